@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -15,6 +17,9 @@ using Block = std::function<void()>;
 
 // The main run loop: blocks posted from any thread run on the loop's thread in the order they
 // were posted; delayed blocks and repeating timers run when the loop's clock reaches their time.
+// Delayed blocks and timers due at the same time run in the order they were added (a repeating
+// timer keeps its place at each tick). Blocks run without the loop's lock held, so they may post,
+// add timers and cancel.
 // Everything of the runtime and the views runs here.
 class RunLoop {
 public:
@@ -37,7 +42,8 @@ public:
     TimerId postDelayed(double delaySeconds, Block block);
     // Thread-safe. Runs `block` every `intervalSeconds` (first run one interval from now) until
     // cancelled. A late timer runs once and is rescheduled from the current time; missed ticks are
-    // not replayed.
+    // not replayed. (A timer on time keeps its cadence: next due = due + interval.) Intervals below
+    // 1 ms are raised to 1 ms. A repeating timer runs at most once per runUntilIdle().
     TimerId addTimer(double intervalSeconds, Block block);
     // Thread-safe. Cancels a delayed block or timer; unknown or finished ids are ignored. A timer
     // may cancel itself from its own block.
@@ -45,7 +51,9 @@ public:
 
     // Runs the loop on the calling thread until stop(); waits for work or the next timer.
     void run();
-    // Thread-safe. Makes run() return after the block it is running.
+    // Thread-safe. Makes run() return after the block it is running (blocks still queued stay
+    // queued). A stop() made while run() is not running makes the next run() return at once;
+    // runOnce(), runUntilIdle() and advance() ignore it.
     void stop();
     // Runs what is ready now (posted blocks and due timers, including what they post), then
     // waits at most `maxWaitSeconds` for more work and runs that too. Returns the number of blocks run.
@@ -54,6 +62,7 @@ public:
     int runUntilIdle();
     // Virtual time only: moves the clock forward by `seconds` in steps, stopping at each timer's
     // due time on the way to run it (and whatever it posts), then runs what is ready at the end.
+    // Aborts with a message if the loop's clock is not a VirtualClock.
     void advance(double seconds);
 
     // Seconds until the next timer is due (0 when work is ready, negative when there is none).
@@ -76,11 +85,24 @@ private:
         double interval;  // 0 for a one-shot delayed block
         std::uint64_t order;
         std::shared_ptr<Block> block;
+        std::uint64_t lastDrain = 0;  // the drain a repeating timer last ran in
     };
 
-    bool runReadyBlocks(int& count);
+    // One pass: the blocks posted before it, then the timers that were due at its start and
+    // scheduled before it, one at a time. A repeating timer runs at most once per drain (`drainId`
+    // numbers it), so a drain ends even on a real clock with a timer faster than its blocks.
+    // Returns whether anything ran. With `stopOnRequest` it returns after the block during which
+    // stop() was called, putting the rest of the posted blocks back in front.
+    bool runReadyBlocks(int& count, std::uint64_t drainId, bool stopOnRequest);
+    // Runs passes until one runs nothing; returns the number of blocks run.
+    int drain();
     void waitForWork(double maxWaitSeconds);
     TimerId schedule(double delay, double interval, Block block);
+    void claimLoopThread();
+    void callPoller();
+    // Index into m_timers of the earliest timer (by due time, then order), or -1. Needs m_mutex.
+    int earliestTimer() const;
+    double secondsUntilNextWorkLocked() const;
 
     Clock& m_clock;
     mutable std::mutex m_mutex;
@@ -89,7 +111,8 @@ private:
     std::vector<Timer> m_timers;
     TimerId m_nextTimerId = 1;
     std::uint64_t m_nextOrder = 0;
-    bool m_stopRequested = false;
+    std::uint64_t m_nextDrain = 1;
+    std::atomic<bool> m_stopRequested{false};
     bool m_woken = false;
     Block m_poller;
     double m_pollerMaxWait = 0.0;

@@ -1,0 +1,79 @@
+#include "oskit/dispatch/SerialQueue.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace oskit {
+
+SerialQueue::SerialQueue(std::string label)
+    : m_label(std::move(label)), m_thread([this] { loop(); }) {}
+
+SerialQueue::~SerialQueue() {
+    if (isQueueThread()) {
+        std::fprintf(stderr, "oskit::SerialQueue '%s' destroyed from its own thread\n",
+                     m_label.c_str());
+        std::abort();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_cv.notify_one();
+    m_thread.join();
+}
+
+void SerialQueue::async(Block block) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_blocks.push_back(std::move(block));
+    }
+    m_cv.notify_one();
+}
+
+void SerialQueue::sync(const Block& block) {
+    if (isQueueThread()) {
+        block();
+        return;
+    }
+    std::mutex doneMutex;
+    std::condition_variable doneCv;
+    bool done = false;
+    async([&] {
+        block();
+        std::lock_guard<std::mutex> lock(doneMutex);
+        done = true;
+        // Notified under the lock: the waiter may destroy doneCv as soon as it sees `done`.
+        doneCv.notify_one();
+    });
+    std::unique_lock<std::mutex> lock(doneMutex);
+    doneCv.wait(lock, [&] { return done; });
+}
+
+bool SerialQueue::isQueueThread() const {
+    return std::this_thread::get_id() == m_thread.get_id();
+}
+
+void SerialQueue::loop() {
+    // Linux keeps 15 characters of a thread's name.
+    std::string name = m_label.substr(0, 15);
+    pthread_setname_np(pthread_self(), name.c_str());
+
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_cv.wait(lock, [this] { return m_stopping || !m_blocks.empty(); });
+        if (m_blocks.empty()) {
+            return;  // stopping, and everything queued has run
+        }
+        Block block = std::move(m_blocks.front());
+        m_blocks.pop_front();
+        lock.unlock();
+        block();
+        block = nullptr;  // release what it holds before taking the lock again
+        lock.lock();
+    }
+}
+
+}  // namespace oskit

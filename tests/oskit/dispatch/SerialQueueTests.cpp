@@ -1,0 +1,149 @@
+#include "oskit/dispatch/SerialQueue.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace oskit {
+namespace {
+
+TEST(SerialQueueTest, RunsBlocksInOrderOnItsOwnThread) {
+    SerialQueue queue("order");
+    EXPECT_EQ(queue.label(), "order");
+    EXPECT_FALSE(queue.isQueueThread());
+    std::vector<int> ran;
+    std::atomic<bool> allOnQueueThread{true};
+    for (int i = 0; i < 1000; ++i) {
+        queue.async([&, i] {
+            if (!queue.isQueueThread()) {
+                allOnQueueThread = false;
+            }
+            ran.push_back(i);
+        });
+    }
+    queue.sync([] {});  // everything queued before it has run
+    ASSERT_EQ(ran.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_EQ(ran[i], i);
+    }
+    EXPECT_TRUE(allOnQueueThread.load());
+}
+
+TEST(SerialQueueTest, RunsOneBlockAtATime) {
+    SerialQueue queue("one at a time");
+    std::atomic<int> running{0};
+    std::atomic<int> maxRunning{0};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t) {
+        posters.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                queue.async([&] {
+                    int now = ++running;
+                    int seen = maxRunning.load();
+                    while (now > seen && !maxRunning.compare_exchange_weak(seen, now)) {
+                    }
+                    --running;
+                });
+            }
+        });
+    }
+    for (auto& poster : posters) {
+        poster.join();
+    }
+    queue.sync([] {});
+    EXPECT_EQ(maxRunning.load(), 1);
+}
+
+TEST(SerialQueueTest, SyncWaitsForTheBlockAndSeesItsEffects) {
+    SerialQueue queue("sync");
+    int value = 0;  // touched on the queue's thread only, read after sync returns
+    queue.async([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        value = 1;
+    });
+    queue.sync([&] { value *= 10; });
+    EXPECT_EQ(value, 10);
+}
+
+TEST(SerialQueueTest, SyncFromItsOwnThreadRunsInline) {
+    SerialQueue queue("reentrant");
+    std::vector<std::string> ran;
+    queue.sync([&] {
+        ran.push_back("outer");
+        queue.sync([&] { ran.push_back("inner"); });  // would deadlock if it queued
+        ran.push_back("after inner");
+    });
+    EXPECT_EQ(ran, (std::vector<std::string>{"outer", "inner", "after inner"}));
+}
+
+TEST(SerialQueueTest, SyncFromSeveralThreads) {
+    SerialQueue queue("many syncs");
+    int counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 100; ++i) {
+                queue.sync([&] { ++counter; });
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    queue.sync([] {});
+    EXPECT_EQ(counter, 400);
+}
+
+TEST(SerialQueueTest, DestructorRunsWhatIsQueuedThenJoins) {
+    std::vector<int> ran;
+    {
+        SerialQueue queue("drain");
+        queue.async([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+        for (int i = 0; i < 100; ++i) {
+            queue.async([&ran, i] { ran.push_back(i); });
+        }
+        // Blocks queued by blocks while it drains run too.
+        queue.async([&] { queue.async([&ran] { ran.push_back(100); }); });
+    }
+    ASSERT_EQ(ran.size(), 101u);
+    for (int i = 0; i <= 100; ++i) {
+        EXPECT_EQ(ran[i], i);
+    }
+}
+
+TEST(SerialQueueTest, DestroyingAnIdleQueue) {
+    auto queue = std::make_unique<SerialQueue>("idle");
+    queue.reset();
+    SUCCEED();
+}
+
+TEST(SerialQueueTest, ThreadIsNamedAfterTheLabelCutTo15Characters) {
+    std::string name;
+    {
+        SerialQueue queue("com.example.decoder.images");
+        queue.sync([&] {
+            char buffer[64] = {};
+            pthread_getname_np(pthread_self(), buffer, sizeof buffer);
+            name = buffer;
+        });
+    }
+    EXPECT_EQ(name, "com.example.dec");
+    {
+        SerialQueue queue("short");
+        queue.sync([&] {
+            char buffer[64] = {};
+            pthread_getname_np(pthread_self(), buffer, sizeof buffer);
+            name = buffer;
+        });
+    }
+    EXPECT_EQ(name, "short");
+}
+
+}  // namespace
+}  // namespace oskit
