@@ -1,0 +1,176 @@
+#include "runtime/core/Utf.h"
+
+#include <cstring>
+
+namespace tavix {
+
+namespace {
+
+bool isHighSurrogate(uint32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(uint32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Sequence length announced by a lead byte; 1 for ASCII and for bytes that cannot lead.
+int sequenceLength(uint8_t lead) {
+    if (lead >= 0xC0 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF7) {
+        return 4;
+    }
+    if (lead >= 0xF8 && lead <= 0xFB) {
+        return 5;
+    }
+    if (lead >= 0xFC && lead <= 0xFD) {
+        return 6;
+    }
+    return 1;
+}
+
+enum class Decoded { Char, Cut, End };
+
+// Decodes one character at bytes[*pos]; `length` < 0 means the text ends at a NUL. Cut means
+// the sequence ran into a NUL or the end, which ends the input.
+Decoded decodeOne(const uint8_t* bytes, long length, size_t* pos, uint32_t* codePoint) {
+    auto atEnd = [&](size_t i) { return (length >= 0 && i >= static_cast<size_t>(length)) || bytes[i] == 0; };
+    if (atEnd(*pos)) {
+        return Decoded::End;
+    }
+    uint8_t lead = bytes[*pos];
+    int n = sequenceLength(lead);
+    if (n == 1) {
+        *codePoint = lead & 0x7F;
+        ++*pos;
+        return Decoded::Char;
+    }
+    uint32_t value = lead & (0x7Fu >> n);
+    for (int k = 1; k < n; ++k) {
+        if (atEnd(*pos + k)) {
+            return Decoded::Cut;
+        }
+        value = (value << 6) | (bytes[*pos + k] & 0x3F);
+    }
+    *pos += n;
+    *codePoint = value;
+    return Decoded::Char;
+}
+
+}  // namespace
+
+int encodeUtf8(uint32_t codePoint, char* output) {
+    int n;
+    if (codePoint < 0x80) {
+        n = 1;
+    } else if (codePoint < 0x800) {
+        n = 2;
+    } else if (codePoint < 0x10000) {
+        n = 3;
+    } else if (codePoint < 0x200000) {
+        n = 4;
+    } else if (codePoint < 0x4000000) {
+        n = 5;
+    } else {
+        n = 6;
+    }
+    if (output) {
+        if (n == 1) {
+            output[0] = static_cast<char>(codePoint);
+            return 1;
+        }
+        static constexpr uint8_t kLeadMarks[] = {0, 0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
+        for (int k = n - 1; k > 0; --k) {
+            output[k] = static_cast<char>(0x80 | (codePoint & 0x3F));
+            codePoint >>= 6;
+        }
+        output[0] = static_cast<char>(kLeadMarks[n] | codePoint);
+    }
+    return n;
+}
+
+std::string utf16ToUtf8(const char16_t* units, long count) {
+    std::string text;
+    if (!units) {
+        return text;
+    }
+    size_t n = count < 0 ? std::char_traits<char16_t>::length(units) : static_cast<size_t>(count);
+    text.reserve(n);
+    char bytes[6];
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t unit = units[i];
+        if (isHighSurrogate(unit)) {
+            if (i + 1 < n && isLowSurrogate(units[i + 1])) {
+                uint32_t codePoint = 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+                text.append(bytes, encodeUtf8(codePoint, bytes));
+                ++i;
+            }
+            continue;
+        }
+        // A low surrogate on its own would become invalid UTF-8; drop it like a lone high one.
+        if (isLowSurrogate(unit)) {
+            continue;
+        }
+        text.append(bytes, encodeUtf8(unit, bytes));
+    }
+    return text;
+}
+
+std::u16string utf8ToUtf16(const char* bytes, long length) {
+    std::u16string units;
+    if (!bytes) {
+        return units;
+    }
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes);
+    size_t pos = 0;
+    uint32_t codePoint = 0;
+    while (decodeOne(p, length, &pos, &codePoint) == Decoded::Char) {
+        if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+            continue;
+        }
+        if (codePoint > 0xFFFF) {
+            codePoint -= 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(codePoint));
+        }
+    }
+    return units;
+}
+
+size_t utf8CharCount(const char* bytes, long length) {
+    if (!bytes) {
+        return 0;
+    }
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes);
+    size_t count = 0;
+    size_t pos = 0;
+    uint32_t codePoint = 0;
+    for (;;) {
+        Decoded result = decodeOne(p, length, &pos, &codePoint);
+        if (result == Decoded::End) {
+            return count;
+        }
+        // A cut sequence still started a character.
+        ++count;
+        if (result == Decoded::Cut) {
+            return count;
+        }
+    }
+}
+
+uint32_t utf8DecodeChar(const char* bytes) {
+    size_t pos = 0;
+    uint32_t codePoint = 0;
+    if (!bytes || decodeOne(reinterpret_cast<const uint8_t*>(bytes), -1, &pos, &codePoint) != Decoded::Char) {
+        return 0;
+    }
+    return codePoint;
+}
+
+}  // namespace tavix

@@ -1,0 +1,76 @@
+#include "runtime/core/ScriptBundle.h"
+
+#include "runtime/scripts/ScriptBundleData.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tavix {
+namespace {
+
+std::string readScriptSource(std::string_view name) {
+    std::ifstream in(std::string(TAVIX_SOURCE_DIR) + "/runtime/scripts/" + std::string(name),
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
+    std::string bytes;
+    ASSERT_TRUE(uncompressToString(bytes));
+    EXPECT_EQ(bytes.size(), script_bundle::kInflatedSize);
+
+    ScriptBundle bundle;
+    EXPECT_EQ(bundle.script(ScriptBundle::WebGame), "");
+    ASSERT_TRUE(bundle.load());
+    const char* names[] = {"TXMLParser.js", "WebGame.js", "WAGame.js"};
+    for (size_t i = 0; i < ScriptBundle::kScriptCount; ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(ScriptBundle::scriptName(i), names[i]);
+        std::string source = readScriptSource(names[i]);
+        ASSERT_FALSE(source.empty());
+        EXPECT_EQ(bundle.script(i), source);
+        // Each script is followed by a NUL so it can be handed on as a C string.
+        EXPECT_EQ(bytes[ScriptBundle::scriptOffset(i) + source.size()], '\0');
+    }
+    EXPECT_EQ(bundle.script(ScriptBundle::kScriptCount), "");
+}
+
+TEST(ScriptBundle, InflateExactRejectsDamagedStreamsAndWrongSizes) {
+    const std::vector<uint8_t> good(script_bundle::kCompressed,
+                                    script_bundle::kCompressed + script_bundle::kCompressedSize);
+    const size_t size = script_bundle::kInflatedSize;
+    std::string out;
+    ASSERT_TRUE(inflateExact(good.data(), good.size(), size, out));
+
+    std::vector<uint8_t> corrupt = good;
+    corrupt[corrupt.size() / 2] ^= 0x55;
+    corrupt[corrupt.size() - 2] ^= 0xFF;  // inside the Adler-32 check value
+    std::vector<uint8_t> badHeader = good;
+    badHeader[0] = 0x00;
+
+    const struct {
+        const char* name;
+        std::vector<uint8_t> stream;
+        size_t expectedSize;
+    } cases[] = {
+        {"corrupted bytes", corrupt, size},
+        {"bad header", badHeader, size},
+        {"short stream", std::vector<uint8_t>(good.begin(), good.end() - 6), size},
+        {"expected size too large", good, size + 1},
+        {"expected size too small", good, size - 1},
+        {"empty input", {}, size},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        out = "stale";
+        EXPECT_FALSE(inflateExact(c.stream.data(), c.stream.size(), c.expectedSize, out));
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+}  // namespace
+}  // namespace tavix

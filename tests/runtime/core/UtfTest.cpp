@@ -1,0 +1,114 @@
+#include "runtime/core/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavix {
+namespace {
+
+TEST(Utf, Utf8ToUtf16LenientRules) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        long length;  // -1: up to the NUL
+        std::u16string units;
+    } cases[] = {
+        {"ascii", "abc", -1, u"abc"},
+        {"two and three bytes", "\xC3\xA9\xE4\xB8\xAD", -1, u"\u00E9\u4E2D"},
+        {"four bytes become a surrogate pair", "\xF0\x9F\x98\x80", -1, u"\U0001F600"},
+        {"encoded surrogate gives nothing", "a\xED\xA0\x80z", -1, u"az"},
+        {"above U+10FFFF dropped", "\xF4\x90\x80\x80x", -1, u"x"},
+        {"five-byte lead decodes past U+10FFFF and is dropped", "\xF8\x88\x80\x80\x80x", -1, u"x"},
+        {"six-byte lead of a small value is kept", "\xFC\x80\x80\x80\x81\x81y", -1, u"Ay"},
+        {"stray continuation loses top bit", "a\x80\xBF", -1, std::u16string(u"a\0?", 3)},
+        {"FE and FF lose top bit", "\xFE\xFF", -1, u"\x7E\x7F"},
+        {"continuation bytes not validated", "\xC3\x29", -1, u"\u00E9"},
+        {"overlong form accepted", "\xC1\x81", -1, u"A"},
+        {"NUL ends input inside a sequence", std::string("a\xE4\xB8\0zz", 6), 6, u"a"},
+        {"NUL ends input with a length", std::string("ab\0cd", 5), 5, u"ab"},
+        {"sequence cut by length dropped", "a\xE4\xB8\xAD", 3, u"a"},
+        {"length shorter than text", "abcdef", 2, u"ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string units = utf8ToUtf16(c.bytes.data(), c.length);
+        EXPECT_EQ(units, c.units);
+        EXPECT_EQ(units.c_str()[units.size()], u'\0');
+    }
+}
+
+TEST(Utf, Utf16ToUtf8PairsSurrogatesAndDropsLoneOnes) {
+    const struct {
+        const char* name;
+        std::u16string units;
+        long count;
+        std::string bytes;
+    } cases[] = {
+        {"bmp", u"a\u00E9\u4E2D", -1, "a\xC3\xA9\xE4\xB8\xAD"},
+        {"pair", u"\U0001F600", -1, "\xF0\x9F\x98\x80"},
+        {"lone high then ascii", u"\xD83Dx", -1, "x"},
+        {"lone high at end", u"x\xD83D", -1, "x"},
+        {"high cut off by count", u"x\U0001F600", 2, "x"},
+        {"two highs then low pair up once", u"\xD83D\xD83D\xDE00", -1, "\xF0\x9F\x98\x80"},
+        {"lone low dropped", u"a\xDE00z", -1, "az"},
+        {"count stops early", u"abcd", 2, "ab"},
+        {"count includes NUL units", std::u16string(u"a\0b", 3), 3, std::string("a\0b", 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(utf16ToUtf8(c.units.c_str(), c.count), c.bytes);
+    }
+}
+
+TEST(Utf, EncodeUtf8LengthsAtEachBoundary) {
+    const struct {
+        uint32_t codePoint;
+        int length;
+        const char* bytes;
+    } cases[] = {
+        {0x7F, 1, "\x7F"},
+        {0x80, 2, "\xC2\x80"},
+        {0x7FF, 2, "\xDF\xBF"},
+        {0x800, 3, "\xE0\xA0\x80"},
+        {0xFFFF, 3, "\xEF\xBF\xBF"},
+        {0x10000, 4, "\xF0\x90\x80\x80"},
+        {0x1FFFFF, 4, "\xF7\xBF\xBF\xBF"},
+        {0x200000, 5, "\xF8\x88\x80\x80\x80"},
+        {0x4000000, 6, "\xFC\x84\x80\x80\x80\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePoint);
+        char out[6];
+        EXPECT_EQ(encodeUtf8(c.codePoint, nullptr), c.length);
+        ASSERT_EQ(encodeUtf8(c.codePoint, out), c.length);
+        EXPECT_EQ(std::string(out, c.length), c.bytes);
+        // The decoder reads back what the encoder wrote, five- and six-byte forms included.
+        std::string text(out, c.length);
+        EXPECT_EQ(utf8DecodeChar(text.c_str()), c.codePoint);
+    }
+}
+
+TEST(Utf, CharCountFollowsLeadBytesAndNeverPassesTheEnd) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        long length;
+        size_t count;
+    } cases[] = {
+        {"mixed", "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", -1, 4},
+        {"stray continuations count singly", "\x80\x80", -1, 2},
+        {"cut at NUL counts the started char", std::string("a\xF0\0\xAA\xAA\xAA", 6), -1, 2},
+        {"cut at length counts the started char", "a\xE4\xB8\xAD", 3, 2},
+        {"empty", "", -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(utf8CharCount(c.bytes.data(), c.length), c.count);
+    }
+    EXPECT_EQ(utf8DecodeChar("\xE4\xB8\xAD!"), 0x4E2Du);
+    EXPECT_EQ(utf8DecodeChar("\xE4"), 0u);
+}
+
+}  // namespace
+}  // namespace tavix
