@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "runtime/core/TaskWorker.h"
+
+namespace tavix {
+
+// The runtime's background work and its way back to the main thread. init starts the process's
+// pool of four workers; post runs work on the least busy one and queues its completion for the
+// main thread; update runs the queued main-thread functions within a per-frame budget.
+class AsyncTaskSystem {
+public:
+    // Microseconds of a monotonic clock; tests step it to exercise the frame budget.
+    using MicrosecondClock = std::function<int64_t()>;
+
+    static constexpr int kWorkerCount = 4;
+    static constexpr int64_t kFrameBudgetMicros = 16000;
+
+    // An empty clock reads std::chrono::steady_clock.
+    explicit AsyncTaskSystem(MicrosecondClock clock = {});
+    // Destroys the pool: queued work and main-thread functions are dropped, running work awaited.
+    virtual ~AsyncTaskSystem();
+
+    AsyncTaskSystem(const AsyncTaskSystem&) = delete;
+    AsyncTaskSystem& operator=(const AsyncTaskSystem&) = delete;
+
+    virtual bool init();
+    // dt plays no part: the budget is measured on the clock.
+    virtual void update(float dt);
+    // Workers go on while the game is paused; waiting completions run after resume.
+    virtual void pause() {}
+    virtual void resume() {}
+
+    // Main thread. Dropped without a pool or workers. An empty work runs nothing; its completion
+    // is still delivered.
+    static void post(TaskWorker::Work work, void* data, TaskWorker::Completion completion);
+    // Any thread. Empty functions are ignored; without a pool the function is dropped.
+    static void postToMain(std::function<void()> function);
+
+    // Main thread. Runs queued functions batch by batch until none are left or the budget is spent;
+    // a batch, once taken, runs to its end.
+    void runMainCallbacks();
+
+private:
+    MicrosecondClock m_clock;
+};
+
+}  // namespace tavix

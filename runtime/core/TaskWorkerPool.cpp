@@ -1,0 +1,109 @@
+#include "runtime/core/TaskWorkerPool.h"
+
+#include <mutex>
+#include <utility>
+
+namespace tavix {
+
+namespace {
+
+// Guards the pointer and the pool's main-thread list. It is never held while a worker is joined:
+// a worker finishing its work takes it to post the completion.
+std::mutex s_mutex;
+TaskWorkerPool* s_pool = nullptr;
+
+}  // namespace
+
+TaskWorkerPool::~TaskWorkerPool() = default;
+
+bool TaskWorkerPool::create() {
+    destroy();
+    std::lock_guard lock(s_mutex);
+    s_pool = new TaskWorkerPool();
+    return true;
+}
+
+void TaskWorkerPool::destroy() {
+    std::unique_ptr<TaskWorkerPool> pool;
+    {
+        std::lock_guard lock(s_mutex);
+        pool.reset(s_pool);
+        s_pool = nullptr;
+    }
+    if (!pool) {
+        return;
+    }
+    // With the pointer cleared, a completion posted by work that ends now is dropped.
+    for (auto& worker : pool->m_workers) {
+        worker->stop();
+    }
+    // Workers and main-thread functions are released here, outside the lock.
+}
+
+bool TaskWorkerPool::startWorker() {
+    if (!s_pool) {
+        return false;
+    }
+    auto worker = std::make_unique<TaskWorker>();
+    if (!worker->start()) {
+        return false;
+    }
+    s_pool->m_workers.push_back(std::move(worker));
+    return true;
+}
+
+bool TaskWorkerPool::exists() {
+    std::lock_guard lock(s_mutex);
+    return s_pool != nullptr;
+}
+
+TaskWorker* TaskWorkerPool::leastBusyWorker() {
+    if (!s_pool || s_pool->m_workers.empty()) {
+        return nullptr;
+    }
+    TaskWorker* chosen = s_pool->m_workers.front().get();
+    size_t chosenCount = chosen->queuedWorkCount();
+    for (size_t i = 1; i < s_pool->m_workers.size(); ++i) {
+        size_t count = s_pool->m_workers[i]->queuedWorkCount();
+        if (count < chosenCount) {
+            chosen = s_pool->m_workers[i].get();
+            chosenCount = count;
+        }
+    }
+    return chosen;
+}
+
+size_t TaskWorkerPool::workerCount() {
+    return s_pool ? s_pool->m_workers.size() : 0;
+}
+
+TaskWorker* TaskWorkerPool::worker(size_t index) {
+    if (!s_pool || index >= s_pool->m_workers.size()) {
+        return nullptr;
+    }
+    return s_pool->m_workers[index].get();
+}
+
+bool TaskWorkerPool::postToMain(MainFunction function) {
+    {
+        std::lock_guard lock(s_mutex);
+        if (s_pool) {
+            s_pool->m_mainCallbacks.push_back(std::move(function));
+            return true;
+        }
+    }
+    // Released outside the lock, in case its captured state posts again.
+    function = nullptr;
+    return false;
+}
+
+std::vector<TaskWorkerPool::MainFunction> TaskWorkerPool::takeMainCallbacks() {
+    std::vector<MainFunction> taken;
+    std::lock_guard lock(s_mutex);
+    if (s_pool) {
+        taken.swap(s_pool->m_mainCallbacks);
+    }
+    return taken;
+}
+
+}  // namespace tavix
