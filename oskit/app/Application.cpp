@@ -1,0 +1,263 @@
+#include "oskit/app/Application.h"
+
+#include <utility>
+
+#include "oskit/app/SdlAlertPresenter.h"
+#include "oskit/gl/Objects.h"
+
+namespace oskit {
+
+namespace {
+
+Application* g_current = nullptr;
+
+// How long the loop may sleep before the window's events are pumped again.
+constexpr double kEventPollSeconds = 0.005;
+
+ApplicationOptions sanitised(ApplicationOptions options) {
+    if (!(options.scale > 0)) {
+        options.scale = 1.0;
+    }
+    if (!(options.width > 0) || !(options.height > 0)) {
+        options.width = ApplicationOptions{}.width;
+        options.height = ApplicationOptions{}.height;
+    }
+    return options;
+}
+
+}  // namespace
+
+Application::Application(ApplicationOptions options)
+    : m_options(sanitised(std::move(options))),
+      m_loop(m_options.runLoop ? *m_options.runLoop : RunLoop::main()) {
+    if (m_options.headless) {
+        m_window = makeHeadlessWindow(m_options.width, m_options.height, m_options.scale);
+    } else {
+        m_window = makeSdlWindow(m_options.title, m_options.width, m_options.height, m_options.scale);
+    }
+    m_root = std::make_unique<gl::Context>(m_window->glDisplay());
+    try {
+        m_window->attach(*m_root);
+        const bool framesMode = m_options.frames > 0;
+        if (framesMode) {
+            m_window->setSwapInterval(0);
+        }
+        m_clock = std::make_unique<FrameClock>(
+            m_loop, m_window->refreshRate(),
+            framesMode ? FrameClock::Pacing::AsFastAsPossible : FrameClock::Pacing::Steady);
+        m_clock->setTick([this] { frame(); });
+        if (m_window->isHeadless()) {
+            auto recording = std::make_unique<RecordingAlertPresenter>();
+            m_recordingAlerts = recording.get();
+            m_alerts = std::move(recording);
+        } else {
+            m_alerts = makeSdlAlertPresenter(m_loop, m_window->sdlWindow());
+        }
+    } catch (...) {
+        m_window->detach();
+        throw;
+    }
+    m_window->setDelegate(this);
+    g_current = this;
+}
+
+Application::~Application() {
+    if (m_clock) {
+        m_clock->stop();
+    }
+    if (m_pollerSet) {
+        m_loop.setPoller({}, 0);
+    }
+    m_alerts.reset();
+    m_clock.reset();
+    m_window->setDelegate(nullptr);
+    m_window->detach();  // the surface or off-screen framebuffer, while the root context lives
+    m_root.reset();
+    m_window.reset();
+    if (g_current == this) {
+        g_current = nullptr;
+    }
+}
+
+Application* Application::current() { return g_current; }
+
+Application::SinkId Application::addFrameSink(FrameSink sink, std::function<bool(std::uint64_t)> wants) {
+    const SinkId id = m_nextSinkId++;
+    m_sinks.emplace(id, Sink{std::move(sink), std::move(wants)});
+    return id;
+}
+
+void Application::removeFrameSink(SinkId id) { m_sinks.erase(id); }
+
+Application::ObserverId Application::addObserver(AppNotification name, std::function<void()> observer) {
+    const ObserverId id = m_nextObserverId++;
+    m_observers.emplace(id, Observer{name, std::move(observer)});
+    return id;
+}
+
+void Application::removeObserver(ObserverId id) { m_observers.erase(id); }
+
+void Application::notify(AppNotification name) {
+    std::vector<ObserverId> ids;
+    for (const auto& [id, observer] : m_observers) {
+        if (observer.name == name) {
+            ids.push_back(id);
+        }
+    }
+    for (ObserverId id : ids) {
+        auto it = m_observers.find(id);
+        if (it == m_observers.end()) {
+            continue;  // removed by an earlier observer
+        }
+        auto block = it->second.block;
+        if (block) {
+            block();
+        }
+    }
+}
+
+void Application::start() {
+    if (m_running) {
+        return;
+    }
+    m_running = true;
+    if (!m_window->isHeadless()) {
+        m_loop.setPoller([this] { m_window->pumpEvents(); }, kEventPollSeconds);
+        m_pollerSet = true;
+    }
+    m_clock->start();
+    setActive(true);
+}
+
+void Application::run() {
+    start();
+    if (m_running) {
+        m_loop.run();
+    }
+}
+
+void Application::quit() {
+    if (!m_running) {
+        return;
+    }
+    m_running = false;
+    m_clock->stop();
+    if (m_pollerSet) {
+        m_loop.setPoller({}, 0);
+        m_pollerSet = false;
+    }
+    m_loop.stop();
+}
+
+void Application::setActive(bool active) {
+    if (active == m_active) {
+        return;
+    }
+    if (active) {
+        m_active = true;
+        notify(AppNotification::DidBecomeActive);
+    } else {
+        notify(AppNotification::WillResignActive);
+        m_active = false;
+    }
+}
+
+void Application::simulateMemoryWarning() { notify(AppNotification::DidReceiveMemoryWarning); }
+
+void Application::requestQuit() {
+    notify(AppNotification::QuitRequested);
+    quit();
+}
+
+void Application::resizeWindow(double pointWidth, double pointHeight) { m_window->resize(pointWidth, pointHeight); }
+
+bool Application::draw(const FrameTick& tick) {
+    glBindFramebuffer(GL_FRAMEBUFFER, tick.framebuffer);
+    glViewport(0, 0, tick.pixelWidth, tick.pixelHeight);
+    if (!m_frameCallback) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        return true;
+    }
+    return m_frameCallback(tick);
+}
+
+void Application::frame() {
+    FrameTick tick;
+    tick.index = m_ticks++;
+    tick.time = m_loop.clock().now();
+    tick.framebuffer = m_window->framebuffer();
+    tick.pixelWidth = m_window->pixelWidth();
+    tick.pixelHeight = m_window->pixelHeight();
+    {
+        gl::ContextScope scope(*m_root, m_window->surface());
+        if (!draw(tick)) {
+            return;
+        }
+        const std::uint64_t number = ++m_presented;
+        std::vector<SinkId> wanting;
+        for (const auto& [id, sink] : m_sinks) {
+            if (!sink.wants || sink.wants(number)) {
+                wanting.push_back(id);
+            }
+        }
+        if (!wanting.empty()) {
+            const gl::Image image = gl::readFramebuffer(tick.framebuffer, tick.pixelWidth, tick.pixelHeight);
+            const PresentedFrame presented{number, image};
+            for (SinkId id : wanting) {
+                auto it = m_sinks.find(id);
+                if (it != m_sinks.end()) {
+                    auto sink = it->second.sink;
+                    sink(presented);
+                }
+            }
+        }
+        m_window->present();
+    }
+    if (m_options.frames > 0 && m_presented >= static_cast<std::uint64_t>(m_options.frames)) {
+        quit();
+    }
+}
+
+gl::Image Application::captureFrame() {
+    FrameTick tick;
+    tick.index = m_ticks;
+    tick.time = m_loop.clock().now();
+    tick.framebuffer = m_window->framebuffer();
+    tick.pixelWidth = m_window->pixelWidth();
+    tick.pixelHeight = m_window->pixelHeight();
+    gl::ContextScope scope(*m_root, m_window->surface());
+    draw(tick);
+    return gl::readFramebuffer(tick.framebuffer, tick.pixelWidth, tick.pixelHeight);
+}
+
+void Application::hostTouch(const TouchEvent& event) {
+    if (!m_touchHandler) {
+        return;
+    }
+    TouchEvent stamped = event;
+    stamped.timestamp = m_loop.clock().now();
+    m_touchHandler(stamped);
+}
+
+void Application::hostKey(const KeyEvent& event) {
+    if (m_keyHandler) {
+        m_keyHandler(event);
+    }
+}
+
+void Application::hostTextInput(const TextInputEvent& event) {
+    if (m_textHandler) {
+        m_textHandler(event);
+    }
+}
+
+void Application::hostResized() { notify(AppNotification::DidResize); }
+
+void Application::hostActiveChanged(bool active) { setActive(active); }
+
+void Application::hostMemoryWarning() { simulateMemoryWarning(); }
+
+void Application::hostQuitRequested() { requestQuit(); }
+
+}  // namespace oskit

@@ -1,0 +1,385 @@
+// The SDL2 host window. SDL makes the X11 window (without SDL_WINDOW_OPENGL); the EGL window
+// surface is made here on the same X connection, with a config whose visual is the window's.
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "oskit/app/HostWindow.h"
+#include "oskit/gl/WindowSurface.h"
+
+namespace oskit {
+
+namespace {
+
+struct X11Window {
+    ::Display* display = nullptr;
+    ::Window window = 0;
+    int screen = 0;
+    unsigned long visualId = 0;
+};
+
+X11Window x11WindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info)) {
+        throw std::runtime_error(std::string("SDL_GetWindowWMInfo failed: ") + SDL_GetError());
+    }
+    if (info.subsystem != SDL_SYSWM_X11) {
+        throw std::runtime_error("the SDL window is not an X11 window");
+    }
+    X11Window result;
+    result.display = info.info.x11.display;
+    result.window = info.info.x11.window;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(result.display, result.window, &attributes)) {
+        result.visualId = XVisualIDFromVisual(attributes.visual);
+        result.screen = XScreenNumberOfScreen(attributes.screen);
+    } else {
+        result.screen = DefaultScreen(result.display);
+    }
+    return result;
+}
+
+class SdlWindow final : public HostWindow {
+public:
+    SdlWindow(const std::string& title, double pointWidth, double pointHeight, double scale) : HostWindow(scale) {
+        // The EGL surface is made for an X11 window: keep SDL off Wayland (XWayland serves X11).
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            throw std::runtime_error(std::string("cannot open a display: ") + SDL_GetError());
+        }
+        m_videoInitialised = true;
+        try {
+            createWindow(title, pointWidth, pointHeight);
+            X11Window x11 = x11WindowOf(m_window);
+            try {
+                m_display = gl::Display::openX11(x11.display, x11.screen, x11.visualId);
+            } catch (const gl::GLError&) {
+                // No config for the window's visual: make the window again with the visual of a
+                // config that fits.
+                m_display = gl::Display::openX11(x11.display, x11.screen, 0);
+                const std::string visual = std::to_string(m_display->nativeVisualId());
+                SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual.c_str());
+                SDL_DestroyWindow(m_window);
+                m_window = nullptr;
+                createWindow(title, pointWidth, pointHeight);
+                SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, "");
+                x11 = x11WindowOf(m_window);
+            }
+            m_x11Window = x11.window;
+        } catch (...) {
+            release();
+            throw;
+        }
+        m_windowId = SDL_GetWindowID(m_window);
+    }
+
+    ~SdlWindow() override { release(); }
+
+    bool isHeadless() const override { return false; }
+    const std::shared_ptr<gl::Display>& glDisplay() const override { return m_display; }
+
+    void attach(const gl::Context& root) override {
+        detach();
+        m_root = &root;
+        m_surface = std::make_unique<gl::WindowSurface>(m_display, m_x11Window);
+        setSwapInterval(1);
+        SDL_ShowWindow(m_window);
+        m_lastWidth = pixelWidth();
+        m_lastHeight = pixelHeight();
+    }
+
+    void detach() override {
+        m_surface.reset();
+        m_root = nullptr;
+    }
+
+    const gl::Surface* surface() const override { return m_surface.get(); }
+    GLuint framebuffer() const override { return 0; }
+
+    int pixelWidth() const override {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSizeInPixels(m_window, &width, &height);
+        return width;
+    }
+    int pixelHeight() const override {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSizeInPixels(m_window, &width, &height);
+        return height;
+    }
+
+    double refreshRate() const override {
+        SDL_DisplayMode mode;
+        const int index = SDL_GetWindowDisplayIndex(m_window);
+        if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0) {
+            return mode.refresh_rate;
+        }
+        return 60.0;
+    }
+
+    void present() override {
+        if (m_surface) {
+            m_surface->swapBuffers();
+        }
+    }
+
+    void setSwapInterval(int interval) override {
+        if (m_surface && m_root) {
+            m_surface->setSwapInterval(*m_root, interval);
+        }
+    }
+
+    void resize(double pointWidth, double pointHeight) override {
+        SDL_SetWindowSize(m_window, toPixels(pointWidth, scale()), toPixels(pointHeight, scale()));
+    }
+
+    void setTextInputActive(bool active) override {
+        if (active) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    }
+
+    void* sdlWindow() const override { return m_window; }
+
+    void pumpEvents() override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            handle(event);
+        }
+    }
+
+private:
+    void createWindow(const std::string& title, double pointWidth, double pointHeight) {
+        m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    toPixels(pointWidth, scale()), toPixels(pointHeight, scale()),
+                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!m_window) {
+            throw std::runtime_error(std::string("cannot make a window: ") + SDL_GetError());
+        }
+    }
+
+    void release() {
+        detach();
+        m_display.reset();  // terminates EGL while SDL's X connection is still open
+        if (m_window) {
+            SDL_DestroyWindow(m_window);
+            m_window = nullptr;
+        }
+        if (m_videoInitialised) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            m_videoInitialised = false;
+        }
+    }
+
+    void setActive(bool active) {
+        if (active == m_active) {
+            return;
+        }
+        if (!active) {
+            cancelTouches();
+        }
+        m_active = active;
+        if (delegate()) {
+            delegate()->hostActiveChanged(active);
+        }
+    }
+
+    void sendTouch(TouchPhase phase, std::int64_t id, float x, float y) {
+        if (!delegate()) {
+            return;
+        }
+        TouchEvent event;
+        event.phase = phase;
+        event.touches.push_back(Touch{id, x, y});
+        delegate()->hostTouch(event);
+    }
+
+    // Window coordinates to pixels (they differ only where the window system scales).
+    void toPixelsXY(int x, int y, float& px, float& py) const {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(m_window, &width, &height);
+        px = width > 0 ? static_cast<float>(x) * pixelWidth() / width : static_cast<float>(x);
+        py = height > 0 ? static_cast<float>(y) * pixelHeight() / height : static_cast<float>(y);
+    }
+
+    void cancelTouches() {
+        if (m_mouseTouch != 0) {
+            sendTouch(TouchPhase::Cancelled, m_mouseTouch, m_mouseX, m_mouseY);
+            m_mouseTouch = 0;
+        }
+        for (const auto& [finger, touch] : m_fingers) {
+            sendTouch(TouchPhase::Cancelled, touch.id, touch.x, touch.y);
+        }
+        m_fingers.clear();
+    }
+
+    void handleWindowEvent(const SDL_WindowEvent& event) {
+        if (event.windowID != m_windowId) {
+            return;
+        }
+        switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: {
+            const int width = pixelWidth();
+            const int height = pixelHeight();
+            if (width != m_lastWidth || height != m_lastHeight) {
+                m_lastWidth = width;
+                m_lastHeight = height;
+                if (delegate()) {
+                    delegate()->hostResized();
+                }
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            setActive(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            setActive(false);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT:
+            if (delegate()) {
+                delegate()->hostQuitRequested();
+            }
+            break;
+        case SDL_APP_LOWMEMORY:
+            if (delegate()) {
+                delegate()->hostMemoryWarning();
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+                m_mouseTouch == 0) {
+                m_mouseTouch = m_nextTouchId++;
+                toPixelsXY(event.button.x, event.button.y, m_mouseX, m_mouseY);
+                sendTouch(TouchPhase::Began, m_mouseTouch, m_mouseX, m_mouseY);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID && m_mouseTouch != 0) {
+                toPixelsXY(event.motion.x, event.motion.y, m_mouseX, m_mouseY);
+                sendTouch(TouchPhase::Moved, m_mouseTouch, m_mouseX, m_mouseY);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+                m_mouseTouch != 0) {
+                toPixelsXY(event.button.x, event.button.y, m_mouseX, m_mouseY);
+                sendTouch(TouchPhase::Ended, m_mouseTouch, m_mouseX, m_mouseY);
+                m_mouseTouch = 0;
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const float x = event.tfinger.x * static_cast<float>(pixelWidth());
+            const float y = event.tfinger.y * static_cast<float>(pixelHeight());
+            auto it = m_fingers.find(event.tfinger.fingerId);
+            if (event.type == SDL_FINGERDOWN) {
+                if (it == m_fingers.end()) {
+                    Touch touch{m_nextTouchId++, x, y};
+                    m_fingers[event.tfinger.fingerId] = touch;
+                    sendTouch(TouchPhase::Began, touch.id, x, y);
+                }
+            } else if (it != m_fingers.end()) {
+                it->second.x = x;
+                it->second.y = y;
+                const std::int64_t id = it->second.id;
+                if (event.type == SDL_FINGERUP) {
+                    m_fingers.erase(it);
+                    sendTouch(TouchPhase::Ended, id, x, y);
+                } else {
+                    sendTouch(TouchPhase::Moved, id, x, y);
+                }
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (delegate()) {
+                KeyEvent key;
+                key.pressed = event.type == SDL_KEYDOWN;
+                key.repeat = event.key.repeat != 0;
+                key.keyCode = event.key.keysym.sym;
+                key.scanCode = event.key.keysym.scancode;
+                key.modifiers = event.key.keysym.mod;
+                delegate()->hostKey(key);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            if (delegate()) {
+                TextInputEvent text;
+                text.kind = TextInputEvent::Kind::Commit;
+                text.text = event.text.text;
+                delegate()->hostTextInput(text);
+            }
+            break;
+        case SDL_TEXTEDITING:
+            if (delegate()) {
+                TextInputEvent text;
+                text.kind = TextInputEvent::Kind::Composition;
+                text.text = event.edit.text;
+                text.cursor = event.edit.start;
+                text.selectionLength = event.edit.length;
+                delegate()->hostTextInput(text);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    bool m_videoInitialised = false;
+    SDL_Window* m_window = nullptr;
+    std::uint32_t m_windowId = 0;
+    unsigned long m_x11Window = 0;
+    std::shared_ptr<gl::Display> m_display;
+    std::unique_ptr<gl::WindowSurface> m_surface;
+    const gl::Context* m_root = nullptr;
+    int m_lastWidth = 0;
+    int m_lastHeight = 0;
+    bool m_active = true;
+    std::int64_t m_nextTouchId = 1;
+    std::int64_t m_mouseTouch = 0;  // 0: no mouse button held
+    float m_mouseX = 0;
+    float m_mouseY = 0;
+    std::map<SDL_FingerID, Touch> m_fingers;
+};
+
+}  // namespace
+
+std::unique_ptr<HostWindow> makeSdlWindow(const std::string& title, double pointWidth, double pointHeight,
+                                          double scale) {
+    return std::make_unique<SdlWindow>(title, pointWidth, pointHeight, scale);
+}
+
+}  // namespace oskit

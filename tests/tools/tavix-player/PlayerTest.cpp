@@ -1,0 +1,222 @@
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "oskit/app/Png.h"
+#include "tests/oskit/app/TestSupport.h"
+#include "tools/tavix-player/PlayerOptions.h"
+
+using oskit::apptest::TemporaryDirectory;
+
+namespace {
+
+struct ProcessResult {
+    int exitCode = -1;  // -1 when killed by a signal
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the built player with `arguments`; `environment` sets (value) or removes (nullopt) variables.
+ProcessResult runPlayer(const std::vector<std::string>& arguments, const std::string& directory,
+                        const std::map<std::string, std::optional<std::string>>& environment = {}) {
+    const std::string outPath = directory + "/stdout.txt";
+    const std::string errPath = directory + "/stderr.txt";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (const auto& [name, value] : environment) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        std::vector<char*> argv;
+        std::string binary = TAVIX_PLAYER_BINARY;
+        argv.push_back(binary.data());
+        std::vector<std::string> copies = arguments;
+        for (auto& a : copies) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        ::execv(binary.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ProcessResult result;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    }
+    result.out = readAll(outPath);
+    result.err = readAll(errPath);
+    return result;
+}
+
+::testing::AssertionResult allPixelsNear(const oskit::gl::Image& image, std::array<int, 4> expected) {
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const auto p = image.pixel(x, y);
+            for (int i = 0; i < 4; ++i) {
+                if (std::abs(p[i] - expected[i]) > 1) {
+                    return ::testing::AssertionFailure()
+                           << "pixel (" << x << ", " << y << ") is " << int(p[0]) << "," << int(p[1]) << ","
+                           << int(p[2]) << "," << int(p[3]);
+                }
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+const std::map<std::string, std::optional<std::string>> kSoftware = {{"LIBGL_ALWAYS_SOFTWARE", "1"}};
+
+}  // namespace
+
+TEST(TavixPlayer, HeadlessFramesWritesTheScreenshot) {
+    TemporaryDirectory directory;
+    const std::string png = directory.path() + "/out.png";
+    const ProcessResult result =
+        runPlayer({"--headless", "--frames", "3", "--screenshot", png, "--color", "3366ccff"}, directory.path(),
+                  kSoftware);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::string error;
+    const oskit::gl::Image image = oskit::readPng(png, &error);
+    ASSERT_FALSE(image.empty()) << error;
+    EXPECT_EQ(image.width, 540);
+    EXPECT_EQ(image.height, 960);
+    EXPECT_TRUE(allPixelsNear(image, {0x33, 0x66, 0xCC, 0xFF}));
+    EXPECT_NE(result.out.find("3 frames"), std::string::npos) << result.out;
+}
+
+TEST(TavixPlayer, SizeScaleAndTranslucentColour) {
+    TemporaryDirectory directory;
+    const std::string png = directory.path() + "/small.png";
+    const ProcessResult result = runPlayer({"--headless", "--frames=2", "--size", "40x30", "--scale", "2",
+                                            "--screenshot", png, "--color", "#80402010"},
+                                           directory.path(), kSoftware);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const oskit::gl::Image image = oskit::readPng(png);
+    ASSERT_EQ(image.width, 80);
+    ASSERT_EQ(image.height, 60);
+    EXPECT_TRUE(allPixelsNear(image, {0x80, 0x40, 0x20, 0x10}));
+}
+
+TEST(TavixPlayer, DefaultColourIsNotBlack) {
+    TemporaryDirectory directory;
+    const std::string png = directory.path() + "/default.png";
+    const ProcessResult result =
+        runPlayer({"--headless", "--frames", "1", "--size", "8x8", "--screenshot", png}, directory.path(), kSoftware);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const oskit::gl::Image image = oskit::readPng(png);
+    ASSERT_FALSE(image.empty());
+    const auto p = image.pixel(4, 4);
+    EXPECT_GT(p[0] + p[1] + p[2], 100);
+    EXPECT_EQ(p[3], 255);
+}
+
+TEST(TavixPlayer, WithoutADisplayFallsBackToHeadless) {
+    TemporaryDirectory directory;
+    const std::string png = directory.path() + "/fallback.png";
+    auto environment = kSoftware;
+    environment["DISPLAY"] = std::nullopt;
+    environment["WAYLAND_DISPLAY"] = std::nullopt;
+    const ProcessResult result =
+        runPlayer({"--frames", "2", "--size", "16x16", "--screenshot", png, "--color", "00ff00"}, directory.path(),
+                  environment);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("running headless"), std::string::npos) << result.err;
+    const oskit::gl::Image image = oskit::readPng(png);
+    ASSERT_EQ(image.width, 16);
+    EXPECT_TRUE(allPixelsNear(image, {0, 255, 0, 255}));
+}
+
+TEST(TavixPlayer, WindowedUnderXvfb) {
+    oskit::apptest::Xvfb xvfb;
+    if (xvfb.display().empty()) {
+        GTEST_SKIP() << "Xvfb is not available";
+    }
+    TemporaryDirectory directory;
+    const std::string png = directory.path() + "/window.png";
+    auto environment = kSoftware;
+    environment["DISPLAY"] = xvfb.display();
+    environment["WAYLAND_DISPLAY"] = std::nullopt;
+    const ProcessResult result =
+        runPlayer({"--frames", "3", "--size", "90x160", "--screenshot", png, "--color", "c04020"}, directory.path(),
+                  environment);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err.find("running headless"), std::string::npos) << result.err;
+    const oskit::gl::Image image = oskit::readPng(png);
+    ASSERT_EQ(image.width, 90);
+    ASSERT_EQ(image.height, 160);
+    EXPECT_TRUE(allPixelsNear(image, {0xC0, 0x40, 0x20, 0xFF}));
+}
+
+TEST(TavixPlayer, HelpAndBadArguments) {
+    TemporaryDirectory directory;
+    ProcessResult help = runPlayer({"--help"}, directory.path());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--screenshot"), std::string::npos);
+    ProcessResult bad = runPlayer({"--frames", "zero"}, directory.path());
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--frames"), std::string::npos) << bad.err;
+    ProcessResult unknown = runPlayer({"--bogus"}, directory.path());
+    EXPECT_EQ(unknown.exitCode, 2);
+}
+
+TEST(TavixPlayer, UnwritableScreenshotFails) {
+    TemporaryDirectory directory;
+    const ProcessResult result = runPlayer(
+        {"--headless", "--frames", "1", "--size", "4x4", "--screenshot", directory.path() + "/missing/dir/x.png"},
+        directory.path(), kSoftware);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("missing/dir/x.png"), std::string::npos) << result.err;
+}
+
+TEST(PlayerOptions, Parsing) {
+    using tavix::player::PlayerOptions;
+    using tavix::player::parsePlayerArguments;
+    PlayerOptions options;
+    std::string error;
+    ASSERT_TRUE(parsePlayerArguments({"--headless", "--frames", "10", "--size", "720x1280", "--scale=1.5",
+                                      "--color", "112233", "--screenshot", "a.png"},
+                                     options, error))
+        << error;
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.frames, 10);
+    EXPECT_DOUBLE_EQ(options.width, 720);
+    EXPECT_DOUBLE_EQ(options.height, 1280);
+    EXPECT_DOUBLE_EQ(options.scale, 1.5);
+    EXPECT_EQ(options.color, (std::array<std::uint8_t, 4>{0x11, 0x22, 0x33, 0xFF}));
+    EXPECT_EQ(options.screenshot, "a.png");
+
+    PlayerOptions defaults;
+    EXPECT_NE(defaults.color, (std::array<std::uint8_t, 4>{0, 0, 0, 0xFF}));
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--frames"}, {"--frames", "0"}, {"--frames", "-3"}, {"--size", "10"},
+                                               {"--size", "0x10"}, {"--scale", "0"}, {"--color", "12345"},
+                                               {"--color", "zz0000"}, {"--screenshot", ""}, {"game.html"}}) {
+        PlayerOptions o;
+        EXPECT_FALSE(parsePlayerArguments(bad, o, error)) << bad[0];
+    }
+}

@@ -1,0 +1,115 @@
+#include "tools/tavix-player/Player.h"
+
+#include <GLES2/gl2.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
+#include "oskit/app/Png.h"
+
+namespace tavix::player {
+
+namespace {
+
+std::atomic<bool> g_stopSignal{false};
+
+extern "C" void onStopSignal(int) { g_stopSignal.store(true); }
+
+// How often the loop looks at the stop flag set by SIGINT/SIGTERM.
+constexpr double kSignalPollSeconds = 0.1;
+
+}  // namespace
+
+Player::Player(PlayerOptions options) : m_options(std::move(options)) {}
+
+Player::~Player() = default;
+
+bool Player::openApplication() {
+    oskit::ApplicationOptions options;
+    options.headless = m_options.headless;
+    options.width = m_options.width;
+    options.height = m_options.height;
+    options.scale = m_options.scale;
+    options.frames = m_options.frames;
+    options.title = "Tavix Player";
+    try {
+        m_app = std::make_unique<oskit::Application>(options);
+        return true;
+    } catch (const std::exception& windowed) {
+        if (options.headless) {
+            std::fprintf(stderr, "tavix-player: %s\n", windowed.what());
+            return false;
+        }
+        std::fprintf(stderr, "tavix-player: no window (%s); running headless\n", windowed.what());
+    }
+    options.headless = true;
+    try {
+        m_app = std::make_unique<oskit::Application>(options);
+        return true;
+    } catch (const std::exception& headless) {
+        std::fprintf(stderr, "tavix-player: %s\n", headless.what());
+        return false;
+    }
+}
+
+bool Player::drawFrame(const oskit::FrameTick&) {
+    const auto& c = m_options.color;
+    glClearColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    return true;
+}
+
+bool Player::writeScreenshot(const oskit::gl::Image& image) {
+    std::string error;
+    if (!oskit::writePng(m_options.screenshot, image, &error)) {
+        std::fprintf(stderr, "tavix-player: %s\n", error.c_str());
+        m_screenshotFailed = true;
+        return false;
+    }
+    m_screenshotWritten = true;
+    return true;
+}
+
+int Player::run() {
+    if (!openApplication()) {
+        return 1;
+    }
+    oskit::Application& app = *m_app;
+    app.setFrameCallback([this](const oskit::FrameTick& tick) { return drawFrame(tick); });
+
+    if (!m_options.screenshot.empty() && m_options.frames > 0) {
+        const std::uint64_t last = static_cast<std::uint64_t>(m_options.frames);
+        app.addFrameSink([this](const oskit::PresentedFrame& frame) { writeScreenshot(frame.image); },
+                         [last](std::uint64_t number) { return number == last; });
+    }
+
+    // SIGINT/SIGTERM end the run cleanly (the screenshot is still written). SDL turns SIGINT into
+    // a quit event too; this covers headless runs.
+    g_stopSignal.store(false);
+    auto previousInt = std::signal(SIGINT, onStopSignal);
+    auto previousTerm = std::signal(SIGTERM, onStopSignal);
+    const auto signalTimer = app.runLoop().addTimer(kSignalPollSeconds, [&app] {
+        if (g_stopSignal.load()) {
+            app.requestQuit();
+        }
+    });
+
+    app.run();
+
+    app.runLoop().cancel(signalTimer);
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+
+    if (!m_options.screenshot.empty() && !m_screenshotWritten && !m_screenshotFailed) {
+        writeScreenshot(app.captureFrame());
+    }
+    if (m_screenshotWritten) {
+        std::printf("tavix-player: %llu frames, screenshot %s\n",
+                    static_cast<unsigned long long>(app.presentedFrameCount()), m_options.screenshot.c_str());
+    }
+    return m_screenshotFailed ? 1 : 0;
+}
+
+}  // namespace tavix::player

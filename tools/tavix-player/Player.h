@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "oskit/app/Application.h"
+#include "tools/tavix-player/PlayerOptions.h"
+
+namespace tavix::player {
+
+// The player's wiring: the application (windowed, or headless as asked or as a fallback), the frame
+// callback, the screenshot. Later the runtime is started here.
+class Player {
+public:
+    explicit Player(PlayerOptions options);
+    ~Player();
+
+    // Runs until the last frame (--frames), the window is closed or SIGINT/SIGTERM. Returns the
+    // process exit status.
+    int run();
+
+    oskit::Application* application() const { return m_app.get(); }
+
+private:
+    bool openApplication();
+    bool drawFrame(const oskit::FrameTick& tick);
+    bool writeScreenshot(const oskit::gl::Image& image);
+
+    PlayerOptions m_options;
+    std::unique_ptr<oskit::Application> m_app;
+    bool m_screenshotWritten = false;
+    bool m_screenshotFailed = false;
+};
+
+}  // namespace tavix::player

@@ -1,0 +1,151 @@
+#include "tools/tavix-player/PlayerOptions.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace tavix::player {
+
+namespace {
+
+bool parseInt(const std::string& text, long& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return end && *end == '\0';
+}
+
+bool parseDouble(const std::string& text, double& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(value);
+}
+
+bool parseSize(const std::string& text, double& width, double& height) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string::npos) {
+        return false;
+    }
+    double w = 0;
+    double h = 0;
+    if (!parseDouble(text.substr(0, x), w) || !parseDouble(text.substr(x + 1), h) || w < 1 || h < 1 ||
+        w > 16384 || h > 16384) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+}  // namespace
+
+bool parseColor(const std::string& text, std::array<std::uint8_t, 4>& color) {
+    std::string hex = (!text.empty() && text[0] == '#') ? text.substr(1) : text;
+    if (hex.size() != 6 && hex.size() != 8) {
+        return false;
+    }
+    for (char c : hex) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    std::array<std::uint8_t, 4> result = {0, 0, 0, 0xFF};
+    for (std::size_t i = 0; i < hex.size() / 2; ++i) {
+        result[i] = static_cast<std::uint8_t>(std::strtoul(hex.substr(i * 2, 2).c_str(), nullptr, 16));
+    }
+    color = result;
+    return true;
+}
+
+bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptions& options, std::string& error) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::string value;
+        bool hasValue = false;
+        if (name.rfind("--", 0) == 0) {
+            if (const auto equals = name.find('='); equals != std::string::npos) {
+                value = name.substr(equals + 1);
+                name.resize(equals);
+                hasValue = true;
+            }
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasValue) {
+                return true;
+            }
+            if (i + 1 >= arguments.size()) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = arguments[++i];
+            return true;
+        };
+
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else if (name == "--headless") {
+            options.headless = true;
+        } else if (name == "--frames") {
+            long frames = 0;
+            if (!takeValue()) return false;
+            if (!parseInt(value, frames) || frames < 1 || frames > 100000000) {
+                error = "--frames needs a positive number, not '" + value + "'";
+                return false;
+            }
+            options.frames = static_cast<int>(frames);
+        } else if (name == "--screenshot") {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                error = "--screenshot needs a file name";
+                return false;
+            }
+            options.screenshot = value;
+        } else if (name == "--size") {
+            if (!takeValue()) return false;
+            if (!parseSize(value, options.width, options.height)) {
+                error = "--size needs WIDTHxHEIGHT in points, not '" + value + "'";
+                return false;
+            }
+        } else if (name == "--scale") {
+            if (!takeValue()) return false;
+            double scale = 0;
+            if (!parseDouble(value, scale) || scale <= 0 || scale > 8) {
+                error = "--scale needs a number above 0 (at most 8), not '" + value + "'";
+                return false;
+            }
+            options.scale = scale;
+        } else if (name == "--color" || name == "--colour") {
+            if (!takeValue()) return false;
+            if (!parseColor(value, options.color)) {
+                error = "--color needs RRGGBB or RRGGBBAA in hex, not '" + value + "'";
+                return false;
+            }
+        } else {
+            error = "unknown argument '" + arguments[i] + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string playerUsage() {
+    return "usage: tavix-player [options]\n"
+           "\n"
+           "Opens a window (or runs headless), runs the frame clock and clears to a colour each frame.\n"
+           "\n"
+           "  --headless            no window: draw into an off-screen framebuffer\n"
+           "                        (without a display the player falls back to this)\n"
+           "  --frames N            draw N frames as fast as possible, then exit\n"
+           "  --screenshot FILE     write the last frame as a PNG (after --frames N, else at exit)\n"
+           "  --size WxH            window size in points (default 540x960)\n"
+           "  --scale S             pixels per point (default 1)\n"
+           "  --color RRGGBB[AA]    clear colour in hex (default 4a90e2)\n"
+           "  --help                this text\n";
+}
+
+}  // namespace tavix::player

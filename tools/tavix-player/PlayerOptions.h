@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavix::player {
+
+struct PlayerOptions {
+    bool headless = false;
+    int frames = 0;          // 0: run until the window is closed (or SIGINT/SIGTERM)
+    std::string screenshot;  // PNG written after the last frame (--frames) or at exit
+    double width = 540;      // points
+    double height = 960;
+    double scale = 1.0;
+    std::array<std::uint8_t, 4> color = {0x4A, 0x90, 0xE2, 0xFF};  // a calm blue
+    bool help = false;
+};
+
+// Parses the command line (without the program name). On a mistake returns false and says why in
+// `error`.
+bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptions& options, std::string& error);
+
+// "RRGGBB" or "RRGGBBAA", with or without a leading '#'.
+bool parseColor(const std::string& text, std::array<std::uint8_t, 4>& color);
+
+std::string playerUsage();
+
+}  // namespace tavix::player

@@ -1,0 +1,24 @@
+// tavix-player: see PlayerOptions.cpp (--help) for what it does.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/tavix-player/Player.h"
+#include "tools/tavix-player/PlayerOptions.h"
+
+int main(int argc, char** argv) {
+    using namespace tavix::player;
+    PlayerOptions options;
+    std::string error;
+    if (!parsePlayerArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "tavix-player: %s\n\n%s", error.c_str(), playerUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", playerUsage().c_str());
+        return 0;
+    }
+    Player player(std::move(options));
+    return player.run();
+}
