@@ -1,0 +1,215 @@
+#include "runtime/core/Log.h"
+
+#include "runtime/core/FormatBuffer.h"
+#include "runtime/core/PlatformFiles.h"
+
+#include <pthread.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <mutex>
+
+namespace tavix {
+
+namespace {
+
+constexpr const char* kLevelTags[] = {"DEBUG",    "INFO",    "WARNING",    "ERROR",   "ALWAYS",
+                                      "JS:DEBUG", "JS:INFO", "JS:WARNING", "JS:ERROR"};
+constexpr int kJsLevelOffset = 5;
+constexpr const char* kThreadTag = "TavixNative";
+
+std::atomic<int> g_threshold{LogWarning};
+std::atomic<int> g_lastThreadId{0};
+
+// The sink is swapped by tests while other threads may log; each line takes its own reference so a
+// replaced sink stays alive until the lines using it are done.
+std::mutex g_sinkMutex;
+std::shared_ptr<const ConsoleSink> g_sink;
+
+// The path is read by workers writing lines while the main thread may close or replace it, so it is
+// handed out as a shared, immutable string rather than read in place.
+std::atomic<bool> g_fileEnabled{false};
+std::mutex g_fileMutex;
+std::shared_ptr<const std::string> g_filePath;
+
+const char* tagForLevel(int level) {
+    if (level < 0 || level >= static_cast<int>(std::size(kLevelTags))) {
+        return "UNKNOWN";
+    }
+    return kLevelTags[level];
+}
+
+void writeAll(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        ssize_t n = ::write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        data += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+void writeLine(int level, const char* text) {
+    const char* tag = tagForLevel(level);
+    logToConsole(currentThreadLogId(), tag, text);
+    writeLogFile(tag, text);
+}
+
+void onThreadExit(void* slot) {
+    logToConsole(static_cast<int>(reinterpret_cast<intptr_t>(slot)), kThreadTag, "thread_destroyed");
+}
+
+pthread_key_t threadIdKey() {
+    static pthread_key_t key = [] {
+        pthread_key_t k;
+        pthread_key_create(&k, onThreadExit);
+        return k;
+    }();
+    return key;
+}
+
+void enableLogFile(std::string path) {
+    std::lock_guard lock(g_fileMutex);
+    g_filePath = std::make_shared<const std::string>(std::move(path));
+    g_fileEnabled = true;
+}
+
+}  // namespace
+
+void logMessage(int level, const char* format, ...) {
+    if (level < g_threshold.load(std::memory_order_relaxed)) {
+        return;
+    }
+    FormatBuffer buffer;
+    va_list args;
+    va_start(args, format);
+    buffer.vappendf(format, args);
+    va_end(args);
+    writeLine(level, buffer.data());
+}
+
+void logJsMessage(int level, const char* text) {
+    writeLine(level + kJsLevelOffset, text ? text : "");
+}
+
+void setLogLevel(int level) {
+    g_threshold = level;
+}
+
+int logLevel() {
+    return g_threshold;
+}
+
+void setConsoleSink(ConsoleSink sink) {
+    std::shared_ptr<const ConsoleSink> next;
+    if (sink) {
+        next = std::make_shared<const ConsoleSink>(std::move(sink));
+    }
+    std::lock_guard lock(g_sinkMutex);
+    g_sink = std::move(next);
+}
+
+void logToConsole(int thread, const char* tag, const char* text) {
+    std::shared_ptr<const ConsoleSink> sink;
+    {
+        std::lock_guard lock(g_sinkMutex);
+        sink = g_sink;
+    }
+    if (sink) {
+        (*sink)(thread, tag, text);
+        return;
+    }
+    // One write per line keeps lines of different threads from tearing.
+    FormatBuffer line;
+    line.appendf(":%d:%s:%s\n", thread, tag, text);
+    writeAll(STDERR_FILENO, line.data(), line.length());
+}
+
+int currentThreadLogId() {
+    pthread_key_t key = threadIdKey();
+    if (void* slot = pthread_getspecific(key)) {
+        return static_cast<int>(reinterpret_cast<intptr_t>(slot));
+    }
+    int id = g_lastThreadId.fetch_add(1) + 1;
+    logToConsole(id, kThreadTag, "thread_attached");
+    pthread_setspecific(key, reinterpret_cast<void*>(static_cast<intptr_t>(id)));
+    return id;
+}
+
+void initLogFile(bool debugMode, const std::string& logToFileOption, const std::string& fileSystemRoot) {
+    if (g_fileEnabled) {
+        return;
+    }
+    if (debugMode) {
+        initDebugLogFile();
+    } else if (logToFileOption == "true") {
+        enableLogFile(fileSystemRoot + "log" + "/" + "log.txt");
+    }
+}
+
+void initDebugLogFile() {
+    std::string directory = getDocumentsDirectory() + "/games/log";
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[32];
+    std::strftime(name, sizeof name, "%Y%m%d_%H-%M-%S", &local);
+    makeDirectories(directory);
+    enableLogFile(directory + "/" + name + "-" + "log.txt");
+}
+
+void writeLogFile(const char* tag, const char* text) {
+    if (!g_fileEnabled) {
+        return;
+    }
+    std::shared_ptr<const std::string> path;
+    {
+        std::lock_guard lock(g_fileMutex);
+        path = g_filePath;
+    }
+    if (!path || path->empty()) {
+        return;
+    }
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    std::tm local{};
+    localtime_r(&tv.tv_sec, &local);
+    FormatBuffer line;
+    line.appendf("[%04d-%02d-%02d %02d:%02d:%02d.%03d]%s:%s\n", local.tm_year + 1900, local.tm_mon + 1,
+                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                 static_cast<int>(tv.tv_usec / 1000), tag, text);
+    // Opened per line so lines survive a crash and the file may be removed between lines.
+    FileHandle file = openFile(*path, "ab");
+    if (!file) {
+        return;
+    }
+    std::fwrite(line.data(), 1, line.length(), file.get());
+}
+
+void closeLogFile() {
+    std::lock_guard lock(g_fileMutex);
+    g_fileEnabled = false;
+    g_filePath.reset();
+}
+
+bool isLogFileEnabled() {
+    return g_fileEnabled;
+}
+
+std::string logFilePath() {
+    std::lock_guard lock(g_fileMutex);
+    return g_filePath ? *g_filePath : std::string();
+}
+
+}  // namespace tavix

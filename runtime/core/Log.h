@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tavix {
+
+// Levels of logMessage. logJsMessage writes its levels 0..3 with the tags "JS:DEBUG".."JS:ERROR".
+enum LogLevel {
+    LogDebug = 0,
+    LogInfo = 1,
+    LogWarning = 2,
+    LogError = 3,
+    LogAlways = 4,
+};
+
+// Drops the line when `level` is below the threshold, otherwise writes it to the console and, when
+// file logging is on, to the log file. Safe from any thread.
+void logMessage(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A line of the script console (level 0..3); no threshold applies.
+void logJsMessage(int level, const char* text);
+
+void setLogLevel(int level);
+int logLevel();
+
+// Receives every console line; replaces the default, which writes ":thread:tag:text" to stderr.
+using ConsoleSink = std::function<void(int thread, const char* tag, const char* text)>;
+// A null sink restores stderr.
+void setConsoleSink(ConsoleSink sink);
+void logToConsole(int thread, const char* tag, const char* text);
+
+// The calling thread's number; a thread's first call announces it with "thread_attached" and its
+// exit with "thread_destroyed".
+int currentThreadLogId();
+
+// Turns file logging on at launch, unless it is on already: in debug mode a dated file under the
+// Documents directory; otherwise, when `logToFileOption` is "true", fileSystemRoot + "log/log.txt"
+// (the root ends with "/").
+void initLogFile(bool debugMode, const std::string& logToFileOption, const std::string& fileSystemRoot);
+void initDebugLogFile();
+// Appends one time-stamped line to the log file when file logging is on; lost when it cannot open.
+void writeLogFile(const char* tag, const char* text);
+void closeLogFile();
+bool isLogFileEnabled();
+std::string logFilePath();
+
+}  // namespace tavix
