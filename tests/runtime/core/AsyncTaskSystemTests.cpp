@@ -112,12 +112,17 @@ TEST(AsyncTaskSystem, CompletionsRunOnMainThreadInRunMainCallbacksInPostingOrder
     std::vector<Completed> completed;
     bool insideUpdate = false;
 
+    // Work waits at a gate until everything is posted, so queues build up and the tasks spread
+    // over several workers whatever the machine's speed.
+    std::latch gate(1);
+
     // Pausing changes nothing: the work goes on and completions wait for the next frame.
     system.pause();
     for (int i = 0; i < kTasks; ++i) {
         indices[i] = i;
         AsyncTaskSystem::post(
             [&, i] {
+                gate.wait();
                 ranOn[i] = std::this_thread::get_id();
                 ++finished;
             },
@@ -126,6 +131,7 @@ TEST(AsyncTaskSystem, CompletionsRunOnMainThreadInRunMainCallbacksInPostingOrder
                 completed.push_back({*static_cast<int*>(data), std::this_thread::get_id(), insideUpdate});
             });
     }
+    gate.count_down();
     waitUntil([&] { return finished == kTasks; });
     EXPECT_TRUE(completed.empty());
     system.resume();
