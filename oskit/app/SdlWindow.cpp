@@ -182,6 +182,9 @@ private:
         if (m_videoInitialised) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             m_videoInitialised = false;
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+                SDL_Quit();  // also closes SDL's D-Bus connection
+            }
         }
     }
 

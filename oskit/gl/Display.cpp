@@ -85,6 +85,13 @@ Display::~Display() {
     auto it = users.find(m_display);
     if (it != users.end() && --it->second == 0) {
         users.erase(it);
+        if (m_headless) {
+            // The surfaceless display stays initialised for the process: terminating it unloads
+            // the driver, which costs a reload for the next display and turns the driver's cached
+            // state into unreachable memory. A window-system display is terminated, as its native
+            // connection is about to close.
+            return;
+        }
         // A context still current on this thread would keep the display's resources; release it.
         if (eglGetCurrentDisplay() == m_display) {
             eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

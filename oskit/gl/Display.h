@@ -24,9 +24,9 @@ bool hasExtension(const char* extensions, const char* name);
 // OpenGL ES 2 renderable, RGBA8 (alpha may be 0 for a window whose visual has none), depth 24,
 // stencil 8. Contexts and surfaces keep their display alive through a shared pointer.
 //
-// The same native display gives the same EGLDisplay handle; eglInitialize/eglTerminate are
-// counted per handle in this process, so several Display objects may share it and the last one
-// terminates it.
+// The same native display gives the same EGLDisplay handle; its users are counted in this process,
+// so several Display objects may share it. The last user of an X11 display terminates it (before
+// the X connection closes); the headless display stays initialised for the life of the process.
 class Display {
 public:
     // A display with no window system (EGL_PLATFORM_SURFACELESS_MESA): contexts are made current

@@ -17,6 +17,9 @@
 
 namespace oskit::apptest {
 
+// A D-Bus session address that connects nowhere, for windowed tests (see WindowedTest.cpp).
+inline constexpr const char* kNoBus = "unix:path=/nonexistent/tavix-test-bus";
+
 // A fresh folder removed with everything in it at the end.
 class TemporaryDirectory {
 public:

@@ -3,6 +3,7 @@
 
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,6 +26,9 @@ protected:
         }
         display = std::make_unique<apptest::ScopedEnvironment>("DISPLAY", xvfb->display());
         wayland = std::make_unique<apptest::ScopedEnvironment>("WAYLAND_DISPLAY", std::nullopt);
+        // No session bus: SDL's D-Bus use (screensaver, input methods) would otherwise try to
+        // autolaunch one, and libdbus leaks on that path (seen under LeakSanitizer).
+        bus = std::make_unique<apptest::ScopedEnvironment>("DBUS_SESSION_BUS_ADDRESS", apptest::kNoBus);
     }
 
     // Runs the loop on real time until `done` or the deadline.
@@ -43,6 +47,7 @@ protected:
     std::unique_ptr<apptest::Xvfb> xvfb;
     std::unique_ptr<apptest::ScopedEnvironment> display;
     std::unique_ptr<apptest::ScopedEnvironment> wayland;
+    std::unique_ptr<apptest::ScopedEnvironment> bus;
 };
 
 }  // namespace
@@ -108,4 +113,84 @@ TEST_F(WindowedApplication, ResizeIsReportedAndTheSurfaceFollows) {
     EXPECT_EQ(image.width, 100);
     EXPECT_EQ(image.height, 60);
     app.quit();
+}
+
+TEST_F(WindowedApplication, SdlEventsBecomeTouchesKeysTextAndLifeCycle) {
+    RunLoop loop;
+    ApplicationOptions options;
+    options.width = 100;
+    options.height = 100;
+    options.runLoop = &loop;
+    Application app(options);
+    std::vector<std::string> log;
+    app.setTouchHandler([&](const TouchEvent& event) {
+        static const char* phases[] = {"began", "moved", "ended", "cancelled"};
+        for (const Touch& touch : event.touches) {
+            log.push_back(std::string(phases[static_cast<int>(event.phase)]) + " " + std::to_string(touch.id) + " " +
+                          std::to_string(static_cast<int>(touch.x)) + "," + std::to_string(static_cast<int>(touch.y)));
+        }
+    });
+    app.setKeyHandler([&](const KeyEvent& key) {
+        log.push_back(std::string(key.pressed ? "key down " : "key up ") + std::to_string(key.keyCode));
+    });
+    app.setTextInputHandler([&](const TextInputEvent& text) {
+        log.push_back(std::string(text.kind == TextInputEvent::Kind::Commit ? "text " : "compose ") + text.text);
+    });
+    app.addObserver(AppNotification::WillResignActive, [&] { log.push_back("resign"); });
+    app.addObserver(AppNotification::DidBecomeActive, [&] { log.push_back("active"); });
+    app.addObserver(AppNotification::QuitRequested, [&] { log.push_back("quit"); });
+    app.start();
+    ASSERT_TRUE(runUntil(loop, [&] { return app.presentedFrameCount() >= 1; }));
+    log.clear();
+
+    const Uint32 windowId = SDL_GetWindowID(static_cast<SDL_Window*>(app.window().sdlWindow()));
+    auto mouse = [&](Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.windowID = windowId;
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            event.button.windowID = windowId;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        SDL_PushEvent(&event);
+    };
+    auto window = [&](Uint8 what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = windowId;
+        event.window.event = what;
+        SDL_PushEvent(&event);
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+    mouse(SDL_MOUSEMOTION, 15, 25);
+    mouse(SDL_MOUSEBUTTONUP, 16, 26);
+    mouse(SDL_MOUSEMOTION, 50, 50);  // no button held: not a touch
+    mouse(SDL_MOUSEBUTTONDOWN, 30, 40);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);  // cancels the held touch, then resigns
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = windowId;
+    key.key.keysym.sym = SDLK_a;
+    SDL_PushEvent(&key);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = windowId;
+    SDL_strlcpy(text.text.text, "\xE4\xBD\xA0", sizeof text.text.text);  // 你
+    SDL_PushEvent(&text);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+
+    ASSERT_TRUE(runUntil(loop, [&] { return !app.isRunning(); }));
+    const std::vector<std::string> expected = {
+        "began 1 10,20", "moved 1 15,25", "ended 1 16,26", "began 2 30,40", "cancelled 2 30,40", "resign",
+        "active", "key down " + std::to_string(SDLK_a), "text \xE4\xBD\xA0", "quit"};
+    EXPECT_EQ(log, expected);
 }

@@ -161,6 +161,7 @@ TEST(TavixPlayer, WindowedUnderXvfb) {
     auto environment = kSoftware;
     environment["DISPLAY"] = xvfb.display();
     environment["WAYLAND_DISPLAY"] = std::nullopt;
+    environment["DBUS_SESSION_BUS_ADDRESS"] = oskit::apptest::kNoBus;
     const ProcessResult result =
         runPlayer({"--frames", "3", "--size", "90x160", "--screenshot", png, "--color", "c04020"}, directory.path(),
                   environment);
