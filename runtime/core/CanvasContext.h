@@ -1,0 +1,46 @@
+#pragma once
+
+#include "runtime/core/CoreObject.h"
+#include "runtime/core/ScriptRef.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tavix {
+
+class NativeContext;
+
+// Common base of the 2D context (kind 0) and the WebGL context (kind 1) of a canvas element.
+class CanvasContext : public CoreObject {
+public:
+    enum Kind { Kind2D = 0, KindWebGL = 1 };
+
+    CanvasContext(CoreObject* canvas, int kind);
+    ~CanvasContext() override = 0;
+
+    virtual void resize(int width, int height) = 0;
+    virtual std::string toDataURL() = 0;
+    virtual void makeCurrent() = 0;
+    virtual void copyToTexture(uint32_t texture, uint32_t target, int level, uint32_t internalFormat) = 0;
+    virtual void copyToSubTexture(uint32_t texture, uint32_t target, int level, int xOffset, int yOffset) = 0;
+    // The canvas content as a texture record, with one reference for the caller.
+    virtual CoreObject* createTexture() = 0;
+
+    NativeContext* nativeContext() const { return m_nativeContext; }
+    CoreObject* canvas() const { return m_canvas.get(); }
+    int kind() const { return m_kind; }
+    int id() const { return m_id; }
+
+    // Clears the canvas element's back-pointer to a context being destroyed; set by the element's
+    // class, which lives in a later layer.
+    using CanvasDetachHook = void (*)(CoreObject* canvas, CanvasContext* context);
+    static void setCanvasDetachHook(CanvasDetachHook hook);
+
+private:
+    NativeContext* m_nativeContext;
+    ScriptRef<CoreObject> m_canvas;
+    int m_kind;
+    int m_id;
+};
+
+}  // namespace tavix

@@ -1,0 +1,270 @@
+#include "runtime/core/JsConvert.h"
+
+#include "runtime/core/ExceptionText.h"
+#include "runtime/core/Utf.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace tavix {
+
+namespace {
+
+bool g_hasNativeTypedArrays = true;
+bool g_hasIsArray = true;
+
+int64_t truncateSaturated(double number) {
+    if (std::isnan(number)) {
+        return 0;
+    }
+    if (number >= 9223372036854775807.0) {
+        return INT64_MAX;
+    }
+    if (number <= -9223372036854775808.0) {
+        return INT64_MIN;
+    }
+    return static_cast<int64_t>(number);
+}
+
+}  // namespace
+
+void initTypedArraySupport() {
+    // The public API reaches typed arrays and the array test directly, so no copy path is needed.
+    g_hasNativeTypedArrays = true;
+    g_hasIsArray = true;
+}
+
+bool hasNativeTypedArrays() {
+    return g_hasNativeTypedArrays;
+}
+
+bool hasIsArray() {
+    return g_hasIsArray;
+}
+
+bool isJsObject(ScriptValue value) {
+    return value.value && JSValueIsObject(value.context, value.value);
+}
+
+JSType jsValueType(ScriptValue value) {
+    if (!value.value) {
+        return kJSTypeNull;
+    }
+    return JSValueGetType(value.context, value.value);
+}
+
+bool jsValueIsArray(ScriptValue value) {
+    return isJsObject(value) && JSValueIsArray(value.context, value.value);
+}
+
+bool jsValueToBool(ScriptValue value) {
+    if (!value.value) {
+        return false;
+    }
+    if (JSValueIsNumber(value.context, value.value)) {
+        double number = JSValueToNumber(value.context, value.value, nullptr);
+        return number != 0 && !std::isnan(number);
+    }
+    return JSValueToBoolean(value.context, value.value);
+}
+
+double jsValueToNumber(ScriptValue value) {
+    switch (jsValueType(value)) {
+        case kJSTypeUndefined:
+        case kJSTypeNull:
+            return 0;
+        case kJSTypeBoolean:
+            return JSValueToBoolean(value.context, value.value) ? 1 : 0;
+        case kJSTypeNumber:
+            return JSValueToNumber(value.context, value.value, nullptr);
+        default: {
+            JSValueRef exception = nullptr;
+            double number = JSValueToNumber(value.context, value.value, &exception);
+            if (exception) {
+                reportException(ScriptValue{value.context, exception});
+                return 0;
+            }
+            return number;
+        }
+    }
+}
+
+int32_t jsValueToInt32(ScriptValue value) {
+    return static_cast<int32_t>(jsValueToUint32(value));
+}
+
+uint32_t jsValueToUint32(ScriptValue value) {
+    return static_cast<uint32_t>(static_cast<uint64_t>(truncateSaturated(jsValueToNumber(value))));
+}
+
+float jsValueToFloat(ScriptValue value) {
+    double number = jsValueToNumber(value);
+    return std::isnan(number) ? 0.0f : static_cast<float>(number);
+}
+
+JSValueRef makeJsNumber(JSContextRef context, double value) {
+    return JSValueMakeNumber(context, value);
+}
+
+JSValueRef makeJsBool(JSContextRef context, bool value) {
+    return JSValueMakeBoolean(context, value);
+}
+
+JSValueRef makeJsNull(JSContextRef context) {
+    return JSValueMakeNull(context);
+}
+
+JSValueRef makeJsUndefined(JSContextRef context) {
+    return JSValueMakeUndefined(context);
+}
+
+std::string jsValueToStdString(ScriptValue value, JSValueRef* exceptionOut) {
+    if (!value.value) {
+        return std::string();
+    }
+    JSValueRef exception = nullptr;
+    JsString text = JsString::adopt(JSValueToStringCopy(value.context, value.value, &exception));
+    if (exception) {
+        std::puts("Failed toString");
+        if (exceptionOut) {
+            *exceptionOut = exception;
+        } else {
+            reportException(ScriptValue{value.context, exception});
+        }
+        return std::string();
+    }
+    return text.toUtf8();
+}
+
+std::string jsStringToStdString(JSStringRef string) {
+    if (!string) {
+        return std::string();
+    }
+    size_t length = JSStringGetLength(string);
+    if (length == 0) {
+        return std::string();
+    }
+    return utf16ToUtf8(reinterpret_cast<const char16_t*>(JSStringGetCharactersPtr(string)),
+                       static_cast<long>(length));
+}
+
+JsString makeJsStringFromUtf8(const char* bytes, long length) {
+    std::u16string units = bytes ? utf8ToUtf16(bytes, length) : std::u16string();
+    return JsString::adopt(
+        JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(units.data()), units.size()));
+}
+
+JSValueRef makeJsStringValue(JSContextRef context, const char* bytes, long length) {
+    JsString string = makeJsStringFromUtf8(bytes, length);
+    return JSValueMakeString(context, string.get());
+}
+
+std::string toJsonString(ScriptValue value, JSValueRef* exceptionOut) {
+    if (!value.value) {
+        return std::string();
+    }
+    JSValueRef exception = nullptr;
+    JsString json = JsString::adopt(JSValueCreateJSONString(value.context, value.value, 0, &exception));
+    if (exception) {
+        if (exceptionOut) {
+            *exceptionOut = exception;
+        } else {
+            reportException(ScriptValue{value.context, exception});
+        }
+        return std::string();
+    }
+    return json.toUtf8();
+}
+
+JSObjectRef asObject(ScriptValue value) {
+    if (!isJsObject(value)) {
+        return nullptr;
+    }
+    return JSValueToObject(value.context, value.value, nullptr);
+}
+
+JSObjectRef makeJsArray(JSContextRef context, size_t count, const JSValueRef values[]) {
+    JSValueRef exception = nullptr;
+    JSObjectRef array = JSObjectMakeArray(context, count, count ? values : nullptr, &exception);
+    if (exception) {
+        reportException(ScriptValue{context, exception});
+        return nullptr;
+    }
+    return array;
+}
+
+JSObjectRef makePlainObject(JSContextRef context) {
+    return JSObjectMake(context, nullptr, nullptr);
+}
+
+JSTypedArrayType typedArrayType(ScriptValue value) {
+    if (!value.value) {
+        return kJSTypedArrayTypeNone;
+    }
+    JSValueRef exception = nullptr;
+    JSTypedArrayType type = JSValueGetTypedArrayType(value.context, value.value, &exception);
+    if (exception) {
+        std::puts("Failed typedArrayType");
+        reportException(ScriptValue{value.context, exception});
+        return kJSTypedArrayTypeNone;
+    }
+    if (type > kJSTypedArrayTypeNone) {
+        return kJSTypedArrayTypeNone;
+    }
+    return type;
+}
+
+size_t typedArrayElementSize(JSTypedArrayType type) {
+    switch (type) {
+        case kJSTypedArrayTypeInt16Array:
+        case kJSTypedArrayTypeUint16Array:
+            return 2;
+        case kJSTypedArrayTypeInt32Array:
+        case kJSTypedArrayTypeUint32Array:
+        case kJSTypedArrayTypeFloat32Array:
+            return 4;
+        case kJSTypedArrayTypeFloat64Array:
+            return 8;
+        default:
+            return 1;
+    }
+}
+
+TypedArrayData getTypedArrayData(ScriptValue value, JSTypedArrayType type) {
+    TypedArrayData data;
+    JSObjectRef object = asObject(value);
+    if (!object || type == kJSTypedArrayTypeNone) {
+        return data;
+    }
+    JSContextRef context = value.context;
+    JSValueRef exception = nullptr;
+    if (type == kJSTypedArrayTypeArrayBuffer) {
+        size_t length = JSObjectGetArrayBufferByteLength(context, object, &exception);
+        reportExceptionIfAny(context, exception);
+        exception = nullptr;
+        void* bytes = JSObjectGetArrayBufferBytesPtr(context, object, &exception);
+        reportExceptionIfAny(context, exception);
+        if (bytes && length) {
+            data.bytes = bytes;
+            data.byteLength = length;
+        }
+        return data;
+    }
+    size_t length = JSObjectGetTypedArrayByteLength(context, object, &exception);
+    reportExceptionIfAny(context, exception);
+    exception = nullptr;
+    size_t offset = JSObjectGetTypedArrayByteOffset(context, object, &exception);
+    reportExceptionIfAny(context, exception);
+    exception = nullptr;
+    // The engine gives the start of the whole buffer; the view begins `offset` bytes in.
+    void* bytes = JSObjectGetTypedArrayBytesPtr(context, object, &exception);
+    reportExceptionIfAny(context, exception);
+    if (bytes && length) {
+        data.bytes = static_cast<char*>(bytes) + offset;
+        data.byteLength = length;
+    }
+    return data;
+}
+
+}  // namespace tavix

@@ -1,0 +1,54 @@
+#include "runtime/core/ScriptClassList.h"
+
+namespace tavix {
+
+namespace {
+
+// The order is fixed; each class fills in its publish function where it is built.
+constexpr ScriptClassEntry kScriptClasses[] = {
+    {"DomParser", true, nullptr},
+    {"Node", false, nullptr},
+    {"Text", false, nullptr},
+    {"HTMLElement", false, nullptr},
+    {"HTMLAnchorElement", false, nullptr},
+    {"HTMLCanvasElement", false, nullptr},
+    {"HTMLVideoElement", false, nullptr},
+    {"HTMLInputElement", false, nullptr},
+    {"HTMLTextAreaElement", false, nullptr},
+    {"HTMLScriptElement", false, nullptr},
+    {"Image", false, nullptr},
+    {"CanvasRenderingContext2D", false, nullptr},
+    {"TextInput", false, nullptr},
+    {"fs", false, nullptr},
+    {"WebSocket", false, nullptr},
+    {"NativeAudio", false, nullptr},
+    {"NativeVideo", false, nullptr},
+    {"indexedDB", false, nullptr},
+    {"WebGLObject", false, nullptr},
+    {"WebGLBuffer", false, nullptr},
+    {"WebGLFramebuffer", false, nullptr},
+    {"WebGLProgram", false, nullptr},
+    {"WebGLRenderbuffer", false, nullptr},
+    {"WebGLShader", false, nullptr},
+    {"WebGLTexture", false, nullptr},
+    {"WebGLExtension", false, nullptr},
+    {"WebGLCompressedTextureETC1", false, nullptr},
+    {"WebGLCompressedTexturePVRTC", false, nullptr},
+    {"OES_texture_float", false, nullptr},
+    {"OES_standard_derivatives", false, nullptr},
+    {"WebGLRenderingContext", false, nullptr},
+    {"BatchObject", false, nullptr},
+    {"GLBatch", false, nullptr},
+    {"NrNode", false, nullptr},
+    {"NativeBitmapData", false, nullptr},
+    {"NativeFilter", false, nullptr},
+    {"NativeRenderBuffer", false, nullptr},
+};
+
+}  // namespace
+
+std::span<const ScriptClassEntry> scriptClassList() {
+    return kScriptClasses;
+}
+
+}  // namespace tavix

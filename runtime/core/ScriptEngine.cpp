@@ -1,0 +1,293 @@
+#include "runtime/core/ScriptEngine.h"
+
+#include "runtime/core/DeviceInfo.h"
+#include "runtime/core/ExceptionText.h"
+#include "runtime/core/FormatBuffer.h"
+#include "runtime/core/JsConvert.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/NativeContext.h"
+#include "runtime/core/NativeOptions.h"
+#include "runtime/core/ObjectRef.h"
+#include "runtime/core/ScriptClassList.h"
+#include "runtime/core/ScriptConsole.h"
+#include "runtime/core/ScriptKeys.h"
+#include "runtime/core/WrapperRegistry.h"
+
+#include <string>
+#include <vector>
+
+namespace tavix {
+
+namespace {
+
+constexpr int kBoardError = 2;
+
+JSObjectRef numberArray(JSContextRef context, int count, auto valueAt) {
+    std::vector<JSValueRef> values;
+    values.reserve(count > 0 ? static_cast<size_t>(count) : 0);
+    for (int i = 0; i < count; ++i) {
+        values.push_back(makeJsNumber(context, valueAt(i)));
+    }
+    return makeJsArray(context, values.size(), values.data());
+}
+
+}  // namespace
+
+ScriptEngine::ScriptEngine(NativeContext* nativeContext) : m_nativeContext(nativeContext) {}
+
+ScriptEngine::~ScriptEngine() {
+    if (m_globalContext) {
+        ScriptEngine::destroy();
+    }
+}
+
+ScriptEngine* ScriptEngine::fromContext(JSContextRef context) {
+    if (!context) {
+        return nullptr;
+    }
+    return static_cast<ScriptEngine*>(JSObjectGetPrivate(JSContextGetGlobalObject(context)));
+}
+
+void ScriptEngine::init() {
+    JSClassDefinition definition = kJSClassDefinitionEmpty;
+    JSClassRef globalClass = JSClassCreate(&definition);
+    JSContextGroupRef group = JSContextGroupCreate();
+    m_globalContext = JSGlobalContextCreateInGroup(group, globalClass);
+    JSContextGroupRelease(group);
+    JSClassRelease(globalClass);
+    JSObjectRef global = JSContextGetGlobalObject(m_globalContext);
+    JSObjectSetPrivate(global, this);
+
+    m_console = std::make_unique<ScriptConsole>(m_nativeContext, getBoolOption("jsConsole", false),
+                                                isDevelopmentBuild());
+    m_console->install(m_globalContext);
+    if (getBoolOption("jsConsole.noLogcat", false)) {
+        m_console->setLogToNative(false);
+    }
+
+    ScriptKeys::create();
+    initTypedArraySupport();
+    releaseAllKeepAlive();
+    resetFrameGeneration();
+
+    bool nativeRender = hasNativeTypedArrays() && getBoolOption("nativeRender", false);
+    if (m_nativeContext) {
+        m_nativeContext->setNativeRender(nativeRender);
+    }
+    setNamedProperty(m_globalContext, global, "nativeRender", makeJsBool(m_globalContext, nativeRender));
+
+    JSObjectRef tavixNative = createTavixNative();
+    ObjectRef<CoreObject> holder = ObjectRef<CoreObject>::adopt(toCoreObject(m_globalContext, tavixNative));
+    if (m_nativeContext) {
+        m_nativeContext->tavixNative() = holder.get();
+    }
+
+    bool glBatch = hasNativeTypedArrays() && getBoolOption("nativeGLBatch", false);
+    setNamedProperty(m_globalContext, tavixNative, "nativeGLBatch", makeJsBool(m_globalContext, glBatch));
+    int mode = m_nativeContext ? m_nativeContext->runMode() : 0;
+    setNamedProperty(m_globalContext, tavixNative, "mode", makeJsNumber(m_globalContext, mode));
+
+    publishScriptClasses(tavixNative);
+}
+
+JSObjectRef ScriptEngine::createTavixNative() {
+    JSObjectRef global = JSContextGetGlobalObject(m_globalContext);
+    JSObjectRef tavixNative = makePlainObject(m_globalContext);
+    setNamedProperty(m_globalContext, global, "tavix_native", tavixNative);
+    setNamedProperty(m_globalContext, tavixNative, "global", global);
+    setNamedProperty(m_globalContext, tavixNative, "nativeConsole", makeJsBool(m_globalContext, true));
+    setNamedProperty(m_globalContext, tavixNative, "jsengine", makeJsStringValue(m_globalContext, "jsc"));
+    setNamedProperty(m_globalContext, tavixNative, "jsinspector",
+                     makeJsBool(m_globalContext, m_console->forwardToSaved()));
+    if (m_nativeContext && m_nativeContext->debugMode()) {
+        setNamedProperty(m_globalContext, tavixNative, "internal", makeJsBool(m_globalContext, true));
+    }
+    return tavixNative;
+}
+
+void ScriptEngine::publishScriptClasses(JSObjectRef tavixNative) {
+    bool miniGame = m_nativeContext && m_nativeContext->runMode() == 1;
+    for (const ScriptClassEntry& entry : scriptClassList()) {
+        if (entry.publish && !(miniGame && entry.skipInMiniGame)) {
+            entry.publish(m_globalContext, tavixNative);
+        }
+    }
+    if (!m_nativeContext) {
+        return;
+    }
+    if (CoreObject* textInput = m_nativeContext->textInputObject()) {
+        setNamedProperty(m_globalContext, tavixNative, "textInput", wrapObject(m_globalContext, textInput));
+    }
+    if (!miniGame) {
+        if (CoreObject* parser = m_nativeContext->domParserObject()) {
+            setNamedProperty(m_globalContext, tavixNative, "DomParser", wrapObject(m_globalContext, parser));
+        }
+    }
+}
+
+void ScriptEngine::destroy() {
+    drainFinalizedWrappers();
+    unbindAllWrappers();
+    resetAllHolders();
+    releaseAllKeepAlive();
+    m_console.reset();
+    if (m_globalContext) {
+        JSObjectSetPrivate(JSContextGetGlobalObject(m_globalContext), nullptr);
+        JSGlobalContextRelease(m_globalContext);
+        m_globalContext = nullptr;
+    }
+    // Finalizers run by the release only queued references; nothing left points into the context.
+    drainFinalizedWrappers();
+}
+
+void ScriptEngine::dispatchTouch(int type, int count, const int64_t ids[], const float xs[],
+                                 const float ys[]) {
+    CoreObject* tavixNative = m_nativeContext ? m_nativeContext->tavixNative().get() : nullptr;
+    if (!m_globalContext || !tavixNative || !tavixNative->wrapper()) {
+        return;
+    }
+    JSContextRef context = m_globalContext;
+    JSValueRef args[4] = {
+        makeJsNumber(context, type),
+        numberArray(context, count, [&](int i) { return static_cast<double>(ids[i]); }),
+        numberArray(context, count, [&](int i) { return static_cast<double>(xs[i]); }),
+        numberArray(context, count, [&](int i) { return static_cast<double>(ys[i]); }),
+    };
+    JSValueRef exception = nullptr;
+    ScriptValue{context, tavixNative->wrapper()}.callMember("onTouch", 4, args, &exception);
+    if (exception) {
+        onUncaughtException(context, exception);
+    }
+}
+
+bool ScriptEngine::evaluate(const char* source, const char* url, int line, JSValueRef* result) {
+    if (!m_globalContext) {
+        return false;
+    }
+    JsString script(source ? source : "");
+    JsString sourceUrl(url ? url : "");
+    JSValueRef exception = nullptr;
+    *result = JSEvaluateScript(m_globalContext, script.get(), nullptr, url ? sourceUrl.get() : nullptr, line,
+                               &exception);
+    if (!exception) {
+        return true;
+    }
+    FormatBuffer text;
+    text.format("load %s error", url ? url : "");
+    logMessage(LogError, "%s", text.data());
+    if (m_nativeContext) {
+        m_nativeContext->boardLog(kBoardError, text.data());
+    }
+    handleUncaughtException(exception);
+    return false;
+}
+
+Variant ScriptEngine::evaluateScript(const char* source, const char* url) {
+    JSValueRef result = nullptr;
+    if (!evaluate(source, url, 0, &result)) {
+        return Variant();
+    }
+    return Variant::fromRaw(result);
+}
+
+void ScriptEngine::runScript(const char* source, const char* url, int line) {
+    JSValueRef result = nullptr;
+    evaluate(source, url, line, &result);
+}
+
+void ScriptEngine::handleUncaughtException(JSValueRef exception) {
+    if (m_inUncaught || !m_globalContext) {
+        return;
+    }
+    m_inUncaught = true;
+    JSContextRef context = m_globalContext;
+    if (m_console) {
+        m_console->sendExceptionEntry("Uncaught", exception);
+    }
+    CoreObject* tavixNative = m_nativeContext ? m_nativeContext->tavixNative().get() : nullptr;
+    if (tavixNative && tavixNative->wrapper()) {
+        JSValueRef nested = nullptr;
+        ScriptValue{context, tavixNative->wrapper()}.callMember("onError", 1, &exception, &nested);
+        if (nested) {
+            // Reporting is under way: an error thrown by the handler itself is dropped.
+            onUncaughtException(context, nested);
+        }
+    }
+    if (m_nativeContext) {
+        m_nativeContext->boardLog(kBoardError, jsValueToStdString(ScriptValue{context, exception}));
+    }
+    FormatBuffer formatted;
+    formatException(ScriptValue{context, exception}, formatted);
+    logMessage(LogError, "JS Error: %s", formatted.data());
+    if (m_nativeContext) {
+        m_nativeContext->callNative("@onJSError", formatted.data());
+    }
+    m_inUncaught = false;
+}
+
+void ScriptEngine::reportUnhandledRejection(JSValueRef, JSValueRef reason) {
+    if (!m_globalContext) {
+        return;
+    }
+    JSContextRef context = m_globalContext;
+    JSValueRef value = reason ? reason : JSValueMakeNull(context);
+    if (m_console) {
+        m_console->sendExceptionEntry("Uncaught (in promise)", value);
+    }
+    if (m_nativeContext) {
+        FormatBuffer board;
+        board.format("%s: %s", "Uncaught (in promise)",
+                     jsValueToStdString(ScriptValue{context, value}).c_str());
+        m_nativeContext->boardLog(kBoardError, board.data());
+    }
+    FormatBuffer formatted;
+    formatException(ScriptValue{context, value}, formatted);
+    logMessage(LogError, "Uncaught (in promise): %s", formatted.data());
+}
+
+void ScriptEngine::setConsoleEnabled(bool enabled) {
+    if (!m_console) {
+        return;
+    }
+    m_console->setSendToConsoleView(enabled);
+    if (m_nativeContext) {
+        m_nativeContext->callNative("@enableConsole", enabled ? "true" : "false");
+    }
+}
+
+void ScriptEngine::collectGarbage() {
+    if (m_globalContext) {
+        JSGarbageCollect(m_globalContext);
+    }
+    drainFinalizedWrappers();
+}
+
+void ScriptEngine::printStack() {
+    if (!m_globalContext) {
+        return;
+    }
+    JsString script("throw new Error()");
+    JSValueRef exception = nullptr;
+    JSEvaluateScript(m_globalContext, script.get(), nullptr, nullptr, 0, &exception);
+    FormatBuffer text;
+    formatException(ScriptValue{m_globalContext, exception}, text);
+    logMessage(LogError, "JS: PrintStack: %s", text.data());
+}
+
+void ScriptEngine::tickPendingReject(bool run) {
+    CoreObject* tavixNative = m_nativeContext ? m_nativeContext->tavixNative().get() : nullptr;
+    if (!run || !m_globalContext || !tavixNative) {
+        return;
+    }
+    CoreObject::callMethod(tavixNative, VariantUndefined, "tickPendingReject", 0, nullptr);
+}
+
+void onUncaughtException(JSContextRef context, JSValueRef exception) {
+    if (ScriptEngine* engine = ScriptEngine::fromContext(context)) {
+        engine->handleUncaughtException(exception);
+    } else {
+        reportExceptionIfAny(context, exception);
+    }
+}
+
+}  // namespace tavix
