@@ -63,7 +63,7 @@ struct PresentedFrame {
 // Each frame-clock tick: the root context is made current with the window's surface, the frame
 // callback draws; when it drew, the frame sinks that want the frame read it back, and the window
 // presents it (swap, vsync). The clock ticks whether or not the application is active: the
-// callback checks isActive() (the spec's ticker skips its frame while inactive).
+// callback checks isActive() (the runtime's ticker skips its frame while inactive).
 class Application final : private HostWindowDelegate {
 public:
     // Opens the window (or the headless back end) and makes the root context. Throws
