@@ -1,0 +1,51 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+namespace tavix {
+
+class DrawingBufferProgram;
+
+// Where the canvas lies on the screen, in pixels (the screen metrics the blit reads).
+struct DrawingBufferScreen {
+    int physicalWidth = 0;
+    int physicalHeight = 0;
+    float canvasOffsetX = 0;
+    float canvasOffsetY = 0;
+};
+
+// Blits one canvas texture onto the whole default framebuffer of the main GL context, inset by the
+// canvas origin offset on each side. All GL calls go through GLState, so the main context's mirror
+// records them. The owning context makes itself current before constructing, drawing and destroying.
+class DrawingBuffer {
+public:
+    // `program` is the root context's shared blit program (borrowed; it outlives the blit) and
+    // `framebuffer` the context's default framebuffer. `flip` true shows the texture's row at v = 0
+    // at the top (2D canvases), false at the bottom (WebGL colour textures).
+    DrawingBuffer(const DrawingBufferProgram& program, GLuint framebuffer, bool flip);
+    ~DrawingBuffer();
+    DrawingBuffer(const DrawingBuffer&) = delete;
+    DrawingBuffer& operator=(const DrawingBuffer&) = delete;
+
+    // The texture the next draw shows (0 until set).
+    void setTexture(GLuint texture) { m_texture = texture; }
+    GLuint texture() const { return m_texture; }
+    bool flip() const { return m_flip; }
+
+    // Clears the framebuffer and draws the texture. Leaves blend, depth, scissor, stencil and cull
+    // state as the context has it.
+    void draw(const DrawingBufferScreen& screen);
+
+    // Creates, sources and compiles one shader; 0 (after logging the start of its info log) when it
+    // does not compile.
+    static GLuint createShader(GLenum type, const char* source);
+
+private:
+    const DrawingBufferProgram* m_program;
+    GLuint m_framebuffer;
+    GLuint m_texture = 0;
+    GLuint m_vertexBuffer = 0;
+    bool m_flip;
+};
+
+}  // namespace tavix

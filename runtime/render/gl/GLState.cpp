@@ -1,0 +1,273 @@
+#include "runtime/render/gl/GLState.h"
+
+#include <cstring>
+#include <utility>
+
+#include "runtime/render/gl/GLStateTables.h"
+
+namespace tavix {
+
+GLState::GLState() {
+    GLint count = 0;
+    gl().getIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &count);
+    units.resize(count > 0 ? static_cast<std::size_t>(count) : 1);
+}
+
+GLState::~GLState() {
+    if (s_current == this) {
+        s_current = nullptr;
+    }
+    vertexAttribs.clear();
+    // Releasing a texture may run its destructor, which may call back into the layer; by then the
+    // table is already empty.
+    std::vector<TextureUnitState> released = std::move(units);
+    units.clear();
+}
+
+void GLState::initVertexAttribs() {
+    GLint count = 0;
+    gl().getIntegerv(GL_MAX_VERTEX_ATTRIBS, &count);
+    vertexAttribs.assign(count > 0 ? static_cast<std::size_t>(count) : 0, VertexAttribState{});
+}
+
+bool GLState::capability(GLenum cap) const {
+    for (const auto& entry : kCapabilities) {
+        if (entry.cap == cap) {
+            return this->*entry.flag;
+        }
+    }
+    return false;
+}
+
+void GLState::makeCurrent(GLState* state, bool reapply) {
+    if (state == s_current) {
+        return;
+    }
+    if (reapply && state && s_current) {
+        applyDifferences(*state, *s_current);
+    }
+    s_current = state;
+}
+
+void GLState::applyDifferences(const GLState& next, const GLState& previous) {
+    const GLFunctions& f = gl();
+    f.bindBuffer(GL_ARRAY_BUFFER, next.arrayBuffer);
+    f.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, next.elementArrayBuffer);
+    f.bindFramebuffer(GL_FRAMEBUFFER, next.framebuffer);
+    f.bindRenderbuffer(GL_RENDERBUFFER, next.renderbuffer);
+
+    // A unit is re-bound only when one of its non-zero names is new; a zero name is never bound, so
+    // whatever the previous state had there stays.
+    uint32_t lastActive = previous.activeUnit;
+    const TextureUnitState none;
+    for (uint32_t unit = 0; unit < next.unitsInUse && unit < next.units.size(); ++unit) {
+        const TextureUnitState& mine = next.units[unit];
+        const TextureUnitState& theirs = unit < previous.units.size() ? previous.units[unit] : none;
+        bool differs = false;
+        for (const auto& target : kTextureTargets) {
+            GLuint name = mine.*target.name;
+            differs = differs || (name != 0 && name != theirs.*target.name);
+        }
+        if (!differs) {
+            continue;
+        }
+        f.activeTexture(GL_TEXTURE0 + unit);
+        lastActive = unit;
+        for (const auto& target : kTextureTargets) {
+            if (GLuint name = mine.*target.name) {
+                f.bindTexture(target.target, name);
+            }
+        }
+    }
+    if (lastActive != next.activeUnit) {
+        f.activeTexture(GL_TEXTURE0 + next.activeUnit);
+    }
+
+    f.useProgram(next.program);
+
+    for (const auto& entry : kCapabilities) {
+        bool on = next.*entry.flag;
+        if (on != previous.*entry.flag) {
+            (on ? f.enable : f.disable)(entry.cap);
+        }
+    }
+
+    if (next.blendSrcRGB != previous.blendSrcRGB || next.blendDstRGB != previous.blendDstRGB ||
+        next.blendSrcAlpha != previous.blendSrcAlpha || next.blendDstAlpha != previous.blendDstAlpha) {
+        f.blendFuncSeparate(next.blendSrcRGB, next.blendDstRGB, next.blendSrcAlpha, next.blendDstAlpha);
+    }
+
+    for (const auto& face : kStencilFaces) {
+        if (next.*face.func != previous.*face.func || next.*face.ref != previous.*face.ref ||
+            next.*face.valueMask != previous.*face.valueMask) {
+            f.stencilFuncSeparate(face.face, next.*face.func, next.*face.ref, next.*face.valueMask);
+        }
+    }
+    for (const auto& face : kStencilFaces) {
+        if (next.*face.writeMask != previous.*face.writeMask) {
+            f.stencilMaskSeparate(face.face, next.*face.writeMask);
+        }
+    }
+    for (const auto& face : kStencilFaces) {
+        if (next.*face.fail != previous.*face.fail || next.*face.depthFail != previous.*face.depthFail ||
+            next.*face.pass != previous.*face.pass) {
+            f.stencilOpSeparate(face.face, next.*face.fail, next.*face.depthFail, next.*face.pass);
+        }
+    }
+
+    if (std::memcmp(next.clearColorValue.data(), previous.clearColorValue.data(),
+                    sizeof next.clearColorValue)) {
+        const auto& c = next.clearColorValue;
+        f.clearColor(c[0], c[1], c[2], c[3]);
+    }
+    if (next.colorMaskValue != previous.colorMaskValue) {
+        const auto& m = next.colorMaskValue;
+        f.colorMask(m[0], m[1], m[2], m[3]);
+    }
+
+    // Boxes are issued whenever set, without comparing: cheap, and a target change may have moved them.
+    if (const auto& s = next.scissorBox; s[2] >= 0 && s[3] >= 0) {
+        f.scissor(s[0], s[1], s[2], s[3]);
+    }
+    if (const auto& v = next.viewportBox; v[2] >= 0 && v[3] >= 0) {
+        f.viewport(v[0], v[1], v[2], v[3]);
+    }
+
+    if (next.cullFaceMode != previous.cullFaceMode) {
+        f.cullFace(next.cullFaceMode);
+    }
+    if (next.frontFaceMode != previous.frontFaceMode) {
+        f.frontFace(next.frontFaceMode);
+    }
+    if (next.packAlignment != previous.packAlignment) {
+        f.pixelStorei(GL_PACK_ALIGNMENT, next.packAlignment);
+    }
+    if (next.unpackAlignment != previous.unpackAlignment) {
+        f.pixelStorei(GL_UNPACK_ALIGNMENT, next.unpackAlignment);
+    }
+
+    for (std::size_t i = 0; i < next.vertexAttribs.size(); ++i) {
+        const VertexAttribState& a = next.vertexAttribs[i];
+        GLuint index = static_cast<GLuint>(i);
+        if (a.enabled) {
+            f.enableVertexAttribArray(index);
+            f.vertexAttribPointer(index, a.size, a.type, a.normalized, a.stride, a.pointer);
+        } else if (i < previous.vertexAttribs.size() && previous.vertexAttribs[i].enabled) {
+            f.disableVertexAttribArray(index);
+        }
+    }
+}
+
+TextureUnitState* GLState::activeUnitState() {
+    return activeUnit < units.size() ? &units[activeUnit] : nullptr;
+}
+
+VertexAttribState* GLState::attrib(GLuint index) {
+    return index < vertexAttribs.size() ? &vertexAttribs[index] : nullptr;
+}
+
+GLuint GLState::getBoundTexture(GLenum unit, GLenum target) {
+    if (!s_current) {
+        return 0;
+    }
+    uint32_t index = unit >= GL_TEXTURE0 ? unit - GL_TEXTURE0 : unit;
+    const TextureTarget* slot = textureTarget(cubeMapTarget(target));
+    if (!slot || index >= s_current->units.size()) {
+        return 0;
+    }
+    return s_current->units[index].*slot->name;
+}
+
+void GLState::recordTextureBinding(GLenum target, GLuint name) {
+    const TextureTarget* slot = textureTarget(target);
+    if (!s_current || !slot) {
+        return;
+    }
+    if (TextureUnitState* unit = s_current->activeUnitState()) {
+        unit->*slot->name = name;
+    }
+}
+
+void GLState::bindTextureObject(GLenum target, CoreObject* texture, GLuint name) {
+    const TextureTarget* slot = textureTarget(target);
+    if (!s_current || !slot) {
+        return;
+    }
+    if (TextureUnitState* unit = s_current->activeUnitState()) {
+        unit->*slot->name = texture ? name : 0;
+        // The old reference is dropped last: its object's destructor may call back into the layer.
+        ObjectRef<CoreObject> old = std::exchange(unit->*slot->object, ObjectRef<CoreObject>(texture));
+    }
+}
+
+void GLState::releaseTextureObject(CoreObject* texture) {
+    if (!s_current || !texture) {
+        return;
+    }
+    std::vector<ObjectRef<CoreObject>> released;
+    for (TextureUnitState& unit : s_current->units) {
+        for (const auto& target : kTextureTargets) {
+            if ((unit.*target.object).get() == texture) {
+                released.push_back(std::move(unit.*target.object));
+            }
+        }
+    }
+}
+
+void GLState::recordCapability(GLenum cap, bool on) {
+    if (!s_current) {
+        return;
+    }
+    for (const auto& entry : kCapabilities) {
+        if (entry.cap == cap) {
+            s_current->*entry.flag = on;
+            return;
+        }
+    }
+}
+
+void GLState::recordStencilFuncSeparate(GLenum face, GLenum func, GLint ref, GLuint mask) {
+    if (s_current) {
+        s_current->recordStencilFunc(face, func, ref, mask);
+    }
+}
+
+void GLState::recordStencilOpSeparate(GLenum face, GLenum fail, GLenum zfail, GLenum zpass) {
+    if (s_current) {
+        s_current->recordStencilOp(face, fail, zfail, zpass);
+    }
+}
+
+void GLState::recordStencilFunc(GLenum face, GLenum func, GLint ref, GLuint mask) {
+    for (const auto& f : kStencilFaces) {
+        if (face == f.face || face == GL_FRONT_AND_BACK) {
+            this->*f.func = func;
+            this->*f.ref = ref;
+            this->*f.valueMask = mask;
+        }
+    }
+}
+
+void GLState::recordStencilOp(GLenum face, GLenum fail, GLenum zfail, GLenum zpass) {
+    for (const auto& f : kStencilFaces) {
+        if (face == f.face || face == GL_FRONT_AND_BACK) {
+            this->*f.fail = fail;
+            this->*f.depthFail = zfail;
+            this->*f.pass = zpass;
+        }
+    }
+}
+
+void GLState::recordStencilMask(GLenum face, GLuint mask) {
+    for (const auto& f : kStencilFaces) {
+        if (face == f.face || face == GL_FRONT_AND_BACK) {
+            this->*f.writeMask = mask;
+        }
+    }
+}
+
+void GLState::rebindContextFramebuffer(const GLState& contextState) {
+    bindFramebuffer(GL_FRAMEBUFFER, contextState.framebuffer);
+}
+
+}  // namespace tavix

@@ -1,0 +1,243 @@
+// The mirror against real GL: what it records is what glGet reports, across context switches.
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include "oskit/gl/OffscreenTarget.h"
+#include "runtime/render/gl/DrawingBufferProgram.h"
+#include "runtime/render/gl/GLState.h"
+#include "tests/runtime/render/gl/HeadlessGL.h"
+
+namespace tavix::test {
+namespace {
+
+GLint integer(GLenum name) {
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+// Compares GL's state with the mirror's record. Texture units are compared where the mirror
+// records a name (a switch never binds 0), attribute pointers where the attribute is enabled.
+void expectGLMatches(const GLState& s) {
+    EXPECT_EQ(GLuint(integer(GL_ARRAY_BUFFER_BINDING)), s.arrayBuffer);
+    EXPECT_EQ(GLuint(integer(GL_ELEMENT_ARRAY_BUFFER_BINDING)), s.elementArrayBuffer);
+    EXPECT_EQ(GLuint(integer(GL_FRAMEBUFFER_BINDING)), s.framebuffer);
+    EXPECT_EQ(GLuint(integer(GL_RENDERBUFFER_BINDING)), s.renderbuffer);
+    EXPECT_EQ(GLuint(integer(GL_CURRENT_PROGRAM)), s.program);
+    for (GLenum cap : {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_DITHER, GL_POLYGON_OFFSET_FILL,
+                       GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_COVERAGE, GL_SCISSOR_TEST, GL_STENCIL_TEST}) {
+        EXPECT_EQ(glIsEnabled(cap) == GL_TRUE, s.capability(cap)) << "capability " << cap;
+    }
+    EXPECT_EQ(GLenum(integer(GL_BLEND_SRC_RGB)), s.blendSrcRGB);
+    EXPECT_EQ(GLenum(integer(GL_BLEND_SRC_ALPHA)), s.blendSrcAlpha);
+    EXPECT_EQ(GLenum(integer(GL_BLEND_DST_RGB)), s.blendDstRGB);
+    EXPECT_EQ(GLenum(integer(GL_BLEND_DST_ALPHA)), s.blendDstAlpha);
+    struct Pair {
+        GLenum name;
+        GLuint recorded;
+    };
+    for (const Pair& p :
+         {Pair{GL_STENCIL_FUNC, s.stencilFuncFront}, Pair{GL_STENCIL_BACK_FUNC, s.stencilFuncBack},
+          Pair{GL_STENCIL_REF, GLuint(s.stencilRefFront)},
+          Pair{GL_STENCIL_BACK_REF, GLuint(s.stencilRefBack)},
+          Pair{GL_STENCIL_VALUE_MASK, s.stencilValueMaskFront & 0xFF},
+          Pair{GL_STENCIL_BACK_VALUE_MASK, s.stencilValueMaskBack & 0xFF},
+          Pair{GL_STENCIL_WRITEMASK, s.stencilWriteMaskFront & 0xFF},
+          Pair{GL_STENCIL_BACK_WRITEMASK, s.stencilWriteMaskBack & 0xFF},
+          Pair{GL_STENCIL_FAIL, s.stencilFailFront}, Pair{GL_STENCIL_BACK_FAIL, s.stencilFailBack},
+          Pair{GL_STENCIL_PASS_DEPTH_FAIL, s.stencilDepthFailFront},
+          Pair{GL_STENCIL_BACK_PASS_DEPTH_FAIL, s.stencilDepthFailBack},
+          Pair{GL_STENCIL_PASS_DEPTH_PASS, s.stencilPassFront},
+          Pair{GL_STENCIL_BACK_PASS_DEPTH_PASS, s.stencilPassBack}}) {
+        // Masks compare in the 8 stencil bits the config has.
+        GLuint value = GLuint(integer(p.name));
+        bool isMask = p.name == GL_STENCIL_VALUE_MASK || p.name == GL_STENCIL_BACK_VALUE_MASK ||
+                      p.name == GL_STENCIL_WRITEMASK || p.name == GL_STENCIL_BACK_WRITEMASK;
+        EXPECT_EQ(isMask ? value & 0xFF : value, p.recorded) << "stencil value " << std::hex << p.name;
+    }
+    std::array<GLfloat, 4> clear{};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear.data());
+    EXPECT_EQ(clear, s.clearColorValue);
+    std::array<GLboolean, 4> mask{};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask.data());
+    EXPECT_EQ(mask, s.colorMaskValue);
+    std::array<GLint, 4> box{};
+    if (s.scissorBox[2] >= 0 && s.scissorBox[3] >= 0) {
+        glGetIntegerv(GL_SCISSOR_BOX, box.data());
+        EXPECT_EQ(box, s.scissorBox);
+    }
+    if (s.viewportBox[2] >= 0 && s.viewportBox[3] >= 0) {
+        glGetIntegerv(GL_VIEWPORT, box.data());
+        EXPECT_EQ(box, s.viewportBox);
+    }
+    EXPECT_EQ(GLenum(integer(GL_CULL_FACE_MODE)), s.cullFaceMode);
+    EXPECT_EQ(GLenum(integer(GL_FRONT_FACE)), s.frontFaceMode);
+    EXPECT_EQ(integer(GL_PACK_ALIGNMENT), s.packAlignment);
+    EXPECT_EQ(integer(GL_UNPACK_ALIGNMENT), s.unpackAlignment);
+
+    EXPECT_EQ(GLuint(integer(GL_ACTIVE_TEXTURE)), GL_TEXTURE0 + s.activeUnit);
+    for (uint32_t unit = 0; unit < s.unitsInUse; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        if (GLuint name = s.units[unit].texture2D) {
+            EXPECT_EQ(GLuint(integer(GL_TEXTURE_BINDING_2D)), name) << "unit " << unit;
+        }
+        if (GLuint name = s.units[unit].textureCubeMap) {
+            EXPECT_EQ(GLuint(integer(GL_TEXTURE_BINDING_CUBE_MAP)), name) << "unit " << unit;
+        }
+    }
+    glActiveTexture(GL_TEXTURE0 + s.activeUnit);
+
+    for (int i = 0; i < s.vertexAttribCount(); ++i) {
+        const VertexAttribState& a = s.vertexAttribs[i];
+        GLint enabled = 0, size = 0, type = 0, normalized = 0, stride = 0;
+        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        EXPECT_EQ(enabled != 0, a.enabled) << "attribute " << i;
+        if (!a.enabled) {
+            continue;
+        }
+        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalized);
+        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+        void* pointer = nullptr;
+        glGetVertexAttribPointerv(i, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        EXPECT_EQ(size, a.size);
+        EXPECT_EQ(GLenum(type), a.type);
+        EXPECT_EQ(normalized != 0, a.normalized);
+        EXPECT_EQ(stride, a.stride);
+        EXPECT_EQ(pointer, a.pointer);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Changes most of the record through the layer; `variant` picks one of two distinct settings.
+void setThroughMirror(int variant, GLuint program, GLuint texture, GLuint buffer, GLuint framebuffer,
+                      GLuint renderbuffer) {
+    bool one = variant == 1;
+    GLState::bindBuffer(GL_ARRAY_BUFFER, buffer);
+    GLState::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, one ? buffer : 0);
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GLState::bindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    GLState::activeTexture(one ? GL_TEXTURE3 : GL_TEXTURE1);
+    GLState::bindTexture(GL_TEXTURE_2D, texture);
+    GLState::activeTexture(one ? GL_TEXTURE2 : GL_TEXTURE0);
+    GLState::useProgram(program);
+    GLState::enable(one ? GL_BLEND : GL_DEPTH_TEST);
+    GLState::enable(GL_SCISSOR_TEST);
+    GLState::disable(one ? GL_DITHER : GL_SCISSOR_TEST);
+    GLState::blendFuncSeparate(GL_SRC_ALPHA, one ? GL_ONE : GL_DST_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    GLState::stencilFuncSeparate(one ? GL_FRONT : GL_BACK, GL_EQUAL, one ? 3 : 5, 0x0F);
+    GLState::stencilMaskSeparate(one ? GL_BACK : GL_FRONT_AND_BACK, 0x3C);
+    GLState::stencilOp(GL_KEEP, one ? GL_INCR : GL_DECR, GL_REPLACE);
+    GLState::clearColor(one ? 0.25f : 0.5f, 0, 1, 0.75f);
+    GLState::colorMask(1, one, 1, !one);
+    GLState::scissor(1, 2, one ? 30 : 40, 20);
+    GLState::viewport(0, 0, one ? 64 : 32, 48);
+    GLState::cullFace(one ? GL_FRONT : GL_FRONT_AND_BACK);
+    GLState::frontFace(one ? GL_CW : GL_CCW);
+    GLState::pixelStorei(GL_PACK_ALIGNMENT, one ? 1 : 8);
+    GLState::pixelStorei(GL_UNPACK_ALIGNMENT, one ? 2 : 4);
+    GLState::enableVertexAttribArray(one ? 0 : 1);
+    GLState::vertexAttribPointer(one ? 0 : 1, one ? 2 : 3, GL_FLOAT, !one, 16,
+                                 reinterpret_cast<void*>(one ? 8 : 4));
+}
+
+using GLStateOnGL = HeadlessGL;
+
+TEST_F(GLStateOnGL, SwitchOnOnePlatformContextLeavesGLAsTheMirrorSays) {
+    GLState first;
+    first.initVertexAttribs();
+    GLState::makeCurrent(&first, false);
+    auto program = std::make_unique<DrawingBufferProgram>();
+    ASSERT_TRUE(program->create());
+    GLuint texture = GLState::genTexture();
+    GLuint otherTexture = GLState::genTexture();
+    GLuint buffer = GLState::genBuffer();
+    // Real targets with stencil bits: GL reports stencil references clamped to them.
+    oskit::gl::OffscreenTarget target(8, 8);
+    oskit::gl::OffscreenTarget otherTarget(8, 8);
+    GLuint renderbuffer = GLState::genRenderbuffer();
+    setThroughMirror(1, program->program(), texture, buffer, target.framebuffer(), renderbuffer);
+    expectGLMatches(first);
+
+    GLState second;
+    second.initVertexAttribs();
+    GLState::makeCurrent(&second, true);
+    expectGLMatches(second);
+    setThroughMirror(2, 0, otherTexture, 0, otherTarget.framebuffer(), 0);
+    expectGLMatches(second);
+
+    GLState::makeCurrent(&first, true);
+    expectGLMatches(first);
+    GLState::makeCurrent(&second, true);
+    expectGLMatches(second);
+
+    GLState::makeCurrent(&first, true);
+    program.reset();
+    for (GLuint name : {texture, otherTexture}) {
+        GLState::deleteTexture(name);
+    }
+    GLState::deleteBuffer(buffer);
+    GLState::deleteRenderbuffer(renderbuffer);
+    GLState::makeCurrent(nullptr, false);
+}
+
+TEST_F(GLStateOnGL, SharedContextsKeepTheirOwnStateAndShareObjects) {
+    GLState rootState;
+    rootState.initVertexAttribs();
+    GLState::makeCurrent(&rootState, false);
+    GLuint texture = GLState::genTexture();
+    GLState::bindTexture(GL_TEXTURE_2D, texture);
+    GLState::enable(GL_BLEND);
+    GLState::viewport(0, 0, 10, 10);
+
+    oskit::gl::Context child(display, context.get());
+    child.makeCurrent();
+    GLState childState;
+    childState.initVertexAttribs();
+    // Separate platform contexts keep their own GL state: nothing is re-applied.
+    GLState::makeCurrent(&childState, false);
+    expectGLMatches(childState);
+    EXPECT_TRUE(glIsTexture(texture));
+    GLState::activeTexture(GL_TEXTURE1);
+    GLState::bindTexture(GL_TEXTURE_2D, texture);
+    GLState::enable(GL_STENCIL_TEST);
+    expectGLMatches(childState);
+
+    context->makeCurrent();
+    GLState::makeCurrent(&rootState, false);
+    expectGLMatches(rootState);
+    EXPECT_EQ(GLState::getBoundTexture(0, GL_TEXTURE_2D), texture);
+    GLState::deleteTexture(texture);
+    GLState::makeCurrent(nullptr, false);
+}
+
+TEST_F(GLStateOnGL, ActiveVariablesAndInfoLogsComeFromGL) {
+    GLState state;
+    GLState::makeCurrent(&state, false);
+    DrawingBufferProgram program;
+    ASSERT_TRUE(program.create());
+    ActiveVariable attrib;
+    ASSERT_TRUE(GLState::getActiveAttrib(program.program(), 0, attrib));
+    EXPECT_TRUE(attrib.name == "a_position" || attrib.name == "a_coord") << attrib.name;
+    EXPECT_EQ(attrib.size, 1);
+    ActiveVariable uniform;
+    ASSERT_TRUE(GLState::getActiveUniform(program.program(), 0, uniform));
+    EXPECT_EQ(uniform.name, "texture");
+    EXPECT_EQ(GLenum(uniform.type), GLenum(GL_SAMPLER_2D));
+    EXPECT_FALSE(GLState::getActiveUniform(program.program(), 7, uniform));
+    EXPECT_EQ(uniform.name, "");
+    glGetError();
+
+    GLuint shader = GLState::createShader(GL_FRAGMENT_SHADER);
+    GLState::shaderSource(shader, "void main() { undefined_thing(); }");
+    GLState::compileShader(shader);
+    std::string log = GLState::getShaderInfoLog(shader);
+    EXPECT_FALSE(log.empty());
+    EXPECT_EQ(log.find('\0'), std::string::npos);
+    GLState::deleteShader(shader);
+    GLState::makeCurrent(nullptr, false);
+}
+
+}  // namespace
+}  // namespace tavix::test

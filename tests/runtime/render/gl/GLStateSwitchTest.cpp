@@ -1,0 +1,227 @@
+// Switching between two mirrors that share one platform context: what reaches GL.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "runtime/render/gl/GLState.h"
+#include "tests/runtime/render/gl/GLCallRecorder.h"
+
+namespace tavix::test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class GLStateSwitch : public ::testing::Test {
+protected:
+    void SetUp() override { fresh(); }
+    // New default states for both sides, `previous` current.
+    void fresh() {
+        GLState::makeCurrent(nullptr, false);
+        previousState = std::make_unique<GLState>();
+        nextState = std::make_unique<GLState>();
+        previousState->initVertexAttribs();
+        nextState->initVertexAttribs();
+        GLState::makeCurrent(previousState.get(), false);
+    }
+    void TearDown() override { GLState::makeCurrent(nullptr, false); }
+
+    // Runs `change` with `state` current, then makes `previous` current again.
+    void configure(GLState& state, const std::function<void()>& change) {
+        GLState::makeCurrent(&state, false);
+        change();
+        GLState::makeCurrent(&previous(), false);
+    }
+    // The calls of a re-applying switch from `previous` to `next`.
+    Calls switchToNext() {
+        recorder.take();
+        GLState::makeCurrent(&next(), true);
+        EXPECT_EQ(GLState::current(), &next());
+        return recorder.take();
+    }
+
+    GLCallRecorder recorder;
+    std::unique_ptr<GLState> previousState;
+    std::unique_ptr<GLState> nextState;
+    GLState& previous() { return *previousState; }
+    GLState& next() { return *nextState; }
+};
+
+Calls unconditionalCalls(GLuint arrayBuffer = 0, GLuint elementBuffer = 0, GLuint framebuffer = 0,
+                         GLuint renderbuffer = 0) {
+    return {glCall("glBindBuffer", GLenum(GL_ARRAY_BUFFER), arrayBuffer),
+            glCall("glBindBuffer", GLenum(GL_ELEMENT_ARRAY_BUFFER), elementBuffer),
+            glCall("glBindFramebuffer", GLenum(GL_FRAMEBUFFER), framebuffer),
+            glCall("glBindRenderbuffer", GLenum(GL_RENDERBUFFER), renderbuffer)};
+}
+
+Calls operator+(Calls a, const Calls& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(GLStateSwitch, ReapplyIssuesEveryDifferenceInOrder) {
+    configure(next(), [] {
+        GLState::bindBuffer(GL_ARRAY_BUFFER, 1);
+        GLState::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 2);
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, 3);
+        GLState::bindRenderbuffer(GL_RENDERBUFFER, 4);
+        GLState::activeTexture(GL_TEXTURE1);
+        GLState::bindTexture(GL_TEXTURE_2D, 7);
+        GLState::bindTexture(GL_TEXTURE_CUBE_MAP, 8);
+        GLState::activeTexture(GL_TEXTURE3);
+        GLState::bindTexture(GL_TEXTURE_2D, 9);
+        GLState::activeTexture(GL_TEXTURE0);
+        GLState::useProgram(5);
+        GLState::enable(GL_BLEND);
+        GLState::disable(GL_DITHER);
+        GLState::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        GLState::stencilFuncSeparate(GL_BACK, GL_EQUAL, 1, 0xFF);
+        GLState::stencilMask(0x0F);
+        GLState::stencilOpSeparate(GL_FRONT, GL_ZERO, GL_INCR, GL_REPLACE);
+        GLState::clearColor(0, 0, 0, 1);
+        GLState::viewport(0, 0, 64, 32);
+        GLState::frontFace(GL_CW);
+        GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        GLState::enableVertexAttribArray(0);
+        GLState::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, reinterpret_cast<void*>(16));
+    });
+    configure(previous(), [] { GLState::enableVertexAttribArray(1); });
+
+    const auto offset16 = reinterpret_cast<const void*>(16);
+    const Calls expected =
+        unconditionalCalls(1, 2, 3, 4) +
+        Calls{glCall("glActiveTexture", GLenum(GL_TEXTURE1)),
+              glCall("glBindTexture", GLenum(GL_TEXTURE_2D), 7u),
+              glCall("glBindTexture", GLenum(GL_TEXTURE_CUBE_MAP), 8u),
+              glCall("glActiveTexture", GLenum(GL_TEXTURE3)),
+              glCall("glBindTexture", GLenum(GL_TEXTURE_2D), 9u),
+              glCall("glActiveTexture", GLenum(GL_TEXTURE0)),
+              glCall("glUseProgram", 5u),
+              glCall("glEnable", GLenum(GL_BLEND)),
+              glCall("glDisable", GLenum(GL_DITHER)),
+              glCall("glBlendFuncSeparate", GLenum(GL_SRC_ALPHA), GLenum(GL_ONE_MINUS_SRC_ALPHA),
+                     GLenum(GL_SRC_ALPHA), GLenum(GL_ONE_MINUS_SRC_ALPHA)),
+              glCall("glStencilFuncSeparate", GLenum(GL_BACK), GLenum(GL_EQUAL), 1, 0xFFu),
+              glCall("glStencilMaskSeparate", GLenum(GL_FRONT), 0x0Fu),
+              glCall("glStencilMaskSeparate", GLenum(GL_BACK), 0x0Fu),
+              glCall("glStencilOpSeparate", GLenum(GL_FRONT), GLenum(GL_ZERO), GLenum(GL_INCR),
+                     GLenum(GL_REPLACE)),
+              glCall("glClearColor", 0.0f, 0.0f, 0.0f, 1.0f),
+              glCall("glViewport", 0, 0, 64, 32),
+              glCall("glFrontFace", GLenum(GL_CW)),
+              glCall("glPixelStorei", GLenum(GL_UNPACK_ALIGNMENT), 1),
+              glCall("glEnableVertexAttribArray", 0u),
+              glCall("glVertexAttribPointer", 0u, 2, GLenum(GL_FLOAT), GLboolean(0), 8, offset16),
+              glCall("glDisableVertexAttribArray", 1u)};
+    EXPECT_EQ(switchToNext(), expected);
+}
+
+TEST_F(GLStateSwitch, EqualStatesCostOnlyTheUnconditionalBindings) {
+    EXPECT_EQ(switchToNext(), unconditionalCalls() + Calls{glCall("glUseProgram", 0u)});
+}
+
+TEST_F(GLStateSwitch, SwitchingToTheCurrentStateOrWithoutReapplyIssuesNothing) {
+    recorder.take();
+    GLState::makeCurrent(&previous(), true);
+    GLState::makeCurrent(&next(), false);
+    EXPECT_EQ(GLState::current(), &next());
+    EXPECT_TRUE(recorder.take().empty());
+}
+
+TEST_F(GLStateSwitch, TextureUnitsFollowTheirRebindRules) {
+    struct Row {
+        const char* name;
+        std::function<void()> setNext;
+        std::function<void()> setPrevious;
+        Calls textureCalls;
+    };
+    const Row rows[] = {
+        {"same name skips the unit",
+         [] { GLState::bindTexture(GL_TEXTURE_2D, 7); },
+         [] { GLState::bindTexture(GL_TEXTURE_2D, 7); },
+         {}},
+        {"new name rebinds every non-zero target",
+         [] {
+             GLState::bindTexture(GL_TEXTURE_2D, 8);
+             GLState::bindTexture(GL_TEXTURE_CUBE_MAP, 3);
+         },
+         [] {
+             GLState::bindTexture(GL_TEXTURE_2D, 7);
+             GLState::bindTexture(GL_TEXTURE_CUBE_MAP, 3);
+         },
+         {glCall("glActiveTexture", GLenum(GL_TEXTURE0)), glCall("glBindTexture", GLenum(GL_TEXTURE_2D), 8u),
+          glCall("glBindTexture", GLenum(GL_TEXTURE_CUBE_MAP), 3u)}},
+        {"zero name is never bound", [] {}, [] { GLState::bindTexture(GL_TEXTURE_2D, 7); }, {}},
+        {"walk reaches units made active earlier",
+         [] {
+             GLState::activeTexture(GL_TEXTURE3);
+             GLState::bindTexture(GL_TEXTURE_2D, 4);
+             GLState::activeTexture(GL_TEXTURE1);
+         },
+         [] {},
+         {glCall("glActiveTexture", GLenum(GL_TEXTURE3)), glCall("glBindTexture", GLenum(GL_TEXTURE_2D), 4u),
+          glCall("glActiveTexture", GLenum(GL_TEXTURE1))}},
+        {"active unit set when it differs from the previous one",
+         [] { GLState::activeTexture(GL_TEXTURE2); },
+         [] {},
+         {glCall("glActiveTexture", GLenum(GL_TEXTURE2))}},
+        {"active unit kept when the previous one matches",
+         [] { GLState::activeTexture(GL_TEXTURE2); },
+         [] { GLState::activeTexture(GL_TEXTURE2); },
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fresh();
+        configure(next(), row.setNext);
+        configure(previous(), row.setPrevious);
+        EXPECT_EQ(switchToNext(),
+                  unconditionalCalls() + row.textureCalls + Calls{glCall("glUseProgram", 0u)});
+    }
+}
+
+TEST_F(GLStateSwitch, BoxesAreIssuedWheneverSetEvenWhenEqual) {
+    auto setBoxes = [] {
+        GLState::scissor(1, 2, 3, 4);
+        GLState::viewport(0, 0, 10, 10);
+    };
+    configure(next(), setBoxes);
+    configure(previous(), setBoxes);
+    const Calls expected =
+        unconditionalCalls() + Calls{glCall("glUseProgram", 0u), glCall("glScissor", 1, 2, 3, 4),
+                                     glCall("glViewport", 0, 0, 10, 10)};
+    EXPECT_EQ(switchToNext(), expected);
+    GLState::makeCurrent(&previous(), false);
+    configure(next(), [] { GLState::viewport(0, 0, -1, 10); });
+    Calls calls = switchToNext();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), glCall("glViewport", 0, 0, -1, 10)), 0);
+}
+
+TEST_F(GLStateSwitch, PreviousStateWithoutAttributeTableCountsAsAllDisabled) {
+    GLState bare;  // made current before its attribute table exists, as a context under construction is
+    configure(next(), [] { GLState::enableVertexAttribArray(3); });
+    GLState::makeCurrent(&bare, false);
+    recorder.take();
+    GLState::makeCurrent(&next(), true);
+    Calls calls = recorder.take();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], glCall("glEnableVertexAttribArray", 3u));
+
+    recorder.take();
+    GLState::makeCurrent(&bare, true);
+    calls = recorder.take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), glCall("glDisableVertexAttribArray", 3u)), 0);
+}
+
+TEST_F(GLStateSwitch, DestroyingTheCurrentStateLeavesNoneCurrent) {
+    {
+        GLState temporary;
+        GLState::makeCurrent(&temporary, true);
+    }
+    EXPECT_EQ(GLState::current(), nullptr);
+}
+
+}  // namespace
+}  // namespace tavix::test
