@@ -347,6 +347,16 @@ TEST_F(GLStateCalls, DeletingABufferClearsItsBindings) {
     EXPECT_EQ(state->elementArrayBuffer, 0u);
 }
 
+TEST_F(GLStateCalls, FrameBeginRebindsTheContextsOwnFramebuffer) {
+    GLState mainContext;
+    mainContext.framebuffer = 7;
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, 3);
+    recorder.take();
+    GLState::rebindContextFramebuffer(mainContext);
+    EXPECT_EQ(recorder.take(), Calls{glCall("glBindFramebuffer", GLenum(GL_FRAMEBUFFER), 7u)});
+    EXPECT_EQ(state->framebuffer, 7u);
+}
+
 TEST_F(GLStateCalls, DrawCallsAreCounted) {
     GLState::drawCallCount = 0;
     GLState::drawArrays(GL_TRIANGLES, 0, 3);
