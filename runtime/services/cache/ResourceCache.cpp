@@ -77,9 +77,12 @@ bool ResourceCache::lookup(const std::string& url, Result* result, std::string* 
     }
     auto found = m_memo.find(url);
     if (found == m_memo.end()) {
-        found = m_memo.emplace(url, lookupUncached(url, redirectOut)).first;
+        found = m_memo.emplace(url, lookupUncached(url)).first;
     }
     *result = found->second;
+    if (redirectOut && !found->second.redirect.empty()) {
+        *redirectOut = found->second.redirect;
+    }
     return true;
 }
 
@@ -102,31 +105,31 @@ std::string ResourceCache::relativePath(const std::string& keyNoQuery) const {
     return startsWith(keyNoQuery, m_baseCacheDir) ? keyNoQuery.substr(m_baseCacheDir.size()) : keyNoQuery;
 }
 
-ResourceCache::Result ResourceCache::lookupUncached(const std::string& url, std::string* redirectOut) {
+ResourceCache::Result ResourceCache::lookupUncached(const std::string& url) {
     CacheKey key = CacheKey::fromUrl(Url::fromString(url));
     std::string rel = relativePath(key.noQuery);
     FileSystem& files = FileSystem::shared();
-    Result result{url, {}, Miss};
+    Result result{url, {}, Miss, {}};
     if (m_mode == 0 && !m_preloadPath.empty()) {
         if (isRegularFile(m_preloadPath + key.noQuery)) {
-            return {url, m_preloadPath + key.noQuery, Preloaded};
+            return {url, m_preloadPath + key.noQuery, Preloaded, {}};
         }
         if (!isAbsolutePath(rel)) {
             if (isRegularFile(m_preloadPath + rel)) {
-                return {url, m_preloadPath + rel, Preloaded};
+                return {url, m_preloadPath + rel, Preloaded, {}};
             }
             if (files.hasArchiveEntry(rel)) {
-                return {url, rel, InArchive};
+                return {url, rel, InArchive, {}};
             }
         }
     } else if (!isAbsolutePath(rel) && files.hasArchiveEntry(rel)) {
-        return {url, rel, InArchive};
+        return {url, rel, InArchive, {}};
     }
     if (m_mode == 0 && resourceFileExists(m_assetsRoot + rel)) {
-        return {url, m_assetsRoot + rel, BundleAsset};
+        return {url, m_assetsRoot + rel, BundleAsset, {}};
     }
     result.localPath = files.rootPath() + key.full;
-    if (isRegularFile(result.localPath) && isFresh(result.localPath, redirectOut)) {
+    if (isRegularFile(result.localPath) && isFresh(result.localPath, &result.redirect)) {
         result.code = CachedFile;
     }
     return result;

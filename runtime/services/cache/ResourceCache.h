@@ -31,6 +31,8 @@ public:
         std::string url;
         std::string localPath;
         int32_t code = Miss;
+        // The stored Location of a permanent redirect, kept so every lookup of the URL sees it.
+        std::string redirect;
     };
 
     // The values of a conditional request, as stored beside a cached file ("" when none).
@@ -68,7 +70,7 @@ public:
     std::string getCachedCharset(const std::string& url);
 
 private:
-    Result lookupUncached(const std::string& url, std::string* redirectOut);
+    Result lookupUncached(const std::string& url);
     std::string relativePath(const std::string& keyNoQuery) const;
     int64_t now() const;
     int64_t savedTime(const CacheHeaderFile& headers, const std::string& path) const;

@@ -118,6 +118,18 @@ TEST_F(ResourceCacheTest, StoredRedirectIsFreshAndGivesItsTarget) {
     EXPECT_TRUE(cache.isFresh(path, &redirect));
     EXPECT_EQ(redirect, "http://h/new");
 
+    writeWhole(work.path() + "http/h/g/old.html", "");
+    writeWhole(work.path() + "http/h/g/old.html#header",
+               "Location: http://h/new\r\nTavix-Response-Code: 301\r\n");
+    for (int n = 0; n < 2; ++n) {
+        ResourceCache::Result result;
+        std::string target;
+        ASSERT_TRUE(cache.lookupUrl("old.html", &result));
+        ASSERT_TRUE(cache.lookup(result.url, &result, &target));
+        EXPECT_EQ(result.code, ResourceCache::CachedFile);
+        EXPECT_EQ(target, "http://h/new") << "lookup " << n;
+    }
+
     ResourceCache miniGame = makeCache(1);
     EXPECT_FALSE(miniGame.isFresh(path, nullptr)) << "nothing is fresh in run mode 1";
     ResourceCache noBase(0, [this] { return now; });
