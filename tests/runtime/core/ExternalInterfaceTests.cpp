@@ -1,0 +1,176 @@
+#include "runtime/core/ExternalInterface.h"
+
+#include "oskit/dispatch/RunLoop.h"
+#include "runtime/core/AsyncTaskSystem.h"
+#include "runtime/core/NotificationHub.h"
+#include "tests/runtime/core/ScriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tavix::test {
+namespace {
+
+// A running engine, the main-thread callback list and a record of the bridge's notifications.
+class ExternalInterfaceTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(tasks.init());
+        NativeContext::setCurrent(&native);
+        start();
+        // Host calls land in `invoked` as "name(value)".
+        eval("var invoked = []; tavix_native.invokeCallback = function(json) { invoked.push(json); };");
+    }
+    void TearDown() override {
+        ExternalInterface::reset();
+        oskit::RunLoop::main().runUntilIdle();
+        NativeContext::setCurrent(nullptr);
+        EngineTest::TearDown();
+    }
+    std::vector<std::string> ops() const {
+        std::vector<std::string> seen;
+        for (const auto& info : notifications) {
+            seen.push_back(NotificationHub::valueFor(info, "op") + ":" + NotificationHub::valueFor(info, "name") +
+                           ":" + NotificationHub::valueFor(info, "value"));
+        }
+        return seen;
+    }
+    bool logged(const std::string& part) const {
+        for (const LogLine& line : lines) {
+            if (line.text.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    AsyncTaskSystem tasks;
+    std::vector<NotificationHub::UserInfo> notifications;
+    ScopedObserver observer{ExternalInterface::kNotification,
+                            [this](const std::string&, const NotificationHub::UserInfo& info) {
+                                notifications.push_back(info);
+                            }};
+};
+
+TEST_F(ExternalInterfaceTest, ScriptMessageReachesHostOnMainQueueAndHostAnswerReachesScriptNextFrame) {
+    std::vector<std::string> received;
+    ExternalInterface::registerNative("login", [&](const std::string& value) {
+        received.push_back(value);
+        ExternalInterface::queueCallJs("goToLogin", "{\"uid\":7}", &native);
+    });
+    eval("tavix_native.sendInfoToPlugin(JSON.stringify({functionName: 'login', value: 'tok\"en'}))");
+    // The host block runs after the script call has returned, on the main queue.
+    EXPECT_TRUE(received.empty());
+    oskit::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(received, std::vector<std::string>{"tok\"en"});
+    EXPECT_EQ(evalText("invoked.length"), "0");
+    tasks.runMainCallbacks();
+    EXPECT_EQ(evalText("invoked.join()"), "{\"functionName\":\"goToLogin\",\"value\":\"{\\\"uid\\\":7}\"}");
+    EXPECT_EQ(ops(), (std::vector<std::string>{"add:login:", "callnative:login:tok\"en",
+                                                "calljs:goToLogin:{\"uid\":7}"}));
+}
+
+TEST_F(ExternalInterfaceTest, UnknownNameWarnsAndPostsNothing) {
+    eval("tavix_native.sendInfoToPlugin('{\"functionName\":\"nobody\",\"value\":\"x\"}')");
+    EXPECT_TRUE(logged("nobody is not found."));
+    EXPECT_EQ(oskit::RunLoop::main().runUntilIdle(), 0);
+    EXPECT_TRUE(notifications.empty());
+}
+
+TEST_F(ExternalInterfaceTest, MalformedScriptMessagesCallNothing) {
+    int calls = 0;
+    ExternalInterface::registerNative("pay", [&](const std::string&) { ++calls; });
+    notifications.clear();
+    for (const char* message : {"not json", "[1,2]", "{\"value\":\"v\"}", "{\"functionName\":3}", ""}) {
+        ExternalInterface::callFromJs(message);
+    }
+    oskit::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(notifications.empty());
+    EXPECT_TRUE(logged("ExternalInterface: length of functionName is 0."));
+}
+
+TEST_F(ExternalInterfaceTest, RegistrationRefusesPipeAndReplacesDuplicateWithOneWarning) {
+    std::vector<std::string> calls;
+    ExternalInterface::registerNative("a|b", [&](const std::string&) { calls.push_back("pipe"); });
+    EXPECT_FALSE(ExternalInterface::isRegistered("a|b"));
+    EXPECT_TRUE(notifications.empty());
+    EXPECT_TRUE(logged("Warning: function name (a|b) have illegal character"));
+
+    ExternalInterface::registerNative("exit", [&](const std::string&) { calls.push_back("first"); });
+    ExternalInterface::registerNative("exit", [&](const std::string&) { calls.push_back("second"); });
+    int warnings = 0;
+    for (const LogLine& line : lines) {
+        warnings += line.text == "Warning: exit already exists.";
+    }
+    EXPECT_EQ(warnings, 1);
+    ExternalInterface::callNative("exit", "");
+    oskit::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(calls, std::vector<std::string>{"second"});
+}
+
+TEST_F(ExternalInterfaceTest, QueuedHostBlockSurvivesResetAndReplacement) {
+    std::vector<std::string> calls;
+    ExternalInterface::registerNative("share", [&](const std::string& v) { calls.push_back("old " + v); });
+    ExternalInterface::callNative("share", "1");
+    ExternalInterface::registerNative("share", [&](const std::string& v) { calls.push_back("new " + v); });
+    ExternalInterface::reset();
+    oskit::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(calls, std::vector<std::string>{"old 1"});
+    EXPECT_FALSE(ExternalInterface::isRegistered("share"));
+    EXPECT_EQ(ops().back(), "reset::");
+}
+
+TEST_F(ExternalInterfaceTest, DebugLogNamesTheFunctionButNeverShowsTheValue) {
+    native.setDebugMode(true);
+    ExternalInterface::registerNative("login", [](const std::string&) {});
+    const std::string secret = "token-5f2a9c";
+    ExternalInterface::callFromJs("{\"functionName\":\"login\",\"value\":\"" + secret + "\"}");
+    ExternalInterface::callJs("goToLogin", secret, &native);
+    EXPECT_TRUE(logged("External: ToNative -> login(12 bytes)"));
+    EXPECT_TRUE(logged("External: ToJS -> goToLogin(12 bytes)"));
+    EXPECT_FALSE(logged(secret));
+}
+
+TEST_F(ExternalInterfaceTest, RuntimeEventsReachRegisteredHostFunctions) {
+    std::vector<std::string> seen;
+    for (const char* name : {"@onState", "@onError", "@onJSError"}) {
+        ExternalInterface::registerNative(name, [&seen, name](const std::string& v) {
+            seen.push_back(std::string(name) + " " + v);
+        });
+    }
+    ExternalInterface::reportState("running");
+    ExternalInterface::reportLoadError("{\"url\":\"https://h/a \\\"b\\\".html\",\"path\":\"\",\"code\":404}");
+    ExternalInterface::reportLoadError(nullptr);
+    ExternalInterface::reportJsError("ReferenceError: x");
+    oskit::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "@onState {\"state\":\"running\"}",
+                        "@onError {\"error\":\"load\",\"url\":\"https://h/a \\\"b\\\".html\",\"code\":\"404\"}",
+                        "@onJSError ReferenceError: x",
+                    }));
+}
+
+TEST_F(ExternalInterfaceTest, GlobalEventsGoToScriptAtOnceWithTheirSpacing) {
+    ExternalInterface::sendGlobalEvent("CompassChange", nullptr);
+    ExternalInterface::sendGlobalEvent("AccelerometerChange", "{\"x\":1}");
+    EXPECT_EQ(evalText("invoked.map(function(j) { return JSON.parse(j).functionName + ' ' +"
+                       " JSON.parse(j).value; }).join('\\n')"),
+              "RTGlobalEvent {\"cmd\": \"CompassChange\"}\n"
+              "RTGlobalEvent {\"cmd\": \"AccelerometerChange\",\"data\":{\"x\":1}}");
+}
+
+TEST_F(ExternalInterfaceTest, HostCallWithoutScriptHandlerIsDroppedQuietly) {
+    eval("delete tavix_native.invokeCallback");
+    ExternalInterface::queueCallJs("reload", "", &native);
+    tasks.runMainCallbacks();
+    EXPECT_TRUE(linesWithTag("ERROR").empty());
+    ExternalInterface::callJs("reload", "", nullptr);
+    EXPECT_TRUE(logged("ExternalInterface is unregistered"));
+}
+
+}  // namespace
+}  // namespace tavix::test
