@@ -81,6 +81,14 @@ Application::~Application() {
 
 Application* Application::current() { return g_current; }
 
+void Application::setAlertPresenter(std::unique_ptr<AlertPresenter> presenter) {
+    if (!presenter) {
+        return;
+    }
+    m_alerts = std::move(presenter);
+    m_recordingAlerts = dynamic_cast<RecordingAlertPresenter*>(m_alerts.get());
+}
+
 Application::SinkId Application::addFrameSink(FrameSink sink, std::function<bool(std::uint64_t)> wants) {
     const SinkId id = m_nextSinkId++;
     m_sinks.emplace(id, Sink{std::move(sink), std::move(wants)});
@@ -174,12 +182,20 @@ void Application::resizeWindow(double pointWidth, double pointHeight) { m_window
 bool Application::draw(const FrameTick& tick) {
     glBindFramebuffer(GL_FRAMEBUFFER, tick.framebuffer);
     glViewport(0, 0, tick.pixelWidth, tick.pixelHeight);
-    if (!m_frameCallback) {
+    bool drew = true;
+    if (m_frameCallback) {
+        drew = m_frameCallback(tick);
+    } else {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        return true;
     }
-    return m_frameCallback(tick);
+    // A frame the game did not draw is not presented, so there is nothing to draw over either.
+    if (drew && m_overlay) {
+        glBindFramebuffer(GL_FRAMEBUFFER, tick.framebuffer);
+        glViewport(0, 0, tick.pixelWidth, tick.pixelHeight);
+        m_overlay->drawOverlay(tick);
+    }
+    return drew;
 }
 
 void Application::frame() {
@@ -232,21 +248,32 @@ gl::Image Application::captureFrame() {
 }
 
 void Application::hostTouch(const TouchEvent& event) {
-    if (!m_touchHandler) {
-        return;
-    }
     TouchEvent stamped = event;
     stamped.timestamp = m_loop.clock().now();
-    m_touchHandler(stamped);
+    if (m_overlay) {
+        m_overlay->filterTouches(stamped);
+        if (stamped.touches.empty()) {
+            return;
+        }
+    }
+    if (m_touchHandler) {
+        m_touchHandler(stamped);
+    }
 }
 
 void Application::hostKey(const KeyEvent& event) {
+    if (m_overlay && m_overlay->takeKey(event)) {
+        return;
+    }
     if (m_keyHandler) {
         m_keyHandler(event);
     }
 }
 
 void Application::hostTextInput(const TextInputEvent& event) {
+    if (m_overlay && m_overlay->takeTextInput(event)) {
+        return;
+    }
     if (m_textHandler) {
         m_textHandler(event);
     }

@@ -11,6 +11,7 @@
 
 #include "oskit/app/AlertPresenter.h"
 #include "oskit/app/FrameClock.h"
+#include "oskit/app/FrameOverlay.h"
 #include "oskit/app/HostWindow.h"
 #include "oskit/dispatch/RunLoop.h"
 #include "oskit/gl/Context.h"
@@ -83,8 +84,10 @@ public:
     const gl::Context& rootContext() const { return *m_root; }
     FrameClock& frameClock() { return *m_clock; }
     AlertPresenter& alertPresenter() const { return *m_alerts; }
-    // The headless presenter (null when windowed).
+    // The headless presenter (null when windowed or replaced).
     RecordingAlertPresenter* recordingAlertPresenter() const { return m_recordingAlerts; }
+    // Replaces the alert presenter (the view toolkit shows alerts itself in a window).
+    void setAlertPresenter(std::unique_ptr<AlertPresenter> presenter);
     bool isHeadless() const { return m_window->isHeadless(); }
     bool isActive() const { return m_active; }
     bool isRunning() const { return m_running; }
@@ -112,6 +115,10 @@ public:
     void setTextInputHandler(std::function<void(const TextInputEvent&)> handler) {
         m_textHandler = std::move(handler);
     }
+    // The layer drawn over every frame that sees input first (not owned; null for none). Touches
+    // it does not take, and keys and text it does not take, go on to the handlers above.
+    void setOverlay(FrameOverlay* overlay) { m_overlay = overlay; }
+    FrameOverlay* overlay() const { return m_overlay; }
 
     // --- life cycle
     // Starts the frame clock and the window's event pump, and becomes active.
@@ -171,6 +178,7 @@ private:
     std::function<void(const TouchEvent&)> m_touchHandler;
     std::function<void(const KeyEvent&)> m_keyHandler;
     std::function<void(const TextInputEvent&)> m_textHandler;
+    FrameOverlay* m_overlay = nullptr;
 
     bool m_active = false;
     bool m_running = false;

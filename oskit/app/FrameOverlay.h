@@ -1,0 +1,24 @@
+#pragma once
+
+#include "oskit/app/HostWindow.h"
+
+namespace oskit {
+
+struct FrameTick;
+
+// A layer over the game's frame (the view toolkit): drawn after the frame callback and before the
+// frame is read back or presented, and given input before the application's handlers.
+class FrameOverlay {
+public:
+    virtual ~FrameOverlay() = default;
+    // Draws over what the frame callback drew, into tick.framebuffer with the root context
+    // current; the framebuffer is bound and the viewport covers it. Leaves the GL state it found.
+    virtual void drawOverlay(const FrameTick& tick) = 0;
+    // Removes from `event` the touches the overlay takes; the rest go to the touch handler.
+    virtual void filterTouches(TouchEvent& event) { (void)event; }
+    // Whether the overlay took the key or text (then the handlers do not see it).
+    virtual bool takeKey(const KeyEvent& event) { return (void)event, false; }
+    virtual bool takeTextInput(const TextInputEvent& event) { return (void)event, false; }
+};
+
+}  // namespace oskit

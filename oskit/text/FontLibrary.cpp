@@ -1,0 +1,83 @@
+#include "oskit/text/FontLibrary.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+namespace oskit::text {
+
+namespace {
+
+PangoFontMap* g_fontMap = nullptr;
+std::string g_loadedAliases;
+
+}  // namespace
+
+bool FontLibrary::loadAliases(const std::string& confPath) {
+    if (confPath == g_loadedAliases) {
+        return true;
+    }
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) {
+        return false;
+    }
+    if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(confPath.c_str()), FcTrue)) {
+        FcConfigDestroy(config);
+        return false;
+    }
+    FcConfigSetCurrent(config);  // takes its own reference
+    if (g_fontMap) {
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(g_fontMap), config);
+    }
+    FcConfigDestroy(config);
+    g_loadedAliases = confPath;
+    return true;
+}
+
+const std::string& FontLibrary::loadedAliases() {
+    return g_loadedAliases;
+}
+
+PangoFontMap* FontLibrary::fontMap() {
+    if (!g_fontMap) {
+        // A fontconfig/FreeType map of our own, so that its configuration can be set.
+        g_fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(g_fontMap), FcConfigGetCurrent());
+    }
+    return g_fontMap;
+}
+
+PangoContext* FontLibrary::createContext() {
+    PangoContext* context = pango_font_map_create_context(fontMap());
+    // Unhinted metrics: a text measures the same at every scale, so layout does not depend on the
+    // screen's pixels per point.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    return context;
+}
+
+std::string FontLibrary::resolvedFamily(const std::string& family) {
+    PangoContext* context = createContext();
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, family.c_str());
+    pango_font_description_set_absolute_size(description, 12 * PANGO_SCALE);
+    std::string result;
+    if (PangoFont* font = pango_font_map_load_font(fontMap(), context, description)) {
+        PangoFontDescription* loaded = pango_font_describe(font);
+        if (const char* name = pango_font_description_get_family(loaded)) {
+            result = name;
+        }
+        pango_font_description_free(loaded);
+        g_object_unref(font);
+    }
+    pango_font_description_free(description);
+    g_object_unref(context);
+    return result;
+}
+
+}  // namespace oskit::text

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+typedef struct _PangoFontMap PangoFontMap;
+typedef struct _PangoContext PangoContext;
+
+namespace oskit::text {
+
+// The process's fonts: the system's fontconfig set plus the app's aliases (resources/fonts/fonts.conf,
+// which maps names such as "PingFang SC" or "Helvetica-Bold" onto installed fonts). Main thread only.
+class FontLibrary {
+public:
+    // Loads the aliases file on top of the system configuration and makes it fontconfig's current
+    // configuration, so every later pango or fontconfig user sees the aliases. Loading the same file
+    // again does nothing. Returns false (and keeps the previous set) when the file cannot be parsed.
+    static bool loadAliases(const std::string& confPath);
+    // The aliases file that was loaded, or empty.
+    static const std::string& loadedAliases();
+
+    // The pango font map every layout is made with (made on first use).
+    static PangoFontMap* fontMap();
+    // A new pango context on fontMap() with the toolkit's font options; the caller unrefs it.
+    static PangoContext* createContext();
+
+    // The family fontconfig picks for `family` (for tests and diagnostics).
+    static std::string resolvedFamily(const std::string& family);
+};
+
+}  // namespace oskit::text

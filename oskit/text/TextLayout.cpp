@@ -1,0 +1,133 @@
+#include "oskit/text/TextLayout.h"
+
+#include <pango/pangocairo.h>
+
+#include "oskit/text/FontLibrary.h"
+
+namespace oskit::text {
+
+TextLayout::TextLayout() {
+    PangoContext* context = FontLibrary::createContext();
+    m_layout = pango_layout_new(context);
+    g_object_unref(context);
+    pango_layout_set_wrap(m_layout, PANGO_WRAP_WORD_CHAR);
+}
+
+TextLayout::~TextLayout() {
+    g_object_unref(m_layout);
+}
+
+void TextLayout::setText(const std::string& utf8) {
+    pango_layout_set_text(m_layout, utf8.c_str(), -1);
+}
+
+void TextLayout::setFont(const Font& font) {
+    const FontDescriptionPtr description = makeFontDescription(font);
+    pango_layout_set_font_description(m_layout, description.get());
+}
+
+void TextLayout::setWidth(double width) {
+    pango_layout_set_width(m_layout, width > 0 ? static_cast<int>(width * PANGO_SCALE) : -1);
+}
+
+void TextLayout::setAlignment(TextAlignment alignment) {
+    switch (alignment) {
+        case TextAlignment::Left:
+            pango_layout_set_alignment(m_layout, PANGO_ALIGN_LEFT);
+            break;
+        case TextAlignment::Center:
+            pango_layout_set_alignment(m_layout, PANGO_ALIGN_CENTER);
+            break;
+        case TextAlignment::Right:
+            pango_layout_set_alignment(m_layout, PANGO_ALIGN_RIGHT);
+            break;
+    }
+}
+
+void TextLayout::setLineBreak(LineBreak lineBreak, int maxLines) {
+    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+    PangoWrapMode wrap = PANGO_WRAP_WORD_CHAR;
+    switch (lineBreak) {
+        case LineBreak::WordWrap:
+            ellipsize = maxLines > 0 ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE;
+            break;
+        case LineBreak::CharWrap:
+            wrap = PANGO_WRAP_CHAR;
+            ellipsize = maxLines > 0 ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE;
+            break;
+        case LineBreak::Clip:
+            break;
+        case LineBreak::TruncateHead:
+            ellipsize = PANGO_ELLIPSIZE_START;
+            break;
+        case LineBreak::TruncateTail:
+            ellipsize = PANGO_ELLIPSIZE_END;
+            break;
+        case LineBreak::TruncateMiddle:
+            ellipsize = PANGO_ELLIPSIZE_MIDDLE;
+            break;
+    }
+    pango_layout_set_wrap(m_layout, wrap);
+    pango_layout_set_ellipsize(m_layout, ellipsize);
+    // A negative height is a line count for pango; -1 with ellipsizing keeps a single line.
+    pango_layout_set_height(m_layout, maxLines > 0 ? -maxLines : -1);
+    if (maxLines <= 0) {
+        pango_layout_set_ellipsize(m_layout, PANGO_ELLIPSIZE_NONE);
+    }
+}
+
+TextSize TextLayout::size() const {
+    PangoRectangle logical;
+    pango_layout_get_extents(m_layout, nullptr, &logical);
+    return TextSize{static_cast<double>(logical.width) / PANGO_SCALE,
+                    static_cast<double>(logical.height) / PANGO_SCALE};
+}
+
+int TextLayout::lineCount() const {
+    return pango_layout_get_line_count(m_layout);
+}
+
+int TextLayout::unknownGlyphCount() const {
+    return pango_layout_get_unknown_glyphs_count(m_layout);
+}
+
+void TextLayout::caret(int utf8Index, double& x, double& y, double& height) const {
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(m_layout, utf8Index, &strong, nullptr);
+    x = static_cast<double>(strong.x) / PANGO_SCALE;
+    y = static_cast<double>(strong.y) / PANGO_SCALE;
+    height = static_cast<double>(strong.height) / PANGO_SCALE;
+}
+
+void TextLayout::draw(cairo_t* cairo, double x, double y, double r, double g, double b, double a) const {
+    cairo_save(cairo);
+    cairo_set_source_rgba(cairo, r, g, b, a);
+    cairo_move_to(cairo, x, y);
+    pango_cairo_show_layout(cairo, m_layout);
+    cairo_restore(cairo);
+}
+
+std::size_t utf8OffsetOfUtf16Index(const std::string& utf8, std::size_t index) {
+    std::size_t units = 0;
+    std::size_t i = 0;
+    while (i < utf8.size() && units < index) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        units += length == 4 ? 2 : 1;
+        i += length;
+    }
+    return i < utf8.size() ? i : utf8.size();
+}
+
+std::size_t utf16Length(const std::string& utf8) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        units += length == 4 ? 2 : 1;
+        i += length;
+    }
+    return units;
+}
+
+}  // namespace oskit::text

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+
+#include "oskit/text/Font.h"
+
+typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo cairo_t;
+
+namespace oskit::text {
+
+enum class TextAlignment { Left, Center, Right };
+
+// How text that does not fit is broken or cut (NSLineBreakMode).
+enum class LineBreak { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+struct TextSize {
+    double width = 0;
+    double height = 0;
+};
+
+// One paragraph of styled text laid out by pango, measured and drawn in points. Owns its layout.
+class TextLayout {
+public:
+    TextLayout();
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    void setText(const std::string& utf8);
+    void setFont(const Font& font);
+    // The width lines break at (or are cut at); 0 or less for no limit.
+    void setWidth(double width);
+    void setAlignment(TextAlignment alignment);
+    // 0: as many lines as the text needs. More than 0: at most that many, the last one cut as
+    // `lineBreak` says (wrapping modes end the last line with an ellipsis).
+    void setLineBreak(LineBreak lineBreak, int maxLines);
+
+    // The size the laid-out text covers (logical extents).
+    TextSize size() const;
+    int lineCount() const;
+    // Characters the fonts had no glyph for (boxes); 0 when every character can be shown.
+    int unknownGlyphCount() const;
+    // The x offset of the caret before byte `utf8Index`, and the line's top and height.
+    void caret(int utf8Index, double& x, double& y, double& height) const;
+
+    // Draws with the top-left corner of the layout at (x, y) in the cairo context's user space.
+    void draw(cairo_t* cairo, double x, double y, double r, double g, double b, double a) const;
+
+    PangoLayout* pango() const { return m_layout; }
+
+private:
+    PangoLayout* m_layout;
+};
+
+// The UTF-8 byte offset of UTF-16 unit `index` in `utf8` (clamped to the text), and back.
+std::size_t utf8OffsetOfUtf16Index(const std::string& utf8, std::size_t index);
+std::size_t utf16Length(const std::string& utf8);
+
+}  // namespace oskit::text

@@ -1,0 +1,128 @@
+#include "oskit/ui/Button.h"
+
+#include <cmath>
+
+#include "oskit/text/TextLayout.h"
+#include "oskit/ui/ViewRenderer.h"
+
+namespace oskit::ui {
+
+template <class T>
+T Button::lookup(const std::map<std::uint32_t, T>& table, std::uint32_t state, T fallback) {
+    if (auto it = table.find(state); it != table.end()) {
+        return it->second;
+    }
+    // Disabled or highlighted while selected falls back to the single state, then to Normal.
+    for (std::uint32_t single :
+         {static_cast<std::uint32_t>(Disabled), static_cast<std::uint32_t>(Highlighted),
+          static_cast<std::uint32_t>(Selected)}) {
+        if (state & single) {
+            if (auto it = table.find(single); it != table.end()) {
+                return it->second;
+            }
+        }
+    }
+    if (auto it = table.find(Normal); it != table.end()) {
+        return it->second;
+    }
+    return fallback;
+}
+
+void Button::setTitle(std::string title, std::uint32_t state) {
+    m_titles[state] = std::move(title);
+    setNeedsDisplay();
+}
+void Button::setTitleColor(const Color& color, std::uint32_t state) {
+    m_titleColors[state] = color;
+    setNeedsDisplay();
+}
+void Button::setImage(ImagePtr image, std::uint32_t state) {
+    m_images[state] = std::move(image);
+    setNeedsDisplay();
+}
+void Button::setBackgroundImage(ImagePtr image, std::uint32_t state) {
+    m_backgrounds[state] = std::move(image);
+    setNeedsDisplay();
+}
+std::string Button::title(std::uint32_t state) const {
+    return lookup(m_titles, state, std::string());
+}
+Color Button::titleColor(std::uint32_t state) const {
+    return lookup(m_titleColors, state, Color::white());
+}
+ImagePtr Button::image(std::uint32_t state) const {
+    return lookup(m_images, state, ImagePtr());
+}
+ImagePtr Button::backgroundImage(std::uint32_t state) const {
+    return lookup(m_backgrounds, state, ImagePtr());
+}
+
+void Button::setFont(const text::Font& font) {
+    m_font = font;
+    setNeedsDisplay();
+}
+void Button::setContentEdgeInsets(const EdgeInsets& insets) {
+    m_contentInsets = insets;
+    setNeedsDisplay();
+}
+void Button::setTitleEdgeInsets(const EdgeInsets& insets) {
+    m_titleInsets = insets;
+    setNeedsDisplay();
+}
+void Button::setImageEdgeInsets(const EdgeInsets& insets) {
+    m_imageInsets = insets;
+    setNeedsDisplay();
+}
+
+Size Button::titleSize() const {
+    const std::string t = currentTitle();
+    if (t.empty()) {
+        return {};
+    }
+    text::TextLayout layout;
+    layout.setFont(m_font);
+    layout.setText(t);
+    const text::TextSize s = layout.size();
+    return {std::ceil(s.width), std::ceil(s.height)};
+}
+
+Size Button::sizeThatFits(Size) const {
+    const Size title = titleSize();
+    const ImagePtr img = image(state());
+    const Size imageSize = img ? img->size() : Size{};
+    return {title.width + imageSize.width + m_contentInsets.left + m_contentInsets.right,
+            std::max(title.height, imageSize.height) + m_contentInsets.top + m_contentInsets.bottom};
+}
+
+void Button::draw(cairo_t* cairo) {
+    const std::uint32_t s = state();
+    if (const ImagePtr background = backgroundImage(s)) {
+        ViewRenderer::drawImage(cairo, *background, bounds(), ContentMode::ScaleToFill);
+    }
+    const Rect content = insetRect(bounds(), m_contentInsets);
+    const ImagePtr img = image(s);
+    const Size imageSize = img ? img->size() : Size{};
+    const Size title = titleSize();
+    const double total = imageSize.width + title.width;
+    double x = content.midX() - total / 2;
+    if (img) {
+        const Rect imageRect = insetRect(
+            Rect(x, content.midY() - imageSize.height / 2, imageSize.width, imageSize.height), m_imageInsets);
+        ViewRenderer::drawImage(cairo, *img, imageRect, ContentMode::ScaleToFill);
+        x += imageSize.width;
+    }
+    if (title.width > 0) {
+        Color color = titleColor(s);
+        if ((s & Highlighted) && !m_titleColors.count(Highlighted)) {
+            color = color.withAlpha(color.a * 0.5);  // the default pressed look
+        }
+        text::TextLayout layout;
+        layout.setFont(m_font);
+        layout.setText(currentTitle());
+        const double tx = x + m_titleInsets.left - m_titleInsets.right;
+        const double ty = content.midY() - title.height / 2 + m_titleInsets.top - m_titleInsets.bottom;
+        layout.draw(cairo, tx, ty, color.r, color.g, color.b, color.a);
+    }
+}
+
+}  // namespace oskit::ui

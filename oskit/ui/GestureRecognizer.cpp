@@ -1,0 +1,78 @@
+#include "oskit/ui/GestureRecognizer.h"
+
+#include <cmath>
+
+namespace oskit::ui {
+
+namespace {
+// How far a tap's finger may wander, and how long the pause between taps of a multiple tap may be.
+constexpr double kTapSlop = 10;
+constexpr double kTapInterval = 0.35;
+}  // namespace
+
+GestureRecognizer::GestureRecognizer(Action action) {
+    if (action) {
+        m_actions.push_back(std::move(action));
+    }
+}
+
+Point GestureRecognizer::locationIn(const View* view) const {
+    return view ? view->convertPointFrom(m_location, nullptr) : m_location;
+}
+
+void GestureRecognizer::reset() {
+    m_state = State::Possible;
+}
+
+void GestureRecognizer::setState(State state) {
+    m_state = state;
+    if (state == State::Ended || state == State::Began || state == State::Changed) {
+        for (const Action& action : std::vector<Action>(m_actions)) {
+            action(*this);
+        }
+    }
+}
+
+void GestureRecognizer::noteLocation(const TouchList& touches) {
+    if (!touches.empty()) {
+        m_location = touches.front()->location;
+    }
+}
+
+void TapGestureRecognizer::touchesBegan(const TouchList& touches) {
+    noteLocation(touches);
+    if (m_taps > 0 && !touches.empty() && touches.front()->timestamp - m_lastUp > kTapInterval) {
+        m_taps = 0;
+    }
+}
+
+void TapGestureRecognizer::touchesMoved(const TouchList& touches) {
+    noteLocation(touches);
+    for (const ViewTouch* touch : touches) {
+        if (std::hypot(touch->location.x - touch->startLocation.x,
+                       touch->location.y - touch->startLocation.y) > kTapSlop) {
+            setState(State::Failed);
+        }
+    }
+}
+
+void TapGestureRecognizer::touchesEnded(const TouchList& touches) {
+    noteLocation(touches);
+    if (state() != State::Possible || touches.empty()) {
+        return;
+    }
+    m_lastUp = touches.front()->timestamp;
+    if (++m_taps >= m_tapsRequired) {
+        m_taps = 0;
+        setState(State::Ended);
+    }
+}
+
+void TapGestureRecognizer::reset() {
+    if (state() != State::Possible) {
+        m_taps = 0;
+    }
+    GestureRecognizer::reset();
+}
+
+}  // namespace oskit::ui

@@ -1,0 +1,153 @@
+#include "oskit/ui/Keyboard.h"
+
+#include <SDL_keycode.h>
+
+#include <vector>
+
+#include "oskit/ui/Window.h"
+
+namespace oskit::ui {
+
+Keyboard::ObserverId Keyboard::addObserver(KeyboardNotification name, Observer observer) {
+    const ObserverId id = m_nextId++;
+    m_observers.emplace(id, std::make_pair(name, std::move(observer)));
+    return id;
+}
+
+void Keyboard::removeObserver(ObserverId id) {
+    m_observers.erase(id);
+}
+
+Rect Keyboard::shownFrame() const {
+    const Size size = m_window.bounds().size;
+    return Rect(0, size.height - m_height, size.width, m_height);
+}
+
+Rect Keyboard::hiddenFrame() const {
+    const Size size = m_window.bounds().size;
+    return Rect(0, size.height, size.width, m_height);
+}
+
+Rect Keyboard::frame() const {
+    return m_visible ? m_frame : hiddenFrame();
+}
+
+TextInputClient* Keyboard::client() const {
+    return dynamic_cast<TextInputClient*>(m_window.firstResponder());
+}
+
+void Keyboard::post(KeyboardNotification name, const KeyboardFrameChange& change) {
+    std::vector<ObserverId> ids;
+    for (const auto& [id, entry] : m_observers) {
+        if (entry.first == name) {
+            ids.push_back(id);
+        }
+    }
+    for (ObserverId id : ids) {
+        auto it = m_observers.find(id);
+        if (it != m_observers.end()) {
+            Observer observer = it->second.second;
+            observer(change);
+        }
+    }
+}
+
+void Keyboard::firstResponderChanged() {
+    const bool wanted = client() != nullptr;
+    if (wanted == m_visible) {
+        return;
+    }
+    KeyboardFrameChange change;
+    if (wanted) {
+        change = {hiddenFrame(), shownFrame()};
+        post(KeyboardNotification::WillChangeFrame, change);
+        post(KeyboardNotification::WillShow, change);
+        m_visible = true;
+        m_frame = change.end;
+        if (m_activation) {
+            m_activation(true);
+        }
+        post(KeyboardNotification::DidShow, change);
+        post(KeyboardNotification::DidChangeFrame, change);
+    } else {
+        change = {m_frame, hiddenFrame()};
+        post(KeyboardNotification::WillChangeFrame, change);
+        post(KeyboardNotification::WillHide, change);
+        m_visible = false;
+        if (m_activation) {
+            m_activation(false);
+        }
+        post(KeyboardNotification::DidHide, change);
+        post(KeyboardNotification::DidChangeFrame, change);
+    }
+}
+
+void Keyboard::changeFrame(const Rect& end) {
+    const KeyboardFrameChange change{frame(), end};
+    post(KeyboardNotification::WillChangeFrame, change);
+    m_frame = end;
+    m_height = end.size.height;
+    post(KeyboardNotification::DidChangeFrame, change);
+}
+
+bool Keyboard::handleTextInput(const TextInputEvent& event) {
+    if (event.kind == TextInputEvent::Kind::Commit) {
+        return insertText(event.text);
+    }
+    return setMarkedText(event.text, event.cursor);
+}
+
+bool Keyboard::handleKey(const KeyEvent& event) {
+    TextInputClient* c = client();
+    if (!c || !event.pressed) {
+        return c != nullptr;
+    }
+    // While the input method composes, it owns the editing keys.
+    if (c->hasMarkedText()) {
+        return true;
+    }
+    switch (event.keyCode) {
+        case SDLK_BACKSPACE:
+            c->deleteBackward();
+            return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            c->returnPressed();
+            return true;
+        default:
+            // Keys the client does not use are still kept from the game while text is being edited.
+            c->keyPressed(event.keyCode);
+            return true;
+    }
+}
+
+bool Keyboard::insertText(const std::string& text) {
+    TextInputClient* c = client();
+    if (c) {
+        c->insertText(text);
+    }
+    return c != nullptr;
+}
+
+bool Keyboard::setMarkedText(const std::string& text, int cursor) {
+    TextInputClient* c = client();
+    if (c) {
+        c->setMarkedText(text, cursor);
+    }
+    return c != nullptr;
+}
+
+bool Keyboard::deleteBackward() {
+    TextInputClient* c = client();
+    if (c) {
+        c->deleteBackward();
+    }
+    return c != nullptr;
+}
+
+bool Keyboard::pressReturn() {
+    TextInputClient* c = client();
+    return c && c->returnPressed();
+}
+
+}  // namespace oskit::ui

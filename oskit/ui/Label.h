@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "oskit/text/Font.h"
+#include "oskit/text/TextLayout.h"
+#include "oskit/ui/View.h"
+
+namespace oskit::ui {
+
+using text::Font;
+using text::LineBreak;
+using text::TextAlignment;
+
+// Shows text (UILabel): one line by default, cut at the tail; centred vertically in its bounds.
+class Label : public View {
+public:
+    using View::View;
+
+    std::string text() const override { return m_text; }
+    void setText(std::string text);
+    const Font& font() const { return m_font; }
+    void setFont(const Font& font);
+    const Color& textColor() const { return m_color; }
+    void setTextColor(const Color& color);
+    TextAlignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(TextAlignment alignment);
+    // 0: as many lines as needed.
+    int numberOfLines() const { return m_lines; }
+    void setNumberOfLines(int lines);
+    LineBreak lineBreakMode() const { return m_lineBreak; }
+    void setLineBreakMode(LineBreak mode);
+
+    // The text's size when it may be `size.width` wide (no limit when 0 or less).
+    Size sizeThatFits(Size size) const override;
+    void draw(cairo_t* cairo) override;
+    bool drawsContent() const override { return !m_text.empty(); }
+
+private:
+    void configure(text::TextLayout& layout, double width) const;
+
+    std::string m_text;
+    Font m_font = Font::system(17);
+    Color m_color = Color::black();
+    TextAlignment m_alignment = TextAlignment::Left;
+    int m_lines = 1;
+    LineBreak m_lineBreak = LineBreak::TruncateTail;
+};
+
+}  // namespace oskit::ui

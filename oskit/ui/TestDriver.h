@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "oskit/ui/SimulatedKeyboard.h"
+#include "oskit/ui/Window.h"
+
+namespace oskit::ui {
+
+class ViewController;
+
+// Drives a window the way a person would, for headless tests of screens built from views: taps,
+// typing on a simulated keyboard, and what is on screen (frames, texts, the presented chain, a
+// PNG). Each action ends by running the window's run loop until it is idle.
+class TestDriver {
+public:
+    explicit TestDriver(Window& window);
+
+    Window& window() const { return m_window; }
+    SimulatedKeyboard& keyboard() { return m_keyboard; }
+
+    // A touch down and up at a window point; returns whether the view layer took it.
+    bool tap(Point location);
+    // At the middle of the part of `view` that is inside the window.
+    bool tap(const View& view);
+    // On the first visible view that shows exactly `text`; false when there is none.
+    bool tapText(const std::string& text);
+    // Moves a finger from `from` to `to` in `steps` moves.
+    bool drag(Point from, Point to, int steps = 4);
+    bool type(const std::string& text);
+
+    // The visible view that shows exactly `text` (front-most first), or null.
+    View* findText(const std::string& text) const;
+    // Every text on screen (labels, buttons, fields), back to front.
+    std::vector<std::string> texts() const;
+    Rect frameOf(const View& view) const { return view.frameInWindow(); }
+    // The root controller and the ones presented on it, in order.
+    std::vector<ViewController*> presentedChain() const;
+
+    // Runs the run loop until idle.
+    void settle();
+    bool writePng(const std::string& path, double scale = 2.0);
+
+private:
+    double now() const;
+
+    Window& m_window;
+    SimulatedKeyboard m_keyboard;
+    std::int64_t m_nextTouch = 1000;
+};
+
+}  // namespace oskit::ui

@@ -1,0 +1,32 @@
+#include "oskit/ui/TextView.h"
+
+namespace oskit::ui {
+
+TextView::TextView(Rect frame) : TextEditingView(frame) {
+    setBackgroundColor(Color::white());
+}
+
+bool TextView::returnPressed() {
+    insertText("\n");
+    return true;
+}
+
+void TextView::didBeginEditing() {
+    if (m_delegate) {
+        m_delegate->textViewDidBeginEditing(*this);
+    }
+}
+
+void TextView::didEndEditing() {
+    if (m_delegate) {
+        m_delegate->textViewDidEndEditing(*this);
+    }
+}
+
+void TextView::textDidChange() {
+    if (m_delegate) {
+        m_delegate->textViewDidChange(*this);
+    }
+}
+
+}  // namespace oskit::ui

@@ -1,0 +1,357 @@
+#include "oskit/ui/View.h"
+
+#include <algorithm>
+
+#include "oskit/ui/GestureRecognizer.h"
+#include "oskit/ui/Window.h"
+
+namespace oskit::ui {
+
+Point ViewTouch::locationIn(const View& v) const {
+    return v.convertPointFrom(location, nullptr);
+}
+
+View::View() = default;
+
+View::View(Rect frame) {
+    setFrame(frame);
+}
+
+View::~View() {
+    for (auto& subview : m_subviews) {
+        subview->m_superview = nullptr;
+    }
+    for (auto& recognizer : m_recognizers) {
+        recognizer->m_view = nullptr;
+    }
+}
+
+// --- geometry
+
+AffineTransform View::layerToSuperview() const {
+    const Size& size = m_bounds.size;
+    return AffineTransform::translation(-m_anchor.x * size.width, -m_anchor.y * size.height)
+        .then(m_transform)
+        .then(AffineTransform::translation(m_center.x, m_center.y));
+}
+
+AffineTransform View::toSuperview() const {
+    return AffineTransform::translation(-m_bounds.origin.x, -m_bounds.origin.y).then(layerToSuperview());
+}
+
+Rect View::frame() const {
+    return applyToRect(layerToSuperview(), Rect(0, 0, m_bounds.size.width, m_bounds.size.height));
+}
+
+void View::setFrame(const Rect& frame) {
+    m_bounds.size = frame.size;
+    m_center = {frame.origin.x + m_anchor.x * frame.size.width,
+                frame.origin.y + m_anchor.y * frame.size.height};
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void View::setBounds(const Rect& bounds) {
+    if (bounds.size != m_bounds.size) {
+        setNeedsLayout();
+    }
+    m_bounds = bounds;
+    setNeedsDisplay();
+}
+
+void View::setCenter(Point center) {
+    m_center = center;
+    setNeedsDisplay();
+}
+
+void View::setAnchorPoint(Point anchor) {
+    m_anchor = anchor;
+    setNeedsDisplay();
+}
+
+void View::setTransform(const AffineTransform& transform) {
+    m_transform = transform;
+    setNeedsDisplay();
+}
+
+Point View::convertToSuperview(Point p) const {
+    return toSuperview().apply(p);
+}
+Point View::convertFromSuperview(Point p) const {
+    return toSuperview().inverted().apply(p);
+}
+
+namespace {
+
+// This view's space to the top of its tree.
+AffineTransform toTop(const View& view) {
+    AffineTransform t;
+    for (const View* v = &view; v->superview(); v = v->superview()) {
+        t = t.then(AffineTransform::translation(-v->bounds().origin.x, -v->bounds().origin.y)
+                       .then(AffineTransform::translation(-v->anchorPoint().x * v->bounds().size.width,
+                                                          -v->anchorPoint().y * v->bounds().size.height))
+                       .then(v->transform())
+                       .then(AffineTransform::translation(v->center().x, v->center().y)));
+    }
+    return t;
+}
+
+}  // namespace
+
+Point View::convertPoint(Point p, const View* other) const {
+    const Point top = toTop(*this).apply(p);
+    return other ? toTop(*other).inverted().apply(top) : top;
+}
+
+Point View::convertPointFrom(Point p, const View* other) const {
+    const Point top = other ? toTop(*other).apply(p) : p;
+    return toTop(*this).inverted().apply(top);
+}
+
+Rect View::convertRect(const Rect& r, const View* other) const {
+    AffineTransform t = toTop(*this);
+    if (other) {
+        t = t.then(toTop(*other).inverted());
+    }
+    return applyToRect(t, r);
+}
+
+// --- tree
+
+void View::addSubview(std::shared_ptr<View> view) {
+    insertSubview(std::move(view), m_subviews.size());
+}
+
+void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
+    if (!view || view.get() == this || isDescendantOf(*view)) {
+        return;
+    }
+    Window* before = view->window();
+    if (view->m_superview == this) {
+        auto it = std::find(m_subviews.begin(), m_subviews.end(), view);
+        m_subviews.erase(it);
+        m_subviews.insert(m_subviews.begin() + std::min(index, m_subviews.size()), view);
+        setNeedsDisplay();
+        return;
+    }
+    if (view->m_superview) {
+        view->detachFromSuperview();
+    }
+    m_subviews.insert(m_subviews.begin() + std::min(index, m_subviews.size()), view);
+    view->m_superview = this;
+    view->didMoveToSuperview();
+    view->notifyMovedToWindow(before);
+    setNeedsDisplay();
+}
+
+void View::bringSubviewToFront(View& view) {
+    if (view.m_superview == this) {
+        insertSubview(view.shared_from_this(), m_subviews.size());
+    }
+}
+
+void View::sendSubviewToBack(View& view) {
+    if (view.m_superview == this) {
+        insertSubview(view.shared_from_this(), 0);
+    }
+}
+
+void View::detachFromSuperview() {
+    View* parent = m_superview;
+    auto it = std::find_if(parent->m_subviews.begin(), parent->m_subviews.end(),
+                           [this](const ViewPtr& v) { return v.get() == this; });
+    m_superview = nullptr;
+    parent->setNeedsDisplay();
+    if (it != parent->m_subviews.end()) {
+        parent->m_subviews.erase(it);
+    }
+}
+
+void View::removeFromSuperview() {
+    if (!m_superview) {
+        return;
+    }
+    const ViewPtr keep = shared_from_this();  // the superview may hold the last reference
+    Window* before = window();
+    if (before && before->firstResponder() && before->firstResponder()->isDescendantOf(*this)) {
+        before->firstResponder()->resignFirstResponder();
+    }
+    detachFromSuperview();
+    didMoveToSuperview();
+    notifyMovedToWindow(before);
+}
+
+void View::notifyMovedToWindow(Window* before) {
+    if (window() == before) {
+        return;
+    }
+    didMoveToWindow();
+    for (const ViewPtr& subview : std::vector<ViewPtr>(m_subviews)) {
+        subview->notifyMovedToWindow(before);
+    }
+}
+
+bool View::isDescendantOf(const View& ancestor) const {
+    for (const View* v = this; v; v = v->m_superview) {
+        if (v == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Window* View::window() const {
+    const View* top = this;
+    while (top->m_superview) {
+        top = top->m_superview;
+    }
+    return const_cast<View*>(top)->asWindow();
+}
+
+View* View::viewWithTag(int tag) {
+    if (m_tag == tag) {
+        return this;
+    }
+    for (const ViewPtr& subview : m_subviews) {
+        if (View* found = subview->viewWithTag(tag)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// --- appearance
+
+void View::setHidden(bool hidden) {
+    m_hidden = hidden;
+    setNeedsDisplay();
+}
+
+void View::setAlpha(double alpha) {
+    m_alpha = std::clamp(alpha, 0.0, 1.0);
+    setNeedsDisplay();
+}
+
+void View::setBackgroundColor(const Color& color) {
+    m_background = color;
+    setNeedsDisplay();
+}
+
+void View::setClipsToBounds(bool clips) {
+    m_clips = clips;
+    setNeedsDisplay();
+}
+
+void View::setCornerRadius(double radius) {
+    m_cornerRadius = std::max(0.0, radius);
+    setNeedsDisplay();
+}
+
+void View::setBorder(double width, const Color& color) {
+    m_borderWidth = std::max(0.0, width);
+    m_borderColor = color;
+    setNeedsDisplay();
+}
+
+void View::setContents(ImagePtr image) {
+    m_contents = std::move(image);
+    setNeedsDisplay();
+}
+
+void View::setContentMode(ContentMode mode) {
+    m_contentMode = mode;
+    setNeedsDisplay();
+}
+
+void View::setNeedsDisplay() {
+    if (Window* w = window()) {
+        w->markChanged();
+    }
+}
+
+void View::setNeedsLayout() {
+    m_needsLayout = true;
+    setNeedsDisplay();
+}
+
+void View::layoutIfNeeded() {
+    if (m_needsLayout) {
+        m_needsLayout = false;
+        layoutSubviews();
+    }
+    for (const ViewPtr& subview : std::vector<ViewPtr>(m_subviews)) {
+        subview->layoutIfNeeded();
+    }
+}
+
+void View::sizeToFit() {
+    const Size fitted = sizeThatFits(m_bounds.size);
+    const Rect f = frame();
+    setFrame(Rect(f.origin, fitted));
+}
+
+// --- input
+
+View* View::hitTest(Point p) {
+    if (m_hidden || !m_interaction || m_alpha < 0.01 || !pointInside(p)) {
+        return nullptr;
+    }
+    for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {
+        const ViewPtr& subview = *it;
+        if (View* hit = subview->hitTest(subview->convertFromSuperview(p))) {
+            return hit;
+        }
+    }
+    return this;
+}
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+    if (!recognizer) {
+        return;
+    }
+    if (recognizer->m_view) {
+        recognizer->m_view->removeGestureRecognizer(*recognizer);
+    }
+    recognizer->m_view = this;
+    m_recognizers.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(GestureRecognizer& recognizer) {
+    auto it = std::find_if(m_recognizers.begin(), m_recognizers.end(),
+                           [&](const auto& r) { return r.get() == &recognizer; });
+    if (it != m_recognizers.end()) {
+        (*it)->m_view = nullptr;
+        m_recognizers.erase(it);
+    }
+}
+
+bool View::becomeFirstResponder() {
+    Window* w = window();
+    if (!w || !canBecomeFirstResponder()) {
+        return false;
+    }
+    return w->makeFirstResponder(this);
+}
+
+bool View::resignFirstResponder() {
+    Window* w = window();
+    if (!w || w->firstResponder() != this) {
+        return true;
+    }
+    return w->makeFirstResponder(nullptr);
+}
+
+bool View::isFirstResponder() const {
+    Window* w = window();
+    return w && w->firstResponder() == this;
+}
+
+bool View::endEditing() {
+    Window* w = window();
+    if (!w || !w->firstResponder() || !w->firstResponder()->isDescendantOf(*this)) {
+        return true;
+    }
+    return w->firstResponder()->resignFirstResponder();
+}
+
+}  // namespace oskit::ui

@@ -1,0 +1,195 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "oskit/ui/Color.h"
+#include "oskit/ui/Geometry.h"
+#include "oskit/ui/Image.h"
+
+namespace oskit::ui {
+
+class GestureRecognizer;
+class ViewController;
+class Window;
+class View;
+
+// One finger on the screen (UITouch), in window points. The view is the one hit-tested when the
+// touch began; it keeps getting the touch until it ends.
+struct ViewTouch {
+    std::int64_t id = 0;
+    Point location;       // window coordinates
+    Point startLocation;  // where it began, window coordinates
+    double timestamp = 0;
+    View* view = nullptr;
+    Point locationIn(const View& view) const;
+};
+using TouchList = std::vector<const ViewTouch*>;
+
+// How contents and image views fit their image into their bounds.
+enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center };
+
+// A rectangle of the retained view tree (UIView and its CALayer in one). Geometry is kept as
+// UIKit keeps it: bounds (own coordinate space), center (the anchor point's place in the
+// superview), anchor point (unit coordinates of the bounds) and transform (about the anchor point);
+// the frame is derived from them. Views live in shared_ptrs; a superview owns its subviews.
+// Everything is on the main thread.
+class View : public std::enable_shared_from_this<View> {
+public:
+    View();
+    explicit View(Rect frame);
+    virtual ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // --- geometry
+    Rect frame() const;
+    // Sets the size and the center as if the transform were the identity (UIKit leaves a frame set
+    // under a transform undefined; this keeps it predictable).
+    void setFrame(const Rect& frame);
+    const Rect& bounds() const { return m_bounds; }
+    void setBounds(const Rect& bounds);  // keeps the center
+    Point center() const { return m_center; }
+    void setCenter(Point center);
+    Point anchorPoint() const { return m_anchor; }
+    void setAnchorPoint(Point anchor);  // keeps the center (the position), so the frame moves
+    const AffineTransform& transform() const { return m_transform; }
+    void setTransform(const AffineTransform& transform);
+
+    Point convertToSuperview(Point p) const;
+    Point convertFromSuperview(Point p) const;
+    // Between this view's space and `other`'s (null: the window, or the top of the tree).
+    Point convertPoint(Point p, const View* other) const;
+    Point convertPointFrom(Point p, const View* other) const;
+    Rect convertRect(const Rect& r, const View* other) const;
+    // The frame in window (or top-of-tree) coordinates: the bounding box of the bounds.
+    Rect frameInWindow() const { return convertRect(m_bounds, nullptr); }
+
+    // --- tree
+    View* superview() const { return m_superview; }
+    const std::vector<std::shared_ptr<View>>& subviews() const { return m_subviews; }
+    // Adds on top; a view that is already a subview is brought to the front; a view in another
+    // tree is moved.
+    void addSubview(std::shared_ptr<View> view);
+    void insertSubview(std::shared_ptr<View> view, std::size_t index);
+    void bringSubviewToFront(View& view);
+    void sendSubviewToBack(View& view);
+    void removeFromSuperview();
+    bool isDescendantOf(const View& ancestor) const;
+    Window* window() const;
+    // This view or the first descendant (depth first) with the tag.
+    View* viewWithTag(int tag);
+
+    // --- appearance
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden);
+    double alpha() const { return m_alpha; }
+    void setAlpha(double alpha);
+    const Color& backgroundColor() const { return m_background; }
+    void setBackgroundColor(const Color& color);
+    bool clipsToBounds() const { return m_clips; }
+    void setClipsToBounds(bool clips);
+    double cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(double radius);
+    double borderWidth() const { return m_borderWidth; }
+    const Color& borderColor() const { return m_borderColor; }
+    void setBorder(double width, const Color& color);
+    const ImagePtr& contents() const { return m_contents; }
+    void setContents(ImagePtr image);
+    ContentMode contentMode() const { return m_contentMode; }
+    void setContentMode(ContentMode mode);
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    // Something about the view's look changed: the screen is drawn again.
+    void setNeedsDisplay();
+    void setNeedsLayout();
+    // Runs layoutSubviews here and below where a layout is pending.
+    void layoutIfNeeded();
+    virtual Size sizeThatFits(Size size) const { return m_bounds.size; }
+    void sizeToFit();
+
+    // --- input
+    bool isUserInteractionEnabled() const { return m_interaction; }
+    void setUserInteractionEnabled(bool enabled) { m_interaction = enabled; }
+    // The deepest visible, interactive view under `p` (this view's coordinates), or null.
+    virtual View* hitTest(Point p);
+    virtual bool pointInside(Point p) const { return m_bounds.contains(p); }
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void removeGestureRecognizer(GestureRecognizer& recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+        return m_recognizers;
+    }
+
+    virtual void touchesBegan(const TouchList& touches) {}
+    virtual void touchesMoved(const TouchList& touches) {}
+    virtual void touchesEnded(const TouchList& touches) {}
+    virtual void touchesCancelled(const TouchList& touches) {}
+
+    virtual bool canBecomeFirstResponder() const { return false; }
+    bool becomeFirstResponder();
+    bool resignFirstResponder();
+    bool isFirstResponder() const;
+    // Ends editing of the first responder in this view's subtree.
+    bool endEditing();
+
+    // The controller whose view this is (not owned), or null.
+    ViewController* viewController() const { return m_controller; }
+
+    // --- drawing: the view's own content in its bounds coordinates, over the background and
+    // contents and under the subviews and the border.
+    virtual void draw(cairo_t* cairo) {}
+    // Whether draw() paints anything (views that override draw() say so).
+    virtual bool drawsContent() const { return false; }
+    // The text the view shows, for tests and accessibility ("" when none).
+    virtual std::string text() const { return {}; }
+    virtual Window* asWindow() { return nullptr; }
+
+protected:
+    virtual void layoutSubviews() {}
+    virtual void didMoveToSuperview() {}
+    virtual void didMoveToWindow() {}
+    // First-responder hooks: return false to refuse.
+    virtual bool willBecomeFirstResponder() { return true; }
+    virtual bool willResignFirstResponder() { return true; }
+    virtual void didBecomeFirstResponder() {}
+    virtual void didResignFirstResponder() {}
+
+private:
+    friend class ViewController;
+    friend class Window;
+    void detachFromSuperview();
+    void notifyMovedToWindow(Window* before);
+    // layer space (top-left of the bounds rectangle at 0,0) to the superview's space
+    AffineTransform layerToSuperview() const;
+    AffineTransform toSuperview() const;
+
+    Rect m_bounds;
+    Point m_center;
+    Point m_anchor{0.5, 0.5};
+    AffineTransform m_transform;
+
+    View* m_superview = nullptr;
+    std::vector<std::shared_ptr<View>> m_subviews;
+    std::vector<std::shared_ptr<GestureRecognizer>> m_recognizers;
+    ViewController* m_controller = nullptr;
+
+    bool m_hidden = false;
+    double m_alpha = 1;
+    Color m_background = Color::clear();
+    bool m_clips = false;
+    double m_cornerRadius = 0;
+    double m_borderWidth = 0;
+    Color m_borderColor = Color::black();
+    ImagePtr m_contents;
+    ContentMode m_contentMode = ContentMode::ScaleToFill;
+    int m_tag = 0;
+    bool m_interaction = true;
+    bool m_needsLayout = true;
+};
+
+using ViewPtr = std::shared_ptr<View>;
+
+}  // namespace oskit::ui

@@ -1,0 +1,178 @@
+#include "oskit/ui/ViewController.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "oskit/dispatch/RunLoop.h"
+#include "oskit/ui/Window.h"
+
+namespace oskit::ui {
+
+ViewController::ViewController() : m_alive(std::make_shared<bool>(true)) {}
+
+ViewController::~ViewController() {
+    *m_alive = false;
+    if (m_view && m_view->m_controller == this) {
+        m_view->m_controller = nullptr;
+    }
+    if (m_presented) {
+        m_presented->m_presenting = nullptr;
+    }
+}
+
+View& ViewController::view() {
+    return *viewPtr();
+}
+
+ViewPtr ViewController::viewPtr() {
+    if (!m_view) {
+        loadView();
+        if (!m_view) {
+            setView(std::make_shared<View>());
+        }
+        viewDidLoad();
+    }
+    return m_view;
+}
+
+void ViewController::loadView() {
+    Window* w = window();
+    setView(std::make_shared<View>(w ? w->bounds() : Rect(0, 0, 320, 480)));
+}
+
+void ViewController::setView(ViewPtr view) {
+    if (m_view && m_view->m_controller == this) {
+        m_view->m_controller = nullptr;
+    }
+    m_view = std::move(view);
+    if (m_view) {
+        m_view->m_controller = this;
+    }
+}
+
+Window* ViewController::window() const {
+    const ViewController* root = this;
+    while (root->m_presenting) {
+        root = root->m_presenting;
+    }
+    if (root->m_window) {
+        return root->m_window;
+    }
+    return m_view ? m_view->window() : nullptr;
+}
+
+void ViewController::postToLoop(std::function<void()> block) {
+    Window* w = window();
+    if (!w) {
+        block();
+        return;
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    w->runLoop().post([alive, block = std::move(block)] {
+        if (auto a = alive.lock(); a && *a) {
+            block();
+        }
+    });
+}
+
+bool ViewController::present(std::shared_ptr<ViewController> controller, bool animated,
+                             std::function<void()> completion) {
+    Window* w = window();
+    const char* refusal = nullptr;
+    if (!controller || controller.get() == this) {
+        refusal = "nothing to present";
+    } else if (m_presented) {
+        refusal = "it is already presenting a controller";
+    } else if (controller->m_presenting || controller->m_window) {
+        refusal = "the controller is already shown";
+    } else if (!w) {
+        refusal = "its view is not in a window";
+    }
+    if (refusal) {
+        std::fprintf(stderr, "oskit::ui: a view controller refused to present: %s\n", refusal);
+        return false;
+    }
+    m_presented = controller;
+    controller->m_presenting = this;
+
+    View& presentedView = controller->view();
+    if (controller->m_style == ModalPresentationStyle::OverCurrentContext && isViewLoaded() &&
+        m_view->window()) {
+        presentedView.setFrame(m_view->frameInWindow());
+    } else {
+        presentedView.setFrame(w->bounds());
+    }
+    controller->viewWillAppear(animated);
+    w->addSubview(presentedView.shared_from_this());
+    const bool coversThis = controller->m_style == ModalPresentationStyle::FullScreen;
+    if (coversThis && isViewLoaded() && m_view->superview()) {
+        viewWillDisappear(animated);
+        m_view->removeFromSuperview();
+        m_presentingViewRemoved = true;
+    }
+    std::weak_ptr<ViewController> weakPresented = controller;
+    postToLoop([this, weakPresented, coversThis, animated, completion = std::move(completion)] {
+        if (coversThis && m_presentingViewRemoved) {
+            viewDidDisappear(animated);
+        }
+        if (auto presented = weakPresented.lock()) {
+            presented->viewDidAppear(animated);
+        }
+        if (completion) {
+            completion();
+        }
+    });
+    return true;
+}
+
+void ViewController::dismiss(bool animated, std::function<void()> completion) {
+    ViewController* base = m_presented ? this : m_presenting;
+    if (!base) {
+        return;
+    }
+    Window* w = window();
+    // Top of the chain first.
+    std::vector<std::shared_ptr<ViewController>> chain;
+    for (ViewController* c = base->m_presented.get(); c; c = c->m_presented.get()) {
+        chain.push_back(c->shared_from_this());
+    }
+    std::reverse(chain.begin(), chain.end());
+    std::size_t insertAt = 0;
+    for (const auto& c : chain) {
+        if (c->isViewLoaded() && c->m_view->superview()) {
+            c->viewWillDisappear(animated);
+            if (w && c->m_view->superview() == w) {
+                const auto& siblings = w->subviews();
+                insertAt = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), c->m_view) -
+                                                    siblings.begin());
+            }
+            c->m_view->removeFromSuperview();
+        }
+        c->m_presentingViewRemoved = false;
+    }
+    const bool reappears = base->m_presentingViewRemoved;
+    if (reappears && w && base->isViewLoaded()) {
+        base->viewWillAppear(animated);
+        w->insertSubview(base->m_view, insertAt);
+        base->m_presentingViewRemoved = false;
+    }
+    for (const auto& c : chain) {
+        c->m_presenting = nullptr;
+        c->m_presented.reset();
+    }
+    base->m_presented.reset();
+    base->postToLoop([base, chain, reappears, animated, completion = std::move(completion)] {
+        for (const auto& c : chain) {
+            c->viewDidDisappear(animated);
+        }
+        if (reappears) {
+            base->viewDidAppear(animated);
+        }
+        if (completion) {
+            completion();
+        }
+    });
+}
+
+}  // namespace oskit::ui

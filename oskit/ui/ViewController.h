@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "oskit/ui/View.h"
+
+namespace oskit {
+class RunLoop;
+}
+
+namespace oskit::ui {
+
+class Window;
+
+enum class ModalPresentationStyle {
+    FullScreen,          // covers the window; the presenting controller's view leaves the window
+    OverFullScreen,      // covers the window; what lies below stays (half-transparent overlays)
+    OverCurrentContext,  // covers the presenting controller's view only; it stays
+};
+
+// Manages one view (UIViewController): made lazily by loadView(), with load and appearance
+// callbacks, and modal presentation. A controller presents at most one other at a time; the
+// presented controllers form a chain from the window's root. Transitions are immediate; the
+// did-appear and did-disappear callbacks and the completion run on the next turn of the run loop,
+// as UIKit's do after its transition. Controllers live in shared_ptrs; a presenting controller owns
+// the one it presents.
+class ViewController : public std::enable_shared_from_this<ViewController> {
+public:
+    ViewController();
+    virtual ~ViewController();
+    ViewController(const ViewController&) = delete;
+    ViewController& operator=(const ViewController&) = delete;
+
+    // Loads the view on first use (loadView, then viewDidLoad).
+    View& view();
+    ViewPtr viewPtr();
+    bool isViewLoaded() const { return m_view != nullptr; }
+    const std::string& title() const { return m_title; }
+    void setTitle(std::string title) { m_title = std::move(title); }
+
+    ViewController* presentedViewController() const { return m_presented.get(); }
+    ViewController* presentingViewController() const { return m_presenting; }
+    ModalPresentationStyle modalPresentationStyle() const { return m_style; }
+    void setModalPresentationStyle(ModalPresentationStyle style) { m_style = style; }
+
+    // Presents `controller` over this one. Refused (returns false, logs why, no completion) when
+    // this controller already presents one, when `controller` is already presented or is a root,
+    // or when this controller is not in a window.
+    bool present(std::shared_ptr<ViewController> controller, bool animated,
+                 std::function<void()> completion = {});
+    // Dismisses the controller this one presents, with everything it presents in turn; on a
+    // controller that presents nothing, asks its presenting controller to dismiss it.
+    void dismiss(bool animated, std::function<void()> completion = {});
+
+    // The window the controller is shown in (as a root or through the presented chain), or null.
+    Window* window() const;
+
+protected:
+    friend class Window;
+    // Makes the view; the default is a plain view the size of the window.
+    virtual void loadView();
+    virtual void viewDidLoad() {}
+    virtual void viewWillAppear(bool animated) {}
+    virtual void viewDidAppear(bool animated) {}
+    virtual void viewWillDisappear(bool animated) {}
+    virtual void viewDidDisappear(bool animated) {}
+    void setView(ViewPtr view);
+
+private:
+    void postToLoop(std::function<void()> block);
+
+    ViewPtr m_view;
+    std::string m_title;
+    std::shared_ptr<ViewController> m_presented;
+    ViewController* m_presenting = nullptr;
+    Window* m_window = nullptr;  // set on a root
+    ModalPresentationStyle m_style = ModalPresentationStyle::FullScreen;
+    bool m_presentingViewRemoved = false;  // a full-screen controller took this one's view off the window
+    std::shared_ptr<bool> m_alive;         // lets posted callbacks notice the controller is gone
+};
+
+using ViewControllerPtr = std::shared_ptr<ViewController>;
+
+}  // namespace oskit::ui

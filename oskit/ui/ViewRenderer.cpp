@@ -1,0 +1,149 @@
+#include "oskit/ui/ViewRenderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "oskit/app/Png.h"
+
+namespace oskit::ui {
+
+namespace {
+
+void setColor(cairo_t* cairo, const Color& c) {
+    cairo_set_source_rgba(cairo, c.r, c.g, c.b, c.a);
+}
+
+}  // namespace
+
+void ViewRenderer::roundedRectPath(cairo_t* cairo, const Rect& rect, double radius) {
+    const double r = std::min({radius, rect.size.width / 2, rect.size.height / 2});
+    if (r <= 0) {
+        cairo_rectangle(cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        return;
+    }
+    const double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+    cairo_new_sub_path(cairo);
+    cairo_arc(cairo, x1 - r, y0 + r, r, -M_PI / 2, 0);
+    cairo_arc(cairo, x1 - r, y1 - r, r, 0, M_PI / 2);
+    cairo_arc(cairo, x0 + r, y1 - r, r, M_PI / 2, M_PI);
+    cairo_arc(cairo, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cairo);
+}
+
+void ViewRenderer::drawImage(cairo_t* cairo, const Image& image, const Rect& rect, ContentMode mode) {
+    const Size natural = image.size();
+    if (natural.width <= 0 || natural.height <= 0 || rect.isEmpty()) {
+        return;
+    }
+    double sx = rect.size.width / natural.width;
+    double sy = rect.size.height / natural.height;
+    switch (mode) {
+        case ContentMode::ScaleToFill:
+            break;
+        case ContentMode::ScaleAspectFit:
+            sx = sy = std::min(sx, sy);
+            break;
+        case ContentMode::ScaleAspectFill:
+            sx = sy = std::max(sx, sy);
+            break;
+        case ContentMode::Center:
+            sx = sy = 1;
+            break;
+    }
+    const double width = natural.width * sx;
+    const double height = natural.height * sy;
+    cairo_save(cairo);
+    cairo_rectangle(cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_clip(cairo);
+    cairo_translate(cairo, rect.midX() - width / 2, rect.midY() - height / 2);
+    cairo_scale(cairo, width / image.pixelWidth(), height / image.pixelHeight());
+    cairo_set_source_surface(cairo, image.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+}
+
+void ViewRenderer::render(View& root, cairo_t* cairo) {
+    root.layoutIfNeeded();
+    cairo_save(cairo);
+    cairo_translate(cairo, root.bounds().origin.x, root.bounds().origin.y);
+    drawLayer(root, cairo);
+    cairo_restore(cairo);
+}
+
+void ViewRenderer::drawSubtree(View& view, cairo_t* cairo) {
+    if (view.isHidden() || view.alpha() < 0.01) {
+        return;
+    }
+    cairo_save(cairo);
+    const Size size = view.bounds().size;
+    const AffineTransform& t = view.transform();
+    cairo_translate(cairo, view.center().x, view.center().y);
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(cairo, &matrix);
+    cairo_translate(cairo, -view.anchorPoint().x * size.width, -view.anchorPoint().y * size.height);
+    const bool group = view.alpha() < 1;
+    if (group) {
+        cairo_push_group(cairo);
+    }
+    drawLayer(view, cairo);
+    if (group) {
+        cairo_pop_group_to_source(cairo);
+        cairo_paint_with_alpha(cairo, view.alpha());
+    }
+    cairo_restore(cairo);
+}
+
+// Draws with the layer's top-left corner at the origin of the user space.
+void ViewRenderer::drawLayer(View& view, cairo_t* cairo) {
+    const Rect layerRect(0, 0, view.bounds().size.width, view.bounds().size.height);
+    cairo_save(cairo);
+    if (!view.backgroundColor().isClear()) {
+        roundedRectPath(cairo, layerRect, view.cornerRadius());
+        setColor(cairo, view.backgroundColor());
+        cairo_fill(cairo);
+    }
+    if (view.clipsToBounds()) {
+        roundedRectPath(cairo, layerRect, view.cornerRadius());
+        cairo_clip(cairo);
+    }
+    if (view.contents()) {
+        drawImage(cairo, *view.contents(), layerRect, view.contentMode());
+    }
+    cairo_translate(cairo, -view.bounds().origin.x, -view.bounds().origin.y);
+    view.draw(cairo);
+    for (const ViewPtr& subview : view.subviews()) {
+        drawSubtree(*subview, cairo);
+    }
+    cairo_restore(cairo);
+    if (view.borderWidth() > 0 && !view.borderColor().isClear()) {
+        const double w = view.borderWidth();
+        cairo_save(cairo);
+        roundedRectPath(cairo, layerRect.insetBy(w / 2, w / 2), std::max(0.0, view.cornerRadius() - w / 2));
+        cairo_set_line_width(cairo, w);
+        setColor(cairo, view.borderColor());
+        cairo_stroke(cairo);
+        cairo_restore(cairo);
+    }
+}
+
+gl::Image ViewRenderer::renderToImage(View& view, double scale) {
+    const int width = std::max(1, static_cast<int>(std::lround(view.bounds().size.width * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(view.bounds().size.height * scale)));
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    {
+        CairoPtr cairo(cairo_create(surface.get()));
+        cairo_scale(cairo.get(), scale, scale);
+        render(view, cairo.get());
+    }
+    return imageFromSurface(surface.get());
+}
+
+bool ViewRenderer::writePng(View& view, const std::string& path, double scale) {
+    return oskit::writePng(path, renderToImage(view, scale));
+}
+
+}  // namespace oskit::ui

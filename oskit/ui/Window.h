@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "oskit/app/HostWindow.h"
+#include "oskit/dispatch/RunLoop.h"
+#include "oskit/ui/Keyboard.h"
+#include "oskit/ui/View.h"
+
+namespace oskit::ui {
+
+class ViewController;
+
+// The top of a view tree (UIWindow): the screen in points, the root view controller, the first
+// responder, the keyboard and touch delivery. Counts changes so that the screen is drawn again
+// only when something changed. Works without an application (tests drive it on a run loop with a
+// virtual clock); WindowHost connects it to one.
+class Window final : public View {
+public:
+    Window(Size size, RunLoop& loop);
+    ~Window() override;
+
+    Window* asWindow() override { return this; }
+    RunLoop& runLoop() const { return m_loop; }
+    Keyboard& keyboard() { return m_keyboard; }
+
+    // Resizes the window and its root and full-screen presented views (a rotation).
+    void setSize(Size size);
+
+    // --- controllers
+    ViewController* rootViewController() const { return m_root.get(); }
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+    // The root's last presented controller (or the root), or null.
+    ViewController* topViewController() const;
+
+    // --- responders
+    View* firstResponder() const { return m_firstResponder; }
+    // Resigns the current first responder (it may refuse) and makes `view` (may be null) the new one.
+    bool makeFirstResponder(View* view);
+
+    // --- touches, in window points. Returns whether the view layer takes the touch: a touch that
+    // begins over no view but the window itself is not taken (it falls through to what lies below
+    // the view layer), and neither are its later phases.
+    bool sendTouch(TouchPhase phase, std::int64_t id, Point location, double timestamp);
+
+    // --- drawing
+    void markChanged() { ++m_changes; }
+    // Goes up with every change of any view in the tree.
+    std::uint64_t changeCount() const { return m_changes; }
+    // Whether anything in the tree would draw (a visible subview or a background).
+    bool hasVisibleContent() const;
+
+private:
+    struct ActiveTouch {
+        ViewTouch touch;
+        std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+        ViewPtr view;  // kept alive while the touch lasts
+        bool cancelledInView = false;
+    };
+    void deliver(ActiveTouch& active, TouchPhase phase);
+
+    RunLoop& m_loop;
+    Keyboard m_keyboard;
+    std::shared_ptr<ViewController> m_root;
+    View* m_firstResponder = nullptr;
+    std::map<std::int64_t, ActiveTouch> m_touches;
+    std::uint64_t m_changes = 1;
+};
+
+}  // namespace oskit::ui

@@ -1,0 +1,120 @@
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "oskit/app/Application.h"
+#include "oskit/ui/AlertController.h"
+#include "oskit/ui/Button.h"
+#include "oskit/ui/Label.h"
+#include "oskit/ui/TestDriver.h"
+#include "oskit/ui/WindowHost.h"
+
+using namespace oskit;
+using namespace oskit::ui;
+
+namespace {
+
+::testing::AssertionResult near(std::array<std::uint8_t, 4> actual, std::array<int, 4> expected,
+                                int tolerance = 3) {
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(actual[i] - expected[i]) > tolerance) {
+            return ::testing::AssertionFailure() << "pixel " << int(actual[0]) << "," << int(actual[1]) << ","
+                                                 << int(actual[2]) << "," << int(actual[3]);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class HostedWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0); }
+
+    void SetUp() override {
+        ApplicationOptions options;
+        options.headless = true;
+        options.width = 160;
+        options.height = 240;
+        options.scale = 2;
+        options.runLoop = &loop;
+        app = std::make_unique<Application>(options);
+        app->setFrameCallback([](const FrameTick&) {
+            glClearColor(0, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            return true;
+        });
+        host = std::make_unique<WindowHost>(*app);
+    }
+    void TearDown() override {
+        host.reset();
+        app.reset();
+    }
+
+    VirtualClock clock;
+    RunLoop loop{clock};
+    std::unique_ptr<Application> app;
+    std::unique_ptr<WindowHost> host;
+};
+
+}  // namespace
+
+TEST_F(HostedWindow, AnAlertIsDrawnOverTheGameFrameAndReadBack) {
+    EXPECT_EQ(host->window().bounds().size, (Size{160, 240}));
+    const gl::Image plain = app->captureFrame();
+    EXPECT_TRUE(near(plain.pixel(160, 240), {0, 0, 255, 255})) << "nothing over the game yet";
+    EXPECT_EQ(host->renderCount(), 0u) << "an empty view layer is not drawn";
+
+    auto alert = std::make_shared<AlertController>("提示", "Hello");
+    alert->addAction({"OK", AlertActionStyle::Default, {}});
+    ASSERT_TRUE(host->window().rootViewController()->present(alert, false));
+    app->start();
+    gl::Image frame;
+    app->addFrameSink([&](const PresentedFrame& f) { frame = f.image; });
+    loop.advance(1.0 / 60);
+    ASSERT_EQ(frame.width, 320);
+    ASSERT_EQ(frame.height, 480);
+    EXPECT_TRUE(near(frame.pixel(4, 4), {0, 0, 153, 255})) << "the game dimmed by the alert's backdrop";
+    const Rect box = alert->buttonForAction(0)->superview()->frameInWindow();
+    EXPECT_TRUE(near(frame.pixel(static_cast<int>(box.minX() * 2) + 6, static_cast<int>(box.midY() * 2)),
+                     {247, 247, 247, 255}))
+        << "the alert's box";
+    EXPECT_EQ(host->renderCount(), 1u);
+    loop.advance(3.0 / 60);
+    EXPECT_EQ(host->renderCount(), 1u) << "unchanged views are not drawn again";
+    alert->buttonForAction(0)->setTitle("Fine");
+    loop.advance(1.0 / 60);
+    EXPECT_EQ(host->renderCount(), 2u);
+}
+
+TEST_F(HostedWindow, TouchesThatNoViewTakesFallThroughToTheGame) {
+    std::vector<TouchPhase> game;
+    app->setTouchHandler([&](const TouchEvent& e) { game.push_back(e.phase); });
+    auto button = std::make_shared<Button>(Rect(0, 0, 50, 50));
+    int taps = 0;
+    button->addAction([&](Control&) { ++taps; }, TouchUpInside);
+    host->window().rootViewController()->view().addSubview(button);
+    auto touch = [&](TouchPhase phase, float x, float y) {
+        TouchEvent e;
+        e.phase = phase;
+        e.touches.push_back(Touch{1, x, y});
+        app->injectTouch(e);
+    };
+    touch(TouchPhase::Began, 40, 40);  // pixels: (20, 20) in points, on the button
+    touch(TouchPhase::Ended, 40, 40);
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(game.empty());
+    touch(TouchPhase::Began, 200, 300);
+    touch(TouchPhase::Moved, 40, 40);
+    touch(TouchPhase::Ended, 40, 40);
+    EXPECT_EQ(game, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended}));
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(HostedWindow, ResizingTheApplicationResizesTheWindowAndItsRoot) {
+    app->resizeWindow(240, 160);
+    EXPECT_EQ(host->window().bounds().size, (Size{240, 160}));
+    EXPECT_EQ(host->window().rootViewController()->view().bounds().size, (Size{240, 160}));
+    EXPECT_EQ(app->overlay(), host.get());
+    host.reset();
+    EXPECT_EQ(app->overlay(), nullptr);
+}
