@@ -1,17 +1,36 @@
 #include "runtime/core/NativeContext.h"
 
+#include "runtime/core/AsyncTaskSystem.h"
+#include "runtime/core/NativeOptions.h"
+#include "runtime/core/ScriptEngine.h"
+
+#include <chrono>
+
 namespace tavix {
 
 namespace {
 
 NativeContext* g_current = nullptr;
 
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
+
+NativeContext::NativeContext() {
+    g_current = this;
+}
 
 NativeContext::~NativeContext() {
     if (g_current == this) {
         g_current = nullptr;
     }
+    // The engine's teardown still reaches this context through the script object, so it goes
+    // before the holder that `tavix_native` lives in.
+    m_scriptEngine.reset();
+    m_tavixNative.reset();
+    m_asyncTasks.reset();
 }
 
 NativeContext* NativeContext::current() {
@@ -20,6 +39,92 @@ NativeContext* NativeContext::current() {
 
 void NativeContext::setCurrent(NativeContext* context) {
     g_current = context;
+}
+
+void NativeContext::setState(int state, const std::string& json) {
+    m_state = state;
+    switch (state) {
+        case RunStateStarting:
+            callNative("@onState", "{\"state\":\"starting\"}");
+            break;
+        case RunStateRunning:
+            callNative("@onState", "{\"state\":\"running\"}");
+            break;
+        case RunStateError:
+            callNative("@onError", json);
+            break;
+        default:
+            break;
+    }
+}
+
+void NativeContext::requestReload(const std::string& url) {
+    m_reloadPending = true;
+    if (!url.empty()) {
+        setOptionString("Entry", url);
+    }
+}
+
+void NativeContext::startClock() {
+    m_clockStart = m_clock ? m_clock() : steadySeconds();
+}
+
+double NativeContext::clockMilliseconds() const {
+    const double now = m_clock ? m_clock() : steadySeconds();
+    return (now - m_clockStart) * 1000.0;
+}
+
+bool NativeContext::callOnTick() {
+    CoreObject* object = m_tavixNative.get();
+    if (!object) {
+        return true;
+    }
+    Variant ms = Variant::fromNumber(clockMilliseconds());
+    Variant result = CoreObject::callMethod(object, VariantBoolean, "onTick", 1, &ms);
+    return result.toBool();
+}
+
+bool NativeContext::frameStep(float dt) {
+    ++m_frameCount;
+    flushTouchMoves();
+    updateFpsBoard();
+    if (m_scriptEngine) {
+        m_scriptEngine->tickPendingReject(true);
+    }
+    if (m_started && m_reloadPending) {
+        return true;
+    }
+    if (m_asyncTasks) {
+        m_asyncTasks->update(dt);
+    }
+    if (!m_started) {
+        return true;
+    }
+    const bool onTick = callOnTick();
+    updateMedia(dt);
+    updateTimers(dt);
+    presentMainCanvas();
+    drawSplash(dt);
+    const bool drew = drewToScreen();
+    if (m_state == RunStateStarting && drew) {
+        setState(RunStateRunning);
+        finishSplash();
+    }
+    // A running game whose animation-frame callbacks drew nothing keeps the previous frame.
+    return !(screenHasTarget() && m_state == RunStateRunning && !drew && onTick);
+}
+
+void NativeContext::dispatchTouch(int type, int count, const int64_t ids[], const float xs[],
+                                  const float ys[]) {
+    if (m_scriptEngine) {
+        m_scriptEngine->dispatchTouch(type, count, ids, xs, ys);
+    }
+}
+
+void NativeContext::setConsoleEnabled(bool enabled) {
+    if (m_scriptEngine) {
+        m_scriptEngine->setConsoleEnabled(enabled);
+    }
 }
 
 void NativeContext::addJSConsoleLog(const std::string&) {}

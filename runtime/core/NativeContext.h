@@ -3,15 +3,31 @@
 #include "runtime/core/CoreObject.h"
 #include "runtime/core/ScriptRef.h"
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace tavix {
 
-// The native context of one running game, as far as the script engine needs it. The host builds
-// the full context on this base; the hooks here do nothing by default.
+class AsyncTaskSystem;
+class ScriptEngine;
+
+// Run states of a context; the host hears of starting, running and error.
+enum RunState : int {
+    RunStateInitial = 0,
+    RunStateError = 1,
+    RunStateStarting = 2,
+    RunStateRunning = 3,
+    RunStateStopped = 4,
+};
+
+// The native context of one running game: its run state, the systems the core owns (task system,
+// script engine) and the frame step. The host derives the full context; the parts of a frame that
+// need its GL contexts, logo and touches are the virtual frame hooks below (no-ops here).
 class NativeContext {
 public:
-    NativeContext() = default;
+    NativeContext();
     virtual ~NativeContext();
     NativeContext(const NativeContext&) = delete;
     NativeContext& operator=(const NativeContext&) = delete;
@@ -31,6 +47,38 @@ public:
     // The holder of the script object `tavix_native`; every native call into it goes through here.
     ScriptRef<CoreObject>& tavixNative() { return m_tavixNative; }
 
+    AsyncTaskSystem* asyncTasks() const { return m_asyncTasks.get(); }
+    ScriptEngine* scriptEngine() const { return m_scriptEngine.get(); }
+
+    // --- run state
+    int state() const { return m_state; }
+    // Stores any value; tells the host "@onState" for starting and running, "@onError" (built
+    // from `json`) for error.
+    void setState(int state, const std::string& json = {});
+    bool started() const { return m_started; }
+    int pauseCount() const { return m_pauseCount; }
+    void setPauseCount(int count) { m_pauseCount = count; }
+    bool reloadPending() const { return m_reloadPending; }
+    // The reload happens at the next display-link tick; a non-empty URL becomes the "Entry".
+    void requestReload(const std::string& url);
+    uint32_t frameCount() const { return m_frameCount; }
+    double dt() const { return m_dt; }
+    void setDt(double seconds) { m_dt = seconds; }
+
+    // Milliseconds for "onTick": the clock in seconds, counted from the last startClock.
+    using SecondsClock = std::function<double()>;
+    void setClock(SecondsClock clock) { m_clock = std::move(clock); }
+    void startClock();
+    double clockMilliseconds() const;
+
+    // --- per frame
+    // Calls `tavix_native.onTick(ms)`; true without the script object.
+    bool callOnTick();
+    // One frame; returns whether it is to be presented.
+    bool frameStep(float dt);
+    void dispatchTouch(int type, int count, const int64_t ids[], const float xs[], const float ys[]);
+    void setConsoleEnabled(bool enabled);
+
     // A script console entry (JSON text) for the on-screen console view.
     virtual void addJSConsoleLog(const std::string& json);
     // A line for the FPS board's log (type 2: errors).
@@ -41,11 +89,41 @@ public:
     virtual CoreObject* textInputObject();
     virtual CoreObject* domParserObject();
 
+protected:
+    // Frame hooks, in the order frameStep runs them.
+    virtual void flushTouchMoves() {}
+    virtual void updateFpsBoard() {}
+    virtual void updateMedia(float) {}
+    virtual void updateTimers(float) {}
+    // Brings the main canvas to the screen and ends the GL frame.
+    virtual void presentMainCanvas() {}
+    virtual void drawSplash(float) {}
+    virtual void finishSplash() {}
+    // The main GL context handed something to the screen this frame.
+    virtual bool drewToScreen() const { return false; }
+    // The main GL context shows a canvas context (2D main canvas or a WebGL context).
+    virtual bool screenHasTarget() const { return false; }
+
+    void setStarted(bool value) { m_started = value; }
+    void setReloadPending(bool value) { m_reloadPending = value; }
+    std::unique_ptr<AsyncTaskSystem>& asyncTaskSlot() { return m_asyncTasks; }
+    std::unique_ptr<ScriptEngine>& scriptEngineSlot() { return m_scriptEngine; }
+
 private:
     bool m_debugMode = false;
     int m_runMode = 0;
     bool m_nativeRender = false;
     ScriptRef<CoreObject> m_tavixNative;
+    std::unique_ptr<AsyncTaskSystem> m_asyncTasks;
+    std::unique_ptr<ScriptEngine> m_scriptEngine;
+    int m_state = RunStateInitial;
+    bool m_started = false;
+    int m_pauseCount = 0;
+    bool m_reloadPending = false;
+    uint32_t m_frameCount = 0;
+    double m_dt = 0;
+    SecondsClock m_clock;
+    double m_clockStart = 0;
 };
 
 }  // namespace tavix

@@ -1,0 +1,272 @@
+#include "runtime/host/GLContext.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "oskit/app/Application.h"
+#include "oskit/gl/Context.h"
+#include "oskit/gl/Display.h"
+#include "runtime/core/Log.h"
+#include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/gl/DrawingBuffer.h"
+#include "runtime/render/gl/DrawingBufferProgram.h"
+#include "runtime/render/gl/GLState.h"
+
+namespace tavix {
+
+namespace {
+
+std::atomic<int> g_nextId{0};
+GLContext* g_current = nullptr;
+unsigned g_previousDrawCalls = 0;
+
+std::unique_ptr<oskit::gl::Context> makePlatformContext(GLContext* parent) {
+    if (parent) {
+        const oskit::gl::Context& share = parent->platformContext();
+        return std::make_unique<oskit::gl::Context>(share.displayPtr(), &share);
+    }
+    // The view's context shares with the application's, which copies its picture to the window.
+    if (oskit::Application* app = oskit::Application::current()) {
+        const oskit::gl::Context& root = app->rootContext();
+        return std::make_unique<oskit::gl::Context>(root.displayPtr(), &root);
+    }
+    return std::make_unique<oskit::gl::Context>(oskit::gl::Display::openHeadless());
+}
+
+}  // namespace
+
+bool hasGLExtension(const char* extensions, const char* name) {
+    if (!extensions || !name || !*name) {
+        return false;
+    }
+    const size_t length = std::strlen(name);
+    for (const char* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name)) {
+        const char next = at[length];
+        if (next == ' ' || next == '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+GLContext::GLContext(GLContext* parent, int kind)
+    : m_kind(kind), m_parent(parent), m_id(g_nextId.fetch_add(1)) {
+    m_eagl = makePlatformContext(parent);
+    m_eagl->makeCurrent(nullptr);
+    m_glState = std::make_unique<GLState>();
+    makeCurrent();
+    if (m_parent) {
+        ++m_parent->m_childCount;
+        m_maxTextureSize = m_parent->m_maxTextureSize;
+        m_packedDepthStencil = m_parent->m_packedDepthStencil;
+    } else {
+        GLState::getIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
+        m_packedDepthStencil = hasGLExtension(
+            reinterpret_cast<const char*>(GLState::getString(GL_EXTENSIONS)), "GL_OES_packed_depth_stencil");
+    }
+    createFramebuffer();
+    m_glState->initVertexAttribs();
+}
+
+GLContext::~GLContext() {
+    makeCurrent();
+    m_blit.reset();
+    if (m_framebuffer) {
+        GLState::deleteFramebuffer(m_framebuffer);
+    }
+    if (m_ownsStencilRenderbuffer && m_stencilRenderbuffer && m_stencilRenderbuffer != m_depthRenderbuffer) {
+        GLState::deleteRenderbuffer(m_stencilRenderbuffer);
+    }
+    if (m_ownsDepthRenderbuffer && m_depthRenderbuffer) {
+        GLState::deleteRenderbuffer(m_depthRenderbuffer);
+    }
+    m_sharedResources.reset();
+    if (g_current == this) {
+        if (m_parent) {
+            --m_parent->m_childCount;
+            m_parent->makeCurrent();
+        } else {
+            oskit::gl::Context::clearCurrent();
+            g_current = nullptr;
+        }
+    }
+    m_glState.reset();
+    m_eagl.reset();
+}
+
+GLContext* GLContext::current() {
+    return g_current;
+}
+
+int GLContext::peekNextId() {
+    return g_nextId.load();
+}
+
+void GLContext::makeCurrent() {
+    // The platform context may have been switched away by the host between two runtime entries.
+    if (g_current == this && m_eagl->isCurrent()) {
+        return;
+    }
+    if (g_current && g_current != this && g_current->m_parent) {
+        // Off-screen work of a child is complete before its picture is sampled elsewhere.
+        GLState::finish();
+    }
+    g_current = this;
+    m_eagl->makeCurrent(nullptr);
+    // Every context here has its own platform context, so nothing needs re-applying.
+    GLState::makeCurrent(m_glState.get(), false);
+}
+
+void GLContext::createFramebuffer() {
+    m_framebuffer = GLState::genFramebuffer();
+    if (!m_framebuffer) {
+        logMessage(LogError, "create default framebuffer failed");
+    }
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    if (m_parent) {
+        m_stencilRenderbuffer = GLState::genRenderbuffer();
+        m_ownsStencilRenderbuffer = true;
+        GLState::bindRenderbuffer(GL_RENDERBUFFER, m_stencilRenderbuffer);
+        GLState::activeTexture(GL_TEXTURE0);
+        GLState::disable(GL_SCISSOR_TEST);
+        GLState::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+GLuint GLContext::getStencilRenderbuffer() {
+    if (!m_stencilRenderbuffer && !m_parent) {
+        m_stencilRenderbuffer = GLState::genRenderbuffer();
+        m_ownsStencilRenderbuffer = true;
+        GLState::bindRenderbuffer(GL_RENDERBUFFER, m_stencilRenderbuffer);
+        GLState::renderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, ScreenMetrics::getPhysicalWidth(),
+                                     ScreenMetrics::getPhysicalHeight());
+    }
+    return m_stencilRenderbuffer;
+}
+
+void GLContext::setRenderbufferSize(int width, int height) {
+    if (width != m_width || height != m_height) {
+        m_width = width;
+        m_height = height;
+        m_viewportDirty = true;
+    }
+}
+
+void GLContext::allocStencilStorage(int width, int height) {
+    if (m_viewportDirty) {
+        GLState::viewport(0, 0, m_width, m_height);
+        m_viewportDirty = false;
+    }
+    GLState::bindRenderbuffer(GL_RENDERBUFFER, m_stencilRenderbuffer);
+    GLState::renderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+    GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                     m_stencilRenderbuffer);
+}
+
+void GLContext::applyViewport(bool force) {
+    if (!m_target) {
+        return;
+    }
+    makeCurrent();
+    const auto& vp = m_targetViewport;
+    const auto& sc = m_targetScissor;
+    if (!m_parent && m_glState->framebuffer == m_framebuffer) {
+        const float sx = ScreenMetrics::getCanvasScaleX();
+        const float sy = ScreenMetrics::getCanvasScaleY();
+        const float ox = ScreenMetrics::getCanvasOffsetX();
+        const float oy = ScreenMetrics::getCanvasOffsetY();
+        auto mapped = [&](const std::array<int, 4>& r, auto apply) {
+            apply(static_cast<int>(sx * static_cast<float>(r[0]) + ox),
+                  static_cast<int>(sy * static_cast<float>(r[1]) + oy),
+                  static_cast<int>(sx * static_cast<float>(r[2])),
+                  static_cast<int>(sy * static_cast<float>(r[3])));
+        };
+        if (!m_viewportMapped || force) {
+            mapped(vp, GLState::viewport);
+            m_viewportMapped = true;
+        }
+        if (!m_scissorMapped || force) {
+            mapped(sc, GLState::scissor);
+            m_scissorMapped = true;
+        }
+        return;
+    }
+    if (m_viewportMapped || force) {
+        GLState::viewport(vp[0], vp[1], vp[2], vp[3]);
+        m_viewportMapped = false;
+    }
+    if (m_scissorMapped || force) {
+        GLState::scissor(sc[0], sc[1], sc[2], sc[3]);
+        m_scissorMapped = false;
+    }
+}
+
+void GLContext::drawCanvasToScreen(GLuint texture, bool flip) {
+    if (!m_blit) {
+        makeCurrent();
+        DrawingBufferProgram* program = getSharedResources();
+        m_blit = std::make_unique<DrawingBuffer>(*program, m_framebuffer, flip);
+    }
+    m_drew = true;
+    m_blit->setTexture(texture);
+}
+
+bool GLContext::blitFlip() const {
+    return m_blit && m_blit->flip();
+}
+
+void GLContext::endFrame() {
+    if (!m_target || !m_drew) {
+        return;
+    }
+    if (m_blit) {
+        makeCurrent();
+        DrawingBufferScreen screen;
+        screen.physicalWidth = ScreenMetrics::getPhysicalWidth();
+        screen.physicalHeight = ScreenMetrics::getPhysicalHeight();
+        screen.canvasOffsetX = ScreenMetrics::getCanvasOffsetX();
+        screen.canvasOffsetY = ScreenMetrics::getCanvasOffsetY();
+        m_blit->draw(screen);
+    }
+    g_previousDrawCalls = GLState::drawCallCount;
+    GLState::drawCallCount = 0;
+}
+
+void GLContext::rebindFramebuffer() {
+    makeCurrent();
+    GLState::rebindContextFramebuffer(*m_glState);
+    applyViewport(true);
+}
+
+DrawingBufferProgram* GLContext::getSharedResources() {
+    GLContext* root = this;
+    while (root->m_parent) {
+        root = root->m_parent;
+    }
+    if (!root->m_sharedResources) {
+        root->m_sharedResources = std::make_unique<DrawingBufferProgram>();
+        root->m_sharedResources->create();
+    }
+    return root->m_sharedResources.get();
+}
+
+unsigned GLContext::previousDrawCallCount() {
+    return g_previousDrawCalls;
+}
+
+void GLContext::resetDrawCallCounts() {
+    g_previousDrawCalls = 0;
+    GLState::drawCallCount = 0;
+}
+
+void GLContext::setStencilRenderbuffer(GLuint name, bool owned) {
+    m_stencilRenderbuffer = name;
+    m_ownsStencilRenderbuffer = owned;
+}
+
+void GLContext::setDepthRenderbuffer(GLuint name, bool owned) {
+    m_depthRenderbuffer = name;
+    m_ownsDepthRenderbuffer = owned;
+}
+
+}  // namespace tavix

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <array>
+#include <memory>
+
+namespace oskit::gl {
+class Context;
+}
+
+namespace tavix {
+
+class CanvasContext;
+class DrawingBuffer;
+class DrawingBufferProgram;
+class GLState;
+
+// True when `name` occurs in the extensions text followed by a space or by the end of the text.
+bool hasGLExtension(const char* extensions, const char* name);
+
+// One GL context of the runtime with its default framebuffer, its renderbuffers, its GL state
+// mirror and the blit that brings a canvas picture to the screen. Contexts form a tree: the view's
+// main context is the root; children share its objects (one EGL share group). Exactly one is
+// current (process-wide). Main thread only.
+class GLContext {
+public:
+    static constexpr int kKindMain = 13;
+    static constexpr int kKindShared2d = 9;
+
+    // Makes a new platform context (sharing the parent's objects), makes it current and creates the
+    // default framebuffer. A root shares with the application's root context when there is one.
+    GLContext(GLContext* parent, int kind);
+    virtual ~GLContext();
+    GLContext(const GLContext&) = delete;
+    GLContext& operator=(const GLContext&) = delete;
+
+    // Shows the screen storage (only the view's main context has one).
+    virtual void present() {}
+
+    static GLContext* current();
+    // The id the next context will take (ids are process-wide and never reused).
+    static int peekNextId();
+
+    void makeCurrent();
+
+    int id() const { return m_id; }
+    int kind() const { return m_kind; }
+    GLContext* parent() const { return m_parent; }
+    int childCount() const { return m_childCount; }
+    int maxTextureSize() const { return m_maxTextureSize; }
+    bool packedDepthStencil() const { return m_packedDepthStencil; }
+    GLState* glState() const { return m_glState.get(); }
+    const oskit::gl::Context& platformContext() const { return *m_eagl; }
+
+    GLuint getDefaultFramebuffer() const { return m_framebuffer; }
+    // A root without one first makes it with stencil storage of the physical screen size.
+    GLuint getStencilRenderbuffer();
+    void setRenderbufferSize(int width, int height);
+    void allocStencilStorage(int width, int height);
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+    // The canvas context whose picture this context shows (not owned), and that target's viewport
+    // and scissor rectangles in its own coordinates (kept by whoever drives the target).
+    CanvasContext* target() const { return m_target; }
+    void setTarget(CanvasContext* target) { m_target = target; }
+    void setTargetViewport(int x, int y, int width, int height) { m_targetViewport = {x, y, width, height}; }
+    void setTargetScissor(int x, int y, int width, int height) { m_targetScissor = {x, y, width, height}; }
+    void applyViewport(bool force);
+
+    bool drew() const { return m_drew; }
+    void setDrew(bool value) { m_drew = value; }
+    // The blit shows `texture` at the frame's end; the first call's flip stays for good.
+    void drawCanvasToScreen(GLuint texture, bool flip);
+    bool blitFlip() const;
+    void endFrame();
+    // Binds the framebuffer the mirror records and re-applies viewport and scissor (frame begin).
+    void rebindFramebuffer();
+
+    // The root's blit program, made on first use and shared by the tree.
+    DrawingBufferProgram* getSharedResources();
+
+    // Draw calls of the current and the previous frame.
+    static unsigned previousDrawCallCount();
+    static void resetDrawCallCounts();
+
+protected:
+    void setStencilRenderbuffer(GLuint name, bool owned);
+    void setDepthRenderbuffer(GLuint name, bool owned);
+    GLuint depthRenderbuffer() const { return m_depthRenderbuffer; }
+
+private:
+    void createFramebuffer();
+
+    CanvasContext* m_target = nullptr;
+    bool m_drew = false;
+    int m_maxTextureSize = 0;
+    bool m_packedDepthStencil = false;
+    GLuint m_framebuffer = 0;
+    GLuint m_stencilRenderbuffer = 0;
+    GLuint m_depthRenderbuffer = 0;
+    std::unique_ptr<oskit::gl::Context> m_eagl;
+    int m_kind;
+    bool m_ownsStencilRenderbuffer = false;
+    bool m_ownsDepthRenderbuffer = false;
+    GLContext* m_parent;
+    std::unique_ptr<GLState> m_glState;
+    int m_childCount = 0;
+    std::unique_ptr<DrawingBufferProgram> m_sharedResources;
+    bool m_viewportMapped = false;
+    bool m_scissorMapped = false;
+    int m_id;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_viewportDirty = false;
+    std::unique_ptr<DrawingBuffer> m_blit;
+    std::array<int, 4> m_targetViewport{0, 0, 0, 0};
+    std::array<int, 4> m_targetScissor{0, 0, 0, 0};
+};
+
+}  // namespace tavix

@@ -1,0 +1,226 @@
+#include "runtime/host/TavixEAGLView.h"
+
+#include <cmath>
+
+#include "oskit/app/Application.h"
+#include "runtime/core/Log.h"
+#include "runtime/host/ScreenMetrics.h"
+#include "runtime/host/TavixNativePlayer_ios.h"
+#include "runtime/host/TouchList.h"
+#include "runtime/host/iOSGLContext.h"
+#include "runtime/host/iOSNativeContext.h"
+
+namespace tavix {
+
+namespace {
+
+constexpr const char* kVertexShader =
+    "attribute vec2 a_position;\n"
+    "varying vec2 v_coord;\n"
+    "void main() {\n"
+    "    v_coord = a_position * 0.5 + 0.5;\n"
+    "    gl_Position = vec4(a_position, 0.0, 1.0);\n"
+    "}\n";
+constexpr const char* kFragmentShader =
+    "precision mediump float;\n"
+    "uniform sampler2D u_texture;\n"
+    "varying vec2 v_coord;\n"
+    "void main() { gl_FragColor = texture2D(u_texture, v_coord); }\n";
+constexpr GLfloat kQuad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+
+GLuint compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        logMessage(LogError, "GL view: copy shader does not compile");
+    }
+    return shader;
+}
+
+}  // namespace
+
+// The copy of the view's picture into the window, made in the application's context (programs
+// and buffers are shared with the runtime's contexts, framebuffers are not).
+struct TavixEAGLView::Blit {
+    GLuint program = 0;
+    GLuint vertexShader = 0;
+    GLuint fragmentShader = 0;
+    GLuint buffer = 0;
+    GLint position = 0;
+
+    Blit() {
+        vertexShader = compile(GL_VERTEX_SHADER, kVertexShader);
+        fragmentShader = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+        program = glCreateProgram();
+        glAttachShader(program, vertexShader);
+        glAttachShader(program, fragmentShader);
+        glLinkProgram(program);
+        position = glGetAttribLocation(program, "a_position");
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof kQuad, kQuad, GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    ~Blit() {
+        glDeleteBuffers(1, &buffer);
+        glDeleteProgram(program);
+        glDeleteShader(vertexShader);
+        glDeleteShader(fragmentShader);
+    }
+};
+
+TavixEAGLView::TavixEAGLView(const ScreenRect& frame) : m_frame(frame) {
+    if (oskit::Application* app = oskit::Application::current()) {
+        m_scale = static_cast<float>(app->window().scale());
+    }
+}
+
+TavixEAGLView::~TavixEAGLView() {
+    oskit::Application* app = oskit::Application::current();
+    if (m_blit && app) {
+        oskit::gl::ContextScope scope(app->rootContext(), app->window().surface());
+        m_blit.reset();
+    } else {
+        // Without the application its context, and the names in it, are gone already; GL calls
+        // without a current context do nothing.
+        m_blit.reset();
+    }
+}
+
+void TavixEAGLView::setFrame(const ScreenRect& frame) {
+    if (frame == m_frame) {
+        return;
+    }
+    const bool sizeChanged = static_cast<int>(frame.width) != static_cast<int>(m_frame.width) ||
+                             static_cast<int>(frame.height) != static_cast<int>(m_frame.height);
+    m_frame = frame;
+    if (!m_nctx || !sizeChanged) {
+        return;
+    }
+    const float s = m_scale;
+    const int physicalWidth = static_cast<int>(static_cast<double>(frame.width) * s);
+    const int physicalHeight = static_cast<int>(static_cast<double>(frame.height) * s);
+    ScreenMetrics::setView(static_cast<int>(static_cast<float>(physicalWidth) / s),
+                           static_cast<int>(static_cast<float>(physicalHeight) / s), physicalWidth,
+                           physicalHeight, s);
+    ScreenMetrics::update();
+    Variant size[2] = {Variant::fromNumber(static_cast<int>(frame.width)),
+                       Variant::fromNumber(static_cast<int>(frame.height))};
+    if (TavixNativePlayer_ios* player = m_nctx->player()) {
+        player->enterEAGLContext();
+        CoreObject::callMethod(m_nctx->tavixNative().get(), VariantUndefined, "onResize", 2, size);
+        player->exitEAGLContext();
+    }
+    layoutSubviews();
+}
+
+void TavixEAGLView::setWindowOrigin(float x, float y) {
+    m_originX = x;
+    m_originY = y;
+}
+
+void TavixEAGLView::layoutSubviews() {
+    if (!m_available || !m_nctx || m_frame.width <= 0 || m_frame.height <= 0) {
+        return;
+    }
+    TavixNativePlayer_ios* player = m_nctx->player();
+    if (player) {
+        player->enterEAGLContext();
+    }
+    m_nctx->glContext()->makeCurrent();
+    m_nctx->glContext()->setupScreenStorage(this);
+    if (player) {
+        player->exitEAGLContext();
+    }
+}
+
+void TavixEAGLView::handleTouches(const oskit::TouchEvent& event) {
+    if (!m_nctx || !m_nctx->touchSystem()) {
+        return;
+    }
+    TavixNativePlayer_ios* player = m_nctx->player();
+    if (player) {
+        player->enterEAGLContext();
+    }
+    // The window reports pixels from its corner; the view's own origin may lie inside it.
+    oskit::TouchEvent local = event;
+    for (oskit::Touch& touch : local.touches) {
+        touch.x -= m_originX * m_scale;
+        touch.y -= m_originY * m_scale;
+    }
+    TouchList list = buildTouchList(local, 1.0f);
+    TouchSystem* touches = m_nctx->touchSystem();
+    switch (event.phase) {
+        case oskit::TouchPhase::Began:
+            touches->touchesBegin(list);
+            break;
+        case oskit::TouchPhase::Moved:
+            touches->touchesMove(list);
+            break;
+        case oskit::TouchPhase::Ended:
+            touches->touchesEnd(list);
+            break;
+        case oskit::TouchPhase::Cancelled:
+            touches->touchesCancel(list);
+            break;
+    }
+    if (player) {
+        player->exitEAGLContext();
+    }
+}
+
+void TavixEAGLView::destroy() {
+    m_available = false;
+    m_nctx = nullptr;
+}
+
+int TavixEAGLView::drawableWidth() const {
+    return static_cast<int>(std::lround(m_frame.width * m_scale));
+}
+
+int TavixEAGLView::drawableHeight() const {
+    return static_cast<int>(std::lround(m_frame.height * m_scale));
+}
+
+bool TavixEAGLView::presentTexture(GLuint texture, int width, int height) {
+    oskit::Application* app = oskit::Application::current();
+    if (!app || texture == 0) {
+        return false;
+    }
+    oskit::HostWindow& window = app->window();
+    oskit::gl::ContextScope scope(app->rootContext(), window.surface());
+    if (!m_blit) {
+        m_blit = std::make_unique<Blit>();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, window.framebuffer());
+    const int x = static_cast<int>(std::lround(m_originX * m_scale));
+    const int top = static_cast<int>(std::lround(m_originY * m_scale));
+    glViewport(x, window.pixelHeight() - top - height, width, height);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(m_blit->program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindBuffer(GL_ARRAY_BUFFER, m_blit->buffer);
+    glEnableVertexAttribArray(static_cast<GLuint>(m_blit->position));
+    glVertexAttribPointer(static_cast<GLuint>(m_blit->position), 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_presented = true;
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool TavixEAGLView::takePresented() {
+    const bool presented = m_presented;
+    m_presented = false;
+    return presented;
+}
+
+}  // namespace tavix

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+
+#include "oskit/app/HostWindow.h"
+#include "runtime/host/EAGLLayer.h"
+#include "runtime/host/ScreenAdapter.h"
+
+namespace tavix {
+
+class iOSNativeContext;
+
+// The GL view: the part of the application window the game draws on. Its layer storage is the main
+// GL context's colour buffer of the view's pixel size; presenting copies that picture into the
+// window's framebuffer at the view's place. It also turns the window's touches into the touch
+// system's lists.
+class TavixEAGLView : public EAGLLayer {
+public:
+    explicit TavixEAGLView(const ScreenRect& frame);
+    ~TavixEAGLView() override;
+    TavixEAGLView(const TavixEAGLView&) = delete;
+    TavixEAGLView& operator=(const TavixEAGLView&) = delete;
+
+    void setCtx(iOSNativeContext* context) { m_nctx = context; }
+    iOSNativeContext* getCtx() const { return m_nctx; }
+
+    // A new frame refreshes the screen metrics and tells the script ("onResize") when its integer
+    // width or height changed, then lays the storage out again.
+    void setFrame(const ScreenRect& frame);
+    const ScreenRect& frame() const { return m_frame; }
+    // Where the view's origin lies in the window, in points.
+    void setWindowOrigin(float x, float y);
+    float contentScaleFactor() const { return m_scale; }
+    void setOpaque(bool opaque) { m_opaque = opaque; }
+    bool isOpaque() const { return m_opaque; }
+
+    // Gives the main GL context's screen storage the view's pixel size.
+    void layoutSubviews();
+    void handleTouches(const oskit::TouchEvent& event);
+    void destroy();
+    bool isAvailable() const { return m_available; }
+
+    int drawableWidth() const override;
+    int drawableHeight() const override;
+    bool presentTexture(GLuint texture, int width, int height) override;
+    // Whether a picture reached the window since the last call.
+    bool takePresented();
+
+private:
+    struct Blit;
+
+    iOSNativeContext* m_nctx = nullptr;
+    ScreenRect m_frame;
+    float m_originX = 0;
+    float m_originY = 0;
+    float m_scale = 1.0f;
+    bool m_available = true;
+    bool m_opaque = true;
+    bool m_presented = false;
+    std::unique_ptr<Blit> m_blit;
+};
+
+}  // namespace tavix

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "runtime/host/TavixNativeConfig.h"
+
+namespace tavix {
+
+class TavixNativePlayer_ios;
+class TavixRTRootView;
+
+// The runtime's front: the host creates it, configures it, puts its view on screen, starts one
+// game, pauses and resumes it and exchanges messages with the game script. Everything forwards to
+// the process-wide player. Main thread only.
+class TavixNativeIOS {
+public:
+    using HostFunction = std::function<void(const std::string& value)>;
+
+    TavixNativeIOS();
+    ~TavixNativeIOS();
+    TavixNativeIOS(const TavixNativeIOS&) = delete;
+    TavixNativeIOS& operator=(const TavixNativeIOS&) = delete;
+
+    TavixNativeConfig& config() { return m_config; }
+    TavixRTRootView* createEAGLView();
+    std::string getRuntimeVersion() const;
+    // Keys other than the view keys land in the option dictionary (a later value replaces one).
+    void setOption(const std::string& key, const std::string& value);
+    void startGame(const std::string& url);
+    void pause();
+    void resume();
+    void setExternalInterface(const std::string& name, HostFunction callback);
+    void callExternalInterface(const std::string& name, const std::string& value);
+    void setFPSBoardEnable(bool enabled);
+    // Empty until the network service gives the player a reachability listener.
+    std::string getNetworkState() const;
+    void destroy();
+
+    bool gameStarted() const { return m_gameStarted; }
+    const std::map<std::string, std::string>& options() const { return m_options; }
+    // The options startGame hands to the player, with the config written over the host's options.
+    std::map<std::string, std::string> buildStartOptions(const std::string& url) const;
+    TavixNativePlayer_ios* player() const { return m_player.get(); }
+
+private:
+    bool m_gameStarted = false;
+    std::map<std::string, std::string> m_options;
+    std::shared_ptr<TavixNativePlayer_ios> m_player;
+    TavixNativeConfig m_config;
+};
+
+}  // namespace tavix

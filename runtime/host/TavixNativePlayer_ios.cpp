@@ -1,0 +1,499 @@
+#include "runtime/host/TavixNativePlayer_ios.h"
+
+#include <sys/utsname.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "oskit/app/AppPaths.h"
+#include "oskit/app/Application.h"
+#include "runtime/core/AsyncTaskSystem.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/NativeOptions.h"
+#include "runtime/core/ScriptBundle.h"
+#include "runtime/core/ScriptEngine.h"
+#include "runtime/core/WrapperRegistry.h"
+#include "runtime/host/EAGLContextScope.h"
+#include "runtime/host/MemoryUsageInfo.h"
+#include "runtime/host/ScreenMetrics.h"
+#include "runtime/host/TavixEAGLView.h"
+#include "runtime/host/TavixRTRootView.h"
+#include "runtime/host/TavixRenderTicker.h"
+#include "runtime/host/iOSGLContext.h"
+#include "runtime/host/iOSNativeContext.h"
+#include "runtime/render/gl/GLState.h"
+
+namespace tavix {
+
+namespace {
+
+constexpr const char* kVersion = "1.1.2";
+constexpr const char* kBuild = "24082931";
+constexpr const char* kBuildSuffix = "";
+// Stands in for the bundle's information dictionary until the app bundle is read.
+constexpr const char* kBundleOptions[][2] = {
+    {"app.name", "Tavix"},
+    {"app.id", "com.tavix.runtime"},
+    {"app.verName", "1.1.2"},
+    {"app.verCode", "24082931"},
+};
+constexpr const char* kEntryScripts[] = {"game.js", "main.js", "index.js"};
+
+std::shared_ptr<TavixNativePlayer_ios> g_instance;
+
+double loopSeconds() {
+    if (oskit::Application* app = oskit::Application::current()) {
+        return app->runLoop().clock().now();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string jsonEscape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
+std::string architecture() {
+    struct utsname name {};
+    return uname(&name) == 0 ? name.machine : "unknown";
+}
+
+bool isUrl(const std::string& entry) {
+    return entry.find("://") != std::string::npos && entry.rfind("file://", 0) != 0;
+}
+
+}  // namespace
+
+std::shared_ptr<TavixNativePlayer_ios> TavixNativePlayer_ios::getInstance() {
+    if (!g_instance) {
+        g_instance = std::make_shared<TavixNativePlayer_ios>();
+    }
+    return g_instance;
+}
+
+std::string TavixNativePlayer_ios::getRuntimeVersion(int kind) {
+    return kind == 1 ? std::string(kBuild) + kBuildSuffix : kVersion;
+}
+
+std::string TavixNativePlayer_ios::gameRootPath(const std::string& base, int mode) {
+    std::string root = base;
+    if (root.empty() || root.back() != '/') {
+        root += '/';
+    }
+    if (mode == 0) {
+        root += "games/";
+    }
+    return root;
+}
+
+std::vector<std::string> TavixNativePlayer_ios::gameCachePaths(const std::string& base, int mode) {
+    const std::string root = gameRootPath(base, mode);
+    if (mode == 0) {
+        return {root};
+    }
+    return {root + "cache/", root + "tmp/"};
+}
+
+void TavixNativePlayer_ios::cleanGameCache() {
+    const std::string base = getOptionString("cachePath", oskit::AppPaths::libraryDirectory());
+    for (const std::string& path : gameCachePaths(base, getIntOption("runtime.mode", 0))) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+}
+
+std::string TavixNativePlayer_ios::findEntryScript(const std::string& entry) {
+    if (entry.empty() || isUrl(entry)) {
+        return {};
+    }
+    std::string folder = entry.rfind("file://", 0) == 0 ? entry.substr(7) : entry;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        return {};
+    }
+    for (const char* name : kEntryScripts) {
+        std::filesystem::path path = std::filesystem::path(folder) / name;
+        if (std::filesystem::is_regular_file(path, error)) {
+            return path.string();
+        }
+    }
+    return {};
+}
+
+TavixNativePlayer_ios::TavixNativePlayer_ios() : m_scope(std::make_unique<EAGLContextScope>()) {
+    m_scope->enterNativeContext();
+    makeContext();
+    m_scope->exitNativeContext();
+    m_rootView = std::make_unique<TavixRTRootView>();
+    m_glView = m_rootView->getGLView();
+    m_glView->setCtx(m_context.get());
+    m_glView->layoutSubviews();
+}
+
+TavixNativePlayer_ios::~TavixNativePlayer_ios() {
+    if (m_context) {
+        destroy();
+    }
+    m_ticker.reset();
+    m_rootView.reset();
+}
+
+void TavixNativePlayer_ios::makeContext() {
+    m_context = std::make_unique<iOSNativeContext>(this);
+    m_context->setClock(loopSeconds);
+}
+
+TavixRTRootView* TavixNativePlayer_ios::createNativeView(bool notch) {
+    m_rootView->setNotch(notch);
+    return m_rootView.get();
+}
+
+void TavixNativePlayer_ios::addOptions(const std::map<std::string, std::string>& options) {
+    for (const auto& [key, value] : options) {
+        NativeOptions::slot(key) = value;
+    }
+}
+
+void TavixNativePlayer_ios::start() {
+    if (!m_context) {
+        return;
+    }
+    if (oskit::Application* app = oskit::Application::current(); app && !m_backgroundObserver) {
+        m_backgroundObserver =
+            app->addObserver(oskit::AppNotification::WillResignActive, [this] { onDidEnterBackground(); });
+    }
+    m_memory = std::make_unique<MemoryUsageInfo>();
+    m_clearScreenBuffer = true;
+    for (const auto& option : kBundleOptions) {
+        setOptionString(option[0], option[1]);
+    }
+    enterEAGLContext();
+    configureGameRoot(oskit::AppPaths::libraryDirectory());
+    m_glView->setCtx(m_context.get());
+    m_context->setup(oskit::AppPaths::documentsDirectory());
+
+    const float s = m_glView->contentScaleFactor();
+    const ScreenRect& frame = m_glView->frame();
+    const int physicalWidth = static_cast<int>(static_cast<double>(frame.width) * s);
+    const int physicalHeight = static_cast<int>(static_cast<double>(frame.height) * s);
+    ScreenMetrics::setView(static_cast<int>(static_cast<float>(physicalWidth) / s),
+                           static_cast<int>(static_cast<float>(physicalHeight) / s), physicalWidth,
+                           physicalHeight, s);
+    ScreenMetrics::setNrCanvasScaleFactor(s);
+    ScreenMetrics::update();
+
+    runtimeLaunch();
+    if (getIntOption("transparent", 0) == 1) {
+        m_glView->setOpaque(false);
+    }
+    exitEAGLContext();
+}
+
+void TavixNativePlayer_ios::configureGameRoot(const std::string& libraryDirectory) {
+    const int mode = getIntOption("runtime.mode", 0);
+    m_workDirectory = gameRootPath(getOptionString("cachePath", libraryDirectory), mode);
+    std::error_code error;
+    std::filesystem::create_directories(m_workDirectory, error);
+    if (error) {
+        logMessage(LogError, "game root %s: %s", m_workDirectory.c_str(), error.message().c_str());
+    }
+    if (mode == 2) {
+        setOptionString("Entry", "http://local/index.html");
+    }
+}
+
+void TavixNativePlayer_ios::runtimeLaunch() {
+    iOSNativeContext* context = m_context.get();
+    initLogFile(context->debugMode(), getOptionString("logToFile", ""), m_workDirectory);
+    logMessage(LogAlways, "TavixRuntimeVersion:%s(%s%s) %s", kVersion, kBuild, kBuildSuffix,
+               architecture().c_str());
+    ScriptBundle bundle;
+    bundle.load();
+    ScriptEngine* engine = context->scriptEngine();
+    auto run = [&](ScriptBundle::Script script) {
+        const std::string source(bundle.script(script));
+        const std::string url =
+            std::string("tavix://native/") + std::string(ScriptBundle::scriptName(script));
+        engine->runScript(source.c_str(), url.c_str(), 0);
+    };
+    const int mode = context->runMode();
+    if (mode != 1) {
+        run(ScriptBundle::TXMLParser);
+        run(ScriptBundle::WebGame);
+    }
+    if (mode == 1 || mode == 2) {
+        run(ScriptBundle::WAGame);
+    }
+    if (mode == 1) {
+        CoreObject::callMethod(context->tavixNative().get(), VariantUndefined, "launch", 0, nullptr);
+    } else {
+        launchLocalEntry();
+    }
+    m_lastTick = -1;
+}
+
+void TavixNativePlayer_ios::launchLocalEntry() {
+    // The smallest launch until the document loader exists: a local game folder starts by running
+    // its entry script, and then counts as a loaded start page.
+    const std::string entry = getOptionString("Entry", "");
+    if (isUrl(entry)) {
+        logMessage(LogWarning, "%s: loading a start page from a URL needs the network service",
+                   entry.c_str());
+        return;
+    }
+    const std::string path = findEntryScript(entry);
+    std::ifstream file(path, std::ios::binary);
+    if (path.empty() || !file) {
+        m_context->setState(RunStateError, "{\"url\":\"" + jsonEscape(entry) + "\",\"code\":404}");
+        return;
+    }
+    std::stringstream source;
+    source << file.rdbuf();
+    m_context->scriptEngine()->runScript(source.str().c_str(), path.c_str(), 0);
+    m_context->setState(RunStateStarting);
+}
+
+void TavixNativePlayer_ios::pause() {
+    if (!m_context) {
+        return;
+    }
+    const int count = m_context->pauseCount();
+    m_context->setPauseCount(count + 1);
+    if (count <= 0) {
+        enterEAGLContext();
+        m_context->pause();
+        exitEAGLContext();
+    }
+}
+
+void TavixNativePlayer_ios::resume() {
+    if (!m_context || m_context->pauseCount() <= 0) {
+        return;
+    }
+    m_context->setPauseCount(m_context->pauseCount() - 1);
+    if (m_context->pauseCount() == 0) {
+        enterEAGLContext();
+        m_context->resume();
+        m_lastTick = -1;
+        exitEAGLContext();
+    }
+}
+
+void TavixNativePlayer_ios::stop(bool clearOptions) {
+    enterEAGLContext();
+    m_glView->setCtx(nullptr);
+    if (m_context) {
+        m_context->stop(clearOptions);
+    }
+    exitEAGLContext();
+}
+
+void TavixNativePlayer_ios::reload() {
+    enterEAGLContext();
+    stop(false);
+    stopMainLoop();
+    m_context->glContext()->present();
+    m_context.reset();
+    makeContext();
+    m_glView->setCtx(m_context.get());
+    m_glView->layoutSubviews();
+    start();
+    startMainLoop();
+    exitEAGLContext();
+}
+
+void TavixNativePlayer_ios::destroy() {
+    enterEAGLContext();
+    m_interfaces.clear();
+    if (oskit::Application* app = oskit::Application::current(); app && m_backgroundObserver) {
+        app->removeObserver(m_backgroundObserver);
+    }
+    m_backgroundObserver = 0;
+    if (m_context) {
+        stop(true);
+        stopMainLoop();
+        m_context->glContext()->present();
+        m_rootView->destroy();
+        m_context.reset();
+    }
+    if (m_ticker) {
+        m_ticker->stopMainLoop();
+        m_ticker.reset();
+    }
+    m_memory.reset();
+    if (g_instance.get() == this) {
+        g_instance.reset();
+    }
+    exitEAGLContext();
+}
+
+void TavixNativePlayer_ios::update() {
+    iOSNativeContext* context = m_context.get();
+    if (!context) {
+        return;
+    }
+    enterEAGLContext();
+    if (!context->started()) {
+        exitEAGLContext();
+        return;
+    }
+    iOSGLContext* gl = context->glContext();
+    gl->makeCurrent();
+    if (m_clearScreenBuffer) {
+        if (gl->glState()->framebuffer != gl->getDefaultFramebuffer()) {
+            GLState::bindFramebuffer(GL_FRAMEBUFFER, gl->getDefaultFramebuffer());
+        }
+        // The game's own clear colour stays as it set it.
+        const auto kept = gl->glState()->clearColorValue;
+        GLState::clearColor(0, 0, 0, 0);
+        GLState::clear(GL_COLOR_BUFFER_BIT);
+        GLState::clearColor(kept[0], kept[1], kept[2], kept[3]);
+        m_clearScreenBuffer = false;
+    }
+    context->beginFrame();
+    const double now = loopSeconds();
+    const double dt = m_lastTick < 0 ? 0.0 : now - m_lastTick;
+    m_lastTick = now;
+    context->setDt(dt);
+    const bool present = context->frameStep(static_cast<float>(dt));
+    if (present) {
+        m_clearScreenBuffer = true;
+        gl->present();
+        advanceFrameGeneration();
+    }
+    drainFinalizedWrappers();
+    if (m_memory && m_memory->lowMemory()) {
+        logMessage(LogWarning, "getMemoryWarning");
+    }
+    exitEAGLContext();
+}
+
+void TavixNativePlayer_ios::onDidEnterBackground() {
+    if (!m_context || !m_context->touchSystem()) {
+        return;
+    }
+    enterEAGLContext();
+    m_context->touchSystem()->cancelAll();
+    exitEAGLContext();
+}
+
+float TavixNativePlayer_ios::getContentScaleFactor() const {
+    return m_glView->contentScaleFactor();
+}
+
+TavixRenderTicker* TavixNativePlayer_ios::getDirectorCaller() {
+    if (!m_ticker) {
+        m_ticker = std::make_unique<TavixRenderTicker>();
+    }
+    return m_ticker.get();
+}
+
+void TavixNativePlayer_ios::startMainLoop() {
+    getDirectorCaller()->startMainLoop(this);
+}
+
+void TavixNativePlayer_ios::stopMainLoop() {
+    getDirectorCaller()->stopMainLoop();
+}
+
+void TavixNativePlayer_ios::setAnimationInterval(double seconds) {
+    getDirectorCaller()->setAnimationInterval(seconds);
+}
+
+void TavixNativePlayer_ios::enterEAGLContext() {
+    m_scope->enterNativeContext();
+}
+
+void TavixNativePlayer_ios::exitEAGLContext() {
+    m_scope->exitNativeContext();
+}
+
+bool TavixNativePlayer_ios::takePresented() {
+    return m_glView && m_glView->takePresented();
+}
+
+void TavixNativePlayer_ios::setRuntimeInterface(const std::string& name, HostFunction function) {
+    m_interfaces[name] = std::move(function);
+}
+
+void TavixNativePlayer_ios::callHostInterface(const std::string& name, const std::string& value) {
+    auto it = m_interfaces.find(name);
+    if (it == m_interfaces.end() || !it->second) {
+        return;
+    }
+    // A copy: the host function may register or reset functions while it runs.
+    HostFunction function = it->second;
+    function(value);
+}
+
+void TavixNativePlayer_ios::callTavixInterface(const std::string& name, const std::string& value) {
+    const std::string json =
+        "{\"functionName\":\"" + jsonEscape(name) + "\",\"value\":\"" + jsonEscape(value) + "\"}";
+    AsyncTaskSystem::postToMain([json] {
+        NativeContext* context = NativeContext::current();
+        if (!context) {
+            return;
+        }
+        Variant argument = Variant::fromStdString(json);
+        CoreObject::callMethod(context->tavixNative().get(), VariantUndefined, "invokeCallback", 1,
+                               &argument);
+    });
+}
+
+void TavixNativePlayer_ios::setFPSBoardEnable(bool enabled) {
+    m_rootView->setFPSBoardEnable(enabled);
+}
+
+void TavixNativePlayer_ios::setLogLevel(int level) {
+    tavix::setLogLevel(level);
+}
+
+void TavixNativePlayer_ios::offsetForKeyBoard(bool visible, float y) {
+    m_rootView->offsetForKeyBoard(visible, y);
+}
+
+void TavixNativePlayer_ios::letterboxToRotatedScreen() {
+    const ScreenRect bounds = TavixRTRootView::currentScreen().bounds;
+    const float w = bounds.width;
+    const float h = bounds.height;
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    if (w >= h) {
+        m_rootView->setFrame({(w - h * h / w) / 2, 0, h * h / w, h});
+    } else {
+        m_rootView->setFrame({0, (h - w * w / h) / 2, w, w * w / h});
+    }
+    m_rootView->runLayoutSubViews(false);
+}
+
+}  // namespace tavix

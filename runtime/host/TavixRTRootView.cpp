@@ -1,0 +1,144 @@
+#include "runtime/host/TavixRTRootView.h"
+
+#include "oskit/app/Application.h"
+#include "runtime/host/TavixEAGLView.h"
+
+namespace tavix {
+
+namespace {
+
+SafeAreaInsets g_insets;
+int g_landscape = OrientationLandscapeRight;
+
+}  // namespace
+
+ScreenInfo TavixRTRootView::currentScreen() {
+    ScreenInfo screen;
+    if (oskit::Application* app = oskit::Application::current()) {
+        screen.bounds = {0, 0, static_cast<float>(app->window().pointWidth()),
+                         static_cast<float>(app->window().pointHeight())};
+    }
+    screen.orientation = screen.bounds.height >= screen.bounds.width ? OrientationPortrait : g_landscape;
+    screen.insets = g_insets;
+    return screen;
+}
+
+void TavixRTRootView::setSafeAreaInsets(const SafeAreaInsets& insets) {
+    g_insets = insets;
+}
+
+void TavixRTRootView::setLandscapeOrientation(int orientation) {
+    g_landscape = orientation;
+}
+
+void TavixRTRootView::resetScreenSettings() {
+    g_insets = {};
+    g_landscape = OrientationLandscapeRight;
+}
+
+TavixRTRootView::TavixRTRootView() : m_adapter(currentScreen()) {
+    const ScreenInfo screen = currentScreen();
+    m_frame = screen.bounds;
+    m_adapter.update(false, screen);
+    m_containerFrame = m_adapter.clip(screen.bounds);
+    m_containerCurrent = m_containerFrame;
+    m_eglView =
+        std::make_unique<TavixEAGLView>(ScreenRect{0, 0, m_containerFrame.width, m_containerFrame.height});
+    m_eglView->setWindowOrigin(m_containerFrame.x, m_containerFrame.y);
+    if (oskit::Application* app = oskit::Application::current()) {
+        m_resizeObserver =
+            app->addObserver(oskit::AppNotification::DidResize, [this] { onOrientationChanged(); });
+    }
+}
+
+TavixRTRootView::~TavixRTRootView() {
+    destroy();
+}
+
+void TavixRTRootView::setFrame(const ScreenRect& frame) {
+    if (frame == m_frame) {
+        return;
+    }
+    m_frameChanged = true;
+    m_frame = frame;
+    m_fullScreen = m_frame == currentScreen().bounds;
+}
+
+void TavixRTRootView::layoutSubviews() {
+    m_layoutSubviewsCalled = true;
+    runLayoutSubViews(false);
+}
+
+void TavixRTRootView::onOrientationChanged() {
+    if (m_fullScreen) {
+        m_frame = currentScreen().bounds;
+    }
+    runLayoutSubViews(true);
+}
+
+void TavixRTRootView::setNotch(bool notch) {
+    if (notch != m_useNotch) {
+        m_useNotch = notch;
+        runLayoutSubViews(true);
+    }
+}
+
+void TavixRTRootView::runLayoutSubViews(bool force) {
+    // A view that does not cover the screen never cuts insets.
+    const bool notch = m_fullScreen ? m_useNotch : true;
+    const bool changed = m_adapter.update(notch, currentScreen());
+    if (!changed && !m_frameChanged && !force) {
+        return;
+    }
+    m_frameChanged = false;
+    // The root view is the window's root, so its bounds in window coordinates are its frame.
+    ScreenRect f = m_adapter.clip(m_frame);
+    f.x -= m_frame.x;
+    f.y -= m_frame.y;
+    if (!(f == m_containerFrame)) {
+        m_containerFrame = f;
+        setContainerFrame(f);
+    }
+}
+
+void TavixRTRootView::setContainerFrame(const ScreenRect& frame) {
+    m_containerCurrent = frame;
+    if (!m_eglView) {
+        return;
+    }
+    m_eglView->setWindowOrigin(m_frame.x + frame.x, m_frame.y + frame.y);
+    m_eglView->setFrame(ScreenRect{0, 0, frame.width, frame.height});
+}
+
+void TavixRTRootView::setFPSBoardEnable(bool enabled) {
+    // The board itself comes with the FPS board; off changes nothing.
+    if (enabled) {
+        m_fpsBoard = true;
+    }
+}
+
+void TavixRTRootView::offsetForKeyBoard(bool visible, float y) {
+    const float d = y - (m_frame.y + m_containerCurrent.y);
+    ScreenRect frame = m_containerFrame;
+    if (visible && d < 0) {
+        frame.y += d;
+    }
+    m_containerCurrent = frame;
+    if (m_eglView) {
+        m_eglView->setWindowOrigin(m_frame.x + frame.x, m_frame.y + frame.y);
+    }
+}
+
+void TavixRTRootView::destroy() {
+    if (m_resizeObserver) {
+        if (oskit::Application* app = oskit::Application::current()) {
+            app->removeObserver(m_resizeObserver);
+        }
+        m_resizeObserver = 0;
+    }
+    if (m_eglView) {
+        m_eglView->destroy();
+    }
+}
+
+}  // namespace tavix

@@ -1,0 +1,199 @@
+#include "runtime/host/iOSNativeContext.h"
+
+#include <sys/stat.h>
+
+#include "oskit/dispatch/SerialQueue.h"
+#include "runtime/core/AlertQueue.h"
+#include "runtime/core/AsyncTaskSystem.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/NativeOptions.h"
+#include "runtime/core/ScriptEngine.h"
+#include "runtime/host/GLContext.h"
+#include "runtime/host/Shared2dContext.h"
+#include "runtime/host/TavixNativePlayer_ios.h"
+#include "runtime/host/TavixSplash.h"
+#include "runtime/host/WebGLStandIn.h"
+#include "runtime/host/iOSGLContext.h"
+
+namespace tavix {
+
+iOSNativeContext::iOSNativeContext(TavixNativePlayer_ios* player) : m_player(player) {
+    m_glContext = std::make_unique<iOSGLContext>();
+}
+
+iOSNativeContext::~iOSNativeContext() {
+    ScreenMetrics::detach(this);
+    // The canvas contexts and the shared 2D context draw into the main GL context's share group:
+    // they go while it still exists, and only then the main GL context itself.
+    if (scriptEngine()) {
+        scriptEngine()->destroy();
+        scriptEngineSlot().reset();
+    }
+    m_webgl.reset();
+    m_mainCanvas.reset();
+    m_shared2d.reset();
+    m_glContext.reset();
+    m_touchSystem.reset();
+    m_splash.reset();
+    m_jsQueue.reset();
+}
+
+bool iOSNativeContext::probeDebugMode(const std::string& documentsDirectory) {
+    struct stat info {};
+    if (documentsDirectory.empty() || ::stat((documentsDirectory + "/tavix_internal").c_str(), &info) != 0) {
+        return false;
+    }
+    setDebugMode(true);
+    setLogLevel(LogDebug);
+    if (m_player) {
+        m_player->setWorkDirectory(documentsDirectory + "/games/");
+    }
+    logMessage(LogWarning, "debug mode : true");
+    return true;
+}
+
+void iOSNativeContext::setup(const std::string& documentsDirectory) {
+    probeDebugMode(documentsDirectory);
+    scriptEngineSlot() = std::make_unique<ScriptEngine>(this);
+    m_jsQueue = std::make_unique<oskit::SerialQueue>("com.tavix.jsthread");
+    init();
+}
+
+void iOSNativeContext::init() {
+    ScreenMetrics::reset(this);
+    const int mode = getIntOption("runtime.mode", 0);
+    if (mode == 1 || mode == 2) {
+        setRunMode(mode);
+        setState(RunStateStarting);
+    }
+    asyncTaskSlot() = std::make_unique<AsyncTaskSystem>();
+    m_touchSystem = std::make_unique<TouchSystem>(*this);
+    asyncTasks()->init();
+    m_touchSystem->init();
+    setStarted(true);
+    GLContext::resetDrawCallCounts();
+    if (scriptEngine()) {
+        scriptEngine()->init();
+        if (CoreObject* object = tavixNative().get(); object && object->wrapper()) {
+            WebGLStandIn::install(object->context(), object->wrapper());
+        }
+    }
+    startClock();
+    m_splash = std::make_unique<TavixSplash>();
+}
+
+void iOSNativeContext::releaseSystems() {
+    m_splash.reset();
+    if (scriptEngine()) {
+        scriptEngine()->destroy();
+        scriptEngineSlot().reset();
+    }
+}
+
+void iOSNativeContext::stop(bool clearOptions) {
+    setState(RunStateStopped);
+    setStarted(false);
+    releaseSystems();
+    m_touchSystem.reset();
+    asyncTaskSlot().reset();
+    m_webgl.reset();
+    m_shared2d.reset();
+    closeLogFile();
+    dismissAllAlerts();
+    if (clearOptions) {
+        NativeOptions::clear();
+    }
+}
+
+void iOSNativeContext::callScript(const char* name) {
+    CoreObject::callMethod(tavixNative().get(), VariantUndefined, name, 0, nullptr);
+}
+
+void iOSNativeContext::pause() {
+    setStarted(false);
+    callScript("onPause");
+    if (m_splash) {
+        m_splash->pause();
+    }
+}
+
+void iOSNativeContext::resume() {
+    setStarted(true);
+    callScript("onResume");
+    if (m_splash) {
+        m_splash->resume();
+    }
+}
+
+void iOSNativeContext::beginFrame() {
+    if (!started()) {
+        return;
+    }
+    m_glContext->rebindFramebuffer();
+    m_glContext->setDrew(false);
+}
+
+Shared2dContext* iOSNativeContext::getShared2dContext() {
+    if (!m_shared2d) {
+        auto child = std::make_unique<GLContext>(m_glContext.get(), GLContext::kKindShared2d);
+        m_shared2d = ObjectRef<Shared2dContext>::adopt(new Shared2dContext(std::move(child)));
+    }
+    return m_shared2d.get();
+}
+
+WebGLStandIn* iOSNativeContext::screenWebGL() {
+    if (!m_webgl) {
+        m_webgl = ObjectRef<WebGLStandIn>::adopt(new WebGLStandIn(m_glContext.get()));
+    }
+    return m_webgl.get();
+}
+
+void iOSNativeContext::callNative(const std::string& name, const std::string& value) {
+    if (m_player) {
+        m_player->callHostInterface(name, value);
+    }
+}
+
+void iOSNativeContext::dispatchTouch(int type, int count, const int64_t ids[], const float xs[],
+                                     const float ys[]) {
+    NativeContext::dispatchTouch(type, count, ids, xs, ys);
+}
+
+void iOSNativeContext::applyScreenRotation(int, int) {
+    if (m_player) {
+        m_player->letterboxToRotatedScreen();
+    }
+}
+
+void iOSNativeContext::flushTouchMoves() {
+    if (m_touchSystem) {
+        m_touchSystem->flushMoves();
+    }
+}
+
+void iOSNativeContext::presentMainCanvas() {
+    // Main canvases arrive with the DOM; until then the screen shows what the WebGL stand-in drew.
+    m_glContext->endFrame();
+}
+
+void iOSNativeContext::drawSplash(float dt) {
+    if (m_splash) {
+        m_splash->draw(m_glContext.get(), dt);
+    }
+}
+
+void iOSNativeContext::finishSplash() {
+    if (m_splash) {
+        m_splash->finish();
+    }
+}
+
+bool iOSNativeContext::drewToScreen() const {
+    return m_glContext->drew();
+}
+
+bool iOSNativeContext::screenHasTarget() const {
+    return m_glContext->target() != nullptr;
+}
+
+}  // namespace tavix

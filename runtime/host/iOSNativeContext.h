@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/core/NativeContext.h"
+#include "runtime/core/ObjectRef.h"
+#include "runtime/host/ScreenMetrics.h"
+#include "runtime/host/TouchSystem.h"
+
+namespace oskit {
+class SerialQueue;
+}
+
+namespace tavix {
+
+class TavixNativePlayer_ios;
+class TavixSplash;
+class iOSGLContext;
+class Shared2dContext;
+class WebGLStandIn;
+
+// The native context of one running game on this host: the main GL context of the view, the
+// shared 2D context, the start-up logo, the touch system and the queue for socket events, on top
+// of the core context's task system, script engine and frame step.
+class iOSNativeContext : public NativeContext, public TouchTarget, public ScreenRotationTarget {
+public:
+    // Creates the main GL context, which becomes current.
+    explicit iOSNativeContext(TavixNativePlayer_ios* player);
+    ~iOSNativeContext() override;
+
+    // Debug probe, script engine, socket queue, then init.
+    void setup(const std::string& documentsDirectory);
+    // True when the debug switch file exists under `documentsDirectory`.
+    bool probeDebugMode(const std::string& documentsDirectory);
+    void init();
+    void stop(bool clearOptions);
+    void pause();
+    void resume();
+    void beginFrame();
+
+    TavixNativePlayer_ios* player() const { return m_player; }
+    iOSGLContext* glContext() const { return m_glContext.get(); }
+    TouchSystem* touchSystem() const { return m_touchSystem.get(); }
+    TavixSplash* splash() const { return m_splash.get(); }
+    oskit::SerialQueue* jsQueue() const { return m_jsQueue.get(); }
+    Shared2dContext* getShared2dContext();
+    Shared2dContext* shared2dIfAny() const { return m_shared2d.get(); }
+    // The script's WebGL stand-in on the screen, made on first use.
+    WebGLStandIn* screenWebGL();
+
+    void callNative(const std::string& name, const std::string& value) override;
+    void dispatchTouch(int type, int count, const int64_t ids[], const float xs[], const float ys[]) override;
+    void applyScreenRotation(int windowInnerWidth, int windowInnerHeight) override;
+
+protected:
+    void flushTouchMoves() override;
+    void presentMainCanvas() override;
+    void drawSplash(float dt) override;
+    void finishSplash() override;
+    bool drewToScreen() const override;
+    bool screenHasTarget() const override;
+
+private:
+    void releaseSystems();
+    void callScript(const char* name);
+
+    TavixNativePlayer_ios* m_player;
+    std::unique_ptr<oskit::SerialQueue> m_jsQueue;
+    std::unique_ptr<iOSGLContext> m_glContext;
+    std::unique_ptr<TouchSystem> m_touchSystem;
+    std::unique_ptr<TavixSplash> m_splash;
+    ObjectRef<CoreObject> m_mainCanvas;
+    ObjectRef<Shared2dContext> m_shared2d;
+    ObjectRef<WebGLStandIn> m_webgl;
+};
+
+}  // namespace tavix

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "oskit/app/AppPaths.h"
+#include "oskit/app/Application.h"
+#include "oskit/dispatch/Clock.h"
+#include "oskit/dispatch/RunLoop.h"
+#include "runtime/core/NativeOptions.h"
+#include "runtime/core/ScriptEngine.h"
+#include "runtime/host/TavixNativeIOS.h"
+#include "runtime/host/TavixNativePlayer_ios.h"
+#include "runtime/host/iOSNativeContext.h"
+#include "tests/oskit/app/TestSupport.h"
+
+namespace tavix::hosttest {
+
+// A game that clears the screen red in its first `drawFrames` ticks and returns `tickResult`.
+inline const char* kClearGame = R"(
+var gl = tavix_native.createWebGLContext();
+var ticks = 0, pauses = 0, resumes = 0, drawFrames = 1000, tickResult = true;
+tavix_native.onTick = function (ms) {
+    ticks++;
+    if (ticks <= drawFrames) {
+        gl.clearColor(1, 0, 0, 1);
+        gl.clear(gl.COLOR_BUFFER_BIT);
+    }
+    return tickResult;
+};
+tavix_native.onPause = function () { pauses++; };
+tavix_native.onResume = function () { resumes++; };
+)";
+
+// A headless application on virtual time, a data folder of its own and a front that starts a
+// local game root holding `game.js`.
+class HostFixture {
+public:
+    explicit HostFixture(const std::string& gameScript = kClearGame, double width = 32, double height = 48)
+        : m_loop(m_clock) {
+        oskit::AppPaths::setDataDirectory(m_data.path());
+        oskit::ApplicationOptions options;
+        options.headless = true;
+        options.width = width;
+        options.height = height;
+        options.runLoop = &m_loop;
+        app = std::make_unique<oskit::Application>(options);
+        gameRoot = m_data.path() + "/game";
+        std::filesystem::create_directories(gameRoot);
+        std::ofstream(gameRoot + "/game.js") << gameScript;
+        front = std::make_unique<TavixNativeIOS>();
+        front->setExternalInterface("@onState",
+                                    [this](const std::string& v) { events.emplace_back("@onState", v); });
+        front->setExternalInterface("@onError",
+                                    [this](const std::string& v) { events.emplace_back("@onError", v); });
+        front->createEAGLView();
+        app->start();
+    }
+    ~HostFixture() {
+        front->destroy();
+        front.reset();
+        app.reset();
+        NativeOptions::clear();
+        oskit::AppPaths::reset();
+    }
+
+    void startGame() { front->startGame(gameRoot); }
+    TavixNativePlayer_ios* player() const { return front->player(); }
+    iOSNativeContext* context() const { return player()->getContext(); }
+    // Runs one display refresh.
+    void tick() { m_loop.advance(1.0 / 60.0); }
+    void ticks(int count) {
+        for (int i = 0; i < count; ++i) {
+            tick();
+        }
+    }
+    double eval(const char* script) const {
+        ScriptEngine* engine = context()->scriptEngine();
+        Variant result = engine->evaluateScript(script, "test");
+        return result.kind() == VariantRaw ? JSValueToNumber(engine->globalContext(), result.raw(), nullptr)
+                                           : result.toNumber();
+    }
+    int countEvents(const std::string& name, const std::string& value) const {
+        int count = 0;
+        for (const auto& event : events) {
+            count += event.first == name && event.second == value;
+        }
+        return count;
+    }
+
+    std::unique_ptr<oskit::Application> app;
+    std::unique_ptr<TavixNativeIOS> front;
+    std::string gameRoot;
+    std::vector<std::pair<std::string, std::string>> events;
+
+private:
+    oskit::apptest::TemporaryDirectory m_data;
+    oskit::VirtualClock m_clock;
+    oskit::RunLoop m_loop;
+};
+
+}  // namespace tavix::hosttest

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "runtime/core/NativeOptions.h"
+#include "runtime/host/GLContext.h"
+#include "runtime/host/iOSGLContext.h"
+#include "tests/runtime/host/HostTestSupport.h"
+
+namespace tavix {
+namespace {
+
+using hosttest::HostFixture;
+
+TEST(PlayerFrame, StartingAndRunningAreReportedOnceAndTheClearReachesTheWindow) {
+    HostFixture host;
+    oskit::gl::Image last;
+    host.app->addFrameSink([&](const oskit::PresentedFrame& frame) { last = frame.image; });
+    host.startGame();
+    EXPECT_EQ(host.countEvents("@onState", "{\"state\":\"starting\"}"), 1);
+    host.ticks(5);
+    EXPECT_EQ(host.countEvents("@onState", "{\"state\":\"starting\"}"), 1);
+    EXPECT_EQ(host.countEvents("@onState", "{\"state\":\"running\"}"), 1);
+    EXPECT_EQ(host.context()->state(), RunStateRunning);
+    ASSERT_FALSE(last.empty());
+    const auto pixel = last.pixel(last.width / 2, last.height / 2);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[3], 255);
+}
+
+TEST(PlayerFrame, RunningFrameThatDrewNothingIsNotPresentedUnlessOnTickReturnsFalse) {
+    HostFixture host;
+    host.startGame();
+    host.eval("drawFrames = 2;");
+    host.ticks(2);
+    const auto presented = host.app->presentedFrameCount();
+    EXPECT_EQ(presented, 2u);
+    host.ticks(3);
+    EXPECT_EQ(host.app->presentedFrameCount(), presented) << "onTick true, nothing drawn";
+    host.eval("tickResult = false;");
+    host.ticks(2);
+    EXPECT_EQ(host.app->presentedFrameCount(), presented + 2);
+}
+
+TEST(PlayerFrame, PausesNestAndOnlyTheLastResumeRestartsFrames) {
+    HostFixture host;
+    host.startGame();
+    host.ticks(1);
+    TavixNativePlayer_ios* player = host.player();
+    player->resume();  // before any pause: nothing
+    EXPECT_EQ(host.context()->pauseCount(), 0);
+    player->pause();
+    player->pause();
+    EXPECT_EQ(host.eval("pauses"), 1);
+    const double ticksWhilePaused = host.eval("ticks");
+    player->resume();
+    host.ticks(3);
+    EXPECT_EQ(host.eval("ticks"), ticksWhilePaused) << "one pause still holds";
+    EXPECT_EQ(host.eval("resumes"), 0);
+    player->resume();
+    host.ticks(2);
+    EXPECT_EQ(host.eval("resumes"), 1);
+    EXPECT_EQ(host.eval("ticks"), ticksWhilePaused + 2);
+    player->resume();
+    EXPECT_EQ(host.context()->pauseCount(), 0);
+    EXPECT_EQ(host.eval("resumes"), 1);
+}
+
+TEST(PlayerFrame, ReloadKeepsTheOptionsAndBuildsFreshSystems) {
+    HostFixture host;
+    host.front->setOption("game.flavour", "mint");
+    host.startGame();
+    host.ticks(2);
+    const ScriptEngine* oldEngine = host.context()->scriptEngine();
+    const int oldGLId = host.context()->glContext()->id();
+    host.eval("globalThis.marker = 7;");
+    host.context()->requestReload("");
+    host.ticks(1);  // the reload itself
+    ASSERT_NE(host.context(), nullptr);
+    EXPECT_FALSE(host.context()->reloadPending());
+    EXPECT_NE(host.context()->scriptEngine(), oldEngine);
+    EXPECT_GT(host.context()->glContext()->id(), oldGLId);
+    EXPECT_EQ(getOptionString("game.flavour", ""), "mint");
+    EXPECT_EQ(getOptionString("Entry", ""), host.gameRoot);
+    EXPECT_EQ(host.eval("typeof marker === 'undefined' ? 1 : 0"), 1);
+    host.ticks(3);
+    EXPECT_GE(host.eval("ticks"), 3);
+    EXPECT_EQ(host.context()->state(), RunStateRunning);
+}
+
+TEST(PlayerFrame, DestroyStopsFramesAndEmptiesTheOptions) {
+    HostFixture host;
+    host.startGame();
+    host.ticks(2);
+    host.front->destroy();
+    EXPECT_EQ(NativeContext::current(), nullptr);
+    EXPECT_EQ(GLContext::current(), nullptr);
+    EXPECT_EQ(getOptionString("Entry", "none"), "none");
+    host.ticks(2);  // the frame clock keeps firing; nothing runs
+}
+
+TEST(PlayerFrame, MissingEntryScriptReportsAnError) {
+    HostFixture host;
+    std::filesystem::remove(host.gameRoot + "/game.js");
+    host.startGame();
+    EXPECT_EQ(host.context()->state(), RunStateError);
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].first, "@onError");
+    host.ticks(2);  // frames keep running
+}
+
+TEST(PlayerFrame, ResizeOfOneDimensionRefreshesMetricsAndTellsTheScript) {
+    HostFixture host(std::string(hosttest::kClearGame) +
+                     "var resized = ''; tavix_native.onResize = function (w, h) { resized = w + 'x' + h; };");
+    host.startGame();
+    host.ticks(1);
+    host.app->resizeWindow(32, 60);  // height only
+    EXPECT_EQ(ScreenMetrics::getWindowInnerHeight(), 60);
+    EXPECT_EQ(ScreenMetrics::getWindowInnerWidth(), 32);
+    EXPECT_EQ(host.eval("resized === '32x60' ? 1 : 0"), 1);
+    EXPECT_EQ(host.context()->glContext()->storageHeight(), 60);
+}
+
+}  // namespace
+}  // namespace tavix
