@@ -1,0 +1,377 @@
+#include "oskit/net/HttpSession.h"
+
+#include <curl/curl.h>
+#include <pthread.h>
+
+#include <strings.h>
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+
+namespace oskit::net {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct MimeDeleter {
+    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+
+std::string trimmed(std::string_view text) {
+    size_t start = 0;
+    size_t end = text.size();
+    while (start < end && std::isspace(static_cast<unsigned char>(text[start]))) {
+        ++start;
+    }
+    while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1]))) {
+        --end;
+    }
+    return std::string(text.substr(start, end - start));
+}
+
+}  // namespace
+
+// One running transfer; owned by the network thread from its start to its completion.
+struct HttpSession::Transfer {
+    TransferId id = 0;
+    HttpRequest request;
+    std::shared_ptr<TransferDelegate> delegate;
+    std::unique_ptr<CURL, EasyDeleter> easy;
+    std::unique_ptr<curl_slist, SlistDeleter> headerList;
+    std::unique_ptr<curl_mime, MimeDeleter> mime;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    ResponseHead head;
+    bool headDelivered = false;
+    bool writeRefused = false;
+
+    SteadyClock::time_point lastActivity = SteadyClock::now();
+    curl_off_t seenDown = 0;
+    curl_off_t seenUp = 0;
+
+    void touch() { lastActivity = SteadyClock::now(); }
+
+    // Adds a header line of the response being received; repeated names join with ", ".
+    void addField(std::string_view line) {
+        size_t colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            return;
+        }
+        std::string name = trimmed(line.substr(0, colon));
+        std::string value = trimmed(line.substr(colon + 1));
+        for (auto& field : head.fields) {
+            if (strcasecmp(field.first.c_str(), name.c_str()) == 0) {
+                field.second += ", ";
+                field.second += value;
+                return;
+            }
+        }
+        head.fields.emplace_back(std::move(name), std::move(value));
+    }
+
+    void deliverHead() {
+        if (headDelivered) {
+            return;
+        }
+        headDelivered = true;
+        long status = 0;
+        curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        head.status = status;
+        curl_off_t length = -1;
+        curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        head.contentLength = length;
+        delegate->didReceiveResponse(id, head);
+    }
+
+    static size_t onHeader(char* bytes, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Transfer*>(user);
+        std::string_view line(bytes, size * count);
+        self->touch();
+        if (line.starts_with("HTTP/")) {
+            // Each response (a 100 Continue, then the real one) starts its own field list.
+            self->head = ResponseHead();
+        } else if (trimmed(line).empty()) {
+            long status = 0;
+            curl_easy_getinfo(self->easy.get(), CURLINFO_RESPONSE_CODE, &status);
+            if (status >= 200) {
+                self->deliverHead();
+            }
+        } else {
+            self->addField(line);
+        }
+        return size * count;
+    }
+
+    static size_t onBody(char* bytes, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Transfer*>(user);
+        self->touch();
+        self->deliverHead();
+        size_t length = size * count;
+        if (!self->delegate->didReceiveData(self->id, reinterpret_cast<const std::uint8_t*>(bytes), length)) {
+            self->writeRefused = true;
+            return 0;
+        }
+        return length;
+    }
+
+    static int onProgress(void* user, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow) {
+        auto* self = static_cast<Transfer*>(user);
+        if (downNow != self->seenDown || upNow != self->seenUp) {
+            self->seenDown = downNow;
+            self->seenUp = upNow;
+            self->touch();
+        }
+        return 0;
+    }
+
+    // Sets up the easy handle; false (with errorText) when curl refuses an option.
+    bool configure(CURLSH* share) {
+        easy.reset(curl_easy_init());
+        if (!easy) {
+            std::strcpy(errorText, "curl_easy_init failed");
+            return false;
+        }
+        CURL* e = easy.get();
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(e, CURLOPT_PRIVATE, this);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (share) {
+            curl_easy_setopt(e, CURLOPT_SHARE, share);
+            curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+        }
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        if (curl_easy_setopt(e, CURLOPT_URL, request.url.c_str()) != CURLE_OK) {
+            std::strcpy(errorText, "unusable URL");
+            return false;
+        }
+
+        curl_slist* list = nullptr;
+        // A platform session sends no "Expect: 100-continue"; the body follows the head at once.
+        list = curl_slist_append(list, "Expect:");
+        for (const auto& [name, value] : request.headers) {
+            // "Name;" is curl's way of sending a field with an empty value.
+            std::string line = value.empty() ? name + ";" : name + ": " + value;
+            list = curl_slist_append(list, line.c_str());
+        }
+        headerList.reset(list);
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
+        return setMethodAndBody();
+    }
+
+    bool setMethodAndBody() {
+        CURL* e = easy.get();
+        const std::string& method = request.method;
+        if (method == "GET") {
+            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+            return true;
+        }
+        if (method == "HEAD") {
+            curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+            return true;
+        }
+        if (!request.form.empty()) {
+            mime.reset(curl_mime_init(e));
+            for (const FormPart& part : request.form) {
+                curl_mimepart* field = curl_mime_addpart(mime.get());
+                curl_mime_name(field, part.name.c_str());
+                if (part.filePath.empty()) {
+                    curl_mime_data(field, part.value.data(), part.value.size());
+                } else if (curl_mime_filedata(field, part.filePath.c_str()) != CURLE_OK) {
+                    std::snprintf(errorText, sizeof errorText, "cannot read %s", part.filePath.c_str());
+                    return false;
+                }
+            }
+            curl_easy_setopt(e, CURLOPT_MIMEPOST, mime.get());
+        } else if (!request.body.empty() || method == "POST" || method == "PUT") {
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.body.data());
+        }
+        if (method != "POST") {
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+        }
+        return true;
+    }
+};
+
+HttpSession::HttpSession(std::string threadName, std::shared_ptr<CookieStore> cookies)
+    : m_cookies(std::move(cookies)), m_threadName(std::move(threadName)) {
+    ensureCurlStarted();
+    m_multi = curl_multi_init();
+    m_thread = std::thread([this] { run(); });
+}
+
+HttpSession::~HttpSession() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    curl_multi_wakeup(m_multi);
+    m_thread.join();
+    curl_multi_cleanup(m_multi);
+}
+
+TransferId HttpSession::start(HttpRequest request, std::shared_ptr<TransferDelegate> delegate) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = m_nextId++;
+    transfer->request = std::move(request);
+    transfer->delegate = std::move(delegate);
+    TransferId id = transfer->id;
+    {
+        std::lock_guard lock(m_mutex);
+        m_pendingStarts.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(m_multi);
+    return id;
+}
+
+void HttpSession::cancel(TransferId id) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_pendingCancels.push_back(id);
+    }
+    curl_multi_wakeup(m_multi);
+}
+
+void HttpSession::takeCommands(std::vector<std::unique_ptr<Transfer>>& starts,
+                               std::vector<TransferId>& cancels, bool& stopping) {
+    std::lock_guard lock(m_mutex);
+    starts.swap(m_pendingStarts);
+    cancels.swap(m_pendingCancels);
+    stopping = m_stopping;
+}
+
+void HttpSession::add(std::unique_ptr<Transfer> transfer) {
+    TransferId id = transfer->id;
+    if (!m_multi || !transfer->configure(m_cookies ? m_cookies->handle() : nullptr)) {
+        transfer->delegate->didComplete(id, TransferError::Failed, transfer->errorText);
+        return;
+    }
+    transfer->touch();
+    curl_multi_add_handle(m_multi, transfer->easy.get());
+    m_running.emplace(id, std::move(transfer));
+}
+
+void HttpSession::finish(TransferId id, TransferError error, const std::string& message) {
+    auto found = m_running.find(id);
+    if (found == m_running.end()) {
+        return;
+    }
+    std::unique_ptr<Transfer> transfer = std::move(found->second);
+    m_running.erase(found);
+    curl_multi_remove_handle(m_multi, transfer->easy.get());
+    if (error == TransferError::None) {
+        // A response without a body (HEAD, 204, 304) has its head delivered here.
+        transfer->deliverHead();
+    }
+    transfer->delegate->didComplete(id, error, message);
+}
+
+void HttpSession::collectFinished() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+        if (message->msg != CURLMSG_DONE) {
+            continue;
+        }
+        Transfer* transfer = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+        CURLcode code = message->data.result;
+        TransferError error = TransferError::None;
+        std::string text;
+        if (code == CURLE_OPERATION_TIMEDOUT) {
+            error = TransferError::TimedOut;
+        } else if (code != CURLE_OK) {
+            error = TransferError::Failed;
+        }
+        if (code != CURLE_OK) {
+            text = transfer->writeRefused   ? "the body could not be stored"
+                   : transfer->errorText[0] ? transfer->errorText
+                                            : curl_easy_strerror(code);
+        }
+        finish(transfer->id, error, text);
+    }
+}
+
+void HttpSession::expireIdleTransfers() {
+    const auto now = SteadyClock::now();
+    std::vector<TransferId> expired;
+    for (const auto& [id, transfer] : m_running) {
+        double limit = transfer->request.idleTimeoutSeconds;
+        if (limit > 0 && std::chrono::duration<double>(now - transfer->lastActivity).count() > limit) {
+            expired.push_back(id);
+        }
+    }
+    for (TransferId id : expired) {
+        finish(id, TransferError::TimedOut, "no data within the time-out");
+    }
+}
+
+long HttpSession::waitMilliseconds() {
+    long wait = 1000;
+    long curlWait = -1;
+    curl_multi_timeout(m_multi, &curlWait);
+    if (curlWait >= 0) {
+        wait = std::min(wait, curlWait);
+    }
+    const auto now = SteadyClock::now();
+    for (const auto& [id, transfer] : m_running) {
+        double limit = transfer->request.idleTimeoutSeconds;
+        if (limit > 0) {
+            auto due = transfer->lastActivity + std::chrono::duration<double>(limit);
+            long left =
+                static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) +
+                1;
+            wait = std::min(wait, std::max(left, 0L));
+        }
+    }
+    return wait;
+}
+
+void HttpSession::run() {
+    pthread_setname_np(pthread_self(), m_threadName.substr(0, 15).c_str());
+    std::vector<std::unique_ptr<Transfer>> starts;
+    std::vector<TransferId> cancels;
+    for (;;) {
+        bool stopping = false;
+        takeCommands(starts, cancels, stopping);
+        for (auto& transfer : starts) {
+            add(std::move(transfer));
+        }
+        starts.clear();
+        for (TransferId id : cancels) {
+            finish(id, TransferError::Cancelled, "cancelled");
+        }
+        cancels.clear();
+        if (stopping) {
+            while (!m_running.empty()) {
+                finish(m_running.begin()->first, TransferError::Cancelled, "cancelled");
+            }
+            return;
+        }
+        int running = 0;
+        curl_multi_perform(m_multi, &running);
+        collectFinished();
+        expireIdleTransfers();
+        curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(waitMilliseconds()), nullptr);
+    }
+}
+
+}  // namespace oskit::net

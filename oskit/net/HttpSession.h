@@ -1,0 +1,66 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "oskit/net/CookieStore.h"
+#include "oskit/net/HttpRequest.h"
+#include "oskit/net/TransferDelegate.h"
+
+typedef void CURLM;
+
+namespace oskit::net {
+
+// A URL session: runs its transfers on one network thread over libcurl's multi interface. Redirects
+// are never followed (a 3xx is the response); content encodings curl knows are asked for and
+// decoded; TLS peers and host names are verified against the system's CA store. start and cancel
+// are safe from any thread; every delegate call comes on the network thread.
+class HttpSession {
+public:
+    explicit HttpSession(std::string threadName = "TavixNetwork",
+                         std::shared_ptr<CookieStore> cookies = CookieStore::shared());
+    // Cancels what still runs (its delegates hear Cancelled) and joins the network thread.
+    ~HttpSession();
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    // Queues a transfer; the session keeps the delegate until its completion has been delivered.
+    TransferId start(HttpRequest request, std::shared_ptr<TransferDelegate> delegate);
+    // Ends a running transfer with Cancelled; ids that are finished or unknown are ignored.
+    void cancel(TransferId id);
+
+    struct Transfer;
+
+private:
+    void run();
+    void takeCommands(std::vector<std::unique_ptr<Transfer>>& starts, std::vector<TransferId>& cancels,
+                      bool& stopping);
+    void add(std::unique_ptr<Transfer> transfer);
+    void finish(TransferId id, TransferError error, const std::string& message);
+    void collectFinished();
+    void expireIdleTransfers();
+    long waitMilliseconds();
+
+    std::shared_ptr<CookieStore> m_cookies;
+    CURLM* m_multi = nullptr;
+
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Transfer>> m_pendingStarts;
+    std::vector<TransferId> m_pendingCancels;
+    bool m_stopping = false;
+    std::atomic<TransferId> m_nextId{1};
+
+    // Network thread only.
+    std::map<TransferId, std::unique_ptr<Transfer>> m_running;
+
+    std::string m_threadName;
+    std::thread m_thread;
+};
+
+}  // namespace oskit::net

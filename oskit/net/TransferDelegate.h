@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace oskit::net {
+
+using TransferId = std::uint64_t;
+
+enum class TransferError {
+    None,
+    // Cancelled by HttpSession::cancel or by the session's end.
+    Cancelled,
+    // No byte moved for the request's idle time-out, or curl's own time-out.
+    TimedOut,
+    Failed,
+};
+
+// The head of the final (non-1xx) response. Fields keep their arrival order; a name that comes
+// more than once is one field whose values are joined with ", ", as a platform URL response has it.
+struct ResponseHead {
+    long status = 0;
+    // -1 when the server did not say.
+    std::int64_t contentLength = -1;
+    std::vector<std::pair<std::string, std::string>> fields;
+};
+
+// Receives one transfer's events on the session's network thread, in this order: at most one
+// response head, its body bytes, then exactly one completion.
+class TransferDelegate {
+public:
+    virtual ~TransferDelegate() = default;
+    virtual void didReceiveResponse(TransferId id, const ResponseHead& head) = 0;
+    // False stops the transfer, which then completes as Failed.
+    virtual bool didReceiveData(TransferId id, const std::uint8_t* bytes, std::size_t size) = 0;
+    virtual void didComplete(TransferId id, TransferError error, const std::string& message) = 0;
+};
+
+}  // namespace oskit::net

@@ -1,0 +1,160 @@
+#include "runtime/services/network/HttpTask.h"
+
+#include <ctime>
+
+#include "runtime/core/Log.h"
+#include "runtime/core/Url.h"
+#include "runtime/services/network/HttpRequest_oc_impl.h"
+
+namespace tavix {
+
+namespace {
+
+bool isRedirect(long status) {
+    return status >= 301 && status <= 303;
+}
+
+}  // namespace
+
+TransferHandle::~TransferHandle() {
+    m_transfer->clean();
+}
+
+IdTable& HttpTask::ids() {
+    static IdTable table;
+    return table;
+}
+
+HttpTask::HttpTask(RequestInfo info, std::unique_ptr<UrlRequestListener> requestListener,
+                   std::unique_ptr<IUrlTaskCallback> taskCallback)
+    : request(std::move(info)), callback(std::move(taskCallback)), listener(std::move(requestListener)) {
+    id = ids().add(this);
+    if (!request.savePath.empty()) {
+        filePath = request.savePath;
+    }
+}
+
+HttpTask::~HttpTask() {
+    // The transfer goes first so that it cannot reach a half-destroyed task.
+    transfer.reset();
+    ids().remove(id);
+}
+
+bool HttpTask::openTempFile(std::unique_ptr<TransferHandle> handle) {
+    transfer = std::move(handle);
+    status = 0;
+    written = 0;
+    file.reset();
+    if (!request.isFileType()) {
+        return true;
+    }
+    tempPath = filePath + "#temp";
+    if (!filePath.empty() && makeParentDirectories(tempPath)) {
+        file = openFile(tempPath, "wb");
+    }
+    if (!file) {
+        logMessage(LogError, "Could not create file: %s", tempPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+void HttpTask::onStatus(long code) {
+    if (code == 206) {
+        // A resumed transfer keeps the status of its first response.
+        if (status == 0) {
+            status = 206;
+        }
+        return;
+    }
+    status = static_cast<std::int32_t>(code);
+    headers.clear();
+    if (!file) {
+        data.clear();
+    } else if (written > 0) {
+        file = openFile(tempPath, "wb");
+        written = 0;
+    }
+}
+
+bool HttpTask::onData(const std::uint8_t* bytes, size_t size) {
+    if (!headerDelivered && callback && !isRedirect(status)) {
+        headerDelivered = true;
+        callback->onHeader(headers.toJson(), status);
+        totalLength = transfer ? (*transfer)->getTotalLength() : 0;
+    }
+    if (request.isFileType()) {
+        if (!file || std::fwrite(bytes, 1, size, file.get()) != size) {
+            return false;
+        }
+        written += static_cast<std::int64_t>(size);
+        if (totalLength > 0 && callback) {
+            callback->onProgress(written, totalLength);
+        }
+        return true;
+    }
+    data.insert(data.end(), bytes, bytes + size);
+    return true;
+}
+
+void HttpTask::takeRedirect() {
+    std::string location = headers.location();
+    // A relative Location is relative to the URL that answered.
+    request.url = location.empty() ? std::string() : Url::fromRelative(request.url, location).toString();
+    headers.set("Location", request.url);
+    if (status == 301) {
+        headers.set("Tavix-Response-Code", "301");
+    }
+    // As browsers do: a 303 answer is fetched with GET, and so is a 301 or 302 answer to a POST.
+    bool toGet = request.type >= Post && (status == 303 || request.type == Post || request.type == Upload);
+    if (toGet) {
+        request.type = GetToMemory;
+        request.body.clear();
+        request.method.clear();
+    }
+}
+
+void HttpTask::onComplete(TaskResult outcome) {
+    if (!headerDelivered && callback && status != 0 && !isRedirect(status)) {
+        headerDelivered = true;
+        callback->onHeader(headers.toJson(), status == 304 ? 200 : status);
+        totalLength = transfer ? (*transfer)->getTotalLength() : 0;
+    }
+    file.reset();
+    const bool fileType = request.isFileType();
+    if (outcome == TaskResult::Done) {
+        if (isRedirect(status)) {
+            takeRedirect();
+            outcome = request.url.empty() ? TaskResult::Failed : TaskResult::Redirected;
+            if (fileType) {
+                removeFile(tempPath);
+            }
+        } else if (status == 304) {
+            if (fileType) {
+                removeFile(tempPath);
+            }
+        } else if (fileType) {
+            removeFile(filePath);
+            if (!renameFile(tempPath, filePath)) {
+                logMessage(LogError, "Could not move %s to %s", tempPath.c_str(), filePath.c_str());
+                outcome = TaskResult::Failed;
+            }
+        }
+        if (outcome != TaskResult::Failed) {
+            std::string now = std::to_string(static_cast<long long>(std::time(nullptr)));
+            headers.set("Tavix-Response-Time", now);
+            headers.set("Tavix-Save-Time", now);
+            if (request.savePath.empty() && callback) {
+                callback->saveHeaders(filePath, headers, status);
+            }
+        }
+    } else if (fileType) {
+        removeFile(tempPath);
+    }
+    result = outcome;
+    if (callback) {
+        callback->onComplete(outcome, this);
+    }
+}
+
+}  // namespace tavix

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/core/IdTable.h"
+#include "runtime/core/PlatformFiles.h"
+#include "runtime/services/network/HttpResponseHeader.h"
+#include "runtime/services/network/IUrlTaskCallback.h"
+#include "runtime/services/network/RequestInfo.h"
+#include "runtime/services/network/UrlRequestListener.h"
+
+namespace tavix {
+
+class HttpRequest_oc_impl;
+
+// Owns the current transfer of a task; letting it go cleans the transfer up, after which the
+// transfer no longer touches the task.
+class TransferHandle {
+public:
+    explicit TransferHandle(std::shared_ptr<HttpRequest_oc_impl> transfer)
+        : m_transfer(std::move(transfer)) {}
+    ~TransferHandle();
+    TransferHandle(const TransferHandle&) = delete;
+    TransferHandle& operator=(const TransferHandle&) = delete;
+    HttpRequest_oc_impl* operator->() const { return m_transfer.get(); }
+    HttpRequest_oc_impl& get() const { return *m_transfer; }
+
+private:
+    std::shared_ptr<HttpRequest_oc_impl> m_transfer;
+};
+
+// One request from Network::request to its last event. The transfer steps (onStatus, onData,
+// onComplete) run on the network thread while the main thread leaves the task alone.
+class HttpTask {
+public:
+    static constexpr int kMaxRedirects = 20;
+
+    HttpTask(RequestInfo request, std::unique_ptr<UrlRequestListener> listener,
+             std::unique_ptr<IUrlTaskCallback> callback);
+    // Frees the id and closes the file; the temporary file stays on disk.
+    ~HttpTask();
+    HttpTask(const HttpTask&) = delete;
+    HttpTask& operator=(const HttpTask&) = delete;
+
+    // The process's task ids (main thread).
+    static IdTable& ids();
+
+    // Main thread, before each start: takes the transfer and opens the temporary file of a file
+    // type. False (logged) when that file cannot be made.
+    bool openTempFile(std::unique_ptr<TransferHandle> handle);
+    void onStatus(long code);
+    // False when the bytes could not be stored.
+    bool onData(const std::uint8_t* bytes, size_t size);
+    void onComplete(TaskResult result);
+
+    RequestInfo request;
+    std::string filePath;
+    std::int32_t status = 0;
+    std::vector<std::uint8_t> data;
+    std::int64_t written = 0;
+    std::int64_t totalLength = 0;
+    bool waiting = false;
+    // False for Network::requestSync: only the completion is reported.
+    bool async = true;
+    TaskResult result = TaskResult::Done;
+    std::int32_t id = 0;
+    bool headerDelivered = false;
+    int redirects = 0;
+    std::unique_ptr<TransferHandle> transfer;
+    HttpResponseHeader headers;
+    std::unique_ptr<IUrlTaskCallback> callback;
+    std::unique_ptr<UrlRequestListener> listener;
+    std::string tempPath;
+    FileHandle file;
+
+private:
+    void takeRedirect();
+};
+
+}  // namespace tavix

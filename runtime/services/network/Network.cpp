@@ -1,0 +1,248 @@
+#include "runtime/services/network/Network.h"
+
+#include <cstdarg>
+
+#include "runtime/core/AsyncTaskSystem.h"
+#include "runtime/core/FormatBuffer.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/NativeContext.h"
+#include "runtime/core/NativeOptions.h"
+#include "runtime/services/network/DownloadResultJson.h"
+#include "runtime/services/network/HttpRequest_oc_impl.h"
+#include "runtime/services/network/HttpTask.h"
+#include "runtime/services/network/NetworkTaskCallback.h"
+#include "runtime/services/network/NoRequestCache.h"
+
+namespace tavix {
+
+Network::Network(NativeContext* context, std::unique_ptr<RequestCache> cache)
+    : m_context(context), m_cache(cache ? std::move(cache) : std::make_unique<NoRequestCache>()) {
+    int timeout = getIntOption("defaultTimeout", 0);
+    m_defaultTimeout = timeout > 0 ? static_cast<std::uint32_t>(timeout) : 0;
+    logMessage(LogDebug, "Network defaultTimeout: %u", m_defaultTimeout);
+}
+
+Network::~Network() = default;
+
+void Network::init() {
+    std::string preload = getOptionString("preloadPath", "");
+    m_cache->setPreloadPath(preload.empty() ? nullptr : preload.c_str());
+    m_queue.start();
+}
+
+std::shared_ptr<HttpTask> Network::makeTask(RequestInfo info, std::unique_ptr<UrlRequestListener> listener,
+                                            bool async) {
+    if (info.timeout == 0) {
+        info.timeout = m_defaultTimeout;
+    }
+    auto callback = std::make_unique<NetworkTaskCallback>(*this, async);
+    NetworkTaskCallback* callbackPointer = callback.get();
+    auto task = std::make_shared<HttpTask>(std::move(info), std::move(listener), std::move(callback));
+    task->async = async;
+    callbackPointer->setTask(task);
+    task->request.url = m_cache->resolveUrl(task->request.url);
+    m_queue.adopt(task);
+    return task;
+}
+
+void Network::appendValidators(HttpTask& task) {
+    CacheValidators validators = m_cache->readValidators(task.filePath);
+    if (!validators.lastModified.empty()) {
+        task.request.headers.push_back("If-Modified-Since: " + validators.lastModified);
+    }
+    if (!validators.etag.empty()) {
+        task.request.headers.push_back("If-None-Match: " + validators.etag);
+    }
+}
+
+bool Network::answerFromCache(HttpTask& task, CacheLookup& found) {
+    if (!task.request.savePath.empty() || !task.request.isFileType()) {
+        return false;
+    }
+    m_cache->lookup(task.request.url, found);
+    task.filePath = found.localPath;
+    appendValidators(task);
+    if (found.code == LookupStoredRedirect) {
+        task.request.url = m_cache->resolveUrl(found.redirect);
+    }
+    return found.code != LookupMiss;
+}
+
+bool Network::startTask(HttpTask& task) {
+    if (m_queue.startTask(task)) {
+        return true;
+    }
+    // A stopped queue starts nothing; the request ends here without an event.
+    task.waiting = false;
+    task.listener.reset();
+    m_queue.removeTask(task);
+    return false;
+}
+
+std::int32_t Network::request(RequestInfo info, std::unique_ptr<UrlRequestListener> listener) {
+    std::shared_ptr<HttpTask> task = makeTask(std::move(info), std::move(listener), true);
+    CacheLookup found;
+    if (answerFromCache(*task, found)) {
+        // Events never arrive inside the request call, also for a local answer.
+        AsyncTaskSystem::postToMain([this, weak = std::weak_ptr<HttpTask>(task), code = found.code] {
+            std::shared_ptr<HttpTask> task = weak.lock();
+            if (!task) {
+                return;
+            }
+            if (code == LookupStoredRedirect) {
+                finishTask(TaskResult::Redirected, task);
+                return;
+            }
+            if (task->listener) {
+                task->listener->onHeader(m_cache->getCachedHeaderJson(task->request.url), 200);
+            }
+            finishTask(TaskResult::Done, task);
+        });
+        return -1;
+    }
+    std::int32_t id = task->id;
+    return startTask(*task) ? id : -1;
+}
+
+std::int32_t Network::requestSync(RequestInfo info, std::unique_ptr<UrlRequestListener> listener) {
+    std::shared_ptr<HttpTask> task = makeTask(std::move(info), std::move(listener), false);
+    std::weak_ptr<HttpTask> weak = task;
+    CacheLookup found;
+    if (answerFromCache(*task, found)) {
+        bool redirected = found.code == LookupStoredRedirect;
+        finishTask(redirected ? TaskResult::Redirected : TaskResult::Done, task);
+        if (!redirected) {
+            return -1;
+        }
+    } else {
+        task->waiting = true;
+        if (!startTask(*task)) {
+            return -1;
+        }
+    }
+    task.reset();
+    // Each redirect starts the transfer again; wait for every attempt.
+    for (;;) {
+        std::shared_ptr<HttpTask> current = weak.lock();
+        if (!current) {
+            return -1;
+        }
+        {
+            std::unique_lock lock(m_lock);
+            m_doneCondition.wait(lock, [&current] { return !current->waiting; });
+        }
+        TaskResult result = current->result;
+        finishTask(result, current);
+        if (result != TaskResult::Redirected) {
+            return -1;
+        }
+    }
+}
+
+void Network::wakeSyncWaiter(HttpTask* task) {
+    {
+        std::lock_guard lock(m_lock);
+        task->waiting = false;
+    }
+    m_doneCondition.notify_all();
+}
+
+void Network::abort(std::int32_t id) {
+    auto* task = static_cast<HttpTask*>(HttpTask::ids().get(id));
+    if (task && task->transfer) {
+        (*task->transfer)->abort();
+    }
+}
+
+void Network::pause() {
+    m_queue.pauseAll();
+}
+
+void Network::resume() {
+    m_queue.resumeAll();
+}
+
+void Network::cancelAll() {
+    m_queue.cancelAll();
+    m_cache->reset();
+}
+
+void Network::restartAfterRedirect(const std::shared_ptr<HttpTask>& task) {
+    if (task->request.savePath.empty() && task->request.isFileType()) {
+        CacheLookup found;
+        m_cache->lookup(task->request.url, found);
+        task->filePath = found.localPath;
+        appendValidators(*task);
+    }
+    task->waiting = !task->async;
+    startTask(*task);
+}
+
+void Network::boardLog(const char* format, ...) {
+    FormatBuffer text;
+    va_list args;
+    va_start(args, format);
+    text.vappendf(format, args);
+    va_end(args);
+    if (m_context) {
+        m_context->boardLog(2, text.data());
+    } else {
+        logMessage(LogWarning, "%s", text.data());
+    }
+}
+
+void Network::finishTask(TaskResult result, const std::shared_ptr<HttpTask>& taskRef) {
+    // The listener may call back into Network (even cancelAll); keep the task until the end.
+    std::shared_ptr<HttpTask> task = taskRef;
+    if (result == TaskResult::Redirected) {
+        if (++task->redirects <= HttpTask::kMaxRedirects) {
+            restartAfterRedirect(task);
+            return;
+        }
+        logMessage(LogError, "Too many redirects: %s", task->request.url.c_str());
+        result = TaskResult::Failed;
+    }
+    std::unique_ptr<UrlRequestListener> listener = std::move(task->listener);
+    const RequestInfo& info = task->request;
+    switch (result) {
+        case TaskResult::TimedOut:
+            boardLog("Network Timeout: %s", info.url.c_str());
+            if (listener) {
+                listener->onTimeout(makeDownloadResultJson(info.url, task->filePath, task->status));
+            }
+            break;
+        case TaskResult::Failed:
+            boardLog("Network Error: %s Response Code: %ld", info.url.c_str(),
+                     static_cast<long>(task->status));
+            if (listener) {
+                listener->onError(makeDownloadResultJson(info.url, task->filePath, task->status));
+            }
+            break;
+        case TaskResult::Aborted:
+            if (listener) {
+                listener->onAbort();
+            }
+            break;
+        case TaskResult::Done:
+        case TaskResult::Redirected:
+            if (task->status >= 400) {
+                boardLog("Network Error: %s Response Code: %ld", info.url.c_str(),
+                         static_cast<long>(task->status));
+            }
+            if (!info.isFileType()) {
+                if (listener) {
+                    listener->onSuccess(info.url, task->data.data(), task->data.size(), info.binary);
+                }
+            } else {
+                m_cache->markCached(info.url);
+                if (listener) {
+                    listener->onSuccess(info.url, task->filePath);
+                }
+            }
+            break;
+    }
+    listener.reset();
+    m_queue.removeTask(*task);
+}
+
+}  // namespace tavix

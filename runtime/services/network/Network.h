@@ -1,0 +1,72 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "runtime/services/network/IUrlTaskCallback.h"
+#include "runtime/services/network/RequestCache.h"
+#include "runtime/services/network/RequestInfo.h"
+#include "runtime/services/network/TransferQueue.h"
+#include "runtime/services/network/UrlRequestListener.h"
+
+namespace tavix {
+
+class HttpTask;
+class NativeContext;
+
+// The native context's single entry for HTTP. A GET into a file asks the cache first; otherwise
+// a transfer runs on the network thread, redirects are followed here, and the outcome reaches the
+// listener as exactly one final event on the main thread, after which the listener is deleted.
+// Every call is made on the main thread.
+class Network {
+public:
+    // Without a cache, nothing is found locally and files of type 0 go under the caches directory.
+    explicit Network(NativeContext* context, std::unique_ptr<RequestCache> cache = nullptr);
+    // Running transfers end without events; their listeners are deleted.
+    ~Network();
+    Network(const Network&) = delete;
+    Network& operator=(const Network&) = delete;
+
+    // Sets the preload path from the options and starts the queue.
+    void init();
+    // The task id, or -1 when the request was answered from local data or cannot start.
+    std::int32_t request(RequestInfo info, std::unique_ptr<UrlRequestListener> listener);
+    // The same, finished (listener called and deleted) before it returns; always -1.
+    std::int32_t requestSync(RequestInfo info, std::unique_ptr<UrlRequestListener> listener);
+    // Unknown, finished and free ids are ignored.
+    void abort(std::int32_t id);
+    void pause();
+    void resume();
+    // Stops the queue and drops every task without an event; their listeners are deleted.
+    void cancelAll();
+
+    RequestCache& cache() { return *m_cache; }
+    std::uint32_t defaultTimeout() const { return m_defaultTimeout; }
+
+    // Main thread: acts on a transfer's outcome.
+    void finishTask(TaskResult result, const std::shared_ptr<HttpTask>& task);
+    // Network thread: the transfer of a synchronous request is complete.
+    void wakeSyncWaiter(HttpTask* task);
+
+private:
+    std::shared_ptr<HttpTask> makeTask(RequestInfo info, std::unique_ptr<UrlRequestListener> listener,
+                                       bool async);
+    // The cache step; true when a local copy answers the request.
+    bool answerFromCache(HttpTask& task, CacheLookup& found);
+    void appendValidators(HttpTask& task);
+    void restartAfterRedirect(const std::shared_ptr<HttpTask>& task);
+    bool startTask(HttpTask& task);
+    void boardLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    NativeContext* m_context;
+    // Declared before the queue: transfers may save headers until the queue is gone.
+    std::unique_ptr<RequestCache> m_cache;
+    std::mutex m_lock;
+    std::condition_variable m_doneCondition;
+    std::uint32_t m_defaultTimeout = 0;
+    TransferQueue m_queue;
+};
+
+}  // namespace tavix

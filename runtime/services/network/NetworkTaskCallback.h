@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "runtime/services/network/IUrlTaskCallback.h"
+
+namespace tavix {
+
+class Network;
+
+// Network's side of a task's reports. Asynchronous requests get their events posted to the main
+// thread, where they reach the listener only while the task still exists; a synchronous request
+// hears only its completion, which wakes the waiting caller.
+class NetworkTaskCallback : public IUrlTaskCallback {
+public:
+    NetworkTaskCallback(Network& network, bool async) : m_network(network), m_async(async) {}
+
+    void setTask(std::weak_ptr<HttpTask> task) { m_task = std::move(task); }
+
+    void onHeader(std::string headersJson, std::int32_t status) override;
+    void saveHeaders(const std::string& filePath, const HttpResponseHeader& headers,
+                     std::int32_t status) override;
+    void onProgress(std::int64_t loaded, std::int64_t total) override;
+    void onComplete(TaskResult result, HttpTask* task) override;
+
+private:
+    Network& m_network;
+    bool m_async;
+    std::weak_ptr<HttpTask> m_task;
+};
+
+}  // namespace tavix

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/services/network/HttpResponseHeader.h"
+
+namespace tavix {
+
+// Where a GET into a file may be answered without the network.
+enum LookupCode : std::int32_t {
+    LookupMiss = 0,
+    LookupCachedFile = 2,
+    LookupPreloaded = 3,
+    LookupInArchive = 4,
+    LookupBundleAsset = 5,
+    // A stored permanent redirect: Network follows `redirect` without a transfer.
+    LookupStoredRedirect = 6,
+};
+
+struct CacheLookup {
+    std::string localPath;
+    std::int32_t code = LookupMiss;
+    std::string redirect;
+};
+
+// The values for a conditional request, as stored beside a cached file ("" when none).
+struct CacheValidators {
+    std::string lastModified;
+    std::string etag;
+};
+
+// Everything Network asks of the download cache. Every call but saveHeaders comes on the main
+// thread; saveHeaders comes on the network thread after a download without an explicit save path.
+class RequestCache {
+public:
+    virtual ~RequestCache() = default;
+
+    virtual void setPreloadPath(const char* path) = 0;
+    // Forgets the start page's base and the preload directory (Network::cancelAll).
+    virtual void reset() = 0;
+    // The absolute URL of a request's URL text; "" when it cannot be resolved.
+    virtual std::string resolveUrl(const std::string& url) = 0;
+    // False only for an empty URL.
+    virtual bool lookup(const std::string& url, CacheLookup& result) = 0;
+    virtual CacheValidators readValidators(const std::string& localPath) = 0;
+    // A download of the URL into its local path completed.
+    virtual void markCached(const std::string& url) = 0;
+    // The stored response fields of a cached URL as a JSON object text ("{}" when none).
+    virtual std::string getCachedHeaderJson(const std::string& url) = 0;
+    virtual void saveHeaders(const std::string& localPath, const HttpResponseHeader& headers,
+                             std::int32_t status) = 0;
+};
+
+}  // namespace tavix

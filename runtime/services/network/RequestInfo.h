@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/ByteBuffer.h"
+
+namespace tavix {
+
+enum RequestType : std::int32_t {
+    GetToCache = 0,
+    GetToFile = 1,
+    GetToMemory = 2,
+    Head = 3,
+    Post = 4,
+    Upload = 5,
+    Put = 6,
+    Other = 7,
+};
+
+// One request as a caller hands it to Network.
+struct RequestInfo {
+    // Replaced by Network with the resolved URL, later by a redirect's target.
+    std::string url;
+    std::int32_t type = GetToCache;
+    // Complete header lines: name ": " value.
+    std::vector<std::string> headers;
+    // Sent for POST, PUT and other methods; for an upload, the form data as a JSON object text.
+    ByteBuffer body;
+    // Memory types: the listener wants binary data rather than text.
+    bool binary = false;
+    // Milliseconds without data before the request times out; 0 takes Network's default.
+    std::uint64_t timeout = 0;
+    // An explicit file for the response; for an upload, the file sent.
+    std::string savePath;
+    // The form field name of an upload's file.
+    std::string uploadName;
+    // The method text of type Other ("DELETE", "PATCH" ...).
+    std::string method;
+
+    bool isFileType() const { return type == GetToCache || type == GetToFile; }
+
+    // Appends "name: value" for each member of a JSON object text, in document order. String
+    // values are used as they are, numbers and booleans as their JSON text; other values and
+    // texts that are not an object add nothing.
+    static void setHeadersFromJson(RequestInfo& info, std::string_view jsonText);
+};
+
+}  // namespace tavix

@@ -1,0 +1,378 @@
+#include "runtime/services/network/Network.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "runtime/core/NativeOptions.h"
+#include "runtime/services/network/NoRequestCache.h"
+#include "tests/runtime/services/network/NetworkTestSupport.h"
+#include "tests/support/HttpTestRoutes.h"
+
+namespace tavix::test {
+namespace {
+
+class NetworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tasks.init());
+        addHttpTestRoutes(server);
+        ASSERT_TRUE(server.start());
+        network = std::make_unique<Network>(&context, std::make_unique<NoRequestCache>(scratch / "cache"));
+        network->init();
+    }
+    void TearDown() override {
+        network.reset();
+        server.stop();
+    }
+
+    struct Started {
+        std::shared_ptr<ListenerRecord> record;
+        std::int32_t id;
+    };
+
+    Started start(RequestInfo info) {
+        auto record = std::make_shared<ListenerRecord>();
+        std::int32_t id = network->request(std::move(info), std::make_unique<RecordingListener>(record));
+        return {record, id};
+    }
+
+    static RequestInfo info(std::string url, std::int32_t type, std::string body = {}) {
+        RequestInfo request;
+        request.url = std::move(url);
+        request.type = type;
+        request.body.copy(body.data(), body.size());
+        return request;
+    }
+
+    // Runs a request to its final event and checks that the listener heard exactly one and was
+    // deleted exactly once.
+    std::shared_ptr<ListenerRecord> run(RequestInfo request) {
+        auto record = start(std::move(request)).record;
+        EXPECT_TRUE(runUntil(tasks, [&] { return record->deletions > 0; }));
+        expectSettled(*record);
+        return record;
+    }
+
+    void expectSettled(const ListenerRecord& record) {
+        EXPECT_EQ(record.finals, 1);
+        EXPECT_EQ(record.deletions, 1);
+    }
+
+    AsyncTaskSystem tasks;
+    TestHttpServer server;
+    BoardLogContext context;
+    ScratchDir scratch;
+    std::unique_ptr<Network> network;
+};
+
+TEST_F(NetworkTest, MemoryTypesSendTheirMethodAndBody) {
+    struct Case {
+        const char* name;
+        std::int32_t type;
+        const char* method;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"get", GetToMemory, "GET", ""},           {"post", Post, "POST", "a=1&b=2"},
+        {"put", Put, "PUT", "put body"},           {"delete", Other, "DELETE", ""},
+        {"patch with body", Other, "PATCH", "{}"}, {"options", Other, "OPTIONS", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RequestInfo request = info(server.url("/echo"), c.type, c.body);
+        request.method = c.type == Other ? c.method : "";
+        auto record = run(std::move(request));
+        ASSERT_EQ(record->finalEvent(), "success");
+        EXPECT_EQ(record->status, 200);
+        EXPECT_EQ(record->headerCount, 1);
+        auto echo = parseJson(record->body);
+        ASSERT_TRUE(echo.IsObject()) << record->body;
+        EXPECT_STREQ(echo["method"].GetString(), c.method);
+        EXPECT_STREQ(echo["body"].GetString(), c.body);
+    }
+}
+
+TEST_F(NetworkTest, HeadGetsTheHeadWithoutBody) {
+    auto record = run(info(server.url("/etag"), Head));
+    EXPECT_EQ(record->finalEvent(), "success");
+    EXPECT_EQ(record->status, 200);
+    EXPECT_TRUE(record->body.empty());
+    EXPECT_NE(record->headerJson.find("\"ETag\":\"\\\"v1\\\"\""), std::string::npos) << record->headerJson;
+}
+
+TEST_F(NetworkTest, FileTypesWriteTheBodyIntoTheirFile) {
+    RequestInfo toFile = info(server.url("/bytes?size=200000"), GetToFile);
+    toFile.savePath = scratch / "dir/saved.bin";
+    auto record = run(std::move(toFile));
+    ASSERT_EQ(record->finalEvent(), "success");
+    EXPECT_EQ(record->path, scratch / "dir/saved.bin");
+    EXPECT_TRUE(readFileText(record->path) == testPayload(200000)) << "the file differs from the payload";
+    EXPECT_FALSE(std::filesystem::exists(record->path + "#temp"));
+    EXPECT_GT(record->progressCount, 0);
+    EXPECT_EQ(record->lastLoaded, 200000);
+
+    // Without a cache, type 0 downloads into a file of its own under the cache directory.
+    auto cached = run(info(server.url("/bytes?size=300"), GetToCache));
+    ASSERT_EQ(cached->finalEvent(), "success");
+    EXPECT_EQ(cached->path.rfind(scratch / "cache/", 0), 0u) << cached->path;
+    EXPECT_EQ(readFileText(cached->path), testPayload(300));
+}
+
+TEST_F(NetworkTest, UploadSendsTheFileAndFormFieldsAsMultipart) {
+    std::ofstream(scratch / "photo.png", std::ios::binary) << "PNGDATA";
+    // The form data comes with its terminating zero byte.
+    std::string form("{\"user\":\"u1\",\"n\":3}", 20);
+    RequestInfo request = info(server.url("/upload"), Upload, form);
+    request.savePath = scratch / "photo.png";
+    request.uploadName = "image";
+    auto record = run(std::move(request));
+    ASSERT_EQ(record->finalEvent(), "success");
+    auto result = parseJson(record->body);
+    ASSERT_TRUE(result.IsObject()) << record->body;
+    EXPECT_STREQ(result["fields"]["user"].GetString(), "u1");
+    EXPECT_STREQ(result["fields"]["n"].GetString(), "3");
+    EXPECT_STREQ(result["files"]["image"]["filename"].GetString(), "photo.png");
+    EXPECT_STREQ(result["files"]["image"]["content"].GetString(), "PNGDATA");
+}
+
+TEST_F(NetworkTest, HeaderLinesAreTrimmedAndTheLastOfANameWins) {
+    RequestInfo request = info(server.url("/echo"), GetToMemory);
+    request.headers = {"  X-One :  first  ", "x-one: second", "NoColonHere", "X-Split: a\r\nX-Injected: b",
+                       "X-Empty:"};
+    RequestInfo::setHeadersFromJson(request, R"({"X-Json":"j","X-Num":5,"X-Obj":{}})");
+    auto record = run(std::move(request));
+    auto echo = parseJson(record->body);
+    ASSERT_TRUE(echo.IsObject());
+    const auto& headers = echo["headers"];
+    ASSERT_TRUE(headers.HasMember("X-One"));
+    EXPECT_STREQ(headers["X-One"].GetString(), "second");
+    EXPECT_FALSE(headers.HasMember("NoColonHere"));
+    EXPECT_FALSE(headers.HasMember("X-Injected"));
+    EXPECT_FALSE(headers.HasMember("X-Split"));
+    EXPECT_STREQ(headers["X-Json"].GetString(), "j");
+    EXPECT_STREQ(headers["X-Num"].GetString(), "5");
+    EXPECT_FALSE(headers.HasMember("X-Obj"));
+}
+
+TEST_F(NetworkTest, UnsafeMethodTextFailsTheRequest) {
+    RequestInfo request = info(server.url("/echo"), Other);
+    request.method = "GET /other HTTP/1.1\r\nX:";
+    EXPECT_EQ(run(std::move(request))->finalEvent(), "error");
+}
+
+TEST_F(NetworkTest, UrlEscapesAreKeptAndOtherBytesEncoded) {
+    auto record = run(info(server.url("/echo?q=a%20b c&r=%zz"), GetToMemory));
+    auto echo = parseJson(record->body);
+    ASSERT_TRUE(echo.IsObject());
+    EXPECT_STREQ(echo["target"].GetString(), "/echo?q=a%20b%20c&r=%25zz");
+}
+
+TEST_F(NetworkTest, RedirectsAreFollowedToTheFinalResponse) {
+    const std::string absolute = server.url("/redirect/chain?n=0");
+    const std::string encoded =
+        "http%3A%2F%2F127.0.0.1%3A" + std::to_string(server.port()) + "%2Fredirect%2Fchain%3Fn%3D0";
+    const std::vector<std::string> cases = {
+        "/redirect/301?to=" + encoded,
+        "/redirect/302?to=" + encoded,
+        "/redirect/303?to=" + encoded,
+        "/redirect/301?to=chain%3Fn%3D0",
+        "/redirect/302?to=/redirect/chain%3Fn%3D0",
+        "/redirect/303?to=chain%3Fn%3D0",
+        "/redirect/chain?n=20",
+    };
+    for (const std::string& path : cases) {
+        SCOPED_TRACE(path);
+        auto record = run(info(server.url(path), GetToMemory));
+        ASSERT_EQ(record->finalEvent(), "success");
+        EXPECT_EQ(record->body, "end");
+        EXPECT_EQ(record->url, absolute);
+        // Only the final response's head is reported.
+        EXPECT_EQ(record->headerCount, 1);
+        EXPECT_EQ(record->status, 200);
+    }
+}
+
+TEST_F(NetworkTest, RedirectLoopsEndWithAnError) {
+    for (const char* path : {"/redirect/loop", "/redirect/chain?n=21"}) {
+        SCOPED_TRACE(path);
+        auto record = run(info(server.url(path), GetToMemory));
+        EXPECT_EQ(record->finalEvent(), "error");
+        EXPECT_EQ(record->headerCount, 0);
+    }
+}
+
+TEST_F(NetworkTest, SeeOtherAfterPostFetchesTheTargetWithGet) {
+    auto record = run(info(server.url("/redirect/303?to=/echo"), Post, "payload"));
+    auto echo = parseJson(record->body);
+    ASSERT_TRUE(echo.IsObject()) << record->body;
+    EXPECT_STREQ(echo["method"].GetString(), "GET");
+    EXPECT_STREQ(echo["body"].GetString(), "");
+}
+
+TEST_F(NetworkTest, ErrorStatusesArriveAsSuccessWithTheirBody) {
+    for (auto [path, status, body] : {std::tuple{"/status/404", 404, "not found body"},
+                                      std::tuple{"/status/500", 500, "server error body"}}) {
+        SCOPED_TRACE(path);
+        context.lines.clear();
+        auto record = run(info(server.url(path), GetToMemory));
+        EXPECT_EQ(record->events, (std::vector<std::string>{"header", "success"}));
+        EXPECT_EQ(record->status, status);
+        EXPECT_EQ(record->body, body);
+        ASSERT_EQ(context.lines.size(), 1u);
+        EXPECT_EQ(context.lines[0],
+                  "Network Error: " + server.url(path) + " Response Code: " + std::to_string(status));
+    }
+}
+
+TEST_F(NetworkTest, IdleTimeOutEndsAStalledBodyButNotASlowOne) {
+    RequestInfo stalled = info(server.url("/stall"), GetToMemory);
+    stalled.timeout = 300;
+    auto record = run(std::move(stalled));
+    EXPECT_EQ(record->finalEvent(), "timeout");
+    auto json = parseJson(record->json);
+    ASSERT_TRUE(json.IsObject()) << record->json;
+    EXPECT_EQ(json["url"].GetString(), server.url("/stall"));
+    EXPECT_EQ(json["code"].GetInt(), 200);
+
+    // Twelve chunks 100 ms apart take longer than the time-out, yet each comes within it.
+    RequestInfo slow = info(server.url("/slow?chunks=12&interval=100"), GetToMemory);
+    slow.timeout = 600;
+    auto slowRecord = run(std::move(slow));
+    EXPECT_EQ(slowRecord->finalEvent(), "success");
+    EXPECT_EQ(slowRecord->body.size(), 1200u);
+}
+
+TEST_F(NetworkTest, DefaultTimeoutOptionAppliesToRequestsWithoutOne) {
+    setOptionString("defaultTimeout", "300");
+    Network withDefault(&context, std::make_unique<NoRequestCache>(scratch / "cache"));
+    setOptionString("defaultTimeout", "");
+    withDefault.init();
+    EXPECT_EQ(withDefault.defaultTimeout(), 300u);
+    auto record = std::make_shared<ListenerRecord>();
+    withDefault.request(info(server.url("/stall"), GetToMemory), std::make_unique<RecordingListener>(record));
+    ASSERT_TRUE(runUntil(tasks, [&] { return record->deletions > 0; }));
+    EXPECT_EQ(record->finalEvent(), "timeout");
+}
+
+TEST_F(NetworkTest, AbortEndsWithOnAbortAndRemovesTheTempFile) {
+    RequestInfo request = info(server.url("/stall"), GetToFile);
+    request.savePath = scratch / "aborted.bin";
+    auto [record, id] = start(std::move(request));
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(runUntil(tasks, [&] { return record->headerCount > 0; }));
+    EXPECT_TRUE(std::filesystem::exists(scratch / "aborted.bin#temp"));
+    network->abort(id);
+    ASSERT_TRUE(runUntil(tasks, [&] { return record->deletions > 0; }));
+    expectSettled(*record);
+    EXPECT_EQ(record->finalEvent(), "abort");
+    EXPECT_FALSE(std::filesystem::exists(scratch / "aborted.bin#temp"));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "aborted.bin"));
+
+    // Ids that are finished, never issued or zero do nothing.
+    network->abort(id);
+    network->abort(0);
+    network->abort(-5);
+    network->abort(999999);
+}
+
+TEST_F(NetworkTest, PauseAndResumeCompleteTheFileWhetherTheServerSends206Or200) {
+    for (const char* query : {"", "&ignoreRange=1"}) {
+        SCOPED_TRACE(query);
+        RequestInfo request =
+            info(server.url(std::string("/bytes?size=50000&stallAfter=1000") + query), GetToFile);
+        request.savePath = scratch / "resumed.bin";
+        request.timeout = 20000;
+        auto [record, id] = start(std::move(request));
+        ASSERT_TRUE(runUntil(tasks, [&] { return record->lastLoaded >= 1000; }));
+        network->pause();
+        network->resume();
+        // Without the Range request the server would stall again and the test would hang.
+        ASSERT_TRUE(runUntil(tasks, [&] { return record->deletions > 0; }));
+        expectSettled(*record);
+        EXPECT_EQ(record->finalEvent(), "success");
+        const std::string file = readFileText(scratch / "resumed.bin");
+        EXPECT_EQ(file.size(), 50000u);
+        EXPECT_TRUE(file == testPayload(50000)) << "the file differs from the payload";
+        EXPECT_EQ(record->headerCount, 1);
+        EXPECT_EQ(record->status, 200);
+    }
+}
+
+TEST_F(NetworkTest, AbortWhilePausedReportsTheAbort) {
+    RequestInfo request = info(server.url("/stall"), GetToMemory);
+    auto [record, id] = start(std::move(request));
+    ASSERT_TRUE(runUntil(tasks, [&] { return record->headerCount > 0; }));
+    network->pause();
+    network->abort(id);
+    ASSERT_TRUE(runUntil(tasks, [&] { return record->deletions > 0; }));
+    expectSettled(*record);
+    EXPECT_EQ(record->finalEvent(), "abort");
+    network->resume();
+}
+
+TEST_F(NetworkTest, SyncRequestsFinishBeforeTheyReturn) {
+    for (const char* path : {"/echo", "/redirect/chain?n=3", "/status/404"}) {
+        SCOPED_TRACE(path);
+        auto record = std::make_shared<ListenerRecord>();
+        EXPECT_EQ(network->requestSync(info(server.url(path), GetToMemory),
+                                       std::make_unique<RecordingListener>(record)),
+                  -1);
+        expectSettled(*record);
+        EXPECT_EQ(record->finalEvent(), "success");
+        // Only the final event of a synchronous request is delivered.
+        EXPECT_EQ(record->headerCount, 0);
+    }
+    // Nothing was left behind for the main thread.
+    tasks.runMainCallbacks();
+}
+
+TEST_F(NetworkTest, CancelAllDropsEveryRequestSilently) {
+    auto stalled = start(info(server.url("/stall"), GetToMemory)).record;
+    RequestInfo toFile = info(server.url("/bytes?size=5000&stallAfter=1000"), GetToFile);
+    toFile.savePath = scratch / "cancelled.bin";
+    auto partial = start(std::move(toFile)).record;
+    auto quick = start(info(server.url("/echo"), GetToMemory)).record;
+    ASSERT_TRUE(runUntil(tasks, [&] { return stalled->headerCount > 0 && partial->headerCount > 0; }));
+    network->cancelAll();
+    for (const auto& record : {stalled, partial, quick}) {
+        EXPECT_EQ(record->finals, 0);
+        EXPECT_EQ(record->deletions, 1);
+    }
+    // A request after cancelAll starts nothing and hears nothing; so does a synchronous one.
+    auto late = start(info(server.url("/echo"), GetToMemory));
+    EXPECT_EQ(late.id, -1);
+    auto lateSync = std::make_shared<ListenerRecord>();
+    network->requestSync(info(server.url("/echo"), GetToMemory),
+                         std::make_unique<RecordingListener>(lateSync));
+    for (int i = 0; i < 50; ++i) {
+        tasks.runMainCallbacks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (const auto& record : {stalled, partial, quick, late.record, lateSync}) {
+        EXPECT_EQ(record->finals, 0);
+        EXPECT_EQ(record->deletions, 1);
+    }
+}
+
+TEST_F(NetworkTest, TempFileThatCannotBeMadeIsAnError) {
+    std::ofstream(scratch / "plain", std::ios::binary) << "x";
+    const std::string path = scratch / "plain/below/file.bin";
+    RequestInfo request = info(server.url("/echo"), GetToFile);
+    request.savePath = path;
+    auto record = run(std::move(request));
+    EXPECT_EQ(record->finalEvent(), "error");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(NetworkTest, CookiesSetByOneTransferGoWithTheNext) {
+    run(info(server.url("/set-cookie?value=abc"), GetToMemory));
+    auto record = run(info(server.url("/echo"), GetToMemory));
+    auto echo = parseJson(record->body);
+    ASSERT_TRUE(echo.IsObject());
+    ASSERT_TRUE(echo["headers"].HasMember("Cookie"));
+    EXPECT_STREQ(echo["headers"]["Cookie"].GetString(), "session=abc");
+}
+
+}  // namespace
+}  // namespace tavix::test
