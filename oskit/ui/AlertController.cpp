@@ -46,10 +46,12 @@ Button* AlertController::buttonForAction(std::size_t index) const {
 void AlertController::loadView() {
     Window* w = window();
     const Rect screen = w ? w->bounds() : Rect(0, 0, 320, 480);
+    // Narrow windows get a narrower box with a margin around it.
+    const double boxWidth = std::min(kBoxWidth, std::max(120.0, screen.size.width - 40));
     auto backdrop = std::make_shared<AlertBackdrop>(screen);
     backdrop->setBackgroundColor(Color::black().withAlpha(0.4));
 
-    auto box = std::make_shared<View>(Rect(0, 0, kBoxWidth, 0));
+    auto box = std::make_shared<View>(Rect(0, 0, boxWidth, 0));
     box->setBackgroundColor(Color::gray(0.97));
     box->setCornerRadius(13);
     box->setClipsToBounds(true);
@@ -65,8 +67,8 @@ void AlertController::loadView() {
         label->setNumberOfLines(0);
         label->setLineBreakMode(LineBreak::WordWrap);
         label->setTextAlignment(TextAlignment::Center);
-        const Size fitted = label->sizeThatFits({kBoxWidth - 2 * kPadding, 0});
-        label->setFrame(Rect(kPadding, y, kBoxWidth - 2 * kPadding, fitted.height));
+        const Size fitted = label->sizeThatFits({boxWidth - 2 * kPadding, 0});
+        label->setFrame(Rect(kPadding, y, boxWidth - 2 * kPadding, fitted.height));
         y += fitted.height + 4;
         box->addSubview(label);
     };
@@ -83,8 +85,8 @@ void AlertController::loadView() {
     };
     for (std::size_t i = 0; i < m_actions.size(); ++i) {
         const AlertAction& action = m_actions[i];
-        Rect frame = sideBySide ? Rect(i * kBoxWidth / 2, y, kBoxWidth / 2, kButtonHeight)
-                                : Rect(0, y + i * kButtonHeight, kBoxWidth, kButtonHeight);
+        Rect frame = sideBySide ? Rect(i * boxWidth / 2, y, boxWidth / 2, kButtonHeight)
+                                : Rect(0, y + i * kButtonHeight, boxWidth, kButtonHeight);
         separator(Rect(frame.origin.x, frame.origin.y, frame.size.width, 0.5));
         if (sideBySide && i == 1) {
             separator(Rect(frame.origin.x, frame.origin.y, 0.5, kButtonHeight));
@@ -102,7 +104,7 @@ void AlertController::loadView() {
         m_actions.empty()
             ? 0
             : (sideBySide ? kButtonHeight : kButtonHeight * static_cast<double>(m_actions.size()));
-    box->setFrame(Rect(0, 0, kBoxWidth, y + buttonsHeight));
+    box->setFrame(Rect(0, 0, boxWidth, y + buttonsHeight));
     box->setCenter({screen.midX(), screen.midY()});
     backdrop->box = box.get();
     backdrop->addSubview(box);

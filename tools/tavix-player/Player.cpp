@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "oskit/app/Png.h"
+#include "oskit/ui/AlertController.h"
 
 namespace tavix::player {
 
@@ -24,7 +25,7 @@ constexpr double kSignalPollSeconds = 0.1;
 
 Player::Player(PlayerOptions options) : m_options(std::move(options)) {}
 
-Player::~Player() = default;
+Player::~Player() { m_views.reset(); }
 
 bool Player::openApplication() {
     oskit::ApplicationOptions options;
@@ -72,12 +73,22 @@ bool Player::writeScreenshot(const oskit::gl::Image& image) {
     return true;
 }
 
+void Player::showAlert(const std::string& message) {
+    auto alert = std::make_shared<oskit::ui::AlertController>("Tavix Player", message);
+    alert->addAction({"OK", oskit::ui::AlertActionStyle::Default, {}});
+    m_views->window().rootViewController()->present(alert, false);
+}
+
 int Player::run() {
     if (!openApplication()) {
         return 1;
     }
     oskit::Application& app = *m_app;
     app.setFrameCallback([this](const oskit::FrameTick& tick) { return drawFrame(tick); });
+    m_views = std::make_unique<oskit::ui::WindowHost>(app);
+    if (!m_options.alert.empty()) {
+        showAlert(m_options.alert);
+    }
 
     if (!m_options.screenshot.empty() && m_options.frames > 0) {
         const std::uint64_t last = static_cast<std::uint64_t>(m_options.frames);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "oskit/app/Application.h"
+#include "oskit/ui/WindowHost.h"
 #include "tools/tavix-player/PlayerOptions.h"
 
 namespace tavix::player {
@@ -20,14 +21,17 @@ public:
     int run();
 
     oskit::Application* application() const { return m_app.get(); }
+    oskit::ui::WindowHost* viewLayer() const { return m_views.get(); }
 
 private:
     bool openApplication();
     bool drawFrame(const oskit::FrameTick& tick);
     bool writeScreenshot(const oskit::gl::Image& image);
+    void showAlert(const std::string& message);
 
     PlayerOptions m_options;
     std::unique_ptr<oskit::Application> m_app;
+    std::unique_ptr<oskit::ui::WindowHost> m_views;  // the view layer over the game; goes before the app
     bool m_screenshotWritten = false;
     bool m_screenshotFailed = false;
 };

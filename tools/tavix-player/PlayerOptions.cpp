@@ -125,6 +125,9 @@ bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptio
                 error = "--color needs RRGGBB or RRGGBBAA in hex, not '" + value + "'";
                 return false;
             }
+        } else if (name == "--alert") {
+            if (!takeValue()) return false;
+            options.alert = value;
         } else {
             error = "unknown argument '" + arguments[i] + "'";
             return false;
@@ -145,6 +148,7 @@ std::string playerUsage() {
            "  --size WxH            window size in points (default 540x960)\n"
            "  --scale S             pixels per point (default 1)\n"
            "  --color RRGGBB[AA]    clear colour in hex (default 4a90e2)\n"
+           "  --alert TEXT          show TEXT in an alert over the game (the view layer)\n"
            "  --help                this text\n";
 }
 

@@ -15,6 +15,7 @@ struct PlayerOptions {
     double height = 960;
     double scale = 1.0;
     std::array<std::uint8_t, 4> color = {0x4A, 0x90, 0xE2, 0xFF};  // a calm blue
+    std::string alert;       // a message shown in a toolkit alert over the game (empty: none)
     bool help = false;
 };
 

@@ -109,6 +109,30 @@ TEST(TavixPlayer, HeadlessFramesWritesTheScreenshot) {
     EXPECT_NE(result.out.find("3 frames"), std::string::npos) << result.out;
 }
 
+TEST(TavixPlayer, AlertIsDrawnOverTheGameFrame) {
+    TemporaryDirectory directory;
+    const std::string png = directory.path() + "/alert.png";
+    const ProcessResult result = runPlayer({"--headless", "--frames", "2", "--size", "200x300", "--screenshot", png,
+                                            "--color", "0000ff", "--alert", "Hello 你好"},
+                                           directory.path(), kSoftware);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const oskit::gl::Image image = oskit::readPng(png);
+    ASSERT_EQ(image.width, 200);
+    const auto corner = image.pixel(2, 2);  // the game, dimmed by the alert's backdrop
+    EXPECT_NEAR(corner[0], 0, 3);
+    EXPECT_NEAR(corner[2], 153, 3);
+    const auto box = image.pixel(100, 135);  // the alert's light box in the middle
+    EXPECT_NEAR(box[0], 247, 3);
+    EXPECT_NEAR(box[2], 247, 3);
+    int dark = 0;  // its text
+    for (int y = 110; y < 190; ++y) {
+        for (int x = 40; x < 160; ++x) {
+            dark += image.pixel(x, y)[0] < 100 && image.pixel(x, y)[2] < 100;
+        }
+    }
+    EXPECT_GT(dark, 50);
+}
+
 TEST(TavixPlayer, SizeScaleAndTranslucentColour) {
     TemporaryDirectory directory;
     const std::string png = directory.path() + "/small.png";
@@ -200,7 +224,7 @@ TEST(PlayerOptions, Parsing) {
     PlayerOptions options;
     std::string error;
     ASSERT_TRUE(parsePlayerArguments({"--headless", "--frames", "10", "--size", "720x1280", "--scale=1.5",
-                                      "--color", "112233", "--screenshot", "a.png"},
+                                      "--color", "112233", "--screenshot", "a.png", "--alert", "hi"},
                                      options, error))
         << error;
     EXPECT_TRUE(options.headless);
@@ -210,6 +234,7 @@ TEST(PlayerOptions, Parsing) {
     EXPECT_DOUBLE_EQ(options.scale, 1.5);
     EXPECT_EQ(options.color, (std::array<std::uint8_t, 4>{0x11, 0x22, 0x33, 0xFF}));
     EXPECT_EQ(options.screenshot, "a.png");
+    EXPECT_EQ(options.alert, "hi");
 
     PlayerOptions defaults;
     EXPECT_NE(defaults.color, (std::array<std::uint8_t, 4>{0, 0, 0, 0xFF}));
