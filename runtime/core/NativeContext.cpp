@@ -1,6 +1,7 @@
 #include "runtime/core/NativeContext.h"
 
 #include "runtime/core/AsyncTaskSystem.h"
+#include "runtime/core/ExternalInterface.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/ScriptEngine.h"
 
@@ -131,7 +132,9 @@ void NativeContext::addJSConsoleLog(const std::string&) {}
 
 void NativeContext::boardLog(int, const std::string&) {}
 
-void NativeContext::callNative(const std::string&, const std::string&) {}
+void NativeContext::callNative(const std::string& name, const std::string& value) {
+    ExternalInterface::callNative(name, value);
+}
 
 CoreObject* NativeContext::textInputObject() {
     return nullptr;

@@ -11,6 +11,7 @@
 #include "runtime/core/ScriptClassList.h"
 #include "runtime/core/ScriptConsole.h"
 #include "runtime/core/ScriptKeys.h"
+#include "runtime/core/TavixNativeObject.h"
 #include "runtime/core/WrapperRegistry.h"
 
 #include <string>
@@ -92,8 +93,7 @@ void ScriptEngine::init() {
 
 JSObjectRef ScriptEngine::createTavixNative() {
     JSObjectRef global = JSContextGetGlobalObject(m_globalContext);
-    JSObjectRef tavixNative = makePlainObject(m_globalContext);
-    setNamedProperty(m_globalContext, global, "tavix_native", tavixNative);
+    JSObjectRef tavixNative = TavixNativeObject::create(m_globalContext);
     setNamedProperty(m_globalContext, tavixNative, "global", global);
     setNamedProperty(m_globalContext, tavixNative, "nativeConsole", makeJsBool(m_globalContext, true));
     setNamedProperty(m_globalContext, tavixNative, "jsengine", makeJsStringValue(m_globalContext, "jsc"));

@@ -33,8 +33,9 @@ protected:
     std::vector<std::string> ops() const {
         std::vector<std::string> seen;
         for (const auto& info : notifications) {
-            seen.push_back(NotificationHub::valueFor(info, "op") + ":" + NotificationHub::valueFor(info, "name") +
-                           ":" + NotificationHub::valueFor(info, "value"));
+            seen.push_back(NotificationHub::valueFor(info, "op") + ":" +
+                           NotificationHub::valueFor(info, "name") + ":" +
+                           NotificationHub::valueFor(info, "value"));
         }
         return seen;
     }
@@ -49,10 +50,9 @@ protected:
 
     AsyncTaskSystem tasks;
     std::vector<NotificationHub::UserInfo> notifications;
-    ScopedObserver observer{ExternalInterface::kNotification,
-                            [this](const std::string&, const NotificationHub::UserInfo& info) {
-                                notifications.push_back(info);
-                            }};
+    ScopedObserver observer{
+        ExternalInterface::kNotification,
+        [this](const std::string&, const NotificationHub::UserInfo& info) { notifications.push_back(info); }};
 };
 
 TEST_F(ExternalInterfaceTest, ScriptMessageReachesHostOnMainQueueAndHostAnswerReachesScriptNextFrame) {
@@ -70,7 +70,7 @@ TEST_F(ExternalInterfaceTest, ScriptMessageReachesHostOnMainQueueAndHostAnswerRe
     tasks.runMainCallbacks();
     EXPECT_EQ(evalText("invoked.join()"), "{\"functionName\":\"goToLogin\",\"value\":\"{\\\"uid\\\":7}\"}");
     EXPECT_EQ(ops(), (std::vector<std::string>{"add:login:", "callnative:login:tok\"en",
-                                                "calljs:goToLogin:{\"uid\":7}"}));
+                                               "calljs:goToLogin:{\"uid\":7}"}));
 }
 
 TEST_F(ExternalInterfaceTest, UnknownNameWarnsAndPostsNothing) {
@@ -138,20 +138,20 @@ TEST_F(ExternalInterfaceTest, DebugLogNamesTheFunctionButNeverShowsTheValue) {
 TEST_F(ExternalInterfaceTest, RuntimeEventsReachRegisteredHostFunctions) {
     std::vector<std::string> seen;
     for (const char* name : {"@onState", "@onError", "@onJSError"}) {
-        ExternalInterface::registerNative(name, [&seen, name](const std::string& v) {
-            seen.push_back(std::string(name) + " " + v);
-        });
+        ExternalInterface::registerNative(
+            name, [&seen, name](const std::string& v) { seen.push_back(std::string(name) + " " + v); });
     }
     ExternalInterface::reportState("running");
     ExternalInterface::reportLoadError("{\"url\":\"https://h/a \\\"b\\\".html\",\"path\":\"\",\"code\":404}");
     ExternalInterface::reportLoadError(nullptr);
     ExternalInterface::reportJsError("ReferenceError: x");
     oskit::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(seen, (std::vector<std::string>{
-                        "@onState {\"state\":\"running\"}",
-                        "@onError {\"error\":\"load\",\"url\":\"https://h/a \\\"b\\\".html\",\"code\":\"404\"}",
-                        "@onJSError ReferenceError: x",
-                    }));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{
+                  "@onState {\"state\":\"running\"}",
+                  "@onError {\"error\":\"load\",\"url\":\"https://h/a \\\"b\\\".html\",\"code\":\"404\"}",
+                  "@onJSError ReferenceError: x",
+              }));
 }
 
 TEST_F(ExternalInterfaceTest, GlobalEventsGoToScriptAtOnceWithTheirSpacing) {
@@ -170,6 +170,26 @@ TEST_F(ExternalInterfaceTest, HostCallWithoutScriptHandlerIsDroppedQuietly) {
     EXPECT_TRUE(linesWithTag("ERROR").empty());
     ExternalInterface::callJs("reload", "", nullptr);
     EXPECT_TRUE(logged("ExternalInterface is unregistered"));
+}
+
+TEST(ExternalInterface, EngineEventsOfAPlainContextGoThroughTheBridge) {
+    NativeContext plain;
+    std::vector<std::string> seen;
+    for (const char* name : {"@enableConsole", "@onJSError"}) {
+        ExternalInterface::registerNative(name, [&seen, name](const std::string& value) {
+            seen.push_back(std::string(name) + " " + value);
+        });
+    }
+    ScriptEngine engine(&plain);
+    engine.init();
+    engine.setConsoleEnabled(true);
+    engine.evaluateScript("throw new TypeError('bad')", "tavix://test/throw.js");
+    engine.destroy();
+    oskit::RunLoop::main().runUntilIdle();
+    ExternalInterface::reset();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "@enableConsole true");
+    EXPECT_EQ(seen[1].rfind("@onJSError TypeError: bad", 0), 0u) << seen[1];
 }
 
 }  // namespace

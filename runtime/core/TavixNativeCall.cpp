@@ -1,0 +1,63 @@
+#include "runtime/core/TavixNativeCall.h"
+
+#include "runtime/core/JsConvert.h"
+#include "runtime/core/WrapperRegistry.h"
+
+namespace tavix {
+
+ScriptValue TavixNativeCall::arg(size_t index) const {
+    return ScriptValue{m_context, raw(index)};
+}
+
+std::string TavixNativeCall::text(size_t index) const {
+    if (index >= m_argc) {
+        return "undefined";
+    }
+    return jsValueToStdString(arg(index));
+}
+
+int32_t TavixNativeCall::int32(size_t index) const {
+    return jsValueToInt32(arg(index));
+}
+
+uint32_t TavixNativeCall::uint32(size_t index) const {
+    return jsValueToUint32(arg(index));
+}
+
+float TavixNativeCall::number(size_t index) const {
+    return jsValueToFloat(arg(index));
+}
+
+bool TavixNativeCall::boolean(size_t index) const {
+    return jsValueToBool(arg(index));
+}
+
+ObjectRef<ScriptCallbackHolder> TavixNativeCall::callback(size_t index) const {
+    return ObjectRef<ScriptCallbackHolder>::adopt(toCallbackHolder(m_context, raw(index)));
+}
+
+ObjectRef<CoreObject> TavixNativeCall::object(size_t index) const {
+    return ObjectRef<CoreObject>::adopt(toCoreObject(m_context, raw(index)));
+}
+
+JSValueRef TavixNativeCall::undefinedResult() const {
+    return makeJsUndefined(m_context);
+}
+
+JSValueRef TavixNativeCall::nullResult() const {
+    return makeJsNull(m_context);
+}
+
+JSValueRef TavixNativeCall::numberResult(double value) const {
+    return makeJsNumber(m_context, value);
+}
+
+JSValueRef TavixNativeCall::boolResult(bool value) const {
+    return makeJsBool(m_context, value);
+}
+
+JSValueRef TavixNativeCall::textResult(const std::string& text) const {
+    return makeJsStringValue(m_context, text.data(), static_cast<long>(text.size()));
+}
+
+}  // namespace tavix

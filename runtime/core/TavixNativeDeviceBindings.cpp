@@ -1,0 +1,129 @@
+#include "runtime/core/CoreObject.h"
+#include "runtime/core/ScriptEngine.h"
+#include "runtime/core/ScriptKeys.h"
+#include "runtime/core/TavixNativeBindings.h"
+#include "runtime/core/TavixNativeRuntime.h"
+#include "runtime/core/TavixNativeSystem.h"
+#include "runtime/core/TavixNativeText.h"
+
+#include <optional>
+
+namespace tavix::TavixNativeBindings {
+
+JSValueRef getUserAgent(const TavixNativeCall& call) {
+    return call.textResult(TavixNative::getUserAgent());
+}
+
+JSValueRef getPlatform(const TavixNativeCall& call) {
+    return call.textResult(TavixNative::getPlatform());
+}
+
+JSValueRef getSystemInfo(const TavixNativeCall& call) {
+    return call.textResult(TavixNative::getSystemInfo());
+}
+
+JSValueRef getVersion(const TavixNativeCall& call) {
+    return call.textResult(TavixNative::getVersion());
+}
+
+JSValueRef loglevel(const TavixNativeCall& call) {
+    call.text(0);
+    return call.undefinedResult();
+}
+
+JSValueRef alert(const TavixNativeCall& call) {
+    TavixNative::alert(call.text(0));
+    return call.undefinedResult();
+}
+
+JSValueRef enableConsole(const TavixNativeCall& call) {
+    if (ScriptEngine* engine = ScriptEngine::fromContext(call.context())) {
+        engine->setConsoleEnabled(call.boolean(0));
+    }
+    return call.undefinedResult();
+}
+
+JSValueRef setKeepScreenOn(const TavixNativeCall& call) {
+    TavixNative::setKeepScreenOn(call.boolean(0));
+    return call.undefinedResult();
+}
+
+JSValueRef getBatteryInfo(const TavixNativeCall& call) {
+    ObjectRef<CoreObject> callback = call.object(0);
+    call.boolean(1);
+    // Synchronous on purpose: the scripts' synchronous variant reads the result during this call.
+    std::string json = TavixNative::getBatteryInfo();
+    Variant argument = Variant::fromStdString(json);
+    CoreObject::callMethodByKey(callback.get(), VariantUndefined, ScriptKeys::OnSuccess, 1, &argument);
+    return call.undefinedResult();
+}
+
+JSValueRef setClipboardData(const TavixNativeCall& call) {
+    return call.boolResult(TavixNative::setClipboardData(call.text(0)));
+}
+
+JSValueRef getClipboardData(const TavixNativeCall& call) {
+    return call.textResult(TavixNative::getClipboardData());
+}
+
+JSValueRef onNetworkStatusChange(const TavixNativeCall& call) {
+    TavixNative::onNetworkStatusChange();
+    return call.undefinedResult();
+}
+
+JSValueRef getNetworkType(const TavixNativeCall& call) {
+    return call.textResult(TavixNative::getNetworkType());
+}
+
+JSValueRef setScreenBrightness(const TavixNativeCall& call) {
+    TavixNative::setScreenBrightness(call.number(0));
+    return call.undefinedResult();
+}
+
+JSValueRef getScreenBrightness(const TavixNativeCall& call) {
+    return call.numberResult(TavixNative::getScreenBrightness());
+}
+
+JSValueRef vibrate(const TavixNativeCall& call) {
+    TavixNative::vibrate(call.int32(0));
+    return call.undefinedResult();
+}
+
+JSValueRef btoa_atob(const TavixNativeCall& call) {
+    return call.textResult(TavixNative::btoa_atob(call.text(0), call.boolean(1)));
+}
+
+JSValueRef getOption(const TavixNativeCall& call) {
+    std::optional<std::string> value = TavixNative::getOption(call.text(0));
+    return value ? call.textResult(*value) : call.nullResult();
+}
+
+JSValueRef log(const TavixNativeCall& call) {
+    TavixNative::log(call.int32(0), call.text(1));
+    return call.undefinedResult();
+}
+
+JSValueRef sendInfoToPlugin(const TavixNativeCall& call) {
+    TavixNative::sendInfoToPlugin(call.text(0));
+    return call.undefinedResult();
+}
+
+JSValueRef capability(const TavixNativeCall& call) {
+    return call.boolResult(TavixNative::capability(call.text(0)));
+}
+
+JSValueRef sendFpsLog(const TavixNativeCall& call) {
+    TavixNative::sendFpsLog(call.text(0), call.int32(1));
+    return call.undefinedResult();
+}
+
+JSValueRef reload(const TavixNativeCall& call) {
+    TavixNative::reload(call.text(0));
+    return call.undefinedResult();
+}
+
+JSValueRef performanceNow(const TavixNativeCall& call) {
+    return call.numberResult(TavixNative::performanceNow());
+}
+
+}  // namespace tavix::TavixNativeBindings
