@@ -7,6 +7,7 @@
 #include "oskit/ui/Button.h"
 #include "oskit/ui/PassThroughView.h"
 #include "oskit/ui/TestDriver.h"
+#include "oskit/ui/ToolkitAlertPresenter.h"
 #include "oskit/ui/ViewController.h"
 
 using namespace oskit;
@@ -165,4 +166,25 @@ TEST_F(Presentation, AlertButtonsDismissThenRunTheirHandler) {
     EXPECT_EQ(pressed, (std::vector<std::string>{"Retry"}));
     EXPECT_EQ(driver.presentedChain().size(), 1u);
     EXPECT_EQ(driver.findText("Retry"), nullptr);
+}
+
+TEST_F(Presentation, ApplicationAlertsQueueAsToolkitAlertsAndAnswerWithTheButtonIndex) {
+    window->setRootViewController(std::make_shared<PassThroughViewController>());
+    ToolkitAlertPresenter presenter(*window);
+    std::vector<int> answers;
+    presenter.present({"First", "one", {"No", "Yes"}, [&](int i) { answers.push_back(i); }});
+    presenter.present({"Second", "two", {}, [&](int i) { answers.push_back(10 + i); }});
+    driver.settle();
+    EXPECT_EQ(driver.presentedChain().size(), 2u) << "one alert at a time";
+    EXPECT_TRUE(driver.tapText("Yes"));
+    EXPECT_EQ(answers, (std::vector<int>{1}));
+    EXPECT_NE(driver.findText("two"), nullptr);
+    EXPECT_TRUE(driver.tapText("OK"));
+    EXPECT_EQ(answers, (std::vector<int>{1, 10}));
+    presenter.present({"Third", "three", {"A"}, [&](int i) { answers.push_back(20 + i); }});
+    driver.settle();
+    presenter.dismissAll();
+    driver.settle();
+    EXPECT_EQ(driver.presentedChain().size(), 1u);
+    EXPECT_EQ(answers.size(), 2u) << "dismissed alerts do not answer";
 }
