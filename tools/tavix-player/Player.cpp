@@ -6,9 +6,11 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 #include "oskit/app/Png.h"
 #include "oskit/ui/AlertController.h"
+#include "runtime/host/TavixNativePlayer_ios.h"
 
 namespace tavix::player {
 
@@ -16,7 +18,9 @@ namespace {
 
 std::atomic<bool> g_stopSignal{false};
 
-extern "C" void onStopSignal(int) { g_stopSignal.store(true); }
+extern "C" void onStopSignal(int) {
+    g_stopSignal.store(true);
+}
 
 // How often the loop looks at the stop flag set by SIGINT/SIGTERM.
 constexpr double kSignalPollSeconds = 0.1;
@@ -25,7 +29,37 @@ constexpr double kSignalPollSeconds = 0.1;
 
 Player::Player(PlayerOptions options) : m_options(std::move(options)) {}
 
-Player::~Player() { m_views.reset(); }
+Player::~Player() {
+    if (m_front) {
+        m_front->destroy();
+        m_front.reset();
+    }
+    m_views.reset();
+}
+
+bool Player::startGame() {
+    const std::string& game = m_options.game;
+    if (game.find("://") != std::string::npos && game.rfind("file://", 0) != 0) {
+        std::fprintf(stderr, "tavix-player: %s: running a game from a URL needs the network service\n",
+                     game.c_str());
+        return false;
+    }
+    std::error_code error;
+    const std::string folder = std::filesystem::absolute(game, error).lexically_normal().string();
+    if (TavixNativePlayer_ios::findEntryScript(folder).empty()) {
+        std::fprintf(stderr, "tavix-player: %s: no game.js, main.js or index.js in that folder\n",
+                     game.c_str());
+        return false;
+    }
+    m_front = std::make_unique<TavixNativeIOS>();
+    m_front->config().showFPS = false;
+    for (const auto& [key, value] : m_options.runtimeOptions) {
+        m_front->setOption(key, value);
+    }
+    m_front->createEAGLView();
+    m_front->startGame(folder);
+    return true;
+}
 
 bool Player::openApplication() {
     oskit::ApplicationOptions options;
@@ -86,6 +120,9 @@ int Player::run() {
     oskit::Application& app = *m_app;
     app.setFrameCallback([this](const oskit::FrameTick& tick) { return drawFrame(tick); });
     m_views = std::make_unique<oskit::ui::WindowHost>(app);
+    if (!m_options.game.empty() && !startGame()) {
+        return 1;
+    }
     if (!m_options.alert.empty()) {
         showAlert(m_options.alert);
     }

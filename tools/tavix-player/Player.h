@@ -5,6 +5,7 @@
 
 #include "oskit/app/Application.h"
 #include "oskit/ui/WindowHost.h"
+#include "runtime/host/TavixNativeIOS.h"
 #include "tools/tavix-player/PlayerOptions.h"
 
 namespace tavix::player {
@@ -31,6 +32,9 @@ private:
 
     PlayerOptions m_options;
     std::unique_ptr<oskit::Application> m_app;
+    bool startGame();
+
+    std::unique_ptr<TavixNativeIOS> m_front;         // the runtime; goes before the views and the app
     std::unique_ptr<oskit::ui::WindowHost> m_views;  // the view layer over the game; goes before the app
     bool m_screenshotWritten = false;
     bool m_screenshotFailed = false;

@@ -62,7 +62,8 @@ bool parseColor(const std::string& text, std::array<std::uint8_t, 4>& color) {
     return true;
 }
 
-bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptions& options, std::string& error) {
+bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptions& options,
+                          std::string& error) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string name = arguments[i];
         std::string value;
@@ -92,27 +93,31 @@ bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptio
             options.headless = true;
         } else if (name == "--frames") {
             long frames = 0;
-            if (!takeValue()) return false;
+            if (!takeValue())
+                return false;
             if (!parseInt(value, frames) || frames < 1 || frames > 100000000) {
                 error = "--frames needs a positive number, not '" + value + "'";
                 return false;
             }
             options.frames = static_cast<int>(frames);
         } else if (name == "--screenshot") {
-            if (!takeValue()) return false;
+            if (!takeValue())
+                return false;
             if (value.empty()) {
                 error = "--screenshot needs a file name";
                 return false;
             }
             options.screenshot = value;
         } else if (name == "--size") {
-            if (!takeValue()) return false;
+            if (!takeValue())
+                return false;
             if (!parseSize(value, options.width, options.height)) {
                 error = "--size needs WIDTHxHEIGHT in points, not '" + value + "'";
                 return false;
             }
         } else if (name == "--scale") {
-            if (!takeValue()) return false;
+            if (!takeValue())
+                return false;
             double scale = 0;
             if (!parseDouble(value, scale) || scale <= 0 || scale > 8) {
                 error = "--scale needs a number above 0 (at most 8), not '" + value + "'";
@@ -120,13 +125,35 @@ bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptio
             }
             options.scale = scale;
         } else if (name == "--color" || name == "--colour") {
-            if (!takeValue()) return false;
+            if (!takeValue())
+                return false;
             if (!parseColor(value, options.color)) {
                 error = "--color needs RRGGBB or RRGGBBAA in hex, not '" + value + "'";
                 return false;
             }
+        } else if (name == "--option") {
+            if (!takeValue())
+                return false;
+            const auto equals = value.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                error = "--option needs key=value, not '" + value + "'";
+                return false;
+            }
+            options.runtimeOptions.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        } else if (name == "--mode") {
+            long mode = 0;
+            if (!takeValue())
+                return false;
+            if (!parseInt(value, mode) || mode < 0 || mode > 2) {
+                error = "--mode needs 0 (web game), 1 (mini game) or 2 (local page), not '" + value + "'";
+                return false;
+            }
+            options.runtimeOptions.emplace_back("runtime.mode", std::to_string(mode));
+        } else if (name.rfind("-", 0) != 0 && options.game.empty()) {
+            options.game = name;
         } else if (name == "--alert") {
-            if (!takeValue()) return false;
+            if (!takeValue())
+                return false;
             options.alert = value;
         } else {
             error = "unknown argument '" + arguments[i] + "'";
@@ -137,7 +164,7 @@ bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptio
 }
 
 std::string playerUsage() {
-    return "usage: tavix-player [options]\n"
+    return "usage: tavix-player [options] [URL|DIR]\n"
            "\n"
            "Opens a window (or runs headless), runs the frame clock and clears to a colour each frame.\n"
            "\n"
@@ -149,6 +176,9 @@ std::string playerUsage() {
            "  --scale S             pixels per point (default 1)\n"
            "  --color RRGGBB[AA]    clear colour in hex (default 4a90e2)\n"
            "  --alert TEXT          show TEXT in an alert over the game (the view layer)\n"
+           "  --option KEY=VALUE    a runtime option (repeatable)\n"
+           "  --mode N              run mode: 0 web game (default), 1 mini game, 2 local page\n"
+           "  URL|DIR               the game: a folder started by its game.js, main.js or index.js\n"
            "  --help                this text\n";
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavix::player {
@@ -15,13 +16,18 @@ struct PlayerOptions {
     double height = 960;
     double scale = 1.0;
     std::array<std::uint8_t, 4> color = {0x4A, 0x90, 0xE2, 0xFF};  // a calm blue
-    std::string alert;       // a message shown in a toolkit alert over the game (empty: none)
+    std::string alert;  // a message shown in a toolkit alert over the game (empty: none)
     bool help = false;
+    // The game: a local game folder (started by its "game.js", "main.js" or "index.js") or a URL.
+    std::string game;
+    // Runtime options from --option key=value, in order (a later key wins).
+    std::vector<std::pair<std::string, std::string>> runtimeOptions;
 };
 
 // Parses the command line (without the program name). On a mistake returns false and says why in
 // `error`.
-bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptions& options, std::string& error);
+bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptions& options,
+                          std::string& error);
 
 // "RRGGBB" or "RRGGBBAA", with or without a leading '#'.
 bool parseColor(const std::string& text, std::array<std::uint8_t, 4>& color);

@@ -97,8 +97,8 @@ TEST(TavixPlayer, HeadlessFramesWritesTheScreenshot) {
     TemporaryDirectory directory;
     const std::string png = directory.path() + "/out.png";
     const ProcessResult result =
-        runPlayer({"--headless", "--frames", "3", "--screenshot", png, "--color", "3366ccff"}, directory.path(),
-                  kSoftware);
+        runPlayer({"--headless", "--frames", "3", "--screenshot", png, "--color", "3366ccff"},
+                  directory.path(), kSoftware);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::string error;
     const oskit::gl::Image image = oskit::readPng(png, &error);
@@ -112,9 +112,10 @@ TEST(TavixPlayer, HeadlessFramesWritesTheScreenshot) {
 TEST(TavixPlayer, AlertIsDrawnOverTheGameFrame) {
     TemporaryDirectory directory;
     const std::string png = directory.path() + "/alert.png";
-    const ProcessResult result = runPlayer({"--headless", "--frames", "2", "--size", "200x300", "--screenshot", png,
-                                            "--color", "0000ff", "--alert", "Hello 你好"},
-                                           directory.path(), kSoftware);
+    const ProcessResult result =
+        runPlayer({"--headless", "--frames", "2", "--size", "200x300", "--screenshot", png, "--color",
+                   "0000ff", "--alert", "Hello 你好"},
+                  directory.path(), kSoftware);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const oskit::gl::Image image = oskit::readPng(png);
     ASSERT_EQ(image.width, 200);
@@ -149,8 +150,8 @@ TEST(TavixPlayer, SizeScaleAndTranslucentColour) {
 TEST(TavixPlayer, DefaultColourIsNotBlack) {
     TemporaryDirectory directory;
     const std::string png = directory.path() + "/default.png";
-    const ProcessResult result =
-        runPlayer({"--headless", "--frames", "1", "--size", "8x8", "--screenshot", png}, directory.path(), kSoftware);
+    const ProcessResult result = runPlayer(
+        {"--headless", "--frames", "1", "--size", "8x8", "--screenshot", png}, directory.path(), kSoftware);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const oskit::gl::Image image = oskit::readPng(png);
     ASSERT_FALSE(image.empty());
@@ -166,8 +167,8 @@ TEST(TavixPlayer, WithoutADisplayFallsBackToHeadless) {
     environment["DISPLAY"] = std::nullopt;
     environment["WAYLAND_DISPLAY"] = std::nullopt;
     const ProcessResult result =
-        runPlayer({"--frames", "2", "--size", "16x16", "--screenshot", png, "--color", "00ff00"}, directory.path(),
-                  environment);
+        runPlayer({"--frames", "2", "--size", "16x16", "--screenshot", png, "--color", "00ff00"},
+                  directory.path(), environment);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("running headless"), std::string::npos) << result.err;
     const oskit::gl::Image image = oskit::readPng(png);
@@ -187,8 +188,8 @@ TEST(TavixPlayer, WindowedUnderXvfb) {
     environment["WAYLAND_DISPLAY"] = std::nullopt;
     environment["DBUS_SESSION_BUS_ADDRESS"] = oskit::apptest::kNoBus;
     const ProcessResult result =
-        runPlayer({"--frames", "3", "--size", "90x160", "--screenshot", png, "--color", "c04020"}, directory.path(),
-                  environment);
+        runPlayer({"--frames", "3", "--size", "90x160", "--screenshot", png, "--color", "c04020"},
+                  directory.path(), environment);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err.find("running headless"), std::string::npos) << result.err;
     const oskit::gl::Image image = oskit::readPng(png);
@@ -211,16 +212,16 @@ TEST(TavixPlayer, HelpAndBadArguments) {
 
 TEST(TavixPlayer, UnwritableScreenshotFails) {
     TemporaryDirectory directory;
-    const ProcessResult result = runPlayer(
-        {"--headless", "--frames", "1", "--size", "4x4", "--screenshot", directory.path() + "/missing/dir/x.png"},
-        directory.path(), kSoftware);
+    const ProcessResult result = runPlayer({"--headless", "--frames", "1", "--size", "4x4", "--screenshot",
+                                            directory.path() + "/missing/dir/x.png"},
+                                           directory.path(), kSoftware);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("missing/dir/x.png"), std::string::npos) << result.err;
 }
 
 TEST(PlayerOptions, Parsing) {
-    using tavix::player::PlayerOptions;
     using tavix::player::parsePlayerArguments;
+    using tavix::player::PlayerOptions;
     PlayerOptions options;
     std::string error;
     ASSERT_TRUE(parsePlayerArguments({"--headless", "--frames", "10", "--size", "720x1280", "--scale=1.5",
@@ -238,11 +239,53 @@ TEST(PlayerOptions, Parsing) {
 
     PlayerOptions defaults;
     EXPECT_NE(defaults.color, (std::array<std::uint8_t, 4>{0, 0, 0, 0xFF}));
-    for (const std::vector<std::string>& bad :
-         std::vector<std::vector<std::string>>{{"--frames"}, {"--frames", "0"}, {"--frames", "-3"}, {"--size", "10"},
-                                               {"--size", "0x10"}, {"--scale", "0"}, {"--color", "12345"},
-                                               {"--color", "zz0000"}, {"--screenshot", ""}, {"game.html"}}) {
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--frames"},
+                                                                                     {"--frames", "0"},
+                                                                                     {"--frames", "-3"},
+                                                                                     {"--size", "10"},
+                                                                                     {"--size", "0x10"},
+                                                                                     {"--scale", "0"},
+                                                                                     {"--color", "12345"},
+                                                                                     {"--color", "zz0000"},
+                                                                                     {"--screenshot", ""},
+                                                                                     {"game.html"}}) {
         PlayerOptions o;
         EXPECT_FALSE(parsePlayerArguments(bad, o, error)) << bad[0];
+    }
+}
+
+TEST(TavixPlayer, GameFolderDrawsTheColourItsScriptClearsTo) {
+    TemporaryDirectory directory;
+    const std::string png = directory.path() + "/game.png";
+    const std::string game = std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/games/clear";
+    const ProcessResult result = runPlayer({"--headless", "--frames", "5", "--size", "20x30", "--option",
+                                            "tavix.logo=0", "--screenshot", png, game},
+                                           directory.path(), kSoftware);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const oskit::gl::Image image = oskit::readPng(png);
+    ASSERT_EQ(image.width, 20);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{10, 15}, std::pair{19, 29}}) {
+        const auto pixel = image.pixel(x, y);
+        EXPECT_NEAR(pixel[0], 51, 1);
+        EXPECT_NEAR(pixel[1], 153, 1);
+        EXPECT_NEAR(pixel[2], 51, 1);
+    }
+}
+
+TEST(TavixPlayer, GameArgumentsAreCheckedBeforeAnythingRuns) {
+    TemporaryDirectory directory;
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"--headless", "--frames", "1", "http://example.invalid/index.html"}, "needs the network service"},
+        {{"--headless", "--frames", "1", directory.path()}, "no game.js"},
+        {{"--option", "novalue"}, "--option needs key=value"},
+        {{"--mode", "3"}, "--mode needs"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult result = runPlayer(c.arguments, directory.path(), kSoftware);
+        EXPECT_NE(result.exitCode, 0) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
 }
