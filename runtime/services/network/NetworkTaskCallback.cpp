@@ -28,9 +28,15 @@ void NetworkTaskCallback::onProgress(std::int64_t loaded, std::int64_t total) {
     if (!m_async) {
         return;
     }
-    AsyncTaskSystem::postToMain([weak = m_task, loaded, total] {
+    m_progress->loaded = loaded;
+    m_progress->total = total;
+    if (m_progress->pending.exchange(true)) {
+        return;
+    }
+    AsyncTaskSystem::postToMain([weak = m_task, progress = m_progress] {
+        progress->pending = false;
         if (auto task = weak.lock(); task && task->listener) {
-            task->listener->onProgress(loaded, total);
+            task->listener->onProgress(progress->loaded, progress->total);
         }
     });
 }

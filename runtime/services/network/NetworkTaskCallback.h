@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "runtime/services/network/IUrlTaskCallback.h"
@@ -24,7 +25,16 @@ public:
     void onComplete(TaskResult result, HttpTask* task) override;
 
 private:
+    // The newest progress; at most one report waits for the main thread at a time, so a fast
+    // download does not flood it.
+    struct Progress {
+        std::atomic<std::int64_t> loaded{0};
+        std::atomic<std::int64_t> total{0};
+        std::atomic<bool> pending{false};
+    };
+
     Network& m_network;
+    std::shared_ptr<Progress> m_progress = std::make_shared<Progress>();
     bool m_async;
     std::weak_ptr<HttpTask> m_task;
 };
