@@ -3,8 +3,6 @@
 #include "runtime/core/CoreObject.h"
 #include "runtime/core/Variant.h"
 
-#include <utility>
-
 namespace tavix {
 
 namespace {

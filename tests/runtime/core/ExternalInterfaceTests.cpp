@@ -93,6 +93,15 @@ TEST_F(ExternalInterfaceTest, MalformedScriptMessagesCallNothing) {
     EXPECT_TRUE(logged("ExternalInterface: length of functionName is 0."));
 }
 
+TEST_F(ExternalInterfaceTest, NonTextValueReachesHostAsItsJson) {
+    std::vector<std::string> received;
+    ExternalInterface::registerNative("reportRole", [&](const std::string& v) { received.push_back(v); });
+    eval("tavix_native.sendInfoToPlugin(JSON.stringify({functionName: 'reportRole', value: {type: 1}}))");
+    eval("tavix_native.sendInfoToPlugin(JSON.stringify({functionName: 'reportRole'}))");
+    oskit::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(received, (std::vector<std::string>{"{\"type\":1}", ""}));
+}
+
 TEST_F(ExternalInterfaceTest, RegistrationRefusesPipeAndReplacesDuplicateWithOneWarning) {
     std::vector<std::string> calls;
     ExternalInterface::registerNative("a|b", [&](const std::string&) { calls.push_back("pipe"); });
@@ -170,6 +179,16 @@ TEST_F(ExternalInterfaceTest, HostCallWithoutScriptHandlerIsDroppedQuietly) {
     EXPECT_TRUE(linesWithTag("ERROR").empty());
     ExternalInterface::callJs("reload", "", nullptr);
     EXPECT_TRUE(logged("ExternalInterface is unregistered"));
+}
+
+TEST_F(ExternalInterfaceTest, HostAnswerQueuedForAnEndedContextIsDropped) {
+    ExternalInterface::queueCallJs("goToLogin", "{}", &native);
+    RecordingContext reloaded;
+    NativeContext::setCurrent(&reloaded);
+    tasks.runMainCallbacks();
+    NativeContext::setCurrent(&native);
+    EXPECT_EQ(evalText("invoked.length"), "0");
+    EXPECT_TRUE(logged("ExternalInterface: goToLogin dropped, its context has ended"));
 }
 
 TEST(ExternalInterface, EngineEventsOfAPlainContextGoThroughTheBridge) {
