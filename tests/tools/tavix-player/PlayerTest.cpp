@@ -248,7 +248,8 @@ TEST(PlayerOptions, Parsing) {
                                                                                      {"--color", "12345"},
                                                                                      {"--color", "zz0000"},
                                                                                      {"--screenshot", ""},
-                                                                                     {"game.html"}}) {
+                                                                                     {"first-game", "second-game"},
+                                                                                     {"--mode", "5"}}) {
         PlayerOptions o;
         EXPECT_FALSE(parsePlayerArguments(bad, o, error)) << bad[0];
     }
