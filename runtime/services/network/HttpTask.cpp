@@ -134,8 +134,15 @@ void HttpTask::onComplete(TaskResult outcome) {
                 removeFile(tempPath);
             }
         } else if (fileType) {
-            removeFile(filePath);
-            if (!renameFile(tempPath, filePath)) {
+            // A cache download goes through the cache, which keeps a good copy over an error body.
+            bool moved = false;
+            if (request.savePath.empty() && callback) {
+                moved = callback->finishDownload(tempPath, filePath, status);
+            } else {
+                removeFile(filePath);
+                moved = renameFile(tempPath, filePath);
+            }
+            if (!moved) {
                 logMessage(LogError, "Could not move %s to %s", tempPath.c_str(), filePath.c_str());
                 outcome = TaskResult::Failed;
             }

@@ -234,7 +234,7 @@ void Network::finishTask(TaskResult result, const std::shared_ptr<HttpTask>& tas
                     listener->onSuccess(info.url, task->data.data(), task->data.size(), info.binary);
                 }
             } else {
-                m_cache->markCached(info.url);
+                m_cache->markCached(info.url, task->status);
                 if (listener) {
                     listener->onSuccess(info.url, task->filePath);
                 }

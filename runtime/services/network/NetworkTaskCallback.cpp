@@ -24,6 +24,11 @@ void NetworkTaskCallback::saveHeaders(const std::string& filePath, const HttpRes
     }
 }
 
+bool NetworkTaskCallback::finishDownload(const std::string& tempPath, const std::string& filePath,
+                                         std::int32_t status) {
+    return m_network.cache().finishDownload(tempPath, filePath, status);
+}
+
 void NetworkTaskCallback::onProgress(std::int64_t loaded, std::int64_t total) {
     if (!m_async) {
         return;

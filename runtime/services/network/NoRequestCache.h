@@ -16,9 +16,11 @@ public:
     std::string resolveUrl(const std::string& url) override;
     bool lookup(const std::string& url, CacheLookup& result) override;
     CacheValidators readValidators(const std::string&) override { return {}; }
-    void markCached(const std::string&) override {}
+    void markCached(const std::string&, std::int32_t) override {}
     std::string getCachedHeaderJson(const std::string&) override { return "{}"; }
     void saveHeaders(const std::string&, const HttpResponseHeader&, std::int32_t) override {}
+    // Every status replaces the file: there is no earlier copy worth keeping.
+    bool finishDownload(const std::string& tempPath, const std::string& localPath, std::int32_t) override;
 
     const std::string& directory() const { return m_directory; }
 

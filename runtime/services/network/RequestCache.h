@@ -30,8 +30,9 @@ struct CacheValidators {
     std::string etag;
 };
 
-// Everything Network asks of the download cache. Every call but saveHeaders comes on the main
-// thread; saveHeaders comes on the network thread after a download without an explicit save path.
+// Everything Network asks of the download cache. Every call but saveHeaders and finishDownload
+// comes on the main thread; those two come on the network thread after a download without an
+// explicit save path.
 class RequestCache {
 public:
     virtual ~RequestCache() = default;
@@ -44,12 +45,15 @@ public:
     // False only for an empty URL.
     virtual bool lookup(const std::string& url, CacheLookup& result) = 0;
     virtual CacheValidators readValidators(const std::string& localPath) = 0;
-    // A download of the URL into its local path completed.
-    virtual void markCached(const std::string& url) = 0;
+    // A download of the URL into its local path completed with the HTTP status `status`.
+    virtual void markCached(const std::string& url, std::int32_t status) = 0;
     // The stored response fields of a cached URL as a JSON object text ("{}" when none).
     virtual std::string getCachedHeaderJson(const std::string& url) = 0;
     virtual void saveHeaders(const std::string& localPath, const HttpResponseHeader& headers,
                              std::int32_t status) = 0;
+    // Puts a completed "#temp" body in place of the local file; false when it could not be moved.
+    virtual bool finishDownload(const std::string& tempPath, const std::string& localPath,
+                                std::int32_t status) = 0;
 };
 
 }  // namespace tavix

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -24,7 +25,7 @@ public:
     CacheValidators readValidators(const std::string& path) override {
         return path == defaultPath ? validators : CacheValidators{};
     }
-    void markCached(const std::string& url) override { marked.push_back(url); }
+    void markCached(const std::string& url, std::int32_t) override { marked.push_back(url); }
     std::string getCachedHeaderJson(const std::string&) override {
         return R"({"Content-Type":"text/plain"})";
     }
@@ -32,6 +33,10 @@ public:
                      std::int32_t status) override {
         std::lock_guard lock(mutex);
         saved.push_back({path, status, headers.get("ETag"), headers.get("Tavix-Save-Time")});
+    }
+    bool finishDownload(const std::string& tempPath, const std::string& path, std::int32_t) override {
+        std::filesystem::remove(path);
+        return std::rename(tempPath.c_str(), path.c_str()) == 0;
     }
 
     struct Saved {
