@@ -40,3 +40,5 @@ endif()
 if(NOT TARGET PkgConfig::HTTPLIB)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
+# HTML parsing of the start page and of written text.
+pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)

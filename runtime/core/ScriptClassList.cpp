@@ -1,13 +1,19 @@
 #include "runtime/core/ScriptClassList.h"
 
+// Publishers that live in the DOM library above the core. Weak, so that a program without it
+// links and simply has no such class.
+__attribute__((weak)) void publishDomParserClass(JSContextRef context, JSObjectRef target);
+__attribute__((weak)) void publishDomNodeClasses(JSContextRef context, JSObjectRef target);
+
 namespace tavix {
 
 namespace {
 
 // The order is fixed; each class fills in its publish function where it is built.
 constexpr ScriptClassEntry kScriptClasses[] = {
-    {"DomParser", true, nullptr},
-    {"Node", false, nullptr},
+    {"DomParser", true, publishDomParserClass},
+    // Publishes Node, Text and the element classes of the slots below it, in their order.
+    {"Node", false, publishDomNodeClasses},
     {"Text", false, nullptr},
     {"HTMLElement", false, nullptr},
     {"HTMLAnchorElement", false, nullptr},

@@ -1,0 +1,226 @@
+#include "runtime/dom/DocumentLoader.h"
+
+#include "runtime/core/Log.h"
+#include "runtime/core/Url.h"
+#include "runtime/dom/DomParserHost.h"
+#include "runtime/dom/HtmlParser.h"
+#include "runtime/dom/ScriptFetchCallback.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tavix {
+
+namespace {
+
+// The next node in document order after `node`, not descending below it when `descend` is false.
+DomNode* nextInOrder(DomNode* node, bool descend) {
+    if (descend && !node->children().empty()) {
+        return node->children().front().get();
+    }
+    for (DomNode* at = node; at; at = at->parent()) {
+        DomNode* parent = at->parent();
+        if (!parent) {
+            return nullptr;
+        }
+        size_t index = static_cast<size_t>(at->indexInParent()) + 1;
+        if (index < parent->children().size()) {
+            return parent->children()[index].get();
+        }
+    }
+    return nullptr;
+}
+
+void reveal(DomNode* node) {
+    node->setPending(false);
+    for (const auto& child : node->children()) {
+        reveal(child.get());
+    }
+}
+
+}  // namespace
+
+DocumentLoader::DocumentLoader(DomParserHost* host) : m_host(host) {}
+
+DocumentLoader::~DocumentLoader() {
+    m_alive.reset();
+}
+
+DomNode* DocumentLoader::rootElement() const {
+    if (!m_document) {
+        return nullptr;
+    }
+    for (const auto& child : m_document->children()) {
+        if (child->type() == DomNode::Type::Element) {
+            return child.get();
+        }
+    }
+    return nullptr;
+}
+
+void DocumentLoader::start(const std::string& url, std::string_view text) {
+    if (m_state != State::NoPage) {
+        logMessage(LogError, "DocumentLoader: a page is loaded already, %s ignored", url.c_str());
+        return;
+    }
+    m_documentUrl = url;
+    m_document = HtmlParser::parseDocument(text);
+    m_state = State::Parsing;
+    run();
+}
+
+void DocumentLoader::run() {
+    // A fetch answered while a step is running only flips the state; this loop goes on with it.
+    if (m_inRun) {
+        return;
+    }
+    m_inRun = true;
+    while (m_state == State::Parsing) {
+        step();
+    }
+    m_inRun = false;
+}
+
+void DocumentLoader::step() {
+    DomNode* script = nextScript();
+    if (!script) {
+        finish();
+        return;
+    }
+    script->setStarted(true);
+    m_insertionParent = script->parent();
+    m_insertionPoint = script;
+    if (const std::string* src = script->attribute("src")) {
+        m_state = State::WaitingForScript;
+        std::string url = Url::fromRelative(m_documentUrl, *src).toString();
+        m_host->fetchScript(url, std::make_unique<ScriptFetchCallback>(this, m_alive));
+        return;
+    }
+    runInline(script);
+}
+
+DomNode* DocumentLoader::nextScript() {
+    DomNode* node = m_document.get();
+    while (node) {
+        node->setPending(false);
+        if (node->isHtml(GUMBO_TAG_SCRIPT) && node->parserInserted() && !node->started()) {
+            reveal(node);
+            return node;
+        }
+        // Template content is inert: its scripts never run.
+        node = nextInOrder(node, node->type() != DomNode::Type::Template);
+    }
+    return nullptr;
+}
+
+void DocumentLoader::runInline(DomNode* script) {
+    struct Source {
+        std::string text;
+        int line;
+    };
+    // Copied first: the script may rearrange its own children while it runs.
+    std::vector<Source> sources;
+    for (const auto& child : script->children()) {
+        if (child->type() == DomNode::Type::Text) {
+            sources.push_back({child->text(), child->line()});
+        }
+    }
+    for (const Source& source : sources) {
+        m_host->runScriptText(source.text, m_documentUrl, source.line);
+    }
+    flushWrites();
+}
+
+void DocumentLoader::scriptLoaded(const std::string& url, const std::string& path) {
+    if (m_state != State::WaitingForScript) {
+        return;
+    }
+    if (!m_scriptsReady) {
+        m_deferredUrl = url;
+        m_deferredPath = path;
+        m_state = State::WaitingForScriptsReady;
+        return;
+    }
+    runFetched(url, path);
+}
+
+void DocumentLoader::scriptSkipped() {
+    if (m_state != State::WaitingForScript) {
+        return;
+    }
+    m_state = State::Parsing;
+    run();
+}
+
+void DocumentLoader::setScriptsReady() {
+    m_scriptsReady = true;
+    if (m_state == State::WaitingForScriptsReady) {
+        std::string url = std::exchange(m_deferredUrl, {});
+        std::string path = std::exchange(m_deferredPath, {});
+        runFetched(url, path);
+    }
+}
+
+void DocumentLoader::runFetched(const std::string& url, const std::string& path) {
+    m_host->runScriptFile(url, path);
+    flushWrites();
+    m_state = State::Parsing;
+    run();
+}
+
+void DocumentLoader::write(std::string_view text) {
+    if (m_state == State::NoPage || m_state == State::Finished) {
+        logMessage(LogWarning, "document.write outside the page's parse is ignored");
+        return;
+    }
+    m_pendingWrite.append(text);
+}
+
+void DocumentLoader::flushWrites() {
+    if (m_pendingWrite.empty() || !m_insertionParent) {
+        return;
+    }
+    std::string text = std::exchange(m_pendingWrite, {});
+    DomNode* parent = m_insertionParent;
+    GumboTag context = parent->isElement() ? parent->tag() : GUMBO_TAG_BODY;
+    GumboNamespaceEnum contextNamespace = parent->isElement() ? parent->tagNamespace() : GUMBO_NAMESPACE_HTML;
+    std::vector<std::unique_ptr<DomNode>> nodes = HtmlParser::parseFragment(text, context, contextNamespace);
+    // The writing script may have moved or removed itself; the text then goes to the end of the
+    // parent it had.
+    int index =
+        m_insertionPoint && m_insertionPoint->parent() == parent ? m_insertionPoint->indexInParent() + 1 : -1;
+    for (auto& node : nodes) {
+        // A query that flushed the text must see it at once.
+        reveal(node.get());
+        DomNode* inserted = parent->insertChild(std::move(node), index);
+        m_insertionPoint = inserted;
+        index = index < 0 ? -1 : inserted->indexInParent() + 1;
+    }
+}
+
+void DocumentLoader::finish() {
+    m_state = State::Finished;
+    m_insertionParent = nullptr;
+    m_insertionPoint = nullptr;
+    reveal(m_document.get());
+    m_host->htmlLoaded();
+}
+
+void DocumentLoader::keepDetached(std::unique_ptr<DomNode> node) {
+    if (node) {
+        m_detached.push_back(std::move(node));
+    }
+}
+
+std::unique_ptr<DomNode> DocumentLoader::takeDetached(DomNode* node) {
+    auto found = std::find_if(m_detached.begin(), m_detached.end(),
+                              [node](const std::unique_ptr<DomNode>& kept) { return kept.get() == node; });
+    if (found == m_detached.end()) {
+        return nullptr;
+    }
+    std::unique_ptr<DomNode> taken = std::move(*found);
+    m_detached.erase(found);
+    return taken;
+}
+
+}  // namespace tavix

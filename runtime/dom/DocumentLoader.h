@@ -1,0 +1,81 @@
+#pragma once
+
+#include "runtime/dom/DomNode.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavix {
+
+class DomParserHost;
+
+// Owns the document's tree and drives its scripts. Gumbo parses the whole page (it cannot be fed
+// one token at a time); the loader then walks the tree in document order, runs each script the
+// parser made as it reaches it (inline text at once, "src" files after their fetch, strictly in
+// order), and parses text written with `document.write` as a fragment inserted after the script
+// that wrote it, before the walk goes on. Nodes the walk has not reached yet stay hidden from
+// queries. Main thread only.
+class DocumentLoader {
+public:
+    enum class State { NoPage, Parsing, WaitingForScript, WaitingForScriptsReady, Finished };
+
+    explicit DocumentLoader(DomParserHost* host);
+    ~DocumentLoader();
+    DocumentLoader(const DocumentLoader&) = delete;
+    DocumentLoader& operator=(const DocumentLoader&) = delete;
+
+    // Parses the page and runs its scripts until the first external one or the end.
+    void start(const std::string& url, std::string_view text);
+    // The built-in adapter scripts have run: a script that arrived before may run now.
+    void setScriptsReady();
+    // Queues `document.write` text; it is parsed when the current script ends or a query flushes it.
+    void write(std::string_view text);
+    // Parses queued written text now; every DOM query and mutation calls this first.
+    void flushWrites();
+
+    // The outcome of the current external script's fetch (ScriptFetchCallback).
+    void scriptLoaded(const std::string& url, const std::string& path);
+    void scriptSkipped();
+
+    State state() const { return m_state; }
+    const std::string& documentUrl() const { return m_documentUrl; }
+    DomNode* document() const { return m_document.get(); }
+    // The "html" element; null before a page or when script removed it.
+    DomNode* rootElement() const;
+
+    // Nodes of the document that hang in no tree (made by createElement or removed by script).
+    void keepDetached(std::unique_ptr<DomNode> node);
+    // Takes a detached node back before it joins a tree; null when it is not one of them.
+    std::unique_ptr<DomNode> takeDetached(DomNode* node);
+
+private:
+    void run();
+    void step();
+    // The first script in document order the parser made and the walk has not started; reveals
+    // every node on the way.
+    DomNode* nextScript();
+    void runInline(DomNode* script);
+    void runFetched(const std::string& url, const std::string& path);
+    void finish();
+
+    DomParserHost* m_host;
+    State m_state = State::NoPage;
+    std::string m_documentUrl;
+    std::unique_ptr<DomNode> m_document;
+    std::vector<std::unique_ptr<DomNode>> m_detached;
+    std::string m_pendingWrite;
+    // Written nodes go into this parent after this node (the current script, then the last
+    // node written after it).
+    DomNode* m_insertionParent = nullptr;
+    DomNode* m_insertionPoint = nullptr;
+    bool m_scriptsReady = false;
+    std::string m_deferredUrl;
+    std::string m_deferredPath;
+    bool m_inRun = false;
+    // Fetch callbacks check this before they touch a loader that may be gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace tavix

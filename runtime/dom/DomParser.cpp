@@ -1,0 +1,338 @@
+#include "runtime/dom/DomParser.h"
+
+#include "runtime/core/JsConvert.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/ScriptBinding.h"
+#include "runtime/dom/DomNode.h"
+#include "runtime/dom/HTMLAnchorElement.h"
+#include "runtime/dom/HTMLCanvasElement.h"
+#include "runtime/dom/HTMLElement.h"
+#include "runtime/dom/HTMLInputElement.h"
+#include "runtime/dom/HTMLScriptElement.h"
+#include "runtime/dom/HTMLTextAreaElement.h"
+#include "runtime/dom/HTMLVideoElement.h"
+#include "runtime/dom/Text.h"
+#include "runtime/services/files/FileSystem.h"
+
+#include <strings.h>
+
+namespace tavix {
+
+namespace {
+
+Node* makeWrapperFor(DomParser* document, DomNode* node) {
+    if (node->type() == DomNode::Type::Text) {
+        return new Text(document, node);
+    }
+    if (node->type() != DomNode::Type::Element) {
+        return nullptr;
+    }
+    if (node->tagNamespace() == GUMBO_NAMESPACE_HTML) {
+        switch (node->tag()) {
+            case GUMBO_TAG_A:
+                return new HTMLAnchorElement(document, node);
+            case GUMBO_TAG_CANVAS:
+                return new HTMLCanvasElement(document, node);
+            case GUMBO_TAG_VIDEO:
+                return new HTMLVideoElement(document, node);
+            case GUMBO_TAG_INPUT:
+                return new HTMLInputElement(document, node);
+            case GUMBO_TAG_TEXTAREA:
+                return new HTMLTextAreaElement(document, node);
+            case GUMBO_TAG_SCRIPT:
+                return new HTMLScriptElement(document, node);
+            default:
+                break;
+        }
+    }
+    return new HTMLElement(document, node);
+}
+
+void collect(DomNode* parent, const std::function<bool(const DomNode&)>& match, bool firstOnly,
+             std::vector<DomNode*>& found) {
+    for (const auto& child : parent->children()) {
+        if (child->type() != DomNode::Type::Element || child->pending()) {
+            continue;
+        }
+        if (match(*child)) {
+            found.push_back(child.get());
+            if (firstOnly) {
+                return;
+            }
+        }
+        collect(child.get(), match, firstOnly, found);
+        if (firstOnly && !found.empty()) {
+            return;
+        }
+    }
+}
+
+DomParser* self(JSObjectRef thisObject) {
+    DomParser* parser = privateObject<DomParser>(thisObject);
+    if (parser) {
+        parser->flushWrites();
+    }
+    return parser;
+}
+
+std::string textArg(JSContextRef context, size_t argc, const JSValueRef argv[], size_t index) {
+    return jsValueToStdString(scriptArg(context, argc, argv, index));
+}
+
+JSValueRef elementArray(JSContextRef context, DomParser* parser, const std::vector<DomNode*>& nodes) {
+    std::vector<JSValueRef> wrappers;
+    for (DomNode* node : nodes) {
+        if (Node* wrapper = parser->wrapNode(node)) {
+            wrappers.push_back(wrapObject(context, wrapper));
+        }
+    }
+    JSObjectRef array = makeJsArray(context, wrappers.size(), wrappers.data());
+    return array ? array : makeJsUndefined(context);
+}
+
+JSValueRef firstOrNull(JSContextRef context, DomParser* parser, const std::vector<DomNode*>& nodes) {
+    Node* wrapper = nodes.empty() ? nullptr : parser->wrapNode(nodes.front());
+    return wrapper ? wrapObject(context, wrapper) : makeJsNull(context);
+}
+
+std::function<bool(const DomNode&)> attributeEquals(const char* name, std::string value) {
+    return [name, value = std::move(value)](const DomNode& node) {
+        const std::string* found = node.attribute(name);
+        return found && *found == value;
+    };
+}
+
+// Queries that return every match differ only in what they match; one row each.
+using Matcher = std::function<bool(const DomNode&)> (*)(const std::string& argument);
+
+struct ListQuery {
+    const char* name;
+    Matcher matcher;
+};
+
+JSValueRef runListQuery(JSContextRef context, JSObjectRef thisObject, size_t argc, const JSValueRef argv[],
+                        Matcher matcher) {
+    DomParser* parser = self(thisObject);
+    if (!parser) {
+        return makeJsUndefined(context);
+    }
+    auto match = matcher(textArg(context, argc, argv, 0));
+    return elementArray(context, parser,
+                        match ? parser->findElements(match, false) : std::vector<DomNode*>{});
+}
+
+std::function<bool(const DomNode&)> matchTag(const std::string& name) {
+    GumboTag tag = gumbo_tagn_enum(name.data(), static_cast<unsigned>(name.size()));
+    return [tag](const DomNode& node) { return node.tag() == tag; };
+}
+
+std::function<bool(const DomNode&)> matchName(const std::string& name) {
+    return attributeEquals("name", name);
+}
+
+std::function<bool(const DomNode&)> matchClass(const std::string& name) {
+    return attributeEquals("class", name);
+}
+
+std::function<bool(const DomNode&)> matchSelector(const std::string& selector) {
+    if (!selector.empty() && selector[0] == '.') {
+        return attributeEquals("class", selector.substr(1));
+    }
+    logMessage(LogError, "DomParser::querySelectorAll: selectors [%s] not support", selector.c_str());
+    return nullptr;
+}
+
+template <Matcher matcher>
+JSValueRef jsListQuery(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                       const JSValueRef argv[], JSValueRef*) {
+    return runListQuery(context, thisObject, argc, argv, matcher);
+}
+
+// querySelector and getElementById both take the whole text as an id ("#" is not stripped).
+JSValueRef jsFindById(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                      const JSValueRef argv[], JSValueRef*) {
+    DomParser* parser = self(thisObject);
+    if (!parser) {
+        return makeJsUndefined(context);
+    }
+    return firstOrNull(context, parser,
+                       parser->findElements(attributeEquals("id", textArg(context, argc, argv, 0)), true));
+}
+
+JSValueRef jsWrite(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                   const JSValueRef argv[], JSValueRef*) {
+    if (DomParser* parser = privateObject<DomParser>(thisObject)) {
+        parser->write(textArg(context, argc, argv, 0));
+    }
+    return makeJsUndefined(context);
+}
+
+JSValueRef jsCreateElement(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                           const JSValueRef argv[], JSValueRef*) {
+    DomParser* parser = self(thisObject);
+    if (!parser) {
+        return makeJsUndefined(context);
+    }
+    Node* wrapper = parser->createElement(textArg(context, argc, argv, 0));
+    return wrapper ? wrapObject(context, wrapper) : makeJsNull(context);
+}
+
+constexpr JSStaticFunction kFunctions[] = {
+    {"getElementsByTagName", jsListQuery<matchTag>, kJSPropertyAttributeDontDelete},
+    {"getElementsByName", jsListQuery<matchName>, kJSPropertyAttributeDontDelete},
+    {"getElementsByClassName", jsListQuery<matchClass>, kJSPropertyAttributeDontDelete},
+    {"querySelectorAll", jsListQuery<matchSelector>, kJSPropertyAttributeDontDelete},
+    {"querySelector", jsFindById, kJSPropertyAttributeDontDelete},
+    {"getElementById", jsFindById, kJSPropertyAttributeDontDelete},
+    {"write", jsWrite, kJSPropertyAttributeDontDelete},
+    {"createElement", jsCreateElement, kJSPropertyAttributeDontDelete},
+    {nullptr, nullptr, 0},
+};
+
+}  // namespace
+
+DomParser::DomParser(std::unique_ptr<DomParserHost> host)
+    : m_host(std::move(host)), m_loader(std::make_unique<DocumentLoader>(m_host.get())) {}
+
+DomParser::~DomParser() {
+    unload();
+}
+
+void DomParser::createJSObject(JSContextRef context) {
+    makeWrapper(context, scriptClass(), this);
+}
+
+void DomParser::loadHtml(const std::string& url, const std::string& path) {
+    std::string charset = m_host ? m_host->charsetOf(url) : std::string();
+    ByteBuffer text = FileSystem::shared().readText(path, false, charset);
+    loadHtmlText(url, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+}
+
+void DomParser::loadHtmlText(const std::string& url, std::string_view text) {
+    if (m_loader) {
+        m_loader->start(url, text);
+    }
+}
+
+void DomParser::scriptsReady() {
+    if (m_loader) {
+        m_loader->setScriptsReady();
+    }
+}
+
+void DomParser::write(std::string_view text) {
+    std::string shown(text);
+    logMessage(LogInfo, "write:> (%s)", shown.c_str());
+    if (m_loader) {
+        m_loader->write(text);
+    }
+}
+
+void DomParser::unload() {
+    // Nodes clear their wrappers as they go; the loader's fetch callbacks see it is gone.
+    m_loader.reset();
+    m_host.reset();
+    HTMLCanvasElement::releaseAllContexts();
+}
+
+void DomParser::flushWrites() {
+    if (m_loader) {
+        m_loader->flushWrites();
+    }
+}
+
+Node* DomParser::wrapNode(DomNode* node) {
+    if (!node) {
+        return nullptr;
+    }
+    if (!node->wrapper()) {
+        node->setWrapper(makeWrapperFor(this, node));
+    }
+    return node->wrapper();
+}
+
+std::vector<DomNode*> DomParser::findElements(const std::function<bool(const DomNode&)>& match,
+                                              bool firstOnly) {
+    std::vector<DomNode*> found;
+    if (DomNode* root = m_loader ? m_loader->rootElement() : nullptr) {
+        collect(root, match, firstOnly, found);
+    }
+    return found;
+}
+
+Node* DomParser::createElement(const std::string& name) {
+    if (!m_loader) {
+        return nullptr;
+    }
+    std::unique_ptr<DomNode> node = DomNode::makeElement(name);
+    Node* wrapper = wrapNode(node.get());
+    m_loader->keepDetached(std::move(node));
+    return wrapper;
+}
+
+void DomParser::insertChild(Node* parent, Node* child, Node* reference) {
+    flushWrites();
+    DomNode* parentNode = parent ? parent->node() : nullptr;
+    DomNode* childNode = child ? child->node() : nullptr;
+    if (!m_loader || !parentNode || !childNode || child->document() != this) {
+        return;
+    }
+    // Either would corrupt the tree: a node inside itself, or children under a text node.
+    if (childNode->isInclusiveAncestorOf(parentNode) || !parentNode->isElement()) {
+        logMessage(LogError, "HierarchyRequestError: the node cannot be inserted there");
+        return;
+    }
+    std::unique_ptr<DomNode> owned =
+        childNode->parent() ? childNode->detach() : m_loader->takeDetached(childNode);
+    if (!owned) {
+        return;
+    }
+    DomNode* referenceNode = reference ? reference->node() : nullptr;
+    int index = referenceNode && referenceNode->parent() == parentNode ? referenceNode->indexInParent() : -1;
+    parentNode->insertChild(std::move(owned), index);
+    child->onAddToDocument();
+}
+
+void DomParser::removeChild(Node* parent, Node* child) {
+    flushWrites();
+    DomNode* childNode = child ? child->node() : nullptr;
+    if (!m_loader || !parent || !parent->node() || !childNode || !childNode->parent()) {
+        return;
+    }
+    m_loader->keepDetached(childNode->detach());
+}
+
+JSClassRef DomParser::scriptClass() {
+    static JSClassRef jsClass = makeScriptClass("DomParser", nullptr, kFunctions);
+    return jsClass;
+}
+
+void DomParser::publish(JSContextRef context, JSObjectRef target) {
+    registerClass(context, target, scriptClass(), "DomParser", throwNotConstructor);
+}
+
+}  // namespace tavix
+
+// The engine's class list names these two (weakly, as the core cannot depend on the DOM); they sit
+// here, in the file every user of the DOM links, so that a program with the DOM always has them.
+void publishDomParserClass(JSContextRef context, JSObjectRef target) {
+    tavix::DomParser::publish(context, target);
+}
+
+void publishDomNodeClasses(JSContextRef context, JSObjectRef target) {
+    using namespace tavix;
+    void (*const publishers[])(JSContextRef, JSObjectRef) = {
+        Node::publish,
+        Text::publish,
+        HTMLElement::publish,
+        HTMLAnchorElement::publish,
+        HTMLCanvasElement::publish,
+        HTMLVideoElement::publish,
+        HTMLInputElement::publish,
+        HTMLTextAreaElement::publish,
+        HTMLScriptElement::publish,
+    };
+    for (auto publish : publishers) {
+        publish(context, target);
+    }
+}

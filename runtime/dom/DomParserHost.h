@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace tavix {
+
+class ScriptFetchCallback;
+
+// What the document loader needs of the running game: fetching and running scripts and the
+// "page loaded" step. The real host goes through the network road and the script engine
+// (NetworkDomParserHost); tests may serve pages from memory.
+class DomParserHost {
+public:
+    virtual ~DomParserHost() = default;
+
+    // Fetches an external script; the callback hears exactly one outcome, now or later.
+    virtual void fetchScript(const std::string& url, std::unique_ptr<ScriptFetchCallback> callback) = 0;
+    // Runs a fetched script file under its URL.
+    virtual void runScriptFile(const std::string& url, const std::string& path) = 0;
+    virtual void runScriptText(const std::string& text, const std::string& url, int line) = 0;
+    // The page was parsed to its end: "onHtmlLoaded" and the starting state.
+    virtual void htmlLoaded() = 0;
+    // The start page arrived from `url`: relative URLs and web storage now belong to its origin.
+    virtual void pageArrived(const std::string& url) {}
+    // The charset the server declared for a fetched URL; "" when none.
+    virtual std::string charsetOf(const std::string& url) { return {}; }
+};
+
+}  // namespace tavix

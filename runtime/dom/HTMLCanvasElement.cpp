@@ -1,0 +1,213 @@
+#include "runtime/dom/HTMLCanvasElement.h"
+
+#include "runtime/core/JsConvert.h"
+#include "runtime/core/ScriptBinding.h"
+#include "runtime/dom/DomEnvironment.h"
+#include "runtime/dom/DomNode.h"
+#include "runtime/dom/DomParser.h"
+
+#include <set>
+#include <vector>
+
+namespace tavix {
+
+namespace {
+
+HTMLCanvasElement::ContextFactory g_factories[2] = {nullptr, nullptr};
+HTMLCanvasElement::BlankImageEncoder g_blankEncoder = nullptr;
+
+std::set<HTMLCanvasElement*>& liveCanvases() {
+    static std::set<HTMLCanvasElement*> canvases;
+    return canvases;
+}
+
+JSValueRef getWidth(JSContextRef context, JSObjectRef thisObject, JSStringRef, JSValueRef*) {
+    auto* self = privateObject<HTMLCanvasElement>(thisObject);
+    return self ? makeJsNumber(context, self->width()) : makeJsUndefined(context);
+}
+
+JSValueRef getHeight(JSContextRef context, JSObjectRef thisObject, JSStringRef, JSValueRef*) {
+    auto* self = privateObject<HTMLCanvasElement>(thisObject);
+    return self ? makeJsNumber(context, self->height()) : makeJsUndefined(context);
+}
+
+bool setWidth(JSContextRef context, JSObjectRef thisObject, JSStringRef, JSValueRef value, JSValueRef*) {
+    auto* self = privateObject<HTMLCanvasElement>(thisObject);
+    if (!self) {
+        return false;
+    }
+    self->setWidth(jsValueToInt32(ScriptValue{context, value}));
+    return true;
+}
+
+bool setHeight(JSContextRef context, JSObjectRef thisObject, JSStringRef, JSValueRef value, JSValueRef*) {
+    auto* self = privateObject<HTMLCanvasElement>(thisObject);
+    if (!self) {
+        return false;
+    }
+    self->setHeight(jsValueToInt32(ScriptValue{context, value}));
+    return true;
+}
+
+JSValueRef jsToDataURL(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t, const JSValueRef[],
+                       JSValueRef*) {
+    auto* self = privateObject<HTMLCanvasElement>(thisObject);
+    if (!self) {
+        return makeJsUndefined(context);
+    }
+    std::string url = self->toDataURL();
+    return makeJsStringValue(context, url.c_str(), static_cast<long>(url.size()));
+}
+
+constexpr JSStaticValue kValues[] = {
+    {"width", getWidth, setWidth, kJSPropertyAttributeDontDelete},
+    {"height", getHeight, setHeight, kJSPropertyAttributeDontDelete},
+    {nullptr, nullptr, nullptr, 0},
+};
+
+constexpr JSStaticFunction kFunctions[] = {
+    {"toDataURL", jsToDataURL, kJSPropertyAttributeDontDelete},
+    {nullptr, nullptr, 0},
+};
+
+}  // namespace
+
+HTMLCanvasElement::HTMLCanvasElement(DomParser* document, DomNode* node) : HTMLElement(document, node) {
+    liveCanvases().insert(this);
+    CanvasContext::setCanvasDetachHook(contextGone);
+}
+
+HTMLCanvasElement::~HTMLCanvasElement() {
+    liveCanvases().erase(this);
+}
+
+HTMLCanvasElement* HTMLCanvasElement::create(bool main) {
+    auto* canvas = new HTMLCanvasElement(nullptr, nullptr);
+    DomEnvironment* environment = DomEnvironment::current();
+    if (main && environment) {
+        if (HTMLCanvasElement* previous = environment->mainCanvas()) {
+            previous->setIsMain(false);
+        }
+        canvas->m_isMain = true;
+        canvas->m_addedToDocument = true;
+        environment->setMainCanvas(canvas);
+    }
+    return canvas;
+}
+
+void HTMLCanvasElement::setContextFactory(int kind, ContextFactory factory) {
+    if (kind == CanvasContext::Kind2D || kind == CanvasContext::KindWebGL) {
+        g_factories[kind] = factory;
+    }
+}
+
+void HTMLCanvasElement::setBlankImageEncoder(BlankImageEncoder encoder) {
+    g_blankEncoder = encoder;
+}
+
+void HTMLCanvasElement::releaseAllContexts() {
+    // Releasing a context may free its canvas, so work on a copy.
+    std::vector<HTMLCanvasElement*> canvases(liveCanvases().begin(), liveCanvases().end());
+    for (HTMLCanvasElement* canvas : canvases) {
+        if (liveCanvases().count(canvas)) {
+            canvas->releaseContext();
+        }
+    }
+}
+
+void HTMLCanvasElement::releaseContext() {
+    m_context.reset();
+}
+
+void HTMLCanvasElement::contextGone(CoreObject* canvas, CanvasContext* context) {
+    auto* element = dynamic_cast<HTMLCanvasElement*>(canvas);
+    if (element && element->m_context.get() == context) {
+        // The context is being destroyed already; its reference must not be released again.
+        element->m_context.leak();
+    }
+}
+
+bool HTMLCanvasElement::tryBecomeMainCanvas() {
+    DomEnvironment* environment = DomEnvironment::current();
+    if (!environment || environment->mainCanvas()) {
+        return false;
+    }
+    if (!environment->nativeRenderStarted()) {
+        m_isMain = true;
+        environment->setMainCanvas(this);
+    }
+    return true;
+}
+
+bool HTMLCanvasElement::insideDocument() const {
+    DomNode* root = document() && document()->loader() ? document()->loader()->rootElement() : nullptr;
+    return root && node() && root->isInclusiveAncestorOf(node());
+}
+
+void HTMLCanvasElement::onAddToDocument() {
+    CoreObject::callMethod(this, VariantUndefined, "onAddToDocument", 0, nullptr);
+    tryBecomeMainCanvas();
+    m_addedToDocument = true;
+}
+
+CanvasContext* HTMLCanvasElement::getContext(int kind, int attributeBits) {
+    if (!m_addedToDocument && insideDocument()) {
+        tryBecomeMainCanvas();
+    }
+    if (m_context) {
+        return m_context->kind() == kind ? m_context.get() : nullptr;
+    }
+    if (kind != CanvasContext::Kind2D && kind != CanvasContext::KindWebGL) {
+        return nullptr;
+    }
+    ContextFactory factory = g_factories[kind];
+    m_context = ObjectRef<CanvasContext>::adopt(factory ? factory(this, attributeBits) : nullptr);
+    return m_context.get();
+}
+
+void HTMLCanvasElement::setWidth(int32_t width) {
+    if (width < 0 || width == m_width) {
+        return;
+    }
+    m_width = width;
+    DomEnvironment* environment = DomEnvironment::current();
+    if (m_isMain && environment) {
+        environment->setCanvasWidth(width);
+    }
+    if (m_context) {
+        m_context->resize(m_width, m_height);
+    }
+}
+
+void HTMLCanvasElement::setHeight(int32_t height) {
+    if (height < 0 || height == m_height) {
+        return;
+    }
+    m_height = height;
+    DomEnvironment* environment = DomEnvironment::current();
+    if (m_isMain && environment) {
+        environment->setCanvasHeight(height);
+    }
+    if (m_context) {
+        m_context->resize(m_width, m_height);
+    }
+}
+
+std::string HTMLCanvasElement::toDataURL() {
+    if (m_context) {
+        return m_context->toDataURL();
+    }
+    return g_blankEncoder ? g_blankEncoder(m_width, m_height) : std::string("data:,");
+}
+
+JSClassRef HTMLCanvasElement::scriptClass() {
+    static JSClassRef jsClass =
+        makeScriptClass("HTMLCanvasElement", kValues, kFunctions, HTMLElement::scriptClass());
+    return jsClass;
+}
+
+void HTMLCanvasElement::publish(JSContextRef context, JSObjectRef target) {
+    registerClass(context, target, scriptClass(), "HTMLCanvasElement", throwNotConstructor);
+}
+
+}  // namespace tavix

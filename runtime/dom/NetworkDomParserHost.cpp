@@ -1,0 +1,54 @@
+#include "runtime/dom/NetworkDomParserHost.h"
+
+#include "runtime/core/NativeContext.h"
+#include "runtime/core/ScriptEngine.h"
+#include "runtime/dom/PageLoadListener.h"
+#include "runtime/dom/ScriptFetchCallback.h"
+#include "runtime/services/files/FileSystem.h"
+#include "runtime/services/network/Network.h"
+
+namespace tavix {
+
+NetworkDomParserHost::NetworkDomParserHost(NativeContext* context, Network* network, CharsetLookup charsets,
+                                           PageArrived pageArrived)
+    : m_context(context),
+      m_network(network),
+      m_charsets(std::move(charsets)),
+      m_pageArrived(std::move(pageArrived)) {}
+
+void NetworkDomParserHost::fetchScript(const std::string& url,
+                                       std::unique_ptr<ScriptFetchCallback> callback) {
+    RequestInfo info;
+    info.url = url;
+    info.type = GetToCache;
+    m_network->request(std::move(info), std::make_unique<PageLoadListener>(std::move(callback)));
+}
+
+void NetworkDomParserHost::runScriptFile(const std::string& url, const std::string& path) {
+    ByteBuffer text = FileSystem::shared().readText(path, false, charsetOf(url));
+    std::string source(reinterpret_cast<const char*>(text.data()), text.size());
+    runScriptText(source, url, 1);
+}
+
+void NetworkDomParserHost::runScriptText(const std::string& text, const std::string& url, int line) {
+    if (ScriptEngine* engine = m_context->scriptEngine()) {
+        engine->runScript(text.c_str(), url.c_str(), line);
+    }
+}
+
+void NetworkDomParserHost::htmlLoaded() {
+    CoreObject::callMethod(m_context->tavixNative().get(), VariantUndefined, "onHtmlLoaded", 0, nullptr);
+    m_context->setState(RunStateStarting);
+}
+
+std::string NetworkDomParserHost::charsetOf(const std::string& url) {
+    return m_charsets ? m_charsets(url) : std::string();
+}
+
+void NetworkDomParserHost::pageArrived(const std::string& url) {
+    if (m_pageArrived) {
+        m_pageArrived(url);
+    }
+}
+
+}  // namespace tavix

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "runtime/dom/DomParserHost.h"
+
+#include <functional>
+#include <string>
+
+namespace tavix {
+
+class NativeContext;
+class Network;
+
+// The document loader's host in a running game: scripts come through the context's network road
+// and run in its script engine; the end of the page calls `tavix_native.onHtmlLoaded` and sets the
+// starting state.
+class NetworkDomParserHost : public DomParserHost {
+public:
+    // The charset the download cache recorded for a URL ("" when none).
+    using CharsetLookup = std::function<std::string(const std::string& url)>;
+
+    // Sets the download cache's base URL and web storage's origin.
+    using PageArrived = std::function<void(const std::string& url)>;
+
+    NetworkDomParserHost(NativeContext* context, Network* network, CharsetLookup charsets = {},
+                         PageArrived pageArrived = {});
+
+    void fetchScript(const std::string& url, std::unique_ptr<ScriptFetchCallback> callback) override;
+    void runScriptFile(const std::string& url, const std::string& path) override;
+    void runScriptText(const std::string& text, const std::string& url, int line) override;
+    void htmlLoaded() override;
+    std::string charsetOf(const std::string& url) override;
+    void pageArrived(const std::string& url) override;
+
+private:
+    NativeContext* m_context;
+    Network* m_network;
+    CharsetLookup m_charsets;
+    PageArrived m_pageArrived;
+};
+
+}  // namespace tavix

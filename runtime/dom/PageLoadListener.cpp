@@ -1,0 +1,32 @@
+#include "runtime/dom/PageLoadListener.h"
+
+#include "runtime/core/ExternalInterface.h"
+#include "runtime/dom/ScriptFetchCallback.h"
+#include "runtime/services/network/DownloadResultJson.h"
+
+namespace tavix {
+
+PageLoadListener::PageLoadListener(std::unique_ptr<ScriptFetchCallback> callback)
+    : m_callback(std::move(callback)) {}
+
+PageLoadListener::~PageLoadListener() = default;
+
+void PageLoadListener::onSuccess(const std::string& url, const std::string& filePath) {
+    if (m_status == 200) {
+        m_callback->scriptLoaded(url, filePath);
+        return;
+    }
+    onError(makeDownloadResultJson(url, filePath, m_status));
+}
+
+void PageLoadListener::onError(const std::string& json) {
+    ExternalInterface::reportLoadError(json.c_str());
+    m_callback->scriptFailed();
+}
+
+void PageLoadListener::onTimeout(const std::string& json) {
+    ExternalInterface::reportLoadError(json.c_str());
+    m_callback->scriptTimedOut();
+}
+
+}  // namespace tavix

@@ -1,0 +1,118 @@
+#include "runtime/dom/DomEnvironment.h"
+#include "runtime/dom/HTMLCanvasElement.h"
+#include "tests/runtime/dom/DomTestSupport.h"
+
+namespace tavix::test {
+namespace {
+
+// Stands in for the 2D and WebGL contexts, which other layers build; it records resizes.
+class RecordingCanvasContext : public CanvasContext {
+public:
+    RecordingCanvasContext(CoreObject* canvas, int kind) : CanvasContext(canvas, kind) {}
+    void resize(int width, int height) override { resizes.emplace_back(width, height); }
+    std::string toDataURL() override { return "data:image/png;base64,drawn"; }
+    void makeCurrent() override {}
+    void copyToTexture(uint32_t, uint32_t, int, uint32_t) override {}
+    void copyToSubTexture(uint32_t, uint32_t, int, int, int) override {}
+    CoreObject* createTexture() override { return nullptr; }
+
+    std::vector<std::pair<int, int>> resizes;
+};
+
+CanvasContext* make2d(HTMLCanvasElement* canvas, int) {
+    return new RecordingCanvasContext(canvas, CanvasContext::Kind2D);
+}
+
+CanvasContext* makeWebGL(HTMLCanvasElement* canvas, int) {
+    return new RecordingCanvasContext(canvas, CanvasContext::KindWebGL);
+}
+
+class RecordingEnvironment : public DomEnvironment {
+public:
+    void setCanvasWidth(int width) override { canvasWidths.push_back(width); }
+    std::vector<int> canvasWidths;
+};
+
+class CanvasElementTest : public DomTest {
+protected:
+    void SetUp() override {
+        DomTest::SetUp();
+        DomEnvironment::setCurrent(&environment);
+        HTMLCanvasElement::setContextFactory(CanvasContext::Kind2D, make2d);
+        HTMLCanvasElement::setContextFactory(CanvasContext::KindWebGL, makeWebGL);
+        document()->loadHtmlText("http://local/queries.html", readFixturePage("queries.html"));
+    }
+    void TearDown() override {
+        environment.setMainCanvas(nullptr);
+        DomTest::TearDown();
+        HTMLCanvasElement::setContextFactory(CanvasContext::Kind2D, nullptr);
+        HTMLCanvasElement::setContextFactory(CanvasContext::KindWebGL, nullptr);
+        DomEnvironment::setCurrent(nullptr);
+    }
+    HTMLCanvasElement* canvasOf(const char* expression) {
+        Variant result = context.scriptEngine()->evaluateScript(expression, "tavix://test/canvas.js");
+        JSObjectRef object = asObject(ScriptValue{jsContext(), result.raw()});
+        return object ? privateObject<HTMLCanvasElement>(object) : nullptr;
+    }
+
+    RecordingEnvironment environment;
+};
+
+TEST_F(CanvasElementTest, SizeChangesResizeTheContextOnlyWhenTheyChangeSomething) {
+    HTMLCanvasElement* canvas = canvasOf("var c = document.getElementById('stage'); c");
+    ASSERT_NE(canvas, nullptr);
+    auto* context2d = static_cast<RecordingCanvasContext*>(canvas->getContext(CanvasContext::Kind2D, 7));
+    ASSERT_NE(context2d, nullptr);
+    eval("c.width = -1; c.width = 300; c.height = 150;");
+    EXPECT_TRUE(context2d->resizes.empty());
+    eval("c.width = 640; c.height = 480;");
+    EXPECT_EQ(eval("c.width + 'x' + c.height"), "640x480");
+    ASSERT_EQ(context2d->resizes.size(), 2u);
+    EXPECT_EQ(context2d->resizes.back(), std::make_pair(640, 480));
+    EXPECT_EQ(eval("c.toDataURL()"), "data:image/png;base64,drawn");
+}
+
+TEST_F(CanvasElementTest, ACanvasKeepsItsFirstContextKind) {
+    HTMLCanvasElement* canvas = canvasOf("document.getElementById('stage')");
+    ASSERT_NE(canvas, nullptr);
+    CanvasContext* webgl = canvas->getContext(CanvasContext::KindWebGL, 7);
+    ASSERT_NE(webgl, nullptr);
+    EXPECT_EQ(canvas->getContext(CanvasContext::KindWebGL, 7), webgl);
+    EXPECT_EQ(canvas->getContext(CanvasContext::Kind2D, 7), nullptr);
+    EXPECT_EQ(canvas->getContext(5, 7), nullptr);
+}
+
+TEST_F(CanvasElementTest, CanvasInThePageBecomesTheMainCanvasOnFirstContext) {
+    HTMLCanvasElement* canvas = canvasOf("document.getElementById('stage')");
+    ASSERT_NE(canvas, nullptr);
+    canvas->getContext(CanvasContext::Kind2D, 7);
+    EXPECT_EQ(environment.mainCanvas(), canvas);
+    EXPECT_TRUE(canvas->isMain());
+    eval("document.getElementById('stage').width = 800");
+    EXPECT_EQ(environment.canvasWidths, std::vector<int>{800});
+}
+
+TEST_F(CanvasElementTest, CreatedMainCanvasReplacesThePreviousOne) {
+    ObjectRef<HTMLCanvasElement> first = ObjectRef<HTMLCanvasElement>::adopt(HTMLCanvasElement::create(true));
+    ObjectRef<HTMLCanvasElement> second =
+        ObjectRef<HTMLCanvasElement>::adopt(HTMLCanvasElement::create(true));
+    EXPECT_FALSE(first->isMain());
+    EXPECT_TRUE(second->isMain());
+    EXPECT_EQ(environment.mainCanvas(), second.get());
+    EXPECT_EQ(first->toDataURL(), "data:,");
+}
+
+TEST_F(CanvasElementTest, AppendedCanvasBecomesMainOnlyBeforeTheDisplayListTookTheScreen) {
+    environment.setNativeRenderStarted(true);
+    eval("var late = document.createElement('canvas'); document.getElementById('main').appendChild(late);");
+    EXPECT_EQ(environment.mainCanvas(), nullptr);
+    environment.setNativeRenderStarted(false);
+    HTMLCanvasElement* canvas = canvasOf(
+        "var early = document.createElement('canvas'); document.getElementById('main').appendChild(early); "
+        "early");
+    EXPECT_EQ(environment.mainCanvas(), canvas);
+    EXPECT_TRUE(canvas->addedToDocument());
+}
+
+}  // namespace
+}  // namespace tavix::test
