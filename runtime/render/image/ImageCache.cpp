@@ -1,0 +1,214 @@
+#include "runtime/render/image/ImageCache.h"
+
+#include <algorithm>
+
+#include "runtime/core/Log.h"
+#include "runtime/render/gl/GLState.h"
+#include "runtime/render/image/CachedTexture.h"
+#include "runtime/render/image/Image.h"
+#include "runtime/render/image/ImageDecoder.h"
+#include "runtime/render/image/ImageFormat.h"
+#include "runtime/render/image/TextureUpload.h"
+
+namespace tavix {
+
+namespace {
+
+constexpr double kRestoreBudgetMs = 15.0;
+constexpr uint8_t kZeroTexel[4] = {0, 0, 0, 0};
+
+template <class List>
+void eraseFirst(List& list, CachedTexture* texture) {
+    auto found = std::find(list.begin(), list.end(), texture);
+    if (found != list.end()) {
+        list.erase(found);
+    }
+}
+
+}  // namespace
+
+ImageCache::ImageCache(GLContext* glContext) : m_glContext(glContext) {}
+
+void ImageCache::addTexture(CachedTexture* texture) {
+    if (texture) {
+        m_textures.push_back(texture);
+    }
+}
+
+void ImageCache::setCurrentTexture(CachedTexture* texture) {
+    m_current = texture;
+}
+
+void ImageCache::removeTexture(CachedTexture* texture) {
+    eraseFirst(m_textures, texture);
+    eraseFirst(m_restoreList, texture);
+    if (m_current == texture) {
+        m_current = nullptr;
+    }
+}
+
+void ImageCache::uploadImage(GLenum target, GLint level, GLenum internalFormat, GLenum type,
+                             const Image& image, bool premultiply, bool flipY) {
+    CachedTexture* texture = m_current;
+    if (!texture) {
+        return;
+    }
+    texture->target = target;
+    texture->level = level;
+    texture->internalFormat = internalFormat;
+    texture->type = type;
+    texture->width = image.width();
+    texture->height = image.height();
+    texture->premultiply = premultiply;
+    texture->flipY = flipY;
+    texture->generation = 0;
+    const int components = componentsOfGlFormat(internalFormat);
+    int width = 0;
+    int height = 0;
+    PixelBlock pixels;
+    if (image.source() == Image::SourceFile) {
+        texture->path = image.path();
+        texture->hasPath = true;
+        pixels = decodeImageFile(image.path(), &width, &height, type, components, premultiply, flipY);
+    } else if (image.source() == Image::SourceMemory) {
+        pixels = decodeImageMemory(image.data(), image.dataSize(), &width, &height, type, components,
+                                   premultiply, flipY);
+    }
+    // The decoded size is what the block holds; the file may have changed since its header was read.
+    if (pixels) {
+        texture->width = width;
+        texture->height = height;
+    }
+    texImage2DChecked(m_glContext, target, level, static_cast<GLint>(internalFormat), texture->width,
+                      texture->height, 0, internalFormat, type, pixels.get());
+    if (image.source() == Image::SourceFile && GLState::getError() == GL_OUT_OF_MEMORY) {
+        GLState::texImage2D(target, level, static_cast<GLint>(internalFormat), 1, 1, 0, internalFormat, type,
+                            kZeroTexel);
+        texture->generation = m_generation;
+        texture->unloaded = false;
+        texture->placeholder = true;
+    }
+}
+
+void ImageCache::drawElements(GLenum mode, GLsizei count, GLenum type, const void* offset) {
+    if (CachedTexture* texture = m_current) {
+        if (texture->unloaded || texture->placeholder) {
+            texture->unloaded = false;
+            queueForRestore(texture);
+        }
+        texture->generation = m_generation;
+    }
+    GLState::drawElements(mode, count, type, offset);
+}
+
+void ImageCache::setLowMemory(bool low) {
+    if (low != m_lowMemory) {
+        m_lowMemory = low;
+        if (low) {
+            unloadPass();
+        } else {
+            // Memory is back: every placeholder gets its pixels again, drawn or not.
+            for (CachedTexture* texture : m_textures) {
+                if (texture->hasPath && texture->placeholder) {
+                    texture->unloaded = false;
+                    queueForRestore(texture);
+                }
+            }
+        }
+        restorePass();
+        return;
+    }
+    if (!low && !m_restoreList.empty()) {
+        restorePass();
+    }
+}
+
+void ImageCache::queueForRestore(CachedTexture* texture) {
+    if (!texture->inRestoreList) {
+        m_restoreList.push_back(texture);
+        texture->inRestoreList = true;
+    }
+}
+
+void ImageCache::unloadPass() {
+    for (CachedTexture* texture : m_textures) {
+        if (!texture->hasPath) {
+            continue;
+        }
+        if (!texture->unloaded && texture->generation != m_generation) {
+            texture->unloaded = true;
+            queueForRestore(texture);
+        } else if (texture->placeholder && texture->generation == m_generation) {
+            queueForRestore(texture);
+        }
+    }
+}
+
+void ImageCache::restorePass() {
+    const auto start = std::chrono::steady_clock::now();
+    while (!m_restoreList.empty()) {
+        CachedTexture* texture = m_restoreList.front();
+        m_restoreList.pop_front();
+        texture->inRestoreList = false;
+        if (!restoreEntry(texture)) {
+            continue;
+        }
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        if (spent.count() > kRestoreBudgetMs) {
+            break;
+        }
+    }
+    if (GLState* state = GLState::current()) {
+        GLState::bindTexture(GL_TEXTURE_2D, GLState::getBoundTexture(state->activeUnit, GL_TEXTURE_2D));
+    }
+}
+
+bool ImageCache::restoreEntry(CachedTexture* texture) {
+    if (texture->unloaded == texture->placeholder) {
+        return false;
+    }
+    if (texture->unloaded) {
+        // Memory recovered before the swap: the texture still holds its pixels.
+        if (!m_lowMemory) {
+            texture->unloaded = false;
+            return false;
+        }
+        GLState::bindTexture(GL_TEXTURE_2D, texture->name);
+        uploadPlaceholder(texture);
+        texture->placeholder = true;
+        return true;
+    }
+    reloadFromFile(texture);
+    return true;
+}
+
+void ImageCache::uploadPlaceholder(CachedTexture* texture) {
+    GLState::texImage2D(GL_TEXTURE_2D, texture->level, static_cast<GLint>(texture->internalFormat), 1, 1, 0,
+                        texture->internalFormat, texture->type, kZeroTexel);
+}
+
+void ImageCache::reloadFromFile(CachedTexture* texture) {
+    int width = 0;
+    int height = 0;
+    PixelBlock pixels =
+        decodeImageFile(texture->path, &width, &height, texture->type,
+                        componentsOfGlFormat(texture->internalFormat), texture->premultiply, texture->flipY);
+    GLState::bindTexture(GL_TEXTURE_2D, texture->name);
+    // A file that no longer decodes leaves the placeholder in place.
+    if (!pixels) {
+        return;
+    }
+    texImage2DChecked(m_glContext, GL_TEXTURE_2D, texture->level, static_cast<GLint>(texture->internalFormat),
+                      width, height, 0, texture->internalFormat, texture->type, pixels.get());
+    if (GLState::getError() == GL_OUT_OF_MEMORY) {
+        logMessage(LogWarning, "restore  still out of memory %s", texture->path.c_str());
+        uploadPlaceholder(texture);
+        texture->unloaded = false;
+        return;
+    }
+    texture->width = width;
+    texture->height = height;
+    texture->placeholder = false;
+}
+
+}  // namespace tavix

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace tavix {
+
+class GLContext;
+class Image;
+struct CachedTexture;
+
+// The live textures of one native context and their low-memory policy. When memory turns low,
+// file-image textures not drawn since their upload are swapped for a 1x1 placeholder; a
+// placeholder that is drawn again is decoded from its file and uploaded anew. When memory
+// recovers every placeholder comes back, and while it stays good a placeholder that is drawn comes
+// back at the next frame. Restoring stops after the entry that finds 15 ms spent. Main thread,
+// with the runtime's GL context in place. Not owning.
+class ImageCache {
+public:
+    explicit ImageCache(GLContext* glContext);
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
+
+    void addTexture(CachedTexture* texture);
+    void setCurrentTexture(CachedTexture* texture);
+    void removeTexture(CachedTexture* texture);
+    // Fills the current texture from the image (nothing without a current texture).
+    void uploadImage(GLenum target, GLint level, GLenum internalFormat, GLenum type, const Image& image,
+                     bool premultiply, bool flipY);
+    // Marks the current texture as drawn and issues the counted draw.
+    void drawElements(GLenum mode, GLsizei count, GLenum type, const void* offset);
+    // The device's memory state, every frame.
+    void setLowMemory(bool low);
+
+    CachedTexture* currentTexture() const { return m_current; }
+    size_t textureCount() const { return m_textures.size(); }
+    size_t restoreCount() const { return m_restoreList.size(); }
+    bool lowMemory() const { return m_lowMemory; }
+    uint32_t generation() const { return m_generation; }
+
+private:
+    void queueForRestore(CachedTexture* texture);
+    void unloadPass();
+    void restorePass();
+    // Returns whether the entry uploaded pixels (and so counts against the time budget).
+    bool restoreEntry(CachedTexture* texture);
+    void uploadPlaceholder(CachedTexture* texture);
+    void reloadFromFile(CachedTexture* texture);
+
+    GLContext* m_glContext;
+    CachedTexture* m_current = nullptr;
+    std::vector<CachedTexture*> m_textures;
+    std::deque<CachedTexture*> m_restoreList;
+    uint32_t m_generation = 1;
+    bool m_lowMemory = false;
+};
+
+}  // namespace tavix

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "runtime/render/image/PixelBlock.h"
+
+namespace tavix {
+
+// Size and channel count of an encoded picture, read from its header only.
+struct ImageInfo {
+    int width = 0;
+    int height = 0;
+    int components = 0;
+};
+
+// Header reads: false (with lastDecodeFailure set) when the bytes or the file are no picture.
+bool readImageInfoMemory(const uint8_t* bytes, size_t count, ImageInfo& info);
+bool readImageInfoFile(const std::string& path, ImageInfo& info);
+
+// Decodes into `components` channels (1 to 4) of 8 bits with stb_image, and with libpng for PNGs
+// that stb_image refuses; then premultiplies (4 channels only), flips rows, and converts to a
+// 16-bit `type` unless it is GL_UNSIGNED_BYTE. None on any failure.
+PixelBlock decodeImageMemory(const uint8_t* bytes, size_t count, int* outWidth, int* outHeight, GLenum type,
+                             int components, bool premultiply, bool flipY);
+// The same from a file; a file that does not open on disk is read through the file system, which
+// also finds files in mounted packages and the bundle.
+PixelBlock decodeImageFile(const std::string& path, int* outWidth, int* outHeight, GLenum type,
+                           int components, bool premultiply, bool flipY);
+
+// The last decoder failure text of this thread ("can't fopen" when a file did not open).
+std::string lastDecodeFailure();
+
+}  // namespace tavix

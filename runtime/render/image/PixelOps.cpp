@@ -1,0 +1,118 @@
+#include "runtime/render/image/PixelOps.h"
+
+#include <cstring>
+#include <vector>
+
+#include "runtime/core/Log.h"
+
+namespace tavix {
+
+namespace {
+
+constexpr size_t kStackRowBytes = 8192;
+
+using PackPixel = uint16_t (*)(const uint8_t* pixel);
+
+uint16_t pack4444(const uint8_t* p) {
+    return static_cast<uint16_t>((p[0] >> 4) << 12 | (p[1] >> 4) << 8 | (p[2] >> 4) << 4 | p[3] >> 4);
+}
+
+uint16_t pack5551(const uint8_t* p) {
+    return static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 3) << 6 | (p[2] >> 3) << 1 |
+                                 (p[3] != 0 ? 1 : 0));
+}
+
+uint16_t pack565(const uint8_t* p) {
+    return static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3);
+}
+
+struct PackedType {
+    GLenum type;
+    int components;
+    PackPixel pack;
+    const char* failure;
+};
+
+constexpr PackedType kPackedTypes[] = {
+    {GL_UNSIGNED_SHORT_4_4_4_4, 4, pack4444,
+     "convert_pixels failed: GL_UNSIGNED_SHORT_4_4_4_4 with %d components"},
+    {GL_UNSIGNED_SHORT_5_5_5_1, 4, pack5551,
+     "convert_pixels failed: GL_UNSIGNED_SHORT_5_5_5_1 with %d components"},
+    {GL_UNSIGNED_SHORT_5_6_5, 3, pack565,
+     "convert_pixels failed: GL_UNSIGNED_SHORT_5_6_5 with %d components"},
+};
+
+}  // namespace
+
+void premultiplyAlpha(uint8_t* destination, const uint8_t* source, int width, int height, int rowAlignment) {
+    if (!destination || !source || width <= 0 || height <= 0) {
+        return;
+    }
+    const size_t alignment = rowAlignment > 0 ? static_cast<size_t>(rowAlignment) : 1;
+    const size_t stride = (static_cast<size_t>(width) * 4 + alignment - 1) / alignment * alignment;
+    for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+        const uint8_t* in = source + y * stride;
+        uint8_t* out = destination + y * stride;
+        for (int x = 0; x < width; ++x, in += 4, out += 4) {
+            const unsigned a = in[3] + 1u;
+            out[0] = static_cast<uint8_t>((in[0] * a) >> 8);
+            out[1] = static_cast<uint8_t>((in[1] * a) >> 8);
+            out[2] = static_cast<uint8_t>((in[2] * a) >> 8);
+            out[3] = in[3];
+        }
+    }
+}
+
+void flipRows(uint8_t* destination, const uint8_t* source, size_t rowBytes, size_t rows) {
+    if (!destination || !source || rowBytes == 0) {
+        return;
+    }
+    if (destination != source) {
+        for (size_t i = 0; i < rows; ++i) {
+            std::memcpy(destination + (rows - 1 - i) * rowBytes, source + i * rowBytes, rowBytes);
+        }
+        return;
+    }
+    uint8_t stackRow[kStackRowBytes];
+    std::vector<uint8_t> heapRow;
+    uint8_t* temp = stackRow;
+    if (rowBytes > kStackRowBytes) {
+        heapRow.resize(rowBytes);
+        temp = heapRow.data();
+    }
+    for (size_t i = 0; i < rows / 2; ++i) {
+        uint8_t* top = destination + i * rowBytes;
+        uint8_t* bottom = destination + (rows - 1 - i) * rowBytes;
+        std::memcpy(temp, top, rowBytes);
+        std::memcpy(top, bottom, rowBytes);
+        std::memcpy(bottom, temp, rowBytes);
+    }
+}
+
+PixelBlock convertPixels(const uint8_t* pixels, int width, int height, int components, GLenum type) {
+    for (const PackedType& packed : kPackedTypes) {
+        if (packed.type != type) {
+            continue;
+        }
+        if (components != packed.components) {
+            logMessage(LogError, packed.failure, components);
+            return nullptr;
+        }
+        if (!pixels || width <= 0 || height <= 0) {
+            return nullptr;
+        }
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        PixelBlock block(static_cast<uint8_t*>(std::malloc(count * 2)));
+        if (!block) {
+            return nullptr;
+        }
+        auto* out = reinterpret_cast<uint16_t*>(block.get());
+        for (size_t i = 0; i < count; ++i) {
+            out[i] = packed.pack(pixels + i * components);
+        }
+        return block;
+    }
+    return nullptr;
+}
+
+}  // namespace tavix

@@ -1,0 +1,31 @@
+#include "runtime/render/image/TextureUpload.h"
+
+#include "runtime/core/Log.h"
+#include "runtime/host/GLContext.h"
+#include "runtime/render/gl/GLState.h"
+
+namespace tavix {
+
+void texImage2DChecked(GLContext* context, GLenum target, GLint level, GLint internalFormat, GLsizei width,
+                       GLsizei height, GLint border, GLenum format, GLenum type, const void* pixels) {
+    if (context) {
+        context->makeCurrent();
+        const int limit = context->maxTextureSize();
+        if (width > limit || height > limit) {
+            logMessage(LogWarning, "The size of textrue(%d,%d) exceeds the limitted size(%d) of this device.",
+                       width, height, limit);
+        }
+    }
+    GLState* state = GLState::current();
+    const GLint alignment = state ? state->unpackAlignment : 4;
+    // Only 4-byte pixels fill every row to any alignment.
+    if ((format == GL_RGBA && type == GL_UNSIGNED_BYTE) || alignment == 1) {
+        GLState::texImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+        return;
+    }
+    GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLState::texImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+    GLState::pixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+}  // namespace tavix

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "runtime/core/AsyncTaskSystem.h"
+#include "runtime/core/Base64.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/PlatformFiles.h"
+#include "runtime/host/GLContext.h"
+#include "runtime/render/gl/GLState.h"
+#include "runtime/render/image/CachedTexture.h"
+#include "runtime/render/image/Image.h"
+#include "runtime/render/image/ImageCache.h"
+#include "runtime/render/image/TextureUpload.h"
+
+namespace tavix {
+namespace {
+
+std::string fixture(const char* name) {
+    return std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images/" + name;
+}
+
+// Textures on llvmpipe through a headless runtime GL context; texels read back through a
+// framebuffer.
+class ImageCacheGL : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0); }
+    void SetUp() override {
+        gl = std::make_unique<GLContext>(nullptr, GLContext::kKindMain);
+        cache = std::make_unique<ImageCache>(gl.get());
+        setConsoleSink([this](int, const char*, const char* text) { log += std::string(text) + "\n"; });
+    }
+    void TearDown() override {
+        setConsoleSink(nullptr);
+        for (auto& texture : textures) {
+            GLState::deleteTexture(texture->name);
+        }
+        cache.reset();
+        gl.reset();
+    }
+
+    CachedTexture* makeTexture() {
+        textures.push_back(std::make_unique<CachedTexture>());
+        CachedTexture* texture = textures.back().get();
+        texture->name = GLState::genTexture();
+        GLState::bindTexture(GL_TEXTURE_2D, texture->name);
+        GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        cache->addTexture(texture);
+        cache->setCurrentTexture(texture);
+        return texture;
+    }
+    // An image loaded from a file, or from encoded bytes.
+    static ObjectRef<Image> fileImage(const char* name) {
+        auto image = ObjectRef<Image>::adopt(new Image());
+        EXPECT_TRUE(image->loadInfoFromFile(fixture(name)));
+        return image;
+    }
+    static ObjectRef<Image> memoryImage(const char* name) {
+        auto image = ObjectRef<Image>::adopt(new Image());
+        const ByteBuffer bytes = readFile(fixture(name));
+        EXPECT_TRUE(image->loadInfoFromMemory(bytes.data(), bytes.size()));
+        return image;
+    }
+    void upload(CachedTexture* texture, const Image& image, GLenum format = GL_RGBA) {
+        GLState::bindTexture(GL_TEXTURE_2D, texture->name);
+        cache->setCurrentTexture(texture);
+        cache->uploadImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, image, false, false);
+    }
+    std::array<uint8_t, 4> texel(const CachedTexture* texture, int x, int y) {
+        GLuint framebuffer = GLState::genFramebuffer();
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name, 0);
+        std::array<uint8_t, 4> out{1, 1, 1, 1};
+        if (::glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            GLState::readPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        }
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, gl->getDefaultFramebuffer());
+        GLState::deleteFramebuffer(framebuffer);
+        return out;
+    }
+    void draw(CachedTexture* texture) {
+        cache->setCurrentTexture(texture);
+        // No program is bound: GL refuses the draw, the cache still sees it.
+        cache->drawElements(GL_TRIANGLES, 0, GL_UNSIGNED_SHORT, nullptr);
+    }
+
+    std::unique_ptr<GLContext> gl;
+    std::unique_ptr<ImageCache> cache;
+    std::vector<std::unique_ptr<CachedTexture>> textures;
+    std::string log;
+
+    static constexpr std::array<uint8_t, 4> kRed{255, 0, 0, 255};
+    static constexpr std::array<uint8_t, 4> kEmpty{0, 0, 0, 0};
+};
+
+TEST_F(ImageCacheGL, UploadFillsTheCurrentTextureFromFileOrBytes) {
+    CachedTexture* fromFile = makeTexture();
+    upload(fromFile, *fileImage("rgba.png").get());
+    CachedTexture* fromBytes = makeTexture();
+    upload(fromBytes, *memoryImage("rgba.png").get());
+    EXPECT_EQ(texel(fromFile, 0, 0), kRed);
+    EXPECT_EQ(texel(fromBytes, 0, 0), kRed);
+    EXPECT_TRUE(fromFile->hasPath);
+    EXPECT_FALSE(fromBytes->hasPath);
+    EXPECT_EQ(fromFile->width, 3);
+    EXPECT_EQ(fromFile->height, 2);
+}
+
+TEST_F(ImageCacheGL, LowMemorySwapsUndrawnFileTexturesForPlaceholders) {
+    CachedTexture* undrawn = makeTexture();
+    upload(undrawn, *fileImage("rgba.png").get());
+    CachedTexture* drawn = makeTexture();
+    upload(drawn, *fileImage("rgba.png").get());
+    draw(drawn);
+    CachedTexture* fromBytes = makeTexture();
+    upload(fromBytes, *memoryImage("rgba.png").get());
+
+    cache->setLowMemory(true);
+    EXPECT_TRUE(undrawn->placeholder);
+    EXPECT_EQ(texel(undrawn, 0, 0), kEmpty);
+    EXPECT_FALSE(drawn->placeholder);
+    EXPECT_EQ(texel(drawn, 0, 0), kRed);
+    EXPECT_FALSE(fromBytes->placeholder);
+    EXPECT_EQ(texel(fromBytes, 0, 0), kRed);
+
+    // The same state again runs nothing; drawing the placeholder queues it once.
+    cache->setLowMemory(true);
+    draw(undrawn);
+    draw(undrawn);
+    EXPECT_EQ(cache->restoreCount(), 1u);
+    EXPECT_TRUE(undrawn->placeholder);
+}
+
+TEST_F(ImageCacheGL, PlaceholdersComeBackWhenMemoryRecovers) {
+    CachedTexture* texture = makeTexture();
+    upload(texture, *fileImage("rgba.png").get());
+    cache->setLowMemory(true);
+    ASSERT_TRUE(texture->placeholder);
+    cache->setLowMemory(false);
+    EXPECT_FALSE(texture->placeholder);
+    EXPECT_EQ(texel(texture, 0, 0), kRed);
+    EXPECT_EQ(cache->restoreCount(), 0u);
+}
+
+TEST_F(ImageCacheGL, DeletedTexturesLeaveBothLists) {
+    CachedTexture* texture = makeTexture();
+    upload(texture, *fileImage("rgba.png").get());
+    cache->setLowMemory(true);
+    draw(texture);
+    ASSERT_EQ(cache->restoreCount(), 1u);
+    cache->removeTexture(texture);
+    EXPECT_EQ(cache->restoreCount(), 0u);
+    EXPECT_EQ(cache->textureCount(), 0u);
+    EXPECT_EQ(cache->currentTexture(), nullptr);
+    cache->setLowMemory(false);
+}
+
+TEST_F(ImageCacheGL, RgbUploadsTightRowsAndRestoresTheAlignment) {
+    // 3x2 RGB: rows of 9 bytes, which an alignment of 4 would misread.
+    const uint8_t pixels[18] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 200, 100, 50};
+    CachedTexture* texture = makeTexture();
+    ASSERT_EQ(GLState::current()->unpackAlignment, 4);
+    texImage2DChecked(gl.get(), GL_TEXTURE_2D, 0, GL_RGB, 3, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    EXPECT_EQ(GLState::current()->unpackAlignment, 4);
+    const auto last = texel(texture, 2, 1);
+    EXPECT_EQ(last[0], 200);
+    EXPECT_EQ(last[1], 100);
+    EXPECT_EQ(last[2], 50);
+}
+
+TEST_F(ImageCacheGL, OversizedUploadIsLoggedAndStillIssued) {
+    makeTexture();
+    const int limit = gl->maxTextureSize();
+    texImage2DChecked(gl.get(), GL_TEXTURE_2D, 0, GL_RGBA, limit + 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      nullptr);
+    GLState::getError();
+    const std::string expected = "The size of textrue(" + std::to_string(limit + 1) +
+                                 ",1) exceeds the limitted size(" + std::to_string(limit) +
+                                 ") of this device.";
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace tavix

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/core/PlatformFiles.h"
+#include "runtime/render/image/ImageDecoder.h"
+#include "runtime/render/image/ImageFormat.h"
+#include "runtime/render/image/PixelOps.h"
+#include "runtime/render/image/PngDecoder.h"
+
+namespace tavix {
+namespace {
+
+std::string fixture(const char* name) {
+    return std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images/" + name;
+}
+
+std::array<int, 4> pixelAt(const uint8_t* pixels, int width, int x, int y, int components) {
+    std::array<int, 4> out{0, 0, 0, 0};
+    for (int c = 0; c < components; ++c) {
+        out[c] = pixels[(y * width + x) * components + c];
+    }
+    return out;
+}
+
+struct FileCase {
+    const char* name;
+    int width;
+    int height;
+    int x;
+    int y;
+    std::array<int, 4> rgba;
+    int tolerance;
+};
+
+TEST(ImageDecode, EveryFixtureFormatDecodesToRgba) {
+    const FileCase cases[] = {
+        {"rgba.png", 3, 2, 1, 1, {128, 128, 128, 128}, 0},
+        {"trns.png", 2, 2, 0, 1, {0, 0, 255, 0}, 0},
+        {"rgb16.png", 2, 2, 1, 0, {0x12, 0x56, 0x9A, 255}, 1},
+        {"palette.png", 2, 2, 1, 1, {255, 255, 0, 128}, 0},
+        {"grey.png", 3, 2, 1, 0, {128, 128, 128, 255}, 0},
+        {"grey2bit.png", 4, 1, 1, 0, {85, 85, 85, 255}, 0},
+        {"image.bmp", 2, 2, 1, 1, {255, 255, 255, 255}, 0},
+        {"image.gif", 2, 2, 1, 0, {0, 255, 0, 255}, 0},
+        {"photo.jpg", 8, 8, 4, 4, {200, 100, 50, 255}, 4},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int width = 0;
+        int height = 0;
+        PixelBlock pixels =
+            decodeImageFile(fixture(c.name), &width, &height, GL_UNSIGNED_BYTE, 4, false, false);
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        const auto got = pixelAt(pixels.get(), width, c.x, c.y, 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(got[i], c.rgba[i], c.tolerance) << "channel " << i;
+        }
+    }
+}
+
+TEST(ImageDecode, BrokenAndMissingFilesGiveNoPixels) {
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(decodeImageFile(fixture("broken.png"), &width, &height, GL_UNSIGNED_BYTE, 4, false, false));
+    EXPECT_FALSE(decodeImageFile(fixture("missing.png"), &width, &height, GL_UNSIGNED_BYTE, 4, false, false));
+    EXPECT_FALSE(decodeImageFile("", &width, &height, GL_UNSIGNED_BYTE, 4, false, false));
+    ImageInfo info;
+    EXPECT_FALSE(readImageInfoFile(fixture("missing.png"), info));
+    EXPECT_EQ(lastDecodeFailure(), "can't fopen");
+}
+
+TEST(ImageDecode, InfoReadGivesSizeAndStoredChannels) {
+    ImageInfo info;
+    ASSERT_TRUE(readImageInfoFile(fixture("grey.png"), info));
+    EXPECT_EQ(info.width, 3);
+    EXPECT_EQ(info.height, 2);
+    EXPECT_EQ(info.components, 1);
+}
+
+struct PngCase {
+    const char* name;
+    int components;
+    int x;
+    int y;
+    std::array<int, 4> expected;
+};
+
+// The fallback decoder gives exactly the channel count asked for, whatever the PNG stores.
+TEST(PngFallback, ExpandsToTheRequestedChannelLayout) {
+    const PngCase cases[] = {
+        {"palette.png", 4, 1, 1, {255, 255, 0, 128}},  {"palette.png", 3, 0, 1, {0, 0, 255, 0}},
+        {"trns.png", 4, 0, 1, {0, 0, 255, 0}},         {"trns.png", 4, 1, 1, {10, 20, 30, 255}},
+        {"rgb16.png", 3, 1, 0, {0x12, 0x56, 0x9A, 0}}, {"rgb16.png", 4, 0, 1, {0, 0, 255, 255}},
+        {"grey.png", 4, 2, 0, {255, 255, 255, 255}},   {"grey.png", 2, 0, 1, {64, 255, 0, 0}},
+        {"grey2bit.png", 1, 2, 0, {170, 0, 0, 0}},     {"rgba.png", 1, 2, 0, {18, 0, 0, 0}},
+        {"rgba.png", 3, 0, 0, {255, 0, 0, 0}},
+    };
+    for (const PngCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " as " + std::to_string(c.components));
+        const ByteBuffer bytes = readFile(fixture(c.name));
+        int width = 0;
+        int height = 0;
+        int components = 0;
+        PixelBlock pixels =
+            decodePngMemory(bytes.data(), bytes.size(), &width, &height, c.components, &components);
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(components, c.components);
+        const auto got = pixelAt(pixels.get(), width, c.x, c.y, c.components);
+        for (int i = 0; i < c.components; ++i) {
+            EXPECT_NEAR(got[i], c.expected[i], 1) << "channel " << i;
+        }
+    }
+}
+
+TEST(PngFallback, RefusesWhatIsNotAWholePng) {
+    const ByteBuffer broken = readFile(fixture("broken.png"));
+    const ByteBuffer jpeg = readFile(fixture("photo.jpg"));
+    const ByteBuffer good = readFile(fixture("rgba.png"));
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(decodePngMemory(broken.data(), broken.size(), &width, &height, 4));
+    EXPECT_FALSE(decodePngMemory(jpeg.data(), jpeg.size(), &width, &height, 4));
+    // Cut inside the pixel data: the read stops at the end of the bytes.
+    EXPECT_FALSE(decodePngMemory(good.data(), good.size() - 20, &width, &height, 4));
+    EXPECT_FALSE(decodePngMemory(good.data(), 4, &width, &height, 4));
+}
+
+TEST(PixelOps, PremultiplyScalesColourByAlpha) {
+    struct Case {
+        std::array<uint8_t, 4> in;
+        std::array<uint8_t, 4> out;
+    };
+    const Case cases[] = {
+        {{255, 128, 0, 0}, {0, 0, 0, 0}},
+        {{255, 255, 255, 255}, {255, 255, 255, 255}},
+        {{200, 100, 50, 128}, {100, 50, 25, 128}},
+    };
+    for (const Case& c : cases) {
+        auto pixel = c.in;
+        premultiplyAlpha(pixel.data(), pixel.data(), 1, 1, 1);
+        EXPECT_EQ(pixel, c.out);
+    }
+}
+
+TEST(PixelOps, PremultiplyHonoursRowAlignment) {
+    // One pixel per row, rows padded to 8 bytes: the padding is left alone.
+    std::vector<uint8_t> rows = {100, 100, 100, 0, 9, 9, 9, 9, 100, 100, 100, 255, 9, 9, 9, 9};
+    premultiplyAlpha(rows.data(), rows.data(), 1, 2, 8);
+    EXPECT_EQ(rows, (std::vector<uint8_t>{0, 0, 0, 0, 9, 9, 9, 9, 100, 100, 100, 255, 9, 9, 9, 9}));
+}
+
+TEST(PixelOps, FlipReversesRowsInPlaceAndBetweenBuffers) {
+    for (size_t rowBytes : {size_t{2}, size_t{9000}}) {
+        SCOPED_TRACE(rowBytes);
+        std::vector<uint8_t> rows(rowBytes * 3);
+        for (size_t r = 0; r < 3; ++r) {
+            std::fill_n(rows.begin() + r * rowBytes, rowBytes, static_cast<uint8_t>(r + 1));
+        }
+        std::vector<uint8_t> copy(rows.size());
+        flipRows(copy.data(), rows.data(), rowBytes, 3);
+        flipRows(rows.data(), rows.data(), rowBytes, 3);
+        EXPECT_EQ(rows, copy);
+        EXPECT_EQ(rows.front(), 3);
+        EXPECT_EQ(rows[rowBytes], 2);
+        EXPECT_EQ(rows.back(), 1);
+    }
+}
+
+TEST(PixelOps, ConvertsToSixteenBitTypes) {
+    struct Case {
+        GLenum type;
+        int components;
+        std::array<uint8_t, 4> pixel;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {GL_UNSIGNED_SHORT_4_4_4_4, 4, {0xF0, 0x80, 0x10, 0xFF}, 0xF81F},
+        {GL_UNSIGNED_SHORT_5_5_5_1, 4, {0xFF, 0x00, 0xFF, 0x01}, 0xF83F},
+        {GL_UNSIGNED_SHORT_5_5_5_1, 4, {0xFF, 0xFF, 0xFF, 0x00}, 0xFFFE},
+        {GL_UNSIGNED_SHORT_5_6_5, 3, {0xFF, 0x80, 0x08, 0}, 0xFC01},
+    };
+    for (const Case& c : cases) {
+        PixelBlock out = convertPixels(c.pixel.data(), 1, 1, c.components, c.type);
+        ASSERT_TRUE(out);
+        uint16_t value = 0;
+        std::memcpy(&value, out.get(), 2);
+        EXPECT_EQ(value, c.expected) << std::hex << c.type;
+    }
+}
+
+TEST(PixelOps, ConversionRefusesMismatchedChannelsAndOtherTypes) {
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(convertPixels(pixel, 1, 1, 4, GL_UNSIGNED_SHORT_5_6_5));
+    EXPECT_FALSE(convertPixels(pixel, 1, 1, 3, GL_UNSIGNED_SHORT_4_4_4_4));
+    EXPECT_FALSE(convertPixels(pixel, 1, 1, 4, GL_FLOAT));
+}
+
+TEST(ImageDecode, DecodeAppliesPremultiplyFlipAndConversion) {
+    const ByteBuffer bytes = readFile(fixture("rgba.png"));
+    int width = 0;
+    int height = 0;
+    PixelBlock pixels =
+        decodeImageMemory(bytes.data(), bytes.size(), &width, &height, GL_UNSIGNED_BYTE, 4, true, true);
+    ASSERT_TRUE(pixels);
+    // Flipped: the half-transparent grey of the bottom row is now on top, premultiplied.
+    EXPECT_EQ(pixelAt(pixels.get(), width, 1, 0, 4), (std::array<int, 4>{64, 64, 64, 128}));
+    EXPECT_EQ(pixelAt(pixels.get(), width, 0, 1, 4), (std::array<int, 4>{255, 0, 0, 255}));
+    PixelBlock packed = decodeImageMemory(bytes.data(), bytes.size(), &width, &height,
+                                          GL_UNSIGNED_SHORT_5_6_5, 3, false, false);
+    ASSERT_TRUE(packed);
+    uint16_t first = 0;
+    std::memcpy(&first, packed.get(), 2);
+    EXPECT_EQ(first, 0xF800);
+    EXPECT_FALSE(decodeImageMemory(bytes.data(), bytes.size(), &width, &height, GL_UNSIGNED_SHORT_5_6_5, 4,
+                                   false, false));
+}
+
+TEST(ImageFormat, TableRowsAndChannelCounts) {
+    const std::pair<int, GLenum> fromComponents[] = {
+        {1, GL_LUMINANCE}, {2, GL_LUMINANCE_ALPHA}, {3, GL_RGB}, {4, GL_RGBA}};
+    for (const auto& [components, format] : fromComponents) {
+        const ImageFormat* row = findImageFormat(formatIdFromComponents(components));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->format, format);
+        EXPECT_EQ(row->type, GLenum{GL_UNSIGNED_BYTE});
+        EXPECT_EQ(row->bitsPerPixel, components * 8);
+        EXPECT_EQ(componentsOfGlFormat(format), components);
+    }
+    EXPECT_EQ(formatIdFromComponents(5), 0);
+    EXPECT_EQ(findImageFormat(0), nullptr);
+    EXPECT_EQ(componentsOfGlFormat(GL_ALPHA), 1);
+    EXPECT_EQ(componentsOfGlFormat(GL_DEPTH_COMPONENT), 0);
+}
+
+}  // namespace
+}  // namespace tavix
