@@ -1,0 +1,76 @@
+// Decodes 50 PNG and 50 JPEG files of 1024x1024, made at start, through decodeImageFile and
+// through stb_image alone, and prints images per second for each.
+#include <stb_image.h>
+#include <stb_image_write.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/render/image/ImageDecoder.h"
+
+namespace {
+
+constexpr int kSize = 1024;
+constexpr int kCount = 50;
+
+std::vector<uint8_t> makePixels(int seed) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(kSize) * kSize * 4);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * kSize + x) * 4];
+            p[0] = static_cast<uint8_t>(x + seed);
+            p[1] = static_cast<uint8_t>(y * 3 + seed);
+            p[2] = static_cast<uint8_t>((x ^ y) + seed);
+            p[3] = 255;
+        }
+    }
+    return pixels;
+}
+
+template <class Decode>
+double imagesPerSecond(const std::vector<std::string>& files, Decode decode) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& file : files) {
+        decode(file);
+    }
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    return files.size() / spent.count();
+}
+
+}  // namespace
+
+int main() {
+    const auto dir = std::filesystem::temp_directory_path() / ("image-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> png;
+    std::vector<std::string> jpeg;
+    for (int i = 0; i < kCount; ++i) {
+        const std::vector<uint8_t> pixels = makePixels(i);
+        png.push_back((dir / ("image" + std::to_string(i) + ".png")).string());
+        jpeg.push_back((dir / ("image" + std::to_string(i) + ".jpg")).string());
+        stbi_write_png(png.back().c_str(), kSize, kSize, 4, pixels.data(), kSize * 4);
+        stbi_write_jpg(jpeg.back().c_str(), kSize, kSize, 4, pixels.data(), 90);
+    }
+    auto runtime = [](const std::string& file) {
+        int width = 0;
+        int height = 0;
+        tavix::PixelBlock pixels =
+            tavix::decodeImageFile(file, &width, &height, GL_UNSIGNED_BYTE, 4, true, false);
+    };
+    auto plain = [](const std::string& file) {
+        int width = 0;
+        int height = 0;
+        int components = 0;
+        stbi_image_free(stbi_load(file.c_str(), &width, &height, &components, 4));
+    };
+    for (const auto& [name, files] : {std::pair{"PNG", &png}, std::pair{"JPEG", &jpeg}}) {
+        std::printf("%-4s 1024x1024 x%d  decodeImageFile: %7.1f images/s   stb_image alone: %7.1f images/s\n",
+                    name, kCount, imagesPerSecond(*files, runtime), imagesPerSecond(*files, plain));
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}
