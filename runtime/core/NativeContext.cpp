@@ -4,6 +4,7 @@
 #include "runtime/core/ExternalInterface.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/ScriptEngine.h"
+#include "runtime/core/Timers.h"
 
 #include <chrono>
 
@@ -27,6 +28,7 @@ NativeContext::~NativeContext() {
     if (g_current == this) {
         g_current = nullptr;
     }
+    releaseTimers();
     // The engine's teardown still reaches this context through the script object, so it goes
     // before the holder that `tavix_native` lives in.
     m_scriptEngine.reset();
@@ -40,6 +42,24 @@ NativeContext* NativeContext::current() {
 
 void NativeContext::setCurrent(NativeContext* context) {
     g_current = context;
+}
+
+void NativeContext::createTimers() {
+    releaseTimers();
+    m_timers = std::make_unique<Timers>();
+    m_timers->init();
+    Timers::setCurrent(m_timers.get());
+}
+
+void NativeContext::releaseTimers() {
+    // The destructor forgets the current pointer when it names these timers.
+    m_timers.reset();
+}
+
+void NativeContext::updateTimers(float dt) {
+    if (m_timers) {
+        m_timers->update(dt);
+    }
 }
 
 void NativeContext::setState(int state, const std::string& json) {

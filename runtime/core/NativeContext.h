@@ -11,7 +11,9 @@
 namespace tavix {
 
 class AsyncTaskSystem;
+class Network;
 class ScriptEngine;
+class Timers;
 
 // Run states of a context; the host hears of starting, running and error.
 enum RunState : int {
@@ -49,6 +51,9 @@ public:
 
     AsyncTaskSystem* asyncTasks() const { return m_asyncTasks.get(); }
     ScriptEngine* scriptEngine() const { return m_scriptEngine.get(); }
+    Timers* timers() const { return m_timers.get(); }
+    // The network manager of the host's context; null while there is none.
+    virtual Network* network() const { return nullptr; }
 
     // --- run state
     int state() const { return m_state; }
@@ -94,7 +99,8 @@ protected:
     virtual void flushTouchMoves() {}
     virtual void updateFpsBoard() {}
     virtual void updateMedia(float) {}
-    virtual void updateTimers(float) {}
+    // Advances the script timers (when there are any) by the frame's time.
+    virtual void updateTimers(float dt);
     // Brings the main canvas to the screen and ends the GL frame.
     virtual void presentMainCanvas() {}
     virtual void drawSplash(float) {}
@@ -108,6 +114,10 @@ protected:
     void setReloadPending(bool value) { m_reloadPending = value; }
     std::unique_ptr<AsyncTaskSystem>& asyncTaskSlot() { return m_asyncTasks; }
     std::unique_ptr<ScriptEngine>& scriptEngineSlot() { return m_scriptEngine; }
+    // Makes fresh timers the script functions reach, replacing earlier ones.
+    void createTimers();
+    // Timers hold script callbacks: they go while the script engine still exists.
+    void releaseTimers();
 
 private:
     bool m_debugMode = false;
@@ -116,6 +126,7 @@ private:
     ScriptRef<CoreObject> m_tavixNative;
     std::unique_ptr<AsyncTaskSystem> m_asyncTasks;
     std::unique_ptr<ScriptEngine> m_scriptEngine;
+    std::unique_ptr<Timers> m_timers;
     int m_state = RunStateInitial;
     bool m_started = false;
     int m_pauseCount = 0;

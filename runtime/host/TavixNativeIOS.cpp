@@ -93,7 +93,16 @@ void TavixNativeIOS::setFPSBoardEnable(bool enabled) {
 }
 
 std::string TavixNativeIOS::getNetworkState() const {
-    return {};
+    return m_player ? m_player->getNetworkStatus() : std::string();
+}
+
+void TavixNativeIOS::setNetworkStatusChangeCallback(std::function<void(const std::string& state)> callback) {
+    if (!m_player) {
+        return;
+    }
+    // The number is not passed on: the host gets the text, read afresh when the change arrives.
+    m_player->setNetworkStatusChangeCallback(
+        [this, callback = std::move(callback)](std::int64_t) { callback(getNetworkState()); });
 }
 
 void TavixNativeIOS::destroy() {

@@ -35,8 +35,10 @@ public:
     void setExternalInterface(const std::string& name, HostFunction callback);
     void callExternalInterface(const std::string& name, const std::string& value);
     void setFPSBoardEnable(bool enabled);
-    // Empty until the network service gives the player a reachability listener.
+    // The reachability text of the player's listener; empty without a player.
     std::string getNetworkState() const;
+    // `callback` hears the current text on every reachability change the listener reports.
+    void setNetworkStatusChangeCallback(std::function<void(const std::string& state)> callback);
     void destroy();
 
     bool gameStarted() const { return m_gameStarted; }

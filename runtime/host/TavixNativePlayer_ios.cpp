@@ -9,7 +9,7 @@
 
 #include "oskit/app/AppPaths.h"
 #include "oskit/app/Application.h"
-#include "runtime/core/AsyncTaskSystem.h"
+#include "runtime/core/ExternalInterface.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/ScriptBundle.h"
@@ -24,6 +24,12 @@
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/host/iOSNativeContext.h"
 #include "runtime/render/gl/GLState.h"
+#include "runtime/services/files/FileRoots.h"
+#include "runtime/services/files/FileSystem.h"
+#include "runtime/services/network/DownloadResultJson.h"
+#include "runtime/services/network/Network.h"
+#include "runtime/services/network/NetworkStateListener.h"
+#include "runtime/services/network/ResourceRequestCache.h"
 
 namespace tavix {
 
@@ -91,6 +97,42 @@ bool isUrl(const std::string& entry) {
     return entry.find("://") != std::string::npos && entry.rfind("file://", 0) != 0;
 }
 
+bool isScriptUrl(const std::string& url) {
+    const std::string path = url.substr(0, url.find_first_of("?#"));
+    return path.size() > 3 && path.compare(path.size() - 3, 3, ".js") == 0;
+}
+
+// Runs a game's entry script once its download arrives; an HTTP error or a failed transfer puts
+// the context in the error state instead.
+class EntryScriptListener : public UrlRequestListener {
+public:
+    explicit EntryScriptListener(iOSNativeContext* context) : m_context(context) {}
+
+    void onHeader(const std::string&, std::int32_t status) override { m_status = status; }
+    void onSuccess(const std::string& url, const std::string& filePath) override {
+        ByteBuffer source = FileSystem::shared().readText(filePath, false);
+        if (m_status >= 400 || source.isEmpty()) {
+            fail(makeDownloadResultJson(url, filePath, m_status >= 400 ? m_status : 404));
+            return;
+        }
+        const std::string text(reinterpret_cast<const char*>(source.data()), source.size());
+        m_context->scriptEngine()->runScript(text.c_str(), url.c_str(), 0);
+        m_context->setState(RunStateStarting);
+    }
+    void onSuccess(const std::string&, const std::uint8_t*, size_t, bool) override {}
+    void onError(const std::string& json) override { fail(json); }
+    void onTimeout(const std::string& json) override { fail(json); }
+
+private:
+    void fail(const std::string& json) {
+        logMessage(LogError, "entry script: %s", json.c_str());
+        m_context->setState(RunStateError, json);
+    }
+
+    iOSNativeContext* m_context;
+    std::int32_t m_status = 200;
+};
+
 }  // namespace
 
 std::shared_ptr<TavixNativePlayer_ios> TavixNativePlayer_ios::getInstance() {
@@ -157,6 +199,9 @@ TavixNativePlayer_ios::TavixNativePlayer_ios() : m_scope(std::make_unique<EAGLCo
     m_glView = m_rootView->getGLView();
     m_glView->setCtx(m_context.get());
     m_glView->layoutSubviews();
+    // One listener per process, never deleted: hosts may keep asking after a player is gone.
+    static NetworkStateListener* listener = NetworkStateListener::create();
+    m_networkListener = std::shared_ptr<NetworkStateListener>(listener, NetworkStateListener::noopDeleter);
 }
 
 TavixNativePlayer_ios::~TavixNativePlayer_ios() {
@@ -219,6 +264,11 @@ void TavixNativePlayer_ios::start() {
 }
 
 void TavixNativePlayer_ios::configureGameRoot(const std::string& libraryDirectory) {
+    FileSystem& files = FileSystem::shared();
+    files.unloadArchives();
+    files.reset();
+    files.setArchiveKey(getOptionString("encKey", ""));
+    FileRoots::clearRoots();
     const int mode = getIntOption("runtime.mode", 0);
     m_workDirectory = gameRootPath(getOptionString("cachePath", libraryDirectory), mode);
     std::error_code error;
@@ -226,6 +276,7 @@ void TavixNativePlayer_ios::configureGameRoot(const std::string& libraryDirector
     if (error) {
         logMessage(LogError, "game root %s: %s", m_workDirectory.c_str(), error.message().c_str());
     }
+    files.setWorkDirectory(m_workDirectory);
     if (mode == 2) {
         setOptionString("Entry", "http://local/index.html");
     }
@@ -262,12 +313,11 @@ void TavixNativePlayer_ios::runtimeLaunch() {
 }
 
 void TavixNativePlayer_ios::launchLocalEntry() {
-    // The smallest launch until the document loader exists: a local game folder starts by running
-    // its entry script, and then counts as a loaded start page.
+    // The smallest launch until the document loader exists: the entry script of a local game
+    // folder, or a script URL fetched through the network, runs and then counts as a loaded start page.
     const std::string entry = getOptionString("Entry", "");
     if (isUrl(entry)) {
-        logMessage(LogWarning, "%s: loading a start page from a URL needs the network service",
-                   entry.c_str());
+        launchRemoteEntry(entry);
         return;
     }
     const std::string path = findEntryScript(entry);
@@ -280,6 +330,22 @@ void TavixNativePlayer_ios::launchLocalEntry() {
     source << file.rdbuf();
     m_context->scriptEngine()->runScript(source.str().c_str(), path.c_str(), 0);
     m_context->setState(RunStateStarting);
+}
+
+void TavixNativePlayer_ios::launchRemoteEntry(const std::string& url) {
+    Network* network = m_context->network();
+    auto* cache = network ? dynamic_cast<ResourceRequestCache*>(&network->cache()) : nullptr;
+    if (!cache || !isScriptUrl(url)) {
+        logMessage(LogError, "%s: only a script URL can start a game until pages can be loaded", url.c_str());
+        m_context->setState(RunStateError, "{\"url\":\"" + jsonEscape(url) + "\",\"code\":0}");
+        return;
+    }
+    // The game's other files resolve against the entry's folder, as against a start page's.
+    cache->resources().setBaseUrl(url.c_str());
+    RequestInfo info;
+    info.url = url;
+    info.type = GetToCache;
+    network->request(std::move(info), std::make_unique<EntryScriptListener>(m_context.get()));
 }
 
 void TavixNativePlayer_ios::pause() {
@@ -333,7 +399,7 @@ void TavixNativePlayer_ios::reload() {
 
 void TavixNativePlayer_ios::destroy() {
     enterEAGLContext();
-    m_interfaces.clear();
+    ExternalInterface::reset();
     if (oskit::Application* app = oskit::Application::current(); app && m_backgroundObserver) {
         app->removeObserver(m_backgroundObserver);
     }
@@ -350,6 +416,7 @@ void TavixNativePlayer_ios::destroy() {
         m_ticker.reset();
     }
     m_memory.reset();
+    m_networkListener.reset();
     if (g_instance.get() == this) {
         g_instance.reset();
     }
@@ -442,31 +509,26 @@ bool TavixNativePlayer_ios::takePresented() {
 }
 
 void TavixNativePlayer_ios::setRuntimeInterface(const std::string& name, HostFunction function) {
-    m_interfaces[name] = std::move(function);
-}
-
-void TavixNativePlayer_ios::callHostInterface(const std::string& name, const std::string& value) {
-    auto it = m_interfaces.find(name);
-    if (it == m_interfaces.end() || !it->second) {
-        return;
-    }
-    // A copy: the host function may register or reset functions while it runs.
-    HostFunction function = it->second;
-    function(value);
+    ExternalInterface::registerNative(name, std::move(function));
 }
 
 void TavixNativePlayer_ios::callTavixInterface(const std::string& name, const std::string& value) {
-    const std::string json =
-        "{\"functionName\":\"" + jsonEscape(name) + "\",\"value\":\"" + jsonEscape(value) + "\"}";
-    AsyncTaskSystem::postToMain([json] {
-        NativeContext* context = NativeContext::current();
-        if (!context) {
-            return;
-        }
-        Variant argument = Variant::fromStdString(json);
-        CoreObject::callMethod(context->tavixNative().get(), VariantUndefined, "invokeCallback", 1,
-                               &argument);
-    });
+    ExternalInterface::queueCallJs(name, value, NativeContext::current());
+}
+
+std::string TavixNativePlayer_ios::getNetworkStatus() const {
+    if (!m_networkListener) {
+        return {};
+    }
+    const std::int32_t status = NetworkStateListener::getStatus();
+    return status >= 0 && status <= 2 ? NetworkStateListener::statusText(status) : "Error";
+}
+
+void TavixNativePlayer_ios::setNetworkStatusChangeCallback(
+    std::function<void(std::int64_t status)> callback) {
+    if (m_networkListener) {
+        NetworkStateListener::setChangeCallback(std::move(callback));
+    }
 }
 
 void TavixNativePlayer_ios::setFPSBoardEnable(bool enabled) {

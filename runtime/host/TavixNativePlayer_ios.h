@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@ class MemoryUsageInfo;
 class TavixEAGLView;
 class TavixRTRootView;
 class TavixRenderTicker;
+class NetworkStateListener;
 class iOSNativeContext;
 
 // The process-wide player: owns the current native context, the root view with the GL view, the
@@ -68,11 +70,14 @@ public:
     void exitEAGLContext();
     bool takePresented();
 
-    // Host functions by name; the runtime's host events ("@onState", "@onError" ...) reach them.
+    // Registers a host function with the bridge; the runtime's host events ("@onState",
+    // "@onError" ...) reach it too, on the main run loop.
     void setRuntimeInterface(const std::string& name, HostFunction function);
-    void callHostInterface(const std::string& name, const std::string& value);
     // Queues `tavix_native.invokeCallback({"functionName","value"})` for the next frame step.
     void callTavixInterface(const std::string& name, const std::string& value);
+    // "NotReachable", "ReachableViaWWAN", "ReachableViaWiFi", "Error"; "" without a listener.
+    std::string getNetworkStatus() const;
+    void setNetworkStatusChangeCallback(std::function<void(std::int64_t status)> callback);
     void setFPSBoardEnable(bool enabled);
     void setLogLevel(int level);
     void offsetForKeyBoard(bool visible, float y);
@@ -87,6 +92,7 @@ private:
     void configureGameRoot(const std::string& libraryDirectory);
     void runtimeLaunch();
     void launchLocalEntry();
+    void launchRemoteEntry(const std::string& url);
     void makeContext();
 
     std::unique_ptr<iOSNativeContext> m_context;
@@ -96,7 +102,7 @@ private:
     std::unique_ptr<MemoryUsageInfo> m_memory;
     std::unique_ptr<TavixRenderTicker> m_ticker;
     bool m_clearScreenBuffer = false;
-    std::map<std::string, HostFunction> m_interfaces;
+    std::shared_ptr<NetworkStateListener> m_networkListener;
     std::string m_workDirectory;
     unsigned long long m_backgroundObserver = 0;
     double m_lastTick = -1;

@@ -14,6 +14,10 @@
 #include "runtime/host/TavixSplash.h"
 #include "runtime/host/WebGLStandIn.h"
 #include "runtime/host/iOSGLContext.h"
+#include "runtime/services/files/FileRoots.h"
+#include "runtime/services/files/FileSystem.h"
+#include "runtime/services/network/Network.h"
+#include "runtime/services/network/ResourceRequestCache.h"
 
 namespace tavix {
 
@@ -23,8 +27,11 @@ iOSNativeContext::iOSNativeContext(TavixNativePlayer_ios* player) : m_player(pla
 
 iOSNativeContext::~iOSNativeContext() {
     ScreenMetrics::detach(this);
+    // Transfers end without events before the task system that would carry them goes.
+    m_network.reset();
     // The canvas contexts and the shared 2D context draw into the main GL context's share group:
     // they go while it still exists, and only then the main GL context itself.
+    releaseTimers();
     if (scriptEngine()) {
         scriptEngine()->destroy();
         scriptEngineSlot().reset();
@@ -45,6 +52,7 @@ bool iOSNativeContext::probeDebugMode(const std::string& documentsDirectory) {
     }
     setDebugMode(true);
     setLogLevel(LogDebug);
+    FileSystem::shared().setWorkDirectory(documentsDirectory + "/games/");
     if (m_player) {
         m_player->setWorkDirectory(documentsDirectory + "/games/");
     }
@@ -65,11 +73,15 @@ void iOSNativeContext::init() {
     if (mode == 1 || mode == 2) {
         setRunMode(mode);
         setState(RunStateStarting);
+        FileRoots::createMiniGameRoots();
     }
     asyncTaskSlot() = std::make_unique<AsyncTaskSystem>();
     m_touchSystem = std::make_unique<TouchSystem>(*this);
+    m_network = std::make_unique<Network>(this, std::make_unique<ResourceRequestCache>(runMode()));
     asyncTasks()->init();
+    createTimers();
     m_touchSystem->init();
+    m_network->init();
     setStarted(true);
     GLContext::resetDrawCallCounts();
     if (scriptEngine()) {
@@ -84,6 +96,7 @@ void iOSNativeContext::init() {
 
 void iOSNativeContext::releaseSystems() {
     m_splash.reset();
+    releaseTimers();
     if (scriptEngine()) {
         scriptEngine()->destroy();
         scriptEngineSlot().reset();
@@ -94,6 +107,10 @@ void iOSNativeContext::stop(bool clearOptions) {
     setState(RunStateStopped);
     setStarted(false);
     releaseSystems();
+    if (m_network) {
+        m_network->cancelAll();
+        m_network.reset();
+    }
     m_touchSystem.reset();
     asyncTaskSlot().reset();
     m_webgl.reset();
@@ -111,6 +128,9 @@ void iOSNativeContext::callScript(const char* name) {
 
 void iOSNativeContext::pause() {
     setStarted(false);
+    if (m_network) {
+        m_network->pause();
+    }
     callScript("onPause");
     if (m_splash) {
         m_splash->pause();
@@ -119,6 +139,9 @@ void iOSNativeContext::pause() {
 
 void iOSNativeContext::resume() {
     setStarted(true);
+    if (m_network) {
+        m_network->resume();
+    }
     callScript("onResume");
     if (m_splash) {
         m_splash->resume();
@@ -146,12 +169,6 @@ WebGLStandIn* iOSNativeContext::screenWebGL() {
         m_webgl = ObjectRef<WebGLStandIn>::adopt(new WebGLStandIn(m_glContext.get()));
     }
     return m_webgl.get();
-}
-
-void iOSNativeContext::callNative(const std::string& name, const std::string& value) {
-    if (m_player) {
-        m_player->callHostInterface(name, value);
-    }
 }
 
 void iOSNativeContext::dispatchTouch(int type, int count, const int64_t ids[], const float xs[],

@@ -14,6 +14,7 @@ class SerialQueue;
 
 namespace tavix {
 
+class Network;
 class TavixNativePlayer_ios;
 class TavixSplash;
 class iOSGLContext;
@@ -21,8 +22,9 @@ class Shared2dContext;
 class WebGLStandIn;
 
 // The native context of one running game on this host: the main GL context of the view, the
-// shared 2D context, the start-up logo, the touch system and the queue for socket events, on top
-// of the core context's task system, script engine and frame step.
+// shared 2D context, the start-up logo, the touch system, the network manager over the download
+// cache and the queue for socket events, on top of the core context's task system, timers, script
+// engine and frame step. Host events go to the host through the external-interface bridge.
 class iOSNativeContext : public NativeContext, public TouchTarget, public ScreenRotationTarget {
 public:
     // Creates the main GL context, which becomes current.
@@ -49,7 +51,7 @@ public:
     // The script's WebGL stand-in on the screen, made on first use.
     WebGLStandIn* screenWebGL();
 
-    void callNative(const std::string& name, const std::string& value) override;
+    Network* network() const override { return m_network.get(); }
     void dispatchTouch(int type, int count, const int64_t ids[], const float xs[], const float ys[]) override;
     void applyScreenRotation(int windowInnerWidth, int windowInnerHeight) override;
 
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<oskit::SerialQueue> m_jsQueue;
     std::unique_ptr<iOSGLContext> m_glContext;
     std::unique_ptr<TouchSystem> m_touchSystem;
+    std::unique_ptr<Network> m_network;
     std::unique_ptr<TavixSplash> m_splash;
     ObjectRef<CoreObject> m_mainCanvas;
     ObjectRef<Shared2dContext> m_shared2d;

@@ -25,6 +25,11 @@ extern "C" void onStopSignal(int) {
 // How often the loop looks at the stop flag set by SIGINT/SIGTERM.
 constexpr double kSignalPollSeconds = 0.1;
 
+bool isScriptUrl(const std::string& url) {
+    const std::string path = url.substr(0, url.find_first_of("?#"));
+    return path.size() > 3 && path.compare(path.size() - 3, 3, ".js") == 0;
+}
+
 }  // namespace
 
 Player::Player(PlayerOptions options) : m_options(std::move(options)) {}
@@ -39,25 +44,36 @@ Player::~Player() {
 
 bool Player::startGame() {
     const std::string& game = m_options.game;
+    std::string entry;
     if (game.find("://") != std::string::npos && game.rfind("file://", 0) != 0) {
-        std::fprintf(stderr, "tavix-player: %s: running a game from a URL needs the network service\n",
-                     game.c_str());
-        return false;
-    }
-    std::error_code error;
-    const std::string folder = std::filesystem::absolute(game, error).lexically_normal().string();
-    if (TavixNativePlayer_ios::findEntryScript(folder).empty()) {
-        std::fprintf(stderr, "tavix-player: %s: no game.js, main.js or index.js in that folder\n",
-                     game.c_str());
-        return false;
+        if (!isScriptUrl(game)) {
+            std::fprintf(
+                stderr,
+                "tavix-player: %s: only a script URL (.js) can start a game until pages can be loaded\n",
+                game.c_str());
+            return false;
+        }
+        entry = game;
+    } else {
+        std::error_code error;
+        entry = std::filesystem::absolute(game, error).lexically_normal().string();
+        if (TavixNativePlayer_ios::findEntryScript(entry).empty()) {
+            std::fprintf(stderr, "tavix-player: %s: no game.js, main.js or index.js in that folder\n",
+                         game.c_str());
+            return false;
+        }
     }
     m_front = std::make_unique<TavixNativeIOS>();
     m_front->config().showFPS = false;
     for (const auto& [key, value] : m_options.runtimeOptions) {
         m_front->setOption(key, value);
     }
+    // A game that fails to load (a download error, a missing script) says so.
+    m_front->setExternalInterface("@onError", [](const std::string& value) {
+        std::fprintf(stderr, "tavix-player: game error %s\n", value.c_str());
+    });
     m_front->createEAGLView();
-    m_front->startGame(folder);
+    m_front->startGame(entry);
     return true;
 }
 

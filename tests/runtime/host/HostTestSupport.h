@@ -68,11 +68,19 @@ public:
         oskit::AppPaths::reset();
     }
 
-    void startGame() { front->startGame(gameRoot); }
+    void startGame() {
+        front->startGame(gameRoot);
+        deliverHostCalls();
+    }
+    // Host functions run on the process's main run loop, apart from the display clock's loop.
+    static void deliverHostCalls() { oskit::RunLoop::main().runUntilIdle(); }
     TavixNativePlayer_ios* player() const { return front->player(); }
     iOSNativeContext* context() const { return player()->getContext(); }
     // Runs one display refresh.
-    void tick() { m_loop.advance(1.0 / 60.0); }
+    void tick() {
+        m_loop.advance(1.0 / 60.0);
+        deliverHostCalls();
+    }
     void ticks(int count) {
         for (int i = 0; i < count; ++i) {
             tick();

@@ -279,7 +279,7 @@ TEST(TavixPlayer, GameArgumentsAreCheckedBeforeAnythingRuns) {
         std::vector<std::string> arguments;
         const char* message;
     } cases[] = {
-        {{"--headless", "--frames", "1", "http://example.invalid/index.html"}, "needs the network service"},
+        {{"--headless", "--frames", "1", "http://example.invalid/index.html"}, "only a script URL"},
         {{"--headless", "--frames", "1", directory.path()}, "no game.js"},
         {{"--option", "novalue"}, "--option needs key=value"},
         {{"--mode", "3"}, "--mode needs"},
