@@ -9,6 +9,14 @@ namespace tavix {
 
 namespace {
 
+ScriptClassRegistration g_webglRegistration = nullptr;
+
+void publishWebGLClasses(JSContextRef context, JSObjectRef target) {
+    if (g_webglRegistration) {
+        g_webglRegistration(context, target);
+    }
+}
+
 // The order is fixed; each class fills in its publish function where it is built.
 constexpr ScriptClassEntry kScriptClasses[] = {
     {"DomParser", true, publishDomParserClass},
@@ -30,7 +38,7 @@ constexpr ScriptClassEntry kScriptClasses[] = {
     {"NativeAudio", false, nullptr},
     {"NativeVideo", false, nullptr},
     {"indexedDB", false, nullptr},
-    {"WebGLObject", false, nullptr},
+    {"WebGLObject", false, publishWebGLClasses},
     {"WebGLBuffer", false, nullptr},
     {"WebGLFramebuffer", false, nullptr},
     {"WebGLProgram", false, nullptr},
@@ -55,6 +63,10 @@ constexpr ScriptClassEntry kScriptClasses[] = {
 
 std::span<const ScriptClassEntry> scriptClassList() {
     return kScriptClasses;
+}
+
+void setWebGLClassRegistration(ScriptClassRegistration registration) {
+    g_webglRegistration = registration;
 }
 
 }  // namespace tavix

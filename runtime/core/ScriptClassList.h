@@ -18,4 +18,9 @@ struct ScriptClassEntry {
 // Every script class, in the order the engine publishes them.
 std::span<const ScriptClassEntry> scriptClassList();
 
+// The fifteen WebGL classes live in the rendering layer, which hands in the one function that
+// registers them all in their order; the slot of `WebGLObject` calls it.
+using ScriptClassRegistration = void (*)(JSContextRef context, JSObjectRef target);
+void setWebGLClassRegistration(ScriptClassRegistration registration);
+
 }  // namespace tavix

@@ -13,6 +13,8 @@
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/TavixSplash.h"
 #include "runtime/host/WebGLStandIn.h"
+#include "runtime/render/webgl/WebGLRenderingContextBinding.h"
+#include "runtime/render/webgl/WebGLScriptClasses.h"
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/services/files/FileRoots.h"
 #include "runtime/services/files/FileSystem.h"
@@ -85,9 +87,10 @@ void iOSNativeContext::init() {
     setStarted(true);
     GLContext::resetDrawCallCounts();
     if (scriptEngine()) {
+        installWebGLClasses();
         scriptEngine()->init();
         if (CoreObject* object = tavixNative().get(); object && object->wrapper()) {
-            WebGLStandIn::install(object->context(), object->wrapper());
+            installCreateWebGLContext(object->context(), object->wrapper());
         }
     }
     startClock();

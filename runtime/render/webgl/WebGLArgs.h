@@ -1,0 +1,36 @@
+#pragma once
+
+#include <JavaScriptCore/JavaScript.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tavix {
+
+// Argument shapes of the WebGL operations beyond plain numbers, as the binding converts them.
+
+// A uniform location as GL numbers it: the script's number minus one (null becomes -1).
+struct UniformLocation {
+    int32_t value = -1;
+};
+
+// Element arrays of the uniform and vertex-attribute calls; `count` whole elements.
+struct FloatArray {
+    const float* data = nullptr;
+    size_t count = 0;
+};
+
+struct IntArray {
+    const int32_t* data = nullptr;
+    size_t count = 0;
+};
+
+// Bytes of a typed array or ArrayBuffer; `type` is kJSTypedArrayTypeArrayBuffer for a plain buffer
+// and kJSTypedArrayTypeNone when the value was neither (then no data).
+struct ByteView {
+    void* data = nullptr;
+    size_t byteLength = 0;
+    JSTypedArrayType type = kJSTypedArrayTypeNone;
+};
+
+}  // namespace tavix

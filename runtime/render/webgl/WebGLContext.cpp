@@ -1,0 +1,332 @@
+#include "runtime/render/webgl/WebGLContext.h"
+
+#include <algorithm>
+
+#include "runtime/core/Log.h"
+#include "runtime/core/WrapperRegistry.h"
+#include "runtime/host/GLContext.h"
+#include "runtime/host/ScreenMetrics.h"
+#include "runtime/host/iOSGLContext.h"
+#include "runtime/host/iOSNativeContext.h"
+#include "runtime/render/webgl/PngDataUrl.h"
+#include "runtime/render/webgl/WebGLExtensionRegistry.h"
+#include "runtime/render/webgl/WebGLObject.h"
+#include "runtime/render/webgl/WebGLProgram.h"
+#include "runtime/render/webgl/WebGLScriptClasses.h"
+#include "runtime/render/webgl/WebGLTexture.h"
+
+namespace tavix {
+
+namespace {
+
+GLContext* mainGLContext() {
+    auto* native = dynamic_cast<iOSNativeContext*>(NativeContext::current());
+    return native ? native->glContext() : nullptr;
+}
+
+}  // namespace
+
+void WebGLContext::reportError(const char* operation, const char* glError, const char* text) {
+    logMessage(LogError, "WebGL.%s: Error(%s): %s", operation, glError, text);
+}
+
+WebGLContext::WebGLContext(CoreObject* canvas, int attributeFlags, bool mainCanvas, int canvasWidth,
+                           int canvasHeight)
+    : CanvasContext(canvas, KindWebGL), m_attributeFlags(attributeFlags), m_hasCanvas(canvas != nullptr) {
+    if (!canvas || mainCanvas) {
+        attachGLContext(mainGLContext());
+    }
+    if (canvas) {
+        resize(canvasWidth, canvasHeight);
+    }
+}
+
+WebGLContext::~WebGLContext() {
+    m_colorTexture.reset();
+    if (m_glContext && m_glContext->target() == this) {
+        m_glContext->setTarget(nullptr);
+    }
+    if (m_ownGLContext) {
+        m_ownGLContext.reset();
+        if (GLContext* main = mainGLContext()) {
+            main->makeCurrent();
+        }
+    }
+    m_extensions.reset();
+}
+
+void WebGLContext::createJSObject(JSContextRef context) {
+    makeWrapper(context, webglScriptClass(WebGLClass::RenderingContext), this);
+}
+
+bool WebGLContext::ready() {
+    makeCurrent();
+    return m_glContext != nullptr;
+}
+
+void WebGLContext::makeCurrent() {
+    if (!m_glContext) {
+        attachGLContext(nullptr);
+    }
+    if (m_glContext) {
+        m_glContext->makeCurrent();
+    }
+}
+
+void WebGLContext::attachGLContext(GLContext* context) {
+    GLContext* chosen = context;
+    if (!chosen) {
+        GLContext* main = mainGLContext();
+        if (!main) {
+            return;
+        }
+        const NativeContext* native = NativeContext::current();
+        if ((native && native->runMode() == 1) || main->target()) {
+            m_ownGLContext = std::make_unique<GLContext>(main, m_attributeFlags);
+            chosen = m_ownGLContext.get();
+        } else {
+            chosen = main;
+        }
+    }
+    chosen->setTarget(this);
+    m_glContext = chosen;
+    initGLLimits();
+    m_glContext->makeCurrent();
+    if (!m_glContext->parent()) {
+        return;
+    }
+    m_colorTexture = ObjectRef<WebGLTexture>::adopt(WebGLTexture::create());
+    GLState::bindTexture(GL_TEXTURE_2D, m_colorTexture->name());
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    resetColorTexture();
+}
+
+void WebGLContext::initGLLimits() {
+    m_glContext->makeCurrent();
+    m_maxTextureSize = m_glContext->maxTextureSize();
+    m_defaultFramebuffer = m_glContext->getDefaultFramebuffer();
+    m_premultiplyAlpha = false;
+    const int w = ScreenMetrics::getPhysicalWidth();
+    const int h = ScreenMetrics::getPhysicalHeight();
+    m_glContext->setTargetViewport(0, 0, w, h);
+    m_glContext->setTargetScissor(0, 0, w, h);
+}
+
+void WebGLContext::resetColorTexture() {
+    bindTexture(GL_TEXTURE_2D, m_colorTexture.get());
+    makeCurrent();
+    uploadTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture.get(), 0);
+}
+
+void WebGLContext::resize(int width, int height) {
+    if (width == m_width && height == m_height) {
+        return;
+    }
+    if (!m_glContext) {
+        m_width = width;
+        m_height = height;
+        return;
+    }
+    const int limit = m_glContext->maxTextureSize();
+    if (static_cast<unsigned>(width) > static_cast<unsigned>(limit) ||
+        static_cast<unsigned>(height) > static_cast<unsigned>(limit)) {
+        logMessage(LogWarning, "CanvasResize(%d, %d) exceeds the limitted size(%d) of this device.", width,
+                   height, limit);
+        // Compared as unsigned, so a negative size also ends at the limit.
+        if (static_cast<unsigned>(width) > static_cast<unsigned>(limit)) {
+            width = limit;
+        }
+        if (static_cast<unsigned>(height) > static_cast<unsigned>(limit)) {
+            height = limit;
+        }
+    }
+    m_width = width;
+    m_height = height;
+    if (m_glContext->parent()) {
+        makeCurrent();
+        m_glContext->setRenderbufferSize(width, height);
+        resetColorTexture();
+        m_glContext->allocStencilStorage(width, height);
+    }
+}
+
+void WebGLContext::setCanvasWidth(int width) {
+    resize(width, m_height);
+}
+
+void WebGLContext::setCanvasHeight(int height) {
+    resize(m_width, height);
+}
+
+std::vector<uint8_t> WebGLContext::readCanvasPixels(bool& bottomUp, int& readWidth, int& readHeight) {
+    readWidth = m_width;
+    readHeight = m_height;
+    bottomUp = false;
+    if (!m_glContext->parent()) {
+        readWidth = static_cast<int>(static_cast<float>(m_width) * ScreenMetrics::getCanvasScaleX());
+        readHeight = static_cast<int>(static_cast<float>(m_height) * ScreenMetrics::getCanvasScaleY());
+        bottomUp = true;
+    }
+    if (readWidth <= 0 || readHeight <= 0) {
+        return {};
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(readWidth) * readHeight * 4);
+    GLState::flush();
+    // Rows of RGBA bytes are whole words, so the pack alignment never pads them.
+    GLState::readPixels(0, 0, readWidth, readHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+std::string WebGLContext::toDataURL() {
+    if (!ready()) {
+        return {};
+    }
+    bool bottomUp = false;
+    int w = 0;
+    int h = 0;
+    std::vector<uint8_t> pixels = readCanvasPixels(bottomUp, w, h);
+    if (pixels.empty()) {
+        return {};
+    }
+    return encodePngDataUrl(pixels.data(), w, h, bottomUp, m_width, m_height);
+}
+
+void WebGLContext::readPixelsChecked(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                                     GLenum type, void* dest, size_t byteLength, size_t elementSize) {
+    if (!ready()) {
+        return;
+    }
+    if (!dest) {
+        reportError("readPixels", "GL_INVALID_VALUE", "no destination ArrayBufferView");
+        return;
+    }
+    size_t typeSize = 1;
+    if (type == GL_FLOAT) {
+        typeSize = 4;
+    } else if (type == GL_UNSIGNED_SHORT_4_4_4_4 || type == GL_UNSIGNED_SHORT_5_5_5_1 ||
+               type == GL_UNSIGNED_SHORT_5_6_5 || type == kHalfFloatOES) {
+        typeSize = 2;
+    }
+    if (elementSize != typeSize) {
+        reportError("readPixels", "GL_INVALID_OPERATION",
+                    "ArrayBufferView was the wrong type for the pixel format");
+        return;
+    }
+    // The destination must hold every padded row GL writes.
+    const size_t components = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : 1;
+    const size_t pixelSize = typeSize == 1 ? components : typeSize == 4 ? components * 4 : 2;
+    if (width < 0 || height < 0) {
+        reportError("readPixels", "GL_INVALID_VALUE", "negative size");
+        return;
+    }
+    const size_t alignment = static_cast<size_t>(std::max(1, GLState::current()->packAlignment));
+    const size_t row = (static_cast<size_t>(width) * pixelSize + alignment - 1) / alignment * alignment;
+    const size_t needed = height == 0 ? 0 : row * (static_cast<size_t>(height) - 1) + width * pixelSize;
+    if (byteLength < needed) {
+        reportError("readPixels", "GL_INVALID_OPERATION", "buffer size not big enough");
+        return;
+    }
+    GLState::flush();
+    GLState::readPixels(x, y, width, height, format, type, dest);
+}
+
+// The canvas into the texture `texture` bound to `target`'s slot: a child context copies from its
+// own framebuffer; on the screen the picture is read back, turned right side up and uploaded.
+template <class ChildCopy, class Upload>
+void WebGLContext::copyCanvasInto(uint32_t texture, uint32_t target, ChildCopy childCopy, Upload upload) {
+    if (!ready()) {
+        return;
+    }
+    const GLenum t = cubeMapTarget(target);
+    GLState* state = GLState::current();
+    const GLuint previous = GLState::getBoundTexture(state->activeUnit, t);
+    GLState::bindTexture(t, texture);
+    if (m_glContext->parent()) {
+        childCopy();
+    } else if (m_width > 0 && m_height > 0) {
+        const GLint pack = state->packAlignment;
+        const GLint unpack = state->unpackAlignment;
+        if (pack > 4) {
+            GLState::pixelStorei(GL_PACK_ALIGNMENT, 4);
+        }
+        if (unpack > 4) {
+            GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        }
+        const size_t row = static_cast<size_t>(m_width) * 4;
+        std::vector<uint8_t> pixels(row * m_height);
+        GLState::readPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        for (int y = 0; y < m_height / 2; ++y) {
+            std::swap_ranges(pixels.begin() + y * row, pixels.begin() + (y + 1) * row,
+                             pixels.begin() + (m_height - 1 - y) * row);
+        }
+        upload(pixels.data());
+        if (pack > 4) {
+            GLState::pixelStorei(GL_PACK_ALIGNMENT, pack);
+        }
+        if (unpack > 4) {
+            GLState::pixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+        }
+    }
+    GLState::bindTexture(t, previous);
+}
+
+void WebGLContext::copyToTexture(uint32_t texture, uint32_t target, int level, uint32_t internalFormat) {
+    copyCanvasInto(
+        texture, target, [&] { glCopyTexImage2D(target, level, internalFormat, 0, 0, m_width, m_height, 0); },
+        [&](const uint8_t* pixels) {
+            GLState::texImage2D(target, 0, GL_RGBA, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        });
+}
+
+void WebGLContext::copyToSubTexture(uint32_t texture, uint32_t target, int level, int xOffset, int yOffset) {
+    copyCanvasInto(
+        texture, target,
+        [&] { GLState::copyTexSubImage2D(target, level, xOffset, yOffset, 0, 0, m_width, m_height); },
+        [&](const uint8_t* pixels) {
+            GLState::texSubImage2D(target, 0, xOffset, yOffset, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE,
+                                   pixels);
+        });
+}
+
+CoreObject* WebGLContext::createTexture() {
+    if (!ready()) {
+        return nullptr;
+    }
+    WebGLTexture* texture = WebGLTexture::create();
+    if (GLState::current()->unitCount() > 0) {
+        GLState::activeTexture(GL_TEXTURE0);
+    }
+    GLState::bindTexture(GL_TEXTURE_2D, texture->name());
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GLState::bindTexture(GL_TEXTURE_2D, 0);
+    copyToTexture(texture->name(), GL_TEXTURE_2D, 0, GL_RGBA);
+    return texture;
+}
+
+void WebGLContext::drawToDrawingBuffer() {
+    GLContext* main = mainGLContext();
+    if (!main) {
+        return;
+    }
+    if (!main->target()) {
+        attachGLContext(main);
+    }
+    if (main->target() == this) {
+        return;
+    }
+    // A context that never attached has no picture yet; it shows once it has drawn.
+    if (!m_colorTexture) {
+        return;
+    }
+    main->setTarget(this);
+    main->drawCanvasToScreen(m_colorTexture->name(), false);
+}
+
+}  // namespace tavix

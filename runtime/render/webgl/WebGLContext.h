@@ -1,0 +1,301 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/core/CanvasContext.h"
+#include "runtime/core/ObjectRef.h"
+#include "runtime/core/Variant.h"
+#include "runtime/render/gl/GLState.h"
+#include "runtime/render/webgl/WebGLArgs.h"
+
+namespace tavix {
+
+class GLContext;
+class WebGLBuffer;
+class WebGLExtensionRegistry;
+class WebGLFramebuffer;
+class WebGLProgram;
+class WebGLRenderbuffer;
+class WebGLShader;
+class WebGLTexture;
+
+// WebGL names GLES2 lacks.
+constexpr GLenum kUnpackFlipYWebGL = 0x9240;
+constexpr GLenum kUnpackPremultiplyAlphaWebGL = 0x9241;
+constexpr GLenum kUnpackColorspaceConversionWebGL = 0x9243;
+constexpr GLenum kHalfFloatOES = 0x8D61;
+constexpr GLenum kDepthComponent24OES = 0x81A6;
+constexpr GLenum kDepthStencil = 0x84F9;
+constexpr GLenum kDepth24Stencil8OES = 0x88F0;
+
+// Context attribute bits as the canvas hands them over; 7 when the script gives no attributes.
+enum WebGLAttributeFlags {
+    WebGLAlpha = 1,
+    WebGLAntialias = 2,
+    WebGLDepth = 4,
+    WebGLStencil = 8,
+};
+
+// The native side of one WebGL rendering context. It draws into the main GL context (the screen)
+// when it is the main canvas's, when it has no canvas, or when it is the first canvas to ask in a
+// web game; any other canvas gets a child GL context that renders into a colour texture. It keeps
+// the bindings WebGL exposes as counted references and the WebGL-only state GL does not hold.
+// WebGL errors are logged ("WebGL.%s: Error(%s): %s") and the call is dropped; nothing throws.
+// Every operation first makes the context current. Main thread only.
+class WebGLContext final : public CanvasContext {
+public:
+    // With a canvas: the main canvas attaches the main GL context at once, any other at its first
+    // operation; both then take the canvas size. Without a canvas (flags 11 for the display list's
+    // own context) the main GL context is attached at once.
+    WebGLContext(CoreObject* canvas, int attributeFlags, bool mainCanvas = false, int canvasWidth = 1,
+                 int canvasHeight = 1);
+    ~WebGLContext() override;
+
+    void createJSObject(JSContextRef context) override;
+
+    // --- canvas operations
+    void resize(int width, int height) override;
+    std::string toDataURL() override;
+    void makeCurrent() override;
+    void copyToTexture(uint32_t texture, uint32_t target, int level, uint32_t internalFormat) override;
+    void copyToSubTexture(uint32_t texture, uint32_t target, int level, int xOffset, int yOffset) override;
+    CoreObject* createTexture() override;
+    int getVersion() const { return 1; }
+    // Null attaches the main GL context, or a child when the run mode is 1 or the main one is taken.
+    void attachGLContext(GLContext* context);
+    void drawToDrawingBuffer();
+    void setCanvasWidth(int width);
+    void setCanvasHeight(int height);
+    int getContextAttributes() const { return m_attributeFlags; }
+    // Native read-back into `dest` of `byteLength` bytes, `elementSize` bytes per element.
+    void readPixelsChecked(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                           void* dest, size_t byteLength, size_t elementSize);
+
+    GLContext* glContext() const { return m_glContext; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int maxTextureSize() const { return m_maxTextureSize; }
+    bool flipY() const { return m_flipY; }
+    bool premultiplyAlpha() const { return m_premultiplyAlpha; }
+    WebGLTexture* colorTexture() const { return m_colorTexture.get(); }
+    WebGLFramebuffer* framebufferBinding() const { return m_framebufferBinding.get(); }
+    WebGLProgram* currentProgram() const { return m_currentProgram.get(); }
+
+    // --- operations that reach GL as they are
+    void activeTexture(GLenum texture);
+    void blendColor(float r, float g, float b, float a);
+    void blendEquation(GLenum mode);
+    void blendEquationSeparate(GLenum modeRGB, GLenum modeAlpha);
+    void blendFunc(GLenum sfactor, GLenum dfactor);
+    void blendFuncSeparate(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha);
+    GLenum checkFramebufferStatus(GLenum target);
+    void clearColor(float r, float g, float b, float a);
+    void clearDepth(float depth);
+    void clearStencil(GLint s);
+    void colorMask(bool r, bool g, bool b, bool a);
+    void compressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint width, GLint height,
+                              GLint border, ByteView data);
+    void compressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint width,
+                                 GLint height, GLenum format, ByteView data);
+    void cullFace(GLenum mode);
+    void depthFunc(GLenum func);
+    void depthMask(bool flag);
+    void depthRange(float zNear, float zFar);
+    void disable(GLenum cap);
+    void enable(GLenum cap);
+    void disableVertexAttribArray(GLuint index);
+    void enableVertexAttribArray(GLuint index);
+    void finish();
+    void flush();
+    void frontFace(GLenum mode);
+    void generateMipmap(GLenum target);
+    void hint(GLenum target, GLenum mode);
+    void lineWidth(float width);
+    void polygonOffset(float factor, float units);
+    void sampleCoverage(float value, bool invert);
+    void stencilFunc(GLenum func, GLint ref, GLuint mask);
+    void stencilFuncSeparate(GLenum face, GLenum func, GLint ref, GLuint mask);
+    void stencilMask(GLuint mask);
+    void stencilMaskSeparate(GLenum face, GLuint mask);
+    void stencilOp(GLenum fail, GLenum zfail, GLenum zpass);
+    void stencilOpSeparate(GLenum face, GLenum fail, GLenum zfail, GLenum zpass);
+    void texParameterf(GLenum target, GLenum pname, float param);
+    void texParameteri(GLenum target, GLenum pname, GLint param);
+    void uniform1f(UniformLocation location, float x);
+    void uniform2f(UniformLocation location, float x, float y);
+    void uniform3f(UniformLocation location, float x, float y, float z);
+    void uniform4f(UniformLocation location, float x, float y, float z, float w);
+    void uniform1i(UniformLocation location, GLint x);
+    void uniform2i(UniformLocation location, GLint x, GLint y);
+    void uniform3i(UniformLocation location, GLint x, GLint y, GLint z);
+    void uniform4i(UniformLocation location, GLint x, GLint y, GLint z, GLint w);
+    void uniform1fv(UniformLocation location, FloatArray v);
+    void uniform2fv(UniformLocation location, FloatArray v);
+    void uniform3fv(UniformLocation location, FloatArray v);
+    void uniform4fv(UniformLocation location, FloatArray v);
+    void uniform1iv(UniformLocation location, IntArray v);
+    void uniform2iv(UniformLocation location, IntArray v);
+    void uniform3iv(UniformLocation location, IntArray v);
+    void uniform4iv(UniformLocation location, IntArray v);
+    void uniformMatrix2fv(UniformLocation location, bool transpose, FloatArray v);
+    void uniformMatrix3fv(UniformLocation location, bool transpose, FloatArray v);
+    void uniformMatrix4fv(UniformLocation location, bool transpose, FloatArray v);
+    void vertexAttrib1f(GLuint index, float x);
+    void vertexAttrib2f(GLuint index, float x, float y);
+    void vertexAttrib3f(GLuint index, float x, float y, float z);
+    void vertexAttrib4f(GLuint index, float x, float y, float z, float w);
+    void vertexAttrib1fv(GLuint index, FloatArray v);
+    void vertexAttrib2fv(GLuint index, FloatArray v);
+    void vertexAttrib3fv(GLuint index, FloatArray v);
+    void vertexAttrib4fv(GLuint index, FloatArray v);
+    void vertexAttribPointer(GLuint index, GLint size, GLenum type, bool normalized, GLsizei stride,
+                             int64_t offset);
+
+    // --- bindings
+    void bindBuffer(GLenum target, WebGLBuffer* buffer);
+    void bindFramebuffer(GLenum target, WebGLFramebuffer* framebuffer);
+    void bindRenderbuffer(GLenum target, WebGLRenderbuffer* renderbuffer);
+    void bindTexture(GLenum target, WebGLTexture* texture);
+    void useProgram(WebGLProgram* program);
+
+    // --- draw, clear, rectangles, pixel store
+    void clear(GLbitfield mask);
+    void drawArrays(GLenum mode, GLint first, GLsizei count);
+    void drawElements(GLenum mode, GLsizei count, GLenum type, int64_t offset);
+    void viewport(GLint x, GLint y, GLsizei width, GLsizei height);
+    void scissor(GLint x, GLint y, GLsizei width, GLsizei height);
+    void copyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width,
+                        GLsizei height, GLint border);
+    void copyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
+                           GLsizei width, GLsizei height);
+    void pixelStorei(GLenum pname, GLint value);
+
+    // --- objects
+    Variant createBuffer();
+    Variant createFramebuffer();
+    Variant createProgram();
+    Variant createRenderbuffer();
+    Variant createShader(GLenum type);
+    // The script's createTexture (the canvas slot of that name copies the canvas instead).
+    Variant createWebGLTexture();
+    void deleteBuffer(WebGLBuffer* buffer);
+    void deleteFramebuffer(WebGLFramebuffer* framebuffer);
+    void deleteProgram(WebGLProgram* program);
+    void deleteRenderbuffer(WebGLRenderbuffer* renderbuffer);
+    void deleteShader(WebGLShader* shader);
+    void deleteTexture(WebGLTexture* texture);
+    void attachShader(WebGLProgram* program, WebGLShader* shader);
+    void detachShader(WebGLProgram* program, WebGLShader* shader);
+    void compileShader(WebGLShader* shader);
+    void linkProgram(WebGLProgram* program);
+    void validateProgram(WebGLProgram* program);
+    void bindAttribLocation(WebGLProgram* program, GLuint index, const std::string& name);
+    void shaderSource(WebGLShader* shader, const std::string& source);
+    void framebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                                 WebGLRenderbuffer* renderbuffer);
+    void framebufferRenderbufferName(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                                     GLuint name);
+    void framebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget, WebGLTexture* texture,
+                              GLint level);
+    void renderbufferStorage(GLenum target, GLenum internalFormat, GLsizei width, GLsizei height);
+    // A number is a size; a typed array or ArrayBuffer the data; anything else does nothing.
+    void bufferData(GLenum target, const Variant& sizeOrData, GLenum usage);
+    void bufferDataRaw(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
+    void bufferSubData(GLenum target, int64_t offset, ByteView data);
+
+    // --- pixels in and out
+    void texImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
+                    GLint border, GLenum format, GLenum type, ByteView pixels);
+    void texSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
+                       GLsizei height, GLenum format, GLenum type, ByteView pixels);
+    // Image sources: until decoded images arrive every image counts as not yet loaded, which uploads
+    // the 1 x 1 transparent placeholder.
+    void texImage2DImage(GLenum target, GLint level, GLenum internalFormat, GLenum format, GLenum type,
+                         CoreObject* image);
+    void texSubImage2DImage(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLenum format,
+                            GLenum type, CoreObject* image);
+    // A canvas source given by its rendering context (null: no context).
+    void texImage2DCanvas(GLenum target, GLint level, GLenum internalFormat, GLenum format, GLenum type,
+                          CanvasContext* source);
+    void texSubImage2DCanvas(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLenum format,
+                             GLenum type, CanvasContext* source);
+    void uploadTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
+                          GLint border, GLenum format, GLenum type, const void* pixels);
+    void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                    ByteView view);
+
+    // --- queries
+    Variant getParameter(GLenum pname);
+    bool getActiveAttrib(WebGLProgram* program, GLuint index, ActiveVariable& out);
+    bool getActiveUniform(WebGLProgram* program, GLuint index, ActiveVariable& out);
+    GLint getAttribLocation(WebGLProgram* program, const std::string& name);
+    Variant getUniformLocation(WebGLProgram* program, const std::string& name);
+    // The GL location itself, -1 for none (the batch path's form).
+    GLint getUniformLocationRaw(WebGLProgram* program, const std::string& name);
+    GLint getProgramParameter(WebGLProgram* program, GLenum pname);
+    GLint getShaderParameter(WebGLShader* shader, GLenum pname);
+    std::string getProgramInfoLog(WebGLProgram* program);
+    std::string getShaderInfoLog(WebGLShader* shader);
+    GLint getBufferParameter(GLenum target, GLenum pname);
+    GLint getRenderbufferParameter(GLenum target, GLenum pname);
+    GLint getTexParameter(GLenum target, GLenum pname);
+    void getShaderPrecisionFormat(GLenum shaderType, GLenum precisionType, GLint& rangeMin, GLint& rangeMax,
+                                  GLint& precision);
+    double getVertexAttribOffset(GLuint index, GLenum pname);
+    GLenum getError();
+    bool isEnabled(GLenum cap);
+    bool isBuffer(WebGLBuffer* buffer);
+    bool isFramebuffer(WebGLFramebuffer* framebuffer);
+    bool isProgram(WebGLProgram* program);
+    bool isRenderbuffer(WebGLRenderbuffer* renderbuffer);
+    bool isShader(WebGLShader* shader);
+    bool isTexture(WebGLTexture* texture);
+    Variant getExtension(const std::string& name);
+    std::vector<std::string> getSupportedExtensions();
+
+    // Logs "WebGL.%s: Error(%s): %s" at ERROR.
+    static void reportError(const char* operation, const char* glError, const char* text);
+
+private:
+    bool onScreen() const;
+    // The canvas-unit rectangle in screen pixels when drawing on screen, unchanged otherwise.
+    std::array<GLint, 4> screenRect(GLint x, GLint y, GLsizei width, GLsizei height) const;
+    void markDrawn();
+    void initGLLimits();
+    void resetColorTexture();
+    WebGLExtensionRegistry& extensionRegistry();
+    // The bytes of the canvas read back right side up (RGBA, width x height).
+    std::vector<uint8_t> readCanvasPixels(bool& bottomUp, int& readWidth, int& readHeight);
+    template <class Object>
+    Variant adoptNew(Object* object);
+    template <class ChildCopy, class Upload>
+    void copyCanvasInto(uint32_t texture, uint32_t target, ChildCopy childCopy, Upload upload);
+    bool vertexIndexValid(const char* operation, GLuint index) const;
+    // makeCurrent, and whether a GL context is there to work on.
+    bool ready();
+
+    std::unique_ptr<WebGLExtensionRegistry> m_extensions;
+    int m_maxTextureSize = 0;
+    bool m_premultiplyAlpha = false;
+    ObjectRef<WebGLProgram> m_currentProgram;
+    ObjectRef<WebGLBuffer> m_arrayBufferBinding;
+    ObjectRef<WebGLBuffer> m_elementArrayBufferBinding;
+    ObjectRef<WebGLRenderbuffer> m_renderbufferBinding;
+    ObjectRef<WebGLFramebuffer> m_framebufferBinding;
+    GLContext* m_glContext = nullptr;
+    std::unique_ptr<GLContext> m_ownGLContext;
+    int m_attributeFlags;
+    GLuint m_defaultFramebuffer = 0;
+    bool m_flipY = false;
+    int m_width = 1;
+    int m_height = 1;
+    ObjectRef<WebGLTexture> m_colorTexture;
+    bool m_hasCanvas;
+};
+
+}  // namespace tavix

@@ -1,0 +1,284 @@
+// Texture uploads and read-back. Every byte count of a script array is checked against its byte
+// length, rows padded to the recorded pack or unpack alignment included.
+#include <algorithm>
+#include <vector>
+
+#include "runtime/core/Log.h"
+#include "runtime/host/GLContext.h"
+#include "runtime/render/webgl/WebGLContext.h"
+
+namespace tavix {
+
+namespace {
+
+// Components of an upload or read-back format; 0 for formats outside the five.
+size_t componentsOf(GLenum format) {
+    switch (format) {
+        case GL_ALPHA:
+        case GL_LUMINANCE:
+            return 1;
+        case GL_LUMINANCE_ALPHA:
+            return 2;
+        case GL_RGB:
+            return 3;
+        case GL_RGBA:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+// Bytes per pixel of a source array; 0 for types outside the three groups.
+size_t bytesPerPixel(GLenum type, size_t components) {
+    switch (type) {
+        case GL_UNSIGNED_BYTE:
+            return components;
+        case GL_FLOAT:
+            return components * 4;
+        case GL_UNSIGNED_SHORT_4_4_4_4:
+        case GL_UNSIGNED_SHORT_5_5_5_1:
+        case GL_UNSIGNED_SHORT_5_6_5:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+size_t alignedRow(size_t width, size_t pixelSize, GLint alignment) {
+    const size_t a = static_cast<size_t>(std::max(1, alignment));
+    return (width * pixelSize + a - 1) / a * a;
+}
+
+// Bytes GL reads or writes for `height` rows of `rowBytes` unpadded bytes each, every row but the
+// last padded to `row`.
+size_t paddedSize(size_t rowBytes, size_t row, size_t height) {
+    return height == 0 ? 0 : row * (height - 1) + rowBytes;
+}
+
+// Premultiplies RGBA bytes (straight alpha in, premultiplied out) row by row.
+void premultiplyRows(const uint8_t* from, uint8_t* to, size_t width, size_t height, size_t row) {
+    for (size_t y = 0; y < height; ++y) {
+        const uint8_t* s = from + y * row;
+        uint8_t* d = to + y * row;
+        for (size_t x = 0; x < width; ++x, s += 4, d += 4) {
+            const unsigned a = s[3];
+            d[0] = static_cast<uint8_t>((s[0] * a + 127) / 255);
+            d[1] = static_cast<uint8_t>((s[1] * a + 127) / 255);
+            d[2] = static_cast<uint8_t>((s[2] * a + 127) / 255);
+            d[3] = static_cast<uint8_t>(a);
+        }
+    }
+}
+
+}  // namespace
+
+void WebGLContext::uploadTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
+                                    GLsizei height, GLint border, GLenum format, GLenum type,
+                                    const void* pixels) {
+    if (!ready()) {
+        return;
+    }
+    if (width > m_maxTextureSize || height > m_maxTextureSize) {
+        logMessage(LogWarning, "The size of textrue(%d,%d) exceeds the limitted size(%d) of this device.",
+                   width, height, m_maxTextureSize);
+    }
+    GLState::texImage2D(target, level, static_cast<GLint>(internalFormat), width, height, border, format,
+                        type, pixels);
+}
+
+// Shared steps of the typed-array uploads: checks, then the optional premultiply and flip into a
+// buffer of their own. Returns false when the call is dropped; `upload` gets the bytes to send.
+template <class Upload>
+static bool prepareUpload(const char* operation, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                          ByteView pixels, bool premultiply, bool flip, Upload upload) {
+    const size_t components = componentsOf(format);
+    const size_t pixelSize = bytesPerPixel(type, components);
+    if (components == 0 || pixelSize == 0) {
+        WebGLContext::reportError(operation, "GL_INVALID_VALUE", "format or type invalid");
+        return false;
+    }
+    if (width < 0 || height < 0) {
+        WebGLContext::reportError(operation, "GL_INVALID_VALUE", "negative size");
+        return false;
+    }
+    const size_t w = static_cast<size_t>(width);
+    const size_t h = static_cast<size_t>(height);
+    const size_t row = alignedRow(w, pixelSize, GLState::current()->unpackAlignment);
+    if (pixels.byteLength < paddedSize(w * pixelSize, row, h)) {
+        WebGLContext::reportError(operation, "GL_INVALID_OPERATION", "buffer size not big enough");
+        return false;
+    }
+    const auto* source = static_cast<const uint8_t*>(pixels.data);
+    std::vector<uint8_t> converted;
+    if (pixelSize == 4 && components == 4 && premultiply && h > 0) {
+        converted.resize(row * h);
+        premultiplyRows(source, converted.data(), w, h, row);
+        source = converted.data();
+    }
+    if (flip && h > 1) {
+        std::vector<uint8_t> flipped(row * h);
+        for (size_t y = 0; y < h; ++y) {
+            // Only the pixels: the source's last row may lack its padding.
+            std::copy_n(source + (h - 1 - y) * row, w * pixelSize, flipped.data() + y * row);
+        }
+        converted = std::move(flipped);
+        source = converted.data();
+    }
+    upload(source);
+    return true;
+}
+
+void WebGLContext::texImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
+                              GLsizei height, GLint border, GLenum format, GLenum type, ByteView pixels) {
+    if (!ready()) {
+        return;
+    }
+    if (!pixels.data) {
+        uploadTexImage2D(target, level, internalFormat, width, height, border, format, type, nullptr);
+        return;
+    }
+    prepareUpload("texImage2D", width, height, format, type, pixels, m_premultiplyAlpha, m_flipY,
+                  [&](const uint8_t* bytes) {
+                      uploadTexImage2D(target, level, internalFormat, width, height, border, format, type,
+                                       bytes);
+                  });
+}
+
+void WebGLContext::texSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
+                                 GLsizei height, GLenum format, GLenum type, ByteView pixels) {
+    if (!ready()) {
+        return;
+    }
+    if (!pixels.data) {
+        GLState::texSubImage2D(target, level, xoffset, yoffset, width, height, format, type, nullptr);
+        return;
+    }
+    prepareUpload("texSubImage2D", width, height, format, type, pixels, m_premultiplyAlpha, m_flipY,
+                  [&](const uint8_t* bytes) {
+                      GLState::texSubImage2D(target, level, xoffset, yoffset, width, height, format, type,
+                                             bytes);
+                  });
+}
+
+void WebGLContext::texImage2DImage(GLenum target, GLint level, GLenum internalFormat, GLenum format,
+                                   GLenum type, CoreObject*) {
+    if (!ready()) {
+        return;
+    }
+    // The placeholder's bytes are sized for its own format and type (up to 16 bytes for RGBA
+    // floats), so GL never reads past them; with alignment 1..8 one pixel needs no padding.
+    const size_t pixelSize = bytesPerPixel(type, componentsOf(format));
+    std::vector<uint8_t> zeros(std::max<size_t>(pixelSize, 16), 0);
+    GLState::texImage2D(target, level, static_cast<GLint>(internalFormat), 1, 1, 0, format, type,
+                        zeros.data());
+}
+
+void WebGLContext::texSubImage2DImage(GLenum, GLint, GLint, GLint, GLenum, GLenum, CoreObject* image) {
+    if (!ready()) {
+        return;
+    }
+    if (!image) {
+        reportError("texSubImage2D", "GL_INVALID_VALUE", "no image data");
+    }
+    // Without decoded images there are no pixels to upload: decoding gives nothing.
+}
+
+void WebGLContext::texImage2DCanvas(GLenum target, GLint level, GLenum internalFormat, GLenum format,
+                                    GLenum type, CanvasContext* source) {
+    if (!ready()) {
+        return;
+    }
+    if (source) {
+        const GLuint name = GLState::getBoundTexture(GLState::current()->activeUnit, cubeMapTarget(target));
+        source->copyToTexture(name, target, level, internalFormat);
+        makeCurrent();
+        return;
+    }
+    GLState::texImage2D(target, level, static_cast<GLint>(internalFormat), 1, 1, 0, format, type, nullptr);
+}
+
+void WebGLContext::texSubImage2DCanvas(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLenum,
+                                       GLenum, CanvasContext* source) {
+    if (!ready() || !source) {
+        return;
+    }
+    const GLuint name = GLState::getBoundTexture(GLState::current()->activeUnit, cubeMapTarget(target));
+    source->copyToSubTexture(name, target, level, xoffset, yoffset);
+    makeCurrent();
+}
+
+void WebGLContext::readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                              ByteView view) {
+    if (!ready()) {
+        return;
+    }
+    if (format != GL_ALPHA && format != GL_RGB && format != GL_RGBA) {
+        return;
+    }
+    if (width < 0 || height < 0) {
+        reportError("readPixels", "GL_INVALID_VALUE", "negative size");
+        return;
+    }
+    const size_t components = componentsOf(format);
+    const size_t w = static_cast<size_t>(width);
+    const size_t h = static_cast<size_t>(height);
+    const GLint alignment = GLState::current()->packAlignment;
+    const bool byteArray =
+        view.type == kJSTypedArrayTypeUint8Array || view.type == kJSTypedArrayTypeUint8ClampedArray;
+    // What GL writes: rows padded to the pack alignment, the last one unpadded.
+    auto fits = [&](size_t pixelSize) {
+        return view.byteLength >= paddedSize(w * pixelSize, alignedRow(w, pixelSize, alignment), h);
+    };
+    switch (type) {
+        case GL_UNSIGNED_BYTE:
+            if (!byteArray) {
+                reportError("readPixels", "GL_INVALID_OPERATION", "need Uint8Array for type");
+                return;
+            }
+            if (!fits(components)) {
+                reportError("readPixels", "GL_INVALID_OPERATION", "buffer size not enough");
+                return;
+            }
+            break;
+        case GL_FLOAT:
+            if (view.type != kJSTypedArrayTypeFloat32Array) {
+                reportError("readPixels", "GL_INVALID_OPERATION", "need Float32Array for type");
+                return;
+            }
+            if (!fits(components * 4)) {
+                reportError("readPixels", "GL_INVALID_OPERATION", "buffer size not big enough");
+                return;
+            }
+            break;
+        case GL_UNSIGNED_SHORT_4_4_4_4:
+        case GL_UNSIGNED_SHORT_5_5_5_1:
+        case GL_UNSIGNED_SHORT_5_6_5:
+            if (view.type != kJSTypedArrayTypeUint16Array) {
+                reportError("readPixels", "GL_INVALID_OPERATION", "need Uint16Array for type");
+                return;
+            }
+            if (!fits(2) || !fits(components * 2)) {
+                reportError("readPixels", "GL_INVALID_OPERATION", "buffer size not big enough");
+                return;
+            }
+            break;
+        case kHalfFloatOES:
+            if (view.type != kJSTypedArrayTypeUint16Array) {
+                reportError("readPixels", "GL_INVALID_OPERATION", "need Uint16Array for type");
+                return;
+            }
+            if (!fits(components * 2)) {
+                reportError("readPixels", "GL_INVALID_OPERATION", "buffer size not big enough");
+                return;
+            }
+            break;
+        default:
+            return;
+    }
+    GLState::flush();
+    if (view.data) {
+        GLState::readPixels(x, y, width, height, format, type, view.data);
+    }
+}
+
+}  // namespace tavix

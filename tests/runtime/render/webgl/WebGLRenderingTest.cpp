@@ -1,0 +1,121 @@
+// Scripts draw through the real binding on llvmpipe; pixels are read back from script.
+#include "runtime/core/WrapperRegistry.h"
+#include "runtime/host/GLContext.h"
+#include "runtime/host/iOSGLContext.h"
+#include "runtime/render/webgl/WebGLContext.h"
+#include "tests/runtime/render/webgl/WebGLTestSupport.h"
+
+namespace tavix {
+namespace {
+
+using webgltest::kGLHelpers;
+using webgltest::WebGLHostTest;
+
+class WebGLRendering : public WebGLHostTest {
+protected:
+    void SetUp() override {
+        WebGLHostTest::SetUp();
+        eval(kGLHelpers);
+    }
+    // The channels of pixel `name` (a script array of four numbers).
+    std::array<int, 4> pixel(const std::string& name) {
+        std::array<int, 4> out{};
+        for (int i = 0; i < 4; ++i) {
+            out[i] = static_cast<int>(eval(name + "[" + std::to_string(i) + "]"));
+        }
+        return out;
+    }
+    static ::testing::AssertionResult near(std::array<int, 4> actual, std::array<int, 4> expected,
+                                           int tolerance = 2) {
+        for (int i = 0; i < 4; ++i) {
+            if (std::abs(actual[i] - expected[i]) > tolerance) {
+                return ::testing::AssertionFailure()
+                       << "(" << actual[0] << ", " << actual[1] << ", " << actual[2] << ", " << actual[3]
+                       << ") is not near (" << expected[0] << ", " << expected[1] << ", " << expected[2]
+                       << ", " << expected[3] << ")";
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(WebGLRendering, BlendedQuadOverClearedFramebufferMixesTheColours) {
+    eval(R"(
+        var prog = makeProgram("attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }",
+                               "precision mediump float; uniform vec4 c; void main() { gl_FragColor = c; }");
+        var linked = gl.getProgramParameter(prog, 0x8B82);
+        gl.useProgram(prog);
+        quad(prog, "p");
+        var target = offscreen(8, 8);
+        var status = gl.checkFramebufferStatus(0x8D40);
+        gl.clearColor(0, 0, 1, 1);
+        gl.clear(0x4000);
+        gl.enable(0x0BE2);
+        gl.blendFunc(0x0302, 0x0303);
+        gl.uniform4f(gl.getUniformLocation(prog, "c"), 1, 0, 0, 0.5);
+        gl.drawArrays(5, 0, 4);
+        var blended = pixelAt(4, 4);
+    )");
+    EXPECT_EQ(eval("linked"), 1);
+    EXPECT_EQ(eval("status"), GL_FRAMEBUFFER_COMPLETE);
+    EXPECT_TRUE(near(pixel("blended"), {128, 0, 127, 191}));
+}
+
+TEST_F(WebGLRendering, TextureUploadedFromTypedArraySamplesInTheDraw) {
+    eval(R"(
+        var prog = makeProgram(
+            "attribute vec2 p; varying vec2 uv; void main() { uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }",
+            "precision mediump float; varying vec2 uv; uniform sampler2D s; void main() { gl_FragColor = texture2D(s, uv); }");
+        gl.useProgram(prog);
+        quad(prog, "p");
+        var target = offscreen(4, 4);
+        var source = gl.createTexture();
+        gl.activeTexture(0x84C1);
+        gl.bindTexture(0x0DE1, source);
+        gl.texParameteri(0x0DE1, 0x2801, 0x2600);
+        gl.texParameteri(0x0DE1, 0x2800, 0x2600);
+        // Bottom row red, green; top row blue, white.
+        gl.texImage2D(0x0DE1, 0, 0x1908, 2, 2, 0, 0x1908, 0x1401,
+                      new Uint8Array([255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255]));
+        gl.uniform1i(gl.getUniformLocation(prog, "s"), 1);
+        gl.drawArrays(5, 0, 4);
+        var bottomLeft = pixelAt(0, 0), bottomRight = pixelAt(3, 0), topLeft = pixelAt(0, 3), topRight = pixelAt(3, 3);
+    )");
+    EXPECT_TRUE(near(pixel("bottomLeft"), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixel("bottomRight"), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(pixel("topLeft"), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(pixel("topRight"), {255, 255, 255, 255}));
+}
+
+TEST_F(WebGLRendering, ClearOnTheScreenReachesTheWindowAndMarksTheFrameDrawn) {
+    eval("gl.clearColor(0, 1, 0, 1); gl.clear(0x4000); var screen = pixelAt(0, 0);");
+    EXPECT_TRUE(near(pixel("screen"), {0, 255, 0, 255}));
+    EXPECT_TRUE(host->context()->glContext()->drew());
+}
+
+TEST_F(WebGLRendering, UploadFlagsFlipRowsAndPremultiplyOnlyRGBABytes) {
+    eval(R"(
+        var target = offscreen(1, 2);
+        gl.pixelStorei(0x9240, 1);
+        gl.texImage2D(0x0DE1, 0, 0x1908, 1, 2, 0, 0x1908, 0x1401, new Uint8Array([255, 0, 0, 255, 0, 0, 255, 255]));
+        var flippedBottom = pixelAt(0, 0), flippedTop = pixelAt(0, 1);
+        gl.pixelStorei(0x9240, 0);
+        gl.pixelStorei(0x9241, 1);
+        gl.texImage2D(0x0DE1, 0, 0x1908, 1, 2, 0, 0x1908, 0x1401, new Uint8Array([255, 255, 255, 128, 0, 0, 0, 0]));
+        var premultiplied = pixelAt(0, 0);
+    )");
+    EXPECT_TRUE(near(pixel("flippedBottom"), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(pixel("flippedTop"), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixel("premultiplied"), {128, 128, 128, 128}));
+}
+
+TEST_F(WebGLRendering, CanvasPictureAsDataUrlIsAPng) {
+    WebGLContext* gl = context();
+    ASSERT_NE(gl, nullptr);
+    gl->resize(4, 4);
+    const std::string url = gl->toDataURL();
+    EXPECT_EQ(url.rfind("data:image/png;base64,iVBORw0KGgo", 0), 0u) << url.substr(0, 40);
+}
+
+}  // namespace
+}  // namespace tavix

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "runtime/core/Log.h"
+#include "runtime/core/ScriptEngine.h"
+#include "runtime/core/WrapperRegistry.h"
+#include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/webgl/WebGLContext.h"
+#include "tests/runtime/host/HostTestSupport.h"
+
+namespace tavix::webgltest {
+
+// A headless host on llvmpipe with a started game whose script made `gl`, a WebGL context on the
+// screen, plus the console lines written while the test runs.
+class WebGLHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0); }
+    void SetUp() override {
+        setConsoleSink([this](int, const char* tag, const char* text) {
+            logLines.push_back(std::string(tag) + ":" + text);
+        });
+        host = std::make_unique<hosttest::HostFixture>("var gl = tavix_native.createWebGLContext();");
+        host->startGame();
+        host->tick();
+        setCanvas(ScreenMetrics::getPhysicalWidth(), ScreenMetrics::getPhysicalHeight(), 0, 0);
+    }
+    // A main canvas of `width` x `height` units styled over the whole window, shifted by
+    // (left, top) points: one canvas unit is physical / width pixels.
+    static void setCanvas(int width, int height, int left, int top) {
+        ScreenMetrics::setCanvasWidth(width);
+        ScreenMetrics::setCanvasHeight(height);
+        ScreenMetrics::setCanvasStyleWidth(ScreenMetrics::getWindowInnerWidth());
+        ScreenMetrics::setCanvasStyleHeight(ScreenMetrics::getWindowInnerHeight());
+        ScreenMetrics::setCanvasStyleLeft(left);
+        ScreenMetrics::setCanvasStyleTop(top);
+        ScreenMetrics::update();
+    }
+    // The native context behind the script variable `name`.
+    WebGLContext* context(const char* name = "gl") {
+        ScriptEngine* engine = host->context()->scriptEngine();
+        JSObjectRef object =
+            JSValueToObject(engine->globalContext(), engine->evaluateScript(name, "test").raw(), nullptr);
+        return object ? dynamic_cast<WebGLContext*>(wrappedObject(object)) : nullptr;
+    }
+    void TearDown() override {
+        host.reset();
+        setConsoleSink(nullptr);
+    }
+
+    double eval(const std::string& script) { return host->eval(script.c_str()); }
+    bool logged(const std::string& line) const {
+        for (const std::string& l : logLines) {
+            if (l.find(line) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::unique_ptr<hosttest::HostFixture> host;
+    std::vector<std::string> logLines;
+};
+
+// Script helpers: shader program building and a full-screen quad.
+inline const char* kGLHelpers = R"(
+function makeProgram(vs, fs) {
+    function shader(type, source) {
+        var s = gl.createShader(type);
+        gl.shaderSource(s, source);
+        gl.compileShader(s);
+        return s;
+    }
+    var p = gl.createProgram();
+    gl.attachShader(p, shader(0x8B31, vs));
+    gl.attachShader(p, shader(0x8B30, fs));
+    gl.linkProgram(p);
+    return p;
+}
+function quad(program, name) {
+    var b = gl.createBuffer();
+    gl.bindBuffer(0x8892, b);
+    gl.bufferData(0x8892, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), 0x88E4);
+    var at = gl.getAttribLocation(program, name);
+    gl.enableVertexAttribArray(at);
+    gl.vertexAttribPointer(at, 2, 0x1406, false, 0, 0);
+    return b;
+}
+function offscreen(w, h) {
+    var t = gl.createTexture();
+    gl.bindTexture(0x0DE1, t);
+    gl.texImage2D(0x0DE1, 0, 0x1908, w, h, 0, 0x1908, 0x1401, null);
+    var f = gl.createFramebuffer();
+    gl.bindFramebuffer(0x8D40, f);
+    gl.framebufferTexture2D(0x8D40, 0x8CE0, 0x0DE1, t, 0);
+    gl.viewport(0, 0, w, h);
+    return {texture: t, framebuffer: f};
+}
+function pixelAt(x, y) {
+    var px = new Uint8Array(4);
+    gl.readPixels(x, y, 1, 1, 0x1908, 0x1401, px);
+    return Array.prototype.slice.call(px);
+}
+)";
+
+}  // namespace tavix::webgltest
