@@ -40,5 +40,9 @@ endif()
 if(NOT TARGET PkgConfig::HTTPLIB)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
+# Image decoding, JPEG writing and resizing (stb), PNG through libpng (found above).
+if(NOT TARGET PkgConfig::STB)
+  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+endif()
 # HTML parsing of the start page and of written text.
 pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
