@@ -1,0 +1,204 @@
+// The rules scripts can observe at the edges: locations, attributes, rectangles, bindings, size
+// checks and script-visible class behaviour.
+#include <GLES2/gl2.h>
+
+#include "runtime/host/GLContext.h"
+#include "runtime/host/iOSGLContext.h"
+#include "runtime/render/webgl/WebGLExtension.h"
+#include "runtime/render/webgl/WebGLExtensionRegistry.h"
+#include "tests/runtime/render/webgl/WebGLTestSupport.h"
+
+namespace tavix {
+namespace {
+
+using webgltest::kGLHelpers;
+using webgltest::WebGLHostTest;
+
+class WebGLEdgeCases : public WebGLHostTest {
+protected:
+    void SetUp() override {
+        WebGLHostTest::SetUp();
+        eval(kGLHelpers);
+    }
+};
+
+TEST_F(WebGLEdgeCases, UniformLocationsAreOffByOneAndNullAddressesNothing) {
+    eval(R"(
+        var prog = makeProgram("attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }",
+                               "precision mediump float; uniform vec4 c; void main() { gl_FragColor = c; }");
+        gl.useProgram(prog);
+        var location = gl.getUniformLocation(prog, "c");
+        var missing = gl.getUniformLocation(prog, "nothing");
+        gl.getError();
+        gl.uniform4f(missing, 1, 1, 1, 1);
+        var errorAfterNull = gl.getError();
+    )");
+    EXPECT_EQ(eval("location"), 1) << "GL location 0 travels as 1";
+    EXPECT_EQ(eval("missing === null ? 1 : 0"), 1);
+    EXPECT_EQ(eval("errorAfterNull"), GL_NO_ERROR);
+}
+
+TEST_F(WebGLEdgeCases, ContextAttributesAreANumber) {
+    EXPECT_EQ(eval("gl.getContextAttributes()"), 7);
+    EXPECT_EQ(eval("tavix_native.createWebGLContext({alpha: false, stencil: true}).getContextAttributes()"),
+              WebGLAntialias | WebGLDepth | WebGLStencil);
+}
+
+TEST_F(WebGLEdgeCases, ViewportAndScissorAreScreenPixelsOnlyOnTheScreenFramebuffer) {
+    setCanvas(ScreenMetrics::getPhysicalWidth() / 2, ScreenMetrics::getPhysicalHeight() / 2, 2, 0);
+    const float sx = ScreenMetrics::getCanvasScaleX();
+    const float ox = ScreenMetrics::getCanvasOffsetX();
+    ASSERT_EQ(sx, 2.0f);
+    eval("gl.viewport(0, 0, 10, 10); gl.scissor(1, 2, 3, 4);");
+    EXPECT_EQ(eval("gl.getParameter(0x0BA2)[0]"), static_cast<int>(ox));
+    EXPECT_EQ(eval("gl.getParameter(0x0BA2)[2]"), 20);
+    EXPECT_EQ(eval("gl.getParameter(0x0C10)[0]"), static_cast<int>(2 + ox));
+    EXPECT_EQ(eval("gl.getParameter(0x0C10)[3]"), 8);
+    eval("var target = offscreen(8, 8); gl.viewport(0, 0, 10, 10);");
+    EXPECT_EQ(eval("gl.getParameter(0x0BA2)[0]"), 0);
+    EXPECT_EQ(eval("gl.getParameter(0x0BA2)[2]"), 10);
+}
+
+TEST_F(WebGLEdgeCases, DeletingTheBoundFramebufferReturnsToTheScreenWithItsTransform) {
+    setCanvas(ScreenMetrics::getPhysicalWidth() / 2, ScreenMetrics::getPhysicalHeight() / 2, 0, 0);
+    eval("var target = offscreen(8, 8); gl.viewport(0, 0, 4, 4); gl.deleteFramebuffer(target.framebuffer);");
+    EXPECT_EQ(eval("gl.getParameter(0x8CA6) === null ? 1 : 0"), 1);
+    EXPECT_EQ(GLState::current()->framebuffer, host->context()->glContext()->getDefaultFramebuffer());
+    EXPECT_EQ(eval("gl.getParameter(0x0BA2)[2]"), 8) << "the canvas box re-applied in screen pixels";
+    EXPECT_EQ(eval("gl.isFramebuffer(target.framebuffer) ? 1 : 0"), 0);
+}
+
+TEST_F(WebGLEdgeCases, SizeChecksCountRowPaddingOfTheAlignment) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"upload short of padded rows",
+         "gl.texImage2D(0x0DE1, 0, 0x1907, 3, 2, 0, 0x1907, 0x1401, new Uint8Array(18))",
+         "WebGL.texImage2D: Error(GL_INVALID_OPERATION): buffer size not big enough"},
+        {"upload with padded rows",
+         "gl.texImage2D(0x0DE1, 0, 0x1907, 3, 2, 0, 0x1907, 0x1401, new Uint8Array(21))", ""},
+        {"sub-upload short", "gl.texSubImage2D(0x0DE1, 0, 0, 0, 3, 2, 0x1907, 0x1401, new Uint8Array(20))",
+         "WebGL.texSubImage2D: Error(GL_INVALID_OPERATION): buffer size not big enough"},
+        {"bad format", "gl.texImage2D(0x0DE1, 0, 0x1907, 1, 1, 0, 0x1234, 0x1401, new Uint8Array(4))",
+         "WebGL.texImage2D: Error(GL_INVALID_VALUE): format or type invalid"},
+        {"read-back short of padded rows", "gl.readPixels(0, 0, 3, 2, 0x1907, 0x1401, new Uint8Array(18))",
+         "WebGL.readPixels: Error(GL_INVALID_OPERATION): buffer size not enough"},
+        {"read-back with padded rows", "gl.readPixels(0, 0, 3, 2, 0x1907, 0x1401, new Uint8Array(21))", ""},
+        {"read-back bytes into floats", "gl.readPixels(0, 0, 1, 1, 0x1908, 0x1401, new Float32Array(4))",
+         "WebGL.readPixels: Error(GL_INVALID_OPERATION): need Uint8Array for type"},
+        {"read-back 565 needs room for components",
+         "gl.readPixels(0, 0, 2, 2, 0x1907, 0x8363, new Uint16Array(4))",
+         "WebGL.readPixels: Error(GL_INVALID_OPERATION): buffer size not big enough"},
+        {"attribute index past the table", "gl.enableVertexAttribArray(4096)",
+         "WebGL.enableVertexAttribArray: Error(GL_INVALID_VALUE)"},
+        {"renderbuffer format", "gl.renderbufferStorage(0x8D41, 0x1234, 4, 4)",
+         "WebGL.renderbufferStorage: Error(GL_INVALID_ENUM): invalid internalformat"},
+    };
+    eval("var tex = gl.createTexture(); gl.bindTexture(0x0DE1, tex);");
+    for (const Case& c : cases) {
+        logLines.clear();
+        eval(c.script);
+        if (*c.message) {
+            EXPECT_TRUE(logged(c.message)) << c.name;
+        } else {
+            EXPECT_FALSE(logged("WebGL.")) << c.name;
+        }
+    }
+    EXPECT_FALSE(GLState::current()->vertexAttribs.empty());
+}
+
+TEST_F(WebGLEdgeCases, PlaceholderUploadHasBytesForItsFormatAndType) {
+    eval(
+        "var tex = gl.createTexture(); gl.bindTexture(0x0DE1, tex);"
+        "gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1406, null);");
+    EXPECT_EQ(eval("gl.getError()"), GL_NO_ERROR);
+}
+
+TEST_F(WebGLEdgeCases, NativeReadBackChecksTheDestinationLength) {
+    WebGLContext* gl = context();
+    ASSERT_NE(gl, nullptr);
+    std::vector<uint8_t> small(15, 0xAB);
+    gl->readPixelsChecked(0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, small.data(), small.size(), 1);
+    EXPECT_TRUE(logged("buffer size not big enough"));
+    EXPECT_EQ(small[0], 0xAB);
+    gl->readPixelsChecked(0, 0, 1, 1, GL_RGBA, GL_FLOAT, small.data(), small.size(), 1);
+    EXPECT_TRUE(logged("ArrayBufferView was the wrong type for the pixel format"));
+    gl->readPixelsChecked(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, nullptr, 0, 1);
+    EXPECT_TRUE(logged("no destination ArrayBufferView"));
+}
+
+TEST_F(WebGLEdgeCases, ProgramTakesOneShaderOfEachKind) {
+    eval(R"(
+        var prog = gl.createProgram();
+        var v1 = gl.createShader(0x8B31), v2 = gl.createShader(0x8B31);
+        gl.attachShader(prog, v1);
+        gl.attachShader(prog, v2);
+        gl.detachShader(prog, v2);
+    )");
+    EXPECT_TRUE(logged("attachShader attachShader error"));
+    EXPECT_TRUE(logged("detachShader detachShader error"));
+}
+
+TEST_F(WebGLEdgeCases, ScriptClassesAnswerAsTheirTablesSay) {
+    EXPECT_EQ(eval("try { new tavix_native.WebGLTexture(); 0 } catch (e) { String(e).indexOf('not a "
+                   "constructor') >= 0 ? 1 : 2 }"),
+              1);
+    EXPECT_EQ(eval("gl.getShaderSource(gl.createShader(0x8B31)) === '' ? 1 : 0"), 1);
+    EXPECT_EQ(eval("gl.getUniform() === undefined && gl.getVertexAttrib() === undefined ? 1 : 0"), 1);
+    EXPECT_EQ(eval("gl.isContextLost() === false ? 1 : 0"), 1);
+    EXPECT_EQ(eval("gl.isContextLost.call({}) === undefined ? 1 : 0"), 1);
+    EXPECT_EQ(eval("gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1401) === undefined ? 1 : 0"), 1);
+    EXPECT_EQ(eval("gl.createTexture() instanceof tavix_native.WebGLObject ? 1 : 0"), 1);
+    EXPECT_EQ(eval("gl.getParameter(0x1F02).indexOf('WebGL 1.0 (') === 0 ? 1 : 0"), 1);
+    EXPECT_EQ(eval("gl.getParameter(0x1234) === undefined ? 1 : 0"), 1);
+    EXPECT_EQ(eval("gl.getTexParameter(0x0DE1, 0x1234)"), -1);
+    EXPECT_EQ(eval("gl.getSupportedExtensions().length >= 0 ? 1 : 0"), 1);
+}
+
+TEST_F(WebGLEdgeCases, ExtensionObjectsNameThemselvesAndAreFreshEachTime) {
+    if (eval("gl.getSupportedExtensions().indexOf('OES_texture_float')") < 0) {
+        GTEST_SKIP() << "driver lists no GL_OES_texture_float";
+    }
+    EXPECT_EQ(
+        eval(
+            "gl.getExtension('WEBKIT_OES_texture_float').getExtensionName() === 'OES_texture_float' ? 1 : 0"),
+        1);
+    EXPECT_EQ(eval("gl.getExtension('OES_texture_float') !== gl.getExtension('OES_texture_float') ? 1 : 0"),
+              1);
+    EXPECT_EQ(eval("gl.getExtension('OES_texture_float') instanceof tavix_native.OES_texture_float ? 1 : 0"),
+              1);
+    EXPECT_EQ(eval("tavix_native.WebGLExtension.prototype.getExtensionName.call({}) === undefined ? 1 : 0"),
+              1);
+    EXPECT_EQ(eval("gl.getExtension('oes_texture_float') === null ? 1 : 0"), 1);
+    EXPECT_TRUE(logged("gl.getExtension(oes_texture_float) not implemented!"));
+}
+
+TEST(WebGLExtensionRegistry, RequestedNamesResolveByPrefixAndCase) {
+    const WebGLExtensionRegistry registry("GL_OES_texture_float GL_IMG_texture_compression_pvrtc GL_OTHER");
+    struct Case {
+        const char* requested;
+        int id;
+    };
+    const Case cases[] = {
+        {"OES_texture_float", WebGLExtension::kTextureFloat},
+        {"WEBKIT_OES_texture_float", WebGLExtension::kTextureFloat},
+        {"MOZ_WEBGL_compressed_texture_pvrtc", WebGLExtension::kCompressedTexturePVRTC},
+        {"oes_texture_float", WebGLExtension::kNotOffered},
+        {"OES_standard_derivatives", WebGLExtension::kNotOffered},
+        {"MOZ_WEBKIT_OES_texture_float", WebGLExtension::kNotOffered},
+        {"", WebGLExtension::kNotOffered},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(registry.extensionId(c.requested), c.id) << c.requested;
+    }
+    EXPECT_EQ(registry.supportedList(),
+              (std::vector<std::string>{"WEBGL_compressed_texture_pvrtc", "OES_texture_float"}));
+    EXPECT_TRUE(WebGLExtensionRegistry("GL_A GL_B").supportedList().empty());
+    EXPECT_TRUE(WebGLExtensionRegistry(nullptr).supportedList().empty());
+}
+
+}  // namespace
+}  // namespace tavix
