@@ -61,6 +61,8 @@ public:
         app->start();
     }
     ~HostFixture() {
+        // Host calls still queued would reach this fixture's functions after it is gone.
+        deliverHostCalls();
         front->destroy();
         front.reset();
         app.reset();
