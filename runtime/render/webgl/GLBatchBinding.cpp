@@ -1,16 +1,133 @@
 #include "runtime/render/webgl/GLBatchBinding.h"
 
-#include "runtime/core/ScriptBinding.h"
+#include <vector>
+
+#include "runtime/core/WrapperRegistry.h"
+#include "runtime/render/webgl/BatchObject.h"
+#include "runtime/render/webgl/GLBatch.h"
+#include "runtime/render/webgl/WebGLBindingArgs.h"
+#include "runtime/render/webgl/WebGLScriptClasses.h"
 
 namespace tavix {
 
-const JSStaticFunction* glBatchFunctions() {
-    return nullptr;
+namespace {
+
+using webglbinding::ArgConverter;
+using webglbinding::method;
+
+template <class T>
+T arg(JSContextRef context, size_t argc, const JSValueRef argv[], size_t index) {
+    return ArgConverter<T>(scriptArg(context, argc, argv, index)).get();
 }
 
-JSObjectRef constructGLBatch(JSContextRef context, JSObjectRef constructor, size_t argc,
-                             const JSValueRef argv[], JSValueRef* exception) {
-    return throwNotConstructor(context, constructor, argc, argv, exception);
+JSValueRef jsFlushCmd(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                      const JSValueRef argv[], JSValueRef*) {
+    auto* batch = privateObject<GLBatch>(thisObject);
+    if (!batch) {
+        return JSValueMakeUndefined(context);
+    }
+    const ByteView view = arg<ByteView>(context, argc, argv, 0);
+    const int32_t words = arg<int32_t>(context, argc, argv, 1);
+    batch->flushCommands(ScriptBufferReader(view.data, view.byteLength), words);
+    return JSValueMakeUndefined(context);
+}
+
+JSValueRef jsCreateBatchObj(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                            const JSValueRef argv[], JSValueRef*) {
+    auto* batch = privateObject<GLBatch>(thisObject);
+    if (!batch) {
+        return JSValueMakeUndefined(context);
+    }
+    const std::vector<ObjectRef<BatchObject>> objects =
+        batch->createBatchObjects(arg<int32_t>(context, argc, argv, 0));
+    std::vector<JSValueRef> values;
+    values.reserve(objects.size() * 2);
+    for (const ObjectRef<BatchObject>& object : objects) {
+        values.push_back(wrapObject(context, object.get()));
+        values.push_back(makeJsNumber(context, object->id()));
+    }
+    JSObjectRef array = makeJsArray(context, values.size(), values.data());
+    return array ? array : JSValueMakeUndefined(context);
+}
+
+template <bool (GLBatch::*Query)(BatchObject*, GLuint, ActiveVariable&)>
+JSValueRef jsGetActive(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                       const JSValueRef argv[], JSValueRef*) {
+    auto* batch = privateObject<GLBatch>(thisObject);
+    if (!batch) {
+        return JSValueMakeUndefined(context);
+    }
+    auto* program = arg<BatchObject*>(context, argc, argv, 0);
+    const auto index = arg<uint32_t>(context, argc, argv, 1);
+    ActiveVariable info;
+    (batch->*Query)(program, index, info);
+    JSObjectRef object = makePlainObject(context);
+    setNamedProperty(context, object, "name", makeJsStringValue(context, info.name.c_str()));
+    setNamedProperty(context, object, "size", makeJsNumber(context, info.size));
+    setNamedProperty(context, object, "type", makeJsNumber(context, info.type));
+    return object;
+}
+
+JSValueRef jsUndefined(JSContextRef context, JSObjectRef, JSObjectRef, size_t, const JSValueRef[],
+                       JSValueRef*) {
+    return JSValueMakeUndefined(context);
+}
+
+JSValueRef jsGetShaderSource(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t,
+                             const JSValueRef[], JSValueRef*) {
+    return privateObject<GLBatch>(thisObject) ? makeJsStringValue(context, "")
+                                              : JSValueMakeUndefined(context);
+}
+
+JSValueRef jsGetContextBatchId(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                               const JSValueRef argv[], JSValueRef*) {
+    auto* batch = privateObject<GLBatch>(thisObject);
+    if (!batch) {
+        return JSValueMakeUndefined(context);
+    }
+    return makeJsNumber(context, batch->getContextBatchId(arg<CoreObject*>(context, argc, argv, 0)));
+}
+
+constexpr JSPropertyAttributes kNone = kJSPropertyAttributeNone;
+
+const JSStaticFunction kFunctions[] = {
+    {"nativeFlushCmd", jsFlushCmd, kNone},
+    {"nativeCreateBatchObj", jsCreateBatchObj, kNone},
+    {"bindBuffer", method<&GLBatch::bindBuffer>, kNone},
+    {"getActiveAttrib", jsGetActive<&GLBatch::getActiveAttrib>, kNone},
+    {"getActiveUniform", jsGetActive<&GLBatch::getActiveUniform>, kNone},
+    {"getAttachedShaders", jsUndefined, kNone},
+    {"getAttribLocation", method<&GLBatch::getAttribLocation>, kNone},
+    {"getProgramInfoLog", method<&GLBatch::getProgramInfoLog>, kNone},
+    {"getProgramParameter", method<&GLBatch::getProgramParameter>, kNone},
+    {"getShaderInfoLog", method<&GLBatch::getShaderInfoLog>, kNone},
+    {"getShaderParameter", method<&GLBatch::getShaderParameter>, kNone},
+    {"getShaderSource", jsGetShaderSource, kNone},
+    {"getUniform", jsUndefined, kNone},
+    {"getUniformLocation", method<&GLBatch::getUniformLocation>, kNone},
+    {"isBuffer", method<&GLBatch::isBuffer>, kNone},
+    {"isFramebuffer", method<&GLBatch::isFramebuffer>, kNone},
+    {"isProgram", method<&GLBatch::isProgram>, kNone},
+    {"isRenderbuffer", method<&GLBatch::isRenderbuffer>, kNone},
+    {"isShader", method<&GLBatch::isShader>, kNone},
+    {"isTexture", method<&GLBatch::isTexture>, kNone},
+    {"shaderSource", method<&GLBatch::shaderSource>, kNone},
+    {"getContextBatchId", jsGetContextBatchId, kNone},
+    {nullptr, nullptr, 0},
+};
+
+}  // namespace
+
+const JSStaticFunction* glBatchFunctions() {
+    return kFunctions;
+}
+
+// The wrapper is made here, not by createJSObject: a GLBatch exists only through `new`.
+JSObjectRef constructGLBatch(JSContextRef context, JSObjectRef, size_t, const JSValueRef[], JSValueRef*) {
+    ObjectRef<GLBatch> batch = ObjectRef<GLBatch>::adopt(new GLBatch());
+    JSObjectRef wrapper = JSObjectMake(context, webglScriptClass(WebGLClass::GLBatch), batch.get());
+    bindWrapper(context, batch.get(), wrapper);
+    return wrapper;
 }
 
 }  // namespace tavix

@@ -8,6 +8,7 @@
 #include "runtime/host/ScreenMetrics.h"
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/host/iOSNativeContext.h"
+#include "runtime/render/webgl/GLBatch.h"
 #include "runtime/render/webgl/PngDataUrl.h"
 #include "runtime/render/webgl/WebGLExtensionRegistry.h"
 #include "runtime/render/webgl/WebGLObject.h"
@@ -52,7 +53,12 @@ WebGLContext::~WebGLContext() {
             main->makeCurrent();
         }
     }
+    m_batchRecord.reset();
     m_extensions.reset();
+}
+
+void WebGLContext::setBatchRecord(std::unique_ptr<BatchContextRecord> record) {
+    m_batchRecord = std::move(record);
 }
 
 void WebGLContext::createJSObject(JSContextRef context) {

@@ -15,6 +15,7 @@
 
 namespace tavix {
 
+class BatchContextRecord;
 class GLContext;
 class WebGLBuffer;
 class WebGLExtensionRegistry;
@@ -75,6 +76,9 @@ public:
     // Native read-back into `dest` of `byteLength` bytes, `elementSize` bytes per element.
     void readPixelsChecked(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                            void* dest, size_t byteLength, size_t elementSize);
+
+    // The context's entry in a GLBatch, destroyed with the context.
+    void setBatchRecord(std::unique_ptr<BatchContextRecord> record);
 
     GLContext* glContext() const { return m_glContext; }
     int width() const { return m_width; }
@@ -296,6 +300,7 @@ private:
     int m_height = 1;
     ObjectRef<WebGLTexture> m_colorTexture;
     bool m_hasCanvas;
+    std::unique_ptr<BatchContextRecord> m_batchRecord;
 };
 
 }  // namespace tavix

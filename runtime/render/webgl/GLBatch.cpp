@@ -1,0 +1,161 @@
+#include "runtime/render/webgl/GLBatch.h"
+
+#include "runtime/core/Log.h"
+#include "runtime/render/webgl/BatchObject.h"
+#include "runtime/render/webgl/WebGLContext.h"
+#include "runtime/render/webgl/WebGLProgram.h"
+#include "runtime/render/webgl/WebGLTexture.h"
+
+namespace tavix {
+
+BatchContextRecord::BatchContextRecord(GLBatch* owner, WebGLContext* webgl) : m_owner(owner), m_webgl(webgl) {
+    m_id = owner->addContextRecord(this);
+}
+
+BatchContextRecord::~BatchContextRecord() {
+    m_owner->removeContextRecord(m_id);
+}
+
+void GLBatch::removeContextRecord(int id) {
+    if (m_currentRecord && m_currentRecord->id() == id) {
+        m_currentRecord = nullptr;
+    }
+    m_contextRecords.remove(id);
+}
+
+std::vector<ObjectRef<BatchObject>> GLBatch::createBatchObjects(int count) {
+    // Scripts take 50 at a time; a count far beyond that is a broken script, not a request.
+    constexpr int kMostPerCall = 100000;
+    std::vector<ObjectRef<BatchObject>> objects;
+    if (count <= 0 || count > kMostPerCall) {
+        if (count != 0) {
+            logMessage(LogError, "glbatch: cannot create %d batch objects", count);
+        }
+        return objects;
+    }
+    objects.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto object = ObjectRef<BatchObject>::adopt(new BatchObject(this));
+        object->setId(addBatchObject(object.get()));
+        objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+int GLBatch::getContextBatchId(CoreObject* context) {
+    auto* webgl = dynamic_cast<WebGLContext*>(context);
+    if (!webgl) {
+        return -1;
+    }
+    auto record = std::make_unique<BatchContextRecord>(this, webgl);
+    const int id = record->id();
+    webgl->setBatchRecord(std::move(record));
+    return id;
+}
+
+WebGLContext* GLBatch::currentContext() const {
+    return m_currentRecord ? m_currentRecord->webgl() : nullptr;
+}
+
+void GLBatch::bindBuffer(int contextId, GLenum target, BatchObject* buffer) {
+    BatchContextRecord* record = contextRecord(contextId);
+    if (!record || !record->webgl()) {
+        logMessage(LogError, "get context failed: context lost");
+        return;
+    }
+    WebGLContext* gl = record->webgl();
+    if (record != m_currentRecord) {
+        gl->makeCurrent();
+    }
+    auto* object = buffer && buffer->kind() == BatchObject::Buffer ? buffer->object() : nullptr;
+    gl->bindBuffer(target, static_cast<WebGLBuffer*>(object));
+}
+
+namespace {
+
+template <class T>
+T* objectOf(BatchObject* batch, int kind) {
+    return batch && batch->kind() == kind ? static_cast<T*>(batch->object()) : nullptr;
+}
+
+}  // namespace
+
+bool GLBatch::getActiveAttrib(BatchObject* program, GLuint index, ActiveVariable& out) {
+    WebGLContext* gl = currentContext();
+    out = {};
+    return gl && gl->getActiveAttrib(objectOf<WebGLProgram>(program, BatchObject::Program), index, out);
+}
+
+bool GLBatch::getActiveUniform(BatchObject* program, GLuint index, ActiveVariable& out) {
+    WebGLContext* gl = currentContext();
+    out = {};
+    return gl && gl->getActiveUniform(objectOf<WebGLProgram>(program, BatchObject::Program), index, out);
+}
+
+GLint GLBatch::getAttribLocation(BatchObject* program, const std::string& name) {
+    WebGLContext* gl = currentContext();
+    return gl ? gl->getAttribLocation(objectOf<WebGLProgram>(program, BatchObject::Program), name) : -1;
+}
+
+std::string GLBatch::getProgramInfoLog(BatchObject* program) {
+    WebGLContext* gl = currentContext();
+    return gl ? gl->getProgramInfoLog(objectOf<WebGLProgram>(program, BatchObject::Program)) : std::string();
+}
+
+GLint GLBatch::getProgramParameter(BatchObject* program, GLenum pname) {
+    WebGLContext* gl = currentContext();
+    return gl ? gl->getProgramParameter(objectOf<WebGLProgram>(program, BatchObject::Program), pname) : -1;
+}
+
+std::string GLBatch::getShaderInfoLog(BatchObject* shader) {
+    WebGLContext* gl = currentContext();
+    return gl ? gl->getShaderInfoLog(objectOf<WebGLShader>(shader, BatchObject::Shader)) : std::string();
+}
+
+GLint GLBatch::getShaderParameter(BatchObject* shader, GLenum pname) {
+    WebGLContext* gl = currentContext();
+    return gl ? gl->getShaderParameter(objectOf<WebGLShader>(shader, BatchObject::Shader), pname) : -1;
+}
+
+GLint GLBatch::getUniformLocation(BatchObject* program, const std::string& name) {
+    WebGLContext* gl = currentContext();
+    return gl ? gl->getUniformLocationRaw(objectOf<WebGLProgram>(program, BatchObject::Program), name) : -1;
+}
+
+bool GLBatch::isBuffer(BatchObject* object) {
+    WebGLContext* gl = currentContext();
+    return gl && gl->isBuffer(objectOf<WebGLBuffer>(object, BatchObject::Buffer));
+}
+
+bool GLBatch::isFramebuffer(BatchObject* object) {
+    WebGLContext* gl = currentContext();
+    return gl && gl->isFramebuffer(objectOf<WebGLFramebuffer>(object, BatchObject::Framebuffer));
+}
+
+bool GLBatch::isProgram(BatchObject* object) {
+    WebGLContext* gl = currentContext();
+    return gl && gl->isProgram(objectOf<WebGLProgram>(object, BatchObject::Program));
+}
+
+bool GLBatch::isRenderbuffer(BatchObject* object) {
+    WebGLContext* gl = currentContext();
+    return gl && gl->isRenderbuffer(objectOf<WebGLRenderbuffer>(object, BatchObject::Renderbuffer));
+}
+
+bool GLBatch::isShader(BatchObject* object) {
+    WebGLContext* gl = currentContext();
+    return gl && gl->isShader(objectOf<WebGLShader>(object, BatchObject::Shader));
+}
+
+bool GLBatch::isTexture(BatchObject* object) {
+    WebGLContext* gl = currentContext();
+    return gl && gl->isTexture(objectOf<WebGLTexture>(object, BatchObject::Texture));
+}
+
+void GLBatch::shaderSource(BatchObject* shader, const std::string& source) {
+    if (WebGLContext* gl = currentContext()) {
+        gl->shaderSource(objectOf<WebGLShader>(shader, BatchObject::Shader), source);
+    }
+}
+
+}  // namespace tavix
