@@ -44,8 +44,11 @@ WebGLContext::WebGLContext(CoreObject* canvas, int attributeFlags, bool mainCanv
 
 WebGLContext::~WebGLContext() {
     m_colorTexture.reset();
-    if (m_glContext && m_glContext->target() == this) {
-        m_glContext->setTarget(nullptr);
+    // A child shown on the screen is the main context's target too.
+    for (GLContext* context : {m_glContext, mainGLContext()}) {
+        if (context && context->target() == this) {
+            context->setTarget(nullptr);
+        }
     }
     if (m_ownGLContext) {
         m_ownGLContext.reset();

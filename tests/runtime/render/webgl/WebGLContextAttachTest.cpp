@@ -1,0 +1,60 @@
+// Which GL context a WebGL context draws into, and what that decides about size and screen.
+#include "runtime/host/GLContext.h"
+#include "runtime/host/iOSGLContext.h"
+#include "runtime/render/webgl/WebGLTexture.h"
+#include "tests/runtime/render/webgl/WebGLTestSupport.h"
+
+namespace tavix {
+namespace {
+
+using webgltest::WebGLHostTest;
+
+using WebGLContextAttach = WebGLHostTest;
+
+TEST_F(WebGLContextAttach, SecondCanvasRendersIntoItsOwnColourTextureUntilShown) {
+    GLContext* main = host->context()->glContext();
+    ASSERT_EQ(main->target(), context()) << "the script's context took the screen";
+    ObjectRef<CoreObject> canvas = ObjectRef<CoreObject>::adopt(new CoreObject());
+    auto second = ObjectRef<WebGLContext>::adopt(new WebGLContext(canvas.get(), 7, false, 16, 8));
+    EXPECT_EQ(second->glContext(), nullptr)
+        << "a canvas that is not the main one attaches at its first operation";
+
+    second->clearColor(0, 0, 1, 1);
+    second->clear(GL_COLOR_BUFFER_BIT);
+    ASSERT_NE(second->glContext(), nullptr);
+    EXPECT_EQ(second->glContext()->parent(), main);
+    ASSERT_NE(second->colorTexture(), nullptr);
+    EXPECT_FALSE(main->drew()) << "off-screen drawing does not count for the frame";
+    std::array<uint8_t, 4> pixel{};
+    second->readPixelsChecked(15, 7, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data(), pixel.size(), 1);
+    EXPECT_EQ(pixel, (std::array<uint8_t, 4>{0, 0, 255, 255}));
+
+    const int limit = second->maxTextureSize();
+    second->resize(limit + 904, 100);
+    EXPECT_TRUE(logged("CanvasResize(" + std::to_string(limit + 904) + ", 100) exceeds the limitted size(" +
+                       std::to_string(limit) + ") of this device."));
+    EXPECT_EQ(second->width(), limit);
+    EXPECT_EQ(second->height(), 100);
+    logLines.clear();
+    second->resize(limit, 100);
+    EXPECT_TRUE(logLines.empty()) << "the same size changes nothing";
+    second->resize(16, 8);
+
+    second->drawToDrawingBuffer();
+    EXPECT_EQ(main->target(), second.get());
+    EXPECT_TRUE(main->drew());
+    second.reset();
+    EXPECT_EQ(main->target(), nullptr) << "a context that goes leaves the screen";
+}
+
+TEST_F(WebGLContextAttach, DeletedTextureIsNotDeletedAgainWithItsRecord) {
+    eval("var t = gl.createTexture(); gl.bindTexture(0x0DE1, t); gl.deleteTexture(t);");
+    EXPECT_EQ(eval("gl.isTexture(t) ? 1 : 0"), 0);
+    EXPECT_EQ(eval("gl.getParameter(0x8069) === null ? 1 : 0"), 1) << "the unit lets go of the record";
+    logLines.clear();
+    eval("gl.deleteTexture(t);");
+    EXPECT_TRUE(logged("WebGL.deleteTexture: Error(GL_INVALID_VALUE): object already deleted"));
+}
+
+}  // namespace
+}  // namespace tavix
