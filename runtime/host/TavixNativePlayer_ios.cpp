@@ -16,6 +16,7 @@
 #include "runtime/core/ScriptEngine.h"
 #include "runtime/core/WrapperRegistry.h"
 #include "runtime/host/EAGLContextScope.h"
+#include "runtime/host/FPSBoardIos.h"
 #include "runtime/host/MemoryUsageInfo.h"
 #include "runtime/host/ScreenMetrics.h"
 #include "runtime/host/TavixEAGLView.h"
@@ -411,6 +412,7 @@ void TavixNativePlayer_ios::destroy() {
         m_rootView->destroy();
         m_context.reset();
     }
+    FPSBoardIos::destroy();
     if (m_ticker) {
         m_ticker->stopMainLoop();
         m_ticker.reset();
@@ -451,9 +453,11 @@ void TavixNativePlayer_ios::update() {
     const double dt = m_lastTick < 0 ? 0.0 : now - m_lastTick;
     m_lastTick = now;
     context->setDt(dt);
+    context->frameCounter().tickAt(TimeValue::fromSeconds(now));
     const bool present = context->frameStep(static_cast<float>(dt));
     if (present) {
         m_clearScreenBuffer = true;
+        context->presentCounter().tickAt(TimeValue::fromSeconds(now));
         gl->present();
         advanceFrameGeneration();
     }

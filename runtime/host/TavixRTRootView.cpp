@@ -1,6 +1,9 @@
 #include "runtime/host/TavixRTRootView.h"
 
 #include "oskit/app/Application.h"
+#include "oskit/ui/PassThroughView.h"
+#include "oskit/ui/WindowHost.h"
+#include "runtime/host/FPSBoardIos.h"
 #include "runtime/host/TavixEAGLView.h"
 
 namespace tavix {
@@ -9,6 +12,10 @@ namespace {
 
 SafeAreaInsets g_insets;
 int g_landscape = OrientationLandscapeRight;
+
+oskit::ui::Rect toViewRect(const ScreenRect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
 
 }  // namespace
 
@@ -103,6 +110,7 @@ void TavixRTRootView::runLayoutSubViews(bool force) {
 
 void TavixRTRootView::setContainerFrame(const ScreenRect& frame) {
     m_containerCurrent = frame;
+    placeContainerView();
     if (!m_eglView) {
         return;
     }
@@ -110,10 +118,35 @@ void TavixRTRootView::setContainerFrame(const ScreenRect& frame) {
     m_eglView->setFrame(ScreenRect{0, 0, frame.width, frame.height});
 }
 
+const std::shared_ptr<oskit::ui::View>& TavixRTRootView::containerView() {
+    if (!m_containerView) {
+        // Touches on its empty parts reach the game below.
+        m_containerView = std::make_shared<oskit::ui::PassThroughView>();
+        placeContainerView();
+    }
+    if (!m_containerView->superview()) {
+        oskit::Application* app = oskit::Application::current();
+        if (auto* layer = app ? dynamic_cast<oskit::ui::WindowHost*>(app->overlay()) : nullptr) {
+            // Under the root controller's view, so presented controllers cover it.
+            layer->window().insertSubview(m_containerView, 0);
+        }
+    }
+    return m_containerView;
+}
+
+void TavixRTRootView::placeContainerView() {
+    if (m_containerView) {
+        m_containerView->setFrame(toViewRect(
+            {m_frame.x + m_containerCurrent.x, m_frame.y + m_containerCurrent.y, m_containerCurrent.width,
+             m_containerCurrent.height}));
+    }
+}
+
 void TavixRTRootView::setFPSBoardEnable(bool enabled) {
-    // The board itself comes with the FPS board; off changes nothing.
+    // Off changes nothing: a board stays until the player is destroyed.
     if (enabled) {
         m_fpsBoard = true;
+        FPSBoardIos::initWithEnabled(true, containerView());
     }
 }
 
@@ -124,6 +157,7 @@ void TavixRTRootView::offsetForKeyBoard(bool visible, float y) {
         frame.y += d;
     }
     m_containerCurrent = frame;
+    placeContainerView();
     if (m_eglView) {
         m_eglView->setWindowOrigin(m_frame.x + frame.x, m_frame.y + frame.y);
     }
@@ -138,6 +172,9 @@ void TavixRTRootView::destroy() {
     }
     if (m_eglView) {
         m_eglView->destroy();
+    }
+    if (m_containerView) {
+        m_containerView->removeFromSuperview();
     }
 }
 

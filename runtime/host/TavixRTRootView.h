@@ -4,6 +4,10 @@
 
 #include "runtime/host/ScreenAdapter.h"
 
+namespace oskit::ui {
+class View;
+}
+
 namespace tavix {
 
 class TavixEAGLView;
@@ -38,6 +42,9 @@ public:
     const ScreenRect& containerFrame() const { return m_containerFrame; }
     TavixEAGLView* getGLView() const { return m_eglView.get(); }
     const ScreenAdapter& adapter() const { return m_adapter; }
+    // A toolkit view over the container that holds what is drawn over the game (the FPS board),
+    // made on first use and put into the application's view layer when there is one.
+    const std::shared_ptr<oskit::ui::View>& containerView();
     void setFPSBoardEnable(bool enabled);
     bool fpsBoardEnabled() const { return m_fpsBoard; }
     // Moves the container up so that a keyboard whose top edge is at `y` does not cover it.
@@ -46,11 +53,13 @@ public:
 
 private:
     void setContainerFrame(const ScreenRect& frame);
+    void placeContainerView();
 
     ScreenAdapter m_adapter;
     ScreenRect m_frame;
     ScreenRect m_containerCurrent;  // where the container is now (moved by the keyboard)
     std::unique_ptr<TavixEAGLView> m_eglView;
+    std::shared_ptr<oskit::ui::View> m_containerView;
     ScreenRect m_containerFrame;
     bool m_useNotch = false;
     bool m_layoutSubviewsCalled = false;

@@ -8,6 +8,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/ScriptEngine.h"
+#include "runtime/host/FPSBoardIos.h"
 #include "runtime/host/GLContext.h"
 #include "runtime/host/Shared2dContext.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
@@ -94,6 +95,7 @@ void iOSNativeContext::init() {
         }
     }
     startClock();
+    m_performance.start();
     m_splash = std::make_unique<TavixSplash>();
 }
 
@@ -149,6 +151,9 @@ void iOSNativeContext::resume() {
     if (m_splash) {
         m_splash->resume();
     }
+    // The time spent paused is not a frame interval.
+    m_frameCounter.reset();
+    m_presentCounter.reset();
 }
 
 void iOSNativeContext::beginFrame() {
@@ -183,6 +188,14 @@ void iOSNativeContext::applyScreenRotation(int, int) {
     if (m_player) {
         m_player->letterboxToRotatedScreen();
     }
+}
+
+void iOSNativeContext::updateFpsBoard() {
+    FPSBoardIos::update(*this, m_frameCounter, m_presentCounter);
+}
+
+void iOSNativeContext::boardLog(int type, const std::string& text) {
+    fpsBoardSendFpsLog(text, type);
 }
 
 void iOSNativeContext::flushTouchMoves() {

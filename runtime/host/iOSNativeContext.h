@@ -5,6 +5,8 @@
 
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/ObjectRef.h"
+#include "runtime/host/FpsCounter.h"
+#include "runtime/host/Performance.h"
 #include "runtime/host/ScreenMetrics.h"
 #include "runtime/host/TouchSystem.h"
 
@@ -50,6 +52,11 @@ public:
     Shared2dContext* shared2dIfAny() const { return m_shared2d.get(); }
     // The script's WebGL stand-in on the screen, made on first use.
     WebGLStandIn* screenWebGL();
+    // Ticked by the player: every update that runs, and every presented frame.
+    FpsCounter& frameCounter() { return m_frameCounter; }
+    FpsCounter& presentCounter() { return m_presentCounter; }
+    Performance& performance() { return m_performance; }
+    void boardLog(int type, const std::string& text) override;
 
     Network* network() const override { return m_network.get(); }
     void dispatchTouch(int type, int count, const int64_t ids[], const float xs[], const float ys[]) override;
@@ -57,6 +64,7 @@ public:
 
 protected:
     void flushTouchMoves() override;
+    void updateFpsBoard() override;
     void presentMainCanvas() override;
     void drawSplash(float dt) override;
     void finishSplash() override;
@@ -76,6 +84,9 @@ private:
     ObjectRef<CoreObject> m_mainCanvas;
     ObjectRef<Shared2dContext> m_shared2d;
     ObjectRef<WebGLStandIn> m_webgl;
+    FpsCounter m_frameCounter;
+    FpsCounter m_presentCounter;
+    Performance m_performance;
 };
 
 }  // namespace tavix
