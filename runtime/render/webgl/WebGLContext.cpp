@@ -10,10 +10,13 @@
 #include "runtime/host/iOSNativeContext.h"
 #include "runtime/render/webgl/GLBatch.h"
 #include "runtime/render/webgl/PngDataUrl.h"
+#include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLExtensionRegistry.h"
-#include "runtime/render/webgl/WebGLObject.h"
+#include "runtime/render/webgl/WebGLFramebuffer.h"
 #include "runtime/render/webgl/WebGLProgram.h"
+#include "runtime/render/webgl/WebGLRenderbuffer.h"
 #include "runtime/render/webgl/WebGLScriptClasses.h"
+#include "runtime/render/webgl/WebGLShader.h"
 #include "runtime/render/webgl/WebGLTexture.h"
 
 namespace tavix {

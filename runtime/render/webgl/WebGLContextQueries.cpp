@@ -2,11 +2,14 @@
 #include <cstdio>
 
 #include "runtime/core/Log.h"
+#include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/render/webgl/WebGLExtension.h"
 #include "runtime/render/webgl/WebGLExtensionRegistry.h"
-#include "runtime/render/webgl/WebGLObject.h"
+#include "runtime/render/webgl/WebGLFramebuffer.h"
 #include "runtime/render/webgl/WebGLProgram.h"
+#include "runtime/render/webgl/WebGLRenderbuffer.h"
+#include "runtime/render/webgl/WebGLShader.h"
 #include "runtime/render/webgl/WebGLTexture.h"
 
 namespace tavix {

@@ -30,43 +30,4 @@ private:
     WebGLClass m_scriptClass;
 };
 
-class WebGLBuffer final : public WebGLObject {
-public:
-    static WebGLBuffer* create();
-    ~WebGLBuffer() override;
-
-private:
-    explicit WebGLBuffer(GLuint name) : WebGLObject(name, WebGLClass::Buffer) {}
-};
-
-class WebGLFramebuffer final : public WebGLObject {
-public:
-    static WebGLFramebuffer* create();
-    ~WebGLFramebuffer() override;
-
-private:
-    explicit WebGLFramebuffer(GLuint name) : WebGLObject(name, WebGLClass::Framebuffer) {}
-};
-
-class WebGLRenderbuffer final : public WebGLObject {
-public:
-    static WebGLRenderbuffer* create();
-    ~WebGLRenderbuffer() override;
-
-private:
-    explicit WebGLRenderbuffer(GLuint name) : WebGLObject(name, WebGLClass::Renderbuffer) {}
-};
-
-class WebGLShader final : public WebGLObject {
-public:
-    // The type is stored as given; GL judges it.
-    static WebGLShader* create(GLenum type);
-    ~WebGLShader() override;
-    GLenum type() const { return m_type; }
-
-private:
-    WebGLShader(GLuint name, GLenum type) : WebGLObject(name, WebGLClass::Shader), m_type(type) {}
-    GLenum m_type;
-};
-
 }  // namespace tavix

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/render/webgl/WebGLObject.h"
+#include "runtime/render/webgl/WebGLShader.h"
 
 namespace tavix {
 

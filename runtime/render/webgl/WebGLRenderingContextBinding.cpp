@@ -3,9 +3,12 @@
 #include <vector>
 
 #include "runtime/render/webgl/WebGLBindingArgs.h"
+#include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
-#include "runtime/render/webgl/WebGLObject.h"
+#include "runtime/render/webgl/WebGLFramebuffer.h"
 #include "runtime/render/webgl/WebGLProgram.h"
+#include "runtime/render/webgl/WebGLRenderbuffer.h"
+#include "runtime/render/webgl/WebGLShader.h"
 #include "runtime/render/webgl/WebGLTexture.h"
 
 namespace tavix {
