@@ -64,7 +64,7 @@ bool Player::startGame() {
         }
     }
     m_front = std::make_unique<TavixNativeIOS>();
-    m_front->config().showFPS = false;
+    m_front->config().showFPS = m_options.fpsBoard;
     for (const auto& [key, value] : m_options.runtimeOptions) {
         m_front->setOption(key, value);
     }

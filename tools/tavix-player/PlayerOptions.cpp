@@ -91,6 +91,8 @@ bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptio
             options.help = true;
         } else if (name == "--headless") {
             options.headless = true;
+        } else if (name == "--fps-board") {
+            options.fpsBoard = true;
         } else if (name == "--frames") {
             long frames = 0;
             if (!takeValue())
@@ -169,6 +171,7 @@ std::string playerUsage() {
            "Opens a window (or runs headless), runs the frame clock and clears to a colour each frame.\n"
            "\n"
            "  --headless            no window: draw into an off-screen framebuffer\n"
+           "  --fps-board           show the frame rates and recent errors over the game\n"
            "                        (without a display the player falls back to this)\n"
            "  --frames N            draw N frames as fast as possible, then exit\n"
            "  --screenshot FILE     write the last frame as a PNG (after --frames N, else at exit)\n"
