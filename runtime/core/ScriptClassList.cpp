@@ -1,27 +1,16 @@
 #include "runtime/core/ScriptClassList.h"
 
-// Publishers that live in the DOM library above the core. Weak, so that a program without it
-// links and simply has no such class.
-__attribute__((weak)) void publishDomParserClass(JSContextRef context, JSObjectRef target);
-__attribute__((weak)) void publishDomNodeClasses(JSContextRef context, JSObjectRef target);
+#include <cstring>
 
 namespace tavix {
 
 namespace {
 
-ScriptClassRegistration g_webglRegistration = nullptr;
-
-void publishWebGLClasses(JSContextRef context, JSObjectRef target) {
-    if (g_webglRegistration) {
-        g_webglRegistration(context, target);
-    }
-}
-
-// The order is fixed; each class fills in its publish function where it is built.
-constexpr ScriptClassEntry kScriptClasses[] = {
-    {"DomParser", true, publishDomParserClass},
+// The order is fixed; each library installs its publish function into its slot.
+ScriptClassEntry g_scriptClasses[] = {
+    {"DomParser", true, nullptr},
     // Publishes Node, Text and the element classes of the slots below it, in their order.
-    {"Node", false, publishDomNodeClasses},
+    {"Node", false, nullptr},
     {"Text", false, nullptr},
     {"HTMLElement", false, nullptr},
     {"HTMLAnchorElement", false, nullptr},
@@ -38,7 +27,8 @@ constexpr ScriptClassEntry kScriptClasses[] = {
     {"NativeAudio", false, nullptr},
     {"NativeVideo", false, nullptr},
     {"indexedDB", false, nullptr},
-    {"WebGLObject", false, publishWebGLClasses},
+    // Publishes the fourteen WebGL classes below it too.
+    {"WebGLObject", false, nullptr},
     {"WebGLBuffer", false, nullptr},
     {"WebGLFramebuffer", false, nullptr},
     {"WebGLProgram", false, nullptr},
@@ -62,11 +52,21 @@ constexpr ScriptClassEntry kScriptClasses[] = {
 }  // namespace
 
 std::span<const ScriptClassEntry> scriptClassList() {
-    return kScriptClasses;
+    return g_scriptClasses;
+}
+
+bool setScriptClassPublisher(const char* slotName, ScriptClassRegistration publish) {
+    for (ScriptClassEntry& entry : g_scriptClasses) {
+        if (std::strcmp(entry.name, slotName) == 0) {
+            entry.publish = publish;
+            return true;
+        }
+    }
+    return false;
 }
 
 void setWebGLClassRegistration(ScriptClassRegistration registration) {
-    g_webglRegistration = registration;
+    setScriptClassPublisher("WebGLObject", registration);
 }
 
 }  // namespace tavix

@@ -18,9 +18,14 @@ struct ScriptClassEntry {
 // Every script class, in the order the engine publishes them.
 std::span<const ScriptClassEntry> scriptClassList();
 
-// The fifteen WebGL classes live in the rendering layer, which hands in the one function that
-// registers them all in their order; the slot of `WebGLObject` calls it.
+// The classes live in libraries above the core (DOM, images, WebGL ...). Each library hands in its
+// publish function with an install call that the host makes before the first engine starts; a
+// slot without one publishes nothing. A function may publish the classes of the slots after it
+// too (the `Node` slot publishes Node, Text and the element classes). False for an unknown name.
 using ScriptClassRegistration = void (*)(JSContextRef context, JSObjectRef target);
+bool setScriptClassPublisher(const char* slotName, ScriptClassRegistration publish);
+
+// The fifteen WebGL classes are registered by one function through the slot of `WebGLObject`.
 void setWebGLClassRegistration(ScriptClassRegistration registration);
 
 }  // namespace tavix

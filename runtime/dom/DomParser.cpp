@@ -3,6 +3,7 @@
 #include "runtime/core/JsConvert.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/ScriptBinding.h"
+#include "runtime/core/ScriptClassList.h"
 #include "runtime/dom/DomNode.h"
 #include "runtime/dom/HTMLAnchorElement.h"
 #include "runtime/dom/HTMLCanvasElement.h"
@@ -311,16 +312,9 @@ void DomParser::publish(JSContextRef context, JSObjectRef target) {
     registerClass(context, target, scriptClass(), "DomParser", throwNotConstructor);
 }
 
-}  // namespace tavix
-
-// The engine's class list names these two (weakly, as the core cannot depend on the DOM); they sit
-// here, in the file every user of the DOM links, so that a program with the DOM always has them.
-void publishDomParserClass(JSContextRef context, JSObjectRef target) {
-    tavix::DomParser::publish(context, target);
-}
+namespace {
 
 void publishDomNodeClasses(JSContextRef context, JSObjectRef target) {
-    using namespace tavix;
     void (*const publishers[])(JSContextRef, JSObjectRef) = {
         Node::publish,
         Text::publish,
@@ -336,3 +330,12 @@ void publishDomNodeClasses(JSContextRef context, JSObjectRef target) {
         publish(context, target);
     }
 }
+
+}  // namespace
+
+void installDomClasses() {
+    setScriptClassPublisher("DomParser", DomParser::publish);
+    setScriptClassPublisher("Node", publishDomNodeClasses);
+}
+
+}  // namespace tavix

@@ -61,9 +61,8 @@ private:
     std::unique_ptr<DocumentLoader> m_loader;
 };
 
-}  // namespace tavix
+// Fills the DomParser and Node slots of the engine's class list (the Node slot publishes Node, Text
+// and the element classes, in that order). Called once before the first engine starts.
+void installDomClasses();
 
-// Fill the DomParser and Node slots of the engine's class list (the Node slot publishes Node, Text
-// and the element classes, in that order).
-void publishDomParserClass(JSContextRef context, JSObjectRef target);
-void publishDomNodeClasses(JSContextRef context, JSObjectRef target);
+}  // namespace tavix

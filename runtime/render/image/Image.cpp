@@ -8,6 +8,7 @@
 #include "runtime/core/JsConvert.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/ScriptBinding.h"
+#include "runtime/core/ScriptClassList.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/image/ImageDecoder.h"
 #include "runtime/render/image/ImageEncoder.h"
@@ -275,10 +276,8 @@ void Image::publish(JSContextRef context, JSObjectRef target) {
     registerClass(context, target, scriptClass(), "Image", constructImage);
 }
 
-}  // namespace tavix
-
-// The engine's class list names this publisher; it is weak there so that programs without the
-// image library still link.
-void publishImageClass(JSContextRef context, JSObjectRef target) {
-    tavix::Image::publish(context, target);
+void installImageClass() {
+    setScriptClassPublisher("Image", Image::publish);
 }
+
+}  // namespace tavix

@@ -83,4 +83,7 @@ private:
     bool m_registered = false;
 };
 
+// Fills the engine's `Image` slot. Called once before the first engine starts.
+void installImageClass();
+
 }  // namespace tavix

@@ -67,6 +67,7 @@ public:
 class DomTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        installDomClasses();
         setConsoleSink([this](int, const char*, const char* text) { logLines.push_back(text); });
         ASSERT_TRUE(tasks.init());
         ASSERT_TRUE(server.server().set_mount_point("/pages", fixturePagesDirectory()));

@@ -22,6 +22,7 @@ std::string fixture(const char* name) {
 class ImageScript : public test::EngineTest {
 protected:
     void SetUp() override {
+        installImageClass();
         EngineTest::SetUp();
         ImageSystem::setCurrent(&images);
         tasks.init();
