@@ -433,10 +433,16 @@ void WebGLContext::vertexAttrib4fv(GLuint index, FloatArray v) {
 
 void WebGLContext::vertexAttribPointer(GLuint index, GLint size, GLenum type, bool normalized, GLsizei stride,
                                        int64_t offset) {
-    if (ready() && vertexIndexValid("vertexAttribPointer", index)) {
-        GLState::vertexAttribPointer(index, size, type, normalized, stride,
-                                     reinterpret_cast<const void*>(static_cast<intptr_t>(offset)));
+    if (!ready() || !vertexIndexValid("vertexAttribPointer", index)) {
+        return;
     }
+    // Without a bound buffer GL would take the offset as an address in this process.
+    if (GLState::current()->arrayBuffer == 0) {
+        reportError("vertexAttribPointer", "GL_INVALID_OPERATION", "no ARRAY_BUFFER bound");
+        return;
+    }
+    GLState::vertexAttribPointer(index, size, type, normalized, stride,
+                                 reinterpret_cast<const void*>(static_cast<intptr_t>(offset)));
 }
 
 void WebGLContext::bindBuffer(GLenum target, WebGLBuffer* buffer) {
@@ -512,6 +518,11 @@ void WebGLContext::drawArrays(GLenum mode, GLint first, GLsizei count) {
 
 void WebGLContext::drawElements(GLenum mode, GLsizei count, GLenum type, int64_t offset) {
     if (!ready()) {
+        return;
+    }
+    // Likewise the offset would be read as an address of indices in this process.
+    if (GLState::current()->elementArrayBuffer == 0) {
+        reportError("drawElements", "GL_INVALID_OPERATION", "no ELEMENT_ARRAY_BUFFER bound");
         return;
     }
     GLState::drawElements(mode, count, type, reinterpret_cast<const void*>(static_cast<intptr_t>(offset)));

@@ -94,6 +94,11 @@ TEST_F(WebGLEdgeCases, SizeChecksCountRowPaddingOfTheAlignment) {
          "WebGL.readPixels: Error(GL_INVALID_OPERATION): buffer size not big enough"},
         {"attribute index past the table", "gl.enableVertexAttribArray(4096)",
          "WebGL.enableVertexAttribArray: Error(GL_INVALID_VALUE)"},
+        {"attribute pointer without a buffer",
+         "gl.bindBuffer(0x8892, null); gl.vertexAttribPointer(0, 4, 0x1406, false, 0, 0x41414140)",
+         "WebGL.vertexAttribPointer: Error(GL_INVALID_OPERATION): no ARRAY_BUFFER bound"},
+        {"indices without a buffer", "gl.drawElements(4, 3, 0x1403, 0x41414140)",
+         "WebGL.drawElements: Error(GL_INVALID_OPERATION): no ELEMENT_ARRAY_BUFFER bound"},
         {"renderbuffer format", "gl.renderbufferStorage(0x8D41, 0x1234, 4, 4)",
          "WebGL.renderbufferStorage: Error(GL_INVALID_ENUM): invalid internalformat"},
     };
