@@ -285,6 +285,17 @@ const JSStaticFunction kFunctions[] = {
     {nullptr, nullptr, 0},
 };
 
+struct NamedConstant {
+    const char* name;
+    double value;
+};
+
+constexpr NamedConstant kClearMasks[] = {
+    {"DEPTH_BUFFER_BIT", GL_DEPTH_BUFFER_BIT},
+    {"STENCIL_BUFFER_BIT", GL_STENCIL_BUFFER_BIT},
+    {"COLOR_BUFFER_BIT", GL_COLOR_BUFFER_BIT},
+};
+
 JSValueRef jsCreateWebGLContext(JSContextRef context, JSObjectRef, JSObjectRef, size_t argc,
                                 const JSValueRef argv[], JSValueRef*) {
     const int flags = webGLAttributeFlags(context, argc > 0 ? argv[0] : nullptr);
@@ -292,7 +303,15 @@ JSValueRef jsCreateWebGLContext(JSContextRef context, JSObjectRef, JSObjectRef, 
     if (!gl->glContext()) {
         return JSValueMakeNull(context);
     }
-    return wrapObject(context, gl.get());
+    JSValueRef wrapper = wrapObject(context, gl.get());
+    // The class itself has no constants (the adapter scripts define them); a context made here
+    // carries the clear masks that scripts without the adapter use.
+    if (JSObjectRef object = JSValueToObject(context, wrapper, nullptr)) {
+        for (const auto& [name, value] : kClearMasks) {
+            setNamedProperty(context, object, name, makeJsNumber(context, value));
+        }
+    }
+    return wrapper;
 }
 
 constexpr ScriptFunctionEntry kInstallFunctions[] = {{"createWebGLContext", jsCreateWebGLContext}};
