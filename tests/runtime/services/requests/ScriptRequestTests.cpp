@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "runtime/core/AsyncTaskSystem.h"
+#include "runtime/core/JsConvert.h"
+#include "runtime/core/NativeContext.h"
+#include "runtime/core/ScriptEngine.h"
+#include "runtime/services/files/FileSystem.h"
+#include "runtime/services/network/Network.h"
+#include "runtime/services/network/ResourceRequestCache.h"
+#include "runtime/services/requests/ScriptRequestFunctions.h"
+#include "tests/support/HttpTestRoutes.h"
+#include "tests/support/TestHttpServer.h"
+
+namespace tavix::test {
+namespace {
+
+// A context that owns its network manager, over the real download cache of a web game.
+class RequestContext : public NativeContext {
+public:
+    Network* network() const override { return m_network.get(); }
+
+    void start() {
+        auto cache = std::make_unique<ResourceRequestCache>(0);
+        resourceCache = &cache->resources();
+        m_network = std::make_unique<Network>(this, std::move(cache));
+        m_network->init();
+        scriptEngineSlot() = std::make_unique<ScriptEngine>(this);
+        scriptEngine()->init();
+    }
+    void stop() {
+        if (scriptEngine()) {
+            scriptEngine()->destroy();
+            scriptEngineSlot().reset();
+        }
+        m_network.reset();
+    }
+
+    ResourceCache* resourceCache = nullptr;
+
+private:
+    std::unique_ptr<Network> m_network;
+};
+
+// Scripts record every callback in the global array `log`; recorder(tag) makes a callback object
+// whose events are logged as "tag:event:details".
+constexpr const char* kRecorderScript = R"(
+var log = [];
+function describe(data) {
+    if (data instanceof ArrayBuffer) {
+        return 'buffer' + data.byteLength + '[' + Array.from(new Uint8Array(data)).join(',') + ']';
+    }
+    return typeof data === 'string' ? 'text[' + data + ']' : String(data);
+}
+function recorder(tag) {
+    return {
+        onHeader: function(headers, status) {
+            log.push(tag + ':header:' + status + ':' + (typeof JSON.parse(headers)));
+        },
+        onSuccess: function(url, data) { log.push(tag + ':success:' + describe(arguments.length > 1 ? data : url)); },
+        onError: function(json) { log.push(tag + ':error:' + json); },
+        onTimeout: function(json) { log.push(tag + ':timeout:' + json); },
+        onAbort: function() { log.push(tag + ':abort:' + arguments.length); }
+    };
+}
+)";
+
+class ScriptRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        workDirectory = std::filesystem::temp_directory_path() /
+                        ("tavix-requests-" + std::to_string(::getpid()) + "-" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(workDirectory);
+        FileSystem::shared().setWorkDirectory(workDirectory.string() + "/");
+        installScriptRequestFunctions();
+        ASSERT_TRUE(tasks.init());
+        addHttpTestRoutes(server);
+        ASSERT_TRUE(server.start());
+        NativeContext::setCurrent(&context);
+        context.start();
+        eval(kRecorderScript);
+        eval(("var base = '" + server.url("/") + "';").c_str());
+    }
+    void TearDown() override {
+        context.stop();
+        NativeContext::setCurrent(nullptr);
+        server.stop();
+        FileSystem::shared().reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(workDirectory, ignored);
+    }
+
+    std::string eval(const char* source) {
+        Variant result = context.scriptEngine()->evaluateScript(source, "tavix://test/requests.js");
+        if (result.kind() != VariantRaw) {
+            return "undefined";
+        }
+        return jsValueToStdString(ScriptValue{context.scriptEngine()->globalContext(), result.raw()});
+    }
+    std::string log() { return eval("log.join(' | ')"); }
+
+    // Delivers main-thread callbacks until the log has `count` entries; the deadline is a guard
+    // against a hang, not a timing expectation.
+    bool runUntilLogged(int count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::stoi(eval("log.length")) < count) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            tasks.runMainCallbacks();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    std::filesystem::path workDirectory;
+    AsyncTaskSystem tasks;
+    TestHttpServer server;
+    RequestContext context;
+};
+
+TEST_F(ScriptRequestTest, HttpRequestDeliversTextOrBinaryInAFrameStepAfterItsHeader) {
+    struct Case {
+        const char* name;
+        const char* call;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"text", "tavix_native.httpRequest(base + 'bytes?size=5', 'GET', '', null, false, recorder('t'), 0)",
+         "t:header:200:object | t:success:text[ahovc]"},
+        {"binary",
+         "tavix_native.httpRequest(base + 'bytes?size=3', 'get', '{}', null, true, recorder('b'), 0)",
+         "b:header:200:object | b:success:buffer3[97,104,111]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eval("log = [];");
+        EXPECT_GE(std::stod(eval(c.call)), 0);
+        EXPECT_EQ(log(), "") << "events wait for the frame step";
+        ASSERT_TRUE(runUntilLogged(2));
+        EXPECT_EQ(log(), c.expected);
+    }
+}
+
+TEST_F(ScriptRequestTest, BinaryResultStaysValidAfterTheCallback) {
+    eval(
+        "var kept = null;"
+        "tavix_native.httpRequest(base + 'bytes?size=4', 'GET', '', null, true,"
+        "  { onSuccess: function(url, data) { kept = data; log.push('done'); } }, 0);");
+    ASSERT_TRUE(runUntilLogged(1));
+    tasks.runMainCallbacks();
+    context.scriptEngine()->collectGarbage();
+    EXPECT_EQ(eval("describe(kept)"), "buffer4[97,104,111,118]");
+}
+
+TEST_F(ScriptRequestTest, LoadResourceGivesTheDownloadedFilePath) {
+    eval(
+        "var paths = [];"
+        "var files = { onSuccess: function(url, path) { paths.push(path); log.push('ok'); } };"
+        "var twoArgs = tavix_native.loadResource(base + 'bytes?size=6', files);"
+        "var sevenArgs = tavix_native.loadResource(base + 'bytes?size=7', 'GET', '', null, false, files, "
+        "0);");
+    EXPECT_EQ(eval("String(twoArgs)"), "undefined");
+    EXPECT_GE(std::stod(eval("sevenArgs")), 0);
+    ASSERT_TRUE(runUntilLogged(2));
+    for (int i = 0; i < 2; ++i) {
+        std::ifstream in(eval(("paths[" + std::to_string(i) + "]").c_str()), std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_TRUE(content == testPayload(6) || content == testPayload(7)) << content;
+    }
+}
+
+TEST_F(ScriptRequestTest, ErrorStatusComesAsHeaderAndFailureAsOnError) {
+    eval("tavix_native.httpRequest(base + 'status/404', 'GET', '', null, false, recorder('missing'), 0);");
+    ASSERT_TRUE(runUntilLogged(2));
+    EXPECT_EQ(log(), "missing:header:404:object | missing:success:text[not found body]");
+
+    // Nothing listens on port 1: the transfer itself fails.
+    eval(
+        "log = [];"
+        "tavix_native.httpRequest('http://127.0.0.1:1/x', 'GET', '', null, false, recorder('down'), 0);");
+    ASSERT_TRUE(runUntilLogged(1));
+    EXPECT_EQ(eval("log[0].indexOf('down:error:{')"), "0") << log();
+    EXPECT_EQ(eval("JSON.parse(log[0].substring(11)).url"), "http://127.0.0.1:1/x");
+}
+
+TEST_F(ScriptRequestTest, BodiesAndMethodsReachTheServerWhole) {
+    struct Case {
+        const char* name;
+        const char* method;
+        const char* body;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"string holding a NUL", "POST", "'a\\u0000b'", "POST 3 97,0,98"},
+        {"Int32Array of 4", "post", "new Int32Array([1, 2, 3, 4])",
+         "POST 16 1,0,0,0,2,0,0,0,3,0,0,0,4,0,0,0"},
+        {"ArrayBuffer", "PUT", "new Uint8Array([7, 0, 9]).buffer", "PUT 3 7,0,9"},
+        {"unknown method", "delete", "undefined", "DELETE 0 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eval("log = []; var echoed = null;");
+        std::string call = std::string("tavix_native.httpRequest(base + 'echo', '") + c.method +
+                           "', '{\"X-Probe\":\"yes\"}', " + c.body +
+                           ", false, { onSuccess: function(url, text) { echoed = JSON.parse(text); "
+                           "log.push('ok'); } }, 0);";
+        eval(call.c_str());
+        ASSERT_TRUE(runUntilLogged(1));
+        EXPECT_EQ(eval("echoed.method + ' ' + echoed.body.length + ' ' + "
+                       "Array.from(echoed.body).map(function(c) { return c.charCodeAt(0); }).join(',')"),
+                  c.expected);
+        EXPECT_EQ(eval("echoed.headers['X-Probe']"), "yes");
+    }
+}
+
+TEST_F(ScriptRequestTest, AbortEndsTheRequestWithOnAbort) {
+    eval(
+        "tavix_native.abortNetworkTask(-1);"
+        "var id = tavix_native.httpRequest(base + 'stall', 'GET', '', null, false, recorder('s'), 0);"
+        "tavix_native.abortNetworkTask(id);");
+    ASSERT_TRUE(runUntilLogged(1));
+    EXPECT_EQ(log(), "s:abort:0");
+}
+
+TEST_F(ScriptRequestTest, LoadResourceSyncCallsBackBeforeItReturns) {
+    eval(
+        "var returned = tavix_native.loadResourceSync(base + 'echo', 'post', '', 'x\\u0000y', false, "
+        "  { onSuccess: function(url, path) { log.push('done'); } }, 0);"
+        "log.push('returned');");
+    EXPECT_EQ(log(), "done | returned");
+    EXPECT_EQ(eval("String(returned)"), "undefined");
+}
+
+TEST_F(ScriptRequestTest, WithoutCallbackOrWithOtherArgumentCountsNothingStarts) {
+    EXPECT_EQ(eval("String(tavix_native.loadResource(base + 'echo', 'GET', recorder('three')))"),
+              "undefined");
+    EXPECT_EQ(eval("tavix_native.loadResource(base + 'echo', 'GET', '', null, false, undefined, 0)"), "-1");
+    EXPECT_EQ(eval("tavix_native.httpRequest(base + 'echo', 'GET', '', null, false, 5, 0)"), "-1");
+    eval("tavix_native.httpRequest(base + 'bytes?size=1', 'GET', '', null, false, recorder('marker'), 0);");
+    ASSERT_TRUE(runUntilLogged(2));
+    EXPECT_EQ(log(), "marker:header:200:object | marker:success:text[a]");
+}
+
+TEST_F(ScriptRequestTest, ReadResourceReadsTheUrlsLocalFile) {
+    const std::string url = server.url("/local/data.bin");
+    ResourceCache::Result found;
+    ASSERT_TRUE(context.resourceCache->lookupUrl(url, &found));
+    std::filesystem::create_directories(std::filesystem::path(found.localPath).parent_path());
+    {
+        std::ofstream out(found.localPath, std::ios::binary);
+        out.write("hi\0there", 8);
+    }
+    eval(("var local = '" + url + "';").c_str());
+
+    eval(
+        "tavix_native.readResource(local, recorder('sync'), 0, false);"
+        "log.push('returned');");
+    EXPECT_EQ(log(), "sync:success:text[hi] | returned");
+
+    eval(
+        "log = [];"
+        "tavix_native.readResource(local, recorder('async'), 1, true);"
+        "tavix_native.readResource(base + 'local/none.bin', recorder('missing'), 0, true);");
+    EXPECT_EQ(log(), "");
+    ASSERT_TRUE(runUntilLogged(2));
+    EXPECT_EQ(eval("log.slice().sort().join(' | ')"),
+              "async:success:buffer8[104,105,0,116,104,101,114,101] | missing:error:");
+}
+
+}  // namespace
+}  // namespace tavix::test
