@@ -1,0 +1,277 @@
+#include "runtime/core/ScriptBundle.h"
+#include "runtime/core/Timers.h"
+
+#include "tests/runtime/core/ScriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavix::test {
+namespace {
+
+// The bundled web-game adapter running in a real engine, with frames driven by hand: each frame
+// calls the adapter's onTick with a chosen time, then advances the script timers, as the frame
+// step does.
+class WebGameTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        timers = std::make_unique<Timers>();
+        Timers::setCurrent(timers.get());
+        start();
+        ScriptBundle bundle;
+        ASSERT_TRUE(bundle.load());
+        std::string source;
+        for (size_t i = 0; i < ScriptBundle::kScriptCount; ++i) {
+            if (ScriptBundle::scriptName(i) == "WebGame.js") {
+                source = bundle.script(i);
+            }
+        }
+        ASSERT_FALSE(source.empty());
+        engine->runScript(source.c_str(), "tavix://native/WebGame.js", 0);
+        ASSERT_TRUE(linesWithTag("ERROR").empty()) << linesWithTag("ERROR")[0].text;
+        eval("var log = [];");
+    }
+    void TearDown() override {
+        timers.reset();
+        EngineTest::TearDown();
+    }
+
+    // One frame of `milliseconds`; returns what onTick returned.
+    bool frame(double milliseconds) {
+        now += milliseconds;
+        std::string call = "tavix_native.onTick(" + std::to_string(now) + ")";
+        bool drewFrames = evalText(call.c_str()) == "true";
+        timers->update(static_cast<float>(milliseconds / 1000.0));
+        return drewFrames;
+    }
+    std::string logText() { return evalText("log.join()"); }
+
+    std::unique_ptr<Timers> timers;
+    double now = 0;
+};
+
+struct GlobalCase {
+    const char* expression;
+    const char* expected;
+};
+
+TEST_F(WebGameTest, BrowserGlobalsAreInPlace) {
+    const std::vector<GlobalCase> cases = {
+        {"window === this && self === window && window.window === window", "true"},
+        {"['setTimeout', 'setInterval', 'clearTimeout', 'clearInterval', 'requestAnimationFrame',"
+         " 'cancelAnimationFrame', 'atob', 'btoa', 'alert', 'XMLHttpRequest', 'addEventListener']"
+         ".every(function(name) { return typeof window[name] === 'function'; })",
+         "true"},
+        {"navigator.userAgent === tavix_native.getUserAgent()", "true"},
+        {"typeof performance.now()", "number"},
+        {"document.createElement('div').tagName", "DIV"},
+        {"document.body.appendChild(document.createElement('p')).localName", "p"},
+        {"document.getElementById('nothing')", "null"},
+        {"'ontouchstart' in window", "true"},
+        {"document.readyState", "loading"},
+        {"['onTick', 'onTouch', 'onPause', 'onResume', 'onResize', 'onError', 'tickPendingReject',"
+         " 'invokeCallback', 'onHtmlLoaded', 'launch'].every(function(name) {"
+         " return typeof tavix_native[name] === 'function'; })",
+         "true"},
+    };
+    for (const GlobalCase& row : cases) {
+        EXPECT_EQ(evalText(row.expression), row.expected) << row.expression;
+    }
+}
+
+struct FrameCase {
+    const char* name;
+    const char* setup;
+    std::vector<double> frames;
+    // The log after each frame, frames separated by '|'.
+    const char* expected;
+};
+
+TEST_F(WebGameTest, TimersFireInOrderAcrossDrivenFrames) {
+    const std::vector<FrameCase> cases = {
+        {"earlier deadline first", "setTimeout(function() { log.push('b'); }, 30);"
+                                   "setTimeout(function() { log.push('a'); }, 10)",
+         {16, 16}, "a|b"},
+        {"zero and negative delays wait for the next frame",
+         "setTimeout(function() { log.push('z'); }, 0); setTimeout(function() { log.push('n'); }, -5);"
+         "log.push('now')",
+         {16}, "now,z,n"},
+        {"extra arguments reach the handler", "setTimeout(function(a, b) { log.push(a + b); }, 0, 'x', 'y')",
+         {16}, "xy"},
+        {"string handlers run as code", "setTimeout(\"log.push('s')\", 0)", {16}, "s"},
+        {"cleared before due never fires",
+         "var id = setTimeout(function() { log.push('x'); }, 10); clearTimeout(id)", {16}, ""},
+        {"interval repeats until cleared",
+         "var n = 0, iv = setInterval(function() { log.push(++n); if (n === 2) clearInterval(iv); }, 16)",
+         {16, 16, 16}, "1|2|"},
+        {"timer set from a frame callback fires after it in that frame",
+         "requestAnimationFrame(function() { log.push('raf'); setTimeout(function() { log.push('t'); }, 0); })",
+         {16}, "raf,t"},
+    };
+    for (const FrameCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        timers->clear();
+        eval("log = []");
+        eval(row.setup);
+        std::string got;
+        for (size_t i = 0; i < row.frames.size(); ++i) {
+            frame(row.frames[i]);
+            got += (i ? "|" : "") + logText();
+            eval("log = []");
+        }
+        EXPECT_EQ(got, row.expected);
+    }
+}
+
+TEST_F(WebGameTest, AnimationFramesRunOncePerTickAndDecideOnTicksResult) {
+    eval(
+        "function loop(time) { log.push('f' + time); if (log.length < 2) requestAnimationFrame(loop); }"
+        "requestAnimationFrame(loop);");
+    EXPECT_TRUE(frame(16));
+    EXPECT_EQ(logText(), "f16");
+    EXPECT_TRUE(frame(16));
+    EXPECT_EQ(logText(), "f16,f32");
+    EXPECT_FALSE(frame(16));
+    EXPECT_EQ(logText(), "f16,f32");
+
+    eval("log = []; var gone = requestAnimationFrame(function() { log.push('gone'); }); cancelAnimationFrame(gone);");
+    EXPECT_FALSE(frame(16)) << "a cancelled callback is no frame";
+
+    eval(
+        "var second = 0; requestAnimationFrame(function() { log.push('a'); cancelAnimationFrame(second); });"
+        "second = requestAnimationFrame(function() { log.push('b'); });"
+        "requestAnimationFrame(function() { throw new Error('bad frame'); });"
+        "requestAnimationFrame(function() { log.push('c'); });");
+    EXPECT_TRUE(frame(16));
+    EXPECT_EQ(logText(), "a,c") << "cancelled within the frame, and a throwing callback does not stop the rest";
+    bool reported = false;
+    for (const LogLine& line : linesWithTag("ERROR")) {
+        reported = reported || line.text.find("bad frame") != std::string::npos;
+    }
+    EXPECT_TRUE(reported) << "the frame callback's exception reaches the engine's error report";
+}
+
+TEST_F(WebGameTest, TouchListenersReceiveBrowserShapedEvents) {
+    eval(
+        "function describe(e) { var ids = function(list) { return Array.prototype.map.call(list, function(t) {"
+        " return t.identifier + '@' + t.clientX + ',' + t.clientY; }).join(' '); };"
+        " return e.type + ' changed[' + ids(e.changedTouches) + '] all[' + ids(e.touches) + ']'; }"
+        "document.addEventListener('click', function(e) { log.push('click@' + e.clientX + ',' + e.clientY); });"
+        "['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function(type) {"
+        " document.addEventListener(type, function(e) { log.push(describe(e)); }); });"
+        "window.addEventListener('touchstart', function(e) { log.push('window saw ' + e.type"
+        " + (e.target === document)); });");
+    eval("tavix_native.onTouch(0, [1], [10], [20])");
+    eval("tavix_native.onTouch(0, [2], [30], [40])");
+    eval("tavix_native.onTouch(2, [1, 2], [11, 31], [21, 41])");
+    eval("tavix_native.onTouch(1, [1], [12], [22])");
+    eval("tavix_native.onTouch(3, [2], [31], [41])");
+    eval("tavix_native.onTouch(4, [5], [7], [8])");
+    EXPECT_EQ(evalText("log.join('\\n')"),
+              "touchstart changed[1@10,20] all[1@10,20]\n"
+              "window saw touchstarttrue\n"
+              "touchstart changed[2@30,40] all[1@10,20 2@30,40]\n"
+              "window saw touchstarttrue\n"
+              "touchmove changed[1@11,21 2@31,41] all[1@11,21 2@31,41]\n"
+              "touchend changed[1@12,22] all[2@31,41]\n"
+              "touchcancel changed[2@31,41] all[]\n"
+              "click@7,8");
+    eval(
+        "log = []; document.addEventListener('touchstart', function(e) { e.stopPropagation(); e.preventDefault();"
+        " log.push(e.defaultPrevented); });"
+        "tavix_native.onTouch(0, [3], [1], [1]);");
+    EXPECT_EQ(logText(), "touchstart changed[3@1,1] all[3@1,1],true") << "stopped before the window";
+}
+
+TEST_F(WebGameTest, InvokeCallbackDispatchesByFunctionName) {
+    eval(
+        "window.onHostData = function(value) { log.push('fn:' + value + ':' + (this === window)); };"
+        "window.addEventListener('RTGlobalEvent', function(e) { log.push('global:' + e.detail.event + '/'"
+        " + e.detail.data.n); });"
+        "tavix_native.invokeCallback(JSON.stringify({functionName: 'onHostData', value: 'hello'}));"
+        "tavix_native.invokeCallback(JSON.stringify({functionName: 'RTGlobalEvent',"
+        " value: JSON.stringify({event: 'pay', data: {n: 3}})}));"
+        "tavix_native.invokeCallback(JSON.stringify({functionName: 'missing', value: 'x'}));"
+        "tavix_native.invokeCallback('not json');");
+    EXPECT_EQ(logText(), "fn:hello:true,global:pay/3");
+    EXPECT_TRUE(linesWithTag("ERROR").empty());
+}
+
+TEST_F(WebGameTest, Base64RoundTripsLatin1AndRefusesWhatBrowsersRefuse) {
+    EXPECT_EQ(evalText("btoa('Hello')"), "SGVsbG8=");
+    EXPECT_EQ(evalText("atob(' SGVs\\nbG8= ')"), "Hello");
+    EXPECT_EQ(evalText("var s = ''; for (var i = 0; i < 256; ++i) s += String.fromCharCode(i);"
+                       "atob(btoa(s)) === s"),
+              "true");
+    EXPECT_EQ(evalText("btoa('\\u00e9\\u00ff')"), "6f8=");
+    EXPECT_EQ(evalText("btoa('\\u0000a') + ' ' + JSON.stringify(atob('AGE='))"), "AGE= \"\\u0000a\"");
+    const std::vector<const char*> refused = {"btoa('\\u20ac')", "atob('abcde')", "atob('ab$c')"};
+    for (const char* call : refused) {
+        std::string probe = std::string("try { ") + call + "; 'accepted' } catch (e) { e.name }";
+        EXPECT_EQ(evalText(probe.c_str()), "InvalidCharacterError") << call;
+    }
+}
+
+TEST_F(WebGameTest, HostHooksBecomeBrowserEvents) {
+    eval(
+        "['resize', 'load', 'error', 'blur', 'focus'].forEach(function(type) {"
+        " window.addEventListener(type, function(e) { log.push('w:' + type + (e.message ? '=' + e.message : ''));"
+        " }); });"
+        "['DOMContentLoaded', 'visibilitychange'].forEach(function(type) {"
+        " document.addEventListener(type, function() { log.push('d:' + type + ':' + document.readyState"
+        " + ':' + document.hidden); }); });"
+        "window.onerror = function(message, file, line, column, error) { log.push('onerror=' + message"
+        " + (error instanceof Error)); };");
+    eval(
+        "tavix_native.onResize(320, 480); tavix_native.onHtmlLoaded(); tavix_native.onPause();"
+        "tavix_native.onResume(); tavix_native.onError(new Error('oops'));"
+        "tavix_native.launch('http://game.example:8080/play/index.html?lv=2#top')");
+    EXPECT_EQ(evalText("log.join(' ')"),
+              "w:resize d:DOMContentLoaded:interactive:false w:load d:visibilitychange:complete:true w:blur "
+              "d:visibilitychange:complete:false w:focus onerror=oopstrue w:error=oops");
+    EXPECT_EQ(evalText("[location.host, location.pathname, location.search, location.hash].join()"),
+              "game.example:8080,/play/index.html,?lv=2,#top");
+}
+
+TEST_F(WebGameTest, XmlHttpRequestDrivesTheNativeRequestCallbacks) {
+    // The network is not under test: a fake httpRequest records the call and keeps the callbacks.
+    eval(
+        "var sent, callbacks; tavix_native.httpRequest = function(url, method, headers, body, binary, cb, timeout) {"
+        " sent = [url, method, headers, body, binary, timeout].join('|'); callbacks = cb; return 7; };"
+        "var aborted = -1; tavix_native.abortNetworkTask = function(id) { aborted = id; };"
+        "tavix_native.launch('http://game.example/play/index.html');"
+        "var xhr = new XMLHttpRequest();"
+        "xhr.onreadystatechange = function() { log.push('state' + xhr.readyState); };"
+        "xhr.onload = function(e) { log.push('load ' + xhr.status + ' ' + xhr.responseText + ' ' + e.loaded); };"
+        "xhr.open('post', '../api/score?x=1');"
+        "xhr.setRequestHeader('Content-Type', 'text/plain'); xhr.timeout = 5000; xhr.send('points=3');");
+    EXPECT_EQ(evalText("sent"),
+              "http://game.example/api/score?x=1|POST|{\"Content-Type\":\"text/plain\"}|points=3|false|5000");
+    eval(
+        "callbacks.onHeader(JSON.stringify({'Content-Type': 'text/plain', 'X-Id': '9'}), 200);"
+        "callbacks.onSuccess('http://game.example/api/score?x=1', 'ok');");
+    EXPECT_EQ(logText(), "state1,state2,state3,state4,load 200 ok 2");
+    EXPECT_EQ(evalText("xhr.getResponseHeader('x-id') + '|' + xhr.getAllResponseHeaders()"),
+              "9|content-type: text/plain\r\nx-id: 9\r\n");
+
+    eval(
+        "log = []; var bin = new XMLHttpRequest(); bin.responseType = 'arraybuffer';"
+        "bin.onerror = function() { log.push('error ' + bin.status + ' ' + bin.readyState); };"
+        "bin.open('GET', 'data.bin'); bin.send('ignored'); bin.abort();"
+        "log.push(sent, aborted); callbacks.onError('{}');");
+    EXPECT_EQ(logText(), "http://game.example/play/data.bin|GET|{}||true|0,7,error 0 4");
+
+    eval(
+        "log = []; var json = new XMLHttpRequest(); json.responseType = 'json'; json.open('GET', 'a.json');"
+        "json.onload = function() { log.push(json.response.level); }; json.send();"
+        "callbacks.onHeader('{}', 200); callbacks.onSuccess('u', '{\"level\":4}');");
+    EXPECT_EQ(logText(), "4");
+    EXPECT_EQ(evalText("try { new XMLHttpRequest().send(); 'sent' } catch (e) { e.name }"), "InvalidStateError");
+}
+
+}  // namespace
+}  // namespace tavix::test
