@@ -8,8 +8,8 @@
 #include "runtime/host/ScreenMetrics.h"
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/host/iOSNativeContext.h"
+#include "runtime/render/image/ImageEncoder.h"
 #include "runtime/render/webgl/GLBatch.h"
-#include "runtime/render/webgl/PngDataUrl.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLExtensionRegistry.h"
 #include "runtime/render/webgl/WebGLFramebuffer.h"
@@ -18,6 +18,7 @@
 #include "runtime/render/webgl/WebGLScriptClasses.h"
 #include "runtime/render/webgl/WebGLShader.h"
 #include "runtime/render/webgl/WebGLTexture.h"
+#include "runtime/services/files/FileRoots.h"
 
 namespace tavix {
 
@@ -205,6 +206,38 @@ std::string WebGLContext::toDataURL() {
         return {};
     }
     return encodePngDataUrl(pixels.data(), w, h, bottomUp, m_width, m_height);
+}
+
+std::string WebGLContext::toTempFilePathSync(GLint x, GLint y, GLsizei width, GLsizei height,
+                                             GLsizei destWidth, GLsizei destHeight, bool jpeg,
+                                             float quality) {
+    if (!ready()) {
+        return {};
+    }
+    std::string diskPath;
+    std::string scriptPath;
+    makeTempFilePath(&diskPath, &scriptPath, jpeg ? ".jpg" : ".png");
+    bool bottomUp = false;
+    if (!m_glContext->parent()) {
+        const float sx = ScreenMetrics::getCanvasScaleX();
+        const float sy = ScreenMetrics::getCanvasScaleY();
+        x = static_cast<GLint>(sx * static_cast<float>(x) + ScreenMetrics::getCanvasOffsetX());
+        y = static_cast<GLint>(sy * static_cast<float>(y) + ScreenMetrics::getCanvasOffsetY());
+        width = static_cast<GLsizei>(sx * static_cast<float>(width));
+        height = static_cast<GLsizei>(sy * static_cast<float>(height));
+        bottomUp = true;
+    }
+    // The rectangle sizes a buffer of this process: script numbers beyond any drawing buffer are
+    // refused rather than allocated.
+    if (width <= 0 || height <= 0 || width > kMostReadSide || height > kMostReadSide) {
+        reportError("toTempFilePathSync", "GL_INVALID_VALUE", "rectangle out of range");
+        return {};
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    GLState::flush();
+    GLState::readPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    writeImageFile(diskPath, pixels.data(), width, height, bottomUp, destWidth, destHeight, 4, quality, jpeg);
+    return scriptPath.empty() ? diskPath : scriptPath;
 }
 
 void WebGLContext::readPixelsChecked(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,

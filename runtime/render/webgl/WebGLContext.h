@@ -34,6 +34,9 @@ constexpr GLenum kDepthComponent24OES = 0x81A6;
 constexpr GLenum kDepthStencil = 0x84F9;
 constexpr GLenum kDepth24Stencil8OES = 0x88F0;
 
+// Largest side of a rectangle read back into a buffer of the runtime's own.
+constexpr GLsizei kMostReadSide = 16384;
+
 // Context attribute bits as the canvas hands them over; 7 when the script gives no attributes.
 enum WebGLAttributeFlags {
     WebGLAlpha = 1,
@@ -73,6 +76,10 @@ public:
     void setCanvasWidth(int width);
     void setCanvasHeight(int height);
     int getContextAttributes() const { return m_attributeFlags; }
+    // The rectangle read back and written (scaled to destWidth x destHeight) as a JPEG or PNG under
+    // the tmp root; the file's path for script, empty on failure.
+    std::string toTempFilePathSync(GLint x, GLint y, GLsizei width, GLsizei height, GLsizei destWidth,
+                                   GLsizei destHeight, bool jpeg, float quality);
     // Native read-back into `dest` of `byteLength` bytes, `elementSize` bytes per element.
     void readPixelsChecked(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                            void* dest, size_t byteLength, size_t elementSize);

@@ -282,6 +282,7 @@ const JSStaticFunction kFunctions[] = {
     {"vertexAttrib4fv", method<&WebGLContext::vertexAttrib4fv>, kNone},
     {"vertexAttribPointer", method<&WebGLContext::vertexAttribPointer>, kNone},
     {"viewport", method<&WebGLContext::viewport>, kNone},
+    {"toTempFilePathSync", method<&WebGLContext::toTempFilePathSync>, kNone},
     {nullptr, nullptr, 0},
 };
 

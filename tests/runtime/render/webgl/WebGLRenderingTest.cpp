@@ -1,8 +1,12 @@
 // Scripts draw through the real binding on llvmpipe; pixels are read back from script.
+#include <filesystem>
+
+#include "runtime/core/JsConvert.h"
 #include "runtime/core/WrapperRegistry.h"
 #include "runtime/host/GLContext.h"
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/render/webgl/WebGLContext.h"
+#include "runtime/services/files/FileRoots.h"
 #include "tests/runtime/render/webgl/WebGLTestSupport.h"
 
 namespace tavix {
@@ -115,6 +119,22 @@ TEST_F(WebGLRendering, CanvasPictureAsDataUrlIsAPng) {
     gl->resize(4, 4);
     const std::string url = gl->toDataURL();
     EXPECT_EQ(url.rfind("data:image/png;base64,iVBORw0KGgo", 0), 0u) << url.substr(0, 40);
+}
+
+TEST_F(WebGLRendering, RectangleWrittenToATemporaryImageFile) {
+    eval(
+        "gl.clearColor(0, 1, 0, 1); gl.clear(0x4000);"
+        "var png = gl.toTempFilePathSync(0, 0, 4, 4, 2, 2, false, 0);"
+        "var jpg = gl.toTempFilePathSync(0, 0, 4, 4, 4, 4, true, 0.9);"
+        "var refused = gl.toTempFilePathSync(0, 0, 1e9, 1e9, 4, 4, false, 0);");
+    for (const char* name : {"png", "jpg"}) {
+        ScriptEngine* engine = host->context()->scriptEngine();
+        const std::string path =
+            jsValueToStdString({engine->globalContext(), engine->evaluateScript(name, "test").raw()});
+        EXPECT_TRUE(std::filesystem::exists(toDiskPath(path))) << name << " " << path;
+    }
+    EXPECT_EQ(eval("refused === '' ? 1 : 0"), 1);
+    EXPECT_TRUE(logged("WebGL.toTempFilePathSync: Error(GL_INVALID_VALUE): rectangle out of range"));
 }
 
 }  // namespace
