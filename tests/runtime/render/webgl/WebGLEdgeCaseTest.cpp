@@ -27,13 +27,13 @@ TEST_F(WebGLEdgeCases, UniformLocationsAreOffByOneAndNullAddressesNothing) {
         var prog = makeProgram("attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }",
                                "precision mediump float; uniform vec4 c; void main() { gl_FragColor = c; }");
         gl.useProgram(prog);
-        var location = gl.getUniformLocation(prog, "c");
+        var colorLocation = gl.getUniformLocation(prog, "c");
         var missing = gl.getUniformLocation(prog, "nothing");
         gl.getError();
         gl.uniform4f(missing, 1, 1, 1, 1);
         var errorAfterNull = gl.getError();
     )");
-    EXPECT_EQ(eval("location"), 1) << "GL location 0 travels as 1";
+    EXPECT_EQ(eval("colorLocation"), 1) << "GL location 0 travels as 1";
     EXPECT_EQ(eval("missing === null ? 1 : 0"), 1);
     EXPECT_EQ(eval("errorAfterNull"), GL_NO_ERROR);
 }
