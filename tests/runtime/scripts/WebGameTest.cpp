@@ -187,6 +187,17 @@ TEST_F(WebGameTest, TouchListenersReceiveBrowserShapedEvents) {
     EXPECT_EQ(logText(), "touchstart changed[3@1,1] all[3@1,1],true") << "stopped before the window";
 }
 
+TEST_F(WebGameTest, TouchesTargetTheGamesCanvasAndBubbleToTheWindow) {
+    eval(
+        "var canvas = document.createElement('canvas'); document.body.appendChild(canvas);"
+        "canvas.addEventListener('touchstart', function(e) { log.push('canvas:' + (e.target === canvas)"
+        " + (e.changedTouches[0].target === canvas)); });"
+        "document.addEventListener('touchstart', function(e) { log.push('document:' + (e.currentTarget === document)); });"
+        "window.addEventListener('touchstart', function(e) { log.push('window:' + (e.target === canvas)); });"
+        "tavix_native.onTouch(0, [1], [5], [6]);");
+    EXPECT_EQ(logText(), "canvas:truetrue,document:true,window:true");
+}
+
 TEST_F(WebGameTest, InvokeCallbackDispatchesByFunctionName) {
     eval(
         "window.onHostData = function(value) { log.push('fn:' + value + ':' + (this === window)); };"
