@@ -15,6 +15,8 @@
 #include "runtime/core/ScriptBundle.h"
 #include "runtime/core/ScriptEngine.h"
 #include "runtime/core/WrapperRegistry.h"
+#include "runtime/dom/DomParser.h"
+#include "runtime/dom/EntryLoadListener.h"
 #include "runtime/host/EAGLContextScope.h"
 #include "runtime/host/FPSBoardIos.h"
 #include "runtime/host/MemoryUsageInfo.h"
@@ -25,6 +27,7 @@
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/host/iOSNativeContext.h"
 #include "runtime/render/gl/GLState.h"
+#include "runtime/render/image/ImageCache.h"
 #include "runtime/services/files/FileRoots.h"
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/network/DownloadResultJson.h"
@@ -286,6 +289,14 @@ void TavixNativePlayer_ios::configureGameRoot(const std::string& libraryDirector
 void TavixNativePlayer_ios::runtimeLaunch() {
     iOSNativeContext* context = m_context.get();
     initLogFile(context->debugMode(), getOptionString("logToFile", ""), m_workDirectory);
+    const int mode = context->runMode();
+    const std::string entry = getOptionString("Entry", "");
+    // A start page is queued now and parsed in a later frame; its scripts wait for the built-in ones.
+    const bool page =
+        mode != 1 && isUrl(entry) && !isScriptUrl(entry) && context->domParser() && context->network();
+    if (page) {
+        loadEntry(context, *context->network(), context->domParser());
+    }
     logMessage(LogAlways, "TavixRuntimeVersion:%s(%s%s) %s", kVersion, kBuild, kBuildSuffix,
                architecture().c_str());
     ScriptBundle bundle;
@@ -297,7 +308,6 @@ void TavixNativePlayer_ios::runtimeLaunch() {
             std::string("tavix://native/") + std::string(ScriptBundle::scriptName(script));
         engine->runScript(source.c_str(), url.c_str(), 0);
     };
-    const int mode = context->runMode();
     if (mode != 1) {
         run(ScriptBundle::TXMLParser);
         run(ScriptBundle::WebGame);
@@ -307,6 +317,8 @@ void TavixNativePlayer_ios::runtimeLaunch() {
     }
     if (mode == 1) {
         CoreObject::callMethod(context->tavixNative().get(), VariantUndefined, "launch", 0, nullptr);
+    } else if (page) {
+        context->domParser()->scriptsReady();
     } else {
         launchLocalEntry();
     }
@@ -314,8 +326,8 @@ void TavixNativePlayer_ios::runtimeLaunch() {
 }
 
 void TavixNativePlayer_ios::launchLocalEntry() {
-    // The smallest launch until the document loader exists: the entry script of a local game
-    // folder, or a script URL fetched through the network, runs and then counts as a loaded start page.
+    // A game without a start page: the entry script of a local game folder, or a script URL fetched
+    // through the network, runs and then counts as a loaded start page.
     const std::string entry = getOptionString("Entry", "");
     if (isUrl(entry)) {
         launchRemoteEntry(entry);
@@ -336,8 +348,8 @@ void TavixNativePlayer_ios::launchLocalEntry() {
 void TavixNativePlayer_ios::launchRemoteEntry(const std::string& url) {
     Network* network = m_context->network();
     auto* cache = network ? dynamic_cast<ResourceRequestCache*>(&network->cache()) : nullptr;
-    if (!cache || !isScriptUrl(url)) {
-        logMessage(LogError, "%s: only a script URL can start a game until pages can be loaded", url.c_str());
+    if (!cache) {
+        logMessage(LogError, "%s: no network to load the game from", url.c_str());
         m_context->setState(RunStateError, "{\"url\":\"" + jsonEscape(url) + "\",\"code\":0}");
         return;
     }
@@ -462,8 +474,12 @@ void TavixNativePlayer_ios::update() {
         advanceFrameGeneration();
     }
     drainFinalizedWrappers();
-    if (m_memory && m_memory->lowMemory()) {
+    const bool low = m_memory && m_memory->lowMemory();
+    if (low) {
         logMessage(LogWarning, "getMemoryWarning");
+    }
+    if (ImageCache* images = context->imageCache()) {
+        images->setLowMemory(low);
     }
     exitEAGLContext();
 }

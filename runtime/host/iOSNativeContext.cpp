@@ -8,15 +8,21 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/ScriptEngine.h"
+#include "runtime/dom/DomParser.h"
+#include "runtime/dom/NetworkDomParserHost.h"
 #include "runtime/host/FPSBoardIos.h"
 #include "runtime/host/GLContext.h"
+#include "runtime/host/HostDomEnvironment.h"
 #include "runtime/host/Shared2dContext.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/TavixSplash.h"
 #include "runtime/host/WebGLStandIn.h"
+#include "runtime/host/iOSGLContext.h"
+#include "runtime/render/image/Image.h"
+#include "runtime/render/image/ImageCache.h"
+#include "runtime/render/image/ImageSystem.h"
 #include "runtime/render/webgl/WebGLRenderingContextBinding.h"
 #include "runtime/render/webgl/WebGLScriptClasses.h"
-#include "runtime/host/iOSGLContext.h"
 #include "runtime/services/files/FileRoots.h"
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/network/Network.h"
@@ -30,6 +36,7 @@ iOSNativeContext::iOSNativeContext(TavixNativePlayer_ios* player) : m_player(pla
 
 iOSNativeContext::~iOSNativeContext() {
     ScreenMetrics::detach(this);
+    unloadDocument();
     // Transfers end without events before the task system that would carry them goes.
     m_network.reset();
     // The canvas contexts and the shared 2D context draw into the main GL context's share group:
@@ -42,10 +49,15 @@ iOSNativeContext::~iOSNativeContext() {
     m_webgl.reset();
     m_mainCanvas.reset();
     m_shared2d.reset();
+    m_imageCache.reset();
     m_glContext.reset();
     m_touchSystem.reset();
     m_splash.reset();
     m_jsQueue.reset();
+    if (ImageSystem::current() == m_imageSystem.get()) {
+        ImageSystem::setCurrent(nullptr);
+    }
+    m_imageSystem.reset();
 }
 
 bool iOSNativeContext::probeDebugMode(const std::string& documentsDirectory) {
@@ -79,16 +91,23 @@ void iOSNativeContext::init() {
         FileRoots::createMiniGameRoots();
     }
     asyncTaskSlot() = std::make_unique<AsyncTaskSystem>();
+    m_imageSystem = std::make_unique<ImageSystem>();
+    ImageSystem::setCurrent(m_imageSystem.get());
     m_touchSystem = std::make_unique<TouchSystem>(*this);
     m_network = std::make_unique<Network>(this, std::make_unique<ResourceRequestCache>(runMode()));
+    createDocument();
     asyncTasks()->init();
     createTimers();
+    m_imageSystem->init();
     m_touchSystem->init();
     m_network->init();
+    m_imageCache = std::make_unique<ImageCache>(m_glContext.get());
     setStarted(true);
     GLContext::resetDrawCallCounts();
     if (scriptEngine()) {
         installWebGLClasses();
+        installDomClasses();
+        installImageClass();
         scriptEngine()->init();
         if (CoreObject* object = tavixNative().get(); object && object->wrapper()) {
             installCreateWebGLContext(object->context(), object->wrapper());
@@ -97,6 +116,43 @@ void iOSNativeContext::init() {
     startClock();
     m_performance.start();
     m_splash = std::make_unique<TavixSplash>();
+}
+
+void iOSNativeContext::createDocument() {
+    unloadDocument();
+    Network* network = m_network.get();
+    auto charsets = [network](const std::string& url) {
+        auto* cache = dynamic_cast<ResourceRequestCache*>(&network->cache());
+        return cache ? cache->resources().getCachedCharset(url) : std::string();
+    };
+    // The game's other files resolve against the start page's folder.
+    auto pageArrived = [network](const std::string& url) {
+        if (auto* cache = dynamic_cast<ResourceRequestCache*>(&network->cache())) {
+            cache->resources().setBaseUrl(url.c_str());
+        }
+    };
+    m_document = ObjectRef<DomParser>::adopt(
+        new DomParser(std::make_unique<NetworkDomParserHost>(this, network, charsets, pageArrived)));
+    m_domEnvironment = std::make_unique<HostDomEnvironment>();
+    DomEnvironment::setCurrent(m_domEnvironment.get());
+}
+
+void iOSNativeContext::unloadDocument() {
+    if (m_document) {
+        m_document->unload();
+        m_document.reset();
+    }
+    if (m_domEnvironment) {
+        if (DomEnvironment::current() == m_domEnvironment.get()) {
+            DomEnvironment::setCurrent(nullptr);
+        }
+        m_domEnvironment->setMainCanvas(nullptr);
+        m_domEnvironment.reset();
+    }
+}
+
+CoreObject* iOSNativeContext::domParserObject() {
+    return m_document.get();
 }
 
 void iOSNativeContext::releaseSystems() {
@@ -111,6 +167,7 @@ void iOSNativeContext::releaseSystems() {
 void iOSNativeContext::stop(bool clearOptions) {
     setState(RunStateStopped);
     setStarted(false);
+    unloadDocument();
     releaseSystems();
     if (m_network) {
         m_network->cancelAll();
@@ -118,10 +175,15 @@ void iOSNativeContext::stop(bool clearOptions) {
     }
     m_touchSystem.reset();
     asyncTaskSlot().reset();
+    m_imageCache.reset();
     m_webgl.reset();
     m_shared2d.reset();
     closeLogFile();
     dismissAllAlerts();
+    if (ImageSystem::current() == m_imageSystem.get()) {
+        ImageSystem::setCurrent(nullptr);
+    }
+    m_imageSystem.reset();
     if (clearOptions) {
         NativeOptions::clear();
     }

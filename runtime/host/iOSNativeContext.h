@@ -16,6 +16,10 @@ class SerialQueue;
 
 namespace tavix {
 
+class DomParser;
+class HostDomEnvironment;
+class ImageCache;
+class ImageSystem;
 class Network;
 class TavixNativePlayer_ios;
 class TavixSplash;
@@ -25,8 +29,9 @@ class WebGLStandIn;
 
 // The native context of one running game on this host: the main GL context of the view, the
 // shared 2D context, the start-up logo, the touch system, the network manager over the download
-// cache and the queue for socket events, on top of the core context's task system, timers, script
-// engine and frame step. Host events go to the host through the external-interface bridge.
+// cache, the document, the image registry and texture cache, and the queue for socket events, on top of the
+// core context's task system, timers, script engine and frame step. Host events go to the host through the
+// external-interface bridge.
 class iOSNativeContext : public NativeContext, public TouchTarget, public ScreenRotationTarget {
 public:
     // Creates the main GL context, which becomes current.
@@ -59,6 +64,11 @@ public:
     void boardLog(int type, const std::string& text) override;
 
     Network* network() const override { return m_network.get(); }
+    // The document and its loader; null once the context stopped.
+    DomParser* domParser() const { return m_document.get(); }
+    CoreObject* domParserObject() override;
+    ImageSystem* imageSystem() const { return m_imageSystem.get(); }
+    ImageCache* imageCache() const { return m_imageCache.get(); }
     void dispatchTouch(int type, int count, const int64_t ids[], const float xs[], const float ys[]) override;
     void applyScreenRotation(int windowInnerWidth, int windowInnerHeight) override;
 
@@ -73,6 +83,9 @@ protected:
 
 private:
     void releaseSystems();
+    void createDocument();
+    // The page's nodes and wrappers go while the engine that holds the wrappers still exists.
+    void unloadDocument();
     void callScript(const char* name);
 
     TavixNativePlayer_ios* m_player;
@@ -80,6 +93,10 @@ private:
     std::unique_ptr<iOSGLContext> m_glContext;
     std::unique_ptr<TouchSystem> m_touchSystem;
     std::unique_ptr<Network> m_network;
+    ObjectRef<DomParser> m_document;
+    std::unique_ptr<HostDomEnvironment> m_domEnvironment;
+    std::unique_ptr<ImageSystem> m_imageSystem;
+    std::unique_ptr<ImageCache> m_imageCache;
     std::unique_ptr<TavixSplash> m_splash;
     ObjectRef<CoreObject> m_mainCanvas;
     ObjectRef<Shared2dContext> m_shared2d;

@@ -11,6 +11,7 @@
 #include "oskit/app/Png.h"
 #include "oskit/ui/AlertController.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
+#include "runtime/host/iOSNativeContext.h"
 
 namespace tavix::player {
 
@@ -24,11 +25,8 @@ extern "C" void onStopSignal(int) {
 
 // How often the loop looks at the stop flag set by SIGINT/SIGTERM.
 constexpr double kSignalPollSeconds = 0.1;
-
-bool isScriptUrl(const std::string& url) {
-    const std::string path = url.substr(0, url.find_first_of("?#"));
-    return path.size() > 3 && path.compare(path.size() - 3, 3, ".js") == 0;
-}
+// How long one wait for the start page's downloads may sleep before the next frame step.
+constexpr double kStartPagePollSeconds = 0.005;
 
 }  // namespace
 
@@ -46,13 +44,6 @@ bool Player::startGame() {
     const std::string& game = m_options.game;
     std::string entry;
     if (game.find("://") != std::string::npos && game.rfind("file://", 0) != 0) {
-        if (!isScriptUrl(game)) {
-            std::fprintf(
-                stderr,
-                "tavix-player: %s: only a script URL (.js) can start a game until pages can be loaded\n",
-                game.c_str());
-            return false;
-        }
         entry = game;
     } else {
         std::error_code error;
@@ -75,6 +66,17 @@ bool Player::startGame() {
     m_front->createEAGLView();
     m_front->startGame(entry);
     return true;
+}
+
+void Player::waitForStartPage() {
+    oskit::Application& app = *m_app;
+    TavixNativePlayer_ios* player = m_front ? m_front->player() : nullptr;
+    // Frame steps deliver the downloads; they run unseen so that every counted frame shows the game.
+    while (player && player->getContext() && player->getContext()->state() == RunStateInitial &&
+           !g_stopSignal.load()) {
+        player->update();
+        app.runLoop().runOnce(kStartPagePollSeconds);
+    }
 }
 
 bool Player::openApplication() {
@@ -143,17 +145,21 @@ int Player::run() {
         showAlert(m_options.alert);
     }
 
+    // SIGINT/SIGTERM end the run cleanly (the screenshot is still written). SDL turns SIGINT into
+    // a quit event too; this covers headless runs.
+    g_stopSignal.store(false);
+    auto previousInt = std::signal(SIGINT, onStopSignal);
+    auto previousTerm = std::signal(SIGTERM, onStopSignal);
+    if (m_options.frames > 0) {
+        waitForStartPage();
+    }
+
     if (!m_options.screenshot.empty() && m_options.frames > 0) {
         const std::uint64_t last = static_cast<std::uint64_t>(m_options.frames);
         app.addFrameSink([this](const oskit::PresentedFrame& frame) { writeScreenshot(frame.image); },
                          [last](std::uint64_t number) { return number == last; });
     }
 
-    // SIGINT/SIGTERM end the run cleanly (the screenshot is still written). SDL turns SIGINT into
-    // a quit event too; this covers headless runs.
-    g_stopSignal.store(false);
-    auto previousInt = std::signal(SIGINT, onStopSignal);
-    auto previousTerm = std::signal(SIGTERM, onStopSignal);
     const auto signalTimer = app.runLoop().addTimer(kSignalPollSeconds, [&app] {
         if (g_stopSignal.load()) {
             app.requestQuit();

@@ -29,6 +29,8 @@ private:
     bool drawFrame(const oskit::FrameTick& tick);
     bool writeScreenshot(const oskit::gl::Image& image);
     void showAlert(const std::string& message);
+    // With --frames: runs unseen frame steps until the game's start page loaded or failed.
+    void waitForStartPage();
 
     PlayerOptions m_options;
     std::unique_ptr<oskit::Application> m_app;

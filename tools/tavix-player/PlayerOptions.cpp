@@ -181,8 +181,8 @@ std::string playerUsage() {
            "  --alert TEXT          show TEXT in an alert over the game (the view layer)\n"
            "  --option KEY=VALUE    a runtime option (repeatable)\n"
            "  --mode N              run mode: 0 web game (default), 1 mini game, 2 local page\n"
-           "  URL|DIR               the game: a script URL, downloaded and run, or a folder started by its\n"
-           "                        game.js, main.js or index.js\n"
+           "  URL|DIR               the game: a start page or a script URL, downloaded and run, or a\n"
+           "                        folder started by its game.js, main.js or index.js\n"
            "  --help                this text\n";
 }
 

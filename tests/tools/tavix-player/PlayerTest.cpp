@@ -14,6 +14,7 @@
 
 #include "oskit/app/Png.h"
 #include "tests/oskit/app/TestSupport.h"
+#include "tests/support/TestHttpServer.h"
 #include "tools/tavix-player/PlayerOptions.h"
 
 using oskit::apptest::TemporaryDirectory;
@@ -239,17 +240,18 @@ TEST(PlayerOptions, Parsing) {
 
     PlayerOptions defaults;
     EXPECT_NE(defaults.color, (std::array<std::uint8_t, 4>{0, 0, 0, 0xFF}));
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--frames"},
-                                                                                     {"--frames", "0"},
-                                                                                     {"--frames", "-3"},
-                                                                                     {"--size", "10"},
-                                                                                     {"--size", "0x10"},
-                                                                                     {"--scale", "0"},
-                                                                                     {"--color", "12345"},
-                                                                                     {"--color", "zz0000"},
-                                                                                     {"--screenshot", ""},
-                                                                                     {"first-game", "second-game"},
-                                                                                     {"--mode", "5"}}) {
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--frames"},
+                                               {"--frames", "0"},
+                                               {"--frames", "-3"},
+                                               {"--size", "10"},
+                                               {"--size", "0x10"},
+                                               {"--scale", "0"},
+                                               {"--color", "12345"},
+                                               {"--color", "zz0000"},
+                                               {"--screenshot", ""},
+                                               {"first-game", "second-game"},
+                                               {"--mode", "5"}}) {
         PlayerOptions o;
         EXPECT_FALSE(parsePlayerArguments(bad, o, error)) << bad[0];
     }
@@ -279,7 +281,6 @@ TEST(TavixPlayer, GameArgumentsAreCheckedBeforeAnythingRuns) {
         std::vector<std::string> arguments;
         const char* message;
     } cases[] = {
-        {{"--headless", "--frames", "1", "http://example.invalid/index.html"}, "only a script URL"},
         {{"--headless", "--frames", "1", directory.path()}, "no game.js"},
         {{"--option", "novalue"}, "--option needs key=value"},
         {{"--mode", "3"}, "--mode needs"},
@@ -290,3 +291,27 @@ TEST(TavixPlayer, GameArgumentsAreCheckedBeforeAnythingRuns) {
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
 }
+
+namespace {
+
+TEST(TavixPlayer, StartPageFromTheNetworkRunsItsScriptsBeforeTheFramesAreCounted) {
+    tavix::test::TestHttpServer server;
+    server.server().set_mount_point("/", std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/pages");
+    ASSERT_TRUE(server.start());
+    const struct {
+        const char* path;
+        const char* seen;
+    } cases[] = {
+        {"/console.html", "page: external"},
+        {"/missing.html", "tavix-player: game error"},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory directory;
+        const ProcessResult result =
+            runPlayer({"--headless", "--frames", "3", server.url(c.path)}, directory.path(), kSoftware);
+        EXPECT_EQ(result.exitCode, 0) << c.path << "\n" << result.err;
+        EXPECT_NE((result.out + result.err).find(c.seen), std::string::npos) << c.path << "\n" << result.err;
+    }
+}
+
+}  // namespace

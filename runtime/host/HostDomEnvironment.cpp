@@ -1,0 +1,23 @@
+#include "runtime/host/HostDomEnvironment.h"
+
+#include "runtime/host/ScreenMetrics.h"
+
+namespace tavix {
+
+int HostDomEnvironment::windowInnerWidth() const {
+    return ScreenMetrics::getWindowInnerWidth();
+}
+
+int HostDomEnvironment::windowInnerHeight() const {
+    return ScreenMetrics::getWindowInnerHeight();
+}
+
+void HostDomEnvironment::setCanvasWidth(int width) {
+    ScreenMetrics::setCanvasWidth(width);
+}
+
+void HostDomEnvironment::setCanvasHeight(int height) {
+    ScreenMetrics::setCanvasHeight(height);
+}
+
+}  // namespace tavix
