@@ -27,6 +27,7 @@
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/ResourceRequestCache.h"
+#include "runtime/services/requests/ScriptRequestFunctions.h"
 
 namespace tavix {
 
@@ -108,6 +109,7 @@ void iOSNativeContext::init() {
         installWebGLClasses();
         installDomClasses();
         installImageClass();
+        installScriptRequestFunctions();
         scriptEngine()->init();
         if (CoreObject* object = tavixNative().get(); object && object->wrapper()) {
             installCreateWebGLContext(object->context(), object->wrapper());
