@@ -1,6 +1,7 @@
 #include "runtime/core/TavixNativeCall.h"
 
 #include "runtime/core/JsConvert.h"
+#include "runtime/core/JsString.h"
 #include "runtime/core/WrapperRegistry.h"
 
 namespace tavix {
@@ -14,6 +15,18 @@ std::string TavixNativeCall::text(size_t index) const {
         return "undefined";
     }
     return jsValueToStdString(arg(index));
+}
+
+std::u16string TavixNativeCall::text16(size_t index) const {
+    if (index >= m_argc) {
+        return u"undefined";
+    }
+    JsString string = JsString::adopt(JSValueToStringCopy(m_context, m_argv[index], nullptr));
+    if (!string) {
+        return std::u16string();
+    }
+    const JSChar* units = JSStringGetCharactersPtr(string.get());
+    return std::u16string(reinterpret_cast<const char16_t*>(units), JSStringGetLength(string.get()));
 }
 
 int32_t TavixNativeCall::int32(size_t index) const {
@@ -58,6 +71,12 @@ JSValueRef TavixNativeCall::boolResult(bool value) const {
 
 JSValueRef TavixNativeCall::textResult(const std::string& text) const {
     return makeJsStringValue(m_context, text.data(), static_cast<long>(text.size()));
+}
+
+JSValueRef TavixNativeCall::textResult(std::u16string_view text) const {
+    JsString string = JsString::adopt(
+        JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(text.data()), text.size()));
+    return JSValueMakeString(m_context, string.get());
 }
 
 }  // namespace tavix

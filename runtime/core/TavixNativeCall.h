@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tavix {
 
@@ -26,6 +27,8 @@ public:
     JSValueRef raw(size_t index) const { return index < m_argc ? m_argv[index] : nullptr; }
 
     std::string text(size_t index) const;
+    // The text as UTF-16, NUL characters included.
+    std::u16string text16(size_t index) const;
     int32_t int32(size_t index) const;
     uint32_t uint32(size_t index) const;
     // 32-bit, NaN as 0.
@@ -41,6 +44,7 @@ public:
     JSValueRef numberResult(double value) const;
     JSValueRef boolResult(bool value) const;
     JSValueRef textResult(const std::string& text) const;
+    JSValueRef textResult(std::u16string_view text) const;
 
 private:
     JSContextRef m_context;

@@ -90,7 +90,7 @@ JSValueRef vibrate(const TavixNativeCall& call) {
 }
 
 JSValueRef btoa_atob(const TavixNativeCall& call) {
-    return call.textResult(TavixNative::btoa_atob(call.text(0), call.boolean(1)));
+    return call.textResult(std::u16string_view(TavixNative::btoa_atob(call.text16(0), call.boolean(1))));
 }
 
 JSValueRef getOption(const TavixNativeCall& call) {

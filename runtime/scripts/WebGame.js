@@ -275,41 +275,13 @@
     // ---- Base64 ------------------------------------------------------------------------------
 
     var base64Alphabet = /^[A-Za-z0-9+\/]*={0,2}$/;
-    var base64Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-    // The native text conversion ends at a NUL character, so binary strings that hold one are
-    // coded here instead.
-    function encodeWithNul(bytes) {
-        var out = "";
-        for (var i = 0; i < bytes.length; i += 3) {
-            var a = bytes.charCodeAt(i), b = bytes.charCodeAt(i + 1), c = bytes.charCodeAt(i + 2);
-            var group = (a << 16) | ((b || 0) << 8) | (c || 0);
-            out += base64Digits.charAt(group >> 18) + base64Digits.charAt((group >> 12) & 63) +
-                (i + 1 < bytes.length ? base64Digits.charAt((group >> 6) & 63) : "=") +
-                (i + 2 < bytes.length ? base64Digits.charAt(group & 63) : "=");
-        }
-        return out;
-    }
-
-    function decodeWithNul(text) {
-        var out = "", bits = 0, count = 0;
-        for (var i = 0; i < text.length; ++i) {
-            bits = (bits << 6) | base64Digits.indexOf(text.charAt(i));
-            count += 6;
-            if (count >= 8) {
-                count -= 8;
-                out += String.fromCharCode((bits >> count) & 255);
-            }
-        }
-        return out;
-    }
 
     function btoa(text) {
         text = String(text);
         if (/[^\u0000-\u00ff]/.test(text)) {
             throw new DOMException("btoa: the string has characters outside Latin-1", "InvalidCharacterError");
         }
-        return text.indexOf("\u0000") < 0 ? native.btoa_atob(text, true) : encodeWithNul(text);
+        return native.btoa_atob(text, true);
     }
 
     function atob(text) {
@@ -320,8 +292,7 @@
         if (text.length % 4 === 1 || !base64Alphabet.test(text)) {
             throw new DOMException("atob: the string is not correctly encoded", "InvalidCharacterError");
         }
-        var decoded = native.btoa_atob(text, false);
-        return decoded.length === Math.floor(text.length * 3 / 4) ? decoded : decodeWithNul(text);
+        return native.btoa_atob(text, false);
     }
 
     // ---- location ----------------------------------------------------------------------------

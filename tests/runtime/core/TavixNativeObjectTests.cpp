@@ -209,6 +209,8 @@ TEST_F(TavixNativeTest, BtoaAtobWorksOnLatin1CodePoints) {
         {"astral character encodes to nothing", "btoa_atob('\\ud83d\\ude00', true)", ""},
         {"characters outside the alphabet are skipped", "btoa_atob('aGV s\\nbG8=', false)", "hello"},
         {"empty decodes to empty", "btoa_atob('', false)", ""},
+        {"NUL encodes as byte 0", "btoa_atob('\\u0000a', true)", "AGE="},
+        {"byte 0 decodes to NUL and the text goes on", "btoa_atob('AGE=', false) === '\\u0000a'", "true"},
         {"round trip of every Latin-1 byte",
          "(function() { var s = ''; for (var i = 1; i < 256; i++) s += String.fromCharCode(i);"
          " return tavix_native.btoa_atob(tavix_native.btoa_atob(s, true), false) === s; })()",
