@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tavix::bench {
+
+// A keep-alive HTTP/1.1 server on 127.0.0.1 that answers "GET /bytes?size=N" with N bytes from one
+// buffer made up front, a thread per connection. It does no work per request beyond a header, so
+// the clients measured against it are the slow side.
+class StaticBytesServer {
+public:
+    explicit StaticBytesServer(size_t largestBody);
+    // Closes the listening socket and every connection, and joins their threads.
+    ~StaticBytesServer();
+    StaticBytesServer(const StaticBytesServer&) = delete;
+    StaticBytesServer& operator=(const StaticBytesServer&) = delete;
+
+    // Binds a free port and starts accepting; false when no socket could be bound.
+    bool start();
+    std::string url(size_t size) const;
+
+private:
+    void acceptLoop();
+    void serve(int connection);
+
+    std::vector<char> m_body;
+    int m_listener = -1;
+    int m_port = -1;
+    std::thread m_acceptor;
+    std::mutex m_mutex;
+    bool m_stopping = false;
+    std::vector<int> m_connections;
+    std::vector<std::thread> m_workers;
+};
+
+}  // namespace tavix::bench
