@@ -133,7 +133,7 @@ struct HttpSession::Transfer {
     }
 
     // Sets up the easy handle; false (with errorText) when curl refuses an option.
-    bool configure(CURLSH* share) {
+    bool configure(CURLSH* share, const std::string& caFile) {
         easy.reset(curl_easy_init());
         if (!easy) {
             std::strcpy(errorText, "curl_easy_init failed");
@@ -148,6 +148,9 @@ struct HttpSession::Transfer {
         curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!caFile.empty()) {
+            curl_easy_setopt(e, CURLOPT_CAINFO, caFile.c_str());
+        }
         if (share) {
             curl_easy_setopt(e, CURLOPT_SHARE, share);
             curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
@@ -212,8 +215,8 @@ struct HttpSession::Transfer {
     }
 };
 
-HttpSession::HttpSession(std::string threadName, std::shared_ptr<CookieStore> cookies)
-    : m_cookies(std::move(cookies)), m_threadName(std::move(threadName)) {
+HttpSession::HttpSession(std::string threadName, std::shared_ptr<CookieStore> cookies, std::string caFile)
+    : m_cookies(std::move(cookies)), m_caFile(std::move(caFile)), m_threadName(std::move(threadName)) {
     ensureCurlStarted();
     m_multi = curl_multi_init();
     m_thread = std::thread([this] { run(); });
@@ -261,7 +264,7 @@ void HttpSession::takeCommands(std::vector<std::unique_ptr<Transfer>>& starts,
 
 void HttpSession::add(std::unique_ptr<Transfer> transfer) {
     TransferId id = transfer->id;
-    if (!m_multi || !transfer->configure(m_cookies ? m_cookies->handle() : nullptr)) {
+    if (!m_multi || !transfer->configure(m_cookies ? m_cookies->handle() : nullptr, m_caFile)) {
         transfer->delegate->didComplete(id, TransferError::Failed, transfer->errorText);
         return;
     }

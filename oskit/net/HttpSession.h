@@ -19,12 +19,14 @@ namespace oskit::net {
 
 // A URL session: runs its transfers on one network thread over libcurl's multi interface. Redirects
 // are never followed (a 3xx is the response); content encodings curl knows are asked for and
-// decoded; TLS peers and host names are verified against the system's CA store. start and cancel
-// are safe from any thread; every delegate call comes on the network thread.
+// decoded; TLS peers and host names are verified against the system's CA store, or against the
+// PEM file `caFile` names instead when it is not empty. start and cancel are safe from any thread;
+// every delegate call comes on the network thread.
 class HttpSession {
 public:
     explicit HttpSession(std::string threadName = "TavixNetwork",
-                         std::shared_ptr<CookieStore> cookies = CookieStore::shared());
+                         std::shared_ptr<CookieStore> cookies = CookieStore::shared(),
+                         std::string caFile = {});
     // Cancels what still runs (its delegates hear Cancelled) and joins the network thread.
     ~HttpSession();
     HttpSession(const HttpSession&) = delete;
@@ -48,6 +50,7 @@ private:
     long waitMilliseconds();
 
     std::shared_ptr<CookieStore> m_cookies;
+    std::string m_caFile;
     CURLM* m_multi = nullptr;
 
     std::mutex m_mutex;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "tests/support/HttpTestRoutes.h"
+#include "tests/support/TlsTestServer.h"
 
 namespace oskit::net {
 namespace {
@@ -127,6 +128,30 @@ TEST_F(HttpSessionTest, EndingTheSessionCancelsWhatRuns) {
     }
     EXPECT_EQ(delegate->completions, 1);
     EXPECT_EQ(delegate->error, TransferError::Cancelled);
+}
+
+TEST(HttpSessionTls, PeerWithoutATrustedCertificateFails) {
+    tavix::test::TlsTestServer tls;
+    ASSERT_TRUE(tls.start());
+    HttpSession session;
+    auto delegate = std::make_shared<WaitingDelegate>();
+    session.start({.url = tls.url("/")}, delegate);
+    ASSERT_TRUE(delegate->wait());
+    EXPECT_EQ(delegate->error, TransferError::Failed);
+    EXPECT_EQ(delegate->heads, 0);
+    EXPECT_TRUE(delegate->body.empty());
+}
+
+TEST(HttpSessionTls, TheSamePeerIsAcceptedWhenItsCertificateIsTheCaFile) {
+    tavix::test::TlsTestServer tls;
+    ASSERT_TRUE(tls.start());
+    HttpSession session("TavixTlsTest", CookieStore::shared(), tls.certificatePath());
+    auto delegate = std::make_shared<WaitingDelegate>();
+    session.start({.url = tls.url("/")}, delegate);
+    ASSERT_TRUE(delegate->wait());
+    EXPECT_EQ(delegate->error, TransferError::None);
+    EXPECT_EQ(delegate->head.status, 200);
+    EXPECT_FALSE(delegate->body.empty());
 }
 
 }  // namespace
