@@ -162,6 +162,9 @@ struct HttpSession::Transfer {
         curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        // Bodies are mostly written to files: a larger receive buffer means a quarter of the reads,
+        // file writes and delegate calls per megabyte of curl's 16 KiB default.
+        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 64L * 1024);
         if (curl_easy_setopt(e, CURLOPT_URL, request.url.c_str()) != CURLE_OK) {
             std::strcpy(errorText, "unusable URL");
             return false;

@@ -80,6 +80,8 @@ public:
             curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &writeToFile);
             curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
             curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+            // As Network's session does; without it curl swaps the SIGPIPE handler on every call.
+            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
             curl_multi_add_handle(m_multi, easy);
             transfers.emplace_back(easy, file);
         }
