@@ -8,6 +8,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace oskit::net {
 
@@ -241,25 +242,34 @@ TransferId HttpSession::start(HttpRequest request, std::shared_ptr<TransferDeleg
     transfer->request = std::move(request);
     transfer->delegate = std::move(delegate);
     TransferId id = transfer->id;
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         m_pendingStarts.push_back(std::move(transfer));
+        wake = !std::exchange(m_wakeQueued, true);
     }
-    curl_multi_wakeup(m_multi);
+    if (wake) {
+        curl_multi_wakeup(m_multi);
+    }
     return id;
 }
 
 void HttpSession::cancel(TransferId id) {
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         m_pendingCancels.push_back(id);
+        wake = !std::exchange(m_wakeQueued, true);
     }
-    curl_multi_wakeup(m_multi);
+    if (wake) {
+        curl_multi_wakeup(m_multi);
+    }
 }
 
 void HttpSession::takeCommands(std::vector<std::unique_ptr<Transfer>>& starts,
                                std::vector<TransferId>& cancels, bool& stopping) {
     std::lock_guard lock(m_mutex);
+    m_wakeQueued = false;
     starts.swap(m_pendingStarts);
     cancels.swap(m_pendingCancels);
     stopping = m_stopping;

@@ -57,6 +57,9 @@ private:
     std::vector<std::unique_ptr<Transfer>> m_pendingStarts;
     std::vector<TransferId> m_pendingCancels;
     bool m_stopping = false;
+    // A wake-up is on its way and the network thread has not yet taken the commands: a burst of
+    // starts costs one wake-up and one pass over the running transfers, not one per start.
+    bool m_wakeQueued = false;
     std::atomic<TransferId> m_nextId{1};
 
     // Network thread only.
