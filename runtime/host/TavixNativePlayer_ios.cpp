@@ -34,6 +34,7 @@
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/NetworkStateListener.h"
 #include "runtime/services/network/ResourceRequestCache.h"
+#include "runtime/services/requests/LaunchPackage.h"
 
 namespace tavix {
 
@@ -281,6 +282,9 @@ void TavixNativePlayer_ios::configureGameRoot(const std::string& libraryDirector
         logMessage(LogError, "game root %s: %s", m_workDirectory.c_str(), error.message().c_str());
     }
     files.setWorkDirectory(m_workDirectory);
+    if (mode != 0) {
+        TavixNative::loadEntryPackage();
+    }
     if (mode == 2) {
         setOptionString("Entry", "http://local/index.html");
     }
@@ -314,6 +318,7 @@ void TavixNativePlayer_ios::runtimeLaunch() {
     }
     if (mode == 1 || mode == 2) {
         run(ScriptBundle::WAGame);
+        TavixNative::loadPlugin();
     }
     if (mode == 1) {
         CoreObject::callMethod(context->tavixNative().get(), VariantUndefined, "launch", 0, nullptr);
