@@ -15,12 +15,12 @@
 #include "runtime/host/HostDomEnvironment.h"
 #include "runtime/host/Shared2dContext.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
-#include "runtime/host/TavixSplash.h"
 #include "runtime/host/WebGLStandIn.h"
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/render/image/Image.h"
 #include "runtime/render/image/ImageCache.h"
 #include "runtime/render/image/ImageSystem.h"
+#include "runtime/render/logo/TavixSplash.h"
 #include "runtime/render/webgl/WebGLRenderingContextBinding.h"
 #include "runtime/render/webgl/WebGLScriptClasses.h"
 #include "runtime/services/files/FileRoots.h"
@@ -51,9 +51,10 @@ iOSNativeContext::~iOSNativeContext() {
     m_mainCanvas.reset();
     m_shared2d.reset();
     m_imageCache.reset();
+    // The logo's GL objects go while their context is still there.
+    m_splash.reset();
     m_glContext.reset();
     m_touchSystem.reset();
-    m_splash.reset();
     m_jsQueue.reset();
     if (ImageSystem::current() == m_imageSystem.get()) {
         ImageSystem::setCurrent(nullptr);

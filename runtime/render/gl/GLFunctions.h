@@ -77,6 +77,7 @@ struct GLFunctions {
     Entry<& ::glTexImage2D> texImage2D = ::glTexImage2D;
     Entry<& ::glTexParameteri> texParameteri = ::glTexParameteri;
     Entry<& ::glTexSubImage2D> texSubImage2D = ::glTexSubImage2D;
+    Entry<& ::glUniform1f> uniform1f = ::glUniform1f;
     Entry<& ::glUniform1i> uniform1i = ::glUniform1i;
     Entry<& ::glUniform2fv> uniform2fv = ::glUniform2fv;
     Entry<& ::glUniform4fv> uniform4fv = ::glUniform4fv;

@@ -219,6 +219,7 @@ public:
                               GLsizei height, GLenum format, GLenum type, const void* pixels) {
         gl().texSubImage2D(target, level, xoffset, yoffset, width, height, format, type, pixels);
     }
+    static void uniform1f(GLint location, GLfloat value) { gl().uniform1f(location, value); }
     static void uniform1i(GLint location, GLint value) { gl().uniform1i(location, value); }
     static void uniform2fv(GLint location, GLsizei count, const GLfloat* values) {
         gl().uniform2fv(location, count, values);
