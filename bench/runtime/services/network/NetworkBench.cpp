@@ -22,7 +22,7 @@ namespace {
 constexpr int kSmallFiles = 500;
 constexpr size_t kSmallSize = 4096;
 constexpr size_t kLargeSize = 50u << 20;
-constexpr int kRounds = 5;
+constexpr int kRounds = 8;
 
 using Clock = std::chrono::steady_clock;
 
