@@ -7,6 +7,8 @@
 
 namespace tavix {
 
+class ImageCache;
+
 // What the image cache keeps about one texture so it can unload it under low memory and restore it
 // from its file later. A WebGL texture carries one; the cache never owns it.
 struct CachedTexture {
@@ -28,6 +30,9 @@ struct CachedTexture {
     bool inRestoreList = false;
     bool unloaded = false;
     bool placeholder = false;
+    // The cache tracking this record, so a record that dies first can leave it; the cache clears it
+    // when it goes first.
+    ImageCache* cache = nullptr;
 };
 
 }  // namespace tavix

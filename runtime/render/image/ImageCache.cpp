@@ -29,9 +29,16 @@ void eraseFirst(List& list, CachedTexture* texture) {
 
 ImageCache::ImageCache(GLContext* glContext) : m_glContext(glContext) {}
 
+ImageCache::~ImageCache() {
+    for (CachedTexture* texture : m_textures) {
+        texture->cache = nullptr;
+    }
+}
+
 void ImageCache::addTexture(CachedTexture* texture) {
     if (texture) {
         m_textures.push_back(texture);
+        texture->cache = this;
     }
 }
 
@@ -40,6 +47,9 @@ void ImageCache::setCurrentTexture(CachedTexture* texture) {
 }
 
 void ImageCache::removeTexture(CachedTexture* texture) {
+    if (texture && texture->cache == this) {
+        texture->cache = nullptr;
+    }
     eraseFirst(m_textures, texture);
     eraseFirst(m_restoreList, texture);
     if (m_current == texture) {

@@ -22,6 +22,7 @@ struct CachedTexture;
 class ImageCache {
 public:
     explicit ImageCache(GLContext* glContext);
+    ~ImageCache();
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
 

@@ -3,6 +3,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/core/ScriptBufferReader.h"
+#include "runtime/render/image/ImageSystem.h"
 #include "runtime/render/webgl/BatchObject.h"
 #include "runtime/render/webgl/GLBatch.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
@@ -345,11 +346,15 @@ const CommandRow kWebGLCommands[99] = {
     {1, createObject<WebGLRenderbuffer, B::Renderbuffer, &WebGLRenderbuffer::create>},
     {2, createShader},
     {1, createObject<WebGLTexture, B::Texture, &WebGLTexture::create>},
-    // Images are found by their native id; until decoded images arrive none is found, which
-    // uploads the placeholder (texImage2D) or nothing (texSubImage2D).
-    {6, [](const Command& c) { c.gl.texImage2DImage(c.u(0), c.i(1), c.u(2), c.u(3), c.u(4), nullptr); }},
-    {7, [](const Command&
-               c) { c.gl.texSubImage2DImage(c.u(0), c.i(1), c.i(2), c.i(3), c.u(4), c.u(5), nullptr); }},
+    // Images come by their native id in the registry of the running context.
+    {6,
+     [](const Command& c) {
+         c.gl.texImage2DImage(c.u(0), c.i(1), c.u(2), c.u(3), c.u(4), ImageSystem::find(c.u(5)));
+     }},
+    {7,
+     [](const Command& c) {
+         c.gl.texSubImage2DImage(c.u(0), c.i(1), c.i(2), c.i(3), c.u(4), c.u(5), ImageSystem::find(c.u(6)));
+     }},
     {-2, nullptr},  // bindAttribLocation: bid, index, text; run by the walk
 };
 

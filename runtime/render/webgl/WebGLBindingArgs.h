@@ -15,6 +15,8 @@
 #include "runtime/core/TypedArrayArgs.h"
 #include "runtime/core/Variant.h"
 #include "runtime/core/VariantConvert.h"
+#include "runtime/render/image/Image.h"
+#include "runtime/render/image/ImageSystem.h"
 #include "runtime/render/webgl/WebGLArgs.h"
 
 namespace tavix::webglbinding {
@@ -138,6 +140,20 @@ struct ArgConverter<T*, std::enable_if_t<std::is_base_of_v<CoreObject, T>>> {
         }
     }
     T* get() const { return value; }
+};
+
+// An image given as its script object or as its native id.
+template <>
+struct ArgConverter<Image*> {
+    Image* value = nullptr;
+    explicit ArgConverter(ScriptValue v) {
+        if (JSObjectRef object = v.object()) {
+            value = dynamic_cast<Image*>(wrappedObject(object));
+        } else if (JSValueIsNumber(v.context, v.value)) {
+            value = ImageSystem::find(jsValueToUint32(v));
+        }
+    }
+    Image* get() const { return value; }
 };
 
 // Results by native type.

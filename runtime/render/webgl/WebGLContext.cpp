@@ -31,6 +31,11 @@ GLContext* mainGLContext() {
 
 }  // namespace
 
+ImageCache* WebGLContext::imageCache() {
+    auto* native = dynamic_cast<iOSNativeContext*>(NativeContext::current());
+    return native ? native->imageCache() : nullptr;
+}
+
 void WebGLContext::reportError(const char* operation, const char* glError, const char* text) {
     logMessage(LogError, "WebGL.%s: Error(%s): %s", operation, glError, text);
 }

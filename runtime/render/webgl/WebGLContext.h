@@ -24,6 +24,8 @@ class WebGLProgram;
 class WebGLRenderbuffer;
 class WebGLShader;
 class WebGLTexture;
+class Image;
+class ImageCache;
 
 // WebGL names GLES2 lacks.
 constexpr GLenum kUnpackFlipYWebGL = 0x9240;
@@ -224,12 +226,12 @@ public:
                     GLint border, GLenum format, GLenum type, ByteView pixels);
     void texSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
                        GLsizei height, GLenum format, GLenum type, ByteView pixels);
-    // Image sources: until decoded images arrive every image counts as not yet loaded, which uploads
-    // the 1 x 1 transparent placeholder.
+    // Image sources, decoded with the unpack flags. A whole-texture upload goes through the image
+    // cache into the bound texture; an image not loaded yet gives a 1 x 1 transparent texture.
     void texImage2DImage(GLenum target, GLint level, GLenum internalFormat, GLenum format, GLenum type,
-                         CoreObject* image);
+                         Image* image);
     void texSubImage2DImage(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLenum format,
-                            GLenum type, CoreObject* image);
+                            GLenum type, Image* image);
     // A canvas source given by its rendering context (null: no context).
     void texImage2DCanvas(GLenum target, GLint level, GLenum internalFormat, GLenum format, GLenum type,
                           CanvasContext* source);
@@ -277,6 +279,8 @@ private:
     // The canvas-unit rectangle in screen pixels when drawing on screen, unchanged otherwise.
     std::array<GLint, 4> screenRect(GLint x, GLint y, GLsizei width, GLsizei height) const;
     void markDrawn();
+    // The running native context's texture cache; none outside a host.
+    static ImageCache* imageCache();
     void initGLLimits();
     void resetColorTexture();
     WebGLExtensionRegistry& extensionRegistry();

@@ -4,6 +4,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/host/GLContext.h"
 #include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/image/ImageCache.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/render/webgl/WebGLFramebuffer.h"
@@ -490,6 +491,9 @@ void WebGLContext::bindTexture(GLenum target, WebGLTexture* texture) {
     }
     GLState::bindTextureObject(target, texture, name);
     GLState::bindTexture(target, name);
+    if (ImageCache* cache = imageCache()) {
+        cache->setCurrentTexture(texture ? texture->cachedTexture() : nullptr);
+    }
 }
 
 void WebGLContext::useProgram(WebGLProgram* program) {
@@ -525,7 +529,13 @@ void WebGLContext::drawElements(GLenum mode, GLsizei count, GLenum type, int64_t
         reportError("drawElements", "GL_INVALID_OPERATION", "no ELEMENT_ARRAY_BUFFER bound");
         return;
     }
-    GLState::drawElements(mode, count, type, reinterpret_cast<const void*>(static_cast<intptr_t>(offset)));
+    const void* indices = reinterpret_cast<const void*>(static_cast<intptr_t>(offset));
+    // The cache learns which textures are still drawn, so low memory spares them.
+    if (ImageCache* cache = imageCache()) {
+        cache->drawElements(mode, count, type, indices);
+    } else {
+        GLState::drawElements(mode, count, type, indices);
+    }
     markDrawn();
 }
 
@@ -694,7 +704,7 @@ void WebGLContext::deleteTexture(WebGLTexture* texture) {
         return;
     }
     const GLuint name = texture->name();
-    texture->clearName();
+    texture->forgetName();
     GLState::deleteTexture(name);
     GLState::releaseTextureObject(texture);
 }

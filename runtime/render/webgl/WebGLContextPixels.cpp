@@ -5,6 +5,11 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/host/GLContext.h"
+#include "runtime/render/image/Image.h"
+#include "runtime/render/image/ImageCache.h"
+#include "runtime/render/image/ImageDecoder.h"
+#include "runtime/render/image/ImageFormat.h"
+#include "runtime/render/image/TextureUpload.h"
 #include "runtime/render/webgl/WebGLContext.h"
 
 namespace tavix {
@@ -160,27 +165,103 @@ void WebGLContext::texSubImage2D(GLenum target, GLint level, GLint xoffset, GLin
                   });
 }
 
+namespace {
+
+// The format and type pairs an image can be decoded into.
+bool imageTypeMatchesFormat(GLenum format, GLenum type) {
+    switch (type) {
+        case GL_UNSIGNED_BYTE:
+            return true;
+        case GL_UNSIGNED_SHORT_5_6_5:
+            return format == GL_RGB;
+        case GL_UNSIGNED_SHORT_4_4_4_4:
+        case GL_UNSIGNED_SHORT_5_5_5_1:
+            return format == GL_RGBA;
+        default:
+            return false;
+    }
+}
+
+// Pixels of `image` in `format` and `type`, from its file or its encoded bytes; none when it has
+// neither or they do not decode.
+PixelBlock decodeImage(const Image& image, GLenum format, GLenum type, bool premultiply, bool flipY,
+                       int* width, int* height) {
+    const int components = componentsOfGlFormat(format);
+    if (image.source() == Image::SourceFile) {
+        return decodeImageFile(image.path(), width, height, type, components, premultiply, flipY);
+    }
+    if (image.source() == Image::SourceMemory) {
+        return decodeImageMemory(image.data(), image.dataSize(), width, height, type, components, premultiply,
+                                 flipY);
+    }
+    return {};
+}
+
+}  // namespace
+
 void WebGLContext::texImage2DImage(GLenum target, GLint level, GLenum internalFormat, GLenum format,
-                                   GLenum type, CoreObject*) {
+                                   GLenum type, Image* image) {
     if (!ready()) {
         return;
     }
-    // The placeholder's bytes are sized for its own format and type (up to 16 bytes for RGBA
-    // floats), so GL never reads past them; with alignment 1..8 one pixel needs no padding.
-    const size_t pixelSize = bytesPerPixel(type, componentsOf(format));
-    std::vector<uint8_t> zeros(std::max<size_t>(pixelSize, 16), 0);
-    GLState::texImage2D(target, level, static_cast<GLint>(internalFormat), 1, 1, 0, format, type,
-                        zeros.data());
+    if (!image || !image->loaded()) {
+        // The placeholder's bytes are sized for its own format and type (up to 16 bytes for RGBA
+        // floats), so GL never reads past them; with alignment 1..8 one pixel needs no padding.
+        const size_t pixelSize = bytesPerPixel(type, componentsOf(format));
+        std::vector<uint8_t> zeros(std::max<size_t>(pixelSize, 16), 0);
+        GLState::texImage2D(target, level, static_cast<GLint>(internalFormat), 1, 1, 0, format, type,
+                            zeros.data());
+        return;
+    }
+    if (internalFormat != format) {
+        reportError("texImage2D", "GL_INVALID_ENUM", "format must be the same as internalformat");
+        return;
+    }
+    if (!imageTypeMatchesFormat(format, type)) {
+        reportError("texImage2D", "GL_INVALID_ENUM", "type must be matched with format");
+        return;
+    }
+    ImageCache* cache = imageCache();
+    if (cache && cache->currentTexture()) {
+        cache->uploadImage(target, level, internalFormat, type, *image, m_premultiplyAlpha, m_flipY);
+    } else {
+        // Without a tracked texture the pixels still reach whatever GL has bound.
+        int width = 0;
+        int height = 0;
+        PixelBlock pixels = decodeImage(*image, format, type, m_premultiplyAlpha, m_flipY, &width, &height);
+        if (!pixels) {
+            width = image->width();
+            height = image->height();
+        }
+        texImage2DChecked(m_glContext, target, level, static_cast<GLint>(internalFormat), width, height, 0,
+                          format, type, pixels.get());
+    }
+    makeCurrent();
 }
 
-void WebGLContext::texSubImage2DImage(GLenum, GLint, GLint, GLint, GLenum, GLenum, CoreObject* image) {
+void WebGLContext::texSubImage2DImage(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLenum format,
+                                      GLenum type, Image* image) {
     if (!ready()) {
         return;
     }
     if (!image) {
         reportError("texSubImage2D", "GL_INVALID_VALUE", "no image data");
+        return;
     }
-    // Without decoded images there are no pixels to upload: decoding gives nothing.
+    int width = 0;
+    int height = 0;
+    PixelBlock pixels = decodeImage(*image, format, type, m_premultiplyAlpha, m_flipY, &width, &height);
+    if (!pixels) {
+        return;
+    }
+    const GLint alignment = GLState::current()->unpackAlignment;
+    if (alignment != 1) {
+        GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    GLState::texSubImage2D(target, level, xoffset, yoffset, width, height, format, type, pixels.get());
+    if (alignment != 1) {
+        GLState::pixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    }
 }
 
 void WebGLContext::texImage2DCanvas(GLenum target, GLint level, GLenum internalFormat, GLenum format,

@@ -1,11 +1,23 @@
 #include "runtime/render/webgl/WebGLTexture.h"
 
+#include "runtime/host/iOSNativeContext.h"
 #include "runtime/render/gl/GLState.h"
+#include "runtime/render/image/ImageCache.h"
 
 namespace tavix {
 
+WebGLTexture::WebGLTexture(GLuint name) : WebGLObject(name, WebGLClass::Texture) {
+    m_cache.name = name;
+}
+
 WebGLTexture* WebGLTexture::create() {
-    return new WebGLTexture(GLState::genTexture());
+    auto* texture = new WebGLTexture(GLState::genTexture());
+    if (auto* native = dynamic_cast<iOSNativeContext*>(NativeContext::current())) {
+        if (ImageCache* cache = native->imageCache()) {
+            cache->addTexture(texture->cachedTexture());
+        }
+    }
+    return texture;
 }
 
 WebGLTexture* WebGLTexture::wrap(GLuint name) {
@@ -13,31 +25,42 @@ WebGLTexture* WebGLTexture::wrap(GLuint name) {
 }
 
 WebGLTexture::~WebGLTexture() {
+    if (m_cache.cache) {
+        m_cache.cache->removeTexture(&m_cache);
+    }
     if (name() != 0) {
         GLState::deleteTexture(name());
     }
 }
 
+void WebGLTexture::forgetName() {
+    if (m_cache.cache) {
+        m_cache.cache->removeTexture(&m_cache);
+    }
+    m_cache.name = 0;
+    clearName();
+}
+
 void WebGLTexture::setUploadInfo(GLenum target, GLint level, GLenum internalFormat, int width, int height,
                                  GLenum type, bool premultiplyAlpha, bool flipY) {
-    m_target = target;
-    m_level = level;
-    m_internalFormat = internalFormat;
-    m_width = width;
-    m_height = height;
-    m_type = type;
-    m_premultiplyAlpha = premultiplyAlpha;
-    m_flipY = flipY;
-    m_lastUsedGeneration = 0;
-    m_restoreQueued = false;
-    m_unloadRequested = false;
-    m_isPlaceholder = false;
+    m_cache.target = target;
+    m_cache.level = level;
+    m_cache.internalFormat = internalFormat;
+    m_cache.width = width;
+    m_cache.height = height;
+    m_cache.type = type;
+    m_cache.premultiply = premultiplyAlpha;
+    m_cache.flipY = flipY;
+    m_cache.generation = 0;
+    m_cache.inRestoreList = false;
+    m_cache.unloaded = false;
+    m_cache.placeholder = false;
 }
 
 void WebGLTexture::setSourcePath(const std::string& path) {
-    m_sourcePath = path;
+    m_cache.path = path;
     if (!path.empty()) {
-        m_hasSource = true;
+        m_cache.hasPath = true;
     }
 }
 

@@ -3,16 +3,17 @@
 #include <string>
 
 #include "runtime/core/ObjectRef.h"
+#include "runtime/render/image/CachedTexture.h"
 #include "runtime/render/webgl/WebGLObject.h"
 
 namespace tavix {
 
-// A texture, with what an image cache needs to drop its pixels and upload them again (the last
-// image upload, its source file, use stamps), the display list's smoothing flag and an optional
-// separate alpha texture.
+// A texture, carrying the image cache's record of it (the last image upload, its source file, use
+// stamps) so the cache can drop its pixels and upload them again, the display list's smoothing
+// flag and an optional separate alpha texture.
 class WebGLTexture final : public WebGLObject {
 public:
-    // A new GL texture.
+    // A new GL texture, tracked by the current native context's image cache.
     static WebGLTexture* create();
     // Wraps an existing GL texture, which the record then owns.
     static WebGLTexture* wrap(GLuint name);
@@ -20,50 +21,41 @@ public:
 
     void setUploadInfo(GLenum target, GLint level, GLenum internalFormat, int width, int height, GLenum type,
                        bool premultiplyAlpha, bool flipY);
-    void setLastUsedGeneration(uint32_t generation) { m_lastUsedGeneration = generation; }
+    void setLastUsedGeneration(uint32_t generation) { m_cache.generation = generation; }
     // A non-empty path sets hasSource, which stays set.
     void setSourcePath(const std::string& path);
-    void setUnloadRequested(bool value) { m_unloadRequested = value; }
-    void setRestoreQueued(bool value) { m_restoreQueued = value; }
-    void setPlaceholder(bool value) { m_isPlaceholder = value; }
+    void setUnloadRequested(bool value) { m_cache.unloaded = value; }
+    void setRestoreQueued(bool value) { m_cache.inRestoreList = value; }
+    void setPlaceholder(bool value) { m_cache.placeholder = value; }
     void setSmoothing(bool value) { m_smoothing = value; }
     // Holds `mask` (never none) in place of the previous one.
     void setAlphaMask(WebGLTexture* mask);
 
-    GLenum target() const { return m_target; }
-    GLenum internalFormat() const { return m_internalFormat; }
-    GLint level() const { return m_level; }
-    GLenum type() const { return m_type; }
-    bool flipY() const { return m_flipY; }
-    bool premultiplyAlpha() const { return m_premultiplyAlpha; }
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-    uint32_t lastUsedGeneration() const { return m_lastUsedGeneration; }
-    bool restoreQueued() const { return m_restoreQueued; }
-    bool unloadRequested() const { return m_unloadRequested; }
-    bool isPlaceholder() const { return m_isPlaceholder; }
-    bool hasSource() const { return m_hasSource; }
-    const std::string& sourcePath() const { return m_sourcePath; }
+    // After a WebGL delete: out of the image cache, and the record's name cleared with the object's.
+    void forgetName();
+
+    GLenum target() const { return m_cache.target; }
+    GLenum internalFormat() const { return m_cache.internalFormat; }
+    GLint level() const { return m_cache.level; }
+    GLenum type() const { return m_cache.type; }
+    bool flipY() const { return m_cache.flipY; }
+    bool premultiplyAlpha() const { return m_cache.premultiply; }
+    int width() const { return m_cache.width; }
+    int height() const { return m_cache.height; }
+    uint32_t lastUsedGeneration() const { return m_cache.generation; }
+    bool restoreQueued() const { return m_cache.inRestoreList; }
+    bool unloadRequested() const { return m_cache.unloaded; }
+    bool isPlaceholder() const { return m_cache.placeholder; }
+    bool hasSource() const { return m_cache.hasPath; }
+    const std::string& sourcePath() const { return m_cache.path; }
+    CachedTexture* cachedTexture() { return &m_cache; }
     bool smoothing() const { return m_smoothing; }
     WebGLTexture* alphaMask() const { return m_alphaMask.get(); }
 
 private:
-    explicit WebGLTexture(GLuint name) : WebGLObject(name, WebGLClass::Texture) {}
+    explicit WebGLTexture(GLuint name);
 
-    GLenum m_target = 0;
-    GLenum m_internalFormat = 0;
-    GLint m_level = 0;
-    GLenum m_type = 0;
-    bool m_flipY = false;
-    bool m_premultiplyAlpha = false;
-    int m_width = -1;
-    int m_height = -1;
-    uint32_t m_lastUsedGeneration = 0;
-    bool m_restoreQueued = false;
-    bool m_unloadRequested = false;
-    bool m_isPlaceholder = false;
-    bool m_hasSource = false;
-    std::string m_sourcePath;
+    CachedTexture m_cache;
     bool m_smoothing = true;
     ObjectRef<WebGLTexture> m_alphaMask;
 };
