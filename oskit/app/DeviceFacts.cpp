@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -119,24 +120,9 @@ bool makeDirectories(const std::string& path) {
     if (path.empty()) {
         return false;
     }
-    std::string partial;
-    std::stringstream parts(path);
-    std::string part;
-    if (path.front() == '/') {
-        partial = "/";
-    }
-    while (std::getline(parts, part, '/')) {
-        if (part.empty()) {
-            continue;
-        }
-        partial += part;
-        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
-            return false;
-        }
-        partial += '/';
-    }
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return std::filesystem::is_directory(path, error);
 }
 
 std::string readUuidFile(const std::string& path) {
