@@ -15,7 +15,6 @@
 #include "runtime/host/HostDomEnvironment.h"
 #include "runtime/host/Shared2dContext.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
-#include "runtime/host/WebGLStandIn.h"
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/render/image/Image.h"
 #include "runtime/render/image/ImageCache.h"
@@ -47,7 +46,6 @@ iOSNativeContext::~iOSNativeContext() {
         scriptEngine()->destroy();
         scriptEngineSlot().reset();
     }
-    m_webgl.reset();
     m_mainCanvas.reset();
     m_shared2d.reset();
     m_imageCache.reset();
@@ -179,7 +177,6 @@ void iOSNativeContext::stop(bool clearOptions) {
     m_touchSystem.reset();
     asyncTaskSlot().reset();
     m_imageCache.reset();
-    m_webgl.reset();
     m_shared2d.reset();
     closeLogFile();
     dismissAllAlerts();
@@ -237,13 +234,6 @@ Shared2dContext* iOSNativeContext::getShared2dContext() {
     return m_shared2d.get();
 }
 
-WebGLStandIn* iOSNativeContext::screenWebGL() {
-    if (!m_webgl) {
-        m_webgl = ObjectRef<WebGLStandIn>::adopt(new WebGLStandIn(m_glContext.get()));
-    }
-    return m_webgl.get();
-}
-
 void iOSNativeContext::dispatchTouch(int type, int count, const int64_t ids[], const float xs[],
                                      const float ys[]) {
     NativeContext::dispatchTouch(type, count, ids, xs, ys);
@@ -270,7 +260,7 @@ void iOSNativeContext::flushTouchMoves() {
 }
 
 void iOSNativeContext::presentMainCanvas() {
-    // Main canvases arrive with the DOM; until then the screen shows what the WebGL stand-in drew.
+    // The 2D main canvas arrives with canvas 2D; until then the screen shows what WebGL drew.
     m_glContext->endFrame();
 }
 

@@ -25,7 +25,6 @@ class TavixNativePlayer_ios;
 class TavixSplash;
 class iOSGLContext;
 class Shared2dContext;
-class WebGLStandIn;
 
 // The native context of one running game on this host: the main GL context of the view, the
 // shared 2D context, the start-up logo, the touch system, the network manager over the download
@@ -55,8 +54,6 @@ public:
     oskit::SerialQueue* jsQueue() const { return m_jsQueue.get(); }
     Shared2dContext* getShared2dContext();
     Shared2dContext* shared2dIfAny() const { return m_shared2d.get(); }
-    // The script's WebGL stand-in on the screen, made on first use.
-    WebGLStandIn* screenWebGL();
     // Ticked by the player: every update that runs, and every presented frame.
     FpsCounter& frameCounter() { return m_frameCounter; }
     FpsCounter& presentCounter() { return m_presentCounter; }
@@ -100,7 +97,6 @@ private:
     std::unique_ptr<TavixSplash> m_splash;
     ObjectRef<CoreObject> m_mainCanvas;
     ObjectRef<Shared2dContext> m_shared2d;
-    ObjectRef<WebGLStandIn> m_webgl;
     FpsCounter m_frameCounter;
     FpsCounter m_presentCounter;
     Performance m_performance;

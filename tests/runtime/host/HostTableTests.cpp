@@ -143,7 +143,7 @@ TEST(GLContexts, CanvasBlitShowsTheTopRowAtTheTop) {
     oskit::gl::Image last;
     host.app->addFrameSink([&](const oskit::PresentedFrame& frame) { last = frame.image; });
     host.startGame();
-    host.eval("drawFrames = 0;");
+    host.eval("drawFrames = 0; var screenGL = tavix_native.createWebGLContext();");
     iOSNativeContext* context = host.context();
     host.player()->enterEAGLContext();
     context->glContext()->makeCurrent();
@@ -159,7 +159,7 @@ TEST(GLContexts, CanvasBlitShowsTheTopRowAtTheTop) {
     context->glContext()->drawCanvasToScreen(texture, true);
     context->glContext()->drawCanvasToScreen(texture, false);
     EXPECT_TRUE(context->glContext()->blitFlip()) << "the first flip stays";
-    context->screenWebGL();  // a target, so the blit runs at the frame's end
+    ASSERT_NE(context->glContext()->target(), nullptr) << "a target, so the blit runs at the frame's end";
     context->glContext()->endFrame();
     iOSGLContext* gl = context->glContext();
     const oskit::gl::Image image =
