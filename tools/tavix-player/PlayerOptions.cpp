@@ -168,11 +168,11 @@ bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptio
 std::string playerUsage() {
     return "usage: tavix-player [options] [URL|DIR]\n"
            "\n"
-           "Opens a window (or runs headless), runs the frame clock and clears to a colour each frame.\n"
+           "Runs a game in a window (or headless). Without a game it clears to a colour each frame.\n"
            "\n"
            "  --headless            no window: draw into an off-screen framebuffer\n"
-           "  --fps-board           show the frame rates and recent errors over the game\n"
            "                        (without a display the player falls back to this)\n"
+           "  --fps-board           show the frame rates and recent errors over the game\n"
            "  --frames N            draw N frames as fast as possible, then exit\n"
            "  --screenshot FILE     write the last frame as a PNG (after --frames N, else at exit)\n"
            "  --size WxH            window size in points (default 540x960)\n"
