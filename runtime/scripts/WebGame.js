@@ -834,6 +834,10 @@
 
     XMLHttpRequest.prototype._setState = function (state) {
         this.readyState = state;
+        // As in browsers, a synchronous request reports only the opened and done states.
+        if (!this._async && this._sent && state !== kDone) {
+            return;
+        }
         this.dispatchEvent(new Event("readystatechange"));
     };
     XMLHttpRequest.prototype._fire = function (type, loaded) {
@@ -892,6 +896,19 @@
         var args = [this._url, this._method, JSON.stringify(this._requestHeaders), requestBody(this._method, body),
             binary, callbacks, Math.max(0, Number(this.timeout) || 0)];
         if (!this._async) {
+            // A synchronous GET lands in the download cache and reports the file's path, not the
+            // body; read the file back before reporting.
+            var fromCache = this._method === "GET";
+            callbacks.onSuccess = function (url, data) {
+                if (!fromCache) {
+                    request._receiveBody(url, data);
+                    return;
+                }
+                native.readResource(url, {
+                    onSuccess: function (body) { request._receiveBody(url, body); },
+                    onError: function () { request._fail("error"); }
+                }, binary ? 1 : 0, false);
+            };
             native.loadResourceSync.apply(native, args);
             return;
         }

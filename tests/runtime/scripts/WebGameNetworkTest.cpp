@@ -1,0 +1,160 @@
+#include "runtime/core/AsyncTaskSystem.h"
+#include "runtime/core/JsConvert.h"
+#include "runtime/core/NativeContext.h"
+#include "runtime/core/ScriptBundle.h"
+#include "runtime/core/ScriptEngine.h"
+#include "runtime/services/files/FileSystem.h"
+#include "runtime/services/network/Network.h"
+#include "runtime/services/network/ResourceRequestCache.h"
+#include "runtime/services/requests/ScriptRequestFunctions.h"
+#include "tests/support/HttpTestRoutes.h"
+#include "tests/support/TestHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tavix::test {
+namespace {
+
+// A context that owns its network, over the download cache a web game uses.
+class NetworkContext : public NativeContext {
+public:
+    Network* network() const override { return m_network.get(); }
+
+    void start() {
+        m_network = std::make_unique<Network>(this, std::make_unique<ResourceRequestCache>(0));
+        m_network->init();
+        scriptEngineSlot() = std::make_unique<ScriptEngine>(this);
+        scriptEngine()->init();
+    }
+    void stop() {
+        if (scriptEngine()) {
+            scriptEngine()->destroy();
+            scriptEngineSlot().reset();
+        }
+        m_network.reset();
+    }
+
+private:
+    std::unique_ptr<Network> m_network;
+};
+
+// The bundled web-game adapter over the real request functions and a real network, talking to
+// the local test server.
+class WebGameNetworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        workDirectory = std::filesystem::temp_directory_path() /
+                        ("tavix-webgame-net-" + std::to_string(::getpid()) + "-" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(workDirectory);
+        FileSystem::shared().setWorkDirectory(workDirectory.string() + "/");
+        installScriptRequestFunctions();
+        ASSERT_TRUE(tasks.init());
+        addHttpTestRoutes(server);
+        ASSERT_TRUE(server.start());
+        NativeContext::setCurrent(&context);
+        context.start();
+
+        ScriptBundle bundle;
+        ASSERT_TRUE(bundle.load());
+        std::string source;
+        for (size_t i = 0; i < ScriptBundle::kScriptCount; ++i) {
+            if (ScriptBundle::scriptName(i) == "WebGame.js") {
+                source = bundle.script(i);
+            }
+        }
+        ASSERT_FALSE(source.empty());
+        context.scriptEngine()->runScript(source.c_str(), "tavix://native/WebGame.js", 0);
+        eval(("var log = [], base = '" + server.url("/") + "';").c_str());
+    }
+    void TearDown() override {
+        context.stop();
+        NativeContext::setCurrent(nullptr);
+        server.stop();
+        FileSystem::shared().reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(workDirectory, ignored);
+    }
+
+    std::string eval(const std::string& source) {
+        Variant result = context.scriptEngine()->evaluateScript(source.c_str(), "tavix://test/webgame-net.js");
+        if (result.kind() != VariantRaw) {
+            return "undefined";
+        }
+        return jsValueToStdString(ScriptValue{context.scriptEngine()->globalContext(), result.raw()});
+    }
+
+    // Delivers main-thread callbacks until `done` is true in script; the deadline only guards
+    // against a hang.
+    bool runUntil(const std::string& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (eval(done) != "true") {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            tasks.runMainCallbacks();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    std::filesystem::path workDirectory;
+    AsyncTaskSystem tasks;
+    TestHttpServer server;
+    NetworkContext context;
+};
+
+// `result` is a script expression over the finished request `xhr`.
+struct XhrCase {
+    const char* name;
+    const char* path;
+    bool async;
+    const char* responseType;
+    const char* result;
+    const char* expected;
+};
+
+TEST_F(WebGameNetworkTest, XmlHttpRequestGetsTextJsonAndBytesFromTheServer) {
+    const std::vector<XhrCase> cases = {
+        {"text", "bytes?size=5", true, "", "xhr.responseText + '/' + (xhr.response === xhr.responseText)",
+         "ahovc/true"},
+        {"json", "echo", true, "json", "xhr.response.method + ' ' + xhr.response.target", "GET /echo"},
+        {"arraybuffer", "bytes?size=3", true, "arraybuffer",
+         "(xhr.response instanceof ArrayBuffer) + ' ' + Array.from(new Uint8Array(xhr.response)).join(',')",
+         "true 97,104,111"},
+        {"missing page is a completed response", "status/404", true, "",
+         "xhr.statusText + ' [' + xhr.responseText + ']'", "Not Found [not found body]"},
+        {"synchronous text", "bytes?size=5", false, "", "xhr.responseText", "ahovc"},
+        {"synchronous json", "echo", false, "json", "xhr.response.method", "GET"},
+        {"synchronous arraybuffer", "bytes?size=2", false, "arraybuffer",
+         "Array.from(new Uint8Array(xhr.response)).join(',')", "97,104"},
+    };
+    for (const XhrCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        eval(std::string("log = []; var xhr = new XMLHttpRequest();"
+                         "['readystatechange', 'load', 'error', 'loadend'].forEach(function(type) {"
+                         "  xhr.addEventListener(type, function() {"
+                         "    log.push(type === 'readystatechange' ? 'state' + xhr.readyState : type); }); });"
+                         "xhr.open('GET', base + '") +
+             row.path + "', " + (row.async ? "true" : "false") + "); xhr.responseType = '" + row.responseType +
+             "'; xhr.send(); log.push('sent');");
+        ASSERT_TRUE(runUntil("log.indexOf('loadend') >= 0")) << eval("log.join()");
+        const std::string events = row.async ? "state1,sent,state2,state3,state4,load,loadend"
+                                             : "state1,state4,load,loadend,sent";
+        EXPECT_EQ(eval("log.join()"), events);
+        EXPECT_EQ(eval("xhr.status"), std::string(row.path).rfind("status/404", 0) == 0 ? "404" : "200");
+        EXPECT_EQ(eval(row.result), row.expected);
+    }
+}
+
+}  // namespace
+}  // namespace tavix::test
