@@ -627,6 +627,76 @@
         return new Element(node, node.tagName || "div");
     }
 
+    // <img> over the native image: paths and data URLs load directly; http(s) URLs download into
+    // the cache first and load from the file.
+    function ImageElement(width, height) {
+        Element.call(this, null, "img");
+        this._image = native.Image ? new native.Image() : null;
+        this._src = "";
+        this._loads = 0;
+        this._width = width === undefined ? undefined : Number(width) || 0;
+        this._height = height === undefined ? undefined : Number(height) || 0;
+        this.complete = true;
+        this.onload = null;
+        this.onerror = null;
+    }
+    ImageElement.prototype = Object.create(Element.prototype);
+    ImageElement.prototype.constructor = ImageElement;
+    ImageElement.prototype._finish = function (load, ok) {
+        // A newer src replaces an older load; only the latest one reports.
+        if (load !== this._loads) {
+            return;
+        }
+        this._loaded = ok;
+        this.complete = true;
+        this.dispatchEvent(new Event(ok ? "load" : "error"));
+    };
+    Object.defineProperties(ImageElement.prototype, {
+        src: {
+            get: function () { return this._src; },
+            set: function (url) {
+                url = String(url);
+                this._src = url;
+                var load = ++this._loads;
+                var element = this, image = this._image;
+                this._loaded = false;
+                this.complete = false;
+                if (!image || !url) {
+                    setTimeout(function () { element._finish(load, false); }, 0);
+                    return;
+                }
+                image.onload = function () { element._finish(load, true); };
+                image.onerror = function () { element._finish(load, false); };
+                if (/^data:/i.test(url)) {
+                    image.loadByBase64(url);
+                    return;
+                }
+                var resolved = resolveUrl(url);
+                if (!/^https?:/i.test(resolved)) {
+                    image.loadByPath(url);
+                    return;
+                }
+                native.loadResource(resolved, {
+                    onSuccess: function (address, path) { image.loadByPath(path); },
+                    onError: function () { element._finish(load, false); }
+                });
+            },
+            configurable: true
+        },
+        naturalWidth: { get: function () { return this._loaded ? this._image.width : 0; }, configurable: true },
+        naturalHeight: { get: function () { return this._loaded ? this._image.height : 0; }, configurable: true },
+        width: {
+            get: function () { return this._width !== undefined ? this._width : this.naturalWidth; },
+            set: function (value) { this._width = Number(value) || 0; },
+            configurable: true
+        },
+        height: {
+            get: function () { return this._height !== undefined ? this._height : this.naturalHeight; },
+            set: function (value) { this._height = Number(value) || 0; },
+            configurable: true
+        }
+    });
+
     function createElement(tagName) {
         var tag = String(tagName).toLowerCase();
         var node = parser ? parser.createElement(tag) : null;
@@ -637,6 +707,9 @@
                 wrappers.set(node, canvas);
             }
             return canvas;
+        }
+        if (tag === "img") {
+            return new ImageElement();
         }
         var element = tag === "script" ? new ScriptElement(node) : new Element(node, tag);
         if (node) {
@@ -1108,6 +1181,8 @@
         HTMLElement: Element,
         HTMLCanvasElement: CanvasElement,
         HTMLScriptElement: ScriptElement,
+        HTMLImageElement: ImageElement,
+        Image: ImageElement,
         ontouchstart: null,
         ontouchmove: null,
         ontouchend: null,

@@ -3,6 +3,8 @@
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/ScriptBundle.h"
 #include "runtime/core/ScriptEngine.h"
+#include "runtime/render/image/Image.h"
+#include "runtime/render/image/ImageSystem.h"
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/ResourceRequestCache.h"
@@ -16,6 +18,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,6 +62,8 @@ protected:
         std::filesystem::create_directories(workDirectory);
         FileSystem::shared().setWorkDirectory(workDirectory.string() + "/");
         installScriptRequestFunctions();
+        installImageClass();
+        ImageSystem::setCurrent(&images);
         ASSERT_TRUE(tasks.init());
         addHttpTestRoutes(server);
         ASSERT_TRUE(server.start());
@@ -79,6 +85,7 @@ protected:
     void TearDown() override {
         context.stop();
         NativeContext::setCurrent(nullptr);
+        ImageSystem::setCurrent(nullptr);
         server.stop();
         FileSystem::shared().reset();
         std::error_code ignored;
@@ -108,6 +115,7 @@ protected:
     }
 
     std::filesystem::path workDirectory;
+    ImageSystem images;
     AsyncTaskSystem tasks;
     TestHttpServer server;
     NetworkContext context;
@@ -153,6 +161,49 @@ TEST_F(WebGameNetworkTest, XmlHttpRequestGetsTextJsonAndBytesFromTheServer) {
         EXPECT_EQ(eval("log.join()"), events);
         EXPECT_EQ(eval("xhr.status"), std::string(row.path).rfind("status/404", 0) == 0 ? "404" : "200");
         EXPECT_EQ(eval(row.result), row.expected);
+    }
+}
+
+
+TEST_F(WebGameNetworkTest, ImagesLoadFromPathsDataUrlsAndTheServer) {
+    const std::string png = std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images/rgba.png";
+    std::ifstream in(png, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    server.server().Get("/picture.png", [bytes](const httplib::Request&, httplib::Response& response) {
+        response.set_content(bytes, "image/png");
+    });
+    std::string codes;
+    for (unsigned char byte : bytes) {
+        codes += std::to_string(byte) + ",";
+    }
+    eval("var picture = '" + png + "', dataUrl = 'data:image/png;base64,' + btoa(String.fromCharCode.apply(" +
+         "null, [" + codes + "]));");
+    struct Case {
+        const char* name;
+        const char* make;
+        const char* src;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"path", "new Image()", "picture", "before:false,0 | load:true,3x2,3x2 | onload"},
+        {"data URL", "new Image()", "dataUrl", "before:false,0 | load:true,3x2,3x2 | onload"},
+        {"server URL", "document.createElement('img')", "base + 'picture.png'",
+         "before:false,0 | load:true,3x2,3x2 | onload"},
+        {"missing file", "new Image(7, 5)", "picture + '.none'", "before:false,0 | error:true,7x5,0x0 | onerror"},
+        {"missing page", "new Image()", "base + 'status/404'", "before:false,0 | error:true,0x0,0x0 | onerror"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        eval(std::string("log = []; var img = ") + row.make + ";"
+             "img.onload = function() { log.push('onload'); };"
+             "img.onerror = function() { log.push('onerror'); };"
+             "['load', 'error'].forEach(function(type) { img.addEventListener(type, function() {"
+             "  log.push(type + ':' + img.complete + ',' + img.width + 'x' + img.height + ',' +"
+             "    img.naturalWidth + 'x' + img.naturalHeight); }); });"
+             "img.src = " + row.src + "; log.push('before:' + img.complete + ',' + img.naturalWidth);");
+        ASSERT_TRUE(runUntil("log.length >= 3")) << eval("log.join(' | ')");
+        EXPECT_EQ(eval("log.join(' | ')"), row.expected);
     }
 }
 
