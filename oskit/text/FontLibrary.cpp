@@ -81,3 +81,13 @@ std::string FontLibrary::resolvedFamily(const std::string& family) {
 }
 
 }  // namespace oskit::text
+
+// Fontconfig's configuration and caches and pango's font map live as long as the process (the
+// library loads them once and never frees them); LeakSanitizer is told not to report them at exit.
+// It sits here so that every program that uses fonts carries it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libpangoft2\n"
+           "leak:libpango-1.0.so\n"
+           "leak:libharfbuzz.so\n";
+}

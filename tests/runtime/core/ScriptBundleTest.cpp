@@ -34,6 +34,7 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
         ASSERT_FALSE(source.empty());
         EXPECT_EQ(bundle.script(i), source);
         // Each script is followed by a NUL so it can be handed on as a C string.
+        ASSERT_LT(ScriptBundle::scriptOffset(i) + source.size(), bytes.size());
         EXPECT_EQ(bytes[ScriptBundle::scriptOffset(i) + source.size()], '\0');
     }
     EXPECT_EQ(bundle.script(ScriptBundle::kScriptCount), "");
