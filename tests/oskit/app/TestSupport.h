@@ -15,29 +15,15 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/ScratchDirectory.h"
+
 namespace oskit::apptest {
 
 // A D-Bus session address that connects nowhere, for windowed tests (see WindowedTest.cpp).
 inline constexpr const char* kNoBus = "unix:path=/nonexistent/tavix-test-bus";
 
 // A fresh folder removed with everything in it at the end.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "oskit-app-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) {
-            m_path = made;
-        }
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
+using TemporaryDirectory = testsupport::ScratchDirectory;
 
 // Sets (or with nullopt unsets) an environment variable for the life of the object.
 class ScopedEnvironment {

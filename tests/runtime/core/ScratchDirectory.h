@@ -1,42 +1,14 @@
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+
+#include "tests/support/ScratchDirectory.h"
 
 namespace tavix::test {
 
-// A fresh directory under the system's temp folder, removed with everything in it at the end.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavix-core-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            m_path = pattern;
-        }
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
-
-    // Writes a file below the directory, making its parents.
-    std::string write(const std::string& relative, const std::string& contents) const {
-        std::filesystem::path file = m_path + "/" + relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << contents;
-        return file.string();
-    }
-
-private:
-    std::string m_path;
-};
+using testsupport::ScratchDirectory;
 
 inline std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

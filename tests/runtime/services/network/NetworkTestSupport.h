@@ -15,6 +15,7 @@
 #include "runtime/core/AsyncTaskSystem.h"
 #include "runtime/core/NativeContext.h"
 #include "runtime/services/network/UrlRequestListener.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace tavix::test {
 
@@ -112,23 +113,6 @@ inline rapidjson::Document parseJson(const std::string& text) {
 }
 
 // A fresh directory, removed with its contents at the end.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavix-net-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            m_path = pattern;
-        }
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+using ScratchDir = testsupport::ScratchDirectory;
 
 }  // namespace tavix::test
