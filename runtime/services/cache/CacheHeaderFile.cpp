@@ -1,5 +1,7 @@
 #include "runtime/services/cache/CacheHeaderFile.h"
 
+#include "runtime/core/TextTrim.h"
+
 #include <prtime.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -12,16 +14,6 @@
 namespace tavix {
 
 namespace {
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
@@ -37,10 +29,10 @@ std::string lowered(std::string text) {
 void parseCacheControl(std::string_view text, CacheHeaderFile::CacheControl& out) {
     while (!text.empty()) {
         size_t comma = text.find(',');
-        std::string_view directive = trim(text.substr(0, comma));
+        std::string_view directive = trimWhitespace(text.substr(0, comma));
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
         size_t equals = directive.find('=');
-        std::string_view name = trim(directive.substr(0, equals));
+        std::string_view name = trimWhitespace(directive.substr(0, equals));
         if (sameName(name, "max-age")) {
             if (equals == std::string_view::npos) {
                 continue;
@@ -68,7 +60,8 @@ CacheHeaderFile CacheHeaderFile::parse(std::string_view text) {
         std::string_view line = text.substr(lineStart, cr - lineStart);
         size_t colon = line.find(':');
         if (colon != std::string_view::npos) {
-            file.m_fields.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+            file.m_fields.emplace_back(trimWhitespace(line.substr(0, colon)),
+                                       trimWhitespace(line.substr(colon + 1)));
         }
         lineStart = cr + 2 < text.size() ? cr + 2 : text.size();
     }
@@ -178,8 +171,9 @@ std::string CacheHeaderFile::charset() const {
         semicolon = type.find(';');
         std::string_view parameter = type.substr(0, semicolon);
         size_t equals = parameter.find('=');
-        if (equals != std::string_view::npos && sameName(trim(parameter.substr(0, equals)), "charset")) {
-            return std::string(trim(parameter.substr(equals + 1)));
+        if (equals != std::string_view::npos &&
+            sameName(trimWhitespace(parameter.substr(0, equals)), "charset")) {
+            return std::string(trimWhitespace(parameter.substr(equals + 1)));
         }
     }
     return {};

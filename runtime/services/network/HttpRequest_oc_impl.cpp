@@ -8,6 +8,7 @@
 
 #include "runtime/core/JsonText.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/TextTrim.h"
 #include "runtime/services/network/HttpTask.h"
 #include "runtime/services/network/RequestUrl.h"
 
@@ -16,18 +17,6 @@ namespace tavix {
 namespace {
 
 using oskit::net::TransferError;
-
-std::string trim(std::string_view text) {
-    size_t start = 0;
-    size_t end = text.size();
-    while (start < end && std::isspace(static_cast<unsigned char>(text[start]))) {
-        ++start;
-    }
-    while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1]))) {
-        --end;
-    }
-    return std::string(text.substr(start, end - start));
-}
 
 // An HTTP token (method or field name): no blanks, controls or separators.
 bool isToken(std::string_view text) {
@@ -54,8 +43,8 @@ void addHeaderLines(const std::vector<std::string>& lines, oskit::net::HttpReque
         if (colon == std::string::npos) {
             continue;
         }
-        std::string name = trim(std::string_view(line).substr(0, colon));
-        std::string value = trim(std::string_view(line).substr(colon + 1));
+        std::string name = std::string(trimWhitespace(std::string_view(line).substr(0, colon)));
+        std::string value = std::string(trimWhitespace(std::string_view(line).substr(colon + 1)));
         if (!isToken(name) || hasLineBreak(value)) {
             logMessage(LogWarning, "Header line not sent: %s", name.c_str());
             continue;

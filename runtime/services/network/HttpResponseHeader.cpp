@@ -1,5 +1,7 @@
 #include "runtime/services/network/HttpResponseHeader.h"
 
+#include "runtime/core/TextTrim.h"
+
 #include <prtime.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -13,18 +15,6 @@ namespace tavix {
 
 namespace {
 
-std::string_view trim(std::string_view text) {
-    size_t start = 0;
-    size_t end = text.size();
-    while (start < end && std::isspace(static_cast<unsigned char>(text[start]))) {
-        ++start;
-    }
-    while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1]))) {
-        --end;
-    }
-    return text.substr(start, end - start);
-}
-
 bool equalsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -32,10 +22,10 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 void parseCacheControl(std::string_view text, CacheControl& out) {
     while (!text.empty()) {
         size_t comma = text.find(',');
-        std::string_view directive = trim(text.substr(0, comma));
+        std::string_view directive = trimWhitespace(text.substr(0, comma));
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
         size_t equals = directive.find('=');
-        std::string_view name = trim(directive.substr(0, equals));
+        std::string_view name = trimWhitespace(directive.substr(0, equals));
         if (equalsNoCase(name, "max-age")) {
             if (equals == std::string_view::npos) {
                 continue;
@@ -62,8 +52,8 @@ void HttpResponseHeader::parseLine(const char* bytes, size_t length) {
     if (colon == std::string_view::npos) {
         return;
     }
-    m_fields.emplace_back(std::string(trim(line.substr(0, colon))),
-                          std::string(trim(line.substr(colon + 1))));
+    m_fields.emplace_back(std::string(trimWhitespace(line.substr(0, colon))),
+                          std::string(trimWhitespace(line.substr(colon + 1))));
 }
 
 void HttpResponseHeader::parseText(std::string_view text) {
@@ -223,8 +213,9 @@ std::string HttpResponseHeader::charset() const {
         size_t next = rest.find(';');
         std::string_view parameter = rest.substr(0, next);
         size_t equals = parameter.find('=');
-        if (equals != std::string_view::npos && equalsNoCase(trim(parameter.substr(0, equals)), "charset")) {
-            return std::string(trim(parameter.substr(equals + 1)));
+        if (equals != std::string_view::npos &&
+            equalsNoCase(trimWhitespace(parameter.substr(0, equals)), "charset")) {
+            return std::string(trimWhitespace(parameter.substr(equals + 1)));
         }
         if (next == std::string_view::npos) {
             return {};
