@@ -52,7 +52,9 @@ void WebGLTexture::setUploadInfo(GLenum target, GLint level, GLenum internalForm
     m_cache.premultiply = premultiplyAlpha;
     m_cache.flipY = flipY;
     m_cache.generation = 0;
-    m_cache.inRestoreList = false;
+    // inRestoreList stays: the flag says the texture has an entry in the cache's restore list,
+    // and only the restore pass or removeTexture takes that entry off. Cleared here, a later draw
+    // would queue a second entry, which removeTexture (taking off one) would leave behind.
     m_cache.unloaded = false;
     m_cache.placeholder = false;
 }

@@ -19,6 +19,8 @@ public:
     static WebGLTexture* wrap(GLuint name);
     ~WebGLTexture() override;
 
+    // Records an image upload: the texture is resident again (not unloaded, no placeholder, not
+    // yet drawn). A restore-list entry it still has stays until the cache takes it off.
     void setUploadInfo(GLenum target, GLint level, GLenum internalFormat, int width, int height, GLenum type,
                        bool premultiplyAlpha, bool flipY);
     void setLastUsedGeneration(uint32_t generation) { m_cache.generation = generation; }

@@ -2,12 +2,15 @@
 // executed by a GLBatch made with `new` in script.
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "tests/runtime/render/webgl/WebGLTestSupport.h"
 
 namespace tavix {
 namespace {
 
+using webgltest::kBatchHelpers;
 using webgltest::kGLHelpers;
 using webgltest::WebGLHostTest;
 
@@ -17,32 +20,7 @@ protected:
         WebGLHostTest::SetUp();
         setLogLevel(LogDebug);
         eval(kGLHelpers);
-        eval(R"(
-            var batch = new tavix_native.GLBatch();
-            var cid = batch.getContextBatchId(gl);
-            var pool = batch.nativeCreateBatchObj(50);
-            var words = new ArrayBuffer(4096);
-            var u32 = new Uint32Array(words), f32 = new Float32Array(words), u8 = new Uint8Array(words);
-            // Writes [id, args...] where args are numbers (u32), {f: x} (f32) or {s: text} (str).
-            // ASCII text and its terminator from byte `at`.
-            function ascii(text, at) {
-                for (var k = 0; k < text.length; ++k) { u8[at + k] = text.charCodeAt(k); }
-                u8[at + text.length] = 0;
-            }
-            function run(commands, count) {
-                var at = 0;
-                for (var i = 0; i < commands.length; ++i) {
-                    var w = commands[i];
-                    if (typeof w === "number") { u32[at++] = w; }
-                    else if (w.f !== undefined) { f32[at++] = w.f; }
-                    else {
-                        ascii(w.s, at * 4);
-                        at += (w.s.length + 4) >> 2;
-                    }
-                }
-                batch.nativeFlushCmd(words, count === undefined ? at : count);
-            }
-        )");
+        eval(kBatchHelpers);
     }
     void TearDown() override {
         setLogLevel(LogWarning);
@@ -149,6 +127,93 @@ TEST_F(GLBatchScript, TextArgumentsOccupyWholeWordsAfterTheirTerminator) {
         eval(script);
         EXPECT_EQ(eval("gl.isEnabled(0x0BE2) ? 1 : 0"), 0) << c.text << ": the disable after the text ran";
         EXPECT_FALSE(logged("unknown command")) << c.text;
+    }
+}
+
+// Image uploads by native image id (rgba.png: red, green, blue over white, half grey, transparent),
+// read back through a framebuffer the batch attaches the texture to.
+TEST_F(GLBatchScript, ImageUploadCommandsFindTheImageByItsId) {
+    ASSERT_TRUE(loadFixtureImage("image", "rgba.png"));
+    eval(R"(
+        var next = 1;
+        function take() { var id = pool[next]; next += 2; return id; }
+        // A w x h texture of `format` filled with 10,20,30(,40) made, bound and attached to a bound
+        // framebuffer by batch commands.
+        function batchTarget(w, h, format) {
+            var t = take(), f = take(), n = format === 0x1907 ? 3 : 4;
+            run([4001, cid, 95, t, 6, 0x0DE1, t]);
+            var bytes = new Uint8Array(w * h * n);
+            for (var i = 0; i < bytes.length; ++i) { bytes[i] = [10, 20, 30, 40][i % n]; }
+            gl.pixelStorei(0x0CF5, 1);
+            gl.texImage2D(0x0DE1, 0, format, w, h, 0, format, 0x1401, bytes);
+            gl.pixelStorei(0x0CF5, 4);
+            run([4001, cid, 91, f, 4, 0x8D40, f, 40, 0x8D40, 0x8CE0, 0x0DE1, t, 0]);
+        }
+        function texImage(internalformat, format, id) {
+            run([4001, cid, 96, 0x0DE1, 0, internalformat, format, 0x1401, id]);
+        }
+        function texSubImage(x, y, format, id) { run([4001, cid, 97, 0x0DE1, 0, x, y, format, 0x1401, id]); }
+    )");
+    struct Texel {
+        int x, y;
+        const char* rgba;
+    };
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* message;  // empty: no error logged
+        std::vector<Texel> texels;
+    };
+    const Case cases[] = {
+        {"96: the whole image",
+         "batchTarget(1, 1, 0x1908); texImage(0x1908, 0x1908, image.imageId)",
+         "",
+         {{0, 0, "255,0,0,255"}, {2, 0, "0,0,255,255"}, {1, 1, "128,128,128,128"}, {2, 1, "0,0,0,0"}}},
+        {"96: no image of that id gives 1 x 1 of zeros",
+         "batchTarget(2, 2, 0x1908); texImage(0x1908, 0x1908, 987654)",
+         "",
+         {{0, 0, "0,0,0,0"}}},
+        {"96: format unlike internalformat",
+         "batchTarget(2, 2, 0x1908); texImage(0x1908, 0x1907, image.imageId)",
+         "format must be the same as internalformat",
+         {{1, 1, "10,20,30,40"}}},
+        {"97: the image at its offset",
+         "batchTarget(5, 4, 0x1908); texSubImage(1, 2, 0x1908, image.imageId)",
+         "",
+         {{0, 0, "10,20,30,40"},
+          {1, 2, "255,0,0,255"},
+          {3, 2, "0,0,255,255"},
+          {1, 3, "255,255,255,255"},
+          {4, 3, "10,20,30,40"}}},
+        {"97: RGB rows of 9 bytes",
+         "batchTarget(4, 3, 0x1907); texSubImage(0, 0, 0x1907, image.imageId)",
+         "",
+         {{0, 0, "255,0,0,255"},
+          {2, 0, "0,0,255,255"},
+          {0, 1, "255,255,255,255"},
+          {3, 0, "10,20,30,255"},
+          {1, 2, "10,20,30,255"}}},
+        {"97: no image of that id",
+         "batchTarget(2, 2, 0x1908); texSubImage(0, 0, 0x1908, 987654)",
+         "WebGL.texSubImage2D: Error(GL_INVALID_VALUE): no image data",
+         {{0, 0, "10,20,30,40"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logLines.clear();
+        eval(c.script);
+        if (*c.message) {
+            EXPECT_TRUE(logged(c.message));
+        } else {
+            EXPECT_FALSE(logged("Error("));
+            EXPECT_FALSE(logged("glbatch"));
+        }
+        for (const Texel& t : c.texels) {
+            EXPECT_EQ(text("pixelAt(" + std::to_string(t.x) + ", " + std::to_string(t.y) + ").join()"),
+                      t.rgba)
+                << t.x << "," << t.y;
+        }
+        EXPECT_EQ(eval("gl.getParameter(0x0CF5)"), 4) << "the unpack alignment is put back";
     }
 }
 

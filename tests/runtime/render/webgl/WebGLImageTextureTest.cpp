@@ -1,28 +1,22 @@
 // Image textures: a fixture PNG loaded as an Image, uploaded with texImage2D, sampled in a drawn
-// quad and read back; and the same texture through a low-memory swap and back.
-#include <chrono>
+// quad and read back; uploaded into part of a texture with texSubImage2D; and the same texture
+// through a low-memory swap and back, and through the cache's restore list.
 #include <string>
-#include <thread>
 
-#include "runtime/core/JsConvert.h"
 #include "runtime/host/iOSNativeContext.h"
 #include "runtime/render/image/ImageCache.h"
+#include "runtime/render/webgl/WebGLTexture.h"
 #include "tests/runtime/render/webgl/WebGLTestSupport.h"
 
 namespace tavix {
 namespace {
 
+using webgltest::kBatchHelpers;
 using webgltest::kGLHelpers;
 using webgltest::WebGLHostTest;
 
 // rgba.png is 3 x 2: red, green, blue over white, half grey, transparent black.
 constexpr const char* kTexturedQuad = R"(
-function loadFixture(path) {
-    var image = new tavix_native.Image();
-    image.onload = function () { imageLoaded = true; };
-    image.loadByPath(path);
-    return image;
-}
 function drawTextured(image, flipY) {
     var prog = makeProgram(
         "attribute vec2 p; varying vec2 uv; void main() { uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }",
@@ -49,6 +43,18 @@ function redraw() {
     gl.drawElements(5, 4, 0x1403, 0);
 }
 function row(y) { return [pixelAt(0, y), pixelAt(1, y), pixelAt(2, y)].join(";"); }
+// A w x h RGBA texture of 10,20,30,40 texels, bound and read through a framebuffer.
+function filledTarget(w, h) {
+    target = offscreen(w, h);
+    var bytes = new Uint8Array(w * h * 4);
+    for (var i = 0; i < bytes.length; ++i) { bytes[i] = [10, 20, 30, 40][i % 4]; }
+    gl.texImage2D(0x0DE1, 0, 0x1908, w, h, 0, 0x1908, 0x1401, bytes);
+}
+function texels(w, h) {
+    var all = [];
+    for (var y = 0; y < h; ++y) { for (var x = 0; x < w; ++x) { all.push(pixelAt(x, y)); } }
+    return all.join(";");
+}
 )";
 
 class WebGLImageTexture : public WebGLHostTest {
@@ -57,19 +63,8 @@ protected:
         WebGLHostTest::SetUp();
         eval(kGLHelpers);
         eval(kTexturedQuad);
-        eval("var imageLoaded = false, target, texture; var image = loadFixture('" +
-             std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images/rgba.png');");
-        // The decode runs on a worker and reports on the main loop.
-        for (int i = 0; i < 400 && eval("imageLoaded ? 1 : 0") == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            host->tick();
-        }
-        ASSERT_EQ(eval("imageLoaded ? 1 : 0"), 1);
-    }
-    std::string text(const std::string& script) {
-        ScriptEngine* engine = host->context()->scriptEngine();
-        return jsValueToStdString(
-            ScriptValue{engine->globalContext(), engine->evaluateScript(script.c_str(), "test").raw()});
+        eval("var target, texture;");
+        ASSERT_TRUE(loadFixtureImage("image", "rgba.png"));
     }
     ImageCache* cache() { return host->context()->imageCache(); }
 };
@@ -112,6 +107,92 @@ TEST_F(WebGLImageTexture, SwappedOutTextureDrawsItsPixelsAgainAfterMemoryRecover
     EXPECT_EQ(text("row(0)"), bottom);
     eval("gl.deleteTexture(texture);");
     EXPECT_EQ(cache()->restoreCount(), 0u);
+}
+
+// The 5 x 4 texels of filledTarget after rgba.png went in at (1, 1), its first file row at GL row
+// 1, or at row 2 when flipped.
+std::string texelsWithImageAt11(bool flipped) {
+    const char* image[2][3] = {{"255,0,0,255", "0,255,0,255", "0,0,255,255"},
+                               {"255,255,255,255", "128,128,128,128", "0,0,0,0"}};
+    std::string all;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const bool inside = x >= 1 && x <= 3 && y >= 1 && y <= 2;
+            all += all.empty() ? "" : ";";
+            all += inside ? image[flipped ? 2 - y : y - 1][x - 1] : "10,20,30,40";
+        }
+    }
+    return all;
+}
+
+TEST_F(WebGLImageTexture, SubImageLandsAtItsOffsetDirectAndBatched) {
+    eval(kBatchHelpers);
+    const struct {
+        const char* name;
+        const char* upload;
+        bool flipped;
+    } rows[] = {
+        {"image object", "gl.texSubImage2D(0x0DE1, 0, 1, 1, 0x1908, 0x1401, image)", false},
+        {"image id", "gl.texSubImage2D(0x0DE1, 0, 1, 1, 0x1908, 0x1401, image.imageId)", false},
+        {"flipY", "gl.pixelStorei(0x9240, 1); gl.texSubImage2D(0x0DE1, 0, 1, 1, 0x1908, 0x1401, image)",
+         true},
+        {"batch command", "run([4001, cid, 97, 0x0DE1, 0, 1, 1, 0x1908, 0x1401, image.imageId])", false},
+        {"batch command, flipY",
+         "gl.pixelStorei(0x9240, 1); run([4001, cid, 97, 0x0DE1, 0, 1, 1, 0x1908, 0x1401, image.imageId])",
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        eval("gl.pixelStorei(0x9240, 0); filledTarget(5, 4);");
+        eval(row.upload);
+        EXPECT_EQ(text("texels(5, 4)"), texelsWithImageAt11(row.flipped));
+        EXPECT_EQ(eval("gl.getParameter(0x0CF5)"), 4) << "the unpack alignment is put back";
+    }
+}
+
+// The restore-list flag stays in step with the list through a new upload record: a queued texture
+// is listed once, the restore pass takes it off once, and deleting it leaves no entry behind.
+TEST_F(WebGLImageTexture, QueuedTextureIsListedOnceThroughANewUploadRecord) {
+    const struct {
+        const char* name;
+        bool deleteWhileQueued;
+    } rows[] = {{"restored when memory recovers", false}, {"deleted while queued", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        eval("drawTextured(image, false);");
+        const std::string bottom = text("row(0)");
+        // Uploaded again and not drawn: low memory makes it a placeholder, and drawing that queues it.
+        eval("gl.bindTexture(0x0DE1, texture); gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1401, image);");
+        cache()->setLowMemory(true);
+        eval("redraw();");
+        WebGLTexture* queued = native<WebGLTexture>("texture");
+        ASSERT_NE(queued, nullptr);
+        ASSERT_EQ(cache()->restoreCount(), 1u);
+        ASSERT_TRUE(queued->restoreQueued());
+
+        queued->setUploadInfo(GL_TEXTURE_2D, 0, GL_RGBA, 3, 2, GL_UNSIGNED_BYTE, false, false);
+        EXPECT_TRUE(queued->restoreQueued()) << "the entry is still in the list";
+        EXPECT_FALSE(queued->isPlaceholder());
+        // Out of memory again: a placeholder, which the next draw would queue.
+        queued->setPlaceholder(true);
+        eval("redraw();");
+        EXPECT_EQ(cache()->restoreCount(), 1u) << "queued once";
+
+        const size_t live = cache()->textureCount();
+        if (row.deleteWhileQueued) {
+            eval("gl.deleteTexture(texture);");
+            EXPECT_EQ(cache()->restoreCount(), 0u) << "no entry outlives the texture";
+            EXPECT_EQ(cache()->textureCount(), live - 1);
+        }
+        cache()->setLowMemory(false);
+        EXPECT_EQ(cache()->restoreCount(), 0u);
+        if (!row.deleteWhileQueued) {
+            EXPECT_FALSE(queued->restoreQueued());
+            EXPECT_FALSE(queued->isPlaceholder());
+            eval("redraw();");
+            EXPECT_EQ(text("row(0)"), bottom) << "restored from its file";
+        }
+    }
 }
 
 }  // namespace

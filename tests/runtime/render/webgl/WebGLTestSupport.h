@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "runtime/core/JsConvert.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/ScriptEngine.h"
 #include "runtime/core/WrapperRegistry.h"
@@ -40,12 +43,20 @@ protected:
         ScreenMetrics::setCanvasStyleTop(top);
         ScreenMetrics::update();
     }
-    // The native context behind the script variable `name`.
-    WebGLContext* context(const char* name = "gl") {
+    // The native object of type T behind the script variable `name`.
+    template <class T>
+    T* native(const char* name) {
         ScriptEngine* engine = host->context()->scriptEngine();
         JSObjectRef object =
             JSValueToObject(engine->globalContext(), engine->evaluateScript(name, "test").raw(), nullptr);
-        return object ? dynamic_cast<WebGLContext*>(wrappedObject(object)) : nullptr;
+        return object ? dynamic_cast<T*>(wrappedObject(object)) : nullptr;
+    }
+    WebGLContext* context(const char* name = "gl") { return native<WebGLContext>(name); }
+    // The value of `script` as text.
+    std::string text(const std::string& script) {
+        ScriptEngine* engine = host->context()->scriptEngine();
+        return jsValueToStdString(
+            ScriptValue{engine->globalContext(), engine->evaluateScript(script.c_str(), "test").raw()});
     }
     void TearDown() override {
         host.reset();
@@ -53,6 +64,19 @@ protected:
     }
 
     double eval(const std::string& script) { return host->eval(script.c_str()); }
+    // Loads the fixture image `file` (under tests/fixtures/images) into the script variable
+    // `name`; true once it has loaded. The decode runs on a worker and reports on the main loop.
+    bool loadFixtureImage(const std::string& name, const std::string& file) {
+        const std::string loaded = name + "Loaded";
+        eval("var " + loaded + " = false; var " + name + " = new tavix_native.Image(); " + name +
+             ".onload = function () { " + loaded + " = true; }; " + name + ".loadByPath('" +
+             std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images/" + file + "');");
+        for (int i = 0; i < 400 && eval(loaded + " ? 1 : 0") == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            host->tick();
+        }
+        return eval(loaded + " ? 1 : 0") == 1;
+    }
     bool logged(const std::string& line) const {
         for (const std::string& l : logLines) {
             if (l.find(line) != std::string::npos) {
@@ -104,6 +128,36 @@ function pixelAt(x, y) {
     var px = new Uint8Array(4);
     gl.readPixels(x, y, 1, 1, 0x1908, 0x1401, px);
     return Array.prototype.slice.call(px);
+}
+)";
+
+// A GLBatch for `gl` with 50 batch objects (`pool` holds [object, id] pairs, so pool[2k + 1] is an
+// id) and a word buffer. run(commands[, count]) writes [id, args...], where an argument is a
+// number (u32), {f: x} (f32) or {s: text} (str), and flushes `count` words (all written ones when
+// omitted).
+inline const char* kBatchHelpers = R"(
+var batch = new tavix_native.GLBatch();
+var cid = batch.getContextBatchId(gl);
+var pool = batch.nativeCreateBatchObj(50);
+var words = new ArrayBuffer(4096);
+var u32 = new Uint32Array(words), f32 = new Float32Array(words), u8 = new Uint8Array(words);
+// ASCII text and its terminator from byte `at`.
+function ascii(text, at) {
+    for (var k = 0; k < text.length; ++k) { u8[at + k] = text.charCodeAt(k); }
+    u8[at + text.length] = 0;
+}
+function run(commands, count) {
+    var at = 0;
+    for (var i = 0; i < commands.length; ++i) {
+        var w = commands[i];
+        if (typeof w === "number") { u32[at++] = w; }
+        else if (w.f !== undefined) { f32[at++] = w.f; }
+        else {
+            ascii(w.s, at * 4);
+            at += (w.s.length + 4) >> 2;
+        }
+    }
+    batch.nativeFlushCmd(words, count === undefined ? at : count);
 }
 )";
 
