@@ -61,11 +61,7 @@ JSValueRef jsGetActive(JSContextRef context, JSObjectRef, JSObjectRef thisObject
     const auto index = arg<uint32_t>(context, argc, argv, 1);
     ActiveVariable info;
     (batch->*Query)(program, index, info);
-    JSObjectRef object = makePlainObject(context);
-    setNamedProperty(context, object, "name", makeJsStringValue(context, info.name.c_str()));
-    setNamedProperty(context, object, "size", makeJsNumber(context, info.size));
-    setNamedProperty(context, object, "type", makeJsNumber(context, info.type));
-    return object;
+    return webglbinding::toScript(context, info);
 }
 
 JSValueRef jsUndefined(JSContextRef context, JSObjectRef, JSObjectRef, size_t, const JSValueRef[],

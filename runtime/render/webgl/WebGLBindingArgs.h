@@ -12,9 +12,11 @@
 
 #include "runtime/core/JsConvert.h"
 #include "runtime/core/ScriptBinding.h"
+#include "runtime/core/ScriptKeys.h"
 #include "runtime/core/TypedArrayArgs.h"
 #include "runtime/core/Variant.h"
 #include "runtime/core/VariantConvert.h"
+#include "runtime/render/gl/GLState.h"
 #include "runtime/render/image/Image.h"
 #include "runtime/render/image/ImageSystem.h"
 #include "runtime/render/webgl/WebGLArgs.h"
@@ -174,6 +176,15 @@ inline JSValueRef toScript(JSContextRef context, const std::string& value) {
 }
 inline JSValueRef toScript(JSContextRef context, const Variant& value) {
     return variantToJsValue(context, value);
+}
+// The {name, size, type} object of getActiveAttrib and getActiveUniform, set in that order.
+inline JSValueRef toScript(JSContextRef context, const ActiveVariable& info) {
+    JSObjectRef object = makePlainObject(context);
+    const ScriptValue result{context, object};
+    result.set(ScriptKeys::get(ScriptKeys::Name), makeJsStringValue(context, info.name.c_str()));
+    result.set(ScriptKeys::get(ScriptKeys::Size), makeJsNumber(context, info.size));
+    result.set(ScriptKeys::get(ScriptKeys::Type), makeJsNumber(context, info.type));
+    return object;
 }
 
 template <class Method>

@@ -30,15 +30,6 @@ JSValueRef undefinedResult(JSContextRef context, JSObjectRef, JSObjectRef, size_
     return JSValueMakeUndefined(context);
 }
 
-// An object {name, size, type}, set in that order.
-JSValueRef activeInfo(JSContextRef context, const ActiveVariable& info) {
-    JSObjectRef object = makePlainObject(context);
-    setNamedProperty(context, object, "name", makeJsStringValue(context, info.name.c_str()));
-    setNamedProperty(context, object, "size", makeJsNumber(context, info.size));
-    setNamedProperty(context, object, "type", makeJsNumber(context, info.type));
-    return object;
-}
-
 template <bool (WebGLContext::*Query)(WebGLProgram*, GLuint, ActiveVariable&)>
 JSValueRef jsGetActive(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
                        const JSValueRef argv[], JSValueRef*) {
@@ -50,7 +41,7 @@ JSValueRef jsGetActive(JSContextRef context, JSObjectRef, JSObjectRef thisObject
     const auto index = arg<uint32_t>(context, argc, argv, 1);
     ActiveVariable info;
     (gl->*Query)(program, index, info);
-    return activeInfo(context, info);
+    return webglbinding::toScript(context, info);
 }
 
 JSValueRef jsGetShaderPrecisionFormat(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
@@ -66,9 +57,10 @@ JSValueRef jsGetShaderPrecisionFormat(JSContextRef context, JSObjectRef, JSObjec
     GLint precision = 0;
     gl->getShaderPrecisionFormat(shaderType, precisionType, rangeMin, rangeMax, precision);
     JSObjectRef object = makePlainObject(context);
-    setNamedProperty(context, object, "rangeMin", makeJsNumber(context, rangeMin));
-    setNamedProperty(context, object, "rangeMax", makeJsNumber(context, rangeMax));
-    setNamedProperty(context, object, "precision", makeJsNumber(context, precision));
+    const ScriptValue result{context, object};
+    result.set(ScriptKeys::get(ScriptKeys::RangeMin), makeJsNumber(context, rangeMin));
+    result.set(ScriptKeys::get(ScriptKeys::RangeMax), makeJsNumber(context, rangeMax));
+    result.set(ScriptKeys::get(ScriptKeys::Precision), makeJsNumber(context, precision));
     return object;
 }
 
