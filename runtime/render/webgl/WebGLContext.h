@@ -291,6 +291,9 @@ private:
     template <class ChildCopy, class Upload>
     void copyCanvasInto(uint32_t texture, uint32_t target, ChildCopy childCopy, Upload upload);
     bool vertexIndexValid(const char* operation, GLuint index) const;
+    // False (with the error) when an enabled attribute array's buffer was deleted: GL would then
+    // take the array's offset as an address in this process.
+    bool attribBuffersLive(const char* operation) const;
     // makeCurrent, and whether a GL context is there to work on.
     bool ready();
 
@@ -300,6 +303,8 @@ private:
     ObjectRef<WebGLProgram> m_currentProgram;
     ObjectRef<WebGLBuffer> m_arrayBufferBinding;
     ObjectRef<WebGLBuffer> m_elementArrayBufferBinding;
+    // The array buffer each attribute's pointer was last set with, by index; held as GL holds it.
+    std::vector<ObjectRef<WebGLBuffer>> m_attribBuffers;
     ObjectRef<WebGLRenderbuffer> m_renderbufferBinding;
     ObjectRef<WebGLFramebuffer> m_framebufferBinding;
     GLContext* m_glContext = nullptr;

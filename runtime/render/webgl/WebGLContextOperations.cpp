@@ -444,6 +444,22 @@ void WebGLContext::vertexAttribPointer(GLuint index, GLint size, GLenum type, bo
     }
     GLState::vertexAttribPointer(index, size, type, normalized, stride,
                                  reinterpret_cast<const void*>(static_cast<intptr_t>(offset)));
+    if (m_attribBuffers.size() <= index) {
+        m_attribBuffers.resize(index + 1);
+    }
+    m_attribBuffers[index] = m_arrayBufferBinding;
+}
+
+bool WebGLContext::attribBuffersLive(const char* operation) const {
+    const std::vector<VertexAttribState>& attribs = GLState::current()->vertexAttribs;
+    for (size_t i = 0; i < m_attribBuffers.size() && i < attribs.size(); ++i) {
+        // Deleting a buffer unbinds it from the attributes, leaving the offset as a pointer.
+        if (attribs[i].enabled && m_attribBuffers[i] && m_attribBuffers[i]->name() == 0) {
+            reportError(operation, "GL_INVALID_OPERATION", "vertex attribute buffer deleted");
+            return false;
+        }
+    }
+    return true;
 }
 
 void WebGLContext::bindBuffer(GLenum target, WebGLBuffer* buffer) {
@@ -513,7 +529,7 @@ void WebGLContext::clear(GLbitfield mask) {
 }
 
 void WebGLContext::drawArrays(GLenum mode, GLint first, GLsizei count) {
-    if (!ready()) {
+    if (!ready() || !attribBuffersLive("drawArrays")) {
         return;
     }
     GLState::drawArrays(mode, first, count);
@@ -527,6 +543,9 @@ void WebGLContext::drawElements(GLenum mode, GLsizei count, GLenum type, int64_t
     // Likewise the offset would be read as an address of indices in this process.
     if (GLState::current()->elementArrayBuffer == 0) {
         reportError("drawElements", "GL_INVALID_OPERATION", "no ELEMENT_ARRAY_BUFFER bound");
+        return;
+    }
+    if (!attribBuffersLive("drawElements")) {
         return;
     }
     const void* indices = reinterpret_cast<const void*>(static_cast<intptr_t>(offset));

@@ -11,6 +11,7 @@
 namespace tavix {
 namespace {
 
+using webgltest::kBatchHelpers;
 using webgltest::kGLHelpers;
 using webgltest::WebGLHostTest;
 
@@ -113,6 +114,51 @@ TEST_F(WebGLEdgeCases, SizeChecksCountRowPaddingOfTheAlignment) {
         }
     }
     EXPECT_FALSE(GLState::current()->vertexAttribs.empty());
+}
+
+// Deleting a buffer unbinds it from the attributes, and GL would then read the array's offset as
+// an address: draws refuse while such an array is enabled, and draw again once it points at a
+// live buffer.
+TEST_F(WebGLEdgeCases, DrawsRefuseAnEnabledArrayWhoseBufferWasDeleted) {
+    eval(kBatchHelpers);
+    eval(R"(
+        var prog = makeProgram("attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }",
+                               "precision mediump float; void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }");
+        gl.useProgram(prog);
+        var target = offscreen(2, 2);
+        var indices = gl.createBuffer();
+        gl.bindBuffer(0x8893, indices);
+        gl.bufferData(0x8893, new Uint16Array([0, 1, 2, 3]), 0x88E4);
+        function deletedArray() {
+            gl.clearColor(0, 0, 0, 0);
+            gl.clear(0x4000);
+            var doomed = quad(prog, "p");
+            gl.vertexAttribPointer(0, 2, 0x1406, false, 0, 0x41414140);
+            gl.deleteBuffer(doomed);
+        }
+    )");
+    struct Case {
+        const char* name;
+        const char* draw;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"drawArrays", "gl.drawArrays(5, 0, 4)", "WebGL.drawArrays: Error(GL_INVALID_OPERATION)"},
+        {"drawElements", "gl.drawElements(5, 4, 0x1403, 0)",
+         "WebGL.drawElements: Error(GL_INVALID_OPERATION)"},
+        {"batched drawArrays", "run([4001, cid, 33, 5, 0, 4])",
+         "WebGL.drawArrays: Error(GL_INVALID_OPERATION)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eval("deletedArray();");
+        logLines.clear();
+        eval(c.draw);
+        EXPECT_TRUE(logged(c.message));
+        EXPECT_EQ(eval("pixelAt(0, 0)[1]"), 0) << "nothing drawn";
+    }
+    eval("quad(prog, 'p'); gl.drawArrays(5, 0, 4);");
+    EXPECT_EQ(eval("pixelAt(0, 0)[1]"), 255) << "a live buffer draws again";
 }
 
 TEST_F(WebGLEdgeCases, PlaceholderUploadHasBytesForItsFormatAndType) {
