@@ -86,11 +86,14 @@ bool isAbsoluteCPath(const char* path) {
     return path && path[0] == '/';
 }
 
-bool writeFile(const std::string& path, const void* bytes, size_t length) {
+namespace {
+
+// A short write or a failed close both count as failure: the caller must not trust the file.
+bool putBytes(const std::string& path, const char* mode, const void* bytes, size_t length) {
     if (!bytes && length > 0) {
         return false;
     }
-    FileHandle file = openFile(path, "wb");
+    FileHandle file = openFile(path, mode);
     if (!file) {
         return false;
     }
@@ -101,19 +104,14 @@ bool writeFile(const std::string& path, const void* bytes, size_t length) {
     return closeCleanly(std::move(file));
 }
 
+}  // namespace
+
+bool writeFile(const std::string& path, const void* bytes, size_t length) {
+    return putBytes(path, "wb", bytes, length);
+}
+
 bool appendFile(const std::string& path, const void* bytes, size_t length) {
-    if (!isAbsolutePath(path) || (!bytes && length > 0)) {
-        return false;
-    }
-    FileHandle file = openFile(path, "a+");
-    if (!file) {
-        return false;
-    }
-    if (length > 0 && std::fwrite(bytes, 1, length, file.get()) != length) {
-        closeCleanly(std::move(file));
-        return false;
-    }
-    return closeCleanly(std::move(file));
+    return isAbsolutePath(path) && putBytes(path, "a+", bytes, length);
 }
 
 bool removeFile(const std::string& path) {

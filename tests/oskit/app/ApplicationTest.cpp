@@ -11,6 +11,7 @@
 #include "oskit/dispatch/RunLoop.h"
 #include "oskit/gl/Objects.h"
 #include "oskit/gl/Pixels.h"
+#include "tests/support/ColorNear.h"
 
 using namespace oskit;
 
@@ -40,15 +41,7 @@ protected:
     RunLoop loop{clock};
 };
 
-::testing::AssertionResult near(std::array<std::uint8_t, 4> actual, std::array<int, 4> expected) {
-    for (int i = 0; i < 4; ++i) {
-        if (std::abs(actual[i] - expected[i]) > 2) {
-            return ::testing::AssertionFailure() << "pixel " << int(actual[0]) << "," << int(actual[1]) << ","
-                                                 << int(actual[2]) << "," << int(actual[3]);
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
+using tavix::test::colorNear;
 
 }  // namespace
 
@@ -210,10 +203,10 @@ TEST_F(HeadlessApplication, FrameSinkReceivesTheClearColourTopDown) {
     EXPECT_EQ(onlySecond, (std::vector<std::uint64_t>{2}));
     ASSERT_EQ(last.width, 32);
     ASSERT_EQ(last.height, 48);
-    EXPECT_TRUE(near(last.pixel(0, 0), {255, 0, 0, 255}));
-    EXPECT_TRUE(near(last.pixel(31, 7), {255, 0, 0, 255}));
-    EXPECT_TRUE(near(last.pixel(0, 8), {51, 102, 204, 255}));
-    EXPECT_TRUE(near(last.pixel(31, 47), {51, 102, 204, 255}));
+    EXPECT_TRUE(colorNear(last.pixel(0, 0), {255, 0, 0, 255}));
+    EXPECT_TRUE(colorNear(last.pixel(31, 7), {255, 0, 0, 255}));
+    EXPECT_TRUE(colorNear(last.pixel(0, 8), {51, 102, 204, 255}));
+    EXPECT_TRUE(colorNear(last.pixel(31, 47), {51, 102, 204, 255}));
 }
 
 TEST_F(HeadlessApplication, RemovedSinkGetsNoMoreFrames) {
@@ -235,7 +228,7 @@ TEST_F(HeadlessApplication, CaptureFrameDrawsWithoutPresenting) {
     app.setFrameCallback([](const FrameTick&) { return clearTo(0, 1, 0); });
     gl::Image image = app.captureFrame();
     ASSERT_EQ(image.width, 32);
-    EXPECT_TRUE(near(image.pixel(16, 16), {0, 255, 0, 255}));
+    EXPECT_TRUE(colorNear(image.pixel(16, 16), {0, 255, 0, 255}));
     EXPECT_EQ(app.presentedFrameCount(), 0u);
 }
 
@@ -246,7 +239,7 @@ TEST_F(HeadlessApplication, WithoutACallbackFramesAreBlack) {
     app.start();
     loop.runUntilIdle();
     ASSERT_FALSE(last.empty());
-    EXPECT_TRUE(near(last.pixel(3, 3), {0, 0, 0, 255}));
+    EXPECT_TRUE(colorNear(last.pixel(3, 3), {0, 0, 0, 255}));
 }
 
 TEST_F(HeadlessApplication, ActiveNotificationsAndTheClockKeepsTicking) {
@@ -313,7 +306,7 @@ TEST_F(HeadlessApplication, ResizeStandsForRotation) {
     gl::Image image = app.captureFrame();
     EXPECT_EQ(image.width, 48);
     EXPECT_EQ(image.height, 32);
-    EXPECT_TRUE(near(image.pixel(47, 31), {255, 255, 0, 255}));
+    EXPECT_TRUE(colorNear(image.pixel(47, 31), {255, 255, 0, 255}));
 }
 
 TEST_F(HeadlessApplication, QuitRequestNotifiesThenStops) {

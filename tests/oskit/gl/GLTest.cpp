@@ -12,7 +12,9 @@
 #include "oskit/gl/Objects.h"
 #include "oskit/gl/OffscreenTarget.h"
 #include "oskit/gl/Pixels.h"
+#include "tests/support/ColorNear.h"
 
+using tavix::test::colorNear;
 using namespace oskit::gl;
 
 namespace {
@@ -25,19 +27,6 @@ protected:
 
     std::shared_ptr<Display> display;
 };
-
-::testing::AssertionResult colorNear(std::array<std::uint8_t, 4> actual, std::array<int, 4> expected,
-                                     int tolerance = 2) {
-    for (int i = 0; i < 4; ++i) {
-        if (std::abs(actual[i] - expected[i]) > tolerance) {
-            return ::testing::AssertionFailure()
-                   << "pixel (" << int(actual[0]) << ", " << int(actual[1]) << ", " << int(actual[2]) << ", "
-                   << int(actual[3]) << ") is not near (" << expected[0] << ", " << expected[1] << ", "
-                   << expected[2] << ", " << expected[3] << ")";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 }  // namespace
 

@@ -9,21 +9,15 @@
 #include "oskit/ui/Label.h"
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/WindowHost.h"
+#include "tests/support/ColorNear.h"
 
 using namespace oskit;
 using namespace oskit::ui;
 
 namespace {
 
-::testing::AssertionResult near(std::array<std::uint8_t, 4> actual, std::array<int, 4> expected,
-                                int tolerance = 3) {
-    for (int i = 0; i < 4; ++i) {
-        if (std::abs(actual[i] - expected[i]) > tolerance) {
-            return ::testing::AssertionFailure() << "pixel " << int(actual[0]) << "," << int(actual[1]) << ","
-                                                 << int(actual[2]) << "," << int(actual[3]);
-        }
-    }
-    return ::testing::AssertionSuccess();
+::testing::AssertionResult near(const auto& actual, const std::array<int, 4>& expected, int tolerance = 3) {
+    return tavix::test::colorNear(actual, expected, tolerance);
 }
 
 class HostedWindow : public ::testing::Test {

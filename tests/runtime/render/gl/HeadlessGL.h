@@ -8,6 +8,7 @@
 
 #include "oskit/gl/Context.h"
 #include "oskit/gl/Display.h"
+#include "tests/support/ColorNear.h"
 
 namespace tavix::test {
 
@@ -28,19 +29,5 @@ protected:
     std::shared_ptr<oskit::gl::Display> display;
     std::unique_ptr<oskit::gl::Context> context;
 };
-
-// Each channel within `tolerance` of the expected value.
-inline ::testing::AssertionResult colorNear(std::array<std::uint8_t, 4> actual, std::array<int, 4> expected,
-                                            int tolerance = 2) {
-    for (int i = 0; i < 4; ++i) {
-        if (std::abs(actual[i] - expected[i]) > tolerance) {
-            return ::testing::AssertionFailure()
-                   << "pixel (" << int(actual[0]) << ", " << int(actual[1]) << ", " << int(actual[2]) << ", "
-                   << int(actual[3]) << ") is not near (" << expected[0] << ", " << expected[1] << ", "
-                   << expected[2] << ", " << expected[3] << ")";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 }  // namespace tavix::test

@@ -10,6 +10,7 @@
 #include "runtime/host/ScreenMetrics.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/logo/TavixSplash.h"
+#include "tests/support/ColorNear.h"
 
 namespace tavix {
 namespace {
@@ -28,16 +29,8 @@ void useScreen(int width, int height) {
     ScreenMetrics::setView(width, height, width, height, 1.0f);
 }
 
-::testing::AssertionResult near(Pixel actual, Pixel expected, int tolerance = 3) {
-    for (int i = 0; i < 4; ++i) {
-        if (std::abs(actual[i] - expected[i]) > tolerance) {
-            return ::testing::AssertionFailure()
-                   << "pixel (" << actual[0] << ", " << actual[1] << ", " << actual[2] << ", " << actual[3]
-                   << ") is not near (" << expected[0] << ", " << expected[1] << ", " << expected[2] << ", "
-                   << expected[3] << ")";
-        }
-    }
-    return ::testing::AssertionSuccess();
+::testing::AssertionResult near(const auto& actual, const std::array<int, 4>& expected, int tolerance = 3) {
+    return tavix::test::colorNear(actual, expected, tolerance);
 }
 
 // Steps the logo as the frame step does: draw, then finish once the game has drawn (at `finishAt`).
