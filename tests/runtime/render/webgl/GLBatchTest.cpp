@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/ScriptBufferReader.h"
+#include "runtime/render/webgl/GLBatch.h"
 #include "tests/runtime/render/webgl/WebGLTestSupport.h"
 
 namespace tavix {
@@ -234,6 +236,70 @@ TEST_F(GLBatchScript, RandomBuffersNeverReadOutsideTheirBytes) {
         eval(script);
     }
     SUCCEED();
+}
+
+// Malformed buffers straight into the executor, a few thousand from a fixed seed: byte lengths
+// that are not always whole words, word counts past the end, negative or huge, and words mixing
+// command ids, batch-object ids, GL enums and raw bits. Each buffer is a heap block of exactly its
+// length, so the sanitizer build reports any read past it; the executor must come back from each
+// and still run commands afterwards.
+TEST_F(GLBatchScript, MalformedBuffersOfAnyLengthStayInsideTheirBytes) {
+    setLogLevel(LogError);
+    GLBatch* executor = native<GLBatch>("batch");
+    ASSERT_NE(executor, nullptr);
+    const auto contextId = static_cast<uint32_t>(eval("cid"));
+    const uint32_t enums[] = {0x0DE1, 0x8513, 0x8D40, 0x8D41, 0x8892, 0x8893, 0x1908, 0x1907,
+                              0x1401, 0x1406, 0x8CE0, 0x8B30, 0x8B31, 0x4000, 0x0BE2, 0x84C0};
+    std::mt19937 random(0x7A51);
+    auto word = [&]() -> uint32_t {
+        switch (random() % 8) {
+            case 0:
+                return 1 + random() % 98;
+            case 1:
+                return 3001 + random() % 42;
+            case 2:
+                return 4001 + random() % 5;
+            case 3:
+                return enums[random() % std::size(enums)];
+            case 4:
+                return static_cast<uint32_t>(random());
+            default:
+                return random() % 64;  // small numbers: sizes, indices and live batch-object ids
+        }
+    };
+    for (int round = 0; round < 4000; ++round) {
+        std::vector<uint8_t> bytes(random() % 257);
+        const size_t whole = bytes.size() / 4;
+        // Most buffers begin by selecting the context, as the scripts' do.
+        const bool selects = random() % 8 != 0;
+        for (size_t i = 0; i < whole; ++i) {
+            uint32_t w = word();
+            if (selects && i < 2) {
+                w = i == 0 ? 4001 : contextId;
+            }
+            std::memcpy(bytes.data() + i * 4, &w, 4);
+        }
+        for (size_t i = whole * 4; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<uint8_t>(random());
+        }
+        int64_t words = 0;
+        switch (random() % 6) {
+            case 0:
+                words = -static_cast<int64_t>(random() % 3);
+                break;
+            case 1:
+                words = 1000000000;
+                break;
+            case 2:
+                words = static_cast<int64_t>(whole + random() % 8);
+                break;
+            default:
+                words = static_cast<int64_t>(random() % (whole + 1));
+        }
+        executor->flushCommands(ScriptBufferReader(bytes.data(), bytes.size()), words);
+    }
+    eval("run([4001, cid, 13, {f: 0.5}, {f: 0.25}, {f: 1}, {f: 0}]);");
+    EXPECT_EQ(eval("gl.getParameter(0x0C22)[1]"), 0.25) << "the executor still runs commands";
 }
 
 }  // namespace
