@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tools/page-runner/ChildProcess.h"
+
+namespace tavix::pagerun {
+
+// One page shown by one renderer at a fixed size.
+struct PageRun {
+    std::string url;
+    int width = 320;
+    int height = 240;
+    std::string directory;   // scratch folder: output files and the browser's profile go here
+    std::string screenshot;  // PNG written at the end, or "" for none
+    std::chrono::milliseconds timeout{60000};
+    std::string marker;  // see ChildOptions::marker
+};
+
+struct PageResult {
+    ChildResult child;
+    std::vector<std::string> console;  // the page's console lines, in order
+    // "" when the run went as asked; else what went wrong, with the end of its error output.
+    std::string failure;
+};
+
+// Runs tavix-player headless for `frames` frames at scale 1; `batched` turns on the batched GL path.
+PageResult runInPlayer(const std::string& playerBinary, const PageRun& run, int frames, bool batched);
+
+// Runs headless Chromium with SwiftShader WebGL and a profile of its own under run.directory.
+// `unthrottled` lets animation frames run faster than the display rate (for frame-rate benchmarks).
+PageResult runInChromium(const std::string& chromium, const PageRun& run, bool unthrottled = false);
+
+// The installed Chromium, or "" when there is none.
+std::string findChromium();
+
+// The page's console lines in Chromium's log: `... INFO:CONSOLE:NN] "text", source: ...`.
+std::vector<std::string> chromiumConsoleLines(const std::string& log);
+
+}  // namespace tavix::pagerun
