@@ -72,6 +72,10 @@ void ImageCache::uploadImage(GLenum target, GLint level, GLenum internalFormat, 
     texture->premultiply = premultiply;
     texture->flipY = flipY;
     texture->generation = 0;
+    // The new pixels make the texture resident. A restore-list entry it may still have keeps its
+    // flag; the restore pass drops it.
+    texture->unloaded = false;
+    texture->placeholder = false;
     const int components = componentsOfGlFormat(internalFormat);
     int width = 0;
     int height = 0;
@@ -81,6 +85,10 @@ void ImageCache::uploadImage(GLenum target, GLint level, GLenum internalFormat, 
         texture->hasPath = true;
         pixels = decodeImageFile(image.path(), &width, &height, type, components, premultiply, flipY);
     } else if (image.source() == Image::SourceMemory) {
+        // Pixels from bytes have no file to come back from, so the texture is never unloaded; an
+        // earlier file would otherwise replace them.
+        texture->path.clear();
+        texture->hasPath = false;
         pixels = decodeImageMemory(image.data(), image.dataSize(), &width, &height, type, components,
                                    premultiply, flipY);
     }

@@ -1,8 +1,11 @@
 // Image textures: a fixture PNG loaded as an Image, uploaded with texImage2D, sampled in a drawn
 // quad and read back; uploaded into part of a texture with texSubImage2D; and the same texture
 // through a low-memory swap and back, and through the cache's restore list.
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "runtime/core/Base64.h"
 #include "runtime/host/iOSNativeContext.h"
 #include "runtime/render/image/ImageCache.h"
 #include "runtime/render/webgl/WebGLTexture.h"
@@ -193,6 +196,38 @@ TEST_F(WebGLImageTexture, QueuedTextureIsListedOnceThroughANewUploadRecord) {
             EXPECT_EQ(text("row(0)"), bottom) << "restored from its file";
         }
     }
+}
+
+// A texture that held a file image and is refilled from encoded bytes keeps the new pixels: the
+// earlier file neither comes back when memory recovers nor after a later unload.
+TEST_F(WebGLImageTexture, TextureRefilledFromBytesKeepsThemThroughLowMemory) {
+    std::ifstream file(std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images/grey.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(png.empty());
+    eval(
+        "var greyLoaded = false; var grey = new tavix_native.Image();"
+        "grey.onload = function () { greyLoaded = true; };"
+        "grey.loadByBase64('data:image/png;base64," +
+        base64Encode(png.data(), png.size()) + "');");
+    ASSERT_TRUE(waitFor("greyLoaded"));
+    const std::string greyRow = "0,0,0,255;128,128,128,255;255,255,255,255";
+
+    eval(
+        "drawTextured(image, false);"
+        "gl.bindTexture(0x0DE1, texture); gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1401, image);");
+    cache()->setLowMemory(true);
+    // The undrawn file texture is now a placeholder; the bytes go into it.
+    eval(
+        "gl.bindTexture(0x0DE1, texture); gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1401, grey); redraw();");
+    EXPECT_EQ(text("row(0)"), greyRow);
+    cache()->setLowMemory(false);
+    eval("redraw();");
+    EXPECT_EQ(text("row(0)"), greyRow) << "memory recovered";
+    eval("gl.bindTexture(0x0DE1, texture); gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1401, grey);");
+    cache()->setLowMemory(true);
+    eval("redraw();");
+    EXPECT_EQ(text("row(0)"), greyRow) << "undrawn under low memory again";
+    cache()->setLowMemory(false);
 }
 
 }  // namespace

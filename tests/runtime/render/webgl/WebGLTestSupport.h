@@ -71,11 +71,17 @@ protected:
         eval("var " + loaded + " = false; var " + name + " = new tavix_native.Image(); " + name +
              ".onload = function () { " + loaded + " = true; }; " + name + ".loadByPath('" +
              std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images/" + file + "');");
-        for (int i = 0; i < 400 && eval(loaded + " ? 1 : 0") == 0; ++i) {
+        return waitFor(loaded);
+    }
+    // Ticks the main loop until the script expression `condition` holds (at most about 2 s, for
+    // work on the worker threads); whether it holds.
+    bool waitFor(const std::string& condition) {
+        const std::string test = "(" + condition + ") ? 1 : 0";
+        for (int i = 0; i < 400 && eval(test) == 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             host->tick();
         }
-        return eval(loaded + " ? 1 : 0") == 1;
+        return eval(test) == 1;
     }
     bool logged(const std::string& line) const {
         for (const std::string& l : logLines) {
