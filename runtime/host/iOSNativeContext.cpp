@@ -8,6 +8,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/ScriptEngine.h"
+#include "runtime/dom/CanvasScriptFunctions.h"
 #include "runtime/dom/DomParser.h"
 #include "runtime/dom/NetworkDomParserHost.h"
 #include "runtime/host/FPSBoardIos.h"
@@ -20,6 +21,7 @@
 #include "runtime/render/image/ImageCache.h"
 #include "runtime/render/image/ImageSystem.h"
 #include "runtime/render/logo/TavixSplash.h"
+#include "runtime/render/webgl/WebGLCanvasFactory.h"
 #include "runtime/render/webgl/WebGLRenderingContextBinding.h"
 #include "runtime/render/webgl/WebGLScriptClasses.h"
 #include "runtime/services/files/FileRoots.h"
@@ -107,6 +109,8 @@ void iOSNativeContext::init() {
     if (scriptEngine()) {
         installWebGLClasses();
         installDomClasses();
+        installCanvasScriptFunctions();
+        installWebGLCanvasFactory();
         installImageClass();
         installScriptRequestFunctions();
         scriptEngine()->init();

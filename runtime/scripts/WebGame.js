@@ -11,6 +11,24 @@
     var global = native.global || Function("return this")();
     var slice = Array.prototype.slice;
 
+    // The adapter's other files, joined after this one, hook in here. It is reachable only as a
+    // non-enumerable property of tavix_native, so games do not come across it.
+    var adapter = {
+        // (context, canvas element, kind) once per getContext that gave a context.
+        contextMade: [],
+        // () after each frame's animation callbacks.
+        frameEnd: [],
+        // (canvas element) before a canvas is resized or read back.
+        canvasUse: [],
+        notify: function (name) {
+            var list = adapter[name], args = slice.call(arguments, 1);
+            for (var i = 0; i < list.length; ++i) {
+                list[i].apply(null, args);
+            }
+        }
+    };
+    Object.defineProperty(native, "_adapter", { value: adapter });
+
     // ---- errors ------------------------------------------------------------------------------
 
     // Rethrows on a fresh timer so the engine's uncaught-exception path reports it, while the
@@ -545,11 +563,21 @@
     Object.defineProperties(CanvasElement.prototype, {
         width: {
             get: function () { return this._node ? this._node.width : 300; },
-            set: function (value) { if (this._node) { this._node.width = value; } }
+            set: function (value) {
+                if (this._node) {
+                    adapter.notify("canvasUse", this);
+                    this._node.width = value;
+                }
+            }
         },
         height: {
             get: function () { return this._node ? this._node.height : 150; },
-            set: function (value) { if (this._node) { this._node.height = value; } }
+            set: function (value) {
+                if (this._node) {
+                    adapter.notify("canvasUse", this);
+                    this._node.height = value;
+                }
+            }
         }
     });
 
@@ -567,10 +595,18 @@
             var value = attributes && row[0] in attributes ? attributes[row[0]] : row[2];
             bits |= value ? row[1] : 0;
         });
-        return native.getContext(this._node, kind, bits);
+        var context = native.getContext(this._node, kind, bits);
+        if (context) {
+            adapter.notify("contextMade", context, this, kind);
+        }
+        return context;
     };
     CanvasElement.prototype.toDataURL = function () {
-        return this._node ? this._node.toDataURL() : "data:,";
+        if (!this._node) {
+            return "data:,";
+        }
+        adapter.notify("canvasUse", this);
+        return this._node.toDataURL();
     };
 
     // The main canvas's box is the screen's business: its style goes to the native metrics.
@@ -1056,7 +1092,11 @@
     var reportingError = false;
 
     var hooks = {
-        onTick: function (time) { return frames.run(time); },
+        onTick: function (time) {
+            var ran = frames.run(time);
+            adapter.notify("frameEnd");
+            return ran;
+        },
         onTouch: function (type, ids, xs, ys) { touches.dispatch(type, ids, xs, ys); },
         onPause: function () { setVisible(false); },
         onResume: function () { setVisible(true); },

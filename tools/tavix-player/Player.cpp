@@ -1,6 +1,7 @@
 #include "tools/tavix-player/Player.h"
 
 #include <GLES2/gl2.h>
+#include <strings.h>
 
 #include <atomic>
 #include <csignal>
@@ -27,6 +28,11 @@ extern "C" void onStopSignal(int) {
 constexpr double kSignalPollSeconds = 0.1;
 // How long one wait for the start page's downloads may sleep before the next frame step.
 constexpr double kStartPagePollSeconds = 0.005;
+
+// An option text read as the runtime reads its boolean options.
+bool isYes(const std::string& value) {
+    return strcasecmp(value.c_str(), "YES") == 0 || strcasecmp(value.c_str(), "TRUE") == 0 || value == "1";
+}
 
 }  // namespace
 
@@ -57,7 +63,14 @@ bool Player::startGame() {
     m_front = std::make_unique<TavixNativeIOS>();
     m_front->config().showFPS = m_options.fpsBoard;
     for (const auto& [key, value] : m_options.runtimeOptions) {
-        m_front->setOption(key, value);
+        // The front's config wins over same-named options, so these two are set through it.
+        if (key == "nativeGLBatch") {
+            m_front->config().enableGLBatch = isYes(value);
+        } else if (key == "nativeRender") {
+            m_front->config().disableNativeRender = !isYes(value);
+        } else {
+            m_front->setOption(key, value);
+        }
     }
     // A game that fails to load (a download error, a missing script) says so.
     m_front->setExternalInterface("@onError", [](const std::string& value) {

@@ -1,5 +1,7 @@
 // Packs the built-in scripts into one zlib stream and writes it as a C++ source.
-// Usage: tavix-script-packer OUTPUT.cpp SCRIPT...
+// Usage: tavix-script-packer OUTPUT.cpp ENTRY...
+// An ENTRY is one file, or several joined by "+" arguments (a.js + b.js), which are packed as one
+// script: the files in the order given, each starting on a line of its own.
 #include <zlib.h>
 
 #include <cstdio>
@@ -24,12 +26,21 @@ bool readFile(const char* path, std::string& contents) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT.cpp SCRIPT...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT.cpp ENTRY...\n", argv[0]);
         return 2;
     }
     std::string bundle;
     std::vector<size_t> offsets;
+    bool joining = false;
     for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i]) == "+") {
+            if (offsets.empty() || joining || i + 1 == argc) {
+                std::fprintf(stderr, "\"+\" must stand between two files\n");
+                return 2;
+            }
+            joining = true;
+            continue;
+        }
         std::string script;
         if (!readFile(argv[i], script)) {
             std::fprintf(stderr, "cannot read %s\n", argv[i]);
@@ -40,7 +51,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s contains a NUL byte\n", argv[i]);
             return 1;
         }
-        offsets.push_back(bundle.size());
+        if (joining) {
+            // Continue the previous entry in place of its terminator.
+            bundle.back() = '\n';
+            joining = false;
+        } else {
+            offsets.push_back(bundle.size());
+        }
         bundle += script;
         bundle += '\0';
     }

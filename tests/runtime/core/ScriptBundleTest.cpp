@@ -26,12 +26,25 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
     ScriptBundle bundle;
     EXPECT_EQ(bundle.script(ScriptBundle::WebGame), "");
     ASSERT_TRUE(bundle.load());
-    const char* names[] = {"TXMLParser.js", "WebGame.js", "WAGame.js"};
+    // Each entry and the files joined into it, in order, one line apart.
+    const struct {
+        const char* name;
+        std::vector<const char*> files;
+    } entries[] = {
+        {"TXMLParser.js", {"TXMLParser.js"}},
+        {"WebGame.js", {"WebGame.js", "WebGameWebGL.js", "WebGameGLBatch.js"}},
+        {"WAGame.js", {"WAGame.js"}},
+    };
+    static_assert(std::size(entries) == ScriptBundle::kScriptCount);
     for (size_t i = 0; i < ScriptBundle::kScriptCount; ++i) {
-        SCOPED_TRACE(names[i]);
-        EXPECT_EQ(ScriptBundle::scriptName(i), names[i]);
-        std::string source = readScriptSource(names[i]);
-        ASSERT_FALSE(source.empty());
+        SCOPED_TRACE(entries[i].name);
+        EXPECT_EQ(ScriptBundle::scriptName(i), entries[i].name);
+        std::string source;
+        for (const char* file : entries[i].files) {
+            std::string part = readScriptSource(file);
+            ASSERT_FALSE(part.empty()) << file;
+            source += (source.empty() ? "" : "\n") + part;
+        }
         EXPECT_EQ(bundle.script(i), source);
         // Each script is followed by a NUL so it can be handed on as a C string.
         ASSERT_LT(ScriptBundle::scriptOffset(i) + source.size(), bytes.size());

@@ -315,3 +315,42 @@ TEST(TavixPlayer, StartPageFromTheNetworkRunsItsScriptsBeforeTheFramesAreCounted
 }
 
 }  // namespace
+
+// A canvas game that clears green through the batched WebGL path and red through the direct one:
+// the player's option text reaches the script engine whatever the front's own settings are.
+TEST(TavixPlayer, GLBatchOptionTurnsTheBatchedWebGLPathOn) {
+    const char* game = R"(
+var gl = document.createElement("canvas").getContext("webgl");
+requestAnimationFrame(function frame() {
+    if (tavix_native.nativeGLBatch) { gl.clearColor(0, 1, 0, 1); } else { gl.clearColor(1, 0, 0, 1); }
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    requestAnimationFrame(frame);
+});
+)";
+    const struct {
+        std::vector<std::string> options;
+        std::array<int, 3> colour;
+    } cases[] = {
+        {{"--option", "nativeGLBatch=YES"}, {0, 255, 0}},
+        {{"--option", "nativeGLBatch=yes"}, {0, 255, 0}},
+        {{"--option", "nativeGLBatch=NO"}, {255, 0, 0}},
+        {{}, {255, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory directory;
+        std::ofstream(directory.path() + "/game.js") << game;
+        const std::string png = directory.path() + "/game.png";
+        std::vector<std::string> arguments = {"--headless",   "--frames",     "3",
+                                              "--size",       "20x30",        "--option",
+                                              "tavix.logo=0", "--screenshot", png};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(directory.path());
+        const ProcessResult result = runPlayer(arguments, directory.path(), kSoftware);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const auto pixel = oskit::readPng(png).pixel(10, 15);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(pixel[i], c.colour[i])
+                << (c.options.empty() ? "no option" : c.options[1]) << " channel " << i;
+        }
+    }
+}

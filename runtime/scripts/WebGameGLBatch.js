@@ -1,0 +1,494 @@
+// The batched WebGL path. With tavix_native.nativeGLBatch on, the WebGL contexts of canvas
+// elements append their calls as words to one shared command buffer, which GLBatch runs natively
+// in one call: when the next command does not fit, before any call that answers from GL or takes
+// bulk data, before a canvas is resized or read back, and at the end of every frame.
+(function (native) {
+    "use strict";
+
+    var adapter = native && native._adapter;
+    var webgl = adapter && adapter.webgl;
+    if (!webgl || native.nativeGLBatch !== true || !native.GLBatch) {
+        return;
+    }
+    var direct = webgl.direct;
+
+    var kWords = 80000;
+    var kSelectContext = 4001;
+    var kDrawToDrawingBuffer = 4003;
+    var bytes = new ArrayBuffer(kWords * 4);
+    var u32 = new Uint32Array(bytes), f32 = new Float32Array(bytes), u8 = new Uint8Array(bytes);
+    var batch = new native.GLBatch();
+
+    var position = 0;
+    // The context id the buffer addresses now; -1 right after a flush.
+    var addressed = -1;
+    // The context the native side addresses after the last flush; queries go to it.
+    var nativeAddressed = -1;
+    // A create or draw command is in the buffer that a direct buffer upload must not overtake.
+    var drawPending = false;
+    // The batch objects the buffer names, kept alive (and their ids unused) until it has run.
+    var named = [];
+
+    function flush() {
+        var words = position;
+        if (words > 0) {
+            nativeAddressed = addressed;
+        }
+        position = 0;
+        addressed = -1;
+        var keep = named;
+        named = [];
+        if (words > 0) {
+            batch.nativeFlushCmd(bytes, words);
+        }
+        keep.length = 0;
+    }
+
+    // ---- contexts ----------------------------------------------------------------------------
+
+    var states = new WeakMap();
+
+    // The batch state of a WebGL context; null for anything the batch does not know as one.
+    function stateOf(gl) {
+        if (!gl || typeof gl !== "object") {
+            return null;
+        }
+        var state = states.get(gl);
+        if (state === undefined) {
+            var id = batch.getContextBatchId(gl);
+            state = typeof id === "number" && id > 0 ? { nid: id, buffers: {} } : null;
+            if (state && id === nativeAddressed) {
+                // A dead context's id given again: the native side no longer addresses it.
+                nativeAddressed = -1;
+            }
+            states.set(gl, state);
+        }
+        return state;
+    }
+
+    // Makes room for a command of `words` words addressed to `state`'s context.
+    function begin(state, words) {
+        var select = addressed === state.nid ? 0 : 2;
+        if (position + select + words > kWords) {
+            flush();
+            select = 2;
+        }
+        if (select) {
+            u32[position++] = kSelectContext;
+            u32[position++] = state.nid;
+            addressed = state.nid;
+        }
+    }
+
+    // Runs everything written so far, with `gl` the context the native side addresses last, so a
+    // query that follows reads that context.
+    function settle(gl) {
+        var state = stateOf(gl);
+        if (state && (position > 0 || nativeAddressed !== state.nid)) {
+            begin(state, 0);
+        }
+        flush();
+    }
+
+    // ---- argument words ----------------------------------------------------------------------
+
+    // What a create call returns: the batch object and its id, named as the direct objects are.
+    function handle(object, id, kind) {
+        var made = { _batchObject: object, _batchId: id };
+        if (kind && typeof Symbol === "function" && Symbol.toStringTag) {
+            made[Symbol.toStringTag] = kind;
+        }
+        return made;
+    }
+    function batchId(value) {
+        if (value && typeof value === "object" && value._batchId > 0) {
+            named.push(value);
+            return value._batchId;
+        }
+        return 0;
+    }
+    function batchObject(value) {
+        return value && typeof value === "object" && value._batchObject ? value._batchObject : null;
+    }
+    function location(value) {
+        return value && typeof value === "object" && typeof value.id === "number" ? value.id : -1;
+    }
+
+    // Kinds: u integer, f float (NaN as 0, as the direct context converts), z boolean, b batch
+    // object (0 for null), l uniform location (-1 for null).
+    function put(kind, at, value) {
+        switch (kind) {
+        case "f": f32[at] = +value || 0; break;
+        case "z": u32[at] = value ? 1 : 0; break;
+        case "b": u32[at] = batchId(value); break;
+        case "l": u32[at] = location(value) >>> 0; break;
+        default: u32[at] = value;
+        }
+    }
+
+    // UTF-8 length of `text` up to its first NUL; lone surrogates count as U+FFFD.
+    function utf8Length(text) {
+        var length = 0;
+        for (var i = 0; i < text.length; ++i) {
+            var c = text.charCodeAt(i);
+            if (c === 0) {
+                break;
+            }
+            if (c < 0x80) {
+                length += 1;
+            } else if (c < 0x800) {
+                length += 2;
+            } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.length &&
+                       (text.charCodeAt(i + 1) & 0xFC00) === 0xDC00) {
+                length += 4;
+                ++i;
+            } else {
+                length += 3;
+            }
+        }
+        return length;
+    }
+    // Writes `text` and its NUL from word `word` on.
+    function putText(word, text) {
+        var at = word * 4;
+        for (var i = 0; i < text.length; ++i) {
+            var c = text.charCodeAt(i);
+            if (c === 0) {
+                break;
+            }
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.length && (text.charCodeAt(i + 1) & 0xFC00) === 0xDC00) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (text.charCodeAt(++i) - 0xDC00);
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                c = 0xFFFD;
+            }
+            if (c < 0x80) {
+                u8[at++] = c;
+            } else if (c < 0x800) {
+                u8[at++] = 0xC0 | (c >> 6);
+                u8[at++] = 0x80 | (c & 0x3F);
+            } else if (c < 0x10000) {
+                u8[at++] = 0xE0 | (c >> 12);
+                u8[at++] = 0x80 | ((c >> 6) & 0x3F);
+                u8[at++] = 0x80 | (c & 0x3F);
+            } else {
+                u8[at++] = 0xF0 | (c >> 18);
+                u8[at++] = 0x80 | ((c >> 12) & 0x3F);
+                u8[at++] = 0x80 | ((c >> 6) & 0x3F);
+                u8[at++] = 0x80 | (c & 0x3F);
+            }
+        }
+        u8[at] = 0;
+    }
+
+    // ---- the batched prototype ---------------------------------------------------------------
+
+    var below = webgl.proto;
+    var proto = Object.create(below);
+    webgl.proto = proto;
+
+    // Calls that answer from GL or take bulk data run as the layer below has them (the native
+    // method, or its source forms), after everything written before them.
+    Object.keys(direct).forEach(function (name) {
+        var call = below[name];
+        proto[name] = function () {
+            settle(this);
+            return call.apply(this, arguments);
+        };
+    });
+
+    // Command writers: [id, name, argument kinds].
+    var commands = [
+        [1, "activeTexture", "u"], [2, "attachShader", "bb"], [4, "bindFramebuffer", "ub"],
+        [5, "bindRenderbuffer", "ub"], [6, "bindTexture", "ub"], [7, "blendColor", "ffff"],
+        [8, "blendEquation", "u"], [9, "blendEquationSeparate", "uu"], [10, "blendFunc", "uu"],
+        [11, "blendFuncSeparate", "uuuu"], [12, "clear", "u"], [13, "clearColor", "ffff"],
+        [14, "clearDepth", "f"], [15, "clearStencil", "u"], [16, "colorMask", "zzzz"],
+        [17, "compileShader", "b"], [18, "copyTexImage2D", "uuuuuuuu"], [19, "copyTexSubImage2D", "uuuuuuuu"],
+        [20, "cullFace", "u"], [21, "deleteBuffer", "b"], [22, "deleteFramebuffer", "b"],
+        [23, "deleteProgram", "b"], [24, "deleteRenderbuffer", "b"], [25, "deleteShader", "b"],
+        [26, "deleteTexture", "b"], [27, "depthFunc", "u"], [28, "depthMask", "z"], [29, "depthRange", "ff"],
+        [30, "detachShader", "bb"], [31, "disable", "u"], [32, "disableVertexAttribArray", "u"],
+        [33, "drawArrays", "uuu"], [34, "drawElements", "uuuu"], [35, "enable", "u"],
+        [36, "enableVertexAttribArray", "u"], [39, "framebufferRenderbuffer", "uuub"],
+        [40, "framebufferTexture2D", "uuubu"], [41, "frontFace", "u"], [42, "generateMipmap", "u"],
+        [43, "hint", "uu"], [44, "lineWidth", "f"], [45, "linkProgram", "b"], [46, "pixelStorei", "uu"],
+        [47, "polygonOffset", "ff"], [48, "renderbufferStorage", "uuuu"], [49, "sampleCoverage", "fz"],
+        [50, "scissor", "uuuu"], [51, "stencilFunc", "uuu"], [52, "stencilFuncSeparate", "uuuu"],
+        [53, "stencilMask", "u"], [54, "stencilMaskSeparate", "uu"], [55, "stencilOp", "uuu"],
+        [56, "stencilOpSeparate", "uuuu"], [57, "texParameterf", "uuf"], [58, "texParameteri", "uuu"],
+        [59, "uniform1f", "lf"], [61, "uniform1i", "lu"], [63, "uniform2f", "lff"], [65, "uniform2i", "luu"],
+        [67, "uniform3f", "lfff"], [69, "uniform3i", "luuu"], [71, "uniform4f", "lffff"],
+        [73, "uniform4i", "luuuu"], [79, "validateProgram", "b"], [80, "vertexAttrib1f", "uf"],
+        [82, "vertexAttrib2f", "uff"], [84, "vertexAttrib3f", "ufff"], [86, "vertexAttrib4f", "uffff"],
+        [88, "vertexAttribPointer", "uuuzuu"], [89, "viewport", "uuuu"]
+    ];
+    commands.forEach(function (row) {
+        var id = row[0], name = row[1], kinds = row[2], count = kinds.length;
+        var fallback = proto[name];
+        proto[name] = function () {
+            var state = stateOf(this);
+            if (!state) {
+                return fallback.apply(this, arguments);
+            }
+            begin(state, count + 1);
+            u32[position] = id;
+            for (var i = 0; i < count; ++i) {
+                put(kinds.charAt(i), position + 1 + i, arguments[i]);
+            }
+            position += count + 1;
+            if (id === 33 || id === 34) {
+                drawPending = true;
+            }
+            return undefined;
+        };
+    });
+
+    // A batch object of no kind: what useProgram(null) names, since the executor gives any
+    // non-program object the null program.
+    var noProgram = null;
+
+    var written = {
+        bindBuffer: proto.bindBuffer,
+        useProgram: proto.useProgram
+    };
+    proto.bindBuffer = function (target, buffer) {
+        var state = stateOf(this);
+        if (!state) {
+            return written.bindBuffer.apply(this, arguments);
+        }
+        begin(state, 3);
+        u32[position] = 3;
+        u32[position + 1] = target;
+        u32[position + 2] = batchId(buffer);
+        position += 3;
+        state.buffers[u32[position - 2]] = batchObject(buffer);
+        return undefined;
+    };
+    proto.useProgram = function (program) {
+        var state = stateOf(this);
+        if (!state) {
+            return written.useProgram.apply(this, arguments);
+        }
+        if (!batchObject(program)) {
+            program = noProgram || (noProgram = takeHandle());
+        }
+        begin(state, 2);
+        u32[position] = 78;
+        u32[position + 1] = batchId(program);
+        position += 2;
+        return undefined;
+    };
+    proto.drawToDrawingBuffer = function () {
+        var state = stateOf(this);
+        if (!state) {
+            return direct.drawToDrawingBuffer.apply(this, arguments);
+        }
+        begin(state, 1);
+        u32[position++] = kDrawToDrawingBuffer;
+        return undefined;
+    };
+
+    // Vector uniforms and attributes of exactly `size` values go through the buffer; other
+    // lengths (uniform arrays, short arrays) take the direct call, which knows the element count.
+    function vectorWriter(id, name, size, ints, leading) {
+        var call = direct[name];
+        proto[name] = function (first, second, third) {
+            var state = stateOf(this);
+            var values = leading === 2 ? third : second;
+            var exact = values && typeof values === "object" && values.length === size;
+            if (!state || !exact) {
+                settle(this);
+                var args = Array.prototype.slice.call(arguments);
+                if (id < 80) {
+                    // The direct context numbers its locations from 1.
+                    args[0] = location(first) + 1;
+                }
+                return call.apply(this, args);
+            }
+            var words = 1 + leading + size;
+            begin(state, words);
+            u32[position] = id;
+            if (id < 80) {
+                u32[position + 1] = location(first) >>> 0;
+            } else {
+                u32[position + 1] = first;
+            }
+            if (leading === 2) {
+                u32[position + 2] = second ? 1 : 0;
+            }
+            var at = position + 1 + leading;
+            for (var i = 0; i < size; ++i) {
+                if (ints) {
+                    u32[at + i] = values[i];
+                } else {
+                    f32[at + i] = values[i];
+                }
+            }
+            position += words;
+            return undefined;
+        };
+    }
+    [[60, "uniform1fv", 1, false], [62, "uniform1iv", 1, true], [64, "uniform2fv", 2, false],
+     [66, "uniform2iv", 2, true], [68, "uniform3fv", 3, false], [70, "uniform3iv", 3, true],
+     [72, "uniform4fv", 4, false], [74, "uniform4iv", 4, true]].forEach(function (row) {
+        vectorWriter(row[0], row[1], row[2], row[3], 1);
+    });
+    [[75, "uniformMatrix2fv", 4], [76, "uniformMatrix3fv", 9], [77, "uniformMatrix4fv", 16]].forEach(function (row) {
+        vectorWriter(row[0], row[1], row[2], false, 2);
+    });
+    [[81, "vertexAttrib1fv", 1], [83, "vertexAttrib2fv", 2], [85, "vertexAttrib3fv", 3],
+     [87, "vertexAttrib4fv", 4]].forEach(function (row) {
+        vectorWriter(row[0], row[1], row[2], false, 1);
+    });
+
+    // ---- objects -----------------------------------------------------------------------------
+
+    // [object, id, object, id, ...] from nativeCreateBatchObj; the end gives an id, then its object.
+    var pool = [];
+    function takeHandle(kind) {
+        if (pool.length < 2) {
+            pool = batch.nativeCreateBatchObj(50) || [];
+            if (pool.length < 2) {
+                return null;
+            }
+        }
+        var id = pool.pop();
+        return handle(pool.pop(), id, kind);
+    }
+
+    [[90, "createBuffer", "WebGLBuffer"], [91, "createFramebuffer", "WebGLFramebuffer"],
+     [92, "createProgram", "WebGLProgram"], [93, "createRenderbuffer", "WebGLRenderbuffer"],
+     [94, "createShader", "WebGLShader"], [95, "createTexture", "WebGLTexture"]].forEach(function (row) {
+        var id = row[0], name = row[1], kind = row[2], shader = id === 94;
+        var fallback = proto[name];
+        proto[name] = function (type) {
+            var state = stateOf(this);
+            var object = state ? takeHandle(kind) : null;
+            if (!object) {
+                return fallback.apply(this, arguments);
+            }
+            var words = shader ? 3 : 2;
+            begin(state, words);
+            u32[position] = id;
+            u32[position + 1] = batchId(object);
+            if (shader) {
+                u32[position + 2] = type;
+            }
+            position += words;
+            if (id === 90) {
+                drawPending = true;
+            }
+            return object;
+        };
+    });
+
+    proto.bindAttribLocation = function (program, index, name) {
+        var state = stateOf(this);
+        if (!state) {
+            return direct.bindAttribLocation.apply(this, arguments);
+        }
+        var text = String(name);
+        var words = 3 + ((utf8Length(text) + 4) >> 2);
+        if (words + 2 > kWords) {
+            console.error("bindAttribLocation: the name does not fit the command buffer");
+            return undefined;
+        }
+        begin(state, words);
+        u32[position] = 98;
+        u32[position + 1] = batchId(program);
+        u32[position + 2] = index;
+        putText(position + 3, text);
+        position += words;
+        return undefined;
+    };
+
+    // Queries on objects go to the GLBatch with the batch object once the buffer has run.
+    ["getActiveAttrib", "getActiveUniform", "getAttachedShaders", "getAttribLocation", "getProgramInfoLog",
+     "getProgramParameter", "getShaderInfoLog", "getShaderParameter", "getShaderSource", "getUniform",
+     "isBuffer", "isFramebuffer", "isProgram", "isRenderbuffer", "isShader", "isTexture",
+     "shaderSource"].forEach(function (name) {
+        proto[name] = function (object) {
+            settle(this);
+            var args = Array.prototype.slice.call(arguments);
+            args[0] = batchObject(object);
+            return batch[name].apply(batch, args);
+        };
+    });
+    proto.getUniformLocation = function (program, name) {
+        settle(this);
+        var found = batch.getUniformLocation(batchObject(program), arguments.length > 1 ? name : "undefined");
+        return typeof found === "number" && found !== -1 ? { id: found } : null;
+    };
+
+    // Direct uploads into a buffer find the binding the batch has written for its target: either
+    // the buffer runs first (a create or draw in it must not be overtaken), or the binding is set
+    // natively now.
+    ["bufferData", "bufferSubData"].forEach(function (name) {
+        var call = direct[name];
+        proto[name] = function (target) {
+            var state = stateOf(this);
+            if (state) {
+                begin(state, 0);
+                if (drawPending) {
+                    drawPending = false;
+                    flush();
+                } else {
+                    batch.bindBuffer(state.nid, target, state.buffers[target >>> 0] || null);
+                }
+            }
+            return call.apply(this, arguments);
+        };
+    });
+
+    var texImage2D = proto.texImage2D;
+    proto.texImage2D = function (target, level, internalformat, format, type, source) {
+        var state = stateOf(this);
+        if (arguments.length === 6 && state && !webgl.isCanvasElement(source)) {
+            var image = webgl.nativeImage(source);
+            begin(state, 7);
+            u32[position] = 96;
+            put("u", position + 1, target);
+            put("u", position + 2, level);
+            put("u", position + 3, internalformat);
+            put("u", position + 4, format);
+            put("u", position + 5, type);
+            u32[position + 6] = image && typeof image === "object" ? image.imageId : image;
+            position += 7;
+            return undefined;
+        }
+        return texImage2D.apply(this, arguments);
+    };
+    var texSubImage2D = proto.texSubImage2D;
+    proto.texSubImage2D = function (target, level, xoffset, yoffset, format, type, source) {
+        var state = stateOf(this);
+        if (arguments.length === 7 && state && !webgl.isCanvasElement(source)) {
+            var image = webgl.nativeImage(source);
+            begin(state, 8);
+            u32[position] = 97;
+            var values = [target, level, xoffset, yoffset, format, type];
+            for (var i = 0; i < 6; ++i) {
+                put("u", position + 1 + i, values[i]);
+            }
+            u32[position + 7] = image && typeof image === "object" ? image.imageId : image;
+            position += 8;
+            return undefined;
+        }
+        return texSubImage2D.apply(this, arguments);
+    };
+
+    // Every context that a canvas makes gets its id at once, as the executor expects.
+    adapter.contextMade.push(function (context, canvas, kind) {
+        if (kind === 1) {
+            stateOf(context);
+        }
+    });
+    adapter.frameEnd.push(flush);
+    adapter.canvasUse.push(flush);
+
+    // What tests and tools may look at: the shared buffer's fill and the flush itself.
+    webgl.batch = {
+        words: kWords,
+        position: function () { return position; },
+        flush: flush
+    };
+})(typeof tavix_native === "object" ? tavix_native : null);
