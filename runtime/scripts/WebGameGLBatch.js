@@ -488,6 +488,7 @@
     // What tests and tools may look at: the shared buffer's fill and the flush itself.
     webgl.batch = {
         words: kWords,
+        bytes: bytes,
         position: function () { return position; },
         flush: flush
     };

@@ -1,6 +1,8 @@
 // The web-game adapter's WebGL contexts of canvas elements in the real host, drawn directly and
 // through the batched command buffer; pixels are read back from script.
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,6 +243,129 @@ TEST(WebGLBatchAdapter, SceneDrawsTheSamePixelsDirectlyAndThroughTheBatch) {
         EXPECT_TRUE(test::colorNear(direct.pixels[i], probes[i].expected));
         EXPECT_EQ(batched.pixels[i], direct.pixels[i]);
     }
+}
+
+// Two canvases in batched mode and a look at the shared buffer: `words(from, to)` lists its 32-bit
+// words, `fillTo(n)` writes harmless commands of `gl` until exactly n words are used.
+const char* kTwoCanvases = R"(
+function canvasContext(size) {
+    var canvas = document.createElement("canvas");
+    canvas.width = size;
+    canvas.height = size;
+    document.body.appendChild(canvas);
+    return canvas.getContext("webgl");
+}
+var gl = canvasContext(64);
+var gl2 = canvasContext(8);
+var buffer = tavix_native._adapter.webgl.batch;
+var u32 = new Uint32Array(buffer.bytes), u8 = new Uint8Array(buffer.bytes);
+function words(from, to) {
+    return Array.prototype.slice.call(u32.subarray(from, to === undefined ? buffer.position() : to)).join();
+}
+function fillTo(n) {
+    while (n - buffer.position() >= 7) {
+        gl.clearColor(0, 1, 0, 1);
+    }
+    var rest = n - buffer.position();
+    if (rest === 5) { gl.clearColor(0, 1, 0, 1); }
+    if (rest === 3) { gl.blendFunc(gl.ONE, gl.ZERO); }
+    for (; rest === 2 || rest === 4 || rest === 6; rest -= 2) { gl.disable(gl.DITHER); }
+}
+function pixel(context) {
+    var px = new Uint8Array(4);
+    context.readPixels(1, 1, 1, 1, context.RGBA, context.UNSIGNED_BYTE, px);
+    return Array.prototype.slice.call(px).join();
+}
+)";
+
+TEST(WebGLBatchAdapter, CommandsOfTwoCanvasesSelectTheirContextAndReachIt) {
+    AdapterHost adapter(kTwoCanvases, true);
+    adapter.text(R"(
+        buffer.flush();
+        gl.clearColor(1, 0, 0, 1);
+        gl2.clearColor(0, 0, 1, 1);
+        gl2.clear(gl2.COLOR_BUFFER_BIT);
+        gl.clear(gl.COLOR_BUFFER_BIT);
+        var written = words(0);
+        var ids = [u32[1], u32[8]];
+    )");
+    const std::string one = adapter.text("String(ids[0])");
+    const std::string two = adapter.text("String(ids[1])");
+    EXPECT_NE(one, two);
+    // 1.0f is 1065353216; every change of canvas writes [4001, its id] first.
+    EXPECT_EQ(adapter.text("written"), "4001," + one + ",13,1065353216,0,0,1065353216,4001," + two +
+                                           ",13,0,0,1065353216,1065353216,12,16384,4001," + one +
+                                           ",12,16384");
+    // The reads flush first, then each answers from its own canvas.
+    EXPECT_EQ(adapter.text("pixel(gl)"), "255,0,0,255");
+    EXPECT_EQ(adapter.text("pixel(gl2)"), "0,0,255,255");
+    EXPECT_TRUE(adapter.errors().empty()) << adapter.errors().front();
+}
+
+TEST(WebGLBatchAdapter, CommandThatDoesNotFitFlushesTheBufferFirst) {
+    AdapterHost adapter(kTwoCanvases, true);
+    adapter.text(R"(
+        var program = gl.createProgram();
+        var texture = gl.createTexture();
+        gl.bindTexture(gl.TEXTURE_2D, texture);
+        buffer.flush();
+    )");
+    const struct {
+        const char* command;
+        int words;
+    } commands[] = {
+        {"gl.uniformMatrix4fv(null, false, new Float32Array(16))", 19},
+        {"gl.bindAttribLocation(program, 3, 'attribute')", 6},
+        {"gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, 0)", 7},
+        {"gl.clear(gl.COLOR_BUFFER_BIT)", 2},
+    };
+    const int capacity = static_cast<int>(adapter.number("buffer.words"));
+    ASSERT_EQ(capacity, 80000);
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        // Exactly filling the buffer is no reason to flush ...
+        adapter.text("buffer.flush(); fillTo(" + std::to_string(capacity - c.words) + "); " + c.command);
+        EXPECT_EQ(adapter.number("buffer.position()"), capacity);
+        // ... one word more is: the buffer runs, and the command starts the next one after the
+        // context selection.
+        adapter.text("buffer.flush(); fillTo(" + std::to_string(capacity - c.words + 1) + "); " + c.command);
+        EXPECT_EQ(adapter.number("buffer.position()"), 2 + c.words);
+        EXPECT_EQ(adapter.text("words(0, 2).split(',')[0]"), "4001");
+    }
+    // The flushed commands ran in order before the ones still waiting: green, then the clear.
+    adapter.text("gl.clear(gl.COLOR_BUFFER_BIT)");
+    EXPECT_EQ(adapter.text("pixel(gl)"), "0,255,0,255");
+    EXPECT_TRUE(adapter.errors().empty()) << adapter.errors().front();
+}
+
+TEST(WebGLBatchAdapter, TextsAreUtf8WithTheirTerminatorInWholeWords) {
+    AdapterHost adapter(kTwoCanvases, true);
+    adapter.text("var program = gl.createProgram();");
+    const struct {
+        const char* name;  // script string literal
+        const char* bytes;
+        int words;  // of the text
+    } cases[] = {
+        {"'a'", "97,0", 1},
+        {"'abc'", "97,98,99,0", 1},
+        {"'abcd'", "97,98,99,100,0", 2},
+        {"'\\u00e9'", "195,169,0", 1},
+        {"'\\ud83d\\ude00'", "240,159,152,128,0", 2},
+        {"'ab\\u0000cd'", "97,98,0", 1},
+        {"'\\ud800x'", "239,191,189,120,0", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        adapter.text(std::string("buffer.flush(); gl.bindAttribLocation(program, 0, ") + c.name + ");");
+        // [4001, id, 98, program, index, text...]
+        EXPECT_EQ(adapter.number("buffer.position()"), 5 + c.words);
+        const int length = static_cast<int>(std::count(c.bytes, c.bytes + std::strlen(c.bytes), ',')) + 1;
+        EXPECT_EQ(adapter.text("Array.prototype.slice.call(u8.subarray(20, 20 + " + std::to_string(length) +
+                               ")).join()"),
+                  c.bytes);
+    }
+    adapter.text("buffer.flush()");
+    EXPECT_TRUE(adapter.errors().empty()) << adapter.errors().front();
 }
 
 }  // namespace
