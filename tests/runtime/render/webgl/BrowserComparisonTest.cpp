@@ -1,0 +1,114 @@
+// Draws the scene of pages/ in tavix-player (direct GL calls and the batched GL path) and in headless
+// Chromium at the same size, and compares the screenshots. The pictures and a difference image stay
+// in webgl-browser-comparison/ under the test's working folder for inspection.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "oskit/app/Png.h"
+#include "tests/runtime/render/webgl/ImageComparison.h"
+#include "tests/support/TestHttpServer.h"
+#include "tools/page-runner/PageRunner.h"
+
+namespace {
+
+using namespace tavix::pagerun;
+using tavix::webgltest::compareImages;
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 320;
+// Rasterisers may place a slanted edge one pixel apart and round colours differently.
+constexpr int kTolerance = 8;
+constexpr double kAllowedFraction = 0.005;
+constexpr int kPlayerFrames = 30;
+constexpr std::chrono::seconds kTimeout{90};
+// No GL error, a complete framebuffer and a drawing buffer of the canvas size.
+constexpr const char* kDrawn = "scene: drawn error=0 framebuffer=36053 buffer=480x320";
+
+bool sawLine(const PageResult& result, const std::string& text) {
+    for (const std::string& line : result.console) {
+        if (line.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string consoleText(const PageResult& result) {
+    std::string text;
+    for (const std::string& line : result.console) {
+        text += "  " + line + "\n";
+    }
+    return text.empty() ? "  (no console lines)\n" : text;
+}
+
+oskit::gl::Image load(const std::string& path) {
+    std::string error;
+    oskit::gl::Image image = oskit::readPng(path, &error);
+    EXPECT_FALSE(image.empty()) << path << ": " << error;
+    return image;
+}
+
+void writeDifference(const oskit::gl::Image& expected, const oskit::gl::Image& actual, int tolerance,
+                     const std::string& path) {
+    oskit::writePng(path, tavix::webgltest::differenceImage(expected, actual, tolerance));
+}
+
+}  // namespace
+
+TEST(WebGLBrowserComparison, SceneMatchesChromiumDirectAndBatched) {
+    const std::string chromium = findChromium();
+    ASSERT_FALSE(chromium.empty())
+        << "chromium is not installed: run scripts/install-packages (CI installs it)";
+
+    const std::string out = (std::filesystem::current_path() / "webgl-browser-comparison").string();
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+
+    tavix::test::TestHttpServer server;
+    ASSERT_TRUE(server.server().set_mount_point("/x", TAVIX_SOURCE_DIR "/tests/runtime/render/webgl/pages"));
+    ASSERT_TRUE(server.start());
+    PageRun run;
+    run.url = server.url("/x/index.html");
+    run.width = kWidth;
+    run.height = kHeight;
+    run.directory = out;
+    run.timeout = kTimeout;
+
+    run.screenshot = out + "/chromium.png";
+    const PageResult browser = runInChromium(chromium, run);
+    std::filesystem::remove_all(out + "/chromium-profile");
+    ASSERT_EQ(browser.failure, "");
+    ASSERT_TRUE(sawLine(browser, kDrawn)) << consoleText(browser);
+
+    run.screenshot = out + "/tavix-direct.png";
+    const PageResult direct = runInPlayer(TAVIX_PLAYER_BINARY, run, kPlayerFrames, false);
+    ASSERT_EQ(direct.failure, "");
+    EXPECT_TRUE(sawLine(direct, std::string(kDrawn) + " batched=false")) << consoleText(direct);
+
+    run.screenshot = out + "/tavix-batched.png";
+    const PageResult batched = runInPlayer(TAVIX_PLAYER_BINARY, run, kPlayerFrames, true);
+    ASSERT_EQ(batched.failure, "");
+    EXPECT_TRUE(sawLine(batched, std::string(kDrawn) + " batched=true")) << consoleText(batched);
+
+    const oskit::gl::Image expected = load(out + "/chromium.png");
+    const oskit::gl::Image directImage = load(out + "/tavix-direct.png");
+    const oskit::gl::Image batchedImage = load(out + "/tavix-batched.png");
+    ASSERT_EQ(expected.width, kWidth);
+    ASSERT_EQ(expected.height, kHeight);
+    // Two empty screens would match too: the scene has far more colours than that.
+    EXPECT_GT(tavix::webgltest::distinctColours(expected), 50u) << "chromium drew no scene; see " << out;
+
+    const auto versusBrowser = compareImages(expected, directImage, kTolerance);
+    writeDifference(expected, directImage, kTolerance, out + "/diff-chromium-direct.png");
+    EXPECT_TRUE(versusBrowser.within(kAllowedFraction))
+        << "tavix-player (direct) against chromium: " << versusBrowser.describe(kTolerance) << "; images in "
+        << out;
+
+    const auto versusDirect = compareImages(directImage, batchedImage, 0);
+    writeDifference(directImage, batchedImage, 0, out + "/diff-direct-batched.png");
+    EXPECT_EQ(versusDirect.differing, 0u)
+        << "tavix-player batched against direct: " << versusDirect.describe(0) << "; images in " << out;
+    EXPECT_TRUE(versusDirect.sameSize);
+}
