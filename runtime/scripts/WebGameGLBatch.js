@@ -26,7 +26,8 @@
     var nativeAddressed = -1;
     // A create or draw command is in the buffer that a direct buffer upload must not overtake.
     var drawPending = false;
-    // The batch objects the buffer names, kept alive (and their ids unused) until it has run.
+    // The batch objects and contexts the buffer names, kept alive (and their ids unused) until
+    // it has run.
     var named = [];
 
     function flush() {
@@ -56,7 +57,7 @@
         var state = states.get(gl);
         if (state === undefined) {
             var id = batch.getContextBatchId(gl);
-            state = typeof id === "number" && id > 0 ? { nid: id, buffers: {} } : null;
+            state = typeof id === "number" && id > 0 ? { nid: id, buffers: {}, gl: gl } : null;
             if (state && id === nativeAddressed) {
                 // A dead context's id given again: the native side no longer addresses it.
                 nativeAddressed = -1;
@@ -77,6 +78,8 @@
             u32[position++] = kSelectContext;
             u32[position++] = state.nid;
             addressed = state.nid;
+            // A context the game let go of must outlive its commands, or its id would be dead.
+            named.push(state.gl);
         }
     }
 

@@ -257,8 +257,9 @@ function canvasContext(size) {
 }
 var gl = canvasContext(64);
 var gl2 = canvasContext(8);
+// Only the batched path has a buffer.
 var buffer = tavix_native._adapter.webgl.batch;
-var u32 = new Uint32Array(buffer.bytes), u8 = new Uint8Array(buffer.bytes);
+var u32 = buffer && new Uint32Array(buffer.bytes), u8 = buffer && new Uint8Array(buffer.bytes);
 function words(from, to) {
     return Array.prototype.slice.call(u32.subarray(from, to === undefined ? buffer.position() : to)).join();
 }
@@ -366,6 +367,24 @@ TEST(WebGLBatchAdapter, TextsAreUtf8WithTheirTerminatorInWholeWords) {
     }
     adapter.text("buffer.flush()");
     EXPECT_TRUE(adapter.errors().empty()) << adapter.errors().front();
+}
+
+TEST(WebGLBatchAdapter, CanvasPictureIncludesTheCommandsWrittenBeforeIt) {
+    // The same clear of the small canvas, read back as a data URL, directly and batched.
+    std::string pictures[2];
+    for (bool batched : {false, true}) {
+        AdapterHost adapter(kTwoCanvases, batched);
+        pictures[batched] = adapter.text(R"(
+            gl2.clearColor(0, 0, 1, 1);
+            gl2.clear(gl2.COLOR_BUFFER_BIT);
+            gl2.canvas.toDataURL();
+        )");
+        EXPECT_EQ(adapter.text("[gl2.drawingBufferWidth, gl2.drawingBufferHeight, gl2.canvas.width].join()"),
+                  "8,8,8");
+        EXPECT_TRUE(adapter.errors().empty()) << adapter.errors().front();
+    }
+    EXPECT_EQ(pictures[0].rfind("data:image/png;base64,", 0), 0u) << pictures[0];
+    EXPECT_EQ(pictures[1], pictures[0]);
 }
 
 }  // namespace
