@@ -387,5 +387,57 @@ TEST(WebGLBatchAdapter, CanvasPictureIncludesTheCommandsWrittenBeforeIt) {
     EXPECT_EQ(pictures[1], pictures[0]);
 }
 
+TEST(WebGLBatchAdapter, ImageElementUploadsNameTheNativeImage) {
+    // The small canvas's blue picture loaded into an <img>, uploaded whole, then a yellow 2 x 2
+    // picture uploaded at (2, 2); the texture is read back through a framebuffer.
+    std::string texels[2];
+    for (bool batched : {false, true}) {
+        AdapterHost adapter(kTwoCanvases, batched);
+        adapter.text(R"(
+            function picture(r, g, b) {
+                gl2.clearColor(r, g, b, 1);
+                gl2.clear(gl2.COLOR_BUFFER_BIT);
+                var img = new Image();
+                img.onload = function () { img.loaded = true; };
+                img.src = gl2.canvas.toDataURL();
+                return img;
+            }
+            var blue = picture(0, 0, 1);
+            gl2.canvas.width = 2;
+            gl2.canvas.height = 2;
+            var yellow = picture(1, 1, 0);
+        )");
+        for (int i = 0; i < 100 && adapter.text("String(blue.loaded && yellow.loaded)") != "true"; ++i) {
+            adapter.host->tick();
+        }
+        ASSERT_EQ(adapter.text("String(blue.loaded && yellow.loaded)"), "true");
+        adapter.text(R"(
+            var texture = gl.createTexture();
+            gl.bindTexture(gl.TEXTURE_2D, texture);
+            if (buffer) { buffer.flush(); }
+            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, blue);
+            gl.texSubImage2D(gl.TEXTURE_2D, 0, 2, 2, gl.RGBA, gl.UNSIGNED_BYTE, yellow);
+        )");
+        if (batched) {
+            // Both go into the buffer, each naming its image by the native image's id.
+            EXPECT_EQ(adapter.text("words(2)"),
+                      "96,3553,0,6408,6408,5121," + adapter.text("String(blue._image.imageId)") +
+                          ",97,3553,0,2,2,6408,5121," + adapter.text("String(yellow._image.imageId)"));
+        }
+        texels[batched] = adapter.text(R"(
+            var framebuffer = gl.createFramebuffer();
+            gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+            gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+            function at(x, y) {
+                var px = new Uint8Array(4);
+                gl.readPixels(x, y, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
+                return Array.prototype.slice.call(px).join();
+            }
+            [at(1, 1), at(2, 2), at(3, 3), at(4, 4), gl.getError()].join(" ");
+        )");
+    }
+    EXPECT_EQ(texels[1], texels[0]);
+}
+
 }  // namespace
 }  // namespace tavix
