@@ -5,8 +5,7 @@
     "use strict";
 
     var SPRITES = 10000, SIZE = 16, WARMUP = 30;
-    // Sprites go out in batches of 1000 quads, one bufferSubData and one drawElements each, as 2D
-    // engines flush a fixed-size vertex batch.
+    // Batches of 1000 quads (one bufferSubData, one drawElements), as 2D engines flush a fixed vertex batch.
     var BATCH = 1000;
     function parameter(name, fallback) {
         var match = new RegExp("[?&]" + name + "=(\\d+)").exec((window.location && window.location.search) || "");
