@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "oskit/app/Png.h"
@@ -41,6 +42,19 @@ std::string consoleText(const PageResult& result) {
         text += "  " + line + "\n";
     }
     return text.empty() ? "  (no console lines)\n" : text;
+}
+
+// The runtime's own error lines (a call it dropped logs one even when GL saw nothing wrong).
+std::string runtimeErrors(const PageResult& result) {
+    std::string errors;
+    std::stringstream lines(result.child.err);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find(":ERROR:") != std::string::npos) {
+            errors += "  " + line + "\n";
+        }
+    }
+    return errors;
 }
 
 oskit::gl::Image load(const std::string& path) {
@@ -86,11 +100,13 @@ TEST(WebGLBrowserComparison, SceneMatchesChromiumDirectAndBatched) {
     const PageResult direct = runInPlayer(TAVIX_PLAYER_BINARY, run, kPlayerFrames, false);
     ASSERT_EQ(direct.failure, "");
     EXPECT_TRUE(sawLine(direct, std::string(kDrawn) + " batched=false")) << consoleText(direct);
+    EXPECT_EQ(runtimeErrors(direct), "");
 
     run.screenshot = out + "/tavix-batched.png";
     const PageResult batched = runInPlayer(TAVIX_PLAYER_BINARY, run, kPlayerFrames, true);
     ASSERT_EQ(batched.failure, "");
     EXPECT_TRUE(sawLine(batched, std::string(kDrawn) + " batched=true")) << consoleText(batched);
+    EXPECT_EQ(runtimeErrors(batched), "");
 
     const oskit::gl::Image expected = load(out + "/chromium.png");
     const oskit::gl::Image directImage = load(out + "/tavix-direct.png");
