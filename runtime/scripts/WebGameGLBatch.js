@@ -37,6 +37,7 @@
         }
         position = 0;
         addressed = -1;
+        drawPending = false;
         var keep = named;
         named = [];
         if (words > 0) {
