@@ -133,9 +133,10 @@ struct HttpSession::Transfer {
         return 0;
     }
 
-    // Sets up the easy handle; false (with errorText) when curl refuses an option.
-    bool configure(CURLSH* share, const std::string& caFile) {
-        easy.reset(curl_easy_init());
+    // Sets up the easy handle, one with default options; false (with errorText) when there is none
+    // or curl refuses an option.
+    bool configure(CURL* handle, CURLSH* share, const std::string& caFile) {
+        easy.reset(handle);
         if (!easy) {
             std::strcpy(errorText, "curl_easy_init failed");
             return false;
@@ -277,7 +278,13 @@ void HttpSession::takeCommands(std::vector<std::unique_ptr<Transfer>>& starts,
 
 void HttpSession::add(std::unique_ptr<Transfer> transfer) {
     TransferId id = transfer->id;
-    if (!m_multi || !transfer->configure(m_cookies ? m_cookies->handle() : nullptr, m_caFile)) {
+    std::string refusal;
+    if (!transfer->delegate->willStart(id, refusal)) {
+        transfer->delegate->didComplete(id, TransferError::Failed, refusal);
+        return;
+    }
+    if (!m_multi ||
+        !transfer->configure(m_easyHandles.take(), m_cookies ? m_cookies->handle() : nullptr, m_caFile)) {
         transfer->delegate->didComplete(id, TransferError::Failed, transfer->errorText);
         return;
     }
@@ -298,6 +305,7 @@ void HttpSession::finish(TransferId id, TransferError error, const std::string& 
         // A response without a body (HEAD, 204, 304) has its head delivered here.
         transfer->deliverHead();
     }
+    m_easyHandles.give(transfer->easy.release());
     transfer->delegate->didComplete(id, error, message);
 }
 
@@ -380,6 +388,7 @@ void HttpSession::run() {
             while (!m_running.empty()) {
                 finish(m_running.begin()->first, TransferError::Cancelled, "cancelled");
             }
+            m_easyHandles.clear();
             return;
         }
         int running = 0;
@@ -387,6 +396,7 @@ void HttpSession::run() {
         collectFinished();
         expireIdleTransfers();
         curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(waitMilliseconds()), nullptr);
+        m_easyHandles.trim();
     }
 }
 

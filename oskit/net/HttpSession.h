@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "oskit/net/CookieStore.h"
+#include "oskit/net/EasyHandlePool.h"
 #include "oskit/net/HttpRequest.h"
 #include "oskit/net/TransferDelegate.h"
 
@@ -64,6 +65,8 @@ private:
 
     // Network thread only.
     std::map<TransferId, std::unique_ptr<Transfer>> m_running;
+    // Enough for a burst of a few hundred downloads; kept for some seconds after the last use.
+    EasyHandlePool m_easyHandles{512, std::chrono::seconds(15)};
 
     std::string m_threadName;
     std::thread m_thread;

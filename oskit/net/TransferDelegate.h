@@ -28,11 +28,14 @@ struct ResponseHead {
     std::vector<std::pair<std::string, std::string>> fields;
 };
 
-// Receives one transfer's events on the session's network thread, in this order: at most one
-// response head, its body bytes, then exactly one completion.
+// Receives one transfer's events on the session's network thread, in this order: willStart, at
+// most one response head, its body bytes, then exactly one completion.
 class TransferDelegate {
 public:
     virtual ~TransferDelegate() = default;
+    // Just before the request is sent: the place to prepare where the body goes. False ends the
+    // transfer as Failed with `error`, unsent.
+    virtual bool willStart(TransferId /*id*/, std::string& /*error*/) { return true; }
     virtual void didReceiveResponse(TransferId id, const ResponseHead& head) = 0;
     // False stops the transfer, which then completes as Failed.
     virtual bool didReceiveData(TransferId id, const std::uint8_t* bytes, std::size_t size) = 0;

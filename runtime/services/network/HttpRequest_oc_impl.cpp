@@ -222,6 +222,15 @@ std::int64_t HttpRequest_oc_impl::getTotalLength() const {
     return m_dataTask ? m_contentLength.load() : 0;
 }
 
+bool HttpRequest_oc_impl::willStart(oskit::net::TransferId id, std::string& error) {
+    std::lock_guard lock(m_mutex);
+    if (id != m_dataTask || !m_task || m_task->openTempFile()) {
+        return true;
+    }
+    error = "the temporary file could not be made";
+    return false;
+}
+
 void HttpRequest_oc_impl::didReceiveResponse(oskit::net::TransferId id,
                                              const oskit::net::ResponseHead& head) {
     std::lock_guard lock(m_mutex);

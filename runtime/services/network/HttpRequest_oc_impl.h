@@ -37,6 +37,7 @@ public:
     // The request as sent (for the tests of its construction).
     const oskit::net::HttpRequest& request() const { return m_request; }
 
+    bool willStart(oskit::net::TransferId id, std::string& error) override;
     void didReceiveResponse(oskit::net::TransferId id, const oskit::net::ResponseHead& head) override;
     bool didReceiveData(oskit::net::TransferId id, const std::uint8_t* bytes, size_t size) override;
     void didComplete(oskit::net::TransferId id, oskit::net::TransferError error,

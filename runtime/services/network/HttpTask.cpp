@@ -1,5 +1,7 @@
 #include "runtime/services/network/HttpTask.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 #include "runtime/core/Log.h"
@@ -12,6 +14,26 @@ namespace {
 
 bool isRedirect(long status) {
     return status >= 301 && status <= 303;
+}
+
+// Unbuffered: the transfer hands over whole receive buffers, which go to the file in one write
+// each, and a stdio buffer would only add a copy and an allocation per download.
+FileHandle openTempFileForWriting(const std::string& path) {
+    FileHandle file = openFile(path, "wb");
+    if (file) {
+        std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    }
+    return file;
+}
+
+// rename replaces a file in one step; only what it cannot replace (an empty directory) is removed
+// first. Unlinking up front would cost a second name look-up per download in a large directory.
+bool replaceWithTempFile(const std::string& tempPath, const std::string& filePath) {
+    if (renameFile(tempPath, filePath)) {
+        return true;
+    }
+    removeFile(filePath);
+    return renameFile(tempPath, filePath);
 }
 
 }  // namespace
@@ -40,17 +62,26 @@ HttpTask::~HttpTask() {
     ids().remove(id);
 }
 
-bool HttpTask::openTempFile(std::unique_ptr<TransferHandle> handle) {
+void HttpTask::prepareStart(std::unique_ptr<TransferHandle> handle) {
     transfer = std::move(handle);
     status = 0;
     written = 0;
     file.reset();
-    if (!request.isFileType()) {
+    if (request.isFileType()) {
+        tempPath = filePath + "#temp";
+    }
+}
+
+bool HttpTask::openTempFile() {
+    if (!request.isFileType() || file) {
         return true;
     }
-    tempPath = filePath + "#temp";
-    if (!filePath.empty() && makeParentDirectories(tempPath)) {
-        file = openFile(tempPath, "wb");
+    if (!filePath.empty()) {
+        // Downloads mostly go into folders that exist: the folders are made only when missing.
+        file = openTempFileForWriting(tempPath);
+        if (!file && errno == ENOENT && makeParentDirectories(tempPath)) {
+            file = openTempFileForWriting(tempPath);
+        }
     }
     if (!file) {
         logMessage(LogError, "Could not create file: %s", tempPath.c_str());
@@ -72,7 +103,7 @@ void HttpTask::onStatus(long code) {
     if (!file) {
         data.clear();
     } else if (written > 0) {
-        file = openFile(tempPath, "wb");
+        file = openTempFileForWriting(tempPath);
         written = 0;
     }
 }
@@ -139,8 +170,7 @@ void HttpTask::onComplete(TaskResult outcome) {
             if (request.savePath.empty() && callback) {
                 moved = callback->finishDownload(tempPath, filePath, status);
             } else {
-                removeFile(filePath);
-                moved = renameFile(tempPath, filePath);
+                moved = replaceWithTempFile(tempPath, filePath);
             }
             if (!moved) {
                 logMessage(LogError, "Could not move %s to %s", tempPath.c_str(), filePath.c_str());

@@ -48,9 +48,12 @@ public:
     // The process's task ids (main thread).
     static IdTable& ids();
 
-    // Main thread, before each start: takes the transfer and opens the temporary file of a file
-    // type. False (logged) when that file cannot be made.
-    bool openTempFile(std::unique_ptr<TransferHandle> handle);
+    // Main thread, before each start: takes the transfer and forgets the previous attempt.
+    void prepareStart(std::unique_ptr<TransferHandle> handle);
+    // Network thread, as the transfer is about to be sent: opens (emptied) the temporary file of a
+    // file type unless a paused attempt left it open. False (logged) when it cannot be made.
+    // Creating files here keeps that work off the main thread.
+    bool openTempFile();
     void onStatus(long code);
     // False when the bytes could not be stored.
     bool onData(const std::uint8_t* bytes, size_t size);

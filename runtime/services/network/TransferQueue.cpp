@@ -29,13 +29,7 @@ bool TransferQueue::startTask(HttpTask& task) {
     }
     auto transfer = std::make_shared<HttpRequest_oc_impl>(*m_session);
     m_started.insert(&task);
-    if (!task.openTempFile(std::make_unique<TransferHandle>(transfer))) {
-        task.result = TaskResult::Failed;
-        if (task.callback) {
-            task.callback->onComplete(TaskResult::Failed, &task);
-        }
-        return true;
-    }
+    task.prepareStart(std::make_unique<TransferHandle>(transfer));
     transfer->download(&task);
     return true;
 }

@@ -23,8 +23,8 @@ public:
     void start();
     // Takes ownership of a task until removeTask or cancelAll.
     void adopt(std::shared_ptr<HttpTask> task);
-    // Opens the temporary file and starts the transfer; false when the queue is stopped. A file
-    // that cannot be made completes the task as Failed.
+    // Starts the transfer; false when the queue is stopped. A temporary file that cannot be made
+    // completes the task as Failed.
     bool startTask(HttpTask& task);
     void removeTask(HttpTask& task);
     std::shared_ptr<HttpTask> find(HttpTask* task) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -86,6 +87,65 @@ TEST_F(HttpSessionTest, DeliversOneHeadTheBodyAndOneCompletion) {
     EXPECT_EQ(delegate->field("X-Multi"), "a, b");
     // The body arrives decoded whatever encoding the server chose.
     EXPECT_EQ(delegate->body, std::string(5000, 'z'));
+}
+
+// Transfers run on handles that earlier ones used: nothing of an earlier request (method, body,
+// fields) may go along with a later one.
+TEST_F(HttpSessionTest, EachRequestSendsOnlyItsOwnMethodBodyAndFields) {
+    struct Case {
+        HttpRequest request;
+        std::string method;
+        std::string body;
+        bool probe;
+    };
+    const std::string url = server.url("/echo");
+    const Case cases[] = {
+        {{.url = url, .method = "PUT", .headers = {{"X-Probe", "yes"}}, .body = "abc"}, "PUT", "abc", true},
+        {{.url = url}, "GET", "", false},
+        {{.url = url, .method = "POST", .body = "xy"}, "POST", "xy", false},
+        {{.url = url, .method = "DELETE"}, "DELETE", "", false},
+        {{.url = url, .method = "HEAD"}, "", "", false},
+        {{.url = url}, "GET", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.method + " " + c.body);
+        auto delegate = run(c.request);
+        ASSERT_EQ(delegate->error, TransferError::None);
+        EXPECT_EQ(delegate->head.status, 200);
+        if (c.method.empty()) {
+            EXPECT_TRUE(delegate->body.empty()) << delegate->body;
+            continue;
+        }
+        EXPECT_NE(delegate->body.find("\"method\":\"" + c.method + "\""), std::string::npos) << delegate->body;
+        EXPECT_NE(delegate->body.find("\"body\":\"" + c.body + "\""), std::string::npos) << delegate->body;
+        EXPECT_EQ(delegate->body.find("X-Probe") != std::string::npos, c.probe) << delegate->body;
+    }
+}
+
+TEST_F(HttpSessionTest, ATransferItsDelegateRefusesFailsUnsent) {
+    std::atomic<int> requests{0};
+    server.server().Get("/counted", [&requests](const httplib::Request&, httplib::Response& response) {
+        ++requests;
+        response.set_content("counted", "text/plain");
+    });
+    class RefusingDelegate : public WaitingDelegate {
+    public:
+        bool willStart(TransferId, std::string& error) override {
+            error = "nowhere to put the body";
+            return false;
+        }
+    };
+    auto refused = std::make_shared<RefusingDelegate>();
+    session.start({.url = server.url("/counted")}, refused);
+    ASSERT_TRUE(refused->wait());
+    EXPECT_EQ(refused->error, TransferError::Failed);
+    EXPECT_EQ(refused->heads, 0);
+
+    // The next transfer of the session is sent as usual; the refused one never was.
+    auto next = run({.url = server.url("/counted")});
+    EXPECT_EQ(next->error, TransferError::None);
+    EXPECT_EQ(next->body, "counted");
+    EXPECT_EQ(requests.load(), 1);
 }
 
 TEST_F(HttpSessionTest, RedirectsAreDeliveredNotFollowed) {

@@ -1,11 +1,15 @@
 // Downloads 500 small files and one 50 MB file from a loopback server, through Network and through
 // plain libcurl (one multi handle with every transfer at once), in alternating rounds against the
 // same server, and prints the best rate of each side with their ratio.
+// Usage: bench_network [both|network|curl] [rounds]; one side alone is for profiling it.
 #include <curl/curl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,7 +26,7 @@ namespace {
 constexpr int kSmallFiles = 500;
 constexpr size_t kSmallSize = 4096;
 constexpr size_t kLargeSize = 50u << 20;
-constexpr int kRounds = 8;
+constexpr int kDefaultRounds = 8;
 
 using Clock = std::chrono::steady_clock;
 
@@ -39,10 +43,9 @@ struct CountingListener : tavix::UrlRequestListener {
     int& done;
 };
 
-double throughNetwork(tavix::AsyncTaskSystem& tasks, tavix::Network& network, const std::string& url,
-                      const std::string& directory, int count) {
+void throughNetwork(tavix::AsyncTaskSystem& tasks, tavix::Network& network, const std::string& url,
+                    const std::string& directory, int count) {
     int done = 0;
-    auto start = Clock::now();
     for (int i = 0; i < count; ++i) {
         tavix::RequestInfo info;
         info.url = url;
@@ -54,7 +57,6 @@ double throughNetwork(tavix::AsyncTaskSystem& tasks, tavix::Network& network, co
         tasks.runMainCallbacks();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 size_t writeToFile(char* bytes, size_t size, size_t count, void* file) {
@@ -70,8 +72,7 @@ public:
     PlainCurl(const PlainCurl&) = delete;
     PlainCurl& operator=(const PlainCurl&) = delete;
 
-    double download(const std::string& url, const std::string& directory, int count) {
-        auto start = Clock::now();
+    void download(const std::string& url, const std::string& directory, int count) {
         std::vector<std::pair<CURL*, std::FILE*>> transfers;
         for (int i = 0; i < count; ++i) {
             CURL* easy = curl_easy_init();
@@ -97,24 +98,54 @@ public:
             curl_easy_cleanup(easy);
             std::fclose(file);
         }
-        return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
 private:
     CURLM* m_multi;
 };
 
+// Seconds of CPU the whole process (both sides' threads and the server) has used so far.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The best wall time of a side's rounds, and the least CPU time: other work on the machine slows
+// the clock, not the CPU a round needs.
+struct Best {
+    double wall = 1e9;
+    double cpu = 1e9;
+
+    template <typename Run>
+    void add(bool counted, Run run) {
+        double cpuStart = processCpuSeconds();
+        auto start = Clock::now();
+        run();
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        double cpuSeconds = processCpuSeconds() - cpuStart;
+        if (counted) {
+            wall = std::min(wall, seconds);
+            cpu = std::min(cpu, cpuSeconds);
+        }
+    }
+};
+
 // Empties the download folder, so that both sides create new files: rewriting old ones would
 // make the file system flush them and measure the disk instead.
-const std::string& fresh(const std::string& directory) {
+void fresh(const std::string& directory) {
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
-    return directory;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const char* only = argc > 1 ? argv[1] : "";
+    const bool runNetwork = std::strcmp(only, "curl") != 0;
+    const bool runCurl = std::strcmp(only, "network") != 0;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultRounds;
     tavix::bench::StaticBytesServer server(kLargeSize);
     if (!server.start()) {
         std::fprintf(stderr, "no loopback port\n");
@@ -130,32 +161,52 @@ int main() {
 
     const std::string small = server.url(kSmallSize);
     const std::string large = server.url(kLargeSize);
-    // The first round opens the connections of both sides; it is not counted.
-    double networkSmall = 1e9;
-    double curlSmall = 1e9;
-    double networkLarge = 1e9;
-    double curlLarge = 1e9;
-    for (int round = 0; round <= kRounds; ++round) {
-        double ns = throughNetwork(tasks, network, small, fresh(directory), kSmallFiles);
-        double cs = curl.download(small, fresh(directory), kSmallFiles);
-        double nl = throughNetwork(tasks, network, large, fresh(directory), 1);
-        double cl = curl.download(large, fresh(directory), 1);
-        if (round > 0) {
-            networkSmall = std::min(networkSmall, ns);
-            curlSmall = std::min(curlSmall, cs);
-            networkLarge = std::min(networkLarge, nl);
-            curlLarge = std::min(curlLarge, cl);
+    // [0] Network, [1] libcurl; small files, then the large file.
+    Best smallFiles[2];
+    Best largeFile[2];
+    auto run = [&](int side, bool manyFiles, bool counted) {
+        if (!(side == 0 ? runNetwork : runCurl)) {
+            return;
+        }
+        fresh(directory);
+        const std::string& url = manyFiles ? small : large;
+        const int count = manyFiles ? kSmallFiles : 1;
+        (manyFiles ? smallFiles : largeFile)[side].add(counted, [&] {
+            if (side == 0) {
+                throughNetwork(tasks, network, url, directory, count);
+            } else {
+                curl.download(url, directory, count);
+            }
+        });
+    };
+    // The first round opens the connections of both sides; it is not counted. The sides take turns
+    // at going first, so that neither always follows the other's work.
+    for (int round = 0; round <= rounds; ++round) {
+        const bool counted = round > 0;
+        const int first = round % 2;
+        for (bool manyFiles : {true, false}) {
+            run(first, manyFiles, counted);
+            run(1 - first, manyFiles, counted);
         }
     }
 
     const double megabytes = static_cast<double>(kLargeSize) / (1 << 20);
-    std::printf("best of %d rounds, %d x %zu B files and 1 x %.0f MB file\n", kRounds, kSmallFiles,
+    std::printf("best of %d rounds, %d x %zu B files and 1 x %.0f MB file\n", rounds, kSmallFiles,
                 kSmallSize, megabytes);
-    std::printf("%-10s %12s %12s\n", "", "files/s", "MB/s");
-    std::printf("%-10s %12.0f %12.1f\n", "Network", kSmallFiles / networkSmall, megabytes / networkLarge);
-    std::printf("%-10s %12.0f %12.1f\n", "libcurl", kSmallFiles / curlSmall, megabytes / curlLarge);
-    std::printf("ratio      %12.2f %12.2f   (goal: at least 0.9)\n", curlSmall / networkSmall,
-                curlLarge / networkLarge);
+    std::printf("%-10s %12s %12s %14s %14s\n", "", "files/s", "MB/s", "CPU ms small", "CPU ms large");
+    const char* names[] = {"Network", "libcurl"};
+    const bool ran[] = {runNetwork, runCurl};
+    for (int side = 0; side < 2; ++side) {
+        if (!ran[side]) {
+            continue;
+        }
+        std::printf("%-10s %12.0f %12.1f %14.1f %14.1f\n", names[side], kSmallFiles / smallFiles[side].wall,
+                    megabytes / largeFile[side].wall, smallFiles[side].cpu * 1e3, largeFile[side].cpu * 1e3);
+    }
+    if (runNetwork && runCurl) {
+        std::printf("ratio      %12.2f %12.2f   (goal: at least 0.9)\n", smallFiles[1].wall / smallFiles[0].wall,
+                    largeFile[1].wall / largeFile[0].wall);
+    }
 
     std::filesystem::remove_all(directory);
     return 0;

@@ -1,0 +1,42 @@
+#include "oskit/net/EasyHandlePool.h"
+
+#include <curl/curl.h>
+
+namespace oskit::net {
+
+void EasyHandlePool::clear() {
+    for (const Idle& idle : m_idle) {
+        curl_easy_cleanup(idle.easy);
+    }
+    m_idle.clear();
+}
+
+CURL* EasyHandlePool::take() {
+    if (m_idle.empty()) {
+        return curl_easy_init();
+    }
+    CURL* easy = m_idle.back().easy;
+    m_idle.pop_back();
+    return easy;
+}
+
+void EasyHandlePool::give(CURL* easy, Clock::time_point now) {
+    if (!easy) {
+        return;
+    }
+    if (m_idle.size() >= m_capacity) {
+        curl_easy_cleanup(easy);
+        return;
+    }
+    curl_easy_reset(easy);
+    m_idle.push_back({easy, now});
+}
+
+void EasyHandlePool::trim(Clock::time_point now) {
+    while (!m_idle.empty() && now - m_idle.front().since > m_keep) {
+        curl_easy_cleanup(m_idle.front().easy);
+        m_idle.pop_front();
+    }
+}
+
+}  // namespace oskit::net
