@@ -20,6 +20,7 @@ Network::Network(NativeContext* context, std::unique_ptr<RequestCache> cache)
     int timeout = getIntOption("defaultTimeout", 0);
     m_defaultTimeout = timeout > 0 ? static_cast<std::uint32_t>(timeout) : 0;
     logMessage(LogDebug, "Network defaultTimeout: %u", m_defaultTimeout);
+    m_caFile = getOptionString("caFile", "");
 }
 
 Network::~Network() = default;
@@ -27,7 +28,7 @@ Network::~Network() = default;
 void Network::init() {
     std::string preload = getOptionString("preloadPath", "");
     m_cache->setPreloadPath(preload.empty() ? nullptr : preload.c_str());
-    m_queue.start();
+    m_queue.start(m_caFile);
 }
 
 std::shared_ptr<HttpTask> Network::makeTask(RequestInfo info, std::unique_ptr<UrlRequestListener> listener,

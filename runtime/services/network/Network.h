@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "runtime/services/network/IUrlTaskCallback.h"
 #include "runtime/services/network/RequestCache.h"
@@ -29,7 +30,8 @@ public:
     Network(const Network&) = delete;
     Network& operator=(const Network&) = delete;
 
-    // Sets the preload path from the options and starts the queue.
+    // Sets the preload path from the options and starts the queue; TLS peers are checked against
+    // the option "caFile" (a PEM file) when it is set, else against the system's CA store.
     void init();
     // The task id, or -1 when the request was answered from local data or cannot start.
     std::int32_t request(RequestInfo info, std::unique_ptr<UrlRequestListener> listener);
@@ -66,6 +68,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_doneCondition;
     std::uint32_t m_defaultTimeout = 0;
+    std::string m_caFile;
     TransferQueue m_queue;
 };
 

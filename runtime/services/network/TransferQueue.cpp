@@ -11,10 +11,11 @@ TransferQueue::~TransferQueue() {
     m_session.reset();
 }
 
-void TransferQueue::start() {
+void TransferQueue::start(const std::string& caFile) {
     m_running = true;
     if (!m_session) {
-        m_session = std::make_unique<oskit::net::HttpSession>("TavixNetwork");
+        m_session = std::make_unique<oskit::net::HttpSession>("TavixNetwork", oskit::net::CookieStore::shared(),
+                                                              caFile);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "oskit/net/HttpSession.h"
 
@@ -19,8 +20,9 @@ public:
     TransferQueue& operator=(const TransferQueue&) = delete;
 
     bool running() const { return m_running; }
-    // running := true with a new session.
-    void start();
+    // running := true with a new session, which trusts the PEM certificates in `caFile` instead of
+    // the system's CA store when it is not empty.
+    void start(const std::string& caFile = {});
     // Takes ownership of a task until removeTask or cancelAll.
     void adopt(std::shared_ptr<HttpTask> task);
     // Starts the transfer; false when the queue is stopped. A temporary file that cannot be made
