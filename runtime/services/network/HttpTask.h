@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,8 @@ public:
     std::int64_t written = 0;
     std::int64_t totalLength = 0;
     bool waiting = false;
-    // False for Network::requestSync: only the completion is reported.
+    // False for Network::requestSync: the transfer reports only its completion, and the response
+    // head waits in heldHead for the listener.
     bool async = true;
     TaskResult result = TaskResult::Done;
     std::int32_t id = 0;
@@ -76,6 +78,13 @@ public:
     HttpResponseHeader headers;
     std::unique_ptr<IUrlTaskCallback> callback;
     std::unique_ptr<UrlRequestListener> listener;
+    // A synchronous request's response head (headers JSON and status), given to the listener just
+    // before its final event.
+    struct Head {
+        std::string json;
+        std::int32_t status = 0;
+    };
+    std::optional<Head> heldHead;
     std::string tempPath;
     FileHandle file;
 

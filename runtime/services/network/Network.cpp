@@ -111,6 +111,9 @@ std::int32_t Network::requestSync(RequestInfo info, std::unique_ptr<UrlRequestLi
     CacheLookup found;
     if (answerFromCache(*task, found)) {
         bool redirected = found.code == LookupStoredRedirect;
+        if (!redirected) {
+            task->heldHead = HttpTask::Head{m_cache->getCachedHeaderJson(task->request.url), 200};
+        }
         finishTask(redirected ? TaskResult::Redirected : TaskResult::Done, task);
         if (!redirected) {
             return -1;
@@ -205,6 +208,11 @@ void Network::finishTask(TaskResult result, const std::shared_ptr<HttpTask>& tas
     }
     std::unique_ptr<UrlRequestListener> listener = std::move(task->listener);
     const RequestInfo& info = task->request;
+    // A synchronous caller hears the head (its status, say a 404, and headers) as an asynchronous
+    // one does, only later: right before the final event.
+    if (task->heldHead && listener) {
+        listener->onHeader(task->heldHead->json, task->heldHead->status);
+    }
     switch (result) {
         case TaskResult::TimedOut:
             boardLog("Network Timeout: %s", info.url.c_str());

@@ -8,6 +8,10 @@ namespace tavix {
 
 void NetworkTaskCallback::onHeader(std::string headersJson, std::int32_t status) {
     if (!m_async) {
+        // The caller waits for the completion, which orders this write before its read.
+        if (auto task = m_task.lock()) {
+            task->heldHead = HttpTask::Head{std::move(headersJson), status};
+        }
         return;
     }
     AsyncTaskSystem::postToMain([weak = m_task, json = std::move(headersJson), status] {

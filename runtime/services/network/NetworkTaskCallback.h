@@ -10,8 +10,8 @@ namespace tavix {
 class Network;
 
 // Network's side of a task's reports. Asynchronous requests get their events posted to the main
-// thread, where they reach the listener only while the task still exists; a synchronous request
-// hears only its completion, which wakes the waiting caller.
+// thread, where they reach the listener only while the task still exists; for a synchronous request
+// the head is kept on the task and the completion wakes the waiting caller.
 class NetworkTaskCallback : public IUrlTaskCallback {
 public:
     NetworkTaskCallback(Network& network, bool async) : m_network(network), m_async(async) {}

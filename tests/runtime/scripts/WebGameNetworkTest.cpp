@@ -145,6 +145,9 @@ TEST_F(WebGameNetworkTest, XmlHttpRequestGetsTextJsonAndBytesFromTheServer) {
         {"synchronous json", "echo", false, "json", "xhr.response.method", "GET"},
         {"synchronous arraybuffer", "bytes?size=2", false, "arraybuffer",
          "Array.from(new Uint8Array(xhr.response)).join(',')", "97,104"},
+        {"synchronous missing page", "status/404", false, "",
+         "xhr.statusText + ' [' + xhr.responseText + '] ' + xhr.getResponseHeader('content-type')",
+         "Not Found [not found body] text/plain"},
     };
     for (const XhrCase& row : cases) {
         SCOPED_TRACE(row.name);

@@ -95,7 +95,9 @@ TEST_F(CacheSeamTest, LocalCopyAnswersInALaterTurnWithStoredHeaders) {
     }
     auto sync = std::make_shared<ListenerRecord>();
     network->requestSync(get("http://h/a.png"), std::make_unique<RecordingListener>(sync));
-    EXPECT_EQ(sync->events, (std::vector<std::string>{"success"}));
+    EXPECT_EQ(sync->events, (std::vector<std::string>{"header", "success"}));
+    EXPECT_EQ(sync->status, 200);
+    EXPECT_EQ(sync->headerJson, R"({"Content-Type":"text/plain"})");
     EXPECT_EQ(sync->deletions, 1);
 }
 

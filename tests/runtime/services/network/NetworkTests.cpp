@@ -311,17 +311,34 @@ TEST_F(NetworkTest, AbortWhilePausedReportsTheAbort) {
     network->resume();
 }
 
-TEST_F(NetworkTest, SyncRequestsFinishBeforeTheyReturn) {
-    for (const char* path : {"/echo", "/redirect/chain?n=3", "/status/404"}) {
-        SCOPED_TRACE(path);
+TEST_F(NetworkTest, SyncRequestsFinishBeforeTheyReturnWithTheRealHead) {
+    struct Case {
+        const char* path;
+        std::int32_t type;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/bytes?size=3", GetToMemory, 200, "aho"},
+        {"/redirect/chain?n=3", GetToMemory, 200, "end"},
+        {"/status/404", GetToMemory, 404, "not found body"},
+        {"/status/404", GetToFile, 404, "not found body"},
+        {"/status/500", GetToMemory, 500, "server error body"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " type " + std::to_string(c.type));
+        RequestInfo request = info(server.url(c.path), c.type);
+        request.savePath = c.type == GetToFile ? std::string(scratch / "sync.bin") : std::string();
         auto record = std::make_shared<ListenerRecord>();
-        EXPECT_EQ(network->requestSync(info(server.url(path), GetToMemory),
-                                       std::make_unique<RecordingListener>(record)),
-                  -1);
+        EXPECT_EQ(network->requestSync(std::move(request), std::make_unique<RecordingListener>(record)), -1);
         expectSettled(*record);
-        EXPECT_EQ(record->finalEvent(), "success");
-        // Only the final event of a synchronous request is delivered.
-        EXPECT_EQ(record->headerCount, 0);
+        // The head comes as on the asynchronous road: once, with the final response's status.
+        EXPECT_EQ(record->events, (std::vector<std::string>{"header", "success"}));
+        EXPECT_EQ(record->status, c.status);
+        auto headers = parseJson(record->headerJson);
+        ASSERT_TRUE(headers.IsObject()) << record->headerJson;
+        EXPECT_TRUE(headers.HasMember("Content-Length")) << record->headerJson;
+        EXPECT_EQ(c.type == GetToFile ? readFileText(record->path) : record->body, c.body);
     }
     // Nothing was left behind for the main thread.
     tasks.runMainCallbacks();

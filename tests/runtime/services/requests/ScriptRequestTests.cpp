@@ -238,6 +238,14 @@ TEST_F(ScriptRequestTest, LoadResourceSyncCallsBackBeforeItReturns) {
         "log.push('returned');");
     EXPECT_EQ(log(), "done | returned");
     EXPECT_EQ(eval("String(returned)"), "undefined");
+
+    // The head of the response, with its real status, comes first, as on the asynchronous road.
+    eval(
+        "log = [];"
+        "tavix_native.loadResourceSync(base + 'status/404', 'GET', '', null, false, recorder('missing'), 0);"
+        "log.push('returned');");
+    EXPECT_EQ(eval("log.length + ' ' + log[0] + ' ' + log[2]"), "3 missing:header:404:object returned");
+    EXPECT_EQ(eval("log[1].indexOf('missing:success:text[/')"), "0") << log();
 }
 
 TEST_F(ScriptRequestTest, WithoutCallbackOrWithOtherArgumentCountsNothingStarts) {
