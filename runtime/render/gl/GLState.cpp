@@ -49,7 +49,7 @@ void GLState::makeCurrent(GLState* state, bool reapply) {
     s_current = state;
 }
 
-void GLState::applyDifferences(const GLState& next, const GLState& previous) {
+void GLState::applyDifferences(GLState& next, const GLState& previous) {
     const GLFunctions& f = gl();
     f.bindBuffer(GL_ARRAY_BUFFER, next.arrayBuffer);
     f.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, next.elementArrayBuffer);
@@ -146,15 +146,28 @@ void GLState::applyDifferences(const GLState& next, const GLState& previous) {
         f.pixelStorei(GL_UNPACK_ALIGNMENT, next.unpackAlignment);
     }
 
+    // Each pointer goes in with the buffer it was set with, not the one bound now (with none, GL
+    // would take the offset as an address); the array binding is put back afterwards. An attribute
+    // whose buffer is gone stays disabled in GL until it gets a pointer with a buffer again.
+    GLuint boundArray = next.arrayBuffer;
     for (std::size_t i = 0; i < next.vertexAttribs.size(); ++i) {
-        const VertexAttribState& a = next.vertexAttribs[i];
+        VertexAttribState& a = next.vertexAttribs[i];
         GLuint index = static_cast<GLuint>(i);
-        if (a.enabled) {
+        const bool wasEnabled = i < previous.vertexAttribs.size() && previous.vertexAttribs[i].enabled;
+        a.heldDisabled = a.enabled && a.buffer == 0;
+        if (a.enabled && !a.heldDisabled) {
             f.enableVertexAttribArray(index);
+            if (a.buffer != boundArray) {
+                f.bindBuffer(GL_ARRAY_BUFFER, a.buffer);
+                boundArray = a.buffer;
+            }
             f.vertexAttribPointer(index, a.size, a.type, a.normalized, a.stride, a.pointer);
-        } else if (i < previous.vertexAttribs.size() && previous.vertexAttribs[i].enabled) {
+        } else if (wasEnabled) {
             f.disableVertexAttribArray(index);
         }
+    }
+    if (boundArray != next.arrayBuffer) {
+        f.bindBuffer(GL_ARRAY_BUFFER, next.arrayBuffer);
     }
 }
 

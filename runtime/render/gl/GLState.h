@@ -37,6 +37,12 @@ struct VertexAttribState {
     bool normalized = false;
     GLsizei stride = 0;
     const void* pointer = nullptr;
+    // The array buffer bound when the pointer was set, which `pointer` is an offset into; 0 when the
+    // pointer was set without one or the buffer was deleted while this state was current.
+    GLuint buffer = 0;
+    // Enabled here, but left disabled in GL by a switch because no buffer stands behind the pointer
+    // (GL would read the offset as an address). The next pointer set with a buffer enables it again.
+    bool heldDisabled = false;
 };
 
 // One attribute or uniform as GL describes it.
@@ -154,8 +160,10 @@ public:
     // Indices outside the attribute table reach GL (which reports the error) but are not recorded.
     static void enableVertexAttribArray(GLuint index);
     static void disableVertexAttribArray(GLuint index);
+    // Records the pointer with the array buffer bound at the call.
     static void vertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
                                     GLsizei stride, const void* pointer);
+    // Like GL, also unbinds the buffer from the current state's attributes.
     static void deleteBuffer(GLuint name);
     static void drawArrays(GLenum mode, GLint first, GLsizei count);
     static void drawElements(GLenum mode, GLsizei count, GLenum type, const void* offset);
@@ -264,7 +272,7 @@ public:
     static void rebindContextFramebuffer(const GLState& contextState);
 
 private:
-    static void applyDifferences(const GLState& next, const GLState& previous);
+    static void applyDifferences(GLState& next, const GLState& previous);
 
     TextureUnitState* activeUnitState();
     VertexAttribState* attrib(GLuint index);

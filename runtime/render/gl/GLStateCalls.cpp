@@ -171,6 +171,7 @@ void GLState::enableVertexAttribArray(GLuint index) {
     gl().enableVertexAttribArray(index);
     if (VertexAttribState* a = s_current ? s_current->attrib(index) : nullptr) {
         a->enabled = true;
+        a->heldDisabled = false;
     }
 }
 
@@ -178,6 +179,7 @@ void GLState::disableVertexAttribArray(GLuint index) {
     gl().disableVertexAttribArray(index);
     if (VertexAttribState* a = s_current ? s_current->attrib(index) : nullptr) {
         a->enabled = false;
+        a->heldDisabled = false;
     }
 }
 
@@ -190,6 +192,11 @@ void GLState::vertexAttribPointer(GLuint index, GLint size, GLenum type, GLboole
         a->normalized = normalized != GL_FALSE;
         a->stride = stride;
         a->pointer = pointer;
+        a->buffer = s_current->arrayBuffer;
+        if (a->heldDisabled && a->buffer != 0) {
+            gl().enableVertexAttribArray(index);
+            a->heldDisabled = false;
+        }
     }
 }
 
@@ -201,6 +208,11 @@ void GLState::deleteBuffer(GLuint name) {
         }
         if (s->elementArrayBuffer == name) {
             s->elementArrayBuffer = 0;
+        }
+        for (VertexAttribState& a : s->vertexAttribs) {
+            if (a.buffer == name) {
+                a.buffer = 0;
+            }
         }
     }
 }

@@ -2,6 +2,9 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 #include "oskit/gl/OffscreenTarget.h"
 #include "runtime/render/gl/DrawingBufferProgram.h"
 #include "runtime/render/gl/GLState.h"
@@ -17,7 +20,8 @@ GLint integer(GLenum name) {
 }
 
 // Compares GL's state with the mirror's record. Texture units are compared where the mirror
-// records a name (a switch never binds 0), attribute pointers where the attribute is enabled.
+// records a name (a switch never binds 0), attribute pointers where the attribute is enabled; an
+// attribute held disabled for want of a buffer is disabled in GL.
 void expectGLMatches(const GLState& s) {
     EXPECT_EQ(GLuint(integer(GL_ARRAY_BUFFER_BINDING)), s.arrayBuffer);
     EXPECT_EQ(GLuint(integer(GL_ELEMENT_ARRAY_BUFFER_BINDING)), s.elementArrayBuffer);
@@ -89,12 +93,14 @@ void expectGLMatches(const GLState& s) {
 
     for (int i = 0; i < s.vertexAttribCount(); ++i) {
         const VertexAttribState& a = s.vertexAttribs[i];
-        GLint enabled = 0, size = 0, type = 0, normalized = 0, stride = 0;
+        GLint enabled = 0, size = 0, type = 0, normalized = 0, stride = 0, buffer = 0;
         glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
-        EXPECT_EQ(enabled != 0, a.enabled) << "attribute " << i;
-        if (!a.enabled) {
+        EXPECT_EQ(enabled != 0, a.enabled && !a.heldDisabled) << "attribute " << i;
+        if (!enabled) {
             continue;
         }
+        glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+        EXPECT_EQ(GLuint(buffer), a.buffer) << "attribute " << i;
         glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
         glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
         glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalized);
@@ -179,6 +185,99 @@ TEST_F(GLStateOnGL, SwitchOnOnePlatformContextLeavesGLAsTheMirrorSays) {
     }
     GLState::deleteBuffer(buffer);
     GLState::deleteRenderbuffer(renderbuffer);
+    GLState::makeCurrent(nullptr, false);
+}
+
+// Two states on one platform context: the first sets its pointers and unbinds the array buffer,
+// the second points the same attributes elsewhere; back on the first, each attribute reads its own
+// buffer again and the quad is drawn in the colour the first one gave it.
+TEST_F(GLStateOnGL, SwitchBackDrawsFromTheBuffersThePointersWereSetWith) {
+    GLState first;
+    first.initVertexAttribs();
+    GLState::makeCurrent(&first, false);
+    oskit::gl::OffscreenTarget target(8, 8);
+    GLuint program = GLState::createProgram();
+    for (auto [type, source] :
+         {std::pair{GLenum(GL_VERTEX_SHADER),
+                    "attribute vec2 a_position; attribute vec4 a_color; varying vec4 v_color;"
+                    "void main() { gl_Position = vec4(a_position, 0.0, 1.0); v_color = a_color; }"},
+          std::pair{
+              GLenum(GL_FRAGMENT_SHADER),
+              "precision mediump float; varying vec4 v_color; void main() { gl_FragColor = v_color; }"}}) {
+        GLuint shader = GLState::createShader(type);
+        GLState::shaderSource(shader, source);
+        GLState::compileShader(shader);
+        GLState::attachShader(program, shader);
+        GLState::deleteShader(shader);
+    }
+    GLState::bindAttribLocation(program, 0, "a_position");
+    GLState::bindAttribLocation(program, 1, "a_color");
+    GLState::linkProgram(program);
+    GLint linked = 0;
+    GLState::getProgramiv(program, GL_LINK_STATUS, &linked);
+    ASSERT_TRUE(linked);
+
+    // Positions behind 16 bytes of padding, so the offset matters; one green per vertex.
+    const GLfloat positions[] = {0, 0, 0, 0, -1, -1, 1, -1, -1, 1, 1, 1};
+    const GLfloat colors[] = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
+    const GLfloat elsewhere[] = {5, 5, 5, 5, 5, 5, 5, 5, 1, 0, 0, 1, 1, 0, 0, 1};
+    GLuint positionBuffer = GLState::genBuffer();
+    GLuint colorBuffer = GLState::genBuffer();
+    GLuint otherBuffer = GLState::genBuffer();
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    GLState::viewport(0, 0, 8, 8);
+    GLState::useProgram(program);
+    GLState::bindBuffer(GL_ARRAY_BUFFER, positionBuffer);
+    GLState::bufferData(GL_ARRAY_BUFFER, sizeof positions, positions, GL_STATIC_DRAW);
+    GLState::enableVertexAttribArray(0);
+    GLState::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(16));
+    GLState::bindBuffer(GL_ARRAY_BUFFER, colorBuffer);
+    GLState::bufferData(GL_ARRAY_BUFFER, sizeof colors, colors, GL_STATIC_DRAW);
+    GLState::enableVertexAttribArray(1);
+    GLState::vertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    GLState::bindBuffer(GL_ARRAY_BUFFER, 0);
+
+    GLState second;
+    second.initVertexAttribs();
+    GLState::makeCurrent(&second, true);
+    GLState::bindBuffer(GL_ARRAY_BUFFER, otherBuffer);
+    GLState::bufferData(GL_ARRAY_BUFFER, sizeof elsewhere, elsewhere, GL_STATIC_DRAW);
+    GLState::enableVertexAttribArray(0);
+    GLState::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    GLState::enableVertexAttribArray(1);
+    GLState::vertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(32));
+    // An attribute whose buffer is deleted while its state is current.
+    GLuint doomed = GLState::genBuffer();
+    GLState::bindBuffer(GL_ARRAY_BUFFER, doomed);
+    GLState::enableVertexAttribArray(2);
+    GLState::vertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    GLState::deleteBuffer(doomed);
+    expectGLMatches(second);
+
+    GLState::makeCurrent(&first, true);
+    expectGLMatches(first);
+    for (auto [index, buffer] : {std::pair{0, positionBuffer}, std::pair{1, colorBuffer}}) {
+        GLint bound = 0;
+        glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &bound);
+        // Drawing with a pointer that lost its buffer would read this process's memory.
+        ASSERT_EQ(GLuint(bound), buffer) << "attribute " << index;
+    }
+    GLState::clearColor(0, 0, 0, 0);
+    GLState::clear(GL_COLOR_BUFFER_BIT);
+    GLState::drawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    std::array<GLubyte, 4> pixel{};
+    GLState::readPixels(4, 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    EXPECT_TRUE(colorNear(pixel, {0, 255, 0, 255}));
+
+    GLState::makeCurrent(&second, true);
+    EXPECT_TRUE(second.vertexAttribs[2].heldDisabled);
+    expectGLMatches(second);
+
+    GLState::makeCurrent(&first, true);
+    GLState::deleteProgram(program);
+    for (GLuint name : {positionBuffer, colorBuffer, otherBuffer}) {
+        GLState::deleteBuffer(name);
+    }
     GLState::makeCurrent(nullptr, false);
 }
 

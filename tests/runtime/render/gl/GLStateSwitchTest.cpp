@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -201,7 +202,11 @@ TEST_F(GLStateSwitch, BoxesAreIssuedWheneverSetEvenWhenEqual) {
 
 TEST_F(GLStateSwitch, PreviousStateWithoutAttributeTableCountsAsAllDisabled) {
     GLState bare;  // made current before its attribute table exists, as a context under construction is
-    configure(next(), [] { GLState::enableVertexAttribArray(3); });
+    configure(next(), [] {
+        GLState::bindBuffer(GL_ARRAY_BUFFER, 5);
+        GLState::enableVertexAttribArray(3);
+        GLState::vertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    });
     GLState::makeCurrent(&bare, false);
     recorder.take();
     GLState::makeCurrent(&next(), true);
@@ -213,6 +218,95 @@ TEST_F(GLStateSwitch, PreviousStateWithoutAttributeTableCountsAsAllDisabled) {
     GLState::makeCurrent(&bare, true);
     calls = recorder.take();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), glCall("glDisableVertexAttribArray", 3u)), 0);
+}
+
+// A pointer is an offset into the buffer bound when it was set; the switch binds that buffer for
+// it, whatever the state has bound now, and never issues a pointer without one.
+TEST_F(GLStateSwitch, AttributePointersGoInWithTheirOwnBuffers) {
+    const auto at = [](std::uintptr_t offset) { return reinterpret_cast<const void*>(offset); };
+    const auto pointerCall = [&](GLuint index, std::uintptr_t offset) {
+        return glCall("glVertexAttribPointer", index, 2, GLenum(GL_FLOAT), GLboolean(0), 8, at(offset));
+    };
+    const auto bindArray = [](GLuint name) { return glCall("glBindBuffer", GLenum(GL_ARRAY_BUFFER), name); };
+    struct Row {
+        const char* name;
+        std::function<void()> setNext;
+        std::function<void()> setPrevious;
+        GLuint arrayBuffer;  // what next has bound at the switch
+        Calls attribCalls;
+    };
+    const Row rows[] = {
+        {"buffer unbound after the pointer",
+         [&] {
+             GLState::bindBuffer(GL_ARRAY_BUFFER, 5);
+             GLState::enableVertexAttribArray(0);
+             GLState::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, at(16));
+             GLState::bindBuffer(GL_ARRAY_BUFFER, 0);
+         },
+         [] {},
+         0,
+         {glCall("glEnableVertexAttribArray", 0u), bindArray(5), pointerCall(0, 16), bindArray(0)}},
+        {"two attributes in two buffers, the second still bound",
+         [&] {
+             GLState::bindBuffer(GL_ARRAY_BUFFER, 5);
+             GLState::enableVertexAttribArray(0);
+             GLState::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, at(0));
+             GLState::bindBuffer(GL_ARRAY_BUFFER, 6);
+             GLState::enableVertexAttribArray(1);
+             GLState::vertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 8, at(4));
+         },
+         [] {},
+         6,
+         {glCall("glEnableVertexAttribArray", 0u), bindArray(5), pointerCall(0, 0),
+          glCall("glEnableVertexAttribArray", 1u), bindArray(6), pointerCall(1, 4)}},
+        {"buffer deleted while the state was current",
+         [&] {
+             GLState::bindBuffer(GL_ARRAY_BUFFER, 5);
+             GLState::enableVertexAttribArray(2);
+             GLState::vertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8, at(8));
+             GLState::deleteBuffer(5);
+         },
+         [] { GLState::enableVertexAttribArray(2); },
+         0,
+         {glCall("glDisableVertexAttribArray", 2u)}},
+        {"enabled without any pointer", [] { GLState::enableVertexAttribArray(1); }, [] {}, 0, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fresh();
+        configure(next(), row.setNext);
+        configure(previous(), row.setPrevious);
+        EXPECT_EQ(switchToNext(),
+                  unconditionalCalls(row.arrayBuffer) + Calls{glCall("glUseProgram", 0u)} + row.attribCalls);
+    }
+}
+
+TEST_F(GLStateSwitch, AttributeWithoutBufferWaitsForAPointerWithOne) {
+    configure(next(), [] {
+        GLState::bindBuffer(GL_ARRAY_BUFFER, 5);
+        GLState::enableVertexAttribArray(2);
+        GLState::vertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+        GLState::deleteBuffer(5);
+    });
+    const VertexAttribState& attrib = next().vertexAttribs[2];
+    EXPECT_EQ(attrib.buffer, 0u) << "deleting the buffer unbinds it, as in GL";
+    EXPECT_FALSE(attrib.heldDisabled);
+    switchToNext();
+    EXPECT_TRUE(attrib.enabled);
+    EXPECT_TRUE(attrib.heldDisabled);
+
+    GLState::vertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    EXPECT_EQ(recorder.take().size(), 1u) << "still no buffer: stays disabled in GL";
+    EXPECT_TRUE(attrib.heldDisabled);
+
+    GLState::bindBuffer(GL_ARRAY_BUFFER, 7);
+    recorder.take();
+    GLState::vertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    EXPECT_EQ(recorder.take(), (Calls{glCall("glVertexAttribPointer", 2u, 4, GLenum(GL_FLOAT), GLboolean(0),
+                                             0, static_cast<const void*>(nullptr)),
+                                      glCall("glEnableVertexAttribArray", 2u)}));
+    EXPECT_FALSE(attrib.heldDisabled);
+    EXPECT_EQ(attrib.buffer, 7u);
 }
 
 TEST_F(GLStateSwitch, DestroyingTheCurrentStateLeavesNoneCurrent) {
