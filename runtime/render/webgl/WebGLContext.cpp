@@ -221,7 +221,10 @@ std::string WebGLContext::toTempFilePathSync(GLint x, GLint y, GLsizei width, GL
     }
     std::string diskPath;
     std::string scriptPath;
-    makeTempFilePath(&diskPath, &scriptPath, jpeg ? ".jpg" : ".png");
+    if (!makeTempFilePath(&diskPath, &scriptPath, jpeg ? ".jpg" : ".png")) {
+        reportError("toTempFilePathSync", "GL_INVALID_OPERATION", "no temporary folder");
+        return {};
+    }
     bool bottomUp = false;
     if (!m_glContext->parent()) {
         const float sx = ScreenMetrics::getCanvasScaleX();

@@ -168,7 +168,15 @@ std::string extractPackagedFile(const std::string& text) {
     return staticUnzipFile(text, out) ? out : std::string();
 }
 
-void makeTempFilePath(std::string* diskPath, std::string* scriptPath, const std::string& extension) {
+bool makeTempFilePath(std::string* diskPath, std::string* scriptPath, const std::string& extension) {
+    if (FileRoots::tmpRoot().empty()) {
+        for (std::string* out : {diskPath, scriptPath}) {
+            if (out) {
+                out->clear();
+            }
+        }
+        return false;
+    }
     ++g_tempCounter;
     timeval now{};
     gettimeofday(&now, nullptr);
@@ -181,6 +189,7 @@ void makeTempFilePath(std::string* diskPath, std::string* scriptPath, const std:
     if (scriptPath) {
         *scriptPath = std::string(FileRoots::kScheme) + "tmp/" + base + extension;
     }
+    return true;
 }
 
 }  // namespace tavix

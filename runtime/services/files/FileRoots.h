@@ -31,7 +31,9 @@ bool makeParentDirectory(const std::string& path);
 bool staticUnzipFile(const std::string& name, std::string& outPath);
 std::string toDiskPath(const std::string& text);
 std::string extractPackagedFile(const std::string& text);
-// A fresh temporary name under the tmp root (the file is not created). Main thread only.
-void makeTempFilePath(std::string* diskPath, std::string* scriptPath, const std::string& extension);
+// A fresh temporary name under the tmp root (the file is not created). Without a tmp root (the
+// mini-game roots were never made) there is no such name: false, with both outputs emptied, as a
+// bare name would land in the process's current directory. Main thread only.
+bool makeTempFilePath(std::string* diskPath, std::string* scriptPath, const std::string& extension);
 
 }  // namespace tavix

@@ -7,7 +7,9 @@
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/services/files/FileRoots.h"
+#include "runtime/services/files/FileSystem.h"
 #include "tests/runtime/render/webgl/WebGLTestSupport.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace tavix {
 namespace {
@@ -121,7 +123,32 @@ TEST_F(WebGLRendering, CanvasPictureAsDataUrlIsAPng) {
     EXPECT_EQ(url.rfind("data:image/png;base64,iVBORw0KGgo", 0), 0u) << url.substr(0, 40);
 }
 
+// The mini-game roots in a scratch folder while it lives; afterwards none again, as in run mode 0.
+class ScratchRoots {
+public:
+    ScratchRoots() : m_previousWork(FileSystem::shared().rootPath()) {
+        FileSystem::shared().setWorkDirectory(m_folder.path());
+        FileRoots::createMiniGameRoots();
+    }
+    ~ScratchRoots() {
+        FileRoots::clearRoots();
+        if (m_previousWork.empty()) {
+            FileSystem::shared().reset();
+        } else {
+            FileSystem::shared().setWorkDirectory(m_previousWork);
+        }
+    }
+    ScratchRoots(const ScratchRoots&) = delete;
+    ScratchRoots& operator=(const ScratchRoots&) = delete;
+    std::string tmp() const { return m_folder / "tmp/"; }
+
+private:
+    testsupport::ScratchDirectory m_folder;
+    std::string m_previousWork;
+};
+
 TEST_F(WebGLRendering, RectangleWrittenToATemporaryImageFile) {
+    ScratchRoots roots;
     eval(
         "gl.clearColor(0, 1, 0, 1); gl.clear(0x4000);"
         "var png = gl.toTempFilePathSync(0, 0, 4, 4, 2, 2, false, 0);"
@@ -131,10 +158,22 @@ TEST_F(WebGLRendering, RectangleWrittenToATemporaryImageFile) {
         ScriptEngine* engine = host->context()->scriptEngine();
         const std::string path =
             jsValueToStdString({engine->globalContext(), engine->evaluateScript(name, "test").raw()});
-        EXPECT_TRUE(std::filesystem::exists(toDiskPath(path))) << name << " " << path;
+        const std::string disk = toDiskPath(path);
+        EXPECT_EQ(disk.rfind(roots.tmp(), 0), 0u) << name << " " << disk;
+        EXPECT_TRUE(std::filesystem::exists(disk)) << name << " " << path;
     }
     EXPECT_EQ(eval("refused === '' ? 1 : 0"), 1);
     EXPECT_TRUE(logged("WebGL.toTempFilePathSync: Error(GL_INVALID_VALUE): rectangle out of range"));
+}
+
+// Without the roots (run mode 0) there is no temporary folder; nothing is written to the current one.
+TEST_F(WebGLRendering, NoTemporaryImageFileWithoutATmpRoot) {
+    FileRoots::clearRoots();
+    eval(
+        "gl.clearColor(0, 1, 0, 1); gl.clear(0x4000);"
+        "var none = gl.toTempFilePathSync(0, 0, 4, 4, 4, 4, false, 0);");
+    EXPECT_EQ(text("none"), "");
+    EXPECT_TRUE(logged("WebGL.toTempFilePathSync: Error(GL_INVALID_OPERATION): no temporary folder"));
 }
 
 }  // namespace

@@ -153,13 +153,23 @@ TEST_F(FsPathTest, ParentDirectoryCutsTheLastComponent) {
 
 TEST_F(FsPathTest, TempFileNamesAlwaysDiffer) {
     std::string disk1, script1, disk2, script2;
-    makeTempFilePath(&disk1, &script1, ".png");
-    makeTempFilePath(&disk2, &script2, ".png");
+    EXPECT_TRUE(makeTempFilePath(&disk1, &script1, ".png"));
+    EXPECT_TRUE(makeTempFilePath(&disk2, &script2, ".png"));
     EXPECT_NE(disk1, disk2);
     EXPECT_EQ(disk1.rfind(work.path() + "tmp/tmp_", 0), 0u);
     EXPECT_EQ(script1.rfind("user://tmp/tmp_", 0), 0u);
     EXPECT_EQ(FsPath(script1).diskPath(), disk1);
     EXPECT_FALSE(std::filesystem::exists(disk1));
+}
+
+// Run mode 0 has no tmp root; a bare name would be a file in the current directory.
+TEST_F(FsPathTest, NoTempFileNameWithoutTheRoots) {
+    FileRoots::clearRoots();
+    std::string disk = "earlier";
+    std::string script = "earlier";
+    EXPECT_FALSE(makeTempFilePath(&disk, &script, ".png"));
+    EXPECT_EQ(disk, "");
+    EXPECT_EQ(script, "");
 }
 
 TEST_F(FsPathTest, RecursiveRemovalDoesNotFollowLinks) {
