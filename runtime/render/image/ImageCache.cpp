@@ -108,6 +108,23 @@ void ImageCache::uploadImage(GLenum target, GLint level, GLenum internalFormat, 
     }
 }
 
+void ImageCache::forgetFile(CachedTexture* texture, GLint level, bool partial) {
+    if (!texture || !texture->hasPath || level != texture->level) {
+        return;
+    }
+    if (partial && texture->placeholder) {
+        reloadFromFile(texture);
+        if (GLState* state = GLState::current()) {
+            GLState::bindTexture(GL_TEXTURE_2D, GLState::getBoundTexture(state->activeUnit, GL_TEXTURE_2D));
+        }
+    }
+    texture->path.clear();
+    texture->hasPath = false;
+    // Resident from now on; a restore-list entry it may still have is dropped by the restore pass.
+    texture->unloaded = false;
+    texture->placeholder = false;
+}
+
 void ImageCache::drawElements(GLenum mode, GLsizei count, GLenum type, const void* offset) {
     if (CachedTexture* texture = m_current) {
         if (texture->unloaded || texture->placeholder) {

@@ -32,6 +32,12 @@ public:
     // Fills the current texture from the image (nothing without a current texture).
     void uploadImage(GLenum target, GLint level, GLenum internalFormat, GLenum type, const Image& image,
                      bool premultiply, bool flipY);
+    // The contents of `texture` at `level` change from something other than its file: a typed
+    // array, a copy, a canvas, or any partial update. When that is the level its file filled, the
+    // file no longer describes the texture, which from then on stays resident like every texture
+    // without one. Before a `partial` update a placeholder first gets its file's pixels back, for
+    // the update to change.
+    void forgetFile(CachedTexture* texture, GLint level, bool partial);
     // Marks the current texture as drawn and issues the counted draw.
     void drawElements(GLenum mode, GLsizei count, GLenum type, const void* offset);
     // The device's memory state, every frame.

@@ -113,6 +113,7 @@ void WebGLContext::colorMask(bool r, bool g, bool b, bool a) {
 void WebGLContext::compressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint width,
                                         GLint height, GLint border, ByteView data) {
     if (ready()) {
+        forgetTextureFile(target, level, false);
         glCompressedTexImage2D(target, level, internalFormat, width, height, border,
                                static_cast<GLsizei>(data.byteLength), data.data);
     }
@@ -121,6 +122,7 @@ void WebGLContext::compressedTexImage2D(GLenum target, GLint level, GLenum inter
 void WebGLContext::compressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
                                            GLint width, GLint height, GLenum format, ByteView data) {
     if (ready()) {
+        forgetTextureFile(target, level, true);
         glCompressedTexSubImage2D(target, level, xoffset, yoffset, width, height, format,
                                   static_cast<GLsizei>(data.byteLength), data.data);
     }
@@ -586,6 +588,7 @@ void WebGLContext::copyTexImage2D(GLenum target, GLint level, GLenum internalFor
         return;
     }
     const std::array<GLint, 4> box = screenRect(x, y, width, height);
+    forgetTextureFile(target, level, false);
     glCopyTexImage2D(target, level, internalFormat, box[0], box[1], box[2], box[3], border);
 }
 
@@ -595,6 +598,7 @@ void WebGLContext::copyTexSubImage2D(GLenum target, GLint level, GLint xoffset, 
         return;
     }
     const std::array<GLint, 4> box = screenRect(x, y, width, height);
+    forgetTextureFile(target, level, true);
     GLState::copyTexSubImage2D(target, level, xoffset, yoffset, box[0], box[1], box[2], box[3]);
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/render/image/ImageFormat.h"
 #include "runtime/render/image/TextureUpload.h"
 #include "runtime/render/webgl/WebGLContext.h"
+#include "runtime/render/webgl/WebGLTexture.h"
 
 namespace tavix {
 
@@ -77,6 +78,28 @@ void premultiplyRows(const uint8_t* from, uint8_t* to, size_t width, size_t heig
 
 }  // namespace
 
+void WebGLContext::forgetTextureFile(GLenum target, GLint level, bool partial) {
+    GLState* state = GLState::current();
+    if (!state || state->activeUnit >= state->units.size()) {
+        return;
+    }
+    const TextureUnitState& unit = state->units[state->activeUnit];
+    const GLenum slot = cubeMapTarget(target);
+    CoreObject* bound = slot == GL_TEXTURE_2D         ? unit.object2D.get()
+                        : slot == GL_TEXTURE_CUBE_MAP ? unit.objectCubeMap.get()
+                                                      : nullptr;
+    auto* texture = dynamic_cast<WebGLTexture*>(bound);
+    if (!texture || !texture->hasSource()) {
+        return;
+    }
+    CachedTexture* record = texture->cachedTexture();
+    if (record->cache) {
+        record->cache->forgetFile(record, level, partial);
+        // Getting a placeholder's pixels back may have made the cache's GL context current.
+        makeCurrent();
+    }
+}
+
 void WebGLContext::uploadTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
                                     GLsizei height, GLint border, GLenum format, GLenum type,
                                     const void* pixels) {
@@ -139,11 +162,13 @@ void WebGLContext::texImage2D(GLenum target, GLint level, GLenum internalFormat,
         return;
     }
     if (!pixels.data) {
+        forgetTextureFile(target, level, false);
         uploadTexImage2D(target, level, internalFormat, width, height, border, format, type, nullptr);
         return;
     }
     prepareUpload("texImage2D", width, height, format, type, pixels, m_premultiplyAlpha, m_flipY,
                   [&](const uint8_t* bytes) {
+                      forgetTextureFile(target, level, false);
                       uploadTexImage2D(target, level, internalFormat, width, height, border, format, type,
                                        bytes);
                   });
@@ -160,6 +185,7 @@ void WebGLContext::texSubImage2D(GLenum target, GLint level, GLint xoffset, GLin
     }
     prepareUpload("texSubImage2D", width, height, format, type, pixels, m_premultiplyAlpha, m_flipY,
                   [&](const uint8_t* bytes) {
+                      forgetTextureFile(target, level, true);
                       GLState::texSubImage2D(target, level, xoffset, yoffset, width, height, format, type,
                                              bytes);
                   });
@@ -209,6 +235,7 @@ void WebGLContext::texImage2DImage(GLenum target, GLint level, GLenum internalFo
         // floats), so GL never reads past them; with alignment 1..8 one pixel needs no padding.
         const size_t pixelSize = bytesPerPixel(type, componentsOf(format));
         std::vector<uint8_t> zeros(std::max<size_t>(pixelSize, 16), 0);
+        forgetTextureFile(target, level, false);
         GLState::texImage2D(target, level, static_cast<GLint>(internalFormat), 1, 1, 0, format, type,
                             zeros.data());
         return;
@@ -226,6 +253,7 @@ void WebGLContext::texImage2DImage(GLenum target, GLint level, GLenum internalFo
         cache->uploadImage(target, level, internalFormat, type, *image, m_premultiplyAlpha, m_flipY);
     } else {
         // Without a tracked texture the pixels still reach whatever GL has bound.
+        forgetTextureFile(target, level, false);
         int width = 0;
         int height = 0;
         PixelBlock pixels = decodeImage(*image, format, type, m_premultiplyAlpha, m_flipY, &width, &height);
@@ -254,6 +282,8 @@ void WebGLContext::texSubImage2DImage(GLenum target, GLint level, GLint xoffset,
     if (!pixels) {
         return;
     }
+    // Even from a file: that file is not what fills the rest of the texture.
+    forgetTextureFile(target, level, true);
     const GLint alignment = GLState::current()->unpackAlignment;
     if (alignment != 1) {
         GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -269,6 +299,7 @@ void WebGLContext::texImage2DCanvas(GLenum target, GLint level, GLenum internalF
     if (!ready()) {
         return;
     }
+    forgetTextureFile(target, level, false);
     if (source) {
         const GLuint name = GLState::getBoundTexture(GLState::current()->activeUnit, cubeMapTarget(target));
         source->copyToTexture(name, target, level, internalFormat);
@@ -283,6 +314,7 @@ void WebGLContext::texSubImage2DCanvas(GLenum target, GLint level, GLint xoffset
     if (!ready() || !source) {
         return;
     }
+    forgetTextureFile(target, level, true);
     const GLuint name = GLState::getBoundTexture(GLState::current()->activeUnit, cubeMapTarget(target));
     source->copyToSubTexture(name, target, level, xoffset, yoffset);
     makeCurrent();

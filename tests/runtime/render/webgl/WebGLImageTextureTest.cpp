@@ -230,5 +230,71 @@ TEST_F(WebGLImageTexture, TextureRefilledFromBytesKeepsThemThroughLowMemory) {
     cache()->setLowMemory(false);
 }
 
+// A file texture (uploaded again and not drawn, so low memory would swap it out) whose pixels then
+// come from elsewhere, wholly or in part: low memory and recovery leave those pixels in place, as
+// they do for every texture without a file, and the file never comes back over them.
+TEST_F(WebGLImageTexture, FileTextureRefilledFromAnotherSourceKeepsThosePixels) {
+    eval(
+        "var source = offscreen(3, 2); gl.clearColor(0, 0, 1, 1); gl.clear(0x4000);"
+        "function fileTexture() {"
+        "  drawTextured(image, false);"
+        "  gl.bindTexture(0x0DE1, texture); gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1401, image);"
+        "}"
+        "function fromSource(copy) { gl.bindFramebuffer(0x8D40, source.framebuffer); copy(); }"
+        "function texelsOf(count, texel) {"
+        "  var bytes = new Uint8Array(count * 4);"
+        "  for (var i = 0; i < bytes.length; ++i) { bytes[i] = texel[i % 4]; }"
+        "  return bytes;"
+        "}");
+    const std::string fileTop = "255,255,255,255;128,128,128,128;0,0,0,0";
+    const std::string blue = "0,0,255,255;0,0,255,255;0,0,255,255";
+    const std::string bytes = "10,20,30,40;10,20,30,40;10,20,30,40";
+    const std::string nineThenFile = "9,9,9,9;0,255,0,255;0,0,255,255";
+    const struct {
+        const char* name;
+        const char* change;  // runs with `texture` bound
+        std::string bottom;
+        std::string top;
+        bool underLowMemory;  // the change comes after the texture became a placeholder
+    } rows[] = {
+        {"typed array",
+         "gl.texImage2D(0x0DE1, 0, 0x1908, 3, 2, 0, 0x1908, 0x1401, texelsOf(6, [10, 20, 30, 40]))", bytes,
+         bytes, false},
+        {"copy", "fromSource(function () { gl.copyTexImage2D(0x0DE1, 0, 0x1908, 0, 0, 3, 2, 0); })", blue,
+         blue, false},
+        {"canvas",
+         "gl.bindFramebuffer(0x8D40, null); gl.clearColor(0, 0, 1, 1); gl.clear(0x4000);"
+         "gl.texImage2D_canvas(0x0DE1, 0, 0x1908, 0x1908, 0x1401, gl)",
+         blue, blue, false},
+        {"typed array into part",
+         "gl.texSubImage2D(0x0DE1, 0, 0, 0, 1, 1, 0x1908, 0x1401, texelsOf(1, [9, 9, 9, 9]))", nineThenFile,
+         fileTop, false},
+        {"copy into part", "fromSource(function () { gl.copyTexSubImage2D(0x0DE1, 0, 0, 0, 0, 0, 1, 1); })",
+         "0,0,255,255;0,255,0,255;0,0,255,255", fileTop, false},
+        {"typed array into part of a placeholder",
+         "gl.texSubImage2D(0x0DE1, 0, 0, 0, 1, 1, 0x1908, 0x1401, texelsOf(1, [9, 9, 9, 9]))", nineThenFile,
+         fileTop, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        eval("fileTexture();");
+        ASSERT_TRUE(native<WebGLTexture>("texture")->hasSource());
+        if (row.underLowMemory) {
+            cache()->setLowMemory(true);
+            ASSERT_TRUE(native<WebGLTexture>("texture")->isPlaceholder());
+        }
+        eval(std::string("gl.bindTexture(0x0DE1, texture);") + row.change + ";");
+        EXPECT_FALSE(native<WebGLTexture>("texture")->hasSource());
+        cache()->setLowMemory(true);
+        eval("redraw();");
+        EXPECT_EQ(text("row(0)"), row.bottom) << "under low memory";
+        EXPECT_EQ(text("row(1)"), row.top) << "under low memory";
+        cache()->setLowMemory(false);
+        eval("redraw();");
+        EXPECT_EQ(text("row(0)"), row.bottom) << "memory recovered";
+        EXPECT_EQ(text("row(1)"), row.top) << "memory recovered";
+    }
+}
+
 }  // namespace
 }  // namespace tavix
