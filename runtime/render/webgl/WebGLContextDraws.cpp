@@ -1,0 +1,307 @@
+// The WebGL vertex attributes, uniforms, array and index buffers, and the draws.
+#include <cstdint>
+
+#include "runtime/render/image/ImageCache.h"
+#include "runtime/render/webgl/WebGLBuffer.h"
+#include "runtime/render/webgl/WebGLContext.h"
+
+namespace tavix {
+
+bool WebGLContext::vertexIndexValid(const char* operation, GLuint index) const {
+    if (index < static_cast<GLuint>(GLState::current()->vertexAttribCount())) {
+        return true;
+    }
+    reportError(operation, "GL_INVALID_VALUE", "index out of range");
+    return false;
+}
+
+void WebGLContext::disableVertexAttribArray(GLuint index) {
+    if (ready() && vertexIndexValid("disableVertexAttribArray", index)) {
+        GLState::disableVertexAttribArray(index);
+    }
+}
+
+void WebGLContext::enableVertexAttribArray(GLuint index) {
+    if (ready() && vertexIndexValid("enableVertexAttribArray", index)) {
+        GLState::enableVertexAttribArray(index);
+    }
+}
+
+void WebGLContext::uniform1f(UniformLocation location, float x) {
+    if (ready()) {
+        glUniform1f(location.value, x);
+    }
+}
+
+void WebGLContext::uniform2f(UniformLocation location, float x, float y) {
+    if (ready()) {
+        glUniform2f(location.value, x, y);
+    }
+}
+
+void WebGLContext::uniform3f(UniformLocation location, float x, float y, float z) {
+    if (ready()) {
+        glUniform3f(location.value, x, y, z);
+    }
+}
+
+void WebGLContext::uniform4f(UniformLocation location, float x, float y, float z, float w) {
+    if (ready()) {
+        glUniform4f(location.value, x, y, z, w);
+    }
+}
+
+void WebGLContext::uniform1i(UniformLocation location, GLint x) {
+    if (ready()) {
+        GLState::uniform1i(location.value, x);
+    }
+}
+
+void WebGLContext::uniform2i(UniformLocation location, GLint x, GLint y) {
+    if (ready()) {
+        glUniform2i(location.value, x, y);
+    }
+}
+
+void WebGLContext::uniform3i(UniformLocation location, GLint x, GLint y, GLint z) {
+    if (ready()) {
+        glUniform3i(location.value, x, y, z);
+    }
+}
+
+void WebGLContext::uniform4i(UniformLocation location, GLint x, GLint y, GLint z, GLint w) {
+    if (ready()) {
+        glUniform4i(location.value, x, y, z, w);
+    }
+}
+
+// Array uniforms pass whole groups only: a tail that does not fill a group is not read.
+void WebGLContext::uniform1fv(UniformLocation location, FloatArray v) {
+    if (ready()) {
+        glUniform1fv(location.value, static_cast<GLsizei>(v.count), v.data);
+    }
+}
+
+void WebGLContext::uniform2fv(UniformLocation location, FloatArray v) {
+    if (ready()) {
+        GLState::uniform2fv(location.value, static_cast<GLsizei>(v.count / 2), v.data);
+    }
+}
+
+void WebGLContext::uniform3fv(UniformLocation location, FloatArray v) {
+    if (ready()) {
+        glUniform3fv(location.value, static_cast<GLsizei>(v.count / 3), v.data);
+    }
+}
+
+void WebGLContext::uniform4fv(UniformLocation location, FloatArray v) {
+    if (ready()) {
+        GLState::uniform4fv(location.value, static_cast<GLsizei>(v.count / 4), v.data);
+    }
+}
+
+void WebGLContext::uniform1iv(UniformLocation location, IntArray v) {
+    if (ready()) {
+        glUniform1iv(location.value, static_cast<GLsizei>(v.count), v.data);
+    }
+}
+
+void WebGLContext::uniform2iv(UniformLocation location, IntArray v) {
+    if (ready()) {
+        glUniform2iv(location.value, static_cast<GLsizei>(v.count / 2), v.data);
+    }
+}
+
+void WebGLContext::uniform3iv(UniformLocation location, IntArray v) {
+    if (ready()) {
+        glUniform3iv(location.value, static_cast<GLsizei>(v.count / 3), v.data);
+    }
+}
+
+void WebGLContext::uniform4iv(UniformLocation location, IntArray v) {
+    if (ready()) {
+        glUniform4iv(location.value, static_cast<GLsizei>(v.count / 4), v.data);
+    }
+}
+
+void WebGLContext::uniformMatrix2fv(UniformLocation location, bool transpose, FloatArray v) {
+    if (ready()) {
+        glUniformMatrix2fv(location.value, static_cast<GLsizei>(v.count / 4), transpose, v.data);
+    }
+}
+
+void WebGLContext::uniformMatrix3fv(UniformLocation location, bool transpose, FloatArray v) {
+    if (ready()) {
+        glUniformMatrix3fv(location.value, static_cast<GLsizei>(v.count / 9), transpose, v.data);
+    }
+}
+
+void WebGLContext::uniformMatrix4fv(UniformLocation location, bool transpose, FloatArray v) {
+    if (ready()) {
+        glUniformMatrix4fv(location.value, static_cast<GLsizei>(v.count / 16), transpose, v.data);
+    }
+}
+
+void WebGLContext::vertexAttrib1f(GLuint index, float x) {
+    if (ready()) {
+        glVertexAttrib1f(index, x);
+    }
+}
+
+void WebGLContext::vertexAttrib2f(GLuint index, float x, float y) {
+    if (ready()) {
+        glVertexAttrib2f(index, x, y);
+    }
+}
+
+void WebGLContext::vertexAttrib3f(GLuint index, float x, float y, float z) {
+    if (ready()) {
+        glVertexAttrib3f(index, x, y, z);
+    }
+}
+
+void WebGLContext::vertexAttrib4f(GLuint index, float x, float y, float z, float w) {
+    if (ready()) {
+        glVertexAttrib4f(index, x, y, z, w);
+    }
+}
+
+void WebGLContext::vertexAttrib1fv(GLuint index, FloatArray v) {
+    if (ready() && v.count >= 1) {
+        glVertexAttrib1fv(index, v.data);
+    }
+}
+
+void WebGLContext::vertexAttrib2fv(GLuint index, FloatArray v) {
+    if (ready() && v.count >= 2) {
+        glVertexAttrib2fv(index, v.data);
+    }
+}
+
+void WebGLContext::vertexAttrib3fv(GLuint index, FloatArray v) {
+    if (ready() && v.count >= 3) {
+        glVertexAttrib3fv(index, v.data);
+    }
+}
+
+void WebGLContext::vertexAttrib4fv(GLuint index, FloatArray v) {
+    if (ready() && v.count >= 4) {
+        glVertexAttrib4fv(index, v.data);
+    }
+}
+
+void WebGLContext::vertexAttribPointer(GLuint index, GLint size, GLenum type, bool normalized, GLsizei stride,
+                                       int64_t offset) {
+    if (!ready() || !vertexIndexValid("vertexAttribPointer", index)) {
+        return;
+    }
+    // Without a bound buffer GL would take the offset as an address in this process.
+    if (GLState::current()->arrayBuffer == 0) {
+        reportError("vertexAttribPointer", "GL_INVALID_OPERATION", "no ARRAY_BUFFER bound");
+        return;
+    }
+    GLState::vertexAttribPointer(index, size, type, normalized, stride,
+                                 reinterpret_cast<const void*>(static_cast<intptr_t>(offset)));
+    if (m_attribBuffers.size() <= index) {
+        m_attribBuffers.resize(index + 1);
+    }
+    m_attribBuffers[index] = m_arrayBufferBinding;
+}
+
+bool WebGLContext::attribBuffersLive(const char* operation) const {
+    const std::vector<VertexAttribState>& attribs = GLState::current()->vertexAttribs;
+    for (size_t i = 0; i < m_attribBuffers.size() && i < attribs.size(); ++i) {
+        // Deleting a buffer unbinds it from the attributes, leaving the offset as a pointer.
+        if (attribs[i].enabled && m_attribBuffers[i] && m_attribBuffers[i]->name() == 0) {
+            reportError(operation, "GL_INVALID_OPERATION", "vertex attribute buffer deleted");
+            return false;
+        }
+    }
+    return true;
+}
+
+void WebGLContext::bindBuffer(GLenum target, WebGLBuffer* buffer) {
+    if (!ready()) {
+        return;
+    }
+    const GLuint name = buffer ? buffer->name() : 0;
+    if (target == GL_ARRAY_BUFFER) {
+        m_arrayBufferBinding = ObjectRef<WebGLBuffer>(buffer);
+    } else if (target == GL_ELEMENT_ARRAY_BUFFER) {
+        m_elementArrayBufferBinding = ObjectRef<WebGLBuffer>(buffer);
+    } else {
+        glBindBuffer(target, name);
+        return;
+    }
+    GLState::bindBuffer(target, name);
+}
+
+void WebGLContext::clear(GLbitfield mask) {
+    if (!ready()) {
+        return;
+    }
+    markDrawn();
+    GLState::clear(mask);
+}
+
+void WebGLContext::drawArrays(GLenum mode, GLint first, GLsizei count) {
+    if (!ready() || !attribBuffersLive("drawArrays")) {
+        return;
+    }
+    GLState::drawArrays(mode, first, count);
+    markDrawn();
+}
+
+void WebGLContext::drawElements(GLenum mode, GLsizei count, GLenum type, int64_t offset) {
+    if (!ready()) {
+        return;
+    }
+    // Likewise the offset would be read as an address of indices in this process.
+    if (GLState::current()->elementArrayBuffer == 0) {
+        reportError("drawElements", "GL_INVALID_OPERATION", "no ELEMENT_ARRAY_BUFFER bound");
+        return;
+    }
+    if (!attribBuffersLive("drawElements")) {
+        return;
+    }
+    const void* indices = reinterpret_cast<const void*>(static_cast<intptr_t>(offset));
+    // The cache learns which textures are still drawn, so low memory spares them.
+    if (ImageCache* cache = imageCache()) {
+        cache->drawElements(mode, count, type, indices);
+    } else {
+        GLState::drawElements(mode, count, type, indices);
+    }
+    markDrawn();
+}
+
+void WebGLContext::bufferData(GLenum target, const Variant& sizeOrData, GLenum usage) {
+    if (!ready()) {
+        return;
+    }
+    if (sizeOrData.kind() == VariantNumber) {
+        const double size = sizeOrData.number();
+        if (!(size >= 0 && size <= static_cast<double>(INT32_MAX))) {
+            reportError("bufferData", "GL_INVALID_VALUE", "size out of range");
+            return;
+        }
+        GLState::bufferData(target, static_cast<GLsizeiptr>(size), nullptr, usage);
+    } else if (sizeOrData.isTypedArray()) {
+        GLState::bufferData(target, static_cast<GLsizeiptr>(sizeOrData.byteLength()), sizeOrData.data(),
+                            usage);
+    }
+}
+
+void WebGLContext::bufferDataRaw(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+    if (ready()) {
+        GLState::bufferData(target, size, data, usage);
+    }
+}
+
+void WebGLContext::bufferSubData(GLenum target, int64_t offset, ByteView data) {
+    if (ready()) {
+        glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(data.byteLength),
+                        data.data);
+    }
+}
+
+}  // namespace tavix

@@ -1,0 +1,286 @@
+// The WebGL objects: their bindings, creation and deletion, shaders and programs, and framebuffer
+// attachments with renderbuffer storage.
+#include "runtime/core/Log.h"
+#include "runtime/host/GLContext.h"
+#include "runtime/render/image/ImageCache.h"
+#include "runtime/render/webgl/WebGLBuffer.h"
+#include "runtime/render/webgl/WebGLContext.h"
+#include "runtime/render/webgl/WebGLFramebuffer.h"
+#include "runtime/render/webgl/WebGLProgram.h"
+#include "runtime/render/webgl/WebGLRenderbuffer.h"
+#include "runtime/render/webgl/WebGLShader.h"
+#include "runtime/render/webgl/WebGLTexture.h"
+
+namespace tavix {
+
+void WebGLContext::bindFramebuffer(GLenum target, WebGLFramebuffer* framebuffer) {
+    if (!ready() || target != GL_FRAMEBUFFER) {
+        return;
+    }
+    const GLuint name = framebuffer ? framebuffer->name() : m_defaultFramebuffer;
+    m_framebufferBinding = ObjectRef<WebGLFramebuffer>(framebuffer);
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, name);
+    m_glContext->applyViewport(false);
+}
+
+void WebGLContext::bindRenderbuffer(GLenum target, WebGLRenderbuffer* renderbuffer) {
+    if (!ready() || target != GL_RENDERBUFFER) {
+        return;
+    }
+    m_renderbufferBinding = ObjectRef<WebGLRenderbuffer>(renderbuffer);
+    GLState::bindRenderbuffer(GL_RENDERBUFFER, renderbuffer ? renderbuffer->name() : 0);
+}
+
+void WebGLContext::bindTexture(GLenum target, WebGLTexture* texture) {
+    if (!ready()) {
+        return;
+    }
+    const GLuint name = texture ? texture->name() : 0;
+    if (static_cast<GLint>(name) < 0) {
+        reportError("bindTexture", "GL_INVALID_VALUE", "texture id inValid");
+        return;
+    }
+    GLState::bindTextureObject(target, texture, name);
+    GLState::bindTexture(target, name);
+    if (ImageCache* cache = imageCache()) {
+        cache->setCurrentTexture(texture ? texture->cachedTexture() : nullptr);
+    }
+}
+
+void WebGLContext::useProgram(WebGLProgram* program) {
+    if (!ready()) {
+        return;
+    }
+    m_currentProgram = ObjectRef<WebGLProgram>(program);
+    GLState::useProgram(program ? program->name() : 0);
+}
+
+template <class Object>
+Variant WebGLContext::adoptNew(Object* object) {
+    return Variant::fromObject(object, true);
+}
+
+Variant WebGLContext::createBuffer() {
+    return ready() ? adoptNew(WebGLBuffer::create()) : Variant::null();
+}
+
+Variant WebGLContext::createFramebuffer() {
+    return ready() ? adoptNew(WebGLFramebuffer::create()) : Variant::null();
+}
+
+Variant WebGLContext::createProgram() {
+    return ready() ? adoptNew(WebGLProgram::create()) : Variant::null();
+}
+
+Variant WebGLContext::createRenderbuffer() {
+    return ready() ? adoptNew(WebGLRenderbuffer::create()) : Variant::null();
+}
+
+Variant WebGLContext::createShader(GLenum type) {
+    return ready() ? adoptNew(WebGLShader::create(type)) : Variant::null();
+}
+
+Variant WebGLContext::createWebGLTexture() {
+    return ready() ? adoptNew(WebGLTexture::create()) : Variant::null();
+}
+
+// Deletes of none, or of an object already deleted, are dropped with an error: GL would otherwise
+// see name 0, which for framebuffers and renderbuffers means the defaults.
+namespace {
+
+bool deletable(const char* operation, const WebGLObject* object) {
+    if (object && object->name() != 0) {
+        return true;
+    }
+    WebGLContext::reportError(operation, "GL_INVALID_VALUE",
+                              object ? "object already deleted" : "null object");
+    return false;
+}
+
+}  // namespace
+
+void WebGLContext::deleteBuffer(WebGLBuffer* buffer) {
+    if (!ready() || !deletable("deleteBuffer", buffer)) {
+        return;
+    }
+    GLState::deleteBuffer(buffer->name());
+    buffer->clearName();
+    if (m_arrayBufferBinding.get() == buffer) {
+        m_arrayBufferBinding.reset();
+    } else if (m_elementArrayBufferBinding.get() == buffer) {
+        m_elementArrayBufferBinding.reset();
+    }
+}
+
+void WebGLContext::deleteFramebuffer(WebGLFramebuffer* framebuffer) {
+    if (!ready() || !deletable("deleteFramebuffer", framebuffer)) {
+        return;
+    }
+    GLState::deleteFramebuffer(framebuffer->name());
+    framebuffer->clearName();
+    if (m_framebufferBinding.get() == framebuffer) {
+        bindFramebuffer(GL_FRAMEBUFFER, nullptr);
+    }
+}
+
+void WebGLContext::deleteProgram(WebGLProgram* program) {
+    if (!ready() || !deletable("deleteProgram", program)) {
+        return;
+    }
+    GLState::deleteProgram(program->name());
+    program->clearName();
+    if (m_currentProgram.get() == program) {
+        m_currentProgram.reset();
+    }
+}
+
+void WebGLContext::deleteRenderbuffer(WebGLRenderbuffer* renderbuffer) {
+    if (!ready() || !deletable("deleteRenderbuffer", renderbuffer)) {
+        return;
+    }
+    GLState::deleteRenderbuffer(renderbuffer->name());
+    renderbuffer->clearName();
+    if (m_renderbufferBinding.get() == renderbuffer) {
+        m_renderbufferBinding.reset();
+    }
+}
+
+void WebGLContext::deleteShader(WebGLShader* shader) {
+    if (!ready() || !deletable("deleteShader", shader)) {
+        return;
+    }
+    GLState::deleteShader(shader->name());
+    shader->clearName();
+}
+
+void WebGLContext::deleteTexture(WebGLTexture* texture) {
+    if (!ready() || !deletable("deleteTexture", texture)) {
+        return;
+    }
+    const GLuint name = texture->name();
+    texture->forgetName();
+    GLState::deleteTexture(name);
+    GLState::releaseTextureObject(texture);
+}
+
+void WebGLContext::attachShader(WebGLProgram* program, WebGLShader* shader) {
+    if (!ready()) {
+        return;
+    }
+    if (!program) {
+        reportError("attachShader", "GL_INVALID_VALUE", "null program");
+        return;
+    }
+    if (!program->attachShader(shader)) {
+        logMessage(LogError, "%s attachShader error", "attachShader");
+    }
+    GLState::attachShader(program->name(), shader ? shader->name() : 0);
+}
+
+void WebGLContext::detachShader(WebGLProgram* program, WebGLShader* shader) {
+    if (!ready()) {
+        return;
+    }
+    if (!program) {
+        reportError("detachShader", "GL_INVALID_VALUE", "null program");
+        return;
+    }
+    if (!program->detachShader(shader)) {
+        logMessage(LogError, "%s detachShader error", "detachShader");
+    }
+    glDetachShader(program->name(), shader ? shader->name() : 0);
+}
+
+void WebGLContext::compileShader(WebGLShader* shader) {
+    if (ready() && shader) {
+        GLState::compileShader(shader->name());
+    }
+}
+
+void WebGLContext::linkProgram(WebGLProgram* program) {
+    if (ready() && program) {
+        GLState::linkProgram(program->name());
+    }
+}
+
+void WebGLContext::validateProgram(WebGLProgram* program) {
+    if (!ready()) {
+        return;
+    }
+    if (!program) {
+        reportError("validateProgram", "GL_INVALID_VALUE", "null program");
+        return;
+    }
+    glValidateProgram(program->name());
+}
+
+void WebGLContext::bindAttribLocation(WebGLProgram* program, GLuint index, const std::string& name) {
+    if (!ready()) {
+        return;
+    }
+    if (!program) {
+        reportError("bindAttribLocation", "GL_INVALID_VALUE", "null program");
+        return;
+    }
+    GLState::bindAttribLocation(program->name(), index, name.c_str());
+}
+
+void WebGLContext::shaderSource(WebGLShader* shader, const std::string& source) {
+    if (!ready()) {
+        return;
+    }
+    if (!shader) {
+        reportError("shaderSource", "GL_INVALID_VALUE", "null shader");
+        return;
+    }
+    const GLchar* text = source.c_str();
+    const GLint length = static_cast<GLint>(source.size());
+    glShaderSource(shader->name(), 1, &text, &length);
+}
+
+void WebGLContext::framebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                                           WebGLRenderbuffer* renderbuffer) {
+    if (ready() && renderbuffer) {
+        framebufferRenderbufferName(target, attachment, renderbufferTarget, renderbuffer->name());
+    }
+}
+
+void WebGLContext::framebufferRenderbufferName(GLenum target, GLenum attachment, GLenum, GLuint name) {
+    if (ready() && GLState::current()->framebuffer != 0) {
+        GLState::framebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, name);
+    }
+}
+
+void WebGLContext::framebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget,
+                                        WebGLTexture* texture, GLint level) {
+    if (ready() && GLState::current()->framebuffer != 0 && texture && texture->name() != 0) {
+        GLState::framebufferTexture2D(target, attachment, textarget, texture->name(), level);
+    }
+}
+
+void WebGLContext::renderbufferStorage(GLenum target, GLenum internalFormat, GLsizei width, GLsizei height) {
+    if (!ready() || target != GL_RENDERBUFFER) {
+        return;
+    }
+    switch (internalFormat) {
+        case GL_RGBA4:
+        case GL_RGB5_A1:
+        case GL_RGB565:
+        case GL_DEPTH_COMPONENT16:
+        case kDepthComponent24OES:
+        case GL_STENCIL_INDEX8:
+            GLState::renderbufferStorage(target, internalFormat, width, height);
+            return;
+        case kDepthStencil:
+            if (m_glContext->packedDepthStencil()) {
+                GLState::renderbufferStorage(target, kDepth24Stencil8OES, width, height);
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    reportError("renderbufferStorage", "GL_INVALID_ENUM", "invalid internalformat");
+}
+
+}  // namespace tavix

@@ -1,0 +1,309 @@
+// The WebGL calls on fixed-function state, the rectangles and pixel-store flags, and the texture
+// calls that are no uploads from script data: parameters, mipmaps, compressed data and copies.
+#include "runtime/host/GLContext.h"
+#include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/webgl/WebGLContext.h"
+
+namespace tavix {
+
+bool WebGLContext::onScreen() const {
+    return m_glContext && !m_glContext->parent() && GLState::current() &&
+           GLState::current()->framebuffer == m_defaultFramebuffer;
+}
+
+std::array<GLint, 4> WebGLContext::screenRect(GLint x, GLint y, GLsizei width, GLsizei height) const {
+    if (!onScreen()) {
+        return {x, y, width, height};
+    }
+    const float sx = ScreenMetrics::getCanvasScaleX();
+    const float sy = ScreenMetrics::getCanvasScaleY();
+    return {static_cast<GLint>(sx * static_cast<float>(x) + ScreenMetrics::getCanvasOffsetX()),
+            static_cast<GLint>(sy * static_cast<float>(y) + ScreenMetrics::getCanvasOffsetY()),
+            static_cast<GLint>(sx * static_cast<float>(width)),
+            static_cast<GLint>(sy * static_cast<float>(height))};
+}
+
+void WebGLContext::markDrawn() {
+    if (!m_glContext->parent() && !m_framebufferBinding) {
+        m_glContext->setDrew(true);
+    }
+}
+
+void WebGLContext::activeTexture(GLenum texture) {
+    if (ready()) {
+        GLState::activeTexture(texture);
+    }
+}
+
+void WebGLContext::blendColor(float r, float g, float b, float a) {
+    if (ready()) {
+        glBlendColor(r, g, b, a);
+    }
+}
+
+void WebGLContext::blendEquation(GLenum mode) {
+    if (ready()) {
+        glBlendEquation(mode);
+    }
+}
+
+void WebGLContext::blendEquationSeparate(GLenum modeRGB, GLenum modeAlpha) {
+    if (ready()) {
+        glBlendEquationSeparate(modeRGB, modeAlpha);
+    }
+}
+
+void WebGLContext::blendFunc(GLenum sfactor, GLenum dfactor) {
+    if (ready()) {
+        GLState::blendFunc(sfactor, dfactor);
+    }
+}
+
+void WebGLContext::blendFuncSeparate(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha) {
+    if (ready()) {
+        GLState::blendFuncSeparate(srcRGB, dstRGB, srcAlpha, dstAlpha);
+    }
+}
+
+GLenum WebGLContext::checkFramebufferStatus(GLenum target) {
+    return ready() ? glCheckFramebufferStatus(target) : 0;
+}
+
+void WebGLContext::clearColor(float r, float g, float b, float a) {
+    if (ready()) {
+        GLState::clearColor(r, g, b, a);
+    }
+}
+
+void WebGLContext::clearDepth(float depth) {
+    if (ready()) {
+        glClearDepthf(depth);
+    }
+}
+
+void WebGLContext::clearStencil(GLint s) {
+    if (ready()) {
+        glClearStencil(s);
+    }
+}
+
+void WebGLContext::colorMask(bool r, bool g, bool b, bool a) {
+    if (ready()) {
+        GLState::colorMask(r, g, b, a);
+    }
+}
+
+void WebGLContext::compressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint width,
+                                        GLint height, GLint border, ByteView data) {
+    if (ready()) {
+        forgetTextureFile(target, level, false);
+        glCompressedTexImage2D(target, level, internalFormat, width, height, border,
+                               static_cast<GLsizei>(data.byteLength), data.data);
+    }
+}
+
+void WebGLContext::compressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
+                                           GLint width, GLint height, GLenum format, ByteView data) {
+    if (ready()) {
+        forgetTextureFile(target, level, true);
+        glCompressedTexSubImage2D(target, level, xoffset, yoffset, width, height, format,
+                                  static_cast<GLsizei>(data.byteLength), data.data);
+    }
+}
+
+void WebGLContext::cullFace(GLenum mode) {
+    if (ready()) {
+        GLState::cullFace(mode);
+    }
+}
+
+void WebGLContext::depthFunc(GLenum func) {
+    if (ready()) {
+        glDepthFunc(func);
+    }
+}
+
+void WebGLContext::depthMask(bool flag) {
+    if (ready()) {
+        glDepthMask(flag);
+    }
+}
+
+void WebGLContext::depthRange(float zNear, float zFar) {
+    if (ready()) {
+        glDepthRangef(zNear, zFar);
+    }
+}
+
+void WebGLContext::disable(GLenum cap) {
+    if (ready()) {
+        GLState::disable(cap);
+    }
+}
+
+void WebGLContext::enable(GLenum cap) {
+    if (ready()) {
+        GLState::enable(cap);
+    }
+}
+
+// Both flush only: a script must never stall the frame waiting for the GPU.
+void WebGLContext::finish() {
+    if (ready()) {
+        GLState::flush();
+    }
+}
+
+void WebGLContext::flush() {
+    if (ready()) {
+        GLState::flush();
+    }
+}
+
+void WebGLContext::frontFace(GLenum mode) {
+    if (ready()) {
+        GLState::frontFace(mode);
+    }
+}
+
+void WebGLContext::generateMipmap(GLenum target) {
+    if (ready()) {
+        GLState::generateMipmap(target);
+    }
+}
+
+void WebGLContext::hint(GLenum, GLenum) {
+    makeCurrent();
+}
+
+void WebGLContext::lineWidth(float width) {
+    if (ready()) {
+        glLineWidth(width);
+    }
+}
+
+void WebGLContext::polygonOffset(float factor, float units) {
+    if (ready()) {
+        glPolygonOffset(factor, units);
+    }
+}
+
+void WebGLContext::sampleCoverage(float value, bool invert) {
+    if (ready()) {
+        glSampleCoverage(value, invert);
+    }
+}
+
+void WebGLContext::stencilFunc(GLenum func, GLint ref, GLuint mask) {
+    if (ready()) {
+        GLState::stencilFunc(func, ref, mask);
+    }
+}
+
+void WebGLContext::stencilFuncSeparate(GLenum face, GLenum func, GLint ref, GLuint mask) {
+    if (ready()) {
+        GLState::stencilFuncSeparate(face, func, ref, mask);
+    }
+}
+
+void WebGLContext::stencilMask(GLuint mask) {
+    if (ready()) {
+        GLState::stencilMask(mask);
+    }
+}
+
+void WebGLContext::stencilMaskSeparate(GLenum face, GLuint mask) {
+    if (ready()) {
+        GLState::stencilMaskSeparate(face, mask);
+    }
+}
+
+void WebGLContext::stencilOp(GLenum fail, GLenum zfail, GLenum zpass) {
+    if (ready()) {
+        GLState::stencilOp(fail, zfail, zpass);
+    }
+}
+
+void WebGLContext::stencilOpSeparate(GLenum face, GLenum fail, GLenum zfail, GLenum zpass) {
+    if (ready()) {
+        GLState::stencilOpSeparate(face, fail, zfail, zpass);
+    }
+}
+
+void WebGLContext::texParameterf(GLenum target, GLenum pname, float param) {
+    if (ready()) {
+        glTexParameterf(target, pname, param);
+    }
+}
+
+void WebGLContext::texParameteri(GLenum target, GLenum pname, GLint param) {
+    if (ready()) {
+        GLState::texParameteri(target, pname, param);
+    }
+}
+
+// The canvas-unit box goes to the GL context, which issues it in screen pixels while the screen
+// framebuffer is bound and re-issues it when a later bindFramebuffer moves on or off the screen.
+void WebGLContext::viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    if (!ready()) {
+        return;
+    }
+    m_glContext->setTargetViewport(x, y, width, height);
+    const std::array<GLint, 4> box = screenRect(x, y, width, height);
+    GLState::viewport(box[0], box[1], box[2], box[3]);
+    m_glContext->applyViewport(false);
+}
+
+void WebGLContext::scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+    if (!ready()) {
+        return;
+    }
+    m_glContext->setTargetScissor(x, y, width, height);
+    const std::array<GLint, 4> box = screenRect(x, y, width, height);
+    GLState::scissor(box[0], box[1], box[2], box[3]);
+    m_glContext->applyViewport(false);
+}
+
+void WebGLContext::copyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y,
+                                  GLsizei width, GLsizei height, GLint border) {
+    if (!ready()) {
+        return;
+    }
+    const std::array<GLint, 4> box = screenRect(x, y, width, height);
+    forgetTextureFile(target, level, false);
+    glCopyTexImage2D(target, level, internalFormat, box[0], box[1], box[2], box[3], border);
+}
+
+void WebGLContext::copyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x,
+                                     GLint y, GLsizei width, GLsizei height) {
+    if (!ready()) {
+        return;
+    }
+    const std::array<GLint, 4> box = screenRect(x, y, width, height);
+    forgetTextureFile(target, level, true);
+    GLState::copyTexSubImage2D(target, level, xoffset, yoffset, box[0], box[1], box[2], box[3]);
+}
+
+void WebGLContext::pixelStorei(GLenum pname, GLint value) {
+    if (!ready()) {
+        return;
+    }
+    switch (pname) {
+        case GL_PACK_ALIGNMENT:
+        case GL_UNPACK_ALIGNMENT:
+            if (value == 1 || value == 2 || value == 4 || value == 8) {
+                GLState::pixelStorei(pname, value);
+            }
+            break;
+        case kUnpackFlipYWebGL:
+            m_flipY = value != 0;
+            break;
+        case kUnpackPremultiplyAlphaWebGL:
+            m_premultiplyAlpha = value != 0;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace tavix
