@@ -16,6 +16,8 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+constexpr long kMaxIdleConnections = 512;
+
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
@@ -224,6 +226,10 @@ HttpSession::HttpSession(std::string threadName, std::shared_ptr<CookieStore> co
     : m_cookies(std::move(cookies)), m_caFile(std::move(caFile)), m_threadName(std::move(threadName)) {
     ensureCurlStarted();
     m_multi = curl_multi_init();
+    // curl's own limit is four times the transfers running at the moment, so the tail of every
+    // burst of downloads closes most of the connections the next burst then opens again. A fixed
+    // limit keeps them; there are never more than the busiest moment had transfers.
+    curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, kMaxIdleConnections);
     m_thread = std::thread([this] { run(); });
 }
 

@@ -1,7 +1,6 @@
 #include "runtime/services/network/HttpTask.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 
 #include "runtime/core/Log.h"
@@ -14,16 +13,6 @@ namespace {
 
 bool isRedirect(long status) {
     return status >= 301 && status <= 303;
-}
-
-// Unbuffered: the transfer hands over whole receive buffers, which go to the file in one write
-// each, and a stdio buffer would only add a copy and an allocation per download.
-FileHandle openTempFileForWriting(const std::string& path) {
-    FileHandle file = openFile(path, "wb");
-    if (file) {
-        std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    }
-    return file;
 }
 
 // rename replaces a file in one step; only what it cannot replace (an empty directory) is removed
@@ -66,7 +55,7 @@ void HttpTask::prepareStart(std::unique_ptr<TransferHandle> handle) {
     transfer = std::move(handle);
     status = 0;
     written = 0;
-    file.reset();
+    file.close();
     if (request.isFileType()) {
         tempPath = filePath + "#temp";
     }
@@ -78,9 +67,8 @@ bool HttpTask::openTempFile() {
     }
     if (!filePath.empty()) {
         // Downloads mostly go into folders that exist: the folders are made only when missing.
-        file = openTempFileForWriting(tempPath);
-        if (!file && errno == ENOENT && makeParentDirectories(tempPath)) {
-            file = openTempFileForWriting(tempPath);
+        if (!file.create(tempPath) && errno == ENOENT && makeParentDirectories(tempPath)) {
+            file.create(tempPath);
         }
     }
     if (!file) {
@@ -103,7 +91,7 @@ void HttpTask::onStatus(long code) {
     if (!file) {
         data.clear();
     } else if (written > 0) {
-        file = openTempFileForWriting(tempPath);
+        file.create(tempPath);
         written = 0;
     }
 }
@@ -115,7 +103,7 @@ bool HttpTask::onData(const std::uint8_t* bytes, size_t size) {
         totalLength = transfer ? (*transfer)->getTotalLength() : 0;
     }
     if (request.isFileType()) {
-        if (!file || std::fwrite(bytes, 1, size, file.get()) != size) {
+        if (!file.write(bytes, size)) {
             return false;
         }
         written += static_cast<std::int64_t>(size);
@@ -151,7 +139,7 @@ void HttpTask::onComplete(TaskResult outcome) {
         callback->onHeader(headers.toJson(), status == 304 ? 200 : status);
         totalLength = transfer ? (*transfer)->getTotalLength() : 0;
     }
-    file.reset();
+    file.close();
     const bool fileType = request.isFileType();
     if (outcome == TaskResult::Done) {
         if (isRedirect(status)) {

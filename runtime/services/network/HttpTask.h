@@ -8,6 +8,7 @@
 
 #include "runtime/core/IdTable.h"
 #include "runtime/core/PlatformFiles.h"
+#include "runtime/services/network/DownloadFile.h"
 #include "runtime/services/network/HttpResponseHeader.h"
 #include "runtime/services/network/IUrlTaskCallback.h"
 #include "runtime/services/network/RequestInfo.h"
@@ -86,7 +87,7 @@ public:
     };
     std::optional<Head> heldHead;
     std::string tempPath;
-    FileHandle file;
+    DownloadFile file;
 
 private:
     void takeRedirect();
