@@ -9,8 +9,8 @@ typedef void CURL;
 namespace oskit::net {
 
 // Finished curl easy handles kept for a session's next transfers. A new handle is a large zeroed
-// allocation plus a receive buffer on first use; a burst of downloads would make and free hundreds
-// of them. Handles unused for `keep` are freed. Used by one thread only.
+// allocation, and a burst of downloads would make and free hundreds of them on the network thread.
+// Handles unused for `keep` are freed. Used by one thread only.
 class EasyHandlePool {
 public:
     using Clock = std::chrono::steady_clock;

@@ -35,7 +35,8 @@ public:
     void init();
     // The task id, or -1 when the request was answered from local data or cannot start.
     std::int32_t request(RequestInfo info, std::unique_ptr<UrlRequestListener> listener);
-    // The same, finished (listener called and deleted) before it returns; always -1.
+    // The same, finished (listener called and deleted) before it returns; always -1. Its listener
+    // hears the response head just before the final event, and no progress.
     std::int32_t requestSync(RequestInfo info, std::unique_ptr<UrlRequestListener> listener);
     // Unknown, finished and free ids are ignored.
     void abort(std::int32_t id);
