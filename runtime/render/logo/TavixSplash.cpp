@@ -39,14 +39,27 @@ VertexAttribState attribRecord(const GLState& state, GLint location) {
     return {};
 }
 
-void restoreAttrib(GLint location, const VertexAttribState& saved) {
+// The pointer is an offset into the buffer it was set with, so that buffer is bound for it (with
+// another one, or none, the game would draw from the wrong memory); the array binding goes back after.
+void restoreAttrib(GLState& state, GLint location, const VertexAttribState& saved) {
     if (location < 0) {
         return;
     }
+    const GLuint bound = state.arrayBuffer;
+    if (saved.buffer != bound) {
+        GLState::bindBuffer(GL_ARRAY_BUFFER, saved.buffer);
+    }
     GLState::vertexAttribPointer(location, saved.size, saved.type, saved.normalized ? GL_TRUE : GL_FALSE,
                                  saved.stride, saved.pointer);
-    if (!saved.enabled) {
+    if (saved.buffer != bound) {
+        GLState::bindBuffer(GL_ARRAY_BUFFER, bound);
+    }
+    if (!saved.enabled || saved.heldDisabled) {
         GLState::disableVertexAttribArray(location);
+    }
+    // GL is as it was; so is the record, an attribute held disabled by a switch included.
+    if (location < state.vertexAttribCount()) {
+        state.vertexAttribs[location] = saved;
     }
 }
 
@@ -210,8 +223,8 @@ void TavixSplash::draw(GLContext* context, float dt) {
 
     GLState::useProgram(savedProgram);
     GLState::bindBuffer(GL_ARRAY_BUFFER, savedArrayBuffer);
-    restoreAttrib(m_positionLocation, savedPosition);
-    restoreAttrib(m_coordLocation, savedCoord);
+    restoreAttrib(*state, m_positionLocation, savedPosition);
+    restoreAttrib(*state, m_coordLocation, savedCoord);
     GLState::bindFramebuffer(GL_FRAMEBUFFER, savedFramebuffer);
     if (savedViewport[2] >= 1 && savedViewport[3] >= 1) {
         GLState::viewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);

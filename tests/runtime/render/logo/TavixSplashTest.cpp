@@ -276,6 +276,7 @@ void expectSameAttrib(const VertexAttribState& a, const VertexAttribState& b) {
     EXPECT_EQ(a.normalized, b.normalized);
     EXPECT_EQ(a.stride, b.stride);
     EXPECT_EQ(a.pointer, b.pointer);
+    EXPECT_EQ(a.buffer, b.buffer);
 }
 
 void expectSameMirror(const MirrorRecord& a, const MirrorRecord& b) {
@@ -358,6 +359,32 @@ TEST_F(TavixSplashGLTest, GLStateIsTheSameBeforeAndAfterTheLogoDraws) {
     GLState::deleteBuffer(gameBuffer);
     GLState::deleteTexture(gameTexture0);
     GLState::deleteTexture(gameTexture2);
+}
+
+// Games often unbind the array buffer once their pointers are set: the logo's restore must not
+// leave the game's attribute pointing into no buffer (its offset would then be read as an address).
+TEST_F(TavixSplashGLTest, GameAttributeKeepsItsBufferWhenNoArrayBufferIsBound) {
+    setOptionString("tavix.logo", "1");
+    splash = std::make_unique<TavixSplash>();
+    const GLuint gameBuffer = GLState::genBuffer();
+    GLState::bindBuffer(GL_ARRAY_BUFFER, gameBuffer);
+    GLState::enableVertexAttribArray(0);
+    GLState::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, reinterpret_cast<const void*>(4));
+    GLState::bindBuffer(GL_ARRAY_BUFFER, 0);
+    for (const char* frame : {"frame that makes the objects", "frame that reuses them"}) {
+        SCOPED_TRACE(frame);
+        splash->draw(context.get(), 0.5f);
+        ASSERT_TRUE(splash->drewLastFrame());
+        GLint attribBuffer = 0;
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &attribBuffer);
+        EXPECT_EQ(static_cast<GLuint>(attribBuffer), gameBuffer);
+        EXPECT_EQ(GLState::current()->vertexAttribs[0].buffer, gameBuffer);
+        GLint arrayBuffer = -1;
+        GLState::getIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+        EXPECT_EQ(arrayBuffer, 0);
+        EXPECT_EQ(GLState::current()->arrayBuffer, 0u);
+    }
+    GLState::deleteBuffer(gameBuffer);
 }
 
 }  // namespace
