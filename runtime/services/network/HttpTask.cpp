@@ -165,13 +165,12 @@ void HttpTask::onComplete(TaskResult outcome) {
                 outcome = TaskResult::Failed;
             }
         }
-        if (outcome != TaskResult::Failed) {
+        // The time stamps are for the cache's side file; a download to a chosen path has none.
+        if (outcome != TaskResult::Failed && request.savePath.empty() && callback) {
             std::string now = std::to_string(static_cast<long long>(std::time(nullptr)));
             headers.set("Tavix-Response-Time", now);
             headers.set("Tavix-Save-Time", now);
-            if (request.savePath.empty() && callback) {
-                callback->saveHeaders(filePath, headers, status);
-            }
+            callback->saveHeaders(filePath, headers, status);
         }
     } else if (fileType) {
         removeFile(tempPath);
