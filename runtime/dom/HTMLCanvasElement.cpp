@@ -135,6 +135,14 @@ bool HTMLCanvasElement::tryBecomeMainCanvas() {
     if (!environment->nativeRenderStarted()) {
         m_isMain = true;
         environment->setMainCanvas(this);
+        // The initial 300 x 150 is not reported: the first size the game sets is what the style
+        // follows when the game gives none.
+        if (m_widthSet) {
+            environment->setCanvasWidth(m_width);
+        }
+        if (m_heightSet) {
+            environment->setCanvasHeight(m_height);
+        }
     }
     return true;
 }
@@ -170,6 +178,7 @@ void HTMLCanvasElement::setWidth(int32_t width) {
         return;
     }
     m_width = width;
+    m_widthSet = true;
     DomEnvironment* environment = DomEnvironment::current();
     if (m_isMain && environment) {
         environment->setCanvasWidth(width);
@@ -184,6 +193,7 @@ void HTMLCanvasElement::setHeight(int32_t height) {
         return;
     }
     m_height = height;
+    m_heightSet = true;
     DomEnvironment* environment = DomEnvironment::current();
     if (m_isMain && environment) {
         environment->setCanvasHeight(height);

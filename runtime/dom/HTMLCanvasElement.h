@@ -55,7 +55,9 @@ protected:
     JSClassRef wrapperClass() const override { return scriptClass(); }
 
 private:
-    // Becomes the main canvas when there is none and the display list has not taken the screen.
+    // Becomes the main canvas when there is none and the display list has not taken the screen;
+    // a size the script gave the canvas before then reaches the screen metrics now, as it would
+    // have had the canvas been the main one already.
     bool tryBecomeMainCanvas();
     bool insideDocument() const;
     static void contextGone(CoreObject* canvas, CanvasContext* context);
@@ -64,6 +66,8 @@ private:
     bool m_addedToDocument = false;
     int32_t m_width = 300;
     int32_t m_height = 150;
+    bool m_widthSet = false;
+    bool m_heightSet = false;
     ObjectRef<CanvasContext> m_context;
 };
 

@@ -14,6 +14,7 @@
 #include "runtime/host/FPSBoardIos.h"
 #include "runtime/host/GLContext.h"
 #include "runtime/host/HostDomEnvironment.h"
+#include "runtime/host/ScreenScriptFunctions.h"
 #include "runtime/host/Shared2dContext.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/iOSGLContext.h"
@@ -110,6 +111,7 @@ void iOSNativeContext::init() {
         installWebGLClasses();
         installDomClasses();
         installCanvasScriptFunctions();
+        installScreenScriptFunctions();
         installWebGLCanvasFactory();
         installImageClass();
         installScriptRequestFunctions();

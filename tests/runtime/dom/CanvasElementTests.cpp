@@ -30,7 +30,9 @@ CanvasContext* makeWebGL(HTMLCanvasElement* canvas, int) {
 class RecordingEnvironment : public DomEnvironment {
 public:
     void setCanvasWidth(int width) override { canvasWidths.push_back(width); }
+    void setCanvasHeight(int height) override { canvasHeights.push_back(height); }
     std::vector<int> canvasWidths;
+    std::vector<int> canvasHeights;
 };
 
 class CanvasElementTest : public DomTest {
@@ -112,6 +114,53 @@ TEST_F(CanvasElementTest, AppendedCanvasBecomesMainOnlyBeforeTheDisplayListTookT
         "early");
     EXPECT_EQ(environment.mainCanvas(), canvas);
     EXPECT_TRUE(canvas->addedToDocument());
+}
+
+// The screen learns the sizes the game gave its canvas, whether it gave them before or after the
+// canvas became the main one; the initial 300 x 150 is no size the game gave.
+TEST_F(CanvasElementTest, SizesSetBeforeBecomingMainReachTheScreenWhenItDoes) {
+    const struct {
+        const char* name;
+        const char* script;  // makes `c` and appends it
+        std::vector<int> widths;
+        std::vector<int> heights;
+    } rows[] = {
+        {"sized, then appended",
+         "var c = document.createElement('canvas'); c.width = 640; c.height = 480;"
+         "document.getElementById('main').appendChild(c);",
+         {640},
+         {480}},
+        {"width only, then appended",
+         "var c = document.createElement('canvas'); c.width = 640;"
+         "document.getElementById('main').appendChild(c);",
+         {640},
+         {}},
+        {"appended, then sized",
+         "var c = document.createElement('canvas'); document.getElementById('main').appendChild(c);"
+         "c.width = 640; c.height = 480;",
+         {640},
+         {480}},
+        {"never sized",
+         "var c = document.createElement('canvas'); document.getElementById('main').appendChild(c);",
+         {},
+         {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        environment.setMainCanvas(nullptr);
+        environment.canvasWidths.clear();
+        environment.canvasHeights.clear();
+        eval(row.script);
+        ASSERT_TRUE(canvasOf("c")->isMain());
+        EXPECT_EQ(environment.canvasWidths, row.widths);
+        EXPECT_EQ(environment.canvasHeights, row.heights);
+    }
+    // A canvas that never becomes the main one reports nothing.
+    environment.canvasWidths.clear();
+    eval(
+        "var other = document.createElement('canvas'); other.width = 10;"
+        "document.getElementById('main').appendChild(other);");
+    EXPECT_TRUE(environment.canvasWidths.empty());
 }
 
 }  // namespace

@@ -37,16 +37,18 @@ tavix_native.onResume = function () { resumes++; };
 )";
 
 // A headless application on virtual time, a data folder of its own and a front that starts a
-// local game root holding `game.js`.
+// local game root holding `game.js`; the window is `width` x `height` points of `scale` pixels.
 class HostFixture {
 public:
-    explicit HostFixture(const std::string& gameScript = kClearGame, double width = 32, double height = 48)
+    explicit HostFixture(const std::string& gameScript = kClearGame, double width = 32, double height = 48,
+                         double scale = 1.0)
         : m_loop(m_clock) {
         oskit::AppPaths::setDataDirectory(m_data.path());
         oskit::ApplicationOptions options;
         options.headless = true;
         options.width = width;
         options.height = height;
+        options.scale = scale;
         options.runLoop = &m_loop;
         app = std::make_unique<oskit::Application>(options);
         gameRoot = m_data.path() + "/game";

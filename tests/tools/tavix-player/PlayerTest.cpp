@@ -354,3 +354,77 @@ requestAnimationFrame(function frame() {
         }
     }
 }
+
+// A page's WebGL canvas in a 200 x 120 window, cleared black and then red within a scissor box of
+// the whole canvas: the red is where the screen shows the canvas.
+TEST(TavixPlayer, ScreenshotShowsTheCanvasWhereItsStylePutIt) {
+    const char* page = R"(<!DOCTYPE html><html><body><script>
+var canvas = document.createElement("canvas");
+%SIZE_BEFORE%
+document.body.appendChild(canvas);
+%SIZE_AFTER%
+%STYLE%
+var gl = canvas.getContext("webgl");
+requestAnimationFrame(function frame() {
+    gl.disable(gl.SCISSOR_TEST);
+    gl.clearColor(0, 0, 0, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    gl.enable(gl.SCISSOR_TEST);
+    gl.scissor(0, 0, canvas.width, canvas.height);
+    gl.clearColor(1, 0, 0, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    requestAnimationFrame(frame);
+});
+</script></body></html>)";
+    const std::string centred =
+        "canvas.style.left = '50px'; canvas.style.top = '30px'; canvas.style.width = '100px';"
+        "canvas.style.height = '60px';";
+    const struct {
+        const char* name;
+        std::string sizeBefore, sizeAfter, style;
+        bool fillsTheWindow;  // else it covers x 50..149, y 30..89
+    } cases[] = {
+        {"no style, sized before it joined the page", "canvas.width = 200; canvas.height = 120;", "", "",
+         true},
+        {"no style, sized after it joined the page", "", "canvas.width = 200; canvas.height = 120;", "",
+         true},
+        {"stretched to the window", "", "canvas.width = 100; canvas.height = 60;",
+         "canvas.style.width = innerWidth + 'px'; canvas.style.height = innerHeight + 'px';", true},
+        {"its own size, centred", "", "canvas.width = 100; canvas.height = 60;", centred, false},
+        {"shrunk to half, centred", "", "canvas.width = 200; canvas.height = 120;", centred, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        std::string html = page;
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"%SIZE_BEFORE%", c.sizeBefore},
+                                         {"%SIZE_AFTER%", c.sizeAfter},
+                                         {"%STYLE%", c.style}}) {
+            html.replace(html.find(key), key.size(), value);
+        }
+        std::ofstream(directory.path() + "/index.html") << html;
+        tavix::test::TestHttpServer server;
+        server.server().set_mount_point("/", directory.path());
+        ASSERT_TRUE(server.start());
+        const std::string png = directory.path() + "/page.png";
+        const ProcessResult result =
+            runPlayer({"--headless", "--frames", "5", "--size", "200x120", "--option", "tavix.logo=0",
+                       "--screenshot", png, server.url("/index.html")},
+                      directory.path(), kSoftware);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const oskit::gl::Image image = oskit::readPng(png);
+        ASSERT_EQ(image.width, 200);
+        // Screenshot rows run from the top; the box is centred, so the top and bottom margins agree.
+        const struct {
+            int x, y;
+            bool inside;
+        } probes[] = {{100, 60, true}, {51, 31, true},   {148, 88, true},  {5, 5, false},   {194, 114, false},
+                      {48, 60, false}, {151, 60, false}, {100, 28, false}, {100, 91, false}};
+        for (const auto& p : probes) {
+            const bool red = c.fillsTheWindow || p.inside;
+            const auto pixel = image.pixel(p.x, p.y);
+            EXPECT_EQ(pixel[0], red ? 255 : 0) << "at " << p.x << "," << p.y;
+            EXPECT_EQ(pixel[1], 0) << "at " << p.x << "," << p.y;
+        }
+    }
+}
