@@ -290,8 +290,9 @@ private:
     Variant adoptNew(Object* object);
     template <class ChildCopy, class Upload>
     void copyCanvasInto(uint32_t texture, uint32_t target, ChildCopy childCopy, Upload upload);
-    // Before the contents of the texture bound to `target` at `level` change from anything but an
-    // image upload (wholly, or `partial`ly): the file that filled that level no longer describes it.
+    // Before the contents of the texture bound to `target` at `level` change other than by a whole
+    // image upload (wholly, or `partial`ly, even from an image): the file that filled that level no
+    // longer describes it.
     void forgetTextureFile(GLenum target, GLint level, bool partial);
     bool vertexIndexValid(const char* operation, GLuint index) const;
     // False (with the error) when an enabled attribute array's buffer was deleted: GL would then
