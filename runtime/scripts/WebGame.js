@@ -694,6 +694,11 @@
                 url = String(url);
                 this._src = url;
                 var load = ++this._loads;
+                if (load > 1 && native.Image) {
+                    // A native image keeps the first picture it loaded, so every later src loads
+                    // into a new one; the earlier one lives on for uploads that still name it.
+                    this._image = new native.Image();
+                }
                 var element = this, image = this._image;
                 this._loaded = false;
                 this.complete = false;
