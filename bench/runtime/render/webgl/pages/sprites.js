@@ -14,13 +14,12 @@
     var FRAMES = parameter("frames", 120);
     var W = parameter("width", window.innerWidth), H = parameter("height", window.innerHeight);
 
-    // Sized once it is in the page, which the runtime needs to map it onto the screen.
     var canvas = document.createElement("canvas");
-    document.body.appendChild(canvas);
     canvas.width = W;
     canvas.height = H;
     canvas.style.width = W + "px";
     canvas.style.height = H + "px";
+    document.body.appendChild(canvas);
     var gl = canvas.getContext("webgl", { antialias: false, alpha: false, depth: false });
     if (!gl) {
         console.log("sprites: no webgl");

@@ -5,12 +5,13 @@
     "use strict";
 
     var W = 480, H = 320;
-    // Sized once it is in the page: the runtime maps its screen canvas from the sizes it is given
-    // after it became the page's canvas.
+    // Sized before it joins the page, at half size: the context must follow the later resize.
     var canvas = document.createElement("canvas");
-    document.body.appendChild(canvas);
+    canvas.width = W / 2;
+    canvas.height = H / 2;
     canvas.style.width = W + "px";
     canvas.style.height = H + "px";
+    document.body.appendChild(canvas);
 
     var gl = canvas.getContext("webgl", { antialias: false, alpha: false, depth: false, stencil: true,
                                           preserveDrawingBuffer: true });
@@ -18,7 +19,7 @@
         console.log("scene: no webgl");
         return;
     }
-    // Sized after the context exists (it began at 300x150): the drawing buffer follows the canvas.
+    // Resized after the context exists: the drawing buffer follows the canvas.
     canvas.width = W;
     canvas.height = H;
 
