@@ -349,6 +349,8 @@
 
     // [object, id, object, id, ...] from nativeCreateBatchObj; the end gives an id, then its object.
     var pool = [];
+    // The handle given out for each batch object, for the queries that answer with a WebGL object.
+    var handles = new WeakMap();
     function takeHandle(kind) {
         if (pool.length < 2) {
             pool = batch.nativeCreateBatchObj(50) || [];
@@ -357,8 +359,26 @@
             }
         }
         var id = pool.pop();
-        return handle(pool.pop(), id, kind);
+        var made = handle(pool.pop(), id, kind);
+        handles.set(made._batchObject, made);
+        return made;
     }
+
+    // The game's handle for a WebGL object a query answered with, so that it compares equal to
+    // what the game created and bound; the object itself when no handle stands for it any more.
+    function handleOf(value) {
+        if (!value || typeof value !== "object" || ArrayBuffer.isView(value)) {
+            return value;
+        }
+        var object = batch.getBatchObject(value);
+        return (object && handles.get(object)) || value;
+    }
+    ["getParameter", "getFramebufferAttachmentParameter", "getVertexAttrib"].forEach(function (name) {
+        var call = proto[name];
+        proto[name] = function () {
+            return handleOf(call.apply(this, arguments));
+        };
+    });
 
     [[90, "createBuffer", "WebGLBuffer"], [91, "createFramebuffer", "WebGLFramebuffer"],
      [92, "createProgram", "WebGLProgram"], [93, "createRenderbuffer", "WebGLRenderbuffer"],

@@ -31,10 +31,13 @@ public:
     int id() const { return m_id; }
     void setId(int id) { m_id = id; }
     WebGLObject* object() const { return m_object.get(); }
+    GLBatch* owner() const { return m_owner.get(); }
     // Takes over the creation reference of `object`.
     void adopt(int kind, WebGLObject* object);
 
 private:
+    void forgetObject();
+
     int m_kind = None;
     ObjectRef<WebGLObject> m_object;
     ObjectRef<GLBatch> m_owner;

@@ -75,6 +75,12 @@ void GLBatch::bindBuffer(int contextId, GLenum target, BatchObject* buffer) {
     gl->bindBuffer(target, static_cast<WebGLBuffer*>(object));
 }
 
+BatchObject* GLBatch::batchObjectFor(CoreObject* object) const {
+    auto* webgl = dynamic_cast<WebGLObject*>(object);
+    BatchObject* batch = webgl ? webgl->batchObject() : nullptr;
+    return batch && batch->owner() == this ? batch : nullptr;
+}
+
 namespace {
 
 template <class T>

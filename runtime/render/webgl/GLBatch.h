@@ -49,6 +49,9 @@ public:
     // Enters `context` (a WebGL context; anything else gives -1) and returns its id.
     int getContextBatchId(CoreObject* context);
     void bindBuffer(int contextId, GLenum target, BatchObject* buffer);
+    // The batch object of this GLBatch that stands for `object` (a WebGL object a query answered
+    // with); null for anything else.
+    BatchObject* batchObjectFor(CoreObject* object) const;
 
     // Queries on the context the last select command chose.
     bool getActiveAttrib(BatchObject* program, GLuint index, ActiveVariable& out);

@@ -84,6 +84,16 @@ JSValueRef jsGetContextBatchId(JSContextRef context, JSObjectRef, JSObjectRef th
     return makeJsNumber(context, batch->getContextBatchId(arg<CoreObject*>(context, argc, argv, 0)));
 }
 
+JSValueRef jsGetBatchObject(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                            const JSValueRef argv[], JSValueRef*) {
+    auto* batch = privateObject<GLBatch>(thisObject);
+    if (!batch) {
+        return JSValueMakeUndefined(context);
+    }
+    BatchObject* object = batch->batchObjectFor(arg<CoreObject*>(context, argc, argv, 0));
+    return object ? wrapObject(context, object) : JSValueMakeNull(context);
+}
+
 constexpr JSPropertyAttributes kNone = kJSPropertyAttributeNone;
 
 const JSStaticFunction kFunctions[] = {
@@ -109,6 +119,7 @@ const JSStaticFunction kFunctions[] = {
     {"isTexture", method<&GLBatch::isTexture>, kNone},
     {"shaderSource", method<&GLBatch::shaderSource>, kNone},
     {"getContextBatchId", jsGetContextBatchId, kNone},
+    {"getBatchObject", jsGetBatchObject, kNone},
     {nullptr, nullptr, 0},
 };
 

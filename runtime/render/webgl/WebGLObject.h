@@ -7,6 +7,7 @@
 
 namespace tavix {
 
+class BatchObject;
 class NativeContext;
 
 // Common base of the script-visible WebGL objects: one GL object name, deleted with the last
@@ -18,6 +19,10 @@ public:
     // After a WebGL delete operation: the GL object is gone, the record lives on.
     void clearName() { m_name = 0; }
     NativeContext* nativeContext() const { return m_nativeContext; }
+    // The batch object that stands for this object in script on the batched path (not owned; it
+    // clears itself when it goes); null for objects made by direct calls.
+    BatchObject* batchObject() const { return m_batchObject; }
+    void setBatchObject(BatchObject* object) { m_batchObject = object; }
 
     void createJSObject(JSContextRef context) override;
 
@@ -28,6 +33,7 @@ private:
     GLuint m_name;
     NativeContext* m_nativeContext;
     WebGLClass m_scriptClass;
+    BatchObject* m_batchObject = nullptr;
 };
 
 }  // namespace tavix

@@ -302,5 +302,31 @@ TEST_F(GLBatchScript, MalformedBuffersOfAnyLengthStayInsideTheirBytes) {
     EXPECT_EQ(eval("gl.getParameter(0x0C22)[1]"), 0.25) << "the executor still runs commands";
 }
 
+// getBatchObject finds the batch object of this GLBatch that a created WebGL object belongs to,
+// and nothing for objects of direct calls, of another GLBatch, or that are no WebGL object at all.
+TEST_F(GLBatchScript, WebGLObjectLeadsBackToItsBatchObject) {
+    eval(R"(
+        var other = new tavix_native.GLBatch();
+        var otherPool = other.nativeCreateBatchObj(2);
+        run([4001, cid, 90, pool[1], 3, 34962, pool[1]]);
+        var made = gl.getParameter(0x8894);
+        var direct = gl.createBuffer();
+    )");
+    const struct {
+        const char* name;
+        const char* script;
+        const char* expected;
+    } rows[] = {
+        {"created through this batch", "String(batch.getBatchObject(made) === pool[0])", "true"},
+        {"made by a direct call", "String(batch.getBatchObject(direct))", "null"},
+        {"asked of another batch", "String(other.getBatchObject(made))", "null"},
+        {"a batch object itself", "String(batch.getBatchObject(pool[0]))", "null"},
+        {"no object", "String(batch.getBatchObject(7))", "null"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(text(row.script), row.expected) << row.name;
+    }
+}
+
 }  // namespace
 }  // namespace tavix
