@@ -33,6 +33,18 @@ std::unique_ptr<oskit::gl::Context> makePlatformContext(GLContext* parent) {
     return std::make_unique<oskit::gl::Context>(oskit::gl::Display::openHeadless());
 }
 
+// The share group of the platform context's objects, for the state mirror: the parent's, the
+// application's (the process-wide group) for a root sharing with it, else one of its own.
+std::shared_ptr<GLShareGroup> shareGroupFor(GLContext* parent) {
+    if (parent) {
+        return parent->glState()->shareGroup();
+    }
+    if (oskit::Application::current()) {
+        return GLState::processShareGroup();
+    }
+    return std::make_shared<GLShareGroup>();
+}
+
 }  // namespace
 
 bool hasGLExtension(const char* extensions, const char* name) {
@@ -53,7 +65,7 @@ GLContext::GLContext(GLContext* parent, int kind)
     : m_kind(kind), m_parent(parent), m_id(g_nextId.fetch_add(1)) {
     m_eagl = makePlatformContext(parent);
     m_eagl->makeCurrent(nullptr);
-    m_glState = std::make_unique<GLState>();
+    m_glState = std::make_unique<GLState>(shareGroupFor(parent));
     makeCurrent();
     if (m_parent) {
         ++m_parent->m_childCount;

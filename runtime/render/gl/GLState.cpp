@@ -7,7 +7,13 @@
 
 namespace tavix {
 
-GLState::GLState() {
+GLState::GLState() : GLState(processShareGroup()) {}
+
+GLState::GLState(std::shared_ptr<GLShareGroup> group) : m_shareGroup(std::move(group)) {
+    if (!m_shareGroup) {
+        m_shareGroup = std::make_shared<GLShareGroup>();
+    }
+    m_shareGroup->members.push_back(this);
     GLint count = 0;
     gl().getIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &count);
     units.resize(count > 0 ? static_cast<std::size_t>(count) : 1);
@@ -17,6 +23,7 @@ GLState::~GLState() {
     if (s_current == this) {
         s_current = nullptr;
     }
+    std::erase(m_shareGroup->members, this);
     vertexAttribs.clear();
     // Releasing a texture may run its destructor, which may call back into the layer; by then the
     // table is already empty.
@@ -28,6 +35,11 @@ void GLState::initVertexAttribs() {
     GLint count = 0;
     gl().getIntegerv(GL_MAX_VERTEX_ATTRIBS, &count);
     vertexAttribs.assign(count > 0 ? static_cast<std::size_t>(count) : 0, VertexAttribState{});
+}
+
+const std::shared_ptr<GLShareGroup>& GLState::processShareGroup() {
+    static const std::shared_ptr<GLShareGroup> group = std::make_shared<GLShareGroup>();
+    return group;
 }
 
 bool GLState::capability(GLenum cap) const {
@@ -168,6 +180,20 @@ void GLState::applyDifferences(GLState& next, const GLState& previous) {
     }
     if (boundArray != next.arrayBuffer) {
         f.bindBuffer(GL_ARRAY_BUFFER, next.arrayBuffer);
+    }
+}
+
+void GLState::forgetBuffer(GLuint name) {
+    if (arrayBuffer == name) {
+        arrayBuffer = 0;
+    }
+    if (elementArrayBuffer == name) {
+        elementArrayBuffer = 0;
+    }
+    for (VertexAttribState& a : vertexAttribs) {
+        if (a.buffer == name) {
+            a.buffer = 0;
+        }
     }
 }
 

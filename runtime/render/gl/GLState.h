@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ struct VertexAttribState {
     GLsizei stride = 0;
     const void* pointer = nullptr;
     // The array buffer bound when the pointer was set, which `pointer` is an offset into; 0 when the
-    // pointer was set without one or the buffer was deleted while this state was current.
+    // pointer was set without one or the buffer was deleted (through any state of the share group).
     GLuint buffer = 0;
     // Enabled here, but left disabled in GL by a switch because no buffer stands behind the pointer
     // (GL would read the offset as an address). The next pointer set with a buffer enables it again.
@@ -50,6 +51,15 @@ struct ActiveVariable {
     std::string name;
     GLint type = 0;
     GLint size = 0;
+};
+
+class GLState;
+
+// The states of GL contexts that share objects (one share group). A buffer name deleted through any
+// of them is gone for all, so it is dropped from every member's record; otherwise a member would
+// bind it again on its next switch, by then dead or the name of another buffer.
+struct GLShareGroup {
+    std::vector<GLState*> members;
 };
 
 // The six cube-map face targets become GL_TEXTURE_CUBE_MAP; other targets stay as they are.
@@ -67,7 +77,9 @@ constexpr GLenum cubeMapTarget(GLenum target) {
 class GLState {
 public:
     // Needs the owning context's platform context current: it asks for the number of texture units.
+    // The first form joins the process-wide share group; a null group makes one of its own.
     GLState();
+    explicit GLState(std::shared_ptr<GLShareGroup> group);
     ~GLState();
     GLState(const GLState&) = delete;
     GLState& operator=(const GLState&) = delete;
@@ -78,6 +90,9 @@ public:
     int unitCount() const { return static_cast<int>(units.size()); }
     int vertexAttribCount() const { return static_cast<int>(vertexAttribs.size()); }
     bool capability(GLenum cap) const;
+    const std::shared_ptr<GLShareGroup>& shareGroup() const { return m_shareGroup; }
+    // The process-wide group: every state made without a group of its own.
+    static const std::shared_ptr<GLShareGroup>& processShareGroup();
 
     static GLState* current() { return s_current; }
     // Makes `state` the current mirror; with `reapply` (both states run on one platform context)
@@ -163,7 +178,8 @@ public:
     // Records the pointer with the array buffer bound at the call.
     static void vertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
                                     GLsizei stride, const void* pointer);
-    // Like GL, also unbinds the buffer from the current state's attributes.
+    // Like GL, also unbinds the buffer from the current state's bindings and attributes, and drops
+    // it from the records of the other states of its share group.
     static void deleteBuffer(GLuint name);
     static void drawArrays(GLenum mode, GLint first, GLsizei count);
     static void drawElements(GLenum mode, GLsizei count, GLenum type, const void* offset);
@@ -279,7 +295,9 @@ private:
     void recordStencilFunc(GLenum face, GLenum func, GLint ref, GLuint mask);
     void recordStencilOp(GLenum face, GLenum fail, GLenum zfail, GLenum zpass);
     void recordStencilMask(GLenum face, GLuint mask);
+    void forgetBuffer(GLuint name);
 
+    std::shared_ptr<GLShareGroup> m_shareGroup;
     static inline GLState* s_current = nullptr;
 };
 

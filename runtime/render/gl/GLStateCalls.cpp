@@ -202,17 +202,11 @@ void GLState::vertexAttribPointer(GLuint index, GLint size, GLenum type, GLboole
 
 void GLState::deleteBuffer(GLuint name) {
     gl().deleteBuffers(1, &name);
-    if (GLState* s = s_current) {
-        if (s->arrayBuffer == name) {
-            s->arrayBuffer = 0;
-        }
-        if (s->elementArrayBuffer == name) {
-            s->elementArrayBuffer = 0;
-        }
-        for (VertexAttribState& a : s->vertexAttribs) {
-            if (a.buffer == name) {
-                a.buffer = 0;
-            }
+    // GL unbinds it from the current context only; the other states of the group would otherwise
+    // bind the name again when they are re-applied or restore a pointer.
+    if (GLState* s = s_current; s && name != 0) {
+        for (GLState* member : s->m_shareGroup->members) {
+            member->forgetBuffer(name);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "oskit/gl/OffscreenTarget.h"
@@ -148,6 +149,29 @@ void setThroughMirror(int variant, GLuint program, GLuint texture, GLuint buffer
                                  reinterpret_cast<void*>(one ? 8 : 4));
 }
 
+// A linked program with `a_position` at attribute 0 and `a_color` at 1; 0 when it does not link.
+GLuint linkedProgram(const char* vertexSource, const char* fragmentSource) {
+    GLuint program = GLState::createProgram();
+    for (auto [type, source] : {std::pair{GLenum(GL_VERTEX_SHADER), vertexSource},
+                                std::pair{GLenum(GL_FRAGMENT_SHADER), fragmentSource}}) {
+        GLuint shader = GLState::createShader(type);
+        GLState::shaderSource(shader, source);
+        GLState::compileShader(shader);
+        GLState::attachShader(program, shader);
+        GLState::deleteShader(shader);
+    }
+    GLState::bindAttribLocation(program, 0, "a_position");
+    GLState::bindAttribLocation(program, 1, "a_color");
+    GLState::linkProgram(program);
+    GLint linked = 0;
+    GLState::getProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        GLState::deleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
 using GLStateOnGL = HeadlessGL;
 
 TEST_F(GLStateOnGL, SwitchOnOnePlatformContextLeavesGLAsTheMirrorSays) {
@@ -196,26 +220,11 @@ TEST_F(GLStateOnGL, SwitchBackDrawsFromTheBuffersThePointersWereSetWith) {
     first.initVertexAttribs();
     GLState::makeCurrent(&first, false);
     oskit::gl::OffscreenTarget target(8, 8);
-    GLuint program = GLState::createProgram();
-    for (auto [type, source] :
-         {std::pair{GLenum(GL_VERTEX_SHADER),
-                    "attribute vec2 a_position; attribute vec4 a_color; varying vec4 v_color;"
-                    "void main() { gl_Position = vec4(a_position, 0.0, 1.0); v_color = a_color; }"},
-          std::pair{
-              GLenum(GL_FRAGMENT_SHADER),
-              "precision mediump float; varying vec4 v_color; void main() { gl_FragColor = v_color; }"}}) {
-        GLuint shader = GLState::createShader(type);
-        GLState::shaderSource(shader, source);
-        GLState::compileShader(shader);
-        GLState::attachShader(program, shader);
-        GLState::deleteShader(shader);
-    }
-    GLState::bindAttribLocation(program, 0, "a_position");
-    GLState::bindAttribLocation(program, 1, "a_color");
-    GLState::linkProgram(program);
-    GLint linked = 0;
-    GLState::getProgramiv(program, GL_LINK_STATUS, &linked);
-    ASSERT_TRUE(linked);
+    GLuint program = linkedProgram(
+        "attribute vec2 a_position; attribute vec4 a_color; varying vec4 v_color;"
+        "void main() { gl_Position = vec4(a_position, 0.0, 1.0); v_color = a_color; }",
+        "precision mediump float; varying vec4 v_color; void main() { gl_FragColor = v_color; }");
+    ASSERT_NE(program, 0u);
 
     // Positions behind 16 bytes of padding, so the offset matters; one green per vertex.
     const GLfloat positions[] = {0, 0, 0, 0, -1, -1, 1, -1, -1, 1, 1, 1};
@@ -276,6 +285,69 @@ TEST_F(GLStateOnGL, SwitchBackDrawsFromTheBuffersThePointersWereSetWith) {
     GLState::makeCurrent(&first, true);
     GLState::deleteProgram(program);
     for (GLuint name : {positionBuffer, colorBuffer, otherBuffer}) {
+        GLState::deleteBuffer(name);
+    }
+    GLState::makeCurrent(nullptr, false);
+}
+
+// Buffers deleted while another state of the group is current leave the first state's record
+// too: switching back binds neither the dead names nor the new buffers GL has since handed them to.
+// The attribute that read one stays disabled, so the draw reads nothing; a state of another group,
+// where the same number names another buffer, keeps it.
+TEST_F(GLStateOnGL, BufferDeletedUnderAnotherStateOfTheGroupIsNotBoundBySwitchingBack) {
+    GLState first;
+    first.initVertexAttribs();
+    GLState::makeCurrent(&first, false);
+    oskit::gl::OffscreenTarget target(8, 8);
+    GLuint program =
+        linkedProgram("attribute vec2 a_position; void main() { gl_Position = vec4(a_position, 0.0, 1.0); }",
+                      "precision mediump float; void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }");
+    ASSERT_NE(program, 0u);
+    const GLfloat quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    const GLushort indices[] = {0, 1, 2, 3};
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    GLState::viewport(0, 0, 8, 8);
+    GLState::useProgram(program);
+    const GLuint positions = GLState::genBuffer();
+    const GLuint elements = GLState::genBuffer();
+    GLState::bindBuffer(GL_ARRAY_BUFFER, positions);
+    GLState::bufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    GLState::enableVertexAttribArray(0);
+    GLState::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    GLState::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
+    GLState::bufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+    GLState stranger(std::make_shared<GLShareGroup>());
+    stranger.arrayBuffer = positions;
+
+    GLState second;
+    second.initVertexAttribs();
+    GLState::makeCurrent(&second, true);
+    GLState::deleteBuffer(positions);
+    GLState::deleteBuffer(elements);
+    // New buffers with a drawable quad, likely under the freed names.
+    GLuint fresh[2] = {GLState::genBuffer(), GLState::genBuffer()};
+    for (GLuint name : fresh) {
+        GLState::bindBuffer(GL_ARRAY_BUFFER, name);
+        GLState::bufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    }
+    GLState::bindBuffer(GL_ARRAY_BUFFER, 0);
+
+    GLState::makeCurrent(&first, true);
+    EXPECT_EQ(first.arrayBuffer, 0u);
+    EXPECT_EQ(first.elementArrayBuffer, 0u);
+    EXPECT_EQ(first.vertexAttribs[0].buffer, 0u);
+    EXPECT_TRUE(first.vertexAttribs[0].heldDisabled);
+    expectGLMatches(first);
+    EXPECT_EQ(stranger.arrayBuffer, positions) << "another group's buffer of that number";
+    GLState::clearColor(0, 0, 0, 0);
+    GLState::clear(GL_COLOR_BUFFER_BIT);
+    GLState::drawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    std::array<GLubyte, 4> pixel{};
+    GLState::readPixels(4, 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    EXPECT_EQ(pixel, (std::array<GLubyte, 4>{0, 0, 0, 0})) << "nothing drawn from another buffer";
+
+    GLState::deleteProgram(program);
+    for (GLuint name : fresh) {
         GLState::deleteBuffer(name);
     }
     GLState::makeCurrent(nullptr, false);
