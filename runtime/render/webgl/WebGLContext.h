@@ -295,8 +295,9 @@ private:
     // longer describes it.
     void forgetTextureFile(GLenum target, GLint level, bool partial);
     bool vertexIndexValid(const char* operation, GLuint index) const;
-    // False (with the error) when an enabled attribute array's buffer was deleted: GL would then
-    // take the array's offset as an address in this process.
+    // False (with the error) when an enabled attribute array has no live buffer behind its pointer
+    // (never set, set without one, or deleted): GL would then take the array's offset as an address
+    // in this process.
     bool attribBuffersLive(const char* operation) const;
     // makeCurrent, and whether a GL context is there to work on.
     bool ready();

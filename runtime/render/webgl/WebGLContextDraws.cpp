@@ -210,10 +210,19 @@ void WebGLContext::vertexAttribPointer(GLuint index, GLint size, GLenum type, bo
 
 bool WebGLContext::attribBuffersLive(const char* operation) const {
     const std::vector<VertexAttribState>& attribs = GLState::current()->vertexAttribs;
-    for (size_t i = 0; i < m_attribBuffers.size() && i < attribs.size(); ++i) {
+    for (size_t i = 0; i < attribs.size(); ++i) {
+        if (!attribs[i].enabled) {
+            continue;
+        }
         // Deleting a buffer unbinds it from the attributes, leaving the offset as a pointer.
-        if (attribs[i].enabled && m_attribBuffers[i] && m_attribBuffers[i]->name() == 0) {
+        if (i < m_attribBuffers.size() && m_attribBuffers[i] && m_attribBuffers[i]->name() == 0) {
             reportError(operation, "GL_INVALID_OPERATION", "vertex attribute buffer deleted");
+            return false;
+        }
+        // Likewise an array that never got a pointer, or whose pointer has no buffer: GL would read
+        // from address 0 plus the offset. Enabled arrays count whether or not the program reads them.
+        if (attribs[i].buffer == 0) {
+            reportError(operation, "GL_INVALID_OPERATION", "enabled vertex attribute array has no buffer");
             return false;
         }
     }

@@ -161,6 +161,57 @@ TEST_F(WebGLEdgeCases, DrawsRefuseAnEnabledArrayWhoseBufferWasDeleted) {
     EXPECT_EQ(eval("pixelAt(0, 0)[1]"), 255) << "a live buffer draws again";
 }
 
+// An enabled array that never got a pointer would have GL read from address 0 plus its offset:
+// draws refuse it, direct and batched, whether or not the program reads that attribute, and draw
+// again once it is disabled.
+TEST_F(WebGLEdgeCases, DrawsRefuseAnEnabledArrayThatNeverGotAPointer) {
+    eval(kBatchHelpers);
+    eval(R"(
+        var prog = makeProgram(
+            "attribute vec2 p; attribute vec4 c; varying vec4 v; void main() { v = c; gl_Position = vec4(p, 0.0, 1.0); }",
+            "precision mediump float; varying vec4 v; void main() { gl_FragColor = v; }");
+        gl.useProgram(prog);
+        var target = offscreen(2, 2);
+        quad(prog, "p");
+        var indices = gl.createBuffer();
+        gl.bindBuffer(0x8893, indices);
+        gl.bufferData(0x8893, new Uint16Array([0, 1, 2, 3]), 0x88E4);
+        var color = gl.getAttribLocation(prog, "c");
+        gl.vertexAttrib4f(color, 0, 1, 0, 1);
+        var unused = 7;
+        gl.clearColor(0, 0, 0, 0);
+    )");
+    const char* arrays[] = {"color", "unused"};
+    const struct {
+        const char* name;
+        const char* draw;
+        const char* message;
+    } draws[] = {
+        {"drawArrays", "gl.drawArrays(5, 0, 4)", "WebGL.drawArrays: Error(GL_INVALID_OPERATION)"},
+        {"drawElements", "gl.drawElements(5, 4, 0x1403, 0)",
+         "WebGL.drawElements: Error(GL_INVALID_OPERATION)"},
+        {"batched drawArrays", "run([4001, cid, 33, 5, 0, 4])",
+         "WebGL.drawArrays: Error(GL_INVALID_OPERATION)"},
+        {"batched drawElements", "run([4001, cid, 34, 5, 4, 0x1403, 0])",
+         "WebGL.drawElements: Error(GL_INVALID_OPERATION)"},
+    };
+    for (const char* array : arrays) {
+        for (const auto& d : draws) {
+            SCOPED_TRACE(std::string(array) + ", " + d.name);
+            eval(std::string("gl.clear(0x4000); gl.enableVertexAttribArray(") + array + ");");
+            logLines.clear();
+            eval(d.draw);
+            EXPECT_TRUE(logged(d.message));
+            EXPECT_EQ(eval("pixelAt(0, 0)[1]"), 0) << "nothing drawn";
+            eval(std::string("gl.disableVertexAttribArray(") + array + ");");
+        }
+    }
+    logLines.clear();
+    eval("gl.drawArrays(5, 0, 4);");
+    EXPECT_FALSE(logged("WebGL."));
+    EXPECT_EQ(eval("pixelAt(0, 0)[1]"), 255) << "disabled, the attribute's constant draws";
+}
+
 TEST_F(WebGLEdgeCases, PlaceholderUploadHasBytesForItsFormatAndType) {
     eval(
         "var tex = gl.createTexture(); gl.bindTexture(0x0DE1, tex);"
