@@ -331,7 +331,8 @@ void WebGLContext::copyToTexture(uint32_t texture, uint32_t target, int level, u
     copyCanvasInto(
         texture, target, [&] { glCopyTexImage2D(target, level, internalFormat, 0, 0, m_width, m_height, 0); },
         [&](const uint8_t* pixels) {
-            GLState::texImage2D(target, 0, GL_RGBA, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            GLState::texImage2D(target, level, GL_RGBA, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                pixels);
         });
 }
 
@@ -340,8 +341,8 @@ void WebGLContext::copyToSubTexture(uint32_t texture, uint32_t target, int level
         texture, target,
         [&] { GLState::copyTexSubImage2D(target, level, xOffset, yOffset, 0, 0, m_width, m_height); },
         [&](const uint8_t* pixels) {
-            GLState::texSubImage2D(target, 0, xOffset, yOffset, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE,
-                                   pixels);
+            GLState::texSubImage2D(target, level, xOffset, yOffset, m_width, m_height, GL_RGBA,
+                                   GL_UNSIGNED_BYTE, pixels);
         });
 }
 

@@ -99,6 +99,46 @@ TEST_F(WebGLRendering, ClearOnTheScreenReachesTheWindowAndMarksTheFrameDrawn) {
     EXPECT_TRUE(host->context()->glContext()->drew());
 }
 
+// The screen's canvas copied into a texture goes to the level asked for, wholly or in part; the
+// other level keeps its texels.
+TEST_F(WebGLRendering, ScreenCanvasCopiedIntoATextureFillsTheLevelAskedFor) {
+    eval(R"(
+        var texture = gl.createTexture();
+        function levelTexel(level) {
+            var f = gl.createFramebuffer();
+            gl.bindFramebuffer(0x8D40, f);
+            gl.framebufferTexture2D(0x8D40, 0x8CE0, 0x0DE1, texture, level);
+            var px = pixelAt(0, 0);
+            gl.bindFramebuffer(0x8D40, null);
+            gl.deleteFramebuffer(f);
+            return px;
+        }
+        function twoLevels() {
+            gl.bindTexture(0x0DE1, texture);
+            gl.texImage2D(0x0DE1, 0, 0x1908, 2, 2, 0, 0x1908, 0x1401, new Uint8Array([
+                10, 20, 30, 40, 10, 20, 30, 40, 10, 20, 30, 40, 10, 20, 30, 40]));
+            gl.texImage2D(0x0DE1, 1, 0x1908, 1, 1, 0, 0x1908, 0x1401, new Uint8Array(4));
+            gl.bindFramebuffer(0x8D40, null);
+            gl.clearColor(0, 0, 1, 1);
+            gl.clear(0x4000);
+        }
+    )");
+    ASSERT_EQ(context()->glContext()->parent(), nullptr) << "the script's context is on the screen";
+    const struct {
+        const char* name;
+        const char* copy;
+    } rows[] = {
+        {"whole level", "gl.texImage2D_canvas(0x0DE1, 1, 0x1908, 0x1908, 0x1401, gl)"},
+        {"part of a level", "gl.texSubImage2D_canvas(0x0DE1, 1, 0, 0, 0x1908, 0x1401, gl)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        eval(std::string("twoLevels();") + row.copy + "; var copied = levelTexel(1), kept = levelTexel(0);");
+        EXPECT_TRUE(near(pixel("copied"), {0, 0, 255, 255}));
+        EXPECT_TRUE(near(pixel("kept"), {10, 20, 30, 40}, 0));
+    }
+}
+
 TEST_F(WebGLRendering, UploadFlagsFlipRowsAndPremultiplyOnlyRGBABytes) {
     eval(R"(
         var target = offscreen(1, 2);
