@@ -28,6 +28,9 @@ void EasyHandlePool::give(CURL* easy, Clock::time_point now) {
         curl_easy_cleanup(easy);
         return;
     }
+    // curl_easy_reset drops the handle's list of cookie files without freeing it (a leak on every
+    // reuse); clearing it first frees it. Shared cookies stay in their share.
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, static_cast<char*>(nullptr));
     curl_easy_reset(easy);
     m_idle.push_back({easy, now});
 }
