@@ -57,9 +57,25 @@ void ImageCache::removeTexture(CachedTexture* texture) {
     }
 }
 
+CachedTexture* ImageCache::boundTexture(GLenum target) const {
+    GLState* state = GLState::current();
+    const GLuint name = state ? GLState::getBoundTexture(state->activeUnit, target) : 0;
+    if (name == 0) {
+        return nullptr;
+    }
+    // Usually the texture bound last; another unit may have been bound since.
+    if (m_current && m_current->name == name) {
+        return m_current;
+    }
+    auto found = std::find_if(m_textures.begin(), m_textures.end(),
+                              [name](const CachedTexture* texture) { return texture->name == name; });
+    return found != m_textures.end() ? *found : nullptr;
+}
+
 void ImageCache::uploadImage(GLenum target, GLint level, GLenum internalFormat, GLenum type,
                              const Image& image, bool premultiply, bool flipY) {
-    CachedTexture* texture = m_current;
+    // GL fills what the active unit has bound, so that texture's entry records the upload.
+    CachedTexture* texture = boundTexture(target);
     if (!texture) {
         return;
     }

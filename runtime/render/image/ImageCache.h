@@ -29,7 +29,11 @@ public:
     void addTexture(CachedTexture* texture);
     void setCurrentTexture(CachedTexture* texture);
     void removeTexture(CachedTexture* texture);
-    // Fills the current texture from the image (nothing without a current texture).
+    // The tracked texture bound to `target` (a cube-map face counts as the cube map) on the active
+    // unit of the current GL state; none when nothing tracked here is bound there.
+    CachedTexture* boundTexture(GLenum target) const;
+    // Fills the texture bound to `target` on the active unit from the image, recording the upload in
+    // its entry (nothing when boundTexture gives none).
     void uploadImage(GLenum target, GLint level, GLenum internalFormat, GLenum type, const Image& image,
                      bool premultiply, bool flipY);
     // The contents of `texture` at `level` change from something other than its file: a typed

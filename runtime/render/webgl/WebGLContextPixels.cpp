@@ -249,7 +249,7 @@ void WebGLContext::texImage2DImage(GLenum target, GLint level, GLenum internalFo
         return;
     }
     ImageCache* cache = imageCache();
-    if (cache && cache->currentTexture()) {
+    if (cache && cache->boundTexture(target)) {
         cache->uploadImage(target, level, internalFormat, type, *image, m_premultiplyAlpha, m_flipY);
     } else {
         // Without a tracked texture the pixels still reach whatever GL has bound.

@@ -109,6 +109,35 @@ TEST_F(ImageCacheGL, UploadFillsTheCurrentTextureFromFileOrBytes) {
     EXPECT_EQ(fromFile->height, 2);
 }
 
+// GL fills what the active unit has bound, so that texture's entry records the upload though a
+// texture on another unit was made current since; low memory then swaps that one, and the other
+// keeps its pixels.
+TEST_F(ImageCacheGL, UploadIsRecordedForTheTextureOnTheActiveUnit) {
+    CachedTexture* onActiveUnit = makeTexture();
+    GLState::activeTexture(GL_TEXTURE1);
+    CachedTexture* boundLast = makeTexture();
+    const uint8_t blue[4] = {0, 0, 255, 255};
+    GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, blue);
+    GLState::activeTexture(GL_TEXTURE0);
+    ASSERT_EQ(cache->currentTexture(), boundLast);
+    EXPECT_EQ(cache->boundTexture(GL_TEXTURE_2D), onActiveUnit);
+
+    cache->uploadImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, *fileImage("rgba.png").get(), false,
+                       false);
+    EXPECT_TRUE(onActiveUnit->hasPath);
+    EXPECT_EQ(onActiveUnit->width, 3);
+    EXPECT_FALSE(boundLast->hasPath);
+    EXPECT_EQ(texel(onActiveUnit, 0, 0), kRed);
+
+    cache->setLowMemory(true);
+    EXPECT_TRUE(onActiveUnit->placeholder);
+    EXPECT_FALSE(boundLast->placeholder);
+    EXPECT_EQ(texel(boundLast, 0, 0), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    cache->setLowMemory(false);
+    EXPECT_EQ(texel(onActiveUnit, 0, 0), kRed);
+    EXPECT_EQ(texel(boundLast, 0, 0), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+}
+
 TEST_F(ImageCacheGL, LowMemorySwapsUndrawnFileTexturesForPlaceholders) {
     CachedTexture* undrawn = makeTexture();
     upload(undrawn, *fileImage("rgba.png").get());

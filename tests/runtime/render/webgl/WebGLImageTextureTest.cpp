@@ -112,6 +112,60 @@ TEST_F(WebGLImageTexture, SwappedOutTextureDrawsItsPixelsAgainAfterMemoryRecover
     EXPECT_EQ(cache()->restoreCount(), 0u);
 }
 
+// An image goes into the texture bound on the active unit, and that texture's record takes the
+// upload even when the last bind was on another unit: it is the one low memory swaps out and
+// brings back, while the other unit's texture keeps its own pixels throughout.
+TEST_F(WebGLImageTexture, ImageUploadIsRecordedForTheActiveUnitsTexture) {
+    eval(R"(
+        function texelOf(t) {
+            var f = gl.createFramebuffer();
+            gl.bindFramebuffer(0x8D40, f);
+            gl.framebufferTexture2D(0x8D40, 0x8CE0, 0x0DE1, t, 0);
+            var px = pixelAt(0, 0).join(",");
+            gl.bindFramebuffer(0x8D40, null);
+            gl.deleteFramebuffer(f);
+            return px;
+        }
+    )");
+    const struct {
+        const char* name;
+        const char* lastBind;  // on unit 1
+    } rows[] = {{"another texture bound last", "other"}, {"null bound last", "null"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        eval(std::string(R"(
+            texture = gl.createTexture();
+            var other = gl.createTexture();
+            gl.activeTexture(0x84C1);
+            gl.bindTexture(0x0DE1, other);
+            gl.texImage2D(0x0DE1, 0, 0x1908, 1, 1, 0, 0x1908, 0x1401, new Uint8Array([10, 20, 30, 40]));
+            gl.activeTexture(0x84C0);
+            gl.bindTexture(0x0DE1, texture);
+            gl.activeTexture(0x84C1);
+            gl.bindTexture(0x0DE1, )") +
+             row.lastBind + R"();
+            gl.activeTexture(0x84C0);
+            gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1401, image);
+        )");
+        WebGLTexture* uploaded = native<WebGLTexture>("texture");
+        WebGLTexture* other = native<WebGLTexture>("other");
+        ASSERT_TRUE(uploaded && other);
+        EXPECT_TRUE(uploaded->hasSource());
+        EXPECT_EQ(uploaded->width(), 3);
+        EXPECT_FALSE(other->hasSource());
+        EXPECT_EQ(text("texelOf(texture)"), "255,0,0,255");
+
+        cache()->setLowMemory(true);
+        EXPECT_TRUE(uploaded->isPlaceholder()) << "not drawn since its upload";
+        EXPECT_FALSE(other->isPlaceholder());
+        EXPECT_EQ(text("texelOf(other)"), "10,20,30,40");
+        cache()->setLowMemory(false);
+        EXPECT_EQ(text("texelOf(texture)"), "255,0,0,255");
+        EXPECT_EQ(text("texelOf(other)"), "10,20,30,40");
+        eval("gl.deleteTexture(texture); gl.deleteTexture(other);");
+    }
+}
+
 // The 5 x 4 texels of filledTarget after rgba.png went in at (1, 1), its first file row at GL row
 // 1, or at row 2 when flipped.
 std::string texelsWithImageAt11(bool flipped) {
