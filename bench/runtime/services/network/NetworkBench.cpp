@@ -1,7 +1,8 @@
 // Downloads 500 small files and one 50 MB file from a loopback server, through Network and through
 // plain libcurl (one multi handle with every transfer at once), in alternating rounds against the
 // same server, and prints the best rate of each side with their ratio.
-// Usage: bench_network [both|network|curl] [rounds]; one side alone is for profiling it.
+// Usage: bench_network [both|network|curl] [rounds] [all|small|large]; one side or one file size
+// alone is for profiling it.
 #include <curl/curl.h>
 #include <sys/resource.h>
 
@@ -146,6 +147,9 @@ int main(int argc, char** argv) {
     const bool runNetwork = std::strcmp(only, "curl") != 0;
     const bool runCurl = std::strcmp(only, "network") != 0;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultRounds;
+    const char* sizes = argc > 3 ? argv[3] : "";
+    const bool runSmall = std::strcmp(sizes, "large") != 0;
+    const bool runLarge = std::strcmp(sizes, "small") != 0;
     tavix::bench::StaticBytesServer server(kLargeSize);
     if (!server.start()) {
         std::fprintf(stderr, "no loopback port\n");
@@ -165,7 +169,7 @@ int main(int argc, char** argv) {
     Best smallFiles[2];
     Best largeFile[2];
     auto run = [&](int side, bool manyFiles, bool counted) {
-        if (!(side == 0 ? runNetwork : runCurl)) {
+        if (!(side == 0 ? runNetwork : runCurl) || !(manyFiles ? runSmall : runLarge)) {
             return;
         }
         fresh(directory);
@@ -200,12 +204,16 @@ int main(int argc, char** argv) {
         if (!ran[side]) {
             continue;
         }
-        std::printf("%-10s %12.0f %12.1f %14.1f %14.1f\n", names[side], kSmallFiles / smallFiles[side].wall,
-                    megabytes / largeFile[side].wall, smallFiles[side].cpu * 1e3, largeFile[side].cpu * 1e3);
+        // A size that was not run shows zeros.
+        const Best& few = runSmall ? smallFiles[side] : Best{1e300, 0};
+        const Best& one = runLarge ? largeFile[side] : Best{1e300, 0};
+        std::printf("%-10s %12.0f %12.1f %14.1f %14.1f\n", names[side], kSmallFiles / few.wall,
+                    megabytes / one.wall, few.cpu * 1e3, one.cpu * 1e3);
     }
     if (runNetwork && runCurl) {
-        std::printf("ratio      %12.2f %12.2f   (goal: at least 0.9)\n", smallFiles[1].wall / smallFiles[0].wall,
-                    largeFile[1].wall / largeFile[0].wall);
+        std::printf("ratio      %12.2f %12.2f   (goal: at least 0.9)\n",
+                    runSmall ? smallFiles[1].wall / smallFiles[0].wall : 0.0,
+                    runLarge ? largeFile[1].wall / largeFile[0].wall : 0.0);
     }
 
     std::filesystem::remove_all(directory);

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -112,6 +113,8 @@ void StaticBytesServer::acceptLoop() {
 }
 
 void StaticBytesServer::serve(int connection) {
+    // Named apart from the main thread, so that a profile tells the server's work from the clients'.
+    pthread_setname_np(pthread_self(), "BenchServer");
     std::string pending;
     char buffer[4096];
     for (;;) {
