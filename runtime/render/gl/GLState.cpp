@@ -183,16 +183,42 @@ void GLState::applyDifferences(GLState& next, const GLState& previous) {
     }
 }
 
-void GLState::forgetBuffer(GLuint name) {
-    if (arrayBuffer == name) {
-        arrayBuffer = 0;
+void GLState::forget(ObjectKind kind, GLuint name) {
+    const auto drop = [name](GLuint& recorded) {
+        if (recorded == name) {
+            recorded = 0;
+        }
+    };
+    switch (kind) {
+        case ObjectKind::Buffer:
+            drop(arrayBuffer);
+            drop(elementArrayBuffer);
+            for (VertexAttribState& a : vertexAttribs) {
+                drop(a.buffer);
+            }
+            break;
+        case ObjectKind::Texture:
+            for (TextureUnitState& unit : units) {
+                for (const auto& target : kTextureTargets) {
+                    drop(unit.*target.name);
+                }
+            }
+            break;
+        case ObjectKind::Framebuffer:
+            drop(framebuffer);
+            break;
+        case ObjectKind::Renderbuffer:
+            drop(renderbuffer);
+            break;
     }
-    if (elementArrayBuffer == name) {
-        elementArrayBuffer = 0;
-    }
-    for (VertexAttribState& a : vertexAttribs) {
-        if (a.buffer == name) {
-            a.buffer = 0;
+}
+
+void GLState::forgetInGroup(ObjectKind kind, GLuint name) {
+    // GL unbinds a deleted object from the current context only; the other states of the group
+    // would otherwise bind the name again when they are re-applied or restore a pointer.
+    if (GLState* s = s_current; s && name != 0) {
+        for (GLState* member : s->m_shareGroup->members) {
+            member->forget(kind, name);
         }
     }
 }

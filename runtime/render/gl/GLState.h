@@ -55,9 +55,10 @@ struct ActiveVariable {
 
 class GLState;
 
-// The states of GL contexts that share objects (one share group). A buffer name deleted through any
-// of them is gone for all, so it is dropped from every member's record; otherwise a member would
-// bind it again on its next switch, by then dead or the name of another buffer.
+// The states of GL contexts that share objects (one share group). A buffer, texture, framebuffer or
+// renderbuffer name deleted through any of them is gone for all, so it is dropped from every
+// member's record; otherwise a member would bind it again on its next switch, by then dead or the
+// name of another object.
 struct GLShareGroup {
     std::vector<GLState*> members;
 };
@@ -256,6 +257,9 @@ public:
     static GLuint genFramebuffer();
     static GLuint genRenderbuffer();
     static GLuint genTexture();
+    // Like deleteBuffer: the name leaves the framebuffer or renderbuffer binding, or every unit's
+    // texture bindings, of each state of the share group. A unit's texture object reference stays
+    // (releaseTextureObject drops it).
     static void deleteFramebuffer(GLuint name);
     static void deleteRenderbuffer(GLuint name);
     static void deleteTexture(GLuint name);
@@ -295,7 +299,10 @@ private:
     void recordStencilFunc(GLenum face, GLenum func, GLint ref, GLuint mask);
     void recordStencilOp(GLenum face, GLenum fail, GLenum zfail, GLenum zpass);
     void recordStencilMask(GLenum face, GLuint mask);
-    void forgetBuffer(GLuint name);
+    enum class ObjectKind { Buffer, Texture, Framebuffer, Renderbuffer };
+    void forget(ObjectKind kind, GLuint name);
+    // Drops the deleted `name` from the records of the current state's share group.
+    static void forgetInGroup(ObjectKind kind, GLuint name);
 
     std::shared_ptr<GLShareGroup> m_shareGroup;
     static inline GLState* s_current = nullptr;

@@ -202,13 +202,7 @@ void GLState::vertexAttribPointer(GLuint index, GLint size, GLenum type, GLboole
 
 void GLState::deleteBuffer(GLuint name) {
     gl().deleteBuffers(1, &name);
-    // GL unbinds it from the current context only; the other states of the group would otherwise
-    // bind the name again when they are re-applied or restore a pointer.
-    if (GLState* s = s_current; s && name != 0) {
-        for (GLState* member : s->m_shareGroup->members) {
-            member->forgetBuffer(name);
-        }
-    }
+    forgetInGroup(ObjectKind::Buffer, name);
 }
 
 void GLState::drawArrays(GLenum mode, GLint first, GLsizei count) {
@@ -247,14 +241,17 @@ GLuint GLState::genTexture() {
 
 void GLState::deleteFramebuffer(GLuint name) {
     gl().deleteFramebuffers(1, &name);
+    forgetInGroup(ObjectKind::Framebuffer, name);
 }
 
 void GLState::deleteRenderbuffer(GLuint name) {
     gl().deleteRenderbuffers(1, &name);
+    forgetInGroup(ObjectKind::Renderbuffer, name);
 }
 
 void GLState::deleteTexture(GLuint name) {
     gl().deleteTextures(1, &name);
+    forgetInGroup(ObjectKind::Texture, name);
 }
 
 void GLState::shaderSource(GLuint shader, const char* source) {

@@ -353,6 +353,73 @@ TEST_F(GLStateOnGL, BufferDeletedUnderAnotherStateOfTheGroupIsNotBoundBySwitchin
     GLState::makeCurrent(nullptr, false);
 }
 
+// Textures, framebuffers and renderbuffers deleted while another state of the group is current
+// leave the first state's units and bindings as buffers do: switching back binds none of the dead
+// names, and the clear that follows reaches no framebuffer GL has since handed one of them to.
+TEST_F(GLStateOnGL, ObjectsDeletedUnderAnotherStateOfTheGroupAreNotBoundBySwitchingBack) {
+    GLState first;
+    first.initVertexAttribs();
+    GLState::makeCurrent(&first, false);
+    oskit::gl::OffscreenTarget target(8, 8);
+    const auto colorFramebuffer = [](GLuint texture) {
+        GLState::bindTexture(GL_TEXTURE_2D, texture);
+        GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        const GLuint framebuffer = GLState::genFramebuffer();
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        return framebuffer;
+    };
+    const GLuint textures[] = {GLState::genTexture(), GLState::genTexture()};
+    const GLuint framebuffer = colorFramebuffer(textures[0]);
+    const GLuint renderbuffer = GLState::genRenderbuffer();
+    GLState::bindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    GLState::activeTexture(GL_TEXTURE1);
+    GLState::bindTexture(GL_TEXTURE_2D, textures[1]);
+    GLState::activeTexture(GL_TEXTURE0);
+
+    GLState second;
+    second.initVertexAttribs();
+    GLState::makeCurrent(&second, true);
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    GLState::deleteFramebuffer(framebuffer);
+    GLState::deleteRenderbuffer(renderbuffer);
+    for (GLuint name : textures) {
+        GLState::deleteTexture(name);
+    }
+    // New objects, likely under the freed names; the fresh framebuffer's texture stays clear.
+    const GLuint freshTexture = GLState::genTexture();
+    const GLuint freshFramebuffer = colorFramebuffer(freshTexture);
+    GLState::clearColor(0, 0, 0, 0);
+    GLState::clear(GL_COLOR_BUFFER_BIT);
+    const GLuint freshRenderbuffer = GLState::genRenderbuffer();
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    GLState::bindTexture(GL_TEXTURE_2D, 0);
+
+    GLState::makeCurrent(&first, true);
+    EXPECT_EQ(first.framebuffer, 0u);
+    EXPECT_EQ(first.renderbuffer, 0u);
+    EXPECT_EQ(first.units[0].texture2D, 0u);
+    EXPECT_EQ(first.units[1].texture2D, 0u);
+    expectGLMatches(first);
+    for (GLuint unit : {0u, 1u}) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        EXPECT_NE(GLuint(integer(GL_TEXTURE_BINDING_2D)), textures[unit]) << "unit " << unit;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    GLState::clearColor(0, 1, 0, 1);
+    GLState::clear(GL_COLOR_BUFFER_BIT);
+    glGetError();  // framebuffer 0 may be incomplete here
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, freshFramebuffer);
+    std::array<GLubyte, 4> pixel{1, 1, 1, 1};
+    GLState::readPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    EXPECT_EQ(pixel, (std::array<GLubyte, 4>{0, 0, 0, 0})) << "nothing cleared into another framebuffer";
+
+    GLState::deleteFramebuffer(freshFramebuffer);
+    GLState::deleteRenderbuffer(freshRenderbuffer);
+    GLState::deleteTexture(freshTexture);
+    GLState::makeCurrent(nullptr, false);
+}
+
 TEST_F(GLStateOnGL, SharedContextsKeepTheirOwnStateAndShareObjects) {
     GLState rootState;
     rootState.initVertexAttribs();
