@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/Log.h"
+#include "runtime/host/GLContext.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/image/CachedTexture.h"
 #include "runtime/render/image/Image.h"
@@ -59,7 +60,10 @@ void ImageCache::removeTexture(CachedTexture* texture) {
 
 CachedTexture* ImageCache::boundTexture(GLenum target) const {
     GLState* state = GLState::current();
-    const GLuint name = state ? GLState::getBoundTexture(state->activeUnit, target) : 0;
+    return find(state ? GLState::getBoundTexture(state->activeUnit, target) : 0);
+}
+
+CachedTexture* ImageCache::find(GLuint name) const {
     if (name == 0) {
         return nullptr;
     }
@@ -113,7 +117,7 @@ void ImageCache::uploadImage(GLenum target, GLint level, GLenum internalFormat, 
         texture->width = width;
         texture->height = height;
     }
-    texImage2DChecked(m_glContext, target, level, static_cast<GLint>(internalFormat), texture->width,
+    texImage2DChecked(uploadContext(), target, level, static_cast<GLint>(internalFormat), texture->width,
                       texture->height, 0, internalFormat, type, pixels.get());
     if (image.source() == Image::SourceFile && GLState::getError() == GL_OUT_OF_MEMORY) {
         GLState::texImage2D(target, level, static_cast<GLint>(internalFormat), 1, 1, 0, internalFormat, type,
@@ -122,6 +126,13 @@ void ImageCache::uploadImage(GLenum target, GLint level, GLenum internalFormat, 
         texture->unloaded = false;
         texture->placeholder = true;
     }
+}
+
+GLContext* ImageCache::uploadContext() const {
+    // The texture was bound in the context current now (a child's, for an off-screen canvas);
+    // switching to another would fill whatever that one has bound.
+    GLContext* current = GLContext::current();
+    return current ? current : m_glContext;
 }
 
 void ImageCache::forgetFile(CachedTexture* texture, GLint level, bool partial) {
@@ -142,14 +153,30 @@ void ImageCache::forgetFile(CachedTexture* texture, GLint level, bool partial) {
 }
 
 void ImageCache::drawElements(GLenum mode, GLsizei count, GLenum type, const void* offset) {
-    if (CachedTexture* texture = m_current) {
-        if (texture->unloaded || texture->placeholder) {
-            texture->unloaded = false;
-            queueForRestore(texture);
+    // The draw samples what its program's samplers name, which the mirror does not know; every unit
+    // in use counts, so nothing a draw may sample is taken for unused. The texture bound last may
+    // sit on none of them by now.
+    if (const GLState* state = GLState::current()) {
+        const size_t used = std::min<size_t>(state->unitsInUse, state->units.size());
+        for (size_t unit = 0; unit < used; ++unit) {
+            markDrawn(find(state->units[unit].texture2D));
+            markDrawn(find(state->units[unit].textureCubeMap));
         }
-        texture->generation = m_generation;
+    } else {
+        markDrawn(m_current);
     }
     GLState::drawElements(mode, count, type, offset);
+}
+
+void ImageCache::markDrawn(CachedTexture* texture) {
+    if (!texture) {
+        return;
+    }
+    if (texture->unloaded || texture->placeholder) {
+        texture->unloaded = false;
+        queueForRestore(texture);
+    }
+    texture->generation = m_generation;
 }
 
 void ImageCache::setLowMemory(bool low) {
@@ -196,6 +223,10 @@ void ImageCache::unloadPass() {
 }
 
 void ImageCache::restorePass() {
+    // Each entry is bound to upload into; the active unit gets back what it had, for the game's
+    // next draw and for the record.
+    GLState* state = GLState::current();
+    const GLuint bound = state ? GLState::getBoundTexture(state->activeUnit, GL_TEXTURE_2D) : 0;
     const auto start = std::chrono::steady_clock::now();
     while (!m_restoreList.empty()) {
         CachedTexture* texture = m_restoreList.front();
@@ -209,8 +240,8 @@ void ImageCache::restorePass() {
             break;
         }
     }
-    if (GLState* state = GLState::current()) {
-        GLState::bindTexture(GL_TEXTURE_2D, GLState::getBoundTexture(state->activeUnit, GL_TEXTURE_2D));
+    if (state) {
+        GLState::bindTexture(GL_TEXTURE_2D, bound);
     }
 }
 
@@ -249,8 +280,9 @@ void ImageCache::reloadFromFile(CachedTexture* texture) {
     if (!pixels) {
         return;
     }
-    texImage2DChecked(m_glContext, GL_TEXTURE_2D, texture->level, static_cast<GLint>(texture->internalFormat),
-                      width, height, 0, texture->internalFormat, texture->type, pixels.get());
+    texImage2DChecked(uploadContext(), GL_TEXTURE_2D, texture->level,
+                      static_cast<GLint>(texture->internalFormat), width, height, 0, texture->internalFormat,
+                      texture->type, pixels.get());
     if (GLState::getError() == GL_OUT_OF_MEMORY) {
         logMessage(LogWarning, "restore  still out of memory %s", texture->path.c_str());
         uploadPlaceholder(texture);

@@ -33,7 +33,8 @@ public:
     // unit of the current GL state; none when nothing tracked here is bound there.
     CachedTexture* boundTexture(GLenum target) const;
     // Fills the texture bound to `target` on the active unit from the image, recording the upload in
-    // its entry (nothing when boundTexture gives none).
+    // its entry (nothing when boundTexture gives none). The upload goes through the GL context current
+    // at the call, which stays current.
     void uploadImage(GLenum target, GLint level, GLenum internalFormat, GLenum type, const Image& image,
                      bool premultiply, bool flipY);
     // The contents of `texture` at `level` change from something other than its file: a typed
@@ -42,7 +43,8 @@ public:
     // without one. Before a `partial` update a placeholder first gets its file's pixels back, for
     // the update to change.
     void forgetFile(CachedTexture* texture, GLint level, bool partial);
-    // Marks the current texture as drawn and issues the counted draw.
+    // Marks the tracked textures bound on the units in use of the current GL state as drawn (the
+    // current texture when there is no state) and issues the counted draw.
     void drawElements(GLenum mode, GLsizei count, GLenum type, const void* offset);
     // The device's memory state, every frame.
     void setLowMemory(bool low);
@@ -54,6 +56,9 @@ public:
     uint32_t generation() const { return m_generation; }
 
 private:
+    // The tracked texture of GL name `name`; none for 0 or a name not tracked here.
+    CachedTexture* find(GLuint name) const;
+    void markDrawn(CachedTexture* texture);
     void queueForRestore(CachedTexture* texture);
     void unloadPass();
     void restorePass();
@@ -61,6 +66,8 @@ private:
     bool restoreEntry(CachedTexture* texture);
     void uploadPlaceholder(CachedTexture* texture);
     void reloadFromFile(CachedTexture* texture);
+    // The context uploads go through: the current one, else the cache's own.
+    GLContext* uploadContext() const;
 
     GLContext* m_glContext;
     CachedTexture* m_current = nullptr;

@@ -82,6 +82,7 @@ protected:
         return out;
     }
     void draw(CachedTexture* texture) {
+        GLState::bindTexture(GL_TEXTURE_2D, texture->name);
         cache->setCurrentTexture(texture);
         // No program is bound: GL refuses the draw, the cache still sees it.
         cache->drawElements(GL_TRIANGLES, 0, GL_UNSIGNED_SHORT, nullptr);
@@ -161,6 +162,47 @@ TEST_F(ImageCacheGL, LowMemorySwapsUndrawnFileTexturesForPlaceholders) {
     draw(undrawn);
     EXPECT_EQ(cache->restoreCount(), 1u);
     EXPECT_TRUE(undrawn->placeholder);
+}
+
+// A draw counts for the textures bound on the units in use, which it may sample, not only for the
+// one bound last: the texture left on unit 0 stays through low memory, the one bound nowhere goes,
+// and a placeholder on unit 0 drawn from unit 1 is queued to come back. The swap leaves the
+// bindings as they were.
+TEST_F(ImageCacheGL, DrawMarksTheTexturesOnTheUnitsInUse) {
+    CachedTexture* replaced = makeTexture();
+    upload(replaced, *fileImage("rgba.png").get());
+    CachedTexture* onUnit0 = makeTexture();
+    upload(onUnit0, *fileImage("rgba.png").get());
+    GLState::activeTexture(GL_TEXTURE1);
+    CachedTexture* onUnit1 = makeTexture();
+    upload(onUnit1, *fileImage("rgba.png").get());
+    draw(onUnit1);
+
+    cache->setLowMemory(true);
+    EXPECT_TRUE(replaced->placeholder);
+    EXPECT_EQ(texel(replaced, 0, 0), kEmpty);
+    for (CachedTexture* drawn : {onUnit0, onUnit1}) {
+        EXPECT_FALSE(drawn->placeholder);
+        EXPECT_EQ(texel(drawn, 0, 0), kRed);
+    }
+    // The swap bound the placeholder to fill it; the active unit has its texture back.
+    GLint bound = 0;
+    GLState::getIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), onUnit1->name);
+    EXPECT_EQ(GLState::getBoundTexture(1, GL_TEXTURE_2D), onUnit1->name);
+
+    cache->setLowMemory(false);
+    upload(onUnit1, *fileImage("rgba.png").get());
+    GLState::activeTexture(GL_TEXTURE0);
+    upload(onUnit0, *fileImage("rgba.png").get());
+    cache->setLowMemory(true);
+    ASSERT_TRUE(onUnit0->placeholder);
+    GLState::activeTexture(GL_TEXTURE1);
+    draw(onUnit1);
+    EXPECT_EQ(cache->restoreCount(), 2u) << "both placeholders drawn";
+    cache->setLowMemory(false);
+    EXPECT_EQ(texel(onUnit0, 0, 0), kRed);
+    GLState::activeTexture(GL_TEXTURE0);
 }
 
 TEST_F(ImageCacheGL, PlaceholdersComeBackWhenMemoryRecovers) {

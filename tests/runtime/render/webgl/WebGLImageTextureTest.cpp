@@ -6,6 +6,9 @@
 #include <string>
 
 #include "runtime/core/Base64.h"
+#include "runtime/core/ScriptValue.h"
+#include "runtime/core/WrapperRegistry.h"
+#include "runtime/host/iOSGLContext.h"
 #include "runtime/host/iOSNativeContext.h"
 #include "runtime/render/image/ImageCache.h"
 #include "runtime/render/webgl/WebGLTexture.h"
@@ -348,6 +351,41 @@ TEST_F(WebGLImageTexture, FileTextureRefilledFromAnotherSourceKeepsThosePixels) 
         EXPECT_EQ(text("row(0)"), row.bottom) << "memory recovered";
         EXPECT_EQ(text("row(1)"), row.top) << "memory recovered";
     }
+}
+
+// A WebGL context of a canvas not on the screen draws through its own child GL context. An image
+// it uploads fills its own texture, drawn and read back from its framebuffer, while the texture
+// bound on the main context's active unit keeps its pixels.
+TEST_F(WebGLImageTexture, ChildContextUploadsAnImageIntoItsOwnTexture) {
+    eval(
+        "var mainGl = gl; var mainTexture = gl.createTexture(); gl.bindTexture(0x0DE1, mainTexture);"
+        "gl.texImage2D(0x0DE1, 0, 0x1908, 1, 1, 0, 0x1908, 0x1401, new Uint8Array([10, 20, 30, 40]));"
+        "function mainTexel() {"
+        "  gl = mainGl;"
+        "  var f = gl.createFramebuffer();"
+        "  gl.bindFramebuffer(0x8D40, f);"
+        "  gl.framebufferTexture2D(0x8D40, 0x8CE0, 0x0DE1, mainTexture, 0);"
+        "  var px = pixelAt(0, 0).join(',');"
+        "  gl.bindFramebuffer(0x8D40, null);"
+        "  gl.deleteFramebuffer(f);"
+        "  return px;"
+        "}");
+    ObjectRef<CoreObject> canvas = ObjectRef<CoreObject>::adopt(new CoreObject());
+    auto child = ObjectRef<WebGLContext>::adopt(new WebGLContext(canvas.get(), 7, false, 16, 8));
+    JSGlobalContextRef script = host->context()->scriptEngine()->globalContext();
+    setNamedProperty(script, JSContextGetGlobalObject(script), "childGl", wrapObject(script, child.get()));
+
+    eval("gl = childGl; drawTextured(image, false);");
+    ASSERT_NE(child->glContext(), nullptr);
+    ASSERT_EQ(child->glContext()->parent(), host->context()->glContext());
+    EXPECT_EQ(text("row(0)"), "255,0,0,255;0,255,0,255;0,0,255,255");
+    EXPECT_EQ(text("row(1)"), "255,255,255,255;128,128,128,128;0,0,0,0");
+    EXPECT_TRUE(native<WebGLTexture>("texture")->hasSource());
+    EXPECT_EQ(text("mainTexel()"), "10,20,30,40");
+    // Back on the child: the upload left it current and its texture still draws.
+    eval("gl = childGl; redraw();");
+    EXPECT_EQ(text("row(0)"), "255,0,0,255;0,255,0,255;0,0,255,255");
+    eval("gl.deleteTexture(texture); gl = mainGl; childGl = null; gl.deleteTexture(mainTexture);");
 }
 
 }  // namespace
