@@ -28,7 +28,8 @@ struct MimeDeleter {
     void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
 
-std::string trimmed(std::string_view text) {
+// A view: header lines are looked at far more often than a part of them is kept.
+std::string_view trimmed(std::string_view text) {
     size_t start = 0;
     size_t end = text.size();
     while (start < end && std::isspace(static_cast<unsigned char>(text[start]))) {
@@ -37,7 +38,14 @@ std::string trimmed(std::string_view text) {
     while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1]))) {
         --end;
     }
-    return std::string(text.substr(start, end - start));
+    return text.substr(start, end - start);
+}
+
+// The field list of a request without fields of its own, made once: curl only reads it, and most
+// requests would otherwise build and free the same list.
+curl_slist* expectOnlyList() {
+    static curl_slist* const list = curl_slist_append(nullptr, "Expect:");
+    return list;
 }
 
 }  // namespace
@@ -68,16 +76,17 @@ struct HttpSession::Transfer {
         if (colon == std::string_view::npos) {
             return;
         }
-        std::string name = trimmed(line.substr(0, colon));
-        std::string value = trimmed(line.substr(colon + 1));
+        std::string_view name = trimmed(line.substr(0, colon));
+        std::string_view value = trimmed(line.substr(colon + 1));
         for (auto& field : head.fields) {
-            if (strcasecmp(field.first.c_str(), name.c_str()) == 0) {
+            if (field.first.size() == name.size() &&
+                strncasecmp(field.first.data(), name.data(), name.size()) == 0) {
                 field.second += ", ";
                 field.second += value;
                 return;
             }
         }
-        head.fields.emplace_back(std::move(name), std::move(value));
+        head.fields.emplace_back(std::string(name), std::string(value));
     }
 
     void deliverHead() {
@@ -174,9 +183,12 @@ struct HttpSession::Transfer {
             return false;
         }
 
-        curl_slist* list = nullptr;
         // A platform session sends no "Expect: 100-continue"; the body follows the head at once.
-        list = curl_slist_append(list, "Expect:");
+        if (request.headers.empty()) {
+            curl_easy_setopt(e, CURLOPT_HTTPHEADER, expectOnlyList());
+            return setMethodAndBody();
+        }
+        curl_slist* list = curl_slist_append(nullptr, "Expect:");
         for (const auto& [name, value] : request.headers) {
             // "Name;" is curl's way of sending a field with an empty value.
             std::string line = value.empty() ? name + ";" : name + ": " + value;
