@@ -36,7 +36,7 @@ std::shared_ptr<HttpTask> Network::makeTask(RequestInfo info, std::unique_ptr<Ur
     if (info.timeout == 0) {
         info.timeout = m_defaultTimeout;
     }
-    auto callback = std::make_unique<NetworkTaskCallback>(*this, async);
+    auto callback = std::make_unique<NetworkTaskCallback>(*this, m_events, async);
     NetworkTaskCallback* callbackPointer = callback.get();
     auto task = std::make_shared<HttpTask>(std::move(info), std::move(listener), std::move(callback));
     task->async = async;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/services/network/IUrlTaskCallback.h"
+#include "runtime/services/network/ListenerEventQueue.h"
 #include "runtime/services/network/RequestCache.h"
 #include "runtime/services/network/RequestInfo.h"
 #include "runtime/services/network/TransferQueue.h"
@@ -70,6 +71,8 @@ private:
     std::condition_variable m_doneCondition;
     std::uint32_t m_defaultTimeout = 0;
     std::string m_caFile;
+    // Shared with the callbacks and the posted delivery steps, which may outlive the network.
+    std::shared_ptr<ListenerEventQueue> m_events = std::make_shared<ListenerEventQueue>(*this);
     TransferQueue m_queue;
 };
 

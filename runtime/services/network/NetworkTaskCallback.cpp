@@ -1,6 +1,5 @@
 #include "runtime/services/network/NetworkTaskCallback.h"
 
-#include "runtime/core/AsyncTaskSystem.h"
 #include "runtime/services/network/HttpTask.h"
 #include "runtime/services/network/Network.h"
 
@@ -14,11 +13,7 @@ void NetworkTaskCallback::onHeader(std::string headersJson, std::int32_t status)
         }
         return;
     }
-    AsyncTaskSystem::postToMain([weak = m_task, json = std::move(headersJson), status] {
-        if (auto task = weak.lock(); task && task->listener) {
-            task->listener->onHeader(json, status);
-        }
-    });
+    m_events->pushHeader(m_task, std::move(headersJson), status);
 }
 
 void NetworkTaskCallback::saveHeaders(const std::string& filePath, const HttpResponseHeader& headers,
@@ -42,12 +37,7 @@ void NetworkTaskCallback::onProgress(std::int64_t loaded, std::int64_t total) {
     if (m_progress->pending.exchange(true)) {
         return;
     }
-    AsyncTaskSystem::postToMain([weak = m_task, progress = m_progress] {
-        progress->pending = false;
-        if (auto task = weak.lock(); task && task->listener) {
-            task->listener->onProgress(progress->loaded, progress->total);
-        }
-    });
+    m_events->pushProgress(m_task, m_progress);
 }
 
 void NetworkTaskCallback::onComplete(TaskResult result, HttpTask* task) {
@@ -55,13 +45,7 @@ void NetworkTaskCallback::onComplete(TaskResult result, HttpTask* task) {
         m_network.wakeSyncWaiter(task);
         return;
     }
-    Network* network = &m_network;
-    AsyncTaskSystem::postToMain([network, weak = m_task, result] {
-        // A task dropped by cancelAll is gone, and so may be the network that owned it.
-        if (auto task = weak.lock()) {
-            network->finishTask(result, task);
-        }
-    });
+    m_events->pushComplete(m_task, result);
 }
 
 }  // namespace tavix

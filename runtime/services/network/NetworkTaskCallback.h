@@ -1,20 +1,22 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 
 #include "runtime/services/network/IUrlTaskCallback.h"
+#include "runtime/services/network/ListenerEventQueue.h"
 
 namespace tavix {
 
 class Network;
 
-// Network's side of a task's reports. Asynchronous requests get their events posted to the main
-// thread, where they reach the listener only while the task still exists; for a synchronous request
-// the head is kept on the task and the completion wakes the waiting caller.
+// Network's side of a task's reports. Asynchronous requests get their events queued for the main
+// thread (Network's ListenerEventQueue), where they reach the listener only while the task still
+// exists; for a synchronous request the head is kept on the task and the completion wakes the
+// waiting caller.
 class NetworkTaskCallback : public IUrlTaskCallback {
 public:
-    NetworkTaskCallback(Network& network, bool async) : m_network(network), m_async(async) {}
+    NetworkTaskCallback(Network& network, std::shared_ptr<ListenerEventQueue> events, bool async)
+        : m_network(network), m_events(std::move(events)), m_async(async) {}
 
     void setTask(std::weak_ptr<HttpTask> task) { m_task = std::move(task); }
 
@@ -27,16 +29,9 @@ public:
     void onComplete(TaskResult result, HttpTask* task) override;
 
 private:
-    // The newest progress; at most one report waits for the main thread at a time, so a fast
-    // download does not flood it.
-    struct Progress {
-        std::atomic<std::int64_t> loaded{0};
-        std::atomic<std::int64_t> total{0};
-        std::atomic<bool> pending{false};
-    };
-
     Network& m_network;
-    std::shared_ptr<Progress> m_progress = std::make_shared<Progress>();
+    std::shared_ptr<ListenerEventQueue> m_events;
+    std::shared_ptr<ProgressReport> m_progress = std::make_shared<ProgressReport>();
     bool m_async;
     std::weak_ptr<HttpTask> m_task;
 };

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/services/network/Network.h"
+#include "runtime/services/network/NoRequestCache.h"
+#include "tests/runtime/services/network/NetworkTestSupport.h"
+#include "tests/support/HttpTestRoutes.h"
+
+namespace tavix::test {
+namespace {
+
+class ListenerEventTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tasks->init());
+        addHttpTestRoutes(server);
+        ASSERT_TRUE(server.start());
+        network = std::make_unique<Network>(&context, std::make_unique<NoRequestCache>(scratch / "cache"));
+        network->init();
+    }
+    void TearDown() override {
+        network.reset();
+        server.stop();
+    }
+
+    std::shared_ptr<ListenerRecord> download(const std::string& url, const std::string& savePath) {
+        RequestInfo info;
+        info.url = url;
+        info.type = GetToFile;
+        info.savePath = savePath;
+        auto record = std::make_shared<ListenerRecord>();
+        network->request(std::move(info), std::make_unique<RecordingListener>(record));
+        return record;
+    }
+
+    std::unique_ptr<AsyncTaskSystem> tasks = std::make_unique<AsyncTaskSystem>();
+    TestHttpServer server;
+    BoardLogContext context;
+    ScratchDir scratch;
+    std::unique_ptr<Network> network;
+};
+
+// Many transfers finishing together share their way to the main thread; each listener still hears
+// its own head, then its one final event, and is deleted once.
+TEST_F(ListenerEventTest, ABurstOfDownloadsHearsEachHeadBeforeItsOneFinalEvent) {
+    // No more than the test server serves at once.
+    constexpr int kCount = 8;
+    std::vector<std::shared_ptr<ListenerRecord>> records;
+    for (int i = 0; i < kCount; ++i) {
+        records.push_back(download(server.url("/bytes?size=" + std::to_string(1000 + i)),
+                                   scratch / ("burst/" + std::to_string(i))));
+    }
+    ASSERT_TRUE(runUntil(*tasks, [&] {
+        for (const auto& record : records) {
+            if (record->deletions == 0) {
+                return false;
+            }
+        }
+        return true;
+    }));
+    for (int i = 0; i < kCount; ++i) {
+        const ListenerRecord& record = *records[i];
+        EXPECT_EQ(record.events, (std::vector<std::string>{"header", "success"})) << i;
+        EXPECT_EQ(record.status, 200) << i;
+        EXPECT_EQ(record.deletions, 1) << i;
+        EXPECT_EQ(record.lastLoaded, 1000 + i) << i;
+        EXPECT_EQ(readFileText(record.path), testPayload(1000 + i)) << i;
+    }
+}
+
+// Events waiting for a main-thread queue that goes away go with it (its posted steps are dropped),
+// and the events of later transfers reach the new queue.
+TEST_F(ListenerEventTest, EventsOfANewMainQueueArriveAfterTheOldOneDroppedItsSteps) {
+    const std::string firstPath = scratch / "first";
+    auto first = download(server.url("/bytes?size=100"), firstPath);
+    // The file is in place just before the completion is queued; no main-thread step runs here.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(firstPath) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    tasks = std::make_unique<AsyncTaskSystem>();
+    ASSERT_TRUE(tasks->init());
+
+    auto second = download(server.url("/bytes?size=200"), scratch / "second");
+    ASSERT_TRUE(runUntil(*tasks, [&] { return second->deletions > 0; }));
+    EXPECT_EQ(second->events, (std::vector<std::string>{"header", "success"}));
+    EXPECT_LE(first->finals, 1);
+}
+
+}  // namespace
+}  // namespace tavix::test
