@@ -135,8 +135,8 @@ ResourceCache::Result ResourceCache::lookupUncached(const std::string& url) {
     return result;
 }
 
-int64_t ResourceCache::savedTime(const CacheHeaderFile& headers, const std::string& path) const {
-    auto saved = headers.integerField("Tavix-Save-Time");
+int64_t ResourceCache::savedTime(const HttpResponseHeader& headers, const std::string& path) const {
+    auto saved = headers.saveTime();
     return saved && *saved > 0 ? *saved : fileModificationTime(path);
 }
 
@@ -154,28 +154,28 @@ bool ResourceCache::isFresh(const std::string& path, std::string* redirectOut) {
     if (text.isEmpty()) {
         return false;
     }
-    CacheHeaderFile headers = CacheHeaderFile::parse(textOf(text));
+    HttpResponseHeader headers = HttpResponseHeader::fromText(textOf(text));
     long code = headers.responseCode();
     if (code == 301) {
         if (redirectOut) {
-            *redirectOut = headers.get("Location");
+            *redirectOut = headers.location();
         }
         return true;
     }
-    CacheHeaderFile::CacheControl control = headers.cacheControl();
-    if (control.flags &
-        (CacheHeaderFile::kNoCache | CacheHeaderFile::kNoStore | CacheHeaderFile::kPragmaNoCache)) {
+    CacheControl control;
+    bool hasCacheHeader = headers.cacheControl(control);
+    if (control.flags & (CacheControl::kNoCache | CacheControl::kNoStore | CacheControl::kPragmaNoCache)) {
         return false;
     }
     int64_t current = now();
-    if (control.flags & CacheHeaderFile::kMaxAge) {
+    if (control.flags & CacheControl::kMaxAge) {
         return savedTime(headers, path) + control.maxAge >= current;
     }
-    auto date = headers.dateField("Date");
+    auto date = headers.date();
     if (!date) {
-        date = headers.integerField("Tavix-Response-Time");
+        date = headers.responseTime();
     }
-    if (auto expires = headers.dateField("Expires")) {
+    if (auto expires = headers.expires()) {
         // The lifetime the server gave, counted from when the copy was saved on this clock, so a
         // copy does not stay fresh forever once Expires has passed.
         if (!date || *date <= 0) {
@@ -184,13 +184,13 @@ bool ResourceCache::isFresh(const std::string& path, std::string* redirectOut) {
         return *expires > *date && savedTime(headers, path) + (*expires - *date) > current;
     }
     int64_t dateValue = date.value_or(0);
-    if (code == 200 && !(control.flags & CacheHeaderFile::kMustRevalidate)) {
-        auto lastModified = headers.dateField("Last-Modified");
+    if (code == 200 && !(control.flags & CacheControl::kMustRevalidate)) {
+        auto lastModified = headers.lastModified();
         if (lastModified && dateValue >= *lastModified) {
             if (savedTime(headers, path) + (dateValue - *lastModified) / 10 < current) {
                 return false;
             }
-        } else if (!lastModified && !control.present) {
+        } else if (!lastModified && !hasCacheHeader) {
             return false;
         }
     }
@@ -203,20 +203,20 @@ ResourceCache::Validators ResourceCache::readValidators(const std::string& path)
         return validators;
     }
     ByteBuffer text = FileSystem::shared().readText(path + kHeaderSuffix, false);
-    CacheHeaderFile headers = CacheHeaderFile::parse(textOf(text));
+    HttpResponseHeader headers = HttpResponseHeader::fromText(textOf(text));
     validators.lastModified = headers.get("last-modified");
     validators.etag = headers.get("etag");
     return validators;
 }
 
-void ResourceCache::saveHeaders(const std::string& path, const CacheHeaderFile::Fields& headers,
+void ResourceCache::saveHeaders(const std::string& path, const HttpResponseHeader& headers,
                                 long status) const {
     if (path.empty() || !keepsSideFile(status)) {
         return;
     }
     FileSystem& files = FileSystem::shared();
     std::string sidePath = path + kHeaderSuffix;
-    CacheHeaderFile stored = CacheHeaderFile::parse(textOf(files.readText(sidePath, false)));
+    HttpResponseHeader stored = HttpResponseHeader::fromText(textOf(files.readText(sidePath, false)));
     stored.merge(headers);
     std::string text = stored.toText();
     files.writeFile(sidePath, text.data(), text.size());
@@ -239,24 +239,24 @@ bool ResourceCache::finishDownload(const std::string& tempPath, const std::strin
     return files.renameFile(tempPath, path);
 }
 
-bool ResourceCache::readStoredHeaders(const std::string& url, CacheHeaderFile& out) {
+bool ResourceCache::readStoredHeaders(const std::string& url, HttpResponseHeader& out) {
     Result entry;
     if (!lookupUrl(url, &entry) || entry.localPath.empty() || entry.localPath[0] != '/' ||
         !FileSystem::shared().exists(entry.localPath)) {
         return false;
     }
     ByteBuffer text = FileSystem::shared().readText(entry.localPath + kHeaderSuffix, false);
-    out = CacheHeaderFile::parse(textOf(text));
+    out = HttpResponseHeader::fromText(textOf(text));
     return true;
 }
 
 std::string ResourceCache::getCachedHeaderJson(const std::string& url) {
-    CacheHeaderFile headers;
+    HttpResponseHeader headers;
     return readStoredHeaders(url, headers) ? headers.toJson() : std::string("{}");
 }
 
 std::string ResourceCache::getCachedCharset(const std::string& url) {
-    CacheHeaderFile headers;
+    HttpResponseHeader headers;
     return readStoredHeaders(url, headers) ? headers.charset() : std::string();
 }
 

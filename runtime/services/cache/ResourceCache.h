@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/services/cache/CacheHeaderFile.h"
+#include "runtime/services/cache/HttpResponseHeader.h"
 
 #include <cstdint>
 #include <functional>
@@ -60,7 +60,7 @@ public:
     Validators readValidators(const std::string& path) const;
     // Merges the response's fields into the side file for statuses 200 and 301 to 304; a 304 also
     // touches the data file. Other statuses write nothing.
-    void saveHeaders(const std::string& path, const CacheHeaderFile::Fields& headers, long status) const;
+    void saveHeaders(const std::string& path, const HttpResponseHeader& headers, long status) const;
     // Moves a completed "#temp" body into place. A good cached copy survives an error status (the
     // error body is dropped); an error body that does take the place loses any side file, so it
     // can never look fresh.
@@ -73,8 +73,8 @@ private:
     Result lookupUncached(const std::string& url);
     std::string relativePath(const std::string& keyNoQuery) const;
     int64_t now() const;
-    int64_t savedTime(const CacheHeaderFile& headers, const std::string& path) const;
-    bool readStoredHeaders(const std::string& url, CacheHeaderFile& out);
+    int64_t savedTime(const HttpResponseHeader& headers, const std::string& path) const;
+    bool readStoredHeaders(const std::string& url, HttpResponseHeader& out);
 
     int m_mode;
     Clock m_clock;

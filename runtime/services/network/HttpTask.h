@@ -8,8 +8,8 @@
 
 #include "runtime/core/IdTable.h"
 #include "runtime/core/PlatformFiles.h"
+#include "runtime/services/cache/HttpResponseHeader.h"
 #include "runtime/services/network/DownloadFile.h"
-#include "runtime/services/network/HttpResponseHeader.h"
 #include "runtime/services/network/IUrlTaskCallback.h"
 #include "runtime/services/network/RequestInfo.h"
 #include "runtime/services/network/UrlRequestListener.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/services/network/HttpResponseHeader.h"
+#include "runtime/services/cache/HttpResponseHeader.h"
 
 namespace tavix {
 

@@ -23,7 +23,7 @@ CacheValidators ResourceRequestCache::readValidators(const std::string& localPat
 
 void ResourceRequestCache::saveHeaders(const std::string& localPath, const HttpResponseHeader& headers,
                                        std::int32_t status) {
-    m_cache.saveHeaders(localPath, headers.fields(), status);
+    m_cache.saveHeaders(localPath, headers, status);
 }
 
 bool ResourceRequestCache::finishDownload(const std::string& tempPath, const std::string& localPath,

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "runtime/services/cache/CacheHeaderFile.h"
+#include "runtime/services/cache/HttpResponseHeader.h"
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/ResourceRequestCache.h"
@@ -77,7 +77,7 @@ protected:
 
     // Moves the stored save time an hour back, as if the copy had been saved then.
     void ageSideFile(const std::string& path) {
-        CacheHeaderFile stored = CacheHeaderFile::parse(readFileText(path + "#header"));
+        HttpResponseHeader stored = HttpResponseHeader::fromText(readFileText(path + "#header"));
         stored.set("Tavix-Save-Time", std::to_string(std::time(nullptr) - 3600));
         std::ofstream(path + "#header", std::ios::binary) << stored.toText();
     }
@@ -100,7 +100,7 @@ TEST_F(DownloadCacheTest, FirstGetStoresBodyAndSideFileAndAFreshCopyNeverReaches
     ASSERT_EQ(first->path.rfind(scratch.path() + "/", 0), 0u) << first->path;
     EXPECT_EQ(readFileText(first->path), kGoodBody);
     EXPECT_FALSE(std::filesystem::exists(first->path + "#temp"));
-    CacheHeaderFile side = CacheHeaderFile::parse(readFileText(first->path + "#header"));
+    HttpResponseHeader side = HttpResponseHeader::fromText(readFileText(first->path + "#header"));
     EXPECT_EQ(side.get("ETag"), kEtag);
     EXPECT_EQ(side.get("Cache-Control"), "max-age=60");
     EXPECT_FALSE(side.get("Tavix-Save-Time").empty());
@@ -134,8 +134,8 @@ TEST_F(DownloadCacheTest, StaleCopyAsksConditionallyAndA304KeepsTheBodyAndRefres
     EXPECT_EQ(revalidated->status, 200);
     EXPECT_EQ(revalidated->path, first->path);
     EXPECT_EQ(readFileText(first->path), kGoodBody);
-    CacheHeaderFile side = CacheHeaderFile::parse(readFileText(first->path + "#header"));
-    EXPECT_GE(side.integerField("Tavix-Save-Time").value_or(0), std::time(nullptr) - 60);
+    HttpResponseHeader side = HttpResponseHeader::fromText(readFileText(first->path + "#header"));
+    EXPECT_GE(side.saveTime().value_or(0), std::time(nullptr) - 60);
 
     // The refreshed side file makes the copy fresh again.
     fetch(*makeNetwork(), "doc.js");

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +25,17 @@ struct CacheControl {
 
 // The header fields of one HTTP response in arrival order. Duplicates are kept; every look-up
 // compares names without case. Values are stored as received, trimmed, never decoded.
+// It lives with the download cache, which keeps these fields as the text of a cached URL's
+// "#header" side file and judges freshness from them; the network fills it from each response.
 class HttpResponseHeader {
 public:
     using Field = std::pair<std::string, std::string>;
+    using Fields = std::vector<Field>;
+
+    HttpResponseHeader() = default;
+    HttpResponseHeader(std::initializer_list<Field> fields) : m_fields(fields) {}
+    // The list that parseText makes of `text`.
+    static HttpResponseHeader fromText(std::string_view text);
 
     // One "name: value" line; a line without ':' adds nothing.
     void parseLine(const char* bytes, size_t length);
@@ -36,6 +45,7 @@ public:
     void clear() { m_fields.clear(); }
 
     const Field* find(std::string_view name) const;
+    bool has(std::string_view name) const { return find(name) != nullptr; }
     // The first value of `name`, "" when absent.
     std::string get(std::string_view name, bool lowerCase = false) const;
     // Replaces the first field of that name (keeping the stored name) or appends one; nullopt
@@ -62,7 +72,7 @@ public:
     // The charset parameter of "content-type" (quotes kept); "" when there is none.
     std::string charset() const;
 
-    const std::vector<Field>& fields() const { return m_fields; }
+    const Fields& fields() const { return m_fields; }
 
     // An HTTP date as seconds since 1970; a date without a zone is local time.
     static std::optional<std::int64_t> parseDate(const std::string& text);
@@ -71,7 +81,7 @@ private:
     std::optional<std::int64_t> dateField(std::string_view name) const;
     std::optional<std::int64_t> integerField(std::string_view name) const;
 
-    std::vector<Field> m_fields;
+    Fields m_fields;
 };
 
 }  // namespace tavix

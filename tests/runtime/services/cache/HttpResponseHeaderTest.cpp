@@ -1,9 +1,6 @@
-#include "runtime/services/network/HttpResponseHeader.h"
+#include "runtime/services/cache/HttpResponseHeader.h"
 
 #include <gtest/gtest.h>
-
-#include "runtime/services/network/DownloadResultJson.h"
-#include "runtime/services/network/RequestUrl.h"
 
 namespace tavix {
 namespace {
@@ -50,36 +47,46 @@ TEST(HttpResponseHeader, SetReplacesAnyCaseKeepsTheStoredNameAndNullErases) {
     EXPECT_EQ(header.toText(), "ETag: c\r\nNew: n\r\n");
 }
 
+TEST(HttpResponseHeader, ParsesMergesAndWritesSideFileText) {
+    HttpResponseHeader file = HttpResponseHeader::fromText(
+        "  ETag :  \"v1\"  \r\nno colon line\r\nContent-Type: text/html; Charset= \"gbk\" \r\nlost: tail");
+    ASSERT_EQ(file.fields().size(), 2u);
+    EXPECT_EQ(file.get("etag"), "\"v1\"");
+    EXPECT_EQ(file.charset(), "\"gbk\"");
+    EXPECT_FALSE(file.has("lost"));
+
+    file.merge(headerOf({{"ETAG", "\"v2\""}, {"X-New", "1"}}));
+    EXPECT_EQ(file.toText(), "ETag: \"v2\"\r\nContent-Type: text/html; Charset= \"gbk\"\r\nX-New: 1\r\n");
+    EXPECT_EQ(file.toJson(),
+              "{\"ETag\":\"\\\"v2\\\"\",\"Content-Type\":\"text/html; Charset= \\\"gbk\\\"\","
+              "\"X-New\":\"1\"}");
+    EXPECT_EQ(HttpResponseHeader::fromText("Content-Type: text/html\r\n").charset(), "");
+}
+
 TEST(HttpResponseHeader, CacheControlFlagsAndMaxAge) {
     struct Case {
         const char* name;
-        const char* cacheControl;
-        const char* pragma;
+        const char* text;
         bool found;
         std::int32_t flags;
         std::uint32_t maxAge;
     };
     const Case cases[] = {
-        {"negative max-age clamps to 0", "public, max-age=-5, no-cache", nullptr, true, 0x11, 0},
-        {"huge max-age clamps", "max-age=99999999999", nullptr, true, 0x10, 2147483647},
-        {"max-age without value is ignored", "max-age", nullptr, true, 0, 0},
-        {"case and blanks", " No-Store , MUST-REVALIDATE , max-age = 60", nullptr, true, 0x32, 60},
-        {"pragma alone", nullptr, "No-Cache", true, 0x40, 0},
-        {"pragma ignored beside cache-control", "max-age=5", "no-cache", true, 0x10, 5},
-        {"other pragma", nullptr, "x", true, 0, 0},
-        {"nothing", nullptr, nullptr, false, 0, 0},
+        {"negative max-age clamps to 0", "Cache-Control: public, max-age=-5, no-cache\r\n", true, 0x11, 0},
+        {"huge max-age clamps", "Cache-Control: max-age=99999999999\r\n", true, 0x10, 2147483647},
+        {"max-age without value is ignored", "Cache-Control: max-age\r\n", true, 0, 0},
+        {"case and blanks", "Cache-Control:  No-Store , MUST-REVALIDATE , max-age = 60\r\n", true, 0x32, 60},
+        {"upper-case directives", "Cache-Control: NO-STORE, Must-Revalidate\r\n", true, 0x22, 0},
+        {"pragma alone", "Pragma: No-Cache\r\n", true, 0x40, 0},
+        {"pragma ignored beside cache-control", "Cache-Control: max-age=5\r\nPragma: no-cache\r\n", true,
+         0x10, 5},
+        {"other pragma", "Pragma: x\r\n", true, 0, 0},
+        {"nothing", "Date: x\r\n", false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HttpResponseHeader header;
-        if (c.cacheControl) {
-            header.set("Cache-Control", std::string_view(c.cacheControl));
-        }
-        if (c.pragma) {
-            header.set("Pragma", std::string_view(c.pragma));
-        }
         CacheControl control;
-        EXPECT_EQ(header.cacheControl(control), c.found);
+        EXPECT_EQ(HttpResponseHeader::fromText(c.text).cacheControl(control), c.found);
         EXPECT_EQ(control.flags, c.flags);
         EXPECT_EQ(control.maxAge, c.maxAge);
     }
@@ -120,26 +127,10 @@ TEST(HttpResponseHeader, DatesAndTimeStamps) {
     EXPECT_EQ(HttpResponseHeader().responseCode(), 200);
 }
 
-TEST(RequestUrl, EncodesWhatAQueryMayNotHoldAndKeepsEscapes) {
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {
-        {"http://h/a b?q=1&r=x y", "http://h/a%20b?q=1&r=x%20y"},
-        {"http://h/a%20b?q=%2F", "http://h/a%20b?q=%2F"},
-        {"http://h/100%?x=%g1", "http://h/100%25?x=%25g1"},
-        {"http://h/\xE4\xB8\xAD", "http://h/%E4%B8%AD"},
-        {"http://h/p?a=\"<>\"", "http://h/p?a=%22%3C%3E%22"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(encodeRequestUrl(c.in), c.out) << c.in;
-    }
-}
-
-TEST(DownloadResultJson, EscapesItsTexts) {
-    EXPECT_EQ(makeDownloadResultJson("http://h/a\"b", "/p", 404),
-              R"({"url":"http://h/a\"b","path":"/p","code":404})");
+TEST(HttpResponseHeader, DatesParseAsSecondsSince1970) {
+    EXPECT_EQ(HttpResponseHeader::parseDate("Sun, 06 Nov 1994 08:49:37 GMT"), 784111777);
+    EXPECT_FALSE(HttpResponseHeader::parseDate("not a date"));
+    EXPECT_FALSE(HttpResponseHeader::fromText("Date: \r\n").date());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "runtime/services/network/HttpResponseHeader.h"
+#include "runtime/services/cache/HttpResponseHeader.h"
 
 #include "runtime/core/TextTrim.h"
 
@@ -7,7 +7,7 @@
 #include <rapidjson/writer.h>
 #include <strings.h>
 
-#include <cctype>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -54,6 +54,12 @@ void HttpResponseHeader::parseLine(const char* bytes, size_t length) {
     }
     m_fields.emplace_back(std::string(trimWhitespace(line.substr(0, colon))),
                           std::string(trimWhitespace(line.substr(colon + 1))));
+}
+
+HttpResponseHeader HttpResponseHeader::fromText(std::string_view text) {
+    HttpResponseHeader header;
+    header.parseText(text);
+    return header;
 }
 
 void HttpResponseHeader::parseText(std::string_view text) {
