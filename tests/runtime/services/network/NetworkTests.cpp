@@ -349,8 +349,11 @@ TEST_F(NetworkTest, CancelAllDropsEveryRequestSilently) {
     RequestInfo toFile = info(server.url("/bytes?size=5000&stallAfter=1000"), GetToFile);
     toFile.savePath = scratch / "cancelled.bin";
     auto partial = start(std::move(toFile)).record;
-    auto quick = start(info(server.url("/echo"), GetToMemory)).record;
     ASSERT_TRUE(runUntil(tasks, [&] { return stalled->headerCount > 0 && partial->headerCount > 0; }));
+    // Started only now and given time to finish unheard: its events wait in the queue (or it is
+    // still running) when everything is cancelled; either way it must stay silent.
+    auto quick = start(info(server.url("/echo"), GetToMemory)).record;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     network->cancelAll();
     for (const auto& record : {stalled, partial, quick}) {
         EXPECT_EQ(record->finals, 0);
