@@ -278,6 +278,13 @@ private:
     bool onScreen() const;
     // The canvas-unit rectangle in screen pixels when drawing on screen, unchanged otherwise.
     std::array<GLint, 4> screenRect(GLint x, GLint y, GLsizei width, GLsizei height) const;
+    // Whether the screen shows the canvas at another size than its own (a canvas pixel is not one
+    // screen pixel), and the screen is what copies read now.
+    bool screenScaled() const;
+    // copyTexImage2D (`sub` false) or copyTexSubImage2D from the scaled screen: the canvas-unit
+    // rectangle at canvas-pixel size, each pixel the screen pixel under its centre.
+    void copyFromScaledScreen(GLenum target, GLint level, GLenum internalFormat, GLint xoffset, GLint yoffset,
+                              GLint x, GLint y, GLsizei width, GLsizei height, GLint border, bool sub);
     void markDrawn();
     // The running native context's texture cache; none outside a host.
     static ImageCache* imageCache();

@@ -269,8 +269,12 @@ void WebGLContext::copyTexImage2D(GLenum target, GLint level, GLenum internalFor
     if (!ready()) {
         return;
     }
-    const std::array<GLint, 4> box = screenRect(x, y, width, height);
     forgetTextureFile(target, level, false);
+    if (screenScaled()) {
+        copyFromScaledScreen(target, level, internalFormat, 0, 0, x, y, width, height, border, false);
+        return;
+    }
+    const std::array<GLint, 4> box = screenRect(x, y, width, height);
     glCopyTexImage2D(target, level, internalFormat, box[0], box[1], box[2], box[3], border);
 }
 
@@ -279,8 +283,12 @@ void WebGLContext::copyTexSubImage2D(GLenum target, GLint level, GLint xoffset, 
     if (!ready()) {
         return;
     }
-    const std::array<GLint, 4> box = screenRect(x, y, width, height);
     forgetTextureFile(target, level, true);
+    if (screenScaled()) {
+        copyFromScaledScreen(target, level, 0, xoffset, yoffset, x, y, width, height, 0, true);
+        return;
+    }
+    const std::array<GLint, 4> box = screenRect(x, y, width, height);
     GLState::copyTexSubImage2D(target, level, xoffset, yoffset, box[0], box[1], box[2], box[3]);
 }
 

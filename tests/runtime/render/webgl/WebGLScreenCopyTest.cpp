@@ -1,0 +1,106 @@
+// Texture copies from the screen canvas while the screen shows it scaled: the texture holds the
+// canvas rectangle at canvas-pixel size, and sub-copies land at canvas-pixel offsets.
+#include <string>
+
+#include "runtime/host/ScreenMetrics.h"
+#include "tests/runtime/render/webgl/WebGLTestSupport.h"
+
+namespace tavix {
+namespace {
+
+using webgltest::kGLHelpers;
+using webgltest::WebGLHostTest;
+
+// Blue canvas with a red square over canvas pixels 2-5 in x and y; `copied(t)` reads texture t's
+// 8 x 8 texels through a framebuffer, "R" for red, "B" for blue, "?" for anything else, rows from
+// the bottom.
+constexpr const char* kScreenCopy = R"(
+function paintScreen() {
+    gl.bindFramebuffer(0x8D40, null);
+    gl.disable(0x0C11);
+    gl.clearColor(0, 0, 1, 1);
+    gl.clear(0x4000);
+    gl.enable(0x0C11);
+    gl.scissor(2, 2, 4, 4);
+    gl.clearColor(1, 0, 0, 1);
+    gl.clear(0x4000);
+    gl.disable(0x0C11);
+}
+function copied(t) {
+    var f = gl.createFramebuffer();
+    gl.bindFramebuffer(0x8D40, f);
+    gl.framebufferTexture2D(0x8D40, 0x8CE0, 0x0DE1, t, 0);
+    var px = new Uint8Array(8 * 8 * 4);
+    gl.readPixels(0, 0, 8, 8, 0x1908, 0x1401, px);
+    gl.bindFramebuffer(0x8D40, null);
+    gl.deleteFramebuffer(f);
+    var out = "";
+    for (var i = 0; i < 64; ++i) {
+        var p = px.subarray(i * 4, i * 4 + 4).join(",");
+        out += (p === "255,0,0,255" ? "R" : p === "0,0,255,255" ? "B" : "?") + (i % 8 === 7 ? "|" : "");
+    }
+    return out;
+}
+)";
+
+// The 8 x 8 texels as copied() writes them: red where `red(x, y)`.
+template <class Red>
+std::string texels(Red red) {
+    std::string out;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            out += red(x, y) ? 'R' : 'B';
+        }
+        out += '|';
+    }
+    return out;
+}
+
+using WebGLScreenCopy = WebGLHostTest;
+
+TEST_F(WebGLScreenCopy, CopiesFromAScaledScreenAreCanvasPixelSized) {
+    eval(kGLHelpers);
+    eval(kScreenCopy);
+    const int width = ScreenMetrics::getPhysicalWidth();
+    const int height = ScreenMetrics::getPhysicalHeight();
+    const struct {
+        const char* name;
+        int canvasWidth;
+        int canvasHeight;
+        float scale;
+    } rows[] = {
+        {"screen pixels twice the canvas's", width / 2, height / 2, 2.0f},
+        {"screen pixels half the canvas's", width * 2, height * 2, 0.5f},
+    };
+    const auto square = [](int x, int y) { return x >= 2 && x <= 5 && y >= 2 && y <= 5; };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        setCanvas(row.canvasWidth, row.canvasHeight, 0, 0);
+        ASSERT_EQ(ScreenMetrics::getCanvasScaleX(), row.scale);
+        eval(
+            "paintScreen(); var t = gl.createTexture(); gl.bindTexture(0x0DE1, t);"
+            "gl.copyTexImage2D(0x0DE1, 0, 0x1908, 0, 0, 8, 8, 0);");
+        EXPECT_EQ(eval("gl.getError()"), 0);
+        EXPECT_EQ(text("copied(t)"), texels(square));
+
+        // Canvas pixels 0-2 (the square's corner at 2) into texels 4-6, 3 pixels wide under
+        // alignments that would pad their rows.
+        eval(
+            "gl.bindTexture(0x0DE1, t); gl.pixelStorei(0x0D05, 8); gl.pixelStorei(0x0CF5, 8);"
+            "gl.copyTexSubImage2D(0x0DE1, 0, 4, 4, 0, 0, 3, 3);");
+        EXPECT_EQ(eval("gl.getError()"), 0);
+        EXPECT_EQ(eval("gl.getParameter(0x0D05) + gl.getParameter(0x0CF5)"), 16) << "alignments kept";
+        eval("gl.pixelStorei(0x0D05, 4); gl.pixelStorei(0x0CF5, 4);");
+        const auto inCorner = [](int v) { return v >= 4 && v <= 6; };
+        EXPECT_EQ(text("copied(t)"), texels([&](int x, int y) {
+                      return inCorner(x) && inCorner(y) ? x == 6 && y == 6 : square(x, y);
+                  }));
+        // Only the texture changed: the screen and the game's texture binding are as they were.
+        EXPECT_EQ(text("gl.getParameter(0x8069) === t"), "true");
+        EXPECT_EQ(eval("gl.getParameter(0x8CA6) === null ? 1 : 0"), 1);
+        eval("gl.deleteTexture(t);");
+    }
+}
+
+}  // namespace
+}  // namespace tavix
