@@ -9,26 +9,15 @@
 
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/NoRequestCache.h"
+#include "tests/runtime/services/network/NetworkFixture.h"
 #include "tests/runtime/services/network/NetworkTestSupport.h"
 #include "tests/support/HttpTestRoutes.h"
 
 namespace tavix::test {
 namespace {
 
-class ListenerEventTest : public ::testing::Test {
+class ListenerEventTest : public NetworkFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(tasks->init());
-        addHttpTestRoutes(server);
-        ASSERT_TRUE(server.start());
-        network = std::make_unique<Network>(&context, std::make_unique<NoRequestCache>(scratch / "cache"));
-        network->init();
-    }
-    void TearDown() override {
-        network.reset();
-        server.stop();
-    }
-
     std::shared_ptr<ListenerRecord> download(const std::string& url, const std::string& savePath) {
         RequestInfo info;
         info.url = url;
@@ -38,12 +27,6 @@ protected:
         network->request(std::move(info), std::make_unique<RecordingListener>(record));
         return record;
     }
-
-    std::unique_ptr<AsyncTaskSystem> tasks = std::make_unique<AsyncTaskSystem>();
-    TestHttpServer server;
-    BoardLogContext context;
-    ScratchDir scratch;
-    std::unique_ptr<Network> network;
 };
 
 // Many transfers finishing together share their way to the main thread; each listener still hears

@@ -6,26 +6,15 @@
 
 #include "runtime/core/NativeOptions.h"
 #include "runtime/services/network/NoRequestCache.h"
+#include "tests/runtime/services/network/NetworkFixture.h"
 #include "tests/runtime/services/network/NetworkTestSupport.h"
 #include "tests/support/HttpTestRoutes.h"
 
 namespace tavix::test {
 namespace {
 
-class NetworkTest : public ::testing::Test {
+class NetworkTest : public NetworkFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(tasks.init());
-        addHttpTestRoutes(server);
-        ASSERT_TRUE(server.start());
-        network = std::make_unique<Network>(&context, std::make_unique<NoRequestCache>(scratch / "cache"));
-        network->init();
-    }
-    void TearDown() override {
-        network.reset();
-        server.stop();
-    }
-
     struct Started {
         std::shared_ptr<ListenerRecord> record;
         std::int32_t id;
@@ -49,7 +38,7 @@ protected:
     // deleted exactly once.
     std::shared_ptr<ListenerRecord> run(RequestInfo request) {
         auto record = start(std::move(request)).record;
-        EXPECT_TRUE(runUntil(tasks, [&] { return record->deletions > 0; }));
+        EXPECT_TRUE(runUntil(*tasks, [&] { return record->deletions > 0; }));
         expectSettled(*record);
         return record;
     }
@@ -58,12 +47,6 @@ protected:
         EXPECT_EQ(record.finals, 1);
         EXPECT_EQ(record.deletions, 1);
     }
-
-    AsyncTaskSystem tasks;
-    TestHttpServer server;
-    BoardLogContext context;
-    ScratchDir scratch;
-    std::unique_ptr<Network> network;
 };
 
 TEST_F(NetworkTest, MemoryTypesSendTheirMethodAndBody) {
@@ -251,7 +234,7 @@ TEST_F(NetworkTest, DefaultTimeoutOptionAppliesToRequestsWithoutOne) {
     EXPECT_EQ(withDefault.defaultTimeout(), 300u);
     auto record = std::make_shared<ListenerRecord>();
     withDefault.request(info(server.url("/stall"), GetToMemory), std::make_unique<RecordingListener>(record));
-    ASSERT_TRUE(runUntil(tasks, [&] { return record->deletions > 0; }));
+    ASSERT_TRUE(runUntil(*tasks, [&] { return record->deletions > 0; }));
     EXPECT_EQ(record->finalEvent(), "timeout");
 }
 
@@ -260,10 +243,10 @@ TEST_F(NetworkTest, AbortEndsWithOnAbortAndRemovesTheTempFile) {
     request.savePath = scratch / "aborted.bin";
     auto [record, id] = start(std::move(request));
     ASSERT_GT(id, 0);
-    ASSERT_TRUE(runUntil(tasks, [&] { return record->headerCount > 0; }));
+    ASSERT_TRUE(runUntil(*tasks, [&] { return record->headerCount > 0; }));
     EXPECT_TRUE(std::filesystem::exists(scratch / "aborted.bin#temp"));
     network->abort(id);
-    ASSERT_TRUE(runUntil(tasks, [&] { return record->deletions > 0; }));
+    ASSERT_TRUE(runUntil(*tasks, [&] { return record->deletions > 0; }));
     expectSettled(*record);
     EXPECT_EQ(record->finalEvent(), "abort");
     EXPECT_FALSE(std::filesystem::exists(scratch / "aborted.bin#temp"));
@@ -284,11 +267,11 @@ TEST_F(NetworkTest, PauseAndResumeCompleteTheFileWhetherTheServerSends206Or200) 
         request.savePath = scratch / "resumed.bin";
         request.timeout = 20000;
         auto [record, id] = start(std::move(request));
-        ASSERT_TRUE(runUntil(tasks, [&] { return record->lastLoaded >= 1000; }));
+        ASSERT_TRUE(runUntil(*tasks, [&] { return record->lastLoaded >= 1000; }));
         network->pause();
         network->resume();
         // Without the Range request the server would stall again and the test would hang.
-        ASSERT_TRUE(runUntil(tasks, [&] { return record->deletions > 0; }));
+        ASSERT_TRUE(runUntil(*tasks, [&] { return record->deletions > 0; }));
         expectSettled(*record);
         EXPECT_EQ(record->finalEvent(), "success");
         const std::string file = readFileText(scratch / "resumed.bin");
@@ -302,10 +285,10 @@ TEST_F(NetworkTest, PauseAndResumeCompleteTheFileWhetherTheServerSends206Or200) 
 TEST_F(NetworkTest, AbortWhilePausedReportsTheAbort) {
     RequestInfo request = info(server.url("/stall"), GetToMemory);
     auto [record, id] = start(std::move(request));
-    ASSERT_TRUE(runUntil(tasks, [&] { return record->headerCount > 0; }));
+    ASSERT_TRUE(runUntil(*tasks, [&] { return record->headerCount > 0; }));
     network->pause();
     network->abort(id);
-    ASSERT_TRUE(runUntil(tasks, [&] { return record->deletions > 0; }));
+    ASSERT_TRUE(runUntil(*tasks, [&] { return record->deletions > 0; }));
     expectSettled(*record);
     EXPECT_EQ(record->finalEvent(), "abort");
     network->resume();
@@ -341,7 +324,7 @@ TEST_F(NetworkTest, SyncRequestsFinishBeforeTheyReturnWithTheRealHead) {
         EXPECT_EQ(c.type == GetToFile ? readFileText(record->path) : record->body, c.body);
     }
     // Nothing was left behind for the main thread.
-    tasks.runMainCallbacks();
+    tasks->runMainCallbacks();
 }
 
 TEST_F(NetworkTest, CancelAllDropsEveryRequestSilently) {
@@ -349,7 +332,7 @@ TEST_F(NetworkTest, CancelAllDropsEveryRequestSilently) {
     RequestInfo toFile = info(server.url("/bytes?size=5000&stallAfter=1000"), GetToFile);
     toFile.savePath = scratch / "cancelled.bin";
     auto partial = start(std::move(toFile)).record;
-    ASSERT_TRUE(runUntil(tasks, [&] { return stalled->headerCount > 0 && partial->headerCount > 0; }));
+    ASSERT_TRUE(runUntil(*tasks, [&] { return stalled->headerCount > 0 && partial->headerCount > 0; }));
     // Started only now and given time to finish unheard: its events wait in the queue (or it is
     // still running) when everything is cancelled; either way it must stay silent.
     auto quick = start(info(server.url("/echo"), GetToMemory)).record;
@@ -366,7 +349,7 @@ TEST_F(NetworkTest, CancelAllDropsEveryRequestSilently) {
     network->requestSync(info(server.url("/echo"), GetToMemory),
                          std::make_unique<RecordingListener>(lateSync));
     for (int i = 0; i < 50; ++i) {
-        tasks.runMainCallbacks();
+        tasks->runMainCallbacks();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     for (const auto& record : {stalled, partial, quick, late.record, lateSync}) {
