@@ -11,6 +11,7 @@
 #include "oskit/app/Application.h"
 #include "oskit/dispatch/Clock.h"
 #include "oskit/dispatch/RunLoop.h"
+#include "runtime/core/JsConvert.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/ScriptEngine.h"
 #include "runtime/host/TavixNativeIOS.h"
@@ -95,6 +96,14 @@ public:
         Variant result = engine->evaluateScript(script, "test");
         return result.kind() == VariantRaw ? JSValueToNumber(engine->globalContext(), result.raw(), nullptr)
                                            : result.toNumber();
+    }
+    // The value of `script` as text ("" when it threw).
+    std::string evalText(const std::string& script) const {
+        ScriptEngine* engine = context()->scriptEngine();
+        Variant result = engine->evaluateScript(script.c_str(), "test");
+        return result.kind() == VariantRaw
+                   ? jsValueToStdString(ScriptValue{engine->globalContext(), result.raw()})
+                   : std::string();
     }
     int countEvents(const std::string& name, const std::string& value) const {
         int count = 0;

@@ -8,7 +8,6 @@
 #include <string>
 #include <thread>
 
-#include "runtime/core/JsConvert.h"
 #include "runtime/host/ScreenMetrics.h"
 #include "tests/runtime/host/HostTestSupport.h"
 #include "tests/support/TestHttpServer.h"
@@ -39,13 +38,7 @@ protected:
         }
         ASSERT_EQ(text("String(!!document.body._node)"), "true");
     }
-    std::string text(const std::string& script) {
-        ScriptEngine* engine = host->context()->scriptEngine();
-        Variant result = engine->evaluateScript(script.c_str(), "test");
-        return result.kind() == VariantRaw
-                   ? jsValueToStdString(ScriptValue{engine->globalContext(), result.raw()})
-                   : std::string();
-    }
+    std::string text(const std::string& script) { return host->evalText(script); }
 
     test::TestHttpServer server;
     std::unique_ptr<hosttest::HostFixture> host;
