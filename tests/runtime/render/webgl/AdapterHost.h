@@ -5,23 +5,43 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/JsConvert.h"
 #include "runtime/core/Log.h"
-#include "runtime/core/ScriptEngine.h"
+#include "runtime/host/ScreenMetrics.h"
 #include "tests/runtime/host/HostTestSupport.h"
 
 namespace tavix::webgltest {
 
-// The real host with the web-game adapter running `game` in a 64 x 64 window, the batched WebGL
-// path on or off, and the console's lines.
+// Functions every game given to AdapterHost can use: canvasContext(width, height) appends a canvas
+// of that size to the body and gives its WebGL context; shader(type, source) compiles a shader of
+// the game's `gl`.
+inline const char* kGameHelpers = R"(
+function canvasContext(width, height) {
+    var canvas = document.createElement("canvas");
+    canvas.width = width;
+    canvas.height = height;
+    document.body.appendChild(canvas);
+    return canvas.getContext("webgl");
+}
+function shader(type, source) {
+    var s = gl.createShader(type);
+    gl.shaderSource(s, source);
+    gl.compileShader(s);
+    return s;
+}
+)";
+
+// The real host with the web-game adapter running `game` (after kGameHelpers) in a 64 x 64 window,
+// the batched WebGL path on or off, and the console's lines.
 class AdapterHost {
 public:
+    static constexpr int kWindowSize = 64;
+
     AdapterHost(const std::string& game, bool batched) {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         setConsoleSink([this](int, const char* tag, const char* text) {
             lines.push_back(std::string(tag) + ":" + text);
         });
-        host = std::make_unique<hosttest::HostFixture>(game, 64, 64);
+        host = std::make_unique<hosttest::HostFixture>(kGameHelpers + game, kWindowSize, kWindowSize);
         host->front->config().enableGLBatch = batched;
         host->startGame();
     }
@@ -33,12 +53,17 @@ public:
     AdapterHost& operator=(const AdapterHost&) = delete;
 
     // The value of `script` as text ("" when it threw).
-    std::string text(const std::string& script) {
-        ScriptEngine* engine = host->context()->scriptEngine();
-        Variant result = engine->evaluateScript(script.c_str(), "test");
-        return result.kind() == VariantRaw
-                   ? jsValueToStdString(ScriptValue{engine->globalContext(), result.raw()})
-                   : std::string();
+    std::string text(const std::string& script) { return host->evalText(script); }
+    // Lays a canvas of the window's size over the whole window, one unit to a pixel, as a page's
+    // style would place it.
+    void coverWindowWithCanvas() {
+        ScreenMetrics::setCanvasWidth(kWindowSize);
+        ScreenMetrics::setCanvasHeight(kWindowSize);
+        ScreenMetrics::setCanvasStyleWidth(ScreenMetrics::getWindowInnerWidth());
+        ScreenMetrics::setCanvasStyleHeight(ScreenMetrics::getWindowInnerHeight());
+        ScreenMetrics::setCanvasStyleLeft(0);
+        ScreenMetrics::setCanvasStyleTop(0);
+        ScreenMetrics::update();
     }
     double number(const std::string& script) { return host->eval(script.c_str()); }
     // Ticks until the script expression `condition` holds (at most 100 frames); whether it holds.

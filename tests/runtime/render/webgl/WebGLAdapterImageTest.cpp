@@ -19,11 +19,7 @@ using webgltest::AdapterHost;
 // off-screen target of the image's size, one texel to a pixel, and lists the target's pixels row
 // by row from the bottom, with the framebuffer's status and the GL error last.
 const char* kGame = R"(
-var canvas = document.createElement("canvas");
-canvas.width = 64;
-canvas.height = 64;
-document.body.appendChild(canvas);
-var gl = canvas.getContext("webgl");
+var gl = canvasContext(64, 64);
 gl.clear(gl.COLOR_BUFFER_BIT);
 
 var pictureCanvas = document.createElement("canvas");
@@ -37,12 +33,6 @@ picture.enable(picture.SCISSOR_TEST);
     picture.clear(picture.COLOR_BUFFER_BIT);
 });
 
-function shader(type, source) {
-    var s = gl.createShader(type);
-    gl.shaderSource(s, source);
-    gl.compileShader(s);
-    return s;
-}
 var program = gl.createProgram();
 gl.attachShader(program, shader(gl.VERTEX_SHADER,
     "attribute vec2 a_pos; varying vec2 v_uv;" +

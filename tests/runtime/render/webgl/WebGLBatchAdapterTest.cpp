@@ -7,11 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/JsConvert.h"
-#include "runtime/core/Log.h"
-#include "runtime/core/ScriptEngine.h"
-#include "runtime/host/ScreenMetrics.h"
-#include "tests/runtime/host/HostTestSupport.h"
+#include "tests/runtime/render/webgl/AdapterHost.h"
 #include "tests/support/ColorNear.h"
 
 namespace tavix {
@@ -23,11 +19,7 @@ namespace {
 // right half's top. Reads in the middle of the frame (queries, checkFramebufferStatus, readPixels
 // of the framebuffer) and at its end land in `probes`.
 const char* kScene = R"(
-var canvas = document.createElement("canvas");
-canvas.width = 64;
-canvas.height = 64;
-document.body.appendChild(canvas);
-var gl = canvas.getContext("webgl");
+var gl = canvasContext(64, 64);
 var probes = null;
 
 function pixel(x, y) {
@@ -37,12 +29,6 @@ function pixel(x, y) {
 }
 function matrix(sx, sy, tx, ty) {
     return new Float32Array([sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, 1, 0, tx, ty, 0, 1]);
-}
-function shader(type, source) {
-    var s = gl.createShader(type);
-    gl.shaderSource(s, source);
-    gl.compileShader(s);
-    return s;
 }
 function nearestTexture() {
     var t = gl.createTexture();
@@ -136,52 +122,12 @@ requestAnimationFrame(function () {
 });
 )";
 
-// The host with the adapter and a game script, the batched path on or off, and the console's lines.
-class AdapterHost {
+// The adapter host with the canvas laid over the window, as the scenes here expect.
+class CoveringAdapterHost : public webgltest::AdapterHost {
 public:
-    AdapterHost(const std::string& game, bool batched) {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        setConsoleSink([this](int, const char* tag, const char* text) {
-            lines.push_back(std::string(tag) + ":" + text);
-        });
-        host = std::make_unique<hosttest::HostFixture>(game, 64, 64);
-        host->front->config().enableGLBatch = batched;
-        host->startGame();
-        // The canvas covers the window one unit to a pixel, as a page's style would place it.
-        ScreenMetrics::setCanvasWidth(64);
-        ScreenMetrics::setCanvasHeight(64);
-        ScreenMetrics::setCanvasStyleWidth(ScreenMetrics::getWindowInnerWidth());
-        ScreenMetrics::setCanvasStyleHeight(ScreenMetrics::getWindowInnerHeight());
-        ScreenMetrics::setCanvasStyleLeft(0);
-        ScreenMetrics::setCanvasStyleTop(0);
-        ScreenMetrics::update();
+    CoveringAdapterHost(const std::string& game, bool batched) : webgltest::AdapterHost(game, batched) {
+        coverWindowWithCanvas();
     }
-    ~AdapterHost() {
-        host.reset();
-        setConsoleSink(nullptr);
-    }
-    std::string text(const std::string& script) {
-        ScriptEngine* engine = host->context()->scriptEngine();
-        Variant result = engine->evaluateScript(script.c_str(), "test");
-        return result.kind() == VariantRaw
-                   ? jsValueToStdString(ScriptValue{engine->globalContext(), result.raw()})
-                   : std::string();
-    }
-    double number(const std::string& script) { return host->eval(script.c_str()); }
-    // The console lines that report a failed GL or batch call.
-    std::vector<std::string> errors() const {
-        std::vector<std::string> found;
-        for (const std::string& line : lines) {
-            if (line.find("WebGL.") != std::string::npos || line.find("glbatch") != std::string::npos ||
-                line.find("context lost") != std::string::npos || line.find("Error") != std::string::npos) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
-
-    std::unique_ptr<hosttest::HostFixture> host;
-    std::vector<std::string> lines;
 };
 
 using Pixel = std::array<int, 4>;
@@ -192,7 +138,7 @@ struct Scene {
 };
 
 Scene drawScene(bool batched) {
-    AdapterHost adapter(kScene, batched);
+    CoveringAdapterHost adapter(kScene, batched);
     EXPECT_EQ(adapter.text("String(tavix_native.nativeGLBatch)"), batched ? "true" : "false");
     adapter.host->ticks(3);
     Scene scene;
@@ -248,15 +194,8 @@ TEST(WebGLBatchAdapter, SceneDrawsTheSamePixelsDirectlyAndThroughTheBatch) {
 // Two canvases in batched mode and a look at the shared buffer: `words(from, to)` lists its 32-bit
 // words, `fillTo(n)` writes harmless commands of `gl` until exactly n words are used.
 const char* kTwoCanvases = R"(
-function canvasContext(size) {
-    var canvas = document.createElement("canvas");
-    canvas.width = size;
-    canvas.height = size;
-    document.body.appendChild(canvas);
-    return canvas.getContext("webgl");
-}
-var gl = canvasContext(64);
-var gl2 = canvasContext(8);
+var gl = canvasContext(64, 64);
+var gl2 = canvasContext(8, 8);
 // Only the batched path has a buffer.
 var buffer = tavix_native._adapter.webgl.batch;
 var u32 = buffer && new Uint32Array(buffer.bytes), u8 = buffer && new Uint8Array(buffer.bytes);
@@ -280,7 +219,7 @@ function pixel(context) {
 )";
 
 TEST(WebGLBatchAdapter, CommandsOfTwoCanvasesSelectTheirContextAndReachIt) {
-    AdapterHost adapter(kTwoCanvases, true);
+    CoveringAdapterHost adapter(kTwoCanvases, true);
     adapter.text(R"(
         buffer.flush();
         gl.clearColor(1, 0, 0, 1);
@@ -304,7 +243,7 @@ TEST(WebGLBatchAdapter, CommandsOfTwoCanvasesSelectTheirContextAndReachIt) {
 }
 
 TEST(WebGLBatchAdapter, CommandThatDoesNotFitFlushesTheBufferFirst) {
-    AdapterHost adapter(kTwoCanvases, true);
+    CoveringAdapterHost adapter(kTwoCanvases, true);
     adapter.text(R"(
         var program = gl.createProgram();
         var texture = gl.createTexture();
@@ -340,7 +279,7 @@ TEST(WebGLBatchAdapter, CommandThatDoesNotFitFlushesTheBufferFirst) {
 }
 
 TEST(WebGLBatchAdapter, TextsAreUtf8WithTheirTerminatorInWholeWords) {
-    AdapterHost adapter(kTwoCanvases, true);
+    CoveringAdapterHost adapter(kTwoCanvases, true);
     adapter.text("var program = gl.createProgram();");
     const struct {
         const char* name;  // script string literal
@@ -373,7 +312,7 @@ TEST(WebGLBatchAdapter, CanvasPictureIncludesTheCommandsWrittenBeforeIt) {
     // The same clear of the small canvas, read back as a data URL, directly and batched.
     std::string pictures[2];
     for (bool batched : {false, true}) {
-        AdapterHost adapter(kTwoCanvases, batched);
+        CoveringAdapterHost adapter(kTwoCanvases, batched);
         pictures[batched] = adapter.text(R"(
             gl2.clearColor(0, 0, 1, 1);
             gl2.clear(gl2.COLOR_BUFFER_BIT);
@@ -392,7 +331,7 @@ TEST(WebGLBatchAdapter, ImageElementUploadsNameTheNativeImage) {
     // picture uploaded at (2, 2); the texture is read back through a framebuffer.
     std::string texels[2];
     for (bool batched : {false, true}) {
-        AdapterHost adapter(kTwoCanvases, batched);
+        CoveringAdapterHost adapter(kTwoCanvases, batched);
         adapter.text(R"(
             function picture(r, g, b) {
                 gl2.clearColor(r, g, b, 1);
@@ -407,10 +346,7 @@ TEST(WebGLBatchAdapter, ImageElementUploadsNameTheNativeImage) {
             gl2.canvas.height = 2;
             var yellow = picture(1, 1, 0);
         )");
-        for (int i = 0; i < 100 && adapter.text("String(blue.loaded && yellow.loaded)") != "true"; ++i) {
-            adapter.host->tick();
-        }
-        ASSERT_EQ(adapter.text("String(blue.loaded && yellow.loaded)"), "true");
+        ASSERT_TRUE(adapter.tickUntil("blue.loaded && yellow.loaded"));
         adapter.text(R"(
             var texture = gl.createTexture();
             gl.bindTexture(gl.TEXTURE_2D, texture);

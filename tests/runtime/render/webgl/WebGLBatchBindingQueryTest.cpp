@@ -15,18 +15,8 @@ using webgltest::AdapterHost;
 // Binds one object of every kind (the textures on unit 1), then answers, for every binding query,
 // whether the query gives the bound object back, and what it gives once the bindings are undone.
 const char* kGame = R"(
-var canvas = document.createElement("canvas");
-canvas.width = 16;
-canvas.height = 16;
-document.body.appendChild(canvas);
-var gl = canvas.getContext("webgl");
+var gl = canvasContext(16, 16);
 
-function shader(type, source) {
-    var s = gl.createShader(type);
-    gl.shaderSource(s, source);
-    gl.compileShader(s);
-    return s;
-}
 var program = gl.createProgram();
 gl.attachShader(program, shader(gl.VERTEX_SHADER, "void main() { gl_Position = vec4(0.0); }"));
 gl.attachShader(program, shader(gl.FRAGMENT_SHADER, "void main() { gl_FragColor = vec4(1.0); }"));
