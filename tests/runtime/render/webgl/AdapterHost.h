@@ -13,7 +13,8 @@ namespace tavix::webgltest {
 
 // Functions every game given to AdapterHost can use: canvasContext(width, height) appends a canvas
 // of that size to the body and gives its WebGL context; shader(type, source) compiles a shader of
-// the game's `gl`.
+// the game's `gl`; nearestTexture() creates and binds a 2D texture of `gl` sampled nearest and
+// clamped to its edges.
 inline const char* kGameHelpers = R"(
 function canvasContext(width, height) {
     var canvas = document.createElement("canvas");
@@ -27,6 +28,15 @@ function shader(type, source) {
     gl.shaderSource(s, source);
     gl.compileShader(s);
     return s;
+}
+function nearestTexture() {
+    var t = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, t);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    return t;
 }
 )";
 
