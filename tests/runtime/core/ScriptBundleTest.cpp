@@ -32,7 +32,8 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
         std::vector<const char*> files;
     } entries[] = {
         {"TXMLParser.js", {"TXMLParser.js"}},
-        {"WebGame.js", {"WebGame.js", "WebGameWebGL.js", "WebGameGLBatch.js"}},
+        {"WebGame.js",
+         {"WebGame.js", "WebGameDom.js", "WebGamePage.js", "WebGameWebGL.js", "WebGameGLBatch.js"}},
         {"WAGame.js", {"WAGame.js"}},
     };
     static_assert(std::size(entries) == ScriptBundle::kScriptCount);

@@ -1,0 +1,454 @@
+// The web-game adapter's input and page life: touches, host messages, XMLHttpRequest, the hooks
+// the runtime calls each frame, and last the window's globals.
+(function (native) {
+    "use strict";
+
+    var adapter = native && native._adapter;
+    if (!adapter) {
+        return;
+    }
+    var global = native.global || Function("return this")();
+    var base = adapter.base, dom = adapter.dom;
+    var DOMException = base.DOMException, Event = base.Event, CustomEvent = base.CustomEvent;
+    var ErrorEvent = base.ErrorEvent, TouchEvent = base.TouchEvent, MouseEvent = base.MouseEvent;
+    var EventTarget = base.EventTarget, mixinEventTarget = base.mixinEventTarget, frames = base.frames;
+    var location = base.location, resolveUrl = base.resolveUrl;
+    var documentObject = dom.document;
+
+    // ---- touches -----------------------------------------------------------------------------
+
+    var touchTypes = ["touchstart", "touchend", "touchmove", "touchcancel"];
+    var kTouchTap = 4;
+
+    function Touch(identifier, target, x, y) {
+        this.identifier = identifier;
+        this.target = target;
+        this.clientX = this.pageX = this.screenX = x;
+        this.clientY = this.pageY = this.screenY = y;
+        this.radiusX = this.radiusY = 1;
+        this.rotationAngle = 0;
+        this.force = 1;
+    }
+
+    function touchList(touches) {
+        touches.item = function (index) { return touches[index] || null; };
+        return touches;
+    }
+
+    var touches = {
+        // Fingers down, in the order they went down.
+        active: new Map(),
+        target: function () { return dom.mainCanvas() || documentObject; },
+        dispatch: function (type, ids, xs, ys) {
+            var count = Math.min(ids.length, xs.length, ys.length);
+            if (type === kTouchTap) {
+                for (var t = 0; t < count; ++t) {
+                    touches.click(xs[t], ys[t]);
+                }
+                return;
+            }
+            var name = touchTypes[type];
+            if (!name) {
+                return;
+            }
+            var changed = [];
+            for (var i = 0; i < count; ++i) {
+                var previous = touches.active.get(ids[i]);
+                var touch = new Touch(ids[i], previous ? previous.target : touches.target(), xs[i], ys[i]);
+                changed.push(touch);
+                if (type === 0 || type === 2) {
+                    touches.active.set(ids[i], touch);
+                } else {
+                    touches.active.delete(ids[i]);
+                }
+            }
+            if (!changed.length) {
+                return;
+            }
+            var all = [];
+            touches.active.forEach(function (touch) { all.push(touch); });
+            var target = changed[0].target;
+            var event = new TouchEvent(name, {
+                bubbles: true,
+                cancelable: type !== 3,
+                touches: touchList(all),
+                targetTouches: touchList(all.filter(function (touch) { return touch.target === target; })),
+                changedTouches: touchList(changed)
+            });
+            target.dispatchEvent(event);
+        },
+        click: function (x, y) {
+            touches.target().dispatchEvent(new MouseEvent("click", {
+                bubbles: true, cancelable: true, clientX: x, clientY: y, pageX: x, pageY: y, screenX: x, screenY: y
+            }));
+        }
+    };
+
+    // ---- host messages -----------------------------------------------------------------------
+
+    function parseJson(text) {
+        try {
+            return JSON.parse(text);
+        } catch (error) {
+            return text;
+        }
+    }
+
+    // The host sends {"functionName", "value"}; global events carry their own JSON as the value.
+    function invokeCallback(json) {
+        var message = typeof json === "string" ? parseJson(json) : json;
+        if (!message || typeof message !== "object") {
+            return;
+        }
+        var name = String(message.functionName);
+        var value = message.value;
+        if (name === "RTGlobalEvent" || name === "RTObjMsg") {
+            var data = typeof value === "string" ? parseJson(value) : value;
+            global.dispatchEvent(new CustomEvent(name, { detail: data }));
+            return;
+        }
+        var handler = global[name];
+        if (typeof handler === "function") {
+            handler.call(global, value);
+        }
+    }
+
+    // ---- XMLHttpRequest ----------------------------------------------------------------------
+
+    var kUnsent = 0, kOpened = 1, kHeadersReceived = 2, kLoading = 3, kDone = 4;
+
+    var statusTexts = { 200: "OK", 201: "Created", 204: "No Content", 206: "Partial Content",
+        301: "Moved Permanently", 302: "Found", 304: "Not Modified", 400: "Bad Request", 401: "Unauthorized",
+        403: "Forbidden", 404: "Not Found", 500: "Internal Server Error", 502: "Bad Gateway",
+        503: "Service Unavailable" };
+
+    function XMLHttpRequest() {
+        this.readyState = kUnsent;
+        this.status = 0;
+        this.statusText = "";
+        this.responseType = "";
+        this.response = null;
+        this.responseText = "";
+        this.responseURL = "";
+        this.timeout = 0;
+        this.withCredentials = false;
+        this.upload = new EventTarget();
+        this._requestHeaders = {};
+        this._responseHeaders = null;
+        this._task = -1;
+        this._sent = false;
+    }
+    XMLHttpRequest.prototype = Object.create(EventTarget.prototype);
+    XMLHttpRequest.prototype.constructor = XMLHttpRequest;
+    [["UNSENT", kUnsent], ["OPENED", kOpened], ["HEADERS_RECEIVED", kHeadersReceived], ["LOADING", kLoading],
+     ["DONE", kDone]].forEach(function (row) {
+        XMLHttpRequest[row[0]] = XMLHttpRequest.prototype[row[0]] = row[1];
+    });
+
+    XMLHttpRequest.prototype._setState = function (state) {
+        this.readyState = state;
+        // As in browsers, a synchronous request reports only the opened and done states.
+        if (!this._async && this._sent && state !== kDone) {
+            return;
+        }
+        this.dispatchEvent(new Event("readystatechange"));
+    };
+    XMLHttpRequest.prototype._fire = function (type, loaded) {
+        var event = new Event(type);
+        event.lengthComputable = loaded > 0;
+        event.loaded = event.total = loaded || 0;
+        this.dispatchEvent(event);
+    };
+    XMLHttpRequest.prototype.open = function (method, url, async) {
+        this._method = String(method).toUpperCase();
+        this._url = resolveUrl(url);
+        this._async = async !== false;
+        this._requestHeaders = {};
+        this._responseHeaders = null;
+        this._sent = false;
+        this.status = 0;
+        this.statusText = "";
+        this.response = null;
+        this.responseText = "";
+        this._setState(kOpened);
+    };
+    XMLHttpRequest.prototype.setRequestHeader = function (name, value) {
+        if (this.readyState !== kOpened || this._sent) {
+            throw new DOMException("setRequestHeader: the request is not open", "InvalidStateError");
+        }
+        name = String(name);
+        var previous = this._requestHeaders[name];
+        this._requestHeaders[name] = previous === undefined ? String(value) : previous + ", " + value;
+    };
+    XMLHttpRequest.prototype.overrideMimeType = function () {};
+
+    function requestBody(method, body) {
+        if (method === "GET" || method === "HEAD" || body === undefined || body === null) {
+            return null;
+        }
+        if (body instanceof ArrayBuffer || ArrayBuffer.isView(body)) {
+            return body;
+        }
+        return typeof body === "object" ? JSON.stringify(body) : String(body);
+    }
+
+    XMLHttpRequest.prototype.send = function (body) {
+        if (this.readyState !== kOpened || this._sent) {
+            throw new DOMException("send: the request is not open", "InvalidStateError");
+        }
+        this._sent = true;
+        var request = this;
+        var binary = request.responseType === "arraybuffer" || request.responseType === "blob";
+        var callbacks = {
+            onHeader: function (headers, status) { request._receiveHeaders(headers, status); },
+            onSuccess: function (url, data) { request._receiveBody(url, data); },
+            onError: function () { request._fail("error"); },
+            onTimeout: function () { request._fail("timeout"); },
+            onAbort: function () { request._fail("abort"); }
+        };
+        var args = [this._url, this._method, JSON.stringify(this._requestHeaders), requestBody(this._method, body),
+            binary, callbacks, Math.max(0, Number(this.timeout) || 0)];
+        if (!this._async) {
+            // A synchronous GET lands in the download cache and reports the file's path, not the
+            // body; read the file back before reporting.
+            var fromCache = this._method === "GET";
+            callbacks.onSuccess = function (url, data) {
+                if (!fromCache) {
+                    request._receiveBody(url, data);
+                    return;
+                }
+                native.readResource(url, {
+                    onSuccess: function (body) { request._receiveBody(url, body); },
+                    onError: function () { request._fail("error"); }
+                }, binary ? 1 : 0, false);
+            };
+            native.loadResourceSync.apply(native, args);
+            return;
+        }
+        this._fire("loadstart", 0);
+        this._task = native.httpRequest.apply(native, args);
+    };
+    XMLHttpRequest.prototype.abort = function () {
+        if (this._sent && this.readyState !== kDone && this._task >= 0) {
+            native.abortNetworkTask(this._task);
+        }
+    };
+    XMLHttpRequest.prototype.getResponseHeader = function (name) {
+        var headers = this._responseHeaders;
+        if (!headers) {
+            return null;
+        }
+        var wanted = String(name).toLowerCase();
+        for (var key in headers) {
+            if (key.toLowerCase() === wanted) {
+                return String(headers[key]);
+            }
+        }
+        return null;
+    };
+    XMLHttpRequest.prototype.getAllResponseHeaders = function () {
+        var headers = this._responseHeaders;
+        var text = "";
+        for (var key in headers) {
+            text += key.toLowerCase() + ": " + headers[key] + "\r\n";
+        }
+        return text;
+    };
+    XMLHttpRequest.prototype._receiveHeaders = function (headers, status) {
+        var parsed = parseJson(headers);
+        this._responseHeaders = parsed && typeof parsed === "object" ? parsed : {};
+        this.status = status;
+        this.statusText = statusTexts[status] || "";
+        this._setState(kHeadersReceived);
+    };
+    XMLHttpRequest.prototype._receiveBody = function (url, data) {
+        if (!this._responseHeaders) {
+            this._receiveHeaders("{}", 200);
+        }
+        this.responseURL = url;
+        this._setState(kLoading);
+        var loaded = 0;
+        if (data instanceof ArrayBuffer) {
+            this.response = data;
+            loaded = data.byteLength;
+        } else {
+            this.responseText = data === undefined || data === null ? "" : String(data);
+            loaded = this.responseText.length;
+            this.response = this.responseType === "json" ? parseJson(this.responseText) : this.responseText;
+            if (this.responseType === "json" && typeof this.response === "string") {
+                this.response = null;
+            }
+        }
+        this._setState(kDone);
+        this._fire("load", loaded);
+        this._fire("loadend", loaded);
+    };
+    XMLHttpRequest.prototype._fail = function (type) {
+        this.status = 0;
+        this.statusText = "";
+        this._setState(kDone);
+        this._fire(type, 0);
+        this._fire("loadend", 0);
+    };
+
+    // ---- hooks the runtime calls -------------------------------------------------------------
+
+    var reportingError = false;
+
+    var hooks = {
+        onTick: function (time) {
+            var ran = frames.run(time);
+            adapter.notify("frameEnd");
+            return ran;
+        },
+        onTouch: function (type, ids, xs, ys) { touches.dispatch(type, ids, xs, ys); },
+        onPause: function () { setVisible(false); },
+        onResume: function () { setVisible(true); },
+        onResize: function () { global.dispatchEvent(new Event("resize")); },
+        onError: function (error) {
+            if (reportingError) {
+                return;
+            }
+            reportingError = true;
+            try {
+                var message = String(error && error.message !== undefined ? error.message : error);
+                var filename = error && error.sourceURL || "";
+                var line = error && error.line || 0;
+                var column = error && error.column || 0;
+                if (typeof global.onerror === "function") {
+                    global.onerror(message, filename, line, column, error);
+                }
+                var event = new ErrorEvent("error", {
+                    cancelable: true, message: message, filename: filename, lineno: line, colno: column, error: error
+                });
+                var handler = global.onerror;
+                global.onerror = null;
+                try {
+                    global.dispatchEvent(event);
+                } finally {
+                    global.onerror = handler;
+                }
+            } finally {
+                reportingError = false;
+            }
+        },
+        // Scripts get no hook into unhandled rejections from this engine, so there is nothing
+        // recorded to report: the tick only keeps the frame step's call well defined.
+        tickPendingReject: function () {},
+        invokeCallback: invokeCallback,
+        onHtmlLoaded: function () {
+            documentObject.readyState = "interactive";
+            documentObject.dispatchEvent(new Event("readystatechange"));
+            documentObject.dispatchEvent(new Event("DOMContentLoaded", { bubbles: true }));
+            documentObject.readyState = "complete";
+            documentObject.dispatchEvent(new Event("readystatechange"));
+            global.dispatchEvent(new Event("load"));
+        },
+        launch: function (url) {
+            if (url !== undefined) {
+                location.assignHref(url);
+            }
+        }
+    };
+
+    function setVisible(visible) {
+        documentObject.hidden = !visible;
+        documentObject.visibilityState = visible ? "visible" : "hidden";
+        documentObject.dispatchEvent(new Event("visibilitychange", { bubbles: true }));
+        global.dispatchEvent(new Event(visible ? "focus" : "blur"));
+    }
+
+    Object.keys(hooks).forEach(function (name) {
+        native[name] = hooks[name];
+    });
+
+    // ---- the window --------------------------------------------------------------------------
+
+    var window = global;
+
+    var navigator = {
+        userAgent: native.getUserAgent(),
+        appName: "Netscape",
+        appVersion: native.getUserAgent().replace(/^Mozilla\//, ""),
+        platform: native.getPlatform(),
+        language: native.getOption("systemLanguage") || "en-US",
+        onLine: true,
+        maxTouchPoints: 10,
+        cookieEnabled: false,
+        vibrate: function (pattern) {
+            native.vibrate(Array.isArray(pattern) ? pattern[0] || 0 : Number(pattern) || 0);
+            return true;
+        }
+    };
+    navigator.languages = [navigator.language];
+
+    var performance = {
+        timeOrigin: Date.now() - native.performanceNow(),
+        now: function () { return native.performanceNow(); }
+    };
+
+    var screen = {};
+    Object.defineProperties(screen, {
+        width: { get: function () { return native.getWindowInnerWidth(); }, enumerable: true },
+        height: { get: function () { return native.getWindowInnerHeight(); }, enumerable: true },
+        availWidth: { get: function () { return native.getWindowInnerWidth(); }, enumerable: true },
+        availHeight: { get: function () { return native.getWindowInnerHeight(); }, enumerable: true }
+    });
+
+    var globals = {
+        window: window,
+        self: window,
+        top: window,
+        parent: window,
+        document: documentObject,
+        navigator: navigator,
+        screen: screen,
+        performance: performance,
+        setTimeout: base.setTimeout,
+        setInterval: base.setInterval,
+        clearTimeout: base.clearTimer,
+        clearInterval: base.clearTimer,
+        requestAnimationFrame: frames.request,
+        cancelAnimationFrame: frames.cancel,
+        atob: base.atob,
+        btoa: base.btoa,
+        alert: function (message) { native.alert(arguments.length ? String(message) : ""); },
+        XMLHttpRequest: XMLHttpRequest,
+        Event: Event,
+        CustomEvent: CustomEvent,
+        ErrorEvent: ErrorEvent,
+        TouchEvent: TouchEvent,
+        MouseEvent: MouseEvent,
+        Touch: Touch,
+        EventTarget: EventTarget,
+        DOMException: DOMException,
+        HTMLElement: dom.Element,
+        HTMLCanvasElement: dom.CanvasElement,
+        HTMLScriptElement: dom.ScriptElement,
+        HTMLImageElement: dom.ImageElement,
+        Image: dom.ImageElement,
+        ontouchstart: null,
+        ontouchmove: null,
+        ontouchend: null,
+        ontouchcancel: null,
+        onerror: null,
+        onload: null,
+        onresize: null
+    };
+    Object.keys(globals).forEach(function (name) {
+        if (!(name in global) || name === "DOMException") {
+            global[name] = globals[name];
+        }
+    });
+    Object.defineProperties(global, {
+        location: {
+            get: function () { return location; },
+            set: function (url) { location.assign(url); },
+            configurable: true
+        },
+        innerWidth: { get: function () { return native.getWindowInnerWidth(); }, configurable: true },
+        innerHeight: { get: function () { return native.getWindowInnerHeight(); }, configurable: true },
+        devicePixelRatio: { get: function () { return native.getDevicePixelRatio() || 1; }, configurable: true }
+    });
+    mixinEventTarget(global);
+})(typeof tavix_native === "object" ? tavix_native : null);
