@@ -153,6 +153,16 @@ void ImageCache::forgetFile(CachedTexture* texture, GLint level, bool partial) {
 }
 
 void ImageCache::drawElements(GLenum mode, GLsizei count, GLenum type, const void* offset) {
+    markUnitsInUseDrawn();
+    GLState::drawElements(mode, count, type, offset);
+}
+
+void ImageCache::drawArrays(GLenum mode, GLint first, GLsizei count) {
+    markUnitsInUseDrawn();
+    GLState::drawArrays(mode, first, count);
+}
+
+void ImageCache::markUnitsInUseDrawn() {
     // The draw samples what its program's samplers name, which the mirror does not know; every unit
     // in use counts, so nothing a draw may sample is taken for unused. The texture bound last may
     // sit on none of them by now.
@@ -165,7 +175,6 @@ void ImageCache::drawElements(GLenum mode, GLsizei count, GLenum type, const voi
     } else {
         markDrawn(m_current);
     }
-    GLState::drawElements(mode, count, type, offset);
 }
 
 void ImageCache::markDrawn(CachedTexture* texture) {

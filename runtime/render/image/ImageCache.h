@@ -46,6 +46,8 @@ public:
     // Marks the tracked textures bound on the units in use of the current GL state as drawn (the
     // current texture when there is no state) and issues the counted draw.
     void drawElements(GLenum mode, GLsizei count, GLenum type, const void* offset);
+    // The same for a draw of vertices in order: a placeholder drawn this way must come back too.
+    void drawArrays(GLenum mode, GLint first, GLsizei count);
     // The device's memory state, every frame.
     void setLowMemory(bool low);
 
@@ -59,6 +61,7 @@ private:
     // The tracked texture of GL name `name`; none for 0 or a name not tracked here.
     CachedTexture* find(GLuint name) const;
     void markDrawn(CachedTexture* texture);
+    void markUnitsInUseDrawn();
     void queueForRestore(CachedTexture* texture);
     void unloadPass();
     void restorePass();

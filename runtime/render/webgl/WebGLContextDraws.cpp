@@ -257,7 +257,11 @@ void WebGLContext::drawArrays(GLenum mode, GLint first, GLsizei count) {
     if (!ready() || !attribBuffersLive("drawArrays")) {
         return;
     }
-    GLState::drawArrays(mode, first, count);
+    if (ImageCache* cache = imageCache()) {
+        cache->drawArrays(mode, first, count);
+    } else {
+        GLState::drawArrays(mode, first, count);
+    }
     markDrawn();
 }
 

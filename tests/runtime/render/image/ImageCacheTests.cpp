@@ -205,6 +205,28 @@ TEST_F(ImageCacheGL, DrawMarksTheTexturesOnTheUnitsInUse) {
     GLState::activeTexture(GL_TEXTURE0);
 }
 
+// Vertices drawn in order count as a draw as much as indexed ones: the texture stays through low
+// memory, and a placeholder drawn that way is queued to come back.
+TEST_F(ImageCacheGL, DrawArraysCountsAsADraw) {
+    CachedTexture* drawn = makeTexture();
+    upload(drawn, *fileImage("rgba.png").get());
+    CachedTexture* later = makeTexture();
+    upload(later, *fileImage("rgba.png").get());
+    GLState::bindTexture(GL_TEXTURE_2D, drawn->name);
+    // No program is bound: GL refuses the draw, the cache still sees it.
+    cache->drawArrays(GL_TRIANGLES, 0, 0);
+
+    cache->setLowMemory(true);
+    EXPECT_FALSE(drawn->placeholder);
+    EXPECT_EQ(texel(drawn, 0, 0), kRed);
+    ASSERT_TRUE(later->placeholder);
+    GLState::bindTexture(GL_TEXTURE_2D, later->name);
+    cache->drawArrays(GL_TRIANGLES, 0, 0);
+    EXPECT_EQ(cache->restoreCount(), 1u);
+    cache->setLowMemory(false);
+    EXPECT_EQ(texel(later, 0, 0), kRed);
+}
+
 TEST_F(ImageCacheGL, PlaceholdersComeBackWhenMemoryRecovers) {
     CachedTexture* texture = makeTexture();
     upload(texture, *fileImage("rgba.png").get());

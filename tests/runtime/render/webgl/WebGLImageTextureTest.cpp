@@ -41,12 +41,16 @@ function drawTextured(image, flipY) {
     gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1401, image);
     gl.drawElements(5, 4, 0x1403, 0);
 }
-function redraw() {
+function redraw(inOrder) {
     gl.bindFramebuffer(0x8D40, target.framebuffer);
     gl.bindTexture(0x0DE1, texture);
     gl.clearColor(0, 0, 0, 0);
     gl.clear(0x4000);
-    gl.drawElements(5, 4, 0x1403, 0);
+    if (inOrder) {
+        gl.drawArrays(5, 0, 4);
+    } else {
+        gl.drawElements(5, 4, 0x1403, 0);
+    }
 }
 function row(y) { return [pixelAt(0, y), pixelAt(1, y), pixelAt(2, y)].join(";"); }
 // A w x h RGBA texture of 10,20,30,40 texels, bound and read through a framebuffer.
@@ -113,6 +117,25 @@ TEST_F(WebGLImageTexture, SwappedOutTextureDrawsItsPixelsAgainAfterMemoryRecover
     EXPECT_EQ(text("row(0)"), bottom);
     eval("gl.deleteTexture(texture);");
     EXPECT_EQ(cache()->restoreCount(), 0u);
+}
+
+// A texture drawn since its upload keeps its pixels through low memory, whether the draw was
+// indexed or in order.
+TEST_F(WebGLImageTexture, DrawnTextureStaysThroughLowMemoryWhicheverDrawCall) {
+    for (const char* inOrder : {"false", "true"}) {
+        SCOPED_TRACE(std::string("drawArrays: ") + inOrder);
+        const std::string redraw = std::string("redraw(") + inOrder + ");";
+        eval("drawTextured(image, false);");
+        const std::string bottom = text("row(0)");
+        ASSERT_EQ(bottom, "255,0,0,255;0,255,0,255;0,0,255,255");
+        eval("gl.bindTexture(0x0DE1, texture); gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1401, image);" +
+             redraw);
+        cache()->setLowMemory(true);
+        eval(redraw);
+        EXPECT_EQ(text("row(0)"), bottom);
+        cache()->setLowMemory(false);
+        eval("gl.deleteTexture(texture);");
+    }
 }
 
 // An image goes into the texture bound on the active unit, and that texture's record takes the
