@@ -15,6 +15,26 @@ namespace tavix {
 
 namespace {
 
+// The cache binds each texture it fills; on leaving, the active unit gets back what it had before,
+// for the game's next draw and for the record.
+class ActiveTextureKeeper {
+public:
+    ActiveTextureKeeper()
+        : m_state(GLState::current()),
+          m_bound(m_state ? GLState::getBoundTexture(m_state->activeUnit, GL_TEXTURE_2D) : 0) {}
+    ~ActiveTextureKeeper() {
+        if (m_state) {
+            GLState::bindTexture(GL_TEXTURE_2D, m_bound);
+        }
+    }
+    ActiveTextureKeeper(const ActiveTextureKeeper&) = delete;
+    ActiveTextureKeeper& operator=(const ActiveTextureKeeper&) = delete;
+
+private:
+    GLState* m_state;
+    GLuint m_bound;
+};
+
 constexpr double kRestoreBudgetMs = 15.0;
 constexpr uint8_t kZeroTexel[4] = {0, 0, 0, 0};
 
@@ -140,10 +160,8 @@ void ImageCache::forgetFile(CachedTexture* texture, GLint level, bool partial) {
         return;
     }
     if (partial && texture->placeholder) {
+        const ActiveTextureKeeper keep;
         reloadFromFile(texture);
-        if (GLState* state = GLState::current()) {
-            GLState::bindTexture(GL_TEXTURE_2D, GLState::getBoundTexture(state->activeUnit, GL_TEXTURE_2D));
-        }
     }
     texture->path.clear();
     texture->hasPath = false;
@@ -232,10 +250,7 @@ void ImageCache::unloadPass() {
 }
 
 void ImageCache::restorePass() {
-    // Each entry is bound to upload into; the active unit gets back what it had, for the game's
-    // next draw and for the record.
-    GLState* state = GLState::current();
-    const GLuint bound = state ? GLState::getBoundTexture(state->activeUnit, GL_TEXTURE_2D) : 0;
+    const ActiveTextureKeeper keep;
     const auto start = std::chrono::steady_clock::now();
     while (!m_restoreList.empty()) {
         CachedTexture* texture = m_restoreList.front();
@@ -248,9 +263,6 @@ void ImageCache::restorePass() {
         if (spent.count() > kRestoreBudgetMs) {
             break;
         }
-    }
-    if (state) {
-        GLState::bindTexture(GL_TEXTURE_2D, bound);
     }
 }
 
