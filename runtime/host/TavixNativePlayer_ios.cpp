@@ -21,6 +21,7 @@
 #include "runtime/host/FPSBoardIos.h"
 #include "runtime/host/MemoryUsageInfo.h"
 #include "runtime/host/ScreenMetrics.h"
+#include "runtime/host/Sensors.h"
 #include "runtime/host/TavixEAGLView.h"
 #include "runtime/host/TavixRTRootView.h"
 #include "runtime/host/TavixRenderTicker.h"
@@ -375,6 +376,9 @@ void TavixNativePlayer_ios::pause() {
     if (count <= 0) {
         enterEAGLContext();
         m_context->pause();
+        if (Sensors* sensors = m_context->sensors()) {
+            sensors->pauseAll();
+        }
         exitEAGLContext();
     }
 }
@@ -387,6 +391,9 @@ void TavixNativePlayer_ios::resume() {
     if (m_context->pauseCount() == 0) {
         enterEAGLContext();
         m_context->resume();
+        if (Sensors* sensors = m_context->sensors()) {
+            sensors->resumeWanted();
+        }
         m_lastTick = -1;
         exitEAGLContext();
     }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "oskit/app/Application.h"
 #include "oskit/dispatch/SerialQueue.h"
 #include "runtime/core/AlertQueue.h"
 #include "runtime/core/AsyncTaskSystem.h"
@@ -15,6 +16,8 @@
 #include "runtime/host/GLContext.h"
 #include "runtime/host/HostDomEnvironment.h"
 #include "runtime/host/ScreenScriptFunctions.h"
+#include "runtime/host/SensorScriptFunctions.h"
+#include "runtime/host/Sensors.h"
 #include "runtime/host/Shared2dContext.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/iOSGLContext.h"
@@ -38,6 +41,7 @@ iOSNativeContext::iOSNativeContext(TavixNativePlayer_ios* player) : m_player(pla
 }
 
 iOSNativeContext::~iOSNativeContext() {
+    m_sensors.reset();
     ScreenMetrics::detach(this);
     unloadDocument();
     // Transfers end without events before the task system that would carry them goes.
@@ -83,6 +87,8 @@ void iOSNativeContext::setup(const std::string& documentsDirectory) {
     scriptEngineSlot() = std::make_unique<ScriptEngine>(this);
     m_jsQueue = std::make_unique<oskit::SerialQueue>("com.tavix.jsthread");
     init();
+    oskit::Application* app = oskit::Application::current();
+    m_sensors = std::make_unique<Sensors>(app ? app->runLoop() : oskit::RunLoop::main());
 }
 
 void iOSNativeContext::init() {
@@ -112,6 +118,7 @@ void iOSNativeContext::init() {
         installDomClasses();
         installCanvasScriptFunctions();
         installScreenScriptFunctions();
+        installSensorScriptFunctions();
         installWebGLCanvasFactory();
         installImageClass();
         installScriptRequestFunctions();

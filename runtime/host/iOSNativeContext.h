@@ -24,6 +24,7 @@ class Network;
 class TavixNativePlayer_ios;
 class TavixSplash;
 class iOSGLContext;
+class Sensors;
 class Shared2dContext;
 
 // The native context of one running game on this host: the main GL context of the view, the
@@ -52,6 +53,8 @@ public:
     TouchSystem* touchSystem() const { return m_touchSystem.get(); }
     TavixSplash* splash() const { return m_splash.get(); }
     oskit::SerialQueue* jsQueue() const { return m_jsQueue.get(); }
+    // Made at the end of setup; null before.
+    Sensors* sensors() const { return m_sensors.get(); }
     Shared2dContext* getShared2dContext();
     Shared2dContext* shared2dIfAny() const { return m_shared2d.get(); }
     // Ticked by the player: every update that runs, and every presented frame.
@@ -87,6 +90,7 @@ private:
 
     TavixNativePlayer_ios* m_player;
     std::unique_ptr<oskit::SerialQueue> m_jsQueue;
+    std::unique_ptr<Sensors> m_sensors;
     std::unique_ptr<iOSGLContext> m_glContext;
     std::unique_ptr<TouchSystem> m_touchSystem;
     std::unique_ptr<Network> m_network;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "runtime/core/ScriptBundle.h"
+#include "runtime/core/Timers.h"
+
+#include "tests/runtime/core/ScriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace tavix::test {
+
+// The bundled web-game adapter running in a real engine, with frames driven by hand: each frame
+// calls the adapter's onTick with a chosen time, then advances the script timers, as the frame
+// step does.
+class WebGameTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        timers = std::make_unique<Timers>();
+        Timers::setCurrent(timers.get());
+        start();
+        ScriptBundle bundle;
+        ASSERT_TRUE(bundle.load());
+        std::string source;
+        for (size_t i = 0; i < ScriptBundle::kScriptCount; ++i) {
+            if (ScriptBundle::scriptName(i) == "WebGame.js") {
+                source = bundle.script(i);
+            }
+        }
+        ASSERT_FALSE(source.empty());
+        engine->runScript(source.c_str(), "tavix://native/WebGame.js", 0);
+        ASSERT_TRUE(linesWithTag("ERROR").empty()) << linesWithTag("ERROR")[0].text;
+        eval("var log = [];");
+    }
+    void TearDown() override {
+        timers.reset();
+        EngineTest::TearDown();
+    }
+
+    // One frame of `milliseconds`; returns what onTick returned.
+    bool frame(double milliseconds) {
+        now += milliseconds;
+        std::string call = "tavix_native.onTick(" + std::to_string(now) + ")";
+        bool drewFrames = evalText(call.c_str()) == "true";
+        timers->update(static_cast<float>(milliseconds / 1000.0));
+        return drewFrames;
+    }
+    std::string logText() { return evalText("log.join()"); }
+
+    std::unique_ptr<Timers> timers;
+    double now = 0;
+};
+
+}  // namespace tavix::test
