@@ -5,8 +5,8 @@
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/host/FpsCounter.h"
-#include "runtime/host/GLContext.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
+#include "runtime/render/gl/GLContext.h"
 
 namespace tavix {
 

@@ -1,6 +1,6 @@
 #include "runtime/host/HostDomEnvironment.h"
 
-#include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 
 namespace tavix {
 

@@ -2,7 +2,7 @@
 
 #include "runtime/core/TavixNativeCall.h"
 #include "runtime/core/TavixNativeObject.h"
-#include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 
 namespace tavix {
 

@@ -1,6 +1,6 @@
 #include "runtime/host/Shared2dContext.h"
 
-#include "runtime/host/GLContext.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
 
 namespace tavix {

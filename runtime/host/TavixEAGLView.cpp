@@ -4,11 +4,11 @@
 
 #include "oskit/app/Application.h"
 #include "runtime/core/Log.h"
-#include "runtime/host/ScreenMetrics.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/TouchList.h"
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/host/iOSNativeContext.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 
 namespace tavix {
 

@@ -1,6 +1,6 @@
 #include "runtime/host/TouchSystem.h"
 
-#include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 
 #include <algorithm>
 #include <cmath>

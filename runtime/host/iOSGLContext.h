@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/host/GLContext.h"
+#include "runtime/render/gl/GLContext.h"
 
 namespace tavix {
 

@@ -13,7 +13,6 @@
 #include "runtime/dom/DomParser.h"
 #include "runtime/dom/NetworkDomParserHost.h"
 #include "runtime/host/FPSBoardIos.h"
-#include "runtime/host/GLContext.h"
 #include "runtime/host/HostDomEnvironment.h"
 #include "runtime/host/ScreenScriptFunctions.h"
 #include "runtime/host/SensorScriptFunctions.h"
@@ -21,6 +20,7 @@
 #include "runtime/host/Shared2dContext.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/iOSGLContext.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/image/Image.h"
 #include "runtime/render/image/ImageCache.h"
 #include "runtime/render/image/ImageSystem.h"
@@ -237,6 +237,10 @@ void iOSNativeContext::beginFrame() {
     }
     m_glContext->rebindFramebuffer();
     m_glContext->setDrew(false);
+}
+
+GLContext* iOSNativeContext::mainGLContext() const {
+    return m_glContext.get();
 }
 
 Shared2dContext* iOSNativeContext::getShared2dContext() {

@@ -7,8 +7,9 @@
 #include "runtime/core/ObjectRef.h"
 #include "runtime/host/FpsCounter.h"
 #include "runtime/host/Performance.h"
-#include "runtime/host/ScreenMetrics.h"
 #include "runtime/host/TouchSystem.h"
+#include "runtime/render/gl/ScreenMetrics.h"
+#include "runtime/render/image/RenderHost.h"
 
 namespace oskit {
 class SerialQueue;
@@ -32,7 +33,10 @@ class Shared2dContext;
 // cache, the document, the image registry and texture cache, and the queue for socket events, on top of the
 // core context's task system, timers, script engine and frame step. Host events go to the host through the
 // external-interface bridge.
-class iOSNativeContext : public NativeContext, public TouchTarget, public ScreenRotationTarget {
+class iOSNativeContext : public NativeContext,
+                         public TouchTarget,
+                         public ScreenRotationTarget,
+                         public RenderHost {
 public:
     // Creates the main GL context, which becomes current.
     explicit iOSNativeContext(TavixNativePlayer_ios* player);
@@ -68,7 +72,8 @@ public:
     DomParser* domParser() const { return m_document.get(); }
     CoreObject* domParserObject() override;
     ImageSystem* imageSystem() const { return m_imageSystem.get(); }
-    ImageCache* imageCache() const { return m_imageCache.get(); }
+    ImageCache* imageCache() const override { return m_imageCache.get(); }
+    GLContext* mainGLContext() const override;
     void dispatchTouch(int type, int count, const int64_t ids[], const float xs[], const float ys[]) override;
     void applyScreenRotation(int windowInnerWidth, int windowInnerHeight) override;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/Log.h"
-#include "runtime/host/GLContext.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/image/CachedTexture.h"
 #include "runtime/render/image/Image.h"

@@ -1,7 +1,7 @@
 #include "runtime/render/image/TextureUpload.h"
 
 #include "runtime/core/Log.h"
-#include "runtime/host/GLContext.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
 
 namespace tavix {

@@ -7,10 +7,10 @@
 #include "oskit/app/AppPaths.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeOptions.h"
-#include "runtime/host/GLContext.h"
-#include "runtime/host/ScreenMetrics.h"
 #include "runtime/render/gl/DrawingBuffer.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 #include "runtime/render/image/ImageDecoder.h"
 
 namespace tavix {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "runtime/core/Log.h"
+#include "runtime/core/NativeContext.h"
 #include "runtime/core/WrapperRegistry.h"
-#include "runtime/host/GLContext.h"
-#include "runtime/host/ScreenMetrics.h"
-#include "runtime/host/iOSGLContext.h"
-#include "runtime/host/iOSNativeContext.h"
+#include "runtime/render/gl/GLContext.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 #include "runtime/render/image/ImageEncoder.h"
+#include "runtime/render/image/RenderHost.h"
 #include "runtime/render/webgl/GLBatch.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLExtensionRegistry.h"
@@ -25,15 +25,15 @@ namespace tavix {
 namespace {
 
 GLContext* mainGLContext() {
-    auto* native = dynamic_cast<iOSNativeContext*>(NativeContext::current());
-    return native ? native->glContext() : nullptr;
+    RenderHost* host = RenderHost::current();
+    return host ? host->mainGLContext() : nullptr;
 }
 
 }  // namespace
 
 ImageCache* WebGLContext::imageCache() {
-    auto* native = dynamic_cast<iOSNativeContext*>(NativeContext::current());
-    return native ? native->imageCache() : nullptr;
+    RenderHost* host = RenderHost::current();
+    return host ? host->imageCache() : nullptr;
 }
 
 void WebGLContext::reportError(const char* operation, const char* glError, const char* text) {

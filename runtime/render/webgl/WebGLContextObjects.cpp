@@ -1,7 +1,7 @@
 // The WebGL objects: their bindings, creation and deletion, shaders and programs, and framebuffer
 // attachments with renderbuffer storage.
 #include "runtime/core/Log.h"
-#include "runtime/host/GLContext.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/image/ImageCache.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"

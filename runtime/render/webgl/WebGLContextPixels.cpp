@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "runtime/core/Log.h"
-#include "runtime/host/GLContext.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/image/Image.h"
 #include "runtime/render/image/ImageCache.h"
 #include "runtime/render/image/ImageDecoder.h"

@@ -1,7 +1,7 @@
 // The WebGL calls on fixed-function state, the rectangles and pixel-store flags, and the texture
 // calls that are no uploads from script data: parameters, mipmaps, compressed data and copies.
-#include "runtime/host/GLContext.h"
-#include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/gl/GLContext.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 #include "runtime/render/webgl/WebGLContext.h"
 
 namespace tavix {

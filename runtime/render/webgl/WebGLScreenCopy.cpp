@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "runtime/host/GLContext.h"
-#include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 #include "runtime/render/webgl/WebGLContext.h"
 
 namespace tavix {

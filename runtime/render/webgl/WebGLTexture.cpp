@@ -1,8 +1,8 @@
 #include "runtime/render/webgl/WebGLTexture.h"
 
-#include "runtime/host/iOSNativeContext.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/image/ImageCache.h"
+#include "runtime/render/image/RenderHost.h"
 
 namespace tavix {
 
@@ -12,8 +12,8 @@ WebGLTexture::WebGLTexture(GLuint name) : WebGLObject(name, WebGLClass::Texture)
 
 WebGLTexture* WebGLTexture::create() {
     auto* texture = new WebGLTexture(GLState::genTexture());
-    if (auto* native = dynamic_cast<iOSNativeContext*>(NativeContext::current())) {
-        if (ImageCache* cache = native->imageCache()) {
+    if (RenderHost* host = RenderHost::current()) {
+        if (ImageCache* cache = host->imageCache()) {
             cache->addTexture(texture->cachedTexture());
         }
     }

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "oskit/gl/Pixels.h"
-#include "runtime/host/GLContext.h"
 #include "runtime/host/ScreenAdapter.h"
 #include "runtime/host/Shared2dContext.h"
 #include "runtime/host/iOSGLContext.h"
+#include "runtime/render/gl/GLContext.h"
 #include "tests/runtime/host/HostTestSupport.h"
 
 namespace tavix {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/NativeOptions.h"
-#include "runtime/host/GLContext.h"
 #include "runtime/host/iOSGLContext.h"
+#include "runtime/render/gl/GLContext.h"
 #include "tests/runtime/host/HostTestSupport.h"
 
 namespace tavix {

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 #include "tests/runtime/host/HostTestSupport.h"
 #include "tests/support/TestHttpServer.h"
 

@@ -1,8 +1,8 @@
 #include "runtime/host/TouchSystem.h"
 
 #include "oskit/dispatch/Clock.h"
-#include "runtime/host/ScreenMetrics.h"
 #include "runtime/host/TouchList.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 #include "tests/runtime/core/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>

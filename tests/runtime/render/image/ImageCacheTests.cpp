@@ -9,7 +9,7 @@
 #include "runtime/core/Base64.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/PlatformFiles.h"
-#include "runtime/host/GLContext.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/image/CachedTexture.h"
 #include "runtime/render/image/Image.h"

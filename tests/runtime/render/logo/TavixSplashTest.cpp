@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "runtime/core/NativeOptions.h"
-#include "runtime/host/GLContext.h"
-#include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 #include "runtime/render/logo/TavixSplash.h"
 #include "tests/support/ColorNear.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/core/Log.h"
-#include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 #include "tests/runtime/host/HostTestSupport.h"
 
 namespace tavix::webgltest {

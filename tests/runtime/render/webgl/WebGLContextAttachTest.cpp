@@ -1,6 +1,6 @@
 // Which GL context a WebGL context draws into, and what that decides about size and screen.
-#include "runtime/host/GLContext.h"
 #include "runtime/host/iOSGLContext.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/webgl/WebGLTexture.h"
 #include "tests/runtime/render/webgl/WebGLTestSupport.h"
 

@@ -2,8 +2,8 @@
 // checks and script-visible class behaviour.
 #include <GLES2/gl2.h>
 
-#include "runtime/host/GLContext.h"
 #include "runtime/host/iOSGLContext.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/webgl/WebGLExtension.h"
 #include "runtime/render/webgl/WebGLExtensionRegistry.h"
 #include "tests/runtime/render/webgl/WebGLTestSupport.h"

@@ -3,8 +3,8 @@
 
 #include "runtime/core/JsConvert.h"
 #include "runtime/core/WrapperRegistry.h"
-#include "runtime/host/GLContext.h"
 #include "runtime/host/iOSGLContext.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/services/files/FileRoots.h"
 #include "runtime/services/files/FileSystem.h"

@@ -2,7 +2,7 @@
 // canvas rectangle at canvas-pixel size, and sub-copies land at canvas-pixel offsets.
 #include <string>
 
-#include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 #include "tests/runtime/render/webgl/WebGLTestSupport.h"
 
 namespace tavix {

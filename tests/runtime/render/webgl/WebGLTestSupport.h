@@ -12,7 +12,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/ScriptEngine.h"
 #include "runtime/core/WrapperRegistry.h"
-#include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 #include "runtime/render/webgl/WebGLContext.h"
 #include "tests/runtime/host/HostTestSupport.h"
 

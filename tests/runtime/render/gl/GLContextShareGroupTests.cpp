@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "runtime/host/GLContext.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
 
 namespace tavix {

@@ -1,4 +1,4 @@
-#include "runtime/host/GLContext.h"
+#include "runtime/render/gl/GLContext.h"
 
 #include <atomic>
 #include <cstring>
@@ -7,10 +7,10 @@
 #include "oskit/gl/Context.h"
 #include "oskit/gl/Display.h"
 #include "runtime/core/Log.h"
-#include "runtime/host/ScreenMetrics.h"
 #include "runtime/render/gl/DrawingBuffer.h"
 #include "runtime/render/gl/DrawingBufferProgram.h"
 #include "runtime/render/gl/GLState.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 
 namespace tavix {
 

@@ -1,4 +1,4 @@
-#include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 
 #include "runtime/core/AsyncTaskSystem.h"
 
