@@ -14,6 +14,7 @@
 #include "runtime/dom/NetworkDomParserHost.h"
 #include "runtime/host/FPSBoardIos.h"
 #include "runtime/host/HostDomEnvironment.h"
+#include "runtime/host/PlayerScriptFunctions.h"
 #include "runtime/host/ScreenScriptFunctions.h"
 #include "runtime/host/SensorScriptFunctions.h"
 #include "runtime/host/Sensors.h"
@@ -23,6 +24,7 @@
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/image/Image.h"
 #include "runtime/render/image/ImageCache.h"
+#include "runtime/render/image/ImageScriptFunctions.h"
 #include "runtime/render/image/ImageSystem.h"
 #include "runtime/render/logo/TavixSplash.h"
 #include "runtime/render/webgl/WebGLCanvasFactory.h"
@@ -32,6 +34,7 @@
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/ResourceRequestCache.h"
+#include "runtime/services/requests/ScriptFileFunctions.h"
 #include "runtime/services/requests/ScriptRequestFunctions.h"
 
 namespace tavix {
@@ -122,6 +125,9 @@ void iOSNativeContext::init() {
         installWebGLCanvasFactory();
         installImageClass();
         installScriptRequestFunctions();
+        installScriptFileFunctions();
+        installImageScriptFunctions();
+        installPlayerScriptFunctions();
         scriptEngine()->init();
         if (CoreObject* object = tavixNative().get(); object && object->wrapper()) {
             installCreateWebGLContext(object->context(), object->wrapper());

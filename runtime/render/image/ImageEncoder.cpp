@@ -7,6 +7,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <vector>
 
 #include "runtime/core/Base64.h"
 #include "runtime/core/PlatformFiles.h"
@@ -43,8 +44,10 @@ struct PngWrite {
     }
 };
 
-// Everything libpng's error jump may leave is owned by `write`, outside this frame.
-bool writePng(PngWrite& write, bool flipY, const uint8_t* pixels, int width, int height, int components) {
+// Everything libpng's error jump may leave is owned by `write`, outside this frame. A row stride of
+// 0 writes the one row at `pixels` for every line.
+bool writePng(PngWrite& write, bool flipY, const uint8_t* pixels, int width, int height, int components,
+              size_t rowStride) {
     if (setjmp(png_jmpbuf(write.png))) {
         return false;
     }
@@ -52,10 +55,9 @@ bool writePng(PngWrite& write, bool flipY, const uint8_t* pixels, int width, int
     png_set_IHDR(write.png, write.info, width, height, 8, kPngColorTypes[components], PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(write.png, write.info);
-    const size_t rowBytes = static_cast<size_t>(width) * components;
     for (int i = 0; i < height; ++i) {
         const int row = flipY ? height - 1 - i : i;
-        png_write_row(write.png, pixels + static_cast<size_t>(row) * rowBytes);
+        png_write_row(write.png, pixels + static_cast<size_t>(row) * rowStride);
     }
     png_write_end(write.png, nullptr);
     return true;
@@ -82,26 +84,44 @@ void writeToFile(void* context, void* bytes, int count) {
     std::fwrite(bytes, 1, static_cast<size_t>(count), static_cast<std::FILE*>(context));
 }
 
-}  // namespace
-
-ByteBuffer encodePngToMemory(bool flipY, const uint8_t* pixels, int width, int height, int components) {
-    if (!pixels || width < 1 || height < 1 || components < 1 || components > 4) {
-        return {};
-    }
+ByteBuffer encodePng(const uint8_t* pixels, int width, int height, int components, bool flipY, size_t rowStride,
+                     size_t reserve) {
     PngWrite write;
     write.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!write.png) {
         return {};
     }
     write.info = png_create_info_struct(write.png);
-    const size_t raw = static_cast<size_t>(width) * 4 * height;
-    if (!write.info || !write.output.reserve(raw > kMinimumPngBuffer ? raw : kMinimumPngBuffer)) {
+    if (!write.info || !write.output.reserve(reserve > kMinimumPngBuffer ? reserve : kMinimumPngBuffer)) {
         return {};
     }
-    if (!writePng(write, flipY, pixels, width, height, components)) {
+    if (!writePng(write, flipY, pixels, width, height, components, rowStride)) {
         return {};
     }
     return write.output.take();
+}
+
+}  // namespace
+
+ByteBuffer encodePngToMemory(bool flipY, const uint8_t* pixels, int width, int height, int components) {
+    if (!pixels || width < 1 || height < 1 || components < 1 || components > 4) {
+        return {};
+    }
+    const size_t raw = static_cast<size_t>(width) * 4 * height;
+    return encodePng(pixels, width, height, components, flipY, static_cast<size_t>(width) * components, raw);
+}
+
+std::string encodeBlankPngDataUrl(int width, int height) {
+    if (width < 1 || height < 1 || uint64_t(width) * uint64_t(height) > kMaxBlankImagePixels) {
+        return "data:,";
+    }
+    // One zero row serves every line, so even a large canvas costs one row of memory.
+    const std::vector<uint8_t> row(size_t(width) * 4u, 0);
+    const ByteBuffer png = encodePng(row.data(), width, height, 4, false, 0, 0);
+    if (png.isEmpty()) {
+        return "data:,";
+    }
+    return std::string(kPngDataUrlPrefix) + base64Encode(png.data(), png.size());
 }
 
 std::string encodePngDataUrl(const uint8_t* pixels, int width, int height, bool flipY, int targetWidth,

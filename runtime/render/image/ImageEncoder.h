@@ -18,6 +18,13 @@ ByteBuffer encodePngToMemory(bool flipY, const uint8_t* pixels, int width, int h
 std::string encodePngDataUrl(const uint8_t* pixels, int width, int height, bool flipY, int targetWidth,
                              int targetHeight);
 
+// The largest canvas area that a blank image is made for, as browsers limit canvases.
+constexpr uint64_t kMaxBlankImagePixels = 268435456;
+
+// A fully transparent black PNG of the size as a data URL; "data:," for an empty size or one over
+// kMaxBlankImagePixels, as a browser gives for such a canvas.
+std::string encodeBlankPngDataUrl(int width, int height);
+
 // The Base64 text of an image data URL; of any other text with a query, the text before "?".
 std::string dataUrlPayload(std::string_view text);
 

@@ -114,22 +114,8 @@ void readResource(const std::string& url, CoreObject* callback, std::int32_t mod
     if (!callback) {
         return;
     }
-    std::string path;
-    std::string charset;
-    if (Network* network = currentNetwork()) {
-        RequestCache& cache = network->cache();
-        if (auto* resourceCache = dynamic_cast<ResourceRequestCache*>(&cache)) {
-            ResourceCache::Result found;
-            resourceCache->resources().lookupUrl(url, &found);
-            path = found.localPath;
-            charset = resourceCache->resources().getCachedCharset(url);
-        } else {
-            CacheLookup found;
-            cache.lookup(cache.resolveUrl(url), found);
-            path = found.localPath;
-        }
-    }
-    auto task = std::make_shared<ResourceReadTask>(callback, std::move(path), mode, std::move(charset));
+    LocalResource local = localResourceOf(url);
+    auto task = std::make_shared<ResourceReadTask>(callback, std::move(local.path), mode, std::move(local.charset));
     if (!async) {
         task->read();
         task->deliver();
@@ -138,6 +124,34 @@ void readResource(const std::string& url, CoreObject* callback, std::int32_t mod
     // deliver() drops the script reference on the main thread, so whichever thread lets go of the
     // task last frees only native data.
     AsyncTaskSystem::post([task] { task->read(); }, nullptr, [task](void*) { task->deliver(); });
+}
+
+LocalResource localResourceOf(const std::string& url) {
+    LocalResource local;
+    Network* network = currentNetwork();
+    if (!network) {
+        return local;
+    }
+    RequestCache& cache = network->cache();
+    local.resolvedUrl = cache.resolveUrl(url);
+    if (auto* resourceCache = dynamic_cast<ResourceRequestCache*>(&cache)) {
+        ResourceCache::Result found;
+        resourceCache->resources().lookupUrl(url, &found);
+        local.path = found.localPath;
+        local.charset = resourceCache->resources().getCachedCharset(url);
+        local.answersLocally = found.code != ResourceCache::Miss;
+    } else {
+        CacheLookup found;
+        cache.lookup(local.resolvedUrl, found);
+        local.path = found.localPath;
+        local.answersLocally = found.code != LookupMiss && found.code != LookupStoredRedirect;
+    }
+    // A URL without a scheme and no page to resolve it against (a mini game) names a path: package
+    // entries first, then the bundle.
+    if (local.path.empty() && local.resolvedUrl.empty()) {
+        local.path = url;
+    }
+    return local;
 }
 
 }  // namespace tavix::TavixNative

@@ -43,4 +43,18 @@ void abortNetworkTask(std::int32_t id);
 // Mode 1 gives an ArrayBuffer, others text; a synchronous read has called back when this returns.
 void readResource(const std::string& url, CoreObject* callback, std::int32_t mode, bool async);
 
+// Where the current context's download cache keeps a URL (a file, a package entry or the cache
+// path a download would take) and the charset recorded for it; empty without a network. A URL
+// that has no scheme and cannot be resolved (no start page) is taken as a path.
+struct LocalResource {
+    std::string path;
+    std::string charset;
+    // The URL resolved against the start page ("" when it has no scheme).
+    std::string resolvedUrl;
+    // The cache answers without asking the server: a fresh copy, a preloaded file, a package
+    // entry or a bundle asset.
+    bool answersLocally = false;
+};
+LocalResource localResourceOf(const std::string& url);
+
 }  // namespace tavix::TavixNative
