@@ -36,6 +36,7 @@
 #include "runtime/services/network/NetworkStateListener.h"
 #include "runtime/services/network/ResourceRequestCache.h"
 #include "runtime/services/requests/LaunchPackage.h"
+#include "runtime/services/storage/WebStorage.h"
 
 namespace tavix {
 
@@ -296,6 +297,9 @@ void TavixNativePlayer_ios::runtimeLaunch() {
     initLogFile(context->debugMode(), getOptionString("logToFile", ""), m_workDirectory);
     const int mode = context->runMode();
     const std::string entry = getOptionString("Entry", "");
+    if (mode == 1) {
+        WebStorage::init(std::string());
+    }
     // A start page is queued now and parsed in a later frame; its scripts wait for the built-in ones.
     const bool page =
         mode != 1 && isUrl(entry) && !isScriptUrl(entry) && context->domParser() && context->network();
@@ -335,6 +339,8 @@ void TavixNativePlayer_ios::launchLocalEntry() {
     // A game without a start page: the entry script of a local game folder, or a script URL fetched
     // through the network, runs and then counts as a loaded start page.
     const std::string entry = getOptionString("Entry", "");
+    // No page will arrive: storage belongs to the entry's origin (none for a local folder).
+    WebStorage::init(entry);
     if (isUrl(entry)) {
         launchRemoteEntry(entry);
         return;

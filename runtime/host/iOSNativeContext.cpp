@@ -36,6 +36,10 @@
 #include "runtime/services/network/ResourceRequestCache.h"
 #include "runtime/services/requests/ScriptFileFunctions.h"
 #include "runtime/services/requests/ScriptRequestFunctions.h"
+#include "runtime/services/storage/IndexedDB.h"
+#include "runtime/services/storage/IndexedDBScriptClass.h"
+#include "runtime/services/storage/WebStorage.h"
+#include "runtime/services/storage/WebStorageFunctions.h"
 
 namespace tavix {
 
@@ -128,6 +132,8 @@ void iOSNativeContext::init() {
         installScriptFileFunctions();
         installImageScriptFunctions();
         installPlayerScriptFunctions();
+        installWebStorageFunctions();
+        installIndexedDBClass();
         scriptEngine()->init();
         if (CoreObject* object = tavixNative().get(); object && object->wrapper()) {
             installCreateWebGLContext(object->context(), object->wrapper());
@@ -150,6 +156,7 @@ void iOSNativeContext::createDocument() {
         if (auto* cache = dynamic_cast<ResourceRequestCache*>(&network->cache())) {
             cache->resources().setBaseUrl(url.c_str());
         }
+        WebStorage::init(url);
     };
     m_document = ObjectRef<DomParser>::adopt(
         new DomParser(std::make_unique<NetworkDomParserHost>(this, network, charsets, pageArrived)));
@@ -199,6 +206,8 @@ void iOSNativeContext::stop(bool clearOptions) {
     m_shared2d.reset();
     closeLogFile();
     dismissAllAlerts();
+    IndexedDB::closeAll();
+    WebStorage::shutdown();
     if (ImageSystem::current() == m_imageSystem.get()) {
         ImageSystem::setCurrent(nullptr);
     }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace oskit {
+
+// Replaces the file at `path` with `bytes` so that a reader (or a process that crashed half-way)
+// sees either the old file or the whole new one: the bytes go to a temporary file beside it, are
+// flushed to the disk, and the temporary file is renamed over the old one. Missing parent
+// directories are created. False, with the old file untouched, when any step fails.
+bool writeFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace oskit

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace oskit {
+
+// One suite of user defaults: named values that outlive the process, kept as one JSON object per
+// suite in AppPaths::libraryDirectory() + "/Preferences". All UserDefaults of one suite in a
+// process share its values, read from the file on first use; synchronize writes them back
+// atomically. Safe from any thread.
+class UserDefaults {
+public:
+    explicit UserDefaults(const std::string& suiteName);
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    // A string value as it is; a number as its text; none for any other value or a missing key.
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    bool hasObjectForKey(const std::string& key) const;
+    void setString(const std::string& key, const std::string& value);
+    void removeObjectForKey(const std::string& key);
+    // Every key of the suite, in the file's order (sorted).
+    std::vector<std::string> keys() const;
+    // Writes the suite's file when it changed since it was read or last written; false when the
+    // write failed (the values stay in memory and a later call tries again).
+    bool synchronize();
+
+    // The suite's file; any suite name gives a file name of its own (escapedFileName).
+    static std::string suitePath(const std::string& suiteName);
+    // Forgets what this process read or set, so the next use reads the files again, as a new
+    // process would (tests). UserDefaults made before keep their old values.
+    static void forgetLoadedSuites();
+
+    // The shared values of one suite (defined in the source).
+    struct Suite;
+
+private:
+    std::shared_ptr<Suite> m_suite;
+};
+
+}  // namespace oskit

@@ -1,0 +1,193 @@
+#include "runtime/services/storage/IdbDatabase.h"
+
+#include "runtime/core/JsConvert.h"
+#include "runtime/core/ScriptBinding.h"
+#include "runtime/core/ScriptClassList.h"
+#include "runtime/core/TavixNativeCall.h"
+#include "runtime/services/storage/IndexedDB.h"
+#include "runtime/services/storage/IndexedDBScriptClass.h"
+
+namespace tavix {
+
+namespace {
+
+// --- functions of the `indexedDB` object itself
+
+JSValueRef openDatabase(const TavixNativeCall& call) {
+    ObjectRef<CoreObject> callback = call.object(2);
+    IndexedDB::open(call.text(0), call.count() > 1 ? call.uint32(1) : 0, callback.get());
+    return call.undefinedResult();
+}
+
+JSValueRef deleteDatabase(const TavixNativeCall& call) {
+    IndexedDB::deleteDatabase(call.text(0));
+    return call.undefinedResult();
+}
+
+JSValueRef compareKeys(const TavixNativeCall& call) {
+    return call.numberResult(IndexedDB::cmp(call.text(0), call.text(1)));
+}
+
+constexpr ScriptFunctionEntry kObjectFunctions[] = {
+    {"open", tavixNativeCallback<openDatabase>},
+    {"deleteDatabase", tavixNativeCallback<deleteDatabase>},
+    {"cmp", tavixNativeCallback<compareKeys>},
+};
+
+// --- functions of a database object
+
+using DatabaseFunction = JSValueRef (*)(IdbDatabase& db, const TavixNativeCall& call);
+
+// A call on an object without a database does nothing.
+template <DatabaseFunction Function>
+JSValueRef databaseCallback(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                            const JSValueRef argv[], JSValueRef*) {
+    IdbDatabase* db = privateObject<IdbDatabase>(thisObject);
+    TavixNativeCall call(context, argc, argv);
+    return db ? Function(*db, call) : call.undefinedResult();
+}
+
+IdbValue keyArg(const TavixNativeCall& call, size_t index) {
+    return idbValueFromScript(call.context(), call.raw(index));
+}
+
+JSValueRef createObjectStore(IdbDatabase& db, const TavixNativeCall& call) {
+    std::string keyPath = "id";
+    if (JSObjectRef options = asObject(call.arg(1))) {
+        ScriptValue path = ScriptValue{call.context(), options}.getProperty("keyPath");
+        if (path.value && JSValueIsString(call.context(), path.value)) {
+            keyPath = jsValueToStdString(path);
+        }
+    }
+    IndexedDB::createObjectStore(db, call.text(0), keyPath);
+    return call.undefinedResult();
+}
+
+JSValueRef deleteObjectStore(IdbDatabase& db, const TavixNativeCall& call) {
+    IndexedDB::deleteObjectStore(db, call.text(0));
+    return call.undefinedResult();
+}
+
+JSValueRef closeDatabase(IdbDatabase& db, const TavixNativeCall& call) {
+    IndexedDB::close(db);
+    return call.undefinedResult();
+}
+
+JSValueRef hasObjectStore(IdbDatabase& db, const TavixNativeCall& call) {
+    return call.boolResult(IndexedDB::objectStore(db, call.text(0)));
+}
+
+JSValueRef addValue(IdbDatabase& db, const TavixNativeCall& call) {
+    ObjectRef<CoreObject> callback = call.object(1);
+    IndexedDB::add(db, call.text(0), callback.get(), idbMembersFromScript(call.context(), call.raw(2)));
+    return call.undefinedResult();
+}
+
+JSValueRef clearStore(IdbDatabase& db, const TavixNativeCall& call) {
+    ObjectRef<CoreObject> callback = call.object(1);
+    IndexedDB::clear(db, call.text(0), callback.get());
+    return call.undefinedResult();
+}
+
+// A number counts by that number; null, undefined and the empty text count every row.
+JSValueRef countRows(IdbDatabase& db, const TavixNativeCall& call) {
+    ObjectRef<CoreObject> callback = call.object(1);
+    IdbValue key;
+    if (JSValueRef raw = call.raw(2);
+        raw && !JSValueIsUndefined(call.context(), raw) && !JSValueIsNull(call.context(), raw)) {
+        key = JSValueIsNumber(call.context(), raw) ? keyArg(call, 2) : IdbValue(call.text(2));
+    }
+    IndexedDB::count(db, call.text(0), callback.get(), key);
+    return call.undefinedResult();
+}
+
+JSValueRef getValue(IdbDatabase& db, const TavixNativeCall& call) {
+    ObjectRef<CoreObject> callback = call.object(1);
+    IndexedDB::get(db, call.text(0), callback.get(), call.text(2), keyArg(call, 3));
+    return call.undefinedResult();
+}
+
+JSValueRef keyPathOf(IdbDatabase& db, const TavixNativeCall& call) {
+    return call.textResult(IndexedDB::getKeyPath(db, call.text(0)));
+}
+
+JSValueRef putValue(IdbDatabase& db, const TavixNativeCall& call) {
+    ObjectRef<CoreObject> callback = call.object(1);
+    IndexedDB::put(db, call.text(0), callback.get(), call.text(2),
+                   idbMembersFromScript(call.context(), call.raw(3)));
+    return call.undefinedResult();
+}
+
+JSValueRef deleteValue(IdbDatabase& db, const TavixNativeCall& call) {
+    ObjectRef<CoreObject> callback = call.object(1);
+    IndexedDB::remove(db, call.text(0), callback.get(), keyArg(call, 2));
+    return call.undefinedResult();
+}
+
+JSValueRef createIndex(IdbDatabase& db, const TavixNativeCall& call) {
+    IndexedDB::createIndex(db, call.text(0), call.text(1), call.text(2), call.boolean(3));
+    return call.undefinedResult();
+}
+
+JSValueRef deleteIndex(IdbDatabase& db, const TavixNativeCall& call) {
+    IndexedDB::deleteIndex(db, call.text(0), call.text(1));
+    return call.undefinedResult();
+}
+
+JSValueRef openKeyCursor(IdbDatabase& db, const TavixNativeCall& call) {
+    ObjectRef<CoreObject> callback = call.object(1);
+    IndexedDB::openKeyCursor(db, call.text(0), callback.get(),
+                             call.count() > 2 ? call.text(2) : std::string());
+    return call.undefinedResult();
+}
+
+JSValueRef openCursor(IdbDatabase& db, const TavixNativeCall& call) {
+    ObjectRef<CoreObject> callback = call.object(1);
+    IndexedDB::openCursor(db, call.text(0), callback.get());
+    return call.undefinedResult();
+}
+
+constexpr JSPropertyAttributes kMethod = kJSPropertyAttributeNone;
+
+constexpr JSStaticFunction kDatabaseFunctions[] = {
+    {"db_createObjectStore", databaseCallback<createObjectStore>, kMethod},
+    {"db_deleteObjectStore", databaseCallback<deleteObjectStore>, kMethod},
+    {"db_close", databaseCallback<closeDatabase>, kMethod},
+    {"trans_objectStore", databaseCallback<hasObjectStore>, kMethod},
+    {"store_add", databaseCallback<addValue>, kMethod},
+    {"store_clear", databaseCallback<clearStore>, kMethod},
+    {"store_count", databaseCallback<countRows>, kMethod},
+    {"store_get", databaseCallback<getValue>, kMethod},
+    {"store_getKeyPath", databaseCallback<keyPathOf>, kMethod},
+    {"store_put", databaseCallback<putValue>, kMethod},
+    {"store_delete", databaseCallback<deleteValue>, kMethod},
+    {"store_createIndex", databaseCallback<createIndex>, kMethod},
+    {"store_deleteIndex", databaseCallback<deleteIndex>, kMethod},
+    {"store_openKeyCursor", databaseCallback<openKeyCursor>, kMethod},
+    {"store_openCursor", databaseCallback<openCursor>, kMethod},
+    {nullptr, nullptr, 0},
+};
+
+void publishIndexedDB(JSContextRef context, JSObjectRef target) {
+    ScriptConstructor made =
+        makeConstructor(context, IdbDatabase::scriptClass(), "indexedDB", throwNotConstructor);
+    defineFunctions(context, made.constructor, kObjectFunctions);
+    ScriptValue{context, target}.set(made.name.get(), made.constructor);
+}
+
+}  // namespace
+
+void IdbDatabase::createJSObject(JSContextRef context) {
+    makeWrapper(context, scriptClass(), this);
+}
+
+JSClassRef IdbDatabase::scriptClass() {
+    static JSClassRef jsClass = makeScriptClass("indexedDB", nullptr, kDatabaseFunctions);
+    return jsClass;
+}
+
+void installIndexedDBClass() {
+    setScriptClassPublisher("indexedDB", publishIndexedDB);
+}
+
+}  // namespace tavix

@@ -1,0 +1,423 @@
+#include "runtime/services/storage/IndexedDB.h"
+
+#include "oskit/foundation/FileName.h"
+#include "runtime/core/AsyncTaskSystem.h"
+#include "runtime/core/ObjectRef.h"
+#include "runtime/core/PlatformFiles.h"
+#include "runtime/core/ScriptKeys.h"
+#include "runtime/core/ScriptRef.h"
+#include "runtime/services/files/FileSystem.h"
+#include "runtime/services/storage/IdbDatabase.h"
+#include "runtime/services/storage/IdbRowText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+namespace tavix::IndexedDB {
+
+namespace {
+
+struct OpenConnection {
+    std::string path;
+    std::shared_ptr<SqliteDatabase> connection;
+};
+
+std::vector<OpenConnection>& openConnections() {
+    static std::vector<OpenConnection> connections;
+    return connections;
+}
+
+void closeConnection(const std::shared_ptr<SqliteDatabase>& connection) {
+    auto& open = openConnections();
+    open.erase(std::remove_if(open.begin(), open.end(),
+                              [&](const OpenConnection& entry) { return entry.connection == connection; }),
+               open.end());
+    connection->close();
+}
+
+// --- results
+
+// What one operation reports; the callback hears it in a later frame step.
+struct Outcome {
+    enum Kind { Failure, Empty, Number, Text } kind = Failure;
+    double number = 0;
+    std::string text;
+
+    static Outcome of(bool succeeded) { return {succeeded ? Empty : Failure, 0, {}}; }
+    static Outcome ofText(std::string text) { return {Text, 0, std::move(text)}; }
+    static Outcome ofNumber(double number) { return {Number, number, {}}; }
+};
+
+// Holds the callback and the database until the result has been delivered.
+void post(CoreObject* callback, IdbDatabase& db, Outcome outcome) {
+    if (!callback) {
+        return;
+    }
+    AsyncTaskSystem::postToMain([callback = ScriptRef<CoreObject>(callback), db = ObjectRef<IdbDatabase>(&db),
+                                 outcome = std::move(outcome)] {
+        if (outcome.kind == Outcome::Failure) {
+            Variant args[] = {Variant::fromBool(false)};
+            CoreObject::callMethodByKey(callback.get(), VariantUndefined, ScriptKeys::OnError, 1, args);
+            return;
+        }
+        Variant args[] = {outcome.kind == Outcome::Number ? Variant::fromNumber(outcome.number)
+                                                          : Variant::fromStdString(outcome.text)};
+        CoreObject::callMethodByKey(callback.get(), VariantUndefined, ScriptKeys::OnSuccess, 1, args);
+    });
+}
+
+void postOpenFailure(CoreObject* callback) {
+    AsyncTaskSystem::postToMain([callback = ScriptRef<CoreObject>(callback)] {
+        Variant args[] = {Variant::fromBool(false)};
+        CoreObject::callMethodByKey(callback.get(), VariantUndefined, ScriptKeys::OnError, 1, args);
+    });
+}
+
+// --- SQL over quoted names and bound values
+
+std::string lowerAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// Column names compare without case in sqlite; empty when the store does not exist.
+std::set<std::string> columnsOf(SqliteDatabase& db, const std::string& store) {
+    std::set<std::string> columns;
+    SqliteStatement statement(db, "SELECT name FROM pragma_table_info(?1)");
+    statement.bindText(1, store);
+    while (statement.step()) {
+        columns.insert(lowerAscii(statement.columnText(0)));
+    }
+    return columns;
+}
+
+// Adds a column (without a type, like the key column) for each name the store lacks.
+bool ensureColumns(SqliteDatabase& db, const std::string& store, const IdbMembers& members) {
+    std::set<std::string> columns = columnsOf(db, store);
+    if (columns.empty()) {
+        return false;
+    }
+    for (const IdbMember& member : members) {
+        if (!hasStoredForm(member.value) || !columns.insert(lowerAscii(member.name)).second) {
+            continue;
+        }
+        const std::string sql =
+            "ALTER TABLE " + quoteIdentifier(store) + " ADD COLUMN " + quoteIdentifier(member.name);
+        if (!db.exec(sql.c_str())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool insertRow(SqliteDatabase& db, const std::string& store, const IdbMembers& members) {
+    std::string names;
+    std::string values;
+    int index = 0;
+    for (const IdbMember& member : members) {
+        if (hasStoredForm(member.value)) {
+            const char* separator = index ? "," : "";
+            ++index;
+            names += separator + quoteIdentifier(member.name);
+            values += separator + ("?" + std::to_string(index));
+        }
+    }
+    if (index == 0) {
+        return false;
+    }
+    SqliteStatement statement(
+        db, "INSERT INTO " + quoteIdentifier(store) + " (" + names + ") VALUES (" + values + ")");
+    index = 0;
+    for (const IdbMember& member : members) {
+        if (hasStoredForm(member.value)) {
+            bindIdbValue(statement, ++index, member.value);
+        }
+    }
+    return statement.run();
+}
+
+// Runs `sql` with `key` bound as ?1 (when it has a stored form).
+bool runWithKey(SqliteDatabase& db, const std::string& sql, const IdbValue* key = nullptr) {
+    SqliteStatement statement(db, sql);
+    if (key) {
+        bindIdbValue(statement, 1, *key);
+    }
+    return statement.run();
+}
+
+// The rows of a select as concatenated row texts, or as a JSON array of them.
+std::optional<std::string> selectRows(SqliteDatabase& db, const std::string& sql, const IdbValue* key,
+                                      bool asArray) {
+    SqliteStatement statement(db, sql);
+    if (key) {
+        bindIdbValue(statement, 1, *key);
+    }
+    std::string rows = asArray ? "[" : "";
+    bool first = true;
+    while (statement.step()) {
+        if (asArray && !first) {
+            rows += ',';
+        }
+        appendRowText(rows, statement);
+        first = false;
+    }
+    if (!statement.done()) {
+        return std::nullopt;
+    }
+    if (asArray) {
+        rows += ']';
+    }
+    return rows;
+}
+
+// A text that reads wholly as a finite number (as an unquoted SQL literal would).
+std::optional<double> wholeNumber(const std::string& text) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string databasePath(const std::string& name) {
+    // '-' is escaped as well, so no database file can be another one's "-journal".
+    std::string file;
+    for (char c : oskit::escapedFileName(name)) {
+        file += c == '-' ? std::string("%2D") : std::string(1, c);
+    }
+    return FileSystem::shared().rootPath() + "databases/" + file;
+}
+
+void open(const std::string& name, uint32_t version, CoreObject* callback) {
+    if (!callback) {
+        return;
+    }
+    const std::string& root = FileSystem::shared().rootPath();
+    // user_version is a signed 32-bit number in the file.
+    if (root.empty() || version > INT32_MAX) {
+        postOpenFailure(callback);
+        return;
+    }
+    const std::string directory = root + "databases/";
+    if (!isDirectory(directory)) {
+        makeDirectories(directory);
+    }
+    const std::string path = databasePath(name);
+    auto connection = std::make_shared<SqliteDatabase>();
+    if (!connection->open(path)) {
+        postOpenFailure(callback);
+        return;
+    }
+    int64_t current = 0;
+    {
+        SqliteStatement statement(*connection, "PRAGMA user_version;");
+        if (statement.step()) {
+            current = statement.columnInt(0);
+        }
+    }
+    const bool upgrade = current < version;
+    if (upgrade && !connection->exec(("PRAGMA user_version = " + std::to_string(version) + ";").c_str())) {
+        postOpenFailure(callback);
+        return;
+    }
+    openConnections().push_back({path, connection});
+    auto db = ObjectRef<IdbDatabase>::adopt(new IdbDatabase(connection, path));
+    AsyncTaskSystem::postToMain([callback = ScriptRef<CoreObject>(callback), db, upgrade] {
+        Variant args[] = {Variant::fromObject(db.get())};
+        if (upgrade) {
+            CoreObject::callMethod(callback.get(), VariantUndefined, "onUpgradeNeeded", 1, args);
+        }
+        CoreObject::callMethodByKey(callback.get(), VariantUndefined, ScriptKeys::OnSuccess, 1, args);
+    });
+}
+
+void deleteDatabase(const std::string& name) {
+    const std::string path = databasePath(name);
+    // A connection left open would go on writing into the removed file and lose it all.
+    std::vector<std::shared_ptr<SqliteDatabase>> toClose;
+    for (const OpenConnection& entry : openConnections()) {
+        if (entry.path == path) {
+            toClose.push_back(entry.connection);
+        }
+    }
+    for (const auto& connection : toClose) {
+        closeConnection(connection);
+    }
+    if (isRegularFile(path)) {
+        removeFile(path);
+        removeFile(path + "-journal");
+    }
+}
+
+int cmp(const std::string& a, const std::string& b) {
+    const int order = a.compare(b);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+void createObjectStore(IdbDatabase& db, const std::string& store, const std::string& keyPath) {
+    const std::string sql =
+        "CREATE TABLE " + quoteIdentifier(store) + " (" + quoteIdentifier(keyPath) + " PRIMARY KEY)";
+    db.db().exec(sql.c_str());
+}
+
+void deleteObjectStore(IdbDatabase& db, const std::string& store) {
+    db.db().exec(("DROP TABLE " + quoteIdentifier(store)).c_str());
+}
+
+void close(IdbDatabase& db) {
+    closeConnection(db.connection());
+}
+
+bool objectStore(IdbDatabase& db, const std::string& store) {
+    SqliteStatement statement(db.db(), "SELECT name FROM sqlite_master WHERE type='table' AND name=?1");
+    statement.bindText(1, store);
+    return statement.step();
+}
+
+std::string getKeyPath(IdbDatabase& db, const std::string& store) {
+    SqliteStatement statement(db.db(), "SELECT name FROM pragma_table_info(?1) WHERE pk != 0");
+    statement.bindText(1, store);
+    return statement.step() ? statement.columnText(0) : std::string("id");
+}
+
+void add(IdbDatabase& db, const std::string& store, CoreObject* callback, const IdbMembers& members) {
+    SqliteTransaction transaction(db.db());
+    const bool added = !store.empty() && transaction.began() && ensureColumns(db.db(), store, members) &&
+                       insertRow(db.db(), store, members) && transaction.commit();
+    post(callback, db, Outcome::of(added));
+}
+
+void put(IdbDatabase& db, const std::string& store, CoreObject* callback, const std::string& keyPath,
+         const IdbMembers& members) {
+    auto key = std::find_if(members.begin(), members.end(), [&](const IdbMember& member) {
+        return member.name == keyPath && hasStoredForm(member.value);
+    });
+    if (key == members.end()) {
+        add(db, store, callback, members);
+        return;
+    }
+    // The new record replaces the old one whole: members it lacks do not live on from before.
+    SqliteTransaction transaction(db.db());
+    const std::string removeOld =
+        "DELETE FROM " + quoteIdentifier(store) + " WHERE " + quoteIdentifier(keyPath) + " = ?1";
+    const bool stored = !store.empty() && transaction.began() && ensureColumns(db.db(), store, members) &&
+                        runWithKey(db.db(), removeOld, &key->value) && insertRow(db.db(), store, members) &&
+                        transaction.commit();
+    post(callback, db, Outcome::of(stored));
+}
+
+void get(IdbDatabase& db, const std::string& store, CoreObject* callback, const std::string& keyPath,
+         const IdbValue& key) {
+    if (store.empty() || !hasStoredForm(key)) {
+        post(callback, db, Outcome::of(false));
+        return;
+    }
+    const std::string sql =
+        "SELECT * FROM " + quoteIdentifier(store) + " WHERE " + quoteIdentifier(keyPath) + " = ?1";
+    auto rows = selectRows(db.db(), sql, &key, false);
+    post(callback, db, rows ? Outcome::ofText(std::move(*rows)) : Outcome::of(false));
+}
+
+void count(IdbDatabase& db, const std::string& store, CoreObject* callback, const IdbValue& key) {
+    if (!callback || store.empty()) {
+        return;
+    }
+    std::string sql = "SELECT COUNT(*) FROM " + quoteIdentifier(store);
+    const std::string* text = std::get_if<std::string>(&key);
+    const bool all = !hasStoredForm(key) || (text && text->empty());
+    std::optional<double> number = text ? wholeNumber(*text) : std::nullopt;
+    if (!all) {
+        const std::string column = quoteIdentifier(getKeyPath(db, store));
+        sql += " WHERE " + column + " = ?1" + (number ? " OR " + column + " = ?2" : "");
+    }
+    SqliteStatement statement(db.db(), sql);
+    if (!all) {
+        bindIdbValue(statement, 1, key);
+        if (number) {
+            bindIdbValue(statement, 2, *number);
+        }
+    }
+    if (!statement.step()) {
+        post(callback, db, Outcome::of(false));
+        return;
+    }
+    post(callback, db, Outcome::ofNumber(static_cast<double>(statement.columnInt(0))));
+}
+
+void remove(IdbDatabase& db, const std::string& store, CoreObject* callback, const IdbValue& key) {
+    if (store.empty() || !hasStoredForm(key)) {
+        post(callback, db, Outcome::of(false));
+        return;
+    }
+    const std::string sql = "DELETE FROM " + quoteIdentifier(store) + " WHERE " +
+                            quoteIdentifier(getKeyPath(db, store)) + " = ?1";
+    post(callback, db, Outcome::of(runWithKey(db.db(), sql, &key)));
+}
+
+void clear(IdbDatabase& db, const std::string& store, CoreObject* callback) {
+    if (store.empty()) {
+        post(callback, db, Outcome::of(false));
+        return;
+    }
+    post(callback, db, Outcome::of(runWithKey(db.db(), "DELETE FROM " + quoteIdentifier(store))));
+}
+
+void createIndex(IdbDatabase& db, const std::string& store, const std::string& index,
+                 const std::string& keyPath, bool unique) {
+    if (store.empty()) {
+        return;
+    }
+    // An index may name a member no stored record has had yet.
+    ensureColumns(db.db(), store, {{keyPath, IdbValue(true)}});
+    const std::string sql = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
+                            quoteIdentifier(index) + " ON " + quoteIdentifier(store) + " (" +
+                            quoteIdentifier(keyPath) + ")";
+    db.db().exec(sql.c_str());
+}
+
+void deleteIndex(IdbDatabase& db, const std::string& store, const std::string& index) {
+    if (!store.empty()) {
+        db.db().exec(("DROP INDEX " + quoteIdentifier(index)).c_str());
+    }
+}
+
+void openKeyCursor(IdbDatabase& db, const std::string& store, CoreObject* callback,
+                   const std::string& keyPath) {
+    if (store.empty()) {
+        post(callback, db, Outcome::of(false));
+        return;
+    }
+    const std::string order = quoteIdentifier(keyPath.empty() ? getKeyPath(db, store) : keyPath);
+    const std::string sql = "SELECT " + (keyPath.empty() ? std::string("*") : order) + " FROM " +
+                            quoteIdentifier(store) + " ORDER BY " + order;
+    auto rows = selectRows(db.db(), sql, nullptr, true);
+    post(callback, db, rows ? Outcome::ofText(std::move(*rows)) : Outcome::of(false));
+}
+
+void openCursor(IdbDatabase& db, const std::string& store, CoreObject* callback) {
+    openKeyCursor(db, store, callback, std::string());
+}
+
+void closeAll() {
+    auto connections = std::move(openConnections());
+    openConnections().clear();
+    for (const OpenConnection& entry : connections) {
+        entry.connection->close();
+    }
+}
+
+size_t openConnectionCount() {
+    return openConnections().size();
+}
+
+}  // namespace tavix::IndexedDB

@@ -1,0 +1,43 @@
+#include "runtime/services/storage/LocalStorage.h"
+
+#include "runtime/core/Log.h"
+
+namespace tavix {
+
+std::string LocalStorage::getItemKeyList() {
+    logMessage(LogError, "LocalStorage::getItemKeyList");
+    return {};
+}
+
+void LocalStorage::synchronize() {
+    if (!m_defaults.synchronize()) {
+        logMessage(LogError, "LocalStorage::synchronize fail");
+    }
+}
+
+void LocalStorage::setItem(const std::string& key, const std::string& value) {
+    m_defaults.setString(key, value);
+    synchronize();
+}
+
+std::string LocalStorage::getItem(const std::string& key, bool& missing) {
+    std::optional<std::string> value = m_defaults.stringForKey(key);
+    missing = !value;
+    return value ? std::move(*value) : std::string();
+}
+
+void LocalStorage::removeItem(const std::string& key) {
+    if (m_defaults.hasObjectForKey(key)) {
+        m_defaults.removeObjectForKey(key);
+    }
+    synchronize();
+}
+
+void LocalStorage::clear() {
+    for (const std::string& key : m_defaults.keys()) {
+        m_defaults.removeObjectForKey(key);
+    }
+    synchronize();
+}
+
+}  // namespace tavix

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace tavix {
+
+// Where localStorage keeps its keys and values: a sqlite file (SqliteStorage) or a user-defaults
+// suite (LocalStorage). Texts are UTF-8 and may hold NULs. A set, remove or clear is on the disk
+// when it returns.
+class StorageBackend {
+public:
+    virtual ~StorageBackend() = default;
+
+    // The key list as a JSON object text, or an empty text where the back end has none.
+    virtual std::string getItemKeyList() = 0;
+    virtual void setItem(const std::string& key, const std::string& value) = 0;
+    // `missing` is set when the key has no value (the text is then empty).
+    virtual std::string getItem(const std::string& key, bool& missing) = 0;
+    virtual void removeItem(const std::string& key) = 0;
+    virtual void clear() = 0;
+};
+
+}  // namespace tavix

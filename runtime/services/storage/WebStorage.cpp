@@ -1,0 +1,138 @@
+#include "runtime/services/storage/WebStorage.h"
+
+#include "runtime/core/NativeContext.h"
+#include "runtime/core/NativeOptions.h"
+#include "runtime/core/PlatformFiles.h"
+#include "runtime/core/Url.h"
+#include "runtime/services/files/FileSystem.h"
+#include "runtime/services/storage/LocalStorage.h"
+#include "runtime/services/storage/SqliteStorage.h"
+
+#include <map>
+#include <memory>
+
+namespace tavix {
+
+namespace {
+
+using SessionMap = std::map<std::string, std::string>;
+
+struct State {
+    std::unique_ptr<StorageBackend> backend;
+    std::map<std::string, SessionMap> sessionMaps;
+    SessionMap* session = nullptr;
+    std::string identification;
+};
+
+State& state() {
+    static State instance;
+    return instance;
+}
+
+}  // namespace
+
+std::string WebStorage::identificationOf(const std::string& pageUrl) {
+    std::string host = Url::fromString(pageUrl).host().value_or(std::string());
+    // "user:password@host" and "host" are one origin.
+    if (size_t at = host.rfind('@'); at != std::string::npos) {
+        host.erase(0, at + 1);
+    }
+    return host;
+}
+
+void WebStorage::init(const std::string& pageUrl) {
+    State& s = state();
+    const NativeContext* context = NativeContext::current();
+    const int mode = context ? context->runMode() : 0;
+    s.identification = mode == 0 ? identificationOf(pageUrl) : getOptionString("wx.identification", "");
+    s.session = &s.sessionMaps[s.identification];
+
+    std::string dbName = getOptionString("localStorageDb", "");
+    s.backend.reset();
+    if (!dbName.empty()) {
+        if (!isAbsolutePath(dbName)) {
+            dbName = FileSystem::shared().rootPath() + dbName;
+        }
+        makeParentDirectories(dbName);
+        s.backend = std::make_unique<SqliteStorage>(dbName);
+    } else {
+        s.backend = std::make_unique<LocalStorage>(s.identification);
+    }
+}
+
+void WebStorage::shutdown() {
+    State& s = state();
+    s.session = nullptr;
+    s.backend.reset();
+}
+
+const std::string& WebStorage::currentIdentification() {
+    return state().identification;
+}
+
+StorageBackend* WebStorage::backend() {
+    return state().backend.get();
+}
+
+std::string WebStorage::localGetItemKeyList() {
+    StorageBackend* backend = state().backend.get();
+    return backend ? backend->getItemKeyList() : std::string();
+}
+
+void WebStorage::localSetItem(const std::string& key, const std::string& value) {
+    if (StorageBackend* backend = state().backend.get()) {
+        backend->setItem(key, value);
+    }
+}
+
+std::string WebStorage::localGetItem(const std::string& key, bool& missing) {
+    missing = true;
+    StorageBackend* backend = state().backend.get();
+    return backend ? backend->getItem(key, missing) : std::string();
+}
+
+void WebStorage::localRemoveItem(const std::string& key) {
+    if (StorageBackend* backend = state().backend.get()) {
+        backend->removeItem(key);
+    }
+}
+
+void WebStorage::localClear() {
+    if (StorageBackend* backend = state().backend.get()) {
+        backend->clear();
+    }
+}
+
+void WebStorage::sessionSetItem(const std::string& key, const std::string& value) {
+    if (SessionMap* session = state().session) {
+        (*session)[key] = value;
+    }
+}
+
+std::string WebStorage::sessionGetItem(const std::string& key, bool& missing) {
+    missing = true;
+    SessionMap* session = state().session;
+    if (!session) {
+        return {};
+    }
+    auto found = session->find(key);
+    if (found == session->end()) {
+        return {};
+    }
+    missing = false;
+    return found->second;
+}
+
+void WebStorage::sessionRemoveItem(const std::string& key) {
+    if (SessionMap* session = state().session) {
+        session->erase(key);
+    }
+}
+
+void WebStorage::sessionClear() {
+    if (SessionMap* session = state().session) {
+        session->clear();
+    }
+}
+
+}  // namespace tavix

@@ -1,0 +1,103 @@
+#include "oskit/app/AppPaths.h"
+#include "oskit/foundation/AtomicFile.h"
+#include "oskit/foundation/UserDefaults.h"
+#include "tests/support/ScratchDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace oskit {
+namespace {
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppPaths::setDataDirectory(scratch.path());
+        UserDefaults::forgetLoadedSuites();
+    }
+    void TearDown() override {
+        UserDefaults::forgetLoadedSuites();
+        AppPaths::reset();
+    }
+
+    testsupport::ScratchDirectory scratch{"tavix-defaults"};
+};
+
+TEST_F(UserDefaultsTest, ValuesSurviveANewProcessOnlyAfterSynchronize) {
+    const std::string nul("a\0b", 3);
+    {
+        UserDefaults defaults("game.example:8080");
+        defaults.setString("kept", "it's \"quoted\" \xE2\x9C\x93");
+        defaults.setString(nul, nul);
+        EXPECT_TRUE(defaults.synchronize());
+        defaults.setString("unsynchronized", "x");
+        // Another object of the suite sees the same values at once.
+        EXPECT_EQ(UserDefaults("game.example:8080").stringForKey("unsynchronized"), "x");
+    }
+    UserDefaults::forgetLoadedSuites();
+    UserDefaults later("game.example:8080");
+    EXPECT_EQ(later.stringForKey("kept"), "it's \"quoted\" \xE2\x9C\x93");
+    EXPECT_EQ(later.stringForKey(nul), nul);
+    EXPECT_FALSE(later.hasObjectForKey("unsynchronized"));
+    EXPECT_EQ(later.keys(), (std::vector<std::string>{nul, "kept"}));
+    EXPECT_FALSE(UserDefaults("other").hasObjectForKey("kept"));
+}
+
+TEST_F(UserDefaultsTest, EverySuiteNameGetsItsOwnFileInsideThePreferencesFolder) {
+    const std::string folder = AppPaths::libraryDirectory() + "/Preferences/";
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "%.json"},
+        {"..", "%2E..json"},
+        {"../../etc/passwd", "%2E.%2F..%2Fetc%2Fpasswd.json"},
+        {"host:80", "host%3A80.json"},
+        {"a%3A", "a%253A.json"},
+        {".hidden", "%2Ehidden.json"},
+    };
+    for (const auto& [suite, file] : cases) {
+        EXPECT_EQ(UserDefaults::suitePath(suite), folder + file) << suite;
+        UserDefaults defaults(suite);
+        defaults.setString("k", suite);
+        ASSERT_TRUE(defaults.synchronize()) << suite;
+    }
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path())) {
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(entry.path().parent_path().string() + "/", folder) << entry.path();
+            ++files;
+        }
+    }
+    EXPECT_EQ(files, std::size(cases));
+}
+
+TEST_F(UserDefaultsTest, ADamagedFileReadsAsAnEmptySuite) {
+    scratch.write("Library/Preferences/broken.json", "{\"k\": \"unterminated");
+    UserDefaults defaults("broken");
+    EXPECT_FALSE(defaults.hasObjectForKey("k"));
+    defaults.setString("k", "v");
+    EXPECT_TRUE(defaults.synchronize());
+    UserDefaults::forgetLoadedSuites();
+    EXPECT_EQ(UserDefaults("broken").stringForKey("k"), "v");
+}
+
+TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNoTemporaryBehind) {
+    testsupport::ScratchDirectory scratch("tavix-atomic");
+    const std::string path = scratch / "sub/dir/file.json";
+    ASSERT_TRUE(writeFileAtomically(path, "first, longer text"));
+    ASSERT_TRUE(writeFileAtomically(path, "second"));
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), "second");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch / "sub/dir"),
+                            std::filesystem::directory_iterator()),
+              1);
+    // A folder in the way fails, and the old file stays.
+    std::filesystem::create_directories(scratch / "blocked");
+    EXPECT_FALSE(writeFileAtomically(scratch / "blocked", "x"));
+}
+
+}  // namespace
+}  // namespace oskit

@@ -1,0 +1,176 @@
+#include "runtime/core/NativeOptions.h"
+#include "runtime/services/storage/WebStorage.h"
+#include "runtime/services/storage/WebStorageFunctions.h"
+#include "tests/runtime/services/storage/StorageTestSupport.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace tavix::test {
+namespace {
+
+constexpr const char* kPage = "http://Game.Example:8080/play/index.html";
+
+// Texts a game may store: quotes, apostrophes, NUL, non-ASCII, SQL and JSON syntax, empty.
+constexpr const char* kSamples = R"(
+var samples = ["it's", 'say "hi"', "nul\u0000inside", "\u00e9\u4e2d\ud83d\ude00", "'); DROP TABLE data; --",
+               "{\"a\":[1]}\\", "", " "];
+function storeAll(kind) {
+    samples.forEach(function (s, i) { tavix_native[kind + 'SetItem'](s, s + '|' + i); });
+}
+function readAll(kind) {
+    return samples.map(function (s, i) {
+        var v = tavix_native[kind + 'GetItem'](s);
+        return v === s + '|' + i ? 'ok' : JSON.stringify(v);
+    }).join(',');
+}
+var allOk = samples.map(function () { return 'ok'; }).join(',');
+)";
+
+class WebStorageTest : public StorageScriptTest {
+protected:
+    void SetUp() override {
+        StorageScriptTest::SetUp();
+        installWebStorageFunctions();
+        start();
+        eval(kSamples);
+    }
+    void TearDown() override {
+        WebStorage::shutdown();
+        StorageScriptTest::TearDown();
+    }
+    // A context stop and a new start, as a reload does; `newProcess` also forgets what this
+    // process read of the user defaults.
+    void restart(const std::string& url, bool newProcess) {
+        WebStorage::shutdown();
+        if (newProcess) {
+            oskit::UserDefaults::forgetLoadedSuites();
+        }
+        WebStorage::init(url);
+    }
+    std::string dbPath() const { return scratch / "work/store/local.db"; }
+};
+
+TEST_F(WebStorageTest, LocalValuesRoundTripExactlyAndSurviveARestartInBothBackends) {
+    for (const char* db : {"store/local.db", ""}) {
+        SCOPED_TRACE(*db ? "sqlite" : "user defaults");
+        setOptionString("localStorageDb", db);
+        WebStorage::init(kPage);
+        eval("tavix_native.localStorageClear(); storeAll('localStorage');");
+        EXPECT_EQ(text("readAll('localStorage')"), text("allOk"));
+        EXPECT_EQ(text("String(tavix_native.localStorageGetItem('absent'))"), "null");
+        // The value with a NUL is not the value cut at the NUL.
+        EXPECT_EQ(text("var v = tavix_native.localStorageGetItem('nul\\u0000inside'); v.length + ':' + "
+                       "v.charCodeAt(3)"),
+                  "12:0");
+
+        restart(kPage, true);
+        EXPECT_EQ(text("readAll('localStorage')"), text("allOk"));
+        eval(
+            "tavix_native.localStorageRemoveItem(\"it's\"); tavix_native.localStorageSetItem('', "
+            "'replaced');");
+        EXPECT_EQ(text("String(tavix_native.localStorageGetItem(\"it's\"))"), "null");
+        EXPECT_EQ(text("tavix_native.localStorageGetItem('')"), "replaced");
+        EXPECT_EQ(text("tavix_native.localStorageGetItem('say \"hi\"')"), "say \"hi\"|1");
+
+        eval("tavix_native.localStorageClear();");
+        restart(kPage, true);
+        EXPECT_EQ(text("String(tavix_native.localStorageGetItem('say \"hi\"'))"), "null");
+        WebStorage::shutdown();
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(dbPath()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(oskit::UserDefaults::suitePath("game.example:8080")));
+}
+
+TEST_F(WebStorageTest, SqliteKeyListIsExactJson) {
+    setOptionString("localStorageDb", "store/local.db");
+    WebStorage::init(kPage);
+    eval(
+        "tavix_native.localStorageSetItem('a\"b', '1'); tavix_native.localStorageSetItem('c\\u0000d\\n', "
+        "'2');"
+        "tavix_native.localStorageSetItem('\\u00e9', '3');");
+    struct stat info {};
+    ASSERT_EQ(::stat(dbPath().c_str(), &info), 0);
+    const std::string expected =
+        "{\"limitSize\":10240,\"currentSize\":" + std::to_string(info.st_size / 1024) +
+        ",\"keys\":[\"a\\\"b\",\"c\\u0000d\\n\",\"\xC3\xA9\"]}";
+    EXPECT_EQ(text("tavix_native.localStorageGetItemKeyList()"), expected);
+    // The same text a browser's JSON.stringify writes for the parsed object.
+    EXPECT_EQ(text("var l = tavix_native.localStorageGetItemKeyList(); JSON.stringify(JSON.parse(l)) === l"),
+              "true");
+
+    // A file that cannot be examined reports 2 kilobytes.
+    std::filesystem::remove(dbPath());
+    EXPECT_EQ(text("JSON.parse(tavix_native.localStorageGetItemKeyList()).currentSize"), "2");
+}
+
+TEST_F(WebStorageTest, RelativeAndAbsoluteDatabaseNamesAndTheUserDefaultsKeyList) {
+    setOptionString("localStorageDb", "deep/er/local.db");
+    WebStorage::init(kPage);
+    EXPECT_TRUE(std::filesystem::is_regular_file(scratch / "work/deep/er/local.db"));
+
+    setOptionString("localStorageDb", scratch / "elsewhere/abs.db");
+    restart(kPage, false);
+    EXPECT_TRUE(std::filesystem::is_regular_file(scratch / "elsewhere/abs.db"));
+
+    setOptionString("localStorageDb", "");
+    restart(kPage, false);
+    eval("tavix_native.localStorageSetItem('k', 'v');");
+    EXPECT_EQ(text("JSON.stringify(tavix_native.localStorageGetItemKeyList())"), "\"\"");
+}
+
+TEST_F(WebStorageTest, SessionValuesLastThroughReloadsAndStaySeparatePerIdentification) {
+    WebStorage::init("http://a.example:81/index.html");
+    eval("storeAll('sessionStorage');");
+    EXPECT_EQ(text("readAll('sessionStorage')"), text("allOk"));
+
+    restart("https://B.example/other.html", false);
+    EXPECT_EQ(WebStorage::currentIdentification(), "b.example");
+    EXPECT_EQ(text("String(tavix_native.sessionStorageGetItem(\"it's\"))"), "null");
+    eval("tavix_native.sessionStorageSetItem(\"it's\", 'b');");
+
+    restart("http://A.EXAMPLE:81/again.html", false);
+    EXPECT_EQ(text("readAll('sessionStorage')"), text("allOk"));
+    eval("tavix_native.sessionStorageRemoveItem(\"it's\");");
+    EXPECT_EQ(text("String(tavix_native.sessionStorageGetItem(\"it's\"))"), "null");
+    eval("tavix_native.sessionStorageClear();");
+    EXPECT_EQ(text("String(tavix_native.sessionStorageGetItem('say \"hi\"'))"), "null");
+
+    restart("https://b.example/", false);
+    EXPECT_EQ(text("tavix_native.sessionStorageGetItem(\"it's\")"), "b");
+
+    // A mini game is known by the option, not by a page.
+    native.setRunMode(1);
+    setOptionString("wx.identification", "mini.game");
+    restart("", false);
+    EXPECT_EQ(WebStorage::currentIdentification(), "mini.game");
+    EXPECT_EQ(text("String(tavix_native.sessionStorageGetItem(\"it's\"))"), "null");
+}
+
+TEST_F(WebStorageTest, WithoutARunningContextGetsAreMissingAndChangesAreDropped) {
+    eval(
+        "tavix_native.localStorageSetItem('k', 'v'); tavix_native.sessionStorageSetItem('k', 'v');"
+        "tavix_native.localStorageRemoveItem('k'); tavix_native.localStorageClear();"
+        "tavix_native.sessionStorageRemoveItem('k'); tavix_native.sessionStorageClear();");
+    EXPECT_EQ(text("[tavix_native.localStorageGetItem('k'), tavix_native.sessionStorageGetItem('k')].join()"),
+              ",");
+    EXPECT_EQ(text("String(tavix_native.localStorageGetItem('k'))"), "null");
+    EXPECT_EQ(text("tavix_native.localStorageGetItemKeyList()"), "");
+}
+
+TEST(WebStorageIdentification, IsTheLowerCasedHostWithItsPortAndWithoutUserInformation) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://User:pw@Game.Example:8080/p/index.html?q#f", "game.example:8080"},
+        {"https://game.example/", "game.example"},
+        {"http://127.0.0.1:4000/index.html", "127.0.0.1:4000"},
+        {"", ""},
+        {"/local/folder", ""},
+    };
+    for (const auto& [url, identification] : cases) {
+        EXPECT_EQ(WebStorage::identificationOf(url), identification) << url;
+    }
+}
+
+}  // namespace
+}  // namespace tavix::test
