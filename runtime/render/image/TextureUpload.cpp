@@ -11,9 +11,11 @@ void texImage2DChecked(GLContext* context, GLenum target, GLint level, GLint int
     if (context) {
         context->makeCurrent();
         const int limit = context->maxTextureSize();
-        if (width > limit || height > limit) {
+        // GL is never asked for more: a driver need not survive a size far past its limit.
+        if (width > limit || height > limit || width < 0 || height < 0) {
             logMessage(LogWarning, "The size of textrue(%d,%d) exceeds the limitted size(%d) of this device.",
                        width, height, limit);
+            return;
         }
     }
     GLState* state = GLState::current();

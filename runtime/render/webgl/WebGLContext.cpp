@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/core/CheckedSize.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/WrapperRegistry.h"
@@ -36,8 +37,32 @@ ImageCache* WebGLContext::imageCache() {
     return host ? host->imageCache() : nullptr;
 }
 
-void WebGLContext::reportError(const char* operation, const char* glError, const char* text) {
-    logMessage(LogError, "WebGL.%s: Error(%s): %s", operation, glError, text);
+namespace {
+
+const char* errorName(GLenum error) {
+    switch (error) {
+        case GL_INVALID_ENUM:
+            return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE:
+            return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION:
+            return "GL_INVALID_OPERATION";
+        case GL_INVALID_FRAMEBUFFER_OPERATION:
+            return "GL_INVALID_FRAMEBUFFER_OPERATION";
+        case GL_OUT_OF_MEMORY:
+            return "GL_OUT_OF_MEMORY";
+        default:
+            return "GL_NO_ERROR";
+    }
+}
+
+}  // namespace
+
+void WebGLContext::reportError(const char* operation, GLenum error, const char* text) {
+    logMessage(LogError, "WebGL.%s: Error(%s): %s", operation, errorName(error), text);
+    if (std::find(m_errors.begin(), m_errors.end(), error) == m_errors.end()) {
+        m_errors.push_back(error);
+    }
 }
 
 WebGLContext::WebGLContext(CoreObject* canvas, int attributeFlags, bool mainCanvas, int canvasWidth,
@@ -125,6 +150,8 @@ void WebGLContext::attachGLContext(GLContext* context) {
 void WebGLContext::initGLLimits() {
     m_glContext->makeCurrent();
     m_maxTextureSize = m_glContext->maxTextureSize();
+    GLState::getIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &m_maxCubeMapSize);
+    GLState::getIntegerv(GL_MAX_RENDERBUFFER_SIZE, &m_maxRenderbufferSize);
     m_defaultFramebuffer = m_glContext->getDefaultFramebuffer();
     m_premultiplyAlpha = false;
     const int w = ScreenMetrics::getPhysicalWidth();
@@ -222,7 +249,7 @@ std::string WebGLContext::toTempFilePathSync(GLint x, GLint y, GLsizei width, GL
     std::string diskPath;
     std::string scriptPath;
     if (!makeTempFilePath(&diskPath, &scriptPath, jpeg ? ".jpg" : ".png")) {
-        reportError("toTempFilePathSync", "GL_INVALID_OPERATION", "no temporary folder");
+        reportError("toTempFilePathSync", GL_INVALID_OPERATION, "no temporary folder");
         return {};
     }
     bool bottomUp = false;
@@ -237,8 +264,9 @@ std::string WebGLContext::toTempFilePathSync(GLint x, GLint y, GLsizei width, GL
     }
     // The rectangle sizes a buffer of this process: script numbers beyond any drawing buffer are
     // refused rather than allocated.
-    if (width <= 0 || height <= 0 || width > kMostReadSide || height > kMostReadSide) {
-        reportError("toTempFilePathSync", "GL_INVALID_VALUE", "rectangle out of range");
+    if (width <= 0 || height <= 0 || width > kMostReadSide || height > kMostReadSide ||
+        destWidth > kMostReadSide || destHeight > kMostReadSide) {
+        reportError("toTempFilePathSync", GL_INVALID_VALUE, "rectangle out of range");
         return {};
     }
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
@@ -254,7 +282,7 @@ void WebGLContext::readPixelsChecked(GLint x, GLint y, GLsizei width, GLsizei he
         return;
     }
     if (!dest) {
-        reportError("readPixels", "GL_INVALID_VALUE", "no destination ArrayBufferView");
+        reportError("readPixels", GL_INVALID_VALUE, "no destination ArrayBufferView");
         return;
     }
     size_t typeSize = 1;
@@ -265,7 +293,7 @@ void WebGLContext::readPixelsChecked(GLint x, GLint y, GLsizei width, GLsizei he
         typeSize = 2;
     }
     if (elementSize != typeSize) {
-        reportError("readPixels", "GL_INVALID_OPERATION",
+        reportError("readPixels", GL_INVALID_OPERATION,
                     "ArrayBufferView was the wrong type for the pixel format");
         return;
     }
@@ -273,14 +301,12 @@ void WebGLContext::readPixelsChecked(GLint x, GLint y, GLsizei width, GLsizei he
     const size_t components = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : 1;
     const size_t pixelSize = typeSize == 1 ? components : typeSize == 4 ? components * 4 : 2;
     if (width < 0 || height < 0) {
-        reportError("readPixels", "GL_INVALID_VALUE", "negative size");
+        reportError("readPixels", GL_INVALID_VALUE, "negative size");
         return;
     }
-    const size_t alignment = static_cast<size_t>(std::max(1, GLState::current()->packAlignment));
-    const size_t row = (static_cast<size_t>(width) * pixelSize + alignment - 1) / alignment * alignment;
-    const size_t needed = height == 0 ? 0 : row * (static_cast<size_t>(height) - 1) + width * pixelSize;
-    if (byteLength < needed) {
-        reportError("readPixels", "GL_INVALID_OPERATION", "buffer size not big enough");
+    const auto alignment = static_cast<uint64_t>(std::max(1, GLState::current()->packAlignment));
+    if (!paddedImageSize(width, height, pixelSize, alignment).fitsIn(byteLength)) {
+        reportError("readPixels", GL_INVALID_OPERATION, "buffer size not big enough");
         return;
     }
     GLState::flush();

@@ -51,7 +51,8 @@ enum WebGLAttributeFlags {
 // when it is the main canvas's, when it has no canvas, or when it is the first canvas to ask in a
 // web game; any other canvas gets a child GL context that renders into a colour texture. It keeps
 // the bindings WebGL exposes as counted references and the WebGL-only state GL does not hold.
-// WebGL errors are logged ("WebGL.%s: Error(%s): %s") and the call is dropped; nothing throws.
+// A call WebGL refuses is dropped, its error logged ("WebGL.%s: Error(%s): %s") and kept for
+// getError; nothing throws.
 // Every operation first makes the context current. Main thread only.
 class WebGLContext final : public CanvasContext {
 public:
@@ -271,8 +272,9 @@ public:
     Variant getExtension(const std::string& name);
     std::vector<std::string> getSupportedExtensions();
 
-    // Logs "WebGL.%s: Error(%s): %s" at ERROR.
-    static void reportError(const char* operation, const char* glError, const char* text);
+    // Logs "WebGL.%s: Error(%s): %s" at ERROR and records `error` for getError: each distinct error
+    // is held once until getError hands it out, the earliest first, before any error of GL itself.
+    void reportError(const char* operation, GLenum error, const char* text);
 
 private:
     bool onScreen() const;
@@ -295,22 +297,46 @@ private:
     std::vector<uint8_t> readCanvasPixels(bool& bottomUp, int& readWidth, int& readHeight);
     template <class Object>
     Variant adoptNew(Object* object);
+    template <class Upload>
+    bool prepareUpload(const char* operation, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                       ByteView pixels, Upload upload);
     template <class ChildCopy, class Upload>
     void copyCanvasInto(uint32_t texture, uint32_t target, ChildCopy childCopy, Upload upload);
     // Before the contents of the texture bound to `target` at `level` change other than by a whole
     // image upload (wholly, or `partial`ly, even from an image): the file that filled that level no
     // longer describes it.
     void forgetTextureFile(GLenum target, GLint level, bool partial);
-    bool vertexIndexValid(const char* operation, GLuint index) const;
+    bool vertexIndexValid(const char* operation, GLuint index);
+    // --- WebGL's argument checks (WebGLContextChecks.cpp): false, with the error reported, when a
+    // call is refused before it reaches GL.
+    GLint maxTextureSizeFor(GLenum target) const;
+    bool checkTexImage(const char* operation, GLenum target, GLint level, GLsizei width, GLsizei height,
+                       GLint border);
+    bool checkTexSubImage(const char* operation, GLenum target, GLint level, GLint xoffset, GLint yoffset,
+                          GLsizei width, GLsizei height);
+    bool checkVertexAttribPointer(GLuint index, GLint size, GLenum type, GLsizei stride, int64_t offset);
+    bool checkDrawArrays(GLenum mode, GLint first, GLsizei count);
+    bool checkDrawElements(GLenum mode, GLsizei count, GLenum type, int64_t offset);
+    // A linked program in use, live buffers behind its enabled arrays, and `vertices` whole
+    // vertices in each array it reads.
+    bool checkVertexRange(const char* operation, uint64_t vertices);
+    // The fewest whole vertices among the enabled arrays the current program reads (UINT64_MAX with
+    // none).
+    uint64_t vertexCapacity() const;
+    // The buffer bound to `target` (ARRAY_BUFFER or ELEMENT_ARRAY_BUFFER) for a data call, null
+    // (with the error) when there is none or the target is another.
+    WebGLBuffer* boundBufferFor(const char* operation, GLenum target);
     // False (with the error) when an enabled attribute array has no live buffer behind its pointer
     // (never set, set without one, or deleted): GL would then take the array's offset as an address
     // in this process.
-    bool attribBuffersLive(const char* operation) const;
+    bool attribBuffersLive(const char* operation);
     // makeCurrent, and whether a GL context is there to work on.
     bool ready();
 
     std::unique_ptr<WebGLExtensionRegistry> m_extensions;
     int m_maxTextureSize = 0;
+    int m_maxCubeMapSize = 0;
+    int m_maxRenderbufferSize = 0;
     bool m_premultiplyAlpha = false;
     ObjectRef<WebGLProgram> m_currentProgram;
     ObjectRef<WebGLBuffer> m_arrayBufferBinding;
@@ -329,6 +355,8 @@ private:
     ObjectRef<WebGLTexture> m_colorTexture;
     bool m_hasCanvas;
     std::unique_ptr<BatchContextRecord> m_batchRecord;
+    // Errors reported and not yet handed out by getError, in the order they were first seen.
+    std::vector<GLenum> m_errors;
 };
 
 }  // namespace tavix

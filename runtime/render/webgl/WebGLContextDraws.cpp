@@ -1,17 +1,18 @@
 // The WebGL vertex attributes, uniforms, array and index buffers, and the draws.
 #include <cstdint>
 
+#include "runtime/core/CheckedSize.h"
 #include "runtime/render/image/ImageCache.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
 
 namespace tavix {
 
-bool WebGLContext::vertexIndexValid(const char* operation, GLuint index) const {
+bool WebGLContext::vertexIndexValid(const char* operation, GLuint index) {
     if (index < static_cast<GLuint>(GLState::current()->vertexAttribCount())) {
         return true;
     }
-    reportError(operation, "GL_INVALID_VALUE", "index out of range");
+    reportError(operation, GL_INVALID_VALUE, "index out of range");
     return false;
 }
 
@@ -192,12 +193,12 @@ void WebGLContext::vertexAttrib4fv(GLuint index, FloatArray v) {
 
 void WebGLContext::vertexAttribPointer(GLuint index, GLint size, GLenum type, bool normalized, GLsizei stride,
                                        int64_t offset) {
-    if (!ready() || !vertexIndexValid("vertexAttribPointer", index)) {
+    if (!ready() || !checkVertexAttribPointer(index, size, type, stride, offset)) {
         return;
     }
     // Without a bound buffer GL would take the offset as an address in this process.
-    if (GLState::current()->arrayBuffer == 0) {
-        reportError("vertexAttribPointer", "GL_INVALID_OPERATION", "no ARRAY_BUFFER bound");
+    if (GLState::current()->arrayBuffer == 0 || !m_arrayBufferBinding) {
+        reportError("vertexAttribPointer", GL_INVALID_OPERATION, "no ARRAY_BUFFER bound");
         return;
     }
     GLState::vertexAttribPointer(index, size, type, normalized, stride,
@@ -208,7 +209,7 @@ void WebGLContext::vertexAttribPointer(GLuint index, GLint size, GLenum type, bo
     m_attribBuffers[index] = m_arrayBufferBinding;
 }
 
-bool WebGLContext::attribBuffersLive(const char* operation) const {
+bool WebGLContext::attribBuffersLive(const char* operation) {
     const std::vector<VertexAttribState>& attribs = GLState::current()->vertexAttribs;
     for (size_t i = 0; i < attribs.size(); ++i) {
         if (!attribs[i].enabled) {
@@ -216,13 +217,13 @@ bool WebGLContext::attribBuffersLive(const char* operation) const {
         }
         // Deleting a buffer unbinds it from the attributes, leaving the offset as a pointer.
         if (i < m_attribBuffers.size() && m_attribBuffers[i] && m_attribBuffers[i]->name() == 0) {
-            reportError(operation, "GL_INVALID_OPERATION", "vertex attribute buffer deleted");
+            reportError(operation, GL_INVALID_OPERATION, "vertex attribute buffer deleted");
             return false;
         }
         // Likewise an array that never got a pointer, or whose pointer has no buffer: GL would read
         // from address 0 plus the offset. Enabled arrays count whether or not the program reads them.
         if (attribs[i].buffer == 0) {
-            reportError(operation, "GL_INVALID_OPERATION", "enabled vertex attribute array has no buffer");
+            reportError(operation, GL_INVALID_OPERATION, "enabled vertex attribute array has no buffer");
             return false;
         }
     }
@@ -233,16 +234,22 @@ void WebGLContext::bindBuffer(GLenum target, WebGLBuffer* buffer) {
     if (!ready()) {
         return;
     }
-    const GLuint name = buffer ? buffer->name() : 0;
-    if (target == GL_ARRAY_BUFFER) {
-        m_arrayBufferBinding = ObjectRef<WebGLBuffer>(buffer);
-    } else if (target == GL_ELEMENT_ARRAY_BUFFER) {
-        m_elementArrayBufferBinding = ObjectRef<WebGLBuffer>(buffer);
-    } else {
-        glBindBuffer(target, name);
+    if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER) {
+        reportError("bindBuffer", GL_INVALID_ENUM, "invalid target");
         return;
     }
-    GLState::bindBuffer(target, name);
+    // A buffer serves the target it was first bound to for life: index data is kept for the draw
+    // checks, and vertex data is never read as indices.
+    if (buffer && buffer->target() != 0 && buffer->target() != target) {
+        reportError("bindBuffer", GL_INVALID_OPERATION, "buffer bound to another target before");
+        return;
+    }
+    if (buffer && buffer->target() == 0) {
+        buffer->setTarget(target);
+    }
+    (target == GL_ARRAY_BUFFER ? m_arrayBufferBinding : m_elementArrayBufferBinding) =
+        ObjectRef<WebGLBuffer>(buffer);
+    GLState::bindBuffer(target, buffer ? buffer->name() : 0);
 }
 
 void WebGLContext::clear(GLbitfield mask) {
@@ -254,7 +261,7 @@ void WebGLContext::clear(GLbitfield mask) {
 }
 
 void WebGLContext::drawArrays(GLenum mode, GLint first, GLsizei count) {
-    if (!ready() || !attribBuffersLive("drawArrays")) {
+    if (!ready() || !checkDrawArrays(mode, first, count)) {
         return;
     }
     if (ImageCache* cache = imageCache()) {
@@ -266,15 +273,7 @@ void WebGLContext::drawArrays(GLenum mode, GLint first, GLsizei count) {
 }
 
 void WebGLContext::drawElements(GLenum mode, GLsizei count, GLenum type, int64_t offset) {
-    if (!ready()) {
-        return;
-    }
-    // Likewise the offset would be read as an address of indices in this process.
-    if (GLState::current()->elementArrayBuffer == 0) {
-        reportError("drawElements", "GL_INVALID_OPERATION", "no ELEMENT_ARRAY_BUFFER bound");
-        return;
-    }
-    if (!attribBuffersLive("drawElements")) {
+    if (!ready() || !checkDrawElements(mode, count, type, offset)) {
         return;
     }
     const void* indices = reinterpret_cast<const void*>(static_cast<intptr_t>(offset));
@@ -287,34 +286,83 @@ void WebGLContext::drawElements(GLenum mode, GLsizei count, GLenum type, int64_t
     markDrawn();
 }
 
+WebGLBuffer* WebGLContext::boundBufferFor(const char* operation, GLenum target) {
+    if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER) {
+        reportError(operation, GL_INVALID_ENUM, "invalid target");
+        return nullptr;
+    }
+    WebGLBuffer* buffer =
+        (target == GL_ARRAY_BUFFER ? m_arrayBufferBinding : m_elementArrayBufferBinding).get();
+    if (!buffer || buffer->name() == 0) {
+        reportError(operation, GL_INVALID_OPERATION, "no buffer bound");
+        return nullptr;
+    }
+    return buffer;
+}
+
 void WebGLContext::bufferData(GLenum target, const Variant& sizeOrData, GLenum usage) {
     if (!ready()) {
         return;
     }
+    uint64_t size = 0;
+    const void* data = nullptr;
     if (sizeOrData.kind() == VariantNumber) {
-        const double size = sizeOrData.number();
-        if (!(size >= 0 && size <= static_cast<double>(INT32_MAX))) {
-            reportError("bufferData", "GL_INVALID_VALUE", "size out of range");
+        const double number = sizeOrData.number();
+        if (!(number >= 0 && number <= static_cast<double>(INT32_MAX))) {
+            reportError("bufferData", GL_INVALID_VALUE, "size out of range");
             return;
         }
-        GLState::bufferData(target, static_cast<GLsizeiptr>(size), nullptr, usage);
+        size = static_cast<uint64_t>(number);
     } else if (sizeOrData.isTypedArray()) {
-        GLState::bufferData(target, static_cast<GLsizeiptr>(sizeOrData.byteLength()), sizeOrData.data(),
-                            usage);
+        size = sizeOrData.byteLength();
+        data = sizeOrData.data();
+    } else {
+        reportError("bufferData", GL_INVALID_VALUE, "no size or data");
+        return;
     }
+    bufferDataRaw(target, static_cast<GLsizeiptr>(size), data, usage);
 }
 
 void WebGLContext::bufferDataRaw(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
-    if (ready()) {
-        GLState::bufferData(target, size, data, usage);
+    if (!ready()) {
+        return;
     }
+    if (usage != GL_STREAM_DRAW && usage != GL_STATIC_DRAW && usage != GL_DYNAMIC_DRAW) {
+        reportError("bufferData", GL_INVALID_ENUM, "invalid usage");
+        return;
+    }
+    if (size < 0 || size > INT32_MAX) {
+        reportError("bufferData", GL_INVALID_VALUE, "size out of range");
+        return;
+    }
+    WebGLBuffer* buffer = boundBufferFor("bufferData", target);
+    if (!buffer) {
+        return;
+    }
+    GLState::bufferData(target, size, data, usage);
+    buffer->dataChanged(static_cast<uint64_t>(size), data);
 }
 
 void WebGLContext::bufferSubData(GLenum target, int64_t offset, ByteView data) {
-    if (ready()) {
-        glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(data.byteLength),
-                        data.data);
+    if (!ready()) {
+        return;
     }
+    WebGLBuffer* buffer = boundBufferFor("bufferSubData", target);
+    if (!buffer) {
+        return;
+    }
+    if (!data.data && data.type == kJSTypedArrayTypeNone) {
+        reportError("bufferSubData", GL_INVALID_VALUE, "no data");
+        return;
+    }
+    const CheckedSize end = CheckedSize::fromSigned(offset) + data.byteLength;
+    if (!end.fitsIn(buffer->byteLength())) {
+        reportError("bufferSubData", GL_INVALID_VALUE, "data outside the buffer");
+        return;
+    }
+    glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(data.byteLength),
+                    data.data);
+    buffer->subDataChanged(static_cast<uint64_t>(offset), data.data, data.byteLength);
 }
 
 }  // namespace tavix

@@ -37,7 +37,7 @@ void WebGLContext::bindTexture(GLenum target, WebGLTexture* texture) {
     }
     const GLuint name = texture ? texture->name() : 0;
     if (static_cast<GLint>(name) < 0) {
-        reportError("bindTexture", "GL_INVALID_VALUE", "texture id inValid");
+        reportError("bindTexture", GL_INVALID_VALUE, "texture id inValid");
         return;
     }
     GLState::bindTextureObject(target, texture, name);
@@ -84,16 +84,15 @@ Variant WebGLContext::createWebGLTexture() {
     return ready() ? adoptNew(WebGLTexture::create()) : Variant::null();
 }
 
-// Deletes of none, or of an object already deleted, are dropped with an error: GL would otherwise
-// see name 0, which for framebuffers and renderbuffers means the defaults.
+// Deletes of none, or of an object already deleted, are dropped quietly, as WebGL has them: GL
+// would otherwise see name 0, which for framebuffers and renderbuffers means the defaults.
 namespace {
 
 bool deletable(const char* operation, const WebGLObject* object) {
     if (object && object->name() != 0) {
         return true;
     }
-    WebGLContext::reportError(operation, "GL_INVALID_VALUE",
-                              object ? "object already deleted" : "null object");
+    logMessage(LogDebug, "WebGL.%s: %s, nothing to delete", operation, object ? "already deleted" : "null");
     return false;
 }
 
@@ -127,11 +126,9 @@ void WebGLContext::deleteProgram(WebGLProgram* program) {
     if (!ready() || !deletable("deleteProgram", program)) {
         return;
     }
+    // A program in use stays in use, as GL keeps it until another replaces it: draws go on with it.
     GLState::deleteProgram(program->name());
     program->clearName();
-    if (m_currentProgram.get() == program) {
-        m_currentProgram.reset();
-    }
 }
 
 void WebGLContext::deleteRenderbuffer(WebGLRenderbuffer* renderbuffer) {
@@ -168,7 +165,7 @@ void WebGLContext::attachShader(WebGLProgram* program, WebGLShader* shader) {
         return;
     }
     if (!program) {
-        reportError("attachShader", "GL_INVALID_VALUE", "null program");
+        reportError("attachShader", GL_INVALID_VALUE, "null program");
         return;
     }
     if (!program->attachShader(shader)) {
@@ -182,7 +179,7 @@ void WebGLContext::detachShader(WebGLProgram* program, WebGLShader* shader) {
         return;
     }
     if (!program) {
-        reportError("detachShader", "GL_INVALID_VALUE", "null program");
+        reportError("detachShader", GL_INVALID_VALUE, "null program");
         return;
     }
     if (!program->detachShader(shader)) {
@@ -200,6 +197,7 @@ void WebGLContext::compileShader(WebGLShader* shader) {
 void WebGLContext::linkProgram(WebGLProgram* program) {
     if (ready() && program) {
         GLState::linkProgram(program->name());
+        program->linked();
     }
 }
 
@@ -208,7 +206,7 @@ void WebGLContext::validateProgram(WebGLProgram* program) {
         return;
     }
     if (!program) {
-        reportError("validateProgram", "GL_INVALID_VALUE", "null program");
+        reportError("validateProgram", GL_INVALID_VALUE, "null program");
         return;
     }
     glValidateProgram(program->name());
@@ -219,7 +217,7 @@ void WebGLContext::bindAttribLocation(WebGLProgram* program, GLuint index, const
         return;
     }
     if (!program) {
-        reportError("bindAttribLocation", "GL_INVALID_VALUE", "null program");
+        reportError("bindAttribLocation", GL_INVALID_VALUE, "null program");
         return;
     }
     GLState::bindAttribLocation(program->name(), index, name.c_str());
@@ -230,7 +228,7 @@ void WebGLContext::shaderSource(WebGLShader* shader, const std::string& source) 
         return;
     }
     if (!shader) {
-        reportError("shaderSource", "GL_INVALID_VALUE", "null shader");
+        reportError("shaderSource", GL_INVALID_VALUE, "null shader");
         return;
     }
     const GLchar* text = source.c_str();
@@ -262,6 +260,10 @@ void WebGLContext::renderbufferStorage(GLenum target, GLenum internalFormat, GLs
     if (!ready() || target != GL_RENDERBUFFER) {
         return;
     }
+    if (width < 0 || height < 0 || width > m_maxRenderbufferSize || height > m_maxRenderbufferSize) {
+        reportError("renderbufferStorage", GL_INVALID_VALUE, "size out of range");
+        return;
+    }
     switch (internalFormat) {
         case GL_RGBA4:
         case GL_RGB5_A1:
@@ -280,7 +282,7 @@ void WebGLContext::renderbufferStorage(GLenum target, GLenum internalFormat, GLs
         default:
             break;
     }
-    reportError("renderbufferStorage", "GL_INVALID_ENUM", "invalid internalformat");
+    reportError("renderbufferStorage", GL_INVALID_ENUM, "invalid internalformat");
 }
 
 }  // namespace tavix

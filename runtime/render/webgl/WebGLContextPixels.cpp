@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/core/CheckedSize.h"
 #include "runtime/core/Log.h"
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/image/Image.h"
@@ -50,17 +51,6 @@ size_t bytesPerPixel(GLenum type, size_t components) {
     }
 }
 
-size_t alignedRow(size_t width, size_t pixelSize, GLint alignment) {
-    const size_t a = static_cast<size_t>(std::max(1, alignment));
-    return (width * pixelSize + a - 1) / a * a;
-}
-
-// Bytes GL reads or writes for `height` rows of `rowBytes` unpadded bytes each, every row but the
-// last padded to `row`.
-size_t paddedSize(size_t rowBytes, size_t row, size_t height) {
-    return height == 0 ? 0 : row * (height - 1) + rowBytes;
-}
-
 // Premultiplies RGBA bytes (straight alpha in, premultiplied out) row by row.
 void premultiplyRows(const uint8_t* from, uint8_t* to, size_t width, size_t height, size_t row) {
     for (size_t y = 0; y < height; ++y) {
@@ -103,47 +93,43 @@ void WebGLContext::forgetTextureFile(GLenum target, GLint level, bool partial) {
 void WebGLContext::uploadTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
                                     GLsizei height, GLint border, GLenum format, GLenum type,
                                     const void* pixels) {
-    if (!ready()) {
+    if (!ready() || !checkTexImage("texImage2D", target, level, width, height, border)) {
         return;
-    }
-    if (width > m_maxTextureSize || height > m_maxTextureSize) {
-        logMessage(LogWarning, "The size of textrue(%d,%d) exceeds the limitted size(%d) of this device.",
-                   width, height, m_maxTextureSize);
     }
     GLState::texImage2D(target, level, static_cast<GLint>(internalFormat), width, height, border, format,
                         type, pixels);
 }
 
-// Shared steps of the typed-array uploads: checks, then the optional premultiply and flip into a
-// buffer of their own. Returns false when the call is dropped; `upload` gets the bytes to send.
+// Shared steps of the typed-array uploads, after the size checks: the array must hold every padded
+// row, then the optional premultiply and flip go into a buffer of their own. Returns false when the
+// call is dropped; `upload` gets the bytes to send.
 template <class Upload>
-static bool prepareUpload(const char* operation, GLsizei width, GLsizei height, GLenum format, GLenum type,
-                          ByteView pixels, bool premultiply, bool flip, Upload upload) {
+bool WebGLContext::prepareUpload(const char* operation, GLsizei width, GLsizei height, GLenum format,
+                                 GLenum type, ByteView pixels, Upload upload) {
     const size_t components = componentsOf(format);
     const size_t pixelSize = bytesPerPixel(type, components);
     if (components == 0 || pixelSize == 0) {
-        WebGLContext::reportError(operation, "GL_INVALID_VALUE", "format or type invalid");
+        reportError(operation, GL_INVALID_VALUE, "format or type invalid");
         return false;
     }
-    if (width < 0 || height < 0) {
-        WebGLContext::reportError(operation, "GL_INVALID_VALUE", "negative size");
+    const GLint alignment = std::max(1, GLState::current()->unpackAlignment);
+    const CheckedSize needed = paddedImageSize(width, height, pixelSize, static_cast<uint64_t>(alignment));
+    if (!needed.fitsIn(pixels.byteLength)) {
+        reportError(operation, GL_INVALID_OPERATION, "buffer size not big enough");
         return false;
     }
-    const size_t w = static_cast<size_t>(width);
-    const size_t h = static_cast<size_t>(height);
-    const size_t row = alignedRow(w, pixelSize, GLState::current()->unpackAlignment);
-    if (pixels.byteLength < paddedSize(w * pixelSize, row, h)) {
-        WebGLContext::reportError(operation, "GL_INVALID_OPERATION", "buffer size not big enough");
-        return false;
-    }
+    const auto w = static_cast<size_t>(width);
+    const auto h = static_cast<size_t>(height);
+    // Bounded by the checked size above: the rows lie inside the script's array.
+    const size_t row = roundUp(CheckedSize(w) * pixelSize, static_cast<uint64_t>(alignment)).value();
     const auto* source = static_cast<const uint8_t*>(pixels.data);
     std::vector<uint8_t> converted;
-    if (pixelSize == 4 && components == 4 && premultiply && h > 0) {
+    if (pixelSize == 4 && components == 4 && m_premultiplyAlpha && h > 0) {
         converted.resize(row * h);
         premultiplyRows(source, converted.data(), w, h, row);
         source = converted.data();
     }
-    if (flip && h > 1) {
+    if (m_flipY && h > 1) {
         std::vector<uint8_t> flipped(row * h);
         for (size_t y = 0; y < h; ++y) {
             // Only the pixels: the source's last row may lack its padding.
@@ -158,7 +144,7 @@ static bool prepareUpload(const char* operation, GLsizei width, GLsizei height, 
 
 void WebGLContext::texImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
                               GLsizei height, GLint border, GLenum format, GLenum type, ByteView pixels) {
-    if (!ready()) {
+    if (!ready() || !checkTexImage("texImage2D", target, level, width, height, border)) {
         return;
     }
     if (!pixels.data) {
@@ -166,29 +152,25 @@ void WebGLContext::texImage2D(GLenum target, GLint level, GLenum internalFormat,
         uploadTexImage2D(target, level, internalFormat, width, height, border, format, type, nullptr);
         return;
     }
-    prepareUpload("texImage2D", width, height, format, type, pixels, m_premultiplyAlpha, m_flipY,
-                  [&](const uint8_t* bytes) {
-                      forgetTextureFile(target, level, false);
-                      uploadTexImage2D(target, level, internalFormat, width, height, border, format, type,
-                                       bytes);
-                  });
+    prepareUpload("texImage2D", width, height, format, type, pixels, [&](const uint8_t* bytes) {
+        forgetTextureFile(target, level, false);
+        uploadTexImage2D(target, level, internalFormat, width, height, border, format, type, bytes);
+    });
 }
 
 void WebGLContext::texSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
                                  GLsizei height, GLenum format, GLenum type, ByteView pixels) {
-    if (!ready()) {
+    if (!ready() || !checkTexSubImage("texSubImage2D", target, level, xoffset, yoffset, width, height)) {
         return;
     }
     if (!pixels.data) {
-        GLState::texSubImage2D(target, level, xoffset, yoffset, width, height, format, type, nullptr);
+        reportError("texSubImage2D", GL_INVALID_VALUE, "no image data");
         return;
     }
-    prepareUpload("texSubImage2D", width, height, format, type, pixels, m_premultiplyAlpha, m_flipY,
-                  [&](const uint8_t* bytes) {
-                      forgetTextureFile(target, level, true);
-                      GLState::texSubImage2D(target, level, xoffset, yoffset, width, height, format, type,
-                                             bytes);
-                  });
+    prepareUpload("texSubImage2D", width, height, format, type, pixels, [&](const uint8_t* bytes) {
+        forgetTextureFile(target, level, true);
+        GLState::texSubImage2D(target, level, xoffset, yoffset, width, height, format, type, bytes);
+    });
 }
 
 namespace {
@@ -227,10 +209,12 @@ PixelBlock decodeImage(const Image& image, GLenum format, GLenum type, bool prem
 
 void WebGLContext::texImage2DImage(GLenum target, GLint level, GLenum internalFormat, GLenum format,
                                    GLenum type, Image* image) {
-    if (!ready()) {
+    const bool loaded = image && image->loaded();
+    if (!ready() || !checkTexImage("texImage2D", target, level, loaded ? image->width() : 1,
+                                   loaded ? image->height() : 1, 0)) {
         return;
     }
-    if (!image || !image->loaded()) {
+    if (!loaded) {
         // The placeholder's bytes are sized for its own format and type (up to 16 bytes for RGBA
         // floats), so GL never reads past them; with alignment 1..8 one pixel needs no padding.
         const size_t pixelSize = bytesPerPixel(type, componentsOf(format));
@@ -241,11 +225,11 @@ void WebGLContext::texImage2DImage(GLenum target, GLint level, GLenum internalFo
         return;
     }
     if (internalFormat != format) {
-        reportError("texImage2D", "GL_INVALID_ENUM", "format must be the same as internalformat");
+        reportError("texImage2D", GL_INVALID_ENUM, "format must be the same as internalformat");
         return;
     }
     if (!imageTypeMatchesFormat(format, type)) {
-        reportError("texImage2D", "GL_INVALID_ENUM", "type must be matched with format");
+        reportError("texImage2D", GL_INVALID_ENUM, "type must be matched with format");
         return;
     }
     ImageCache* cache = imageCache();
@@ -273,7 +257,11 @@ void WebGLContext::texSubImage2DImage(GLenum target, GLint level, GLint xoffset,
         return;
     }
     if (!image) {
-        reportError("texSubImage2D", "GL_INVALID_VALUE", "no image data");
+        reportError("texSubImage2D", GL_INVALID_VALUE, "no image data");
+        return;
+    }
+    if (!checkTexSubImage("texSubImage2D", target, level, xoffset, yoffset, image->width(),
+                          image->height())) {
         return;
     }
     int width = 0;
@@ -296,7 +284,7 @@ void WebGLContext::texSubImage2DImage(GLenum target, GLint level, GLint xoffset,
 
 void WebGLContext::texImage2DCanvas(GLenum target, GLint level, GLenum internalFormat, GLenum format,
                                     GLenum type, CanvasContext* source) {
-    if (!ready()) {
+    if (!ready() || !checkTexImage("texImage2D", target, level, 0, 0, 0)) {
         return;
     }
     forgetTextureFile(target, level, false);
@@ -311,7 +299,7 @@ void WebGLContext::texImage2DCanvas(GLenum target, GLint level, GLenum internalF
 
 void WebGLContext::texSubImage2DCanvas(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLenum,
                                        GLenum, CanvasContext* source) {
-    if (!ready() || !source) {
+    if (!ready() || !source || !checkTexSubImage("texSubImage2D", target, level, xoffset, yoffset, 0, 0)) {
         return;
     }
     forgetTextureFile(target, level, true);
@@ -326,40 +314,39 @@ void WebGLContext::readPixels(GLint x, GLint y, GLsizei width, GLsizei height, G
         return;
     }
     if (format != GL_ALPHA && format != GL_RGB && format != GL_RGBA) {
+        reportError("readPixels", GL_INVALID_ENUM, "invalid format");
         return;
     }
     if (width < 0 || height < 0) {
-        reportError("readPixels", "GL_INVALID_VALUE", "negative size");
+        reportError("readPixels", GL_INVALID_VALUE, "negative size");
         return;
     }
     const size_t components = componentsOf(format);
-    const size_t w = static_cast<size_t>(width);
-    const size_t h = static_cast<size_t>(height);
-    const GLint alignment = GLState::current()->packAlignment;
+    const auto alignment = static_cast<uint64_t>(std::max(1, GLState::current()->packAlignment));
     const bool byteArray =
         view.type == kJSTypedArrayTypeUint8Array || view.type == kJSTypedArrayTypeUint8ClampedArray;
     // What GL writes: rows padded to the pack alignment, the last one unpadded.
     auto fits = [&](size_t pixelSize) {
-        return view.byteLength >= paddedSize(w * pixelSize, alignedRow(w, pixelSize, alignment), h);
+        return paddedImageSize(width, height, pixelSize, alignment).fitsIn(view.byteLength);
     };
     switch (type) {
         case GL_UNSIGNED_BYTE:
             if (!byteArray) {
-                reportError("readPixels", "GL_INVALID_OPERATION", "need Uint8Array for type");
+                reportError("readPixels", GL_INVALID_OPERATION, "need Uint8Array for type");
                 return;
             }
             if (!fits(components)) {
-                reportError("readPixels", "GL_INVALID_OPERATION", "buffer size not enough");
+                reportError("readPixels", GL_INVALID_OPERATION, "buffer size not enough");
                 return;
             }
             break;
         case GL_FLOAT:
             if (view.type != kJSTypedArrayTypeFloat32Array) {
-                reportError("readPixels", "GL_INVALID_OPERATION", "need Float32Array for type");
+                reportError("readPixels", GL_INVALID_OPERATION, "need Float32Array for type");
                 return;
             }
             if (!fits(components * 4)) {
-                reportError("readPixels", "GL_INVALID_OPERATION", "buffer size not big enough");
+                reportError("readPixels", GL_INVALID_OPERATION, "buffer size not big enough");
                 return;
             }
             break;
@@ -367,25 +354,26 @@ void WebGLContext::readPixels(GLint x, GLint y, GLsizei width, GLsizei height, G
         case GL_UNSIGNED_SHORT_5_5_5_1:
         case GL_UNSIGNED_SHORT_5_6_5:
             if (view.type != kJSTypedArrayTypeUint16Array) {
-                reportError("readPixels", "GL_INVALID_OPERATION", "need Uint16Array for type");
+                reportError("readPixels", GL_INVALID_OPERATION, "need Uint16Array for type");
                 return;
             }
             if (!fits(2) || !fits(components * 2)) {
-                reportError("readPixels", "GL_INVALID_OPERATION", "buffer size not big enough");
+                reportError("readPixels", GL_INVALID_OPERATION, "buffer size not big enough");
                 return;
             }
             break;
         case kHalfFloatOES:
             if (view.type != kJSTypedArrayTypeUint16Array) {
-                reportError("readPixels", "GL_INVALID_OPERATION", "need Uint16Array for type");
+                reportError("readPixels", GL_INVALID_OPERATION, "need Uint16Array for type");
                 return;
             }
             if (!fits(components * 2)) {
-                reportError("readPixels", "GL_INVALID_OPERATION", "buffer size not big enough");
+                reportError("readPixels", GL_INVALID_OPERATION, "buffer size not big enough");
                 return;
             }
             break;
         default:
+            reportError("readPixels", GL_INVALID_ENUM, "invalid type");
             return;
     }
     GLState::flush();

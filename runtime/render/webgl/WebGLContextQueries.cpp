@@ -213,7 +213,8 @@ Variant WebGLContext::getParameter(GLenum pname) {
             }
         }
     }
-    return {};
+    reportError("getParameter", GL_INVALID_ENUM, "unknown parameter name");
+    return Variant::null();
 }
 
 bool WebGLContext::getActiveAttrib(WebGLProgram* program, GLuint index, ActiveVariable& out) {
@@ -325,6 +326,11 @@ double WebGLContext::getVertexAttribOffset(GLuint index, GLenum pname) {
 }
 
 GLenum WebGLContext::getError() {
+    if (!m_errors.empty()) {
+        const GLenum first = m_errors.front();
+        m_errors.erase(m_errors.begin());
+        return first;
+    }
     return ready() ? GLState::getError() : GL_NO_ERROR;
 }
 

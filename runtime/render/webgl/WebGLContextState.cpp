@@ -1,5 +1,8 @@
 // The WebGL calls on fixed-function state, the rectangles and pixel-store flags, and the texture
 // calls that are no uploads from script data: parameters, mipmaps, compressed data and copies.
+#include <algorithm>
+#include <cstdint>
+
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/ScreenMetrics.h"
 #include "runtime/render/webgl/WebGLContext.h"
@@ -15,12 +18,16 @@ std::array<GLint, 4> WebGLContext::screenRect(GLint x, GLint y, GLsizei width, G
     if (!onScreen()) {
         return {x, y, width, height};
     }
-    const float sx = ScreenMetrics::getCanvasScaleX();
-    const float sy = ScreenMetrics::getCanvasScaleY();
-    return {static_cast<GLint>(sx * static_cast<float>(x) + ScreenMetrics::getCanvasOffsetX()),
-            static_cast<GLint>(sy * static_cast<float>(y) + ScreenMetrics::getCanvasOffsetY()),
-            static_cast<GLint>(sx * static_cast<float>(width)),
-            static_cast<GLint>(sy * static_cast<float>(height))};
+    const double sx = ScreenMetrics::getCanvasScaleX();
+    const double sy = ScreenMetrics::getCanvasScaleY();
+    // Script numbers scaled past the range of GLint are held at its ends (a float beyond an int's
+    // range has no int value).
+    auto pixels = [](double value) {
+        return static_cast<GLint>(
+            std::clamp(value, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+    };
+    return {pixels(sx * x + ScreenMetrics::getCanvasOffsetX()),
+            pixels(sy * y + ScreenMetrics::getCanvasOffsetY()), pixels(sx * width), pixels(sy * height)};
 }
 
 void WebGLContext::markDrawn() {
@@ -95,20 +102,31 @@ void WebGLContext::colorMask(bool r, bool g, bool b, bool a) {
 
 void WebGLContext::compressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint width,
                                         GLint height, GLint border, ByteView data) {
-    if (ready()) {
-        forgetTextureFile(target, level, false);
-        glCompressedTexImage2D(target, level, internalFormat, width, height, border,
-                               static_cast<GLsizei>(data.byteLength), data.data);
+    if (!ready() || !checkTexImage("compressedTexImage2D", target, level, width, height, border)) {
+        return;
     }
+    if (!data.data || data.byteLength > INT32_MAX) {
+        reportError("compressedTexImage2D", GL_INVALID_VALUE, "no data or data too large");
+        return;
+    }
+    forgetTextureFile(target, level, false);
+    glCompressedTexImage2D(target, level, internalFormat, width, height, border,
+                           static_cast<GLsizei>(data.byteLength), data.data);
 }
 
 void WebGLContext::compressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
                                            GLint width, GLint height, GLenum format, ByteView data) {
-    if (ready()) {
-        forgetTextureFile(target, level, true);
-        glCompressedTexSubImage2D(target, level, xoffset, yoffset, width, height, format,
-                                  static_cast<GLsizei>(data.byteLength), data.data);
+    if (!ready() ||
+        !checkTexSubImage("compressedTexSubImage2D", target, level, xoffset, yoffset, width, height)) {
+        return;
     }
+    if (!data.data || data.byteLength > INT32_MAX) {
+        reportError("compressedTexSubImage2D", GL_INVALID_VALUE, "no data or data too large");
+        return;
+    }
+    forgetTextureFile(target, level, true);
+    glCompressedTexSubImage2D(target, level, xoffset, yoffset, width, height, format,
+                              static_cast<GLsizei>(data.byteLength), data.data);
 }
 
 void WebGLContext::cullFace(GLenum mode) {
@@ -248,6 +266,10 @@ void WebGLContext::viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     if (!ready()) {
         return;
     }
+    if (width < 0 || height < 0) {
+        reportError("viewport", GL_INVALID_VALUE, "negative size");
+        return;
+    }
     m_glContext->setTargetViewport(x, y, width, height);
     const std::array<GLint, 4> box = screenRect(x, y, width, height);
     GLState::viewport(box[0], box[1], box[2], box[3]);
@@ -258,6 +280,10 @@ void WebGLContext::scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
     if (!ready()) {
         return;
     }
+    if (width < 0 || height < 0) {
+        reportError("scissor", GL_INVALID_VALUE, "negative size");
+        return;
+    }
     m_glContext->setTargetScissor(x, y, width, height);
     const std::array<GLint, 4> box = screenRect(x, y, width, height);
     GLState::scissor(box[0], box[1], box[2], box[3]);
@@ -266,7 +292,7 @@ void WebGLContext::scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
 
 void WebGLContext::copyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y,
                                   GLsizei width, GLsizei height, GLint border) {
-    if (!ready()) {
+    if (!ready() || !checkTexImage("copyTexImage2D", target, level, width, height, border)) {
         return;
     }
     forgetTextureFile(target, level, false);
@@ -280,7 +306,7 @@ void WebGLContext::copyTexImage2D(GLenum target, GLint level, GLenum internalFor
 
 void WebGLContext::copyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x,
                                      GLint y, GLsizei width, GLsizei height) {
-    if (!ready()) {
+    if (!ready() || !checkTexSubImage("copyTexSubImage2D", target, level, xoffset, yoffset, width, height)) {
         return;
     }
     forgetTextureFile(target, level, true);

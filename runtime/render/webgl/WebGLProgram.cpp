@@ -42,4 +42,33 @@ bool WebGLProgram::detachShader(const WebGLShader* shader) {
     return true;
 }
 
+void WebGLProgram::linked() {
+    m_attributeLocations.clear();
+    GLint status = GL_FALSE;
+    GLState::getProgramiv(name(), GL_LINK_STATUS, &status);
+    m_linked = status == GL_TRUE;
+    if (!m_linked) {
+        return;
+    }
+    GLint count = 0;
+    GLState::getProgramiv(name(), GL_ACTIVE_ATTRIBUTES, &count);
+    for (GLint i = 0; i < count; ++i) {
+        ActiveVariable attribute;
+        if (!GLState::getActiveAttrib(name(), static_cast<GLuint>(i), attribute)) {
+            continue;
+        }
+        const GLint location = GLState::getAttribLocation(name(), attribute.name.c_str());
+        if (location < 0) {
+            continue;
+        }
+        const int columns = attribute.type == GL_FLOAT_MAT2   ? 2
+                            : attribute.type == GL_FLOAT_MAT3 ? 3
+                            : attribute.type == GL_FLOAT_MAT4 ? 4
+                                                              : 1;
+        for (int c = 0; c < columns; ++c) {
+            m_attributeLocations.push_back(static_cast<GLuint>(location + c));
+        }
+    }
+}
+
 }  // namespace tavix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "runtime/render/webgl/WebGLShader.h"
 
 namespace tavix {
@@ -16,11 +18,20 @@ public:
     // False unless `shader` is the one in the slot of its type.
     bool detachShader(const WebGLShader* shader);
 
+    // Reads the link status and the locations of the active attributes (a matrix takes one per
+    // column) after a link.
+    void linked();
+    bool linkSucceeded() const { return m_linked; }
+    // The attribute locations the linked program reads: the arrays draws check.
+    const std::vector<GLuint>& attributeLocations() const { return m_attributeLocations; }
+
 private:
     explicit WebGLProgram(GLuint name) : WebGLObject(name, WebGLClass::Program) {}
 
     const WebGLShader* m_vertexShader = nullptr;
     const WebGLShader* m_fragmentShader = nullptr;
+    bool m_linked = false;
+    std::vector<GLuint> m_attributeLocations;
 };
 
 }  // namespace tavix

@@ -3,6 +3,8 @@
 // in canvas pixels mean what the game expects.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "runtime/render/gl/GLContext.h"
@@ -14,11 +16,19 @@ namespace tavix {
 
 namespace {
 
-// The screen pixel under the centre of canvas pixel `canvas`, as an index from `first`, kept within
-// the `count` pixels read.
-int sourceIndex(float scale, float offset, int canvas, int first, int count) {
-    const int pixel = static_cast<int>(std::floor(offset + scale * (static_cast<float>(canvas) + 0.5f)));
-    return std::clamp(pixel - first, 0, count - 1);
+// The screen pixel under the centre of canvas pixel `canvas`. In 64 bits: script coordinates
+// scaled to the screen may lie far outside an int's range.
+int64_t screenPixel(double scale, double offset, int64_t canvas) {
+    return static_cast<int64_t>(std::floor(offset + scale * (static_cast<double>(canvas) + 0.5)));
+}
+
+// [first, end) of the screen's `size` pixels that canvas pixels [from, from + count) cover.
+std::pair<int, int> screenSpan(double scale, double offset, int64_t from, int64_t count, int size) {
+    auto clamped = [size](double pixel) {
+        return static_cast<int>(std::clamp(pixel, 0.0, static_cast<double>(size)));
+    };
+    return {clamped(std::floor(offset + scale * static_cast<double>(from))),
+            clamped(std::ceil(offset + scale * static_cast<double>(from + count)))};
 }
 
 }  // namespace
@@ -45,13 +55,12 @@ void WebGLContext::copyFromScaledScreen(GLenum target, GLint level, GLenum inter
         }
         return;
     }
-    // The screen pixels the canvas rectangle covers.
-    const int left = static_cast<int>(std::floor(ox + sx * static_cast<float>(x)));
-    const int bottom = static_cast<int>(std::floor(oy + sy * static_cast<float>(y)));
-    const int columns =
-        std::max(1, static_cast<int>(std::ceil(ox + sx * static_cast<float>(x + width))) - left);
-    const int rows =
-        std::max(1, static_cast<int>(std::ceil(oy + sy * static_cast<float>(y + height))) - bottom);
+    // The screen pixels the canvas rectangle covers, within the screen: what lies outside reads
+    // as zeros.
+    const auto [left, right] = screenSpan(sx, ox, x, width, ScreenMetrics::getPhysicalWidth());
+    const auto [bottom, top] = screenSpan(sy, oy, y, height, ScreenMetrics::getPhysicalHeight());
+    const int columns = right - left;
+    const int rows = top - bottom;
     // Rows of 4-byte pixels are packed tightly at an alignment of up to 4; 8 would pad odd widths.
     GLState* state = GLState::current();
     const GLint packAlignment = state->packAlignment;
@@ -62,17 +71,20 @@ void WebGLContext::copyFromScaledScreen(GLenum target, GLint level, GLenum inter
     if (unpackAlignment > 4) {
         GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
-    std::vector<uint8_t> screen(static_cast<size_t>(columns) * rows * 4, 0);
-    GLState::flush();
-    GLState::readPixels(left, bottom, columns, rows, GL_RGBA, GL_UNSIGNED_BYTE, screen.data());
-
-    std::vector<uint8_t> canvas(static_cast<size_t>(width) * height * 4);
-    for (int row = 0; row < height; ++row) {
-        const int from = sourceIndex(sy, oy, y + row, bottom, rows);
-        for (int column = 0; column < width; ++column) {
-            const int at = sourceIndex(sx, ox, x + column, left, columns);
-            std::copy_n(&screen[(static_cast<size_t>(from) * columns + at) * 4], 4,
-                        &canvas[(static_cast<size_t>(row) * width + column) * 4]);
+    std::vector<uint8_t> canvas(static_cast<size_t>(width) * height * 4, 0);
+    if (columns > 0 && rows > 0) {
+        std::vector<uint8_t> screen(static_cast<size_t>(columns) * rows * 4, 0);
+        GLState::flush();
+        GLState::readPixels(left, bottom, columns, rows, GL_RGBA, GL_UNSIGNED_BYTE, screen.data());
+        for (int row = 0; row < height; ++row) {
+            const int64_t from = screenPixel(sy, oy, int64_t{y} + row) - bottom;
+            for (int column = 0; column < width && from >= 0 && from < rows; ++column) {
+                const int64_t at = screenPixel(sx, ox, int64_t{x} + column) - left;
+                if (at >= 0 && at < columns) {
+                    std::copy_n(&screen[(static_cast<size_t>(from) * columns + static_cast<size_t>(at)) * 4],
+                                4, &canvas[(static_cast<size_t>(row) * width + column) * 4]);
+                }
+            }
         }
     }
 

@@ -51,9 +51,8 @@ TEST_F(WebGLContextAttach, DeletedTextureIsNotDeletedAgainWithItsRecord) {
     eval("var t = gl.createTexture(); gl.bindTexture(0x0DE1, t); gl.deleteTexture(t);");
     EXPECT_EQ(eval("gl.isTexture(t) ? 1 : 0"), 0);
     EXPECT_EQ(eval("gl.getParameter(0x8069) === null ? 1 : 0"), 1) << "the unit lets go of the record";
-    logLines.clear();
-    eval("gl.deleteTexture(t);");
-    EXPECT_TRUE(logged("WebGL.deleteTexture: Error(GL_INVALID_VALUE): object already deleted"));
+    eval("gl.getError(); gl.deleteTexture(t); gl.deleteTexture(null);");
+    EXPECT_EQ(eval("gl.getError()"), GL_NO_ERROR) << "as in WebGL, a second delete is no error";
 }
 
 }  // namespace

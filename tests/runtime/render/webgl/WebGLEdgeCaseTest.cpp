@@ -255,7 +255,6 @@ TEST_F(WebGLEdgeCases, ScriptClassesAnswerAsTheirTablesSay) {
     EXPECT_EQ(eval("gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1401) === undefined ? 1 : 0"), 1);
     EXPECT_EQ(eval("gl.createTexture() instanceof tavix_native.WebGLObject ? 1 : 0"), 1);
     EXPECT_EQ(eval("gl.getParameter(0x1F02).indexOf('WebGL 1.0 (') === 0 ? 1 : 0"), 1);
-    EXPECT_EQ(eval("gl.getParameter(0x1234) === undefined ? 1 : 0"), 1);
     EXPECT_EQ(eval("gl.getTexParameter(0x0DE1, 0x1234)"), -1);
     EXPECT_EQ(eval("gl.getSupportedExtensions().length >= 0 ? 1 : 0"), 1);
 }
