@@ -29,3 +29,6 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # HTML parsing of the start page and of written text.
 pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
+# Sound: OpenAL (openal-soft) plays; FFmpeg reads and decodes sound and video files.
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswresample libswscale)

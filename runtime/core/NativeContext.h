@@ -11,6 +11,7 @@
 namespace tavix {
 
 class AsyncTaskSystem;
+class MediaSystem;
 class Network;
 class ScriptEngine;
 class Timers;
@@ -54,6 +55,8 @@ public:
     Timers* timers() const { return m_timers.get(); }
     // The network manager of the host's context; null while there is none.
     virtual Network* network() const { return nullptr; }
+    // The audio of the host's context; null while there is none.
+    virtual MediaSystem* mediaSystem() const { return nullptr; }
 
     // --- run state
     int state() const { return m_state; }

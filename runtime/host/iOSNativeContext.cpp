@@ -32,6 +32,8 @@
 #include "runtime/render/webgl/WebGLScriptClasses.h"
 #include "runtime/services/files/FileRoots.h"
 #include "runtime/services/files/FileSystem.h"
+#include "runtime/services/media/MediaSystem.h"
+#include "runtime/services/media/NativeAudio.h"
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/ResourceRequestCache.h"
 #include "runtime/services/requests/ScriptFileFunctions.h"
@@ -67,6 +69,7 @@ iOSNativeContext::~iOSNativeContext() {
     m_splash.reset();
     m_glContext.reset();
     m_touchSystem.reset();
+    m_mediaSystem.reset();
     m_jsQueue.reset();
     if (ImageSystem::current() == m_imageSystem.get()) {
         ImageSystem::setCurrent(nullptr);
@@ -109,12 +112,14 @@ void iOSNativeContext::init() {
     asyncTaskSlot() = std::make_unique<AsyncTaskSystem>();
     m_imageSystem = std::make_unique<ImageSystem>();
     ImageSystem::setCurrent(m_imageSystem.get());
+    m_mediaSystem = std::make_unique<MediaSystem>(this);
     m_touchSystem = std::make_unique<TouchSystem>(*this);
     m_network = std::make_unique<Network>(this, std::make_unique<ResourceRequestCache>(runMode()));
     createDocument();
     asyncTasks()->init();
     createTimers();
     m_imageSystem->init();
+    m_mediaSystem->init();
     m_touchSystem->init();
     m_network->init();
     m_imageCache = std::make_unique<ImageCache>(m_glContext.get());
@@ -134,6 +139,7 @@ void iOSNativeContext::init() {
         installPlayerScriptFunctions();
         installWebStorageFunctions();
         installIndexedDBClass();
+        installMediaClasses();
         scriptEngine()->init();
         if (CoreObject* object = tavixNative().get(); object && object->wrapper()) {
             installCreateWebGLContext(object->context(), object->wrapper());
@@ -201,6 +207,7 @@ void iOSNativeContext::stop(bool clearOptions) {
         m_network.reset();
     }
     m_touchSystem.reset();
+    m_mediaSystem.reset();
     asyncTaskSlot().reset();
     m_imageCache.reset();
     m_shared2d.reset();
@@ -226,6 +233,9 @@ void iOSNativeContext::pause() {
     if (m_network) {
         m_network->pause();
     }
+    if (m_mediaSystem) {
+        m_mediaSystem->pause();
+    }
     callScript("onPause");
     if (m_splash) {
         m_splash->pause();
@@ -236,6 +246,9 @@ void iOSNativeContext::resume() {
     setStarted(true);
     if (m_network) {
         m_network->resume();
+    }
+    if (m_mediaSystem) {
+        m_mediaSystem->resume();
     }
     callScript("onResume");
     if (m_splash) {
@@ -288,6 +301,12 @@ void iOSNativeContext::boardLog(int type, const std::string& text) {
 void iOSNativeContext::flushTouchMoves() {
     if (m_touchSystem) {
         m_touchSystem->flushMoves();
+    }
+}
+
+void iOSNativeContext::updateMedia(float dt) {
+    if (m_mediaSystem) {
+        m_mediaSystem->update(dt);
     }
 }
 

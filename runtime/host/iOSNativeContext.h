@@ -21,6 +21,7 @@ class DomParser;
 class HostDomEnvironment;
 class ImageCache;
 class ImageSystem;
+class MediaSystem;
 class Network;
 class TavixNativePlayer_ios;
 class TavixSplash;
@@ -68,6 +69,7 @@ public:
     void boardLog(int type, const std::string& text) override;
 
     Network* network() const override { return m_network.get(); }
+    MediaSystem* mediaSystem() const override { return m_mediaSystem.get(); }
     // The document and its loader; null once the context stopped.
     DomParser* domParser() const { return m_document.get(); }
     CoreObject* domParserObject() override;
@@ -80,6 +82,7 @@ public:
 protected:
     void flushTouchMoves() override;
     void updateFpsBoard() override;
+    void updateMedia(float dt) override;
     void presentMainCanvas() override;
     void drawSplash(float dt) override;
     void finishSplash() override;
@@ -102,6 +105,7 @@ private:
     ObjectRef<DomParser> m_document;
     std::unique_ptr<HostDomEnvironment> m_domEnvironment;
     std::unique_ptr<ImageSystem> m_imageSystem;
+    std::unique_ptr<MediaSystem> m_mediaSystem;
     std::unique_ptr<ImageCache> m_imageCache;
     std::unique_ptr<TavixSplash> m_splash;
     ObjectRef<CoreObject> m_mainCanvas;

@@ -20,6 +20,9 @@
         frameEnd: [],
         // (canvas element) before a canvas is resized or read back.
         canvasUse: [],
+        // Tag name -> function (native node or null) making the element, for tags a later part
+        // builds (audio, video).
+        elementMakers: {},
         notify: function (name) {
             var list = adapter[name], args = slice.call(arguments, 1);
             for (var i = 0; i < list.length; ++i) {

@@ -307,7 +307,8 @@
         if (isNativeClass(node, "HTMLScriptElement")) {
             return new ScriptElement(node);
         }
-        return new Element(node, node.tagName || "div");
+        var maker = adapter.elementMakers[String(node.tagName || "").toLowerCase()];
+        return maker ? maker(node) : new Element(node, node.tagName || "div");
     }
 
     // <img> over the native image: paths and data URLs load directly; http(s) URLs download into
@@ -399,7 +400,8 @@
         if (tag === "img") {
             return new ImageElement();
         }
-        var element = tag === "script" ? new ScriptElement(node) : new Element(node, tag);
+        var maker = adapter.elementMakers[tag];
+        var element = maker ? maker(node) : tag === "script" ? new ScriptElement(node) : new Element(node, tag);
         if (node) {
             wrappers.set(node, element);
         }

@@ -1,0 +1,371 @@
+#include "oskit/media/AudioFileReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libswresample/swresample.h>
+}
+
+#include "oskit/media/FfmpegHandles.h"
+
+namespace oskit::media {
+
+namespace {
+
+// A run of packets that all fail to decode ends the read instead of spinning through a broken file.
+constexpr int kMaxConsecutiveDecodeErrors = 64;
+// No sensible decoded packet is larger than this many frames; a larger one is refused.
+constexpr int kMaxFramesPerPacket = 1 << 22;
+
+// FFmpeg's own warnings about odd files would flood the runtime's log; failures come back as statuses.
+void quietenFfmpeg() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+}
+
+}  // namespace
+
+struct AudioFileReader::State {
+    FormatContextPtr format;
+    CodecContextPtr codec;
+    FramePtr frame{av_frame_alloc()};
+    PacketPtr packet{av_packet_alloc()};
+    SwrContextPtr resampler;
+    AudioFifoPtr fifo;
+    int streamIndex = -1;
+    PcmFormat client;
+    // The frame number (client frames) of the next sample decode will produce, and of the next
+    // sample read() hands out.
+    int64_t decodedPosition = 0;
+    int64_t readPosition = 0;
+    // After a seek, samples before this frame are dropped.
+    int64_t dropBefore = 0;
+    bool flushed = false;
+    bool ended = false;
+    std::vector<uint8_t> converted;
+    // The input the resampler was set up for; a change mid-file sets it up again.
+    int resamplerRate = 0;
+    int resamplerFormat = -1;
+    AVChannelLayout resamplerLayout{};
+
+    AVStream* stream() const { return format->streams[streamIndex]; }
+
+    double streamSeconds(int64_t timestamp) const {
+        const AVStream* s = stream();
+        const int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
+        return static_cast<double>(timestamp - start) * av_q2d(s->time_base);
+    }
+
+    bool setUpResampler(const AVFrame& input) {
+        AVChannelLayout inLayout{};
+        if (input.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || input.ch_layout.nb_channels <= 0) {
+            av_channel_layout_default(&inLayout, input.ch_layout.nb_channels > 0 ? input.ch_layout.nb_channels
+                                                                               : codec->ch_layout.nb_channels);
+        } else if (av_channel_layout_copy(&inLayout, &input.ch_layout) < 0) {
+            return false;
+        }
+        if (resampler && input.sample_rate == resamplerRate && input.format == resamplerFormat &&
+            av_channel_layout_compare(&inLayout, &resamplerLayout) == 0) {
+            av_channel_layout_uninit(&inLayout);
+            return true;
+        }
+        AVChannelLayout outLayout{};
+        av_channel_layout_default(&outLayout, client.channels);
+        SwrContext* raw = nullptr;
+        const int rate = static_cast<int>(client.sampleRate);
+        int result = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout,
+                                         static_cast<AVSampleFormat>(input.format), input.sample_rate, 0,
+                                         nullptr);
+        SwrContextPtr fresh(raw);
+        av_channel_layout_uninit(&outLayout);
+        if (result >= 0) {
+            result = swr_init(fresh.get());
+        }
+        if (result < 0) {
+            av_channel_layout_uninit(&inLayout);
+            return false;
+        }
+        resampler = std::move(fresh);
+        resamplerRate = input.sample_rate;
+        resamplerFormat = input.format;
+        av_channel_layout_uninit(&resamplerLayout);
+        resamplerLayout = inLayout;
+        return true;
+    }
+
+    // Converts one decoded frame and appends it to the FIFO, dropping what lies before a seek target.
+    long append(const AVFrame& input) {
+        if (input.nb_samples <= 0 || input.sample_rate <= 0) {
+            return kOk;
+        }
+        if (!setUpResampler(input)) {
+            return kBadFormat;
+        }
+        const int capacity = swr_get_out_samples(resampler.get(), input.nb_samples);
+        if (capacity < 0 || capacity > kMaxFramesPerPacket) {
+            return kBadFormat;
+        }
+        converted.resize(static_cast<size_t>(capacity) * client.bytesPerFrame());
+        uint8_t* out = converted.data();
+        const int count = swr_convert(resampler.get(), &out, capacity,
+                                      const_cast<const uint8_t**>(input.extended_data), input.nb_samples);
+        if (count < 0) {
+            return count;
+        }
+        const int64_t timestamp = input.best_effort_timestamp;
+        if (timestamp != AV_NOPTS_VALUE) {
+            decodedPosition = std::llround(streamSeconds(timestamp) * client.sampleRate);
+        }
+        int skip = 0;
+        if (decodedPosition < dropBefore) {
+            skip = static_cast<int>(std::min<int64_t>(dropBefore - decodedPosition, count));
+        }
+        decodedPosition += count;
+        if (count > skip) {
+            void* start = converted.data() + static_cast<size_t>(skip) * client.bytesPerFrame();
+            if (av_audio_fifo_write(fifo.get(), &start, count - skip) < count - skip) {
+                return AVERROR(ENOMEM);
+            }
+        }
+        return kOk;
+    }
+
+    // Decodes until at least one more frame of audio is in the FIFO or the file ends.
+    long decodeMore() {
+        int errors = 0;
+        while (!ended) {
+            int result = avcodec_receive_frame(codec.get(), frame.get());
+            if (result >= 0) {
+                const long status = append(*frame);
+                av_frame_unref(frame.get());
+                if (status != kOk) {
+                    return status;
+                }
+                return kOk;
+            }
+            if (result == AVERROR_EOF) {
+                ended = true;
+                break;
+            }
+            if (result != AVERROR(EAGAIN)) {
+                if (++errors > kMaxConsecutiveDecodeErrors) {
+                    return result;
+                }
+                continue;
+            }
+            if (flushed) {
+                ended = true;
+                break;
+            }
+            result = av_read_frame(format.get(), packet.get());
+            if (result < 0) {
+                flushed = true;
+                avcodec_send_packet(codec.get(), nullptr);
+                continue;
+            }
+            if (packet->stream_index == streamIndex) {
+                result = avcodec_send_packet(codec.get(), packet.get());
+                if (result < 0 && result != AVERROR(EAGAIN) && ++errors > kMaxConsecutiveDecodeErrors) {
+                    av_packet_unref(packet.get());
+                    return result;
+                }
+                if (result >= 0) {
+                    errors = 0;
+                }
+            }
+            av_packet_unref(packet.get());
+        }
+        return kOk;
+    }
+
+    ~State() { av_channel_layout_uninit(&resamplerLayout); }
+};
+
+AudioFileReader::AudioFileReader() = default;
+
+AudioFileReader::~AudioFileReader() = default;
+
+long AudioFileReader::open(const std::string& path) {
+    close();
+    quietenFfmpeg();
+    auto state = std::make_unique<State>();
+    if (!state->frame || !state->packet) {
+        return AVERROR(ENOMEM);
+    }
+    AVFormatContext* raw = nullptr;
+    int result = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (result < 0) {
+        return result;
+    }
+    state->format.reset(raw);
+    result = avformat_find_stream_info(raw, nullptr);
+    if (result < 0) {
+        return result;
+    }
+    const AVCodec* decoder = nullptr;
+    state->streamIndex = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (state->streamIndex < 0) {
+        return state->streamIndex == AVERROR_DECODER_NOT_FOUND ? kNoDecoder : kNoAudioStream;
+    }
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        if (static_cast<int>(i) != state->streamIndex) {
+            raw->streams[i]->discard = AVDISCARD_ALL;
+        }
+    }
+    state->codec.reset(avcodec_alloc_context3(decoder));
+    if (!state->codec) {
+        return AVERROR(ENOMEM);
+    }
+    result = avcodec_parameters_to_context(state->codec.get(), state->stream()->codecpar);
+    if (result >= 0) {
+        result = avcodec_open2(state->codec.get(), decoder, nullptr);
+    }
+    if (result < 0) {
+        return result;
+    }
+    const int rate = state->codec->sample_rate;
+    const int channels = state->codec->ch_layout.nb_channels;
+    if (rate <= 0 || rate > 768000 || channels <= 0 || channels > 64) {
+        return kBadFormat;
+    }
+    state->client = PcmFormat{static_cast<double>(rate), channels};
+    m_state = std::move(state);
+    return kOk;
+}
+
+void AudioFileReader::close() {
+    m_state.reset();
+}
+
+bool AudioFileReader::isOpen() const {
+    return m_state != nullptr;
+}
+
+PcmFormat AudioFileReader::fileFormat() const {
+    if (!m_state) {
+        return {};
+    }
+    return PcmFormat{static_cast<double>(m_state->codec->sample_rate), m_state->codec->ch_layout.nb_channels};
+}
+
+long AudioFileReader::setClientFormat(const PcmFormat& format) {
+    if (!m_state) {
+        return kNotOpen;
+    }
+    if (format.channels < 1 || format.channels > 2 || !(format.sampleRate >= 1 && format.sampleRate <= 768000)) {
+        return kBadFormat;
+    }
+    AudioFifoPtr fifo(av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, format.channels, 1024));
+    if (!fifo) {
+        return AVERROR(ENOMEM);
+    }
+    m_state->client = format;
+    m_state->fifo = std::move(fifo);
+    m_state->resampler.reset();
+    return kOk;
+}
+
+int64_t AudioFileReader::lengthFrames() const {
+    if (!m_state) {
+        return -1;
+    }
+    const AVStream* stream = m_state->stream();
+    double seconds = -1;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration >= 0) {
+        seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    } else if (m_state->format->duration != AV_NOPTS_VALUE && m_state->format->duration >= 0) {
+        seconds = static_cast<double>(m_state->format->duration) / AV_TIME_BASE;
+    }
+    const double frames = seconds * m_state->client.sampleRate;
+    // Lengths past 2^53 frames are not lengths any real file has.
+    if (!(frames >= 0) || frames > 9007199254740992.0) {
+        return -1;
+    }
+    return std::llround(frames);
+}
+
+int64_t AudioFileReader::read(int64_t frames, void* out) {
+    if (!m_state || !m_state->fifo) {
+        return kNotOpen;
+    }
+    if (frames <= 0) {
+        return 0;
+    }
+    State& s = *m_state;
+    while (av_audio_fifo_size(s.fifo.get()) < frames && !s.ended) {
+        const long status = s.decodeMore();
+        if (status != kOk) {
+            return status;
+        }
+    }
+    const int available = av_audio_fifo_size(s.fifo.get());
+    const int count = static_cast<int>(std::min<int64_t>(frames, available));
+    if (count <= 0) {
+        return 0;
+    }
+    void* target = out;
+    const int got = av_audio_fifo_read(s.fifo.get(), &target, count);
+    if (got > 0) {
+        s.readPosition += got;
+    }
+    return got;
+}
+
+long AudioFileReader::seek(int64_t frame) {
+    if (!m_state || !m_state->fifo) {
+        return kNotOpen;
+    }
+    State& s = *m_state;
+    frame = std::max<int64_t>(frame, 0);
+    const AVStream* stream = s.stream();
+    const double seconds = static_cast<double>(frame) / s.client.sampleRate;
+    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    const int64_t timestamp = start + static_cast<int64_t>(seconds / av_q2d(stream->time_base));
+    int result = av_seek_frame(s.format.get(), s.streamIndex, timestamp, AVSEEK_FLAG_BACKWARD);
+    if (result < 0) {
+        result = avformat_seek_file(s.format.get(), s.streamIndex, INT64_MIN, timestamp, timestamp, 0);
+    }
+    if (result < 0) {
+        return result;
+    }
+    avcodec_flush_buffers(s.codec.get());
+    av_audio_fifo_reset(s.fifo.get());
+    s.resampler.reset();
+    s.flushed = false;
+    s.ended = false;
+    // Until a time stamp says otherwise, decoding resumes at the target.
+    s.decodedPosition = frame;
+    s.dropBefore = frame;
+    s.readPosition = frame;
+    return kOk;
+}
+
+std::string AudioFileReader::statusText(long status) {
+    switch (status) {
+    case kOk:
+        return "no error";
+    case kNoAudioStream:
+        return "no audio stream";
+    case kNoDecoder:
+        return "no decoder for the audio stream";
+    case kBadFormat:
+        return "unsupported or malformed audio format";
+    case kNotOpen:
+        return "no file open";
+    default:
+        break;
+    }
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(static_cast<int>(status), text, sizeof text);
+    return text;
+}
+
+}  // namespace oskit::media

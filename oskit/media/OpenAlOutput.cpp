@@ -1,0 +1,132 @@
+#include "oskit/media/OpenAlOutput.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <AL/alext.h>
+
+namespace oskit::media {
+
+namespace {
+
+constexpr int kSilentRate = 44100;
+// The silent clock renders in 10 ms steps.
+constexpr int kSilentStepFrames = kSilentRate / 100;
+
+LPALCLOOPBACKOPENDEVICESOFT loopbackOpen() {
+    return reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+}
+
+LPALCRENDERSAMPLESSOFT renderSamples() {
+    return reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// On a machine with no sound card and no sound server, OpenAL's probe of the sound systems only
+// fills the log with their complaints: it is told to use its null output at once. Must run
+// before the first OpenAL call of the process.
+void chooseOutputOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (std::getenv("ALSOFT_DRIVERS")) {
+            return;
+        }
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        const std::string dir = runtime ? runtime : "";
+        const bool server = !dir.empty() && (exists(dir + "/pulse/native") || exists(dir + "/pipewire-0"));
+        if (!server && !exists("/dev/snd")) {
+            setenv("ALSOFT_DRIVERS", "null", 0);
+        }
+    });
+}
+
+}  // namespace
+
+OpenAlOutput::OpenAlOutput() {
+    chooseOutputOnce();
+    m_device = alcOpenDevice(nullptr);
+    if (m_device) {
+        m_context = alcCreateContext(m_device, nullptr);
+        if (!m_context) {
+            alcCloseDevice(m_device);
+            m_device = nullptr;
+        }
+        return;
+    }
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !loopbackOpen() || !renderSamples()) {
+        return;
+    }
+    m_device = loopbackOpen()(nullptr);
+    if (!m_device) {
+        return;
+    }
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY, kSilentRate, 0};
+    m_context = alcCreateContext(m_device, attributes);
+    if (!m_context) {
+        alcCloseDevice(m_device);
+        m_device = nullptr;
+        return;
+    }
+    m_silentClock = std::thread([this] { runSilentClock(); });
+}
+
+OpenAlOutput::~OpenAlOutput() {
+    if (m_silentClock.joinable()) {
+        m_stopClock = true;
+        m_silentClock.join();
+    }
+    if (m_context) {
+        if (alcGetCurrentContext() == m_context) {
+            alcMakeContextCurrent(nullptr);
+        }
+        alcDestroyContext(m_context);
+    }
+    if (m_device) {
+        alcCloseDevice(m_device);
+    }
+}
+
+void OpenAlOutput::suspend() {
+    if (m_context) {
+        alcSuspendContext(m_context);
+    }
+    m_clockPaused = true;
+}
+
+void OpenAlOutput::process() {
+    if (m_context) {
+        alcProcessContext(m_context);
+    }
+    m_clockPaused = false;
+}
+
+void OpenAlOutput::runSilentClock() {
+    const LPALCRENDERSAMPLESSOFT render = renderSamples();
+    std::vector<ALshort> scratch(kSilentStepFrames * 2);
+    const auto step = std::chrono::microseconds(1000000LL * kSilentStepFrames / kSilentRate);
+    auto next = std::chrono::steady_clock::now();
+    while (!m_stopClock) {
+        if (!m_clockPaused) {
+            render(m_device, scratch.data(), kSilentStepFrames);
+        }
+        next += step;
+        const auto now = std::chrono::steady_clock::now();
+        // After a stall the clock picks up from now rather than rendering the gap in a burst.
+        if (next < now - step * 10) {
+            next = now;
+        }
+        std::this_thread::sleep_until(next);
+    }
+}
+
+}  // namespace oskit::media

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+namespace oskit::media {
+
+// One OpenAL device with one context. It opens the default output; where there is none (a
+// headless machine, a server) it opens a loopback device that a thread of its own renders at the
+// pace of real time and throws away, so sources still play, advance and stop, only silently.
+class OpenAlOutput {
+public:
+    // Opens the output; device() is null when even the silent one could not be had.
+    OpenAlOutput();
+    ~OpenAlOutput();
+    OpenAlOutput(const OpenAlOutput&) = delete;
+    OpenAlOutput& operator=(const OpenAlOutput&) = delete;
+
+    ALCdevice* device() const { return m_device; }
+    ALCcontext* context() const { return m_context; }
+    // True when the output is the silent stand-in.
+    bool silent() const { return m_silentClock.joinable(); }
+
+    // Pauses and resumes the device's mixing (the silent clock stops rendering too).
+    void suspend();
+    void process();
+
+private:
+    void runSilentClock();
+
+    ALCdevice* m_device = nullptr;
+    ALCcontext* m_context = nullptr;
+    std::thread m_silentClock;
+    std::atomic<bool> m_stopClock{false};
+    std::atomic<bool> m_clockPaused{false};
+};
+
+}  // namespace oskit::media

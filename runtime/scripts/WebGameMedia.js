@@ -1,0 +1,462 @@
+// The web-game adapter's media elements: Audio and <audio> over the native NativeAudio, <video>
+// over NativeVideo, in the shape of the browser's HTMLMediaElement. There is no Web Audio API, so
+// engines that look for it fall back to these elements.
+(function (native) {
+    "use strict";
+
+    var adapter = native && native._adapter;
+    if (!adapter || typeof native.NativeAudio !== "function") {
+        return;
+    }
+    var global = native.global || Function("return this")();
+    var base = adapter.base, dom = adapter.dom;
+    var Event = base.Event, DOMException = base.DOMException, resolveUrl = base.resolveUrl;
+    var Element = dom.Element;
+
+    var HAVE_NOTHING = 0, HAVE_METADATA = 1, HAVE_ENOUGH_DATA = 4;
+    var NETWORK_EMPTY = 0, NETWORK_IDLE = 1, NETWORK_LOADING = 2, NETWORK_NO_SOURCE = 3;
+    var MEDIA_ERR_NETWORK = 2, MEDIA_ERR_SRC_NOT_SUPPORTED = 4;
+
+    function MediaError(code) {
+        this.code = code;
+        this.message = code === MEDIA_ERR_NETWORK ? "The media could not be downloaded" :
+            "The media could not be decoded";
+    }
+    [["MEDIA_ERR_ABORTED", 1], ["MEDIA_ERR_NETWORK", 2], ["MEDIA_ERR_DECODE", 3],
+     ["MEDIA_ERR_SRC_NOT_SUPPORTED", 4]].forEach(function (row) { MediaError[row[0]] = row[1]; });
+
+    // What the native readers decode, by MIME type; codecs parameters only lower the answer.
+    var playableTypes = /^(audio\/(mpeg|mp3|mp4|aac|x-m4a|m4a|ogg|vorbis|wav|wave|x-wav|flac|webm)|video\/(mp4|webm|ogg|quicktime|x-matroska))$/;
+
+    function canPlayType(type) {
+        var parts = String(type).toLowerCase().split(";");
+        if (!playableTypes.test(parts[0].trim())) {
+            return "";
+        }
+        return parts.length > 1 ? "maybe" : "probably";
+    }
+
+    function emptyTimeRanges() {
+        return {
+            length: 0,
+            start: function () { throw new DOMException("The index is out of range", "IndexSizeError"); },
+            end: function () { throw new DOMException("The index is out of range", "IndexSizeError"); }
+        };
+    }
+
+    function fire(element, type) {
+        element.dispatchEvent(new Event(type));
+    }
+
+    // Downloads an http(s) source into the cache and hands the file's path on; local paths go as
+    // they are. `done(path)` gets null when the download failed or did not answer 200.
+    function fetchSource(url, done) {
+        var resolved = resolveUrl(url);
+        if (!/^https?:/i.test(resolved)) {
+            done(url);
+            return;
+        }
+        var status = 200;
+        native.loadResource(resolved, "get", "", null, false, {
+            onHeader: function (headers, code) { status = code; },
+            onSuccess: function (address, path) { done(status === 200 && path ? path : null); },
+            onError: function () { done(null); },
+            onTimeout: function () { done(null); }
+        }, 0);
+    }
+
+    // ---- the shared element ------------------------------------------------------------------
+
+    function MediaElement(node, tag) {
+        Element.call(this, node, tag);
+        this._src = "";
+        this._loads = 0;
+        this._pendingPlays = [];
+        this.autoplay = false;
+        this.preload = "auto";
+        this.readyState = HAVE_NOTHING;
+        this.networkState = NETWORK_EMPTY;
+        this.error = null;
+        this.ended = false;
+        this.seeking = false;
+        this.playbackRate = this.defaultPlaybackRate = 1;
+        this.crossOrigin = null;
+        this._paused = true;
+    }
+    MediaElement.prototype = Object.create(Element.prototype);
+    MediaElement.prototype.constructor = MediaElement;
+    [["HAVE_NOTHING", 0], ["HAVE_METADATA", 1], ["HAVE_CURRENT_DATA", 2], ["HAVE_FUTURE_DATA", 3],
+     ["HAVE_ENOUGH_DATA", 4], ["NETWORK_EMPTY", 0], ["NETWORK_IDLE", 1], ["NETWORK_LOADING", 2],
+     ["NETWORK_NO_SOURCE", 3]].forEach(function (row) {
+        MediaElement[row[0]] = MediaElement.prototype[row[0]] = row[1];
+    });
+    MediaElement.prototype.canPlayType = canPlayType;
+    MediaElement.prototype.load = function () {
+        this._startLoad(this._src);
+    };
+    MediaElement.prototype._startLoad = function (url) {
+        var element = this;
+        var load = ++element._loads;
+        element.readyState = HAVE_NOTHING;
+        element.error = null;
+        element.ended = false;
+        if (!url) {
+            element.networkState = NETWORK_EMPTY;
+            return;
+        }
+        element.networkState = NETWORK_LOADING;
+        fire(element, "loadstart");
+        fetchSource(url, function (path) {
+            // A newer src replaces an older load; only the latest one goes on.
+            if (load !== element._loads) {
+                return;
+            }
+            if (path === null) {
+                element._nativeLoadFailed();
+                return;
+            }
+            element._nativeLoad(path);
+        });
+    };
+    MediaElement.prototype._settlePlays = function (error) {
+        var plays = this._pendingPlays;
+        this._pendingPlays = [];
+        plays.forEach(function (entry) {
+            if (error) {
+                entry.reject(error);
+            } else {
+                entry.resolve();
+            }
+        });
+    };
+    MediaElement.prototype._loaded = function () {
+        var first = this.readyState < HAVE_ENOUGH_DATA;
+        this.readyState = HAVE_ENOUGH_DATA;
+        this.networkState = NETWORK_IDLE;
+        if (first) {
+            ["durationchange", "loadedmetadata", "loadeddata"].forEach(fire.bind(null, this));
+        }
+        fire(this, "canplay");
+        if (first) {
+            fire(this, "canplaythrough");
+        }
+    };
+    MediaElement.prototype._failed = function (code) {
+        this.error = new MediaError(code);
+        this.networkState = NETWORK_NO_SOURCE;
+        this._paused = true;
+        fire(this, "error");
+        this._settlePlays(new DOMException("The element has no supported sources.", "NotSupportedError"));
+    };
+    MediaElement.prototype._started = function () {
+        this.ended = false;
+        fire(this, "play");
+        fire(this, "playing");
+        this._settlePlays(null);
+    };
+    MediaElement.prototype.play = function () {
+        var element = this;
+        var promise = new Promise(function (resolve, reject) {
+            element._pendingPlays.push({ resolve: resolve, reject: reject });
+        });
+        if (element.error) {
+            element._settlePlays(new DOMException("The element has no supported sources.", "NotSupportedError"));
+            return promise;
+        }
+        element._paused = false;
+        element._nativePlay();
+        return promise;
+    };
+    MediaElement.prototype.pause = function () {
+        var wasPaused = this._paused;
+        this._paused = true;
+        this._nativePause();
+        if (!wasPaused) {
+            this._settlePlays(new DOMException("The play() request was interrupted by a call to pause().",
+                "AbortError"));
+        }
+    };
+    Object.defineProperties(MediaElement.prototype, {
+        src: {
+            get: function () { return this._src ? resolveUrl(this._src) : ""; },
+            set: function (url) {
+                this._src = String(url);
+                this._startLoad(this._src);
+            },
+            configurable: true
+        },
+        currentSrc: { get: function () { return this.src; }, configurable: true },
+        paused: { get: function () { return this._paused; }, configurable: true },
+        buffered: { get: emptyTimeRanges, configurable: true },
+        played: { get: emptyTimeRanges, configurable: true },
+        seekable: { get: emptyTimeRanges, configurable: true }
+    });
+
+    // ---- audio -------------------------------------------------------------------------------
+
+    // Elements that are playing, for the time updates a browser sends about every 250 ms.
+    var playingAudios = new Set();
+    var lastTimeUpdate = 0;
+    adapter.frameEnd.push(function () {
+        var now = native.performanceNow();
+        if (now - lastTimeUpdate < 250 || !playingAudios.size) {
+            return;
+        }
+        lastTimeUpdate = now;
+        playingAudios.forEach(function (element) { fire(element, "timeupdate"); });
+    });
+
+    function AudioElement(node) {
+        MediaElement.call(this, node || null, "audio");
+        var element = this;
+        var audio = this._native = new native.NativeAudio();
+        this._volume = 1;
+        this._muted = false;
+        this._loop = false;
+        audio.setCallbackObject({
+            onCanplay: function () {
+                element._loaded();
+                // The native element starts a play asked for before loading without an onPlay.
+                if (!element._paused && !audio.paused && element._pendingPlays.length) {
+                    element._playing(true);
+                }
+            },
+            onEnd: function () {
+                if (element._loop) {
+                    fire(element, "seeking");
+                    fire(element, "seeked");
+                    return;
+                }
+                element._paused = true;
+                element.ended = true;
+                element._playing(false);
+                fire(element, "pause");
+                fire(element, "ended");
+            },
+            onError: function () { element._failed(MEDIA_ERR_SRC_NOT_SUPPORTED); },
+            onPlay: function () {
+                // An autoplay start unpauses the element as a play() would.
+                element._paused = false;
+                element._playing(true);
+            },
+            onPause: function () {
+                element._playing(false);
+                fire(element, "pause");
+            },
+            onWaiting: function () { fire(element, "waiting"); },
+            onSeeking: function () {
+                element.seeking = true;
+                fire(element, "seeking");
+            },
+            onSeeked: function () {
+                element.seeking = false;
+                fire(element, "timeupdate");
+                fire(element, "seeked");
+            }
+        });
+    }
+    AudioElement.prototype = Object.create(MediaElement.prototype);
+    AudioElement.prototype.constructor = AudioElement;
+    AudioElement.prototype._playing = function (playing) {
+        if (playing) {
+            playingAudios.add(this);
+            this._started();
+        } else {
+            playingAudios.delete(this);
+        }
+    };
+    AudioElement.prototype._nativeLoad = function (path) {
+        var audio = this._native;
+        audio.loop = this._loop;
+        audio.autoplay = this.autoplay;
+        audio.load(path);
+        audio.volume = this._muted ? 0 : this._volume;
+        // play() before the file arrived: the native element waits for its load.
+        if (!this._paused) {
+            audio.play();
+        }
+    };
+    AudioElement.prototype._nativeLoadFailed = function () {
+        this._native.onLoadError();
+        this._failed(MEDIA_ERR_NETWORK);
+    };
+    AudioElement.prototype._nativePlay = function () {
+        if (this.ended) {
+            this._native.currentTime = 0;
+        }
+        this._native.play();
+    };
+    AudioElement.prototype._nativePause = function () {
+        this._native.pause();
+        playingAudios.delete(this);
+    };
+    Object.defineProperties(AudioElement.prototype, {
+        currentTime: {
+            get: function () { return this._native.currentTime; },
+            set: function (seconds) {
+                this.ended = false;
+                this._native.currentTime = Number(seconds) || 0;
+            },
+            configurable: true
+        },
+        duration: {
+            get: function () { return this.readyState >= HAVE_METADATA ? this._native.duration : NaN; },
+            configurable: true
+        },
+        volume: {
+            get: function () { return this._volume; },
+            set: function (value) {
+                value = Number(value);
+                if (!(value >= 0 && value <= 1)) {
+                    throw new DOMException("The volume provided is outside the range [0, 1].", "IndexSizeError");
+                }
+                this._volume = value;
+                this._native.volume = this._muted ? 0 : value;
+                fire(this, "volumechange");
+            },
+            configurable: true
+        },
+        muted: {
+            get: function () { return this._muted; },
+            set: function (value) {
+                this._muted = !!value;
+                this._native.volume = this._muted ? 0 : this._volume;
+                fire(this, "volumechange");
+            },
+            configurable: true
+        },
+        loop: {
+            get: function () { return this._loop; },
+            set: function (value) {
+                this._loop = !!value;
+                this._native.loop = this._loop;
+            },
+            configurable: true
+        }
+    });
+
+    function Audio(src) {
+        var element = new AudioElement(null);
+        if (src !== undefined) {
+            element.src = src;
+        }
+        return element;
+    }
+    Audio.prototype = AudioElement.prototype;
+
+    // ---- video -------------------------------------------------------------------------------
+
+    function VideoElement(node) {
+        MediaElement.call(this, node || null, "video");
+        var element = this;
+        var video = this._native = typeof native.NativeVideo === "function" ? new native.NativeVideo() : null;
+        this.poster = "";
+        if (!video) {
+            return;
+        }
+        video.addEventListener("canplay", function () {
+            element._loaded();
+            if (!element._paused) {
+                element._nativePlay();
+            }
+        });
+        video.addEventListener("ended", function () {
+            element._paused = true;
+            element.ended = true;
+            fire(element, "pause");
+            fire(element, "ended");
+        });
+        video.addEventListener("error", function () { element._failed(MEDIA_ERR_SRC_NOT_SUPPORTED); });
+    }
+    VideoElement.prototype = Object.create(MediaElement.prototype);
+    VideoElement.prototype.constructor = VideoElement;
+    VideoElement.prototype._nativeLoad = function (path) {
+        if (this._native) {
+            this._native.src = path;
+            this._native.load();
+        }
+    };
+    VideoElement.prototype._nativeLoadFailed = function () {
+        this._failed(MEDIA_ERR_NETWORK);
+    };
+    VideoElement.prototype._nativePlay = function () {
+        // The native player shows and starts only once its file is ready; canplay comes back here.
+        if (this._native && this.readyState === HAVE_ENOUGH_DATA) {
+            this._native.play();
+            this._started();
+        }
+    };
+    VideoElement.prototype._nativePause = function () {
+        if (this._native) {
+            this._native.pause();
+            fire(this, "pause");
+        }
+    };
+    [["currentTime", 0], ["volume", 1], ["width", 0], ["height", 0]].forEach(function (row) {
+        Object.defineProperty(VideoElement.prototype, row[0], {
+            get: function () { return this._native ? this._native[row[0]] : row[1]; },
+            set: function (value) {
+                if (this._native) {
+                    this._native[row[0]] = value;
+                }
+            },
+            configurable: true
+        });
+    });
+    Object.defineProperty(VideoElement.prototype, "duration", {
+        get: function () { return this.readyState >= HAVE_METADATA && this._native ? this._native.duration : NaN; },
+        configurable: true
+    });
+    ["videoWidth", "videoHeight"].forEach(function (name) {
+        Object.defineProperty(VideoElement.prototype, name, {
+            get: function () { return 0; },
+            configurable: true
+        });
+    });
+
+    // ---- publishing --------------------------------------------------------------------------
+
+    // Elements made by the document, or found in the page, of these tags.
+    adapter.elementMakers.audio = function (node) {
+        var element = new AudioElement(node);
+        element._adoptAttributes();
+        return element;
+    };
+    adapter.elementMakers.video = function (node) {
+        var element = new VideoElement(node);
+        element._adoptAttributes();
+        return element;
+    };
+    MediaElement.prototype._adoptAttributes = function () {
+        if (!this._node) {
+            return;
+        }
+        this.autoplay = this.hasAttribute("autoplay");
+        if (this.hasAttribute("loop")) {
+            this.loop = true;
+        }
+        if (this.hasAttribute("muted")) {
+            this.muted = true;
+        }
+        var src = this.getAttribute("src");
+        if (src) {
+            this.src = src;
+            if (this.autoplay) {
+                this.play().catch(function () {});
+            }
+        }
+    };
+
+    var globals = {
+        Audio: Audio,
+        HTMLMediaElement: MediaElement,
+        HTMLAudioElement: AudioElement,
+        HTMLVideoElement: VideoElement,
+        MediaError: MediaError
+    };
+    Object.keys(globals).forEach(function (name) {
+        if (!(name in global)) {
+            global[name] = globals[name];
+        }
+    });
+})(typeof tavix_native === "object" ? tavix_native : null);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <AL/al.h>
+
+#include "oskit/media/AudioFileReader.h"
+
+namespace tavix {
+
+class AudioEngine;
+class AudioPlayer;
+
+// One decoded sound file, shared by every player of its path. A sound of up to 1 MiB of PCM is
+// decoded whole into one OpenAL buffer; a longer one keeps its first three 0.1 s chunks and is
+// streamed by each player from its own reader. Main thread.
+class AudioCache {
+public:
+    enum State : int32_t { StateNew = 0, StateDecoding = 1, StateReady = 2, StateFailed = 3 };
+    // The largest PCM size decoded whole.
+    static constexpr int64_t kWholeDecodeLimit = 1048576;
+
+    AudioCache(AudioEngine* engine, std::string path);
+    ~AudioCache();
+    AudioCache(const AudioCache&) = delete;
+    AudioCache& operator=(const AudioCache&) = delete;
+
+    // Opens and decodes the file (the whole sound, or the first three chunks of a stream), then
+    // queues the load callback.
+    void decode();
+    void addLoadWaiter(AudioPlayer* player);
+    void addPlayWaiter(AudioPlayer* player);
+    void removeWaiter(AudioPlayer* player);
+
+    int32_t state() const { return m_state; }
+    bool decodeDone() const { return m_decodeDone; }
+    bool streamed() const { return m_framesPerChunk != 0; }
+    const std::string& path() const { return m_path; }
+    ALenum format() const { return m_format; }
+    int32_t sampleRate() const { return m_sampleRate; }
+    ALuint buffer() const { return m_buffer; }
+    int64_t pcmBytes() const { return m_pcmBytes; }
+    int64_t lengthFrames() const { return m_lengthFrames; }
+    float duration() const { return m_duration; }
+    int32_t bytesPerFrame() const { return m_bytesPerFrame; }
+    uint32_t framesPerChunk() const { return m_framesPerChunk; }
+    uint32_t bytesPerChunk() const { return m_bytesPerChunk; }
+    const oskit::media::PcmFormat& clientFormat() const { return m_clientFormat; }
+    const std::vector<uint8_t>& preread(int index) const { return m_preread[index]; }
+    size_t memoryUsage() const;
+
+private:
+    // The decode steps; false when the sound cannot be used (the reason is logged).
+    bool decodeFrom(oskit::media::AudioFileReader& reader);
+    bool decodeWhole(oskit::media::AudioFileReader& reader);
+    void prereadStream(oskit::media::AudioFileReader& reader);
+    void postLoadCallback();
+    void runLoadCallback();
+
+    AudioEngine* m_engine;
+    bool m_callbacksPosted = false;
+    int32_t m_state = StateNew;
+    ALenum m_format = -1;
+    int32_t m_sampleRate = 0;
+    ALuint m_buffer = static_cast<ALuint>(-1);
+    std::vector<uint8_t> m_preread[3];
+    uint32_t m_bytesPerChunk = 0;
+    uint32_t m_framesPerChunk = 0;
+    std::string m_path;
+    bool m_decodeDone = false;
+    int64_t m_pcmBytes = 0;
+    int64_t m_lengthFrames = 0;
+    float m_duration = 0;
+    int32_t m_bytesPerFrame = 0;
+    oskit::media::PcmFormat m_clientFormat;
+    int64_t m_bytesDecoded = 0;
+    std::vector<AudioPlayer*> m_playWaiters;
+    std::vector<AudioPlayer*> m_loadWaiters;
+};
+
+}  // namespace tavix

@@ -1,0 +1,315 @@
+#include "runtime/services/media/AudioPlayer.h"
+
+#include <cmath>
+
+#include "runtime/core/Log.h"
+#include "runtime/services/media/AudioCache.h"
+#include "runtime/services/media/AudioEngine.h"
+
+namespace tavix {
+
+AudioPlayer::AudioPlayer(AudioEngine* engine, AudioPlayerOwner* owner)
+    : m_pausedByEngine(engine && engine->paused()), m_owner(owner), m_engine(engine) {}
+
+AudioPlayer::~AudioPlayer() {
+    release();
+    if (m_engine) {
+        m_engine->forgetPlayer(this);
+    }
+}
+
+bool AudioPlayer::alOk(int site) {
+    const ALenum error = alGetError();
+    if (error != AL_NO_ERROR) {
+        logMessage(LogError, "AP:%d alError 0x%04X\n", site, error);
+        return false;
+    }
+    return true;
+}
+
+void AudioPlayer::setVolume(float volume) {
+    m_volume = volume;
+    if (m_source && m_playing) {
+        alSourcef(m_source, AL_GAIN, volume);
+        alOk(20);
+    }
+}
+
+void AudioPlayer::play(bool resume) {
+    if (!m_engine || !m_engine->hasDevice()) {
+        return;
+    }
+    m_pausedByEngine = m_engine->paused();
+    m_stopped = false;
+    if (m_engine->paused()) {
+        m_engine->addPlaying(this);
+        return;
+    }
+    if (!m_source) {
+        m_source = m_engine->takeSource();
+        if (!m_source) {
+            return;
+        }
+    }
+    const ALenum error = alGetError();
+    if (error != AL_NO_ERROR) {
+        logMessage(LogError, "Audio:play. Error code : %x.", error);
+    }
+    if (!m_cache) {
+        m_cache = m_engine->findCache(m_path);
+        if (!m_cache) {
+            return;
+        }
+    }
+    if (resume) {
+        m_seekPending = true;
+    } else {
+        m_engine->addPlaying(this);
+    }
+    if (m_cache->state() == AudioCache::StateReady) {
+        startPlayback();
+    } else {
+        m_cache->addPlayWaiter(this);
+    }
+}
+
+bool AudioPlayer::fillBuffer(int index, const void* data, int64_t bytes, int site) {
+    alBufferData(m_buffers[index], m_cache->format(), data, static_cast<ALsizei>(bytes), m_cache->sampleRate());
+    if (alOk(site)) {
+        return true;
+    }
+    // A buffer that refused its data is made again once.
+    alDeleteBuffers(1, &m_buffers[index]);
+    alGenBuffers(1, &m_buffers[index]);
+    alBufferData(m_buffers[index], m_cache->format(), data, static_cast<ALsizei>(bytes), m_cache->sampleRate());
+    return alOk(site);
+}
+
+void AudioPlayer::queueAllBuffers() {
+    alSourceQueueBuffers(m_source, 3, m_buffers.data());
+    alOk(9);
+}
+
+bool AudioPlayer::startPlayback() {
+    if (!m_cache || m_cache->state() != AudioCache::StateReady) {
+        logMessage(LogError, "alBuffer isn't ready for playing!");
+        return false;
+    }
+    if (!m_source) {
+        return false;
+    }
+    alSourcei(m_source, AL_BUFFER, 0);
+    alOk(1);
+    alSourcef(m_source, AL_PITCH, 1.0f);
+    alOk(2);
+    alSourcef(m_source, AL_GAIN, m_volume);
+    alOk(3);
+    alSourcei(m_source, AL_LOOPING, AL_FALSE);
+    alOk(4);
+    int64_t startFrame = 0;
+    if (m_cache->streamed()) {
+        if (!m_buffersMade) {
+            alGenBuffers(3, m_buffers.data());
+            m_buffersMade = true;
+        }
+        if (!m_seekPending) {
+            const ALenum error = alGetError();
+            if (error != AL_NO_ERROR) {
+                logMessage(LogError, "Audio:alGenBuffers error code:%x", error);
+                return false;
+            }
+            for (int i = 0; i < 3; ++i) {
+                const auto& block = m_cache->preread(i);
+                if (!fillBuffer(i, block.data(), static_cast<int64_t>(block.size()), 5)) {
+                    return false;
+                }
+            }
+            // The stream goes on right after the three pre-read chunks.
+            startFrame = 3 * static_cast<int64_t>(m_cache->framesPerChunk());
+        }
+        m_streaming = true;
+    } else if (m_loop) {
+        alSourcei(m_source, AL_LOOPING, AL_TRUE);
+        alOk(6);
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_thread.joinable()) {
+            // A stream that ran out on its own is collected before a new one starts.
+            m_thread.join();
+        }
+        if (m_streaming && startFrame != 0) {
+            queueAllBuffers();
+            m_threadDone = false;
+            m_thread = std::thread([this, startFrame] { runStream(startFrame); });
+            alSourcePlay(m_source);
+        } else if (m_streaming) {
+            ALint state = 0;
+            alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+            if (state == AL_STOPPED) {
+                alSourceRewind(m_source);
+                alOk(10);
+            }
+            m_threadDone = false;
+            m_thread = std::thread([this] { runStream(0); });
+        } else {
+            alSourcei(m_source, AL_BUFFER, static_cast<ALint>(m_cache->buffer()));
+            alOk(7);
+            if (m_seekPending) {
+                m_seekPending = false;
+                const float position = m_position;
+                if (position - m_cache->duration() >= -1e-7f) {
+                    logMessage(LogError, "Audio:time >= duration, time:%.2f", position);
+                    if (!m_loop) {
+                        return false;
+                    }
+                } else {
+                    alSourcef(m_source, AL_SEC_OFFSET, position);
+                    const ALenum error = alGetError();
+                    if (error != AL_NO_ERROR) {
+                        logMessage(LogError, "Audio:Set AL_SEC_OFFSET error code:%x", error);
+                        return false;
+                    }
+                }
+            }
+            alSourcePlay(m_source);
+        }
+    }
+    const ALenum error = alGetError();
+    if (error != AL_NO_ERROR) {
+        logMessage(LogError, "Audio:alSourcePlay error code:%x", error);
+        return false;
+    }
+    m_playing = true;
+    return true;
+}
+
+void AudioPlayer::stop() {
+    if (m_stopped) {
+        return;
+    }
+    m_stopped = true;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_wake.notify_all();
+    }
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    if (m_source) {
+        alSourceStop(m_source);
+        alOk(11);
+        alSourcei(m_source, AL_BUFFER, 0);
+        alOk(12);
+    }
+    if (m_cache) {
+        m_cache->removeWaiter(this);
+    }
+    m_cache = nullptr;
+    m_playing = false;
+    m_streaming = false;
+}
+
+void AudioPlayer::releaseSource() {
+    if (!m_source) {
+        return;
+    }
+    alSourcei(m_source, AL_LOOPING, AL_FALSE);
+    const ALenum error = alGetError();
+    if (error != AL_NO_ERROR) {
+        logMessage(LogError, "Audio:audio id = %p, error = %x", static_cast<void*>(this), error);
+    }
+    stop();
+    if (m_engine) {
+        m_engine->returnSource(m_source);
+    }
+    m_source = 0;
+}
+
+void AudioPlayer::release() {
+    releaseSource();
+    stop();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    if (m_buffersMade) {
+        alDeleteBuffers(3, m_buffers.data());
+        alGetError();
+        m_buffersMade = false;
+    }
+}
+
+void AudioPlayer::pause(bool keepInPlaying) {
+    m_pausedByEngine = keepInPlaying;
+    if (!m_source || !m_cache || !m_cache->decodeDone()) {
+        return;
+    }
+    m_position = currentTime();
+    releaseSource();
+    if (!keepInPlaying && m_engine) {
+        m_engine->removePlaying(this);
+    }
+}
+
+float AudioPlayer::currentTime() {
+    if (!m_playing || m_streaming || !m_source) {
+        return m_position;
+    }
+    float seconds = m_position;
+    alGetSourcef(m_source, AL_SEC_OFFSET, &seconds);
+    alOk(13);
+    return seconds;
+}
+
+bool AudioPlayer::checkEnded() {
+    if (!m_source) {
+        return true;
+    }
+    if (!m_playing) {
+        return false;
+    }
+    ALint state = 0;
+    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+    // A stream has ended only when its thread has finished too: a source that merely ran dry
+    // under load is started again by the thread.
+    if (state != AL_STOPPED || (m_streaming && !m_threadDone)) {
+        return false;
+    }
+    m_playing = false;
+    m_position = 0;
+    return true;
+}
+
+bool AudioPlayer::setTime(float seconds) {
+    if (!(seconds >= 0)) {
+        seconds = 0;
+    }
+    if (!m_playing) {
+        m_position = seconds;
+        m_seekPending = seconds > 1e-7f;
+        return false;
+    }
+    if (std::fabs(seconds - m_position) > 1e-7f) {
+        m_position = seconds;
+        m_seekPending = true;
+    }
+    if (m_streaming || !m_source) {
+        return true;
+    }
+    const float duration = m_cache ? m_cache->duration() : 0;
+    if (seconds > duration) {
+        logMessage(LogError, "Audio:AP time > duration, time:%.2f", seconds);
+        alSourcef(m_source, AL_SEC_OFFSET, duration);
+        alGetError();
+        return false;
+    }
+    alSourcef(m_source, AL_SEC_OFFSET, seconds);
+    const ALenum error = alGetError();
+    if (error != AL_NO_ERROR) {
+        logMessage(LogError, "Audio:AP Set AL_SEC_OFFSET error code:%x", error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tavix

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <AL/al.h>
+
+namespace tavix {
+
+class AudioCache;
+class AudioEngine;
+class AudioPlayerOwner;
+
+// One element's playback of a sound: a pooled OpenAL source playing the cache's buffer, or, for
+// a streamed sound, three rotating 0.1 s buffers that a thread of the player's own refills from
+// its own reader. Made by AudioEngine::createPlayer and owned by the element; destroying it
+// stops it and takes it out of the engine. Main thread, except the streaming thread.
+class AudioPlayer {
+public:
+    AudioPlayer(AudioEngine* engine, AudioPlayerOwner* owner);
+    ~AudioPlayer();
+    AudioPlayer(const AudioPlayer&) = delete;
+    AudioPlayer& operator=(const AudioPlayer&) = delete;
+
+    void play(bool resume);
+    bool startPlayback();
+    void pause(bool keepInPlaying);
+    void stop();
+    void releaseSource();
+    void release();
+    // True when the position went to a live source or is left to the stream.
+    bool setTime(float seconds);
+    float currentTime();
+    bool checkEnded();
+
+    const std::string& path() const { return m_path; }
+    void setPath(std::string path) { m_path = std::move(path); }
+    AudioCache* cache() const { return m_cache; }
+    void setCache(AudioCache* cache) { m_cache = cache; }
+    float volume() const { return m_volume; }
+    // Applied at once to a source that plays.
+    void setVolume(float volume);
+    bool playing() const { return m_playing; }
+    void setPlaying(bool playing) { m_playing = playing; }
+    bool stopped() const { return m_stopped; }
+    void setStopped(bool stopped) { m_stopped = stopped; }
+    bool pausedByEngine() const { return m_pausedByEngine; }
+    bool streaming() const { return m_streaming; }
+    ALuint source() const { return m_source; }
+    AudioPlayerOwner* owner() const { return m_owner; }
+    AudioEngine* engine() const { return m_engine; }
+    // The engine is going; the player lives on without it.
+    void detachEngine() { m_engine = nullptr; }
+    // Reads and clears the streaming thread's time-update flag.
+    bool takeTimeUpdate() { return m_timeUpdatePending.exchange(false); }
+
+private:
+    bool fillBuffer(int index, const void* data, int64_t bytes, int site);
+    void queueAllBuffers();
+    void runStream(int64_t startFrame);
+    // Checks the AL error after a call at `site`; true when there was none.
+    static bool alOk(int site);
+
+    AudioCache* m_cache = nullptr;
+    float m_volume = 1.0f;
+    bool m_loop = false;
+    std::atomic<bool> m_stopped{true};
+    bool m_playing = false;
+    bool m_pausedByEngine = false;
+    std::atomic<bool> m_timeUpdatePending{false};
+    ALuint m_source = 0;
+    std::atomic<float> m_position{0};
+    bool m_streaming = false;
+    std::array<ALuint, 3> m_buffers{};
+    std::thread m_thread;
+    std::condition_variable m_wake;
+    std::mutex m_lock;
+    std::atomic<bool> m_seekPending{false};
+    std::atomic<bool> m_threadDone{false};
+    std::string m_path;
+    bool m_buffersMade = false;
+    AudioPlayerOwner* m_owner;
+    AudioEngine* m_engine;
+};
+
+}  // namespace tavix

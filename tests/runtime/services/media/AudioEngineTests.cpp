@@ -1,0 +1,313 @@
+#include "runtime/services/media/AudioEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "oskit/media/AudioSession.h"
+#include "runtime/core/NativeContext.h"
+#include "runtime/services/media/AudioCache.h"
+#include "runtime/services/media/AudioEvents.h"
+#include "runtime/services/media/AudioPlayer.h"
+#include "tests/runtime/services/media/MediaTestSupport.h"
+#include "tests/support/ScratchDirectory.h"
+#include "tests/support/media/MediaFixtures.h"
+
+namespace tavix {
+namespace {
+
+using oskit::media::AudioSession;
+using Clock = std::chrono::steady_clock;
+
+// An element stand-in: records what the engine tells it and pauses as the script element would.
+struct RecordingOwner : AudioPlayerOwner {
+    std::unique_ptr<AudioPlayer> player;
+    std::vector<int> events;
+    int hostPauses = 0;
+    Clock::time_point endedAt{};
+
+    void audioEvent(AudioPlayer* from, int code) override {
+        ASSERT_EQ(from, player.get());
+        events.push_back(code);
+        if (code == AudioEventEnd) {
+            endedAt = Clock::now();
+        }
+    }
+    void pauseForHost() override {
+        ++hostPauses;
+        player->pause(false);
+    }
+    int count(int code) const { return static_cast<int>(std::count(events.begin(), events.end(), code)); }
+};
+
+class AudioEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AudioSession::shared().reset();
+        engine = AudioEngine::create(&context);
+    }
+    void TearDown() override { owners.clear(); engine.reset(); }
+
+    RecordingOwner& load(const std::string& path) {
+        auto owner = std::make_unique<RecordingOwner>();
+        owner->player = engine->createPlayer(owner.get());
+        owner->player->setPath(path);
+        owner->player->setCache(engine->preload(path, owner->player.get()));
+        owner->player->setStopped(false);
+        owners.push_back(std::move(owner));
+        return *owners.back();
+    }
+    // Runs updates every 5 ms until `done` holds or `seconds` pass; whether it held.
+    bool pump(double seconds, const std::function<bool()>& done) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            engine->update(0.005);
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    std::string wav(const std::string& name, int rate, int channels, int64_t frames, double frequency = 440) {
+        const std::string path = dir / name;
+        EXPECT_TRUE(testsupport::writeSineWav(path, rate, channels, frames, frequency));
+        return path;
+    }
+
+    NativeContext context;
+    testsupport::ScratchDirectory dir;
+    std::unique_ptr<AudioEngine> engine;
+    std::vector<std::unique_ptr<RecordingOwner>> owners;
+};
+
+TEST_F(AudioEngineTest, HasAFullSourcePoolEvenWithoutASoundDevice) {
+    ASSERT_TRUE(engine->hasDevice());
+    EXPECT_EQ(engine->sourceCount(), AudioEngine::kMaxSources);
+    EXPECT_TRUE(AudioSession::shared().active());
+    EXPECT_EQ(AudioSession::shared().category(), AudioSession::Category::Ambient);
+}
+
+TEST_F(AudioEngineTest, TwoLoadsOfOnePathShareOneDecode) {
+    const std::string path = wav("shared.wav", 22050, 1, 2205);
+    RecordingOwner& first = load(path);
+    RecordingOwner& second = load(path);
+    EXPECT_EQ(first.player->cache(), second.player->cache());
+    EXPECT_EQ(first.player->cache()->state(), AudioCache::StateNew);
+    // The first update decodes, the second delivers both answers together.
+    engine->update(0);
+    EXPECT_TRUE(first.events.empty());
+    engine->update(0);
+    EXPECT_EQ(first.events, std::vector<int>{AudioEventCanplay});
+    EXPECT_EQ(second.events, std::vector<int>{AudioEventCanplay});
+    // A load after the decode hears at the next update, without a new decode.
+    RecordingOwner& third = load(path);
+    EXPECT_EQ(third.player->cache(), first.player->cache());
+    engine->update(0);
+    EXPECT_EQ(third.events, std::vector<int>{AudioEventCanplay});
+}
+
+struct BoundaryCase {
+    const char* name;
+    const char* file;
+    int rate;
+    int channels;
+    int64_t frames;
+    bool streamed;
+};
+
+class AudioEngineBoundary : public AudioEngineTest, public ::testing::WithParamInterface<BoundaryCase> {};
+
+TEST_P(AudioEngineBoundary, DecodesUpToOneMebibyteWholeAndStreamsAbove) {
+    const BoundaryCase& c = GetParam();
+    std::string path = dir / c.file;
+    if (std::string(c.file).ends_with(".wav")) {
+        ASSERT_TRUE(testsupport::writeSineWav(path, c.rate, c.channels, c.frames, 440));
+    } else {
+        testsupport::EncodedMedia media;
+        media.rate = c.rate;
+        media.channels = c.channels;
+        media.frames = c.frames;
+        ASSERT_TRUE(testsupport::writeEncodedMedia(path, media));
+    }
+    RecordingOwner& owner = load(path);
+    engine->update(0);
+    engine->update(0);
+    ASSERT_EQ(owner.events, std::vector<int>{AudioEventCanplay});
+    AudioCache* cache = owner.player->cache();
+    EXPECT_EQ(cache->streamed(), c.streamed);
+    EXPECT_EQ(cache->format(), c.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16);
+    if (c.streamed) {
+        EXPECT_EQ(cache->framesPerChunk(), static_cast<uint32_t>(c.rate / 10));
+        EXPECT_EQ(cache->preread(2).size(), cache->bytesPerChunk());
+    } else {
+        EXPECT_NE(cache->buffer(), static_cast<ALuint>(-1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, AudioEngineBoundary,
+    ::testing::Values(BoundaryCase{"WavExactlyOneMebibyte", "a.wav", 44100, 2, 262144, false},
+                      BoundaryCase{"WavOneFrameMore", "b.wav", 44100, 2, 262145, true},
+                      BoundaryCase{"OggJustUnder", "c.ogg", 44100, 1, 520000, false},
+                      BoundaryCase{"OggJustOver", "d.ogg", 44100, 1, 530000, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AudioEngineTest, StreamedSoundEndsOnlyAfterItsStreamDrains) {
+    // Just over 1 MiB, and short: 1.4 s of 192 kHz stereo.
+    const std::string path = wav("stream.wav", 192000, 2, 262144 + 6000);
+    RecordingOwner& owner = load(path);
+    ASSERT_TRUE(pump(1, [&] { return !owner.events.empty(); }));
+    ASSERT_TRUE(owner.player->cache()->streamed());
+    const float duration = owner.player->cache()->duration();
+    const auto started = Clock::now();
+    owner.player->play(false);
+    EXPECT_TRUE(owner.player->playing());
+    ASSERT_TRUE(pump(duration + 2, [&] { return owner.count(AudioEventEnd) > 0; }));
+    const double heard = std::chrono::duration<double>(owner.endedAt - started).count();
+    EXPECT_GE(heard, duration - 0.15);
+    EXPECT_GE(owner.count(AudioEventTimeUpdate), 2);
+    EXPECT_EQ(engine->sourcesInUse(), 0);
+    EXPECT_EQ(engine->playingCount(), 0u);
+}
+
+TEST_F(AudioEngineTest, WholeSoundEndsAndNeverSendsTimeUpdates) {
+    const std::string path = wav("short.wav", 44100, 1, 13230);
+    RecordingOwner& owner = load(path);
+    ASSERT_TRUE(pump(1, [&] { return !owner.events.empty(); }));
+    const auto started = Clock::now();
+    owner.player->play(false);
+    ASSERT_TRUE(pump(2, [&] { return owner.count(AudioEventEnd) > 0; }));
+    EXPECT_GE(std::chrono::duration<double>(owner.endedAt - started).count(), 0.25);
+    EXPECT_EQ(owner.count(AudioEventTimeUpdate), 0);
+}
+
+TEST_F(AudioEngineTest, TwentyFifthSoundGetsNoSourceAndNoEnd) {
+    const std::string path = wav("long.wav", 8000, 1, 8000);
+    for (int i = 0; i < 25; ++i) {
+        load(path);
+    }
+    engine->update(0);
+    engine->update(0);
+    for (auto& owner : owners) {
+        owner->player->play(false);
+    }
+    EXPECT_EQ(engine->sourcesInUse(), 24);
+    EXPECT_EQ(engine->playingCount(), 24u);
+    EXPECT_EQ(owners.back()->player->source(), 0u);
+    ASSERT_TRUE(pump(3, [&] { return owners.front()->count(AudioEventEnd) > 0; }));
+    pump(0.2, [] { return false; });
+    EXPECT_EQ(owners.back()->count(AudioEventEnd), 0);
+    // The sources went back to the pool: a new play gets one.
+    owners.back()->player->play(false);
+    EXPECT_NE(owners.back()->player->source(), 0u);
+}
+
+TEST_F(AudioEngineTest, UnreadableFileFailsOnceAndEveryLaterLoadHearsIt) {
+    const std::string path = dir.write("garbage.ogg", std::string(3000, '\x11'));
+    RecordingOwner& first = load(path);
+    engine->update(0);
+    engine->update(0);
+    EXPECT_EQ(first.events, std::vector<int>{AudioEventError});
+    EXPECT_EQ(first.player->cache()->state(), AudioCache::StateFailed);
+    RecordingOwner& again = load(path);
+    engine->update(0);
+    EXPECT_EQ(again.events, std::vector<int>{AudioEventError});
+    // Playing a failed sound does nothing and reports nothing.
+    again.player->play(false);
+    engine->update(0);
+    EXPECT_EQ(again.events, std::vector<int>{AudioEventError});
+}
+
+TEST_F(AudioEngineTest, HostPauseKeepsPositionAndResumeRestartsInWebMode) {
+    const std::string path = wav("tone.wav", 22050, 1, 22050 * 2);
+    RecordingOwner& owner = load(path);
+    ASSERT_TRUE(pump(1, [&] { return !owner.events.empty(); }));
+    owner.player->play(false);
+    pump(0.3, [] { return false; });
+    engine->pause();
+    EXPECT_EQ(owner.player->source(), 0u);
+    EXPECT_TRUE(owner.player->pausedByEngine());
+    EXPECT_EQ(engine->playingCount(), 1u);
+    EXPECT_FALSE(AudioSession::shared().active());
+    const float kept = owner.player->currentTime();
+    EXPECT_GT(kept, 0.2f);
+    pump(0.2, [] { return false; });
+    EXPECT_EQ(owner.count(AudioEventEnd), 0);
+    engine->resume();
+    EXPECT_TRUE(owner.player->playing());
+    EXPECT_GE(owner.player->currentTime(), kept - 0.01f);
+    EXPECT_EQ(owner.hostPauses, 0);
+}
+
+TEST_F(AudioEngineTest, HostPauseInMiniGameModePausesElementsAndLeavesThemPaused) {
+    context.setRunMode(1);
+    const std::string path = wav("tone.wav", 22050, 1, 22050 * 2);
+    RecordingOwner& owner = load(path);
+    ASSERT_TRUE(pump(1, [&] { return !owner.events.empty(); }));
+    owner.player->play(false);
+    engine->pause();
+    EXPECT_EQ(owner.hostPauses, 1);
+    EXPECT_TRUE(engine->audiosPausedForHost());
+    EXPECT_EQ(engine->playingCount(), 0u);
+    engine->resume();
+    EXPECT_FALSE(owner.player->playing());
+    EXPECT_FALSE(engine->audiosPausedForHost());
+}
+
+TEST_F(AudioEngineTest, InterruptionsPauseAndResumeUnlessTheHostPausedFirst) {
+    const std::string path = wav("tone.wav", 22050, 1, 22050 * 2);
+    RecordingOwner& owner = load(path);
+    ASSERT_TRUE(pump(1, [&] { return !owner.events.empty(); }));
+    owner.player->play(false);
+
+    AudioSession& session = AudioSession::shared();
+    session.interrupt(AudioSession::Interruption::Began);
+    EXPECT_TRUE(engine->paused());
+    EXPECT_TRUE(engine->interrupted());
+    // An end heard while the application is inactive waits until it is active again.
+    session.setApplicationActive(false);
+    session.interrupt(AudioSession::Interruption::Ended);
+    EXPECT_TRUE(engine->paused());
+    session.setApplicationActive(true);
+    EXPECT_FALSE(engine->paused());
+    EXPECT_TRUE(owner.player->playing());
+
+    engine->pause();
+    session.interrupt(AudioSession::Interruption::Began);
+    EXPECT_FALSE(engine->interrupted());
+    session.interrupt(AudioSession::Interruption::Ended);
+    EXPECT_TRUE(engine->paused());
+    engine->resume();
+    EXPECT_TRUE(owner.player->playing());
+}
+
+TEST_F(AudioEngineTest, PlayingFromPastTheEndOfAWholeSoundIsSilentAndNeverEnds) {
+    const std::string path = wav("short.wav", 8000, 1, 800);
+    RecordingOwner& owner = load(path);
+    ASSERT_TRUE(pump(1, [&] { return !owner.events.empty(); }));
+    owner.player->setTime(0.5f);
+    owner.player->play(false);
+    EXPECT_FALSE(owner.player->playing());
+    pump(0.3, [] { return false; });
+    EXPECT_EQ(owner.count(AudioEventEnd), 0);
+}
+
+TEST_F(AudioEngineTest, PlayerDestroyedWhileWaitingForItsDecodeIsForgotten) {
+    const std::string path = wav("tone.wav", 8000, 1, 800);
+    RecordingOwner& owner = load(path);
+    RecordingOwner& other = load(path);
+    owner.player->play(false);
+    owner.player.reset();
+    engine->update(0);
+    engine->update(0);
+    EXPECT_EQ(other.events, std::vector<int>{AudioEventCanplay});
+    EXPECT_EQ(engine->sourcesInUse(), 0);
+}
+
+}  // namespace
+}  // namespace tavix

@@ -1,0 +1,189 @@
+#include "runtime/services/media/NativeAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "oskit/media/AudioSession.h"
+#include "runtime/services/media/AudioEngine.h"
+#include "runtime/services/media/MediaSystem.h"
+#include "tests/runtime/core/ScriptTestSupport.h"
+#include "tests/runtime/services/media/MediaTestSupport.h"
+#include "tests/support/ScratchDirectory.h"
+#include "tests/support/media/MediaFixtures.h"
+
+namespace tavix::test {
+namespace {
+
+// A context with the audio of a real one.
+class MediaContext : public RecordingContext {
+public:
+    MediaContext() : media(this) { media.init(); }
+    MediaSystem* mediaSystem() const override { return const_cast<MediaSystem*>(&media); }
+    MediaSystem media;
+};
+
+// Every callback of an element goes into `log` by its name without "on".
+constexpr const char* kPrelude = R"(
+var log = [];
+function makeAudio() {
+    var audio = new tavix_native.NativeAudio();
+    var callbacks = {};
+    ["onCanplay", "onEnd", "onError", "onTimeUpdate", "onPlay", "onPause", "onStop", "onWaiting",
+     "onSeeking", "onSeeked"].forEach(function (name) {
+        callbacks[name] = function () { log.push(name.slice(2)); };
+    });
+    audio.setCallbackObject(callbacks);
+    return audio;
+}
+tavix_native.invokeCallback = function (json) { log.push(JSON.parse(json).value); };
+)";
+
+class NativeAudioTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        oskit::media::AudioSession::shared().reset();
+        installMediaClasses();
+        context = std::make_unique<MediaContext>();
+        NativeContext::setCurrent(context.get());
+        engine = std::make_unique<ScriptEngine>(context.get());
+        engine->init();
+        eval(kPrelude);
+        tone = dir / "tone.wav";
+        ASSERT_TRUE(testsupport::writeSineWav(tone, 8000, 1, 4000, 440));  // 0.5 s
+        eval(("var tonePath = '" + tone + "';").c_str());
+    }
+    void TearDown() override {
+        if (engine) {
+            engine->destroy();
+            engine.reset();
+        }
+        context.reset();
+        EngineTest::TearDown();
+    }
+    AudioEngine& audio() { return *context->media.engine(); }
+    // `count` updates 10 ms apart.
+    void pump(int count) {
+        for (int i = 0; i < count; ++i) {
+            context->media.update(0.01);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    // Loads the tone into `name` and waits for its onCanplay; the log starts empty after it.
+    void loadTone(const char* name, const std::string& extra = "") {
+        eval(("var " + std::string(name) + " = makeAudio();" + extra + name + ".load('" + tone + "');").c_str());
+        pump(2);
+        eval("log = [];");
+    }
+    std::string log() { return evalText("log.join()"); }
+
+    std::unique_ptr<MediaContext> context;
+    testsupport::ScratchDirectory dir;
+    std::string tone;
+};
+
+struct OrderCase {
+    const char* name;
+    // Run one after the other; "~" runs two engine updates instead.
+    std::vector<const char*> steps;
+    const char* expected;
+};
+
+class NativeAudioOrder : public NativeAudioTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(NativeAudioOrder, CallbacksComeInTheirOrder) {
+    loadTone("a");
+    for (const char* step : GetParam().steps) {
+        if (std::string(step) == "~") {
+            pump(2);
+        } else {
+            eval(step);
+        }
+    }
+    EXPECT_EQ(log(), GetParam().expected);
+    EXPECT_TRUE(linesWithTag("JS:ERROR").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, NativeAudioOrder,
+    ::testing::Values(
+        OrderCase{"PlayWhenLoaded", {"a.play(); log.push(a.paused)"}, "Play,false"},
+        OrderCase{"Pause", {"a.play()", "~", "log = []; a.pause(); log.push(a.paused)"}, "Pause,true"},
+        OrderCase{"StopWhilePlaying", {"a.play()", "~", "log = []; a.stop()"}, "Stop,Seeking,Seeked,Canplay"},
+        OrderCase{"StopWithAutoplay",
+                  {"a.autoplay = true; a.play()", "~", "log = []; a.stop(); log.push(a.paused)"},
+                  "Stop,Seeking,Seeked,Canplay,Play,false"},
+        OrderCase{"SeekWhilePlaying", {"a.play()", "~", "log = []; a.currentTime = 0.1"},
+                  "Seeking,Waiting,Seeked,Canplay"},
+        OrderCase{"SeekWhilePaused", {"a.currentTime = 0.1"}, "Seeking,Seeked"},
+        OrderCase{"LoadThenPlayBeforeLoaded",
+                  {"var b = makeAudio(); b.load(tonePath); b.play(); log.push(b.paused)", "~",
+                   "log.push(b.paused)"},
+                  "Waiting,true,Canplay,false"},
+        OrderCase{"ScriptLoadError", {"a.onLoadError(); a.play(); log.push(a.paused)"}, "Error,true"},
+        OrderCase{"StopWhenNotPlayingSendsNothing", {"a.stop(); a.pause()"}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NativeAudioTest, EndOfSoundAndLoopRestart) {
+    loadTone("a");
+    eval("a.play(); log = [];");
+    pump(70);
+    EXPECT_EQ(log(), "End");
+    EXPECT_EQ(evalText("a.paused"), "true");
+    eval("log = []; a.loop = true; a.play();");
+    pump(70);
+    // With loop the sound starts again with no onPlay and keeps playing.
+    EXPECT_EQ(evalText("log[0] + ',' + log[1] + ',' + a.paused"), "Play,End,false");
+}
+
+TEST_F(NativeAudioTest, UnreadableFileGivesOnErrorAndPlayThenWaits) {
+    const std::string garbage = dir.write("garbage.wav", std::string(2000, 'x'));
+    eval(("var g = makeAudio(); g.load('" + garbage + "');").c_str());
+    pump(2);
+    EXPECT_EQ(log(), "Error");
+    eval("log = []; g.play();");
+    EXPECT_EQ(log(), "Waiting");
+}
+
+TEST_F(NativeAudioTest, PropertiesBeforeAndAfterLoad) {
+    eval("var e = makeAudio();");
+    EXPECT_EQ(evalText("[e.duration, e.currentTime, e.volume, e.paused, e.buffered].join()"), "0,0,1,true,0");
+    eval("e.volume = NaN; e.currentTime = NaN;");
+    EXPECT_EQ(evalText("e.volume"), "1");
+    eval(("e.load('" + tone + "');").c_str());
+    pump(2);
+    EXPECT_EQ(evalText("e.duration"), "0.5");
+    eval("e.volume = 0.25;");
+    EXPECT_EQ(evalText("e.volume"), "0.25");
+}
+
+TEST_F(NativeAudioTest, MiniGameHostPauseSendsOnPauseAndInterruptionsReachTheScript) {
+    context->setRunMode(1);
+    loadTone("a");
+    eval("a.play(); log = [];");
+    oskit::media::AudioSession::shared().interrupt(oskit::media::AudioSession::Interruption::Began);
+    EXPECT_EQ(evalText("log.join('|')"), "Pause|{\"cmd\": \"AudioInterruptionBegin\"}");
+    // While the engine is paused a mini game's play does nothing.
+    eval("log = []; a.play(); log.push(a.paused);");
+    EXPECT_EQ(log(), "true");
+    oskit::media::AudioSession::shared().interrupt(oskit::media::AudioSession::Interruption::Ended);
+    EXPECT_EQ(evalText("log.join('|')"), "true|{\"cmd\": \"AudioInterruptionEnd\"}");
+    EXPECT_EQ(evalText("a.paused"), "true");
+}
+
+TEST_F(NativeAudioTest, SecondLoadDropsTheOldPlayerSilently) {
+    loadTone("a");
+    eval("a.play(); log = [];");
+    eval(("a.load('" + tone + "'); log.push(a.paused);").c_str());
+    pump(1);
+    EXPECT_EQ(log(), "true,Canplay");
+    EXPECT_EQ(audio().sourcesInUse(), 0);
+}
+
+}  // namespace
+}  // namespace tavix::test
