@@ -5,7 +5,7 @@
     "use strict";
 
     var adapter = native && native._adapter;
-    if (!adapter || typeof native.NativeAudio !== "function") {
+    if (!adapter || !native.NativeAudio) {
         return;
     }
     var global = native.global || Function("return this")();
@@ -105,7 +105,13 @@
             return;
         }
         element.networkState = NETWORK_LOADING;
-        fire(element, "loadstart");
+        // As in browsers the event comes after the script that set src, so `new Audio(src)`
+        // can still be listened to.
+        Promise.resolve().then(function () {
+            if (load === element._loads) {
+                fire(element, "loadstart");
+            }
+        });
         fetchSource(url, function (path) {
             // A newer src replaces an older load; only the latest one goes on.
             if (load !== element._loads) {
@@ -214,13 +220,7 @@
         this._muted = false;
         this._loop = false;
         audio.setCallbackObject({
-            onCanplay: function () {
-                element._loaded();
-                // The native element starts a play asked for before loading without an onPlay.
-                if (!element._paused && !audio.paused && element._pendingPlays.length) {
-                    element._playing(true);
-                }
-            },
+            onCanplay: function () { element._loaded(); },
             onEnd: function () {
                 if (element._loop) {
                     fire(element, "seeking");
@@ -237,6 +237,7 @@
             onPlay: function () {
                 // An autoplay start unpauses the element as a play() would.
                 element._paused = false;
+                element._endStartOnLoad();
                 element._playing(true);
             },
             onPause: function () {
@@ -265,28 +266,42 @@
             playingAudios.delete(this);
         }
     };
+    // A play() before the sound is loaded is carried out by the native autoplay, which starts the
+    // sound with an onPlay as soon as it is loaded (a pause() before then takes it back).
+    AudioElement.prototype._startOnLoad = function () {
+        this._waitingForLoad = true;
+        this._native.autoplay = true;
+    };
+    AudioElement.prototype._endStartOnLoad = function () {
+        this._waitingForLoad = false;
+        this._native.autoplay = this.autoplay;
+    };
     AudioElement.prototype._nativeLoad = function (path) {
         var audio = this._native;
         audio.loop = this._loop;
-        audio.autoplay = this.autoplay;
+        audio.autoplay = this.autoplay || !this._paused;
+        this._waitingForLoad = !this._paused;
         audio.load(path);
         audio.volume = this._muted ? 0 : this._volume;
-        // play() before the file arrived: the native element waits for its load.
-        if (!this._paused) {
-            audio.play();
-        }
     };
     AudioElement.prototype._nativeLoadFailed = function () {
         this._native.onLoadError();
         this._failed(MEDIA_ERR_NETWORK);
     };
     AudioElement.prototype._nativePlay = function () {
+        if (this.readyState < HAVE_ENOUGH_DATA) {
+            this._startOnLoad();
+            return;
+        }
         if (this.ended) {
             this._native.currentTime = 0;
         }
         this._native.play();
     };
     AudioElement.prototype._nativePause = function () {
+        if (this._waitingForLoad) {
+            this._endStartOnLoad();
+        }
         this._native.pause();
         playingAudios.delete(this);
     };
@@ -349,7 +364,7 @@
     function VideoElement(node) {
         MediaElement.call(this, node || null, "video");
         var element = this;
-        var video = this._native = typeof native.NativeVideo === "function" ? new native.NativeVideo() : null;
+        var video = this._native = native.NativeVideo ? new native.NativeVideo() : null;
         this.poster = "";
         if (!video) {
             return;

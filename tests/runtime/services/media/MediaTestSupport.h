@@ -2,6 +2,21 @@
 
 #include <stdlib.h>
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "oskit/media/AudioSession.h"
+#include "runtime/services/media/AudioEngine.h"
+#include "runtime/services/media/MediaSystem.h"
+#include "runtime/services/media/NativeAudio.h"
+#include "tests/runtime/core/ScriptTestSupport.h"
+#include "tests/support/ScratchDirectory.h"
+#include "tests/support/media/MediaFixtures.h"
+
 namespace tavix::mediatest {
 
 // OpenAL's null output for every test of this program: no sound reaches a speaker, and the mix
@@ -9,3 +24,75 @@ namespace tavix::mediatest {
 inline const bool kNullAudioOutput = (setenv("ALSOFT_DRIVERS", "null", 0), true);
 
 }  // namespace tavix::mediatest
+
+namespace tavix::test {
+
+// A context with the audio of a real one.
+class MediaContext : public RecordingContext {
+public:
+    MediaContext() : media(this) { media.init(); }
+    MediaSystem* mediaSystem() const override { return const_cast<MediaSystem*>(&media); }
+    MediaSystem media;
+};
+
+// Every callback of an element goes into `log` by its name without "on".
+constexpr const char* kPrelude = R"(
+var log = [];
+function makeAudio() {
+    var audio = new tavix_native.NativeAudio();
+    var callbacks = {};
+    ["onCanplay", "onEnd", "onError", "onTimeUpdate", "onPlay", "onPause", "onStop", "onWaiting",
+     "onSeeking", "onSeeked"].forEach(function (name) {
+        callbacks[name] = function () { log.push(name.slice(2)); };
+    });
+    audio.setCallbackObject(callbacks);
+    return audio;
+}
+tavix_native.invokeCallback = function (json) { log.push(JSON.parse(json).value); };
+)";
+
+class MediaEngineTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        oskit::media::AudioSession::shared().reset();
+        installMediaClasses();
+        context = std::make_unique<MediaContext>();
+        NativeContext::setCurrent(context.get());
+        engine = std::make_unique<ScriptEngine>(context.get());
+        engine->init();
+        eval(kPrelude);
+        tone = dir / "tone.wav";
+        ASSERT_TRUE(testsupport::writeSineWav(tone, 8000, 1, 4000, 440));  // 0.5 s
+        eval(("var tonePath = '" + tone + "';").c_str());
+    }
+    void TearDown() override {
+        if (engine) {
+            engine->destroy();
+            engine.reset();
+        }
+        context.reset();
+        EngineTest::TearDown();
+    }
+    AudioEngine& audio() { return *context->media.engine(); }
+    // `count` updates 10 ms apart.
+    void pump(int count) {
+        for (int i = 0; i < count; ++i) {
+            context->media.update(0.01);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    // Loads the tone into `name` and waits for its onCanplay; the log starts empty after it.
+    void loadTone(const char* name, const std::string& extra = "") {
+        eval(("var " + std::string(name) + " = makeAudio();" + extra + name + ".load('" + tone + "');").c_str());
+        pump(2);
+        eval("log = [];");
+    }
+    std::string log() { return evalText("log.join()"); }
+
+    std::unique_ptr<MediaContext> context;
+    testsupport::ScratchDirectory dir;
+    std::string tone;
+};
+
+}  // namespace tavix::test
