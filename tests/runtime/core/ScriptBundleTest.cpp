@@ -34,7 +34,7 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
         {"TXMLParser.js", {"TXMLParser.js"}},
         {"WebGame.js",
          {"WebGame.js", "WebGameDom.js", "WebGamePage.js", "WebGameSensors.js", "WebGameWebGL.js",
-          "WebGameGLBatch.js"}},
+          "WebGameGLBatch.js", "WebGameMedia.js"}},
         {"WAGame.js", {"WAGame.js"}},
     };
     static_assert(std::size(entries) == ScriptBundle::kScriptCount);
