@@ -2,6 +2,12 @@
 
 # The project's own code builds with warnings as errors.
 set(TAVIX_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
+# GCC 12 at -O3 reports overlapping copies inside std::string that cannot happen (-Wrestrict false
+# positives in inlined library code); only that warning goes, only there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12 AND
+   CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND TAVIX_WARNINGS $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 
 # tavix_library(NAME SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # One static library per source folder; includes are rooted at the repository top,
