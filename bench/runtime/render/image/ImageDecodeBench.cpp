@@ -1,21 +1,27 @@
-// Decodes 50 PNG and 50 JPEG files of 1024x1024, made at start, through decodeImageFile and
-// through stb_image alone, and prints images per second for each.
+// Decodes 50 PNG and 50 JPEG files of 1024x1024, made at start, through decodeImageFile (as a
+// texture upload asks: RGBA, premultiplied) and through stb_image alone, in rounds that alternate
+// which side goes first, and prints images per second and the spread of their ratio per round.
+//   bench_image_decode [rounds]
 #include <stb_image.h>
 #include <stb_image_write.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/support/Rounds.h"
 #include "runtime/render/image/ImageDecoder.h"
 
 namespace {
 
 constexpr int kSize = 1024;
 constexpr int kCount = 50;
+constexpr int kDefaultRounds = 7;
 
 std::vector<uint8_t> makePixels(int seed) {
     std::vector<uint8_t> pixels(static_cast<size_t>(kSize) * kSize * 4);
@@ -43,7 +49,8 @@ double imagesPerSecond(const std::vector<std::string>& files, Decode decode) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
     const auto dir = std::filesystem::temp_directory_path() / ("image-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::vector<std::string> png;
@@ -67,9 +74,20 @@ int main() {
         int components = 0;
         stbi_image_free(stbi_load(file.c_str(), &width, &height, &components, 4));
     };
+    std::printf("%d files of 1024x1024 a format, %d rounds; images/s\n", kCount, rounds);
     for (const auto& [name, files] : {std::pair{"PNG", &png}, std::pair{"JPEG", &jpeg}}) {
-        std::printf("%-4s 1024x1024 x%d  decodeImageFile: %7.1f images/s   stb_image alone: %7.1f images/s\n",
-                    name, kCount, imagesPerSecond(*files, runtime), imagesPerSecond(*files, plain));
+        // [0] decodeImageFile, [1] stb_image alone
+        std::vector<double> rates[2];
+        for (int round = 0; round < rounds; ++round) {
+            for (int side : tavix::bench::roundOrder(2, round)) {
+                rates[side].push_back(side == 0 ? imagesPerSecond(*files, runtime) : imagesPerSecond(*files, plain));
+            }
+        }
+        const std::string format = name;
+        tavix::bench::printSpread(format + " decodeImageFile", rates[0], 1);
+        tavix::bench::printSpread(format + " stb_image alone", rates[1], 1);
+        tavix::bench::printSpread(format + " decodeImageFile / stb_image", tavix::bench::ratios(rates[0], rates[1]),
+                                  2, "at least 0.95");
     }
     std::filesystem::remove_all(dir);
     return 0;

@@ -1,8 +1,12 @@
-// Draws pages/ (10,000 textured sprites a frame, moved in script) in tavix-player with direct GL
-// calls, in tavix-player with the batched GL path, and in headless Chromium (SwiftShader), and
-// prints the frames per second that the page measured in each, side by side.
+// Draws pages/ (moving textured sprites) in tavix-player with direct GL calls, in tavix-player with
+// the batched GL path, and in headless Chromium (SwiftShader), for several rounds in turns (each
+// renderer goes first in turn), and prints the frame rates and the spread of their ratios.
 //
-//   bench_webgl_sprites [--frames N] [--size WxH]
+//   bench_webgl_sprites [--sprites N] [--calls-per-sprite K] [--frames N] [--size WxH] [--rounds R]
+//
+// --sprites 0 measures the empty frame. --calls-per-sprite 0 (the default) draws the sprites in
+// shared batches of 1,000 quads (one bufferSubData and one drawElements each); K > 0 draws every
+// sprite with K draw calls of its own, each after the uniform that places it.
 #include <httplib.h>
 
 #include <unistd.h>
@@ -15,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/Rounds.h"
 #include "tools/page-runner/PageRunner.h"
 
 namespace {
@@ -46,52 +51,72 @@ private:
     int m_port = -1;
 };
 
-// The frame rate from the page's "sprites: fps=F ..." line; negative when it has none.
-double framesPerSecond(const PageResult& result) {
+// The frame rate from the page's "sprites: fps=F ... error=E" line; negative when the run failed,
+// wrote no such line, or its GL calls failed (it then drew less than asked).
+double framesPerSecond(const PageResult& result, const std::string& who) {
+    if (!result.failure.empty()) {
+        std::fprintf(stderr, "%s\n", result.failure.c_str());
+        return -1;
+    }
     for (const std::string& line : result.console) {
         const size_t at = line.find("sprites: fps=");
-        if (at != std::string::npos) {
-            return std::atof(line.c_str() + at + 13);
+        if (at == std::string::npos) {
+            continue;
         }
+        if (line.find(" error=0") == std::string::npos) {
+            std::fprintf(stderr, "%s: GL errors: %s\n", who.c_str(), line.c_str());
+            return -1;
+        }
+        return std::atof(line.c_str() + at + 13);
     }
+    std::fprintf(stderr, "%s: the page wrote no result\n", who.c_str());
     return -1;
 }
 
-std::string measured(const PageResult& result) {
-    if (!result.failure.empty()) {
-        std::fprintf(stderr, "%s\n", result.failure.c_str());
-        return "failed";
-    }
-    const double fps = framesPerSecond(result);
-    if (fps < 0) {
-        return "no result";
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", fps);
-    // A page whose calls failed drew less than asked, so its rate means little.
-    for (const std::string& line : result.console) {
-        if (line.find("sprites: fps=") != std::string::npos && line.find(" error=0") == std::string::npos) {
-            return std::string(text) + " (GL errors: " + line + ")";
+struct Options {
+    int frames = 120;
+    int width = 800;
+    int height = 600;
+    int sprites = 10000;
+    int callsPerSprite = 0;
+    int rounds = 5;
+};
+
+bool parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        auto number = [&](int& out, int least) {
+            out = std::max(least, std::atoi(argv[++i]));
+            return true;
+        };
+        if (argument == "--frames" && hasValue) {
+            number(options.frames, 1);
+        } else if (argument == "--sprites" && hasValue) {
+            number(options.sprites, 0);
+        } else if (argument == "--calls-per-sprite" && hasValue) {
+            number(options.callsPerSprite, 0);
+        } else if (argument == "--rounds" && hasValue) {
+            number(options.rounds, 1);
+        } else if (argument == "--size" && hasValue &&
+                   std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) == 2 &&
+                   options.width > 0 && options.height > 0) {
+        } else {
+            return false;
         }
     }
-    return text;
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 120;
-    int width = 800, height = 600;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--frames" && i + 1 < argc) {
-            frames = std::max(1, std::atoi(argv[++i]));
-        } else if (argument == "--size" && i + 1 < argc &&
-                   std::sscanf(argv[++i], "%dx%d", &width, &height) == 2 && width > 0 && height > 0) {
-        } else {
-            std::fprintf(stderr, "usage: %s [--frames N] [--size WxH]\n", argv[0]);
-            return 2;
-        }
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: %s [--sprites N] [--calls-per-sprite K] [--frames N] [--size WxH] [--rounds R]\n",
+                     argv[0]);
+        return 2;
     }
 
     PageServer server(TAVIX_SPRITE_PAGES_DIR);
@@ -105,30 +130,57 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(scratch);
 
     PageRun run;
-    run.url = "http://127.0.0.1:" + std::to_string(server.port()) +
-              "/index.html?frames=" + std::to_string(frames) + "&width=" + std::to_string(width) +
-              "&height=" + std::to_string(height);
-    run.width = width;
-    run.height = height;
+    run.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/index.html?frames=" +
+              std::to_string(options.frames) + "&width=" + std::to_string(options.width) +
+              "&height=" + std::to_string(options.height) + "&sprites=" + std::to_string(options.sprites) +
+              "&calls=" + std::to_string(options.callsPerSprite);
+    run.width = options.width;
+    run.height = options.height;
     run.directory = scratch;
     run.marker = "sprites: fps=";
-    run.timeout = std::chrono::seconds(60 + frames * 2);
+    run.timeout = std::chrono::seconds(60 + options.frames * 2);
 
     // The player stops at the page's line; its frame budget only bounds a page that never writes it.
-    const int playerFrames = kWarmupFrames + frames + 1000;
-    std::printf("10000 sprites at %dx%d, %d frames measured after %d\n", width, height, frames,
-                kWarmupFrames);
-    std::fflush(stdout);
-    const std::string direct = measured(runInPlayer(TAVIX_PLAYER_BINARY, run, playerFrames, false));
-    const std::string batched = measured(runInPlayer(TAVIX_PLAYER_BINARY, run, playerFrames, true));
+    const int playerFrames = kWarmupFrames + options.frames + 1000;
     const std::string chromium = findChromium();
-    const std::string browser =
-        chromium.empty() ? "not installed" : measured(runInChromium(chromium, run, true));
-    std::filesystem::remove_all(scratch);
+    const int renderers = chromium.empty() ? 2 : 3;
+    const char* names[] = {"tavix-player direct", "tavix-player batched", "chromium (SwiftShader)"};
+    std::vector<double> fps[3];
 
-    std::printf("%-28s %s\n", "renderer", "frames/s");
-    std::printf("%-28s %s\n", "tavix-player direct", direct.c_str());
-    std::printf("%-28s %s\n", "tavix-player nativeGLBatch", batched.c_str());
-    std::printf("%-28s %s\n", "chromium (SwiftShader)", browser.c_str());
-    return direct == "failed" || batched == "failed" ? 1 : 0;
+    std::printf("%d sprites, %s, at %dx%d; %d frames measured after %d; %d rounds\n", options.sprites,
+                options.callsPerSprite == 0
+                    ? "drawn in shared batches of 1000"
+                    : (std::to_string(options.callsPerSprite) + " draw call(s) per sprite").c_str(),
+                options.width, options.height, options.frames, kWarmupFrames, options.rounds);
+    if (chromium.empty()) {
+        std::printf("chromium is not installed: only the player's two paths are compared\n");
+    }
+    std::fflush(stdout);
+    bool failed = false;
+    for (int round = 0; round < options.rounds; ++round) {
+        for (int renderer : tavix::bench::roundOrder(renderers, round)) {
+            const PageResult result = renderer == 2 ? runInChromium(chromium, run, true)
+                                                    : runInPlayer(TAVIX_PLAYER_BINARY, run, playerFrames,
+                                                                  renderer == 1);
+            const double rate = framesPerSecond(result, names[renderer]);
+            failed = failed || rate < 0;
+            fps[renderer].push_back(rate);
+        }
+    }
+    std::filesystem::remove_all(scratch);
+    if (failed) {
+        return 1;
+    }
+
+    std::printf("frames/s\n");
+    for (int renderer = 0; renderer < renderers; ++renderer) {
+        tavix::bench::printSpread(names[renderer], fps[renderer], 1);
+    }
+    std::printf("ratios, per round\n");
+    tavix::bench::printSpread("batched / direct", tavix::bench::ratios(fps[1], fps[0]));
+    if (renderers == 3) {
+        tavix::bench::printSpread("direct / chromium", tavix::bench::ratios(fps[0], fps[2]));
+        tavix::bench::printSpread("batched / chromium", tavix::bench::ratios(fps[1], fps[2]));
+    }
+    return 0;
 }

@@ -1,6 +1,7 @@
 // Downloads 500 small files and one 50 MB file from a loopback server, through Network and through
-// plain libcurl (one multi handle with every transfer at once), in alternating rounds against the
-// same server, and prints the best rate of each side with their ratio.
+// plain libcurl (one multi handle with every transfer at once), in rounds against the same server
+// that alternate which side goes first, and prints the spread of each side's rate and CPU time and
+// of their ratios per round.
 // Usage: bench_network [both|network|curl] [rounds] [all|small|large]; one side or one file size
 // alone is for profiling it.
 #include <curl/curl.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bench/runtime/services/network/StaticBytesServer.h"
+#include "bench/support/Rounds.h"
 #include "runtime/core/AsyncTaskSystem.h"
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/NoRequestCache.h"
@@ -113,11 +115,10 @@ double processCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The best wall time of a side's rounds, and the least CPU time: other work on the machine slows
-// the clock, not the CPU a round needs.
-struct Best {
-    double wall = 1e9;
-    double cpu = 1e9;
+// Wall and CPU seconds of each counted round of one side.
+struct Rounds {
+    std::vector<double> wall;
+    std::vector<double> cpu;
 
     template <typename Run>
     void add(bool counted, Run run) {
@@ -127,11 +128,19 @@ struct Best {
         double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         double cpuSeconds = processCpuSeconds() - cpuStart;
         if (counted) {
-            wall = std::min(wall, seconds);
-            cpu = std::min(cpu, cpuSeconds);
+            wall.push_back(seconds);
+            cpu.push_back(cpuSeconds);
         }
     }
 };
+
+std::vector<double> scaled(const std::vector<double>& values, double factor, bool inverse) {
+    std::vector<double> out;
+    for (double value : values) {
+        out.push_back(inverse ? factor / value : value * factor);
+    }
+    return out;
+}
 
 // Empties the download folder, so that both sides create new files: rewriting old ones would
 // make the file system flush them and measure the disk instead.
@@ -166,8 +175,8 @@ int main(int argc, char** argv) {
     const std::string small = server.url(kSmallSize);
     const std::string large = server.url(kLargeSize);
     // [0] Network, [1] libcurl; small files, then the large file.
-    Best smallFiles[2];
-    Best largeFile[2];
+    Rounds smallFiles[2];
+    Rounds largeFile[2];
     auto run = [&](int side, bool manyFiles, bool counted) {
         if (!(side == 0 ? runNetwork : runCurl) || !(manyFiles ? runSmall : runLarge)) {
             return;
@@ -194,26 +203,41 @@ int main(int argc, char** argv) {
         }
     }
 
+    using tavix::bench::printSpread;
+    using tavix::bench::ratios;
     const double megabytes = static_cast<double>(kLargeSize) / (1 << 20);
-    std::printf("best of %d rounds, %d x %zu B files and 1 x %.0f MB file\n", rounds, kSmallFiles,
-                kSmallSize, megabytes);
-    std::printf("%-10s %12s %12s %14s %14s\n", "", "files/s", "MB/s", "CPU ms small", "CPU ms large");
+    std::printf("%d rounds, %d x %zu B files and 1 x %.0f MB file\n", rounds, kSmallFiles, kSmallSize,
+                megabytes);
     const char* names[] = {"Network", "libcurl"};
     const bool ran[] = {runNetwork, runCurl};
     for (int side = 0; side < 2; ++side) {
         if (!ran[side]) {
             continue;
         }
-        // A size that was not run shows zeros.
-        const Best& few = runSmall ? smallFiles[side] : Best{1e300, 0};
-        const Best& one = runLarge ? largeFile[side] : Best{1e300, 0};
-        std::printf("%-10s %12.0f %12.1f %14.1f %14.1f\n", names[side], kSmallFiles / few.wall,
-                    megabytes / one.wall, few.cpu * 1e3, one.cpu * 1e3);
+        const std::string name = names[side];
+        if (runSmall) {
+            printSpread(name + " small files/s", scaled(smallFiles[side].wall, kSmallFiles, true), 0);
+            printSpread(name + " CPU us per small file", scaled(smallFiles[side].cpu, 1e6 / kSmallFiles, false), 1);
+        }
+        if (runLarge) {
+            printSpread(name + " large MB/s", scaled(largeFile[side].wall, megabytes, true), 1);
+            printSpread(name + " CPU ms large", scaled(largeFile[side].cpu, 1e3, false), 1);
+        }
     }
     if (runNetwork && runCurl) {
-        std::printf("ratio      %12.2f %12.2f   (goal: at least 0.9)\n",
-                    runSmall ? smallFiles[1].wall / smallFiles[0].wall : 0.0,
-                    runLarge ? largeFile[1].wall / largeFile[0].wall : 0.0);
+        std::printf("ratios, per round\n");
+        if (runSmall) {
+            // Rates: libcurl's time over Network's; CPU: Network's over libcurl's.
+            printSpread("small files/s Network / libcurl", ratios(smallFiles[1].wall, smallFiles[0].wall), 2,
+                        "at least 0.9");
+            printSpread("CPU per small file Network / libcurl", ratios(smallFiles[0].cpu, smallFiles[1].cpu), 2,
+                        "at most 1.1");
+        }
+        if (runLarge) {
+            printSpread("large MB/s Network / libcurl", ratios(largeFile[1].wall, largeFile[0].wall), 2,
+                        "at least 0.9");
+            printSpread("CPU large Network / libcurl", ratios(largeFile[0].cpu, largeFile[1].cpu), 2);
+        }
     }
 
     std::filesystem::remove_all(directory);

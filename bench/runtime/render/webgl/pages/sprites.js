@@ -1,16 +1,19 @@
-// 10,000 bouncing textured sprites a frame on a canvas of ?width=W&height=H (default: the window).
-// After a warm-up it measures its own frame rate over ?frames=N animation frames (default 120) and
-// logs "sprites: fps=F frames=N error=E".
+// ?sprites=N bouncing textured sprites a frame (default 10,000) on a canvas of ?width=W&height=H
+// (default: the window). With ?calls=0 (the default) they are drawn in shared batches; with
+// ?calls=K every sprite is drawn by K draw calls of its own, each a horizontal strip of it placed by
+// one uniform4f, as engines that draw sprite by sprite do. After a warm-up it measures its own
+// frame rate over ?frames=N animation frames (default 120) and logs "sprites: fps=F frames=N error=E".
 (function () {
     "use strict";
 
-    var SPRITES = 10000, SIZE = 16, WARMUP = 30;
+    var SIZE = 16, WARMUP = 30;
     // Batches of 1000 quads (one bufferSubData, one drawElements), as 2D engines flush a fixed vertex batch.
     var BATCH = 1000;
     function parameter(name, fallback) {
         var match = new RegExp("[?&]" + name + "=(\\d+)").exec((window.location && window.location.search) || "");
         return match ? parseInt(match[1], 10) : fallback;
     }
+    var SPRITES = parameter("sprites", 10000), CALLS = parameter("calls", 0);
     var FRAMES = parameter("frames", 120);
     var W = parameter("width", window.innerWidth), H = parameter("height", window.innerHeight);
 
@@ -33,9 +36,14 @@
         return s;
     }
     var program = gl.createProgram();
-    gl.attachShader(program, shader(gl.VERTEX_SHADER,
-        "attribute vec2 a_pos; attribute vec2 a_uv; uniform vec2 u_size; varying vec2 v_uv;\n" +
-        "void main() { v_uv = a_uv; gl_Position = vec4(a_pos / u_size * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0); }"));
+    gl.attachShader(program, shader(gl.VERTEX_SHADER, CALLS === 0
+        ? "attribute vec2 a_pos; attribute vec2 a_uv; uniform vec2 u_size; varying vec2 v_uv;\n" +
+          "void main() { v_uv = a_uv; gl_Position = vec4(a_pos / u_size * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0); }"
+        // a_pos is the unit quad; u_strip is (x, y, top, bottom): the sprite's corner and the strip's rows.
+        : "attribute vec2 a_pos; uniform vec2 u_size; uniform vec4 u_strip; varying vec2 v_uv;\n" +
+          "void main() { float v = mix(u_strip.z, u_strip.w, a_pos.y); v_uv = vec2(a_pos.x, v);\n" +
+          "  vec2 p = u_strip.xy + vec2(a_pos.x, v) * " + SIZE.toFixed(1) + ";\n" +
+          "  gl_Position = vec4(p / u_size * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0); }"));
     gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
         "precision mediump float; uniform sampler2D u_tex; varying vec2 v_uv;\n" +
         "void main() { gl_FragColor = texture2D(u_tex, v_uv); }"));
@@ -62,6 +70,8 @@
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, T, T, 0, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
 
+    var strip = gl.getUniformLocation(program, "u_strip");
+
     // Four vertices (x, y, u, v) a sprite; the indices never change.
     var vertices = new Float32Array(SPRITES * 16);
     var indices = new Uint16Array(BATCH * 6);
@@ -70,14 +80,20 @@
     }
     var vertexBuffer = gl.createBuffer();
     gl.bindBuffer(gl.ARRAY_BUFFER, vertexBuffer);
-    gl.bufferData(gl.ARRAY_BUFFER, BATCH * 16 * 4, gl.DYNAMIC_DRAW);
-    var indexBuffer = gl.createBuffer();
-    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indexBuffer);
-    gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, indices, gl.STATIC_DRAW);
-    gl.enableVertexAttribArray(0);
-    gl.enableVertexAttribArray(1);
-    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 16, 0);
-    gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 16, 8);
+    if (CALLS === 0) {
+        gl.bufferData(gl.ARRAY_BUFFER, BATCH * 16 * 4, gl.DYNAMIC_DRAW);
+        var indexBuffer = gl.createBuffer();
+        gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indexBuffer);
+        gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, indices, gl.STATIC_DRAW);
+        gl.enableVertexAttribArray(0);
+        gl.enableVertexAttribArray(1);
+        gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 16, 0);
+        gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 16, 8);
+    } else {
+        gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]), gl.STATIC_DRAW);
+        gl.enableVertexAttribArray(0);
+        gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 8, 0);
+    }
     gl.enable(gl.BLEND);
     gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
     gl.viewport(0, 0, W, H);
@@ -116,8 +132,22 @@
         }
     }
 
+    function drawSpriteBySprite() {
+        var rows = 1 / CALLS;
+        for (var s = 0; s < SPRITES; ++s) {
+            for (var c = 0; c < CALLS; ++c) {
+                gl.uniform4f(strip, px[s], py[s], c * rows, (c + 1) * rows);
+                gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+            }
+        }
+    }
+
     function draw() {
         gl.clear(gl.COLOR_BUFFER_BIT);
+        if (CALLS > 0) {
+            drawSpriteBySprite();
+            return;
+        }
         for (var first = 0; first < SPRITES; first += BATCH) {
             var count = Math.min(BATCH, SPRITES - first);
             gl.bufferSubData(gl.ARRAY_BUFFER, 0, vertices.subarray(first * 16, (first + count) * 16));

@@ -1,0 +1,48 @@
+#include "bench/support/Rounds.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tavix::bench {
+
+Spread spreadOf(std::vector<double> values) {
+    Spread spread;
+    spread.count = values.size();
+    if (values.empty()) {
+        return spread;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    spread.min = values.front();
+    spread.max = values.back();
+    spread.median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return spread;
+}
+
+std::vector<int> roundOrder(int sides, int round) {
+    std::vector<int> order;
+    for (int i = 0; i < sides; ++i) {
+        order.push_back((i + round) % sides);
+    }
+    return order;
+}
+
+void printSpread(const std::string& label, const std::vector<double>& values, int digits,
+                 const std::string& goal) {
+    const Spread spread = spreadOf(values);
+    std::printf("%-36s min %.*f  median %.*f  max %.*f  (%zu rounds)%s%s\n", label.c_str(), digits, spread.min,
+                digits, spread.median, digits, spread.max, spread.count, goal.empty() ? "" : "  goal: ",
+                goal.c_str());
+}
+
+std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> out;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (b[i] > 0) {
+            out.push_back(a[i] / b[i]);
+        }
+    }
+    return out;
+}
+
+}  // namespace tavix::bench

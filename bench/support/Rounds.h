@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tavix::bench {
+
+// The least, middle and greatest of a set of measurements (the median of an even count is the
+// mean of the two middle ones); all zero for none.
+struct Spread {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+    size_t count = 0;
+};
+Spread spreadOf(std::vector<double> values);
+
+// The order in which `sides` competitors run in round `round`: rotated by one each round, so each
+// goes first in turn and none always follows the same other's work.
+std::vector<int> roundOrder(int sides, int round);
+
+// Prints one line: the label, then min / median / max of the values with `digits` decimals over
+// the rounds, and the goal text when there is one.
+void printSpread(const std::string& label, const std::vector<double>& values, int digits = 2,
+                 const std::string& goal = "");
+
+// Per-round ratios a[i] / b[i] (rounds where b[i] is not positive are left out).
+std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b);
+
+}  // namespace tavix::bench
