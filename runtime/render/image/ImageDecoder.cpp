@@ -1,6 +1,12 @@
 #include "runtime/render/image/ImageDecoder.h"
 
+#include <fcntl.h>
 #include <stb_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/render/image/PixelOps.h"
@@ -17,28 +23,75 @@ void noteFailure(const char* reason) {
     t_failure = reason ? reason : "unknown";
 }
 
-PixelBlock decodeBytes(const uint8_t* bytes, size_t count, int* width, int* height, int components) {
+// Decoded pixels with what the picture itself stores: whether it has an alpha channel.
+struct Decoded {
+    PixelBlock pixels;
+    int width = 0;
+    int height = 0;
+    bool alpha = true;
+};
+
+// stb_image first (its channel count tells whether the picture has alpha), then libpng for PNGs
+// stb_image refuses (taken to have alpha: the premultiply pass is only skipped when known idle).
+Decoded decodeBytes(const uint8_t* bytes, size_t count, int components) {
+    Decoded out;
     if (!bytes || count == 0 || count > static_cast<size_t>(INT32_MAX)) {
         noteFailure("no data");
-        return nullptr;
+        return out;
     }
     int stored = 0;
-    PixelBlock pixels(
-        stbi_load_from_memory(bytes, static_cast<int>(count), width, height, &stored, components));
-    if (!pixels) {
-        noteFailure(stbi_failure_reason());
-        pixels = decodePngMemory(bytes, count, width, height, components);
+    out.pixels.reset(
+        stbi_load_from_memory(bytes, static_cast<int>(count), &out.width, &out.height, &stored, components));
+    if (out.pixels) {
+        out.alpha = stored == 2 || stored == 4;
+        return out;
     }
-    return pixels;
+    noteFailure(stbi_failure_reason());
+    out.pixels = decodePngMemory(bytes, count, &out.width, &out.height, components);
+    return out;
 }
 
-// The steps every decode ends with: premultiply, flip, convert.
-PixelBlock finish(PixelBlock pixels, int width, int height, GLenum type, int components, bool premultiply,
-                  bool flipY) {
+// The whole file in one read, or an empty buffer when it does not open or read. Decoding from
+// memory spares stb_image's small buffered reads through stdio.
+ByteBuffer readWholeFile(const std::string& path) {
+    ByteBuffer bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return bytes;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        static_cast<uint64_t>(info.st_size) <= static_cast<uint64_t>(INT32_MAX)) {
+        const size_t size = static_cast<size_t>(info.st_size);
+        if (auto* block = static_cast<uint8_t*>(std::malloc(size))) {
+            size_t done = 0;
+            while (done < size) {
+                const ssize_t got = ::read(fd, block + done, size - done);
+                if (got < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (got <= 0) {
+                    break;  // shorter than it was a moment ago: decode what is there
+                }
+                done += static_cast<size_t>(got);
+            }
+            bytes.adopt(block, done);
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// The steps every decode ends with, in the decoded block: premultiply (not for pictures without
+// alpha, whose pixels it would leave as they are), flip, convert.
+PixelBlock finish(Decoded decoded, GLenum type, int components, bool premultiply, bool flipY) {
+    PixelBlock pixels = std::move(decoded.pixels);
     if (!pixels) {
         return nullptr;
     }
-    if (components == 4 && premultiply) {
+    const int width = decoded.width;
+    const int height = decoded.height;
+    if (components == 4 && premultiply && decoded.alpha) {
         premultiplyAlpha(pixels.get(), pixels.get(), width, height, 1);
     }
     if (flipY) {
@@ -47,7 +100,7 @@ PixelBlock finish(PixelBlock pixels, int width, int height, GLenum type, int com
     if (type == GL_UNSIGNED_BYTE) {
         return pixels;
     }
-    return convertPixels(pixels.get(), width, height, components, type);
+    return convertPixelsInPlace(std::move(pixels), width, height, components, type);
 }
 
 bool validComponents(int components) {
@@ -89,15 +142,13 @@ PixelBlock decodeImageMemory(const uint8_t* bytes, size_t count, int* outWidth, 
     if (!validComponents(components)) {
         return nullptr;
     }
-    int width = 0;
-    int height = 0;
-    PixelBlock pixels = decodeBytes(bytes, count, &width, &height, components);
-    if (!pixels) {
+    Decoded decoded = decodeBytes(bytes, count, components);
+    if (!decoded.pixels) {
         return nullptr;
     }
-    *outWidth = width;
-    *outHeight = height;
-    return finish(std::move(pixels), width, height, type, components, premultiply, flipY);
+    *outWidth = decoded.width;
+    *outHeight = decoded.height;
+    return finish(std::move(decoded), type, components, premultiply, flipY);
 }
 
 PixelBlock decodeImageFile(const std::string& path, int* outWidth, int* outHeight, GLenum type,
@@ -105,31 +156,19 @@ PixelBlock decodeImageFile(const std::string& path, int* outWidth, int* outHeigh
     if (path.empty() || !validComponents(components)) {
         return nullptr;
     }
-    int width = 0;
-    int height = 0;
-    int stored = 0;
-    PixelBlock pixels;
-    if (FileHandle file = openFile(path, "rb")) {
-        pixels.reset(stbi_load_from_file(file.get(), &width, &height, &stored, components));
-        if (!pixels) {
-            noteFailure(stbi_failure_reason());
-        }
-    } else {
+    ByteBuffer bytes = readWholeFile(path);
+    if (bytes.isEmpty()) {
         noteFailure("can't fopen");
+        // Not on disk: the file system also finds files in mounted packages and the bundle.
+        bytes = FileSystem::shared().readText(path, true);
     }
-    if (!pixels) {
-        const ByteBuffer bytes = FileSystem::shared().readText(path, true);
-        if (bytes.isEmpty()) {
-            return nullptr;
-        }
-        pixels = decodeBytes(bytes.data(), bytes.size(), &width, &height, components);
-        if (!pixels) {
-            return nullptr;
-        }
+    Decoded decoded = decodeBytes(bytes.data(), bytes.size(), components);
+    if (!decoded.pixels) {
+        return nullptr;
     }
-    *outWidth = width;
-    *outHeight = height;
-    return finish(std::move(pixels), width, height, type, components, premultiply, flipY);
+    *outWidth = decoded.width;
+    *outHeight = decoded.height;
+    return finish(std::move(decoded), type, components, premultiply, flipY);
 }
 
 std::string lastDecodeFailure() {

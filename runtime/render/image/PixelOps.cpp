@@ -44,21 +44,44 @@ constexpr PackedType kPackedTypes[] = {
 
 }  // namespace
 
+namespace {
+
+inline void premultiplyPixel(uint8_t* out, const uint8_t* in) {
+    const unsigned a = in[3] + 1u;
+    out[0] = static_cast<uint8_t>((in[0] * a) >> 8);
+    out[1] = static_cast<uint8_t>((in[1] * a) >> 8);
+    out[2] = static_cast<uint8_t>((in[2] * a) >> 8);
+    out[3] = in[3];
+}
+
+}  // namespace
+
 void premultiplyAlpha(uint8_t* destination, const uint8_t* source, int width, int height, int rowAlignment) {
     if (!destination || !source || width <= 0 || height <= 0) {
         return;
     }
     const size_t alignment = rowAlignment > 0 ? static_cast<size_t>(rowAlignment) : 1;
     const size_t stride = (static_cast<size_t>(width) * 4 + alignment - 1) / alignment * alignment;
+    const bool inPlace = destination == source;
     for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
         const uint8_t* in = source + y * stride;
         uint8_t* out = destination + y * stride;
-        for (int x = 0; x < width; ++x, in += 4, out += 4) {
-            const unsigned a = in[3] + 1u;
-            out[0] = static_cast<uint8_t>((in[0] * a) >> 8);
-            out[1] = static_cast<uint8_t>((in[1] * a) >> 8);
-            out[2] = static_cast<uint8_t>((in[2] * a) >> 8);
-            out[3] = in[3];
+        int x = 0;
+        // Opaque pixels stay as they are (times 256, shifted back), and most of a picture is
+        // opaque: runs of four are only copied, or left alone in place.
+        for (; x + 4 <= width; x += 4, in += 16, out += 16) {
+            if ((in[3] & in[7] & in[11] & in[15]) == 0xFF) {
+                if (!inPlace) {
+                    std::memcpy(out, in, 16);
+                }
+                continue;
+            }
+            for (int i = 0; i < 16; i += 4) {
+                premultiplyPixel(out + i, in + i);
+            }
+        }
+        for (; x < width; ++x, in += 4, out += 4) {
+            premultiplyPixel(out, in);
         }
     }
 }
@@ -89,7 +112,10 @@ void flipRows(uint8_t* destination, const uint8_t* source, size_t rowBytes, size
     }
 }
 
-PixelBlock convertPixels(const uint8_t* pixels, int width, int height, int components, GLenum type) {
+namespace {
+
+// The table row for `type`, or null; logs a channel count that does not fit it.
+const PackedType* packedTypeFor(int components, GLenum type) {
     for (const PackedType& packed : kPackedTypes) {
         if (packed.type != type) {
             continue;
@@ -98,21 +124,49 @@ PixelBlock convertPixels(const uint8_t* pixels, int width, int height, int compo
             logMessage(LogError, packed.failure, components);
             return nullptr;
         }
-        if (!pixels || width <= 0 || height <= 0) {
-            return nullptr;
-        }
-        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-        PixelBlock block(static_cast<uint8_t*>(std::malloc(count * 2)));
-        if (!block) {
-            return nullptr;
-        }
-        auto* out = reinterpret_cast<uint16_t*>(block.get());
-        for (size_t i = 0; i < count; ++i) {
-            out[i] = packed.pack(pixels + i * components);
-        }
-        return block;
+        return &packed;
     }
     return nullptr;
+}
+
+// Packs `count` pixels forward; `out` may be `pixels`: pixel i is read before its two bytes are
+// written, and every packed type has at least three channels, so no later pixel is overwritten.
+void packPixels(const PackedType& packed, const uint8_t* pixels, size_t count, uint16_t* out) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint16_t value = packed.pack(pixels + i * packed.components);
+        std::memcpy(out + i, &value, sizeof value);
+    }
+}
+
+}  // namespace
+
+PixelBlock convertPixels(const uint8_t* pixels, int width, int height, int components, GLenum type) {
+    const PackedType* packed = packedTypeFor(components, type);
+    if (!packed || !pixels || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    PixelBlock block(static_cast<uint8_t*>(std::malloc(count * 2)));
+    if (!block) {
+        return nullptr;
+    }
+    packPixels(*packed, pixels, count, reinterpret_cast<uint16_t*>(block.get()));
+    return block;
+}
+
+PixelBlock convertPixelsInPlace(PixelBlock pixels, int width, int height, int components, GLenum type) {
+    const PackedType* packed = packedTypeFor(components, type);
+    if (!packed || !pixels || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    packPixels(*packed, pixels.get(), count, reinterpret_cast<uint16_t*>(pixels.get()));
+    // Give back the half (or more) the packed pixels no longer use; a refused shrink keeps the block.
+    uint8_t* block = pixels.release();
+    if (void* smaller = std::realloc(block, count * 2)) {
+        block = static_cast<uint8_t*>(smaller);
+    }
+    return PixelBlock(block);
 }
 
 }  // namespace tavix

@@ -20,5 +20,8 @@ void flipRows(uint8_t* destination, const uint8_t* source, size_t rowBytes, size
 // GL_UNSIGNED_SHORT_5_5_5_1 (4 channels) or GL_UNSIGNED_SHORT_5_6_5 (3 channels); none for other
 // types or a channel count that does not fit the type.
 PixelBlock convertPixels(const uint8_t* pixels, int width, int height, int components, GLenum type);
+// The same packed into the block that holds the 8-bit pixels, which then shrinks; none (the block
+// freed) where convertPixels gives none.
+PixelBlock convertPixelsInPlace(PixelBlock pixels, int width, int height, int components, GLenum type);
 
 }  // namespace tavix

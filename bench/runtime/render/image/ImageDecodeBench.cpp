@@ -1,13 +1,13 @@
 // Decodes 50 PNG and 50 JPEG files of 1024x1024, made at start, through decodeImageFile (as a
 // texture upload asks: RGBA, premultiplied) and through stb_image alone, in rounds that alternate
-// which side goes first, and prints images per second and the spread of their ratio per round.
+// which side goes first, and prints images per CPU second and the spread of their ratio per round.
 //   bench_image_decode [rounds]
 #include <stb_image.h>
 #include <stb_image_write.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -37,14 +37,21 @@ std::vector<uint8_t> makePixels(int seed) {
     return pixels;
 }
 
+// This thread's CPU seconds so far: decoding is single-threaded, and other work on a shared
+// machine stretches the wall clock but not the CPU time a decode needs.
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
 template <class Decode>
 double imagesPerSecond(const std::vector<std::string>& files, Decode decode) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadCpuSeconds();
     for (const std::string& file : files) {
         decode(file);
     }
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    return files.size() / spent.count();
+    return files.size() / (threadCpuSeconds() - start);
 }
 
 }  // namespace
@@ -74,7 +81,7 @@ int main(int argc, char** argv) {
         int components = 0;
         stbi_image_free(stbi_load(file.c_str(), &width, &height, &components, 4));
     };
-    std::printf("%d files of 1024x1024 a format, %d rounds; images/s\n", kCount, rounds);
+    std::printf("%d files of 1024x1024 a format, %d rounds; images per CPU second\n", kCount, rounds);
     for (const auto& [name, files] : {std::pair{"PNG", &png}, std::pair{"JPEG", &jpeg}}) {
         // [0] decodeImageFile, [1] stb_image alone
         std::vector<double> rates[2];

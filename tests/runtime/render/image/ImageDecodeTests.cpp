@@ -1,6 +1,9 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -155,6 +158,27 @@ TEST(PixelOps, PremultiplyHonoursRowAlignment) {
     EXPECT_EQ(rows, (std::vector<uint8_t>{0, 0, 0, 0, 9, 9, 9, 9, 100, 100, 100, 255, 9, 9, 9, 9}));
 }
 
+// Opaque runs of four are skipped: a translucent pixel anywhere in a run, or in the tail after
+// the last whole run, is still premultiplied, in place and into another buffer.
+TEST(PixelOps, PremultiplyFindsTranslucentPixelsAmongOpaqueRuns) {
+    for (int translucent : {0, 3, 5, 8, -1}) {
+        SCOPED_TRACE(translucent);
+        std::vector<uint8_t> row;
+        for (int x = 0; x < 9; ++x) {
+            row.insert(row.end(), {200, 100, 50, static_cast<uint8_t>(x == translucent ? 128 : 255)});
+        }
+        std::vector<uint8_t> expected = row;
+        if (translucent >= 0) {
+            std::copy_n(std::array<uint8_t, 3>{100, 50, 25}.begin(), 3, expected.begin() + translucent * 4);
+        }
+        std::vector<uint8_t> copy(row.size(), 7);
+        premultiplyAlpha(copy.data(), row.data(), 9, 1, 1);
+        EXPECT_EQ(copy, expected);
+        premultiplyAlpha(row.data(), row.data(), 9, 1, 1);
+        EXPECT_EQ(row, expected);
+    }
+}
+
 TEST(PixelOps, FlipReversesRowsInPlaceAndBetweenBuffers) {
     for (size_t rowBytes : {size_t{2}, size_t{9000}}) {
         SCOPED_TRACE(rowBytes);
@@ -191,6 +215,19 @@ TEST(PixelOps, ConvertsToSixteenBitTypes) {
         uint16_t value = 0;
         std::memcpy(&value, out.get(), 2);
         EXPECT_EQ(value, c.expected) << std::hex << c.type;
+    }
+    // Packed in the decoded block itself: three pixels, so later ones are read after earlier
+    // ones are written.
+    for (const Case& c : cases) {
+        PixelBlock block(static_cast<uint8_t*>(std::malloc(3 * c.components)));
+        for (int i = 0; i < 3; ++i) {
+            std::memcpy(block.get() + i * c.components, c.pixel.data(), c.components);
+        }
+        PixelBlock out = convertPixelsInPlace(std::move(block), 3, 1, c.components, c.type);
+        ASSERT_TRUE(out);
+        uint16_t values[3] = {};
+        std::memcpy(values, out.get(), sizeof values);
+        EXPECT_THAT(values, testing::Each(c.expected)) << std::hex << c.type;
     }
 }
 
