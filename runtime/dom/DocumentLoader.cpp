@@ -31,11 +31,23 @@ DomNode* nextInOrder(DomNode* node, bool descend) {
     return nullptr;
 }
 
-void reveal(DomNode* node) {
-    node->setPending(false);
-    for (const auto& child : node->children()) {
-        reveal(child.get());
+// Calls `visit` for `node` and everything below it.
+template <class Visit>
+void forSubtree(DomNode* node, Visit visit) {
+    std::vector<DomNode*> stack{node};
+    while (!stack.empty()) {
+        DomNode* at = stack.back();
+        stack.pop_back();
+        visit(at);
+        for (const auto& child : at->children()) {
+            stack.push_back(child.get());
+        }
     }
+}
+
+// Shows `node` and everything below it to queries.
+void reveal(DomNode* node) {
+    forSubtree(node, [](DomNode* at) { at->setPending(false); });
 }
 
 }  // namespace
@@ -64,7 +76,16 @@ void DocumentLoader::start(const std::string& url, std::string_view text) {
         return;
     }
     m_documentUrl = url;
-    m_document = HtmlParser::parseDocument(text);
+    m_limits = HtmlLimits::fromOptions();
+    HtmlParse parse = HtmlParser::parseDocument(text, m_limits);
+    if (!parse.root) {
+        logMessage(LogError, "DocumentLoader: %s not loaded: %s", url.c_str(), parse.error.c_str());
+        m_state = State::Failed;
+        m_host->pageFailed(url, parse.error);
+        return;
+    }
+    m_document = std::move(parse.root);
+    m_parsedNodes = parse.nodes;
     m_state = State::Parsing;
     run();
 }
@@ -88,6 +109,8 @@ void DocumentLoader::step() {
         return;
     }
     script->setStarted(true);
+    m_cursor = script;
+    m_writerDepth = script->writeDepth();
     m_insertionParent = script->parent();
     m_insertionPoint = script;
     if (const std::string* src = script->attribute("src")) {
@@ -100,7 +123,10 @@ void DocumentLoader::step() {
 }
 
 DomNode* DocumentLoader::nextScript() {
-    DomNode* node = m_document.get();
+    // Everything before the last script has been walked; only if script took it out of the tree
+    // does the walk start over (started scripts are passed by).
+    DomNode* node = m_cursor && m_document->isInclusiveAncestorOf(m_cursor) ? nextInOrder(m_cursor, true)
+                                                                            : m_document.get();
     while (node) {
         node->setPending(false);
         if (node->isHtml(GUMBO_TAG_SCRIPT) && node->parserInserted() && !node->started()) {
@@ -169,8 +195,12 @@ void DocumentLoader::runFetched(const std::string& url, const std::string& path)
 }
 
 void DocumentLoader::write(std::string_view text) {
-    if (m_state == State::NoPage || m_state == State::Finished) {
+    if (m_state == State::NoPage || m_state == State::Finished || m_state == State::Failed) {
         logMessage(LogWarning, "document.write outside the page's parse is ignored");
+        return;
+    }
+    if (m_writerDepth >= kMaxWriteDepth) {
+        logMessage(LogError, "document.write nested %d deep is ignored", m_writerDepth + 1);
         return;
     }
     m_pendingWrite.append(text);
@@ -184,22 +214,39 @@ void DocumentLoader::flushWrites() {
     DomNode* parent = m_insertionParent;
     GumboTag context = parent->isElement() ? parent->tag() : GUMBO_TAG_BODY;
     GumboNamespaceEnum contextNamespace = parent->isElement() ? parent->tagNamespace() : GUMBO_NAMESPACE_HTML;
-    std::vector<std::unique_ptr<DomNode>> nodes = HtmlParser::parseFragment(text, context, contextNamespace);
+    HtmlLimits limits = m_limits;
+    limits.maxNodes = m_limits.maxNodes > m_parsedNodes ? m_limits.maxNodes - m_parsedNodes : 0;
+    HtmlParse parse = HtmlParser::parseFragment(text, context, contextNamespace, limits);
+    if (!parse.root) {
+        if (!parse.error.empty()) {
+            logMessage(LogError, "document.write text dropped: %s", parse.error.c_str());
+        }
+        return;
+    }
+    m_parsedNodes += parse.nodes;
+    std::vector<std::unique_ptr<DomNode>> nodes = parse.root->takeChildren();
+    if (nodes.empty()) {
+        return;
+    }
+    for (auto& node : nodes) {
+        // A query that flushed the text must see it at once; scripts in it are one write deeper.
+        forSubtree(node.get(), [depth = m_writerDepth + 1](DomNode* at) {
+            at->setPending(false);
+            at->setWriteDepth(depth);
+        });
+    }
     // The writing script may have moved or removed itself; the text then goes to the end of the
     // parent it had.
-    int index =
+    const int index =
         m_insertionPoint && m_insertionPoint->parent() == parent ? m_insertionPoint->indexInParent() + 1 : -1;
-    for (auto& node : nodes) {
-        // A query that flushed the text must see it at once.
-        reveal(node.get());
-        DomNode* inserted = parent->insertChild(std::move(node), index);
-        m_insertionPoint = inserted;
-        index = index < 0 ? -1 : inserted->indexInParent() + 1;
-    }
+    DomNode* last = nodes.back().get();
+    parent->insertChildren(std::move(nodes), index);
+    m_insertionPoint = last;
 }
 
 void DocumentLoader::finish() {
     m_state = State::Finished;
+    m_cursor = nullptr;
     m_insertionParent = nullptr;
     m_insertionPoint = nullptr;
     reveal(m_document.get());
@@ -208,17 +255,17 @@ void DocumentLoader::finish() {
 
 void DocumentLoader::keepDetached(std::unique_ptr<DomNode> node) {
     if (node) {
-        m_detached.push_back(std::move(node));
+        DomNode* key = node.get();
+        m_detached.emplace(key, std::move(node));
     }
 }
 
 std::unique_ptr<DomNode> DocumentLoader::takeDetached(DomNode* node) {
-    auto found = std::find_if(m_detached.begin(), m_detached.end(),
-                              [node](const std::unique_ptr<DomNode>& kept) { return kept.get() == node; });
+    auto found = m_detached.find(node);
     if (found == m_detached.end()) {
         return nullptr;
     }
-    std::unique_ptr<DomNode> taken = std::move(*found);
+    std::unique_ptr<DomNode> taken = std::move(found->second);
     m_detached.erase(found);
     return taken;
 }

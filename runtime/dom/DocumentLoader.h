@@ -1,10 +1,12 @@
 #pragma once
 
 #include "runtime/dom/DomNode.h"
+#include "runtime/dom/HtmlParser.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tavix {
@@ -16,17 +18,22 @@ class DomParserHost;
 // parser made as it reaches it (inline text at once, "src" files after their fetch, strictly in
 // order), and parses text written with `document.write` as a fragment inserted after the script
 // that wrote it, before the walk goes on. Nodes the walk has not reached yet stay hidden from
-// queries. Main thread only.
+// queries. The walk goes on from the last script, so a page costs time linear in its nodes.
+// Parses are bounded (HtmlLimits): a page beyond them fails; written text beyond them, or written
+// by a script nested more than kMaxWriteDepth writes deep, is dropped. Main thread only.
 class DocumentLoader {
 public:
-    enum class State { NoPage, Parsing, WaitingForScript, WaitingForScriptsReady, Finished };
+    enum class State { NoPage, Parsing, WaitingForScript, WaitingForScriptsReady, Finished, Failed };
+    // Browsers stop document.write at about this nesting: a script that writes itself ends here.
+    static constexpr int kMaxWriteDepth = 21;
 
     explicit DocumentLoader(DomParserHost* host);
     ~DocumentLoader();
     DocumentLoader(const DocumentLoader&) = delete;
     DocumentLoader& operator=(const DocumentLoader&) = delete;
 
-    // Parses the page and runs its scripts until the first external one or the end.
+    // Parses the page and runs its scripts until the first external one or the end; a page beyond
+    // the parse limits goes to the Failed state and the host hears pageFailed.
     void start(const std::string& url, std::string_view text);
     // The built-in adapter scripts have run: a script that arrived before may run now.
     void setScriptsReady();
@@ -61,10 +68,17 @@ private:
     void finish();
 
     DomParserHost* m_host;
+    HtmlLimits m_limits;
     State m_state = State::NoPage;
+    // The script the walk started last; the next step goes on after it while it is in the tree.
+    DomNode* m_cursor = nullptr;
+    // How many write steps made the script that runs now.
+    int m_writerDepth = 0;
+    // Nodes the parses made, against the limit.
+    uint64_t m_parsedNodes = 0;
     std::string m_documentUrl;
     std::unique_ptr<DomNode> m_document;
-    std::vector<std::unique_ptr<DomNode>> m_detached;
+    std::unordered_map<DomNode*, std::unique_ptr<DomNode>> m_detached;
     std::string m_pendingWrite;
     // Written nodes go into this parent after this node (the current script, then the last
     // node written after it).

@@ -4,6 +4,8 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 
 namespace tavix {
@@ -27,6 +29,17 @@ DomNode::~DomNode() {
     if (Node* wrapper = std::exchange(m_wrapper, nullptr)) {
         wrapper->clearNode();
         wrapper->release();
+    }
+    // The descendants go one by one, each without children of its own by then: destroying them
+    // through their owners would recurse once per level of the tree.
+    std::vector<std::unique_ptr<DomNode>> pending = std::move(m_children);
+    while (!pending.empty()) {
+        std::unique_ptr<DomNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->m_children) {
+            pending.push_back(std::move(child));
+        }
+        node->m_children.clear();
     }
 }
 
@@ -78,40 +91,55 @@ void DomNode::appendParsedAttribute(std::string name, std::string value) {
     m_attributes.push_back({std::move(name), std::move(value)});
 }
 
-int DomNode::indexInParent() const {
-    if (!m_parent) {
-        return -1;
+void DomNode::renumberFrom(size_t first) {
+    for (size_t i = first; i < m_children.size(); ++i) {
+        m_children[i]->m_index = i;
     }
-    const auto& siblings = m_parent->m_children;
-    for (size_t i = 0; i < siblings.size(); ++i) {
-        if (siblings[i].get() == this) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
 }
 
 DomNode* DomNode::insertChild(std::unique_ptr<DomNode> child, int index) {
     DomNode* raw = child.get();
     raw->m_parent = this;
     if (index < 0 || index >= static_cast<int>(m_children.size())) {
+        raw->m_index = m_children.size();
         m_children.push_back(std::move(child));
-    } else {
-        m_children.insert(m_children.begin() + index, std::move(child));
+        return raw;
     }
+    m_children.insert(m_children.begin() + index, std::move(child));
+    renumberFrom(static_cast<size_t>(index));
     return raw;
 }
 
+void DomNode::insertChildren(std::vector<std::unique_ptr<DomNode>> children, int index) {
+    const size_t at = index < 0 || index >= static_cast<int>(m_children.size()) ? m_children.size()
+                                                                                : static_cast<size_t>(index);
+    for (auto& child : children) {
+        child->m_parent = this;
+    }
+    m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(at),
+                      std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
+    renumberFrom(at);
+}
+
 std::unique_ptr<DomNode> DomNode::detach() {
-    int index = indexInParent();
-    if (index < 0) {
+    if (!m_parent) {
         return nullptr;
     }
-    auto& siblings = m_parent->m_children;
-    std::unique_ptr<DomNode> self = std::move(siblings[index]);
-    siblings.erase(siblings.begin() + index);
-    m_parent = nullptr;
+    DomNode* parent = std::exchange(m_parent, nullptr);
+    auto& siblings = parent->m_children;
+    std::unique_ptr<DomNode> self = std::move(siblings[m_index]);
+    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(m_index));
+    parent->renumberFrom(m_index);
     return self;
+}
+
+std::vector<std::unique_ptr<DomNode>> DomNode::takeChildren() {
+    std::vector<std::unique_ptr<DomNode>> children = std::move(m_children);
+    m_children.clear();
+    for (auto& child : children) {
+        child->m_parent = nullptr;
+    }
+    return children;
 }
 
 bool DomNode::isInclusiveAncestorOf(const DomNode* other) const {

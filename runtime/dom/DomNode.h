@@ -58,13 +58,18 @@ public:
     // --- tree
     DomNode* parent() const { return m_parent; }
     const std::vector<std::unique_ptr<DomNode>>& children() const { return m_children; }
-    // Index among the parent's children; -1 without a parent.
-    int indexInParent() const;
+    // Index among the parent's children (kept up to date, so a walk over siblings is linear); -1
+    // without a parent.
+    int indexInParent() const { return m_parent ? static_cast<int>(m_index) : -1; }
     // Inserts at `index`; an index out of range appends.
     DomNode* insertChild(std::unique_ptr<DomNode> child, int index);
     DomNode* appendChild(std::unique_ptr<DomNode> child) { return insertChild(std::move(child), -1); }
+    // Inserts all of `children` in order from `index` (out of range: at the end) in one step.
+    void insertChildren(std::vector<std::unique_ptr<DomNode>> children, int index);
     // Takes this node out of its parent; null without one.
     std::unique_ptr<DomNode> detach();
+    // Takes every child out, in order.
+    std::vector<std::unique_ptr<DomNode>> takeChildren();
     // True for this node and every node above it.
     bool isInclusiveAncestorOf(const DomNode* other) const;
 
@@ -82,8 +87,15 @@ public:
     // Not yet reached by the parse: hidden from queries, as in a browser that has not parsed it.
     bool pending() const { return m_pending; }
     void setPending(bool value) { m_pending = value; }
+    // How many document.write steps made this node: 0 for the page's own, 1 for text a page script
+    // wrote, 2 for text a written script wrote ...
+    int writeDepth() const { return m_writeDepth; }
+    void setWriteDepth(int depth) { m_writeDepth = depth; }
 
 private:
+    // Renumbers the children from `first` on.
+    void renumberFrom(size_t first);
+
     Type m_type;
     GumboTag m_tag = GUMBO_TAG_UNKNOWN;
     std::string m_tagName;
@@ -93,6 +105,8 @@ private:
     std::vector<Attribute> m_attributes;
     DomNode* m_parent = nullptr;
     std::vector<std::unique_ptr<DomNode>> m_children;
+    size_t m_index = 0;
+    int m_writeDepth = 0;
     Node* m_wrapper = nullptr;
     bool m_parserInserted = false;
     bool m_started = false;

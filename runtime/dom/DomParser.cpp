@@ -49,22 +49,30 @@ Node* makeWrapperFor(DomParser* document, DomNode* node) {
     return new HTMLElement(document, node);
 }
 
+// The matching elements below `parent` in document order, with a stack of its own: script decides
+// how deep the tree is.
 void collect(DomNode* parent, const std::function<bool(const DomNode&)>& match, bool firstOnly,
              std::vector<DomNode*>& found) {
-    for (const auto& child : parent->children()) {
-        if (child->type() != DomNode::Type::Element || child->pending()) {
+    std::vector<DomNode*> stack;
+    auto pushChildren = [&stack](DomNode* node) {
+        for (auto child = node->children().rbegin(); child != node->children().rend(); ++child) {
+            stack.push_back(child->get());
+        }
+    };
+    pushChildren(parent);
+    while (!stack.empty()) {
+        DomNode* node = stack.back();
+        stack.pop_back();
+        if (node->type() != DomNode::Type::Element || node->pending()) {
             continue;
         }
-        if (match(*child)) {
-            found.push_back(child.get());
+        if (match(*node)) {
+            found.push_back(node);
             if (firstOnly) {
                 return;
             }
         }
-        collect(child.get(), match, firstOnly, found);
-        if (firstOnly && !found.empty()) {
-            return;
-        }
+        pushChildren(node);
     }
 }
 

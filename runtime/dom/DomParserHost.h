@@ -21,6 +21,8 @@ public:
     virtual void runScriptText(const std::string& text, const std::string& url, int line) = 0;
     // The page was parsed to its end: "onHtmlLoaded" and the starting state.
     virtual void htmlLoaded() = 0;
+    // The page from `url` was refused (beyond the parse limits): the error state.
+    virtual void pageFailed(const std::string& url, const std::string& reason) {}
     // The start page arrived from `url`: relative URLs and web storage now belong to its origin.
     virtual void pageArrived(const std::string& url) {}
     // The charset the server declared for a fetched URL; "" when none.

@@ -2,35 +2,29 @@
 
 #include <gumbo.h>
 
+#include "runtime/core/NativeOptions.h"
+#include "runtime/dom/GumboArena.h"
+
 namespace tavix {
 
+HtmlLimits HtmlLimits::fromOptions() {
+    HtmlLimits limits;
+    const int nodes = getIntOption("html.maxNodes", 0);
+    const int memory = getIntOption("html.parseMemoryLimit", 0);
+    const int milliseconds = getIntOption("html.parseTimeLimit", 0);
+    if (nodes > 0) {
+        limits.maxNodes = static_cast<uint64_t>(nodes);
+    }
+    if (memory > 0) {
+        limits.memoryBytes = static_cast<uint64_t>(memory);
+    }
+    if (milliseconds > 0) {
+        limits.time = std::chrono::milliseconds(milliseconds);
+    }
+    return limits;
+}
+
 namespace {
-
-// The parse output of one call, destroyed with the options it was made with.
-class ParseOutput {
-public:
-    ParseOutput(std::string_view text, GumboTag context, GumboNamespaceEnum contextNamespace)
-        : m_options(kGumboDefaultOptions) {
-        m_options.fragment_context = context;
-        m_options.fragment_namespace = contextNamespace;
-        m_options.stop_on_first_error = false;
-        m_options.max_errors = -1;
-        m_output = gumbo_parse_with_options(&m_options, text.data(), text.size());
-    }
-    ~ParseOutput() {
-        if (m_output) {
-            gumbo_destroy_output(&m_options, m_output);
-        }
-    }
-    ParseOutput(const ParseOutput&) = delete;
-    ParseOutput& operator=(const ParseOutput&) = delete;
-
-    const GumboOutput* get() const { return m_output; }
-
-private:
-    GumboOptions m_options;
-    GumboOutput* m_output = nullptr;
-};
 
 DomNode::Type nodeType(GumboNodeType type) {
     switch (type) {
@@ -68,21 +62,13 @@ std::string elementName(const GumboElement& element) {
     return name;
 }
 
-std::unique_ptr<DomNode> convert(const GumboNode* source);
-
-void convertChildren(const GumboVector& children, DomNode& target) {
-    for (unsigned i = 0; i < children.length; ++i) {
-        target.appendChild(convert(static_cast<const GumboNode*>(children.data[i])));
-    }
-}
-
-std::unique_ptr<DomNode> convert(const GumboNode* source) {
+// A node of ours for one of gumbo's, without its children.
+std::unique_ptr<DomNode> makeNode(const GumboNode* source) {
     auto node = std::make_unique<DomNode>(nodeType(source->type));
     node->setParserInserted(true);
     node->setPending(true);
     switch (source->type) {
         case GUMBO_NODE_DOCUMENT:
-            convertChildren(source->v.document.children, *node);
             break;
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE: {
@@ -93,7 +79,10 @@ std::unique_ptr<DomNode> convert(const GumboNode* source) {
                 auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
                 node->appendParsedAttribute(attribute->name, attribute->value);
             }
-            convertChildren(element.children, *node);
+            // The end of the text closed the script: by the HTML rules it never runs.
+            if (element.tag == GUMBO_TAG_SCRIPT && element.original_end_tag.length == 0) {
+                node->setStarted(true);
+            }
             break;
         }
         default:
@@ -104,29 +93,84 @@ std::unique_ptr<DomNode> convert(const GumboNode* source) {
     return node;
 }
 
-}  // namespace
-
-std::unique_ptr<DomNode> HtmlParser::parseDocument(std::string_view text) {
-    ParseOutput output(text, GUMBO_TAG_LAST, GUMBO_NAMESPACE_HTML);
-    if (!output.get()) {
-        return std::make_unique<DomNode>(DomNode::Type::Document);
+const GumboVector* childrenOf(const GumboNode* node) {
+    switch (node->type) {
+        case GUMBO_NODE_DOCUMENT:
+            return &node->v.document.children;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            return &node->v.element.children;
+        default:
+            return nullptr;
     }
-    return convert(output.get()->document);
 }
 
-std::vector<std::unique_ptr<DomNode>> HtmlParser::parseFragment(std::string_view text, GumboTag context,
-                                                                GumboNamespaceEnum contextNamespace) {
-    std::vector<std::unique_ptr<DomNode>> nodes;
-    ParseOutput output(text, context, contextNamespace);
-    if (!output.get() || !output.get()->root) {
-        return nodes;
+// Copies gumbo's tree below `source` into `parse`, depth first with a stack of its own; no root
+// when the tree has more than the limit's nodes.
+void convert(const GumboNode* source, const HtmlLimits& limits, HtmlParse& parse) {
+    struct Level {
+        const GumboVector* children;
+        unsigned next;
+        DomNode* owner;
+        int depth;  // the owner's
+    };
+    std::unique_ptr<DomNode> root = makeNode(source);
+    parse.nodes = 1;
+    std::vector<Level> stack;
+    if (const GumboVector* children = childrenOf(source)) {
+        stack.push_back({children, 0, root.get(), 0});
+    }
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next == level.children->length) {
+            stack.pop_back();
+            continue;
+        }
+        const auto* child = static_cast<const GumboNode*>(level.children->data[level.next++]);
+        if (++parse.nodes > limits.maxNodes) {
+            parse.error = "the page has too many nodes";
+            return;
+        }
+        // Past the deepest level elements join their parent's parent, as siblings; text stays with
+        // its element (a script keeps its source).
+        const GumboVector* children = childrenOf(child);
+        const bool flatten = children && level.depth >= limits.maxDepth && level.owner->parent();
+        DomNode* target = flatten ? level.owner->parent() : level.owner;
+        const int depth = flatten ? level.depth : level.depth + 1;
+        DomNode* node = target->appendChild(makeNode(child));
+        if (children && children->length > 0) {
+            stack.push_back({children, 0, node, depth});
+        }
+    }
+    parse.root = std::move(root);
+}
+
+HtmlParse runParse(std::string_view text, GumboTag context, GumboNamespaceEnum contextNamespace,
+                   const HtmlLimits& limits) {
+    HtmlParse parse;
+    GumboArena arena(limits.memoryBytes, limits.time);
+    const GumboOutput* output = arena.parse(text, context, contextNamespace);
+    if (!output) {
+        parse.error = arena.failure();
+        return parse;
     }
     // A fragment parse puts the written nodes under a stand-in root element.
-    std::unique_ptr<DomNode> root = convert(output.get()->root);
-    while (!root->children().empty()) {
-        nodes.push_back(root->children().front()->detach());
+    const GumboNode* top = context == GUMBO_TAG_LAST ? output->document : output->root;
+    if (top) {
+        convert(top, limits, parse);
     }
-    return nodes;
+    return parse;
+}
+
+}  // namespace
+
+HtmlParse HtmlParser::parseDocument(std::string_view text, const HtmlLimits& limits) {
+    return runParse(text, GUMBO_TAG_LAST, GUMBO_NAMESPACE_HTML, limits);
+}
+
+HtmlParse HtmlParser::parseFragment(std::string_view text, GumboTag context,
+                                    GumboNamespaceEnum contextNamespace, const HtmlLimits& limits) {
+    return runParse(text, context, contextNamespace, limits);
 }
 
 }  // namespace tavix

@@ -1,5 +1,8 @@
 #include "runtime/dom/NetworkDomParserHost.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/ScriptEngine.h"
 #include "runtime/dom/PageLoadListener.h"
@@ -39,6 +42,18 @@ void NetworkDomParserHost::runScriptText(const std::string& text, const std::str
 void NetworkDomParserHost::htmlLoaded() {
     CoreObject::callMethod(m_context->tavixNative().get(), VariantUndefined, "onHtmlLoaded", 0, nullptr);
     m_context->setState(RunStateStarting);
+}
+
+void NetworkDomParserHost::pageFailed(const std::string& url, const std::string& reason) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("url");
+    writer.String(url.data(), static_cast<rapidjson::SizeType>(url.size()));
+    writer.Key("error");
+    writer.String(reason.data(), static_cast<rapidjson::SizeType>(reason.size()));
+    writer.EndObject();
+    m_context->setState(RunStateError, std::string(buffer.GetString(), buffer.GetSize()));
 }
 
 std::string NetworkDomParserHost::charsetOf(const std::string& url) {

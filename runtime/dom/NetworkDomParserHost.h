@@ -28,6 +28,7 @@ public:
     void runScriptFile(const std::string& url, const std::string& path) override;
     void runScriptText(const std::string& text, const std::string& url, int line) override;
     void htmlLoaded() override;
+    void pageFailed(const std::string& url, const std::string& reason) override;
     std::string charsetOf(const std::string& url) override;
     void pageArrived(const std::string& url) override;
 

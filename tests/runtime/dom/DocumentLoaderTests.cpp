@@ -81,5 +81,66 @@ TEST_F(DocumentLoaderTest, WritesOutsideTheParseAreIgnored) {
     EXPECT_EQ(eval("[document.getElementById('early'), document.getElementById('late')].join()"), ",");
 }
 
+TEST_F(DocumentLoaderTest, PageNestedFarPastTheDepthLimitLoadsAndRunsItsScripts) {
+    std::string page = "<body>";
+    for (int i = 0; i < 20000; ++i) {
+        page += "<span>";
+    }
+    page +=
+        "<script>var depth = 0; for (var n = document.getElementById('deep'); n; n = n.parentNode) depth++;"
+        "order.push('depth ' + (depth <= 514));</script><i id=deep></i>";
+    page += "<script>order.push('after');</script>";
+    document()->loadHtmlText("http://local/deep.html", page);
+    ASSERT_TRUE(parseEnded());
+    EXPECT_EQ(order(), "depth true | after | loaded");
+    document()->unload();  // the tree goes without recursing once per level
+}
+
+TEST_F(DocumentLoaderTest, ScriptCutOffByTheEndOfThePageNeverRuns) {
+    document()->loadHtmlText("http://local/cut.html",
+                             "<body><script>order.push('closed');</script><script>order.push('cut off');");
+    ASSERT_TRUE(parseEnded());
+    EXPECT_EQ(order(), "closed | loaded");
+}
+
+TEST_F(DocumentLoaderTest, ScriptThatWritesItselfStopsAtTheWriteDepthLimit) {
+    document()->loadHtmlText("http://local/again.html",
+                             "<body><script>var writes = 0;"
+                             "function again() { writes++; document.write('<script>again()</scr' + 'ipt>'); }"
+                             "again();</script><script>order.push('after ' + writes);</script>");
+    ASSERT_TRUE(parseEnded());
+    EXPECT_EQ(order(), "after " + std::to_string(DocumentLoader::kMaxWriteDepth + 1) + " | loaded");
+    EXPECT_TRUE(logged("document.write nested 22 deep is ignored"));
+}
+
+TEST_F(DocumentLoaderTest, PageBeyondTheParseLimitsFailsInsteadOfLoading) {
+    setOptionString("html.maxNodes", "50");
+    std::string page = "<body><script>order.push('ran');</script>";
+    for (int i = 0; i < 100; ++i) {
+        page += "<p></p>";
+    }
+    document()->loadHtmlText("http://local/big.html", page);
+    EXPECT_EQ(document()->loader()->state(), DocumentLoader::State::Failed);
+    EXPECT_EQ(order(), "") << "no script of a refused page runs";
+    EXPECT_EQ(context.state(), RunStateError);
+    EXPECT_EQ(hostCallCount("@onError"), 1);
+    EXPECT_TRUE(logged("too many nodes"));
+}
+
+TEST_F(DocumentLoaderTest, ManySiblingScriptsRunOnceEachInOrder) {
+    std::string page = "<body><script>var seen = [];</script>";
+    for (int i = 0; i < 3000; ++i) {
+        page += i % 100 == 0 ? "<script>seen.push(" + std::to_string(i) + ");</script>" : "<div></div>";
+    }
+    page += "<script>order.push(seen.join(','));</script>";
+    document()->loadHtmlText("http://local/wide.html", page);
+    ASSERT_TRUE(parseEnded());
+    std::string expected;
+    for (int i = 0; i < 3000; i += 100) {
+        expected += (i ? "," : "") + std::to_string(i);
+    }
+    EXPECT_EQ(order(), expected + " | loaded");
+}
+
 }  // namespace
 }  // namespace tavix::test
