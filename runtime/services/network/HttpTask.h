@@ -74,6 +74,9 @@ public:
     TaskResult result = TaskResult::Done;
     std::int32_t id = 0;
     bool headerDelivered = false;
+    // Main thread: the caller aborted the request; of the events still on their way only the final
+    // one reaches the listener, as after a browser's abort().
+    bool abortRequested = false;
     int redirects = 0;
     std::unique_ptr<TransferHandle> transfer;
     HttpResponseHeader headers;

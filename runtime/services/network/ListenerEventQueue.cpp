@@ -87,6 +87,9 @@ void ListenerEventQueue::deliver(Event& event) {
     if (!task) {
         return;
     }
+    if (task->abortRequested && event.kind != Event::Kind::Complete) {
+        return;
+    }
     switch (event.kind) {
         case Event::Kind::Header:
             if (task->listener) {

@@ -154,6 +154,7 @@ void Network::wakeSyncWaiter(HttpTask* task) {
 void Network::abort(std::int32_t id) {
     auto* task = static_cast<HttpTask*>(HttpTask::ids().get(id));
     if (task && task->transfer) {
+        task->abortRequested = true;
         (*task->transfer)->abort();
     }
 }
