@@ -25,6 +25,9 @@ public:
     virtual void copyToSubTexture(uint32_t texture, uint32_t target, int level, int xOffset, int yOffset) = 0;
     // The canvas content as a texture record, with one reference for the caller.
     virtual CoreObject* createTexture() = 0;
+    // The canvas became the main one after this context was made: its picture now goes to the
+    // screen.
+    virtual void canvasBecameMain() {}
 
     NativeContext* nativeContext() const { return m_nativeContext; }
     CoreObject* canvas() const { return m_canvas.get(); }

@@ -90,6 +90,30 @@ void DocumentLoader::start(const std::string& url, std::string_view text) {
     run();
 }
 
+void DocumentLoader::startBlank(const std::string& url) {
+    if (m_state != State::NoPage) {
+        logMessage(LogError, "DocumentLoader: a page is loaded already, %s ignored", url.c_str());
+        return;
+    }
+    m_documentUrl = url;
+    m_document = HtmlParser::parseDocument("<!DOCTYPE html><html><head></head><body></body></html>");
+    reveal(m_document.get());
+    // As if the entry script were the body's last script: it runs before the page counts as loaded.
+    m_state = State::WaitingForScript;
+    DomNode* root = rootElement();
+    m_insertionParent = root && !root->children().empty() ? root->children().back().get() : root;
+    m_insertionPoint = nullptr;
+}
+
+void DocumentLoader::finishBlank() {
+    if (m_state != State::WaitingForScript || m_inRun) {
+        return;
+    }
+    flushWrites();
+    m_state = State::Parsing;
+    run();
+}
+
 void DocumentLoader::run() {
     // A fetch answered while a step is running only flips the state; this loop goes on with it.
     if (m_inRun) {

@@ -35,6 +35,10 @@ public:
     // Parses the page and runs its scripts until the first external one or the end; a page beyond
     // the parse limits goes to the Failed state and the host hears pageFailed.
     void start(const std::string& url, std::string_view text);
+    // A page of nothing but html, head and body, whose parse waits (document.write goes to the end
+    // of the body) until finishBlank; for a game that starts from a script instead of a page.
+    void startBlank(const std::string& url);
+    void finishBlank();
     // The built-in adapter scripts have run: a script that arrived before may run now.
     void setScriptsReady();
     // Queues `document.write` text; it is parsed when the current script ends or a query flushes it.

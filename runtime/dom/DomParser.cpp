@@ -186,6 +186,16 @@ JSValueRef jsCreateElement(JSContextRef context, JSObjectRef, JSObjectRef thisOb
     return wrapper ? wrapObject(context, wrapper) : makeJsNull(context);
 }
 
+JSValueRef jsCreateTextNode(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                            const JSValueRef argv[], JSValueRef*) {
+    DomParser* parser = self(thisObject);
+    if (!parser) {
+        return makeJsUndefined(context);
+    }
+    Node* wrapper = parser->createTextNode(textArg(context, argc, argv, 0));
+    return wrapper ? wrapObject(context, wrapper) : makeJsNull(context);
+}
+
 constexpr JSStaticFunction kFunctions[] = {
     {"getElementsByTagName", jsListQuery<matchTag>, kJSPropertyAttributeDontDelete},
     {"getElementsByName", jsListQuery<matchName>, kJSPropertyAttributeDontDelete},
@@ -195,6 +205,7 @@ constexpr JSStaticFunction kFunctions[] = {
     {"getElementById", jsFindById, kJSPropertyAttributeDontDelete},
     {"write", jsWrite, kJSPropertyAttributeDontDelete},
     {"createElement", jsCreateElement, kJSPropertyAttributeDontDelete},
+    {"createTextNode", jsCreateTextNode, kJSPropertyAttributeDontDelete},
     {nullptr, nullptr, 0},
 };
 
@@ -220,6 +231,18 @@ void DomParser::loadHtml(const std::string& url, const std::string& path) {
 void DomParser::loadHtmlText(const std::string& url, std::string_view text) {
     if (m_loader) {
         m_loader->start(url, text);
+    }
+}
+
+void DomParser::loadBlankDocument(const std::string& url) {
+    if (m_loader) {
+        m_loader->startBlank(url);
+    }
+}
+
+void DomParser::finishBlankDocument() {
+    if (m_loader) {
+        m_loader->finishBlank();
     }
 }
 
@@ -279,6 +302,40 @@ Node* DomParser::createElement(const std::string& name) {
     return wrapper;
 }
 
+Node* DomParser::createTextNode(const std::string& text) {
+    if (!m_loader) {
+        return nullptr;
+    }
+    auto node = std::make_unique<DomNode>(DomNode::Type::Text);
+    node->setText(text);
+    Node* wrapper = wrapNode(node.get());
+    m_loader->keepDetached(std::move(node));
+    return wrapper;
+}
+
+void DomParser::canvasesJoined(DomNode* inserted) {
+    DomNode* root = m_loader ? m_loader->rootElement() : nullptr;
+    if (!root || !root->isInclusiveAncestorOf(inserted)) {
+        return;
+    }
+    // In document order; the walk keeps its own stack, so a deep subtree cannot exhaust the
+    // native one.
+    std::vector<DomNode*> pending{inserted};
+    while (!pending.empty()) {
+        DomNode* node = pending.back();
+        pending.pop_back();
+        if (node->isHtml(GUMBO_TAG_CANVAS)) {
+            auto* canvas = dynamic_cast<HTMLCanvasElement*>(wrapNode(node));
+            if (canvas && canvas->joinedDocument()) {
+                return;
+            }
+        }
+        for (auto child = node->children().rbegin(); child != node->children().rend(); ++child) {
+            pending.push_back(child->get());
+        }
+    }
+}
+
 void DomParser::insertChild(Node* parent, Node* child, Node* reference) {
     flushWrites();
     DomNode* parentNode = parent ? parent->node() : nullptr;
@@ -300,6 +357,7 @@ void DomParser::insertChild(Node* parent, Node* child, Node* reference) {
     int index = referenceNode && referenceNode->parent() == parentNode ? referenceNode->indexInParent() : -1;
     parentNode->insertChild(std::move(owned), index);
     child->onAddToDocument();
+    canvasesJoined(childNode);
 }
 
 void DomParser::removeChild(Node* parent, Node* child) {

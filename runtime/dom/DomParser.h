@@ -30,6 +30,10 @@ public:
     // cannot be read parses as an empty document.
     void loadHtml(const std::string& url, const std::string& path);
     void loadHtmlText(const std::string& url, std::string_view text);
+    // A game without a start page gets an empty one (html, head and body) to run in; it counts as
+    // loaded (finishBlankDocument) once the game's entry script has run.
+    void loadBlankDocument(const std::string& url);
+    void finishBlankDocument();
     // The built-in adapter scripts have run.
     void scriptsReady();
     // `document.write`.
@@ -48,8 +52,10 @@ public:
     // content and nodes the parse has not reached are left out.
     std::vector<DomNode*> findElements(const std::function<bool(const DomNode&)>& match, bool firstOnly);
     Node* createElement(const std::string& name);
+    Node* createTextNode(const std::string& text);
     // appendChild (no reference) and insertBefore. Refuses what would make a cycle or hang a node
-    // under a non-element; then the child's onAddToDocument.
+    // under a non-element; then the child's onAddToDocument, and when the child now lies in the
+    // document, its first canvas that may becomes the main canvas.
     void insertChild(Node* parent, Node* child, Node* reference);
     void removeChild(Node* parent, Node* child);
 
@@ -57,6 +63,10 @@ public:
     static void publish(JSContextRef context, JSObjectRef target);
 
 private:
+    // Canvases in the inserted subtree joined the page; the first in document order may become
+    // the main canvas.
+    void canvasesJoined(DomNode* inserted);
+
     std::unique_ptr<DomParserHost> m_host;
     std::unique_ptr<DocumentLoader> m_loader;
 };

@@ -88,9 +88,8 @@ HTMLCanvasElement* HTMLCanvasElement::create(bool main) {
         if (HTMLCanvasElement* previous = environment->mainCanvas()) {
             previous->setIsMain(false);
         }
-        canvas->m_isMain = true;
         canvas->m_addedToDocument = true;
-        environment->setMainCanvas(canvas);
+        canvas->becomeMain();
     }
     return canvas;
 }
@@ -133,18 +132,30 @@ bool HTMLCanvasElement::tryBecomeMainCanvas() {
         return false;
     }
     if (!environment->nativeRenderStarted()) {
-        m_isMain = true;
-        environment->setMainCanvas(this);
-        // The initial 300 x 150 is not reported: the first size the game sets is what the style
-        // follows when the game gives none.
-        if (m_widthSet) {
-            environment->setCanvasWidth(m_width);
-        }
-        if (m_heightSet) {
-            environment->setCanvasHeight(m_height);
-        }
+        becomeMain();
     }
     return true;
+}
+
+void HTMLCanvasElement::becomeMain() {
+    DomEnvironment* environment = DomEnvironment::current();
+    if (!environment) {
+        return;
+    }
+    m_isMain = true;
+    environment->setMainCanvas(this);
+    // The initial 300 x 150 is not reported: the first size the game sets is what the style
+    // follows when the game gives none.
+    if (m_widthSet) {
+        environment->setCanvasWidth(m_width);
+    }
+    if (m_heightSet) {
+        environment->setCanvasHeight(m_height);
+    }
+    if (m_context) {
+        m_context->canvasBecameMain();
+    }
+    CoreObject::callMethod(this, VariantUndefined, "onBecomeMain", 0, nullptr);
 }
 
 bool HTMLCanvasElement::insideDocument() const {
@@ -154,7 +165,9 @@ bool HTMLCanvasElement::insideDocument() const {
 
 void HTMLCanvasElement::onAddToDocument() {
     CoreObject::callMethod(this, VariantUndefined, "onAddToDocument", 0, nullptr);
-    tryBecomeMainCanvas();
+    // Whether it becomes the main canvas depends on where it went: only a canvas that joins the
+    // page may (DomParser::insertChild), so a throw-away canvas in a detached box never takes the
+    // screen from the page's own.
     m_addedToDocument = true;
 }
 

@@ -32,6 +32,9 @@ public:
     static void releaseAllContexts();
 
     void onAddToDocument() override;
+    // The canvas now lies in the page's tree (an insert put it or an ancestor there): it becomes
+    // the main canvas when there is none. True when there was none.
+    bool joinedDocument() { return tryBecomeMainCanvas(); }
     // The context of `kind` (CanvasContext::Kind), made on first use; null when the canvas has a
     // context of the other kind or none can be made. Borrowed.
     CanvasContext* getContext(int kind, int attributeBits);
@@ -57,8 +60,10 @@ protected:
 private:
     // Becomes the main canvas when there is none and the display list has not taken the screen;
     // a size the script gave the canvas before then reaches the screen metrics now, as it would
-    // have had the canvas been the main one already.
+    // have had the canvas been the main one already, and a context made before now takes the
+    // screen. The wrapper's script method "onBecomeMain" hears of it.
     bool tryBecomeMainCanvas();
+    void becomeMain();
     bool insideDocument() const;
     static void contextGone(CoreObject* canvas, CanvasContext* context);
 

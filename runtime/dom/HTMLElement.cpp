@@ -93,7 +93,25 @@ JSValueRef getAttributes(JSContextRef context, JSObjectRef thisObject, JSStringR
     return array ? array : makeJsUndefined(context);
 }
 
+// The tag name as browsers give it: upper case for HTML elements, as written for others.
+JSValueRef getTagName(JSContextRef context, JSObjectRef thisObject, JSStringRef, JSValueRef*) {
+    DomNode* element = elementOf(privateObject<HTMLElement>(thisObject));
+    if (!element) {
+        return makeJsUndefined(context);
+    }
+    std::string name = element->tagName();
+    if (element->tagNamespace() == GUMBO_NAMESPACE_HTML) {
+        for (char& c : name) {
+            if (c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+        }
+    }
+    return makeJsStringValue(context, name.c_str(), static_cast<long>(name.size()));
+}
+
 constexpr JSStaticValue kValues[] = {
+    {"tagName", getTagName, nullptr, kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete},
     {"attributes", getAttributes, nullptr, kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete},
     {nullptr, nullptr, nullptr, 0},
 };

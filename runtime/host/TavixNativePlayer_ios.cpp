@@ -111,6 +111,23 @@ bool isScriptUrl(const std::string& url) {
 
 // Runs a game's entry script once its download arrives; an HTTP error or a failed transfer puts
 // the context in the error state instead.
+// A game started from a script runs in an empty page, as a script at the end of its body would:
+// its canvases join that page, and the page counts as loaded ("onHtmlLoaded", the starting state)
+// once the script has run.
+void startEntryDocument(iOSNativeContext* context, const std::string& url) {
+    if (DomParser* document = context->domParser()) {
+        document->loadBlankDocument(url);
+    }
+}
+
+void finishEntryDocument(iOSNativeContext* context) {
+    if (DomParser* document = context->domParser()) {
+        document->finishBlankDocument();
+    } else {
+        context->setState(RunStateStarting);
+    }
+}
+
 class EntryScriptListener : public UrlRequestListener {
 public:
     explicit EntryScriptListener(iOSNativeContext* context) : m_context(context) {}
@@ -124,7 +141,7 @@ public:
         }
         const std::string text(reinterpret_cast<const char*>(source.data()), source.size());
         m_context->scriptEngine()->runScript(text.c_str(), url.c_str(), 0);
-        m_context->setState(RunStateStarting);
+        finishEntryDocument(m_context);
     }
     void onSuccess(const std::string&, const std::uint8_t*, size_t, bool) override {}
     void onError(const std::string& json) override { fail(json); }
@@ -353,8 +370,9 @@ void TavixNativePlayer_ios::launchLocalEntry() {
     }
     std::stringstream source;
     source << file.rdbuf();
+    startEntryDocument(m_context.get(), path);
     m_context->scriptEngine()->runScript(source.str().c_str(), path.c_str(), 0);
-    m_context->setState(RunStateStarting);
+    finishEntryDocument(m_context.get());
 }
 
 void TavixNativePlayer_ios::launchRemoteEntry(const std::string& url) {
@@ -367,6 +385,7 @@ void TavixNativePlayer_ios::launchRemoteEntry(const std::string& url) {
     }
     // The game's other files resolve against the entry's folder, as against a start page's.
     cache->resources().setBaseUrl(url.c_str());
+    startEntryDocument(m_context.get(), url);
     RequestInfo info;
     info.url = url;
     info.type = GetToCache;

@@ -13,6 +13,7 @@
     var Event = base.Event, EventTarget = base.EventTarget;
     var mixinEventTarget = base.mixinEventTarget, setTimeout = base.setTimeout;
     var location = base.location, resolveUrl = base.resolveUrl;
+    var nodes = adapter.nodes, Node = nodes.Node;
 
     // ---- elements and document ---------------------------------------------------------------
 
@@ -23,16 +24,19 @@
         this._element = element;
     }
 
-    function Element(node, tagName) {
+    // A runtime node lives in the document's tree (made by it or found in it), unless `tree` is
+    // false (a canvas made without a document).
+    function Element(node, tagName, tree) {
+        Node.call(this);
         this._node = node || null;
+        this._tree = !!node && tree !== false;
         this._attributes = Object.create(null);
         this.tagName = this.nodeName = String(tagName).toUpperCase();
         this.localName = String(tagName).toLowerCase();
         this.nodeType = 1;
-        this.parentNode = null;
         this.style = new Style(this);
     }
-    Element.prototype = Object.create(EventTarget.prototype);
+    Element.prototype = Object.create(Node.prototype);
     Element.prototype.constructor = Element;
     Element.prototype.getAttribute = function (name) {
         if (this._node) {
@@ -56,41 +60,6 @@
         }
     };
     Element.prototype.hasAttribute = function (name) { return this.getAttribute(name) !== null; };
-    Element.prototype.appendChild = function (child) {
-        if (child instanceof Element) {
-            child.parentNode = this;
-            if (this._node && child._node) {
-                this._node.appendChild(child._node);
-            }
-        }
-        return child;
-    };
-    Element.prototype.insertBefore = function (child, reference) {
-        if (child instanceof Element) {
-            child.parentNode = this;
-            if (this._node && child._node) {
-                this._node.insertBefore(child._node, reference instanceof Element ? reference._node : null);
-            }
-        }
-        return child;
-    };
-    Element.prototype.removeChild = function (child) {
-        if (child instanceof Element) {
-            child.parentNode = null;
-            if (this._node && child._node) {
-                this._node.removeChild(child._node);
-            }
-        }
-        return child;
-    };
-    Element.prototype.contains = function (other) {
-        for (var node = other; node; node = node.parentNode) {
-            if (node === this) {
-                return true;
-            }
-        }
-        return false;
-    };
     Element.prototype.getBoundingClientRect = function () {
         if (this._node) {
             return this._node.getBoundingClientRect();
@@ -108,15 +77,6 @@
             get: function () { return this.getAttribute("class") || ""; },
             set: function (value) { this.setAttribute("class", value); }
         },
-        childNodes: {
-            get: function () { return this._node ? wrapNodes(this._node.childNodes) : []; }
-        },
-        children: {
-            get: function () { return this.childNodes.filter(function (node) { return node instanceof Element; }); }
-        },
-        firstChild: {
-            get: function () { return this.childNodes[0] || null; }
-        },
         textContent: {
             get: function () { return this._node ? this._node.innerText || "" : ""; }
         },
@@ -127,22 +87,26 @@
         clientHeight: { get: function () { return global.innerHeight; } }
     });
 
-    function TextNode(node) {
-        this._node = node;
+    // A text node of the document, or one made by script (`node` null) until it joins the document.
+    function TextNode(node, text) {
+        Node.call(this);
+        this._node = node || null;
+        this._tree = !!node;
+        this._text = String(text === undefined ? "" : text);
         this.nodeType = 3;
         this.nodeName = "#text";
-        this.parentNode = null;
     }
-    Object.defineProperty(TextNode.prototype, "nodeValue", {
-        get: function () { return this._node.nodeValue; }
-    });
-    Object.defineProperty(TextNode.prototype, "textContent", {
-        get: function () { return this._node.nodeValue; }
+    TextNode.prototype = Object.create(Node.prototype);
+    TextNode.prototype.constructor = TextNode;
+    ["nodeValue", "textContent", "data"].forEach(function (name) {
+        Object.defineProperty(TextNode.prototype, name, {
+            get: function () { return this._node ? this._node.nodeValue : this._text; }
+        });
     });
 
     // Script elements the game adds load through the network and run like the page's own.
-    function ScriptElement(node) {
-        Element.call(this, node, "script");
+    function ScriptElement(node, tree) {
+        Element.call(this, node, "script", tree);
         this.text = "";
         this._started = false;
     }
@@ -185,24 +149,28 @@
             onTimeout: function () { finish("error"); }
         }, 0);
     };
-    ["appendChild", "insertBefore"].forEach(function (name) {
-        var base = Element.prototype[name];
-        Element.prototype[name] = function (child) {
-            var result = base.apply(this, arguments);
-            if (child instanceof ScriptElement) {
-                child.start();
-            }
-            return result;
-        };
-    });
-
+    // The canvas the screen shows and touches go to: the runtime's main canvas, which it tells
+    // through "onBecomeMain" (the first canvas to join the page, or a page's canvas at its
+    // getContext); canvases without a document follow the same rule here.
     var mainCanvas = null;
 
-    function CanvasElement(node) {
-        Element.call(this, node, "canvas");
+    function becomeMain(canvas) {
+        mainCanvas = canvas;
+        // A style given before now reaches the screen, as it would have, had it been main then.
+        var style = canvas.style;
+        ["left", "top", "width", "height"].forEach(function (name) {
+            if (style["_" + name] !== undefined) {
+                style[name] = style["_" + name];
+            }
+        });
+    }
+
+    function CanvasElement(node, tree) {
+        Element.call(this, node, "canvas", tree);
         this._context = null;
-        if (!mainCanvas) {
-            mainCanvas = this;
+        if (node) {
+            var canvas = this;
+            node.onBecomeMain = function () { becomeMain(canvas); };
         }
     }
     CanvasElement.prototype = Object.create(Element.prototype);
@@ -276,28 +244,28 @@
 
     var wrappers = new WeakMap();
 
-    // One script element per native node, whichever query found it.
+    // One script node per node of the document, whichever query or walk found it.
     function wrapNode(node) {
         if (!node || typeof node !== "object") {
             return null;
         }
         var wrapper = wrappers.get(node);
         if (!wrapper) {
-            wrapper = makeElement(node);
+            wrapper = makeNode(node);
             wrappers.set(node, wrapper);
         }
         return wrapper;
     }
 
-    function wrapNodes(nodes) {
-        return nodes ? slice.call(nodes).map(wrapNode) : [];
+    function wrapNodes(list) {
+        return list ? slice.call(list).map(wrapNode) : [];
     }
 
     function isNativeClass(node, name) {
         return typeof native[name] === "function" && node instanceof native[name];
     }
 
-    function makeElement(node) {
+    function makeNode(node) {
         if (isNativeClass(node, "Text") || ("nodeValue" in node && node.nodeValue !== null && !node.getAttribute)) {
             return new TextNode(node);
         }
@@ -314,6 +282,7 @@
     // <img> over the native image: paths and data URLs load directly; http(s) URLs download into
     // the cache first and load from the file.
     function ImageElement(width, height) {
+        // It joins the document's tree only when it is put into it.
         Element.call(this, null, "img");
         this._image = native.Image ? new native.Image() : null;
         this._src = "";
@@ -388,24 +357,54 @@
 
     function createElement(tagName) {
         var tag = String(tagName).toLowerCase();
-        var node = parser ? parser.createElement(tag) : null;
-        if (tag === "canvas") {
-            node = node || native.createCanvas(!mainCanvas);
-            var canvas = new CanvasElement(node);
-            if (node) {
-                wrappers.set(node, canvas);
-            }
-            return canvas;
-        }
         if (tag === "img") {
             return new ImageElement();
         }
+        var node = parser ? parser.createElement(tag) : null;
         var maker = adapter.elementMakers[tag];
-        var element = maker ? maker(node) : tag === "script" ? new ScriptElement(node) : new Element(node, tag);
-        if (node) {
-            wrappers.set(node, element);
+        var element;
+        if (tag === "canvas") {
+            // Without a document the canvas still needs a runtime canvas to draw with.
+            element = node ? new CanvasElement(node) : new CanvasElement(native.createCanvas(false), false);
+        } else if (maker) {
+            element = maker(node);
+        } else if (tag === "script") {
+            element = new ScriptElement(node);
+        } else {
+            element = new Element(node, tag);
+        }
+        if (element._node) {
+            wrappers.set(element._node, element);
         }
         return element;
+    }
+
+    function createTextNode(text) {
+        return new TextNode(null, text);
+    }
+
+    // A node made by script without a runtime node (an image, a text node) gets one when it goes
+    // into the document's tree, and so do its children.
+    function adopt(node) {
+        if (!parser || node._tree) {
+            return !!parser;
+        }
+        var made = node.nodeType === 3 ? parser.createTextNode(node._text) : parser.createElement(node.localName);
+        if (!made) {
+            return false;
+        }
+        var kids = node._kids.splice(0, node._kids.length);
+        node._node = made;
+        node._tree = true;
+        wrappers.set(made, node);
+        Object.keys(node._attributes || {}).forEach(function (name) {
+            made.setAttribute(name, node._attributes[name]);
+        });
+        kids.forEach(function (kid) {
+            kid._parent = null;
+            node.appendChild(kid);
+        });
+        return true;
     }
 
     function firstByTag(tag) {
@@ -413,11 +412,44 @@
         return found && found.length ? wrapNode(found[0]) : null;
     }
 
-    var standIns = {};
+    // The page's root: the parent of its head (the root itself is not among the query results).
+    function pageRoot() {
+        var part = firstByTag("head") || firstByTag("body");
+        return part ? wrapNode(part._node.parentNode) : null;
+    }
 
-    // Pages without the tag, and runs without a page, still get an element to append to.
+    // Runs without a page (or before it arrives) get a small tree of their own, in the document's
+    // tree when there is a document, so whatever goes into its body behaves as it would in a page.
+    var standIns = null;
+
+    function standIn(tag) {
+        if (!standIns) {
+            // In place before the appends, which look for the root.
+            standIns = { html: createElement("html") };
+            standIns.head = standIns.html.appendChild(createElement("head"));
+            standIns.body = standIns.html.appendChild(createElement("body"));
+        }
+        return standIns[tag];
+    }
+
     function structural(tag) {
-        return firstByTag(tag) || standIns[tag] || (standIns[tag] = new Element(null, tag));
+        var found = tag === "html" ? pageRoot() : firstByTag(tag);
+        return found || standIn(tag);
+    }
+
+    // The script part of the one main-canvas rule: a canvas joins the page when it, or a box that
+    // holds it, goes into the document. Canvases of the document's tree hear it from the runtime.
+    function inserted(parent, child) {
+        if (child instanceof ScriptElement) {
+            child.start();
+        }
+        if (mainCanvas || child._tree || !child.isConnected) {
+            return;
+        }
+        var canvases = nodes.subtree(child).filter(function (node) { return node instanceof CanvasElement; });
+        if (canvases.length) {
+            becomeMain(canvases[0]);
+        }
     }
 
     var documentObject = {
@@ -428,7 +460,8 @@
         createElement: createElement,
         createElementNS: function (namespace, tagName) { return createElement(tagName); },
         createEvent: function () { return new Event(""); },
-        createTextNode: function (text) { return { nodeType: 3, nodeValue: String(text), textContent: String(text) }; },
+        createTextNode: createTextNode,
+        contains: function (node) { return node instanceof Node && nodes.isInclusiveAncestor(documentObject, node); },
         getElementById: function (id) { return parser ? wrapNode(parser.getElementById(String(id))) : null; },
         getElementsByTagName: function (tag) { return parser ? wrapNodes(parser.getElementsByTagName(String(tag))) : []; },
         getElementsByClassName: function (name) {
@@ -465,6 +498,13 @@
     });
     mixinEventTarget(documentObject);
 
+    var hooks = nodes.hooks;
+    hooks.wrap = wrapNode;
+    hooks.document = documentObject;
+    hooks.root = function () { return structural("html"); };
+    hooks.adopt = adopt;
+    hooks.inserted = inserted;
+
     // What the input and page part needs.
     adapter.dom = {
         document: documentObject,
@@ -472,7 +512,8 @@
         ScriptElement: ScriptElement,
         CanvasElement: CanvasElement,
         ImageElement: ImageElement,
-        // The first canvas made: the one the screen shows and touches go to.
+        TextNode: TextNode,
+        // The canvas the screen shows and touches go to (null before one joined the page).
         mainCanvas: function () { return mainCanvas; }
     };
 })(typeof tavix_native === "object" ? tavix_native : null);

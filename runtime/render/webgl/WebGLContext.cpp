@@ -6,6 +6,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/WrapperRegistry.h"
+#include "runtime/dom/HTMLCanvasElement.h"
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/ScreenMetrics.h"
 #include "runtime/render/image/ImageEncoder.h"
@@ -124,7 +125,10 @@ void WebGLContext::attachGLContext(GLContext* context) {
             return;
         }
         const NativeContext* native = NativeContext::current();
-        if ((native && native->runMode() == 1) || main->target()) {
+        // Only the main canvas (or a context without one) draws on the screen itself; any other
+        // canvas, such as a throw-away one an engine probes the driver with, draws off screen.
+        const bool screenCanvas = !m_hasCanvas || canvasIsMain();
+        if ((native && native->runMode() == 1) || main->target() || !screenCanvas) {
             m_ownGLContext = std::make_unique<GLContext>(main, m_attributeFlags);
             chosen = m_ownGLContext.get();
         } else {
@@ -390,6 +394,30 @@ CoreObject* WebGLContext::createTexture() {
     return texture;
 }
 
+bool WebGLContext::canvasIsMain() const {
+    auto* element = dynamic_cast<HTMLCanvasElement*>(canvas());
+    return element && element->isMain();
+}
+
+void WebGLContext::canvasBecameMain() {
+    // A context that has not drawn yet attaches at its first operation, to the screen now.
+    if (!m_glContext || m_glContext == mainGLContext()) {
+        return;
+    }
+    // One made off screen before its canvas joined the page keeps its GL context (its objects and
+    // state live there); its colour texture is copied to the screen at each frame's end instead.
+    showColorTexture();
+}
+
+void WebGLContext::showColorTexture() {
+    GLContext* main = mainGLContext();
+    if (!main || !m_colorTexture) {
+        return;
+    }
+    main->setTarget(this);
+    main->drawCanvasToScreen(m_colorTexture->name(), false);
+}
+
 void WebGLContext::drawToDrawingBuffer() {
     GLContext* main = mainGLContext();
     if (!main) {
@@ -402,11 +430,7 @@ void WebGLContext::drawToDrawingBuffer() {
         return;
     }
     // A context that never attached has no picture yet; it shows once it has drawn.
-    if (!m_colorTexture) {
-        return;
-    }
-    main->setTarget(this);
-    main->drawCanvasToScreen(m_colorTexture->name(), false);
+    showColorTexture();
 }
 
 }  // namespace tavix

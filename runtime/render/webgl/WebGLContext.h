@@ -48,8 +48,9 @@ enum WebGLAttributeFlags {
 };
 
 // The native side of one WebGL rendering context. It draws into the main GL context (the screen)
-// when it is the main canvas's, when it has no canvas, or when it is the first canvas to ask in a
-// web game; any other canvas gets a child GL context that renders into a colour texture. It keeps
+// when it is the main canvas's or has no canvas, and the screen is free; any other canvas gets a
+// child GL context that renders into a colour texture, which the screen shows once its canvas
+// becomes the main one. It keeps
 // the bindings WebGL exposes as counted references and the WebGL-only state GL does not hold.
 // A call WebGL refuses is dropped, its error logged ("WebGL.%s: Error(%s): %s") and kept for
 // getError; nothing throws.
@@ -72,8 +73,10 @@ public:
     void copyToTexture(uint32_t texture, uint32_t target, int level, uint32_t internalFormat) override;
     void copyToSubTexture(uint32_t texture, uint32_t target, int level, int xOffset, int yOffset) override;
     CoreObject* createTexture() override;
+    void canvasBecameMain() override;
     int getVersion() const { return 1; }
-    // Null attaches the main GL context, or a child when the run mode is 1 or the main one is taken.
+    // Null attaches the main GL context, or a child when the run mode is 1, the main one is taken
+    // or the canvas is not the main one.
     void attachGLContext(GLContext* context);
     void drawToDrawingBuffer();
     void setCanvasWidth(int width);
@@ -288,6 +291,9 @@ private:
     void copyFromScaledScreen(GLenum target, GLint level, GLenum internalFormat, GLint xoffset, GLint yoffset,
                               GLint x, GLint y, GLsizei width, GLsizei height, GLint border, bool sub);
     void markDrawn();
+    bool canvasIsMain() const;
+    // The screen shows this off-screen context's colour texture from now on.
+    void showColorTexture();
     // The running native context's texture cache; none outside a host.
     static ImageCache* imageCache();
     void initGLLimits();

@@ -31,8 +31,17 @@ std::array<GLint, 4> WebGLContext::screenRect(GLint x, GLint y, GLsizei width, G
 }
 
 void WebGLContext::markDrawn() {
-    if (!m_glContext->parent() && !m_framebufferBinding) {
+    if (m_framebufferBinding) {
+        return;
+    }
+    if (!m_glContext->parent()) {
         m_glContext->setDrew(true);
+        return;
+    }
+    // An off-screen context whose picture the screen shows: the frame has something new.
+    GLContext* main = m_glContext->parent();
+    if (main->target() == this) {
+        main->setDrew(true);
     }
 }
 

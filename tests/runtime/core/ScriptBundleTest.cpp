@@ -33,8 +33,8 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
     } entries[] = {
         {"TXMLParser.js", {"TXMLParser.js"}},
         {"WebGame.js",
-         {"WebGame.js", "WebGameDom.js", "WebGamePage.js", "WebGameSensors.js", "WebGameWebGL.js",
-          "WebGameGLBatch.js", "WebGameMedia.js"}},
+         {"WebGame.js", "WebGameNodes.js", "WebGameDom.js", "WebGamePage.js", "WebGameSensors.js",
+          "WebGameWebGL.js", "WebGameGLBatch.js", "WebGameMedia.js"}},
         {"WAGame.js", {"WAGame.js"}},
     };
     static_assert(std::size(entries) == ScriptBundle::kScriptCount);

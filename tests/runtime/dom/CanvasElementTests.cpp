@@ -116,6 +116,25 @@ TEST_F(CanvasElementTest, AppendedCanvasBecomesMainOnlyBeforeTheDisplayListTookT
     EXPECT_TRUE(canvas->addedToDocument());
 }
 
+// One rule picks the main canvas: the first to join the page, itself or inside a box that joins
+// it. Canvases that never join (a probe for the driver, one in a detached box) do not take it, and
+// the canvas's script wrapper hears when it does ("onBecomeMain").
+TEST_F(CanvasElementTest, OnlyACanvasThatJoinsThePageBecomesMain) {
+    eval(
+        "var heard = [];"
+        "var probe = document.createElement('canvas');"
+        "var box = document.createElement('div'); var boxed = document.createElement('canvas');"
+        "boxed.onBecomeMain = function () { heard.push('boxed'); };"
+        "box.appendChild(boxed);");
+    canvasOf("probe")->getContext(CanvasContext::KindWebGL, 7);
+    EXPECT_EQ(environment.mainCanvas(), nullptr) << "neither a loose canvas nor one in a detached box";
+    eval("document.getElementById('main').appendChild(box);");
+    EXPECT_EQ(environment.mainCanvas(), canvasOf("boxed"));
+    EXPECT_EQ(eval("heard.join()"), "boxed");
+    eval("var later = document.createElement('canvas'); document.getElementById('main').appendChild(later);");
+    EXPECT_EQ(environment.mainCanvas(), canvasOf("boxed")) << "the first one keeps it";
+}
+
 // The screen learns the sizes the game gave its canvas, whether it gave them before or after the
 // canvas became the main one; the initial 300 x 150 is no size the game gave.
 TEST_F(CanvasElementTest, SizesSetBeforeBecomingMainReachTheScreenWhenItDoes) {

@@ -320,7 +320,9 @@ TEST(TavixPlayer, StartPageFromTheNetworkRunsItsScriptsBeforeTheFramesAreCounted
 // the player's option text reaches the script engine whatever the front's own settings are.
 TEST(TavixPlayer, GLBatchOptionTurnsTheBatchedWebGLPathOn) {
     const char* game = R"(
-var gl = document.createElement("canvas").getContext("webgl");
+var canvas = document.createElement("canvas");
+document.body.appendChild(canvas);
+var gl = canvas.getContext("webgl");
 requestAnimationFrame(function frame() {
     if (tavix_native.nativeGLBatch) { gl.clearColor(0, 1, 0, 1); } else { gl.clearColor(1, 0, 0, 1); }
     gl.clear(gl.COLOR_BUFFER_BIT);
