@@ -37,6 +37,7 @@
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/ResourceRequestCache.h"
 #include "runtime/services/requests/ScriptFileFunctions.h"
+#include "runtime/services/fs/FsScriptObject.h"
 #include "runtime/services/requests/ScriptRequestFunctions.h"
 #include "runtime/services/storage/IndexedDB.h"
 #include "runtime/services/storage/IndexedDBScriptClass.h"
@@ -140,6 +141,7 @@ void iOSNativeContext::init() {
         installWebStorageFunctions();
         installIndexedDBClass();
         installMediaClasses();
+        installFsObject();
         scriptEngine()->init();
         if (CoreObject* object = tavixNative().get(); object && object->wrapper()) {
             installCreateWebGLContext(object->context(), object->wrapper());

@@ -48,6 +48,10 @@ std::optional<FsStat> statDisk(const std::string& path, bool isDirectory) {
 }  // namespace
 
 FsPath::FsPath(const std::string& text) : m_name(text), m_diskPath(text) {
+    // The system would stop reading the path at a NUL, so "a/..\0x" would name "a/..".
+    if (text.find('\0') != std::string::npos) {
+        return;
+    }
     if (text.rfind(FileRoots::kScheme, 0) == 0) {
         Url url = Url::fromString(text);
         const std::string& host = url.host().value_or(std::string());

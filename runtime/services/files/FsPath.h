@@ -28,7 +28,7 @@ struct FsStat {
 // A script path resolved to a kind and a disk path: "user://user/...", "user://cache/...",
 // "user://tmp/..." name files under the game's writable roots, a plain relative text names a file
 // of the mounted game package. No resolved path leaves its root: ".." cannot climb above it, and a
-// package name with a ".." segment or a second leading '/' is invalid.
+// package name with a ".." segment or a second leading '/' is invalid, as is any text with a NUL.
 class FsPath {
 public:
     explicit FsPath(const std::string& text);

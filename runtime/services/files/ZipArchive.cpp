@@ -238,4 +238,13 @@ std::optional<ByteBuffer> ZipArchive::readEntry(const std::string& name) {
     return bytes;
 }
 
+std::vector<std::string> ZipArchive::entryNames() const {
+    std::vector<std::string> names;
+    names.reserve(m_index.size());
+    for (const auto& entry : m_index) {
+        names.push_back(entry.first);
+    }
+    return names;
+}
+
 }  // namespace tavix

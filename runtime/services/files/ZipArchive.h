@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace tavix {
 
@@ -50,6 +51,8 @@ public:
     std::optional<ByteBuffer> readEntry(const std::string& name);
     ZipEntryStat entryInfo(const std::string& name) const;
     size_t entryCount() const { return m_index.size(); }
+    // Every indexed name (directories are not indexed), in the index's order.
+    std::vector<std::string> entryNames() const;
 
     // The bytes an archive opened from memory reads; kept here by the archive list that owns them.
     ByteBuffer& packageBytes() { return m_packageBytes; }

@@ -24,6 +24,7 @@ TEST(StorageWiring, ReloadKeepsStoredValuesAndStopClosesTheStores) {
     EXPECT_EQ(host.evalText("opened"), "yes");
     EXPECT_EQ(IndexedDB::openConnectionCount(), 1u);
     EXPECT_EQ(host.evalText("typeof tavix_native.indexedDB.open"), "function");
+    EXPECT_EQ(host.evalText("Object.keys(tavix_native.fs).length"), "22");
 
     // The reload stops the context (closing the database) and starts the game again, which opens
     // it once more.

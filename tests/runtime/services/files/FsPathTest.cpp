@@ -77,6 +77,8 @@ TEST_F(FsPathTest, ResolvesScriptPathsInsideTheirRoots) {
         EXPECT_EQ(path.name(), c.name) << c.text;
         EXPECT_EQ(path.diskPath(), c.diskPath) << c.text;
     }
+    // The system would read "user://user/..\0x" as the user root's parent.
+    EXPECT_EQ(FsPath(std::string("user://user/..\0x", 16)).kind(), FsPathInvalid);
 }
 
 TEST_F(FsPathTest, RunModeZeroLeavesBareRelativePaths) {
