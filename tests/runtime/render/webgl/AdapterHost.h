@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/core/Log.h"
@@ -76,11 +78,17 @@ public:
         ScreenMetrics::update();
     }
     double number(const std::string& script) { return host->eval(script.c_str()); }
-    // Ticks until the script expression `condition` holds (at most 100 frames); whether it holds.
+    // Ticks until the script expression `condition` holds; whether it does. Image loads finish on
+    // the task workers, which a busy machine may not run within any fixed number of frames, so
+    // the bound is a generous time (a guard against hanging), not a frame count.
     bool tickUntil(const std::string& condition) {
         const std::string test = "String(!!(" + condition + "))";
-        for (int i = 0; i < 100 && text(test) != "true"; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int i = 0; text(test) != "true" && std::chrono::steady_clock::now() < deadline; ++i) {
             host->tick();
+            if (i >= 100) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
         return text(test) == "true";
     }
