@@ -96,7 +96,10 @@ void DocumentLoader::startBlank(const std::string& url) {
         return;
     }
     m_documentUrl = url;
-    m_document = HtmlParser::parseDocument("<!DOCTYPE html><html><head></head><body></body></html>");
+    m_limits = HtmlLimits::fromOptions();
+    HtmlParse parse = HtmlParser::parseDocument("<!DOCTYPE html><html><head></head><body></body></html>", m_limits);
+    m_document = std::move(parse.root);
+    m_parsedNodes = parse.nodes;
     reveal(m_document.get());
     // As if the entry script were the body's last script: it runs before the page counts as loaded.
     m_state = State::WaitingForScript;
