@@ -1,12 +1,13 @@
 #include "runtime/services/storage/LocalStorage.h"
 
 #include "runtime/core/Log.h"
+#include "runtime/services/storage/StorageKeyList.h"
 
 namespace tavix {
 
 std::string LocalStorage::getItemKeyList() {
-    logMessage(LogError, "LocalStorage::getItemKeyList");
-    return {};
+    return makeStorageKeyList(storageFileKilobytes(oskit::UserDefaults::suitePath(m_identification)),
+                              m_defaults.keys());
 }
 
 void LocalStorage::synchronize() {

@@ -9,9 +9,10 @@ namespace tavix {
 // synchronized before the call returns.
 class LocalStorage : public StorageBackend {
 public:
-    explicit LocalStorage(const std::string& identification) : m_defaults(identification) {}
+    explicit LocalStorage(const std::string& identification)
+        : m_identification(identification), m_defaults(identification) {}
 
-    // A suite lists no keys here: logs and gives an empty text.
+    // The same JSON as SqliteStorage's, so the Storage shape's length and key() work here too.
     std::string getItemKeyList() override;
     void setItem(const std::string& key, const std::string& value) override;
     std::string getItem(const std::string& key, bool& missing) override;
@@ -21,6 +22,7 @@ public:
 private:
     void synchronize();
 
+    std::string m_identification;
     oskit::UserDefaults m_defaults;
 };
 

@@ -1,28 +1,9 @@
 #include "runtime/services/storage/SqliteStorage.h"
 
 #include "runtime/core/Log.h"
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
-#include <sys/stat.h>
-
-#include <climits>
+#include "runtime/services/storage/StorageKeyList.h"
 
 namespace tavix {
-
-namespace {
-
-int fileSizeKilobytes(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return SqliteStorage::kUnknownSizeKilobytes;
-    }
-    const auto kilobytes = info.st_size / 1024;
-    return kilobytes > INT_MAX ? INT_MAX : static_cast<int>(kilobytes);
-}
-
-}  // namespace
 
 SqliteStorage::SqliteStorage(std::string dbName) : m_dbName(std::move(dbName)) {
     if (!m_db.open(m_dbName)) {
@@ -52,23 +33,12 @@ std::string SqliteStorage::getItemKeyList() {
     if (!m_db.handle()) {
         return {};
     }
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("limitSize");
-    writer.Int(kLimitKilobytes);
-    writer.Key("currentSize");
-    writer.Int(fileSizeKilobytes(m_dbName));
-    writer.Key("keys");
-    writer.StartArray();
+    std::vector<std::string> keys;
     SqliteStatement statement(m_db, "select key from data");
     while (statement.step()) {
-        const std::string key = statement.columnText(0);
-        writer.String(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+        keys.push_back(statement.columnText(0));
     }
-    writer.EndArray();
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    return makeStorageKeyList(storageFileKilobytes(m_dbName), keys);
 }
 
 void SqliteStorage::setItem(const std::string& key, const std::string& value) {

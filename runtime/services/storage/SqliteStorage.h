@@ -8,11 +8,6 @@ namespace tavix {
 // localStorage in one sqlite file: the table data(key TEXT PRIMARY KEY, value TEXT).
 class SqliteStorage : public StorageBackend {
 public:
-    // Reported in the key list only; nothing enforces it.
-    static constexpr int kLimitKilobytes = 10240;
-    // The key list's size when the file cannot be examined.
-    static constexpr int kUnknownSizeKilobytes = 2;
-
     explicit SqliteStorage(std::string dbName);
 
     std::string getItemKeyList() override;

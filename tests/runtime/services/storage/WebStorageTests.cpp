@@ -116,8 +116,10 @@ TEST_F(WebStorageTest, RelativeAndAbsoluteDatabaseNamesAndTheUserDefaultsKeyList
 
     setOptionString("localStorageDb", "");
     restart(kPage, false);
-    eval("tavix_native.localStorageSetItem('k', 'v');");
-    EXPECT_EQ(text("JSON.stringify(tavix_native.localStorageGetItemKeyList())"), "\"\"");
+    eval("tavix_native.localStorageSetItem('k\"', 'v'); tavix_native.localStorageSetItem('a', 'v');");
+    // The user-defaults suite lists its keys as well (sorted), in the same JSON.
+    EXPECT_EQ(text("tavix_native.localStorageGetItemKeyList()"),
+              "{\"limitSize\":10240,\"currentSize\":0,\"keys\":[\"a\",\"k\\\"\"]}");
 }
 
 TEST_F(WebStorageTest, SessionValuesLastThroughReloadsAndStaySeparatePerIdentification) {
