@@ -32,3 +32,5 @@ pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
 # Sound: OpenAL (openal-soft) plays; FFmpeg reads and decodes sound and video files.
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswresample libswscale)
+# The WebSocket client and the loopback WebSocket peer of the tests (Boost.Beast, header-only).
+find_package(Boost 1.74 REQUIRED)

@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+namespace oskit {
+class SerialQueue;
+}
+
 namespace tavix {
 
 class AsyncTaskSystem;
@@ -57,6 +61,8 @@ public:
     virtual Network* network() const { return nullptr; }
     // The audio of the host's context; null while there is none.
     virtual MediaSystem* mediaSystem() const { return nullptr; }
+    // The queue socket events arrive on ("com.tavix.jsthread"); null while there is none.
+    virtual std::shared_ptr<oskit::SerialQueue> jsQueue() const { return nullptr; }
 
     // --- run state
     int state() const { return m_state; }

@@ -43,6 +43,7 @@
 #include "runtime/services/storage/IndexedDBScriptClass.h"
 #include "runtime/services/storage/WebStorage.h"
 #include "runtime/services/storage/WebStorageFunctions.h"
+#include "runtime/services/websocket/WebSocket.h"
 
 namespace tavix {
 
@@ -96,7 +97,7 @@ bool iOSNativeContext::probeDebugMode(const std::string& documentsDirectory) {
 void iOSNativeContext::setup(const std::string& documentsDirectory) {
     probeDebugMode(documentsDirectory);
     scriptEngineSlot() = std::make_unique<ScriptEngine>(this);
-    m_jsQueue = std::make_unique<oskit::SerialQueue>("com.tavix.jsthread");
+    m_jsQueue = std::make_shared<oskit::SerialQueue>("com.tavix.jsthread");
     init();
     oskit::Application* app = oskit::Application::current();
     m_sensors = std::make_unique<Sensors>(app ? app->runLoop() : oskit::RunLoop::main());
@@ -134,6 +135,7 @@ void iOSNativeContext::init() {
         installSensorScriptFunctions();
         installWebGLCanvasFactory();
         installImageClass();
+        installWebSocketClass();
         installScriptRequestFunctions();
         installScriptFileFunctions();
         installImageScriptFunctions();

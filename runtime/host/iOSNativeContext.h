@@ -57,7 +57,7 @@ public:
     iOSGLContext* glContext() const { return m_glContext.get(); }
     TouchSystem* touchSystem() const { return m_touchSystem.get(); }
     TavixSplash* splash() const { return m_splash.get(); }
-    oskit::SerialQueue* jsQueue() const { return m_jsQueue.get(); }
+    std::shared_ptr<oskit::SerialQueue> jsQueue() const override { return m_jsQueue; }
     // Made at the end of setup; null before.
     Sensors* sensors() const { return m_sensors.get(); }
     Shared2dContext* getShared2dContext();
@@ -97,7 +97,8 @@ private:
     void callScript(const char* name);
 
     TavixNativePlayer_ios* m_player;
-    std::unique_ptr<oskit::SerialQueue> m_jsQueue;
+    // Shared with the socket clients, which post to it until their connections end.
+    std::shared_ptr<oskit::SerialQueue> m_jsQueue;
     std::unique_ptr<Sensors> m_sensors;
     std::unique_ptr<iOSGLContext> m_glContext;
     std::unique_ptr<TouchSystem> m_touchSystem;

@@ -34,6 +34,7 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
         {"TXMLParser.js", {"TXMLParser.js"}},
         {"WebGame.js",
          {"WebGame.js", "WebGameNodes.js", "WebGameDom.js", "WebGamePage.js", "WebGameSensors.js",
+          "WebGameSocket.js",
           "WebGameWebGL.js", "WebGameGLBatch.js", "WebGameMedia.js"}},
         {"WAGame.js", {"WAGame.js"}},
     };

@@ -1,0 +1,195 @@
+#include "runtime/services/websocket/WebSocket.h"
+
+#include <utility>
+#include <vector>
+
+#include "runtime/core/JsConvert.h"
+#include "runtime/core/ScriptBinding.h"
+#include "runtime/core/ScriptClassList.h"
+#include "runtime/core/ScriptKeys.h"
+#include "runtime/core/VariantConvert.h"
+#include "runtime/core/WrapperRegistry.h"
+#include "runtime/services/websocket/WebSocketImpl.h"
+#include "runtime/services/websocket/WebSocketUrl.h"
+
+namespace tavix {
+
+namespace {
+
+JSValueRef jsOpen(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc, const JSValueRef argv[],
+                  JSValueRef*) {
+    if (auto* socket = privateObject<WebSocket>(thisObject)) {
+        const std::string url = jsValueToStdString(scriptArg(context, argc, argv, 0));
+        const std::string protocols = jsValueToStdString(scriptArg(context, argc, argv, 1));
+        ObjectRef<CoreObject> callback;
+        if (argc > 2 && JSValueIsObject(context, argv[2])) {
+            callback = ObjectRef<CoreObject>::adopt(toCoreObject(context, argv[2]));
+        }
+        socket->open(url, protocols, callback.get());
+    }
+    return JSValueMakeUndefined(context);
+}
+
+JSValueRef jsSend(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc, const JSValueRef argv[],
+                  JSValueRef*) {
+    if (auto* socket = privateObject<WebSocket>(thisObject)) {
+        socket->send(jsValueToVariant(scriptArg(context, argc, argv, 0)));
+    }
+    return JSValueMakeUndefined(context);
+}
+
+// close() takes no arguments as the class was first made; a code and a reason, when given, go into
+// the closing handshake as a browser's close(code, reason) does.
+JSValueRef jsClose(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc, const JSValueRef argv[],
+                   JSValueRef*) {
+    if (auto* socket = privateObject<WebSocket>(thisObject)) {
+        int code = 0;
+        std::string reason;
+        if (argc > 0 && JSValueIsNumber(context, argv[0])) {
+            code = jsValueToInt32(scriptArg(context, argc, argv, 0));
+            if (argc > 1 && JSValueIsString(context, argv[1])) {
+                reason = jsValueToStdString(scriptArg(context, argc, argv, 1));
+            }
+        }
+        socket->close(code, reason);
+    }
+    return JSValueMakeUndefined(context);
+}
+
+constexpr JSStaticFunction kFunctions[] = {
+    {"open", jsOpen, kJSPropertyAttributeNone},
+    {"send", jsSend, kJSPropertyAttributeNone},
+    {"close", jsClose, kJSPropertyAttributeNone},
+    {nullptr, nullptr, 0},
+};
+
+JSObjectRef constructWebSocket(JSContextRef context, JSObjectRef, size_t, const JSValueRef[], JSValueRef*) {
+    auto* socket = new WebSocket();
+    JSObjectRef wrapper = JSObjectMake(context, WebSocket::scriptClass(), socket);
+    bindWrapper(context, socket, wrapper);
+    socket->release();
+    return wrapper;
+}
+
+// Close codes a script may send (a browser's close() refuses others before it gets this far).
+bool sendableCloseCode(int code) {
+    return code == 1000 || (code >= 3000 && code <= 4999);
+}
+
+}  // namespace
+
+WebSocket::~WebSocket() {
+    if (m_impl) {
+        m_impl->detachOwner();
+        m_impl->close();
+        dropImpl();
+    }
+}
+
+void WebSocket::dropImpl() {
+    if (WebSocketImpl* impl = std::exchange(m_impl, nullptr)) {
+        impl->detachOwner();
+        impl->release();
+    }
+}
+
+void WebSocket::open(const std::string& url, const std::string&, CoreObject* callback) {
+    m_callback = callback;
+    if (!m_impl) {
+        m_impl = new WebSocketImpl(this);
+        m_impl->connect(rewriteWebSocketUrl(url));
+    }
+}
+
+void WebSocket::send(const Variant& data) {
+    if (!m_impl) {
+        return;
+    }
+    if (data.kind() == VariantString) {
+        m_impl->sendText(std::string(data.string() ? data.string() : "", data.count()));
+    } else if (data.isTypedArray()) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data.data());
+        const std::size_t length = data.byteLength();
+        m_impl->sendData(bytes ? std::vector<std::uint8_t>(bytes, bytes + length) : std::vector<std::uint8_t>());
+    }
+}
+
+void WebSocket::close(int code, const std::string& reason) {
+    if (m_state != Connecting && m_state != Open) {
+        return;
+    }
+    m_state = Closing;
+    if (m_impl) {
+        m_impl->close(sendableCloseCode(code) ? code : 0, reason);
+    }
+}
+
+void WebSocket::call(int key, int argc, const Variant* args) {
+    // A callback may run a collection that releases this object's wrapper.
+    ObjectRef<WebSocket> keep(this);
+    ObjectRef<CoreObject> callback(m_callback.get());
+    CoreObject::callMethodByKey(callback.get(), VariantUndefined, key, argc, args);
+}
+
+void WebSocket::onOpen() {
+    if (m_state != Connecting) {
+        return;
+    }
+    m_state = Open;
+    call(ScriptKeys::OnOpen, 0, nullptr);
+}
+
+void WebSocket::onMessage(const std::string& text) {
+    if (m_state != Open && m_state != Closing) {
+        return;
+    }
+    Variant argument = Variant::fromStdString(text);
+    call(ScriptKeys::OnMsg, 1, &argument);
+}
+
+void WebSocket::onMessageData(const std::uint8_t* bytes, std::size_t length) {
+    if (m_state != Open && m_state != Closing) {
+        return;
+    }
+    Variant argument = Variant::fromBuffer(VariantArrayBuffer, const_cast<std::uint8_t*>(bytes),
+                                           static_cast<uint32_t>(length));
+    call(ScriptKeys::OnMsg, 1, &argument);
+}
+
+void WebSocket::onError(const std::string& text) {
+    if (m_state == Closed) {
+        return;
+    }
+    Variant argument = Variant::fromStdString(text);
+    call(ScriptKeys::OnError, 1, &argument);
+}
+
+void WebSocket::onClose(int code, const std::string& reason, bool wasClean) {
+    if (m_state == Closed) {
+        return;
+    }
+    m_state = Closed;
+    ObjectRef<WebSocket> keep(this);
+    dropImpl();
+    if (m_callback) {
+        // The code and reason follow the close as extra arguments, for the browser-shaped socket.
+        Variant arguments[3] = {Variant::fromNumber(code), Variant::fromStdString(reason), Variant::fromBool(wasClean)};
+        call(ScriptKeys::OnClose, 3, arguments);
+        m_callback.reset();
+    }
+}
+
+JSClassRef WebSocket::scriptClass() {
+    static JSClassRef jsClass = makeScriptClass("WebSocket", nullptr, kFunctions);
+    return jsClass;
+}
+
+void WebSocket::publish(JSContextRef context, JSObjectRef target) {
+    registerClass(context, target, scriptClass(), "WebSocket", constructWebSocket);
+}
+
+void installWebSocketClass() {
+    setScriptClassPublisher("WebSocket", WebSocket::publish);
+}
+
+}  // namespace tavix

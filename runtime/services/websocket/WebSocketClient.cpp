@@ -1,0 +1,462 @@
+#include "runtime/services/websocket/WebSocketClient.h"
+
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <chrono>
+#include <deque>
+#include <thread>
+
+#include "oskit/dispatch/SerialQueue.h"
+#include "runtime/core/ThreadName.h"
+#include "runtime/services/websocket/WebSocketUrl.h"
+
+namespace tavix {
+
+namespace net = boost::asio;
+namespace ssl = boost::asio::ssl;
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+using tcp = boost::asio::ip::tcp;
+
+namespace {
+
+constexpr int kAbnormalClosure = 1006;
+constexpr int kNoStatus = 1005;
+constexpr int kMessageTooBig = 1009;
+
+// The one I/O thread of every client, made on first use and joined at exit.
+class WebSocketIo {
+public:
+    static net::io_context& context() {
+        static WebSocketIo io;
+        return io.m_context;
+    }
+
+private:
+    WebSocketIo() : m_work(net::make_work_guard(m_context)) {
+        m_thread = std::thread([this] {
+            setCurrentThreadName("TavixWebSocket");
+            m_context.run();
+        });
+    }
+    ~WebSocketIo() {
+        m_work.reset();
+        m_context.stop();
+        m_thread.join();
+    }
+
+    net::io_context m_context;
+    net::executor_work_guard<net::io_context::executor_type> m_work;
+    std::thread m_thread;
+};
+
+std::chrono::steady_clock::duration seconds(double value) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(value));
+}
+
+// The peer's certificate must name the host (or the IP address) the URL names.
+bool expectPeerName(SSL* ssl, const std::string& host) {
+    X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
+    boost::system::error_code ec;
+    net::ip::make_address(host, ec);
+    if (!ec) {
+        return X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1;
+    }
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    return X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size()) == 1 &&
+           SSL_set_tlsext_host_name(ssl, host.c_str()) == 1;
+}
+
+// A close frame has room for 123 bytes of reason: longer text is cut at a character boundary.
+std::string limitedReason(const std::string& reason) {
+    constexpr std::size_t kMaxReasonBytes = 123;
+    if (reason.size() <= kMaxReasonBytes) {
+        return reason;
+    }
+    std::size_t end = kMaxReasonBytes;
+    while (end > 0 && (static_cast<unsigned char>(reason[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return reason.substr(0, end);
+}
+
+// One connection over a plain or a TLS stream. Lives while its operations are pending; every
+// member is touched on the I/O thread only.
+template <class Stream>
+class Session final : public WebSocketClient {
+public:
+    Session(std::optional<WebSocketEndpoint> endpoint, std::string urlError, WebSocketClientOptions options,
+            std::shared_ptr<ssl::context> tls)
+        : m_endpoint(std::move(endpoint)),
+          m_urlError(std::move(urlError)),
+          m_options(std::move(options)),
+          m_tls(std::move(tls)),
+          m_resolver(WebSocketIo::context()),
+          m_connectTimer(WebSocketIo::context()),
+          m_ws(makeStream()) {}
+
+    void open() override {
+        net::post(WebSocketIo::context(), [self = self()] { self->start(); });
+    }
+    void close(int code, std::string reason) override {
+        net::post(WebSocketIo::context(),
+                  [self = self(), code, reason = std::move(reason)]() mutable { self->startClose(code, std::move(reason)); });
+    }
+    void sendString(std::string text) override {
+        net::post(WebSocketIo::context(), [self = self(), text = std::move(text)]() mutable {
+            self->queueMessage(true, std::vector<std::uint8_t>(text.begin(), text.end()));
+        });
+    }
+    void sendData(std::vector<std::uint8_t> data) override {
+        net::post(WebSocketIo::context(), [self = self(), data = std::move(data)]() mutable {
+            self->queueMessage(false, std::move(data));
+        });
+    }
+
+private:
+    enum class State { Idle, Connecting, Open, Closing, Ended };
+
+    std::shared_ptr<Session> self() { return std::static_pointer_cast<Session>(shared_from_this()); }
+
+    Stream makeStream() {
+        if constexpr (std::is_same_v<Stream, websocket::stream<beast::tcp_stream>>) {
+            return Stream(WebSocketIo::context());
+        } else {
+            return Stream(WebSocketIo::context(), *m_tls);
+        }
+    }
+
+    void start() {
+        if (m_state != State::Idle) {
+            return;
+        }
+        if (!m_endpoint) {
+            fail(m_urlError, kAbnormalClosure);
+            return;
+        }
+        m_state = State::Connecting;
+        // Name lookup has no time-out of its own: one timer bounds lookup, connect and handshakes.
+        m_connectTimer.expires_after(seconds(m_options.handshakeTimeoutSeconds));
+        m_connectTimer.async_wait([self = self()](beast::error_code ec) {
+            if (!ec && self->m_state == State::Connecting) {
+                self->fail("The connection timed out", kAbnormalClosure);
+            }
+        });
+        beast::get_lowest_layer(m_ws).expires_after(seconds(m_options.handshakeTimeoutSeconds));
+        m_resolver.async_resolve(m_endpoint->host, m_endpoint->port,
+                                 [self = self()](beast::error_code ec, tcp::resolver::results_type results) {
+                                     self->onResolve(ec, std::move(results));
+                                 });
+    }
+
+    void onResolve(beast::error_code ec, tcp::resolver::results_type results) {
+        if (m_state != State::Connecting) {
+            return;
+        }
+        if (ec) {
+            fail(ec.message(), kAbnormalClosure);
+            return;
+        }
+        beast::get_lowest_layer(m_ws).async_connect(
+            results, [self = self()](beast::error_code ec, const tcp::endpoint&) { self->onConnect(ec); });
+    }
+
+    void onConnect(beast::error_code ec) {
+        if (m_state != State::Connecting) {
+            return;
+        }
+        if (ec) {
+            fail(ec.message(), kAbnormalClosure);
+            return;
+        }
+        beast::get_lowest_layer(m_ws).socket().set_option(tcp::no_delay(true), ec);
+        if constexpr (std::is_same_v<Stream, websocket::stream<beast::tcp_stream>>) {
+            startUpgrade();
+        } else {
+            if (!expectPeerName(m_ws.next_layer().native_handle(), m_endpoint->host)) {
+                fail("The host name could not be checked", kAbnormalClosure);
+                return;
+            }
+            beast::get_lowest_layer(m_ws).expires_after(seconds(m_options.handshakeTimeoutSeconds));
+            m_ws.next_layer().async_handshake(ssl::stream_base::client,
+                                              [self = self()](beast::error_code ec) { self->onTlsHandshake(ec); });
+        }
+    }
+
+    void onTlsHandshake(beast::error_code ec) {
+        if (m_state != State::Connecting) {
+            return;
+        }
+        if (ec) {
+            fail(ec.message(), kAbnormalClosure);
+            return;
+        }
+        startUpgrade();
+    }
+
+    void startUpgrade() {
+        // The WebSocket layer keeps its own handshake and close time-outs from here on.
+        beast::get_lowest_layer(m_ws).expires_never();
+        websocket::stream_base::timeout timeout = websocket::stream_base::timeout::suggested(beast::role_type::client);
+        timeout.handshake_timeout = seconds(m_options.handshakeTimeoutSeconds);
+        m_ws.set_option(timeout);
+        m_ws.set_option(websocket::stream_base::decorator([](websocket::request_type& request) {
+            request.set(beast::http::field::user_agent, "Tavix");
+        }));
+        m_ws.read_message_max(m_options.maxMessageBytes);
+        m_ws.async_handshake(m_endpoint->hostHeader, m_endpoint->target,
+                             [self = self()](beast::error_code ec) { self->onUpgrade(ec); });
+    }
+
+    void onUpgrade(beast::error_code ec) {
+        if (m_state != State::Connecting) {
+            return;
+        }
+        if (ec) {
+            fail(ec.message(), kAbnormalClosure);
+            return;
+        }
+        m_state = State::Open;
+        m_connectTimer.cancel();
+        deliver([](WebSocketClientDelegate& d) { d.webSocketDidOpen(); });
+        read();
+    }
+
+    void read() {
+        m_ws.async_read(m_buffer, [self = self()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+    }
+
+    void onRead(beast::error_code ec) {
+        if (m_state == State::Ended) {
+            return;
+        }
+        if (ec == websocket::error::closed) {
+            closed();
+            return;
+        }
+        if (ec == net::error::operation_aborted && m_state == State::Closing) {
+            // Our close took over the reading; its completion reports the end.
+            return;
+        }
+        if (ec == websocket::error::message_too_big) {
+            // The stream has sent the peer its 1009 close already.
+            fail("The message is larger than the limit", kMessageTooBig);
+            return;
+        }
+        if (ec) {
+            fail(ec == net::error::eof ? "The connection was closed without a closing handshake" : ec.message(),
+                 kAbnormalClosure);
+            return;
+        }
+        const auto bytes = m_buffer.data();
+        const auto* begin = static_cast<const std::uint8_t*>(bytes.data());
+        if (m_ws.got_text()) {
+            deliver([text = std::string(begin, begin + bytes.size())](WebSocketClientDelegate& d) {
+                d.didReceiveMessageWithString(text);
+            });
+        } else {
+            deliver([data = std::vector<std::uint8_t>(begin, begin + bytes.size())](WebSocketClientDelegate& d) {
+                d.didReceiveMessageWithData(data);
+            });
+        }
+        m_buffer.consume(m_buffer.size());
+        read();
+    }
+
+    // The closing handshake is over: the peer's close code (1005 when it sent none) and reason.
+    void closed() {
+        const websocket::close_reason& reason = m_ws.reason();
+        const int code = reason.code == websocket::close_code::none ? kNoStatus : static_cast<int>(reason.code);
+        std::string text(reason.reason.data(), reason.reason.size());
+        end();
+        deliver([code, text = std::move(text)](WebSocketClientDelegate& d) { d.didCloseWithCode(code, text, true); });
+    }
+
+    void queueMessage(bool text, std::vector<std::uint8_t> data) {
+        if (m_state != State::Open) {
+            return;
+        }
+        m_outgoing.push_back({text, std::move(data)});
+        if (m_outgoing.size() == 1) {
+            write();
+        }
+    }
+
+    void write() {
+        m_ws.text(m_outgoing.front().text);
+        m_ws.async_write(net::buffer(m_outgoing.front().data),
+                         [self = self()](beast::error_code ec, std::size_t) { self->onWrite(ec); });
+    }
+
+    void onWrite(beast::error_code ec) {
+        if (!m_outgoing.empty()) {
+            m_outgoing.pop_front();
+        }
+        // A failed write ends the connection through the pending read.
+        if (ec || m_state == State::Ended) {
+            m_outgoing.clear();
+            return;
+        }
+        if (!m_outgoing.empty()) {
+            write();
+        } else if (m_closeWaiting) {
+            sendClose();
+        }
+    }
+
+    void startClose(int code, std::string reason) {
+        switch (m_state) {
+            case State::Idle:
+            case State::Connecting:
+                fail("The connection was closed before it opened", kAbnormalClosure);
+                return;
+            case State::Open:
+                m_state = State::Closing;
+                m_closeReason = websocket::close_reason();
+                if (code != 0) {
+                    m_closeReason.code = static_cast<websocket::close_code>(code);
+                    m_closeReason.reason = limitedReason(reason);
+                }
+                // Messages queued before the close go out first.
+                m_closeWaiting = true;
+                if (m_outgoing.empty()) {
+                    sendClose();
+                }
+                return;
+            default:
+                return;
+        }
+    }
+
+    void sendClose() {
+        m_closeWaiting = false;
+        m_ws.async_close(m_closeReason, [self = self()](beast::error_code ec) { self->onClosed(ec); });
+    }
+
+    // The closing handshake finished (or failed, a time-out among the failures), unless the read
+    // that was pending saw the peer's close first.
+    void onClosed(beast::error_code ec) {
+        if (m_state == State::Ended) {
+            return;
+        }
+        if (ec && ec != websocket::error::closed) {
+            fail(ec.message(), kAbnormalClosure);
+            return;
+        }
+        closed();
+    }
+
+    void fail(const std::string& description, int closeCode) {
+        if (m_state == State::Ended) {
+            return;
+        }
+        end();
+        deliver([description, closeCode](WebSocketClientDelegate& d) { d.didFailWithError(description, closeCode); });
+    }
+
+    // Nothing more is delivered; the socket is shut so pending operations finish.
+    void end() {
+        m_state = State::Ended;
+        m_outgoing.clear();
+        m_resolver.cancel();
+        m_connectTimer.cancel();
+        beast::error_code ignored;
+        beast::get_lowest_layer(m_ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(m_ws).socket().close(ignored);
+    }
+
+    struct Outgoing {
+        bool text;
+        std::vector<std::uint8_t> data;
+    };
+
+    std::optional<WebSocketEndpoint> m_endpoint;
+    std::string m_urlError;
+    WebSocketClientOptions m_options;
+    std::shared_ptr<ssl::context> m_tls;
+    tcp::resolver m_resolver;
+    net::steady_timer m_connectTimer;
+    Stream m_ws;
+    beast::flat_buffer m_buffer;
+    std::deque<Outgoing> m_outgoing;
+    websocket::close_reason m_closeReason;
+    bool m_closeWaiting = false;
+    State m_state = State::Idle;
+};
+
+using PlainSession = Session<websocket::stream<beast::tcp_stream>>;
+using TlsSession = Session<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>;
+
+std::shared_ptr<ssl::context> makeTlsContext(const std::string& caFile) {
+    auto context = std::make_shared<ssl::context>(ssl::context::tls_client);
+    context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                         ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+    boost::system::error_code ec;
+    if (caFile.empty()) {
+        context->set_default_verify_paths(ec);
+    } else {
+        context->load_verify_file(caFile, ec);
+    }
+    context->set_verify_mode(ssl::verify_peer);
+    return context;
+}
+
+}  // namespace
+
+std::shared_ptr<WebSocketClient> WebSocketClient::create(std::string url, WebSocketClientOptions options) {
+    std::string error;
+    std::optional<WebSocketEndpoint> endpoint = parseWebSocketUrl(url, error);
+    if (endpoint && endpoint->secure) {
+        auto tls = makeTlsContext(options.caFile);
+        return std::make_shared<TlsSession>(std::move(endpoint), std::move(error), std::move(options), std::move(tls));
+    }
+    return std::make_shared<PlainSession>(std::move(endpoint), std::move(error), std::move(options), nullptr);
+}
+
+void WebSocketClient::setDelegate(std::weak_ptr<WebSocketClientDelegate> delegate) {
+    std::lock_guard lock(m_delegateMutex);
+    m_delegate = std::move(delegate);
+}
+
+void WebSocketClient::setDelegateDispatchQueue(std::weak_ptr<oskit::SerialQueue> queue) {
+    std::lock_guard lock(m_delegateMutex);
+    m_queue = std::move(queue);
+}
+
+void WebSocketClient::deliver(std::function<void(WebSocketClientDelegate&)> call) {
+    std::weak_ptr<WebSocketClientDelegate> delegate;
+    std::shared_ptr<oskit::SerialQueue> queue;
+    {
+        std::lock_guard lock(m_delegateMutex);
+        delegate = m_delegate;
+        queue = m_queue.lock();
+    }
+    if (!queue) {
+        // The queue's owner has gone: the events still reach the delegate, here, so that it can
+        // let go of what it holds for the connection.
+        if (auto d = delegate.lock()) {
+            call(*d);
+        }
+        return;
+    }
+    queue->async([delegate = std::move(delegate), call = std::move(call)] {
+        if (auto d = delegate.lock()) {
+            call(*d);
+        }
+    });
+}
+
+}  // namespace tavix

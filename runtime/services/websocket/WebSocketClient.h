@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace oskit {
+class SerialQueue;
+}
+
+namespace tavix {
+
+// What a client reports, each call on the client's delegate queue, the end of a connection (a
+// failure or a close) last and once.
+class WebSocketClientDelegate {
+public:
+    virtual ~WebSocketClientDelegate() = default;
+    virtual void webSocketDidOpen() = 0;
+    virtual void didReceiveMessageWithString(const std::string& text) = 0;
+    virtual void didReceiveMessageWithData(const std::vector<std::uint8_t>& data) = 0;
+    // The connection failed; `closeCode` is what it ends with (1006, or 1009 for a message over
+    // the size limit).
+    virtual void didFailWithError(const std::string& description, int closeCode) = 0;
+    virtual void didCloseWithCode(int code, const std::string& reason, bool wasClean) = 0;
+};
+
+struct WebSocketClientOptions {
+    // PEM file of the certificates wss peers are verified against; empty: the system's store.
+    std::string caFile;
+    // A message longer than this fails the connection with 1009.
+    std::size_t maxMessageBytes = 16u << 20;
+    // Each of name lookup with connect, the TLS handshake, the opening and the closing handshake.
+    double handshakeTimeoutSeconds = 30;
+};
+
+// A WebSocket client over Boost.Beast (TLS through OpenSSL for wss, the peer's certificate and
+// name verified). Connections run on one I/O thread shared by every client; the calls below are
+// safe from any thread and return at once. Messages sent before the connection is open or after
+// close are dropped.
+class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
+public:
+    static std::shared_ptr<WebSocketClient> create(std::string url, WebSocketClientOptions options = {});
+    virtual ~WebSocketClient() = default;
+
+    // Events go to `delegate` on `queue` while it exists (on the I/O thread after it has gone); a
+    // null delegate stops them.
+    void setDelegate(std::weak_ptr<WebSocketClientDelegate> delegate);
+    void setDelegateDispatchQueue(std::weak_ptr<oskit::SerialQueue> queue);
+
+    virtual void open() = 0;
+    // The closing handshake with `code` and `reason`; a code of 0 sends a close without status.
+    // Before the connection is open it fails the connection instead.
+    virtual void close(int code = 0, std::string reason = {}) = 0;
+    virtual void sendString(std::string text) = 0;
+    virtual void sendData(std::vector<std::uint8_t> data) = 0;
+
+protected:
+    WebSocketClient() = default;
+    // Queues `call` with the delegate on the delegate queue; dropped when the delegate has gone.
+    void deliver(std::function<void(WebSocketClientDelegate&)> call);
+
+private:
+    std::mutex m_delegateMutex;
+    std::weak_ptr<WebSocketClientDelegate> m_delegate;
+    std::weak_ptr<oskit::SerialQueue> m_queue;
+};
+
+}  // namespace tavix

@@ -1,0 +1,184 @@
+// The script class over real connections to the loopback WebSocket peer.
+#include <gtest/gtest.h>
+
+#include "tests/runtime/services/websocket/WebSocketTestSupport.h"
+#include "tests/support/WebSocketTestServer.h"
+
+namespace tavix::test {
+namespace {
+
+class WebSocketRoundTrip : public SocketTest {
+protected:
+    void SetUp() override {
+        SocketTest::SetUp();
+        ASSERT_TRUE(server.start());
+    }
+    WebSocketTestServer server;
+};
+
+TEST_F(WebSocketRoundTrip, StatesAndEchoesOfTextAndBinary) {
+    // The scheme's separator is mended on the way: "ws:" with one slash still connects.
+    eval("var ws = connect('ws:/127.0.0.1:" + std::to_string(server.port()) + "/echo')");
+    WebSocket* socket = nativeSocket("ws");
+    ASSERT_NE(socket, nullptr);
+    EXPECT_EQ(socket->state(), WebSocket::Connecting);
+    // Nothing is sent before the connection is open.
+    eval("ws.send('early')");
+    ASSERT_TRUE(pumpUntilLogHas("open")) << logText();
+    EXPECT_EQ(socket->state(), WebSocket::Open);
+    eval("ws.send('hello'); ws.send(new Uint8Array([1, 2, 3])); ws.send(new Uint16Array([258]).buffer);"
+         "ws.send(5); ws.send(null); ws.send({}); ws.send('count')");
+    ASSERT_TRUE(pumpUntilLogHas("text:3")) << logText();
+    eval("ws.close(); ws.close()");
+    EXPECT_EQ(socket->state(), WebSocket::Closing);
+    ASSERT_TRUE(pumpUntilLogHas("close")) << logText();
+    EXPECT_EQ(socket->state(), WebSocket::Closed);
+    // The peer answers a close without status with 1000.
+    EXPECT_EQ(logText(), "open | text:hello | bytes:1.2.3 | bytes:2.1 | text:3 | close 1000  true");
+    EXPECT_EQ(socket->impl(), nullptr);
+    eval("ws.send('after'); ws.close()");
+}
+
+TEST_F(WebSocketRoundTrip, CloseWithCodeAndReason) {
+    eval("var ws = connect('" + server.url() + "')");
+    ASSERT_TRUE(pumpUntilLogHas("open"));
+    eval("ws.close(4000, 'done here')");
+    ASSERT_TRUE(pumpUntilLogHas("close"));
+    // The peer echoes the code alone.
+    EXPECT_EQ(logText(), "open | close 4000  true") << evalText("errorText");
+    // A code a script may not send goes as a close without status.
+    eval("log = []; var other = connect('" + server.url() + "')");
+    ASSERT_TRUE(pumpUntilLogHas("open"));
+    eval("other.close(1006, 'no')");
+    ASSERT_TRUE(pumpUntilLogHas("close"));
+    EXPECT_EQ(logText(), "open | close 1000  true");
+}
+
+TEST_F(WebSocketRoundTrip, PeerEndings) {
+    const struct {
+        const char* name;
+        const char* command;
+        const char* expected;
+    } rows[] = {
+        {"close with code and reason", "close 1000 bye", "open | close 1000 bye true"},
+        {"close without status", "close 0", "open | close 1005  true"},
+        {"abrupt drop", "drop", "open | error | close 1006  false"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        eval(std::string("log = []; var ws = connect('") + server.url() + "'); ws.send('ignored while connecting')");
+        ASSERT_TRUE(pumpUntilLogHas("open"));
+        eval(std::string("ws.send('") + row.command + "')");
+        ASSERT_TRUE(pumpUntilLogHas("close")) << logText();
+        EXPECT_EQ(logText(), row.expected);
+    }
+}
+
+TEST_F(WebSocketRoundTrip, OversizedMessageClosesWith1009) {
+    setOptionString("websocket.maxMessageSize", "4096");
+    eval("var ws = connect('" + server.url() + "')");
+    ASSERT_TRUE(pumpUntilLogHas("open"));
+    eval("ws.send('big 4096'); ws.send('big 4097')");
+    ASSERT_TRUE(pumpUntilLogHas("close")) << logText();
+    EXPECT_EQ(logText().substr(0, 16), "open | bytes:0.1");
+    EXPECT_NE(logText().find(" | error | close 1009  false"), std::string::npos) << logText();
+}
+
+TEST_F(WebSocketRoundTrip, FailedConnectionGivesErrorThenClose) {
+    server.stop();
+    eval("var ws = connect('" + server.url() + "'); var bad = connect('ftp://127.0.0.1/')");
+    ASSERT_TRUE(pumpUntil([&] { return evalText("log.length") == "4"; })) << logText();
+    EXPECT_EQ(logText(), "error | close 1006  false | error | close 1006  false");
+    EXPECT_EQ(nativeSocket("ws")->state(), WebSocket::Closed);
+}
+
+TEST_F(WebSocketRoundTrip, CloseWhileConnectingFails) {
+    eval("var ws = connect('" + server.url() + "'); ws.close()");
+    ASSERT_TRUE(pumpUntilLogHas("close")) << logText();
+    EXPECT_EQ(logText(), "error | close 1006  false");
+}
+
+TEST_F(WebSocketRoundTrip, SecondOpenOnlyReplacesTheCallbacks) {
+    eval("var ws = connect('" + server.url() + "');"
+         "ws.open('ws://127.0.0.1:1/', '', { onOpen: function () { log.push('second open'); },"
+         "  onClose: function (code) { log.push('second close ' + code); } })");
+    ASSERT_TRUE(pumpUntilLogHas("second open"));
+    eval("ws.close(1000)");
+    ASSERT_TRUE(pumpUntilLogHas("second close"));
+    EXPECT_EQ(logText(), "second open | second close 1000");
+    EXPECT_EQ(server.acceptedCount(), 1);
+}
+
+TEST_F(WebSocketRoundTrip, CollectedWhileConnectedClosesSilently) {
+    eval("var holder = { ws: connect('" + server.url() + "') }");
+    ASSERT_TRUE(pumpUntilLogHas("open"));
+    eval("holder.ws.send('hello')");
+    ASSERT_TRUE(pumpUntilLogHas("text:hello"));
+    ASSERT_EQ(WebSocketImpl::liveCount(), 1);
+    // Nothing refers to the socket any more: a collection ends it, and no callback follows.
+    eval("holder = null; log = []");
+    collectGarbage();
+    waitFor([] { return WebSocketImpl::liveCount() == 0; });
+    pumpUntil([] { return WebSocketImpl::liveCount() == 0; });
+    EXPECT_EQ(WebSocketImpl::liveCount(), 0);
+    EXPECT_EQ(logText(), "");
+}
+
+TEST_F(WebSocketRoundTrip, StepsPostedBeforeAnOwnerlessCloseStillRunSafely) {
+    // Messages arrive and wait as main-thread steps; the socket then goes, and the connection's
+    // close comes with no owner. The waiting steps still hold the record, and find nobody.
+    eval("var ws = connect('" + server.url() + "')");
+    ASSERT_TRUE(pumpUntilLogHas("open"));
+    WebSocket* socket = nativeSocket("ws");
+    ObjectRef<WebSocket> held(socket);
+    WebSocketImpl* impl = socket->impl();
+    eval("ws.send('a'); ws.send('b'); ws.send('c'); ws = null; log = []");
+    // The socket's and the connection's references, and one per waiting step.
+    waitFor([&] { return impl->refCount() == 5; });
+    ASSERT_EQ(impl->refCount(), 5);
+    unbindWrapper(socket);
+    held.reset();  // the socket goes: the connection is closed
+    waitFor([&] { return impl->refCount() == 3; });
+    EXPECT_EQ(impl->refCount(), 3);
+    EXPECT_EQ(WebSocketImpl::liveCount(), 1);
+    pumpUntil([] { return WebSocketImpl::liveCount() == 0; });
+    EXPECT_EQ(WebSocketImpl::liveCount(), 0);
+    EXPECT_EQ(logText(), "");
+}
+
+class SecureWebSocket : public SocketTest {
+protected:
+    void SetUp() override {
+        SocketTest::SetUp();
+        ASSERT_TRUE(server.start());
+    }
+    WebSocketTestServer server{true};
+};
+
+TEST_F(SecureWebSocket, TrustedTestCertificateConnects) {
+    setOptionString("caFile", server.certificatePath());
+    eval("var ws = connect('" + server.url() + "'); ws.send('x')");
+    ASSERT_TRUE(pumpUntilLogHas("open"));
+    eval("ws.send('over tls'); ws.send(new Uint8Array([9]))");
+    ASSERT_TRUE(pumpUntilLogHas("bytes:9")) << logText();
+    eval("ws.close(1000, 'ok')");
+    ASSERT_TRUE(pumpUntilLogHas("close"));
+    EXPECT_EQ(logText(), "open | text:over tls | bytes:9 | close 1000  true");
+}
+
+TEST_F(SecureWebSocket, UntrustedOrMisnamedCertificateFails) {
+    const std::string port = std::to_string(server.port());
+    // Without the test CA the system store is used, which does not vouch for the certificate.
+    eval("var untrusted = connect('" + server.url() + "')");
+    ASSERT_TRUE(pumpUntilLogHas("close")) << logText();
+    EXPECT_EQ(logText(), "error | close 1006  false");
+    // Trusted, but made for 127.0.0.1, not for the name used.
+    setOptionString("caFile", server.certificatePath());
+    eval("log = []; var misnamed = connect('wss://localhost:" + port + "/')");
+    ASSERT_TRUE(pumpUntilLogHas("close")) << logText();
+    EXPECT_EQ(logText(), "error | close 1006  false");
+    EXPECT_EQ(server.acceptedCount(), 0);
+}
+
+}  // namespace
+}  // namespace tavix::test
