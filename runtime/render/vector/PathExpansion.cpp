@@ -1,0 +1,387 @@
+#include "runtime/render/vector/PathExpansion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavix {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+// Appends vertices to the cache; tracks nothing else.
+struct VertexWriter {
+    std::vector<Vertex>& out;
+    void put(float x, float y, float u, float v) { out.push_back(Vertex{x, y, u, v}); }
+    int size() const { return static_cast<int>(out.size()); }
+};
+
+int curveDivisions(float r, float arc, float tol) {
+    const float da = std::acos(r / (r + tol)) * 2.0f;
+    return std::max(2, static_cast<int>(std::ceil(arc / da)));
+}
+
+void chooseBevel(bool bevel, const PathPoint& p0, const PathPoint& p1, float w, float& x0, float& y0, float& x1,
+                 float& y1) {
+    if (bevel) {
+        x0 = p1.x + p0.dy * w;
+        y0 = p1.y - p0.dx * w;
+        x1 = p1.x + p1.dy * w;
+        y1 = p1.y - p1.dx * w;
+    } else {
+        x0 = p1.x + p1.dmx * w;
+        y0 = p1.y + p1.dmy * w;
+        x1 = x0;
+        y1 = y0;
+    }
+}
+
+void bevelJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, float lw, float rw, float lu, float ru) {
+    const float dlx0 = p0.dy;
+    const float dly0 = -p0.dx;
+    const float dlx1 = p1.dy;
+    const float dly1 = -p1.dx;
+    const bool innerBevel = (p1.flags & PointInnerBevel) != 0;
+    if (p1.flags & PointLeft) {
+        float lx0, ly0, lx1, ly1;
+        chooseBevel(innerBevel, p0, p1, lw, lx0, ly0, lx1, ly1);
+        out.put(lx0, ly0, lu, 1);
+        out.put(p1.x - dlx0 * rw, p1.y - dly0 * rw, ru, 1);
+        if (p1.flags & PointBevel) {
+            out.put(lx0, ly0, lu, 1);
+            out.put(p1.x - dlx0 * rw, p1.y - dly0 * rw, ru, 1);
+            out.put(lx1, ly1, lu, 1);
+            out.put(p1.x - dlx1 * rw, p1.y - dly1 * rw, ru, 1);
+        } else {
+            const float rx0 = p1.x - p1.dmx * rw;
+            const float ry0 = p1.y - p1.dmy * rw;
+            out.put(p1.x, p1.y, 0.5f, 1);
+            out.put(p1.x - dlx0 * rw, p1.y - dly0 * rw, ru, 1);
+            out.put(rx0, ry0, ru, 1);
+            out.put(rx0, ry0, ru, 1);
+            out.put(p1.x, p1.y, 0.5f, 1);
+            out.put(p1.x - dlx1 * rw, p1.y - dly1 * rw, ru, 1);
+        }
+        out.put(lx1, ly1, lu, 1);
+        out.put(p1.x - dlx1 * rw, p1.y - dly1 * rw, ru, 1);
+    } else {
+        float rx0, ry0, rx1, ry1;
+        chooseBevel(innerBevel, p0, p1, -rw, rx0, ry0, rx1, ry1);
+        out.put(p1.x + dlx0 * lw, p1.y + dly0 * lw, lu, 1);
+        out.put(rx0, ry0, ru, 1);
+        if (p1.flags & PointBevel) {
+            out.put(p1.x + dlx0 * lw, p1.y + dly0 * lw, lu, 1);
+            out.put(rx0, ry0, ru, 1);
+            out.put(p1.x + dlx1 * lw, p1.y + dly1 * lw, lu, 1);
+            out.put(rx1, ry1, ru, 1);
+        } else {
+            const float lx0 = p1.x + p1.dmx * lw;
+            const float ly0 = p1.y + p1.dmy * lw;
+            out.put(p1.x + dlx0 * lw, p1.y + dly0 * lw, lu, 1);
+            out.put(p1.x, p1.y, 0.5f, 1);
+            out.put(lx0, ly0, lu, 1);
+            out.put(lx0, ly0, lu, 1);
+            out.put(p1.x + dlx1 * lw, p1.y + dly1 * lw, lu, 1);
+            out.put(p1.x, p1.y, 0.5f, 1);
+        }
+        out.put(p1.x + dlx1 * lw, p1.y + dly1 * lw, lu, 1);
+        out.put(rx1, ry1, ru, 1);
+    }
+}
+
+void roundJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, float lw, float rw, float lu, float ru,
+               int ncap) {
+    const float dlx0 = p0.dy;
+    const float dly0 = -p0.dx;
+    const float dlx1 = p1.dy;
+    const float dly1 = -p1.dx;
+    const bool innerBevel = (p1.flags & PointInnerBevel) != 0;
+    if (p1.flags & PointLeft) {
+        float lx0, ly0, lx1, ly1;
+        chooseBevel(innerBevel, p0, p1, lw, lx0, ly0, lx1, ly1);
+        const float a0 = std::atan2(-dly0, -dlx0);
+        float a1 = std::atan2(-dly1, -dlx1);
+        if (a1 > a0) {
+            a1 -= kPi * 2;
+        }
+        out.put(lx0, ly0, lu, 1);
+        out.put(p1.x - dlx0 * rw, p1.y - dly0 * rw, ru, 1);
+        const int n = std::clamp(static_cast<int>(std::ceil(((a0 - a1) / kPi) * static_cast<float>(ncap))), 2, ncap);
+        for (int i = 0; i < n; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(n - 1);
+            const float a = a0 + u * (a1 - a0);
+            out.put(p1.x, p1.y, 0.5f, 1);
+            out.put(p1.x + std::cos(a) * rw, p1.y + std::sin(a) * rw, ru, 1);
+        }
+        out.put(lx1, ly1, lu, 1);
+        out.put(p1.x - dlx1 * rw, p1.y - dly1 * rw, ru, 1);
+    } else {
+        float rx0, ry0, rx1, ry1;
+        chooseBevel(innerBevel, p0, p1, -rw, rx0, ry0, rx1, ry1);
+        const float a0 = std::atan2(dly0, dlx0);
+        float a1 = std::atan2(dly1, dlx1);
+        if (a1 < a0) {
+            a1 += kPi * 2;
+        }
+        out.put(p1.x + dlx0 * lw, p1.y + dly0 * lw, lu, 1);
+        out.put(rx0, ry0, ru, 1);
+        const int n = std::clamp(static_cast<int>(std::ceil(((a1 - a0) / kPi) * static_cast<float>(ncap))), 2, ncap);
+        for (int i = 0; i < n; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(n - 1);
+            const float a = a0 + u * (a1 - a0);
+            out.put(p1.x + std::cos(a) * lw, p1.y + std::sin(a) * lw, lu, 1);
+            out.put(p1.x, p1.y, 0.5f, 1);
+        }
+        out.put(p1.x + dlx1 * lw, p1.y + dly1 * lw, lu, 1);
+        out.put(rx1, ry1, ru, 1);
+    }
+}
+
+void capStart(VertexWriter& out, const PathPoint& p, float dx, float dy, float w, float offset, float aa) {
+    const float px = p.x - dx * offset;
+    const float py = p.y - dy * offset;
+    const float dlx = dy;
+    const float dly = -dx;
+    out.put(px + dlx * w - dx * aa, py + dly * w - dy * aa, 0, 0);
+    out.put(px - dlx * w - dx * aa, py - dly * w - dy * aa, 1, 0);
+    out.put(px + dlx * w, py + dly * w, 0, 1);
+    out.put(px - dlx * w, py - dly * w, 1, 1);
+}
+
+void capEnd(VertexWriter& out, const PathPoint& p, float dx, float dy, float w, float offset, float aa) {
+    const float px = p.x + dx * offset;
+    const float py = p.y + dy * offset;
+    const float dlx = dy;
+    const float dly = -dx;
+    out.put(px + dlx * w, py + dly * w, 0, 1);
+    out.put(px - dlx * w, py - dly * w, 1, 1);
+    out.put(px + dlx * w + dx * aa, py + dly * w + dy * aa, 0, 0);
+    out.put(px - dlx * w + dx * aa, py - dly * w + dy * aa, 1, 0);
+}
+
+void roundCapStart(VertexWriter& out, const PathPoint& p, float dx, float dy, float w, int ncap) {
+    const float dlx = dy;
+    const float dly = -dx;
+    for (int i = 0; i < ncap; ++i) {
+        const float a = static_cast<float>(i) / static_cast<float>(ncap - 1) * kPi;
+        const float ax = std::cos(a) * w;
+        const float ay = std::sin(a) * w;
+        out.put(p.x - dlx * ax - dx * ay, p.y - dly * ax - dy * ay, 0, 1);
+        out.put(p.x, p.y, 0.5f, 1);
+    }
+    out.put(p.x + dlx * w, p.y + dly * w, 0, 1);
+    out.put(p.x - dlx * w, p.y - dly * w, 1, 1);
+}
+
+void roundCapEnd(VertexWriter& out, const PathPoint& p, float dx, float dy, float w, int ncap) {
+    const float dlx = dy;
+    const float dly = -dx;
+    out.put(p.x + dlx * w, p.y + dly * w, 0, 1);
+    out.put(p.x - dlx * w, p.y - dly * w, 1, 1);
+    for (int i = 0; i < ncap; ++i) {
+        const float a = static_cast<float>(i) / static_cast<float>(ncap - 1) * kPi;
+        const float ax = std::cos(a) * w;
+        const float ay = std::sin(a) * w;
+        out.put(p.x, p.y, 0.5f, 1);
+        out.put(p.x - dlx * ax + dx * ay, p.y - dly * ax + dy * ay, 0, 1);
+    }
+}
+
+void direction(const PathPoint& from, const PathPoint& to, float& dx, float& dy) {
+    dx = to.x - from.x;
+    dy = to.y - from.y;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    if (d > 1e-6f) {
+        dx /= d;
+        dy /= d;
+    }
+}
+
+}  // namespace
+
+void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, float fringeWidth) {
+    const float aa = fringeWidth;
+    const bool fringe = w > 0.0f;
+    const float woff = 0.5f * aa;
+    cache.calculateJoins(w, join, miterLimit);
+
+    size_t budget = 0;
+    for (const FlatPath& path : cache.paths) {
+        budget += static_cast<size_t>(path.count + path.bevelCount + 1);
+        if (fringe) {
+            budget += static_cast<size_t>(path.count + path.bevelCount * 5 + 1) * 2;
+        }
+    }
+    cache.vertices.clear();
+    cache.vertices.reserve((budget + 255) / 256 * 256);
+    VertexWriter out{cache.vertices};
+
+    const bool convex = cache.paths.size() == 1 && cache.paths[0].convex;
+    for (FlatPath& path : cache.paths) {
+        const PathPoint* pts = cache.points.data() + path.first;
+        path.fillOffset = out.size();
+        path.fillCount = 0;
+        path.strokeOffset = out.size();
+        path.strokeCount = 0;
+        // A path of fewer than three points encloses nothing; a browser paints nothing for it.
+        if (path.count < 3) {
+            continue;
+        }
+        if (fringe) {
+            const PathPoint* p0 = &pts[path.count - 1];
+            for (int j = 0; j < path.count; ++j) {
+                const PathPoint& p1 = pts[j];
+                if (p1.flags & PointBevel) {
+                    const float dlx0 = p0->dy;
+                    const float dly0 = -p0->dx;
+                    const float dlx1 = p1.dy;
+                    const float dly1 = -p1.dx;
+                    if (p1.flags & PointLeft) {
+                        out.put(p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, 0.5f, 1);
+                    } else {
+                        out.put(p1.x + dlx0 * woff, p1.y + dly0 * woff, 0.5f, 1);
+                        out.put(p1.x + dlx1 * woff, p1.y + dly1 * woff, 0.5f, 1);
+                    }
+                } else {
+                    out.put(p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, 0.5f, 1);
+                }
+                p0 = &p1;
+            }
+        } else {
+            for (int j = 0; j < path.count; ++j) {
+                out.put(pts[j].x, pts[j].y, 0.5f, 1);
+            }
+        }
+        path.fillCount = out.size() - path.fillOffset;
+
+        path.strokeOffset = out.size();
+        if (fringe) {
+            float lw = w + woff;
+            const float rw = w - woff;
+            float lu = 0;
+            const float ru = 1;
+            if (convex) {
+                lw = woff;
+                lu = 0.5f;
+            }
+            const PathPoint* p0 = &pts[path.count - 1];
+            for (int j = 0; j < path.count; ++j) {
+                const PathPoint& p1 = pts[j];
+                if (p1.flags & (PointBevel | PointInnerBevel)) {
+                    bevelJoin(out, *p0, p1, lw, rw, lu, ru);
+                } else {
+                    out.put(p1.x + p1.dmx * lw, p1.y + p1.dmy * lw, lu, 1);
+                    out.put(p1.x - p1.dmx * rw, p1.y - p1.dmy * rw, ru, 1);
+                }
+                p0 = &p1;
+            }
+            const Vertex first = cache.vertices[path.strokeOffset];
+            const Vertex second = cache.vertices[path.strokeOffset + 1];
+            cache.vertices.push_back(first);
+            cache.vertices.push_back(second);
+        }
+        path.strokeCount = out.size() - path.strokeOffset;
+    }
+}
+
+void expandStroke(PathCache& cache, float w, LineCap cap, LineJoin join, float miterLimit, float fringeWidth,
+                  float tessTol) {
+    const float aa = fringeWidth;
+    const int ncap = curveDivisions(w, kPi, tessTol);
+    cache.calculateJoins(w, join, miterLimit);
+
+    size_t budget = 0;
+    for (const FlatPath& path : cache.paths) {
+        const int perBevel = join == LineJoin::Round ? ncap + 2 : 5;
+        budget += static_cast<size_t>(path.count + path.bevelCount * perBevel + 1) * 2;
+        if (!path.closed) {
+            budget += cap == LineCap::Round ? static_cast<size_t>(ncap * 4 + 4) : 12;
+        }
+    }
+    cache.vertices.clear();
+    cache.vertices.reserve((budget + 255) / 256 * 256);
+    VertexWriter out{cache.vertices};
+
+    for (FlatPath& path : cache.paths) {
+        const PathPoint* pts = cache.points.data() + path.first;
+        path.fillOffset = out.size();
+        path.fillCount = 0;
+        path.strokeOffset = out.size();
+        path.strokeCount = 0;
+        if (path.count < 2) {
+            continue;
+        }
+        const bool loop = path.closed;
+        const PathPoint* p0;
+        const PathPoint* p1;
+        int start, end;
+        if (loop) {
+            p0 = &pts[path.count - 1];
+            p1 = &pts[0];
+            start = 0;
+            end = path.count;
+        } else {
+            p0 = &pts[0];
+            p1 = &pts[1];
+            start = 1;
+            end = path.count - 1;
+        }
+        if (!loop) {
+            float dx, dy;
+            direction(*p0, *p1, dx, dy);
+            if (cap == LineCap::Butt) {
+                capStart(out, *p0, dx, dy, w, -aa * 0.5f, aa);
+            } else if (cap == LineCap::Square) {
+                capStart(out, *p0, dx, dy, w, w - aa, aa);
+            } else {
+                roundCapStart(out, *p0, dx, dy, w, ncap);
+            }
+        }
+        for (int j = start; j < end; ++j) {
+            if (p1->flags & (PointBevel | PointInnerBevel)) {
+                if (join == LineJoin::Round) {
+                    roundJoin(out, *p0, *p1, w, w, 0, 1, ncap);
+                } else {
+                    bevelJoin(out, *p0, *p1, w, w, 0, 1);
+                }
+            } else {
+                out.put(p1->x + p1->dmx * w, p1->y + p1->dmy * w, 0, 1);
+                out.put(p1->x - p1->dmx * w, p1->y - p1->dmy * w, 1, 1);
+            }
+            p0 = p1++;
+        }
+        if (loop) {
+            const Vertex first = cache.vertices[path.strokeOffset];
+            const Vertex second = cache.vertices[path.strokeOffset + 1];
+            cache.vertices.push_back(first);
+            cache.vertices.push_back(second);
+        } else {
+            float dx, dy;
+            direction(*p0, *p1, dx, dy);
+            if (cap == LineCap::Butt) {
+                capEnd(out, *p1, dx, dy, w, -aa * 0.5f, aa);
+            } else if (cap == LineCap::Square) {
+                capEnd(out, *p1, dx, dy, w, w - aa, aa);
+            } else {
+                roundCapEnd(out, *p1, dx, dy, w, ncap);
+            }
+        }
+        path.strokeCount = out.size() - path.strokeOffset;
+    }
+}
+
+void expandClip(PathCache& cache) {
+    cache.calculateJoins(0, LineJoin::Miter, 2.4f);
+    cache.vertices.clear();
+    VertexWriter out{cache.vertices};
+    for (FlatPath& path : cache.paths) {
+        const PathPoint* pts = cache.points.data() + path.first;
+        path.clipOffset = out.size();
+        for (int j = 0; j < path.count; ++j) {
+            out.put(pts[j].x, pts[j].y, 0.5f, 1);
+        }
+        path.clipCount = path.count < 3 ? 0 : path.count;
+    }
+}
+
+}  // namespace tavix

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "runtime/render/vector/PathCache.h"
+
+namespace tavix {
+
+// Turns the prepared paths of a cache into triangle geometry (fans for fills, strips for fringes
+// and strokes), written to the cache's vertex array with each path's offsets and counts.
+
+// Fill fans and, with `w` > 0, their anti-aliasing fringes of width `w`; fills use miter joins
+// with limit 2.4. `fringeWidth` is the renderer's one-pixel width.
+void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, float fringeWidth);
+
+// Strokes of half width `w` with caps and joins; `tessTol` sets how finely round parts divide.
+void expandStroke(PathCache& cache, float w, LineCap cap, LineJoin join, float miterLimit, float fringeWidth,
+                  float tessTol);
+
+// The clip shape: every path's points as a fan without fringe.
+void expandClip(PathCache& cache);
+
+}  // namespace tavix

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "runtime/render/vector/PathCache.h"
+#include "runtime/render/vector/VectorPaint.h"
+
+namespace tavix {
+
+// What a queued text or image command draws with: one textured quad of four (x, y, u, v) corners
+// in canvas pixels, drawn as the triangles 2-1-0 and 1-2-3 with the program, record and blend the
+// back end has set for the call.
+class QuadTarget {
+public:
+    virtual ~QuadTarget() = default;
+    virtual void drawQuad(GLuint texture, const Vertex (&corners)[4]) = 0;
+};
+
+// A text line or an image queued in a frame; it draws itself when the back end reaches it and is
+// then destroyed.
+class QueuedDrawCommand {
+public:
+    virtual ~QueuedDrawCommand() = default;
+    virtual void draw(QuadTarget& target) = 0;
+};
+
+// Texture types and flags of the back end's texture table.
+enum TextureType : int { TextureAlpha = 1, TextureRGBA = 2 };
+enum TextureFlags : int {
+    TextureGenerateMipmaps = 1,
+    TextureRepeatX = 2,
+    TextureRepeatY = 4,
+    TextureFlipY = 8,
+    TexturePremultiplied = 16,
+    TextureNearest = 32,
+    TextureNoDelete = 65536,
+};
+
+// The back end of the vector renderer: it receives each fill, stroke, clip, text and image call of
+// a frame with its geometry and paint, and turns them into drawing at `flush`.
+class RenderParams {
+public:
+    virtual ~RenderParams() = default;
+
+    // True when the back end anti-aliases edges, so the renderer generates fringes.
+    virtual bool edgeAntialias() const = 0;
+    // False when the back end cannot work (its program failed).
+    virtual bool create() = 0;
+    // Returns the new texture's id, 0 on failure.
+    virtual int createTexture(int type, int width, int height, int flags, const uint8_t* data) = 0;
+    virtual bool deleteTexture(int image) = 0;
+    virtual bool updateTexture(int image, int x, int y, int width, int height, const uint8_t* data) = 0;
+    virtual bool getTextureSize(int image, int& width, int& height) = 0;
+    virtual void viewport(float width, float height) = 0;
+    virtual void cancel() = 0;
+    virtual void flush(bool flip) = 0;
+    virtual void fill(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                      float fringe, const PathCache& cache) = 0;
+    virtual void stroke(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                        float fringe, float strokeWidth, const PathCache& cache) = 0;
+    virtual void clip(const CompositeState& composite, const PathCache& cache) = 0;
+    virtual void resetClip() = 0;
+    virtual void text(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
+                      const VectorPaint& paint, const ScissorState& scissor) = 0;
+    virtual void image(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
+                       const VectorPaint& paint, const ScissorState& scissor) = 0;
+};
+
+}  // namespace tavix

@@ -1,0 +1,598 @@
+#include "runtime/render/vector/VectorGLBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "runtime/core/Log.h"
+#include "runtime/render/gl/GLState.h"
+
+namespace tavix {
+
+namespace {
+
+// The most vertices one call may span with 16-bit indices.
+constexpr int kShortIndexReach = 65535;
+
+bool isPowerOfTwo(int value) {
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
+void storeMatrix(std::array<float, 12>& out, const Transform2D& t) {
+    out = {t.a, t.b, 0, 0, t.c, t.d, 0, 0, t.e, t.f, 1, 0};
+}
+
+std::array<float, 4> premultiplied(const VectorColor& c) {
+    return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+}
+
+GLenum glFactor(int factor) {
+    switch (factor) {
+        case BlendZero:
+            return GL_ZERO;
+        case BlendOne:
+            return GL_ONE;
+        case BlendSrcColor:
+            return GL_SRC_COLOR;
+        case BlendOneMinusSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendDstColor:
+            return GL_DST_COLOR;
+        case BlendOneMinusDstColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        case BlendSrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendOneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendDstAlpha:
+            return GL_DST_ALPHA;
+        case BlendOneMinusDstAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendSrcAlphaSaturate:
+            return GL_SRC_ALPHA_SATURATE;
+        default:
+            return GL_INVALID_ENUM;
+    }
+}
+
+}  // namespace
+
+VectorGLBackend::VectorGLBackend(int flags, bool flip, GLuint targetFramebuffer, GLuint stencilRenderbuffer)
+    : m_flags(flags), m_flip(flip), m_targetFramebuffer(targetFramebuffer), m_stencilRenderbuffer(stencilRenderbuffer) {}
+
+VectorGLBackend::~VectorGLBackend() {
+    if (m_vertexBuffer) {
+        GLState::deleteBuffer(m_vertexBuffer);
+    }
+    if (m_indexBuffer) {
+        GLState::deleteBuffer(m_indexBuffer);
+    }
+    for (const Texture& texture : m_textures) {
+        if (texture.name && !(texture.flags & TextureNoDelete)) {
+            GLState::deleteTexture(texture.name);
+        }
+    }
+    if (m_clipLayer.framebuffer) {
+        GLState::deleteFramebuffer(m_clipLayer.framebuffer);
+    }
+    if (m_clipLayer.texture) {
+        GLState::deleteTexture(m_clipLayer.texture);
+    }
+}
+
+void VectorGLBackend::checkError(const char* step) const {
+    if (!(m_flags & Debug)) {
+        return;
+    }
+    const GLenum error = GLState::getError();
+    if (error != GL_NO_ERROR) {
+        logMessage(LogError, "Error %08x after %s\n", error, step);
+    }
+}
+
+bool VectorGLBackend::create() {
+    checkError("init");
+    if (!m_shader.build((m_flags & Antialias) ? "#define EDGE_AA 1\n" : "")) {
+        return false;
+    }
+    checkError("uniform locations");
+    m_vertexBuffer = GLState::genBuffer();
+    m_indexBuffer = GLState::genBuffer();
+    const auto* extensions = reinterpret_cast<const char*>(GLState::getString(GL_EXTENSIONS));
+    const std::string list = extensions ? extensions : "";
+    setWideIndices((" " + list + " ").find(" GL_OES_element_index_uint ") != std::string::npos);
+    checkError("create done");
+    GLState::finish();
+    return true;
+}
+
+// ---- textures -----------------------------------------------------------------------------------
+
+const VectorGLBackend::Texture* VectorGLBackend::findTexture(int image) const {
+    if (image == 0) {
+        return nullptr;
+    }
+    for (const Texture& texture : m_textures) {
+        if (texture.id == image) {
+            return &texture;
+        }
+    }
+    return nullptr;
+}
+
+GLuint VectorGLBackend::textureName(int image) const {
+    const Texture* texture = findTexture(image);
+    return texture ? texture->name : 0;
+}
+
+int VectorGLBackend::createTexture(int type, int width, int height, int flags, const uint8_t* data) {
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    Texture* slot = nullptr;
+    for (Texture& texture : m_textures) {
+        if (texture.id == 0) {
+            slot = &texture;
+            break;
+        }
+    }
+    if (!slot) {
+        m_textures.emplace_back();
+        slot = &m_textures.back();
+    }
+    if (!isPowerOfTwo(width) || !isPowerOfTwo(height)) {
+        if (flags & (TextureRepeatX | TextureRepeatY)) {
+            std::printf("Repeat X/Y is not supported for non power-of-two textures (%d x %d)\n", width, height);
+            flags &= ~(TextureRepeatX | TextureRepeatY);
+        }
+        if (flags & TextureGenerateMipmaps) {
+            std::printf("Mip-maps is not support for non power-of-two textures (%d x %d)\n", width, height);
+            flags &= ~TextureGenerateMipmaps;
+        }
+    }
+    slot->id = ++m_lastTextureId;
+    slot->name = GLState::genTexture();
+    slot->width = width;
+    slot->height = height;
+    slot->type = type;
+    slot->flags = flags;
+    GLState::bindTexture(GL_TEXTURE_2D, slot->name);
+    GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLenum format = type == TextureRGBA ? GL_RGBA : GL_LUMINANCE;
+    GLState::texImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+                        data);
+    const bool nearest = (flags & TextureNearest) != 0;
+    GLint minFilter = nearest ? GL_NEAREST : GL_LINEAR;
+    if (flags & TextureGenerateMipmaps) {
+        minFilter = nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    }
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (flags & TextureRepeatX) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (flags & TextureRepeatY) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (flags & TextureGenerateMipmaps) {
+        GLState::generateMipmap(GL_TEXTURE_2D);
+    }
+    checkError("create tex");
+    GLState::bindTexture(GL_TEXTURE_2D, 0);
+    return slot->id;
+}
+
+bool VectorGLBackend::deleteTexture(int image) {
+    for (Texture& texture : m_textures) {
+        if (image != 0 && texture.id == image) {
+            if (texture.name && !(texture.flags & TextureNoDelete)) {
+                GLState::deleteTexture(texture.name);
+            }
+            texture = Texture();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VectorGLBackend::updateTexture(int image, int x, int y, int width, int height, const uint8_t* data) {
+    const Texture* texture = findTexture(image);
+    if (!texture || !data || y < 0 || height < 0 || y + height > texture->height) {
+        return false;
+    }
+    (void)x;
+    (void)width;
+    const size_t texelBytes = texture->type == TextureRGBA ? 4 : 1;
+    const uint8_t* rows = data + static_cast<size_t>(y) * static_cast<size_t>(texture->width) * texelBytes;
+    GLState::bindTexture(GL_TEXTURE_2D, texture->name);
+    GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLenum format = texture->type == TextureRGBA ? GL_RGBA : GL_LUMINANCE;
+    GLState::texSubImage2D(GL_TEXTURE_2D, 0, 0, y, texture->width, height, format, GL_UNSIGNED_BYTE, rows);
+    GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    GLState::bindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
+bool VectorGLBackend::getTextureSize(int image, int& width, int& height) {
+    const Texture* texture = findTexture(image);
+    width = texture ? texture->width : 0;
+    height = texture ? texture->height : 0;
+    return texture != nullptr;
+}
+
+void VectorGLBackend::viewport(float width, float height) {
+    m_view[0] = width;
+    m_view[1] = height;
+}
+
+// ---- collecting calls ---------------------------------------------------------------------------
+
+std::array<GLenum, 4> VectorGLBackend::blendFactors(const CompositeState& composite) const {
+    std::array<GLenum, 4> blend{glFactor(composite.srcRGB), glFactor(composite.dstRGB), glFactor(composite.srcAlpha),
+                                glFactor(composite.dstAlpha)};
+    for (GLenum factor : blend) {
+        if (factor == GL_INVALID_ENUM) {
+            return {GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+        }
+    }
+    return blend;
+}
+
+FragmentRecord VectorGLBackend::convertPaint(const VectorPaint& paint, const ScissorState& scissor, float width,
+                                             float fringe, float strokeThreshold) const {
+    FragmentRecord record;
+    record.innerColour = premultiplied(paint.inner);
+    record.outerColour = premultiplied(paint.outer);
+    if (scissor.extent[0] < -0.5f || scissor.extent[1] < -0.5f) {
+        record.scissorExtent[0] = record.scissorExtent[1] = 1;
+        record.scissorScale[0] = record.scissorScale[1] = 1;
+    } else {
+        const Transform2D& t = scissor.transform;
+        storeMatrix(record.scissorMatrix, t.inverse());
+        record.scissorExtent[0] = scissor.extent[0];
+        record.scissorExtent[1] = scissor.extent[1];
+        record.scissorScale[0] = std::sqrt(t.a * t.a + t.c * t.c) / fringe;
+        record.scissorScale[1] = std::sqrt(t.b * t.b + t.d * t.d) / fringe;
+    }
+    record.extent[0] = paint.extent[0];
+    record.extent[1] = paint.extent[1];
+    record.strokeMultiplier = (width * 0.5f + fringe * 0.5f) / fringe;
+    record.strokeThreshold = strokeThreshold;
+    if (paint.image != 0) {
+        const Texture* texture = findTexture(paint.image);
+        if (!texture) {
+            return record;
+        }
+        if (paint.kind == VectorPaint::Radial) {
+            record.shaderType = ShaderGradientTexture;
+            record.radius = paint.radius;
+            record.feather = paint.feather;
+        } else {
+            record.shaderType = ShaderImage;
+        }
+        storeMatrix(record.paintMatrix, paint.transform.inverse());
+        if (texture->type == TextureRGBA) {
+            record.textureType = (texture->flags & TexturePremultiplied) ? 0 : 1;
+        } else {
+            record.textureType = 2;
+        }
+    } else {
+        record.shaderType = ShaderBoxGradient;
+        record.radius = paint.radius;
+        record.feather = paint.feather;
+        storeMatrix(record.paintMatrix, paint.transform.inverse());
+    }
+    return record;
+}
+
+void VectorGLBackend::appendPaths(const PathCache& cache, bool withFill, bool withStroke) {
+    for (const FlatPath& path : cache.paths) {
+        PathRecord record;
+        if (withFill && path.fillCount > 0) {
+            record.fillOffset = static_cast<int>(m_vertices.size());
+            record.fillCount = path.fillCount;
+            m_vertices.insert(m_vertices.end(), cache.vertices.begin() + path.fillOffset,
+                              cache.vertices.begin() + path.fillOffset + path.fillCount);
+        }
+        if (withStroke && path.strokeCount > 0) {
+            record.strokeOffset = static_cast<int>(m_vertices.size());
+            record.strokeCount = path.strokeCount;
+            m_vertices.insert(m_vertices.end(), cache.vertices.begin() + path.strokeOffset,
+                              cache.vertices.begin() + path.strokeOffset + path.strokeCount);
+        }
+        m_paths.push_back(record);
+    }
+}
+
+bool VectorGLBackend::tryMerge(const MergeKey& key, int newVertices, const float* bounds) {
+    if (m_calls.empty()) {
+        return false;
+    }
+    Call& last = m_calls.back();
+    if (last.finished || last.type != key.type || !(m_mergeKey.paint == key.paint) ||
+        !(m_mergeKey.composite == key.composite) || !(m_mergeKey.scissor == key.scissor) ||
+        m_mergeKey.fringe != key.fringe || m_mergeKey.width != key.width || m_mergeKey.type != key.type) {
+        return false;
+    }
+    // With 16-bit indices a call reaches at most 65535 vertices past its base; the cover quad of a
+    // fill adds six more.
+    if (!wideIndices() &&
+        static_cast<int>(m_vertices.size()) + newVertices + 6 - last.baseVertex > kShortIndexReach) {
+        return false;
+    }
+    if (bounds) {
+        m_mergeBounds[0] = std::min(m_mergeBounds[0], bounds[0]);
+        m_mergeBounds[1] = std::min(m_mergeBounds[1], bounds[1]);
+        m_mergeBounds[2] = std::max(m_mergeBounds[2], bounds[2]);
+        m_mergeBounds[3] = std::max(m_mergeBounds[3], bounds[3]);
+    }
+    return true;
+}
+
+VectorGLBackend::Call& VectorGLBackend::newCall(CallType type, const MergeKey* key) {
+    finishLastCall();
+    Call call;
+    call.type = type;
+    call.pathOffset = static_cast<int>(m_paths.size());
+    call.uniformOffset = static_cast<int>(m_uniforms.size());
+    call.baseVertex = wideIndices() ? 0 : static_cast<int>(m_vertices.size());
+    m_calls.push_back(call);
+    if (key) {
+        m_mergeKey = *key;
+    } else {
+        m_mergeKey.type = CallNone;
+    }
+    return m_calls.back();
+}
+
+void VectorGLBackend::finishLastCall() {
+    if (m_calls.empty() || m_calls.back().finished) {
+        return;
+    }
+    Call& call = m_calls.back();
+    call.finished = true;
+    const uint32_t base = static_cast<uint32_t>(call.baseVertex);
+    if (call.type == CallFill || call.type == CallConvexFill || call.type == CallPushClip) {
+        call.fillIndexOffset = static_cast<int>(m_indices.size());
+        for (int i = 0; i < call.pathCount; ++i) {
+            const PathRecord& path = m_paths[static_cast<size_t>(call.pathOffset + i)];
+            const uint32_t first = static_cast<uint32_t>(path.fillOffset) - base;
+            for (int k = 1; k + 1 < path.fillCount; ++k) {
+                m_indices.push_back(first);
+                m_indices.push_back(first + static_cast<uint32_t>(k));
+                m_indices.push_back(first + static_cast<uint32_t>(k) + 1);
+            }
+        }
+        call.fillIndexCount = static_cast<int>(m_indices.size()) - call.fillIndexOffset;
+    }
+    if (call.type == CallFill || call.type == CallConvexFill || call.type == CallStroke) {
+        call.stripIndexOffset = static_cast<int>(m_indices.size());
+        bool firstStrip = true;
+        for (int i = 0; i < call.pathCount; ++i) {
+            const PathRecord& path = m_paths[static_cast<size_t>(call.pathOffset + i)];
+            if (path.strokeCount == 0) {
+                continue;
+            }
+            const uint32_t first = static_cast<uint32_t>(path.strokeOffset) - base;
+            if (!firstStrip) {
+                // Two repeated indices join the strips through degenerate triangles.
+                m_indices.push_back(m_indices.back());
+                m_indices.push_back(first);
+            }
+            for (int k = 0; k < path.strokeCount; ++k) {
+                m_indices.push_back(first + static_cast<uint32_t>(k));
+            }
+            firstStrip = false;
+        }
+        call.stripIndexCount = static_cast<int>(m_indices.size()) - call.stripIndexOffset;
+    }
+    if (call.type == CallFill) {
+        const float* b = m_mergeBounds;
+        call.triangleOffset = static_cast<int>(m_vertices.size()) - call.baseVertex;
+        call.triangleCount = 6;
+        m_vertices.push_back({b[0], b[3], 0.5f, 1.0f});
+        m_vertices.push_back({b[2], b[3], 0.5f, 1.0f});
+        m_vertices.push_back({b[2], b[1], 0.5f, 1.0f});
+        m_vertices.push_back({b[0], b[3], 0.5f, 1.0f});
+        m_vertices.push_back({b[2], b[1], 0.5f, 1.0f});
+        m_vertices.push_back({b[0], b[1], 0.5f, 1.0f});
+    }
+}
+
+namespace {
+
+int fillVertexCount(const PathCache& cache) {
+    int count = 0;
+    for (const FlatPath& path : cache.paths) {
+        count += path.fillCount + path.strokeCount;
+    }
+    return count;
+}
+
+}  // namespace
+
+void VectorGLBackend::fill(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                           float fringe, const PathCache& cache) {
+    const int vertices = fillVertexCount(cache);
+    if (vertices == 0) {
+        return;
+    }
+    if (!wideIndices() && vertices + 6 > kShortIndexReach) {
+        logMessage(LogError, "canvas: a path of %d vertices is too large to draw", vertices);
+        return;
+    }
+    MergeKey key;
+    key.type = cache.paths.size() == 1 && cache.paths[0].convex ? CallConvexFill : CallFill;
+    key.paint = paint;
+    key.composite = composite;
+    key.scissor = scissor;
+    key.fringe = fringe;
+    if (tryMerge(key, vertices, cache.bounds)) {
+        m_calls.back().pathCount += static_cast<int>(cache.paths.size());
+        appendPaths(cache, true, true);
+        return;
+    }
+    Call& call = newCall(key.type, &key);
+    call.image = paint.image;
+    call.blend = blendFactors(composite);
+    call.pathCount = static_cast<int>(cache.paths.size());
+    std::copy(cache.bounds, cache.bounds + 4, m_mergeBounds);
+    appendPaths(cache, true, true);
+    if (call.type == CallFill) {
+        FragmentRecord stencil;
+        stencil.strokeThreshold = -1;
+        stencil.shaderType = ShaderStencilFill;
+        m_uniforms.push_back(stencil);
+    }
+    m_uniforms.push_back(convertPaint(paint, scissor, fringe, fringe, -1));
+}
+
+void VectorGLBackend::stroke(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                             float fringe, float strokeWidth, const PathCache& cache) {
+    const int vertices = fillVertexCount(cache);
+    if (vertices == 0) {
+        return;
+    }
+    if (!wideIndices() && vertices > kShortIndexReach) {
+        logMessage(LogError, "canvas: a stroke of %d vertices is too large to draw", vertices);
+        return;
+    }
+    MergeKey key;
+    key.type = CallStroke;
+    key.paint = paint;
+    key.composite = composite;
+    key.scissor = scissor;
+    key.fringe = fringe;
+    key.width = strokeWidth;
+    if (tryMerge(key, vertices, nullptr)) {
+        m_calls.back().pathCount += static_cast<int>(cache.paths.size());
+        appendPaths(cache, false, true);
+        return;
+    }
+    Call& call = newCall(CallStroke, &key);
+    call.image = paint.image;
+    call.blend = blendFactors(composite);
+    call.pathCount = static_cast<int>(cache.paths.size());
+    appendPaths(cache, false, true);
+    m_uniforms.push_back(convertPaint(paint, scissor, strokeWidth, fringe, -1.0f));
+    m_uniforms.push_back(convertPaint(paint, scissor, strokeWidth, fringe, 1.0f - 0.5f / 255.0f));
+}
+
+void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cache) {
+    Call& call = newCall(CallPushClip, nullptr);
+    call.blend = blendFactors(composite);
+    for (const FlatPath& path : cache.paths) {
+        PathRecord record;
+        if (path.clipCount > 0) {
+            record.fillOffset = static_cast<int>(m_vertices.size());
+            record.fillCount = path.clipCount;
+            m_vertices.insert(m_vertices.end(), cache.vertices.begin() + path.clipOffset,
+                              cache.vertices.begin() + path.clipOffset + path.clipCount);
+        }
+        m_paths.push_back(record);
+        ++call.pathCount;
+    }
+    FragmentRecord record;
+    record.strokeThreshold = -1;
+    record.shaderType = ShaderStencilFill;
+    m_uniforms.push_back(record);
+    finishLastCall();
+    ensureClipLayer();
+    appendClipQuad();
+}
+
+void VectorGLBackend::resetClip() {
+    newCall(CallPopClip, nullptr);
+    finishLastCall();
+}
+
+void VectorGLBackend::queueCommand(CallType type, std::unique_ptr<QueuedDrawCommand> command,
+                                   const CompositeState& composite, const VectorPaint& paint,
+                                   const ScissorState& scissor) {
+    if (!command) {
+        return;
+    }
+    Call& call = newCall(type, nullptr);
+    call.image = static_cast<int>(m_commands.size());
+    call.blend = blendFactors(composite);
+    m_commands.push_back(std::move(command));
+    FragmentRecord record = convertPaint(paint, scissor, 1, 1, -1);
+    record.shaderType = type == CallText ? ShaderText : ShaderTexture;
+    m_uniforms.push_back(record);
+    finishLastCall();
+}
+
+void VectorGLBackend::text(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
+                           const VectorPaint& paint, const ScissorState& scissor) {
+    queueCommand(CallText, std::move(command), composite, paint, scissor);
+}
+
+void VectorGLBackend::image(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
+                            const VectorPaint& paint, const ScissorState& scissor) {
+    queueCommand(CallImage, std::move(command), composite, paint, scissor);
+}
+
+void VectorGLBackend::ensureClipLayer() {
+    const int width = std::max(1, static_cast<int>(m_view[0]));
+    const int height = std::max(1, static_cast<int>(m_view[1]));
+    if (m_clipLayer.framebuffer && m_clipLayer.width == width && m_clipLayer.height == height) {
+        return;
+    }
+    if (!m_clipLayer.framebuffer) {
+        m_clipLayer.framebuffer = GLState::genFramebuffer();
+        m_clipLayer.texture = GLState::genTexture();
+        GLState::bindTexture(GL_TEXTURE_2D, m_clipLayer.texture);
+        GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        GLState::bindTexture(GL_TEXTURE_2D, m_clipLayer.texture);
+    }
+    GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    GLState::bindTexture(GL_TEXTURE_2D, 0);
+    m_clipLayer.width = width;
+    m_clipLayer.height = height;
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, m_clipLayer.framebuffer);
+    GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_clipLayer.texture, 0);
+    GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_stencilRenderbuffer);
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
+}
+
+void VectorGLBackend::appendClipQuad() {
+    if (m_clipLayer.quadOffset >= 0) {
+        return;
+    }
+    const float w = static_cast<float>(m_clipLayer.width);
+    const float h = static_cast<float>(m_clipLayer.height);
+    m_clipLayer.quadOffset = static_cast<int>(m_vertices.size());
+    m_vertices.push_back({0, h, 0, 1});
+    m_vertices.push_back({w, h, 1, 1});
+    m_vertices.push_back({w, 0, 1, 0});
+    m_vertices.push_back({0, h, 0, 1});
+    m_vertices.push_back({w, 0, 1, 0});
+    m_vertices.push_back({0, 0, 0, 0});
+}
+
+void VectorGLBackend::resetFrame() {
+    m_calls.clear();
+    m_paths.clear();
+    m_vertices.clear();
+    m_indices.clear();
+    m_uniforms.clear();
+    m_commands.clear();
+    m_clipStack.clear();
+    m_clipLayer.active = false;
+    m_clipLayer.dirty = false;
+    m_clipLayer.quadOffset = -1;
+    m_mergeKey = MergeKey();
+}
+
+void VectorGLBackend::cancel() {
+    resetFrame();
+}
+
+std::unique_ptr<VectorContext> createRenderer(int flags, bool flip, GLuint targetFramebuffer,
+                                              GLuint stencilRenderbuffer) {
+    return VectorContext::create(
+        std::make_unique<VectorGLBackend>(flags, flip, targetFramebuffer, stencilRenderbuffer));
+}
+
+}  // namespace tavix

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "runtime/render/vector/RenderParams.h"
+#include "runtime/render/vector/VectorContext.h"
+#include "runtime/render/vector/VectorShader.h"
+
+namespace tavix {
+
+// The GL ES 2.0 back end of the vector renderer. It collects each frame's calls with their
+// vertices, indices and uniform records, and issues them at `flush`: concave fills through the
+// stencil (increment/decrement, then cover), convex fills directly, strokes with a stencil pass so
+// overlapping parts of one stroke blend once, clips through an off-screen layer, and queued text
+// and image commands. Consecutive fills or strokes with one paint, composite and scissor merge
+// into one call. Every GL call goes through the GL state mirror. Main thread, with the target's GL
+// context current.
+class VectorGLBackend final : public RenderParams, public QuadTarget {
+public:
+    enum Flags { Antialias = 1, StencilStrokes = 2, Debug = 4 };
+
+    // Draws into `targetFramebuffer`; clip layers share `stencilRenderbuffer` with it.
+    VectorGLBackend(int flags, bool flip, GLuint targetFramebuffer, GLuint stencilRenderbuffer);
+    ~VectorGLBackend() override;
+
+    bool edgeAntialias() const override { return (m_flags & Antialias) != 0; }
+    bool create() override;
+    int createTexture(int type, int width, int height, int flags, const uint8_t* data) override;
+    bool deleteTexture(int image) override;
+    bool updateTexture(int image, int x, int y, int width, int height, const uint8_t* data) override;
+    bool getTextureSize(int image, int& width, int& height) override;
+    void viewport(float width, float height) override;
+    void cancel() override;
+    void flush(bool flip) override;
+    void fill(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor, float fringe,
+              const PathCache& cache) override;
+    void stroke(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                float fringe, float strokeWidth, const PathCache& cache) override;
+    void clip(const CompositeState& composite, const PathCache& cache) override;
+    void resetClip() override;
+    void text(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite, const VectorPaint& paint,
+              const ScissorState& scissor) override;
+    void image(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
+               const VectorPaint& paint, const ScissorState& scissor) override;
+
+    void drawQuad(GLuint texture, const Vertex (&corners)[4]) override;
+
+    // The GL texture of a texture id; 0 when unknown.
+    GLuint textureName(int image) const;
+    // Whether indices are 32-bit (OES_element_index_uint); else each call's vertices stay within
+    // 16-bit reach of its own base.
+    bool wideIndices() const { return m_indexType == GL_UNSIGNED_INT; }
+    void setWideIndices(bool wide) { m_indexType = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
+    // Collected calls of the open frame (for tests).
+    size_t callCount() const { return m_calls.size(); }
+
+private:
+    enum CallType { CallNone = 0, CallFill, CallConvexFill, CallStroke, CallTriangles, CallPushClip, CallPopClip,
+                    CallText, CallImage };
+
+    struct Texture {
+        int id = 0;
+        GLuint name = 0;
+        int width = 0;
+        int height = 0;
+        int type = 0;
+        int flags = 0;
+    };
+    struct Call {
+        CallType type = CallNone;
+        int image = 0;  // texture id, or the command index of text and image calls
+        int pathOffset = 0;
+        int pathCount = 0;
+        int triangleOffset = 0;
+        int triangleCount = 0;
+        int uniformOffset = 0;  // in records
+        std::array<GLenum, 4> blend{};
+        int fillIndexOffset = 0;
+        int fillIndexCount = 0;
+        int stripIndexOffset = 0;
+        int stripIndexCount = 0;
+        int baseVertex = 0;
+        bool finished = false;
+    };
+    struct PathRecord {
+        int fillOffset = 0;
+        int fillCount = 0;
+        int strokeOffset = 0;
+        int strokeCount = 0;
+    };
+    struct ClipLayer {
+        GLuint framebuffer = 0;
+        GLuint texture = 0;
+        int width = 0;
+        int height = 0;
+        bool active = false;
+        bool dirty = false;
+        int quadOffset = -1;
+    };
+    struct MergeKey {
+        CallType type = CallNone;
+        VectorPaint paint;
+        CompositeState composite;
+        ScissorState scissor;
+        float fringe = 0;
+        float width = 0;
+    };
+
+    const Texture* findTexture(int image) const;
+    FragmentRecord convertPaint(const VectorPaint& paint, const ScissorState& scissor, float width, float fringe,
+                                float strokeThreshold) const;
+    std::array<GLenum, 4> blendFactors(const CompositeState& composite) const;
+    bool tryMerge(const MergeKey& key, int newVertices, const float* bounds);
+    void appendPaths(const PathCache& cache, bool withFill, bool withStroke);
+    void finishLastCall();
+    Call& newCall(CallType type, const MergeKey* key);
+    void queueCommand(CallType type, std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
+                      const VectorPaint& paint, const ScissorState& scissor);
+    void ensureClipLayer();
+    void appendClipQuad();
+    void resetFrame();
+
+    // Flush steps.
+    void setUniforms(int uniformOffset, int image);
+    void bindTextureCached(GLuint name);
+    void setStencilFunc(GLenum func, GLint ref, GLuint mask);
+    void setStencilMask(GLuint mask);
+    void setBlend(const std::array<GLenum, 4>& blend);
+    void useBuffers(int baseVertex);
+    void useClientArrays();
+    void drawFans(const Call& call);
+    void drawStrip(const Call& call);
+    void drawFill(const Call& call);
+    void drawConvexFill(const Call& call);
+    void drawStroke(const Call& call);
+    void pushClip(const Call& call);
+    void popClip();
+    void resolveClip();
+    void drawCommand(const Call& call);
+    void checkError(const char* step) const;
+
+    int m_flags;
+    bool m_flip;
+    GLuint m_targetFramebuffer;
+    GLuint m_stencilRenderbuffer;
+    VectorShader m_shader;
+    GLuint m_vertexBuffer = 0;
+    GLuint m_indexBuffer = 0;
+    GLenum m_indexType = GL_UNSIGNED_SHORT;
+    std::vector<Texture> m_textures;
+    int m_lastTextureId = 0;
+    std::vector<Call> m_calls;
+    std::vector<PathRecord> m_paths;
+    std::vector<Vertex> m_vertices;
+    std::vector<uint32_t> m_indices;
+    std::vector<uint16_t> m_shortIndices;
+    std::vector<FragmentRecord> m_uniforms;
+    std::vector<std::unique_ptr<QueuedDrawCommand>> m_commands;
+    std::vector<Call> m_clipStack;
+    ClipLayer m_clipLayer;
+    MergeKey m_mergeKey;
+    float m_mergeBounds[4] = {0, 0, 0, 0};
+    float m_view[2] = {0, 0};
+
+    // Caches of the flush.
+    GLuint m_boundTexture = 0;
+    GLuint m_stencilMask = 0;
+    GLenum m_stencilFunc = 0;
+    GLint m_stencilRef = 0;
+    GLuint m_stencilFuncMask = 0;
+    std::array<GLenum, 4> m_blend{};
+    int m_bufferBase = -1;  // base vertex the attribute pointers are set for; -1: client arrays
+};
+
+// The renderer of a 2D canvas: its GL back end drawing into `targetFramebuffer`, and the vector
+// context over it. None when the program cannot be built.
+std::unique_ptr<VectorContext> createRenderer(int flags, bool flip, GLuint targetFramebuffer,
+                                              GLuint stencilRenderbuffer);
+
+}  // namespace tavix

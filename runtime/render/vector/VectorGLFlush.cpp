@@ -1,0 +1,336 @@
+// VectorGLBackend::flush: the collected calls of a frame turned into GL calls.
+#include <cstring>
+
+#include "runtime/core/Log.h"
+#include "runtime/render/gl/GLState.h"
+#include "runtime/render/vector/VectorGLBackend.h"
+
+namespace tavix {
+
+namespace {
+
+constexpr GLsizei kVertexStride = sizeof(Vertex);
+constexpr GLuint kAllBits = 0xffffffffu;
+constexpr uint16_t kQuadIndices[6] = {2, 1, 0, 1, 2, 3};
+
+}  // namespace
+
+void VectorGLBackend::bindTextureCached(GLuint name) {
+    if (m_boundTexture != name) {
+        m_boundTexture = name;
+        GLState::bindTexture(GL_TEXTURE_2D, name);
+    }
+}
+
+void VectorGLBackend::setStencilMask(GLuint mask) {
+    if (m_stencilMask != mask) {
+        m_stencilMask = mask;
+        GLState::stencilMask(mask);
+    }
+}
+
+void VectorGLBackend::setStencilFunc(GLenum func, GLint ref, GLuint mask) {
+    if (m_stencilFunc != func || m_stencilRef != ref || m_stencilFuncMask != mask) {
+        m_stencilFunc = func;
+        m_stencilRef = ref;
+        m_stencilFuncMask = mask;
+        GLState::stencilFunc(func, ref, mask);
+    }
+}
+
+void VectorGLBackend::setBlend(const std::array<GLenum, 4>& blend) {
+    if (m_blend != blend) {
+        m_blend = blend;
+        GLState::blendFuncSeparate(blend[0], blend[1], blend[2], blend[3]);
+    }
+}
+
+void VectorGLBackend::setUniforms(int uniformOffset, int image) {
+    GLState::uniform4fv(m_shader.fragment(), FragmentRecord::kVectors,
+                        m_uniforms[static_cast<size_t>(uniformOffset)].data());
+    bindTextureCached(image != 0 ? textureName(image) : 0);
+    checkError("tex paint tex");
+}
+
+// Binds the vertex and index buffers with the attribute pointers set for `baseVertex` (calls of
+// 16-bit indices count from their own first vertex).
+void VectorGLBackend::useBuffers(int baseVertex) {
+    if (m_bufferBase == baseVertex) {
+        return;
+    }
+    if (m_bufferBase < 0) {
+        GLState::bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+        GLState::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    }
+    const auto offset = static_cast<uintptr_t>(baseVertex) * sizeof(Vertex);
+    GLState::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kVertexStride, reinterpret_cast<const void*>(offset));
+    GLState::vertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kVertexStride,
+                                 reinterpret_cast<const void*>(offset + 2 * sizeof(float)));
+    m_bufferBase = baseVertex;
+}
+
+// Text and image commands draw their quads from client memory.
+void VectorGLBackend::useClientArrays() {
+    if (m_bufferBase < 0) {
+        return;
+    }
+    GLState::bindBuffer(GL_ARRAY_BUFFER, 0);
+    GLState::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_bufferBase = -1;
+}
+
+void VectorGLBackend::drawQuad(GLuint texture, const Vertex (&corners)[4]) {
+    useClientArrays();
+    bindTextureCached(texture);
+    GLState::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kVertexStride, &corners[0].x);
+    GLState::vertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kVertexStride, &corners[0].u);
+    GLState::drawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, kQuadIndices);
+}
+
+void VectorGLBackend::drawFans(const Call& call) {
+    if (call.fillIndexCount > 0) {
+        const size_t size = m_indexType == GL_UNSIGNED_INT ? 4 : 2;
+        GLState::drawElements(GL_TRIANGLES, call.fillIndexCount, m_indexType,
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(call.fillIndexOffset) * size));
+    }
+}
+
+void VectorGLBackend::drawStrip(const Call& call) {
+    if (call.stripIndexCount > 0) {
+        const size_t size = m_indexType == GL_UNSIGNED_INT ? 4 : 2;
+        GLState::drawElements(GL_TRIANGLE_STRIP, call.stripIndexCount, m_indexType,
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(call.stripIndexOffset) * size));
+    }
+}
+
+void VectorGLBackend::drawFill(const Call& call) {
+    useBuffers(call.baseVertex);
+    GLState::enable(GL_STENCIL_TEST);
+    setStencilMask(0xff);
+    setStencilFunc(GL_ALWAYS, 0, 0xff);
+    GLState::colorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    setUniforms(call.uniformOffset, 0);
+    checkError("fill simple");
+    GLState::stencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    GLState::stencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    GLState::disable(GL_CULL_FACE);
+    drawFans(call);
+    GLState::enable(GL_CULL_FACE);
+    GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    setUniforms(call.uniformOffset + 1, call.image);
+    checkError("fill fill");
+    // The anti-aliased fringe where the stencil is still clear, then the cover quad over every
+    // pixel the fans reached, which also clears the stencil again.
+    setStencilFunc(GL_EQUAL, 0, 0xff);
+    GLState::stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    drawStrip(call);
+    setStencilFunc(GL_NOTEQUAL, 0, 0xff);
+    GLState::stencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+    GLState::drawArrays(GL_TRIANGLES, call.triangleOffset, call.triangleCount);
+    GLState::disable(GL_STENCIL_TEST);
+}
+
+void VectorGLBackend::drawConvexFill(const Call& call) {
+    useBuffers(call.baseVertex);
+    setUniforms(call.uniformOffset, call.image);
+    checkError("convex fill");
+    drawFans(call);
+    drawStrip(call);
+}
+
+void VectorGLBackend::drawStroke(const Call& call) {
+    useBuffers(call.baseVertex);
+    GLState::enable(GL_STENCIL_TEST);
+    setStencilMask(0xff);
+    // The solid middle once per pixel, then the anti-aliased edges where nothing of the stroke
+    // drew yet, then the stencil back to zero.
+    setStencilFunc(GL_EQUAL, 0, 0xff);
+    GLState::stencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    setUniforms(call.uniformOffset + 1, call.image);
+    checkError("stroke fill 0");
+    drawStrip(call);
+    setUniforms(call.uniformOffset, call.image);
+    setStencilFunc(GL_EQUAL, 0, 0xff);
+    GLState::stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    drawStrip(call);
+    GLState::colorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    setStencilFunc(GL_ALWAYS, 0, 0xff);
+    GLState::stencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+    checkError("stroke fill 1");
+    drawStrip(call);
+    GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLState::disable(GL_STENCIL_TEST);
+}
+
+void VectorGLBackend::drawCommand(const Call& call) {
+    setUniforms(call.uniformOffset, 0);
+    if (call.type == CallImage) {
+        GLState::disable(GL_CULL_FACE);
+    }
+    checkError(call.type == CallText ? "textCmd" : "imageCmd");
+    std::unique_ptr<QueuedDrawCommand>& command = m_commands[static_cast<size_t>(call.image)];
+    if (command) {
+        command->draw(*this);
+        command.reset();
+    }
+    if (call.type == CallImage) {
+        GLState::enable(GL_CULL_FACE);
+    }
+}
+
+void VectorGLBackend::pushClip(const Call& call) {
+    resolveClip();
+    m_clipStack.push_back(call);
+    m_clipLayer.active = true;
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, m_clipLayer.framebuffer);
+    GLState::clearColor(0, 0, 0, 0);
+    GLState::clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void VectorGLBackend::popClip() {
+    resolveClip();
+    if (!m_clipStack.empty()) {
+        m_clipStack.pop_back();
+        if (m_clipStack.empty()) {
+            m_clipLayer.active = false;
+        }
+    }
+    if (m_clipLayer.active) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, m_clipLayer.framebuffer);
+        GLState::clearColor(0, 0, 0, 0);
+        GLState::clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+}
+
+// What was drawn into the layer reaches the target inside the clip shape on top of the stack.
+void VectorGLBackend::resolveClip() {
+    if (!m_clipLayer.framebuffer || !m_clipLayer.active || !m_clipLayer.dirty || m_clipStack.empty()) {
+        return;
+    }
+    const Call& clip = m_clipStack.back();
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
+    useBuffers(clip.baseVertex);
+    GLState::enable(GL_STENCIL_TEST);
+    setStencilMask(0xff);
+    GLState::clear(GL_STENCIL_BUFFER_BIT);
+    setStencilFunc(GL_ALWAYS, 0, 0xff);
+    GLState::colorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    setUniforms(clip.uniformOffset, 0);
+    checkError("clip");
+    GLState::stencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    GLState::stencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    GLState::disable(GL_CULL_FACE);
+    drawFans(clip);
+    GLState::enable(GL_CULL_FACE);
+    GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    setStencilFunc(GL_NOTEQUAL, 0, 0xff);
+    GLState::stencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+    FragmentRecord& record = m_uniforms[static_cast<size_t>(clip.uniformOffset)];
+    record = FragmentRecord();
+    record.strokeThreshold = -1;
+    record.shaderType = ShaderTexture;
+    record.innerColour[3] = 1;
+    GLState::uniform4fv(m_shader.fragment(), FragmentRecord::kVectors, record.data());
+    GLState::disable(GL_CULL_FACE);
+    bindTextureCached(m_clipLayer.texture);
+    useBuffers(0);
+    GLState::drawArrays(GL_TRIANGLES, m_clipLayer.quadOffset, 6);
+    GLState::enable(GL_CULL_FACE);
+    GLState::disable(GL_STENCIL_TEST);
+    m_clipLayer.dirty = false;
+}
+
+void VectorGLBackend::flush(bool flip) {
+    finishLastCall();
+    if (m_calls.empty()) {
+        resolveClip();
+        resetFrame();
+        return;
+    }
+    GLState::useProgram(m_shader.program());
+    GLState::enable(GL_CULL_FACE);
+    GLState::cullFace(GL_BACK);
+    GLState::frontFace(flip ? GL_CCW : GL_CW);
+    GLState::enable(GL_BLEND);
+    GLState::disable(GL_DEPTH_TEST);
+    GLState::disable(GL_SCISSOR_TEST);
+    GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLState::stencilMask(kAllBits);
+    GLState::stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    GLState::stencilFunc(GL_ALWAYS, 0, kAllBits);
+    GLState::activeTexture(GL_TEXTURE0);
+    GLState::bindTexture(GL_TEXTURE_2D, 0);
+    m_boundTexture = 0;
+    m_stencilMask = kAllBits;
+    m_stencilFunc = GL_ALWAYS;
+    m_stencilRef = 0;
+    m_stencilFuncMask = kAllBits;
+    m_blend = {GL_INVALID_ENUM, GL_INVALID_ENUM, GL_INVALID_ENUM, GL_INVALID_ENUM};
+
+    GLState::bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    GLState::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
+                        m_vertices.data(), GL_STREAM_DRAW);
+    GLState::enableVertexAttribArray(0);
+    GLState::enableVertexAttribArray(1);
+    GLState::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    if (m_indexType == GL_UNSIGNED_INT) {
+        GLState::bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint32_t)),
+                            m_indices.data(), GL_STREAM_DRAW);
+    } else {
+        m_shortIndices.assign(m_indices.begin(), m_indices.end());
+        GLState::bufferData(GL_ELEMENT_ARRAY_BUFFER,
+                            static_cast<GLsizeiptr>(m_shortIndices.size() * sizeof(uint16_t)),
+                            m_shortIndices.data(), GL_STREAM_DRAW);
+    }
+    m_bufferBase = -2;  // bound, pointers not set yet
+    useBuffers(0);
+    GLState::uniform1i(m_shader.texture(), 0);
+    GLState::uniform2fv(m_shader.viewSize(), 1, m_view);
+    GLState::uniform1i(m_shader.flipY(), flip ? 1 : 0);
+
+    for (const Call& call : m_calls) {
+        if (call.type != CallPopClip) {
+            setBlend(call.blend);
+        }
+        switch (call.type) {
+            case CallFill:
+                drawFill(call);
+                break;
+            case CallConvexFill:
+                drawConvexFill(call);
+                break;
+            case CallStroke:
+                drawStroke(call);
+                break;
+            case CallPushClip:
+                pushClip(call);
+                break;
+            case CallPopClip:
+                popClip();
+                break;
+            case CallText:
+            case CallImage:
+                drawCommand(call);
+                break;
+            default:
+                break;
+        }
+        if (call.type != CallPushClip && call.type != CallPopClip && m_clipLayer.active) {
+            m_clipLayer.dirty = true;
+        }
+    }
+    resolveClip();
+    if (m_clipLayer.framebuffer) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
+    }
+    useClientArrays();
+    GLState::disableVertexAttribArray(0);
+    GLState::disableVertexAttribArray(1);
+    GLState::disable(GL_CULL_FACE);
+    GLState::useProgram(0);
+    bindTextureCached(0);
+    checkError("after draw");
+    resetFrame();
+}
+
+}  // namespace tavix

@@ -1,0 +1,42 @@
+#include "runtime/render/vector/VectorPaint.h"
+
+namespace tavix {
+
+VectorColor VectorColor::fromPacked(uint32_t rgba) {
+    return {static_cast<float>((rgba >> 24) & 255) / 255.0f, static_cast<float>((rgba >> 16) & 255) / 255.0f,
+            static_cast<float>((rgba >> 8) & 255) / 255.0f, static_cast<float>(rgba & 255) / 255.0f};
+}
+
+VectorPaint VectorPaint::colour(const VectorColor& colour) {
+    VectorPaint paint;
+    paint.inner = colour;
+    paint.outer = colour;
+    return paint;
+}
+
+CompositeState CompositeState::forOperation(int index) {
+    struct Pair {
+        int source;
+        int destination;
+    };
+    static constexpr Pair kOperations[] = {
+        {BlendOne, BlendOneMinusSrcAlpha},          // source-over
+        {BlendDstAlpha, BlendZero},                 // source-in
+        {BlendOneMinusDstAlpha, BlendZero},         // source-out
+        {BlendDstAlpha, BlendOneMinusSrcAlpha},     // source-atop
+        {BlendOneMinusDstAlpha, BlendOne},          // destination-over
+        {BlendZero, BlendSrcAlpha},                 // destination-in
+        {BlendZero, BlendOneMinusSrcAlpha},         // destination-out
+        {BlendOneMinusDstAlpha, BlendSrcAlpha},     // destination-atop
+        {BlendOne, BlendOne},                       // lighter
+        {BlendOne, BlendZero},                      // copy
+        {BlendOneMinusDstAlpha, BlendOneMinusSrcAlpha},  // xor
+    };
+    Pair pair{BlendOne, BlendZero};
+    if (index >= 0 && index < static_cast<int>(sizeof(kOperations) / sizeof(kOperations[0]))) {
+        pair = kOperations[index];
+    }
+    return {pair.source, pair.destination, pair.source, pair.destination};
+}
+
+}  // namespace tavix

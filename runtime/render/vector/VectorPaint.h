@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/render/vector/Transform2D.h"
+
+namespace tavix {
+
+struct VectorColor {
+    float r = 0, g = 0, b = 0, a = 0;
+
+    // A packed straight-alpha colour R<<24 | G<<16 | B<<8 | A, each channel divided by 255.
+    static VectorColor fromPacked(uint32_t rgba);
+    bool operator==(const VectorColor&) const = default;
+};
+
+struct GradientStop {
+    float offset;
+    VectorColor colour;
+};
+
+// What a fill or stroke is painted with: a plain colour, or a box or radial ramp between two
+// colours, or a texture (a multi-stop gradient) placed by `transform`.
+struct VectorPaint {
+    enum Kind : int32_t { LinearOrPlain = 0, Radial = 1 };
+
+    Transform2D transform;
+    float extent[2] = {0, 0};
+    float radius = 0;
+    float feather = 1;
+    VectorColor inner;
+    VectorColor outer;
+    int32_t image = 0;
+    int32_t kind = LinearOrPlain;
+
+    static VectorPaint colour(const VectorColor& colour);
+    void multiplyAlpha(float factor) {
+        inner.a *= factor;
+        outer.a *= factor;
+    }
+    bool operator==(const VectorPaint&) const = default;
+};
+
+// Blend factor codes of a composite operation; the back end maps them onto GL.
+enum BlendFactor : int {
+    BlendZero = 1 << 0,
+    BlendOne = 1 << 1,
+    BlendSrcColor = 1 << 2,
+    BlendOneMinusSrcColor = 1 << 3,
+    BlendDstColor = 1 << 4,
+    BlendOneMinusDstColor = 1 << 5,
+    BlendSrcAlpha = 1 << 6,
+    BlendOneMinusSrcAlpha = 1 << 7,
+    BlendDstAlpha = 1 << 8,
+    BlendOneMinusDstAlpha = 1 << 9,
+    BlendSrcAlphaSaturate = 1 << 10,
+};
+
+struct CompositeState {
+    int srcRGB = BlendOne;
+    int dstRGB = BlendOneMinusSrcAlpha;
+    int srcAlpha = BlendOne;
+    int dstAlpha = BlendOneMinusSrcAlpha;
+
+    // Canvas operations by index 0-10 (source-over ... xor); any other index gives (ONE, ZERO).
+    static CompositeState forOperation(int index);
+    bool operator==(const CompositeState&) const = default;
+};
+
+// A scissor rectangle in its own transform; extent (-1, -1) is no scissor.
+struct ScissorState {
+    Transform2D transform;
+    float extent[2] = {-1, -1};
+
+    bool operator==(const ScissorState&) const = default;
+};
+
+enum class LineJoin : int { Round = 1, Bevel = 3, Miter = 4 };
+enum class LineCap : int { Butt = 0, Round = 1, Square = 2 };
+enum class Winding : int { CounterClockwise = 1, Clockwise = 2 };
+
+}  // namespace tavix

@@ -1,0 +1,179 @@
+#include "runtime/render/vector/VectorShader.h"
+
+#include <string>
+
+#include "runtime/core/Log.h"
+#include "runtime/render/gl/GLState.h"
+
+namespace tavix {
+
+namespace {
+
+constexpr const char* kHeader = "#version 100\n#define UNIFORMARRAY_SIZE 11\n\n";
+
+// Canvas pixels map straight onto framebuffer pixels: canvas row 0 is framebuffer row 0 unless
+// flipY is set.
+constexpr const char* kVertexBody = R"(
+uniform vec2 viewSize;
+uniform int flipY;
+attribute vec2 vertex;
+attribute vec2 tcoord;
+varying vec2 ftcoord;
+varying vec2 fpos;
+void main(void) {
+    ftcoord = tcoord;
+    fpos = vertex;
+    float y = 2.0 * vertex.y / viewSize.y - 1.0;
+    if (flipY > 0) {
+        y = -y;
+    }
+    gl_Position = vec4(2.0 * vertex.x / viewSize.x - 1.0, y, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragmentBody = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform vec4 frag[UNIFORMARRAY_SIZE];
+uniform sampler2D tex;
+varying vec2 ftcoord;
+varying vec2 fpos;
+#define scissorMat mat3(frag[0].xyz, frag[1].xyz, frag[2].xyz)
+#define paintMat mat3(frag[3].xyz, frag[4].xyz, frag[5].xyz)
+#define innerCol frag[6]
+#define outerCol frag[7]
+#define scissorExt frag[8].xy
+#define scissorScale frag[8].zw
+#define extent frag[9].xy
+#define radius frag[9].z
+#define feather frag[9].w
+#define strokeMult frag[10].x
+#define strokeThr frag[10].y
+#define texType int(frag[10].z)
+#define type int(frag[10].w)
+
+// Signed distance to a rectangle of half size ext with corners rounded by rad.
+float sdroundrect(vec2 pt, vec2 ext, float rad) {
+    vec2 ext2 = ext - vec2(rad, rad);
+    vec2 d = abs(pt) - ext2;
+    return min(max(d.x, d.y), 0.0) + length(max(d, 0.0)) - rad;
+}
+
+float scissorMask(vec2 p) {
+    vec2 sc = abs((scissorMat * vec3(p, 1.0)).xy) - scissorExt;
+    sc = vec2(0.5, 0.5) - sc * scissorScale;
+    return clamp(sc.x, 0.0, 1.0) * clamp(sc.y, 0.0, 1.0);
+}
+
+// Coverage across a stroke or fringe, and along a butt cap's anti-aliased end.
+float strokeMask() {
+#ifdef EDGE_AA
+    return min(1.0, (1.0 - abs(ftcoord.x * 2.0 - 1.0)) * strokeMult) * min(1.0, ftcoord.y);
+#else
+    return 1.0;
+#endif
+}
+
+// Texture type 1 holds straight alpha, 2 one channel.
+vec4 texel(vec2 at) {
+    vec4 color = texture2D(tex, at);
+    if (texType == 1) {
+        color = vec4(color.xyz * color.w, color.w);
+    }
+    if (texType == 2) {
+        color = vec4(color.x);
+    }
+    return color;
+}
+
+void main(void) {
+    vec4 result;
+    float scissor = scissorMask(fpos);
+    float strokeAlpha = strokeMask();
+    if (strokeAlpha < strokeThr) {
+        discard;
+    }
+    if (type == 0) {
+        vec2 pt = (paintMat * vec3(fpos, 1.0)).xy;
+        float d = clamp((sdroundrect(pt, extent, radius) + feather * 0.5) / feather, 0.0, 1.0);
+        result = mix(innerCol, outerCol, d) * strokeAlpha * scissor;
+    } else if (type == 1) {
+        vec2 pt = (paintMat * vec3(fpos, 1.0)).xy / extent;
+        result = texel(pt) * innerCol * strokeAlpha * scissor;
+    } else if (type == 2) {
+        result = vec4(1.0);
+    } else if (type == 3) {
+        result = texel(ftcoord) * scissor * innerCol;
+    } else if (type == 4) {
+        vec2 pt = (paintMat * vec3(fpos, 1.0)).xy;
+        float d = clamp((sdroundrect(pt, extent, radius) + feather * 0.5) / feather, 0.0, 1.0);
+        result = texel(vec2(d, d)) * innerCol * strokeAlpha * scissor;
+    } else if (type == 5) {
+        result = texture2D(tex, ftcoord) * innerCol.a * scissor;
+    } else {
+        result = texture2D(tex, ftcoord) * innerCol.a;
+    }
+    gl_FragColor = result;
+}
+)";
+
+}  // namespace
+
+VectorShader::~VectorShader() {
+    if (m_program) {
+        GLState::deleteProgram(m_program);
+    }
+    if (m_vertexShader) {
+        GLState::deleteShader(m_vertexShader);
+    }
+    if (m_fragmentShader) {
+        GLState::deleteShader(m_fragmentShader);
+    }
+}
+
+GLuint VectorShader::compile(GLenum type, const char* kind, const char* options, const char* body) {
+    const GLuint shader = GLState::createShader(type);
+    const std::string source = std::string(kHeader) + (options ? options : "") + body;
+    GLState::shaderSource(shader, source.c_str());
+    GLState::compileShader(shader);
+    GLint status = 0;
+    GLState::getShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status != GL_TRUE) {
+        logMessage(LogError, "Shader %s/%s error:\n%s\n", "shader", kind, GLState::getShaderInfoLog(shader).c_str());
+    }
+    return shader;
+}
+
+bool VectorShader::build(const char* options) {
+    m_vertexShader = compile(GL_VERTEX_SHADER, "vert", options, kVertexBody);
+    m_fragmentShader = compile(GL_FRAGMENT_SHADER, "frag", options, kFragmentBody);
+    GLint vertexOk = 0;
+    GLint fragmentOk = 0;
+    GLState::getShaderiv(m_vertexShader, GL_COMPILE_STATUS, &vertexOk);
+    GLState::getShaderiv(m_fragmentShader, GL_COMPILE_STATUS, &fragmentOk);
+    if (vertexOk != GL_TRUE || fragmentOk != GL_TRUE) {
+        return false;
+    }
+    m_program = GLState::createProgram();
+    GLState::attachShader(m_program, m_vertexShader);
+    GLState::attachShader(m_program, m_fragmentShader);
+    GLState::bindAttribLocation(m_program, 0, "vertex");
+    GLState::bindAttribLocation(m_program, 1, "tcoord");
+    GLState::linkProgram(m_program);
+    GLint linked = 0;
+    GLState::getProgramiv(m_program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        logMessage(LogError, "Program %s error:\n%s\n", "shader", GLState::getProgramInfoLog(m_program).c_str());
+        return false;
+    }
+    m_viewSize = GLState::getUniformLocation(m_program, "viewSize");
+    m_texture = GLState::getUniformLocation(m_program, "tex");
+    m_fragment = GLState::getUniformLocation(m_program, "frag");
+    m_flipY = GLState::getUniformLocation(m_program, "flipY");
+    return true;
+}
+
+}  // namespace tavix

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <array>
+
+namespace tavix {
+
+// The fragment uniform record of one call: 11 vec4 in the order the shader reads them. Matrices
+// are stored as three columns (a, b, 0, 0), (c, d, 0, 0), (e, f, 1, 0).
+struct FragmentRecord {
+    static constexpr int kVectors = 11;
+
+    std::array<float, 12> scissorMatrix{};
+    std::array<float, 12> paintMatrix{};
+    std::array<float, 4> innerColour{};
+    std::array<float, 4> outerColour{};
+    float scissorExtent[2] = {0, 0};
+    float scissorScale[2] = {0, 0};
+    float extent[2] = {0, 0};
+    float radius = 0;
+    float feather = 0;
+    float strokeMultiplier = 0;
+    float strokeThreshold = 0;
+    float textureType = 0;
+    float shaderType = 0;
+
+    const float* data() const { return scissorMatrix.data(); }
+};
+static_assert(sizeof(FragmentRecord) == FragmentRecord::kVectors * 16, "the record is 11 packed vec4");
+
+// Shader types of the record.
+enum ShaderType : int {
+    ShaderBoxGradient = 0,
+    ShaderImage = 1,
+    ShaderStencilFill = 2,
+    ShaderTriangles = 3,
+    ShaderGradientTexture = 4,
+    ShaderText = 5,
+    ShaderTexture = 6,
+};
+
+// The one program of the vector renderer's GL back end, with its uniform locations. Attribute 0 is
+// "vertex" (x, y in canvas pixels) and 1 is "tcoord" (u, v).
+class VectorShader {
+public:
+    VectorShader() = default;
+    ~VectorShader();
+    VectorShader(const VectorShader&) = delete;
+    VectorShader& operator=(const VectorShader&) = delete;
+
+    // Compiles and links with `options` between the header and the body; false (logged) on failure.
+    bool build(const char* options);
+
+    GLuint program() const { return m_program; }
+    GLint viewSize() const { return m_viewSize; }
+    GLint texture() const { return m_texture; }
+    GLint fragment() const { return m_fragment; }
+    GLint flipY() const { return m_flipY; }
+
+private:
+    GLuint compile(GLenum type, const char* kind, const char* options, const char* body);
+
+    GLuint m_program = 0;
+    GLuint m_vertexShader = 0;
+    GLuint m_fragmentShader = 0;
+    GLint m_viewSize = -1;
+    GLint m_texture = -1;
+    GLint m_fragment = -1;
+    GLint m_flipY = -1;
+};
+
+}  // namespace tavix

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tests/runtime/render/vector/RecordingBackend.h"
+
+namespace tavix {
+namespace {
+
+using vectortest::RecordingBackend;
+using vectortest::RecordingRenderer;
+
+struct Box {
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+};
+
+Box strokeBox(const RecordingBackend::Draw& draw) {
+    Box box;
+    for (const FlatPath& path : draw.paths) {
+        for (int i = 0; i < path.strokeCount; ++i) {
+            const Vertex& v = draw.vertices[static_cast<size_t>(path.strokeOffset + i)];
+            box.minX = std::min(box.minX, v.x);
+            box.minY = std::min(box.minY, v.y);
+            box.maxX = std::max(box.maxX, v.x);
+            box.maxY = std::max(box.maxY, v.y);
+        }
+    }
+    return box;
+}
+
+TEST(VectorGeometry, ConvexRectangleFillHasFanAndFringe) {
+    RecordingRenderer r;
+    r->rect(10, 10, 100, 50);
+    r->fill();
+    ASSERT_EQ(r.backend->draws.size(), 1u);
+    const auto& draw = r.backend->draws[0];
+    ASSERT_EQ(draw.paths.size(), 1u);
+    EXPECT_TRUE(draw.paths[0].convex);
+    EXPECT_EQ(draw.paths[0].fillCount, 4);
+    EXPECT_EQ(draw.paths[0].strokeCount, 4 * 2 + 2) << "a pair per corner and the first pair again";
+    // The fan sits half a pixel inside the edge, the fringe reaches half a pixel outside.
+    const Box box = strokeBox(draw);
+    EXPECT_FLOAT_EQ(box.minX, 9.5f);
+    EXPECT_FLOAT_EQ(box.maxY, 60.5f);
+}
+
+TEST(VectorGeometry, WithoutAntialiasFillIsTheBareOutline) {
+    RecordingRenderer r(false);
+    r->rect(10, 10, 100, 50);
+    r->fill();
+    const auto& path = r.backend->draws[0].paths[0];
+    EXPECT_EQ(path.fillCount, 4);
+    EXPECT_EQ(path.strokeCount, 0);
+}
+
+TEST(VectorGeometry, ConcaveStarIsNotConvex) {
+    RecordingRenderer r;
+    const float points[5][2] = {{100, 10}, {160, 190}, {10, 75}, {190, 75}, {40, 190}};
+    r->moveTo(points[0][0], points[0][1]);
+    for (int i = 1; i < 5; ++i) {
+        r->lineTo(points[i][0], points[i][1]);
+    }
+    r->closePath();
+    r->fill();
+    const auto& path = r.backend->draws[0].paths[0];
+    EXPECT_FALSE(path.convex);
+    EXPECT_GE(path.fillCount, 5) << "a fan vertex per point at least";
+}
+
+TEST(VectorGeometry, FillOfTwoPointsDrawsNothing) {
+    RecordingRenderer r;
+    r->moveTo(0, 0);
+    r->lineTo(100, 100);
+    r->fill();
+    ASSERT_EQ(r.backend->draws.size(), 1u);
+    EXPECT_EQ(r.backend->draws[0].paths[0].fillCount, 0);
+    EXPECT_EQ(r.backend->draws[0].paths[0].strokeCount, 0) << "no fringe line along the two points";
+}
+
+TEST(VectorGeometry, CapsSetTheStrokeEnds) {
+    struct Row {
+        const char* name;
+        LineCap cap;
+        float minX;
+        float maxX;
+        float tolerance;
+    };
+    // Half width 5 plus half a pixel of fringe.
+    const Row rows[] = {
+        {"butt", LineCap::Butt, -0.5f, 100.5f, 1e-3f},
+        {"square", LineCap::Square, -5.5f, 105.5f, 1e-3f},
+        // The half circle is a polygon: its tip may fall between two of its corners.
+        {"round", LineCap::Round, -5.5f, 105.5f, 0.3f},
+    };
+    for (const Row& row : rows) {
+        RecordingRenderer r;
+        r->strokeWidth(10);
+        r->lineCap(row.cap);
+        r->moveTo(0, 50);
+        r->lineTo(100, 50);
+        r->stroke();
+        const Box box = strokeBox(r.backend->draws[0]);
+        EXPECT_NEAR(box.minX, row.minX, row.tolerance) << row.name;
+        EXPECT_NEAR(box.maxX, row.maxX, row.tolerance) << row.name;
+        EXPECT_NEAR(box.minY, 44.5f, 1e-3f) << row.name;
+        EXPECT_NEAR(box.maxY, 55.5f, 1e-3f) << row.name;
+    }
+}
+
+TEST(VectorGeometry, RoundCapsAddVertices) {
+    RecordingRenderer butt;
+    butt->strokeWidth(20);
+    butt->moveTo(0, 50);
+    butt->lineTo(100, 50);
+    butt->stroke();
+    RecordingRenderer round;
+    round->strokeWidth(20);
+    round->lineCap(LineCap::Round);
+    round->moveTo(0, 50);
+    round->lineTo(100, 50);
+    round->stroke();
+    EXPECT_EQ(butt.backend->draws[0].paths[0].strokeCount, 8);
+    EXPECT_GT(round.backend->draws[0].paths[0].strokeCount, 20);
+}
+
+TEST(VectorGeometry, MiterJoinsKeepSharpCornersOfASquare) {
+    RecordingRenderer r;
+    r->strokeWidth(10);
+    r->rect(0, 0, 100, 100);
+    r->stroke();
+    const auto& draw = r.backend->draws[0];
+    const FlatPath& path = draw.paths[0];
+    EXPECT_TRUE(path.closed);
+    EXPECT_EQ(path.bevelCount, 0);
+    EXPECT_EQ(path.strokeCount, 4 * 2 + 2);
+    const Box box = strokeBox(draw);
+    EXPECT_NEAR(box.minX, -5.5f, 1e-3f);
+    EXPECT_NEAR(box.maxY, 105.5f, 1e-3f);
+}
+
+TEST(VectorGeometry, AcuteCornerPastTheMiterLimitIsBevelled) {
+    RecordingRenderer r;
+    r->strokeWidth(10);
+    r->moveTo(0, 0);
+    r->lineTo(200, 10);
+    r->lineTo(0, 20);
+    r->stroke();
+    const auto& draw = r.backend->draws[0];
+    const PathPoint& tip = draw.points[static_cast<size_t>(draw.paths[0].first + 1)];
+    EXPECT_TRUE(tip.flags & PointBevel);
+    // A miter at that angle would reach far past the tip; the bevel stays within the width.
+    EXPECT_LT(strokeBox(draw).maxX, 210.0f);
+
+    RecordingRenderer wide;
+    wide->strokeWidth(10);
+    wide->miterLimit(100);
+    wide->moveTo(0, 0);
+    wide->lineTo(200, 10);
+    wide->lineTo(0, 20);
+    wide->stroke();
+    EXPECT_GT(strokeBox(wide.backend->draws[0]).maxX, 250.0f) << "a high limit keeps the miter";
+}
+
+TEST(VectorGeometry, RoundAndBevelJoinsBevelEveryCorner) {
+    for (LineJoin join : {LineJoin::Round, LineJoin::Bevel}) {
+        RecordingRenderer r;
+        r->strokeWidth(10);
+        r->lineJoin(join);
+        r->rect(0, 0, 100, 100);
+        r->stroke();
+        EXPECT_EQ(r.backend->draws[0].paths[0].bevelCount, 4);
+    }
+}
+
+TEST(VectorGeometry, HairlineStrokeIsOnePixelWithScaledAlpha) {
+    RecordingRenderer r;
+    r->strokeWidth(0.5f);
+    r->moveTo(0, 0);
+    r->lineTo(10, 0);
+    r->stroke();
+    const auto& draw = r.backend->draws[0];
+    EXPECT_FLOAT_EQ(draw.strokeWidth, 1.0f);
+    EXPECT_FLOAT_EQ(draw.paint.inner.a, 0.25f);
+}
+
+TEST(VectorGeometry, StrokeWidthFollowsTheTransformScale) {
+    RecordingRenderer r;
+    r->scale(3, 3);
+    r->strokeWidth(2);
+    r->moveTo(0, 0);
+    r->lineTo(10, 0);
+    r->stroke();
+    EXPECT_FLOAT_EQ(r.backend->draws[0].strokeWidth, 6.0f);
+}
+
+TEST(VectorGeometry, ClearRectCopiesTransparentBlack) {
+    RecordingRenderer r;
+    r->fillColor({1, 0, 0, 1});
+    r->clearRect(0, 0, 10, 10);
+    const auto& draw = r.backend->draws[0];
+    EXPECT_EQ(draw.paint.inner.a, 0.0f);
+    EXPECT_EQ(draw.composite, (CompositeState{BlendOne, BlendZero, BlendOne, BlendZero}));
+}
+
+}  // namespace
+}  // namespace tavix

@@ -1,0 +1,298 @@
+// The GL back end drawing into an off-screen target on llvmpipe, with pixels read back. Canvas row
+// y is framebuffer row y.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "runtime/render/gl/GLState.h"
+#include "runtime/render/vector/VectorGLBackend.h"
+#include "tests/runtime/render/gl/HeadlessGL.h"
+#include "tests/support/ColorNear.h"
+
+namespace tavix {
+namespace {
+
+using test::colorNear;
+using Pixel = std::array<uint8_t, 4>;
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 150;
+constexpr float kPi = 3.14159265358979323846f;
+
+class VectorGLTest : public test::HeadlessGL {
+protected:
+    void SetUp() override {
+        HeadlessGL::SetUp();
+        state.initVertexAttribs();
+        GLState::makeCurrent(&state, false);
+        texture = GLState::genTexture();
+        GLState::bindTexture(GL_TEXTURE_2D, texture);
+        GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        GLState::bindTexture(GL_TEXTURE_2D, 0);
+        stencil = GLState::genRenderbuffer();
+        GLState::bindRenderbuffer(GL_RENDERBUFFER, stencil);
+        GLState::renderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, kWidth, kHeight);
+        framebuffer = GLState::genFramebuffer();
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        GLState::viewport(0, 0, kWidth, kHeight);
+        GLState::clearColor(0, 0, 0, 0);
+        GLState::clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        renderer = createRenderer(VectorGLBackend::Antialias | VectorGLBackend::StencilStrokes |
+                                      VectorGLBackend::Debug,
+                                  false, framebuffer, stencil);
+        ASSERT_TRUE(renderer);
+        renderer->beginFrame(kWidth, kHeight, 1);
+        GLState::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    void TearDown() override {
+        renderer.reset();
+        GLState::deleteFramebuffer(framebuffer);
+        GLState::deleteRenderbuffer(stencil);
+        GLState::deleteTexture(texture);
+        GLState::makeCurrent(nullptr, false);
+        HeadlessGL::TearDown();
+    }
+
+    VectorGLBackend& backend() { return static_cast<VectorGLBackend&>(renderer->backend()); }
+    // Draws what was queued and opens the next frame.
+    void draw() {
+        renderer->endFrame(false);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        renderer->beginFrame(kWidth, kHeight, 1);
+    }
+    Pixel pixel(int x, int y) {
+        Pixel value{};
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, value.data());
+        return value;
+    }
+    void fillColour(float r, float g, float b, float a) { renderer->fillColor({r, g, b, a}); }
+
+    GLState state;
+    GLuint texture = 0;
+    GLuint stencil = 0;
+    GLuint framebuffer = 0;
+    std::unique_ptr<VectorContext> renderer;
+};
+
+TEST_F(VectorGLTest, RectanglesOfOnePaintMergeIntoOneCall) {
+    fillColour(1, 0, 0, 1);
+    for (int i = 0; i < 10; ++i) {
+        renderer->fillRect(static_cast<float>(i * 20), 10, 10, 10);
+    }
+    EXPECT_EQ(backend().callCount(), 1u);
+    draw();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(colorNear(pixel(i * 20 + 5, 15), {255, 0, 0, 255})) << "rectangle " << i;
+        EXPECT_TRUE(colorNear(pixel(i * 20 + 15, 15), {0, 0, 0, 0})) << "gap " << i;
+    }
+}
+
+TEST_F(VectorGLTest, ConcaveFillCoversOnlyItsShape) {
+    // An L shape: concave, filled through the stencil.
+    fillColour(0, 0, 1, 1);
+    renderer->moveTo(20.5f, 20);
+    renderer->lineTo(120, 20);
+    renderer->lineTo(120, 60);
+    renderer->lineTo(60, 60);
+    renderer->lineTo(60, 120);
+    renderer->lineTo(20.5f, 120);
+    renderer->closePath();
+    renderer->fill();
+    draw();
+    EXPECT_TRUE(colorNear(pixel(40, 100), {0, 0, 255, 255}));
+    EXPECT_TRUE(colorNear(pixel(100, 40), {0, 0, 255, 255}));
+    EXPECT_TRUE(colorNear(pixel(100, 100), {0, 0, 0, 0})) << "the notch stays empty";
+    // The anti-aliased edge through the middle of column 20 half covers it.
+    const Pixel edge = pixel(20, 40);
+    EXPECT_GT(edge[3], 60);
+    EXPECT_LT(edge[3], 200);
+}
+
+TEST_F(VectorGLTest, SelfIntersectingStarFillsWithNonzeroWinding) {
+    fillColour(0, 1, 0, 0.5f);
+    const float cx = 100, cy = 75, r = 70;
+    for (int i = 0; i < 5; ++i) {
+        const float a = -kPi / 2 + static_cast<float>(i) * 4 * kPi / 5;
+        if (i == 0) {
+            renderer->moveTo(cx + r * std::cos(a), cy + r * std::sin(a));
+        } else {
+            renderer->lineTo(cx + r * std::cos(a), cy + r * std::sin(a));
+        }
+    }
+    renderer->closePath();
+    renderer->fill();
+    draw();
+    // The centre winds twice and is filled, once, like a point of the star.
+    EXPECT_TRUE(colorNear(pixel(100, 75), {0, 128, 0, 128}, 3));
+    EXPECT_TRUE(colorNear(pixel(100, 20), {0, 128, 0, 128}, 3));
+}
+
+TEST_F(VectorGLTest, TranslucentStrokeIsNotDarkerWhereItCrossesItself) {
+    renderer->strokeColor({1, 0, 0, 0.5f});
+    renderer->strokeWidth(10);
+    renderer->moveTo(20, 20);
+    renderer->lineTo(180, 130);
+    renderer->lineTo(180, 20);
+    renderer->lineTo(20, 130);
+    renderer->stroke();
+    draw();
+    const Pixel crossing = pixel(100, 75);
+    const Pixel single = pixel(180, 75);
+    EXPECT_TRUE(colorNear(crossing, {128, 0, 0, 128}, 3));
+    EXPECT_TRUE(colorNear(single, {128, 0, 0, 128}, 3));
+}
+
+TEST_F(VectorGLTest, ClipShowsDrawingOnlyInsideItsShapeUntilRestored) {
+    renderer->save();
+    renderer->beginPath();
+    renderer->arc(100, 75, 40, 0, kPi * 2, Winding::Clockwise);
+    renderer->clip();
+    fillColour(1, 1, 0, 1);
+    renderer->fillRect(0, 0, kWidth, kHeight);
+    renderer->restore();
+    fillColour(0, 0, 1, 1);
+    renderer->fillRect(0, 140, kWidth, 10);
+    draw();
+    EXPECT_TRUE(colorNear(pixel(100, 75), {255, 255, 0, 255}));
+    EXPECT_TRUE(colorNear(pixel(100, 40), {255, 255, 0, 255}));
+    EXPECT_TRUE(colorNear(pixel(10, 10), {0, 0, 0, 0})) << "outside the circle";
+    EXPECT_TRUE(colorNear(pixel(100, 145), {0, 0, 255, 255})) << "after restore nothing is clipped";
+}
+
+TEST_F(VectorGLTest, LinearGradientRunsAlongItsLine) {
+    const VectorPaint paint =
+        renderer->linearGradient({{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, 0, 0, 0, kHeight);
+    renderer->fillPaint(paint);
+    renderer->fillRect(0, 0, kWidth, kHeight);
+    draw();
+    EXPECT_TRUE(colorNear(pixel(50, 0), {255, 0, 0, 255}, 4));
+    EXPECT_TRUE(colorNear(pixel(150, 75), {127, 0, 128, 255}, 4));
+    EXPECT_TRUE(colorNear(pixel(10, kHeight - 1), {0, 0, 255, 255}, 4));
+}
+
+TEST_F(VectorGLTest, RadialGradientHasTheFirstStopAtTheCentreAndTheLastBeyondItsRadius) {
+    const VectorPaint paint =
+        renderer->radialGradient({{0, {1, 1, 1, 1}}, {1, {0, 0, 0, 1}}}, 100, 75, 0, 100, 75, 50);
+    renderer->fillPaint(paint);
+    renderer->fillRect(0, 0, kWidth, kHeight);
+    draw();
+    EXPECT_TRUE(colorNear(pixel(100, 75), {255, 255, 255, 255}, 8));
+    EXPECT_TRUE(colorNear(pixel(125, 75), {128, 128, 128, 255}, 8));
+    EXPECT_TRUE(colorNear(pixel(160, 75), {0, 0, 0, 255}, 2));
+    EXPECT_TRUE(colorNear(pixel(5, 5), {0, 0, 0, 255}, 2));
+}
+
+TEST_F(VectorGLTest, SecondGradientInAFrameLeavesTheFirstFillIntact) {
+    renderer->fillPaint(renderer->linearGradient({{0, {1, 0, 0, 1}}, {1, {1, 0, 0, 1}}}, 0, 0, 100, 0));
+    renderer->fillRect(0, 0, 100, 50);
+    renderer->fillPaint(renderer->linearGradient({{0, {0, 1, 0, 1}}, {1, {0, 1, 0, 1}}}, 0, 0, 100, 0));
+    renderer->fillRect(100, 0, 100, 50);
+    draw();
+    EXPECT_TRUE(colorNear(pixel(50, 25), {255, 0, 0, 255}));
+    EXPECT_TRUE(colorNear(pixel(150, 25), {0, 255, 0, 255}));
+}
+
+TEST_F(VectorGLTest, CompositeOperationsBlendAsNamed) {
+    struct Row {
+        const char* name;
+        int index;
+        std::array<int, 4> expected;  // red square drawn with the operation over opaque blue
+    };
+    const Row rows[] = {
+        {"source-over", 0, {255, 0, 0, 255}},
+        {"destination-over", 4, {0, 0, 255, 255}},
+        {"destination-out", 6, {0, 0, 0, 0}},
+        {"lighter", 8, {255, 0, 255, 255}},
+        {"copy", 9, {255, 0, 0, 255}},
+        {"xor", 10, {0, 0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        GLState::clearColor(0, 0, 1, 1);
+        GLState::clear(GL_COLOR_BUFFER_BIT);
+        renderer->globalCompositeOperation(row.index);
+        fillColour(1, 0, 0, 1);
+        renderer->fillRect(50, 50, 50, 50);
+        draw();
+        EXPECT_TRUE(colorNear(pixel(75, 75), row.expected)) << row.name;
+    }
+}
+
+// More vertices in one frame than 16-bit indices reach: 3,000 small circles of about 40
+// vertices each (fan and fringe), every one drawn.
+void drawManyCircles(VectorContext& renderer) {
+    for (int i = 0; i < 3000; ++i) {
+        renderer.beginPath();
+        const float x = 5 + static_cast<float>(i % 60) * 3.2f;
+        const float y = 5 + static_cast<float>(i / 60) * 2.8f;
+        renderer.arc(x, y, 1.2f, 0, kPi * 2, Winding::Clockwise);
+        renderer.fillColor({0, 1, 0, 1});
+        renderer.fill();
+    }
+}
+
+TEST_F(VectorGLTest, MoreThanSixtyFiveThousandVerticesDrawWithEitherIndexWidth) {
+    for (bool wide : {true, false}) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        GLState::clearColor(0, 0, 0, 0);
+        GLState::clear(GL_COLOR_BUFFER_BIT);
+        backend().setWideIndices(wide);
+        drawManyCircles(*renderer);
+        draw();
+        // The last circle, past vertex 65,535, is there.
+        const float x = 5 + static_cast<float>(2999 % 60) * 3.2f;
+        const float y = 5 + static_cast<float>(2999 / 60) * 2.8f;
+        EXPECT_GT(pixel(static_cast<int>(x), static_cast<int>(y))[1], 200) << (wide ? "32-bit" : "16-bit");
+        EXPECT_GT(pixel(5, 5)[1], 200) << (wide ? "32-bit" : "16-bit");
+    }
+}
+
+TEST_F(VectorGLTest, NonPowerOfTwoRepeatTextureIsMadeClamped) {
+    testing::internal::CaptureStdout();
+    const int image = backend().createTexture(TextureRGBA, 30, 20, TextureRepeatX, nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(image, 0);
+    EXPECT_NE(out.find("Repeat X/Y is not supported for non power-of-two textures (30 x 20)"), std::string::npos);
+    GLState::bindTexture(GL_TEXTURE_2D, backend().textureName(image));
+    GLint wrap = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
+    GLState::bindTexture(GL_TEXTURE_2D, 0);
+}
+
+// A queued command drawing a 2 x 2 texture over a rectangle.
+class QuadCommand : public QueuedDrawCommand {
+public:
+    QuadCommand(GLuint texture, float x, float y, float w, float h) : m_texture(texture) {
+        m_corners[0] = {x, y + h, 0, 1};
+        m_corners[1] = {x, y, 0, 0};
+        m_corners[2] = {x + w, y + h, 1, 1};
+        m_corners[3] = {x + w, y, 1, 0};
+    }
+    void draw(QuadTarget& target) override { target.drawQuad(m_texture, m_corners); }
+
+private:
+    GLuint m_texture;
+    Vertex m_corners[4];
+};
+
+TEST_F(VectorGLTest, QueuedImageDrawsBetweenFillsInOrder) {
+    const uint8_t texels[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    const int image = backend().createTexture(TextureRGBA, 2, 2, TextureNearest | TexturePremultiplied, texels);
+    fillColour(0, 0, 1, 1);
+    renderer->fillRect(0, 0, 100, 100);
+    renderer->image(std::make_unique<QuadCommand>(backend().textureName(image), 25, 25, 50, 50));
+    fillColour(0, 1, 0, 1);
+    renderer->fillRect(40, 40, 10, 10);
+    draw();
+    EXPECT_TRUE(colorNear(pixel(10, 10), {0, 0, 255, 255}));
+    EXPECT_TRUE(colorNear(pixel(30, 30), {255, 0, 0, 255}));
+    EXPECT_TRUE(colorNear(pixel(45, 45), {0, 255, 0, 255}));
+}
+
+}  // namespace
+}  // namespace tavix
