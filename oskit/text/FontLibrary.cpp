@@ -4,6 +4,8 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <map>
+
 namespace oskit::text {
 
 namespace {
@@ -59,6 +61,68 @@ PangoContext* FontLibrary::createContext() {
     cairo_font_options_destroy(options);
     pango_context_set_round_glyph_positions(context, FALSE);
     return context;
+}
+
+std::string FontLibrary::matchFamily(const std::string& family, bool bold, bool italic) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string name;
+    FcChar8* value = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch && value) {
+        name = reinterpret_cast<const char*>(value);
+    }
+    if (match) {
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    // Pango reads a comma as the start of another family; no installed family has one, and a
+    // name that did would be no safe name to hand on.
+    if (name.empty() || name.find(',') != std::string::npos) {
+        name = "sans-serif";
+    }
+    return name;
+}
+
+bool FontLibrary::registerFontFile(const std::string& path, RegisteredFont& out) {
+    static std::map<std::string, RegisteredFont> registered;
+    if (auto found = registered.find(path); found != registered.end()) {
+        out = found->second;
+        return true;
+    }
+    int count = 0;
+    FcPattern* query = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
+    if (!query) {
+        return false;
+    }
+    RegisteredFont font;
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(query, FC_FAMILY, 0, &value) == FcResultMatch && value) {
+        font.family = reinterpret_cast<const char*>(value);
+    }
+    if (FcPatternGetString(query, FC_POSTSCRIPT_NAME, 0, &value) == FcResultMatch && value) {
+        font.postScriptName = reinterpret_cast<const char*>(value);
+    }
+    FcPatternDestroy(query);
+    if (font.family.empty() ||
+        !FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()))) {
+        return false;
+    }
+    if (g_fontMap) {
+        // Pango keeps its own view of the font set; it must see the new file.
+        pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(g_fontMap));
+    }
+    if (font.postScriptName.empty()) {
+        font.postScriptName = font.family;
+    }
+    registered[path] = font;
+    out = font;
+    return true;
 }
 
 std::string FontLibrary::resolvedFamily(const std::string& family) {

@@ -25,6 +25,19 @@ public:
 
     // The family fontconfig picks for `family` (for tests and diagnostics).
     static std::string resolvedFamily(const std::string& family);
+
+    // The installed family that fontconfig gives for a requested family name and style. The name
+    // is matched as one family, taken as plain data: commas, quotes or markup in it select nothing
+    // else. Generic names ("sans-serif", "serif", "monospace") resolve too. Never empty.
+    static std::string matchFamily(const std::string& family, bool bold, bool italic);
+
+    struct RegisteredFont {
+        std::string family;
+        std::string postScriptName;
+    };
+    // Adds a font file to the fonts every later match sees; false when the file holds no font.
+    // A file added before is not added again.
+    static bool registerFontFile(const std::string& path, RegisteredFont& out);
 };
 
 }  // namespace oskit::text

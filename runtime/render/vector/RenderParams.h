@@ -16,6 +16,8 @@ namespace tavix {
 class QuadTarget {
 public:
     virtual ~QuadTarget() = default;
+    // Binds `texture` on unit 0 (for an upload before the draw).
+    virtual void bindTexture(GLuint texture) = 0;
     virtual void drawQuad(GLuint texture, const Vertex (&corners)[4]) = 0;
 };
 

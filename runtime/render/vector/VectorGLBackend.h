@@ -47,6 +47,7 @@ public:
     void image(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
                const VectorPaint& paint, const ScissorState& scissor) override;
 
+    void bindTexture(GLuint texture) override { bindTextureCached(texture); }
     void drawQuad(GLuint texture, const Vertex (&corners)[4]) override;
 
     // The GL texture of a texture id; 0 when unknown.

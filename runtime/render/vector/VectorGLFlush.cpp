@@ -164,18 +164,15 @@ void VectorGLBackend::drawStroke(const Call& call) {
 
 void VectorGLBackend::drawCommand(const Call& call) {
     setUniforms(call.uniformOffset, 0);
-    if (call.type == CallImage) {
-        GLState::disable(GL_CULL_FACE);
-    }
+    // A mirrored transform turns a quad round; it is drawn either way.
+    GLState::disable(GL_CULL_FACE);
     checkError(call.type == CallText ? "textCmd" : "imageCmd");
     std::unique_ptr<QueuedDrawCommand>& command = m_commands[static_cast<size_t>(call.image)];
     if (command) {
         command->draw(*this);
         command.reset();
     }
-    if (call.type == CallImage) {
-        GLState::enable(GL_CULL_FACE);
-    }
+    GLState::enable(GL_CULL_FACE);
 }
 
 void VectorGLBackend::pushClip(const Call& call) {

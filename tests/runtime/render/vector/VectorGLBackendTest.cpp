@@ -4,79 +4,18 @@
 
 #include <cmath>
 
-#include "runtime/render/gl/GLState.h"
-#include "runtime/render/vector/VectorGLBackend.h"
-#include "tests/runtime/render/gl/HeadlessGL.h"
-#include "tests/support/ColorNear.h"
+#include "tests/runtime/render/vector/VectorGLFixture.h"
 
 namespace tavix {
 namespace {
 
 using test::colorNear;
-using Pixel = std::array<uint8_t, 4>;
+using vectortest::kHeight;
+using vectortest::kWidth;
+using vectortest::Pixel;
+using vectortest::VectorGLTest;
 
-constexpr int kWidth = 200;
-constexpr int kHeight = 150;
 constexpr float kPi = 3.14159265358979323846f;
-
-class VectorGLTest : public test::HeadlessGL {
-protected:
-    void SetUp() override {
-        HeadlessGL::SetUp();
-        state.initVertexAttribs();
-        GLState::makeCurrent(&state, false);
-        texture = GLState::genTexture();
-        GLState::bindTexture(GL_TEXTURE_2D, texture);
-        GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        GLState::bindTexture(GL_TEXTURE_2D, 0);
-        stencil = GLState::genRenderbuffer();
-        GLState::bindRenderbuffer(GL_RENDERBUFFER, stencil);
-        GLState::renderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, kWidth, kHeight);
-        framebuffer = GLState::genFramebuffer();
-        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        GLState::viewport(0, 0, kWidth, kHeight);
-        GLState::clearColor(0, 0, 0, 0);
-        GLState::clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        renderer = createRenderer(VectorGLBackend::Antialias | VectorGLBackend::StencilStrokes |
-                                      VectorGLBackend::Debug,
-                                  false, framebuffer, stencil);
-        ASSERT_TRUE(renderer);
-        renderer->beginFrame(kWidth, kHeight, 1);
-        GLState::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    void TearDown() override {
-        renderer.reset();
-        GLState::deleteFramebuffer(framebuffer);
-        GLState::deleteRenderbuffer(stencil);
-        GLState::deleteTexture(texture);
-        GLState::makeCurrent(nullptr, false);
-        HeadlessGL::TearDown();
-    }
-
-    VectorGLBackend& backend() { return static_cast<VectorGLBackend&>(renderer->backend()); }
-    // Draws what was queued and opens the next frame.
-    void draw() {
-        renderer->endFrame(false);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        renderer->beginFrame(kWidth, kHeight, 1);
-    }
-    Pixel pixel(int x, int y) {
-        Pixel value{};
-        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, value.data());
-        return value;
-    }
-    void fillColour(float r, float g, float b, float a) { renderer->fillColor({r, g, b, a}); }
-
-    GLState state;
-    GLuint texture = 0;
-    GLuint stencil = 0;
-    GLuint framebuffer = 0;
-    std::unique_ptr<VectorContext> renderer;
-};
 
 TEST_F(VectorGLTest, RectanglesOfOnePaintMergeIntoOneCall) {
     fillColour(1, 0, 0, 1);

@@ -1,0 +1,157 @@
+#include "oskit/text/TextLine.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "oskit/text/FontLibrary.h"
+
+namespace oskit::text {
+
+namespace {
+
+double fromPango(int value) {
+    return static_cast<double>(value) / PANGO_SCALE;
+}
+
+}  // namespace
+
+TextLine::TextLine() {
+    PangoContext* context = FontLibrary::createContext();
+    m_layout = pango_layout_new(context);
+    g_object_unref(context);
+    pango_layout_set_single_paragraph_mode(m_layout, TRUE);
+}
+
+TextLine::~TextLine() {
+    g_object_unref(m_layout);
+}
+
+void TextLine::setFont(const std::string& family, double size, bool bold, bool italic) {
+    m_family = FontLibrary::matchFamily(family, bold, italic);
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, m_family.c_str());
+    pango_font_description_set_absolute_size(description, std::clamp(size, 1.0 / 1024, 4096.0) * PANGO_SCALE);
+    pango_font_description_set_weight(description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(description, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_layout_set_font_description(m_layout, description);
+    PangoContext* context = pango_layout_get_context(m_layout);
+    PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
+    m_ascent = fromPango(pango_font_metrics_get_ascent(metrics));
+    m_descent = fromPango(pango_font_metrics_get_descent(metrics));
+    pango_font_metrics_unref(metrics);
+    pango_font_description_free(description);
+}
+
+void TextLine::setText(const std::string& utf8) {
+    std::string text = utf8;
+    for (char& c : text) {
+        if (c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v') {
+            c = ' ';
+        }
+    }
+    pango_layout_set_text(m_layout, text.data(), static_cast<int>(std::min<size_t>(text.size(), INT32_MAX)));
+}
+
+double TextLine::width() const {
+    PangoRectangle logical;
+    pango_layout_get_extents(m_layout, nullptr, &logical);
+    return fromPango(logical.width);
+}
+
+double TextLine::prefixWidth(size_t bytes) const {
+    PangoRectangle position;
+    pango_layout_index_to_pos(m_layout, static_cast<int>(bytes), &position);
+    return fromPango(std::min(position.x, position.x + position.width));
+}
+
+std::vector<size_t> TextLine::characterStarts() const {
+    const char* text = pango_layout_get_text(m_layout);
+    int count = 0;
+    const PangoLogAttr* attributes = pango_layout_get_log_attrs_readonly(m_layout, &count);
+    std::vector<size_t> starts;
+    const char* at = text;
+    for (int i = 0; i < count; ++i) {
+        if (attributes[i].is_cursor_position) {
+            starts.push_back(static_cast<size_t>(at - text));
+        }
+        if (*at) {
+            at = g_utf8_next_char(at);
+        }
+    }
+    if (starts.empty() || starts.back() != std::strlen(text)) {
+        starts.push_back(std::strlen(text));
+    }
+    return starts;
+}
+
+int TextLine::glyphCount() const {
+    PangoLayoutLine* line = pango_layout_get_line_readonly(m_layout, 0);
+    int glyphs = 0;
+    for (GSList* run = line ? line->runs : nullptr; run; run = run->next) {
+        glyphs += static_cast<PangoGlyphItem*>(run->data)->glyphs->num_glyphs;
+    }
+    return glyphs;
+}
+
+TextLine::Box TextLine::bounds() const {
+    PangoLayoutLine* line = pango_layout_get_line_readonly(m_layout, 0);
+    Box box{0, -m_ascent, 0, m_descent};
+    if (!line) {
+        return box;
+    }
+    PangoRectangle ink, logical;
+    pango_layout_line_get_extents(line, &ink, &logical);
+    box.right = fromPango(logical.x + logical.width);
+    box.left = std::min(box.left, fromPango(logical.x));
+    if (ink.width > 0 && ink.height > 0) {
+        box.left = std::min(box.left, fromPango(ink.x));
+        box.top = std::min(box.top, fromPango(ink.y));
+        box.right = std::max(box.right, fromPango(ink.x + ink.width));
+        box.bottom = std::max(box.bottom, fromPango(ink.y + ink.height));
+    }
+    return box;
+}
+
+bool TextLine::draw(uint8_t* pixels, int width, int height, double x, double baseline, uint8_t r, uint8_t g,
+                    uint8_t b, bool stroke, double strokeWidth) const {
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    cairo_t* cairo = cairo_create(surface);
+    cairo_set_source_rgb(cairo, r / 255.0, g / 255.0, b / 255.0);
+    cairo_move_to(cairo, x, baseline);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(m_layout, 0);
+    if (line) {
+        if (stroke) {
+            pango_cairo_layout_line_path(cairo, line);
+            cairo_set_line_width(cairo, strokeWidth);
+            cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cairo, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cairo);
+        } else {
+            pango_cairo_show_layout_line(cairo, line);
+        }
+    }
+    cairo_destroy(cairo);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    // Cairo's pixels are 32-bit words A R G B in native order: make them R, G, B, A bytes.
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t word;
+        std::memcpy(&word, pixels + i * 4, 4);
+        pixels[i * 4 + 0] = static_cast<uint8_t>(word >> 16);
+        pixels[i * 4 + 1] = static_cast<uint8_t>(word >> 8);
+        pixels[i * 4 + 2] = static_cast<uint8_t>(word);
+        pixels[i * 4 + 3] = static_cast<uint8_t>(word >> 24);
+    }
+    return true;
+}
+
+}  // namespace oskit::text

@@ -1,0 +1,109 @@
+#include "runtime/render/text/CanvasFont.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "runtime/core/NativeContext.h"
+#include "runtime/render/text/Font.h"
+#include "runtime/render/text/FontFamilyMap.h"
+#include "runtime/services/files/FileSystem.h"
+#include "runtime/services/network/Network.h"
+
+namespace tavix {
+
+namespace {
+
+// The local file a font URL or path stands for, when the download cache or the game's files have
+// it; empty otherwise.
+std::string localFontFile(const std::string& name) {
+    if (FileSystem::shared().exists(name)) {
+        return name;
+    }
+    NativeContext* context = NativeContext::current();
+    Network* network = context ? context->network() : nullptr;
+    if (!network) {
+        return {};
+    }
+    CacheLookup found;
+    if (network->cache().lookup(name, found) && !found.localPath.empty() &&
+        FileSystem::shared().exists(found.localPath)) {
+        return found.localPath;
+    }
+    return {};
+}
+
+}  // namespace
+
+void CanvasFont::setFontPath(const std::string& name) {
+    if (name == m_requestedName) {
+        return;
+    }
+    m_requestedName = name;
+    const std::string file = localFontFile(name);
+    m_family = file.empty() ? name : file;
+}
+
+std::string CanvasFont::keyFamily() const {
+    if (!fontFilePath(m_family).empty()) {
+        return m_family;
+    }
+    return mapFontFamily(firstFontFamily(m_family));
+}
+
+float CanvasFont::measureText(const std::string& text, bool bold, bool italic, float size) {
+    Font& font = lookupFont({size, 0, keyFamily(), bold, italic});
+    return static_cast<float>(font.line(text).width());
+}
+
+int32_t CanvasFont::fitText(const std::string& text, bool bold, bool italic, float maxWidth, float size) {
+    Font& font = lookupFont({size, 0, keyFamily(), bold, italic});
+    oskit::text::TextLine& line = font.line(text);
+    if (maxWidth >= line.width()) {
+        return -1;
+    }
+    const std::vector<size_t> starts = line.characterStarts();
+    // starts[0] is 0 and starts.back() the whole text; find the last cut whose prefix fits.
+    size_t low = 0;
+    size_t high = starts.size() - 1;
+    while (low + 1 < high) {
+        const size_t middle = (low + high) / 2;
+        if (line.prefixWidth(starts[middle]) <= maxWidth) {
+            low = middle;
+        } else {
+            high = middle;
+        }
+    }
+    return static_cast<int32_t>(starts[low]);
+}
+
+float CanvasFont::getTextHeight(bool bold, bool italic, float size) {
+    return lookupFont({size, 0, keyFamily(), bold, italic}).lineHeight();
+}
+
+std::unique_ptr<TextDrawCommand> CanvasFont::makeCommand(bool stroke, const std::string& text, uint32_t rgba,
+                                                         bool bold, bool italic, int32_t baseline, int32_t align,
+                                                         const Transform2D& matrix, float x, float y, float size,
+                                                         float strokeWidth) {
+    const float scale = std::max({std::sqrt(matrix.a * matrix.a + matrix.b * matrix.b),
+                                  std::sqrt(matrix.c * matrix.c + matrix.d * matrix.d), 1.0f});
+    const float stroked = stroke ? strokeWidth * scale : 0.0f;
+    Font& font = lookupFont({size * scale, stroked, keyFamily(), bold, italic});
+    return std::make_unique<TextDrawCommand>(font, rgba >> 8, x, y, text, stroke, matrix, align, baseline, scale);
+}
+
+std::unique_ptr<TextDrawCommand> CanvasFont::makeFillTextCommand(const std::string& text, uint32_t rgba, bool bold,
+                                                                 bool italic, int32_t baseline, int32_t align,
+                                                                 const Transform2D& matrix, float x, float y,
+                                                                 float size, float strokeWidth) {
+    return makeCommand(false, text, rgba, bold, italic, baseline, align, matrix, x, y, size, strokeWidth);
+}
+
+std::unique_ptr<TextDrawCommand> CanvasFont::makeStrokeTextCommand(const std::string& text, uint32_t rgba,
+                                                                   bool bold, bool italic, int32_t baseline,
+                                                                   int32_t align, const Transform2D& matrix, float x,
+                                                                   float y, float size, float strokeWidth) {
+    return makeCommand(true, text, rgba, bold, italic, baseline, align, matrix, x, y, size, strokeWidth);
+}
+
+}  // namespace tavix

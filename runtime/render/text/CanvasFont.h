@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runtime/render/text/TextDrawCommand.h"
+#include "runtime/render/vector/Transform2D.h"
+
+namespace tavix {
+
+// The font of a 2D context: the family it asks for (a font file's path when the name given
+// resolves to one, else the name). Size and style come with every call. Main thread only.
+class CanvasFont {
+public:
+    // A CSS family list ("'Microsoft YaHei', sans-serif") or a font file's path or URL.
+    void setFontPath(const std::string& name);
+    const std::string& family() const { return m_family; }
+    const std::string& requestedName() const { return m_requestedName; }
+
+    float measureText(const std::string& text, bool bold, bool italic, float size);
+    // -1 when the whole text fits in `maxWidth`, else the byte length of the longest prefix that
+    // does, cut between user-perceived characters.
+    int32_t fitText(const std::string& text, bool bold, bool italic, float maxWidth, float size);
+    // The font's line height (ascent + descent).
+    float getTextHeight(bool bold, bool italic, float size);
+
+    // A text command in the context's state; `rgba` is a packed colour. The font is laid out at
+    // the transform's scale (at least 1) so the text stays sharp.
+    std::unique_ptr<TextDrawCommand> makeFillTextCommand(const std::string& text, uint32_t rgba, bool bold,
+                                                         bool italic, int32_t baseline, int32_t align,
+                                                         const Transform2D& matrix, float x, float y, float size,
+                                                         float strokeWidth);
+    std::unique_ptr<TextDrawCommand> makeStrokeTextCommand(const std::string& text, uint32_t rgba, bool bold,
+                                                           bool italic, int32_t baseline, int32_t align,
+                                                           const Transform2D& matrix, float x, float y,
+                                                           float size, float strokeWidth);
+
+private:
+    std::unique_ptr<TextDrawCommand> makeCommand(bool stroke, const std::string& text, uint32_t rgba, bool bold,
+                                                 bool italic, int32_t baseline, int32_t align,
+                                                 const Transform2D& matrix, float x, float y, float size,
+                                                 float strokeWidth);
+    std::string keyFamily() const;
+
+    std::string m_family;
+    std::string m_requestedName;
+};
+
+}  // namespace tavix

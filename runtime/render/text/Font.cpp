@@ -1,0 +1,71 @@
+#include "runtime/render/text/Font.h"
+
+#include <functional>
+#include <unordered_map>
+
+#include "runtime/render/text/TextTexture.h"
+
+namespace tavix {
+
+namespace {
+
+std::unordered_map<FontKey, std::unique_ptr<Font>, FontKeyHash>& cache() {
+    static std::unordered_map<FontKey, std::unique_ptr<Font>, FontKeyHash> fonts;
+    return fonts;
+}
+
+}  // namespace
+
+size_t FontKeyHash::operator()(const FontKey& key) const {
+    size_t hash = std::hash<std::string>()(key.family);
+    hash = hash * 31 + std::hash<float>()(key.size);
+    hash = hash * 31 + std::hash<float>()(key.strokeSize);
+    return hash * 4 + (key.bold ? 2 : 0) + (key.italic ? 1 : 0);
+}
+
+Font::Font(const FontKey& key) : m_key(key) {
+    std::string family = key.family;
+    if (const std::string file = fontFilePath(key.family); !file.empty()) {
+        m_customFont = CustomFont::lookup(file);
+        family = m_customFont ? m_customFont->family() : std::string("sans-serif");
+    } else if (std::string custom = CustomFont::familyOf(key.family); !custom.empty()) {
+        family = custom;
+    }
+    m_line.setFont(family, key.size, key.bold, key.italic);
+    m_ascent = static_cast<float>(m_line.ascent());
+    m_descent = static_cast<float>(m_line.descent());
+}
+
+oskit::text::TextLine& Font::line(const std::string& text) {
+    if (!m_hasText || text != m_text) {
+        m_line.setText(text);
+        m_text = text;
+        m_hasText = true;
+    }
+    return m_line;
+}
+
+Font& lookupFont(const FontKey& key) {
+    auto found = cache().find(key);
+    if (found != cache().end()) {
+        return *found->second;
+    }
+    auto font = std::make_unique<Font>(key);
+    Font& made = *font;
+    cache().emplace(key, std::move(font));
+    return made;
+}
+
+void clearFontCache() {
+    cache().clear();
+    if (TextTexture::exists()) {
+        TextTexture::release();
+        CustomFont::clearRegistry();
+    }
+}
+
+size_t fontCacheSize() {
+    return cache().size();
+}
+
+}  // namespace tavix

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "oskit/text/TextLine.h"
+#include "runtime/render/text/CustomFont.h"
+
+namespace tavix {
+
+// What a laid-out font is cached by: the family after mapFontFamily, sizes in pixels (already
+// multiplied by the drawing scale) and the style.
+struct FontKey {
+    float size = 0;
+    float strokeSize = 0;
+    std::string family;
+    bool bold = false;
+    bool italic = false;
+
+    bool operator==(const FontKey&) const = default;
+};
+
+struct FontKeyHash {
+    size_t operator()(const FontKey& key) const;
+};
+
+// A font of the cache: its text line, which measures and draws text in it, and its metrics.
+// Fonts from files hold their custom font.
+class Font {
+public:
+    explicit Font(const FontKey& key);
+
+    const FontKey& key() const { return m_key; }
+    float size() const { return m_key.size; }
+    float strokeSize() const { return m_key.strokeSize; }
+    float ascent() const { return m_ascent; }
+    float descent() const { return m_descent; }
+    float lineHeight() const { return m_ascent + m_descent; }
+    // The installed family the key's family resolved to.
+    const std::string& familyName() const { return m_line.family(); }
+    // The line to measure or draw with, holding `text`.
+    oskit::text::TextLine& line(const std::string& text);
+
+private:
+    FontKey m_key;
+    std::shared_ptr<CustomFont> m_customFont;
+    oskit::text::TextLine m_line;
+    std::string m_text;
+    bool m_hasText = false;
+    float m_ascent = 0;
+    float m_descent = 0;
+};
+
+// The cached font of `key`, made on first use; it lives until clearFontCache.
+Font& lookupFont(const FontKey& key);
+// Forgets every cached font, the text texture and the custom-font registry (when the native
+// context stops).
+void clearFontCache();
+size_t fontCacheSize();
+
+}  // namespace tavix
