@@ -28,6 +28,10 @@ public:
     // The canvas became the main one after this context was made: its picture now goes to the
     // screen.
     virtual void canvasBecameMain() {}
+    // Drawing that waits in a queue reaches the canvas's picture (2D contexts queue theirs).
+    virtual void flush() {}
+    // The GL texture holding the canvas's picture, when the context keeps one of its own; else 0.
+    virtual unsigned surfaceTexture() const { return 0; }
 
     NativeContext* nativeContext() const { return m_nativeContext; }
     CoreObject* canvas() const { return m_canvas.get(); }

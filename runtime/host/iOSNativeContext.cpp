@@ -26,7 +26,10 @@
 #include "runtime/render/image/ImageCache.h"
 #include "runtime/render/image/ImageScriptFunctions.h"
 #include "runtime/render/image/ImageSystem.h"
+#include "runtime/render/canvas2d/Canvas2dContext.h"
 #include "runtime/render/logo/TavixSplash.h"
+#include "runtime/render/text/Font.h"
+#include "runtime/render/text/TextScriptFunctions.h"
 #include "runtime/render/webgl/WebGLCanvasFactory.h"
 #include "runtime/render/webgl/WebGLRenderingContextBinding.h"
 #include "runtime/render/webgl/WebGLScriptClasses.h"
@@ -136,6 +139,8 @@ void iOSNativeContext::init() {
         installWebGLCanvasFactory();
         installImageClass();
         installWebSocketClass();
+        installCanvas2d();
+        installTextScriptFunctions();
         installScriptRequestFunctions();
         installScriptFileFunctions();
         installImageScriptFunctions();
@@ -214,6 +219,11 @@ void iOSNativeContext::stop(bool clearOptions) {
     m_mediaSystem.reset();
     asyncTaskSlot().reset();
     m_imageCache.reset();
+    if (m_shared2d) {
+        // The text texture lives in the 2D share group.
+        m_shared2d->glContext()->makeCurrent();
+    }
+    clearFontCache();
     m_shared2d.reset();
     closeLogFile();
     dismissAllAlerts();
@@ -315,7 +325,22 @@ void iOSNativeContext::updateMedia(float dt) {
 }
 
 void iOSNativeContext::presentMainCanvas() {
-    // The 2D main canvas arrives with canvas 2D; until then the screen shows what WebGL drew.
+    if (HTMLCanvasElement* canvas = m_domEnvironment ? m_domEnvironment->mainCanvas() : nullptr) {
+        ObjectRef<HTMLCanvasElement> keep(canvas);
+        if (!canvas->addedToDocument()) {
+            canvas->onAddToDocument();
+        }
+        CanvasContext* context = canvas->renderingContext();
+        if (!context) {
+            return;
+        }
+        if (context->kind() == CanvasContext::Kind2D) {
+            // A WebGL main canvas reaches the screen by itself; a 2D one is drawn here.
+            context->flush();
+            m_glContext->setTarget(context);
+            m_glContext->drawCanvasToScreen(context->surfaceTexture(), true);
+        }
+    }
     m_glContext->endFrame();
 }
 

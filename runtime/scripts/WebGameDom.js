@@ -172,9 +172,30 @@
             var canvas = this;
             node.onBecomeMain = function () { becomeMain(canvas); };
         }
+        // A page's <canvas width="..." height="..."> starts at that size, as in a browser.
+        if (node && typeof node.getAttribute === "function") {
+            ["width", "height"].forEach(function (name) {
+                applySizeAttribute(node, name, node.getAttribute(name));
+            });
+        }
+    }
+    // A valid non-negative integer attribute sets that side of the canvas.
+    function applySizeAttribute(node, name, value) {
+        var match = /^\s*\+?(\d+)/.exec(value === null || value === undefined ? "" : String(value));
+        if (match) {
+            node[name] = parseInt(match[1], 10);
+        }
     }
     CanvasElement.prototype = Object.create(Element.prototype);
     CanvasElement.prototype.constructor = CanvasElement;
+    CanvasElement.prototype.setAttribute = function (name, value) {
+        Element.prototype.setAttribute.call(this, name, value);
+        var key = String(name).toLowerCase();
+        if (this._node && (key === "width" || key === "height")) {
+            adapter.notify("canvasUse", this);
+            applySizeAttribute(this._node, key, value);
+        }
+    };
     Object.defineProperties(CanvasElement.prototype, {
         width: {
             get: function () { return this._node ? this._node.width : 300; },
@@ -212,9 +233,24 @@
         });
         var context = native.getContext(this._node, kind, bits);
         if (context) {
+            this._context = context;
             adapter.notify("contextMade", context, this, kind);
         }
         return context;
+    };
+    // The canvas's picture (or a part of it) written as a file under the tmp root; its path.
+    CanvasElement.prototype.toTempFilePathSync = function (options) {
+        options = options || {};
+        if (!this._context || typeof this._context.toTempFilePathSync !== "function") {
+            return "";
+        }
+        adapter.notify("canvasUse", this);
+        var width = "width" in options ? +options.width : this.width;
+        var height = "height" in options ? +options.height : this.height;
+        var quality = +options.quality;
+        return this._context.toTempFilePathSync(+options.x || 0, +options.y || 0, width, height,
+            "destWidth" in options ? +options.destWidth : width, "destHeight" in options ? +options.destHeight : height,
+            options.fileType === "jpg", quality > 0 && quality <= 1 ? quality : 1);
     };
     CanvasElement.prototype.toDataURL = function () {
         if (!this._node) {

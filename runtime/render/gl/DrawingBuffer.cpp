@@ -52,10 +52,15 @@ DrawingBuffer::~DrawingBuffer() {
 void DrawingBuffer::draw(const DrawingBufferScreen& screen) {
     GLState::bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
 
-    // The canvas origin offset insets the screen on both sides alike.
+    // The canvas lands where its style puts it; without a styled size the origin offset insets the
+    // screen on both sides alike.
     GLint x = static_cast<GLint>(screen.canvasOffsetX);
     GLint y = static_cast<GLint>(screen.canvasOffsetY);
-    GLState::viewport(x, y, screen.physicalWidth - 2 * x, screen.physicalHeight - 2 * y);
+    const GLsizei width =
+        screen.canvasWidth > 0 ? static_cast<GLsizei>(screen.canvasWidth) : screen.physicalWidth - 2 * x;
+    const GLsizei height =
+        screen.canvasHeight > 0 ? static_cast<GLsizei>(screen.canvasHeight) : screen.physicalHeight - 2 * y;
+    GLState::viewport(x, y, width, height);
 
     GLState::activeTexture(GL_TEXTURE0);
     GLState::bindTexture(GL_TEXTURE_2D, m_texture);

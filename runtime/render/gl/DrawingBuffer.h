@@ -12,6 +12,9 @@ struct DrawingBufferScreen {
     int physicalHeight = 0;
     float canvasOffsetX = 0;
     float canvasOffsetY = 0;
+    // The canvas's styled size in screen pixels; 0 insets the screen by the offset on both sides.
+    float canvasWidth = 0;
+    float canvasHeight = 0;
 };
 
 // Blits one canvas texture onto the whole default framebuffer of the main GL context, inset by the

@@ -238,6 +238,14 @@ void GLContext::endFrame() {
         screen.physicalHeight = ScreenMetrics::getPhysicalHeight();
         screen.canvasOffsetX = ScreenMetrics::getCanvasOffsetX();
         screen.canvasOffsetY = ScreenMetrics::getCanvasOffsetY();
+        if (ScreenMetrics::getWindowInnerWidth() > 0 && ScreenMetrics::getWindowInnerHeight() > 0) {
+            screen.canvasWidth = ScreenMetrics::getCanvasStyleWidth() /
+                                 static_cast<float>(ScreenMetrics::getWindowInnerWidth()) *
+                                 static_cast<float>(screen.physicalWidth);
+            screen.canvasHeight = ScreenMetrics::getCanvasStyleHeight() /
+                                  static_cast<float>(ScreenMetrics::getWindowInnerHeight()) *
+                                  static_cast<float>(screen.physicalHeight);
+        }
         m_blit->draw(screen);
     }
     g_previousDrawCalls = GLState::drawCallCount;

@@ -1,0 +1,386 @@
+#include "runtime/render/canvas2d/Canvas2dContext.h"
+
+#include <cmath>
+
+#include "runtime/core/NativeContext.h"
+#include "runtime/dom/HTMLCanvasElement.h"
+#include "runtime/host/GLContext.h"
+#include "runtime/host/Shared2dContext.h"
+#include "runtime/host/iOSGLContext.h"
+#include "runtime/host/iOSNativeContext.h"
+#include "runtime/render/gl/GLState.h"
+#include "runtime/render/vector/VectorGLBackend.h"
+#include "runtime/render/webgl/GLBatch.h"
+#include "runtime/render/webgl/WebGLTexture.h"
+
+namespace tavix {
+
+namespace {
+
+Shared2dContext* sharedContext() {
+    auto* native = dynamic_cast<iOSNativeContext*>(NativeContext::current());
+    return native ? native->getShared2dContext() : nullptr;
+}
+
+constexpr float kNoSize = 1.1920929e-7f;
+
+}  // namespace
+
+Canvas2dContext::Canvas2dContext(HTMLCanvasElement* canvas)
+    : CanvasContext(canvas, Kind2D), m_surface(sharedContext()) {
+    if (canvas) {
+        m_surface.resize(canvas->width(), canvas->height());
+    }
+    GLContext* gl = m_surface.glContext();
+    if (!gl) {
+        return;
+    }
+    makeCurrent();
+    m_renderer = createRenderer(VectorGLBackend::Antialias | VectorGLBackend::StencilStrokes | VectorGLBackend::Debug,
+                                false, gl->getDefaultFramebuffer(), gl->getStencilRenderbuffer());
+}
+
+Canvas2dContext::~Canvas2dContext() {
+    if (auto* native = dynamic_cast<iOSNativeContext*>(nativeContext()); native && native->glContext() &&
+                                                                          native->glContext()->target() == this) {
+        native->glContext()->setTarget(nullptr);
+    }
+    m_batchRecord.reset();
+    if (m_surface.glContext()) {
+        makeCurrent();
+    }
+    m_renderer.reset();
+    m_snapshot.reset();
+}
+
+void Canvas2dContext::makeCurrent() {
+    if (GLContext* gl = m_surface.glContext()) {
+        gl->makeCurrent();
+        m_surface.shared()->setCurrentSurface(&m_surface);
+    }
+}
+
+void Canvas2dContext::resize(int width, int height) {
+    m_surface.resize(width, height);
+    if (m_frameBegun) {
+        makeCurrent();
+        endFrame(false);
+    }
+}
+
+void Canvas2dContext::setCanvasWidth(int32_t width) {
+    m_surface.resize(width, m_surface.height());
+}
+
+void Canvas2dContext::setCanvasHeight(int32_t height) {
+    m_surface.resize(m_surface.width(), height);
+}
+
+void Canvas2dContext::flush() {
+    if (!m_frameBegun && !m_surface.needsAllocation()) {
+        return;
+    }
+    makeCurrent();
+    endFrame(false);
+}
+
+void Canvas2dContext::setBatchRecord(std::unique_ptr<BatchContextRecord> record) {
+    m_batchRecord = std::move(record);
+}
+
+// ---- frames -------------------------------------------------------------------------------------
+
+void Canvas2dContext::applyStyle(const Canvas2dStyle& style, bool fill) {
+    if (style.gradientKind >= 0) {
+        if (auto paint = m_renderer->gradientPaint(style.gradientKind, style.gradient.data(), style.gradient.size())) {
+            fill ? m_renderer->fillPaint(*paint) : m_renderer->strokePaint(*paint);
+            return;
+        }
+    }
+    const VectorColor colour = VectorColor::fromPacked(style.colour);
+    fill ? m_renderer->fillColor(colour) : m_renderer->strokeColor(colour);
+}
+
+void Canvas2dContext::applyLineStyle() {
+    m_renderer->strokeWidth(m_state.lineWidth);
+    m_renderer->lineCap(m_state.lineCap == 1 ? LineCap::Round : m_state.lineCap == 2 ? LineCap::Square : LineCap::Butt);
+    m_renderer->lineJoin(m_state.lineJoin == 1 ? LineJoin::Round : m_state.lineJoin == 3 ? LineJoin::Bevel
+                                                                                         : LineJoin::Miter);
+    m_renderer->miterLimit(m_state.miterLimit);
+}
+
+// The renderer's top state from the context's: what a frame begin and an out-of-step restore need.
+void Canvas2dContext::applyState() {
+    const Transform2D& m = m_state.matrix;
+    m_renderer->resetTransform();
+    m_renderer->transform(m.a, m.b, m.c, m.d, m.e, m.f);
+    m_renderer->globalAlpha(m_state.globalAlpha);
+    m_renderer->globalCompositeOperation(m_state.composite - 1);
+    applyStyle(m_state.fill, true);
+    applyStyle(m_state.stroke, false);
+    applyLineStyle();
+}
+
+void Canvas2dContext::beginFrame() {
+    if (!m_renderer) {
+        return;
+    }
+    m_renderer->beginFrame(static_cast<float>(m_surface.width()), static_cast<float>(m_surface.height()), 1);
+    // The renderer starts every frame from its defaults; the canvas's state carries on.
+    applyState();
+    m_pendingX = 0;
+    m_pendingY = 0;
+    m_pendingMove = false;
+    m_frameBegun = true;
+    ++m_frameNumber;
+    m_snapshotValid = false;
+}
+
+void Canvas2dContext::endFrame(bool force) {
+    if (!m_frameBegun && !m_surface.needsAllocation() && !force) {
+        return;
+    }
+    m_surface.bind();
+    if (m_frameBegun && m_renderer) {
+        GLState::enable(GL_BLEND);
+        GLState::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        GLState::disable(GL_STENCIL_TEST);
+        m_renderer->endFrame(false);
+    }
+    m_frameBegun = false;
+}
+
+// ---- state --------------------------------------------------------------------------------------
+
+void Canvas2dContext::scale(float x, float y) {
+    Transform2D& m = m_state.matrix;
+    m.a *= x;
+    m.b *= x;
+    m.c *= y;
+    m.d *= y;
+    if (m_frameBegun) {
+        m_renderer->scale(x, y);
+    }
+}
+
+void Canvas2dContext::rotate(float angle) {
+    Transform2D& m = m_state.matrix;
+    const float cs = std::cos(angle);
+    const float sn = std::sin(angle);
+    const float a = m.a * cs + m.c * sn;
+    const float b = m.b * cs + m.d * sn;
+    m.c = m.c * cs - m.a * sn;
+    m.d = m.d * cs - m.b * sn;
+    m.a = a;
+    m.b = b;
+    if (m_frameBegun) {
+        m_renderer->rotate(angle);
+    }
+}
+
+void Canvas2dContext::translate(float x, float y) {
+    Transform2D& m = m_state.matrix;
+    m.e += m.a * x + m.c * y;
+    m.f += m.b * x + m.d * y;
+    if (m_frameBegun) {
+        m_renderer->translate(x, y);
+    }
+}
+
+void Canvas2dContext::transform(float a, float b, float c, float d, float e, float f) {
+    m_state.matrix = Transform2D{a, b, c, d, e, f}.then(m_state.matrix);
+    if (m_frameBegun) {
+        m_renderer->transform(a, b, c, d, e, f);
+    }
+}
+
+void Canvas2dContext::setTransform(float a, float b, float c, float d, float e, float f) {
+    m_state.matrix = Transform2D{a, b, c, d, e, f};
+    if (m_frameBegun) {
+        m_renderer->resetTransform();
+        m_renderer->transform(a, b, c, d, e, f);
+    }
+}
+
+void Canvas2dContext::save() {
+    // A runaway script may save without restoring; the stack stops growing where a browser's
+    // would long have failed.
+    constexpr size_t kMostSaves = 1 << 16;
+    if (m_saved.size() >= kMostSaves) {
+        return;
+    }
+    uint64_t rendererFrame = 0;
+    if (m_frameBegun && m_renderer->stateCount() < VectorContext::kMostStates) {
+        m_renderer->save();
+        rendererFrame = m_frameNumber;
+    }
+    m_saved.push_back({m_state, rendererFrame});
+}
+
+void Canvas2dContext::restore() {
+    if (m_saved.empty()) {
+        return;
+    }
+    const std::string fontPath = m_state.fontPath;
+    const uint64_t rendererFrame = m_saved.back().rendererFrame;
+    m_state = std::move(m_saved.back().state);
+    m_saved.pop_back();
+    if (m_state.fontPath != fontPath && m_font) {
+        m_font->setFontPath(m_state.fontPath);
+    }
+    if (!m_frameBegun) {
+        return;
+    }
+    if (rendererFrame == m_frameNumber) {
+        // The renderer kept the same state on its own stack (and ends clips made since).
+        m_renderer->restore();
+    } else {
+        applyState();
+    }
+}
+
+void Canvas2dContext::setGlobalAlpha(float alpha) {
+    m_state.globalAlpha = alpha;
+    if (m_frameBegun) {
+        m_renderer->globalAlpha(alpha);
+    }
+}
+
+void Canvas2dContext::setCompositeOperation(int32_t code) {
+    m_state.composite = code;
+    if (m_frameBegun) {
+        m_renderer->globalCompositeOperation(code - 1);
+    }
+}
+
+void Canvas2dContext::setFillColor(uint32_t rgba) {
+    m_state.fill = Canvas2dStyle{rgba, -1, {}};
+    ensureFrame();
+    if (m_renderer) {
+        m_renderer->fillColor(VectorColor::fromPacked(rgba));
+    }
+}
+
+void Canvas2dContext::setStrokeColor(uint32_t rgba) {
+    m_state.stroke = Canvas2dStyle{rgba, -1, {}};
+    ensureFrame();
+    if (m_renderer) {
+        m_renderer->strokeColor(VectorColor::fromPacked(rgba));
+    }
+}
+
+void Canvas2dContext::setFillGradient(int32_t kind, const uint8_t* bytes, size_t byteLength) {
+    if (!bytes) {
+        return;
+    }
+    m_state.fill.gradientKind = kind == 0 ? 0 : 1;
+    m_state.fill.gradient.assign(bytes, bytes + byteLength);
+    ensureFrame();
+    if (m_renderer) {
+        applyStyle(m_state.fill, true);
+    }
+}
+
+void Canvas2dContext::setStrokeGradient(int32_t kind, const uint8_t* bytes, size_t byteLength) {
+    if (!bytes) {
+        return;
+    }
+    m_state.stroke.gradientKind = kind == 0 ? 0 : 1;
+    m_state.stroke.gradient.assign(bytes, bytes + byteLength);
+    ensureFrame();
+    if (m_renderer) {
+        applyStyle(m_state.stroke, false);
+    }
+}
+
+void Canvas2dContext::setLineWidth(float width) {
+    m_state.lineWidth = width;
+    ensureFrame();
+    if (m_renderer) {
+        m_renderer->strokeWidth(width);
+    }
+}
+
+void Canvas2dContext::setLineCap(int32_t code) {
+    m_state.lineCap = code == 1 || code == 2 ? code : 0;
+    ensureFrame();
+    if (m_renderer) {
+        applyLineStyle();
+    }
+}
+
+void Canvas2dContext::setLineJoin(int32_t code) {
+    m_state.lineJoin = code == 1 || code == 3 ? code : 4;
+    ensureFrame();
+    if (m_renderer) {
+        applyLineStyle();
+    }
+}
+
+void Canvas2dContext::setMiterLimit(float limit) {
+    if (!(limit > 0) || !std::isfinite(limit)) {
+        return;
+    }
+    m_state.miterLimit = limit;
+    ensureFrame();
+    if (m_renderer) {
+        applyLineStyle();
+    }
+}
+
+void Canvas2dContext::setFontInfo(bool bold, bool italic, float size) {
+    m_state.bold = bold;
+    m_state.italic = italic;
+    m_state.fontSize = size;
+}
+
+CanvasFont& Canvas2dContext::font() {
+    if (!m_font) {
+        m_font = std::make_unique<CanvasFont>();
+        m_font->setFontPath(m_state.fontPath);
+    }
+    return *m_font;
+}
+
+void Canvas2dContext::setFontPath(const std::string& path) {
+    m_state.fontPath = path;
+    font().setFontPath(path);
+}
+
+void Canvas2dContext::setTextBaseline(const std::string& name) {
+    static const char* const kNames[] = {"alphabetic", "top", "hanging", "middle", "ideographic", "bottom"};
+    for (int32_t i = 0; i < 6; ++i) {
+        if (name == kNames[i]) {
+            m_state.textBaseline = i;
+            return;
+        }
+    }
+    m_state.textBaseline = TextBaselineMiddle;
+}
+
+void Canvas2dContext::setTextAlign(const std::string& name) {
+    // "start" and "end" are left and right for left-to-right text, as in a browser.
+    if (name == "center") {
+        m_state.textAlign = TextAlignCenter;
+    } else if (name == "right" || name == "end") {
+        m_state.textAlign = TextAlignRight;
+    } else {
+        m_state.textAlign = TextAlignLeft;
+    }
+}
+
+float Canvas2dContext::measureText(const std::string& text) {
+    if (std::fabs(m_state.fontSize) <= kNoSize || text.empty()) {
+        return 0;
+    }
+    return font().measureText(text, m_state.bold, m_state.italic, m_state.fontSize);
+}
+
+int32_t Canvas2dContext::fitText(const std::string& text, float maxWidth) {
+    if (std::fabs(m_state.fontSize) <= kNoSize || text.empty()) {
+        return -1;
+    }
+    return font().fitText(text, m_state.bold, m_state.italic, maxWidth, m_state.fontSize);
+}
+
+}  // namespace tavix

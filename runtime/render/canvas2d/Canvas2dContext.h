@@ -1,0 +1,193 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/core/CanvasContext.h"
+#include "runtime/core/ObjectRef.h"
+#include "runtime/render/canvas2d/CanvasSurface.h"
+#include "runtime/render/text/CanvasFont.h"
+#include "runtime/render/vector/Transform2D.h"
+#include "runtime/render/vector/VectorContext.h"
+
+namespace tavix {
+
+class BatchContextRecord;
+class HTMLCanvasElement;
+class Image;
+class WebGLTexture;
+
+// A fill or stroke style: a packed colour, or a gradient kept as the script's gradient buffer so
+// it can be made again in a later frame.
+struct Canvas2dStyle {
+    uint32_t colour = 0x000000FF;
+    int gradientKind = -1;  // -1: the colour
+    std::vector<uint8_t> gradient;
+};
+
+// Everything save() keeps and restore() brings back.
+struct Canvas2dDrawState {
+    Transform2D matrix;
+    float globalAlpha = 1;
+    int composite = 1;  // 1-11, source-over first
+    Canvas2dStyle fill;
+    Canvas2dStyle stroke;
+    float lineWidth = 1;
+    int lineCap = 0;
+    int lineJoin = 4;  // miter
+    float miterLimit = 10;
+    int32_t textBaseline = 0;
+    int32_t textAlign = 0;
+    float fontSize = 10;
+    bool bold = false;
+    bool italic = false;
+    std::string fontPath;
+};
+
+// The native side of one CanvasRenderingContext2D: the canvas's surface, its drawing state, its
+// font and one vector renderer. Drawing is deferred: the first drawing call opens a renderer
+// frame, and the queue becomes GL drawing when the canvas is flushed (presented, read, resized,
+// copied). Main thread only.
+class Canvas2dContext final : public CanvasContext {
+public:
+    // For a canvas element (its size is taken), or none (a canvas of 300 x 150).
+    explicit Canvas2dContext(HTMLCanvasElement* canvas);
+    ~Canvas2dContext() override;
+
+    void createJSObject(JSContextRef context) override;
+
+    // CanvasContext slots.
+    void resize(int width, int height) override;
+    std::string toDataURL() override;
+    void makeCurrent() override;
+    void copyToTexture(uint32_t texture, uint32_t target, int level, uint32_t internalFormat) override;
+    void copyToSubTexture(uint32_t texture, uint32_t target, int level, int xOffset, int yOffset) override;
+    CoreObject* createTexture() override;
+    void flush() override;
+    unsigned surfaceTexture() const override { return m_surface.texture(); }
+
+    // Whether the renderer could be made; without it every drawing call does nothing.
+    bool ready() const { return m_renderer != nullptr; }
+
+    void scale(float x, float y);
+    void rotate(float angle);
+    void translate(float x, float y);
+    void transform(float a, float b, float c, float d, float e, float f);
+    void setTransform(float a, float b, float c, float d, float e, float f);
+    void save();
+    void restore();
+    void setGlobalAlpha(float alpha);
+    void setCompositeOperation(int32_t code);
+    void setFillColor(uint32_t rgba);
+    void setFillGradient(int32_t kind, const uint8_t* bytes, size_t byteLength);
+    void setStrokeColor(uint32_t rgba);
+    void setStrokeGradient(int32_t kind, const uint8_t* bytes, size_t byteLength);
+    void setLineWidth(float width);
+    void setLineCap(int32_t code);
+    // Joins 1 round, 3 bevel, anything else miter.
+    void setLineJoin(int32_t code);
+    void setMiterLimit(float limit);
+    void setFontInfo(bool bold, bool italic, float size);
+    void setFontPath(const std::string& path);
+    void setTextBaseline(const std::string& name);
+    void setTextAlign(const std::string& name);
+    float measureText(const std::string& text);
+    int32_t fitText(const std::string& text, float maxWidth);
+    int maxTextureSize() const { return m_surface.maxTextureSize(); }
+
+    void beginPath();
+    void closePath();
+    void moveTo(float x, float y);
+    void lineTo(float x, float y);
+    void quadraticCurveTo(float cpx, float cpy, float x, float y);
+    void bezierCurveTo(float cp1x, float cp1y, float cp2x, float cp2y, float x, float y);
+    void arc(bool anticlockwise, float x, float y, float radius, float startAngle, float endAngle);
+    void rect(float x, float y, float w, float h);
+    void fill();
+    void stroke();
+    void clip();
+    void fillRect(float x, float y, float w, float h);
+    void clearRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    void drawImage(Image* image, float dx, float dy);
+    void drawImage(Image* image, float dx, float dy, float dw, float dh);
+    void drawImage(Image* image, float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh);
+    void drawCanvas(HTMLCanvasElement* canvas, float dx, float dy);
+    void drawCanvas(HTMLCanvasElement* canvas, float dx, float dy, float dw, float dh);
+    void drawCanvas(HTMLCanvasElement* canvas, float sx, float sy, float sw, float sh, float dx, float dy, float dw,
+                    float dh);
+    // Writes straight-alpha pixels back as a browser does: the part (dirtyX, dirtyY, dirtyWidth,
+    // dirtyHeight) of the width x height image lands at (destX + dirtyX, destY + dirtyY), replacing
+    // what was there, whatever the transform, alpha or composite operation.
+    void putImageData(const uint8_t* bytes, size_t byteLength, int32_t width, int32_t height, int32_t dirtyX,
+                      int32_t dirtyY, int32_t destX, int32_t destY, int32_t dirtyWidth, int32_t dirtyHeight);
+    void fillText(const std::string& text, float x, float y);
+    void strokeText(const std::string& text, float x, float y);
+
+    // Straight-alpha RGBA pixels of (x, y, w, h), top row first, into `dest` (at least w x h x 4
+    // bytes); pixels outside the canvas read as transparent black. False when nothing was read.
+    bool readPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* dest, size_t destLength);
+    // The rectangle written as a PNG or JPEG under the tmp root; its script path, "" on failure.
+    std::string toTempFilePath(int32_t x, int32_t y, int32_t w, int32_t h, int32_t destWidth, int32_t destHeight,
+                               bool jpeg, float quality);
+    void setCanvasWidth(int32_t width);
+    void setCanvasHeight(int32_t height);
+    // Draws everything queued into `record`'s texture (or a new one) and gives the surface a fresh
+    // texture; the display list's render-to-texture. Returns the record with one reference.
+    WebGLTexture* renderToTexture(WebGLTexture* record);
+    void setBatchRecord(std::unique_ptr<BatchContextRecord> record);
+    BatchContextRecord* batchRecord() const { return m_batchRecord.get(); }
+
+    int width() const { return m_surface.width(); }
+    int height() const { return m_surface.height(); }
+    const Canvas2dDrawState& state() const { return m_state; }
+    bool frameOpen() const { return m_frameBegun; }
+    VectorContext* renderer() const { return m_renderer.get(); }
+
+private:
+    void beginFrame();
+    void ensureFrame() {
+        if (!m_frameBegun) {
+            beginFrame();
+        }
+    }
+    void endFrame(bool force);
+    void applyStyle(const Canvas2dStyle& style, bool fill);
+    void applyLineStyle();
+    void applyState();
+    void sendPendingMove();
+    bool culled(float x, float y, float w, float h) const;
+    void queueImage(Image* image, WebGLTexture* texture, float sx, float sy, float sw, float sh, float sourceWidth,
+                    float sourceHeight, float dx, float dy, float dw, float dh);
+    void queueText(const std::string& text, float x, float y, bool stroke);
+    CanvasFont& font();
+
+    struct SavedState {
+        Canvas2dDrawState state;
+        // The frame whose renderer saved its state too (0: the renderer did not).
+        uint64_t rendererFrame;
+    };
+    Canvas2dDrawState m_state;
+    std::vector<SavedState> m_saved;
+    uint64_t m_frameNumber = 0;
+    CanvasSurface m_surface;
+    std::unique_ptr<CanvasFont> m_font;
+    std::unique_ptr<VectorContext> m_renderer;
+    float m_pendingX = 0;
+    float m_pendingY = 0;
+    bool m_pendingMove = false;
+    bool m_frameBegun = false;
+    std::unique_ptr<BatchContextRecord> m_batchRecord;
+    bool m_snapshotValid = false;
+    ObjectRef<WebGLTexture> m_snapshot;
+};
+
+// Makes the 2D contexts of canvas elements and the script class; called before the script engine
+// starts.
+void installCanvas2d();
+
+}  // namespace tavix

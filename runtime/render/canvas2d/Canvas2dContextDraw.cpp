@@ -1,0 +1,362 @@
+// Canvas2dContext: paths, rectangles, images, written-back pixels and text.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "runtime/core/Log.h"
+#include "runtime/dom/HTMLCanvasElement.h"
+#include "runtime/render/canvas2d/Canvas2dContext.h"
+#include "runtime/render/canvas2d/ImageDrawCommand.h"
+#include "runtime/render/gl/GLState.h"
+#include "runtime/render/image/Image.h"
+#include "runtime/render/image/PixelOps.h"
+#include "runtime/render/webgl/WebGLTexture.h"
+
+namespace tavix {
+
+namespace {
+
+constexpr float kNoSize = 1.1920929e-7f;
+
+bool truncatesToZero(float value) {
+    return static_cast<long long>(std::clamp(value, -1e18f, 1e18f)) == 0;
+}
+
+}  // namespace
+
+void Canvas2dContext::sendPendingMove() {
+    if (m_pendingMove) {
+        m_pendingMove = false;
+        m_renderer->moveTo(m_pendingX, m_pendingY);
+    }
+}
+
+void Canvas2dContext::beginPath() {
+    ensureFrame();
+    if (m_renderer) {
+        m_renderer->beginPath();
+    }
+}
+
+void Canvas2dContext::closePath() {
+    ensureFrame();
+    if (m_renderer) {
+        m_renderer->closePath();
+    }
+}
+
+void Canvas2dContext::moveTo(float x, float y) {
+    ensureFrame();
+    m_pendingX = x;
+    m_pendingY = y;
+    m_pendingMove = true;
+}
+
+void Canvas2dContext::lineTo(float x, float y) {
+    ensureFrame();
+    if (!m_renderer) {
+        return;
+    }
+    sendPendingMove();
+    m_renderer->lineTo(x, y);
+}
+
+void Canvas2dContext::quadraticCurveTo(float cpx, float cpy, float x, float y) {
+    ensureFrame();
+    if (!m_renderer) {
+        return;
+    }
+    sendPendingMove();
+    m_renderer->quadTo(cpx, cpy, x, y);
+}
+
+void Canvas2dContext::bezierCurveTo(float cp1x, float cp1y, float cp2x, float cp2y, float x, float y) {
+    ensureFrame();
+    if (!m_renderer) {
+        return;
+    }
+    sendPendingMove();
+    m_renderer->bezierTo(cp1x, cp1y, cp2x, cp2y, x, y);
+}
+
+void Canvas2dContext::arc(bool anticlockwise, float x, float y, float radius, float startAngle, float endAngle) {
+    ensureFrame();
+    // A negative radius is an error in a browser; nothing is added.
+    if (!m_renderer || radius < 0) {
+        return;
+    }
+    sendPendingMove();
+    m_renderer->arc(x, y, radius, startAngle, endAngle,
+                    anticlockwise ? Winding::CounterClockwise : Winding::Clockwise);
+}
+
+void Canvas2dContext::rect(float x, float y, float w, float h) {
+    ensureFrame();
+    if (m_renderer) {
+        m_renderer->rect(x, y, w, h);
+    }
+}
+
+void Canvas2dContext::fill() {
+    ensureFrame();
+    if (m_renderer) {
+        m_renderer->fill();
+    }
+}
+
+void Canvas2dContext::stroke() {
+    ensureFrame();
+    if (m_renderer) {
+        m_renderer->stroke();
+    }
+}
+
+void Canvas2dContext::clip() {
+    ensureFrame();
+    if (m_renderer) {
+        m_renderer->clip();
+    }
+}
+
+// True when the rectangle, mapped by the matrix, misses the canvas.
+bool Canvas2dContext::culled(float x, float y, float w, float h) const {
+    if (w < 0) {
+        x += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+    }
+    const float xs[4] = {x, x, x + w, x + w};
+    const float ys[4] = {y + h, y, y + h, y};
+    float minX = 3.4028235e38f, minY = 3.4028235e38f, maxX = -1, maxY = -1;
+    for (int i = 0; i < 4; ++i) {
+        float px, py;
+        m_state.matrix.apply(xs[i], ys[i], px, py);
+        minX = std::min(minX, px);
+        minY = std::min(minY, py);
+        maxX = std::max(maxX, px);
+        maxY = std::max(maxY, py);
+    }
+    return !(maxX > 0 && maxY > 0 && minX < static_cast<float>(m_surface.width()) &&
+             minY < static_cast<float>(m_surface.height()));
+}
+
+void Canvas2dContext::fillRect(float x, float y, float w, float h) {
+    if (culled(x, y, w, h)) {
+        return;
+    }
+    ensureFrame();
+    if (m_renderer) {
+        m_renderer->fillRect(x, y, w, h);
+    }
+}
+
+void Canvas2dContext::clearRect(int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (w == 0 || h == 0) {
+        return;
+    }
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    if (culled(fx, fy, fw, fh)) {
+        return;
+    }
+    ensureFrame();
+    if (m_renderer) {
+        m_renderer->clearRect(fx, fy, fw, fh);
+    }
+}
+
+// ---- images -------------------------------------------------------------------------------------
+
+void Canvas2dContext::queueImage(Image* image, WebGLTexture* texture, float sx, float sy, float sw, float sh,
+                                 float sourceWidth, float sourceHeight, float dx, float dy, float dw, float dh) {
+    if (truncatesToZero(sw) || truncatesToZero(sh) || truncatesToZero(dw) || truncatesToZero(dh) ||
+        sourceWidth <= 0 || sourceHeight <= 0 || culled(dx, dy, dw, dh)) {
+        return;
+    }
+    const float left = (sw < 0 ? sx + sw : sx) / sourceWidth;
+    const float right = left + std::fabs(sw) / sourceWidth;
+    const float top = (sh < 0 ? sy + sh : sy) / sourceHeight;
+    const float bottom = top + std::fabs(sh) / sourceHeight;
+    const float xs[4] = {dx, dx, dx + dw, dx + dw};
+    const float ys[4] = {dy + dh, dy, dy + dh, dy};
+    const float us[4] = {left, left, right, right};
+    const float vs[4] = {bottom, top, bottom, top};
+    Vertex corners[4];
+    for (int i = 0; i < 4; ++i) {
+        float px, py;
+        m_state.matrix.apply(xs[i], ys[i], px, py);
+        corners[i] = {px, py, us[i], vs[i]};
+    }
+    ensureFrame();
+    if (!m_renderer) {
+        return;
+    }
+    m_renderer->image(image ? ImageDrawCommand::ofImage(image, corners) : ImageDrawCommand::ofTexture(texture, corners));
+}
+
+void Canvas2dContext::drawImage(Image* image, float dx, float dy) {
+    if (!image) {
+        logMessage(LogError, "nativeDrawImage: image is null");
+        return;
+    }
+    const float w = static_cast<float>(image->width());
+    const float h = static_cast<float>(image->height());
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    drawImage(image, 0, 0, w, h, dx, dy, w, h);
+}
+
+void Canvas2dContext::drawImage(Image* image, float dx, float dy, float dw, float dh) {
+    if (!image) {
+        logMessage(LogError, "nativeDrawImage: image is null");
+        return;
+    }
+    const float w = static_cast<float>(image->width());
+    const float h = static_cast<float>(image->height());
+    if (w <= 0 || h <= 0 || dw == 0 || dh == 0) {
+        return;
+    }
+    drawImage(image, 0, 0, w, h, dx, dy, dw, dh);
+}
+
+void Canvas2dContext::drawImage(Image* image, float sx, float sy, float sw, float sh, float dx, float dy, float dw,
+                                float dh) {
+    if (!image) {
+        logMessage(LogError, "nativeDrawImage: image is null");
+        return;
+    }
+    queueImage(image, nullptr, sx, sy, sw, sh, static_cast<float>(image->width()),
+               static_cast<float>(image->height()), dx, dy, dw, dh);
+}
+
+void Canvas2dContext::drawCanvas(HTMLCanvasElement* canvas, float dx, float dy) {
+    if (canvas) {
+        const float w = static_cast<float>(canvas->width());
+        const float h = static_cast<float>(canvas->height());
+        drawCanvas(canvas, 0, 0, w, h, dx, dy, w, h);
+    }
+}
+
+void Canvas2dContext::drawCanvas(HTMLCanvasElement* canvas, float dx, float dy, float dw, float dh) {
+    if (canvas) {
+        drawCanvas(canvas, 0, 0, static_cast<float>(canvas->width()), static_cast<float>(canvas->height()), dx, dy,
+                   dw, dh);
+    }
+}
+
+void Canvas2dContext::drawCanvas(HTMLCanvasElement* canvas, float sx, float sy, float sw, float sh, float dx,
+                                 float dy, float dw, float dh) {
+    if (!canvas || truncatesToZero(sw) || truncatesToZero(sh) || truncatesToZero(dw) || truncatesToZero(dh) ||
+        culled(dx, dy, dw, dh)) {
+        return;
+    }
+    CanvasContext* source = canvas->renderingContext();
+    if (!source) {
+        clearRect(static_cast<int32_t>(dx), static_cast<int32_t>(dy), static_cast<int32_t>(dw),
+                  static_cast<int32_t>(dh));
+        return;
+    }
+    // The snapshot copies the source's picture now; drawing goes on in this context.
+    auto snapshot = ObjectRef<CoreObject>::adopt(source->createTexture());
+    makeCurrent();
+    auto* texture = dynamic_cast<WebGLTexture*>(snapshot.get());
+    if (!texture) {
+        return;
+    }
+    queueImage(nullptr, texture, sx, sy, sw, sh, static_cast<float>(canvas->width()),
+               static_cast<float>(canvas->height()), dx, dy, dw, dh);
+}
+
+void Canvas2dContext::putImageData(const uint8_t* bytes, size_t byteLength, int32_t width, int32_t height,
+                                   int32_t dirtyX, int32_t dirtyY, int32_t destX, int32_t destY, int32_t dirtyWidth,
+                                   int32_t dirtyHeight) {
+    if (!bytes || width <= 0 || height <= 0 ||
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 > byteLength) {
+        return;
+    }
+    // The dirty rectangle, normalised and kept within the image, as a browser does.
+    int64_t x0 = dirtyX, y0 = dirtyY;
+    int64_t x1 = static_cast<int64_t>(dirtyX) + dirtyWidth, y1 = static_cast<int64_t>(dirtyY) + dirtyHeight;
+    if (x1 < x0) {
+        std::swap(x0, x1);
+    }
+    if (y1 < y0) {
+        std::swap(y0, y1);
+    }
+    x0 = std::max<int64_t>(x0, 0);
+    y0 = std::max<int64_t>(y0, 0);
+    x1 = std::min<int64_t>(x1, width);
+    y1 = std::min<int64_t>(y1, height);
+    if (x1 <= x0 || y1 <= y0) {
+        return;
+    }
+    const float left = static_cast<float>(destX + x0);
+    const float top = static_cast<float>(destY + y0);
+    const float right = static_cast<float>(destX + x1);
+    const float bottom = static_cast<float>(destY + y1);
+    if (!(right > 0 && bottom > 0 && left < static_cast<float>(m_surface.width()) &&
+          top < static_cast<float>(m_surface.height()))) {
+        return;
+    }
+    ensureFrame();
+    if (!m_renderer) {
+        return;
+    }
+    makeCurrent();
+    std::vector<uint8_t> premultiplied(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    premultiplyAlpha(premultiplied.data(), bytes, width, height, 1);
+    const GLuint texture = GLState::genTexture();
+    GLState::bindTexture(GL_TEXTURE_2D, texture);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
+    GLState::bindTexture(GL_TEXTURE_2D, 0);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float u0 = static_cast<float>(x0) / w, u1 = static_cast<float>(x1) / w;
+    const float v0 = static_cast<float>(y0) / h, v1 = static_cast<float>(y1) / h;
+    const Vertex corners[4] = {{left, bottom, u0, v1}, {left, top, u0, v0}, {right, bottom, u1, v1}, {right, top, u1, v0}};
+    // The pixels replace what is there, untransformed and at full alpha.
+    m_renderer->save();
+    m_renderer->resetTransform();
+    m_renderer->globalAlpha(1);
+    m_renderer->globalCompositeOperation(9);
+    m_renderer->image(ImageDrawCommand::ofOwnTexture(texture, corners));
+    m_renderer->restore();
+}
+
+// ---- text ---------------------------------------------------------------------------------------
+
+void Canvas2dContext::queueText(const std::string& text, float x, float y, bool stroke) {
+    if (std::fabs(m_state.fontSize) <= kNoSize || text.empty()) {
+        return;
+    }
+    ensureFrame();
+    if (!m_renderer) {
+        return;
+    }
+    const uint32_t colour = stroke ? m_state.stroke.colour : m_state.fill.colour;
+    CanvasFont& canvasFont = font();
+    auto command = stroke ? canvasFont.makeStrokeTextCommand(text, colour, m_state.bold, m_state.italic,
+                                                             m_state.textBaseline, m_state.textAlign, m_state.matrix,
+                                                             x, y, m_state.fontSize, m_renderer->strokeWidth())
+                          : canvasFont.makeFillTextCommand(text, colour, m_state.bold, m_state.italic,
+                                                           m_state.textBaseline, m_state.textAlign, m_state.matrix, x,
+                                                           y, m_state.fontSize, m_renderer->strokeWidth());
+    m_renderer->text(std::move(command), static_cast<float>(colour & 0xFF) / 255.0f);
+}
+
+void Canvas2dContext::fillText(const std::string& text, float x, float y) {
+    queueText(text, x, y, false);
+}
+
+void Canvas2dContext::strokeText(const std::string& text, float x, float y) {
+    queueText(text, x, y, true);
+}
+
+}  // namespace tavix

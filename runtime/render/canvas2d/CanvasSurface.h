@@ -1,0 +1,59 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include "runtime/core/ObjectRef.h"
+
+namespace tavix {
+
+class GLContext;
+class Shared2dContext;
+
+// The off-screen target of one 2D canvas: a colour texture of the canvas size, attached to the
+// shared 2D GL context's framebuffer (with its stencil renderbuffer) while the canvas draws.
+// Main thread only.
+class CanvasSurface {
+public:
+    static constexpr int kDefaultWidth = 300;
+    static constexpr int kDefaultHeight = 150;
+
+    explicit CanvasSurface(Shared2dContext* shared);
+    ~CanvasSurface();
+    CanvasSurface(const CanvasSurface&) = delete;
+    CanvasSurface& operator=(const CanvasSurface&) = delete;
+
+    // Negative sizes are ignored; sizes past the device's texture limit are clamped (with a
+    // warning) and 0 becomes 1. A new size is allocated at the next bind.
+    void resize(int width, int height);
+    // (Re)specifies the texture when a new size waits; true when it did (the surface is then bound
+    // and cleared).
+    bool allocate();
+    // Makes the surface the target of drawing: allocated, attached, viewport over it, stencil
+    // cleared.
+    void bind();
+    // Gives up the texture (the caller now owns it); the next use allocates a new one.
+    GLuint releaseTexture();
+    // The next bind re-specifies `texture` (owned from now on) at the surface size.
+    void adoptTexture(GLuint texture);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    bool needsAllocation() const { return m_needsAllocation; }
+    GLuint texture() const { return m_texture; }
+    GLuint framebuffer() const { return m_framebuffer; }
+    GLContext* glContext() const { return m_glContext; }
+    Shared2dContext* shared() const { return m_shared.get(); }
+    int maxTextureSize() const;
+
+private:
+    ObjectRef<Shared2dContext> m_shared;
+    GLContext* m_glContext = nullptr;
+    int m_width = kDefaultWidth;
+    int m_height = kDefaultHeight;
+    bool m_needsAllocation = true;
+    GLuint m_framebuffer = 0;
+    GLuint m_texture = 0;
+    GLuint m_stencil = 0;
+};
+
+}  // namespace tavix

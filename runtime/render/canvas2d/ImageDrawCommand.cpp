@@ -1,0 +1,83 @@
+#include "runtime/render/canvas2d/ImageDrawCommand.h"
+
+#include <algorithm>
+
+#include "runtime/render/gl/GLState.h"
+#include "runtime/render/image/Image.h"
+#include "runtime/render/image/ImageDecoder.h"
+#include "runtime/render/webgl/WebGLTexture.h"
+
+namespace tavix {
+
+ImageDrawCommand::ImageDrawCommand(const Vertex (&corners)[4]) {
+    std::copy(corners, corners + 4, m_corners);
+}
+
+std::unique_ptr<ImageDrawCommand> ImageDrawCommand::ofImage(Image* image, const Vertex (&corners)[4]) {
+    std::unique_ptr<ImageDrawCommand> command(new ImageDrawCommand(corners));
+    command->m_image = ObjectRef<Image>(image);
+    return command;
+}
+
+std::unique_ptr<ImageDrawCommand> ImageDrawCommand::ofTexture(WebGLTexture* texture, const Vertex (&corners)[4]) {
+    std::unique_ptr<ImageDrawCommand> command(new ImageDrawCommand(corners));
+    command->m_record = ObjectRef<WebGLTexture>(texture);
+    return command;
+}
+
+std::unique_ptr<ImageDrawCommand> ImageDrawCommand::ofOwnTexture(GLuint texture, const Vertex (&corners)[4]) {
+    std::unique_ptr<ImageDrawCommand> command(new ImageDrawCommand(corners));
+    command->m_ownTexture = texture;
+    return command;
+}
+
+ImageDrawCommand::~ImageDrawCommand() {
+    if (m_ownTexture) {
+        GLState::deleteTexture(m_ownTexture);
+    }
+}
+
+GLuint ImageDrawCommand::imageTexture(Image& image) {
+    if (image.texture() > 0) {
+        return static_cast<GLuint>(image.texture());
+    }
+    if (image.width() <= 0 || image.height() <= 0) {
+        return 0;
+    }
+    int width = 0;
+    int height = 0;
+    PixelBlock pixels;
+    if (image.source() == Image::SourceFile) {
+        pixels = decodeImageFile(image.path(), &width, &height, GL_UNSIGNED_BYTE, 4, true, false);
+    } else if (image.source() == Image::SourceMemory) {
+        pixels = decodeImageMemory(image.data(), image.dataSize(), &width, &height, GL_UNSIGNED_BYTE, 4, true, false);
+    }
+    if (!pixels) {
+        return 0;
+    }
+    const GLuint texture = GLState::genTexture();
+    GLState::bindTexture(GL_TEXTURE_2D, texture);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+    image.setTexture(static_cast<int>(texture));
+    return texture;
+}
+
+void ImageDrawCommand::draw(QuadTarget& target) {
+    GLuint texture = m_ownTexture;
+    if (!texture && m_record) {
+        texture = m_record->name();
+    }
+    if (!texture && m_image) {
+        texture = imageTexture(*m_image.get());
+    }
+    if (texture) {
+        target.drawQuad(texture, m_corners);
+    }
+}
+
+}  // namespace tavix
