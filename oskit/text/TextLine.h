@@ -47,8 +47,8 @@ public:
     // Draws the line into `pixels` (width x height premultiplied RGBA, top row first) with its pen
     // origin at (x, baseline): filled, or with `strokeWidth` round-joined outlines. False when the
     // block cannot be drawn into.
-    bool draw(uint8_t* pixels, int width, int height, double x, double baseline, uint8_t r, uint8_t g, uint8_t b,
-              bool stroke, double strokeWidth) const;
+    bool draw(uint8_t* pixels, int width, int height, double x, double baseline, uint8_t r, uint8_t g,
+              uint8_t b, bool stroke, double strokeWidth) const;
 
 private:
     PangoLayout* m_layout;

@@ -23,6 +23,8 @@
         // Tag name -> function (native node or null) making the element, for tags a later part
         // builds (audio, video).
         elementMakers: {},
+        // (canvas element) after the game set its width or height.
+        canvasResized: [],
         notify: function (name) {
             var list = adapter[name], args = slice.call(arguments, 1);
             for (var i = 0; i < list.length; ++i) {

@@ -268,6 +268,15 @@
         return direct.restore.call(this);
     };
 
+    // Back to a fresh context: cleared, every property and the state stack at its start.
+    proto.reset = function () {
+        var state = stateOf(this);
+        state.current = defaults();
+        state.saved = [];
+        state.lastPoint = null;
+        return direct.reset.call(this);
+    };
+
     proto.setLineDash = function (segments) {
         if (segments && typeof segments.length === "number") {
             cacheOf(this).lineDash = Array.prototype.slice.call(segments);
@@ -411,7 +420,8 @@
         if (source.nativeImage) {
             return source.nativeImage;
         }
-        return typeof native.Image === "function" && source instanceof native.Image ? source : null;
+        // A native image carries its id.
+        return typeof source.imageId === "number" ? source : null;
     }
     function isCanvas(source) {
         return typeof source.getContext === "function" && "_node" in source;
@@ -452,5 +462,13 @@
         }
         canvases.set(context, canvas);
         Object.setPrototypeOf(context, canvas2d.proto);
+    });
+    // Setting a canvas's width or height, even to the size it has, clears it and resets its
+    // context, as in a browser.
+    adapter.canvasResized.push(function (canvas) {
+        var context = canvas._context;
+        if (context && canvases.get(context) === canvas) {
+            context.reset();
+        }
     });
 })(typeof tavix_native === "object" ? tavix_native : null);

@@ -194,6 +194,7 @@
         if (this._node && (key === "width" || key === "height")) {
             adapter.notify("canvasUse", this);
             applySizeAttribute(this._node, key, value);
+            adapter.notify("canvasResized", this);
         }
     };
     Object.defineProperties(CanvasElement.prototype, {
@@ -203,6 +204,7 @@
                 if (this._node) {
                     adapter.notify("canvasUse", this);
                     this._node.width = value;
+                    adapter.notify("canvasResized", this);
                 }
             }
         },
@@ -212,6 +214,7 @@
                 if (this._node) {
                     adapter.notify("canvasUse", this);
                     this._node.height = value;
+                    adapter.notify("canvasResized", this);
                 }
             }
         }

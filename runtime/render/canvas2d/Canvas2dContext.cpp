@@ -36,13 +36,14 @@ Canvas2dContext::Canvas2dContext(HTMLCanvasElement* canvas)
         return;
     }
     makeCurrent();
-    m_renderer = createRenderer(VectorGLBackend::Antialias | VectorGLBackend::StencilStrokes | VectorGLBackend::Debug,
-                                false, gl->getDefaultFramebuffer(), gl->getStencilRenderbuffer());
+    m_renderer =
+        createRenderer(VectorGLBackend::Antialias | VectorGLBackend::StencilStrokes | VectorGLBackend::Debug,
+                       false, gl->getDefaultFramebuffer(), gl->getStencilRenderbuffer());
 }
 
 Canvas2dContext::~Canvas2dContext() {
-    if (auto* native = dynamic_cast<iOSNativeContext*>(nativeContext()); native && native->glContext() &&
-                                                                          native->glContext()->target() == this) {
+    if (auto* native = dynamic_cast<iOSNativeContext*>(nativeContext());
+        native && native->glContext() && native->glContext()->target() == this) {
         native->glContext()->setTarget(nullptr);
     }
     m_batchRecord.reset();
@@ -65,6 +66,27 @@ void Canvas2dContext::resize(int width, int height) {
     if (m_frameBegun) {
         makeCurrent();
         endFrame(false);
+    }
+}
+
+void Canvas2dContext::reset() {
+    if (m_frameBegun && m_renderer) {
+        m_renderer->cancelFrame();
+    }
+    m_frameBegun = false;
+    m_pendingMove = false;
+    m_state = Canvas2dDrawState();
+    m_saved.clear();
+    if (m_font) {
+        m_font->setFontPath(m_state.fontPath);
+    }
+    m_snapshotValid = false;
+    if (m_surface.glContext()) {
+        makeCurrent();
+        m_surface.bind();
+        GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        GLState::clearColor(0, 0, 0, 0);
+        GLState::clear(GL_COLOR_BUFFER_BIT);
     }
 }
 
@@ -92,7 +114,8 @@ void Canvas2dContext::setBatchRecord(std::unique_ptr<BatchContextRecord> record)
 
 void Canvas2dContext::applyStyle(const Canvas2dStyle& style, bool fill) {
     if (style.gradientKind >= 0) {
-        if (auto paint = m_renderer->gradientPaint(style.gradientKind, style.gradient.data(), style.gradient.size())) {
+        if (auto paint =
+                m_renderer->gradientPaint(style.gradientKind, style.gradient.data(), style.gradient.size())) {
             fill ? m_renderer->fillPaint(*paint) : m_renderer->strokePaint(*paint);
             return;
         }
@@ -103,9 +126,12 @@ void Canvas2dContext::applyStyle(const Canvas2dStyle& style, bool fill) {
 
 void Canvas2dContext::applyLineStyle() {
     m_renderer->strokeWidth(m_state.lineWidth);
-    m_renderer->lineCap(m_state.lineCap == 1 ? LineCap::Round : m_state.lineCap == 2 ? LineCap::Square : LineCap::Butt);
-    m_renderer->lineJoin(m_state.lineJoin == 1 ? LineJoin::Round : m_state.lineJoin == 3 ? LineJoin::Bevel
-                                                                                         : LineJoin::Miter);
+    m_renderer->lineCap(m_state.lineCap == 1   ? LineCap::Round
+                        : m_state.lineCap == 2 ? LineCap::Square
+                                               : LineCap::Butt);
+    m_renderer->lineJoin(m_state.lineJoin == 1   ? LineJoin::Round
+                         : m_state.lineJoin == 3 ? LineJoin::Bevel
+                                                 : LineJoin::Miter);
     m_renderer->miterLimit(m_state.miterLimit);
 }
 
@@ -235,6 +261,9 @@ void Canvas2dContext::restore() {
         // The renderer kept the same state on its own stack (and ends clips made since).
         m_renderer->restore();
     } else {
+        // Saved before this frame: the renderer is at its first state, and every clip it holds
+        // came after the save.
+        m_renderer->resetClip();
         applyState();
     }
 }

@@ -81,6 +81,8 @@ public:
     void setTransform(float a, float b, float c, float d, float e, float f);
     void save();
     void restore();
+    // Drops what waits to be drawn, clears the canvas and starts the state afresh.
+    void reset();
     void setGlobalAlpha(float alpha);
     void setCompositeOperation(int32_t code);
     void setFillColor(uint32_t rgba);
@@ -115,11 +117,12 @@ public:
     void clearRect(int32_t x, int32_t y, int32_t w, int32_t h);
     void drawImage(Image* image, float dx, float dy);
     void drawImage(Image* image, float dx, float dy, float dw, float dh);
-    void drawImage(Image* image, float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh);
+    void drawImage(Image* image, float sx, float sy, float sw, float sh, float dx, float dy, float dw,
+                   float dh);
     void drawCanvas(HTMLCanvasElement* canvas, float dx, float dy);
     void drawCanvas(HTMLCanvasElement* canvas, float dx, float dy, float dw, float dh);
-    void drawCanvas(HTMLCanvasElement* canvas, float sx, float sy, float sw, float sh, float dx, float dy, float dw,
-                    float dh);
+    void drawCanvas(HTMLCanvasElement* canvas, float sx, float sy, float sw, float sh, float dx, float dy,
+                    float dw, float dh);
     // Writes straight-alpha pixels back as a browser does: the part (dirtyX, dirtyY, dirtyWidth,
     // dirtyHeight) of the width x height image lands at (destX + dirtyX, destY + dirtyY), replacing
     // what was there, whatever the transform, alpha or composite operation.
@@ -132,8 +135,8 @@ public:
     // bytes); pixels outside the canvas read as transparent black. False when nothing was read.
     bool readPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* dest, size_t destLength);
     // The rectangle written as a PNG or JPEG under the tmp root; its script path, "" on failure.
-    std::string toTempFilePath(int32_t x, int32_t y, int32_t w, int32_t h, int32_t destWidth, int32_t destHeight,
-                               bool jpeg, float quality);
+    std::string toTempFilePath(int32_t x, int32_t y, int32_t w, int32_t h, int32_t destWidth,
+                               int32_t destHeight, bool jpeg, float quality);
     void setCanvasWidth(int32_t width);
     void setCanvasHeight(int32_t height);
     // Draws everything queued into `record`'s texture (or a new one) and gives the surface a fresh
@@ -161,8 +164,8 @@ private:
     void applyState();
     void sendPendingMove();
     bool culled(float x, float y, float w, float h) const;
-    void queueImage(Image* image, WebGLTexture* texture, float sx, float sy, float sw, float sh, float sourceWidth,
-                    float sourceHeight, float dx, float dy, float dw, float dh);
+    void queueImage(Image* image, WebGLTexture* texture, float sx, float sy, float sw, float sh,
+                    float sourceWidth, float sourceHeight, float dx, float dy, float dw, float dh);
     void queueText(const std::string& text, float x, float y, bool stroke);
     CanvasFont& font();
 

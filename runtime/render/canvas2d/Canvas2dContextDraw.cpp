@@ -79,7 +79,8 @@ void Canvas2dContext::bezierCurveTo(float cp1x, float cp1y, float cp2x, float cp
     m_renderer->bezierTo(cp1x, cp1y, cp2x, cp2y, x, y);
 }
 
-void Canvas2dContext::arc(bool anticlockwise, float x, float y, float radius, float startAngle, float endAngle) {
+void Canvas2dContext::arc(bool anticlockwise, float x, float y, float radius, float startAngle,
+                          float endAngle) {
     ensureFrame();
     // A negative radius is an error in a browser; nothing is added.
     if (!m_renderer || radius < 0) {
@@ -171,7 +172,8 @@ void Canvas2dContext::clearRect(int32_t x, int32_t y, int32_t w, int32_t h) {
 // ---- images -------------------------------------------------------------------------------------
 
 void Canvas2dContext::queueImage(Image* image, WebGLTexture* texture, float sx, float sy, float sw, float sh,
-                                 float sourceWidth, float sourceHeight, float dx, float dy, float dw, float dh) {
+                                 float sourceWidth, float sourceHeight, float dx, float dy, float dw,
+                                 float dh) {
     if (truncatesToZero(sw) || truncatesToZero(sh) || truncatesToZero(dw) || truncatesToZero(dh) ||
         sourceWidth <= 0 || sourceHeight <= 0 || culled(dx, dy, dw, dh)) {
         return;
@@ -194,7 +196,8 @@ void Canvas2dContext::queueImage(Image* image, WebGLTexture* texture, float sx, 
     if (!m_renderer) {
         return;
     }
-    m_renderer->image(image ? ImageDrawCommand::ofImage(image, corners) : ImageDrawCommand::ofTexture(texture, corners));
+    m_renderer->image(image ? ImageDrawCommand::ofImage(image, corners)
+                            : ImageDrawCommand::ofTexture(texture, corners));
 }
 
 void Canvas2dContext::drawImage(Image* image, float dx, float dy) {
@@ -223,8 +226,8 @@ void Canvas2dContext::drawImage(Image* image, float dx, float dy, float dw, floa
     drawImage(image, 0, 0, w, h, dx, dy, dw, dh);
 }
 
-void Canvas2dContext::drawImage(Image* image, float sx, float sy, float sw, float sh, float dx, float dy, float dw,
-                                float dh) {
+void Canvas2dContext::drawImage(Image* image, float sx, float sy, float sw, float sh, float dx, float dy,
+                                float dw, float dh) {
     if (!image) {
         logMessage(LogError, "nativeDrawImage: image is null");
         return;
@@ -243,8 +246,8 @@ void Canvas2dContext::drawCanvas(HTMLCanvasElement* canvas, float dx, float dy) 
 
 void Canvas2dContext::drawCanvas(HTMLCanvasElement* canvas, float dx, float dy, float dw, float dh) {
     if (canvas) {
-        drawCanvas(canvas, 0, 0, static_cast<float>(canvas->width()), static_cast<float>(canvas->height()), dx, dy,
-                   dw, dh);
+        drawCanvas(canvas, 0, 0, static_cast<float>(canvas->width()), static_cast<float>(canvas->height()),
+                   dx, dy, dw, dh);
     }
 }
 
@@ -272,8 +275,8 @@ void Canvas2dContext::drawCanvas(HTMLCanvasElement* canvas, float sx, float sy, 
 }
 
 void Canvas2dContext::putImageData(const uint8_t* bytes, size_t byteLength, int32_t width, int32_t height,
-                                   int32_t dirtyX, int32_t dirtyY, int32_t destX, int32_t destY, int32_t dirtyWidth,
-                                   int32_t dirtyHeight) {
+                                   int32_t dirtyX, int32_t dirtyY, int32_t destX, int32_t destY,
+                                   int32_t dirtyWidth, int32_t dirtyHeight) {
     if (!bytes || width <= 0 || height <= 0 ||
         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 > byteLength) {
         return;
@@ -315,12 +318,14 @@ void Canvas2dContext::putImageData(const uint8_t* bytes, size_t byteLength, int3
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
+    GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        premultiplied.data());
     GLState::bindTexture(GL_TEXTURE_2D, 0);
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const float u0 = static_cast<float>(x0) / w, u1 = static_cast<float>(x1) / w;
     const float v0 = static_cast<float>(y0) / h, v1 = static_cast<float>(y1) / h;
-    const Vertex corners[4] = {{left, bottom, u0, v1}, {left, top, u0, v0}, {right, bottom, u1, v1}, {right, top, u1, v0}};
+    const Vertex corners[4] = {
+        {left, bottom, u0, v1}, {left, top, u0, v0}, {right, bottom, u1, v1}, {right, top, u1, v0}};
     // The pixels replace what is there, untransformed and at full alpha.
     m_renderer->save();
     m_renderer->resetTransform();
@@ -342,12 +347,13 @@ void Canvas2dContext::queueText(const std::string& text, float x, float y, bool 
     }
     const uint32_t colour = stroke ? m_state.stroke.colour : m_state.fill.colour;
     CanvasFont& canvasFont = font();
-    auto command = stroke ? canvasFont.makeStrokeTextCommand(text, colour, m_state.bold, m_state.italic,
-                                                             m_state.textBaseline, m_state.textAlign, m_state.matrix,
-                                                             x, y, m_state.fontSize, m_renderer->strokeWidth())
-                          : canvasFont.makeFillTextCommand(text, colour, m_state.bold, m_state.italic,
-                                                           m_state.textBaseline, m_state.textAlign, m_state.matrix, x,
-                                                           y, m_state.fontSize, m_renderer->strokeWidth());
+    auto command =
+        stroke ? canvasFont.makeStrokeTextCommand(text, colour, m_state.bold, m_state.italic,
+                                                  m_state.textBaseline, m_state.textAlign, m_state.matrix, x,
+                                                  y, m_state.fontSize, m_renderer->strokeWidth())
+               : canvasFont.makeFillTextCommand(text, colour, m_state.bold, m_state.italic,
+                                                m_state.textBaseline, m_state.textAlign, m_state.matrix, x, y,
+                                                m_state.fontSize, m_renderer->strokeWidth());
     m_renderer->text(std::move(command), static_cast<float>(colour & 0xFF) / 255.0f);
 }
 

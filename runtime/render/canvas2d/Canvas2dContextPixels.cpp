@@ -28,7 +28,8 @@ void unpremultiply(uint8_t* pixels, size_t count) {
 
 }  // namespace
 
-bool Canvas2dContext::readPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* dest, size_t destLength) {
+bool Canvas2dContext::readPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* dest,
+                                 size_t destLength) {
     if (!dest || w <= 0 || h <= 0 || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4 > destLength) {
         return false;
     }
@@ -54,8 +55,10 @@ bool Canvas2dContext::readPixels(int32_t x, int32_t y, int32_t w, int32_t h, uin
     unpremultiply(rows.data(), rows.size() / 4);
     const size_t rowBytes = static_cast<size_t>(readWidth) * 4;
     for (int row = 0; row < readHeight; ++row) {
-        uint8_t* to = dest + ((static_cast<size_t>(y0 - y) + static_cast<size_t>(row)) * static_cast<size_t>(w) +
-                              static_cast<size_t>(x0 - x)) * 4;
+        uint8_t* to =
+            dest + ((static_cast<size_t>(y0 - y) + static_cast<size_t>(row)) * static_cast<size_t>(w) +
+                    static_cast<size_t>(x0 - x)) *
+                       4;
         std::copy_n(rows.data() + static_cast<size_t>(row) * rowBytes, rowBytes, to);
     }
     return true;
@@ -99,14 +102,15 @@ void Canvas2dContext::copyToTexture(uint32_t texture, uint32_t target, int level
     // The surface framebuffer is bound: copy its picture into the texture, row 0 to row 0.
     GLState::activeTexture(GL_TEXTURE0);
     GLState::bindTexture(cubeMapTarget(target), texture);
-    GLState::texImage2D(target, level, GL_RGBA, m_surface.width(), m_surface.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                        nullptr);
+    GLState::texImage2D(target, level, GL_RGBA, m_surface.width(), m_surface.height(), 0, GL_RGBA,
+                        GL_UNSIGNED_BYTE, nullptr);
     GLState::copyTexSubImage2D(target, level, 0, 0, 0, 0, m_surface.width(), m_surface.height());
     GLState::flush();
     GLState::bindTexture(cubeMapTarget(target), 0);
 }
 
-void Canvas2dContext::copyToSubTexture(uint32_t texture, uint32_t target, int level, int xOffset, int yOffset) {
+void Canvas2dContext::copyToSubTexture(uint32_t texture, uint32_t target, int level, int xOffset,
+                                       int yOffset) {
     if (!m_surface.glContext()) {
         return;
     }

@@ -43,8 +43,8 @@ void drawForms(JSContextRef context, size_t argc, const JSValueRef argv[], Sourc
 JSValueRef jsDrawImage(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
                        const JSValueRef argv[], JSValueRef*) {
     if (C* self = privateObject<C>(thisObject)) {
-        drawForms<Image>(context, argc, argv, arg<Image*>(context, argc, argv, 0), &C::drawImage, &C::drawImage,
-                         &C::drawImage, self);
+        drawForms<Image>(context, argc, argv, arg<Image*>(context, argc, argv, 0), &C::drawImage,
+                         &C::drawImage, &C::drawImage, self);
     }
     return JSValueMakeUndefined(context);
 }
@@ -78,11 +78,12 @@ JSValueRef jsSetStyle(JSContextRef context, JSObjectRef, JSObjectRef thisObject,
     return JSValueMakeUndefined(context);
 }
 
-JSValueRef jsArc(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc, const JSValueRef argv[],
-                 JSValueRef*) {
+JSValueRef jsArc(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                 const JSValueRef argv[], JSValueRef*) {
     if (C* self = privateObject<C>(thisObject)) {
-        self->arc(arg<bool>(context, argc, argv, 5), number(context, argc, argv, 0), number(context, argc, argv, 1),
-                  number(context, argc, argv, 2), number(context, argc, argv, 3), number(context, argc, argv, 4));
+        self->arc(arg<bool>(context, argc, argv, 5), number(context, argc, argv, 0),
+                  number(context, argc, argv, 1), number(context, argc, argv, 2),
+                  number(context, argc, argv, 3), number(context, argc, argv, 4));
     }
     return JSValueMakeUndefined(context);
 }
@@ -129,8 +130,8 @@ JSValueRef jsPutImageData(JSContextRef context, JSObjectRef, JSObjectRef thisObj
             for (size_t i = 0; i < 8; ++i) {
                 n[i] = arg<int32_t>(context, argc, argv, i + 1);
             }
-            self->putImageData(static_cast<const uint8_t*>(bytes.data()), bytes.byteLength(), n[0], n[1], n[2], n[3],
-                               n[4], n[5], n[6], n[7]);
+            self->putImageData(static_cast<const uint8_t*>(bytes.data()), bytes.byteLength(), n[0], n[1],
+                               n[2], n[3], n[4], n[5], n[6], n[7]);
         }
     }
     return JSValueMakeUndefined(context);
@@ -180,6 +181,7 @@ constexpr JSStaticFunction kFunctions[] = {
     // Joins and miter limits, which the renderer has, for the adapter's lineJoin and miterLimit.
     {"nativeSetLineJoin", method<&C::setLineJoin>, kNone},
     {"nativeSetMiterLimit", method<&C::setMiterLimit>, kNone},
+    {"reset", method<&C::reset>, kNone},
     {nullptr, nullptr, 0},
 };
 

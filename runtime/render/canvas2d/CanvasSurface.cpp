@@ -27,8 +27,8 @@ CanvasSurface::~CanvasSurface() {
         if (current) {
             // Leave the shared framebuffer with the shared context's own small texture.
             GLState::bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-            GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_shared->texture(),
-                                          0);
+            GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                          m_shared->texture(), 0);
         }
         GLState::deleteTexture(m_texture);
     }
@@ -47,8 +47,8 @@ void CanvasSurface::resize(int width, int height) {
     }
     const int limit = maxTextureSize();
     if (limit > 0 && (width > limit || height > limit)) {
-        logMessage(LogWarning, "CanvasResize(%d, %d) exceeds the limitted size(%d) of this device.", width, height,
-                   limit);
+        logMessage(LogWarning, "CanvasResize(%d, %d) exceeds the limitted size(%d) of this device.", width,
+                   height, limit);
         width = std::min(width, limit);
         height = std::min(height, limit);
     }

@@ -19,7 +19,8 @@ std::unique_ptr<ImageDrawCommand> ImageDrawCommand::ofImage(Image* image, const 
     return command;
 }
 
-std::unique_ptr<ImageDrawCommand> ImageDrawCommand::ofTexture(WebGLTexture* texture, const Vertex (&corners)[4]) {
+std::unique_ptr<ImageDrawCommand> ImageDrawCommand::ofTexture(WebGLTexture* texture,
+                                                              const Vertex (&corners)[4]) {
     std::unique_ptr<ImageDrawCommand> command(new ImageDrawCommand(corners));
     command->m_record = ObjectRef<WebGLTexture>(texture);
     return command;
@@ -50,7 +51,8 @@ GLuint ImageDrawCommand::imageTexture(Image& image) {
     if (image.source() == Image::SourceFile) {
         pixels = decodeImageFile(image.path(), &width, &height, GL_UNSIGNED_BYTE, 4, true, false);
     } else if (image.source() == Image::SourceMemory) {
-        pixels = decodeImageMemory(image.data(), image.dataSize(), &width, &height, GL_UNSIGNED_BYTE, 4, true, false);
+        pixels = decodeImageMemory(image.data(), image.dataSize(), &width, &height, GL_UNSIGNED_BYTE, 4, true,
+                                   false);
     }
     if (!pixels) {
         return 0;

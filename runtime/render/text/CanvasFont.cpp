@@ -82,27 +82,30 @@ float CanvasFont::getTextHeight(bool bold, bool italic, float size) {
 }
 
 std::unique_ptr<TextDrawCommand> CanvasFont::makeCommand(bool stroke, const std::string& text, uint32_t rgba,
-                                                         bool bold, bool italic, int32_t baseline, int32_t align,
-                                                         const Transform2D& matrix, float x, float y, float size,
-                                                         float strokeWidth) {
+                                                         bool bold, bool italic, int32_t baseline,
+                                                         int32_t align, const Transform2D& matrix, float x,
+                                                         float y, float size, float strokeWidth) {
     const float scale = std::max({std::sqrt(matrix.a * matrix.a + matrix.b * matrix.b),
                                   std::sqrt(matrix.c * matrix.c + matrix.d * matrix.d), 1.0f});
     const float stroked = stroke ? strokeWidth * scale : 0.0f;
     Font& font = lookupFont({size * scale, stroked, keyFamily(), bold, italic});
-    return std::make_unique<TextDrawCommand>(font, rgba >> 8, x, y, text, stroke, matrix, align, baseline, scale);
+    return std::make_unique<TextDrawCommand>(font, rgba >> 8, x, y, text, stroke, matrix, align, baseline,
+                                             scale);
 }
 
-std::unique_ptr<TextDrawCommand> CanvasFont::makeFillTextCommand(const std::string& text, uint32_t rgba, bool bold,
-                                                                 bool italic, int32_t baseline, int32_t align,
-                                                                 const Transform2D& matrix, float x, float y,
-                                                                 float size, float strokeWidth) {
+std::unique_ptr<TextDrawCommand> CanvasFont::makeFillTextCommand(const std::string& text, uint32_t rgba,
+                                                                 bool bold, bool italic, int32_t baseline,
+                                                                 int32_t align, const Transform2D& matrix,
+                                                                 float x, float y, float size,
+                                                                 float strokeWidth) {
     return makeCommand(false, text, rgba, bold, italic, baseline, align, matrix, x, y, size, strokeWidth);
 }
 
 std::unique_ptr<TextDrawCommand> CanvasFont::makeStrokeTextCommand(const std::string& text, uint32_t rgba,
                                                                    bool bold, bool italic, int32_t baseline,
-                                                                   int32_t align, const Transform2D& matrix, float x,
-                                                                   float y, float size, float strokeWidth) {
+                                                                   int32_t align, const Transform2D& matrix,
+                                                                   float x, float y, float size,
+                                                                   float strokeWidth) {
     return makeCommand(true, text, rgba, bold, italic, baseline, align, matrix, x, y, size, strokeWidth);
 }
 

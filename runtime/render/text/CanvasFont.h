@@ -29,16 +29,16 @@ public:
     // the transform's scale (at least 1) so the text stays sharp.
     std::unique_ptr<TextDrawCommand> makeFillTextCommand(const std::string& text, uint32_t rgba, bool bold,
                                                          bool italic, int32_t baseline, int32_t align,
-                                                         const Transform2D& matrix, float x, float y, float size,
-                                                         float strokeWidth);
+                                                         const Transform2D& matrix, float x, float y,
+                                                         float size, float strokeWidth);
     std::unique_ptr<TextDrawCommand> makeStrokeTextCommand(const std::string& text, uint32_t rgba, bool bold,
                                                            bool italic, int32_t baseline, int32_t align,
                                                            const Transform2D& matrix, float x, float y,
                                                            float size, float strokeWidth);
 
 private:
-    std::unique_ptr<TextDrawCommand> makeCommand(bool stroke, const std::string& text, uint32_t rgba, bool bold,
-                                                 bool italic, int32_t baseline, int32_t align,
+    std::unique_ptr<TextDrawCommand> makeCommand(bool stroke, const std::string& text, uint32_t rgba,
+                                                 bool bold, bool italic, int32_t baseline, int32_t align,
                                                  const Transform2D& matrix, float x, float y, float size,
                                                  float strokeWidth);
     std::string keyFamily() const;

@@ -83,7 +83,8 @@ void TextDrawCommand::draw(QuadTarget& target) {
     }
     uint8_t* pixels = TextTexture::resize(width, height);
     if (!line.draw(pixels, width, height, -left, -top, static_cast<uint8_t>(m_rgb >> 16),
-                   static_cast<uint8_t>(m_rgb >> 8), static_cast<uint8_t>(m_rgb), m_stroke, m_font.strokeSize())) {
+                   static_cast<uint8_t>(m_rgb >> 8), static_cast<uint8_t>(m_rgb), m_stroke,
+                   m_font.strokeSize())) {
         return;
     }
     const GLuint texture = TextTexture::texture();

@@ -103,8 +103,8 @@ void PathCache::setLastWinding(Winding winding) {
     }
 }
 
-void PathCache::tessellateBezier(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-                                 float tessTol, float distTol, uint8_t flags) {
+void PathCache::tessellateBezier(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                                 float y4, float tessTol, float distTol, uint8_t flags) {
     tessellate(x1, y1, x2, y2, x3, y3, x4, y4, 0, tessTol, distTol, flags);
 }
 
@@ -219,7 +219,8 @@ void PathCache::calculateJoins(float w, LineJoin join, float miterLimit) {
                 p1.flags |= PointInnerBevel;
             }
             if (p1.flags & PointCorner) {
-                if (dmr2 * miterLimit * miterLimit < 1.0f || join == LineJoin::Bevel || join == LineJoin::Round) {
+                if (dmr2 * miterLimit * miterLimit < 1.0f || join == LineJoin::Bevel ||
+                    join == LineJoin::Round) {
                     p1.flags |= PointBevel;
                 }
             }

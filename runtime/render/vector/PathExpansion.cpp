@@ -21,8 +21,8 @@ int curveDivisions(float r, float arc, float tol) {
     return std::max(2, static_cast<int>(std::ceil(arc / da)));
 }
 
-void chooseBevel(bool bevel, const PathPoint& p0, const PathPoint& p1, float w, float& x0, float& y0, float& x1,
-                 float& y1) {
+void chooseBevel(bool bevel, const PathPoint& p0, const PathPoint& p1, float w, float& x0, float& y0,
+                 float& x1, float& y1) {
     if (bevel) {
         x0 = p1.x + p0.dy * w;
         y0 = p1.y - p0.dx * w;
@@ -36,7 +36,8 @@ void chooseBevel(bool bevel, const PathPoint& p0, const PathPoint& p1, float w, 
     }
 }
 
-void bevelJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, float lw, float rw, float lu, float ru) {
+void bevelJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, float lw, float rw, float lu,
+               float ru) {
     const float dlx0 = p0.dy;
     const float dly0 = -p0.dx;
     const float dlx1 = p1.dy;
@@ -89,8 +90,8 @@ void bevelJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, floa
     }
 }
 
-void roundJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, float lw, float rw, float lu, float ru,
-               int ncap) {
+void roundJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, float lw, float rw, float lu,
+               float ru, int ncap) {
     const float dlx0 = p0.dy;
     const float dly0 = -p0.dx;
     const float dlx1 = p1.dy;
@@ -106,7 +107,8 @@ void roundJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, floa
         }
         out.put(lx0, ly0, lu, 1);
         out.put(p1.x - dlx0 * rw, p1.y - dly0 * rw, ru, 1);
-        const int n = std::clamp(static_cast<int>(std::ceil(((a0 - a1) / kPi) * static_cast<float>(ncap))), 2, ncap);
+        const int n =
+            std::clamp(static_cast<int>(std::ceil(((a0 - a1) / kPi) * static_cast<float>(ncap))), 2, ncap);
         for (int i = 0; i < n; ++i) {
             const float u = static_cast<float>(i) / static_cast<float>(n - 1);
             const float a = a0 + u * (a1 - a0);
@@ -125,7 +127,8 @@ void roundJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, floa
         }
         out.put(p1.x + dlx0 * lw, p1.y + dly0 * lw, lu, 1);
         out.put(rx0, ry0, ru, 1);
-        const int n = std::clamp(static_cast<int>(std::ceil(((a1 - a0) / kPi) * static_cast<float>(ncap))), 2, ncap);
+        const int n =
+            std::clamp(static_cast<int>(std::ceil(((a1 - a0) / kPi) * static_cast<float>(ncap))), 2, ncap);
         for (int i = 0; i < n; ++i) {
             const float u = static_cast<float>(i) / static_cast<float>(n - 1);
             const float a = a0 + u * (a1 - a0);

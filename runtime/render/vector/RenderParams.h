@@ -61,8 +61,9 @@ public:
     virtual void flush(bool flip) = 0;
     virtual void fill(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
                       float fringe, const PathCache& cache) = 0;
-    virtual void stroke(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
-                        float fringe, float strokeWidth, const PathCache& cache) = 0;
+    virtual void stroke(const VectorPaint& paint, const CompositeState& composite,
+                        const ScissorState& scissor, float fringe, float strokeWidth,
+                        const PathCache& cache) = 0;
     virtual void clip(const CompositeState& composite, const PathCache& cache) = 0;
     virtual void resetClip() = 0;
     virtual void text(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,

@@ -97,6 +97,12 @@ void VectorContext::restore() {
     m_states.pop_back();
 }
 
+void VectorContext::resetClip() {
+    for (; state().clipCount > 0; --state().clipCount) {
+        m_backend->resetClip();
+    }
+}
+
 void VectorContext::reset() {
     State& s = state();
     s = State();
@@ -176,7 +182,8 @@ int VectorContext::makeGradientTexture(const std::vector<GradientStop>& stops) {
         m_gradientImage = 0;
     }
     const std::vector<uint8_t> texels = gradientTexels(stops);
-    m_gradientImage = m_backend->createTexture(TextureRGBA, kGradientTexels, 1, TextureNearest, texels.data());
+    m_gradientImage =
+        m_backend->createTexture(TextureRGBA, kGradientTexels, 1, TextureNearest, texels.data());
     return m_gradientImage;
 }
 
@@ -187,8 +194,8 @@ void VectorContext::releaseRetiredGradients() {
     m_retiredGradients.clear();
 }
 
-VectorPaint VectorContext::linearGradient(const std::vector<GradientStop>& stops, float x0, float y0, float x1,
-                                          float y1) {
+VectorPaint VectorContext::linearGradient(const std::vector<GradientStop>& stops, float x0, float y0,
+                                          float x1, float y1) {
     VectorPaint paint;
     const float ax = x1 - x0;
     const float ay = y1 - y0;
@@ -209,8 +216,8 @@ VectorPaint VectorContext::linearGradient(const std::vector<GradientStop>& stops
     return paint;
 }
 
-VectorPaint VectorContext::radialGradient(const std::vector<GradientStop>& stops, float x0, float y0, float r0,
-                                          float x1, float y1, float r1) {
+VectorPaint VectorContext::radialGradient(const std::vector<GradientStop>& stops, float x0, float y0,
+                                          float r0, float x1, float y1, float r1) {
     VectorPaint paint;
     paint.inner = paint.outer = {1, 1, 1, 1};
     paint.kind = VectorPaint::Radial;
@@ -345,7 +352,8 @@ void VectorContext::quadTo(float cx, float cy, float x, float y) {
 
 void VectorContext::arc(float cx, float cy, float r, float a0, float a1, Winding direction) {
     float da = a1 - a0;
-    if (!std::isfinite(da) || !std::isfinite(a0) || !std::isfinite(r) || !std::isfinite(cx) || !std::isfinite(cy)) {
+    if (!std::isfinite(da) || !std::isfinite(a0) || !std::isfinite(r) || !std::isfinite(cx) ||
+        !std::isfinite(cy)) {
         return;
     }
     if (direction == Winding::Clockwise) {
@@ -368,7 +376,8 @@ void VectorContext::arc(float cx, float cy, float r, float a0, float a1, Winding
     const int segments = std::clamp(static_cast<int>(std::fabs(da) / (kPi * 0.5f) + 0.5f), 1, 5);
     const float half = da / static_cast<float>(segments) / 2.0f;
     const float sinHalf = std::sin(half);
-    float kappa = std::fabs(sinHalf) > 1e-9f ? std::fabs(4.0f / 3.0f * (1.0f - std::cos(half)) / sinHalf) : 0.0f;
+    float kappa =
+        std::fabs(sinHalf) > 1e-9f ? std::fabs(4.0f / 3.0f * (1.0f - std::cos(half)) / sinHalf) : 0.0f;
     if (direction == Winding::CounterClockwise) {
         kappa = -kappa;
     }
@@ -452,8 +461,8 @@ void VectorContext::flattenPaths(PathCache& cache) {
                     reopenAfterClose();
                     const PathPoint last = cache.lastPoint();
                     const float* c = &m_commands[i + 1];
-                    cache.tessellateBezier(last.x, last.y, c[0], c[1], c[2], c[3], c[4], c[5], m_tessTol, m_distTol,
-                                           PointCorner);
+                    cache.tessellateBezier(last.x, last.y, c[0], c[1], c[2], c[3], c[4], c[5], m_tessTol,
+                                           m_distTol, PointCorner);
                 }
                 i += 7;
                 break;
@@ -481,7 +490,8 @@ const PathCache& VectorContext::flattenedPath() {
 
 // ---- drawing ------------------------------------------------------------------------------------
 
-void VectorContext::fillPreparedPaths(PathCache& cache, const VectorPaint& paint, const CompositeState& composite) {
+void VectorContext::fillPreparedPaths(PathCache& cache, const VectorPaint& paint,
+                                      const CompositeState& composite) {
     const bool antialias = m_backend->edgeAntialias();
     expandFill(cache, antialias ? m_fringeWidth : 0.0f, LineJoin::Miter, 2.4f, m_fringeWidth);
     m_backend->fill(paint, composite, state().scissor, m_fringeWidth, cache);

@@ -35,6 +35,8 @@ public:
     void save();
     void restore();
     void reset();
+    // Ends the clips the current state added.
+    void resetClip();
     int stateCount() const { return static_cast<int>(m_states.size()); }
 
     // Transforms act on the current transform T as T = M x T (M acts first).
@@ -61,7 +63,8 @@ public:
 
     // Gradient paints over a texture of the stops, made now; the previous gradient texture of
     // the context is released once the frame's drawing no longer needs it.
-    VectorPaint linearGradient(const std::vector<GradientStop>& stops, float x0, float y0, float x1, float y1);
+    VectorPaint linearGradient(const std::vector<GradientStop>& stops, float x0, float y0, float x1,
+                               float y1);
     VectorPaint radialGradient(const std::vector<GradientStop>& stops, float x0, float y0, float r0, float x1,
                                float y1, float r1);
     // The gradient of a script gradient buffer: header floats (4 linear, 6 radial), then 8 bytes a

@@ -58,7 +58,10 @@ GLenum glFactor(int factor) {
 }  // namespace
 
 VectorGLBackend::VectorGLBackend(int flags, bool flip, GLuint targetFramebuffer, GLuint stencilRenderbuffer)
-    : m_flags(flags), m_flip(flip), m_targetFramebuffer(targetFramebuffer), m_stencilRenderbuffer(stencilRenderbuffer) {}
+    : m_flags(flags),
+      m_flip(flip),
+      m_targetFramebuffer(targetFramebuffer),
+      m_stencilRenderbuffer(stencilRenderbuffer) {}
 
 VectorGLBackend::~VectorGLBackend() {
     if (m_vertexBuffer) {
@@ -142,7 +145,8 @@ int VectorGLBackend::createTexture(int type, int width, int height, int flags, c
     }
     if (!isPowerOfTwo(width) || !isPowerOfTwo(height)) {
         if (flags & (TextureRepeatX | TextureRepeatY)) {
-            std::printf("Repeat X/Y is not supported for non power-of-two textures (%d x %d)\n", width, height);
+            std::printf("Repeat X/Y is not supported for non power-of-two textures (%d x %d)\n", width,
+                        height);
             flags &= ~(TextureRepeatX | TextureRepeatY);
         }
         if (flags & TextureGenerateMipmaps) {
@@ -159,8 +163,8 @@ int VectorGLBackend::createTexture(int type, int width, int height, int flags, c
     GLState::bindTexture(GL_TEXTURE_2D, slot->name);
     GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLenum format = type == TextureRGBA ? GL_RGBA : GL_LUMINANCE;
-    GLState::texImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
-                        data);
+    GLState::texImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format,
+                        GL_UNSIGNED_BYTE, data);
     const bool nearest = (flags & TextureNearest) != 0;
     GLint minFilter = nearest ? GL_NEAREST : GL_LINEAR;
     if (flags & TextureGenerateMipmaps) {
@@ -168,8 +172,10 @@ int VectorGLBackend::createTexture(int type, int width, int height, int flags, c
     }
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (flags & TextureRepeatX) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (flags & TextureRepeatY) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S,
+                           (flags & TextureRepeatX) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T,
+                           (flags & TextureRepeatY) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (flags & TextureGenerateMipmaps) {
         GLState::generateMipmap(GL_TEXTURE_2D);
@@ -225,8 +231,8 @@ void VectorGLBackend::viewport(float width, float height) {
 // ---- collecting calls ---------------------------------------------------------------------------
 
 std::array<GLenum, 4> VectorGLBackend::blendFactors(const CompositeState& composite) const {
-    std::array<GLenum, 4> blend{glFactor(composite.srcRGB), glFactor(composite.dstRGB), glFactor(composite.srcAlpha),
-                                glFactor(composite.dstAlpha)};
+    std::array<GLenum, 4> blend{glFactor(composite.srcRGB), glFactor(composite.dstRGB),
+                                glFactor(composite.srcAlpha), glFactor(composite.dstAlpha)};
     for (GLenum factor : blend) {
         if (factor == GL_INVALID_ENUM) {
             return {GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
@@ -235,8 +241,8 @@ std::array<GLenum, 4> VectorGLBackend::blendFactors(const CompositeState& compos
     return blend;
 }
 
-FragmentRecord VectorGLBackend::convertPaint(const VectorPaint& paint, const ScissorState& scissor, float width,
-                                             float fringe, float strokeThreshold) const {
+FragmentRecord VectorGLBackend::convertPaint(const VectorPaint& paint, const ScissorState& scissor,
+                                             float width, float fringe, float strokeThreshold) const {
     FragmentRecord record;
     record.innerColour = premultiplied(paint.inner);
     record.outerColour = premultiplied(paint.outer);
@@ -408,8 +414,8 @@ int fillVertexCount(const PathCache& cache) {
 
 }  // namespace
 
-void VectorGLBackend::fill(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
-                           float fringe, const PathCache& cache) {
+void VectorGLBackend::fill(const VectorPaint& paint, const CompositeState& composite,
+                           const ScissorState& scissor, float fringe, const PathCache& cache) {
     const int vertices = fillVertexCount(cache);
     if (vertices == 0) {
         return;
@@ -444,8 +450,9 @@ void VectorGLBackend::fill(const VectorPaint& paint, const CompositeState& compo
     m_uniforms.push_back(convertPaint(paint, scissor, fringe, fringe, -1));
 }
 
-void VectorGLBackend::stroke(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
-                             float fringe, float strokeWidth, const PathCache& cache) {
+void VectorGLBackend::stroke(const VectorPaint& paint, const CompositeState& composite,
+                             const ScissorState& scissor, float fringe, float strokeWidth,
+                             const PathCache& cache) {
     const int vertices = fillVertexCount(cache);
     if (vertices == 0) {
         return;
@@ -551,8 +558,10 @@ void VectorGLBackend::ensureClipLayer() {
     m_clipLayer.width = width;
     m_clipLayer.height = height;
     GLState::bindFramebuffer(GL_FRAMEBUFFER, m_clipLayer.framebuffer);
-    GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_clipLayer.texture, 0);
-    GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_stencilRenderbuffer);
+    GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_clipLayer.texture,
+                                  0);
+    GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                     m_stencilRenderbuffer);
     GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
 }
 

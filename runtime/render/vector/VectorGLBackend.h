@@ -36,14 +36,14 @@ public:
     void viewport(float width, float height) override;
     void cancel() override;
     void flush(bool flip) override;
-    void fill(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor, float fringe,
-              const PathCache& cache) override;
+    void fill(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+              float fringe, const PathCache& cache) override;
     void stroke(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
                 float fringe, float strokeWidth, const PathCache& cache) override;
     void clip(const CompositeState& composite, const PathCache& cache) override;
     void resetClip() override;
-    void text(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite, const VectorPaint& paint,
-              const ScissorState& scissor) override;
+    void text(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
+              const VectorPaint& paint, const ScissorState& scissor) override;
     void image(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
                const VectorPaint& paint, const ScissorState& scissor) override;
 
@@ -60,8 +60,17 @@ public:
     size_t callCount() const { return m_calls.size(); }
 
 private:
-    enum CallType { CallNone = 0, CallFill, CallConvexFill, CallStroke, CallTriangles, CallPushClip, CallPopClip,
-                    CallText, CallImage };
+    enum CallType {
+        CallNone = 0,
+        CallFill,
+        CallConvexFill,
+        CallStroke,
+        CallTriangles,
+        CallPushClip,
+        CallPopClip,
+        CallText,
+        CallImage
+    };
 
     struct Texture {
         int id = 0;
@@ -112,15 +121,15 @@ private:
     };
 
     const Texture* findTexture(int image) const;
-    FragmentRecord convertPaint(const VectorPaint& paint, const ScissorState& scissor, float width, float fringe,
-                                float strokeThreshold) const;
+    FragmentRecord convertPaint(const VectorPaint& paint, const ScissorState& scissor, float width,
+                                float fringe, float strokeThreshold) const;
     std::array<GLenum, 4> blendFactors(const CompositeState& composite) const;
     bool tryMerge(const MergeKey& key, int newVertices, const float* bounds);
     void appendPaths(const PathCache& cache, bool withFill, bool withStroke);
     void finishLastCall();
     Call& newCall(CallType type, const MergeKey* key);
-    void queueCommand(CallType type, std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
-                      const VectorPaint& paint, const ScissorState& scissor);
+    void queueCommand(CallType type, std::unique_ptr<QueuedDrawCommand> command,
+                      const CompositeState& composite, const VectorPaint& paint, const ScissorState& scissor);
     void ensureClipLayer();
     void appendClipQuad();
     void resetFrame();

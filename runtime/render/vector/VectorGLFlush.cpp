@@ -63,7 +63,8 @@ void VectorGLBackend::useBuffers(int baseVertex) {
         GLState::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
     }
     const auto offset = static_cast<uintptr_t>(baseVertex) * sizeof(Vertex);
-    GLState::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kVertexStride, reinterpret_cast<const void*>(offset));
+    GLState::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kVertexStride,
+                                 reinterpret_cast<const void*>(offset));
     GLState::vertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kVertexStride,
                                  reinterpret_cast<const void*>(offset + 2 * sizeof(float)));
     m_bufferBase = baseVertex;
@@ -90,16 +91,18 @@ void VectorGLBackend::drawQuad(GLuint texture, const Vertex (&corners)[4]) {
 void VectorGLBackend::drawFans(const Call& call) {
     if (call.fillIndexCount > 0) {
         const size_t size = m_indexType == GL_UNSIGNED_INT ? 4 : 2;
-        GLState::drawElements(GL_TRIANGLES, call.fillIndexCount, m_indexType,
-                              reinterpret_cast<const void*>(static_cast<uintptr_t>(call.fillIndexOffset) * size));
+        GLState::drawElements(
+            GL_TRIANGLES, call.fillIndexCount, m_indexType,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(call.fillIndexOffset) * size));
     }
 }
 
 void VectorGLBackend::drawStrip(const Call& call) {
     if (call.stripIndexCount > 0) {
         const size_t size = m_indexType == GL_UNSIGNED_INT ? 4 : 2;
-        GLState::drawElements(GL_TRIANGLE_STRIP, call.stripIndexCount, m_indexType,
-                              reinterpret_cast<const void*>(static_cast<uintptr_t>(call.stripIndexOffset) * size));
+        GLState::drawElements(
+            GL_TRIANGLE_STRIP, call.stripIndexCount, m_indexType,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(call.stripIndexOffset) * size));
     }
 }
 
@@ -271,8 +274,9 @@ void VectorGLBackend::flush(bool flip) {
     GLState::enableVertexAttribArray(1);
     GLState::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
     if (m_indexType == GL_UNSIGNED_INT) {
-        GLState::bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint32_t)),
-                            m_indices.data(), GL_STREAM_DRAW);
+        GLState::bufferData(GL_ELEMENT_ARRAY_BUFFER,
+                            static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint32_t)), m_indices.data(),
+                            GL_STREAM_DRAW);
     } else {
         m_shortIndices.assign(m_indices.begin(), m_indices.end());
         GLState::bufferData(GL_ELEMENT_ARRAY_BUFFER,

@@ -20,16 +20,16 @@ CompositeState CompositeState::forOperation(int index) {
         int destination;
     };
     static constexpr Pair kOperations[] = {
-        {BlendOne, BlendOneMinusSrcAlpha},          // source-over
-        {BlendDstAlpha, BlendZero},                 // source-in
-        {BlendOneMinusDstAlpha, BlendZero},         // source-out
-        {BlendDstAlpha, BlendOneMinusSrcAlpha},     // source-atop
-        {BlendOneMinusDstAlpha, BlendOne},          // destination-over
-        {BlendZero, BlendSrcAlpha},                 // destination-in
-        {BlendZero, BlendOneMinusSrcAlpha},         // destination-out
-        {BlendOneMinusDstAlpha, BlendSrcAlpha},     // destination-atop
-        {BlendOne, BlendOne},                       // lighter
-        {BlendOne, BlendZero},                      // copy
+        {BlendOne, BlendOneMinusSrcAlpha},               // source-over
+        {BlendDstAlpha, BlendZero},                      // source-in
+        {BlendOneMinusDstAlpha, BlendZero},              // source-out
+        {BlendDstAlpha, BlendOneMinusSrcAlpha},          // source-atop
+        {BlendOneMinusDstAlpha, BlendOne},               // destination-over
+        {BlendZero, BlendSrcAlpha},                      // destination-in
+        {BlendZero, BlendOneMinusSrcAlpha},              // destination-out
+        {BlendOneMinusDstAlpha, BlendSrcAlpha},          // destination-atop
+        {BlendOne, BlendOne},                            // lighter
+        {BlendOne, BlendZero},                           // copy
         {BlendOneMinusDstAlpha, BlendOneMinusSrcAlpha},  // xor
     };
     Pair pair{BlendOne, BlendZero};

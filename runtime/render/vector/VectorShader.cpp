@@ -142,7 +142,8 @@ GLuint VectorShader::compile(GLenum type, const char* kind, const char* options,
     GLint status = 0;
     GLState::getShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status != GL_TRUE) {
-        logMessage(LogError, "Shader %s/%s error:\n%s\n", "shader", kind, GLState::getShaderInfoLog(shader).c_str());
+        logMessage(LogError, "Shader %s/%s error:\n%s\n", "shader", kind,
+                   GLState::getShaderInfoLog(shader).c_str());
     }
     return shader;
 }
@@ -166,7 +167,8 @@ bool VectorShader::build(const char* options) {
     GLint linked = 0;
     GLState::getProgramiv(m_program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
-        logMessage(LogError, "Program %s error:\n%s\n", "shader", GLState::getProgramInfoLog(m_program).c_str());
+        logMessage(LogError, "Program %s error:\n%s\n", "shader",
+                   GLState::getProgramInfoLog(m_program).c_str());
         return false;
     }
     m_viewSize = GLState::getUniformLocation(m_program, "viewSize");

@@ -16,6 +16,7 @@
 #include "runtime/core/TypedArrayArgs.h"
 #include "runtime/core/Variant.h"
 #include "runtime/core/VariantConvert.h"
+#include "runtime/dom/HTMLCanvasElement.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/image/Image.h"
 #include "runtime/render/image/ImageSystem.h"
@@ -142,6 +143,24 @@ struct ArgConverter<T*, std::enable_if_t<std::is_base_of_v<CoreObject, T>>> {
         }
     }
     T* get() const { return value; }
+};
+
+// A canvas source given as its element (the scripts pass that) or as its rendering context; null
+// for anything else and for a canvas without a context.
+template <>
+struct ArgConverter<CanvasContext*> {
+    CanvasContext* value = nullptr;
+    explicit ArgConverter(ScriptValue v) {
+        if (JSObjectRef object = v.object()) {
+            CoreObject* native = wrappedObject(object);
+            if (auto* element = dynamic_cast<HTMLCanvasElement*>(native)) {
+                value = element->renderingContext();
+            } else {
+                value = dynamic_cast<CanvasContext*>(native);
+            }
+        }
+    }
+    CanvasContext* get() const { return value; }
 };
 
 // An image given as its script object or as its native id.

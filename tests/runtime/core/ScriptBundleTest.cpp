@@ -34,8 +34,8 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
         {"TXMLParser.js", {"TXMLParser.js"}},
         {"WebGame.js",
          {"WebGame.js", "WebGameNodes.js", "WebGameDom.js", "WebGamePage.js", "WebGameSensors.js",
-          "WebGameSocket.js",
-          "WebGameWebGL.js", "WebGameGLBatch.js", "WebGameMedia.js"}},
+          "WebGameSocket.js", "WebGameWebGL.js", "WebGameColor.js", "WebGameCanvas2d.js", "WebGameGLBatch.js",
+          "WebGameMedia.js"}},
         {"WAGame.js", {"WAGame.js"}},
     };
     static_assert(std::size(entries) == ScriptBundle::kScriptCount);

@@ -98,7 +98,8 @@ TEST_F(CanvasFontTest, FitTextCutsBetweenCharacters) {
     const int32_t half = font.fitText(text, false, false, whole / 2, 20);
     ASSERT_GT(half, 0);
     ASSERT_LT(half, 10);
-    EXPECT_LE(font.measureText(text.substr(0, static_cast<size_t>(half)), false, false, 20), whole / 2 + 0.01f);
+    EXPECT_LE(font.measureText(text.substr(0, static_cast<size_t>(half)), false, false, 20),
+              whole / 2 + 0.01f);
     EXPECT_GT(font.measureText(text.substr(0, static_cast<size_t>(half) + 1), false, false, 20), whole / 2);
 
     const std::string chinese = "中文文字测试";
@@ -131,8 +132,8 @@ TEST_F(CanvasFontTest, FontsAreCachedPerKey) {
 TEST_F(CanvasFontTest, ScaledTextIsLaidOutAtTheScaledSize) {
     CanvasFont font;
     font.setFontPath("sans-serif");
-    auto command = font.makeFillTextCommand("Hi", 0xFF0000FF, false, false, 0, 0, Transform2D{2, 0, 0, 2, 0, 0},
-                                            0, 0, 20, 1);
+    auto command = font.makeFillTextCommand("Hi", 0xFF0000FF, false, false, 0, 0,
+                                            Transform2D{2, 0, 0, 2, 0, 0}, 0, 0, 20, 1);
     EXPECT_FLOAT_EQ(command->font().size(), 40);
     EXPECT_FLOAT_EQ(command->scale(), 2);
     EXPECT_EQ(command->colour(), 0xFF0000u);

@@ -45,8 +45,9 @@ protected:
     }
     void fillText(const std::string& text, float x, float y, int32_t baseline, int32_t align,
                   const Transform2D& matrix = Transform2D()) {
-        renderer->text(font.makeFillTextCommand(text, 0xFF0000FF, false, false, baseline, align, matrix, x, y, 30, 1),
-                       1);
+        renderer->text(
+            font.makeFillTextCommand(text, 0xFF0000FF, false, false, baseline, align, matrix, x, y, 30, 1),
+            1);
     }
 
     CanvasFont font;

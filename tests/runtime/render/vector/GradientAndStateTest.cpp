@@ -103,12 +103,18 @@ TEST(VectorState, CompositeOperationsMapToBlendFactors) {
         int destination;
     };
     const Row rows[] = {
-        {0, BlendOne, BlendOneMinusSrcAlpha},      {1, BlendDstAlpha, BlendZero},
-        {2, BlendOneMinusDstAlpha, BlendZero},     {3, BlendDstAlpha, BlendOneMinusSrcAlpha},
-        {4, BlendOneMinusDstAlpha, BlendOne},      {5, BlendZero, BlendSrcAlpha},
-        {6, BlendZero, BlendOneMinusSrcAlpha},     {7, BlendOneMinusDstAlpha, BlendSrcAlpha},
-        {8, BlendOne, BlendOne},                   {9, BlendOne, BlendZero},
-        {10, BlendOneMinusDstAlpha, BlendOneMinusSrcAlpha}, {11, BlendOne, BlendZero},
+        {0, BlendOne, BlendOneMinusSrcAlpha},
+        {1, BlendDstAlpha, BlendZero},
+        {2, BlendOneMinusDstAlpha, BlendZero},
+        {3, BlendDstAlpha, BlendOneMinusSrcAlpha},
+        {4, BlendOneMinusDstAlpha, BlendOne},
+        {5, BlendZero, BlendSrcAlpha},
+        {6, BlendZero, BlendOneMinusSrcAlpha},
+        {7, BlendOneMinusDstAlpha, BlendSrcAlpha},
+        {8, BlendOne, BlendOne},
+        {9, BlendOne, BlendZero},
+        {10, BlendOneMinusDstAlpha, BlendOneMinusSrcAlpha},
+        {11, BlendOne, BlendZero},
         {-1, BlendOne, BlendZero},
     };
     for (const Row& row : rows) {

@@ -142,12 +142,9 @@ TEST_F(VectorGLTest, CompositeOperationsBlendAsNamed) {
         std::array<int, 4> expected;  // red square drawn with the operation over opaque blue
     };
     const Row rows[] = {
-        {"source-over", 0, {255, 0, 0, 255}},
-        {"destination-over", 4, {0, 0, 255, 255}},
-        {"destination-out", 6, {0, 0, 0, 0}},
-        {"lighter", 8, {255, 0, 255, 255}},
-        {"copy", 9, {255, 0, 0, 255}},
-        {"xor", 10, {0, 0, 0, 0}},
+        {"source-over", 0, {255, 0, 0, 255}}, {"destination-over", 4, {0, 0, 255, 255}},
+        {"destination-out", 6, {0, 0, 0, 0}}, {"lighter", 8, {255, 0, 255, 255}},
+        {"copy", 9, {255, 0, 0, 255}},        {"xor", 10, {0, 0, 0, 0}},
     };
     for (const Row& row : rows) {
         GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -195,7 +192,8 @@ TEST_F(VectorGLTest, NonPowerOfTwoRepeatTextureIsMadeClamped) {
     const int image = backend().createTexture(TextureRGBA, 30, 20, TextureRepeatX, nullptr);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(image, 0);
-    EXPECT_NE(out.find("Repeat X/Y is not supported for non power-of-two textures (30 x 20)"), std::string::npos);
+    EXPECT_NE(out.find("Repeat X/Y is not supported for non power-of-two textures (30 x 20)"),
+              std::string::npos);
     GLState::bindTexture(GL_TEXTURE_2D, backend().textureName(image));
     GLint wrap = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
@@ -221,7 +219,8 @@ private:
 
 TEST_F(VectorGLTest, QueuedImageDrawsBetweenFillsInOrder) {
     const uint8_t texels[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
-    const int image = backend().createTexture(TextureRGBA, 2, 2, TextureNearest | TexturePremultiplied, texels);
+    const int image =
+        backend().createTexture(TextureRGBA, 2, 2, TextureNearest | TexturePremultiplied, texels);
     fillColour(0, 0, 1, 1);
     renderer->fillRect(0, 0, 100, 100);
     renderer->image(std::make_unique<QuadCommand>(backend().textureName(image), 25, 25, 50, 50));

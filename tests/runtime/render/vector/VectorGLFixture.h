@@ -27,7 +27,8 @@ protected:
         GLState::makeCurrent(&state, false);
         texture = GLState::genTexture();
         GLState::bindTexture(GL_TEXTURE_2D, texture);
-        GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            nullptr);
         GLState::bindTexture(GL_TEXTURE_2D, 0);
         stencil = GLState::genRenderbuffer();
         GLState::bindRenderbuffer(GL_RENDERBUFFER, stencil);
@@ -40,9 +41,9 @@ protected:
         GLState::viewport(0, 0, kWidth, kHeight);
         GLState::clearColor(0, 0, 0, 0);
         GLState::clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        renderer = createRenderer(VectorGLBackend::Antialias | VectorGLBackend::StencilStrokes |
-                                      VectorGLBackend::Debug,
-                                  false, framebuffer, stencil);
+        renderer = createRenderer(
+            VectorGLBackend::Antialias | VectorGLBackend::StencilStrokes | VectorGLBackend::Debug, false,
+            framebuffer, stencil);
         ASSERT_TRUE(renderer);
         renderer->beginFrame(kWidth, kHeight, 1);
         GLState::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -1,0 +1,182 @@
+// What 2D contexts draw, read back through getImageData, and how the canvas reaches other
+// canvases, WebGL textures, data URLs and the screen.
+#include <gtest/gtest.h>
+
+#include "runtime/core/Base64.h"
+#include "runtime/render/image/ImageDecoder.h"
+#include "runtime/render/image/ImageEncoder.h"
+#include "tests/runtime/render/canvas2d/Canvas2dHost.h"
+
+namespace tavix {
+namespace {
+
+using canvas2dtest::Canvas2dHost;
+
+TEST(Canvas2dDrawing, FilledPixelsReadBackTopRowFirst) {
+    Canvas2dHost h(
+        "var ctx = canvas2d(40, 30); ctx.fillStyle = 'red'; ctx.fillRect(0, 0, 40, 10);"
+        "ctx.fillStyle = 'blue'; ctx.fillRect(0, 20, 40, 10);");
+    EXPECT_EQ(h.pixel("ctx", 5, 2), "255,0,0,255");
+    EXPECT_EQ(h.pixel("ctx", 5, 15), "0,0,0,0");
+    EXPECT_EQ(h.pixel("ctx", 5, 27), "0,0,255,255");
+    EXPECT_EQ(h.text("Array.prototype.join.call(ctx.getImageData(-1, -1, 2, 2).data, ',')"),
+              "0,0,0,0,0,0,0,0,0,0,0,0,255,0,0,255")
+        << "outside the canvas reads transparent black";
+}
+
+TEST(Canvas2dDrawing, TranslucentPixelsReadBackWithStraightAlpha) {
+    Canvas2dHost h(
+        "var ctx = canvas2d(10, 10); ctx.fillStyle = 'rgba(255, 0, 0, 0.5)'; ctx.fillRect(0, 0, 10, 10);");
+    EXPECT_EQ(h.pixel("ctx", 5, 5), "255,0,0,127");
+}
+
+TEST(Canvas2dDrawing, StylesCarryOnIntoLaterFrames) {
+    Canvas2dHost h(
+        "var ctx = canvas2d(20, 10); ctx.fillStyle = 'lime'; ctx.globalAlpha = 0.5;"
+        "ctx.fillRect(0, 0, 10, 10);");
+    h.text("ctx.getImageData(0, 0, 1, 1)");  // ends the frame
+    h.host->tick();
+    h.text("ctx.fillRect(10, 0, 10, 10)");
+    EXPECT_EQ(h.pixel("ctx", 15, 5), h.pixel("ctx", 5, 5));
+    EXPECT_EQ(h.pixel("ctx", 15, 5), "0,255,0,128");
+}
+
+TEST(Canvas2dDrawing, RestoreBringsBackEveryProperty) {
+    Canvas2dHost h(
+        "var ctx = canvas2d(30, 10); ctx.fillStyle = 'red';"
+        "ctx.save(); ctx.fillStyle = 'blue'; ctx.globalAlpha = 0.5; ctx.translate(10, 0);"
+        "ctx.fillRect(0, 0, 10, 10); ctx.restore(); ctx.fillRect(20, 0, 10, 10);");
+    EXPECT_EQ(h.pixel("ctx", 15, 5), "0,0,255,128");
+    EXPECT_EQ(h.pixel("ctx", 25, 5), "255,0,0,255");
+    EXPECT_EQ(h.text("ctx.fillStyle + ' ' + ctx.globalAlpha"), "red 1");
+    // A restore in a later frame than its save still restores.
+    h.text("ctx.save(); ctx.fillStyle = 'blue'");
+    h.text("ctx.getImageData(0, 0, 1, 1)");
+    h.text("ctx.restore(); ctx.fillRect(0, 0, 10, 10)");
+    EXPECT_EQ(h.pixel("ctx", 5, 5), "255,0,0,255");
+}
+
+TEST(Canvas2dDrawing, ClipKeepsDrawingInsideUntilRestored) {
+    Canvas2dHost h(
+        "var ctx = canvas2d(40, 40); ctx.save(); ctx.beginPath(); ctx.rect(10, 10, 20, 20); ctx.clip();"
+        "ctx.save(); ctx.translate(1, 0); ctx.restore();"
+        "ctx.fillStyle = 'red'; ctx.fillRect(0, 0, 40, 40); ctx.restore();"
+        "ctx.fillStyle = 'blue'; ctx.fillRect(0, 35, 40, 5);");
+    EXPECT_EQ(h.pixel("ctx", 20, 20), "255,0,0,255");
+    EXPECT_EQ(h.pixel("ctx", 5, 5), "0,0,0,0") << "a nested save and restore keeps the clip";
+    EXPECT_EQ(h.pixel("ctx", 5, 37), "0,0,255,255");
+}
+
+TEST(Canvas2dDrawing, PutImageDataReplacesPixelsAtItsPlace) {
+    Canvas2dHost h(
+        "var ctx = canvas2d(40, 40); ctx.fillStyle = 'blue'; ctx.fillRect(0, 0, 40, 40);"
+        "var image = ctx.createImageData(4, 4);"
+        "for (var i = 0; i < 16; ++i) { image.data[i * 4] = 255; image.data[i * 4 + 3] = 255; }"
+        "image.data[3] = 0;"
+        "ctx.translate(100, 100); ctx.globalAlpha = 0.2;"
+        "ctx.putImageData(image, 10, 20);");
+    EXPECT_EQ(h.pixel("ctx", 10, 20), "0,0,0,0") << "a transparent pixel replaces what was there";
+    EXPECT_EQ(h.pixel("ctx", 11, 20), "255,0,0,255") << "neither transform nor alpha apply";
+    EXPECT_EQ(h.pixel("ctx", 13, 23), "255,0,0,255");
+    EXPECT_EQ(h.pixel("ctx", 14, 20), "0,0,255,255");
+    EXPECT_EQ(h.pixel("ctx", 9, 20), "0,0,255,255");
+    // A dirty rectangle writes only its part, at the image's place.
+    h.text("ctx.putImageData(image, 0, 0, 2, 2, 2, 2)");
+    EXPECT_EQ(h.pixel("ctx", 1, 1), "0,0,255,255");
+    EXPECT_EQ(h.pixel("ctx", 2, 2), "255,0,0,255");
+    EXPECT_EQ(h.pixel("ctx", 3, 3), "255,0,0,255");
+    EXPECT_EQ(h.pixel("ctx", 4, 4), "0,0,255,255");
+}
+
+TEST(Canvas2dDrawing, GetAndPutImageDataRoundTrip) {
+    Canvas2dHost h(
+        "var ctx = canvas2d(20, 20); ctx.fillStyle = 'rgba(10, 200, 30, 0.8)'; ctx.fillRect(2, 2, 6, 6);"
+        "var copy = ctx.getImageData(0, 0, 10, 10); ctx.clearRect(0, 0, 20, 20);"
+        "ctx.putImageData(copy, 10, 10);");
+    EXPECT_EQ(h.pixel("ctx", 5, 5), "0,0,0,0");
+    EXPECT_EQ(h.pixel("ctx", 15, 15),
+              h.text("Array.prototype.join.call(copy.data.subarray(5 * 40 + 20, 5 * 40 + 24))"));
+}
+
+TEST(Canvas2dDrawing, CanvasesDrawIntoEachOther) {
+    Canvas2dHost h(
+        "var source = canvas2d(10, 10); source.fillStyle = 'red'; source.fillRect(0, 0, 10, 5);"
+        "source.fillStyle = 'lime'; source.fillRect(0, 5, 10, 5);"
+        "var empty = document.createElement('canvas'); empty.width = 10; empty.height = 10;"
+        "var ctx = canvas2d(40, 40); ctx.fillStyle = 'blue'; ctx.fillRect(0, 0, 40, 40);"
+        "ctx.drawImage(source.canvas, 0, 0, 20, 20); ctx.drawImage(empty, 30, 30);");
+    EXPECT_EQ(h.pixel("ctx", 10, 4), "255,0,0,255") << "the source's top stays on top";
+    EXPECT_EQ(h.pixel("ctx", 10, 15), "0,255,0,255");
+    EXPECT_EQ(h.pixel("ctx", 35, 35), "0,0,0,0") << "a canvas without a context clears where it lands";
+    EXPECT_EQ(h.pixel("ctx", 25, 25), "0,0,255,255");
+}
+
+TEST(Canvas2dDrawing, ImagesDrawScaledAndCropped) {
+    Canvas2dHost h(
+        "var ctx = canvas2d(40, 40); var done = false; var image = new Image();"
+        "image.onload = function () { ctx.drawImage(image, 0, 0, 20, 20);"
+        "ctx.drawImage(image, 0, 0, 1, 1, 20, 20, 20, 20); done = true; };"
+        "image.src = '" TAVIX_SOURCE_DIR "/tests/fixtures/images/palette.png';");
+    ASSERT_TRUE(h.tickUntil("done"));
+    // The fixture's top-left pixel fills the cropped draw.
+    EXPECT_EQ(h.pixel("ctx", 25, 25), h.pixel("ctx", 2, 2));
+    EXPECT_NE(h.pixel("ctx", 2, 2), "0,0,0,0");
+}
+
+TEST(Canvas2dDrawing, DataUrlHoldsThePicture) {
+    Canvas2dHost h(
+        "var ctx = canvas2d(8, 4); ctx.fillStyle = 'rgba(0, 0, 255, 0.5)'; ctx.fillRect(0, 0, 8, 2);");
+    const std::string url = h.text("ctx.canvas.toDataURL()");
+    ASSERT_EQ(url.rfind("data:image/png;base64,", 0), 0u);
+    const std::string payload = dataUrlPayload(url);
+    std::vector<uint8_t> png(payload.size());
+    const size_t size = decodeBase64(payload.data(), payload.size(), png.data(), png.size());
+    int width = 0, height = 0;
+    PixelBlock pixels =
+        decodeImageMemory(png.data(), size, &width, &height, GL_UNSIGNED_BYTE, 4, false, false);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(width, 8);
+    EXPECT_EQ(height, 4);
+    const uint8_t* top = pixels.get();
+    EXPECT_EQ(top[2], 255);
+    EXPECT_NEAR(top[3], 127, 1);
+    const uint8_t* bottom = pixels.get() + 3 * 8 * 4;
+    EXPECT_EQ(bottom[3], 0);
+}
+
+TEST(Canvas2dDrawing, WebGLTakesA2dCanvasAsTextureSource) {
+    Canvas2dHost h(R"(
+var source = canvas2d(2, 2); source.fillStyle = 'red'; source.fillRect(0, 0, 2, 1);
+source.fillStyle = 'lime'; source.fillRect(0, 1, 2, 1);
+var gl = canvasContext(2, 2);
+var texture = nearestTexture();
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source.canvas);
+var framebuffer = gl.createFramebuffer();
+gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+function texel(x, y) {
+    var px = new Uint8Array(4);
+    gl.readPixels(x, y, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
+    return Array.prototype.join.call(px, ',');
+}
+)");
+    // Texture row 0 holds the canvas's top row, as a browser uploads it.
+    EXPECT_EQ(h.text("texel(0, 0)"), "255,0,0,255");
+    EXPECT_EQ(h.text("texel(0, 1)"), "0,255,0,255");
+}
+
+TEST(Canvas2dDrawing, SettingTheSizeClearsAndResetsTheContext) {
+    Canvas2dHost h(
+        "var ctx = canvas2d(10, 10); ctx.fillStyle = 'red'; ctx.translate(1, 1); ctx.fillRect(0, 0, 9, 9);"
+        "ctx.canvas.width = 20; ctx.fillRect(15, 5, 2, 2);");
+    EXPECT_EQ(h.pixel("ctx", 5, 5), "0,0,0,0") << "what was queued before the resize is gone";
+    EXPECT_EQ(h.pixel("ctx", 15, 5), "0,0,0,255") << "black again, untranslated";
+    EXPECT_EQ(h.text("ctx.fillStyle"), "#000000");
+    EXPECT_EQ(h.text("ctx.getImageData(0, 0, 20, 10).data.length"), "800");
+    // The same size again still clears, the browser's way to clear a canvas.
+    h.text("ctx.canvas.height = ctx.canvas.height");
+    EXPECT_EQ(h.pixel("ctx", 15, 5), "0,0,0,0");
+}
+
+}  // namespace
+}  // namespace tavix

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "tests/runtime/render/webgl/AdapterHost.h"
+
+namespace tavix::canvas2dtest {
+
+// canvas2d(width, height) appends a canvas of that size to the body and gives its 2D context;
+// pixel(ctx, x, y) reads one pixel back as "r,g,b,a".
+inline const char* kCanvasHelpers = R"(
+function canvas2d(width, height) {
+    var canvas = document.createElement("canvas");
+    canvas.width = width;
+    canvas.height = height;
+    document.body.appendChild(canvas);
+    return canvas.getContext("2d");
+}
+function pixel(ctx, x, y) {
+    return Array.prototype.join.call(ctx.getImageData(x, y, 1, 1).data, ",");
+}
+)";
+
+// The real host with the web-game adapter running `game` after the helpers, directly or batched.
+class Canvas2dHost : public webgltest::AdapterHost {
+public:
+    Canvas2dHost(const std::string& game, bool batched = false)
+        : AdapterHost(std::string(kCanvasHelpers) + game, batched) {}
+
+    // The pixel of the 2D context `ctx` (a script name) at (x, y) as "r,g,b,a".
+    std::string pixel(const std::string& ctx, int x, int y) {
+        return text("pixel(" + ctx + ", " + std::to_string(x) + ", " + std::to_string(y) + ")");
+    }
+    // The console lines at warning level or above.
+    std::vector<std::string> warnings() const {
+        std::vector<std::string> found;
+        for (const std::string& line : lines) {
+            if (line.find("WARN") != std::string::npos || line.find("ERROR") != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+};
+
+}  // namespace tavix::canvas2dtest
