@@ -18,7 +18,7 @@
 #include "runtime/host/ScreenScriptFunctions.h"
 #include "runtime/host/SensorScriptFunctions.h"
 #include "runtime/host/Sensors.h"
-#include "runtime/host/Shared2dContext.h"
+#include "runtime/render/gl/Shared2dContext.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/render/gl/GLContext.h"

@@ -61,6 +61,7 @@ public:
     // Made at the end of setup; null before.
     Sensors* sensors() const { return m_sensors.get(); }
     Shared2dContext* getShared2dContext();
+    Shared2dContext* shared2dContext() override { return getShared2dContext(); }
     Shared2dContext* shared2dIfAny() const { return m_shared2d.get(); }
     // Ticked by the player: every update that runs, and every presented frame.
     FpsCounter& frameCounter() { return m_frameCounter; }

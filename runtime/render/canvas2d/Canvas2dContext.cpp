@@ -4,10 +4,9 @@
 
 #include "runtime/core/NativeContext.h"
 #include "runtime/dom/HTMLCanvasElement.h"
-#include "runtime/host/GLContext.h"
-#include "runtime/host/Shared2dContext.h"
-#include "runtime/host/iOSGLContext.h"
-#include "runtime/host/iOSNativeContext.h"
+#include "runtime/render/gl/GLContext.h"
+#include "runtime/render/gl/Shared2dContext.h"
+#include "runtime/render/image/RenderHost.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/vector/VectorGLBackend.h"
 #include "runtime/render/webgl/GLBatch.h"
@@ -18,8 +17,8 @@ namespace tavix {
 namespace {
 
 Shared2dContext* sharedContext() {
-    auto* native = dynamic_cast<iOSNativeContext*>(NativeContext::current());
-    return native ? native->getShared2dContext() : nullptr;
+    RenderHost* host = RenderHost::current();
+    return host ? host->shared2dContext() : nullptr;
 }
 
 constexpr float kNoSize = 1.1920929e-7f;
@@ -42,9 +41,10 @@ Canvas2dContext::Canvas2dContext(HTMLCanvasElement* canvas)
 }
 
 Canvas2dContext::~Canvas2dContext() {
-    if (auto* native = dynamic_cast<iOSNativeContext*>(nativeContext());
-        native && native->glContext() && native->glContext()->target() == this) {
-        native->glContext()->setTarget(nullptr);
+    // The screen must not keep showing a context that is gone.
+    if (auto* host = dynamic_cast<RenderHost*>(nativeContext());
+        host && host->mainGLContext() && host->mainGLContext()->target() == this) {
+        host->mainGLContext()->setTarget(nullptr);
     }
     m_batchRecord.reset();
     if (m_surface.glContext()) {

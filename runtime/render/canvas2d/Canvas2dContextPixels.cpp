@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "runtime/host/GLContext.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/canvas2d/Canvas2dContext.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/image/ImageEncoder.h"

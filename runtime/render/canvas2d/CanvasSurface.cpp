@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "runtime/core/Log.h"
-#include "runtime/host/GLContext.h"
-#include "runtime/host/Shared2dContext.h"
+#include "runtime/render/gl/GLContext.h"
+#include "runtime/render/gl/Shared2dContext.h"
 #include "runtime/render/gl/GLState.h"
 
 namespace tavix {

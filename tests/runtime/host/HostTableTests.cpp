@@ -4,7 +4,7 @@
 
 #include "oskit/gl/Pixels.h"
 #include "runtime/host/ScreenAdapter.h"
-#include "runtime/host/Shared2dContext.h"
+#include "runtime/render/gl/Shared2dContext.h"
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/render/gl/GLContext.h"
 #include "tests/runtime/host/HostTestSupport.h"

@@ -1,4 +1,4 @@
-#include "runtime/host/Shared2dContext.h"
+#include "runtime/render/gl/Shared2dContext.h"
 
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
