@@ -70,6 +70,7 @@ PageResult runInPlayer(const std::string& playerBinary, const PageRun& run, int 
     options.marker = run.marker;
     // The same software GL everywhere, whatever the machine's GPU.
     options.environment = {{"LIBGL_ALWAYS_SOFTWARE", "1"}};
+    options.environment.insert(options.environment.end(), run.environment.begin(), run.environment.end());
 
     PageResult result;
     result.child = runChild(options);
@@ -104,6 +105,7 @@ PageResult runInChromium(const std::string& chromium, const PageRun& run, bool u
     options.arguments.push_back(run.url);
     options.directory = run.directory;
     options.outputName = "chromium";
+    options.environment = run.environment;
     options.timeout = run.timeout;
     options.marker = run.marker;
 

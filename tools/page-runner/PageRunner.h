@@ -16,7 +16,8 @@ struct PageRun {
     std::string directory;   // scratch folder: output files and the browser's profile go here
     std::string screenshot;  // PNG written at the end, or "" for none
     std::chrono::milliseconds timeout{60000};
-    std::string marker;  // see ChildOptions::marker
+    std::string marker;                                            // see ChildOptions::marker
+    std::vector<std::pair<std::string, std::string>> environment;  // variables set for the renderer
 };
 
 struct PageResult {

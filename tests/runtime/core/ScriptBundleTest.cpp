@@ -35,7 +35,7 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
         {"WebGame.js",
          {"WebGame.js", "WebGameNodes.js", "WebGameDom.js", "WebGamePage.js", "WebGameSensors.js",
           "WebGameSocket.js", "WebGameWebGL.js", "WebGameColor.js", "WebGameCanvas2d.js", "WebGameGLBatch.js",
-          "WebGameMedia.js"}},
+          "WebGameMedia.js", "WebGameStorage.js", "WebGameIndexedDB.js", "WebGameIndexedDBStore.js"}},
         {"WAGame.js", {"WAGame.js"}},
     };
     static_assert(std::size(entries) == ScriptBundle::kScriptCount);

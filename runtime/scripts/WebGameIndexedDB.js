@@ -1,0 +1,598 @@
+// The web-game adapter's indexedDB: the browser's factory, databases, transactions, requests and
+// key ranges over the runtime's store (one sqlite table per object store, one column per member).
+// Its object stores, indexes and cursors follow in WebGameIndexedDBStore.js.
+(function (native) {
+    "use strict";
+
+    var adapter = native && native._adapter;
+    var store = native && native.indexedDB;
+    if (!adapter || !store || typeof store.open !== "function") {
+        return;
+    }
+    var global = native.global || Function("return this")();
+    var base = adapter.base;
+    var DOMException = base.DOMException, Event = base.Event, EventTarget = base.EventTarget;
+    var setTimeout = base.setTimeout;
+
+    // The adapter's own records in every database: the version, each store's key generator and
+    // each index's definition, so they are known again when the database is opened later.
+    var kMetaStore = "__tavix_meta";
+    // The column of an object store whose keys are given apart from their values.
+    var kOutOfLineKey = "__tavix_key";
+    var kOutOfLineValue = "__tavix_value";
+
+    function subclass(Parent, Child, name) {
+        Child.prototype = Object.create(Parent.prototype);
+        Child.prototype.constructor = Child;
+        Object.defineProperty(Child.prototype, Symbol.toStringTag, { value: name });
+        return Child;
+    }
+
+    function fail(message, name) {
+        return new DOMException(message, name);
+    }
+
+    // ---- values ------------------------------------------------------------------------------
+
+    // Numbers and texts are kept as they are (texts that start with a NUL get a marker); any other
+    // value that JSON can carry is kept as JSON text behind a marker, so nested objects, arrays,
+    // booleans and null come back as they went in.
+    function encodeValue(value) {
+        if (typeof value === "number") {
+            return value === value ? value : "\u0000nNaN";
+        }
+        if (typeof value === "string") {
+            return value.charAt(0) === "\u0000" ? "\u0000s" + value : value;
+        }
+        if (value === undefined || typeof value === "function" || typeof value === "symbol") {
+            return undefined;
+        }
+        var text;
+        try {
+            text = JSON.stringify(value);
+        } catch (e) {
+            throw fail("The object could not be cloned.", "DataCloneError");
+        }
+        return text === undefined ? undefined : "\u0000j" + text;
+    }
+
+    function decodeValue(value) {
+        if (typeof value !== "string" || value.charAt(0) !== "\u0000") {
+            return value;
+        }
+        var rest = value.slice(2);
+        switch (value.charAt(1)) {
+            case "j": return JSON.parse(rest);
+            case "n": return Number(rest);
+            default: return rest;
+        }
+    }
+
+    // ---- keys --------------------------------------------------------------------------------
+
+    function isValidKey(key) {
+        return (typeof key === "number" && key === key) || typeof key === "string";
+    }
+
+    function checkKey(key) {
+        if (!isValidKey(key)) {
+            throw fail("The parameter is not a valid key.", "DataError");
+        }
+        return key;
+    }
+
+    // Numbers sort before texts; texts by their UTF-16 code units, as browsers compare keys.
+    function compareKeys(a, b) {
+        var ta = typeof a === "number" ? 0 : 1, tb = typeof b === "number" ? 0 : 1;
+        if (ta !== tb) {
+            return ta - tb;
+        }
+        return a < b ? -1 : a > b ? 1 : 0;
+    }
+
+    // The value at a key path ("a" or "a.b"); undefined when a step is missing.
+    function valueAtPath(value, path) {
+        var parts = path.split(".");
+        for (var i = 0; i < parts.length; ++i) {
+            if (value === null || typeof value !== "object" || !(parts[i] in value)) {
+                return undefined;
+            }
+            value = value[parts[i]];
+        }
+        return value;
+    }
+
+    function IDBKeyRange(lower, upper, lowerOpen, upperOpen) {
+        this.lower = lower;
+        this.upper = upper;
+        this.lowerOpen = !!lowerOpen;
+        this.upperOpen = !!upperOpen;
+    }
+    IDBKeyRange.prototype.includes = function (key) {
+        checkKey(key);
+        if (this.lower !== undefined) {
+            var low = compareKeys(key, this.lower);
+            if (low < 0 || (low === 0 && this.lowerOpen)) {
+                return false;
+            }
+        }
+        if (this.upper !== undefined) {
+            var high = compareKeys(key, this.upper);
+            if (high > 0 || (high === 0 && this.upperOpen)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    IDBKeyRange.only = function (key) { return new IDBKeyRange(checkKey(key), key, false, false); };
+    IDBKeyRange.lowerBound = function (key, open) { return new IDBKeyRange(checkKey(key), undefined, open, true); };
+    IDBKeyRange.upperBound = function (key, open) { return new IDBKeyRange(undefined, checkKey(key), true, open); };
+    IDBKeyRange.bound = function (lower, upper, lowerOpen, upperOpen) {
+        if (compareKeys(checkKey(lower), checkKey(upper)) > 0) {
+            throw fail("The lower key is greater than the upper key.", "DataError");
+        }
+        return new IDBKeyRange(lower, upper, lowerOpen, upperOpen);
+    };
+
+    // A query (a key or a range) as a test of keys; no query takes every key.
+    function keyTest(query) {
+        if (query === undefined || query === null) {
+            return function () { return true; };
+        }
+        var range = query instanceof IDBKeyRange ? query : IDBKeyRange.only(query);
+        return function (key) { return isValidKey(key) && range.includes(key); };
+    }
+
+    // ---- events and requests ------------------------------------------------------------------
+
+    function fire(target, type, fields) {
+        var event = new Event(type, { bubbles: type === "error", cancelable: type === "error" });
+        for (var name in fields) {
+            event[name] = fields[name];
+        }
+        target.dispatchEvent(event);
+        return event;
+    }
+
+    var IDBRequest = subclass(EventTarget, function IDBRequest(source, transaction) {
+        this.result = undefined;
+        this.error = null;
+        this.source = source;
+        this.transaction = transaction;
+        this.readyState = "pending";
+        this.onsuccess = null;
+        this.onerror = null;
+    }, "IDBRequest");
+
+    var IDBOpenDBRequest = subclass(IDBRequest, function IDBOpenDBRequest() {
+        IDBRequest.call(this, null, null);
+        this.onupgradeneeded = null;
+        this.onblocked = null;
+    }, "IDBOpenDBRequest");
+
+    // Error events go on from a request to its transaction and its database, as in a browser;
+    // the adapter's dispatch follows parentNode.
+    Object.defineProperty(IDBRequest.prototype, "parentNode", {
+        get: function () { return this.transaction; }
+    });
+
+    function succeed(request, result) {
+        request.readyState = "done";
+        request.result = result;
+        fire(request, "success");
+    }
+
+    function failRequest(request, error) {
+        request.readyState = "done";
+        request.error = error;
+        return fire(request, "error");
+    }
+
+    // ---- transactions ------------------------------------------------------------------------
+
+    var IDBTransaction = subclass(EventTarget, function IDBTransaction(db, names, mode) {
+        this.db = db;
+        this.mode = mode;
+        this.objectStoreNames = stringList(names);
+        this.error = null;
+        this.oncomplete = null;
+        this.onerror = null;
+        this.onabort = null;
+        this._pending = 0;
+        this._writes = 0;
+        this._queue = [];
+        this._blocked = false;
+        this._finished = false;
+        this._aborted = false;
+        this._ended = false;
+        this._whenDone = [];
+        settleLater(this);
+    }, "IDBTransaction");
+
+    Object.defineProperty(IDBTransaction.prototype, "parentNode", {
+        get: function () { return this.db; }
+    });
+    IDBTransaction.prototype.objectStore = function (name) {
+        name = String(name);
+        if (this._finished) {
+            throw fail("The transaction has finished.", "InvalidStateError");
+        }
+        if (this.mode !== "versionchange" && this.objectStoreNames.indexOf(name) < 0) {
+            throw fail("The specified object store was not found.", "NotFoundError");
+        }
+        if (!this.db._hasStore(name)) {
+            throw fail("The specified object store was not found.", "NotFoundError");
+        }
+        return new idb.IDBObjectStore(this, name);
+    };
+    IDBTransaction.prototype.abort = function () {
+        if (this._finished) {
+            throw fail("The transaction has finished.", "InvalidStateError");
+        }
+        // An abort the game asks for leaves the transaction's error null, as in a browser.
+        abortTransaction(this, null);
+    };
+    IDBTransaction.prototype.commit = function () {
+        settleLater(this);
+    };
+
+    // A transaction ends once no request of it waits any more: it completes, or, when it was
+    // aborted, its abort event follows the error events of the requests it cut short. Requests
+    // made from a success handler keep it going, as in a browser.
+    function settleLater(transaction) {
+        setTimeout(function () {
+            if (transaction._ended || transaction._pending !== 0) {
+                return;
+            }
+            var how = transaction._aborted ? "abort" : "complete";
+            transaction._ended = true;
+            transaction._finished = true;
+            fire(transaction, how);
+            var waiting = transaction._whenDone;
+            transaction._whenDone = [];
+            waiting.forEach(function (callback) { callback(how); });
+        }, 0);
+    }
+
+    function abortTransaction(transaction, error) {
+        transaction._finished = true;
+        transaction._aborted = true;
+        transaction.error = transaction.error || error;
+        var queued = transaction._queue;
+        transaction._queue = [];
+        queued.forEach(function (item) { setTimeout(item.cancel, 0); });
+        settleLater(transaction);
+    }
+
+    // Requests reach the store in the order they were made. One the store cannot do in a single
+    // call (it reads rows, then changes them) holds back the requests after it until it is done.
+    function enqueue(transaction, item) {
+        transaction._queue.push(item);
+        while (!transaction._blocked && transaction._queue.length) {
+            var next = transaction._queue.shift();
+            transaction._blocked = !!next.blocking;
+            next.run();
+        }
+    }
+
+    function release(transaction) {
+        transaction._blocked = false;
+        enqueue(transaction, { run: function () {} });
+    }
+
+    // Starts one request of the transaction. `start` gets the native callback object; its result
+    // goes through `deliver` (which may throw to fail the request) before the success event.
+    function request(transaction, source, start, deliver, blocking) {
+        if (transaction._finished) {
+            throw fail("The transaction has finished.", "TransactionInactiveError");
+        }
+        var req = new IDBRequest(source, transaction);
+        transaction._pending++;
+        var callbacks = {
+            onSuccess: function (value) {
+                settle(req, function () { return deliver ? deliver(value, req) : value; }, blocking);
+            },
+            onError: function () {
+                settle(req, function () { throw fail("The operation failed in the store.", "ConstraintError"); },
+                       blocking);
+            }
+        };
+        enqueue(transaction, {
+            run: function () { start(callbacks); },
+            cancel: function () { settle(req, null, false); },
+            blocking: blocking
+        });
+        return req;
+    }
+
+    function settle(req, produce, blocking) {
+        var transaction = req.transaction;
+        transaction._pending--;
+        if (transaction._aborted) {
+            failRequest(req, fail("The transaction was aborted.", "AbortError"));
+        } else {
+            var result, error = null;
+            try {
+                result = produce();
+            } catch (e) {
+                error = e;
+            }
+            if (error) {
+                var event = failRequest(req, error);
+                if (!event.defaultPrevented && !transaction._aborted) {
+                    abortTransaction(transaction, error);
+                }
+            } else {
+                succeed(req, result);
+            }
+        }
+        if (blocking) {
+            release(transaction);
+        }
+        settleLater(transaction);
+    }
+
+    // ---- databases ---------------------------------------------------------------------------
+
+    function stringList(names) {
+        var list = names.slice().sort();
+        list.contains = function (name) { return list.indexOf(String(name)) >= 0; };
+        list.item = function (index) { return index < list.length ? list[index] : null; };
+        return list;
+    }
+
+    var IDBDatabase = subclass(EventTarget, function IDBDatabase(handle, name, version, meta) {
+        this.name = name;
+        this.version = version;
+        this.onabort = null;
+        this.onclose = null;
+        this.onerror = null;
+        this.onversionchange = null;
+        this._handle = handle;
+        this._meta = meta;
+        this._closed = false;
+        this._upgrade = null;
+    }, "IDBDatabase");
+
+    Object.defineProperty(IDBDatabase.prototype, "objectStoreNames", {
+        get: function () {
+            var db = this;
+            var list = stringList(Object.keys(this._meta.stores));
+            list.contains = function (name) { return db._hasStore(String(name)); };
+            return list;
+        }
+    });
+    IDBDatabase.prototype._hasStore = function (name) {
+        return name !== kMetaStore && (name in this._meta.stores || !!this._handle.trans_objectStore(name));
+    };
+    IDBDatabase.prototype._writeMeta = function (record) {
+        this._handle.store_put(kMetaStore, undefined, "id", record);
+    };
+    IDBDatabase.prototype._requireUpgrade = function () {
+        if (!this._upgrade || this._upgrade._finished) {
+            throw fail("The database is not running a version change transaction.", "InvalidStateError");
+        }
+    };
+    IDBDatabase.prototype.createObjectStore = function (name, options) {
+        this._requireUpgrade();
+        name = String(name);
+        options = options || {};
+        var keyPath = options.keyPath === undefined ? null : options.keyPath;
+        if (keyPath !== null && typeof keyPath !== "string") {
+            throw fail("Compound key paths are not supported.", "NotSupportedError");
+        }
+        if (name === kMetaStore || this._hasStore(name)) {
+            throw fail("An object store with the specified name already exists.", "ConstraintError");
+        }
+        var autoIncrement = !!options.autoIncrement;
+        if (autoIncrement && keyPath === "") {
+            throw fail("An auto-increment store cannot have an empty key path.", "InvalidAccessError");
+        }
+        this._handle.db_createObjectStore(name, { keyPath: keyPath === null ? kOutOfLineKey : keyPath });
+        this._meta.stores[name] = { autoIncrement: autoIncrement, next: 1 };
+        this._writeMeta({ id: "store:" + name, store: name, autoIncrement: autoIncrement ? 1 : 0, next: 1 });
+        if (this._upgrade.objectStoreNames.indexOf(name) < 0) {
+            this._upgrade.objectStoreNames.push(name);
+        }
+        return new idb.IDBObjectStore(this._upgrade, name);
+    };
+    IDBDatabase.prototype.deleteObjectStore = function (name) {
+        this._requireUpgrade();
+        name = String(name);
+        if (!this._hasStore(name)) {
+            throw fail("The specified object store was not found.", "NotFoundError");
+        }
+        var indexes = this._meta.indexes[name] || {};
+        for (var index in indexes) {
+            this._handle.store_delete(kMetaStore, undefined, "index:" + name + "/" + index);
+        }
+        this._handle.store_delete(kMetaStore, undefined, "store:" + name);
+        delete this._meta.stores[name];
+        delete this._meta.indexes[name];
+        this._handle.db_deleteObjectStore(name);
+    };
+    IDBDatabase.prototype.transaction = function (names, mode) {
+        if (this._closed) {
+            throw fail("The database connection is closing.", "InvalidStateError");
+        }
+        names = (typeof names === "string" ? [names] : Array.prototype.slice.call(names || [])).map(String);
+        if (names.length === 0) {
+            throw fail("The storeNames parameter was empty.", "InvalidAccessError");
+        }
+        for (var i = 0; i < names.length; ++i) {
+            if (!this._hasStore(names[i])) {
+                throw fail("One of the specified object stores was not found.", "NotFoundError");
+            }
+        }
+        mode = mode === undefined ? "readonly" : String(mode);
+        if (mode !== "readonly" && mode !== "readwrite") {
+            throw new TypeError("The transaction mode must be 'readonly' or 'readwrite'.");
+        }
+        return new IDBTransaction(this, names, mode);
+    };
+    IDBDatabase.prototype.close = function () {
+        if (!this._closed) {
+            this._closed = true;
+            this._handle.db_close();
+        }
+    };
+
+    // The adapter's records of a database, read before its open request succeeds.
+    function readMeta(handle, done) {
+        var meta = { version: 0, stores: {}, indexes: {} };
+        handle.store_openCursor(kMetaStore, {
+            onSuccess: function (text) {
+                var rows = [];
+                try {
+                    rows = JSON.parse(text);
+                } catch (e) {
+                    rows = [];
+                }
+                rows.forEach(function (row) {
+                    if (row.id === "version") {
+                        meta.version = Number(row.value) || 0;
+                    } else if (typeof row.store === "string" && typeof row.index === "string") {
+                        (meta.indexes[row.store] = meta.indexes[row.store] || {})[row.index] = {
+                            keyPath: row.keyPath, unique: row.unique === 1
+                        };
+                    } else if (typeof row.store === "string") {
+                        meta.stores[row.store] = {
+                            autoIncrement: row.autoIncrement === 1, next: Number(row.next) || 1
+                        };
+                    }
+                });
+                done(meta);
+            },
+            onError: function () { done(meta); }
+        });
+    }
+
+    // ---- the factory -------------------------------------------------------------------------
+
+    var openDatabases = [];
+
+    function IDBFactory() {
+        throw new TypeError("Illegal constructor");
+    }
+    IDBFactory.prototype.open = function (name, version) {
+        if (arguments.length < 1) {
+            throw new TypeError("Failed to execute 'open' on 'IDBFactory': 1 argument required, but only 0 present.");
+        }
+        name = String(name);
+        if (version !== undefined) {
+            version = Number(version);
+            if (!(version >= 1) || version !== Math.floor(version) || version > 2147483647) {
+                throw new TypeError("The version provided must be a positive integer.");
+            }
+        }
+        var req = new IDBOpenDBRequest();
+        var upgraded = false;
+        store.open(name, version === undefined ? 1 : version, {
+            onUpgradeNeeded: function () { upgraded = true; },
+            onSuccess: function (handle) {
+                readMeta(handle, function (meta) { opened(req, handle, name, version, meta, upgraded); });
+            },
+            onError: function () {
+                failRequest(req, fail("The database could not be opened.", "UnknownError"));
+            }
+        });
+        return req;
+    };
+
+    function opened(req, handle, name, version, meta, upgraded) {
+        var oldVersion = meta.version;
+        if (!upgraded && version !== undefined && version < oldVersion) {
+            handle.db_close();
+            failRequest(req, fail("The requested version (" + version + ") is less than the existing version (" +
+                                  oldVersion + ").", "VersionError"));
+            return;
+        }
+        var newVersion = version === undefined ? Math.max(oldVersion, 1) : version;
+        var db = new IDBDatabase(handle, name, upgraded ? newVersion : Math.max(oldVersion, newVersion), meta);
+        openDatabases.push(db);
+        if (!upgraded) {
+            succeed(req, db);
+            return;
+        }
+        handle.db_createObjectStore(kMetaStore, { keyPath: "id" });
+        db._writeMeta({ id: "version", value: newVersion });
+        meta.version = newVersion;
+        var upgrade = new IDBTransaction(db, Object.keys(meta.stores), "versionchange");
+        db._upgrade = upgrade;
+        req.readyState = "done";
+        req.result = db;
+        req.transaction = upgrade;
+        upgrade._whenDone.push(function (how) {
+            req.transaction = null;
+            db._upgrade = null;
+            if (how === "abort") {
+                db.close();
+                failRequest(req, fail("The version change transaction was aborted.", "AbortError"));
+            } else {
+                succeed(req, db);
+            }
+        });
+        fire(req, "upgradeneeded", { oldVersion: oldVersion, newVersion: newVersion });
+    }
+
+    IDBFactory.prototype.deleteDatabase = function (name) {
+        name = String(name);
+        var req = new IDBOpenDBRequest();
+        openDatabases = openDatabases.filter(function (db) {
+            if (db.name === name) {
+                db._closed = true;
+                return false;
+            }
+            return true;
+        });
+        store.deleteDatabase(name);
+        setTimeout(function () { succeed(req, undefined); }, 0);
+        return req;
+    };
+    IDBFactory.prototype.cmp = function (a, b) {
+        return compareKeys(checkKey(a), checkKey(b));
+    };
+    IDBFactory.prototype.databases = function () {
+        var seen = {};
+        openDatabases.forEach(function (db) { seen[db.name] = db.version; });
+        return Promise.resolve(Object.keys(seen).map(function (name) { return { name: name, version: seen[name] }; }));
+    };
+
+    // Shared with the object-store part.
+    var idb = adapter.idb = {
+        kMetaStore: kMetaStore,
+        kOutOfLineKey: kOutOfLineKey,
+        kOutOfLineValue: kOutOfLineValue,
+        fail: fail,
+        fire: fire,
+        subclass: subclass,
+        encodeValue: encodeValue,
+        decodeValue: decodeValue,
+        isValidKey: isValidKey,
+        checkKey: checkKey,
+        compareKeys: compareKeys,
+        valueAtPath: valueAtPath,
+        keyTest: keyTest,
+        request: request,
+        enqueue: enqueue,
+        succeed: succeed,
+        failRequest: failRequest,
+        settleLater: settleLater,
+        IDBRequest: IDBRequest,
+        IDBKeyRange: IDBKeyRange
+    };
+
+    var indexedDB = Object.create(IDBFactory.prototype);
+    var names = {
+        indexedDB: indexedDB,
+        IDBFactory: IDBFactory,
+        IDBDatabase: IDBDatabase,
+        IDBTransaction: IDBTransaction,
+        IDBRequest: IDBRequest,
+        IDBOpenDBRequest: IDBOpenDBRequest,
+        IDBKeyRange: IDBKeyRange
+    };
+    Object.keys(names).forEach(function (name) {
+        Object.defineProperty(global, name, { value: names[name], writable: true, configurable: true });
+    });
+})(typeof tavix_native === "object" ? tavix_native : null);

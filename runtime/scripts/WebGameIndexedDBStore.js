@@ -1,0 +1,512 @@
+// The web-game adapter's object stores, indexes and cursors over the runtime's store functions.
+// A record is one row: an in-line store keeps the value's members (each encoded, see
+// WebGameIndexedDB.js) and, for every dotted key path of the store or its indexes, a member named
+// after the path holding the key found there; an out-of-line store keeps the key and the encoded
+// value. Queries the store cannot answer by key alone (ranges, indexes, cursors) read the rows and
+// select and order them here, in the browser's key order.
+(function (native) {
+    "use strict";
+
+    var adapter = native && native._adapter;
+    var idb = adapter && adapter.idb;
+    if (!idb) {
+        return;
+    }
+    var global = native.global || Function("return this")();
+    var setTimeout = adapter.base.setTimeout;
+    var fail = idb.fail, encodeValue = idb.encodeValue, decodeValue = idb.decodeValue;
+    var checkKey = idb.checkKey, isValidKey = idb.isValidKey, compareKeys = idb.compareKeys;
+    var valueAtPath = idb.valueAtPath, keyTest = idb.keyTest, request = idb.request;
+    var kMemberOrder = "__tavix_order";
+
+    function storeHandle(store) {
+        return store.transaction.db._handle;
+    }
+
+    function indexesOf(store) {
+        return store.transaction.db._meta.indexes[store.name] || {};
+    }
+
+    // The key paths whose keys a record carries besides its members: the store's own when dotted,
+    // and every index's.
+    function extraPaths(store) {
+        var paths = [];
+        if (store.keyPath !== null && store.keyPath.indexOf(".") >= 0) {
+            paths.push(store.keyPath);
+        }
+        var indexes = indexesOf(store);
+        for (var name in indexes) {
+            paths.push(indexes[name].keyPath);
+        }
+        return paths;
+    }
+
+    function keyColumn(store) {
+        return store.keyPath === null ? idb.kOutOfLineKey : store.keyPath;
+    }
+
+    // Every write counts, so open cursors know to read the rows again.
+    function requireWrite(store) {
+        if (store.transaction.mode === "readonly") {
+            throw fail("The transaction is read-only.", "ReadOnlyError");
+        }
+        store.transaction._writes++;
+    }
+
+    // The next generated key of an auto-increment store; an explicit number at or above it moves
+    // the generator past it, as in a browser.
+    function takeKey(store, explicit) {
+        var db = store.transaction.db, meta = db._meta.stores[store.name];
+        if (!meta || !meta.autoIncrement) {
+            return explicit;
+        }
+        var key = explicit === undefined ? meta.next : explicit;
+        if (typeof key === "number" && key >= meta.next) {
+            meta.next = Math.floor(key) + 1;
+            db._writeMeta({ id: "store:" + store.name, store: store.name, autoIncrement: 1, next: meta.next });
+        }
+        return key;
+    }
+
+    function recordOf(store, value, key) {
+        var record = {};
+        if (store.keyPath === null) {
+            key = checkKey(takeKey(store, key));
+            record[idb.kOutOfLineKey] = encodeValue(key);
+            var encoded = encodeValue(value);
+            if (encoded !== undefined) {
+                record[idb.kOutOfLineValue] = encoded;
+            }
+        } else {
+            if (key !== undefined) {
+                throw fail("The object store uses in-line keys and the key parameter was provided.", "DataError");
+            }
+            if (value === null || typeof value !== "object" || Array.isArray(value)) {
+                throw fail("Evaluating the object store's key path did not yield a value.", "DataError");
+            }
+            key = checkKey(takeKey(store, valueAtPath(value, store.keyPath)));
+            var order = [];
+            Object.keys(value).forEach(function (name) {
+                var member = encodeValue(value[name]);
+                if (member !== undefined) {
+                    record[name] = member;
+                    order.push(name);
+                }
+            });
+            if (order.indexOf(store.keyPath) < 0 && store.keyPath.indexOf(".") < 0) {
+                order.push(store.keyPath);
+            }
+            record[store.keyPath] = encodeValue(key);
+            // Columns come in the order the store first saw them; the value keeps its own.
+            record[kMemberOrder] = encodeValue(order);
+        }
+        extraPaths(store).forEach(function (path) {
+            var found = valueAtPath(value, path);
+            if (path.indexOf(".") >= 0 && isValidKey(found)) {
+                record[path] = encodeValue(found);
+            }
+        });
+        return { record: record, key: key };
+    }
+
+    // One row as {key, value}; the members that only carry a dotted path's key are left out.
+    function entryOf(store, row) {
+        if (store.keyPath === null) {
+            var stored = idb.kOutOfLineValue in row ? decodeValue(row[idb.kOutOfLineValue]) : undefined;
+            return { key: decodeValue(row[idb.kOutOfLineKey]), value: stored };
+        }
+        var carried = extraPaths(store).filter(function (path) { return path.indexOf(".") >= 0; });
+        var order = kMemberOrder in row ? decodeValue(row[kMemberOrder]) : [];
+        var names = order.concat(Object.keys(row).filter(function (name) { return order.indexOf(name) < 0; }));
+        var value = {};
+        names.forEach(function (name) {
+            if (name in row && name !== kMemberOrder && carried.indexOf(name) < 0) {
+                value[name] = decodeValue(row[name]);
+            }
+        });
+        return { key: decodeValue(row[store.keyPath]), value: value };
+    }
+
+    // The store's rows as cursor entries ({key, primaryKey, value}) in the direction's order;
+    // `indexPath` keys them by an index.
+    function entriesOf(store, text, query, direction, indexPath) {
+        var rows = JSON.parse(text), test = keyTest(query), entries = [];
+        rows.forEach(function (row) {
+            var entry = entryOf(store, row);
+            var key = indexPath === undefined ? entry.key : valueAtPath(entry.value, indexPath);
+            if (isValidKey(key) && test(key)) {
+                entries.push({ key: key, primaryKey: entry.key, value: entry.value });
+            }
+        });
+        entries.sort(function (a, b) { return compareKeys(a.key, b.key) || compareKeys(a.primaryKey, b.primaryKey); });
+        if (direction === "nextunique" || direction === "prevunique") {
+            entries = entries.filter(function (entry, i) { return i === 0 || compareKeys(entries[i - 1].key, entry.key) !== 0; });
+        }
+        if (direction === "prev" || direction === "prevunique") {
+            entries.reverse();
+        }
+        return entries;
+    }
+
+    function checkDirection(direction) {
+        direction = direction === undefined ? "next" : String(direction);
+        if (["next", "nextunique", "prev", "prevunique"].indexOf(direction) < 0) {
+            throw new TypeError("The direction is not a valid cursor direction.");
+        }
+        return direction;
+    }
+
+    // A request answered from every row: `pick` turns the entries into the result.
+    // `blocking`: the result changes the rows, so later requests wait for it.
+    function readRows(source, store, query, direction, indexPath, pick, blocking) {
+        if (query !== undefined && query !== null && !(query instanceof idb.IDBKeyRange)) {
+            checkKey(query);
+        }
+        return request(store.transaction, source, function (callback) {
+            storeHandle(store).store_openCursor(store.name, callback);
+        }, function (text, req) {
+            return pick(entriesOf(store, text, query, direction, indexPath), req);
+        }, blocking);
+    }
+
+    function limited(entries, count) {
+        count = count === undefined ? 0 : Number(count) >>> 0;
+        return count > 0 ? entries.slice(0, count) : entries;
+    }
+
+    // ---- cursors -----------------------------------------------------------------------------
+
+    var IDBCursor = idb.subclass(Object, function IDBCursor(req, source, store, reading, entries) {
+        this.request = req;
+        this.source = source;
+        this.direction = reading.direction;
+        this._store = store;
+        this._reading = reading;
+        this._entries = entries;
+        this._writes = reading.writes;
+        this._current = null;
+        this._waiting = false;
+    }, "IDBCursor");
+    var IDBCursorWithValue = idb.subclass(IDBCursor, function IDBCursorWithValue() {
+        IDBCursor.apply(this, arguments);
+    }, "IDBCursorWithValue");
+
+    // Whether `entry` comes after the cursor's current one in its direction (a unique direction
+    // skips the rest of the current key).
+    function comesAfter(cursor, entry) {
+        var current = cursor._current;
+        if (!current) {
+            return true;
+        }
+        var order = compareKeys(entry.key, current.key);
+        if (order === 0 && cursor.direction.indexOf("unique") < 0) {
+            order = compareKeys(entry.primaryKey, current.primaryKey);
+        }
+        return cursor.direction.indexOf("next") === 0 ? order > 0 : order < 0;
+    }
+
+    // Moves to the `count`-th entry after the current one that `accept` takes; the cursor, or
+    // null past the end.
+    function moveCursor(cursor, accept, count) {
+        var entries = cursor._entries;
+        for (var p = 0; p < entries.length; ++p) {
+            if (comesAfter(cursor, entries[p]) && accept(entries[p]) && --count === 0) {
+                cursor._current = entries[p];
+                cursor.key = entries[p].key;
+                cursor.primaryKey = entries[p].primaryKey;
+                if (cursor instanceof IDBCursorWithValue) {
+                    cursor.value = entries[p].value;
+                }
+                return cursor;
+            }
+        }
+        cursor._entries = [];
+        return null;
+    }
+
+    // The next step comes as the cursor's request's success, after the requests made before it.
+    // The rows read when the cursor opened serve while the transaction has written nothing since;
+    // after a write they are read again, so the cursor sees what was added or removed.
+    function step(cursor, accept, count) {
+        var store = cursor._store, transaction = store.transaction;
+        if (transaction._finished) {
+            throw fail("The transaction has finished.", "TransactionInactiveError");
+        }
+        if (cursor._waiting || !cursor._current) {
+            throw fail("The cursor is being iterated or has iterated past its end.", "InvalidStateError");
+        }
+        cursor._waiting = true;
+        transaction._pending++;
+        function move() {
+            transaction._pending--;
+            cursor._waiting = false;
+            if (transaction._aborted) {
+                idb.failRequest(cursor.request, fail("The transaction was aborted.", "AbortError"));
+            } else {
+                idb.succeed(cursor.request, moveCursor(cursor, accept, count));
+            }
+            idb.settleLater(transaction);
+        }
+        if (cursor._writes === transaction._writes) {
+            setTimeout(move, 0);
+            return;
+        }
+        var reading = cursor._reading;
+        idb.enqueue(transaction, {
+            run: function () {
+                storeHandle(store).store_openCursor(store.name, {
+                    onSuccess: function (text) {
+                        cursor._entries = entriesOf(store, text, reading.query, reading.direction, reading.indexPath);
+                        cursor._writes = transaction._writes;
+                        move();
+                    },
+                    onError: function () {
+                        cursor._entries = [];
+                        move();
+                    }
+                });
+            },
+            cancel: move
+        });
+    }
+
+    IDBCursor.prototype.continue = function (key) {
+        var forward = this.direction.indexOf("next") === 0;
+        if (key !== undefined) {
+            checkKey(key);
+        }
+        step(this, function (entry) {
+            return key === undefined || (forward ? compareKeys(entry.key, key) >= 0 : compareKeys(entry.key, key) <= 0);
+        }, 1);
+    };
+    IDBCursor.prototype.advance = function (count) {
+        count = Number(count);
+        if (!(count >= 1)) {
+            throw new TypeError("The count must be at least 1.");
+        }
+        step(this, function () { return true; }, Math.floor(count));
+    };
+    IDBCursor.prototype.update = function (value) {
+        requireWrite(this._store);
+        return this._store.keyPath === null ? this._store.put(value, this.primaryKey) : this._store.put(value);
+    };
+    IDBCursor.prototype.delete = function () {
+        requireWrite(this._store);
+        return this._store.delete(this.primaryKey);
+    };
+
+    function openCursor(source, store, query, direction, indexPath, withValue) {
+        // The rows are read now, so they are as fresh as the transaction's writes so far.
+        var reading = { query: query, direction: checkDirection(direction), indexPath: indexPath,
+                        writes: store.transaction._writes };
+        return readRows(source, store, query, reading.direction, indexPath, function (entries, req) {
+            var Cursor = withValue ? IDBCursorWithValue : IDBCursor;
+            return moveCursor(new Cursor(req, source, store, reading, entries), function () { return true; }, 1);
+        });
+    }
+
+    // ---- object stores -----------------------------------------------------------------------
+
+    var IDBObjectStore = idb.subclass(Object, function IDBObjectStore(transaction, name) {
+        var db = transaction.db;
+        var column = db._handle.store_getKeyPath(name);
+        this.name = name;
+        this.transaction = transaction;
+        this.keyPath = column === idb.kOutOfLineKey ? null : column;
+        this.autoIncrement = !!(db._meta.stores[name] && db._meta.stores[name].autoIncrement);
+    }, "IDBObjectStore");
+
+    Object.defineProperty(IDBObjectStore.prototype, "indexNames", {
+        get: function () {
+            var names = Object.keys(indexesOf(this)).sort();
+            names.contains = function (name) { return names.indexOf(String(name)) >= 0; };
+            names.item = function (i) { return i < names.length ? names[i] : null; };
+            return names;
+        }
+    });
+
+    function write(store, method, value, key) {
+        requireWrite(store);
+        var made = recordOf(store, value, key);
+        return request(store.transaction, store, function (callback) {
+            var handle = storeHandle(store);
+            if (method === "add") {
+                handle.store_add(store.name, callback, made.record);
+            } else {
+                handle.store_put(store.name, callback, keyColumn(store), made.record);
+            }
+        }, function () { return made.key; });
+    }
+
+    IDBObjectStore.prototype.add = function (value, key) { return write(this, "add", value, key); };
+    IDBObjectStore.prototype.put = function (value, key) { return write(this, "put", value, key); };
+
+    IDBObjectStore.prototype.get = function (query) {
+        var store = this;
+        if (query instanceof idb.IDBKeyRange) {
+            return readRows(this, this, query, "next", undefined, function (entries) {
+                return entries.length ? entries[0].value : undefined;
+            });
+        }
+        var key = checkKey(query);
+        return request(this.transaction, this, function (callback) {
+            storeHandle(store).store_get(store.name, callback, keyColumn(store), encodeValue(key));
+        }, function (text) {
+            return text ? entryOf(store, JSON.parse(text)).value : undefined;
+        });
+    };
+    IDBObjectStore.prototype.getKey = function (query) {
+        return readRows(this, this, query, "next", undefined, function (entries) {
+            return entries.length ? entries[0].key : undefined;
+        });
+    };
+    IDBObjectStore.prototype.getAll = function (query, count) {
+        return readRows(this, this, query, "next", undefined, function (entries) {
+            return limited(entries, count).map(function (entry) { return entry.value; });
+        });
+    };
+    IDBObjectStore.prototype.getAllKeys = function (query, count) {
+        return readRows(this, this, query, "next", undefined, function (entries) {
+            return limited(entries, count).map(function (entry) { return entry.key; });
+        });
+    };
+    IDBObjectStore.prototype.count = function (query) {
+        var store = this;
+        if (query === undefined || query === null) {
+            return request(this.transaction, this, function (callback) {
+                storeHandle(store).store_count(store.name, callback);
+            });
+        }
+        return readRows(this, this, query, "next", undefined, function (entries) { return entries.length; });
+    };
+    IDBObjectStore.prototype.delete = function (query) {
+        requireWrite(this);
+        var store = this;
+        if (query instanceof idb.IDBKeyRange) {
+            return readRows(this, this, query, "next", undefined, function (entries) {
+                entries.forEach(function (entry) {
+                    storeHandle(store).store_delete(store.name, undefined, encodeValue(entry.key));
+                });
+                return undefined;
+            }, true);
+        }
+        var key = checkKey(query);
+        return request(this.transaction, this, function (callback) {
+            storeHandle(store).store_delete(store.name, callback, encodeValue(key));
+        }, function () { return undefined; });
+    };
+    IDBObjectStore.prototype.clear = function () {
+        requireWrite(this);
+        var store = this;
+        return request(this.transaction, this, function (callback) {
+            storeHandle(store).store_clear(store.name, callback);
+        }, function () { return undefined; });
+    };
+    IDBObjectStore.prototype.openCursor = function (query, direction) {
+        return openCursor(this, this, query, direction, undefined, true);
+    };
+    IDBObjectStore.prototype.openKeyCursor = function (query, direction) {
+        return openCursor(this, this, query, direction, undefined, false);
+    };
+
+    IDBObjectStore.prototype.createIndex = function (name, keyPath, options) {
+        var db = this.transaction.db;
+        db._requireUpgrade();
+        name = String(name);
+        if (typeof keyPath !== "string") {
+            throw fail("Compound key paths are not supported.", "NotSupportedError");
+        }
+        if (name in indexesOf(this)) {
+            throw fail("An index with the specified name already exists.", "ConstraintError");
+        }
+        var unique = !!(options && options.unique);
+        (db._meta.indexes[this.name] = db._meta.indexes[this.name] || {})[name] = { keyPath: keyPath, unique: unique };
+        db._writeMeta({ id: "index:" + this.name + "/" + name, store: this.name, index: name, keyPath: keyPath,
+                        unique: unique ? 1 : 0 });
+        db._handle.store_createIndex(this.name, this.name + "/" + name, keyPath, unique);
+        return new IDBIndex(this, name);
+    };
+    IDBObjectStore.prototype.deleteIndex = function (name) {
+        var db = this.transaction.db;
+        db._requireUpgrade();
+        name = String(name);
+        if (!(name in indexesOf(this))) {
+            throw fail("The specified index was not found.", "NotFoundError");
+        }
+        delete db._meta.indexes[this.name][name];
+        db._handle.store_delete(idb.kMetaStore, undefined, "index:" + this.name + "/" + name);
+        db._handle.store_deleteIndex(this.name, this.name + "/" + name);
+    };
+    IDBObjectStore.prototype.index = function (name) {
+        name = String(name);
+        if (!(name in indexesOf(this))) {
+            throw fail("The specified index was not found.", "NotFoundError");
+        }
+        return new IDBIndex(this, name);
+    };
+
+    // ---- indexes -----------------------------------------------------------------------------
+
+    var IDBIndex = idb.subclass(Object, function IDBIndex(store, name) {
+        var definition = indexesOf(store)[name];
+        this.objectStore = store;
+        this.name = name;
+        this.keyPath = definition.keyPath;
+        this.unique = definition.unique;
+        this.multiEntry = false;
+    }, "IDBIndex");
+
+    function indexRead(index, query, count, pick) {
+        return readRows(index, index.objectStore, query, "next", index.keyPath, function (entries) {
+            return pick(limited(entries, count));
+        });
+    }
+
+    IDBIndex.prototype.get = function (query) {
+        return indexRead(this, checkQuery(query), 1, function (entries) {
+            return entries.length ? entries[0].value : undefined;
+        });
+    };
+    IDBIndex.prototype.getKey = function (query) {
+        return indexRead(this, checkQuery(query), 1, function (entries) {
+            return entries.length ? entries[0].primaryKey : undefined;
+        });
+    };
+    IDBIndex.prototype.getAll = function (query, count) {
+        return indexRead(this, query, count, function (entries) {
+            return entries.map(function (entry) { return entry.value; });
+        });
+    };
+    IDBIndex.prototype.getAllKeys = function (query, count) {
+        return indexRead(this, query, count, function (entries) {
+            return entries.map(function (entry) { return entry.primaryKey; });
+        });
+    };
+    IDBIndex.prototype.count = function (query) {
+        return indexRead(this, query, 0, function (entries) { return entries.length; });
+    };
+    IDBIndex.prototype.openCursor = function (query, direction) {
+        return openCursor(this, this.objectStore, query, direction, this.keyPath, true);
+    };
+    IDBIndex.prototype.openKeyCursor = function (query, direction) {
+        return openCursor(this, this.objectStore, query, direction, this.keyPath, false);
+    };
+
+    function checkQuery(query) {
+        if (query === undefined || query === null) {
+            throw fail("No key or key range specified.", "DataError");
+        }
+        return query;
+    }
+
+    idb.IDBObjectStore = IDBObjectStore;
+    var names = {
+        IDBObjectStore: IDBObjectStore,
+        IDBIndex: IDBIndex,
+        IDBCursor: IDBCursor,
+        IDBCursorWithValue: IDBCursorWithValue
+    };
+    Object.keys(names).forEach(function (name) {
+        Object.defineProperty(global, name, { value: names[name], writable: true, configurable: true });
+    });
+})(typeof tavix_native === "object" ? tavix_native : null);

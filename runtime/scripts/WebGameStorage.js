@@ -1,0 +1,194 @@
+// The web-game adapter's localStorage and sessionStorage: the browser's Storage shape (getItem,
+// setItem, removeItem, clear, key, length, and items as named properties) over the runtime's web
+// storage.
+(function (native) {
+    "use strict";
+
+    var adapter = native && native._adapter;
+    if (!adapter || typeof native.localStorageGetItem !== "function") {
+        return;
+    }
+    var global = native.global || Function("return this")();
+    var DOMException = adapter.base.DOMException;
+
+    // The runtime lists the keys of localStorage; sessionStorage keeps its own list under a key a
+    // game cannot make (a NUL cannot start a key set through the Storage methods), so the list
+    // lasts through reloads as the values do.
+    var kSessionKeys = "\u0000tavix.sessionKeys";
+
+    function localBackend() {
+        return {
+            get: function (key) { return native.localStorageGetItem(key); },
+            set: function (key, value) { native.localStorageSetItem(key, value); },
+            remove: function (key) { native.localStorageRemoveItem(key); },
+            clear: function () { native.localStorageClear(); },
+            keys: function () {
+                var text = native.localStorageGetItemKeyList();
+                try {
+                    var keys = text ? JSON.parse(text).keys : [];
+                    return Array.isArray(keys) ? keys : [];
+                } catch (e) {
+                    return [];
+                }
+            }
+        };
+    }
+
+    function sessionBackend() {
+        function readKeys() {
+            var text = native.sessionStorageGetItem(kSessionKeys);
+            try {
+                var keys = text ? JSON.parse(text) : [];
+                return Array.isArray(keys) ? keys : [];
+            } catch (e) {
+                return [];
+            }
+        }
+        function writeKeys(keys) {
+            native.sessionStorageSetItem(kSessionKeys, JSON.stringify(keys));
+        }
+        return {
+            get: function (key) { return native.sessionStorageGetItem(key); },
+            set: function (key, value) {
+                native.sessionStorageSetItem(key, value);
+                var keys = readKeys();
+                if (keys.indexOf(key) < 0) {
+                    keys.push(key);
+                    writeKeys(keys);
+                }
+            },
+            remove: function (key) {
+                native.sessionStorageRemoveItem(key);
+                var keys = readKeys(), at = keys.indexOf(key);
+                if (at >= 0) {
+                    keys.splice(at, 1);
+                    writeKeys(keys);
+                }
+            },
+            clear: function () { native.sessionStorageClear(); },
+            keys: readKeys
+        };
+    }
+
+    var backends = new WeakMap();
+
+    function backendOf(storage) {
+        var backend = backends.get(storage);
+        if (!backend) {
+            throw new TypeError("Illegal invocation");
+        }
+        return backend;
+    }
+
+    function Storage() {
+        throw new TypeError("Illegal constructor");
+    }
+    Object.defineProperties(Storage.prototype, {
+        length: {
+            get: function () { return backendOf(this).keys().length; },
+            configurable: true
+        }
+    });
+    Storage.prototype.key = function (index) {
+        var keys = backendOf(this).keys();
+        index = Number(index) >>> 0;
+        return index < keys.length ? keys[index] : null;
+    };
+    Storage.prototype.getItem = function (key) {
+        if (arguments.length < 1) {
+            throw new TypeError("Failed to execute 'getItem' on 'Storage': 1 argument required, but only 0 present.");
+        }
+        return backendOf(this).get(String(key));
+    };
+    Storage.prototype.setItem = function (key, value) {
+        if (arguments.length < 2) {
+            throw new TypeError("Failed to execute 'setItem' on 'Storage': 2 arguments required, but only " +
+                                arguments.length + " present.");
+        }
+        backendOf(this).set(String(key), String(value));
+    };
+    Storage.prototype.removeItem = function (key) {
+        if (arguments.length < 1) {
+            throw new TypeError("Failed to execute 'removeItem' on 'Storage': 1 argument required, but only 0 present.");
+        }
+        backendOf(this).remove(String(key));
+    };
+    Storage.prototype.clear = function () {
+        backendOf(this).clear();
+    };
+    Object.defineProperty(Storage.prototype, Symbol.toStringTag, { value: "Storage" });
+
+    function isMember(name) {
+        return typeof name === "symbol" || name in Storage.prototype;
+    }
+
+    // Items are also named properties (storage.best = 3, storage.best, delete storage.best,
+    // Object.keys(storage)), as in a browser; the methods and symbols stay the prototype's.
+    function makeStorage(backend) {
+        var target = Object.create(Storage.prototype);
+        backends.set(target, backend);
+        if (typeof Proxy !== "function") {
+            return target;
+        }
+        var proxy = new Proxy(target, {
+            get: function (object, name) {
+                if (isMember(name)) {
+                    return Reflect.get(object, name, proxy);
+                }
+                var value = backend.get(name);
+                return value === null ? undefined : value;
+            },
+            set: function (object, name, value) {
+                if (isMember(name)) {
+                    return Reflect.set(object, name, value, proxy);
+                }
+                backend.set(name, String(value));
+                return true;
+            },
+            has: function (object, name) {
+                return isMember(name) || backend.get(name) !== null;
+            },
+            deleteProperty: function (object, name) {
+                if (!isMember(name)) {
+                    backend.remove(name);
+                }
+                return true;
+            },
+            ownKeys: function () {
+                return backend.keys();
+            },
+            getOwnPropertyDescriptor: function (object, name) {
+                if (isMember(name)) {
+                    return undefined;
+                }
+                var value = backend.get(name);
+                return value === null ? undefined
+                                      : { value: value, writable: true, enumerable: true, configurable: true };
+            },
+            defineProperty: function (object, name, descriptor) {
+                if (isMember(name) || !("value" in descriptor)) {
+                    throw new DOMException("Storage items are data properties", "TypeError");
+                }
+                backend.set(name, String(descriptor.value));
+                return true;
+            }
+        });
+        backends.set(proxy, backend);
+        return proxy;
+    }
+
+    var localStorage = makeStorage(localBackend());
+    var sessionStorage = makeStorage(sessionBackend());
+
+    global.Storage = Storage;
+    Object.defineProperty(global, "localStorage", {
+        get: function () { return localStorage; },
+        enumerable: true,
+        configurable: true
+    });
+    Object.defineProperty(global, "sessionStorage", {
+        get: function () { return sessionStorage; },
+        enumerable: true,
+        configurable: true
+    });
+})(typeof tavix_native === "object" ? tavix_native : null);

@@ -1,0 +1,166 @@
+#include "runtime/core/AsyncTaskSystem.h"
+#include "runtime/services/files/FileSystem.h"
+#include "runtime/services/storage/IndexedDB.h"
+#include "runtime/services/storage/IndexedDBScriptClass.h"
+#include "tests/runtime/scripts/WebGameTestSupport.h"
+#include "tests/support/ScratchDirectory.h"
+
+#include <chrono>
+#include <thread>
+
+namespace tavix::test {
+namespace {
+
+// The adapter's indexedDB beyond what the browser-comparison page shows: dotted key paths,
+// generated keys, unique indexes, cursor moves, ranges, aborts and schema changes. Each script
+// pushes lines to `out` and sets `finished`.
+class WebGameIndexedDBTest : public WebGameTest {
+protected:
+    void SetUp() override {
+        FileSystem::shared().setWorkDirectory(scratch.path() + "/work");
+        installIndexedDBClass();
+        ASSERT_TRUE(tasks.init());
+        WebGameTest::SetUp();
+        eval(
+            "var out = [], finished = false;"
+            "function opened(name, version, upgrade, then) {"
+            "  var r = indexedDB.open(name, version);"
+            "  r.onupgradeneeded = function (e) { upgrade(r.result, r.transaction, e); };"
+            "  r.onsuccess = function () { then(r.result); };"
+            "  r.onerror = function () { out.push('open failed ' + r.error.name); finished = true; };"
+            "}");
+    }
+    void TearDown() override {
+        IndexedDB::closeAll();
+        WebGameTest::TearDown();
+        FileSystem::shared().reset();
+    }
+    // Runs frames (results, then timers) until the script set `finished`.
+    std::string run(const char* script) {
+        eval(script);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (evalText("String(finished)") != "true" && std::chrono::steady_clock::now() < deadline) {
+            tasks.runMainCallbacks();
+            frame(16);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(evalText("String(finished)"), "true");
+        EXPECT_TRUE(linesWithTag("ERROR").empty()) << linesWithTag("ERROR")[0].text;
+        return evalText("out.join('\\n')");
+    }
+
+    testsupport::ScratchDirectory scratch{"tavix-idb-adapter"};
+    AsyncTaskSystem tasks;
+};
+
+TEST_F(WebGameIndexedDBTest, DottedKeyPathsGeneratedKeysAndUniqueIndexes) {
+    EXPECT_EQ(run(R"(
+        opened("keys", 1, function (db) {
+            var players = db.createObjectStore("players", { keyPath: "profile.id" });
+            players.createIndex("byMail", "contact.mail", { unique: true });
+            var notes = db.createObjectStore("notes", { keyPath: "n", autoIncrement: true });
+            notes.add({ text: "first" });
+            notes.add({ n: 10, text: "explicit" });
+            notes.add({ text: "after" }).onsuccess = function (e) { out.push("generated " + e.target.result); };
+            players.add({ profile: { id: "p1" }, contact: { mail: "a@x" }, odd: "\u0000starts with NUL", nan: NaN });
+            var clash = players.add({ profile: { id: "p2" }, contact: { mail: "a@x" } });
+            clash.onerror = function (e) { out.push("unique " + clash.error.name); e.preventDefault(); };
+        }, function (db) {
+            var tx = db.transaction(["players", "notes"]);
+            tx.objectStore("players").get("p1").onsuccess = function (e) {
+                var v = e.target.result;
+                out.push("p1 " + JSON.stringify(v) + " " + (v.odd === "\u0000starts with NUL") + " " + Number.isNaN(v.nan));
+            };
+            tx.objectStore("players").index("byMail").getKey("a@x").onsuccess = function (e) {
+                out.push("by mail " + e.target.result);
+            };
+            tx.objectStore("notes").getAllKeys().onsuccess = function (e) { out.push("notes " + JSON.stringify(e.target.result)); };
+            tx.oncomplete = function () { finished = true; };
+        });
+    )"),
+              "generated 11\n"
+              "unique ConstraintError\n"
+              "p1 {\"profile\":{\"id\":\"p1\"},\"contact\":{\"mail\":\"a@x\"},\"odd\":\"\\u0000starts with "
+              "NUL\",\"nan\":null}"
+              " true true\n"
+              "by mail p1\n"
+              "notes [1,10,11]");
+}
+
+TEST_F(WebGameIndexedDBTest, CursorsRangesAndDeletesFollowKeyOrder) {
+    EXPECT_EQ(run(R"(
+        opened("cursors", 1, function (db) {
+            var s = db.createObjectStore("s");
+            ["e", "b", "a", "d", "c"].forEach(function (k, i) { s.put(i, k); });
+            [3, 1, 2].forEach(function (k) { s.put("n" + k, k); });
+        }, function (db) {
+            var tx = db.transaction("s", "readwrite"), s = tx.objectStore("s"), seen = [];
+            s.openCursor().onsuccess = function (e) {
+                var c = e.target.result;
+                if (!c) { out.push("walk " + seen.join(" ")); return; }
+                seen.push(c.key);
+                if (c.key === 1) { c.advance(2); } else if (c.key === 3) { c.continue("c"); } else { c.continue(); }
+            };
+            s.getKey(IDBKeyRange.lowerBound("b", true)).onsuccess = function (e) { out.push("after b " + e.target.result); };
+            s.count(IDBKeyRange.bound(2, "b")).onsuccess = function (e) { out.push("2..b " + e.target.result); };
+            s.openKeyCursor(IDBKeyRange.upperBound("b"), "prevunique").onsuccess = function (e) {
+                var c = e.target.result;
+                if (c) { out.push("back " + c.key); c.continue(); }
+            };
+            s.delete(IDBKeyRange.bound("b", "d"));
+            s.getAllKeys().onsuccess = function (e) { out.push("left " + JSON.stringify(e.target.result)); };
+            tx.oncomplete = function () { out.push("complete"); finished = true; };
+        });
+    )"),
+              "after b c\n"
+              "2..b 4\n"
+              "back b\n"
+              "left [1,2,3,\"a\",\"e\"]\n"
+              "back a\n"
+              "back 3\n"
+              "walk 1 3 e\n"
+              "back 2\n"
+              "back 1\n"
+              "complete");
+}
+
+TEST_F(WebGameIndexedDBTest, AbortsAndSchemaChangesAcrossVersions) {
+    EXPECT_EQ(run(R"(
+        opened("schema", 1, function (db) {
+            db.createObjectStore("a").createIndex("i", "x");
+            db.createObjectStore("b");
+        }, function (db) {
+            var tx = db.transaction("a", "readwrite");
+            var put = tx.objectStore("a").put({ x: 1 }, "k");
+            put.onerror = function () { out.push("put after abort " + put.error.name); };
+            tx.onabort = function () { out.push("aborted " + tx.error); db.close(); reopen(); };
+            tx.abort();
+            try { tx.objectStore("a"); } catch (e) { out.push("store of a finished transaction " + e.name); }
+            try { db.createObjectStore("c"); } catch (e) { out.push("create outside upgrade " + e.name); }
+        });
+        function reopen() {
+            opened("schema", 2, function (db2, upgrade, e) {
+                out.push("upgrade " + e.oldVersion + "->" + e.newVersion + " " + JSON.stringify([].slice.call(db2.objectStoreNames)));
+                upgrade.objectStore("a").deleteIndex("i");
+                db2.deleteObjectStore("b");
+                try { db2.createObjectStore("a"); } catch (err) { out.push("again " + err.name); }
+            }, function (db2) {
+                var store = db2.transaction("a").objectStore("a");
+                out.push("after " + JSON.stringify([].slice.call(db2.objectStoreNames)) + " " + store.indexNames.length);
+                try { db2.transaction("b"); } catch (err) { out.push("deleted store " + err.name); }
+                finished = true;
+            });
+        }
+    )"),
+              "store of a finished transaction InvalidStateError\n"
+              "create outside upgrade InvalidStateError\n"
+              "put after abort AbortError\n"
+              "aborted null\n"
+              "upgrade 1->2 [\"a\",\"b\"]\n"
+              "again ConstraintError\n"
+              "after [\"a\"] 0\n"
+              "deleted store NotFoundError");
+}
+
+}  // namespace
+}  // namespace tavix::test
