@@ -75,4 +75,38 @@ void TapGestureRecognizer::reset() {
     GestureRecognizer::reset();
 }
 
+Point PanGestureRecognizer::translationIn(const View* view) const {
+    const Point origin = view ? view->convertPointFrom(m_origin, nullptr) : m_origin;
+    const Point now = locationIn(view);
+    return {now.x - origin.x, now.y - origin.y};
+}
+
+void PanGestureRecognizer::setTranslation(Point translation, const View* view) {
+    const Point now = locationIn(view);
+    const Point origin{now.x - translation.x, now.y - translation.y};
+    m_origin = view ? view->convertPoint(origin, nullptr) : origin;
+}
+
+void PanGestureRecognizer::touchesBegan(const TouchList& touches) {
+    noteLocation(touches);
+    m_origin = locationIn(nullptr);
+}
+
+void PanGestureRecognizer::touchesMoved(const TouchList& touches) {
+    noteLocation(touches);
+    if (state() == State::Possible) {
+        const Point moved = translationIn(nullptr);
+        if (std::hypot(moved.x, moved.y) > kTapSlop) {
+            setState(State::Began);
+        }
+        return;
+    }
+    setState(State::Changed);
+}
+
+void PanGestureRecognizer::touchesEnded(const TouchList& touches) {
+    noteLocation(touches);
+    setState(state() == State::Possible ? State::Failed : State::Ended);
+}
+
 }  // namespace oskit::ui

@@ -73,4 +73,24 @@ private:
     double m_lastUp = 0;
 };
 
+// A drag (UIPanGestureRecognizer): it begins once the finger has moved a little, reports each move
+// (Changed) and ends when the finger lifts; a touch that lifts before moving is no pan.
+class PanGestureRecognizer final : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+
+    // How far the finger moved since the gesture began (or since setTranslation), in `view`'s
+    // coordinates (null: the window's).
+    Point translationIn(const View* view) const;
+    // Makes the current translation `translation` (usually zero, after applying it).
+    void setTranslation(Point translation, const View* view);
+
+    void touchesBegan(const TouchList& touches) override;
+    void touchesMoved(const TouchList& touches) override;
+    void touchesEnded(const TouchList& touches) override;
+
+private:
+    Point m_origin;  // window coordinates where the translation is zero
+};
+
 }  // namespace oskit::ui

@@ -13,12 +13,28 @@ Window::Window(Size size, RunLoop& loop) : m_loop(loop), m_keyboard(*this) {
     setFrame(Rect({0, 0}, size));
 }
 
+namespace {
+Window* g_keyWindow = nullptr;
+}  // namespace
+
 Window::~Window() {
+    if (g_keyWindow == this) {
+        g_keyWindow = nullptr;
+    }
     m_firstResponder = nullptr;
     m_touches.clear();
     if (m_root) {
         m_root->m_window = nullptr;
     }
+}
+
+Window* Window::keyWindow() {
+    return g_keyWindow;
+}
+
+void Window::makeKeyAndVisible() {
+    g_keyWindow = this;
+    setHidden(false);
 }
 
 void Window::setSize(Size size) {
@@ -148,8 +164,9 @@ void Window::deliver(ActiveTouch& active, TouchPhase phase) {
                 recognizer->touchesCancelled(touches);
                 break;
         }
-        if (recognizer->state() == State::Ended && recognizer->cancelsTouchesInView() &&
-            !active.cancelledInView) {
+        // A discrete gesture takes the touch when it is recognised, a continuous one when it begins.
+        const bool recognised = recognizer->state() == State::Ended || recognizer->state() == State::Began;
+        if (recognised && recognizer->cancelsTouchesInView() && !active.cancelledInView) {
             active.cancelledInView = true;
             active.view->touchesCancelled(touches);
         }

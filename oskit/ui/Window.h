@@ -26,6 +26,11 @@ public:
     RunLoop& runLoop() const { return m_loop; }
     Keyboard& keyboard() { return m_keyboard; }
 
+    // The window that takes the keyboard and is shown on top (the last made key), or null.
+    static Window* keyWindow();
+    bool isKeyWindow() const { return keyWindow() == this; }
+    void makeKeyAndVisible();
+
     // Resizes the window and its root and full-screen presented views (a rotation).
     void setSize(Size size);
 

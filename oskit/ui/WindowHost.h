@@ -27,6 +27,7 @@ public:
     WindowHost& operator=(const WindowHost&) = delete;
 
     Window& window() const { return *m_window; }
+    const std::shared_ptr<Window>& windowPtr() const { return m_window; }
     // How many times the layer was drawn with cairo (it is redrawn only after changes).
     std::uint64_t renderCount() const { return m_renders; }
 

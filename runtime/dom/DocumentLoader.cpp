@@ -97,7 +97,13 @@ void DocumentLoader::startBlank(const std::string& url) {
     }
     m_documentUrl = url;
     m_limits = HtmlLimits::fromOptions();
-    HtmlParse parse = HtmlParser::parseDocument("<!DOCTYPE html><html><head></head><body></body></html>", m_limits);
+    HtmlParse parse =
+        HtmlParser::parseDocument("<!DOCTYPE html><html><head></head><body></body></html>", m_limits);
+    if (!parse.root) {
+        // Limits set too low for even this; the game then runs without a document tree.
+        logMessage(LogError, "DocumentLoader: no empty page for %s: %s", url.c_str(), parse.error.c_str());
+        return;
+    }
     m_document = std::move(parse.root);
     m_parsedNodes = parse.nodes;
     reveal(m_document.get());

@@ -1,5 +1,11 @@
 #include "runtime/host/TavixNativeIOS.h"
 
+#include "oskit/app/Application.h"
+#include "oskit/dispatch/RunLoop.h"
+#include "oskit/ui/ViewController.h"
+#include "oskit/ui/Window.h"
+#include "oskit/ui/WindowHost.h"
+#include "runtime/core/Log.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/TavixRTRootView.h"
 
@@ -18,10 +24,61 @@ TavixNativeIOS::TavixNativeIOS() {
     m_player = TavixNativePlayer_ios::getInstance();
 }
 
-TavixNativeIOS::~TavixNativeIOS() = default;
+TavixNativeIOS::~TavixNativeIOS() {
+    // The window's view layer draws into the application, which outlives the front.
+    if (m_window) {
+        m_window->setRootViewController(nullptr);
+    }
+    m_windowHost.reset();
+}
 
 TavixRTRootView* TavixNativeIOS::createEAGLView() {
     return m_player ? m_player->createNativeView(m_config.useCutout) : nullptr;
+}
+
+bool TavixNativeIOS::initWithViewController(std::shared_ptr<oskit::ui::ViewController> controller) {
+    if (!controller) {
+        return true;
+    }
+    oskit::ui::Window* window = controller->view().window();
+    oskit::Application* app = oskit::Application::current();
+    if (!window) {
+        if (auto* layer = app ? dynamic_cast<oskit::ui::WindowHost*>(app->overlay()) : nullptr) {
+            window = &layer->window();
+        }
+    }
+    if (!window) {
+        std::shared_ptr<oskit::ui::Window> made;
+        if (app) {
+            m_windowHost = std::make_unique<oskit::ui::WindowHost>(*app);
+            made = m_windowHost->windowPtr();
+        } else {
+            const ScreenRect screen = TavixRTRootView::currentScreen().bounds;
+            made = std::make_shared<oskit::ui::Window>(oskit::ui::Size{screen.width, screen.height},
+                                                       oskit::RunLoop::main());
+        }
+        made->setBackgroundColor(oskit::ui::Color::clear());
+        made->setRootViewController(controller);
+        made->makeKeyAndVisible();
+        m_window = std::move(made);
+    } else {
+        if (!window->rootViewController()) {
+            window->setRootViewController(controller);
+        }
+        if (!window->isKeyWindow()) {
+            window->makeKeyAndVisible();
+        }
+    }
+    // A window here has no status bar to hide.
+    m_controller = controller;
+    if (m_player) {
+        m_player->initWithViewController(controller);
+    }
+    return true;
+}
+
+void TavixNativeIOS::setWindow(std::shared_ptr<oskit::ui::Window> window) {
+    m_window = std::move(window);
 }
 
 std::string TavixNativeIOS::getRuntimeVersion() const {
@@ -29,11 +86,25 @@ std::string TavixNativeIOS::getRuntimeVersion() const {
 }
 
 void TavixNativeIOS::setOption(const std::string& key, const std::string& value) {
-    // The console and child views are views, not options; they come with the view toolkit.
+    // The console and child views are views, not texts.
     if (key == "jsConsole.view" || key == "view.childView") {
+        logMessage(LogWarning, "TavixNativeIOS: %s takes a view", key.c_str());
         return;
     }
     m_options[key] = value;
+}
+
+void TavixNativeIOS::setOption(const std::string& key, std::shared_ptr<oskit::ui::View> view) {
+    if (!m_player) {
+        return;
+    }
+    if (key == "jsConsole.view") {
+        m_player->setJSConsoleView(std::move(view));
+    } else if (key == "view.childView") {
+        m_player->addChildView(std::move(view));
+    } else {
+        logMessage(LogWarning, "TavixNativeIOS: option %s takes a text, not a view", key.c_str());
+    }
 }
 
 std::map<std::string, std::string> TavixNativeIOS::buildStartOptions(const std::string& url) const {

@@ -7,6 +7,13 @@
 
 #include "runtime/host/TavixNativeConfig.h"
 
+namespace oskit::ui {
+class View;
+class ViewController;
+class Window;
+class WindowHost;
+}  // namespace oskit::ui
+
 namespace tavix {
 
 class TavixNativePlayer_ios;
@@ -26,9 +33,20 @@ public:
 
     TavixNativeConfig& config() { return m_config; }
     TavixRTRootView* createEAGLView();
+    // Puts the host's controller (whose view shows the game's root view) on screen: in the window
+    // its view is in, else in the application's view layer, else in a window of its own (kept in
+    // `window`). Always true.
+    bool initWithViewController(std::shared_ptr<oskit::ui::ViewController> controller);
+    oskit::ui::ViewController* getRootViewController() const { return m_controller.get(); }
+    // The window the front made for the controller; null when the controller had one.
+    oskit::ui::Window* window() const { return m_window.get(); }
+    void setWindow(std::shared_ptr<oskit::ui::Window> window);
     std::string getRuntimeVersion() const;
     // Keys other than the view keys land in the option dictionary (a later value replaces one).
     void setOption(const std::string& key, const std::string& value);
+    // The view keys: "jsConsole.view" is the script console's view (shown with the option
+    // "jsConsole"), "view.childView" a view over the game. Other keys take no view.
+    void setOption(const std::string& key, std::shared_ptr<oskit::ui::View> view);
     void startGame(const std::string& url);
     void pause();
     void resume();
@@ -48,9 +66,13 @@ public:
     TavixNativePlayer_ios* player() const { return m_player.get(); }
 
 private:
+    std::shared_ptr<oskit::ui::ViewController> m_controller;
     bool m_gameStarted = false;
     std::map<std::string, std::string> m_options;
     std::shared_ptr<TavixNativePlayer_ios> m_player;
+    // A window the front made: shown through a view layer of its own when the application has one.
+    std::unique_ptr<oskit::ui::WindowHost> m_windowHost;
+    std::shared_ptr<oskit::ui::Window> m_window;
     TavixNativeConfig m_config;
 };
 

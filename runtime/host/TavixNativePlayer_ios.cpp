@@ -9,8 +9,12 @@
 
 #include "oskit/app/AppPaths.h"
 #include "oskit/app/Application.h"
+#include "oskit/ui/View.h"
+#include "oskit/ui/ViewController.h"
+#include "oskit/ui/Window.h"
 #include "runtime/core/ExternalInterface.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/NotificationHub.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/ScriptBundle.h"
 #include "runtime/core/ScriptEngine.h"
@@ -246,6 +250,32 @@ TavixRTRootView* TavixNativePlayer_ios::createNativeView(bool notch) {
     return m_rootView.get();
 }
 
+void TavixNativePlayer_ios::initWithViewController(std::weak_ptr<oskit::ui::ViewController> controller) {
+    m_viewController = std::move(controller);
+}
+
+oskit::ui::ViewController* TavixNativePlayer_ios::getViewController() const {
+    oskit::ui::View* root = m_rootView ? m_rootView->view().get() : nullptr;
+    oskit::ui::Window* window = root ? root->window() : nullptr;
+    return window ? window->rootViewController() : nullptr;
+}
+
+void TavixNativePlayer_ios::setJSConsoleView(std::shared_ptr<oskit::ui::View> view) {
+    m_jsConsoleView = std::move(view);
+}
+
+void TavixNativePlayer_ios::addJSConsoleLog(const std::string& entryJson) {
+    if (m_jsConsoleView) {
+        NotificationHub::post("TavixJSConsoleEvent", {{"op", "addLog"}, {"value", entryJson}});
+    }
+}
+
+void TavixNativePlayer_ios::addChildView(std::shared_ptr<oskit::ui::View> view) {
+    if (m_rootView) {
+        m_rootView->addChildView(std::move(view));
+    }
+}
+
 void TavixNativePlayer_ios::addOptions(const std::map<std::string, std::string>& options) {
     for (const auto& [key, value] : options) {
         NativeOptions::slot(key) = value;
@@ -281,6 +311,9 @@ void TavixNativePlayer_ios::start() {
     ScreenMetrics::update();
 
     runtimeLaunch();
+    if (getBoolOption("jsConsole", false) && m_jsConsoleView) {
+        m_rootView->jsConsoleCreateButton(m_jsConsoleView);
+    }
     if (getIntOption("transparent", 0) == 1) {
         m_glView->setOpaque(false);
     }

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+namespace oskit::ui {
+class View;
+class ViewController;
+}  // namespace oskit::ui
+
 namespace tavix {
 
 class EAGLContextScope;
@@ -47,6 +52,17 @@ public:
     TavixNativePlayer_ios& operator=(const TavixNativePlayer_ios&) = delete;
 
     TavixRTRootView* createNativeView(bool notch);
+    // The host's controller, not kept alive here.
+    void initWithViewController(std::weak_ptr<oskit::ui::ViewController> controller);
+    // The root controller of the window the game's root view is in; null when it is in none.
+    oskit::ui::ViewController* getViewController() const;
+    // The script console's view; with the option "jsConsole" the start puts the console button
+    // over the game.
+    void setJSConsoleView(std::shared_ptr<oskit::ui::View> view);
+    const std::shared_ptr<oskit::ui::View>& jsConsoleView() const { return m_jsConsoleView; }
+    // With a console view: "TavixJSConsoleEvent" {"op": "addLog", "value": entry}.
+    void addJSConsoleLog(const std::string& entryJson);
+    void addChildView(std::shared_ptr<oskit::ui::View> view);
     void addOptions(const std::map<std::string, std::string>& options);
     void start();
     void pause();
@@ -101,6 +117,8 @@ private:
     std::unique_ptr<EAGLContextScope> m_scope;
     std::unique_ptr<MemoryUsageInfo> m_memory;
     std::unique_ptr<TavixRenderTicker> m_ticker;
+    std::shared_ptr<oskit::ui::View> m_jsConsoleView;
+    std::weak_ptr<oskit::ui::ViewController> m_viewController;
     bool m_clearScreenBuffer = false;
     std::shared_ptr<NetworkStateListener> m_networkListener;
     std::string m_workDirectory;

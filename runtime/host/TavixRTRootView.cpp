@@ -69,6 +69,7 @@ void TavixRTRootView::setFrame(const ScreenRect& frame) {
     m_frameChanged = true;
     m_frame = frame;
     m_fullScreen = m_frame == currentScreen().bounds;
+    placeRootView();
 }
 
 void TavixRTRootView::layoutSubviews() {
@@ -79,6 +80,7 @@ void TavixRTRootView::layoutSubviews() {
 void TavixRTRootView::onOrientationChanged() {
     if (m_fullScreen) {
         m_frame = currentScreen().bounds;
+        placeRootView();
     }
     runLayoutSubViews(true);
 }
@@ -105,7 +107,11 @@ void TavixRTRootView::runLayoutSubViews(bool force) {
     if (!(f == m_containerFrame)) {
         m_containerFrame = f;
         setContainerFrame(f);
+        for (const auto& child : m_views) {
+            child->setFrame({0, 0, f.width, f.height});
+        }
     }
+    placeConsoleView();
 }
 
 void TavixRTRootView::setContainerFrame(const ScreenRect& frame) {
@@ -118,28 +124,49 @@ void TavixRTRootView::setContainerFrame(const ScreenRect& frame) {
     m_eglView->setFrame(ScreenRect{0, 0, frame.width, frame.height});
 }
 
-const std::shared_ptr<oskit::ui::View>& TavixRTRootView::containerView() {
-    if (!m_containerView) {
-        // Touches on its empty parts reach the game below.
+const std::shared_ptr<oskit::ui::View>& TavixRTRootView::view() {
+    if (!m_view) {
+        // Touches on their empty parts reach the game below.
+        m_view = std::make_shared<oskit::ui::PassThroughView>();
         m_containerView = std::make_shared<oskit::ui::PassThroughView>();
+        m_view->addSubview(m_containerView);
+        placeRootView();
         placeContainerView();
     }
-    if (!m_containerView->superview()) {
+    return m_view;
+}
+
+const std::shared_ptr<oskit::ui::View>& TavixRTRootView::containerView() {
+    view();
+    if (!m_view->superview()) {
         oskit::Application* app = oskit::Application::current();
         if (auto* layer = app ? dynamic_cast<oskit::ui::WindowHost*>(app->overlay()) : nullptr) {
             // Under the root controller's view, so presented controllers cover it.
-            layer->window().insertSubview(m_containerView, 0);
+            layer->window().insertSubview(m_view, 0);
         }
     }
     return m_containerView;
 }
 
+void TavixRTRootView::placeRootView() {
+    if (m_view) {
+        m_view->setFrame(toViewRect(m_frame));
+    }
+}
+
 void TavixRTRootView::placeContainerView() {
     if (m_containerView) {
-        m_containerView->setFrame(toViewRect(
-            {m_frame.x + m_containerCurrent.x, m_frame.y + m_containerCurrent.y, m_containerCurrent.width,
-             m_containerCurrent.height}));
+        m_containerView->setFrame(toViewRect(m_containerCurrent));
     }
+}
+
+void TavixRTRootView::addChildView(std::shared_ptr<oskit::ui::View> child) {
+    if (!child) {
+        return;
+    }
+    child->setFrame({0, 0, m_containerFrame.width, m_containerFrame.height});
+    m_views.push_back(child);
+    containerView()->addSubview(std::move(child));
 }
 
 void TavixRTRootView::setFPSBoardEnable(bool enabled) {
@@ -173,8 +200,8 @@ void TavixRTRootView::destroy() {
     if (m_eglView) {
         m_eglView->destroy();
     }
-    if (m_containerView) {
-        m_containerView->removeFromSuperview();
+    if (m_view) {
+        m_view->removeFromSuperview();
     }
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "runtime/host/ScreenAdapter.h"
 
 namespace oskit::ui {
+class Button;
+class Control;
+class GestureRecognizer;
 class View;
 }
 
@@ -42,9 +46,27 @@ public:
     const ScreenRect& containerFrame() const { return m_containerFrame; }
     TavixEAGLView* getGLView() const { return m_eglView.get(); }
     const ScreenAdapter& adapter() const { return m_adapter; }
-    // A toolkit view over the container that holds what is drawn over the game (the FPS board),
-    // made on first use and put into the application's view layer when there is one.
+    // The root view in the view toolkit, over the root's frame: what a host's view controller shows
+    // as its view. It holds the container and, over it, the script console's view and button.
+    // Made on first use.
+    const std::shared_ptr<oskit::ui::View>& view();
+    // The toolkit view over the container that holds what is drawn over the game (the FPS board,
+    // the host's child views). When no controller shows the root view, it is put into the
+    // application's view layer, under everything else there.
     const std::shared_ptr<oskit::ui::View>& containerView();
+    // A host's view over the game: it covers the container and follows its size.
+    void addChildView(std::shared_ptr<oskit::ui::View> child);
+    const std::vector<std::shared_ptr<oskit::ui::View>>& childViews() const { return m_views; }
+
+    // The script console: `consoleView` covers the root view, hidden, with the "JSConsole" button
+    // over it in the bottom-right corner; the button shows and hides it and can be dragged.
+    // Nothing when the button exists already.
+    void jsConsoleCreateButton(std::shared_ptr<oskit::ui::View> consoleView);
+    void jsConsoleMoveButtonToCorner();
+    void jsConsoleAction(oskit::ui::GestureRecognizer& pan);
+    void onJsConsoleButton(oskit::ui::Control& button);
+    oskit::ui::Button* jsConsoleButton() const { return m_jsConsoleButton.get(); }
+    oskit::ui::View* jsConsoleView() const { return m_jsConsoleView.get(); }
     void setFPSBoardEnable(bool enabled);
     bool fpsBoardEnabled() const { return m_fpsBoard; }
     // Moves the container up so that a keyboard whose top edge is at `y` does not cover it.
@@ -55,11 +77,18 @@ private:
     void setContainerFrame(const ScreenRect& frame);
     void placeContainerView();
 
+    void placeRootView();
+    void placeConsoleView();
+
     ScreenAdapter m_adapter;
     ScreenRect m_frame;
     ScreenRect m_containerCurrent;  // where the container is now (moved by the keyboard)
     std::unique_ptr<TavixEAGLView> m_eglView;
+    std::shared_ptr<oskit::ui::View> m_view;
     std::shared_ptr<oskit::ui::View> m_containerView;
+    std::shared_ptr<oskit::ui::View> m_jsConsoleView;
+    std::shared_ptr<oskit::ui::Button> m_jsConsoleButton;
+    std::vector<std::shared_ptr<oskit::ui::View>> m_views;
     ScreenRect m_containerFrame;
     bool m_useNotch = false;
     bool m_layoutSubviewsCalled = false;

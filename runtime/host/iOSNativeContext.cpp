@@ -281,6 +281,12 @@ void iOSNativeContext::beginFrame() {
     m_glContext->setDrew(false);
 }
 
+void iOSNativeContext::addJSConsoleLog(const std::string& json) {
+    if (m_player) {
+        m_player->addJSConsoleLog(json);
+    }
+}
+
 GLContext* iOSNativeContext::mainGLContext() const {
     return m_glContext.get();
 }

@@ -68,6 +68,8 @@ public:
     FpsCounter& presentCounter() { return m_presentCounter; }
     Performance& performance() { return m_performance; }
     void boardLog(int type, const std::string& text) override;
+    // To the player's console view.
+    void addJSConsoleLog(const std::string& json) override;
 
     Network* network() const override { return m_network.get(); }
     MediaSystem* mediaSystem() const override { return m_mediaSystem.get(); }

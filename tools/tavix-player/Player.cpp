@@ -11,7 +11,10 @@
 
 #include "oskit/app/Png.h"
 #include "oskit/ui/AlertController.h"
+#include "runtime/host/TavixGameViewController.h"
+#include "runtime/host/TavixJSConsoleView.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
+#include "runtime/host/TavixRTRootView.h"
 #include "runtime/host/iOSNativeContext.h"
 
 namespace tavix::player {
@@ -76,7 +79,15 @@ bool Player::startGame() {
     m_front->setExternalInterface("@onError", [](const std::string& value) {
         std::fprintf(stderr, "tavix-player: game error %s\n", value.c_str());
     });
-    m_front->createEAGLView();
+    if (m_options.console) {
+        m_front->setOption("jsConsole", "YES");
+        m_front->setOption("jsConsole.view", std::make_shared<TavixJSConsoleView>());
+    }
+    TavixRTRootView* rootView = m_front->createEAGLView();
+    // The player is its own host: its controller, the view layer's root, shows the game's root view.
+    auto controller = std::make_shared<TavixGameViewController>(rootView->view());
+    m_views->window().setRootViewController(controller);
+    m_front->initWithViewController(controller);
     m_front->startGame(entry);
     return true;
 }

@@ -93,6 +93,8 @@ bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptio
             options.headless = true;
         } else if (name == "--fps-board") {
             options.fpsBoard = true;
+        } else if (name == "--console") {
+            options.console = true;
         } else if (name == "--frames") {
             long frames = 0;
             if (!takeValue())
@@ -173,6 +175,7 @@ std::string playerUsage() {
            "  --headless            no window: draw into an off-screen framebuffer\n"
            "                        (without a display the player falls back to this)\n"
            "  --fps-board           show the frame rates and recent errors over the game\n"
+           "  --console             a \"JSConsole\" button over the game shows the script console\n"
            "  --frames N            draw N frames as fast as possible, then exit\n"
            "  --screenshot FILE     write the last frame as a PNG (after --frames N, else at exit)\n"
            "  --size WxH            window size in points (default 540x960)\n"

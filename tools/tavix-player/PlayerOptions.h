@@ -11,6 +11,7 @@ namespace tavix::player {
 struct PlayerOptions {
     bool headless = false;
     bool fpsBoard = false;  // the FPS board over the game
+    bool console = false;   // the script console's button and view over the game
     int frames = 0;          // 0: run until the window is closed (or SIGINT/SIGTERM)
     std::string screenshot;  // PNG written after the last frame (--frames) or at exit
     double width = 540;      // points
