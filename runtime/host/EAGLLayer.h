@@ -13,6 +13,8 @@ public:
     virtual int drawableHeight() const = 0;
     // Shows the texture (width x height pixels, bottom row first as GL keeps it); false on failure.
     virtual bool presentTexture(GLuint texture, int width, int height) = 0;
+    // The depth and stencil storage need not survive a present.
+    virtual bool discardFramebufferSupported() const { return false; }
 };
 
 }  // namespace tavix

@@ -24,8 +24,12 @@ constexpr const char* kVertexShader =
 constexpr const char* kFragmentShader =
     "precision mediump float;\n"
     "uniform sampler2D u_texture;\n"
+    "uniform float u_opaque;\n"
     "varying vec2 v_coord;\n"
-    "void main() { gl_FragColor = texture2D(u_texture, v_coord); }\n";
+    "void main() {\n"
+    "    vec4 color = texture2D(u_texture, v_coord);\n"
+    "    gl_FragColor = vec4(color.rgb, mix(color.a, 1.0, u_opaque));\n"
+    "}\n";
 constexpr GLfloat kQuad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
 
 GLuint compile(GLenum type, const char* source) {
@@ -50,6 +54,7 @@ struct TavixEAGLView::Blit {
     GLuint fragmentShader = 0;
     GLuint buffer = 0;
     GLint position = 0;
+    GLint opaque = -1;
 
     Blit() {
         vertexShader = compile(GL_VERTEX_SHADER, kVertexShader);
@@ -59,6 +64,7 @@ struct TavixEAGLView::Blit {
         glAttachShader(program, fragmentShader);
         glLinkProgram(program);
         position = glGetAttribLocation(program, "a_position");
+        opaque = glGetUniformLocation(program, "u_opaque");
         glGenBuffers(1, &buffer);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glBufferData(GL_ARRAY_BUFFER, sizeof kQuad, kQuad, GL_STATIC_DRAW);
@@ -73,9 +79,17 @@ struct TavixEAGLView::Blit {
 };
 
 TavixEAGLView::TavixEAGLView(const ScreenRect& frame) : m_frame(frame) {
+    setupSurface();
     if (oskit::Application* app = oskit::Application::current()) {
         m_scale = static_cast<float>(app->window().scale());
     }
+}
+
+void TavixEAGLView::setupSurface() {
+    // The colour storage is an RGBA8 texture of the main GL context (iOSGLContext).
+    m_opaque = true;
+    m_retainedBacking = false;
+    m_discardFramebufferSupported = true;
 }
 
 TavixEAGLView::~TavixEAGLView() {
@@ -205,6 +219,8 @@ bool TavixEAGLView::presentTexture(GLuint texture, int width, int height) {
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_CULL_FACE);
     glUseProgram(m_blit->program);
+    // An opaque view shows its pixels solid; one that is not keeps their alpha in the window.
+    glUniform1f(m_blit->opaque, m_opaque ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindBuffer(GL_ARRAY_BUFFER, m_blit->buffer);

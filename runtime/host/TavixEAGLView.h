@@ -31,8 +31,14 @@ public:
     // Where the view's origin lies in the window, in points.
     void setWindowOrigin(float x, float y);
     float contentScaleFactor() const { return m_scale; }
+    // The surface as the view makes it: opaque, RGBA8 colour, not kept after a present (so the
+    // depth and stencil storage may be discarded then). An opaque view shows its pixels solid; one
+    // that is not (the "transparent" option) leaves their alpha in the window's picture.
+    void setupSurface();
     void setOpaque(bool opaque) { m_opaque = opaque; }
     bool isOpaque() const { return m_opaque; }
+    bool retainedBacking() const { return m_retainedBacking; }
+    bool discardFramebufferSupported() const override { return m_discardFramebufferSupported; }
 
     // Gives the main GL context's screen storage the view's pixel size.
     void layoutSubviews();
@@ -56,6 +62,8 @@ private:
     float m_scale = 1.0f;
     bool m_available = true;
     bool m_opaque = true;
+    bool m_retainedBacking = true;
+    bool m_discardFramebufferSupported = false;
     bool m_presented = false;
     std::unique_ptr<Blit> m_blit;
 };

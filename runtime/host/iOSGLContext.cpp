@@ -89,7 +89,8 @@ void iOSGLContext::setupScreenStorage(EAGLLayer* layer) {
 
 void iOSGLContext::present() {
     makeCurrent();
-    if (auto discard = discardFramebufferFunction()) {
+    auto discard = m_layer && m_layer->discardFramebufferSupported() ? discardFramebufferFunction() : nullptr;
+    if (discard) {
         const GLuint bound = glState()->framebuffer;
         GLState::bindFramebuffer(GL_FRAMEBUFFER, getDefaultFramebuffer());
         const GLenum attachments[] = {GL_DEPTH_ATTACHMENT};

@@ -122,3 +122,34 @@ TEST(PlayerFrame, ResizeOfOneDimensionRefreshesMetricsAndTellsTheScript) {
 
 }  // namespace
 }  // namespace tavix
+
+namespace tavix {
+namespace {
+
+// The game view's surface is opaque unless the host asks for a transparent one: then the game's
+// alpha stays in the window's picture.
+TEST(PlayerFrame, OnlyATransparentGameViewKeepsTheGamesAlpha) {
+    for (bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent ? "transparent" : "opaque");
+        hosttest::HostFixture host(R"(
+var gl = tavix_native.createWebGLContext();
+tavix_native.onTick = function () {
+    gl.clearColor(0, 0.5, 0, 0.5);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    return true;
+};
+)");
+        host.front->config().transparentGameView = transparent;
+        oskit::gl::Image last;
+        host.app->addFrameSink([&](const oskit::PresentedFrame& frame) { last = frame.image; });
+        host.startGame();
+        host.ticks(3);
+        ASSERT_FALSE(last.empty());
+        const auto pixel = last.pixel(last.width / 2, last.height / 2);
+        EXPECT_NEAR(pixel[1], 128, 1);
+        EXPECT_NEAR(pixel[3], transparent ? 128 : 255, 1);
+    }
+}
+
+}  // namespace
+}  // namespace tavix
