@@ -36,7 +36,7 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
          {"WebGame.js", "WebGameNodes.js", "WebGameDom.js", "WebGamePage.js", "WebGameSensors.js",
           "WebGameSocket.js", "WebGameWebGL.js", "WebGameColor.js", "WebGameCanvas2d.js", "WebGameGLBatch.js",
           "WebGameMedia.js", "WebGameStorage.js", "WebGameIndexedDB.js", "WebGameIndexedDBStore.js"}},
-        {"WAGame.js", {"WAGame.js"}},
+        {"WAGame.js", {"WAGame.js", "WAGameFiles.js"}},
     };
     static_assert(std::size(entries) == ScriptBundle::kScriptCount);
     for (size_t i = 0; i < ScriptBundle::kScriptCount; ++i) {
