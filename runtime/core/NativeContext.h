@@ -50,6 +50,9 @@ public:
     void setRunMode(int mode) { m_runMode = mode; }
     bool nativeRender() const { return m_nativeRender; }
     void setNativeRender(bool value) { m_nativeRender = value; }
+    // The game started the native display list (nrInit).
+    bool nrInitialized() const { return m_nrInitialized; }
+    void setNrInitialized(bool value) { m_nrInitialized = value; }
 
     // The holder of the script object `tavix_native`; every native call into it goes through here.
     ScriptRef<CoreObject>& tavixNative() { return m_tavixNative; }
@@ -132,6 +135,7 @@ private:
     bool m_debugMode = false;
     int m_runMode = 0;
     bool m_nativeRender = false;
+    bool m_nrInitialized = false;
     ScriptRef<CoreObject> m_tavixNative;
     std::unique_ptr<AsyncTaskSystem> m_asyncTasks;
     std::unique_ptr<ScriptEngine> m_scriptEngine;

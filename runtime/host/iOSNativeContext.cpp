@@ -21,6 +21,8 @@
 #include "runtime/render/gl/Shared2dContext.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/iOSGLContext.h"
+#include "runtime/render/displaylist/DisplayListApi.h"
+#include "runtime/render/displaylist/DisplayListScriptClasses.h"
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/image/Image.h"
 #include "runtime/render/image/ImageCache.h"
@@ -67,6 +69,7 @@ iOSNativeContext::~iOSNativeContext() {
         scriptEngine()->destroy();
         scriptEngineSlot().reset();
     }
+    TavixNative::nrDestroy();
     m_mainCanvas.reset();
     m_shared2d.reset();
     m_imageCache.reset();
@@ -149,6 +152,7 @@ void iOSNativeContext::init() {
         installIndexedDBClass();
         installMediaClasses();
         installFsObject();
+        installDisplayList();
         scriptEngine()->init();
         if (CoreObject* object = tavixNative().get(); object && object->wrapper()) {
             installCreateWebGLContext(object->context(), object->wrapper());
@@ -218,6 +222,7 @@ void iOSNativeContext::stop(bool clearOptions) {
     m_touchSystem.reset();
     m_mediaSystem.reset();
     asyncTaskSlot().reset();
+    TavixNative::nrDestroy();
     m_imageCache.reset();
     if (m_shared2d) {
         // The text texture lives in the 2D share group.
