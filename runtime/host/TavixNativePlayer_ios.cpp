@@ -623,6 +623,10 @@ void TavixNativePlayer_ios::setNetworkStatusChangeCallback(
 
 void TavixNativePlayer_ios::setFPSBoardEnable(bool enabled) {
     m_rootView->setFPSBoardEnable(enabled);
+    // A game may start native rendering before the board exists (its first script runs first).
+    if (enabled && getContext() && getContext()->nrInitialized()) {
+        fpsBoardOnNativeRenderInitialized();
+    }
 }
 
 void TavixNativePlayer_ios::setLogLevel(int level) {

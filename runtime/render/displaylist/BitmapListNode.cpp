@@ -17,7 +17,8 @@ void BitmapListNode::setData(BitmapDataHolder* holder, std::span<const float> fl
 
 void BitmapListNode::addItem(std::span<const float, kItemFloats> v) {
     if (const BitmapDataEntry* entry = bitmapEntry()) {
-        m_items.push_back(DrawItem{entry->id(), Quad{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]}});
+        m_items.push_back(
+            DrawItem{entry->id(), Quad{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]}});
     }
     markDirty(true);
 }

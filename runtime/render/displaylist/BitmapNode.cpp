@@ -117,8 +117,8 @@ void BitmapNode::updateScale9Quads() {
     const float targetW2 = sourceW2;
     const float targetH2 = sourceH2;
     if (sourceW0 + sourceW2 > destW || sourceH0 + sourceH2 > destH) {
-        m_quads.push_back(Quad{r.bitmapX, r.bitmapY, bw, bh, r.offsetX, r.offsetY, destW, destH, r.sourceWidth,
-                               r.sourceHeight});
+        m_quads.push_back(Quad{r.bitmapX, r.bitmapY, bw, bh, r.offsetX, r.offsetY, destW, destH,
+                               r.sourceWidth, r.sourceHeight});
         return;
     }
     const float sourceX[3] = {r.bitmapX, r.bitmapX + sourceW0, r.bitmapX + sourceW0 + sourceW1};
@@ -137,8 +137,9 @@ void BitmapNode::updateScale9Quads() {
             if (!(sourceW[column] > 0)) {
                 continue;
             }
-            m_quads.push_back(Quad{sourceX[column], sourceY[row], sourceW[column], sourceH[row], targetX[column],
-                                   targetY[row], targetW[column], targetH[row], r.sourceWidth, r.sourceHeight});
+            m_quads.push_back(Quad{sourceX[column], sourceY[row], sourceW[column], sourceH[row],
+                                   targetX[column], targetY[row], targetW[column], targetH[row],
+                                   r.sourceWidth, r.sourceHeight});
         }
     }
     m_quadsDirty = false;

@@ -9,26 +9,6 @@ CommandReader::CommandReader(const ScriptBufferReader& buffer, size_t begin, siz
     m_position = std::min(begin, m_end);
 }
 
-uint32_t CommandReader::uint32() {
-    if (!fits(1)) {
-        m_failed = true;
-        return 0;
-    }
-    return m_buffer.at<uint32_t>(m_position++);
-}
-
-int32_t CommandReader::int32() {
-    return static_cast<int32_t>(uint32());
-}
-
-float CommandReader::float32() {
-    if (!fits(1)) {
-        m_failed = true;
-        return 0;
-    }
-    return m_buffer.at<float>(m_position++);
-}
-
 int32_t CommandReader::count(size_t wordsEach) {
     const int32_t value = int32();
     if (m_failed || value < 0 || (wordsEach != 0 && static_cast<size_t>(value) > remaining() / wordsEach)) {

@@ -24,9 +24,21 @@ public:
     // Whether `words` more words lie before the end.
     bool fits(size_t words) const { return !m_failed && words <= remaining(); }
 
-    int32_t int32();
-    uint32_t uint32();
-    float float32();
+    uint32_t uint32() {
+        if (!fits(1)) {
+            m_failed = true;
+            return 0;
+        }
+        return m_buffer.at<uint32_t>(m_position++);
+    }
+    int32_t int32() { return static_cast<int32_t>(uint32()); }
+    float float32() {
+        if (!fits(1)) {
+            m_failed = true;
+            return 0;
+        }
+        return m_buffer.at<float>(m_position++);
+    }
     // A flag word: true when it is 1.
     bool flag() { return int32() == 1; }
     // A count word for `wordsEach` words per item that follow: the count when it is not negative

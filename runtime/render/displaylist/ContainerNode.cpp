@@ -100,7 +100,8 @@ void ContainerNode::swapChildren(int32_t first, int32_t second) {
         return;
     }
     const size_t count = m_children.size();
-    if (first < 0 || second < 0 || static_cast<size_t>(first) >= count || static_cast<size_t>(second) >= count) {
+    if (first < 0 || second < 0 || static_cast<size_t>(first) >= count ||
+        static_cast<size_t>(second) >= count) {
         return;
     }
     std::swap(m_children[static_cast<size_t>(first)], m_children[static_cast<size_t>(second)]);
@@ -131,17 +132,19 @@ void ContainerNode::sortByZIndex() {
 void ContainerNode::sortBy(int32_t mode) {
     switch (mode) {
         case kSortIncreasingY:
-            std::stable_sort(m_children.begin(), m_children.end(),
-                             [](const DisplayNode* a, const DisplayNode* b) { return keyLess(a->y(), b->y()); });
+            std::stable_sort(
+                m_children.begin(), m_children.end(),
+                [](const DisplayNode* a, const DisplayNode* b) { return keyLess(a->y(), b->y()); });
             break;
         case kSortDecreasingY:
-            std::stable_sort(m_children.begin(), m_children.end(),
-                             [](const DisplayNode* a, const DisplayNode* b) { return keyLess(b->y(), a->y()); });
+            std::stable_sort(
+                m_children.begin(), m_children.end(),
+                [](const DisplayNode* a, const DisplayNode* b) { return keyLess(b->y(), a->y()); });
             break;
         case kSortZIndex:
-            std::stable_sort(m_children.begin(), m_children.end(), [](const DisplayNode* a, const DisplayNode* b) {
-                return keyLess(a->zIndex(), b->zIndex());
-            });
+            std::stable_sort(
+                m_children.begin(), m_children.end(),
+                [](const DisplayNode* a, const DisplayNode* b) { return keyLess(a->zIndex(), b->zIndex()); });
             break;
         default:
             return;
@@ -158,21 +161,27 @@ void ContainerNode::placeByY(DisplayNode& child) {
     const float y = child.y();
     // Mode 1 moves left past greater y and right past smaller y; mode 2 the other way round.
     const bool increasing = m_childrenSortMode == kSortIncreasingY;
-    auto before = [increasing, y](const DisplayNode* other) { return increasing ? y < other->y() : y > other->y(); };
-    auto after = [increasing, y](const DisplayNode* other) { return increasing ? other->y() < y : other->y() > y; };
+    auto before = [increasing, y](const DisplayNode* other) {
+        return increasing ? y < other->y() : y > other->y();
+    };
+    auto after = [increasing, y](const DisplayNode* other) {
+        return increasing ? other->y() < y : other->y() > y;
+    };
     size_t target = at;
     if (at > 0 && before(m_children[at - 1])) {
         while (target > 0 && before(m_children[target - 1])) {
             --target;
         }
-        std::rotate(m_children.begin() + static_cast<long>(target), m_children.begin() + static_cast<long>(at),
+        std::rotate(m_children.begin() + static_cast<long>(target),
+                    m_children.begin() + static_cast<long>(at),
                     m_children.begin() + static_cast<long>(at) + 1);
         refreshIndexHints(target, at + 1);
     } else if (at + 1 < m_children.size() && after(m_children[at + 1])) {
         while (target + 1 < m_children.size() && after(m_children[target + 1])) {
             ++target;
         }
-        std::rotate(m_children.begin() + static_cast<long>(at), m_children.begin() + static_cast<long>(at) + 1,
+        std::rotate(m_children.begin() + static_cast<long>(at),
+                    m_children.begin() + static_cast<long>(at) + 1,
                     m_children.begin() + static_cast<long>(target) + 1);
         refreshIndexHints(at, target + 1);
     }

@@ -34,7 +34,9 @@ public:
     // A new entry (no source, no texture, no alpha mask, no users) and a count on its holder for
     // the caller.
     ObjectRef<BitmapDataHolder> newBitmapData();
-    BitmapDataEntry* bitmapData(int32_t id) const { return static_cast<BitmapDataEntry*>(m_bitmapData.get(id)); }
+    BitmapDataEntry* bitmapData(int32_t id) const {
+        return static_cast<BitmapDataEntry*>(m_bitmapData.get(id));
+    }
     size_t liveBitmapDataCount() const { return m_bitmapData.live(); }
     // Marks every user node changed, frees the id and destroys the entry; holders stay, empty.
     void releaseBitmapData(int32_t id);

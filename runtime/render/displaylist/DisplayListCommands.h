@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/render/displaylist/CommandReader.h"
+#include "runtime/render/displaylist/DisplayTables.h"
 
 #include <array>
 #include <cstdint>
@@ -21,7 +22,7 @@ struct CommandContext {
     std::vector<double>& doubles;
 
     // The live node named by the next word, or null.
-    DisplayNode* node();
+    DisplayNode* node() { return DisplayTables::node(in.int32()); }
     // The next `count` words as floats in `floats`; false when they do not fit.
     bool readFloats(int32_t count);
 };
@@ -43,7 +44,9 @@ public:
     CommandTable();
     static const CommandTable& shared();
 
-    void set(int32_t id, int32_t words, CommandHandler run) { m_rows[static_cast<size_t>(id)] = Row{words, run}; }
+    void set(int32_t id, int32_t words, CommandHandler run) {
+        m_rows[static_cast<size_t>(id)] = Row{words, run};
+    }
     // The row of a known id, or null.
     const Row* find(int32_t id) const {
         if (id < 0 || id > kLargestId || !m_rows[static_cast<size_t>(id)].run) {

@@ -251,7 +251,10 @@ void draw(CommandContext& c) {
     if (!target) {
         return;
     }
-    [&]<size_t... I>(std::index_sequence<I...>) { (target->*Op)(v[I]...); }(std::make_index_sequence<N>{});
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (target->*Op)(v[I]...);
+    }
+    (std::make_index_sequence<N>{});
 }
 
 void drawArc(CommandContext& c) {

@@ -15,10 +15,6 @@ constexpr size_t kFirstCommand = 2;
 
 }  // namespace
 
-DisplayNode* CommandContext::node() {
-    return DisplayTables::node(in.int32());
-}
-
 bool CommandContext::readFloats(int32_t count) {
     if (count < 0 || !in.fits(static_cast<size_t>(count))) {
         in.fail();
@@ -59,7 +55,8 @@ void DisplayList::execute(const ScriptBufferReader& buffer) {
             row->run(context);
         }
         if (in.failed()) {
-            logMessage(LogError, "DisplayList::execute: command %d at word %zu does not fit the buffer", id, start);
+            logMessage(LogError, "DisplayList::execute: command %d at word %zu does not fit the buffer", id,
+                       start);
             return;
         }
         if (row->words > 0) {

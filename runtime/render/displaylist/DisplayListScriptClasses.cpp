@@ -37,8 +37,8 @@ JSValueRef jsAddCompressTextureData(JSContextRef context, JSObjectRef, JSObjectR
     }
     const TypedArrayArg bytes(scriptArg(context, argc, argv, 0));
     auto intArg = [&](size_t index) { return jsValueToInt32(scriptArg(context, argc, argv, index)); };
-    data->addCompressTextureData(static_cast<const uint8_t*>(bytes.data()), bytes.byteLength(), intArg(1), intArg(2),
-                                 intArg(3), intArg(4));
+    data->addCompressTextureData(static_cast<const uint8_t*>(bytes.data()), bytes.byteLength(), intArg(1),
+                                 intArg(2), intArg(3), intArg(4));
     return JSValueMakeUndefined(context);
 }
 
@@ -75,12 +75,14 @@ JSClassRef bitmapDataClass() {
 }
 
 JSClassRef filterClass() {
-    static JSClassRef jsClass = makeScriptClass("NativeFilter", kNativeIdValues<NativeFilter>, kFilterFunctions);
+    static JSClassRef jsClass =
+        makeScriptClass("NativeFilter", kNativeIdValues<NativeFilter>, kFilterFunctions);
     return jsClass;
 }
 
 JSClassRef renderBufferClass() {
-    static JSClassRef jsClass = makeScriptClass("NativeRenderBuffer", kNativeIdValues<NativeRenderBuffer>, nullptr);
+    static JSClassRef jsClass =
+        makeScriptClass("NativeRenderBuffer", kNativeIdValues<NativeRenderBuffer>, nullptr);
     return jsClass;
 }
 
@@ -92,7 +94,8 @@ JSObjectRef wrapNew(JSContextRef context, JSClassRef jsClass, CoreObject* object
     return wrapper;
 }
 
-JSObjectRef constructNrNode(JSContextRef context, JSObjectRef, size_t argc, const JSValueRef argv[], JSValueRef*) {
+JSObjectRef constructNrNode(JSContextRef context, JSObjectRef, size_t argc, const JSValueRef argv[],
+                            JSValueRef*) {
     return wrapNew(context, nrNodeClass(), new NrNode(jsValueToInt32(scriptArg(context, argc, argv, 0))));
 }
 
@@ -104,7 +107,8 @@ JSObjectRef constructFilter(JSContextRef context, JSObjectRef, size_t, const JSV
     return wrapNew(context, filterClass(), new NativeFilter());
 }
 
-JSObjectRef constructRenderBuffer(JSContextRef context, JSObjectRef, size_t, const JSValueRef[], JSValueRef*) {
+JSObjectRef constructRenderBuffer(JSContextRef context, JSObjectRef, size_t, const JSValueRef[],
+                                  JSValueRef*) {
     return wrapNew(context, renderBufferClass(), new NativeRenderBuffer());
 }
 

@@ -65,8 +65,8 @@ JSValueRef jsPoint(const TavixNativeCall& call) {
 
 JSValueRef jsGetPixels(const TavixNativeCall& call) {
     const TypedArrayOutArg target(call.arg(4));
-    nrGetPixels(call.int32(0), call.int32(1), call.int32(2), call.int32(3), static_cast<uint8_t*>(target.data()),
-                target.byteLength());
+    nrGetPixels(call.int32(0), call.int32(1), call.int32(2), call.int32(3),
+                static_cast<uint8_t*>(target.data()), target.byteLength());
     return call.undefinedResult();
 }
 

@@ -10,6 +10,9 @@
 
 namespace tavix {
 
+// Defined before the other tables, so it is still there when they empty it at exit.
+IdTable DisplayTables::detail::g_nodes;
+
 namespace {
 
 struct FrameCallbackEntry {
@@ -20,7 +23,7 @@ struct FrameCallbackEntry {
 };
 
 struct Tables {
-    IdTable nodes;
+    IdTable& nodes = DisplayTables::detail::g_nodes;
     IdTable filters;
     IdTable renderBuffers;
     uint64_t serial = 0;
@@ -40,10 +43,6 @@ Tables& tables() {
 }  // namespace
 
 namespace DisplayTables {
-
-DisplayNode* node(int32_t id) {
-    return static_cast<DisplayNode*>(tables().nodes.get(id));
-}
 
 FilterRecord* filter(int32_t id) {
     return static_cast<FilterRecord*>(tables().filters.get(id));

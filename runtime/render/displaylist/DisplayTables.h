@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/core/IdTable.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,8 +17,15 @@ class RenderBuffer;
 // is left in them at exit is deleted then.
 namespace DisplayTables {
 
+namespace detail {
+// Out in the open so the interpreter's look-ups inline.
+extern IdTable g_nodes;
+}  // namespace detail
+
 // The live object of an id, or null.
-DisplayNode* node(int32_t id);
+inline DisplayNode* node(int32_t id) {
+    return static_cast<DisplayNode*>(detail::g_nodes.get(id));
+}
 FilterRecord* filter(int32_t id);
 RenderBuffer* renderBuffer(int32_t id);
 

@@ -57,7 +57,8 @@ void FilterRecord::setFilterData(std::string vertexSource, std::string fragmentS
     size_t start = 0;
     for (size_t blank = uniformNames.find(' '); blank != std::string::npos;
          blank = uniformNames.find(' ', start)) {
-        m_uniformIndex[uniformNames.substr(start, blank - start)] = static_cast<int32_t>(m_uniformTable.size());
+        m_uniformIndex[uniformNames.substr(start, blank - start)] =
+            static_cast<int32_t>(m_uniformTable.size());
         m_uniformTable.push_back(Uniform{});
         start = blank + 1;
     }

@@ -88,7 +88,8 @@ void GraphicsNode::lineStyle(int32_t thickness, int32_t colour, float alpha) {
     } else {
         m_strokeTopLeft = m_strokeBottomRight = static_cast<int32_t>(std::ceil(thickness * 0.5));
     }
-    m_paths.push_back(std::make_unique<GraphicsPath>(GraphicsPath::stroke(thickness, packColour(colour, alpha))));
+    m_paths.push_back(
+        std::make_unique<GraphicsPath>(GraphicsPath::stroke(thickness, packColour(colour, alpha))));
     m_strokePath = m_paths.back().get();
     m_strokePath->moveTo(m_lastX, m_lastY);
 }
@@ -153,7 +154,9 @@ void GraphicsNode::drawCircle(float x, float y, float radius) {
 }
 
 void GraphicsNode::drawEllipse(float x, float y, float width, float height) {
-    onPaths([&](GraphicsPath& path) { path.arc(x + width / 2, y + height / 2, width / 2, height / 2, 0, kTwoPi, false); });
+    onPaths([&](GraphicsPath& path) {
+        path.arc(x + width / 2, y + height / 2, width / 2, height / 2, 0, kTwoPi, false);
+    });
     extend(x - 1, y - 1);
     extend(x + width + 2, y + height + 2);
     updatePosition(x + width, y + height * 0.5f);
@@ -191,7 +194,8 @@ void GraphicsNode::cubicCurveTo(float c1x, float c1y, float c2x, float c2y, floa
     contentChanged();
 }
 
-void GraphicsNode::drawArc(float x, float y, float radius, float startAngle, float endAngle, bool anticlockwise) {
+void GraphicsNode::drawArc(float x, float y, float radius, float startAngle, float endAngle,
+                           bool anticlockwise) {
     onPaths([&](GraphicsPath& path) {
         path.setCurrentPoint(m_lastX, m_lastY);
         double end = endAngle;

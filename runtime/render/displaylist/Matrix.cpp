@@ -6,8 +6,8 @@
 namespace tavix {
 
 Matrix Matrix::then(const Matrix& p) const {
-    return Matrix{a * p.a + b * p.c,         a * p.b + b * p.d,         c * p.a + d * p.c,
-                  c * p.b + d * p.d,         tx * p.a + ty * p.c + p.tx, tx * p.b + ty * p.d + p.ty};
+    return Matrix{a * p.a + b * p.c, a * p.b + b * p.d,          c * p.a + d * p.c,
+                  c * p.b + d * p.d, tx * p.a + ty * p.c + p.tx, tx * p.b + ty * p.d + p.ty};
 }
 
 Matrix Matrix::inverted() const {
@@ -27,8 +27,10 @@ Matrix Matrix::inverted() const {
 Rect transformRect(const Rect& rect, const Matrix& m) {
     const float right = rect.x + rect.width;
     const float bottom = rect.y + rect.height;
-    const float xs[4] = {m.mapX(rect.x, rect.y), m.mapX(right, rect.y), m.mapX(right, bottom), m.mapX(rect.x, bottom)};
-    const float ys[4] = {m.mapY(rect.x, rect.y), m.mapY(right, rect.y), m.mapY(right, bottom), m.mapY(rect.x, bottom)};
+    const float xs[4] = {m.mapX(rect.x, rect.y), m.mapX(right, rect.y), m.mapX(right, bottom),
+                         m.mapX(rect.x, bottom)};
+    const float ys[4] = {m.mapY(rect.x, rect.y), m.mapY(right, rect.y), m.mapY(right, bottom),
+                         m.mapY(rect.x, bottom)};
     const auto [minX, maxX] = std::minmax_element(xs, xs + 4);
     const auto [minY, maxY] = std::minmax_element(ys, ys + 4);
     const float x = std::floor(*minX);

@@ -38,8 +38,9 @@ size_t MeshNode::drawnVertexCount() const {
 
 bool MeshNode::indicesInRange() const {
     const auto count = static_cast<float>(drawnVertexCount());
-    return std::all_of(m_indices.begin(), m_indices.end(),
-                       [count](float index) { return index >= 0 && index < count && index == std::floor(index); });
+    return std::all_of(m_indices.begin(), m_indices.end(), [count](float index) {
+        return index >= 0 && index < count && index == std::floor(index);
+    });
 }
 
 void MeshNode::update() {
@@ -59,9 +60,9 @@ void MeshNode::update() {
     const TextureRegion& r = m_region;
     const float sx = width() / r.textureWidth;
     const float sy = height() / r.textureHeight;
-    m_items.push_back(DrawItem{entry->id(), Quad{r.bitmapX, r.bitmapY, r.bitmapWidth, r.bitmapHeight, r.offsetX * sx,
-                                                  r.offsetY * sy, r.bitmapWidth * sx, r.bitmapHeight * sy,
-                                                  r.sourceWidth, r.sourceHeight}});
+    m_items.push_back(DrawItem{
+        entry->id(), Quad{r.bitmapX, r.bitmapY, r.bitmapWidth, r.bitmapHeight, r.offsetX * sx, r.offsetY * sy,
+                          r.bitmapWidth * sx, r.bitmapHeight * sy, r.sourceWidth, r.sourceHeight}});
     markDirty(true);
 }
 

@@ -27,8 +27,8 @@ int32_t NativeBitmapData::nativeId() const {
     return current ? current->id() : -1;
 }
 
-void NativeBitmapData::addCompressTextureData(const uint8_t* bytes, size_t length, int32_t width, int32_t height,
-                                              int32_t level, int32_t internalFormat) {
+void NativeBitmapData::addCompressTextureData(const uint8_t* bytes, size_t length, int32_t width,
+                                              int32_t height, int32_t level, int32_t internalFormat) {
     BitmapDataEntry* current = entry();
     if (!current) {
         return;

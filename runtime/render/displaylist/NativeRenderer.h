@@ -29,7 +29,8 @@ public:
     // Render buffer `id` (0: the screen) becomes the target, sized `width` x `height`.
     virtual void activeBuffer(int32_t id, int32_t width, int32_t height) = 0;
     // RGBA bytes of a rectangle of the bound target.
-    virtual void getPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out, size_t length) = 0;
+    virtual void getPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out,
+                           size_t length) = 0;
     // A render buffer on the renderer's GL context, entered in the render-buffer table.
     virtual RenderBuffer* createRenderBuffer() = 0;
 };

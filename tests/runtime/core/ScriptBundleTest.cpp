@@ -35,7 +35,8 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
         {"WebGame.js",
          {"WebGame.js", "WebGameNodes.js", "WebGameDom.js", "WebGamePage.js", "WebGameSensors.js",
           "WebGameSocket.js", "WebGameWebGL.js", "WebGameColor.js", "WebGameCanvas2d.js", "WebGameGLBatch.js",
-          "WebGameMedia.js", "WebGameStorage.js", "WebGameIndexedDB.js", "WebGameIndexedDBStore.js"}},
+          "WebGameMedia.js", "WebGameStorage.js", "WebGameIndexedDB.js", "WebGameIndexedDBStore.js",
+          "WebGameNative.js", "WebGameNativeContent.js"}},
         {"WAGame.js", {"WAGame.js", "WAGameFiles.js"}},
     };
     static_assert(std::size(entries) == ScriptBundle::kScriptCount);

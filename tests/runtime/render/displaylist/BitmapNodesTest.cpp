@@ -55,12 +55,18 @@ TEST_F(BitmapNodes, Scale9Quads) {
         std::vector<Quad> expected;
     };
     const Row rows[] = {
-        {"empty grid: middle row and column of one pixel", Rect{0, 0, 0, 0}, 10, 10,
+        {"empty grid: middle row and column of one pixel",
+         Rect{0, 0, 0, 0},
+         10,
+         10,
          {{0, 0, 1, 1, 0, 0, 1, 1, 10, 10},
           {1, 0, 9, 1, 1, 0, 9, 1, 10, 10},
           {0, 1, 1, 9, 0, 1, 1, 9, 10, 10},
           {1, 1, 9, 9, 1, 1, 9, 9, 10, 10}}},
-        {"nine slices stretched to 20 x 30", Rect{2, 3, 4, 5}, 20, 30,
+        {"nine slices stretched to 20 x 30",
+         Rect{2, 3, 4, 5},
+         20,
+         30,
          {{0, 0, 2, 3, 0, 0, 2, 3, 10, 10},
           {2, 0, 4, 3, 2, 0, 14, 3, 10, 10},
           {6, 0, 4, 3, 16, 0, 4, 3, 10, 10},
@@ -70,7 +76,10 @@ TEST_F(BitmapNodes, Scale9Quads) {
           {0, 8, 2, 2, 0, 28, 2, 2, 10, 10},
           {2, 8, 4, 2, 2, 28, 14, 2, 10, 10},
           {6, 8, 4, 2, 16, 28, 4, 2, 10, 10}}},
-        {"smaller than the borders: one stretched quad", Rect{4, 4, 1, 1}, 6, 6,
+        {"smaller than the borders: one stretched quad",
+         Rect{4, 4, 1, 1},
+         6,
+         6,
          {{0, 0, 10, 10, 0, 0, 6, 6, 10, 10}}},
     };
     for (const Row& row : rows) {

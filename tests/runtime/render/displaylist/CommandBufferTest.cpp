@@ -109,21 +109,48 @@ TEST_F(CommandBuffer, CommandsThatDoNotFitStopTheBatch) {
     const Row rows[] = {
         {"word 1 beyond the buffer",
          cut(CommandWriter().command(101).i(id).f(1).command(102).i(id).f(2).words(), 1)},
-        {"word 1 huge", claim(CommandWriter().command(101).i(id).f(1).command(125).i(id).words(), 0xFFFFFFF0u)},
-        {"negative filter count", CommandWriter().command(101).i(id).f(1).command(134).i(id).i(-1).i(0).words()},
-        {"filter count past the end", CommandWriter().command(101).i(id).f(1).command(134).i(id).i(1000).i(0).words()},
-        {"mesh count past the end", CommandWriter().command(101).i(id).f(1).command(144).i(id).i(1 << 30).words()},
+        {"word 1 huge",
+         claim(CommandWriter().command(101).i(id).f(1).command(125).i(id).words(), 0xFFFFFFF0u)},
+        {"negative filter count",
+         CommandWriter().command(101).i(id).f(1).command(134).i(id).i(-1).i(0).words()},
+        {"filter count past the end",
+         CommandWriter().command(101).i(id).f(1).command(134).i(id).i(1000).i(0).words()},
+        {"mesh count past the end",
+         CommandWriter().command(101).i(id).f(1).command(144).i(id).i(1 << 30).words()},
         {"item count past the end",
          CommandWriter().command(101).i(id).f(1).command(171).i(id).i(0).i(0x7FFFFFFF).words()},
         {"text payload past the end",
          CommandWriter().command(101).i(id).f(1).command(151).i(id).i(50).i(10).i(0).words()},
-        {"gradient stops past the end",
-         CommandWriter().command(101).i(id).f(1).command(153).i(id).i(0).i(3).f(1).f(0).f(0).f(1).f(0).f(0).words()},
-        {"text without its terminator",
-         claim(CommandWriter().command(101).i(id).f(1).command(174).i(1).i(4).i(0x41414141).i(0x41414141).words(),
-               9)},
-        {"float64 run past the end", CommandWriter().command(101).i(id).f(1).command(175).i(1).i(4).f64({1}).words()},
-        {"negative float64 count", CommandWriter().command(101).i(id).f(1).command(173).i(1).i(0).i(-2).words()},
+        {"gradient stops past the end", CommandWriter()
+                                            .command(101)
+                                            .i(id)
+                                            .f(1)
+                                            .command(153)
+                                            .i(id)
+                                            .i(0)
+                                            .i(3)
+                                            .f(1)
+                                            .f(0)
+                                            .f(0)
+                                            .f(1)
+                                            .f(0)
+                                            .f(0)
+                                            .words()},
+        {"text without its terminator", claim(CommandWriter()
+                                                  .command(101)
+                                                  .i(id)
+                                                  .f(1)
+                                                  .command(174)
+                                                  .i(1)
+                                                  .i(4)
+                                                  .i(0x41414141)
+                                                  .i(0x41414141)
+                                                  .words(),
+                                              9)},
+        {"float64 run past the end",
+         CommandWriter().command(101).i(id).f(1).command(175).i(1).i(4).f64({1}).words()},
+        {"negative float64 count",
+         CommandWriter().command(101).i(id).f(1).command(173).i(1).i(0).i(-2).words()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -190,8 +217,13 @@ TEST_F(CommandBuffer, FiltersOnNodes) {
 
 TEST_F(CommandBuffer, CustomFilterSources) {
     auto* filter = new FilterRecord();
-    run(CommandWriter().command(174).i(filter->id()).i(FilterTypeCustom).text("void main(){}").text("frag").text(
-        "uTime uColor "));
+    run(CommandWriter()
+            .command(174)
+            .i(filter->id())
+            .i(FilterTypeCustom)
+            .text("void main(){}")
+            .text("frag")
+            .text("uTime uColor "));
     EXPECT_EQ(filter->vertexSource(), "void main(){}");
     EXPECT_EQ(filter->fragmentSource(), "frag");
     EXPECT_EQ(filter->uniformIndex("uColor"), 1);
@@ -328,7 +360,20 @@ TEST_F(CommandBuffer, GraphicsThroughASprite) {
     CommandWriter w;
     w.command(155).i(sprite->id()).i(2).i(0xFF0000).f(1);
     w.command(152).i(sprite->id()).i(0x00FF00).f(1);
-    w.command(153).i(sprite->id()).i(1).i(2).f(819.2f).f(0).f(0).f(819.2f).f(0).f(0).f(0).i(0xFF0000FF).f(1).i(0xFF);
+    w.command(153)
+        .i(sprite->id())
+        .i(1)
+        .i(2)
+        .f(819.2f)
+        .f(0)
+        .f(0)
+        .f(819.2f)
+        .f(0)
+        .f(0)
+        .f(0)
+        .i(0xFF0000FF)
+        .f(1)
+        .i(0xFF);
     w.command(157).i(sprite->id()).f(0).f(0).f(20).f(10).f(4).f(4);
     w.command(158).i(image->id()).f(0).f(0).f(5);  // no graphics behind a bitmap
     w.command(154).i(sprite->id());

@@ -86,7 +86,9 @@ inline void run(DisplayList& list, std::vector<uint32_t> words) {
 class DisplayListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setConsoleSink([this](int, const char* tag, const char* text) { lines.push_back(std::string(tag) + ":" + text); });
+        setConsoleSink([this](int, const char* tag, const char* text) {
+            lines.push_back(std::string(tag) + ":" + text);
+        });
         list = std::make_unique<DisplayList>();
         DisplayList::setCurrent(list.get());
     }

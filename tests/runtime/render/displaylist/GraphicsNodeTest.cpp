@@ -42,25 +42,62 @@ TEST_F(GraphicsNodeTest, Extents) {
     };
     const Row rows[] = {
         {"rect with a 1-pixel stroke",
-         [](GraphicsNode& g) { g.lineStyle(1, 0, 1); g.drawRect(0, 0, 10, 10); }, Rect{0, 0, 11, 11}},
-        {"rect without stroke", [](GraphicsNode& g) { g.beginFill(0xFF, 1); g.drawRect(2, 3, 10, 10); },
+         [](GraphicsNode& g) {
+             g.lineStyle(1, 0, 1);
+             g.drawRect(0, 0, 10, 10);
+         },
+         Rect{0, 0, 11, 11}},
+        {"rect without stroke",
+         [](GraphicsNode& g) {
+             g.beginFill(0xFF, 1);
+             g.drawRect(2, 3, 10, 10);
+         },
          Rect{2, 3, 10, 10}},
         {"circle adds a pixel before and two after",
-         [](GraphicsNode& g) { g.beginFill(0, 1); g.drawCircle(10, 10, 5); }, Rect{4, 4, 13, 13}},
-        {"ellipse", [](GraphicsNode& g) { g.beginFill(0, 1); g.drawEllipse(0, 0, 20, 10); }, Rect{-1, -1, 23, 13}},
+         [](GraphicsNode& g) {
+             g.beginFill(0, 1);
+             g.drawCircle(10, 10, 5);
+         },
+         Rect{4, 4, 13, 13}},
+        {"ellipse",
+         [](GraphicsNode& g) {
+             g.beginFill(0, 1);
+             g.drawEllipse(0, 0, 20, 10);
+         },
+         Rect{-1, -1, 23, 13}},
         // cos(pi/2) in floats is a little below 0, so the left edge rounds down to -1.
         {"quarter arc clockwise from 0 reaches both radii",
-         [](GraphicsNode& g) { g.beginFill(0, 1); g.moveTo(0, 0); g.drawArc(0, 0, 10, 0, kHalfPi, false); },
+         [](GraphicsNode& g) {
+             g.beginFill(0, 1);
+             g.moveTo(0, 0);
+             g.drawArc(0, 0, 10, 0, kHalfPi, false);
+         },
          Rect{-1, 0, 11, 10}},
         {"anticlockwise arcs measure the same span the other way round",
-         [](GraphicsNode& g) { g.beginFill(0, 1); g.moveTo(0, 0); g.drawArc(0, 0, 10, kHalfPi, 0, true); },
+         [](GraphicsNode& g) {
+             g.beginFill(0, 1);
+             g.moveTo(0, 0);
+             g.drawArc(0, 0, 10, kHalfPi, 0, true);
+         },
          Rect{-1, 0, 11, 10}},
         {"a full turn at any start is the whole circle",
-         [](GraphicsNode& g) { g.beginFill(0, 1); g.drawArc(0, 0, 10, 0.5f, 0.5f, false); }, Rect{-10, -10, 20, 20}},
-        {"huge angles stay bounded",
-         [](GraphicsNode& g) { g.beginFill(0, 1); g.moveTo(0, 0); g.drawArc(0, 0, 10, -1e30f, 1e30f, false); },
+         [](GraphicsNode& g) {
+             g.beginFill(0, 1);
+             g.drawArc(0, 0, 10, 0.5f, 0.5f, false);
+         },
          Rect{-10, -10, 20, 20}},
-        {"moveTo alone adds nothing until a line", [](GraphicsNode& g) { g.moveTo(50, 50); g.lineTo(60, 55); },
+        {"huge angles stay bounded",
+         [](GraphicsNode& g) {
+             g.beginFill(0, 1);
+             g.moveTo(0, 0);
+             g.drawArc(0, 0, 10, -1e30f, 1e30f, false);
+         },
+         Rect{-10, -10, 20, 20}},
+        {"moveTo alone adds nothing until a line",
+         [](GraphicsNode& g) {
+             g.moveTo(50, 50);
+             g.lineTo(60, 55);
+         },
          Rect{50, 50, 10, 5}},
         {"curve control points count", [](GraphicsNode& g) { g.curveTo(0, 20, 10, 0); }, Rect{0, 0, 10, 20}},
     };
@@ -96,11 +133,10 @@ TEST_F(GraphicsNodeTest, PackedColours) {
         uint32_t packed;
     };
     const Row rows[] = {
-        {0x123456, 1, 0x123456FF}, {0x123456, 0, 0x12345600}, {0x123456, 0.5f, 0x1234567F},
-        {0x1000001, 1, 0xFF0001FF},  // wider than 24 bits: top byte forced
-        {0xFF, -3, 0x0000FF00},      // negative alpha saturates to 0
-        {0xFF, NAN, 0x0000FF00},
-        {0xFF, 1e30f, 0x0000FFFF},
+        {0x123456, 1, 0x123456FF},    {0x123456, 0, 0x12345600},
+        {0x123456, 0.5f, 0x1234567F}, {0x1000001, 1, 0xFF0001FF},  // wider than 24 bits: top byte forced
+        {0xFF, -3, 0x0000FF00},                                    // negative alpha saturates to 0
+        {0xFF, NAN, 0x0000FF00},      {0xFF, 1e30f, 0x0000FFFF},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.colour);

@@ -35,15 +35,29 @@ TEST_F(NodeTransform, RotationAndSkewFolding) {
         bool hasTransform;
     };
     const Row rows[] = {
-        {"rotation 30 then 50 adds 50 degrees", [](DisplayNode& n) { n.setRotation(30); n.setRotation(50); },
+        {"rotation 30 then 50 adds 50 degrees",
+         [](DisplayNode& n) {
+             n.setRotation(30);
+             n.setRotation(50);
+         },
          50 * kRad, 50 * kRad, 0, 0, 50, true},
-        {"skewX 370 stores the degrees, folds the angle", [](DisplayNode& n) { n.setSkewX(370); },
-         10 * kRad, 0, 370, 0, 0, true},
-        {"skewY -190 folds to 170", [](DisplayNode& n) { n.setSkewY(-190); }, 0, 170 * kRad, 0, -190, 0, true},
+        {"skewX 370 stores the degrees, folds the angle", [](DisplayNode& n) { n.setSkewX(370); }, 10 * kRad,
+         0, 370, 0, 0, true},
+        {"skewY -190 folds to 170", [](DisplayNode& n) { n.setSkewY(-190); }, 0, 170 * kRad, 0, -190, 0,
+         true},
         {"skew after rotation drops the rotation in that skew",
-         [](DisplayNode& n) { n.setRotation(90); n.setSkewX(10); }, 10 * kRad, 90 * kRad, 10, 0, 90, true},
+         [](DisplayNode& n) {
+             n.setRotation(90);
+             n.setSkewX(10);
+         },
+         10 * kRad, 90 * kRad, 10, 0, 90, true},
         {"scale alone", [](DisplayNode& n) { n.setScaleX(2); }, 0, 0, 0, 0, 0, true},
-        {"back to rest", [](DisplayNode& n) { n.setRotation(45); n.setRotation(0); }, 0, 0, 0, 0, 0, false},
+        {"back to rest",
+         [](DisplayNode& n) {
+             n.setRotation(45);
+             n.setRotation(0);
+         },
+         0, 0, 0, 0, 0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -134,17 +148,35 @@ TEST_F(NodeTransform, ConcatenatedMatrixWithAnchorsAndScrollRects) {
     };
     const Row rows[] = {
         {"anchor shifts before the node's own transform",
-         [](DisplayNode&, DisplayNode& c) { c.setAnchorOffsetX(10); c.setAnchorOffsetY(20); c.setScaleX(2); },
+         [](DisplayNode&, DisplayNode& c) {
+             c.setAnchorOffsetX(10);
+             c.setAnchorOffsetY(20);
+             c.setScaleX(2);
+         },
          Matrix{2, 0, 0, 1, -20, -20}},
         {"parent scale applies to the child's position",
-         [](DisplayNode& p, DisplayNode& c) { p.setScaleX(3); c.setX(4); }, Matrix{3, 0, 0, 1, 12, 0}},
+         [](DisplayNode& p, DisplayNode& c) {
+             p.setScaleX(3);
+             c.setX(4);
+         },
+         Matrix{3, 0, 0, 1, 12, 0}},
         {"scroll rect and anchor add up",
-         [](DisplayNode&, DisplayNode& c) { c.setScrollRect(Rect{5, 6, 10, 10}); c.setAnchorOffsetX(1); },
+         [](DisplayNode&, DisplayNode& c) {
+             c.setScrollRect(Rect{5, 6, 10, 10});
+             c.setAnchorOffsetX(1);
+         },
          Matrix{1, 0, 0, 1, -6, -6}},
         {"an empty scroll rect is no scroll rect",
-         [](DisplayNode&, DisplayNode& c) { c.setScrollRect(Rect{5, 6, 0, 0}); }, Matrix{}},
+         [](DisplayNode&, DisplayNode& c) {
+             c.setScrollRect(Rect{5, 6, 0, 0});
+         },
+         Matrix{}},
         {"parent anchor shifts the whole subtree",
-         [](DisplayNode& p, DisplayNode& c) { p.setAnchorOffsetX(7); p.setX(100); c.setX(1); },
+         [](DisplayNode& p, DisplayNode& c) {
+             p.setAnchorOffsetX(7);
+             p.setX(100);
+             c.setX(1);
+         },
          Matrix{1, 0, 0, 1, 94, 0}},
     };
     for (const Row& row : rows) {

@@ -134,7 +134,11 @@ TEST_F(NodeTree, SettingYReplacesOneChild) {
         std::vector<float> expected;
     };
     const Row rows[] = {
-        {"mode 1: the last moves after the equal ones", ContainerNode::kSortIncreasingY, {0, 10, 10, 20}, 3, 10,
+        {"mode 1: the last moves after the equal ones",
+         ContainerNode::kSortIncreasingY,
+         {0, 10, 10, 20},
+         3,
+         10,
          {0, 10, 10, 10}},
         {"mode 1: the first moves right", ContainerNode::kSortIncreasingY, {0, 10, 20}, 0, 15, {10, 15, 20}},
         {"mode 1: to the front", ContainerNode::kSortIncreasingY, {0, 10, 20}, 2, -5, {-5, 0, 10}},
