@@ -52,7 +52,8 @@ public:
     void setNativeRender(bool value) { m_nativeRender = value; }
     // The game started the native display list (nrInit).
     bool nrInitialized() const { return m_nrInitialized; }
-    void setNrInitialized(bool value) { m_nrInitialized = value; }
+    // Marks it; the host shows it on its FPS board.
+    virtual void nativeRenderInitialized() { m_nrInitialized = true; }
 
     // The holder of the script object `tavix_native`; every native call into it goes through here.
     ScriptRef<CoreObject>& tavixNative() { return m_tavixNative; }

@@ -319,6 +319,11 @@ void iOSNativeContext::updateFpsBoard() {
     FPSBoardIos::update(*this, m_frameCounter, m_presentCounter);
 }
 
+void iOSNativeContext::nativeRenderInitialized() {
+    NativeContext::nativeRenderInitialized();
+    fpsBoardOnNativeRenderInitialized();
+}
+
 void iOSNativeContext::boardLog(int type, const std::string& text) {
     fpsBoardSendFpsLog(text, type);
 }

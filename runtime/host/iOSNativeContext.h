@@ -70,6 +70,7 @@ public:
     void boardLog(int type, const std::string& text) override;
     // To the player's console view.
     void addJSConsoleLog(const std::string& json) override;
+    void nativeRenderInitialized() override;
 
     Network* network() const override { return m_network.get(); }
     MediaSystem* mediaSystem() const override { return m_mediaSystem.get(); }

@@ -3,13 +3,12 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeContext.h"
 #include "runtime/dom/DomEnvironment.h"
-#include "runtime/host/FPSBoardIos.h"
-#include "runtime/host/ScreenMetrics.h"
 #include "runtime/render/displaylist/DisplayList.h"
 #include "runtime/render/displaylist/DisplayNode.h"
 #include "runtime/render/displaylist/DisplayTables.h"
 #include "runtime/render/displaylist/NativeRenderer.h"
 #include "runtime/render/displaylist/TextNode.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -104,7 +103,6 @@ NativeRenderer* renderer() {
 void nrInit() {
     NativeRenderState& s = state();
     if (!s.list) {
-        fpsBoardOnNativeRenderInitialized();
         s.list = std::make_unique<DisplayList>();
         DisplayList::setCurrent(s.list.get());
         if (g_rendererFactory) {
@@ -119,7 +117,7 @@ void nrInit() {
         s.hasPendingSize = false;
     }
     if (NativeContext* context = NativeContext::current()) {
-        context->setNrInitialized(true);
+        context->nativeRenderInitialized();
     }
     if (DomEnvironment* environment = DomEnvironment::current()) {
         environment->setNativeRenderStarted(true);

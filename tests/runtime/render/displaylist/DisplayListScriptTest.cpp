@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/host/ScreenMetrics.h"
+#include "runtime/render/gl/ScreenMetrics.h"
 #include "runtime/render/displaylist/BitmapNode.h"
 #include "runtime/render/displaylist/ContainerNode.h"
 #include "runtime/render/displaylist/DisplayList.h"
