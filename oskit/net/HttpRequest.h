@@ -25,6 +25,10 @@ struct HttpRequest {
     std::vector<FormPart> form{};
     // The transfer fails as timed out after this long without any byte moving; 0 means never.
     double idleTimeoutSeconds = 0;
+    // ... when the connection is not made within this long; 0: curl's own limit.
+    double connectTimeoutSeconds = 0;
+    // ... when the whole transfer takes longer than this; 0 means never.
+    double totalTimeoutSeconds = 0;
 };
 
 }  // namespace oskit::net

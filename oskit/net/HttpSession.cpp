@@ -41,6 +41,11 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(start, end - start);
 }
 
+// A time-out for curl: whole milliseconds, at least one.
+long milliseconds(double seconds) {
+    return std::max(1L, static_cast<long>(seconds * 1000.0));
+}
+
 // The field list of a request without fields of its own, made once: curl only reads it, and most
 // requests would otherwise build and free the same list.
 curl_slist* expectOnlyList() {
@@ -163,6 +168,13 @@ struct HttpSession::Transfer {
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!caFile.empty()) {
             curl_easy_setopt(e, CURLOPT_CAINFO, caFile.c_str());
+        }
+        // Pooled handles come back reset, so these are set for every transfer that has them.
+        if (request.connectTimeoutSeconds > 0) {
+            curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeoutSeconds));
+        }
+        if (request.totalTimeoutSeconds > 0) {
+            curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, milliseconds(request.totalTimeoutSeconds));
         }
         if (share) {
             curl_easy_setopt(e, CURLOPT_SHARE, share);

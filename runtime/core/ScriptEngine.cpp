@@ -14,14 +14,40 @@
 #include "runtime/core/TavixNativeObject.h"
 #include "runtime/core/WrapperRegistry.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+// JavaScriptCore's execution time limit: exported by the library, declared only in a header it
+// does not install.
+extern "C" {
+typedef bool (*JSShouldTerminateCallback)(JSContextRef context, void* data);
+JS_EXPORT void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, double limit,
+                                                   JSShouldTerminateCallback callback, void* data);
+}
 
 namespace tavix {
 
 namespace {
 
 constexpr int kBoardError = 2;
+// The default of "script.timeLimit": the CPU time one entry into script may take.
+constexpr int kDefaultScriptTimeLimitMs = 10000;
+
+// The engine stops a long script by a flag its code polls. Its default instead interrupts the
+// thread with a signal to leave optimized loops, and that way a hot function looping a second time
+// is never stopped. JavaScriptCore reads its options from the environment once, when its first VM
+// starts; this runs before main, while no other thread reads the environment.
+[[maybe_unused]] const bool g_pollingTraps = [] { return setenv("JSC_usePollingTraps", "true", 0) == 0; }();
+
+// Called when one entry into script (a page script, a frame callback, a timer ...) has run past
+// the limit; the engine then ends that entry with an uncatchable termination, which reaches the
+// caller as a script error, and the next entry runs normally.
+bool stopLongScript(JSContextRef, void* data) {
+    logMessage(LogError, "Script ran past its time limit of %d ms and was stopped",
+               static_cast<int>(reinterpret_cast<intptr_t>(data)));
+    return true;
+}
 
 JSObjectRef numberArray(JSContextRef context, int count, auto valueAt) {
     std::vector<JSValueRef> values;
@@ -53,6 +79,13 @@ void ScriptEngine::init() {
     JSClassDefinition definition = kJSClassDefinitionEmpty;
     JSClassRef globalClass = JSClassCreate(&definition);
     JSContextGroupRef group = JSContextGroupCreate();
+    // A script that never returns would hold the main thread, and with it every frame and the
+    // process's stop, for good.
+    const int limit = getIntOption("script.timeLimit", kDefaultScriptTimeLimitMs);
+    if (limit > 0) {
+        JSContextGroupSetExecutionTimeLimit(group, limit / 1000.0, stopLongScript,
+                                            reinterpret_cast<void*>(static_cast<intptr_t>(limit)));
+    }
     m_globalContext = JSGlobalContextCreateInGroup(group, globalClass);
     JSContextGroupRelease(group);
     JSClassRelease(globalClass);

@@ -13,7 +13,9 @@ class NativeContext;
 class ScriptConsole;
 
 // Owns the global script context of one running game: console bridge, `tavix_native` and the
-// script classes on it, script evaluation, uncaught exceptions and teardown. Main thread only.
+// script classes on it, script evaluation, uncaught exceptions and teardown. One entry into script
+// may take at most the option "script.timeLimit" of CPU time (milliseconds, default 10 s; 0: no
+// limit): past it the entry is ended and reported as a script error. Main thread only.
 class ScriptEngine {
 public:
     explicit ScriptEngine(NativeContext* nativeContext);

@@ -3,6 +3,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace tavix::test {
@@ -54,6 +57,32 @@ void serveBytes(TestHttpServer& server, const httplib::Request& request, httplib
             server.pause(std::chrono::seconds(30));
             return false;
         });
+}
+
+// `size` zero bytes in gzip form.
+std::string gzippedZeros(size_t size) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const std::string zeros(1 << 20, '\0');
+    std::string out;
+    char buffer[1 << 16];
+    size_t left = size;
+    int flush = Z_NO_FLUSH;
+    do {
+        const size_t take = std::min(left, zeros.size());
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        stream.avail_in = static_cast<uInt>(take);
+        left -= take;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&stream);
+    return out;
 }
 
 void echo(const httplib::Request& request, httplib::Response& response) {
@@ -189,6 +218,14 @@ void addHttpTestRoutes(TestHttpServer& server) {
                                           server.pause(std::chrono::seconds(30));
                                           return false;
                                       });
+    });
+    s.Get("/silent", [&server](const httplib::Request&, httplib::Response& response) {
+        server.pause(std::chrono::seconds(60));
+        response.set_content("late", "text/plain");
+    });
+    s.Get("/gzip-bomb", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_header("Content-Encoding", "gzip");
+        response.set_content(gzippedZeros(paramSize(request, "size", 1 << 20)), "text/plain");
     });
     s.Get("/echo", echo);
     s.Post("/echo", echo);

@@ -24,6 +24,8 @@ std::string testPayload(size_t size);
 // - /status/404, /status/500: error statuses with a body.
 // - /slow?chunks=N&interval=MS: N chunks of 100 bytes, MS apart.
 // - /stall: announces 1000 bytes, sends 10, then stalls.
+// - /silent: never answers (until the server stops).
+// - /gzip-bomb?size=N: N zero bytes, gzip-compressed (about a thousandth of N on the wire).
 // - /echo (GET, POST, PUT, DELETE, PATCH, OPTIONS): JSON of method, target, headers and body.
 // - /upload (POST multipart/form-data): JSON of "fields" and "files" (filename, content).
 // - /set-cookie?value=V sets cookie "session"; /echo shows the Cookie header sent back.

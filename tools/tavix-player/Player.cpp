@@ -156,6 +156,20 @@ void Player::showAlert(const std::string& message) {
 }
 
 int Player::run() {
+    // SIGINT/SIGTERM end the run cleanly (the screenshot is still written), from the first moment:
+    // the game's start may already run its scripts. SDL turns SIGINT into a quit event too; this
+    // covers headless runs. A script that never returns is ended by the engine's time limit, after
+    // which the loop sees the signal.
+    g_stopSignal.store(false);
+    auto previousInt = std::signal(SIGINT, onStopSignal);
+    auto previousTerm = std::signal(SIGTERM, onStopSignal);
+    const int code = runWithSignals();
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    return code;
+}
+
+int Player::runWithSignals() {
     if (!openApplication()) {
         return 1;
     }
@@ -169,11 +183,6 @@ int Player::run() {
         showAlert(m_options.alert);
     }
 
-    // SIGINT/SIGTERM end the run cleanly (the screenshot is still written). SDL turns SIGINT into
-    // a quit event too; this covers headless runs.
-    g_stopSignal.store(false);
-    auto previousInt = std::signal(SIGINT, onStopSignal);
-    auto previousTerm = std::signal(SIGTERM, onStopSignal);
     if (m_options.frames > 0) {
         waitForStartPage();
     }
@@ -193,8 +202,6 @@ int Player::run() {
     app.run();
 
     app.runLoop().cancel(signalTimer);
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
 
     if (!m_options.screenshot.empty() && !m_screenshotWritten && !m_screenshotFailed) {
         writeScreenshot(app.captureFrame());

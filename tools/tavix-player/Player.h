@@ -25,6 +25,8 @@ public:
     oskit::ui::WindowHost* viewLayer() const { return m_views.get(); }
 
 private:
+    // run() with the stop signals caught.
+    int runWithSignals();
     bool openApplication();
     bool drawFrame(const oskit::FrameTick& tick);
     bool writeScreenshot(const oskit::gl::Image& image);

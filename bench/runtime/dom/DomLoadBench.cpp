@@ -5,12 +5,12 @@
 // the loader's work is linear in the page.
 #include <gumbo.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/support/Rounds.h"
 #include "runtime/dom/DocumentLoader.h"
 #include "runtime/dom/DomParserHost.h"
 #include "runtime/dom/ScriptFetchCallback.h"
@@ -66,37 +66,27 @@ double gumboSeconds(const std::string& page) {
     });
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main() {
-    std::printf("%9s  %12s  %12s  %s\n", "siblings", "loader ms", "gumbo ms", "loader/gumbo min/median/max");
     for (int siblings : {1000, 10000, 100000}) {
         const std::string page = pageOf(siblings);
         std::vector<double> loader;
         std::vector<double> gumbo;
-        std::vector<double> ratio;
-        for (int run = 0; run < kRuns; ++run) {
+        for (int round = 0; round < kRuns; ++round) {
             double ours = 0;
             double theirs = 0;
-            if (run % 2 == 0) {
-                ours = loaderSeconds(page);
-                theirs = gumboSeconds(page);
-            } else {
-                theirs = gumboSeconds(page);
-                ours = loaderSeconds(page);
+            for (int side : tavix::bench::roundOrder(2, round)) {
+                (side == 0 ? ours : theirs) = side == 0 ? loaderSeconds(page) : gumboSeconds(page);
             }
-            loader.push_back(ours);
-            gumbo.push_back(theirs);
-            ratio.push_back(ours / theirs);
+            loader.push_back(ours * 1000);
+            gumbo.push_back(theirs * 1000);
         }
-        std::printf("%9d  %12.2f  %12.2f  %.2f / %.2f / %.2f\n", siblings, median(loader) * 1000,
-                    median(gumbo) * 1000, *std::min_element(ratio.begin(), ratio.end()), median(ratio),
-                    *std::max_element(ratio.begin(), ratio.end()));
+        const std::string size = std::to_string(siblings) + " siblings";
+        tavix::bench::printSpread(size + ", loader ms", loader);
+        tavix::bench::printSpread(size + ", gumbo alone ms", gumbo);
+        tavix::bench::printSpread(size + ", loader / gumbo", tavix::bench::ratios(loader, gumbo), 2,
+                                  siblings == 100000 ? "loader under 1000 ms" : "");
     }
     return 0;
 }

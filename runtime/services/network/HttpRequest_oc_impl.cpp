@@ -114,6 +114,8 @@ std::optional<oskit::net::HttpRequest> HttpRequest_oc_impl::buildRequest(const H
     request.url = encodeRequestUrl(info.url);
     double seconds = static_cast<double>(info.timeout) * 0.001;
     request.idleTimeoutSeconds = seconds > 0 ? seconds : 86400;
+    request.connectTimeoutSeconds = static_cast<double>(info.connectTimeout) * 0.001;
+    request.totalTimeoutSeconds = static_cast<double>(info.totalTimeout) * 0.001;
     auto body = [&info] {
         return std::string(reinterpret_cast<const char*>(info.body.data()), info.body.size());
     };

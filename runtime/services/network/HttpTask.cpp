@@ -112,6 +112,12 @@ bool HttpTask::onData(const std::uint8_t* bytes, size_t size) {
         }
         return true;
     }
+    // A small compressed body may inflate without end: past the limit the request fails.
+    if (size > request.maxMemoryBody || data.size() > request.maxMemoryBody - size) {
+        logMessage(LogError, "The body of %s is larger than %llu bytes", request.url.c_str(),
+                   static_cast<unsigned long long>(request.maxMemoryBody));
+        return false;
+    }
     data.insert(data.end(), bytes, bytes + size);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -74,6 +75,8 @@ public:
     TaskResult result = TaskResult::Done;
     std::int32_t id = 0;
     bool headerDelivered = false;
+    // A synchronous request's end: every attempt (redirects included) gets what is left of it.
+    std::optional<std::chrono::steady_clock::time_point> syncDeadline;
     // Main thread: the caller aborted the request; of the events still on their way only the final
     // one reaches the listener, as after a browser's abort().
     bool abortRequested = false;

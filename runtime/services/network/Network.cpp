@@ -15,10 +15,27 @@
 
 namespace tavix {
 
+namespace {
+
+constexpr int kDefaultIdleTimeoutMs = 60000;
+constexpr int kDefaultConnectTimeoutMs = 30000;
+constexpr int kDefaultSyncTimeoutMs = 30000;
+constexpr std::uint64_t kDefaultMaxMemoryBody = std::uint64_t{256} << 20;
+
+std::uint32_t millisecondsOption(const char* key, int defaultValue) {
+    const int value = getIntOption(key, defaultValue);
+    return value > 0 ? static_cast<std::uint32_t>(value) : 0;
+}
+
+}  // namespace
+
 Network::Network(NativeContext* context, std::unique_ptr<RequestCache> cache)
     : m_context(context), m_cache(cache ? std::move(cache) : std::make_unique<NoRequestCache>()) {
-    int timeout = getIntOption("defaultTimeout", 0);
-    m_defaultTimeout = timeout > 0 ? static_cast<std::uint32_t>(timeout) : 0;
+    m_defaultTimeout = millisecondsOption("defaultTimeout", kDefaultIdleTimeoutMs);
+    m_connectTimeout = millisecondsOption("connectTimeout", kDefaultConnectTimeoutMs);
+    m_syncTimeout = millisecondsOption("syncRequestTimeout", kDefaultSyncTimeoutMs);
+    const int maxBody = getIntOption("maxBodyInMemory", 0);
+    m_maxMemoryBody = maxBody > 0 ? static_cast<std::uint64_t>(maxBody) : kDefaultMaxMemoryBody;
     logMessage(LogDebug, "Network defaultTimeout: %u", m_defaultTimeout);
     m_caFile = getOptionString("caFile", "");
 }
@@ -36,6 +53,8 @@ std::shared_ptr<HttpTask> Network::makeTask(RequestInfo info, std::unique_ptr<Ur
     if (info.timeout == 0) {
         info.timeout = m_defaultTimeout;
     }
+    info.connectTimeout = m_connectTimeout;
+    info.maxMemoryBody = m_maxMemoryBody;
     auto callback = std::make_unique<NetworkTaskCallback>(*this, m_events, async);
     NetworkTaskCallback* callbackPointer = callback.get();
     auto task = std::make_shared<HttpTask>(std::move(info), std::move(listener), std::move(callback));
@@ -105,8 +124,23 @@ std::int32_t Network::request(RequestInfo info, std::unique_ptr<UrlRequestListen
     return startTask(*task) ? id : -1;
 }
 
+bool Network::setSyncTimeLeft(HttpTask& task) {
+    if (!task.syncDeadline) {
+        return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*task.syncDeadline -
+                                                                            std::chrono::steady_clock::now());
+    task.request.totalTimeout = static_cast<std::uint64_t>(std::max<std::int64_t>(left.count(), 1));
+    return left.count() > 0;
+}
+
 std::int32_t Network::requestSync(RequestInfo info, std::unique_ptr<UrlRequestListener> listener) {
     std::shared_ptr<HttpTask> task = makeTask(std::move(info), std::move(listener), false);
+    // The caller's thread waits: the whole request, redirects included, has an end.
+    if (m_syncTimeout > 0) {
+        task->syncDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_syncTimeout);
+        setSyncTimeLeft(*task);
+    }
     std::weak_ptr<HttpTask> weak = task;
     CacheLookup found;
     if (answerFromCache(*task, found)) {
@@ -131,11 +165,23 @@ std::int32_t Network::requestSync(RequestInfo info, std::unique_ptr<UrlRequestLi
         if (!current) {
             return -1;
         }
+        bool pastDeadline = false;
         {
             std::unique_lock lock(m_lock);
-            m_doneCondition.wait(lock, [&current] { return !current->waiting; });
+            auto done = [&current] { return !current->waiting; };
+            // The transfer ends itself at the deadline; should it not, it is ended here.
+            if (current->syncDeadline &&
+                !m_doneCondition.wait_until(lock, *current->syncDeadline + std::chrono::seconds(1), done)) {
+                pastDeadline = true;
+                lock.unlock();
+                if (current->transfer) {
+                    (*current->transfer)->abort();
+                }
+                lock.lock();
+            }
+            m_doneCondition.wait(lock, done);
         }
-        TaskResult result = current->result;
+        TaskResult result = pastDeadline ? TaskResult::TimedOut : current->result;
         finishTask(result, current);
         if (result != TaskResult::Redirected) {
             return -1;
@@ -180,6 +226,12 @@ void Network::restartAfterRedirect(const std::shared_ptr<HttpTask>& task) {
         appendValidators(*task);
     }
     task->waiting = !task->async;
+    if (!setSyncTimeLeft(*task)) {
+        logMessage(LogError, "Synchronous request out of time at a redirect: %s", task->request.url.c_str());
+        task->waiting = false;
+        task->result = TaskResult::TimedOut;
+        return;
+    }
     startTask(*task);
 }
 

@@ -21,7 +21,11 @@ class NativeContext;
 // The native context's single entry for HTTP. A GET into a file asks the cache first; otherwise
 // a transfer runs on the network thread, redirects are followed here, and the outcome reaches the
 // listener as exactly one final event on the main thread, after which the listener is deleted.
-// Every call is made on the main thread.
+// No request waits without end: each has an idle time-out (its own, else the option
+// "defaultTimeout", 60 s; 0 turns it off) and a connect time-out ("connectTimeout", 30 s), and a
+// synchronous request, which holds the main thread, ends after "syncRequestTimeout" (30 s) in all.
+// A body kept in memory may have at most "maxBodyInMemory" bytes (256 MiB) once decoded. All in
+// milliseconds or bytes; past any of them the request fails. Every call is made on the main thread.
 class Network {
 public:
     // Without a cache, nothing is found locally and files of type 0 go under the caches directory.
@@ -48,6 +52,7 @@ public:
 
     RequestCache& cache() { return *m_cache; }
     std::uint32_t defaultTimeout() const { return m_defaultTimeout; }
+    std::uint32_t syncRequestTimeout() const { return m_syncTimeout; }
 
     // Main thread: acts on a transfer's outcome.
     void finishTask(TaskResult result, const std::shared_ptr<HttpTask>& task);
@@ -62,6 +67,8 @@ private:
     void appendValidators(HttpTask& task);
     void restartAfterRedirect(const std::shared_ptr<HttpTask>& task);
     bool startTask(HttpTask& task);
+    // A synchronous request's attempt gets the time left before its deadline; false when none is.
+    bool setSyncTimeLeft(HttpTask& task);
     void boardLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     NativeContext* m_context;
@@ -70,6 +77,9 @@ private:
     std::mutex m_lock;
     std::condition_variable m_doneCondition;
     std::uint32_t m_defaultTimeout = 0;
+    std::uint32_t m_connectTimeout = 0;
+    std::uint32_t m_syncTimeout = 0;
+    std::uint64_t m_maxMemoryBody = 0;
     std::string m_caFile;
     // Shared with the callbacks and the posted delivery steps, which may outlive the network.
     std::shared_ptr<ListenerEventQueue> m_events = std::make_shared<ListenerEventQueue>(*this);

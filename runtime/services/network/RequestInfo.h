@@ -33,6 +33,11 @@ struct RequestInfo {
     bool binary = false;
     // Milliseconds without data before the request times out; 0 takes Network's default.
     std::uint64_t timeout = 0;
+    // Set by Network: milliseconds to connect (0: curl's own limit), milliseconds for the whole
+    // transfer (0: no limit), and the most bytes a memory type keeps of its body.
+    std::uint64_t connectTimeout = 0;
+    std::uint64_t totalTimeout = 0;
+    std::uint64_t maxMemoryBody = UINT64_MAX;
     // An explicit file for the response; for an upload, the file sent.
     std::string savePath;
     // The form field name of an upload's file.

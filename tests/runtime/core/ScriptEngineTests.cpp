@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace tavix::test {
@@ -104,6 +105,40 @@ TEST_F(ScriptEngineTest, UncaughtErrorIsLoggedReportedAndHandedToOnError) {
                                                       {2, "Error: boom"}};
     EXPECT_EQ(native.boardLines, board);
     EXPECT_TRUE(engine->evaluateScript("throw 1", "u").isUndefined());
+}
+
+// A script that never returns is ended at the time limit, in whatever entry it loops: the page's
+// own code or a callback the frame step makes, also when the same function loops again once the
+// engine has optimized it. It is reported as an error, and script runs again.
+TEST_F(ScriptEngineTest, ScriptPastItsTimeLimitIsStoppedAndReported) {
+    setOptionString("script.timeLimit", "200");
+    start();
+    eval("var after = 0; tavix_native.onTick = function () { for (;;) {} };");
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } entries[] = {
+        {"page script",
+         [&] { engine->runScript("try { for (;;) {} } catch (e) { after = -1; }", "loop.js", 0); }},
+        {"frame callback",
+         [&] { CoreObject::callMethod(native.tavixNative().get(), VariantUndefined, "onTick", 0, nullptr); }},
+        {"frame callback again",
+         [&] { CoreObject::callMethod(native.tavixNative().get(), VariantUndefined, "onTick", 0, nullptr); }},
+        {"frame callback a third time",
+         [&] { CoreObject::callMethod(native.tavixNative().get(), VariantUndefined, "onTick", 0, nullptr); }},
+    };
+    for (const auto& entry : entries) {
+        lines.clear();
+        native.nativeCalls.clear();
+        entry.run();
+        std::vector<LogLine> errors = linesWithTag("ERROR");
+        ASSERT_FALSE(errors.empty()) << entry.name;
+        EXPECT_EQ(errors[0].text, "Script ran past its time limit of 200 ms and was stopped") << entry.name;
+        ASSERT_EQ(native.nativeCalls.size(), 1u) << entry.name;
+        EXPECT_EQ(native.nativeCalls[0].first, "@onJSError");
+        EXPECT_EQ(evalText("after += 1"), "1") << entry.name << ": the termination is not catchable";
+        eval("after = 0");
+    }
 }
 
 TEST_F(ScriptEngineTest, ErrorThrownByOnErrorIsNotReportedAgain) {

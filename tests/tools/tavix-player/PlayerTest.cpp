@@ -1,15 +1,18 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "oskit/app/Png.h"
@@ -35,8 +38,11 @@ std::string readAll(const std::string& path) {
 }
 
 // Runs the built player with `arguments`; `environment` sets (value) or removes (nullopt) variables.
+// With `termAfter` the player gets SIGTERM that long after its start. A player still running after
+// two minutes is killed (exit code -1): a hang fails the test instead of the suite.
 ProcessResult runPlayer(const std::vector<std::string>& arguments, const std::string& directory,
-                        const std::map<std::string, std::optional<std::string>>& environment = {}) {
+                        const std::map<std::string, std::optional<std::string>>& environment = {},
+                        std::optional<std::chrono::milliseconds> termAfter = std::nullopt) {
     const std::string outPath = directory + "/stdout.txt";
     const std::string errPath = directory + "/stderr.txt";
     const pid_t pid = ::fork();
@@ -65,7 +71,21 @@ ProcessResult runPlayer(const std::vector<std::string>& arguments, const std::st
     }
     ProcessResult result;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    const auto start = std::chrono::steady_clock::now();
+    bool termSent = false;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        const auto ran = std::chrono::steady_clock::now() - start;
+        if (termAfter && !termSent && ran >= *termAfter) {
+            ::kill(pid, SIGTERM);
+            termSent = true;
+        }
+        if (ran > std::chrono::minutes(2)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (WIFEXITED(status)) {
         result.exitCode = WEXITSTATUS(status);
     }
@@ -272,6 +292,35 @@ TEST(TavixPlayer, GameFolderDrawsTheColourItsScriptClearsTo) {
         EXPECT_NEAR(pixel[0], 51, 1);
         EXPECT_NEAR(pixel[1], 153, 1);
         EXPECT_NEAR(pixel[2], 51, 1);
+    }
+}
+
+// A script that never returns, at the top of the game or in every frame, is ended by the script
+// time limit: --frames still ends the run, and so does SIGTERM, cleanly and with the screenshot.
+TEST(TavixPlayer, ScriptsThatNeverReturnLetFramesAndSigtermEndTheRun) {
+    const struct {
+        const char* name;
+        const char* script;
+        const char* frames;
+        bool term;
+    } cases[] = {
+        {"loop at the top", "for (;;) {}", "3", false},
+        {"loop in every frame", "tavix_native.onTick = function () { for (;;) {} };", "3", false},
+        {"loop in every frame, stopped by SIGTERM", "tavix_native.onTick = function () { for (;;) {} };",
+         "100000", true},
+    };
+    for (const auto& c : cases) {
+        TemporaryDirectory directory;
+        std::ofstream(directory.path() + "/game.js") << c.script;
+        const std::string png = directory.path() + "/shot.png";
+        const ProcessResult result =
+            runPlayer({"--headless", "--frames", c.frames, "--option", "script.timeLimit=300", "--screenshot",
+                       png, directory.path()},
+                      directory.path(), kSoftware,
+                      c.term ? std::optional(std::chrono::milliseconds(1500)) : std::nullopt);
+        EXPECT_EQ(result.exitCode, 0) << c.name << "\n" << result.err;
+        EXPECT_NE(result.err.find("Script ran past its time limit"), std::string::npos) << c.name;
+        EXPECT_EQ(oskit::readPng(png).width > 0, true) << c.name << ": the screenshot is written";
     }
 }
 

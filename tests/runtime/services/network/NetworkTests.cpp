@@ -238,6 +238,60 @@ TEST_F(NetworkTest, DefaultTimeoutOptionAppliesToRequestsWithoutOne) {
     EXPECT_EQ(record->finalEvent(), "timeout");
 }
 
+TEST_F(NetworkTest, EveryRequestHasAnEndByDefault) {
+    Network plain(&context, std::make_unique<NoRequestCache>(scratch / "plain"));
+    EXPECT_EQ(plain.defaultTimeout(), 60000u);
+    EXPECT_EQ(plain.syncRequestTimeout(), 30000u);
+    setOptionString("defaultTimeout", "0");
+    Network never(&context, std::make_unique<NoRequestCache>(scratch / "never"));
+    setOptionString("defaultTimeout", "");
+    EXPECT_EQ(never.defaultTimeout(), 0u) << "0 still turns the idle time-out off";
+}
+
+// A server that takes the request and never answers: the asynchronous request ends at the idle
+// time-out, the synchronous one, which holds the main thread, at its limit in all, even with no
+// idle time-out at all.
+TEST_F(NetworkTest, ServerThatNeverAnswersEndsTheRequestAsTimedOut) {
+    setOptionString("defaultTimeout", "300");
+    Network idle(&context, std::make_unique<NoRequestCache>(scratch / "idle"));
+    setOptionString("defaultTimeout", "0");
+    setOptionString("syncRequestTimeout", "300");
+    Network sync(&context, std::make_unique<NoRequestCache>(scratch / "sync"));
+    setOptionString("defaultTimeout", "");
+    setOptionString("syncRequestTimeout", "");
+    idle.init();
+    sync.init();
+
+    auto asyncRecord = std::make_shared<ListenerRecord>();
+    idle.request(info(server.url("/silent"), GetToMemory), std::make_unique<RecordingListener>(asyncRecord));
+    ASSERT_TRUE(runUntil(*tasks, [&] { return asyncRecord->deletions > 0; }));
+    EXPECT_EQ(asyncRecord->finalEvent(), "timeout");
+
+    for (const char* path : {"/silent", "/slow?chunks=100&interval=50"}) {
+        auto syncRecord = std::make_shared<ListenerRecord>();
+        sync.requestSync(info(server.url(path), GetToMemory),
+                         std::make_unique<RecordingListener>(syncRecord));
+        EXPECT_EQ(syncRecord->finalEvent(), "timeout") << path << ": a slow body is ended too, in all";
+    }
+}
+
+// 64 MB of zeros in about 64 KB of gzip: decoding is streamed, and a body kept in memory stops
+// at its limit, failing the request, where it used to grow to the whole (and then arrive empty).
+TEST_F(NetworkTest, DecodedBodyPastItsLimitFailsTheRequest) {
+    setOptionString("maxBodyInMemory", "1048576");
+    Network bounded(&context, std::make_unique<NoRequestCache>(scratch / "bounded"));
+    setOptionString("maxBodyInMemory", "");
+    bounded.init();
+    for (const auto& [size, event] : {std::pair{64 << 20, "error"}, std::pair{1000, "success"}}) {
+        auto record = std::make_shared<ListenerRecord>();
+        bounded.request(info(server.url("/gzip-bomb?size=" + std::to_string(size)), GetToMemory),
+                        std::make_unique<RecordingListener>(record));
+        ASSERT_TRUE(runUntil(*tasks, [&] { return record->deletions > 0; }));
+        EXPECT_EQ(record->finalEvent(), event) << size;
+        EXPECT_LE(record->body.size(), 1u << 20);
+    }
+}
+
 TEST_F(NetworkTest, AbortEndsWithOnAbortAndRemovesTheTempFile) {
     RequestInfo request = info(server.url("/stall"), GetToFile);
     request.savePath = scratch / "aborted.bin";
