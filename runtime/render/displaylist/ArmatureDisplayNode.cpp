@@ -49,31 +49,14 @@ void ArmatureDisplayNode::measureContentBounds(Rect& rect) {
         return;
     }
     m_boundsDirty = false;
-    bool any = false;
-    float minX = 0;
-    float minY = 0;
-    float maxX = 0;
-    float maxY = 0;
+    RectUnion box;
     for (DisplayNode* child : children()) {
         Rect own;
-        if (!childContentBox(*child, own)) {
-            continue;
+        if (childContentBox(*child, own)) {
+            box.add(transformRect(own, child->getMatrix()));
         }
-        const Rect box = transformRect(own, child->getMatrix());
-        if (!any) {
-            any = true;
-            minX = box.x;
-            minY = box.y;
-            maxX = box.x + box.width;
-            maxY = box.y + box.height;
-            continue;
-        }
-        minX = std::min(minX, box.x);
-        minY = std::min(minY, box.y);
-        maxX = std::max(maxX, box.x + box.width);
-        maxY = std::max(maxY, box.y + box.height);
     }
-    m_cachedBounds = Rect{minX, minY, maxX - minX, maxY - minY};
+    m_cachedBounds = box.rect();
     rect = m_cachedBounds;
 }
 

@@ -20,4 +20,13 @@ private:
     ObjectRef<BitmapDataHolder> m_holder;
 };
 
+// A drawing node's size: the explicit one, or with -1 the natural size of its region, which only
+// counts while the node has bitmap data (-1 reads as 0 without).
+inline float sizeOrNatural(float explicitSize, bool hasData, float natural) {
+    if (explicitSize != -1) {
+        return explicitSize;
+    }
+    return hasData ? natural : 0;
+}
+
 }  // namespace tavix

@@ -60,17 +60,11 @@ void BitmapNode::setFillMode(int32_t mode) {
 }
 
 float BitmapNode::width() const {
-    if (!bitmapEntry()) {
-        return m_width == -1 ? 0 : m_width;
-    }
-    return m_width == -1 ? m_region.textureWidth : m_width;
+    return sizeOrNatural(m_width, bitmapEntry() != nullptr, m_region.textureWidth);
 }
 
 float BitmapNode::height() const {
-    if (!bitmapEntry()) {
-        return m_height == -1 ? 0 : m_height;
-    }
-    return m_height == -1 ? m_region.textureHeight : m_height;
+    return sizeOrNatural(m_height, bitmapEntry() != nullptr, m_region.textureHeight);
 }
 
 void BitmapNode::setWidth(float value) {

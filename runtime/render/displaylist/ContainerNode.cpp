@@ -188,11 +188,10 @@ void ContainerNode::placeByY(DisplayNode& child) {
 }
 
 void ContainerNode::measureChildBounds(Rect& rect, int depth) {
-    bool any = rect.width > 0 && rect.height > 0;
-    float minX = any ? rect.x : 0;
-    float minY = any ? rect.y : 0;
-    float maxX = any ? rect.x + rect.width : 0;
-    float maxY = any ? rect.y + rect.height : 0;
+    RectUnion box;
+    if (rect.width > 0 && rect.height > 0) {
+        box.add(rect);
+    }
     if (depth < kMaxBoundsDepth) {
         for (DisplayNode* child : m_children) {
             Rect own;
@@ -200,25 +199,13 @@ void ContainerNode::measureChildBounds(Rect& rect, int depth) {
             if (own.width <= 0 || own.height <= 0) {
                 continue;
             }
-            const Rect box = transformRect(own, child->getMatrix());
-            if (box.width <= 0 || box.height <= 0) {
-                continue;
+            const Rect transformed = transformRect(own, child->getMatrix());
+            if (transformed.width > 0 && transformed.height > 0) {
+                box.add(transformed);
             }
-            if (!any) {
-                any = true;
-                minX = box.x;
-                minY = box.y;
-                maxX = box.x + box.width;
-                maxY = box.y + box.height;
-                continue;
-            }
-            minX = std::min(minX, box.x);
-            minY = std::min(minY, box.y);
-            maxX = std::max(maxX, box.x + box.width);
-            maxY = std::max(maxY, box.y + box.height);
         }
     }
-    rect = any ? Rect{minX, minY, maxX - minX, maxY - minY} : Rect{};
+    rect = box.rect();
 }
 
 }  // namespace tavix

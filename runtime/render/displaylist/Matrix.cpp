@@ -24,6 +24,25 @@ Matrix Matrix::inverted() const {
     return Matrix{1 / a, 0, 0, 1 / d, -tx / a, -ty / d};
 }
 
+void RectUnion::add(const Rect& rect) {
+    if (!m_any) {
+        m_any = true;
+        m_minX = rect.x;
+        m_minY = rect.y;
+        m_maxX = rect.x + rect.width;
+        m_maxY = rect.y + rect.height;
+        return;
+    }
+    m_minX = std::min(m_minX, rect.x);
+    m_minY = std::min(m_minY, rect.y);
+    m_maxX = std::max(m_maxX, rect.x + rect.width);
+    m_maxY = std::max(m_maxY, rect.y + rect.height);
+}
+
+Rect RectUnion::rect() const {
+    return m_any ? Rect{m_minX, m_minY, m_maxX - m_minX, m_maxY - m_minY} : Rect{};
+}
+
 Rect transformRect(const Rect& rect, const Matrix& m) {
     const float right = rect.x + rect.width;
     const float bottom = rect.y + rect.height;

@@ -31,6 +31,21 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// The smallest box holding every rect added; all zeros while none was.
+class RectUnion {
+public:
+    void add(const Rect& rect);
+    bool empty() const { return !m_any; }
+    Rect rect() const;
+
+private:
+    bool m_any = false;
+    float m_minX = 0;
+    float m_minY = 0;
+    float m_maxX = 0;
+    float m_maxY = 0;
+};
+
 // The box of the rect's four corners under the matrix, widened to whole units: x and y rounded
 // down, width and height rounded up from there.
 Rect transformRect(const Rect& rect, const Matrix& matrix);

@@ -67,17 +67,11 @@ void MeshNode::update() {
 }
 
 float MeshNode::width() const {
-    if (!bitmapEntry()) {
-        return m_width == -1 ? 0 : m_width;
-    }
-    return m_width == -1 ? m_region.bitmapWidth : m_width;
+    return sizeOrNatural(m_width, bitmapEntry() != nullptr, m_region.bitmapWidth);
 }
 
 float MeshNode::height() const {
-    if (!bitmapEntry()) {
-        return m_height == -1 ? 0 : m_height;
-    }
-    return m_height == -1 ? m_region.bitmapHeight : m_height;
+    return sizeOrNatural(m_height, bitmapEntry() != nullptr, m_region.bitmapHeight);
 }
 
 void MeshNode::setWidth(float value) {
