@@ -2,7 +2,8 @@
 // node, 15 words) interpreted from a command buffer, on stages of 1,000, 10,000 and 100,000
 // bitmap nodes. The peer makes the same changes by calling the nodes' setters directly: it is the
 // floor the interpreter's own cost is measured against. Each round alternates which side runs
-// first; printed are nodes/s of both and min/median/max of the time ratio, per stage size.
+// first; printed are nodes/s of both, the interpreter's cost above the direct calls and min/median/max
+// of the time ratio, per stage size. Times are this thread's CPU time.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -181,10 +182,12 @@ void runSize(int count, int rounds) {
     std::sort(peers.begin(), peers.end());
     const double oursMedian = ours[ours.size() / 2];
     const double peerMedian = peers[peers.size() / 2];
+    // The interpreter's own share: what it costs per node beyond the same setters called directly.
+    const double overhead = (oursMedian - peerMedian) / kChangesPerFrame * 1e9;
     std::printf(
-        "%7d nodes: interpreter %6.1f M nodes/s (%.0f ns/node), direct calls %6.1f M nodes/s; "
-        "ratio min %.2f median %.2f max %.2f\n",
-        count, kChangesPerFrame / oursMedian / 1e6, oursMedian / kChangesPerFrame * 1e9,
+        "%7d nodes: interpreter %5.1f M nodes/s (%.0f ns/node, %.0f ns above direct), direct calls "
+        "%5.1f M nodes/s; ratio min %.2f median %.2f max %.2f\n",
+        count, kChangesPerFrame / oursMedian / 1e6, oursMedian / kChangesPerFrame * 1e9, overhead,
         kChangesPerFrame / peerMedian / 1e6, ratios.front(), ratios[ratios.size() / 2], ratios.back());
     DisplayTables::deleteAll();
     DisplayList::setCurrent(nullptr);
