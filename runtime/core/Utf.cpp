@@ -35,10 +35,10 @@ int sequenceLength(uint8_t lead) {
 
 enum class Decoded { Char, Cut, End };
 
-// Decodes one character at bytes[*pos]; `length` < 0 means the text ends at a NUL. Cut means
-// the sequence ran into a NUL or the end, which ends the input.
+// Decodes one character at bytes[*pos]; `length` < 0 means the text ends at a NUL, otherwise it
+// ends at the length only. Cut means the sequence ran into the end, which ends the input.
 Decoded decodeOne(const uint8_t* bytes, long length, size_t* pos, uint32_t* codePoint) {
-    auto atEnd = [&](size_t i) { return (length >= 0 && i >= static_cast<size_t>(length)) || bytes[i] == 0; };
+    auto atEnd = [&](size_t i) { return length >= 0 ? i >= static_cast<size_t>(length) : bytes[i] == 0; };
     if (atEnd(*pos)) {
         return Decoded::End;
     }

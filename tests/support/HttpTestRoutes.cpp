@@ -219,6 +219,9 @@ void addHttpTestRoutes(TestHttpServer& server) {
                                           return false;
                                       });
     });
+    s.Get("/nul-text", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(std::string("abc\0def", 7), "text/plain");
+    });
     s.Get("/silent", [&server](const httplib::Request&, httplib::Response& response) {
         server.pause(std::chrono::seconds(60));
         response.set_content("late", "text/plain");

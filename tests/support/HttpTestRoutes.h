@@ -25,6 +25,7 @@ std::string testPayload(size_t size);
 // - /slow?chunks=N&interval=MS: N chunks of 100 bytes, MS apart.
 // - /stall: announces 1000 bytes, sends 10, then stalls.
 // - /silent: never answers (until the server stops).
+// - /nul-text: the text "abc", a NUL, "def".
 // - /gzip-bomb?size=N: N zero bytes, gzip-compressed (about a thousandth of N on the wire).
 // - /echo (GET, POST, PUT, DELETE, PATCH, OPTIONS): JSON of method, target, headers and body.
 // - /upload (POST multipart/form-data): JSON of "fields" and "files" (filename, content).

@@ -195,7 +195,8 @@ void Image::loadByBase64(const std::string& text) {
             }
             const std::string bytes = base64Decode(payload.data(), payload.size());
             const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-            request->found = readImageInfoMemory(data, bytes.size(), request->info);
+            request->found = readImageInfoMemory(data, bytes.size(), request->info) &&
+                             imageMemoryDecodes(data, bytes.size(), request->info);
             if (request->found) {
                 request->bytes.copy(data, bytes.size());
             } else {
@@ -229,7 +230,8 @@ void Image::loadByPath(const std::string& path) {
                 logMessage(LogDebug, "------>>>>>>>>> %s", request->source.c_str());
                 return;
             }
-            request->found = readImageInfoFile(request->source, request->info);
+            request->found = readImageInfoFile(request->source, request->info) &&
+                             imageFileDecodes(request->source, request->info);
             if (!request->found) {
                 logLoadFailure();
             }

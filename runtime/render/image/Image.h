@@ -15,10 +15,12 @@ namespace tavix {
 
 struct ImageInfo;
 
-// The native side of the script class `Image`. It keeps no decoded pixels: a load checks the
-// picture and records its size, channel count and where the encoded bytes are (a file path, or the
-// bytes themselves); consumers decode on demand. Loads run on a task worker and report through the
-// wrapper's "onload" or "onerror". Main thread, apart from the load work.
+// The native side of the script class `Image`. It keeps no decoded pixels: a load decodes the
+// picture once to check it and records its size, channel count and where the encoded bytes are (a
+// file path, or the bytes themselves); consumers decode on demand. A picture that does not decode
+// whole (truncated, corrupt, beyond the pixel budget) is an error, as in a browser. Loads run on a
+// task worker and report through the wrapper's "onload" or "onerror". Main thread, apart from the
+// load work.
 class Image : public CoreObject {
 public:
     enum Source : int { SourceNone = 0, SourceFile = 1, SourceMemory = 2 };

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "runtime/core/NativeOptions.h"
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/render/image/PixelOps.h"
 #include "runtime/render/image/PngDecoder.h"
@@ -19,8 +20,20 @@ namespace {
 
 thread_local const char* t_failure = nullptr;
 
+constexpr uint64_t kDefaultPixelBudget = uint64_t{8192} * 8192;
+constexpr const char* kOverBudget = "the picture is larger than the pixel budget";
+
 void noteFailure(const char* reason) {
     t_failure = reason ? reason : "unknown";
+}
+
+// False (noted) for a size beyond the budget or none at all.
+bool withinBudget(int width, int height) {
+    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > imagePixelBudget()) {
+        noteFailure(kOverBudget);
+        return false;
+    }
+    return true;
 }
 
 // Decoded pixels with what the picture itself stores: whether it has an alpha channel.
@@ -39,10 +52,24 @@ Decoded decodeBytes(const uint8_t* bytes, size_t count, int components) {
         noteFailure("no data");
         return out;
     }
+    // stb_image allocates the whole picture before it reads the first pixel: the header is
+    // checked first, and the decoded size against it after.
+    int headerWidth = 0;
+    int headerHeight = 0;
     int stored = 0;
+    const bool header =
+        stbi_info_from_memory(bytes, static_cast<int>(count), &headerWidth, &headerHeight, &stored);
+    if (header && !withinBudget(headerWidth, headerHeight)) {
+        return out;
+    }
     out.pixels.reset(
         stbi_load_from_memory(bytes, static_cast<int>(count), &out.width, &out.height, &stored, components));
     if (out.pixels) {
+        if (header && (out.width != headerWidth || out.height != headerHeight)) {
+            noteFailure("the decoded size is not the header's");
+            out.pixels.reset();
+            return out;
+        }
         out.alpha = stored == 2 || stored == 4;
         return out;
     }
@@ -109,6 +136,11 @@ bool validComponents(int components) {
 
 }  // namespace
 
+uint64_t imagePixelBudget() {
+    const int budget = getIntOption("maxImagePixels", 0);
+    return budget > 0 ? static_cast<uint64_t>(budget) : kDefaultPixelBudget;
+}
+
 bool readImageInfoMemory(const uint8_t* bytes, size_t count, ImageInfo& info) {
     if (!bytes || count == 0 || count > static_cast<size_t>(INT32_MAX)) {
         noteFailure("no data");
@@ -118,7 +150,7 @@ bool readImageInfoMemory(const uint8_t* bytes, size_t count, ImageInfo& info) {
         noteFailure(stbi_failure_reason());
         return false;
     }
-    return true;
+    return withinBudget(info.width, info.height);
 }
 
 bool readImageInfoFile(const std::string& path, ImageInfo& info) {
@@ -127,7 +159,7 @@ bool readImageInfoFile(const std::string& path, ImageInfo& info) {
         const bool ok = stbi_info_from_file(file.get(), &info.width, &info.height, &info.components);
         std::fseek(file.get(), position, SEEK_SET);
         if (ok) {
-            return true;
+            return withinBudget(info.width, info.height);
         }
         noteFailure(stbi_failure_reason());
     } else {
@@ -169,6 +201,36 @@ PixelBlock decodeImageFile(const std::string& path, int* outWidth, int* outHeigh
     *outWidth = decoded.width;
     *outHeight = decoded.height;
     return finish(std::move(decoded), type, components, premultiply, flipY);
+}
+
+namespace {
+
+// A whole decode into the picture's own channel count, kept only long enough to look at its size.
+bool decodesAtHeaderSize(const uint8_t* bytes, size_t count, const ImageInfo& info) {
+    const int components = validComponents(info.components) ? info.components : 4;
+    const Decoded decoded = decodeBytes(bytes, count, components);
+    if (!decoded.pixels) {
+        return false;
+    }
+    if (decoded.width != info.width || decoded.height != info.height) {
+        noteFailure("the decoded size is not the header's");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool imageMemoryDecodes(const uint8_t* bytes, size_t count, const ImageInfo& info) {
+    return decodesAtHeaderSize(bytes, count, info);
+}
+
+bool imageFileDecodes(const std::string& path, const ImageInfo& info) {
+    ByteBuffer bytes = readWholeFile(path);
+    if (bytes.isEmpty()) {
+        bytes = FileSystem::shared().readText(path, true);
+    }
+    return !bytes.isEmpty() && decodesAtHeaderSize(bytes.data(), bytes.size(), info);
 }
 
 std::string lastDecodeFailure() {

@@ -17,13 +17,24 @@ struct ImageInfo {
     int components = 0;
 };
 
-// Header reads: false (with lastDecodeFailure set) when the bytes or the file are no picture.
+// The most pixels a picture may have: the option "maxImagePixels", 64 Mi (8192 x 8192) by default.
+// A header that claims more is refused before any decode allocates for it (a file of a few dozen
+// bytes can claim a gigabyte).
+uint64_t imagePixelBudget();
+
+// Header reads: false (with lastDecodeFailure set) when the bytes or the file are no picture, or
+// one beyond the pixel budget.
 bool readImageInfoMemory(const uint8_t* bytes, size_t count, ImageInfo& info);
 bool readImageInfoFile(const std::string& path, ImageInfo& info);
+// Whether the picture decodes whole, at the size `info` (its header) gives: a truncated or
+// corrupt picture whose header reads fine does not.
+bool imageMemoryDecodes(const uint8_t* bytes, size_t count, const ImageInfo& info);
+bool imageFileDecodes(const std::string& path, const ImageInfo& info);
 
 // Decodes into `components` channels (1 to 4) of 8 bits with stb_image, and with libpng for PNGs
 // that stb_image refuses; then premultiplies (4 channels only), flips rows, and converts to a
-// 16-bit `type` unless it is GL_UNSIGNED_BYTE. None on any failure.
+// 16-bit `type` unless it is GL_UNSIGNED_BYTE. None on any failure, for a picture beyond the pixel
+// budget, and when the decoded size is not the one its header gives.
 PixelBlock decodeImageMemory(const uint8_t* bytes, size_t count, int* outWidth, int* outHeight, GLenum type,
                              int components, bool premultiply, bool flipY);
 // The same from a file; a file that does not open on disk is read through the file system, which

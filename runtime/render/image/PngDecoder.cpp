@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/core/Log.h"
+#include "runtime/render/image/ImageDecoder.h"
 
 namespace tavix {
 
@@ -102,6 +103,11 @@ bool readPng(PngRead& read, int components) {
 
     read.width = png_get_image_width(png, info);
     read.height = png_get_image_height(png, info);
+    // The header is all that is known yet: a few bytes can claim a gigabyte of pixels.
+    if (uint64_t{read.width} * read.height > imagePixelBudget()) {
+        logMessage(LogError, "libpng: %ux%u is larger than the pixel budget", read.width, read.height);
+        return false;
+    }
     read.channels = png_get_channels(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
     // Callers size their reads by width x height x channels: anything else is refused.

@@ -25,8 +25,10 @@ TEST(Utf, Utf8ToUtf16LenientRules) {
         {"FE and FF lose top bit", "\xFE\xFF", -1, u"\x7E\x7F"},
         {"continuation bytes not validated", "\xC3\x29", -1, u"\u00E9"},
         {"overlong form accepted", "\xC1\x81", -1, u"A"},
-        {"NUL ends input inside a sequence", std::string("a\xE4\xB8\0zz", 6), 6, u"a"},
-        {"NUL ends input with a length", std::string("ab\0cd", 5), 5, u"ab"},
+        {"NUL ends input inside a sequence", std::string("a\xE4\xB8\0zz", 6), -1, u"a"},
+        {"NUL is a character given a length", std::string("ab\0cd", 5), 5, std::u16string(u"ab\0cd", 5)},
+        {"NUL inside a sequence given a length is its last byte", std::string("a\xE4\xB8\0zz", 6), 6,
+         u"a\u4E00zz"},
         {"sequence cut by length dropped", "a\xE4\xB8\xAD", 3, u"a"},
         {"length shorter than text", "abcdef", 2, u"ab"},
     };

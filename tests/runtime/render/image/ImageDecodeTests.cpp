@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/NativeOptions.h"
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/render/image/ImageDecoder.h"
 #include "runtime/render/image/ImageFormat.h"
@@ -76,6 +77,38 @@ TEST(ImageDecode, BrokenAndMissingFilesGiveNoPixels) {
     ImageInfo info;
     EXPECT_FALSE(readImageInfoFile(fixture("missing.png"), info));
     EXPECT_EQ(lastDecodeFailure(), "can't fopen");
+}
+
+// A 69-byte file claims 16384 x 16384: the header is refused before any decoder allocates a
+// gigabyte for it; the budget is a setting.
+TEST(ImageDecode, PicturesBeyondThePixelBudgetAreRefusedFromTheirHeader) {
+    ImageInfo info;
+    EXPECT_FALSE(readImageInfoFile(fixture("huge-header.png"), info));
+    EXPECT_EQ(lastDecodeFailure(), "the picture is larger than the pixel budget");
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(
+        decodeImageFile(fixture("huge-header.png"), &width, &height, GL_UNSIGNED_BYTE, 4, false, false));
+    const ByteBuffer huge = readFile(fixture("huge-header.png"));
+    EXPECT_FALSE(decodePngMemory(huge.data(), huge.size(), &width, &height, 4)) << "the fallback decoder too";
+
+    setOptionString("maxImagePixels", "5");
+    EXPECT_FALSE(decodeImageFile(fixture("rgba.png"), &width, &height, GL_UNSIGNED_BYTE, 4, false, false))
+        << "3 x 2 is past a budget of 5";
+    setOptionString("maxImagePixels", "6");
+    EXPECT_TRUE(decodeImageFile(fixture("rgba.png"), &width, &height, GL_UNSIGNED_BYTE, 4, false, false));
+    NativeOptions::clear();
+}
+
+TEST(ImageDecode, OnlyPicturesThatDecodeWholeCountAsDecoding) {
+    for (const char* name : {"truncated.png", "corrupt-idat.png", "truncated.jpg", "rgba.png", "photo.jpg"}) {
+        const bool good = std::string(name) == "rgba.png" || std::string(name) == "photo.jpg";
+        ImageInfo info;
+        const bool header = readImageInfoFile(fixture(name), info);
+        EXPECT_EQ(header && imageFileDecodes(fixture(name), info), good) << name;
+        const ByteBuffer bytes = readFile(fixture(name));
+        EXPECT_EQ(header && imageMemoryDecodes(bytes.data(), bytes.size(), info), good) << name;
+    }
 }
 
 TEST(ImageDecode, InfoReadGivesSizeAndStoredChannels) {

@@ -65,9 +65,21 @@ protected:
 
 TEST_F(ImageScript, FixturesLoadByPathWithTheirSizes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"rgba.png", "load:3x2"},  {"palette.png", "load:2x2"}, {"rgb16.png", "load:2x2"},
-        {"grey.png", "load:3x2"},  {"photo.jpg", "load:8x8"},   {"image.gif", "load:2x2"},
-        {"image.bmp", "load:2x2"}, {"broken.png", "error"},     {"missing.png", "error"},
+        {"rgba.png", "load:3x2"},
+        {"palette.png", "load:2x2"},
+        {"rgb16.png", "load:2x2"},
+        {"grey.png", "load:3x2"},
+        {"photo.jpg", "load:8x8"},
+        {"image.gif", "load:2x2"},
+        {"image.bmp", "load:2x2"},
+        {"broken.png", "error"},
+        {"missing.png", "error"},
+        // Headers that read well over pixels that do not decode, or a header past the pixel budget:
+        // an image loads only when its pixels decode.
+        {"truncated.png", "error"},
+        {"corrupt-idat.png", "error"},
+        {"truncated.jpg", "error"},
+        {"huge-header.png", "error"},
     };
     std::string expected;
     for (const auto& [name, result] : cases) {

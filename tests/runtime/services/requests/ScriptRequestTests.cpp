@@ -33,6 +33,15 @@ TEST_F(ScriptRequestTest, HttpRequestDeliversTextOrBinaryInAFrameStepAfterItsHea
     }
 }
 
+TEST_F(ScriptRequestTest, TextHoldingANulArrivesWhole) {
+    eval(
+        "var text = null;"
+        "tavix_native.httpRequest(base + 'nul-text', 'GET', '', null, false,"
+        "  { onSuccess: function(url, body) { text = body; log.push('done'); } }, 0);");
+    ASSERT_TRUE(runUntilLogged(1));
+    EXPECT_EQ(eval("text.length + ' ' + text.charCodeAt(3) + ' ' + text.substring(4)"), "7 0 def");
+}
+
 TEST_F(ScriptRequestTest, BinaryResultStaysValidAfterTheCallback) {
     eval(
         "var kept = null;"
