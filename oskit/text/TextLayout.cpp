@@ -107,6 +107,13 @@ void TextLayout::draw(cairo_t* cairo, double x, double y, double r, double g, do
     cairo_restore(cairo);
 }
 
+double lineHeight(const Font& font) {
+    TextLayout layout;
+    layout.setFont(font);
+    layout.setText(" ");
+    return layout.size().height;
+}
+
 std::size_t utf8OffsetOfUtf16Index(const std::string& utf8, std::size_t index) {
     std::size_t units = 0;
     std::size_t i = 0;

@@ -53,6 +53,9 @@ private:
     PangoLayout* m_layout;
 };
 
+// The height of one line of `font` (UIFont's lineHeight).
+double lineHeight(const Font& font);
+
 // The UTF-8 byte offset of UTF-16 unit `index` in `utf8` (clamped to the text), and back.
 std::size_t utf8OffsetOfUtf16Index(const std::string& utf8, std::size_t index);
 std::size_t utf16Length(const std::string& utf8);

@@ -175,6 +175,10 @@ void View::removeFromSuperview() {
     Window* before = window();
     if (before && before->firstResponder() && before->firstResponder()->isDescendantOf(*this)) {
         before->firstResponder()->resignFirstResponder();
+        // The responder's end-of-editing handlers may have removed this view already.
+        if (!m_superview) {
+            return;
+        }
     }
     detachFromSuperview();
     didMoveToSuperview();

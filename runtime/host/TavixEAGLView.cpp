@@ -4,6 +4,7 @@
 
 #include "oskit/app/Application.h"
 #include "runtime/core/Log.h"
+#include "runtime/host/InputBoxImp.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/TouchList.h"
 #include "runtime/host/iOSGLContext.h"
@@ -169,6 +170,10 @@ void TavixEAGLView::handleTouches(const oskit::TouchEvent& event) {
     TouchSystem* touches = m_nctx->touchSystem();
     switch (event.phase) {
         case oskit::TouchPhase::Began:
+            // A touch on the game ends a box edit; the keyboard bar stays until it is done.
+            if (InputBoxImp* input = m_nctx->textInput(); input && input->mode() != TextInput::KeyboardBar) {
+                input->hide();
+            }
             touches->touchesBegin(list);
             break;
         case oskit::TouchPhase::Moved:

@@ -4,7 +4,9 @@
 #include "oskit/ui/PassThroughView.h"
 #include "oskit/ui/WindowHost.h"
 #include "runtime/host/FPSBoardIos.h"
+#include "runtime/host/InputBoxImp.h"
 #include "runtime/host/TavixEAGLView.h"
+#include "runtime/host/iOSNativeContext.h"
 
 namespace tavix {
 
@@ -55,6 +57,13 @@ TavixRTRootView::TavixRTRootView() : m_adapter(currentScreen()) {
     if (oskit::Application* app = oskit::Application::current()) {
         m_resizeObserver =
             app->addObserver(oskit::AppNotification::DidResize, [this] { onOrientationChanged(); });
+        // Touches the views over the game do not take go to the game's view.
+        app->setTouchHandler([this](const oskit::TouchEvent& event) {
+            if (m_eglView) {
+                m_eglView->handleTouches(event);
+            }
+        });
+        m_touchesWired = true;
     }
 }
 
@@ -106,6 +115,12 @@ void TavixRTRootView::runLayoutSubViews(bool force) {
     f.y -= m_frame.y;
     if (!(f == m_containerFrame)) {
         m_containerFrame = f;
+        // An edit laid over the old layout would no longer lie over its element.
+        if (iOSNativeContext* context = m_eglView ? m_eglView->getCtx() : nullptr) {
+            if (InputBoxImp* input = context->textInput()) {
+                input->hide();
+            }
+        }
         setContainerFrame(f);
         for (const auto& child : m_views) {
             child->setFrame({0, 0, f.width, f.height});
@@ -178,7 +193,9 @@ void TavixRTRootView::setFPSBoardEnable(bool enabled) {
 }
 
 void TavixRTRootView::offsetForKeyBoard(bool visible, float y) {
-    const float d = y - (m_frame.y + m_containerCurrent.y);
+    // Against where the container lies when not moved, so a second report of the same keyboard
+    // (a height change, a repeated notice) gives the same place instead of undoing the first.
+    const float d = y - (m_frame.y + m_containerFrame.y);
     ScreenRect frame = m_containerFrame;
     if (visible && d < 0) {
         frame.y += d;
@@ -196,6 +213,12 @@ void TavixRTRootView::destroy() {
             app->removeObserver(m_resizeObserver);
         }
         m_resizeObserver = 0;
+    }
+    if (m_touchesWired) {
+        if (oskit::Application* app = oskit::Application::current()) {
+            app->setTouchHandler({});
+        }
+        m_touchesWired = false;
     }
     if (m_eglView) {
         m_eglView->destroy();

@@ -69,7 +69,9 @@ public:
     oskit::ui::View* jsConsoleView() const { return m_jsConsoleView.get(); }
     void setFPSBoardEnable(bool enabled);
     bool fpsBoardEnabled() const { return m_fpsBoard; }
-    // Moves the container up so that a keyboard whose top edge is at `y` does not cover it.
+    // Moves the container up by as much as `y` lies above its unmoved top edge (when visible), or
+    // back to its place. The text input passes the keyboard's top less the bottom of its edit
+    // within the container, so the edit ends just above the keyboard.
     void offsetForKeyBoard(bool visible, float y);
     void destroy();
 
@@ -96,6 +98,7 @@ private:
     bool m_fullScreen = true;
     bool m_fpsBoard = false;
     unsigned long long m_resizeObserver = 0;
+    bool m_touchesWired = false;
 };
 
 }  // namespace tavix

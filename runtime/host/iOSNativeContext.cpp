@@ -14,6 +14,7 @@
 #include "runtime/dom/NetworkDomParserHost.h"
 #include "runtime/host/FPSBoardIos.h"
 #include "runtime/host/HostDomEnvironment.h"
+#include "runtime/host/InputBoxImp.h"
 #include "runtime/host/PlayerScriptFunctions.h"
 #include "runtime/host/ScreenScriptFunctions.h"
 #include "runtime/host/SensorScriptFunctions.h"
@@ -58,6 +59,8 @@ iOSNativeContext::iOSNativeContext(TavixNativePlayer_ios* player) : m_player(pla
 
 iOSNativeContext::~iOSNativeContext() {
     m_sensors.reset();
+    // Its views go without calling the script, which goes below.
+    m_textInput.reset();
     ScreenMetrics::detach(this);
     unloadDocument();
     // Transfers end without events before the task system that would carry them goes.
@@ -104,6 +107,7 @@ void iOSNativeContext::setup(const std::string& documentsDirectory) {
     probeDebugMode(documentsDirectory);
     scriptEngineSlot() = std::make_unique<ScriptEngine>(this);
     m_jsQueue = std::make_shared<oskit::SerialQueue>("com.tavix.jsthread");
+    m_textInput = ObjectRef<InputBoxImp>::adopt(new InputBoxImp(this, m_player));
     init();
     oskit::Application* app = oskit::Application::current();
     m_sensors = std::make_unique<Sensors>(app ? app->runLoop() : oskit::RunLoop::main());
@@ -129,6 +133,9 @@ void iOSNativeContext::init() {
     m_imageSystem->init();
     m_mediaSystem->init();
     m_touchSystem->init();
+    if (m_textInput) {
+        m_textInput->create();
+    }
     m_network->init();
     m_imageCache = std::make_unique<ImageCache>(m_glContext.get());
     setStarted(true);
@@ -139,6 +146,7 @@ void iOSNativeContext::init() {
         installCanvasScriptFunctions();
         installScreenScriptFunctions();
         installSensorScriptFunctions();
+        installTextInputClass();
         installWebGLCanvasFactory();
         installImageClass();
         installWebSocketClass();
@@ -197,6 +205,10 @@ void iOSNativeContext::unloadDocument() {
     }
 }
 
+CoreObject* iOSNativeContext::textInputObject() {
+    return m_textInput.get();
+}
+
 CoreObject* iOSNativeContext::domParserObject() {
     return m_document.get();
 }
@@ -215,6 +227,8 @@ void iOSNativeContext::stop(bool clearOptions) {
     setStarted(false);
     unloadDocument();
     releaseSystems();
+    // The edit boxes and the bar leave the screen; no script is left to hear from them.
+    m_textInput.reset();
     if (m_network) {
         m_network->cancelAll();
         m_network.reset();

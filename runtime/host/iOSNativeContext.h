@@ -21,6 +21,7 @@ class DomParser;
 class HostDomEnvironment;
 class ImageCache;
 class ImageSystem;
+class InputBoxImp;
 class MediaSystem;
 class Network;
 class TavixNativePlayer_ios;
@@ -60,6 +61,9 @@ public:
     std::shared_ptr<oskit::SerialQueue> jsQueue() const override { return m_jsQueue; }
     // Made at the end of setup; null before.
     Sensors* sensors() const { return m_sensors.get(); }
+    // Made by setup, given its views by init; null once the context stopped.
+    InputBoxImp* textInput() const { return m_textInput.get(); }
+    CoreObject* textInputObject() override;
     Shared2dContext* getShared2dContext();
     Shared2dContext* shared2dContext() override { return getShared2dContext(); }
     Shared2dContext* shared2dIfAny() const { return m_shared2d.get(); }
@@ -104,6 +108,7 @@ private:
     // Shared with the socket clients, which post to it until their connections end.
     std::shared_ptr<oskit::SerialQueue> m_jsQueue;
     std::unique_ptr<Sensors> m_sensors;
+    ObjectRef<InputBoxImp> m_textInput;
     std::unique_ptr<iOSGLContext> m_glContext;
     std::unique_ptr<TouchSystem> m_touchSystem;
     std::unique_ptr<Network> m_network;

@@ -46,9 +46,10 @@
         return data && typeof data.byteLength === "number" ? data.byteLength : utf8Length(String(data));
     }
 
+    // The socket URL's origin, in its own scheme (what a browser's MessageEvent carries).
     function origin(url) {
-        var match = /^wss?:\/\/[^\/?#]*/i.exec(url);
-        return match ? match[0].replace(/^ws/i, "http") : "";
+        var match = /^(wss?):\/\/([^\/?#]*)/i.exec(url);
+        return match ? match[1].toLowerCase() + "://" + match[2] : "";
     }
 
     function WebSocket(url, protocols) {

@@ -9,8 +9,8 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
@@ -64,7 +64,8 @@ private:
 };
 
 std::chrono::steady_clock::duration seconds(double value) {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(value));
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(value));
 }
 
 // The peer's certificate must name the host (or the IP address) the URL names.
@@ -112,8 +113,9 @@ public:
         net::post(WebSocketIo::context(), [self = self()] { self->start(); });
     }
     void close(int code, std::string reason) override {
-        net::post(WebSocketIo::context(),
-                  [self = self(), code, reason = std::move(reason)]() mutable { self->startClose(code, std::move(reason)); });
+        net::post(WebSocketIo::context(), [self = self(), code, reason = std::move(reason)]() mutable {
+            self->startClose(code, std::move(reason));
+        });
     }
     void sendString(std::string text) override {
         net::post(WebSocketIo::context(), [self = self(), text = std::move(text)]() mutable {
@@ -191,8 +193,9 @@ private:
                 return;
             }
             beast::get_lowest_layer(m_ws).expires_after(seconds(m_options.handshakeTimeoutSeconds));
-            m_ws.next_layer().async_handshake(ssl::stream_base::client,
-                                              [self = self()](beast::error_code ec) { self->onTlsHandshake(ec); });
+            m_ws.next_layer().async_handshake(
+                ssl::stream_base::client,
+                [self = self()](beast::error_code ec) { self->onTlsHandshake(ec); });
         }
     }
 
@@ -210,12 +213,12 @@ private:
     void startUpgrade() {
         // The WebSocket layer keeps its own handshake and close time-outs from here on.
         beast::get_lowest_layer(m_ws).expires_never();
-        websocket::stream_base::timeout timeout = websocket::stream_base::timeout::suggested(beast::role_type::client);
+        websocket::stream_base::timeout timeout =
+            websocket::stream_base::timeout::suggested(beast::role_type::client);
         timeout.handshake_timeout = seconds(m_options.handshakeTimeoutSeconds);
         m_ws.set_option(timeout);
-        m_ws.set_option(websocket::stream_base::decorator([](websocket::request_type& request) {
-            request.set(beast::http::field::user_agent, "Tavix");
-        }));
+        m_ws.set_option(websocket::stream_base::decorator(
+            [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "Tavix"); }));
         m_ws.read_message_max(m_options.maxMessageBytes);
         m_ws.async_handshake(m_endpoint->hostHeader, m_endpoint->target,
                              [self = self()](beast::error_code ec) { self->onUpgrade(ec); });
@@ -256,9 +259,15 @@ private:
             fail("The message is larger than the limit", kMessageTooBig);
             return;
         }
+        if (ec == net::error::eof || ec == ssl::error::stream_truncated) {
+            // The peer went without a closing handshake: an unclean close, as browsers report it,
+            // not a failure (no error event before the close).
+            end();
+            deliver([](WebSocketClientDelegate& d) { d.didCloseWithCode(kAbnormalClosure, "", false); });
+            return;
+        }
         if (ec) {
-            fail(ec == net::error::eof ? "The connection was closed without a closing handshake" : ec.message(),
-                 kAbnormalClosure);
+            fail(ec.message(), kAbnormalClosure);
             return;
         }
         const auto bytes = m_buffer.data();
@@ -268,9 +277,8 @@ private:
                 d.didReceiveMessageWithString(text);
             });
         } else {
-            deliver([data = std::vector<std::uint8_t>(begin, begin + bytes.size())](WebSocketClientDelegate& d) {
-                d.didReceiveMessageWithData(data);
-            });
+            deliver([data = std::vector<std::uint8_t>(begin, begin + bytes.size())](
+                        WebSocketClientDelegate& d) { d.didReceiveMessageWithData(data); });
         }
         m_buffer.consume(m_buffer.size());
         read();
@@ -279,10 +287,13 @@ private:
     // The closing handshake is over: the peer's close code (1005 when it sent none) and reason.
     void closed() {
         const websocket::close_reason& reason = m_ws.reason();
-        const int code = reason.code == websocket::close_code::none ? kNoStatus : static_cast<int>(reason.code);
+        const int code =
+            reason.code == websocket::close_code::none ? kNoStatus : static_cast<int>(reason.code);
         std::string text(reason.reason.data(), reason.reason.size());
         end();
-        deliver([code, text = std::move(text)](WebSocketClientDelegate& d) { d.didCloseWithCode(code, text, true); });
+        deliver([code, text = std::move(text)](WebSocketClientDelegate& d) {
+            d.didCloseWithCode(code, text, true);
+        });
     }
 
     void queueMessage(bool text, std::vector<std::uint8_t> data) {
@@ -364,7 +375,9 @@ private:
             return;
         }
         end();
-        deliver([description, closeCode](WebSocketClientDelegate& d) { d.didFailWithError(description, closeCode); });
+        deliver([description, closeCode](WebSocketClientDelegate& d) {
+            d.didFailWithError(description, closeCode);
+        });
     }
 
     // Nothing more is delivered; the socket is shut so pending operations finish.
@@ -421,7 +434,8 @@ std::shared_ptr<WebSocketClient> WebSocketClient::create(std::string url, WebSoc
     std::optional<WebSocketEndpoint> endpoint = parseWebSocketUrl(url, error);
     if (endpoint && endpoint->secure) {
         auto tls = makeTlsContext(options.caFile);
-        return std::make_shared<TlsSession>(std::move(endpoint), std::move(error), std::move(options), std::move(tls));
+        return std::make_shared<TlsSession>(std::move(endpoint), std::move(error), std::move(options),
+                                            std::move(tls));
     }
     return std::make_shared<PlainSession>(std::move(endpoint), std::move(error), std::move(options), nullptr);
 }

@@ -34,9 +34,9 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
         {"TXMLParser.js", {"TXMLParser.js"}},
         {"WebGame.js",
          {"WebGame.js", "WebGameNodes.js", "WebGameDom.js", "WebGamePage.js", "WebGameSensors.js",
-          "WebGameSocket.js", "WebGameWebGL.js", "WebGameColor.js", "WebGameCanvas2d.js", "WebGameGLBatch.js",
-          "WebGameMedia.js", "WebGameStorage.js", "WebGameIndexedDB.js", "WebGameIndexedDBStore.js",
-          "WebGameNative.js", "WebGameNativeContent.js"}},
+          "WebGameSocket.js", "WebGameInput.js", "WebGameWebGL.js", "WebGameColor.js", "WebGameCanvas2d.js",
+          "WebGameGLBatch.js", "WebGameMedia.js", "WebGameStorage.js", "WebGameIndexedDB.js",
+          "WebGameIndexedDBStore.js", "WebGameNative.js", "WebGameNativeContent.js"}},
         {"WAGame.js", {"WAGame.js", "WAGameFiles.js"}},
     };
     static_assert(std::size(entries) == ScriptBundle::kScriptCount);

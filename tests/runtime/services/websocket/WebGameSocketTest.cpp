@@ -16,7 +16,8 @@ protected:
         Timers::setCurrent(&timers);
         ScriptBundle bundle;
         ASSERT_TRUE(bundle.load());
-        context.scriptEngine()->runScript(std::string(bundle.script(ScriptBundle::WebGame)).c_str(), "tavix://native/WebGame.js", 0);
+        context.scriptEngine()->runScript(std::string(bundle.script(ScriptBundle::WebGame)).c_str(),
+                                          "tavix://native/WebGame.js", 0);
         ASSERT_EQ(evalText("typeof WebSocket"), "function");
         ASSERT_TRUE(server.start());
     }
@@ -30,19 +31,22 @@ protected:
 };
 
 TEST_F(WebGameSocketTest, BrowserShapedEventsAndStates) {
-    eval("var ws = new WebSocket('" + server.url("/game") + "'); ws.binaryType = 'arraybuffer';"
-         "log.push('state ' + ws.readyState + ' ' + (ws.readyState === WebSocket.CONNECTING));"
-         "try { ws.send('x'); } catch (e) { log.push(e.name); }"
-         "ws.onopen = function (e) { log.push(e.type + ' ' + ws.readyState);"
-         "  ws.send('hi'); ws.send(new Uint8Array([7, 8])); ws.send('close 4001 bye'); };"
-         "ws.addEventListener('message', function (e) {"
-         "  log.push('message ' + (e instanceof MessageEvent) + ' ' + describe(e.data) + ' ' + e.origin); });"
-         "ws.onerror = function (e) { log.push('error'); };"
-         "ws.onclose = function (e) { log.push([e.type, e instanceof CloseEvent, e.code, e.reason, e.wasClean,"
-         "  ws.readyState].join(' ')); };");
+    eval(
+        "var ws = new WebSocket('" + server.url("/game") +
+        "'); ws.binaryType = 'arraybuffer';"
+        "log.push('state ' + ws.readyState + ' ' + (ws.readyState === WebSocket.CONNECTING));"
+        "try { ws.send('x'); } catch (e) { log.push(e.name); }"
+        "ws.onopen = function (e) { log.push(e.type + ' ' + ws.readyState);"
+        "  ws.send('hi'); ws.send(new Uint8Array([7, 8])); ws.send('close 4001 bye'); };"
+        "ws.addEventListener('message', function (e) {"
+        "  log.push('message ' + (e instanceof MessageEvent) + ' ' + describe(e.data) + ' ' + e.origin); });"
+        "ws.onerror = function (e) { log.push('error'); };"
+        "ws.onclose = function (e) { log.push([e.type, e instanceof CloseEvent, e.code, e.reason, e.wasClean,"
+        "  ws.readyState].join(' ')); };");
     ASSERT_TRUE(pumpUntilLogHas("close ")) << logText();
     eval("ws.send('late'); ws.close()");
-    const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
+    // A browser gives the socket URL's own origin, scheme and all.
+    const std::string origin = "ws://127.0.0.1:" + std::to_string(server.port());
     EXPECT_EQ(logText(), "state 0 true | InvalidStateError | open 1 | message true text:hi " + origin +
                              " | message true bytes:7.8 " + origin + " | close true 4001 bye true 3");
     EXPECT_EQ(evalText("ws.bufferedAmount + ' ' + ws.readyState"), "4 3");
@@ -60,15 +64,17 @@ TEST_F(WebGameSocketTest, RefusesWhatABrowserRefuses) {
         {"new WebSocket('ws://127.0.0.1:1/').close(1000, new Array(125).join('x'))", "SyntaxError"},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(evalText(std::string("(function () { try { ") + row.script + "; return 'none'; }"
-                                                                           " catch (e) { return e.name; } })()"),
+        EXPECT_EQ(evalText(std::string("(function () { try { ") + row.script +
+                           "; return 'none'; }"
+                           " catch (e) { return e.name; } })()"),
                   row.error)
             << row.script;
     }
     // The sockets opened above fail to connect; their ends are still delivered.
-    eval("log = []; var failing = new WebSocket('ws://127.0.0.1:1/');"
-         "failing.onerror = function () { log.push('error ' + failing.readyState); };"
-         "failing.onclose = function (e) { log.push('close ' + e.code + ' ' + e.wasClean); }");
+    eval(
+        "log = []; var failing = new WebSocket('ws://127.0.0.1:1/');"
+        "failing.onerror = function () { log.push('error ' + failing.readyState); };"
+        "failing.onclose = function (e) { log.push('close ' + e.code + ' ' + e.wasClean); }");
     ASSERT_TRUE(pumpUntilLogHas("close")) << logText();
     EXPECT_EQ(logText(), "error 3 | close 1006 false");
 }
