@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "oskit/app/Png.h"
 #include "tests/runtime/render/webgl/ImageComparison.h"
@@ -69,6 +70,33 @@ void writeDifference(const oskit::gl::Image& expected, const oskit::gl::Image& a
     oskit::writePng(path, tavix::webgltest::differenceImage(expected, actual, tolerance));
 }
 
+// A run of one page of pages/ at the comparison size; its pictures and logs go to a fresh `folder`
+// under the test's working folder.
+PageRun pageRun(const tavix::test::TestHttpServer& server, const std::string& page, const std::string& folder) {
+    const std::string out = (std::filesystem::current_path() / folder).string();
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    PageRun run;
+    run.url = server.url("/x/" + page);
+    run.width = kWidth;
+    run.height = kHeight;
+    run.directory = out;
+    run.timeout = kTimeout;
+    return run;
+}
+
+// The console lines that start with `prefix`, in order.
+std::vector<std::string> linesWith(const PageResult& result, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : result.console) {
+        const size_t at = line.find(prefix);
+        if (at != std::string::npos) {
+            found.push_back(line.substr(at));
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 TEST(WebGLBrowserComparison, SceneMatchesChromiumDirectAndBatched) {
@@ -76,19 +104,11 @@ TEST(WebGLBrowserComparison, SceneMatchesChromiumDirectAndBatched) {
     ASSERT_FALSE(chromium.empty())
         << "chromium is not installed: run scripts/install-packages (CI installs it)";
 
-    const std::string out = (std::filesystem::current_path() / "webgl-browser-comparison").string();
-    std::filesystem::remove_all(out);
-    std::filesystem::create_directories(out);
-
     tavix::test::TestHttpServer server;
     ASSERT_TRUE(server.server().set_mount_point("/x", TAVIX_SOURCE_DIR "/tests/runtime/render/webgl/pages"));
     ASSERT_TRUE(server.start());
-    PageRun run;
-    run.url = server.url("/x/index.html");
-    run.width = kWidth;
-    run.height = kHeight;
-    run.directory = out;
-    run.timeout = kTimeout;
+    PageRun run = pageRun(server, "index.html", "webgl-browser-comparison");
+    const std::string out = run.directory;
 
     run.screenshot = out + "/chromium.png";
     const PageResult browser = runInChromium(chromium, run);
@@ -127,4 +147,41 @@ TEST(WebGLBrowserComparison, SceneMatchesChromiumDirectAndBatched) {
     EXPECT_EQ(versusDirect.differing, 0u)
         << "tavix-player batched against direct: " << versusDirect.describe(0) << "; images in " << out;
     EXPECT_TRUE(versusDirect.sameSize);
+}
+
+// The page's DOM after every change and refusal, as script reads it, and the canvas the screen
+// shows when a throw-away WebGL context was made before the page's own canvas joined the page.
+TEST(WebGLBrowserComparison, DomChangesAndTheShownCanvasMatchChromium) {
+    const std::string chromium = findChromium();
+    ASSERT_FALSE(chromium.empty())
+        << "chromium is not installed: run scripts/install-packages (CI installs it)";
+    tavix::test::TestHttpServer server;
+    ASSERT_TRUE(server.server().set_mount_point("/x", TAVIX_SOURCE_DIR "/tests/runtime/render/webgl/pages"));
+    ASSERT_TRUE(server.start());
+    PageRun run = pageRun(server, "dom.html", "dom-browser-comparison");
+    const std::string out = run.directory;
+
+    run.screenshot = out + "/chromium.png";
+    const PageResult browser = runInChromium(chromium, run);
+    std::filesystem::remove_all(out + "/chromium-profile");
+    ASSERT_EQ(browser.failure, "");
+    ASSERT_TRUE(sawLine(browser, "dom: drawn precision=true")) << consoleText(browser);
+    const std::vector<std::string> expected = linesWith(browser, "dom: ");
+    // The parsed tree, sixteen steps, the detached node and the drawn line.
+    ASSERT_EQ(expected.size(), 19u) << consoleText(browser);
+    const oskit::gl::Image expectedImage = load(out + "/chromium.png");
+
+    for (bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "direct");
+        run.screenshot = out + (batched ? "/tavix-batched.png" : "/tavix-direct.png");
+        const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, kPlayerFrames, batched);
+        ASSERT_EQ(player.failure, "");
+        EXPECT_EQ(linesWith(player, "dom: "), expected) << consoleText(player);
+        EXPECT_EQ(runtimeErrors(player), "");
+        const oskit::gl::Image image = load(run.screenshot);
+        const auto difference = compareImages(expectedImage, image, kTolerance);
+        writeDifference(expectedImage, image, kTolerance, out + (batched ? "/diff-batched.png" : "/diff-direct.png"));
+        EXPECT_TRUE(difference.within(kAllowedFraction))
+            << "tavix-player against chromium: " << difference.describe(kTolerance) << "; images in " << out;
+    }
 }
