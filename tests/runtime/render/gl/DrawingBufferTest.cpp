@@ -2,8 +2,8 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
-#include <mutex>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "oskit/gl/OffscreenTarget.h"
 #include "oskit/gl/Pixels.h"
@@ -13,35 +13,12 @@
 #include "runtime/render/gl/GLState.h"
 #include "tests/runtime/render/gl/GLCallRecorder.h"
 #include "tests/runtime/render/gl/HeadlessGL.h"
+#include "tests/support/LogCapture.h"
 
 namespace tavix::test {
 namespace {
 
 using Calls = std::vector<std::string>;
-
-// Warning and error lines logged while it lives, as "LEVEL:text".
-class LogCapture {
-public:
-    LogCapture() {
-        setConsoleSink([this](int, const char* tag, const char* text) {
-            std::string_view level = tag;
-            if (level != "WARNING" && level != "ERROR") {
-                return;
-            }
-            std::lock_guard lock(m_mutex);
-            m_lines.push_back(std::string(tag) + ":" + text);
-        });
-    }
-    ~LogCapture() { setConsoleSink(nullptr); }
-    std::vector<std::string> lines() {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
 
 class DrawingBufferCalls : public ::testing::Test {
 protected:

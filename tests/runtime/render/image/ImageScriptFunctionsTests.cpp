@@ -1,7 +1,10 @@
 // toDataUrl, and toDataURL of a canvas that has no context, decoded back to their pixels.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "runtime/render/image/ImageDecoder.h"
 #include "runtime/render/image/ImageEncoder.h"
 #include "runtime/render/image/ImageScriptFunctions.h"
+#include "runtime/render/image/PhotoAlbum.h"
 #include "tests/runtime/core/ScriptTestSupport.h"
 
 namespace tavix {
@@ -77,6 +81,26 @@ TEST_F(ImageScriptFunctions, ToDataUrlRefusesSizesTheBytesDoNotHold) {
         SCOPED_TRACE(call);
         EXPECT_EQ(evalText(call), kPngPrefix);
     }
+}
+
+TEST_F(ImageScriptFunctions, SaveToFilePutsTheDataUrlsPictureInThePhotoAlbum) {
+    const std::string album = std::filesystem::temp_directory_path() /
+                              ("tavix-album-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(album);
+    PhotoAlbum::setDirectory(album);
+    evalText("tavix_native.saveToFile('ignored name', tavix_native.toDataUrl(new Uint8Array([1,2,3,255]), 1, 1));"
+             "tavix_native.saveToFile('no picture', 'data:image/png;base64,AAAA');");
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(album)) {
+        files.push_back(entry.path().filename().string());
+    }
+    ASSERT_EQ(files, std::vector<std::string>{"IMG_0001.png"}) << "bytes that are no picture are not stored";
+    int width = 0, height = 0;
+    PixelBlock pixels = decodeImageFile(album + "/IMG_0001.png", &width, &height, GL_UNSIGNED_BYTE, 4, false, false);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(std::vector<uint8_t>(pixels.get(), pixels.get() + 4), (std::vector<uint8_t>{1, 2, 3, 255}));
+    PhotoAlbum::setDirectory("");
+    std::filesystem::remove_all(album);
 }
 
 TEST_F(ImageScriptFunctions, CanvasWithoutContextGivesABlankPngOfItsSize) {

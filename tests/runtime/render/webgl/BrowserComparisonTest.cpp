@@ -70,21 +70,6 @@ void writeDifference(const oskit::gl::Image& expected, const oskit::gl::Image& a
     oskit::writePng(path, tavix::webgltest::differenceImage(expected, actual, tolerance));
 }
 
-// A run of one page of pages/ at the comparison size; its pictures and logs go to a fresh `folder`
-// under the test's working folder.
-PageRun pageRun(const tavix::test::TestHttpServer& server, const std::string& page, const std::string& folder) {
-    const std::string out = (std::filesystem::current_path() / folder).string();
-    std::filesystem::remove_all(out);
-    std::filesystem::create_directories(out);
-    PageRun run;
-    run.url = server.url("/x/" + page);
-    run.width = kWidth;
-    run.height = kHeight;
-    run.directory = out;
-    run.timeout = kTimeout;
-    return run;
-}
-
 // The console lines that start with `prefix`, in order.
 std::vector<std::string> linesWith(const PageResult& result, const std::string& prefix) {
     std::vector<std::string> found;
@@ -97,22 +82,50 @@ std::vector<std::string> linesWith(const PageResult& result, const std::string& 
     return found;
 }
 
+// Chromium and the pages/ folder served on the loopback.
+class WebGLBrowserComparison : public ::testing::Test {
+protected:
+    void SetUp() override {
+        chromium = findChromium();
+        ASSERT_FALSE(chromium.empty())
+            << "chromium is not installed: run scripts/install-packages (CI installs it)";
+        ASSERT_TRUE(server.server().set_mount_point("/x", TAVIX_SOURCE_DIR "/tests/runtime/render/webgl/pages"));
+        ASSERT_TRUE(server.start());
+    }
+
+    // A run of one page at the comparison size; its pictures and logs go to a fresh `folder` under
+    // the test's working folder.
+    PageRun pageRun(const std::string& page, const std::string& folder) const {
+        const std::string out = (std::filesystem::current_path() / folder).string();
+        std::filesystem::remove_all(out);
+        std::filesystem::create_directories(out);
+        PageRun run;
+        run.url = server.url("/x/" + page);
+        run.width = kWidth;
+        run.height = kHeight;
+        run.directory = out;
+        run.timeout = kTimeout;
+        return run;
+    }
+
+    // The page in Chromium, its screenshot as "chromium.png" in the run's folder.
+    PageResult runChromium(PageRun& run) const {
+        run.screenshot = run.directory + "/chromium.png";
+        PageResult result = runInChromium(chromium, run);
+        std::filesystem::remove_all(run.directory + "/chromium-profile");
+        return result;
+    }
+
+    std::string chromium;
+    tavix::test::TestHttpServer server;
+};
+
 }  // namespace
 
-TEST(WebGLBrowserComparison, SceneMatchesChromiumDirectAndBatched) {
-    const std::string chromium = findChromium();
-    ASSERT_FALSE(chromium.empty())
-        << "chromium is not installed: run scripts/install-packages (CI installs it)";
-
-    tavix::test::TestHttpServer server;
-    ASSERT_TRUE(server.server().set_mount_point("/x", TAVIX_SOURCE_DIR "/tests/runtime/render/webgl/pages"));
-    ASSERT_TRUE(server.start());
-    PageRun run = pageRun(server, "index.html", "webgl-browser-comparison");
+TEST_F(WebGLBrowserComparison, SceneMatchesChromiumDirectAndBatched) {
+    PageRun run = pageRun("index.html", "webgl-browser-comparison");
     const std::string out = run.directory;
-
-    run.screenshot = out + "/chromium.png";
-    const PageResult browser = runInChromium(chromium, run);
-    std::filesystem::remove_all(out + "/chromium-profile");
+    const PageResult browser = runChromium(run);
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, kDrawn)) << consoleText(browser);
 
@@ -151,19 +164,10 @@ TEST(WebGLBrowserComparison, SceneMatchesChromiumDirectAndBatched) {
 
 // The page's DOM after every change and refusal, as script reads it, and the canvas the screen
 // shows when a throw-away WebGL context was made before the page's own canvas joined the page.
-TEST(WebGLBrowserComparison, DomChangesAndTheShownCanvasMatchChromium) {
-    const std::string chromium = findChromium();
-    ASSERT_FALSE(chromium.empty())
-        << "chromium is not installed: run scripts/install-packages (CI installs it)";
-    tavix::test::TestHttpServer server;
-    ASSERT_TRUE(server.server().set_mount_point("/x", TAVIX_SOURCE_DIR "/tests/runtime/render/webgl/pages"));
-    ASSERT_TRUE(server.start());
-    PageRun run = pageRun(server, "dom.html", "dom-browser-comparison");
+TEST_F(WebGLBrowserComparison, DomChangesAndTheShownCanvasMatchChromium) {
+    PageRun run = pageRun("dom.html", "dom-browser-comparison");
     const std::string out = run.directory;
-
-    run.screenshot = out + "/chromium.png";
-    const PageResult browser = runInChromium(chromium, run);
-    std::filesystem::remove_all(out + "/chromium-profile");
+    const PageResult browser = runChromium(run);
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, "dom: drawn precision=true")) << consoleText(browser);
     const std::vector<std::string> expected = linesWith(browser, "dom: ");
