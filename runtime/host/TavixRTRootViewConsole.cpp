@@ -20,7 +20,8 @@ void TavixRTRootView::jsConsoleCreateButton(std::shared_ptr<oskit::ui::View> con
     if (m_jsConsoleButton || !consoleView) {
         return;
     }
-    auto button = std::make_shared<oskit::ui::Button>(oskit::ui::Rect(0, 0, kButtonStartSide, kButtonStartSide));
+    auto button =
+        std::make_shared<oskit::ui::Button>(oskit::ui::Rect(0, 0, kButtonStartSide, kButtonStartSide));
     button->setBackgroundColor(oskit::ui::Color{0, 106 / 255.0, 178 / 255.0, 1});
     button->setBorder(1, oskit::ui::Color::black());
     button->setTitle("JSConsole");

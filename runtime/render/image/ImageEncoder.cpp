@@ -84,8 +84,8 @@ void writeToFile(void* context, void* bytes, int count) {
     std::fwrite(bytes, 1, static_cast<size_t>(count), static_cast<std::FILE*>(context));
 }
 
-ByteBuffer encodePng(const uint8_t* pixels, int width, int height, int components, bool flipY, size_t rowStride,
-                     size_t reserve) {
+ByteBuffer encodePng(const uint8_t* pixels, int width, int height, int components, bool flipY,
+                     size_t rowStride, size_t reserve) {
     PngWrite write;
     write.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!write.png) {

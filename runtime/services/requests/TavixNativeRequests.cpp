@@ -115,7 +115,8 @@ void readResource(const std::string& url, CoreObject* callback, std::int32_t mod
         return;
     }
     LocalResource local = localResourceOf(url);
-    auto task = std::make_shared<ResourceReadTask>(callback, std::move(local.path), mode, std::move(local.charset));
+    auto task =
+        std::make_shared<ResourceReadTask>(callback, std::move(local.path), mode, std::move(local.charset));
     if (!async) {
         task->read();
         task->deliver();

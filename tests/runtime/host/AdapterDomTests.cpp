@@ -90,9 +90,8 @@ TEST(AdapterDom, EveryChangeAndRefusalKeepsScriptAndDocumentInAgreement) {
         const char* tree;
     };
     const Step steps[] = {
-        {"a made element into a parsed one",
-         "e = document.createElement('em'); e.id = 'e'; a.appendChild(e)", "ok",
-         "body(div#a(p#b(\"t\"),span#c,em#e),div#d)"},
+        {"a made element into a parsed one", "e = document.createElement('em'); e.id = 'e'; a.appendChild(e)",
+         "ok", "body(div#a(p#b(\"t\"),span#c,em#e),div#d)"},
         {"insert before a parsed sibling",
          "f = document.createElement('i'); f.id = 'f'; a.insertBefore(f, c)", "ok",
          "body(div#a(p#b(\"t\"),i#f,span#c,em#e),div#d)"},
@@ -123,8 +122,8 @@ TEST(AdapterDom, EveryChangeAndRefusalKeepsScriptAndDocumentInAgreement) {
          "k.id = 'k'; h.appendChild(k); document.body.insertBefore(h, a)",
          "ok", "body(section#h(b#k),div#a(p#b(\"t\"),em#e),div#d(img#g,\"u\"))"},
         {"remove()", "k.remove()", "ok", "body(section#h,div#a(p#b(\"t\"),em#e),div#d(img#g,\"u\"))"},
-        {"a removed node has no parent", "if (k.parentNode !== null || h.contains(k)) { throw new Error(); }", "ok",
-         "body(section#h,div#a(p#b(\"t\"),em#e),div#d(img#g,\"u\"))"},
+        {"a removed node has no parent", "if (k.parentNode !== null || h.contains(k)) { throw new Error(); }",
+         "ok", "body(section#h,div#a(p#b(\"t\"),em#e),div#d(img#g,\"u\"))"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

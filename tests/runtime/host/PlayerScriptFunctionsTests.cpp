@@ -25,12 +25,12 @@ TEST(PlayerScriptFunctions, SetFrameRateSetsWholeRefreshesPerFrame) {
         double frames;
     };
     const Case cases[] = {
-        {"tavix_native.setFrameRate(30)", 30},  // 1/30 s is two refreshes
-        {"tavix_native.setFrameRate(0)", 30},   // no change
-        {"tavix_native.setFrameRate(-5)", 30},  // no change
-        {"tavix_native.setFrameRate(20)", 20},  // three refreshes
-        {"tavix_native.setFrameRate(40)", 60},  // 1.5 refreshes round down to one
-        {"tavix_native.setFrameRate(120)", 60}, // below one refresh: the display's own minimum
+        {"tavix_native.setFrameRate(30)", 30},   // 1/30 s is two refreshes
+        {"tavix_native.setFrameRate(0)", 30},    // no change
+        {"tavix_native.setFrameRate(-5)", 30},   // no change
+        {"tavix_native.setFrameRate(20)", 20},   // three refreshes
+        {"tavix_native.setFrameRate(40)", 60},   // 1.5 refreshes round down to one
+        {"tavix_native.setFrameRate(120)", 60},  // below one refresh: the display's own minimum
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.call);

@@ -57,14 +57,14 @@ protected:
 
 TEST_F(ImageScriptFunctions, ToDataUrlEncodesThePixelsAsAPngThatDecodesBack) {
     const std::vector<uint8_t> expected = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40};
-    for (const char* source : {"new Uint8Array(pixels)", "new Uint8Array(pixels).buffer",
-                               "new Uint8ClampedArray(pixels)"}) {
+    for (const char* source :
+         {"new Uint8Array(pixels)", "new Uint8Array(pixels).buffer", "new Uint8ClampedArray(pixels)"}) {
         SCOPED_TRACE(source);
-        const std::string url = evalText(
-            (std::string("var pixels = [255,0,0,255, 0,255,0,128, 0,0,255,0, 10,20,30,40];"
-                         "tavix_native.toDataUrl(") +
-             source + ", 2, 2)")
-                .c_str());
+        const std::string url =
+            evalText((std::string("var pixels = [255,0,0,255, 0,255,0,128, 0,0,255,0, 10,20,30,40];"
+                                  "tavix_native.toDataUrl(") +
+                      source + ", 2, 2)")
+                         .c_str());
         const Decoded decoded = decodeDataUrl(url);
         EXPECT_EQ(decoded.width, 2);
         EXPECT_EQ(decoded.height, 2);
@@ -76,27 +76,29 @@ TEST_F(ImageScriptFunctions, ToDataUrlRefusesSizesTheBytesDoNotHold) {
     for (const char* call : {"tavix_native.toDataUrl(new Uint8Array(15), 2, 2)",
                              "tavix_native.toDataUrl(new Uint8Array(16), -2, -2)",
                              "tavix_native.toDataUrl(new Uint8Array(16), 65536, 65536)",
-                             "tavix_native.toDataUrl(new Uint8Array(16), 0, 4)", "tavix_native.toDataUrl({}, 1, 1)",
-                             "tavix_native.toDataUrl()"}) {
+                             "tavix_native.toDataUrl(new Uint8Array(16), 0, 4)",
+                             "tavix_native.toDataUrl({}, 1, 1)", "tavix_native.toDataUrl()"}) {
         SCOPED_TRACE(call);
         EXPECT_EQ(evalText(call), kPngPrefix);
     }
 }
 
 TEST_F(ImageScriptFunctions, SaveToFilePutsTheDataUrlsPictureInThePhotoAlbum) {
-    const std::string album = std::filesystem::temp_directory_path() /
-                              ("tavix-album-" + std::to_string(::getpid()));
+    const std::string album =
+        std::filesystem::temp_directory_path() / ("tavix-album-" + std::to_string(::getpid()));
     std::filesystem::remove_all(album);
     PhotoAlbum::setDirectory(album);
-    evalText("tavix_native.saveToFile('ignored name', tavix_native.toDataUrl(new Uint8Array([1,2,3,255]), 1, 1));"
-             "tavix_native.saveToFile('no picture', 'data:image/png;base64,AAAA');");
+    evalText(
+        "tavix_native.saveToFile('ignored name', tavix_native.toDataUrl(new Uint8Array([1,2,3,255]), 1, 1));"
+        "tavix_native.saveToFile('no picture', 'data:image/png;base64,AAAA');");
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(album)) {
         files.push_back(entry.path().filename().string());
     }
     ASSERT_EQ(files, std::vector<std::string>{"IMG_0001.png"}) << "bytes that are no picture are not stored";
     int width = 0, height = 0;
-    PixelBlock pixels = decodeImageFile(album + "/IMG_0001.png", &width, &height, GL_UNSIGNED_BYTE, 4, false, false);
+    PixelBlock pixels =
+        decodeImageFile(album + "/IMG_0001.png", &width, &height, GL_UNSIGNED_BYTE, 4, false, false);
     ASSERT_TRUE(pixels);
     EXPECT_EQ(std::vector<uint8_t>(pixels.get(), pixels.get() + 4), (std::vector<uint8_t>{1, 2, 3, 255}));
     PhotoAlbum::setDirectory("");

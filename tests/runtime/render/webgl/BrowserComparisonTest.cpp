@@ -89,7 +89,8 @@ protected:
         chromium = findChromium();
         ASSERT_FALSE(chromium.empty())
             << "chromium is not installed: run scripts/install-packages (CI installs it)";
-        ASSERT_TRUE(server.server().set_mount_point("/x", TAVIX_SOURCE_DIR "/tests/runtime/render/webgl/pages"));
+        ASSERT_TRUE(
+            server.server().set_mount_point("/x", TAVIX_SOURCE_DIR "/tests/runtime/render/webgl/pages"));
         ASSERT_TRUE(server.start());
     }
 
@@ -184,7 +185,8 @@ TEST_F(WebGLBrowserComparison, DomChangesAndTheShownCanvasMatchChromium) {
         EXPECT_EQ(runtimeErrors(player), "");
         const oskit::gl::Image image = load(run.screenshot);
         const auto difference = compareImages(expectedImage, image, kTolerance);
-        writeDifference(expectedImage, image, kTolerance, out + (batched ? "/diff-batched.png" : "/diff-direct.png"));
+        writeDifference(expectedImage, image, kTolerance,
+                        out + (batched ? "/diff-batched.png" : "/diff-direct.png"));
         EXPECT_TRUE(difference.within(kAllowedFraction))
             << "tavix-player against chromium: " << difference.describe(kTolerance) << "; images in " << out;
     }

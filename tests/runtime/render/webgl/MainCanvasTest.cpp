@@ -17,7 +17,8 @@ struct ScreenWatch {
     explicit ScreenWatch(AdapterHost& game) {
         game.host->app->addFrameSink([this](const oskit::PresentedFrame& frame) {
             const auto pixel = frame.image.pixel(frame.image.width / 2, frame.image.height / 2);
-            middle = std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," + std::to_string(pixel[2]);
+            middle =
+                std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," + std::to_string(pixel[2]);
             ++presented;
         });
     }
