@@ -452,9 +452,14 @@
     }
 
     // The page's root: the parent of its head (the root itself is not among the query results).
+    // Kept once found: every walk up a tree ends by asking for it, and a query walks the page.
+    var foundRoot = null;
     function pageRoot() {
-        var part = firstByTag("head") || firstByTag("body");
-        return part ? wrapNode(part._node.parentNode) : null;
+        if (!foundRoot) {
+            var part = firstByTag("head") || firstByTag("body");
+            foundRoot = part ? wrapNode(part._node.parentNode) : null;
+        }
+        return foundRoot;
     }
 
     // Runs without a page (or before it arrives) get a small tree of their own, in the document's
