@@ -2,43 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
-#include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
-#include <libswresample/swresample.h>
 }
 
-#include "oskit/media/FfmpegHandles.h"
+#include "oskit/media/FfmpegSupport.h"
 
 namespace oskit::media {
-
-namespace {
-
-// A run of packets that all fail to decode ends the read instead of spinning through a broken file.
-constexpr int kMaxConsecutiveDecodeErrors = 64;
-// No sensible decoded packet is larger than this many frames; a larger one is refused.
-constexpr int kMaxFramesPerPacket = 1 << 22;
-
-// FFmpeg's own warnings about odd files would flood the runtime's log; failures come back as statuses.
-void quietenFfmpeg() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
-}
-
-}  // namespace
 
 struct AudioFileReader::State {
     FormatContextPtr format;
     CodecContextPtr codec;
     FramePtr frame{av_frame_alloc()};
     PacketPtr packet{av_packet_alloc()};
-    SwrContextPtr resampler;
+    SampleConverter converter;
     AudioFifoPtr fifo;
     int streamIndex = -1;
     PcmFormat client;
@@ -51,78 +33,21 @@ struct AudioFileReader::State {
     bool flushed = false;
     bool ended = false;
     std::vector<uint8_t> converted;
-    // The input the resampler was set up for; a change mid-file sets it up again.
-    int resamplerRate = 0;
-    int resamplerFormat = -1;
-    AVChannelLayout resamplerLayout{};
 
     AVStream* stream() const { return format->streams[streamIndex]; }
-
-    double streamSeconds(int64_t timestamp) const {
-        const AVStream* s = stream();
-        const int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
-        return static_cast<double>(timestamp - start) * av_q2d(s->time_base);
-    }
-
-    bool setUpResampler(const AVFrame& input) {
-        AVChannelLayout inLayout{};
-        if (input.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || input.ch_layout.nb_channels <= 0) {
-            av_channel_layout_default(&inLayout, input.ch_layout.nb_channels > 0 ? input.ch_layout.nb_channels
-                                                                               : codec->ch_layout.nb_channels);
-        } else if (av_channel_layout_copy(&inLayout, &input.ch_layout) < 0) {
-            return false;
-        }
-        if (resampler && input.sample_rate == resamplerRate && input.format == resamplerFormat &&
-            av_channel_layout_compare(&inLayout, &resamplerLayout) == 0) {
-            av_channel_layout_uninit(&inLayout);
-            return true;
-        }
-        AVChannelLayout outLayout{};
-        av_channel_layout_default(&outLayout, client.channels);
-        SwrContext* raw = nullptr;
-        const int rate = static_cast<int>(client.sampleRate);
-        int result = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout,
-                                         static_cast<AVSampleFormat>(input.format), input.sample_rate, 0,
-                                         nullptr);
-        SwrContextPtr fresh(raw);
-        av_channel_layout_uninit(&outLayout);
-        if (result >= 0) {
-            result = swr_init(fresh.get());
-        }
-        if (result < 0) {
-            av_channel_layout_uninit(&inLayout);
-            return false;
-        }
-        resampler = std::move(fresh);
-        resamplerRate = input.sample_rate;
-        resamplerFormat = input.format;
-        av_channel_layout_uninit(&resamplerLayout);
-        resamplerLayout = inLayout;
-        return true;
-    }
 
     // Converts one decoded frame and appends it to the FIFO, dropping what lies before a seek target.
     long append(const AVFrame& input) {
         if (input.nb_samples <= 0 || input.sample_rate <= 0) {
             return kOk;
         }
-        if (!setUpResampler(input)) {
-            return kBadFormat;
-        }
-        const int capacity = swr_get_out_samples(resampler.get(), input.nb_samples);
-        if (capacity < 0 || capacity > kMaxFramesPerPacket) {
-            return kBadFormat;
-        }
-        converted.resize(static_cast<size_t>(capacity) * client.bytesPerFrame());
-        uint8_t* out = converted.data();
-        const int count = swr_convert(resampler.get(), &out, capacity,
-                                      const_cast<const uint8_t**>(input.extended_data), input.nb_samples);
+        const int count = converter.convert(input, static_cast<int>(client.sampleRate), client.channels, &converted);
         if (count < 0) {
             return count;
         }
         const int64_t timestamp = input.best_effort_timestamp;
         if (timestamp != AV_NOPTS_VALUE) {
-            decodedPosition = std::llround(streamSeconds(timestamp) * client.sampleRate);
+            decodedPosition = std::llround(streamSeconds(*stream(), timestamp) * client.sampleRate);
         }
         int skip = 0;
         if (decodedPosition < dropBefore) {
@@ -185,8 +110,6 @@ struct AudioFileReader::State {
         }
         return kOk;
     }
-
-    ~State() { av_channel_layout_uninit(&resamplerLayout); }
 };
 
 AudioFileReader::AudioFileReader() = default;
@@ -220,14 +143,7 @@ long AudioFileReader::open(const std::string& path) {
             raw->streams[i]->discard = AVDISCARD_ALL;
         }
     }
-    state->codec.reset(avcodec_alloc_context3(decoder));
-    if (!state->codec) {
-        return AVERROR(ENOMEM);
-    }
-    result = avcodec_parameters_to_context(state->codec.get(), state->stream()->codecpar);
-    if (result >= 0) {
-        result = avcodec_open2(state->codec.get(), decoder, nullptr);
-    }
+    result = openStreamDecoder(*state->stream(), decoder, &state->codec);
     if (result < 0) {
         return result;
     }
@@ -269,7 +185,7 @@ long AudioFileReader::setClientFormat(const PcmFormat& format) {
     }
     m_state->client = format;
     m_state->fifo = std::move(fifo);
-    m_state->resampler.reset();
+    m_state->converter.reset();
     return kOk;
 }
 
@@ -338,7 +254,7 @@ long AudioFileReader::seek(int64_t frame) {
     }
     avcodec_flush_buffers(s.codec.get());
     av_audio_fifo_reset(s.fifo.get());
-    s.resampler.reset();
+    s.converter.reset();
     s.flushed = false;
     s.ended = false;
     // Until a time stamp says otherwise, decoding resumes at the target.

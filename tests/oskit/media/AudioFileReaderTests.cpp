@@ -14,18 +14,7 @@ namespace {
 
 using testsupport::EncodedMedia;
 using testsupport::ScratchDirectory;
-
-// Sign changes per second of the first channel, divided by two: the tone's frequency.
-double toneFrequency(const std::vector<int16_t>& interleaved, int channels, double rate) {
-    int crossings = 0;
-    const size_t frames = interleaved.size() / channels;
-    for (size_t i = 1; i < frames; ++i) {
-        if ((interleaved[(i - 1) * channels] < 0) != (interleaved[i * channels] < 0)) {
-            ++crossings;
-        }
-    }
-    return crossings / 2.0 / (static_cast<double>(frames) / rate);
-}
+using testsupport::toneFrequency;
 
 std::vector<int16_t> readAll(AudioFileReader& reader, int channels) {
     std::vector<int16_t> all;

@@ -245,7 +245,7 @@ bool writeEncodedMedia(const std::string& path, const EncodedMedia& media) {
     return ok;
 }
 
-bool readWavChannel(const std::string& path, std::string* samples16, int* rate, int* channels) {
+bool readWavChannel(const std::string& path, std::vector<int16_t>* samples, int* rate, int* channels) {
     std::ifstream file(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
@@ -274,16 +274,27 @@ bool readWavChannel(const std::string& path, std::string* samples16, int* rate, 
             if (bits != 16 || *channels <= 0) {
                 return false;
             }
-            samples16->clear();
+            samples->clear();
             const size_t frameBytes = static_cast<size_t>(*channels) * 2;
             for (size_t f = body; f + frameBytes <= body + size; f += frameBytes) {
-                samples16->append(bytes, f, 2);
+                samples->push_back(static_cast<int16_t>(read16(f)));
             }
             return true;
         }
         at = body + size + (size & 1);
     }
     return false;
+}
+
+double toneFrequency(const std::vector<int16_t>& interleaved, int channels, double rate) {
+    int crossings = 0;
+    const size_t frames = interleaved.size() / channels;
+    for (size_t i = 1; i < frames; ++i) {
+        if ((interleaved[(i - 1) * channels] < 0) != (interleaved[i * channels] < 0)) {
+            ++crossings;
+        }
+    }
+    return frames ? crossings / 2.0 / (static_cast<double>(frames) / rate) : 0;
 }
 
 }  // namespace testsupport

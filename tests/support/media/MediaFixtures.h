@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -29,6 +30,9 @@ struct EncodedMedia {
 bool writeEncodedMedia(const std::string& path, const EncodedMedia& media);
 
 // Reads a 16-bit PCM WAV file's first channel as samples and its rate; false when it is not one.
-bool readWavChannel(const std::string& path, std::string* samples16, int* rate, int* channels);
+bool readWavChannel(const std::string& path, std::vector<int16_t>* samples, int* rate, int* channels);
+
+// Sign changes per second of the first channel, divided by two: a tone's frequency.
+double toneFrequency(const std::vector<int16_t>& interleaved, int channels, double rate);
 
 }  // namespace testsupport

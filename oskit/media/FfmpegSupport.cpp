@@ -1,0 +1,103 @@
+#include "oskit/media/FfmpegSupport.h"
+
+#include <mutex>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+namespace oskit::media {
+
+void quietenFfmpeg() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+}
+
+double streamSeconds(const AVStream& stream, int64_t timestamp) {
+    const int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    return static_cast<double>(timestamp - start) * av_q2d(stream.time_base);
+}
+
+int openStreamDecoder(const AVStream& stream, const AVCodec* decoder, CodecContextPtr* codec) {
+    codec->reset(avcodec_alloc_context3(decoder));
+    if (!*codec) {
+        return AVERROR(ENOMEM);
+    }
+    int result = avcodec_parameters_to_context(codec->get(), stream.codecpar);
+    if (result >= 0) {
+        (*codec)->pkt_timebase = stream.time_base;
+        result = avcodec_open2(codec->get(), decoder, nullptr);
+    }
+    if (result < 0) {
+        codec->reset();
+    }
+    return result;
+}
+
+SampleConverter::~SampleConverter() {
+    av_channel_layout_uninit(&m_inputLayout);
+}
+
+bool SampleConverter::setUp(const AVFrame& input, int rate, int channels) {
+    AVChannelLayout inLayout{};
+    if (input.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || input.ch_layout.nb_channels <= 0) {
+        if (input.ch_layout.nb_channels <= 0) {
+            return false;
+        }
+        av_channel_layout_default(&inLayout, input.ch_layout.nb_channels);
+    } else if (av_channel_layout_copy(&inLayout, &input.ch_layout) < 0) {
+        return false;
+    }
+    if (m_resampler && input.sample_rate == m_inputRate && input.format == m_inputFormat &&
+        rate == m_outputRate && channels == m_outputChannels &&
+        av_channel_layout_compare(&inLayout, &m_inputLayout) == 0) {
+        av_channel_layout_uninit(&inLayout);
+        return true;
+    }
+    AVChannelLayout outLayout{};
+    av_channel_layout_default(&outLayout, channels);
+    SwrContext* raw = nullptr;
+    int result = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout,
+                                     static_cast<AVSampleFormat>(input.format), input.sample_rate, 0, nullptr);
+    SwrContextPtr fresh(raw);
+    av_channel_layout_uninit(&outLayout);
+    if (result >= 0) {
+        result = swr_init(fresh.get());
+    }
+    if (result < 0) {
+        av_channel_layout_uninit(&inLayout);
+        return false;
+    }
+    m_resampler = std::move(fresh);
+    m_inputRate = input.sample_rate;
+    m_inputFormat = input.format;
+    m_outputRate = rate;
+    m_outputChannels = channels;
+    av_channel_layout_uninit(&m_inputLayout);
+    m_inputLayout = inLayout;
+    return true;
+}
+
+int SampleConverter::convert(const AVFrame& input, int rate, int channels, std::vector<uint8_t>* out) {
+    if (input.nb_samples <= 0 || input.sample_rate <= 0) {
+        out->clear();
+        return 0;
+    }
+    if (!setUp(input, rate, channels)) {
+        return kBadFormat;
+    }
+    const int capacity = swr_get_out_samples(m_resampler.get(), input.nb_samples);
+    if (capacity < 0 || capacity > kMaxFramesPerPacket) {
+        return kBadFormat;
+    }
+    out->resize(static_cast<size_t>(capacity) * 2 * channels);
+    uint8_t* target = out->data();
+    const int count = swr_convert(m_resampler.get(), &target, capacity,
+                                  const_cast<const uint8_t**>(input.extended_data), input.nb_samples);
+    if (count >= 0) {
+        out->resize(static_cast<size_t>(count) * 2 * channels);
+    }
+    return count;
+}
+
+}  // namespace oskit::media
