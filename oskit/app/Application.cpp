@@ -189,7 +189,11 @@ bool Application::draw(const FrameTick& tick) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
-    // A frame the game did not draw is not presented, so there is nothing to draw over either.
+    // A frame the game did not draw is not presented, so there is nothing to draw over either,
+    // unless the overlay covers all of it with something new.
+    if (!drew && m_overlay && m_overlay->wantsFrame()) {
+        drew = true;
+    }
     if (drew && m_overlay) {
         glBindFramebuffer(GL_FRAMEBUFFER, tick.framebuffer);
         glViewport(0, 0, tick.pixelWidth, tick.pixelHeight);

@@ -14,6 +14,9 @@ public:
     // Draws over what the frame callback drew, into tick.framebuffer with the root context
     // current; the framebuffer is bound and the viewport covers it. Leaves the GL state it found.
     virtual void drawOverlay(const FrameTick& tick) = 0;
+    // Whether the overlay has something new that covers the whole frame (a playing video): the
+    // frame is then drawn and presented even when the frame callback drew nothing.
+    virtual bool wantsFrame() { return false; }
     // Removes from `event` the touches the overlay takes; the rest go to the touch handler.
     virtual void filterTouches(TouchEvent& event) { (void)event; }
     // Whether the overlay took the key or text (then the handlers do not see it).

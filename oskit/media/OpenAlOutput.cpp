@@ -31,10 +31,20 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
+using SetThreadContext = ALCboolean(ALC_APIENTRY*)(ALCcontext*);
+
+SetThreadContext setThreadContext() {
+    static const auto function = alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context")
+                                     ? reinterpret_cast<SetThreadContext>(alcGetProcAddress(nullptr, "alcSetThreadContext"))
+                                     : nullptr;
+    return function;
+}
+
+}  // namespace
+
 // On a machine with no sound card and no sound server, OpenAL's probe of the sound systems only
-// fills the log with their complaints: it is told to use its null output at once. Must run
-// before the first OpenAL call of the process.
-void chooseOutputOnce() {
+// fills the log with their complaints: it is told to use its null output at once.
+void OpenAlOutput::chooseOutput() {
     static std::once_flag once;
     std::call_once(once, [] {
         if (std::getenv("ALSOFT_DRIVERS")) {
@@ -49,10 +59,8 @@ void chooseOutputOnce() {
     });
 }
 
-}  // namespace
-
 OpenAlOutput::OpenAlOutput() {
-    chooseOutputOnce();
+    chooseOutput();
     m_device = alcOpenDevice(nullptr);
     if (m_device) {
         m_context = alcCreateContext(m_device, nullptr);
@@ -93,6 +101,17 @@ OpenAlOutput::~OpenAlOutput() {
     }
     if (m_device) {
         alcCloseDevice(m_device);
+    }
+}
+
+bool OpenAlOutput::makeCurrentOnThisThread() const {
+    const SetThreadContext set = setThreadContext();
+    return m_context && set && set(m_context) == ALC_TRUE;
+}
+
+void OpenAlOutput::clearThreadContext() {
+    if (const SetThreadContext set = setThreadContext()) {
+        set(nullptr);
     }
 }
 

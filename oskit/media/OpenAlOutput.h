@@ -16,6 +16,10 @@ class OpenAlOutput {
 public:
     // Opens the output; device() is null when even the silent one could not be had.
     OpenAlOutput();
+    // Chooses the kind of output for the whole process. It reads the environment, which OpenAL
+    // reads at its first call, so it runs once, on the main thread, before any output is opened
+    // (the constructor calls it too).
+    static void chooseOutput();
     ~OpenAlOutput();
     OpenAlOutput(const OpenAlOutput&) = delete;
     OpenAlOutput& operator=(const OpenAlOutput&) = delete;
@@ -24,6 +28,12 @@ public:
     ALCcontext* context() const { return m_context; }
     // True when the output is the silent stand-in.
     bool silent() const { return m_silentClock.joinable(); }
+
+    // Makes this output's context current for the calling thread only, so a thread of its own
+    // can play through it while the process-wide current context stays another's; false when
+    // OpenAL cannot. clearThreadContext undoes it.
+    bool makeCurrentOnThisThread() const;
+    static void clearThreadContext();
 
     // Pauses and resumes the device's mixing (the silent clock stops rendering too).
     void suspend();

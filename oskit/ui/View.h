@@ -11,6 +11,7 @@
 
 namespace oskit::ui {
 
+class GLContentView;
 class GestureRecognizer;
 class ViewController;
 class Window;
@@ -146,6 +147,7 @@ public:
     // The text the view shows, for tests and accessibility ("" when none).
     virtual std::string text() const { return {}; }
     virtual Window* asWindow() { return nullptr; }
+    virtual GLContentView* asGLContent() { return nullptr; }
 
 protected:
     virtual void layoutSubviews() {}

@@ -140,6 +140,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
     std::reverse(chain.begin(), chain.end());
     std::size_t insertAt = 0;
     for (const auto& c : chain) {
+        c->m_beingDismissed = true;
         if (c->isViewLoaded() && c->m_view->superview()) {
             c->viewWillDisappear(animated);
             if (w && c->m_view->superview() == w) {
@@ -165,6 +166,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
     base->postToLoop([base, chain, reappears, animated, completion = std::move(completion)] {
         for (const auto& c : chain) {
             c->viewDidDisappear(animated);
+            c->m_beingDismissed = false;
         }
         if (reappears) {
             base->viewDidAppear(animated);

@@ -56,6 +56,9 @@ public:
 
     // The window the controller is shown in (as a root or through the presented chain), or null.
     Window* window() const;
+    // True from the start of this controller's dismissal until its view has disappeared, so that
+    // viewWillDisappear can tell a dismissal from being covered by another presentation.
+    bool isBeingDismissed() const { return m_beingDismissed; }
 
 protected:
     friend class Window;
@@ -77,6 +80,7 @@ private:
     ViewController* m_presenting = nullptr;
     Window* m_window = nullptr;  // set on a root
     ModalPresentationStyle m_style = ModalPresentationStyle::FullScreen;
+    bool m_beingDismissed = false;
     bool m_presentingViewRemoved = false;  // a full-screen controller took this one's view off the window
     std::shared_ptr<bool> m_alive;         // lets posted callbacks notice the controller is gone
 };

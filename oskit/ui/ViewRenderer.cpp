@@ -101,6 +101,14 @@ void ViewRenderer::drawSubtree(View& view, cairo_t* cairo) {
 void ViewRenderer::drawLayer(View& view, cairo_t* cairo) {
     const Rect layerRect(0, 0, view.bounds().size.width, view.bounds().size.height);
     cairo_save(cairo);
+    if (view.asGLContent()) {
+        // GL draws this rectangle under the layer: nothing of the layer below may cover it.
+        cairo_save(cairo);
+        cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
+        cairo_rectangle(cairo, 0, 0, layerRect.size.width, layerRect.size.height);
+        cairo_fill(cairo);
+        cairo_restore(cairo);
+    }
     if (!view.backgroundColor().isClear()) {
         roundedRectPath(cairo, layerRect, view.cornerRadius());
         setColor(cairo, view.backgroundColor());

@@ -2,7 +2,10 @@
 
 #include <cairo.h>
 
+#include <cmath>
+
 #include "oskit/gl/Context.h"
+#include "oskit/ui/GLContentView.h"
 #include "oskit/ui/LayerCompositor.h"
 #include "oskit/ui/PassThroughView.h"
 #include "oskit/ui/ToolkitAlertPresenter.h"
@@ -23,6 +26,10 @@ WindowHost::WindowHost(Application& app) : m_app(app) {
         app.setAlertPresenter(std::make_unique<ToolkitAlertPresenter>(*m_window));
     }
     app.setOverlay(this);
+}
+
+WindowHost* WindowHost::of(Application* app) {
+    return app ? dynamic_cast<WindowHost*>(app->overlay()) : nullptr;
 }
 
 WindowHost::~WindowHost() {
@@ -70,9 +77,55 @@ void WindowHost::drawOverlay(const FrameTick& tick) {
                                  tick.pixelHeight, cairo_image_surface_get_stride(m_surface.get()));
         }
     }
+    const double scale = m_app.window().scale();
+    for (GLContentView* view : visibleGLContent()) {
+        const Rect frame = view->frameInWindow();
+        GLDrawArea area;
+        area.x = static_cast<int>(std::lround(frame.minX() * scale));
+        area.width = static_cast<int>(std::lround(frame.maxX() * scale)) - area.x;
+        const int top = static_cast<int>(std::lround(frame.minY() * scale));
+        area.height = static_cast<int>(std::lround(frame.maxY() * scale)) - top;
+        area.y = tick.pixelHeight - top - area.height;
+        area.targetWidth = tick.pixelWidth;
+        area.targetHeight = tick.pixelHeight;
+        if (area.width > 0 && area.height > 0) {
+            view->drawGL(area);
+        }
+    }
     if (!m_layerEmpty && m_compositor) {
         m_compositor->draw();
     }
+}
+
+bool WindowHost::wantsFrame() {
+    const Rect screen = m_window->bounds();
+    for (GLContentView* view : visibleGLContent()) {
+        const Rect frame = view->frameInWindow();
+        if (view->hasNewContent() && frame.minX() <= screen.minX() && frame.minY() <= screen.minY() &&
+            frame.maxX() >= screen.maxX() && frame.maxY() >= screen.maxY()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<GLContentView*> WindowHost::visibleGLContent() const {
+    std::vector<GLContentView*> found;
+    struct Walk {
+        static void visit(View& view, std::vector<GLContentView*>& found) {
+            if (view.isHidden() || view.alpha() < 0.01) {
+                return;
+            }
+            if (GLContentView* content = view.asGLContent()) {
+                found.push_back(content);
+            }
+            for (const ViewPtr& subview : view.subviews()) {
+                visit(*subview, found);
+            }
+        }
+    };
+    Walk::visit(*m_window, found);
+    return found;
 }
 
 void WindowHost::filterTouches(TouchEvent& event) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "oskit/app/Application.h"
 #include "oskit/ui/Image.h"
@@ -10,18 +11,21 @@
 
 namespace oskit::ui {
 
+class GLContentView;
 class LayerCompositor;
 
 // Puts a view toolkit window over an application's GL frame: the window has the application's
 // size in points (and follows resizes), a pass-through root controller over the game, the
 // window system's text input, and, when windowed, alerts of its own in place of message boxes.
 // Each frame the layer is drawn with cairo only if the window changed since the last frame, and
-// composited over the game with GL. Touches go to the views first; those no view takes fall
+// composited over the game with GL; views with GL content draw themselves first, under the layer. Touches go to the views first; those no view takes fall
 // through to the application's touch handler. One host per application; it must go before the
 // application does.
 class WindowHost final : public FrameOverlay {
 public:
     explicit WindowHost(Application& app);
+    // The host of the application's view layer, or null when it has none.
+    static WindowHost* of(Application* app);
     ~WindowHost() override;
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
@@ -32,12 +36,15 @@ public:
     std::uint64_t renderCount() const { return m_renders; }
 
     void drawOverlay(const FrameTick& tick) override;
+    bool wantsFrame() override;
     void filterTouches(TouchEvent& event) override;
     bool takeKey(const KeyEvent& event) override;
     bool takeTextInput(const TextInputEvent& event) override;
 
 private:
     void renderLayer(int pixelWidth, int pixelHeight);
+    // The visible views with GL content, back to front.
+    std::vector<GLContentView*> visibleGLContent() const;
 
     Application& m_app;
     std::shared_ptr<Window> m_window;

@@ -155,7 +155,7 @@ const std::shared_ptr<oskit::ui::View>& TavixRTRootView::containerView() {
     view();
     if (!m_view->superview()) {
         oskit::Application* app = oskit::Application::current();
-        if (auto* layer = app ? dynamic_cast<oskit::ui::WindowHost*>(app->overlay()) : nullptr) {
+        if (auto* layer = oskit::ui::WindowHost::of(app)) {
             // Under the root controller's view, so presented controllers cover it.
             layer->window().insertSubview(m_view, 0);
         }

@@ -56,6 +56,10 @@ bool drain(AVFormatContext* format, Stream& s, AVFrame* frame) {
             ok = false;
             break;
         }
+        // A picture lasts one frame; without a duration the container cuts the last one off.
+        if (packet->duration <= 0 && s.codec->codec_type == AVMEDIA_TYPE_VIDEO) {
+            packet->duration = 1;
+        }
         av_packet_rescale_ts(packet, s.codec->time_base, s.stream->time_base);
         packet->stream_index = s.stream->index;
         if (av_interleaved_write_frame(format, packet) < 0) {
@@ -243,6 +247,18 @@ bool writeEncodedMedia(const std::string& path, const EncodedMedia& media) {
     }
     avformat_free_context(format);
     return ok;
+}
+
+EncodedMedia tinyVideo(double seconds) {
+    EncodedMedia media;
+    media.audioCodec = "aac";
+    media.rate = 44100;
+    media.channels = 2;
+    media.frames = static_cast<int64_t>(seconds * media.rate);
+    media.videoCodec = "mpeg4";
+    media.fps = 10;
+    media.videoFrames = static_cast<int>(seconds * media.fps);
+    return media;
 }
 
 bool readWavChannel(const std::string& path, std::vector<int16_t>* samples, int* rate, int* channels) {

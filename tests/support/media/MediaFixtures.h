@@ -29,6 +29,10 @@ struct EncodedMedia {
 // Encodes with FFmpeg's encoders into the container the path's extension names (.ogg, .mp4, .mkv ...).
 bool writeEncodedMedia(const std::string& path, const EncodedMedia& media);
 
+// The video the player tests play: MPEG-4 pictures 64 × 48 at 10 a second and an AAC tone, for
+// `seconds`, to be written as .mp4. Its ground is dark red with a bright bar moving right.
+EncodedMedia tinyVideo(double seconds = 1.0);
+
 // Reads a 16-bit PCM WAV file's first channel as samples and its rate; false when it is not one.
 bool readWavChannel(const std::string& path, std::vector<int16_t>* samples, int* rate, int* channels);
 
