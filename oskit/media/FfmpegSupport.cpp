@@ -10,7 +10,7 @@ namespace oskit::media {
 
 void quietenFfmpeg() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
 double streamSeconds(const AVStream& stream, int64_t timestamp) {

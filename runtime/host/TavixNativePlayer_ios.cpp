@@ -9,6 +9,7 @@
 
 #include "oskit/app/AppPaths.h"
 #include "oskit/app/Application.h"
+#include "oskit/media/AudioSession.h"
 #include "oskit/ui/View.h"
 #include "oskit/ui/ViewController.h"
 #include "oskit/ui/Window.h"
@@ -289,6 +290,10 @@ void TavixNativePlayer_ios::start() {
     if (oskit::Application* app = oskit::Application::current(); app && !m_backgroundObserver) {
         m_backgroundObserver =
             app->addObserver(oskit::AppNotification::WillResignActive, [this] { onDidEnterBackground(); });
+        // The audio session acts on an interruption's end only while the application is active.
+        m_activeObserver = app->addObserver(oskit::AppNotification::DidBecomeActive,
+                                            [] { oskit::media::AudioSession::shared().setApplicationActive(true); });
+        oskit::media::AudioSession::shared().setApplicationActive(app->isActive());
     }
     m_memory = std::make_unique<MemoryUsageInfo>();
     m_clearScreenBuffer = true;
@@ -485,8 +490,10 @@ void TavixNativePlayer_ios::destroy() {
     ExternalInterface::reset();
     if (oskit::Application* app = oskit::Application::current(); app && m_backgroundObserver) {
         app->removeObserver(m_backgroundObserver);
+        app->removeObserver(m_activeObserver);
     }
     m_backgroundObserver = 0;
+    m_activeObserver = 0;
     if (m_context) {
         stop(true);
         stopMainLoop();
@@ -555,6 +562,7 @@ void TavixNativePlayer_ios::update() {
 }
 
 void TavixNativePlayer_ios::onDidEnterBackground() {
+    oskit::media::AudioSession::shared().setApplicationActive(false);
     if (!m_context || !m_context->touchSystem()) {
         return;
     }

@@ -123,6 +123,7 @@ private:
     std::shared_ptr<NetworkStateListener> m_networkListener;
     std::string m_workDirectory;
     unsigned long long m_backgroundObserver = 0;
+    unsigned long long m_activeObserver = 0;
     double m_lastTick = -1;
 };
 

@@ -176,7 +176,7 @@
     MediaElement.prototype.pause = function () {
         var wasPaused = this._paused;
         this._paused = true;
-        this._nativePause();
+        this._nativePause(wasPaused);
         if (!wasPaused) {
             this._settlePlays(new DOMException("The play() request was interrupted by a call to pause().",
                 "AbortError"));
@@ -401,10 +401,12 @@
             this._started();
         }
     };
-    VideoElement.prototype._nativePause = function () {
+    VideoElement.prototype._nativePause = function (wasPaused) {
         if (this._native) {
             this._native.pause();
-            fire(this, "pause");
+            if (!wasPaused) {
+                fire(this, "pause");
+            }
         }
     };
     [["currentTime", 0], ["volume", 1], ["width", 0], ["height", 0]].forEach(function (row) {

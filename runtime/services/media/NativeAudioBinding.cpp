@@ -1,21 +1,14 @@
 // The script class `NativeAudio`: its functions and values over the native element.
-#include "runtime/core/JsConvert.h"
-#include "runtime/core/ScriptBinding.h"
+#include "runtime/services/media/MediaBinding.h"
 #include "runtime/services/media/NativeAudio.h"
 
 namespace tavix {
 
 namespace {
 
-// Functions without arguments share one callback shape.
-template <void (NativeAudio::*Operation)()>
-JSValueRef callOperation(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t, const JSValueRef[],
-                         JSValueRef*) {
-    if (auto* audio = privateObject<NativeAudio>(thisObject)) {
-        (audio->*Operation)();
-    }
-    return JSValueMakeUndefined(context);
-}
+using mediabinding::call;
+using mediabinding::get;
+using mediabinding::set;
 
 JSValueRef jsLoad(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc, const JSValueRef argv[],
                   JSValueRef*) {
@@ -43,22 +36,6 @@ JSValueRef jsOnSetTimeCallback(JSContextRef context, JSObjectRef, JSObjectRef th
         audio->changeTimeListeners(jsValueToBool(scriptArg(context, argc, argv, 0)));
     }
     return JSValueMakeUndefined(context);
-}
-
-template <JSValueRef (*Read)(JSContextRef, const NativeAudio&)>
-JSValueRef getValue(JSContextRef context, JSObjectRef object, JSStringRef, JSValueRef*) {
-    const auto* audio = privateObject<NativeAudio>(object);
-    return audio ? Read(context, *audio) : JSValueMakeUndefined(context);
-}
-
-template <void (*Write)(NativeAudio&, ScriptValue)>
-bool setValue(JSContextRef context, JSObjectRef object, JSStringRef, JSValueRef value, JSValueRef*) {
-    auto* audio = privateObject<NativeAudio>(object);
-    if (!audio) {
-        return false;
-    }
-    Write(*audio, ScriptValue{context, value});
-    return true;
 }
 
 JSValueRef readDuration(JSContextRef context, const NativeAudio& audio) {
@@ -98,24 +75,24 @@ void writeLoop(NativeAudio& audio, ScriptValue value) {
 
 constexpr JSStaticFunction kFunctions[] = {
     {"load", jsLoad, kJSPropertyAttributeNone},
-    {"play", callOperation<&NativeAudio::play>, kJSPropertyAttributeNone},
-    {"pause", callOperation<&NativeAudio::pause>, kJSPropertyAttributeNone},
-    {"stop", callOperation<&NativeAudio::stop>, kJSPropertyAttributeNone},
-    {"destroy", callOperation<&NativeAudio::destroy>, kJSPropertyAttributeNone},
-    {"onLoadError", callOperation<&NativeAudio::onLoadError>, kJSPropertyAttributeNone},
+    {"play", call<NativeAudio, &NativeAudio::play>, kJSPropertyAttributeNone},
+    {"pause", call<NativeAudio, &NativeAudio::pause>, kJSPropertyAttributeNone},
+    {"stop", call<NativeAudio, &NativeAudio::stop>, kJSPropertyAttributeNone},
+    {"destroy", call<NativeAudio, &NativeAudio::destroy>, kJSPropertyAttributeNone},
+    {"onLoadError", call<NativeAudio, &NativeAudio::onLoadError>, kJSPropertyAttributeNone},
     {"setCallbackObject", jsSetCallbackObject, kJSPropertyAttributeNone},
     {"onSetTimeCallback", jsOnSetTimeCallback, kJSPropertyAttributeNone},
     {nullptr, nullptr, 0},
 };
 
 constexpr JSStaticValue kValues[] = {
-    {"duration", getValue<readDuration>, nullptr, kJSPropertyAttributeReadOnly},
-    {"currentTime", getValue<readCurrentTime>, setValue<writeCurrentTime>, kJSPropertyAttributeNone},
-    {"volume", getValue<readVolume>, setValue<writeVolume>, kJSPropertyAttributeNone},
-    {"autoplay", getValue<readAutoplay>, setValue<writeAutoplay>, kJSPropertyAttributeNone},
-    {"loop", getValue<readLoop>, setValue<writeLoop>, kJSPropertyAttributeNone},
-    {"paused", getValue<readPaused>, nullptr, kJSPropertyAttributeReadOnly},
-    {"buffered", getValue<readBuffered>, nullptr, kJSPropertyAttributeReadOnly},
+    {"duration", get<NativeAudio, readDuration>, nullptr, kJSPropertyAttributeReadOnly},
+    {"currentTime", get<NativeAudio, readCurrentTime>, set<NativeAudio, writeCurrentTime>, kJSPropertyAttributeNone},
+    {"volume", get<NativeAudio, readVolume>, set<NativeAudio, writeVolume>, kJSPropertyAttributeNone},
+    {"autoplay", get<NativeAudio, readAutoplay>, set<NativeAudio, writeAutoplay>, kJSPropertyAttributeNone},
+    {"loop", get<NativeAudio, readLoop>, set<NativeAudio, writeLoop>, kJSPropertyAttributeNone},
+    {"paused", get<NativeAudio, readPaused>, nullptr, kJSPropertyAttributeReadOnly},
+    {"buffered", get<NativeAudio, readBuffered>, nullptr, kJSPropertyAttributeReadOnly},
     {nullptr, nullptr, nullptr, 0},
 };
 

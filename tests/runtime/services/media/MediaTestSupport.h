@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "oskit/media/AudioSession.h"
+#include "runtime/core/ScriptBundle.h"
 #include "runtime/services/media/AudioEngine.h"
 #include "runtime/services/media/MediaSystem.h"
 #include "runtime/services/media/NativeAudio.h"
@@ -89,6 +90,30 @@ protected:
         eval("log = [];");
     }
     std::string log() { return evalText("log.join()"); }
+    // Runs the web-game adapter; `watch(element)` then records every media event of the element
+    // into `events` by its type, and events() reads them.
+    void runWebGameAdapter() {
+        ScriptBundle bundle;
+        ASSERT_TRUE(bundle.load());
+        for (size_t i = 0; i < ScriptBundle::kScriptCount; ++i) {
+            if (ScriptBundle::scriptName(i) == "WebGame.js") {
+                engine->runScript(std::string(bundle.script(i)).c_str(), "tavix://native/WebGame.js", 0);
+            }
+        }
+        ASSERT_TRUE(linesWithTag("ERROR").empty()) << linesWithTag("ERROR")[0].text;
+        eval(R"(
+var events = [];
+var mediaEvents = ["loadstart", "durationchange", "loadedmetadata", "loadeddata", "canplay", "canplaythrough",
+    "play", "playing", "pause", "ended", "error", "waiting", "seeking", "seeked", "volumechange"];
+function watch(element) {
+    mediaEvents.forEach(function (type) {
+        element.addEventListener(type, function () { events.push(type); });
+    });
+    return element;
+}
+)");
+    }
+    std::string events() { return evalText("events.join()"); }
 
     std::unique_ptr<MediaContext> context;
     testsupport::ScratchDirectory dir;

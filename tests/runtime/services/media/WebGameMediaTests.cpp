@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "runtime/core/ScriptBundle.h"
 #include "runtime/services/requests/ScriptRequestFunctions.h"
 #include "tests/runtime/services/media/MediaTestSupport.h"
 
@@ -16,27 +15,8 @@ protected:
     void SetUp() override {
         installScriptRequestFunctions();
         MediaEngineTest::SetUp();
-        ScriptBundle bundle;
-        ASSERT_TRUE(bundle.load());
-        for (size_t i = 0; i < ScriptBundle::kScriptCount; ++i) {
-            if (ScriptBundle::scriptName(i) == "WebGame.js") {
-                engine->runScript(std::string(bundle.script(i)).c_str(), "tavix://native/WebGame.js", 0);
-            }
-        }
-        ASSERT_TRUE(linesWithTag("ERROR").empty()) << linesWithTag("ERROR")[0].text;
-        eval(R"(
-var events = [];
-var mediaEvents = ["loadstart", "durationchange", "loadedmetadata", "loadeddata", "canplay", "canplaythrough",
-    "play", "playing", "pause", "ended", "error", "waiting", "seeking", "seeked", "volumechange"];
-function watch(element) {
-    mediaEvents.forEach(function (type) {
-        element.addEventListener(type, function () { events.push(type); });
-    });
-    return element;
-}
-)");
+        runWebGameAdapter();
     }
-    std::string events() { return evalText("events.join()"); }
 };
 
 TEST_F(WebGameMediaTest, AudioLoadsPlaysAndEndsLikeABrowserElement) {
