@@ -14,9 +14,9 @@ namespace oskit::media {
 
 namespace {
 
-constexpr int kSilentRate = 44100;
-// The silent clock renders in 10 ms steps.
-constexpr int kSilentStepFrames = kSilentRate / 100;
+// Outputs rendered by a thread of their own instead of a device, when chosen.
+std::mutex g_renderingLock;
+std::unique_ptr<OpenAlOutput::Rendering> g_rendering;
 
 LPALCLOOPBACKOPENDEVICESOFT loopbackOpen() {
     return reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -59,8 +59,20 @@ void OpenAlOutput::chooseOutput() {
     });
 }
 
+void OpenAlOutput::renderAllOutputs(Rendering rendering) {
+    std::lock_guard<std::mutex> hold(g_renderingLock);
+    g_rendering = std::make_unique<Rendering>(std::move(rendering));
+}
+
 OpenAlOutput::OpenAlOutput() {
     chooseOutput();
+    {
+        std::lock_guard<std::mutex> hold(g_renderingLock);
+        if (g_rendering) {
+            openRendered(*g_rendering);
+            return;
+        }
+    }
     m_device = alcOpenDevice(nullptr);
     if (m_device) {
         m_context = alcCreateContext(m_device, nullptr);
@@ -70,28 +82,35 @@ OpenAlOutput::OpenAlOutput() {
         }
         return;
     }
-    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !loopbackOpen() || !renderSamples()) {
-        return;
+    // The silent stand-in renders in 10 ms steps and throws the mix away.
+    openRendered(Rendering{});
+}
+
+bool OpenAlOutput::openRendered(const Rendering& rendering) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !loopbackOpen() || !renderSamples() ||
+        rendering.rate <= 0 || rendering.stepFrames <= 0) {
+        return false;
     }
     m_device = loopbackOpen()(nullptr);
     if (!m_device) {
-        return;
+        return false;
     }
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY, kSilentRate, 0};
+                                 ALC_FREQUENCY, rendering.rate, 0};
     m_context = alcCreateContext(m_device, attributes);
     if (!m_context) {
         alcCloseDevice(m_device);
         m_device = nullptr;
-        return;
+        return false;
     }
-    m_silentClock = std::thread([this] { runSilentClock(); });
+    m_clock = std::thread([this, rendering] { runClock(rendering); });
+    return true;
 }
 
 OpenAlOutput::~OpenAlOutput() {
-    if (m_silentClock.joinable()) {
+    if (m_clock.joinable()) {
         m_stopClock = true;
-        m_silentClock.join();
+        m_clock.join();
     }
     if (m_context) {
         if (alcGetCurrentContext() == m_context) {
@@ -129,14 +148,17 @@ void OpenAlOutput::process() {
     m_clockPaused = false;
 }
 
-void OpenAlOutput::runSilentClock() {
+void OpenAlOutput::runClock(Rendering rendering) {
     const LPALCRENDERSAMPLESSOFT render = renderSamples();
-    std::vector<ALshort> scratch(kSilentStepFrames * 2);
-    const auto step = std::chrono::microseconds(1000000LL * kSilentStepFrames / kSilentRate);
+    std::vector<ALshort> scratch(static_cast<size_t>(rendering.stepFrames) * 2);
+    const auto step = std::chrono::nanoseconds(1000000000LL * rendering.stepFrames / rendering.rate);
     auto next = std::chrono::steady_clock::now();
     while (!m_stopClock) {
         if (!m_clockPaused) {
-            render(m_device, scratch.data(), kSilentStepFrames);
+            render(m_device, scratch.data(), rendering.stepFrames);
+            if (rendering.mix) {
+                rendering.mix(scratch.data(), rendering.stepFrames);
+            }
         }
         next += step;
         const auto now = std::chrono::steady_clock::now();
