@@ -43,7 +43,7 @@ bool TavixNativeIOS::initWithViewController(std::shared_ptr<oskit::ui::ViewContr
     oskit::ui::Window* window = controller->view().window();
     oskit::Application* app = oskit::Application::current();
     if (!window) {
-        if (auto* layer = app ? dynamic_cast<oskit::ui::WindowHost*>(app->overlay()) : nullptr) {
+        if (auto* layer = oskit::ui::WindowHost::of(app)) {
             window = &layer->window();
         }
     }

@@ -18,10 +18,15 @@ oskit::RunLoop& mainLoop() {
     return app ? app->runLoop() : oskit::RunLoop::main();
 }
 
-// The controller the player is presented from: the top of the chain over the game.
+// The controller the player is presented from: the top of the chain over the game, in the key
+// window (the host's), else in the application's view layer.
 oskit::ui::ViewController* presenter() {
-    oskit::ui::WindowHost* host = oskit::ui::WindowHost::of(oskit::Application::current());
-    return host ? host->window().topViewController() : nullptr;
+    oskit::ui::Window* window = oskit::ui::Window::keyWindow();
+    if (!window) {
+        oskit::ui::WindowHost* host = oskit::ui::WindowHost::of(oskit::Application::current());
+        window = host ? &host->window() : nullptr;
+    }
+    return window ? window->topViewController() : nullptr;
 }
 
 // Paths that are not absolute are the game's own files, as for sounds.
