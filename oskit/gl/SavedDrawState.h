@@ -35,13 +35,4 @@ private:
     Attribute m_attributes[2];
 };
 
-// Compiles and links a program from two sources, binding the named attributes to their indices
-// first. Throws std::runtime_error with the compiler's log on failure.
-struct AttributeBinding {
-    GLuint index;
-    const char* name;
-};
-GLuint linkProgram(const char* vertexSource, const char* fragmentSource, const AttributeBinding* bindings,
-                   int bindingCount);
-
 }  // namespace oskit::gl

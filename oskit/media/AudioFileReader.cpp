@@ -118,21 +118,15 @@ AudioFileReader::~AudioFileReader() = default;
 
 long AudioFileReader::open(const std::string& path) {
     close();
-    quietenFfmpeg();
     auto state = std::make_unique<State>();
     if (!state->frame || !state->packet) {
         return AVERROR(ENOMEM);
     }
-    AVFormatContext* raw = nullptr;
-    int result = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    int result = openMediaFile(path, &state->format);
     if (result < 0) {
         return result;
     }
-    state->format.reset(raw);
-    result = avformat_find_stream_info(raw, nullptr);
-    if (result < 0) {
-        return result;
-    }
+    AVFormatContext* raw = state->format.get();
     const AVCodec* decoder = nullptr;
     state->streamIndex = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (state->streamIndex < 0) {

@@ -13,6 +13,17 @@ void quietenFfmpeg() {
     std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
+int openMediaFile(const std::string& path, FormatContextPtr* format) {
+    quietenFfmpeg();
+    AVFormatContext* raw = nullptr;
+    const int result = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (result < 0) {
+        return result;
+    }
+    format->reset(raw);
+    return avformat_find_stream_info(raw, nullptr);
+}
+
 double streamSeconds(const AVStream& stream, int64_t timestamp) {
     const int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
     return static_cast<double>(timestamp - start) * av_q2d(stream.time_base);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "oskit/media/FfmpegHandles.h"
@@ -13,6 +14,9 @@ constexpr int kMaxConsecutiveDecodeErrors = 64;
 // FFmpeg's own warnings about odd files would flood the runtime's log; failures come back as
 // statuses. Called before the first open.
 void quietenFfmpeg();
+
+// Opens `path` and reads its streams' parameters into `format`; 0 or a negative FFmpeg status.
+int openMediaFile(const std::string& path, FormatContextPtr* format);
 
 // Seconds from the stream's start of a time stamp in the stream's time base.
 double streamSeconds(const AVStream& stream, int64_t timestamp);

@@ -106,21 +106,15 @@ VideoDecoder::~VideoDecoder() = default;
 
 long VideoDecoder::open(const std::string& path) {
     m_state.reset();
-    quietenFfmpeg();
     auto state = std::make_unique<State>();
     if (!state->frame || !state->packet) {
         return AVERROR(ENOMEM);
     }
-    AVFormatContext* raw = nullptr;
-    int result = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    int result = openMediaFile(path, &state->format);
     if (result < 0) {
         return result;
     }
-    state->format.reset(raw);
-    result = avformat_find_stream_info(raw, nullptr);
-    if (result < 0) {
-        return result;
-    }
+    AVFormatContext* raw = state->format.get();
     const AVCodec* videoDecoder = nullptr;
     const int video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, &videoDecoder, 0);
     // A cover picture in a sound file is not a video.
@@ -206,29 +200,28 @@ VideoDecoder::Output VideoDecoder::next(VideoPicture* picture, VideoSound* sound
         return Output::Failed;
     }
     State& s = *m_state;
+    // Each decoder's waiting output comes out before more of the file is read.
+    struct Stream {
+        AVCodecContext* codec;
+        bool* done;
+        Output kind;
+    };
+    const Stream streams[] = {{s.video.get(), &s.videoDone, Output::Picture},
+                              {s.audio.get(), &s.audioDone, Output::Sound}};
     while (true) {
-        if (s.video && !s.videoDone) {
-            const int got = s.receive(s.video.get(), &s.videoDone);
-            if (got > 0) {
-                *status = s.picture(picture);
-                av_frame_unref(s.frame.get());
-                return *status == kOk ? Output::Picture : Output::Failed;
+        for (const Stream& stream : streams) {
+            if (!stream.codec || *stream.done) {
+                continue;
             }
+            const int got = s.receive(stream.codec, stream.done);
             if (got < 0) {
                 *status = got;
                 return Output::Failed;
             }
-        }
-        if (s.audio && !s.audioDone) {
-            const int got = s.receive(s.audio.get(), &s.audioDone);
             if (got > 0) {
-                *status = s.sound(sound);
+                *status = stream.kind == Output::Picture ? s.picture(picture) : s.sound(sound);
                 av_frame_unref(s.frame.get());
-                return *status == kOk ? Output::Sound : Output::Failed;
-            }
-            if (got < 0) {
-                *status = got;
-                return Output::Failed;
+                return *status == kOk ? stream.kind : Output::Failed;
             }
         }
         const bool videoOver = !s.video || s.videoDone;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "oskit/app/Application.h"
+#include "oskit/gl/Program.h"
 #include "oskit/gl/SavedDrawState.h"
 #include "oskit/media/VideoPlayer.h"
 

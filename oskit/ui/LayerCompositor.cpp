@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "oskit/gl/Program.h"
 #include "oskit/gl/SavedDrawState.h"
 
 namespace oskit::ui {

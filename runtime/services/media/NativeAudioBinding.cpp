@@ -96,14 +96,6 @@ constexpr JSStaticValue kValues[] = {
     {nullptr, nullptr, nullptr, 0},
 };
 
-JSObjectRef constructNativeAudio(JSContextRef context, JSObjectRef, size_t, const JSValueRef[], JSValueRef*) {
-    auto* audio = new NativeAudio();
-    JSObjectRef wrapper = JSObjectMake(context, NativeAudio::scriptClass(), audio);
-    bindWrapper(context, audio, wrapper);
-    audio->release();
-    return wrapper;
-}
-
 }  // namespace
 
 JSClassRef NativeAudio::scriptClass() {
@@ -112,7 +104,7 @@ JSClassRef NativeAudio::scriptClass() {
 }
 
 void NativeAudio::publish(JSContextRef context, JSObjectRef target) {
-    registerClass(context, target, scriptClass(), "NativeAudio", constructNativeAudio);
+    registerClass(context, target, scriptClass(), "NativeAudio", mediabinding::construct<NativeAudio>);
 }
 
 }  // namespace tavix

@@ -81,14 +81,6 @@ constexpr JSStaticValue kValues[] = {
     {nullptr, nullptr, nullptr, 0},
 };
 
-JSObjectRef constructNativeVideo(JSContextRef context, JSObjectRef, size_t, const JSValueRef[], JSValueRef*) {
-    auto* video = new NativeVideo();
-    JSObjectRef wrapper = JSObjectMake(context, NativeVideo::scriptClass(), video);
-    bindWrapper(context, video, wrapper);
-    video->release();
-    return wrapper;
-}
-
 }  // namespace
 
 JSClassRef NativeVideo::scriptClass() {
@@ -97,7 +89,7 @@ JSClassRef NativeVideo::scriptClass() {
 }
 
 void NativeVideo::publish(JSContextRef context, JSObjectRef target) {
-    registerClass(context, target, scriptClass(), "NativeVideo", constructNativeVideo);
+    registerClass(context, target, scriptClass(), "NativeVideo", mediabinding::construct<NativeVideo>);
 }
 
 }  // namespace tavix
