@@ -239,10 +239,7 @@ long AudioFileReader::seek(int64_t frame) {
     const double seconds = static_cast<double>(frame) / s.client.sampleRate;
     const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
     const int64_t timestamp = start + static_cast<int64_t>(seconds / av_q2d(stream->time_base));
-    int result = av_seek_frame(s.format.get(), s.streamIndex, timestamp, AVSEEK_FLAG_BACKWARD);
-    if (result < 0) {
-        result = avformat_seek_file(s.format.get(), s.streamIndex, INT64_MIN, timestamp, timestamp, 0);
-    }
+    const int result = seekMediaFile(s.format.get(), s.streamIndex, timestamp);
     if (result < 0) {
         return result;
     }
@@ -273,9 +270,7 @@ std::string AudioFileReader::statusText(long status) {
     default:
         break;
     }
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(static_cast<int>(status), text, sizeof text);
-    return text;
+    return ffmpegErrorText(status);
 }
 
 }  // namespace oskit::media

@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
 }
 
 namespace oskit::media {
@@ -22,6 +23,17 @@ int openMediaFile(const std::string& path, FormatContextPtr* format) {
     }
     format->reset(raw);
     return avformat_find_stream_info(raw, nullptr);
+}
+
+int seekMediaFile(AVFormatContext* format, int stream, int64_t timestamp) {
+    const int result = av_seek_frame(format, stream, timestamp, AVSEEK_FLAG_BACKWARD);
+    return result >= 0 ? result : avformat_seek_file(format, stream, INT64_MIN, timestamp, timestamp, 0);
+}
+
+std::string ffmpegErrorText(long status) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(static_cast<int>(status), text, sizeof text);
+    return text;
 }
 
 double streamSeconds(const AVStream& stream, int64_t timestamp) {

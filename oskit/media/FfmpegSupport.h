@@ -18,6 +18,13 @@ void quietenFfmpeg();
 // Opens `path` and reads its streams' parameters into `format`; 0 or a negative FFmpeg status.
 int openMediaFile(const std::string& path, FormatContextPtr* format);
 
+// Moves `format` to the key frame at or before `timestamp` (of `stream`, or AV_TIME_BASE units for
+// -1), falling back to the nearest seek point; 0 or a negative FFmpeg status.
+int seekMediaFile(AVFormatContext* format, int stream, int64_t timestamp);
+
+// FFmpeg's text for one of its statuses.
+std::string ffmpegErrorText(long status);
+
 // Seconds from the stream's start of a time stamp in the stream's time base.
 double streamSeconds(const AVStream& stream, int64_t timestamp);
 

@@ -265,10 +265,7 @@ long VideoDecoder::seek(double seconds) {
     seconds = std::max(0.0, seconds);
     const int64_t start = s.format->start_time == AV_NOPTS_VALUE ? 0 : s.format->start_time;
     const int64_t target = start + static_cast<int64_t>(seconds * AV_TIME_BASE);
-    int result = av_seek_frame(s.format.get(), -1, target, AVSEEK_FLAG_BACKWARD);
-    if (result < 0) {
-        result = avformat_seek_file(s.format.get(), -1, INT64_MIN, target, target, 0);
-    }
+    const int result = seekMediaFile(s.format.get(), -1, target);
     if (result < 0) {
         return result;
     }
@@ -302,9 +299,7 @@ std::string VideoDecoder::statusText(long status) {
     default:
         break;
     }
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(static_cast<int>(status), text, sizeof text);
-    return text;
+    return ffmpegErrorText(status);
 }
 
 }  // namespace oskit::media
