@@ -258,14 +258,14 @@
             copy[key] = state.current[key];
         }
         state.saved.push(copy);
-        return direct.save.call(this);
+        return canvas2d.lower.save.call(this);
     };
     proto.restore = function () {
         var state = stateOf(this);
         if (state.saved.length > 0) {
             state.current = state.saved.pop();
         }
-        return direct.restore.call(this);
+        return canvas2d.lower.restore.call(this);
     };
 
     // Back to a fresh context: cleared, every property and the state stack at its start.
@@ -274,7 +274,7 @@
         state.current = defaults();
         state.saved = [];
         state.lastPoint = null;
-        return direct.reset.call(this);
+        return canvas2d.lower.reset.call(this);
     };
 
     proto.setLineDash = function (segments) {
@@ -327,19 +327,19 @@
     };
     // arcTo needs the current point: the path calls keep it.
     [["moveTo", 0], ["lineTo", 0], ["quadraticCurveTo", 2], ["bezierCurveTo", 4]].forEach(function (row) {
-        var call = nativeProto[row[0]], at = row[1];
-        proto[row[0]] = function () {
+        var name = row[0], at = row[1];
+        proto[name] = function () {
             stateOf(this).lastPoint = [+arguments[at], +arguments[at + 1]];
-            return call.apply(this, arguments);
+            return canvas2d.lower[name].apply(this, arguments);
         };
     });
     proto.beginPath = function () {
         stateOf(this).lastPoint = null;
-        return nativeProto.beginPath.call(this);
+        return canvas2d.lower.beginPath.call(this);
     };
     proto.rect = function (x, y, w, h) {
         stateOf(this).lastPoint = [+x, +y];
-        return nativeProto.rect.call(this, x, y, w, h);
+        return canvas2d.lower.rect.call(this, x, y, w, h);
     };
     proto.roundRect = function (x, y, w, h, radii) {
         var r = +(Array.isArray(radii) ? radii[0] : radii) || 0;
@@ -452,8 +452,9 @@
         global.CanvasRenderingContext2D = Context;
     }
 
-    // The batched layer, when it loads, puts its own prototype over this one.
-    var canvas2d = { direct: direct, proto: proto, stateOf: stateOf };
+    // The batched layer, when it loads, puts its writers between this layer and the native class:
+    // `lower` is what this layer calls the native operations through.
+    var canvas2d = { direct: direct, proto: proto, lower: nativeProto, stateOf: stateOf };
     adapter.canvas2d = canvas2d;
 
     adapter.contextMade.push(function (context, canvas, kind) {

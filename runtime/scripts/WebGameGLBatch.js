@@ -509,6 +509,42 @@
     adapter.frameEnd.push(flush);
     adapter.canvasUse.push(flush);
 
+    // The buffer for other contexts' writers (the 2D contexts'). `command` writes one command of
+    // `context` with `values` as `kinds` says (put's kinds, and "s" for a text at the end); it
+    // gives false when the batch does not know the context or the command cannot fit a buffer.
+    // `settle` runs what was written with the native side addressing `context`.
+    adapter.batchWriter = {
+        // Gives `context` its id in the batch; false when the batch does not know its kind.
+        register: function (context) {
+            return !!stateOf(context);
+        },
+        command: function (context, id, kinds, values) {
+            var state = stateOf(context);
+            if (!state) {
+                return false;
+            }
+            var text = null, fixed = kinds.length;
+            if (kinds.charAt(fixed - 1) === "s") {
+                text = String(values[--fixed]);
+            }
+            var words = 1 + fixed + (text === null ? 0 : (utf8Length(text) + 4) >> 2);
+            if (words + 2 > kWords) {
+                return false;
+            }
+            begin(state, words);
+            u32[position] = id;
+            for (var i = 0; i < fixed; ++i) {
+                put(kinds.charAt(i), position + 1 + i, values[i]);
+            }
+            if (text !== null) {
+                putText(position + 1 + fixed, text);
+            }
+            position += words;
+            return true;
+        },
+        settle: settle
+    };
+
     // What tests and tools may look at: the shared buffer's fill and the flush itself.
     webgl.batch = {
         words: kWords,

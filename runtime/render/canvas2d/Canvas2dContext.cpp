@@ -5,9 +5,9 @@
 #include "runtime/core/NativeContext.h"
 #include "runtime/dom/HTMLCanvasElement.h"
 #include "runtime/render/gl/GLContext.h"
+#include "runtime/render/gl/GLState.h"
 #include "runtime/render/gl/Shared2dContext.h"
 #include "runtime/render/image/RenderHost.h"
-#include "runtime/render/gl/GLState.h"
 #include "runtime/render/vector/VectorGLBackend.h"
 #include "runtime/render/webgl/GLBatch.h"
 #include "runtime/render/webgl/WebGLTexture.h"
@@ -137,6 +137,10 @@ void Canvas2dContext::applyLineStyle() {
 
 // The renderer's top state from the context's: what a frame begin and an out-of-step restore need.
 void Canvas2dContext::applyState() {
+    if (m_state.fill.gradientKind >= 0 || m_state.stroke.gradientKind >= 0) {
+        // Gradient textures are made now, in this canvas's GL context.
+        makeCurrent();
+    }
     const Transform2D& m = m_state.matrix;
     m_renderer->resetTransform();
     m_renderer->transform(m.a, m.b, m.c, m.d, m.e, m.f);
@@ -304,6 +308,7 @@ void Canvas2dContext::setFillGradient(int32_t kind, const uint8_t* bytes, size_t
     }
     m_state.fill.gradientKind = kind == 0 ? 0 : 1;
     m_state.fill.gradient.assign(bytes, bytes + byteLength);
+    makeCurrent();
     ensureFrame();
     if (m_renderer) {
         applyStyle(m_state.fill, true);
@@ -316,6 +321,7 @@ void Canvas2dContext::setStrokeGradient(int32_t kind, const uint8_t* bytes, size
     }
     m_state.stroke.gradientKind = kind == 0 ? 0 : 1;
     m_state.stroke.gradient.assign(bytes, bytes + byteLength);
+    makeCurrent();
     ensureFrame();
     if (m_renderer) {
         applyStyle(m_state.stroke, false);

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/canvas2d/Canvas2dContext.h"
+#include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/image/ImageEncoder.h"
 #include "runtime/render/webgl/WebGLTexture.h"

@@ -3,6 +3,7 @@
 #include "runtime/core/ScriptClassList.h"
 #include "runtime/core/TypedArrayArgs.h"
 #include "runtime/dom/HTMLCanvasElement.h"
+#include "runtime/render/canvas2d/Canvas2dBatchCommands.h"
 #include "runtime/render/canvas2d/Canvas2dContext.h"
 #include "runtime/render/webgl/WebGLBindingArgs.h"
 
@@ -207,6 +208,7 @@ void Canvas2dContext::createJSObject(JSContextRef context) {
 void installCanvas2d() {
     setScriptClassPublisher("CanvasRenderingContext2D", publishCanvas2dClass);
     HTMLCanvasElement::setContextFactory(CanvasContext::Kind2D, makeCanvas2dContext);
+    installCanvas2dBatchCommands();
 }
 
 }  // namespace tavix

@@ -4,8 +4,8 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/render/gl/GLContext.h"
-#include "runtime/render/gl/Shared2dContext.h"
 #include "runtime/render/gl/GLState.h"
+#include "runtime/render/gl/Shared2dContext.h"
 
 namespace tavix {
 

@@ -501,7 +501,6 @@ void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cac
     record.shaderType = ShaderStencilFill;
     m_uniforms.push_back(record);
     finishLastCall();
-    ensureClipLayer();
     appendClipQuad();
 }
 
@@ -565,12 +564,14 @@ void VectorGLBackend::ensureClipLayer() {
     GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
 }
 
+// The layer covers the view; its quad is added with the first clip of a frame. The layer itself is
+// made at the flush, where the target's GL context is current.
 void VectorGLBackend::appendClipQuad() {
     if (m_clipLayer.quadOffset >= 0) {
         return;
     }
-    const float w = static_cast<float>(m_clipLayer.width);
-    const float h = static_cast<float>(m_clipLayer.height);
+    const float w = static_cast<float>(std::max(1, static_cast<int>(m_view[0])));
+    const float h = static_cast<float>(std::max(1, static_cast<int>(m_view[1])));
     m_clipLayer.quadOffset = static_cast<int>(m_vertices.size());
     m_vertices.push_back({0, h, 0, 1});
     m_vertices.push_back({w, h, 1, 1});

@@ -247,6 +247,9 @@ void VectorGLBackend::flush(bool flip) {
         resetFrame();
         return;
     }
+    if (m_clipLayer.quadOffset >= 0) {
+        ensureClipLayer();
+    }
     GLState::useProgram(m_shader.program());
     GLState::enable(GL_CULL_FACE);
     GLState::cullFace(GL_BACK);

@@ -1,6 +1,8 @@
 #include "runtime/render/webgl/GLBatch.h"
 
+#include "runtime/core/CanvasContext.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/ScriptBufferReader.h"
 #include "runtime/render/webgl/BatchObject.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
@@ -12,8 +14,39 @@
 
 namespace tavix {
 
+namespace {
+
+Batch2dHooks g_batch2d;
+
+}  // namespace
+
 BatchContextRecord::BatchContextRecord(GLBatch* owner, WebGLContext* webgl) : m_owner(owner), m_webgl(webgl) {
     m_id = owner->addContextRecord(this);
+}
+
+BatchContextRecord::BatchContextRecord(GLBatch* owner, CanvasContext* canvas2d)
+    : m_owner(owner), m_canvas2d(canvas2d) {
+    m_id = owner->addContextRecord(this);
+}
+
+void GLBatch::setBatch2dHooks(const Batch2dHooks& hooks) {
+    g_batch2d = hooks;
+}
+
+const Batch2dHooks& GLBatch::batch2dHooks() {
+    return g_batch2d;
+}
+
+uint32_t Batch2dCommand::u(size_t index) const {
+    return index < count ? buffer.at<uint32_t>(first + index) : 0;
+}
+
+int32_t Batch2dCommand::i(size_t index) const {
+    return index < count ? buffer.at<int32_t>(first + index) : 0;
+}
+
+float Batch2dCommand::f(size_t index) const {
+    return index < count ? buffer.at<float>(first + index) : 0.0f;
 }
 
 BatchContextRecord::~BatchContextRecord() {
@@ -49,7 +82,14 @@ std::vector<ObjectRef<BatchObject>> GLBatch::createBatchObjects(int count) {
 int GLBatch::getContextBatchId(CoreObject* context) {
     auto* webgl = dynamic_cast<WebGLContext*>(context);
     if (!webgl) {
-        return -1;
+        auto* canvas = dynamic_cast<CanvasContext*>(context);
+        if (!canvas || canvas->kind() != CanvasContext::Kind2D || !g_batch2d.adoptRecord) {
+            return -1;
+        }
+        auto record = std::make_unique<BatchContextRecord>(this, canvas);
+        const int id = record->id();
+        g_batch2d.adoptRecord(canvas, std::move(record));
+        return id;
     }
     auto record = std::make_unique<BatchContextRecord>(this, webgl);
     const int id = record->id();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "runtime/core/CoreObject.h"
@@ -11,26 +12,51 @@
 namespace tavix {
 
 class BatchObject;
+class CanvasContext;
 class GLBatch;
 class ScriptBufferReader;
 class WebGLContext;
 
-// A canvas context entered in a GLBatch's context table; owned by the context, which destroys it
-// with itself (the id is then dead).
+// A canvas context entered in a GLBatch's context table: a WebGL context or a 2D one. Owned by the
+// context, which destroys it with itself (the id is then dead).
 class BatchContextRecord {
 public:
     BatchContextRecord(GLBatch* owner, WebGLContext* webgl);
+    BatchContextRecord(GLBatch* owner, CanvasContext* canvas2d);
     ~BatchContextRecord();
     BatchContextRecord(const BatchContextRecord&) = delete;
     BatchContextRecord& operator=(const BatchContextRecord&) = delete;
 
     int id() const { return m_id; }
     WebGLContext* webgl() const { return m_webgl; }
+    CanvasContext* canvas2d() const { return m_canvas2d; }
 
 private:
     ObjectRef<GLBatch> m_owner;
     int m_id = -1;
-    WebGLContext* m_webgl;
+    WebGLContext* m_webgl = nullptr;
+    CanvasContext* m_canvas2d = nullptr;
+};
+
+// One 2D command (3001-3042) of a buffer: its id, its argument words (all inside the buffer) and
+// its text argument when it has one.
+struct Batch2dCommand {
+    uint32_t id;
+    const ScriptBufferReader& buffer;
+    size_t first;  // word index of the first argument
+    size_t count;  // argument words, the text's included
+    const std::string& text;
+
+    uint32_t u(size_t index) const;
+    int32_t i(size_t index) const;
+    float f(size_t index) const;
+};
+
+// The 2D side of the batch, which the canvas 2D library installs: it hands 2D contexts their
+// records and runs the 2D commands on the context the buffer selected.
+struct Batch2dHooks {
+    void (*adoptRecord)(CanvasContext* context, std::unique_ptr<BatchContextRecord> record) = nullptr;
+    void (*run)(CanvasContext* context, const Batch2dCommand& command) = nullptr;
 };
 
 // The executor of the batched command buffer the built-in scripts write, with the tables of batch
@@ -46,8 +72,11 @@ public:
     void flushCommands(const ScriptBufferReader& buffer, int64_t words);
     // `count` new batch objects, each entered in the table; their ids are the objects' id().
     std::vector<ObjectRef<BatchObject>> createBatchObjects(int count);
-    // Enters `context` (a WebGL context; anything else gives -1) and returns its id.
+    // Enters `context` (a WebGL context, or a 2D one once the 2D hooks are in; anything else gives
+    // -1) and returns its id.
     int getContextBatchId(CoreObject* context);
+    static void setBatch2dHooks(const Batch2dHooks& hooks);
+    static const Batch2dHooks& batch2dHooks();
     void bindBuffer(int contextId, GLenum target, BatchObject* buffer);
     // The batch object of this GLBatch that stands for `object` (a WebGL object a query answered
     // with); null for anything else.

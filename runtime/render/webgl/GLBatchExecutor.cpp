@@ -359,8 +359,7 @@ const CommandRow kWebGLCommands[99] = {
 };
 
 // Argument words of the 2D commands 3001-3042 (-1: unknown id; -2: ends with a text, given the
-// fixed words before it; 3027 is sized by its first word). No 2D context takes batched commands
-// here yet, so the walk only steps over them.
+// fixed words before it; 3027 is sized by its first word). The canvas 2D library runs them.
 constexpr int k2DArguments[43] = {
     -1, 1,  2,  2,  6,  6,  0, 0, -1, 3, 4, 0, 0, 2, 2, 0, -1, 0,  6,  4, 6, -1,
     -2, -1, -2, -2, -1, -3, 1, 1, 1,  1, 1, 3, 4, 0, 4, 4, -2, -2, -1, 1, 1,
@@ -385,6 +384,7 @@ void GLBatch::flushCommands(const ScriptBufferReader& buffer, int64_t words) {
         return;
     }
     WebGLContext* webgl = nullptr;
+    CanvasContext* canvas2d = nullptr;
     ObjectRef<GLBatch> keepAlive(this);
     size_t at = 0;
     while (at < end) {
@@ -438,9 +438,10 @@ void GLBatch::flushCommands(const ScriptBufferReader& buffer, int64_t words) {
                     return;
                 }
                 length = static_cast<size_t>(buffer.at<uint32_t>(first)) + 1;
-            } else {
+            }
+            std::string text;
+            if (kind == -2) {
                 const size_t prefix = static_cast<size_t>(k2DTextPrefix[id - 3000]);
-                std::string text;
                 if (!fits(prefix + 1) || !readText(buffer, first + prefix, end, text)) {
                     logMessage(LogError, "glbatch: unterminated text in command %u", id);
                     return;
@@ -449,6 +450,11 @@ void GLBatch::flushCommands(const ScriptBufferReader& buffer, int64_t words) {
             }
             if (!fits(length)) {
                 return;
+            }
+            if (!canvas2d) {
+                logMessage(LogError, "glbatch: no 2d context for command %u", id);
+            } else if (const auto run = batch2dHooks().run) {
+                run(canvas2d, Batch2dCommand{id, buffer, first, length, text});
             }
             at = first + length;
             continue;
@@ -466,6 +472,7 @@ void GLBatch::flushCommands(const ScriptBufferReader& buffer, int64_t words) {
                 }
                 m_currentRecord = record;
                 webgl = record ? record->webgl() : nullptr;
+                canvas2d = record ? record->canvas2d() : nullptr;
             } else if (!webgl) {
                 logMessage(LogError, "glbatch: no webgl context for command %u", id);
             } else if (id == 4003) {

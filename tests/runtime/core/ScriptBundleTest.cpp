@@ -35,7 +35,7 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
         {"WebGame.js",
          {"WebGame.js", "WebGameNodes.js", "WebGameDom.js", "WebGamePage.js", "WebGameSensors.js",
           "WebGameSocket.js", "WebGameInput.js", "WebGameWebGL.js", "WebGameColor.js", "WebGameCanvas2d.js",
-          "WebGameGLBatch.js", "WebGameMedia.js", "WebGameStorage.js", "WebGameIndexedDB.js",
+          "WebGameGLBatch.js", "WebGameCanvas2dBatch.js", "WebGameMedia.js", "WebGameStorage.js", "WebGameIndexedDB.js",
           "WebGameIndexedDBStore.js", "WebGameNative.js", "WebGameNativeContent.js"}},
         {"WAGame.js", {"WAGame.js", "WAGameFiles.js"}},
     };

@@ -12,10 +12,15 @@ namespace {
 
 using canvas2dtest::Canvas2dHost;
 
-TEST(Canvas2dDrawing, FilledPixelsReadBackTopRowFirst) {
-    Canvas2dHost h(
-        "var ctx = canvas2d(40, 30); ctx.fillStyle = 'red'; ctx.fillRect(0, 0, 40, 10);"
-        "ctx.fillStyle = 'blue'; ctx.fillRect(0, 20, 40, 10);");
+// Every drawing test runs with direct native calls and through the batched command buffer.
+class Canvas2dDrawing : public ::testing::TestWithParam<bool> {
+protected:
+};
+
+TEST_P(Canvas2dDrawing, FilledPixelsReadBackTopRowFirst) {
+    Canvas2dHost h(GetParam(),
+                   "var ctx = canvas2d(40, 30); ctx.fillStyle = 'red'; ctx.fillRect(0, 0, 40, 10);"
+                   "ctx.fillStyle = 'blue'; ctx.fillRect(0, 20, 40, 10);");
     EXPECT_EQ(h.pixel("ctx", 5, 2), "255,0,0,255");
     EXPECT_EQ(h.pixel("ctx", 5, 15), "0,0,0,0");
     EXPECT_EQ(h.pixel("ctx", 5, 27), "0,0,255,255");
@@ -24,16 +29,17 @@ TEST(Canvas2dDrawing, FilledPixelsReadBackTopRowFirst) {
         << "outside the canvas reads transparent black";
 }
 
-TEST(Canvas2dDrawing, TranslucentPixelsReadBackWithStraightAlpha) {
+TEST_P(Canvas2dDrawing, TranslucentPixelsReadBackWithStraightAlpha) {
     Canvas2dHost h(
+        GetParam(),
         "var ctx = canvas2d(10, 10); ctx.fillStyle = 'rgba(255, 0, 0, 0.5)'; ctx.fillRect(0, 0, 10, 10);");
     EXPECT_EQ(h.pixel("ctx", 5, 5), "255,0,0,127");
 }
 
-TEST(Canvas2dDrawing, StylesCarryOnIntoLaterFrames) {
-    Canvas2dHost h(
-        "var ctx = canvas2d(20, 10); ctx.fillStyle = 'lime'; ctx.globalAlpha = 0.5;"
-        "ctx.fillRect(0, 0, 10, 10);");
+TEST_P(Canvas2dDrawing, StylesCarryOnIntoLaterFrames) {
+    Canvas2dHost h(GetParam(),
+                   "var ctx = canvas2d(20, 10); ctx.fillStyle = 'lime'; ctx.globalAlpha = 0.5;"
+                   "ctx.fillRect(0, 0, 10, 10);");
     h.text("ctx.getImageData(0, 0, 1, 1)");  // ends the frame
     h.host->tick();
     h.text("ctx.fillRect(10, 0, 10, 10)");
@@ -41,11 +47,11 @@ TEST(Canvas2dDrawing, StylesCarryOnIntoLaterFrames) {
     EXPECT_EQ(h.pixel("ctx", 15, 5), "0,255,0,128");
 }
 
-TEST(Canvas2dDrawing, RestoreBringsBackEveryProperty) {
-    Canvas2dHost h(
-        "var ctx = canvas2d(30, 10); ctx.fillStyle = 'red';"
-        "ctx.save(); ctx.fillStyle = 'blue'; ctx.globalAlpha = 0.5; ctx.translate(10, 0);"
-        "ctx.fillRect(0, 0, 10, 10); ctx.restore(); ctx.fillRect(20, 0, 10, 10);");
+TEST_P(Canvas2dDrawing, RestoreBringsBackEveryProperty) {
+    Canvas2dHost h(GetParam(),
+                   "var ctx = canvas2d(30, 10); ctx.fillStyle = 'red';"
+                   "ctx.save(); ctx.fillStyle = 'blue'; ctx.globalAlpha = 0.5; ctx.translate(10, 0);"
+                   "ctx.fillRect(0, 0, 10, 10); ctx.restore(); ctx.fillRect(20, 0, 10, 10);");
     EXPECT_EQ(h.pixel("ctx", 15, 5), "0,0,255,128");
     EXPECT_EQ(h.pixel("ctx", 25, 5), "255,0,0,255");
     EXPECT_EQ(h.text("ctx.fillStyle + ' ' + ctx.globalAlpha"), "red 1");
@@ -56,8 +62,9 @@ TEST(Canvas2dDrawing, RestoreBringsBackEveryProperty) {
     EXPECT_EQ(h.pixel("ctx", 5, 5), "255,0,0,255");
 }
 
-TEST(Canvas2dDrawing, ClipKeepsDrawingInsideUntilRestored) {
+TEST_P(Canvas2dDrawing, ClipKeepsDrawingInsideUntilRestored) {
     Canvas2dHost h(
+        GetParam(),
         "var ctx = canvas2d(40, 40); ctx.save(); ctx.beginPath(); ctx.rect(10, 10, 20, 20); ctx.clip();"
         "ctx.save(); ctx.translate(1, 0); ctx.restore();"
         "ctx.fillStyle = 'red'; ctx.fillRect(0, 0, 40, 40); ctx.restore();"
@@ -67,14 +74,14 @@ TEST(Canvas2dDrawing, ClipKeepsDrawingInsideUntilRestored) {
     EXPECT_EQ(h.pixel("ctx", 5, 37), "0,0,255,255");
 }
 
-TEST(Canvas2dDrawing, PutImageDataReplacesPixelsAtItsPlace) {
-    Canvas2dHost h(
-        "var ctx = canvas2d(40, 40); ctx.fillStyle = 'blue'; ctx.fillRect(0, 0, 40, 40);"
-        "var image = ctx.createImageData(4, 4);"
-        "for (var i = 0; i < 16; ++i) { image.data[i * 4] = 255; image.data[i * 4 + 3] = 255; }"
-        "image.data[3] = 0;"
-        "ctx.translate(100, 100); ctx.globalAlpha = 0.2;"
-        "ctx.putImageData(image, 10, 20);");
+TEST_P(Canvas2dDrawing, PutImageDataReplacesPixelsAtItsPlace) {
+    Canvas2dHost h(GetParam(),
+                   "var ctx = canvas2d(40, 40); ctx.fillStyle = 'blue'; ctx.fillRect(0, 0, 40, 40);"
+                   "var image = ctx.createImageData(4, 4);"
+                   "for (var i = 0; i < 16; ++i) { image.data[i * 4] = 255; image.data[i * 4 + 3] = 255; }"
+                   "image.data[3] = 0;"
+                   "ctx.translate(100, 100); ctx.globalAlpha = 0.2;"
+                   "ctx.putImageData(image, 10, 20);");
     EXPECT_EQ(h.pixel("ctx", 10, 20), "0,0,0,0") << "a transparent pixel replaces what was there";
     EXPECT_EQ(h.pixel("ctx", 11, 20), "255,0,0,255") << "neither transform nor alpha apply";
     EXPECT_EQ(h.pixel("ctx", 13, 23), "255,0,0,255");
@@ -88,8 +95,9 @@ TEST(Canvas2dDrawing, PutImageDataReplacesPixelsAtItsPlace) {
     EXPECT_EQ(h.pixel("ctx", 4, 4), "0,0,255,255");
 }
 
-TEST(Canvas2dDrawing, GetAndPutImageDataRoundTrip) {
+TEST_P(Canvas2dDrawing, GetAndPutImageDataRoundTrip) {
     Canvas2dHost h(
+        GetParam(),
         "var ctx = canvas2d(20, 20); ctx.fillStyle = 'rgba(10, 200, 30, 0.8)'; ctx.fillRect(2, 2, 6, 6);"
         "var copy = ctx.getImageData(0, 0, 10, 10); ctx.clearRect(0, 0, 20, 20);"
         "ctx.putImageData(copy, 10, 10);");
@@ -98,33 +106,34 @@ TEST(Canvas2dDrawing, GetAndPutImageDataRoundTrip) {
               h.text("Array.prototype.join.call(copy.data.subarray(5 * 40 + 20, 5 * 40 + 24))"));
 }
 
-TEST(Canvas2dDrawing, CanvasesDrawIntoEachOther) {
-    Canvas2dHost h(
-        "var source = canvas2d(10, 10); source.fillStyle = 'red'; source.fillRect(0, 0, 10, 5);"
-        "source.fillStyle = 'lime'; source.fillRect(0, 5, 10, 5);"
-        "var empty = document.createElement('canvas'); empty.width = 10; empty.height = 10;"
-        "var ctx = canvas2d(40, 40); ctx.fillStyle = 'blue'; ctx.fillRect(0, 0, 40, 40);"
-        "ctx.drawImage(source.canvas, 0, 0, 20, 20); ctx.drawImage(empty, 30, 30);");
+TEST_P(Canvas2dDrawing, CanvasesDrawIntoEachOther) {
+    Canvas2dHost h(GetParam(),
+                   "var source = canvas2d(10, 10); source.fillStyle = 'red'; source.fillRect(0, 0, 10, 5);"
+                   "source.fillStyle = 'lime'; source.fillRect(0, 5, 10, 5);"
+                   "var empty = document.createElement('canvas'); empty.width = 10; empty.height = 10;"
+                   "var ctx = canvas2d(40, 40); ctx.fillStyle = 'blue'; ctx.fillRect(0, 0, 40, 40);"
+                   "ctx.drawImage(source.canvas, 0, 0, 20, 20); ctx.drawImage(empty, 30, 30);");
     EXPECT_EQ(h.pixel("ctx", 10, 4), "255,0,0,255") << "the source's top stays on top";
     EXPECT_EQ(h.pixel("ctx", 10, 15), "0,255,0,255");
     EXPECT_EQ(h.pixel("ctx", 35, 35), "0,0,0,0") << "a canvas without a context clears where it lands";
     EXPECT_EQ(h.pixel("ctx", 25, 25), "0,0,255,255");
 }
 
-TEST(Canvas2dDrawing, ImagesDrawScaledAndCropped) {
-    Canvas2dHost h(
-        "var ctx = canvas2d(40, 40); var done = false; var image = new Image();"
-        "image.onload = function () { ctx.drawImage(image, 0, 0, 20, 20);"
-        "ctx.drawImage(image, 0, 0, 1, 1, 20, 20, 20, 20); done = true; };"
-        "image.src = '" TAVIX_SOURCE_DIR "/tests/fixtures/images/palette.png';");
+TEST_P(Canvas2dDrawing, ImagesDrawScaledAndCropped) {
+    Canvas2dHost h(GetParam(),
+                   "var ctx = canvas2d(40, 40); var done = false; var image = new Image();"
+                   "image.onload = function () { ctx.drawImage(image, 0, 0, 20, 20);"
+                   "ctx.drawImage(image, 0, 0, 1, 1, 20, 20, 20, 20); done = true; };"
+                   "image.src = '" TAVIX_SOURCE_DIR "/tests/fixtures/images/palette.png';");
     ASSERT_TRUE(h.tickUntil("done"));
     // The fixture's top-left pixel fills the cropped draw.
     EXPECT_EQ(h.pixel("ctx", 25, 25), h.pixel("ctx", 2, 2));
     EXPECT_NE(h.pixel("ctx", 2, 2), "0,0,0,0");
 }
 
-TEST(Canvas2dDrawing, DataUrlHoldsThePicture) {
+TEST_P(Canvas2dDrawing, DataUrlHoldsThePicture) {
     Canvas2dHost h(
+        GetParam(),
         "var ctx = canvas2d(8, 4); ctx.fillStyle = 'rgba(0, 0, 255, 0.5)'; ctx.fillRect(0, 0, 8, 2);");
     const std::string url = h.text("ctx.canvas.toDataURL()");
     ASSERT_EQ(url.rfind("data:image/png;base64,", 0), 0u);
@@ -144,8 +153,8 @@ TEST(Canvas2dDrawing, DataUrlHoldsThePicture) {
     EXPECT_EQ(bottom[3], 0);
 }
 
-TEST(Canvas2dDrawing, WebGLTakesA2dCanvasAsTextureSource) {
-    Canvas2dHost h(R"(
+TEST_P(Canvas2dDrawing, WebGLTakesA2dCanvasAsTextureSource) {
+    Canvas2dHost h(GetParam(), R"(
 var source = canvas2d(2, 2); source.fillStyle = 'red'; source.fillRect(0, 0, 2, 1);
 source.fillStyle = 'lime'; source.fillRect(0, 1, 2, 1);
 var gl = canvasContext(2, 2);
@@ -165,8 +174,9 @@ function texel(x, y) {
     EXPECT_EQ(h.text("texel(0, 1)"), "0,255,0,255");
 }
 
-TEST(Canvas2dDrawing, SettingTheSizeClearsAndResetsTheContext) {
+TEST_P(Canvas2dDrawing, SettingTheSizeClearsAndResetsTheContext) {
     Canvas2dHost h(
+        GetParam(),
         "var ctx = canvas2d(10, 10); ctx.fillStyle = 'red'; ctx.translate(1, 1); ctx.fillRect(0, 0, 9, 9);"
         "ctx.canvas.width = 20; ctx.fillRect(15, 5, 2, 2);");
     EXPECT_EQ(h.pixel("ctx", 5, 5), "0,0,0,0") << "what was queued before the resize is gone";
@@ -177,6 +187,11 @@ TEST(Canvas2dDrawing, SettingTheSizeClearsAndResetsTheContext) {
     h.text("ctx.canvas.height = ctx.canvas.height");
     EXPECT_EQ(h.pixel("ctx", 15, 5), "0,0,0,0");
 }
+
+INSTANTIATE_TEST_SUITE_P(DirectAndBatched, Canvas2dDrawing, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Batched" : "Direct";
+                         });
 
 }  // namespace
 }  // namespace tavix

@@ -25,8 +25,9 @@ function pixel(ctx, x, y) {
 // The real host with the web-game adapter running `game` after the helpers, directly or batched.
 class Canvas2dHost : public webgltest::AdapterHost {
 public:
-    Canvas2dHost(const std::string& game, bool batched = false)
+    explicit Canvas2dHost(const std::string& game, bool batched = false)
         : AdapterHost(std::string(kCanvasHelpers) + game, batched) {}
+    Canvas2dHost(bool batched, const std::string& game) : Canvas2dHost(game, batched) {}
 
     // The pixel of the 2D context `ctx` (a script name) at (x, y) as "r,g,b,a".
     std::string pixel(const std::string& ctx, int x, int y) {

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tavix {
+
+// Lets the GLBatch executor hand 2D contexts their records and run the batched 2D commands
+// (3001-3042) on them.
+void installCanvas2dBatchCommands();
+
+}  // namespace tavix

@@ -1,0 +1,135 @@
+// The batched 2D commands: buffers written by hand and run by a GLBatch on a 2D context, and the
+// adapter's batched path against the direct one.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "runtime/core/WrapperRegistry.h"
+#include "runtime/render/canvas2d/Canvas2dContext.h"
+#include "tests/runtime/render/canvas2d/Canvas2dHost.h"
+#include "tests/runtime/render/webgl/WebGLTestSupport.h"
+
+namespace tavix {
+namespace {
+
+using canvas2dtest::Canvas2dHost;
+
+// A 2D context `ctx` of 20 x 20 entered in a GLBatch as `cid`; the batch helpers name the context
+// they enter `gl`.
+std::string batchGame(const std::string& extra = "") {
+    return "var ctx = canvas2d(20, 20); var gl = ctx;" + std::string(webgltest::kBatchHelpers) + extra;
+}
+
+bool logged(const Canvas2dHost& h, const std::string& text) {
+    for (const std::string& line : h.lines) {
+        if (line.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(Canvas2dBatch, CommandsRunOnTheSelectedContext) {
+    Canvas2dHost h(batchGame(R"(
+        run([4001, cid, 3029, 0xFF0000FF, 3036, {f: 0}, {f: 0}, {f: 10}, {f: 10},
+             3003, {f: 10}, {f: 0}, 3032, 0x0000FFFF, 3030, {f: 2.5},
+             3013, {f: 0}, {f: 15}, 3014, {f: 10}, {f: 15}, 3017,
+             3033, {f: 12}, 1, 0, 3025, {s: "center"}, 3024, {s: "top"}, 3022, {s: "sans-serif"}]);
+    )"));
+    EXPECT_EQ(h.pixel("ctx", 5, 5), "255,0,0,255");
+    EXPECT_EQ(h.pixel("ctx", 15, 15), "0,0,255,255") << "translated, stroked in blue";
+    JSObjectRef wrapper =
+        JSValueToObject(h.host->context()->scriptEngine()->globalContext(),
+                        h.host->context()->scriptEngine()->evaluateScript("ctx", "test").raw(), nullptr);
+    auto* context = dynamic_cast<Canvas2dContext*>(wrappedObject(wrapper));
+    ASSERT_NE(context, nullptr);
+    EXPECT_FLOAT_EQ(context->state().lineWidth, 2.5f) << "a batched line width keeps its fraction";
+    EXPECT_EQ(context->state().textAlign, 1);
+    EXPECT_EQ(context->state().textBaseline, 1);
+    EXPECT_TRUE(context->state().bold);
+    EXPECT_FLOAT_EQ(context->state().fontSize, 12);
+    EXPECT_EQ(context->state().fontPath, "sans-serif");
+}
+
+TEST(Canvas2dBatch, MalformedCommandsStopTheBuffer) {
+    Canvas2dHost h(batchGame());
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"drawImage sized past the end", "run([4001, cid, 3027, 0xFFFFFFFF, 0, 3036])", "runs past the end"},
+        {"text without its terminator",
+         "u8.fill(65); u32[0] = 4001; u32[1] = cid; u32[2] = 3039; run([], 1024)", "unterminated text"},
+        {"fill rectangle cut short", "run([4001, cid, 3036, {f: 0}, {f: 0}], 5)", "runs past the end"},
+        {"unassigned id", "run([4001, cid, 3016, 3036, {f: 0}, {f: 0}, {f: 20}, {f: 20}])",
+         "glbatch unknown command: 3016"},
+    };
+    setLogLevel(LogDebug);
+    for (const Case& c : cases) {
+        h.text("ctx.clearRect(0, 0, 20, 20); ctx.fillStyle = 'red'");
+        h.lines.clear();
+        h.text(c.script);
+        EXPECT_TRUE(logged(h, c.message)) << c.name;
+        EXPECT_EQ(h.pixel("ctx", 10, 10), "0,0,0,0") << c.name << ": nothing after it ran";
+    }
+    setLogLevel(LogWarning);
+}
+
+TEST(Canvas2dBatch, CommandsOfTheOtherKindOfContextAreRefused) {
+    Canvas2dHost h(batchGame("var webgl = canvasContext(4, 4); var wid = batch.getContextBatchId(webgl);"));
+    h.lines.clear();
+    h.text("run([4001, wid, 3036, {f: 0}, {f: 0}, {f: 20}, {f: 20}, 4001, cid, 12, 0x4000])");
+    EXPECT_TRUE(logged(h, "glbatch: no 2d context for command 3036"));
+    EXPECT_TRUE(logged(h, "glbatch: no webgl context for command 12"));
+}
+
+// Random words after a 2D context select: whatever they say, the executor stays inside the buffer
+// (the sanitizer build checks the reads) and the context still draws afterwards.
+TEST(Canvas2dBatch, RandomBuffersStayInsideTheirBytes) {
+    Canvas2dHost h(batchGame("var small = new ArrayBuffer(64); var s32 = new Uint32Array(small);"));
+    std::mt19937 random(2024);
+    setLogLevel(LogError);
+    for (int round = 0; round < 300; ++round) {
+        std::string script = "s32[0] = 4001; s32[1] = cid;";
+        for (int i = 2; i < 16; ++i) {
+            const uint32_t word = random() % 2 == 0 ? 3001 + random() % 42 : random() % 64;
+            script += " s32[" + std::to_string(i) + "] = " + std::to_string(word) + ";";
+        }
+        script += " batch.nativeFlushCmd(small, " + std::to_string(random() % 40) + ");";
+        h.text(script);
+    }
+    setLogLevel(LogWarning);
+    h.text("ctx.reset(); ctx.fillStyle = 'lime'; ctx.fillRect(0, 0, 20, 20)");
+    EXPECT_EQ(h.pixel("ctx", 10, 10), "0,255,0,255");
+}
+
+// One scene of the adapter's own calls, its picture read back whole.
+const char* kScene = R"(
+var ctx = canvas2d(60, 40);
+ctx.fillStyle = '#336699'; ctx.fillRect(0, 0, 60, 40);
+ctx.fillStyle = 'red'; ctx.fillRect(2, 2, 10, 10);
+var g = ctx.createLinearGradient(0, 0, 60, 0); g.addColorStop(0, 'yellow'); g.addColorStop(1, 'purple');
+ctx.fillStyle = g; ctx.fillRect(14, 2, 20, 10);
+ctx.globalCompositeOperation = 'lighter'; ctx.fillStyle = 'rgb(0, 100, 0)'; ctx.fillRect(20, 4, 20, 4);
+ctx.globalCompositeOperation = 'source-over';
+ctx.save(); ctx.translate(45, 20); ctx.rotate(0.5); ctx.strokeStyle = 'white'; ctx.lineWidth = 1.5;
+ctx.beginPath(); ctx.arc(0, 0, 8, 0, Math.PI * 1.5); ctx.stroke(); ctx.restore();
+ctx.font = 'bold 12px sans-serif'; ctx.textAlign = 'center'; ctx.fillStyle = 'white';
+ctx.fillText('Hi 中', 20, 30);
+var image = ctx.createImageData(2, 2); image.data.fill(200); ctx.putImageData(image, 56, 36);
+var picture = Array.prototype.join.call(ctx.getImageData(0, 0, 60, 40).data, ',');
+)";
+
+TEST(Canvas2dBatch, BatchedSceneMatchesTheDirectOne) {
+    Canvas2dHost direct(kScene, false);
+    Canvas2dHost batched(kScene, true);
+    const std::string expected = direct.text("picture");
+    ASSERT_GT(expected.size(), 1000u);
+    EXPECT_EQ(batched.text("picture"), expected);
+    EXPECT_EQ(batched.text("String(tavix_native.nativeGLBatch)"), "true");
+}
+
+}  // namespace
+}  // namespace tavix
