@@ -303,27 +303,28 @@
     // A line towards (x1, y1) that turns into a circle of `radius` touching both lines.
     proto.arcTo = function (x1, y1, x2, y2, radius) {
         var last = stateOf(this).lastPoint;
+        x1 = +x1; y1 = +y1; x2 = +x2; y2 = +y2; radius = +radius;
         if (!last || !(radius >= 0)) {
             this.lineTo(x1, y1);
             return;
         }
-        var dx0 = last[0] - x1, dy0 = last[1] - y1, dx1 = x2 - x1, dy1 = y2 - y1;
-        var l0 = Math.sqrt(dx0 * dx0 + dy0 * dy0), l1 = Math.sqrt(dx1 * dx1 + dy1 * dy1);
-        var cross = dx0 * dy1 - dy0 * dx1;
-        if (l0 === 0 || l1 === 0 || radius === 0 || Math.abs(cross) < 1e-9) {
+        var ux = last[0] - x1, uy = last[1] - y1, vx = x2 - x1, vy = y2 - y1;
+        var lu = Math.sqrt(ux * ux + uy * uy), lv = Math.sqrt(vx * vx + vy * vy);
+        if (lu === 0 || lv === 0 || radius === 0 || Math.abs(ux * vy - uy * vx) < 1e-9 * lu * lv) {
             this.lineTo(x1, y1);
             return;
         }
-        var angle = Math.acos(Math.max(-1, Math.min(1, (dx0 * dx1 + dy0 * dy1) / (l0 * l1))));
-        var distance = radius / Math.tan(angle / 2);
-        var tx0 = x1 + dx0 / l0 * distance, ty0 = y1 + dy0 / l0 * distance;
-        var tx1 = x1 + dx1 / l1 * distance, ty1 = y1 + dy1 / l1 * distance;
-        var anticlockwise = cross > 0;
-        var nx = anticlockwise ? dy0 / l0 : -dy0 / l0, ny = anticlockwise ? -dx0 / l0 : dx0 / l0;
-        var cx = tx0 + nx * radius, cy = ty0 + ny * radius;
-        this.lineTo(tx0, ty0);
-        this.nativeArc(cx, cy, radius, Math.atan2(ty0 - cy, tx0 - cx), Math.atan2(ty1 - cy, tx1 - cx), anticlockwise);
-        stateOf(this).lastPoint = [tx1, ty1];
+        ux /= lu; uy /= lu; vx /= lv; vy /= lv;
+        var half = Math.acos(Math.max(-1, Math.min(1, ux * vx + uy * vy))) / 2;
+        var along = radius / Math.tan(half), out = radius / Math.sin(half);
+        // The tangent points on both lines and the centre on the bisector between them.
+        var t0x = x1 + ux * along, t0y = y1 + uy * along, t1x = x1 + vx * along, t1y = y1 + vy * along;
+        var bx = ux + vx, by = uy + vy, lb = Math.sqrt(bx * bx + by * by);
+        var cx = x1 + bx / lb * out, cy = y1 + by / lb * out;
+        var a0x = t0x - cx, a0y = t0y - cy, a1x = t1x - cx, a1y = t1y - cy;
+        this.lineTo(t0x, t0y);
+        this.nativeArc(cx, cy, radius, Math.atan2(a0y, a0x), Math.atan2(a1y, a1x), a0x * a1y - a0y * a1x < 0);
+        stateOf(this).lastPoint = [t1x, t1y];
     };
     // arcTo needs the current point: the path calls keep it.
     [["moveTo", 0], ["lineTo", 0], ["quadraticCurveTo", 2], ["bezierCurveTo", 4]].forEach(function (row) {

@@ -154,6 +154,18 @@ void Canvas2dContext::fillRect(float x, float y, float w, float h) {
     }
 }
 
+void Canvas2dContext::strokeRect(float x, float y, float w, float h) {
+    // The stroke reaches past the rectangle by half its width (a miter corner by more).
+    const float margin = m_state.lineWidth * m_state.miterLimit;
+    if (culled(x - margin, y - margin, w + 2 * margin, h + 2 * margin)) {
+        return;
+    }
+    ensureFrame();
+    if (m_renderer) {
+        m_renderer->strokeRect(x, y, w, h);
+    }
+}
+
 void Canvas2dContext::clearRect(int32_t x, int32_t y, int32_t w, int32_t h) {
     if (w == 0 || h == 0) {
         return;

@@ -1,5 +1,7 @@
 #include "runtime/render/canvas2d/Canvas2dScriptClass.h"
 
+#include <type_traits>
+
 #include "runtime/core/ScriptClassList.h"
 #include "runtime/core/TypedArrayArgs.h"
 #include "runtime/dom/HTMLCanvasElement.h"
@@ -14,9 +16,15 @@ namespace {
 using webglbinding::method;
 using C = Canvas2dContext;
 
+// Arguments of value types only: a converter's reference result would outlive the converter.
 template <class T>
 T arg(JSContextRef context, size_t argc, const JSValueRef argv[], size_t index) {
+    static_assert(!std::is_reference_v<T>, "read text with text()");
     return webglbinding::ArgConverter<T>(scriptArg(context, argc, argv, index)).get();
+}
+
+std::string text(JSContextRef context, size_t argc, const JSValueRef argv[], size_t index) {
+    return webglbinding::ArgConverter<const std::string&>(scriptArg(context, argc, argv, index)).get();
 }
 
 float number(JSContextRef context, size_t argc, const JSValueRef argv[], size_t index) {
@@ -104,7 +112,7 @@ JSValueRef jsGetTextWidth(JSContextRef context, JSObjectRef, JSObjectRef thisObj
     if (!self) {
         return JSValueMakeUndefined(context);
     }
-    return makeJsNumber(context, self->measureText(arg<const std::string&>(context, argc, argv, 0)));
+    return makeJsNumber(context, self->measureText(text(context, argc, argv, 0)));
 }
 
 // (x, y, w, h, bytes): the array receives w x h RGBA pixels, top row first.
@@ -179,10 +187,11 @@ constexpr JSStaticFunction kFunctions[] = {
     {"nativeGetImageData", jsGetImageData, kNone},
     {"nativePutImageData", jsPutImageData, kNone},
     {"toTempFilePathSync", method<&C::toTempFilePath>, kNone},
-    // Joins and miter limits, which the renderer has, for the adapter's lineJoin and miterLimit.
+    // What the renderer can do beyond the table: joins, miter limits, reset and strokeRect.
     {"nativeSetLineJoin", method<&C::setLineJoin>, kNone},
     {"nativeSetMiterLimit", method<&C::setMiterLimit>, kNone},
     {"reset", method<&C::reset>, kNone},
+    {"strokeRect", method<&C::strokeRect>, kNone},
     {nullptr, nullptr, 0},
 };
 

@@ -512,6 +512,12 @@ void VectorContext::fill() {
 }
 
 void VectorContext::stroke() {
+    flattenPaths(m_cache);
+    m_cache.prepare(m_distTol);
+    strokePreparedPaths(m_cache);
+}
+
+void VectorContext::strokePreparedPaths(PathCache& cache) {
     const State& s = state();
     const float scale = s.transform.averageScale();
     float width = std::clamp(s.strokeWidth * scale, 0.0f, 200.0f);
@@ -527,12 +533,10 @@ void VectorContext::stroke() {
     }
     paint.transform = paint.transform.then(s.transform);
     paint.multiplyAlpha(s.alpha);
-    flattenPaths(m_cache);
-    m_cache.prepare(m_distTol);
     const float half = m_backend->edgeAntialias() ? width * 0.5f + m_fringeWidth * 0.5f : width * 0.5f;
-    expandStroke(m_cache, half, s.lineCap, s.lineJoin, s.miterLimit, m_fringeWidth, m_tessTol);
-    m_backend->stroke(paint, s.composite, s.scissor, m_fringeWidth, width, m_cache);
-    for (const FlatPath& path : m_cache.paths) {
+    expandStroke(cache, half, s.lineCap, s.lineJoin, s.miterLimit, m_fringeWidth, m_tessTol);
+    m_backend->stroke(paint, s.composite, s.scissor, m_fringeWidth, width, cache);
+    for (const FlatPath& path : cache.paths) {
         m_strokeTriangles += std::max(0, path.strokeCount - 2);
         ++m_drawCalls;
     }
@@ -559,6 +563,11 @@ void VectorContext::fillRect(float x, float y, float w, float h) {
     paint.multiplyAlpha(s.alpha);
     rectangle(m_scratch, x, y, w, h);
     fillPreparedPaths(m_scratch, paint, s.composite);
+}
+
+void VectorContext::strokeRect(float x, float y, float w, float h) {
+    rectangle(m_scratch, x, y, w, h);
+    strokePreparedPaths(m_scratch);
 }
 
 void VectorContext::clearRect(float x, float y, float w, float h) {

@@ -85,6 +85,7 @@ public:
     void stroke();
     // Draw a rectangle without touching the current path.
     void fillRect(float x, float y, float w, float h);
+    void strokeRect(float x, float y, float w, float h);
     void clearRect(float x, float y, float w, float h);
     void clip();
     // Text carries its colour; `alpha` is that colour's alpha. Images are drawn opaque; both are
@@ -121,6 +122,7 @@ private:
     void appendCommands(const float* values, size_t count);
     void flattenPaths(PathCache& cache);
     void fillPreparedPaths(PathCache& cache, const VectorPaint& paint, const CompositeState& composite);
+    void strokePreparedPaths(PathCache& cache);
     void rectangle(PathCache& cache, float x, float y, float w, float h);
     int makeGradientTexture(const std::vector<GradientStop>& stops);
     void releaseRetiredGradients();

@@ -1,6 +1,7 @@
-// Draws the scene of pages/ in tavix-player (direct GL calls and the batched GL path) and in headless
-// Chromium at the same size, and compares the screenshots. The pictures and a difference image stay
-// in webgl-browser-comparison/ under the test's working folder for inspection.
+// Draws the pages of pages/ (a WebGL scene, a DOM page, the canvas 2D pages) in tavix-player (direct
+// calls and the batched GL path) and in headless Chromium at the same size, and compares the
+// screenshots. The pictures and difference images stay in a folder per page under the test's
+// working folder for inspection.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -191,3 +192,69 @@ TEST_F(WebGLBrowserComparison, DomChangesAndTheShownCanvasMatchChromium) {
             << "tavix-player against chromium: " << difference.describe(kTolerance) << "; images in " << out;
     }
 }
+
+namespace {
+
+// One canvas 2D page of pages/ and how close the runtime must come to Chromium on it. Rasterisers
+// place anti-aliased edges and glyphs a little apart: text gets more room than shapes and fills.
+struct CanvasPage {
+    const char* name;
+    int tolerance;
+    double allowedFraction;
+    std::size_t leastColours;  // fewer means a page that drew next to nothing
+};
+
+const CanvasPage kCanvasPages[] = {
+    {"shapes", 24, 0.015, 50},
+    {"paint", 24, 0.015, 200},
+    {"text", 64, 0.045, 30},
+    {"pixels", 24, 0.005, 200},
+};
+
+class CanvasBrowserComparison : public WebGLBrowserComparison,
+                                public ::testing::WithParamInterface<CanvasPage> {};
+
+}  // namespace
+
+// Each canvas 2D page (canvas2d-NAME.html) drawn by tavix-player directly and batched against
+// Chromium; the two paths of the player draw the same pixels.
+TEST_P(CanvasBrowserComparison, PageMatchesChromiumDirectAndBatched) {
+    const CanvasPage& page = GetParam();
+    const std::string name = page.name;
+    PageRun run = pageRun("canvas2d-" + name + ".html", "canvas2d-browser-comparison/" + name);
+    const std::string out = run.directory;
+    const std::string drawn = "canvas2d: drawn " + name;
+    const PageResult browser = runChromium(run);
+    ASSERT_EQ(browser.failure, "");
+    ASSERT_TRUE(sawLine(browser, drawn)) << consoleText(browser);
+    const oskit::gl::Image expected = load(out + "/chromium.png");
+    ASSERT_EQ(expected.width, kWidth);
+    ASSERT_EQ(expected.height, kHeight);
+    // Two empty screens would match too: each page has far more colours than that.
+    EXPECT_GT(tavix::webgltest::distinctColours(expected), page.leastColours)
+        << "chromium drew nothing; see " << out;
+
+    oskit::gl::Image images[2];
+    for (bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "direct");
+        run.screenshot = out + (batched ? "/tavix-batched.png" : "/tavix-direct.png");
+        const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, kPlayerFrames, batched);
+        ASSERT_EQ(player.failure, "");
+        EXPECT_TRUE(sawLine(player, drawn)) << consoleText(player);
+        EXPECT_EQ(runtimeErrors(player), "");
+        images[batched] = load(run.screenshot);
+    }
+    const auto versusBrowser = compareImages(expected, images[0], page.tolerance);
+    writeDifference(expected, images[0], page.tolerance, out + "/diff-chromium-direct.png");
+    EXPECT_TRUE(versusBrowser.within(page.allowedFraction))
+        << "tavix-player (direct) against chromium: " << versusBrowser.describe(page.tolerance)
+        << "; images in " << out;
+    const auto versusDirect = compareImages(images[0], images[1], 0);
+    writeDifference(images[0], images[1], 0, out + "/diff-direct-batched.png");
+    EXPECT_TRUE(versusDirect.sameSize);
+    EXPECT_EQ(versusDirect.differing, 0u)
+        << "tavix-player batched against direct: " << versusDirect.describe(0) << "; images in " << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, CanvasBrowserComparison, ::testing::ValuesIn(kCanvasPages),
+                         [](const ::testing::TestParamInfo<CanvasPage>& info) { return info.param.name; });
