@@ -25,6 +25,9 @@
         elementMakers: {},
         // (canvas element) after the game set its width or height.
         canvasResized: [],
+        // Context kind -> function (native context, canvas element) giving the object the game
+        // gets for it, when that is not the native context itself.
+        contextFaces: {},
         notify: function (name) {
             var list = adapter[name], args = slice.call(arguments, 1);
             for (var i = 0; i < list.length; ++i) {

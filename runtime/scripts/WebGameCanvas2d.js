@@ -1,8 +1,10 @@
-// 2D contexts of canvas elements as browsers give them, over the native CanvasRenderingContext2D:
-// the style properties (cached here, sent to native code when they change), gradients, fonts,
-// image data, drawImage and the path helpers the native class leaves to script. Features the
-// runtime does not draw (shadows, dashes, patterns) keep their values and draw nothing, as a
-// browser that cannot do them would.
+// 2D contexts of canvas elements as browsers give them. The game gets a plain script object (plain
+// objects are what engines make property access fast for) over the native CanvasRenderingContext2D;
+// it keeps the style properties (sent to native code when they change), gradients, fonts, image
+// data, drawImage and the path helpers the native class leaves to script, and reaches the native
+// operations through a sink: the native calls themselves, or the batched command buffer's writers.
+// Features the runtime does not draw (shadows, dashes, patterns) keep their values and draw
+// nothing, as a browser that cannot do them would.
 (function (native) {
     "use strict";
 
@@ -14,14 +16,6 @@
     var global = native.global || Function("return this")();
     var nativeProto = Context.prototype;
     var parseColor = adapter.parseColor;
-
-    // The native methods, before any layer of script replaces them.
-    var direct = {};
-    Object.getOwnPropertyNames(nativeProto).forEach(function (name) {
-        if (typeof nativeProto[name] === "function" && name !== "constructor") {
-            direct[name] = nativeProto[name];
-        }
-    });
 
     var composites = {
         "source-over": 1, "source-in": 2, "source-out": 3, "source-atop": 4, "destination-over": 5,
@@ -41,19 +35,10 @@
             imageSmoothingQuality: "low", filter: "none"
         };
     }
-    var states = new WeakMap();
-    var canvases = new WeakMap();
-    function stateOf(context) {
-        var state = states.get(context);
-        if (!state) {
-            // current: the properties; saved: their copies by save(); lastPoint: the path's end.
-            state = { current: defaults(), saved: [], lastPoint: null };
-            states.set(context, state);
-        }
-        return state;
-    }
-    function cacheOf(context) {
-        return stateOf(context).current;
+    // current: the properties; saved: their copies by save(); lastX, lastY: the path's end, when
+    // hasLast (arcTo starts there).
+    function freshState() {
+        return { current: defaults(), saved: [], lastX: 0, lastY: 0, hasLast: false };
     }
 
     // ---- gradients and patterns --------------------------------------------------------------
@@ -116,94 +101,131 @@
         return size === 0 || isNaN(size) ? 1 : Math.abs(Math.floor(size));
     }
 
+    // ---- the sink: native operations by name, the context first -------------------------------
+
+    // Native functions with a fixed argument count are called with exactly that many; the ones
+    // that read their count (images, canvases, styles) take an argument array.
+    var arities = {
+        scale: 2, rotate: 1, translate: 2, transform: 6, setTransform: 6, save: 0, restore: 0,
+        nativeSetComposite: 1, nativeSetGlobalAlpha: 1, nativeSetLineWidth: 1, nativeSetLineCap: 1,
+        nativeSetFontInfo: 3, clearRect: 4, beginPath: 0, closePath: 0, clip: 0, fill: 0, fillRect: 4,
+        stroke: 0, rect: 4, moveTo: 2, lineTo: 2, quadraticCurveTo: 4, bezierCurveTo: 6, nativeArc: 6,
+        nativeSetFontPath: 1, nativeGetTextWidth: 1, nativeSetTextBaseline: 1, nativeSetTextAlign: 1,
+        strokeText: 3, fillText: 3, nativeGetImageData: 5, nativePutImageData: 9, toTempFilePathSync: 8,
+        nativeSetLineJoin: 1, nativeSetMiterLimit: 1, reset: 0, strokeRect: 4,
+        nativeDrawImage: -1, nativeDrawCanvas: -1, nativeSetFillStyle: -1, nativeSetStrokeStyle: -1
+    };
+    function caller(call, arity) {
+        switch (arity) {
+        case 0: return function (c) { return call.call(c._n); };
+        case 1: return function (c, a) { return call.call(c._n, a); };
+        case 2: return function (c, a, b) { return call.call(c._n, a, b); };
+        case 3: return function (c, a, b, d) { return call.call(c._n, a, b, d); };
+        case 4: return function (c, a, b, d, e) { return call.call(c._n, a, b, d, e); };
+        case 6: return function (c, a, b, d, e, f, g) { return call.call(c._n, a, b, d, e, f, g); };
+        default: return function (c, args) { return call.apply(c._n, args); };
+        }
+    }
+    var sink = {};
+    Object.keys(arities).forEach(function (name) {
+        if (typeof nativeProto[name] === "function") {
+            sink[name] = caller(nativeProto[name], arities[name]);
+        }
+    });
+    // What the native side is asked first when a context is made (the batched sink enters it).
+    sink.register = function () {};
+
     // ---- the prototype every 2D context gets -------------------------------------------------
 
-    var proto = Object.create(nativeProto);
+    function CanvasRenderingContext2D() {
+        throw new TypeError("Illegal constructor");
+    }
+    var proto = CanvasRenderingContext2D.prototype;
 
     function define(name, get, set) {
         Object.defineProperty(proto, name, { get: get, set: set, enumerable: true, configurable: true });
     }
     // A property the runtime keeps but does not draw with.
     function plain(name) {
-        define(name, function () { return cacheOf(this)[name]; }, function (value) { cacheOf(this)[name] = value; });
+        define(name, function () { return this._s.current[name]; },
+               function (value) { this._s.current[name] = value; });
     }
 
-    function styleSetter(name, colourCall, key) {
+    function styleSetter(key, fill) {
         return function (value) {
             var packed;
             if (value instanceof CanvasGradient) {
-                this[colourCall](value._kind, value._buffer());
+                sink[fill ? "nativeSetFillStyle" : "nativeSetStrokeStyle"](this, [value._kind, value._buffer()]);
             } else if (typeof value === "string" && (packed = parseColor(value)) !== null) {
-                this[colourCall](packed);
+                sink[fill ? "nativeSetFillStyle" : "nativeSetStrokeStyle"](this, [packed]);
             } else {
                 // Patterns and anything else leave the style as it was.
                 return;
             }
-            cacheOf(this)[key] = value;
+            this._s.current[key] = value;
         };
     }
-    define("fillStyle", function () { return cacheOf(this).fillStyle; },
-           styleSetter("fillStyle", "nativeSetFillStyle", "fillStyle"));
-    define("strokeStyle", function () { return cacheOf(this).strokeStyle; },
-           styleSetter("strokeStyle", "nativeSetStrokeStyle", "strokeStyle"));
+    define("fillStyle", function () { return this._s.current.fillStyle; }, styleSetter("fillStyle", true));
+    define("strokeStyle", function () { return this._s.current.strokeStyle; }, styleSetter("strokeStyle", false));
 
-    define("lineWidth", function () { return cacheOf(this).lineWidth; }, function (value) {
-        var width = typeof value === "number" ? value : typeof value === "string" || Array.isArray(value) ? Number(value) : NaN;
+    define("lineWidth", function () { return this._s.current.lineWidth; }, function (value) {
+        var width = typeof value === "number" ? value
+            : typeof value === "string" || Array.isArray(value) ? Number(value) : NaN;
         if (!(width > 0) || !isFinite(width)) {
             return;
         }
-        cacheOf(this).lineWidth = width;
-        this.nativeSetLineWidth(width);
+        this._s.current.lineWidth = width;
+        sink.nativeSetLineWidth(this, width);
     });
-    define("lineCap", function () { return cacheOf(this).lineCap; }, function (value) {
+    define("lineCap", function () { return this._s.current.lineCap; }, function (value) {
         var text = String(value);
         if (text in lineCaps) {
-            cacheOf(this).lineCap = text;
-            this.nativeSetLineCap(lineCaps[text]);
+            this._s.current.lineCap = text;
+            sink.nativeSetLineCap(this, lineCaps[text]);
         }
     });
-    define("lineJoin", function () { return cacheOf(this).lineJoin; }, function (value) {
+    define("lineJoin", function () { return this._s.current.lineJoin; }, function (value) {
         var text = String(value);
-        if (text in lineJoins && cacheOf(this).lineJoin !== text) {
-            cacheOf(this).lineJoin = text;
-            this.nativeSetLineJoin(lineJoins[text]);
+        if (text in lineJoins && this._s.current.lineJoin !== text) {
+            this._s.current.lineJoin = text;
+            sink.nativeSetLineJoin(this, lineJoins[text]);
         }
     });
-    define("miterLimit", function () { return cacheOf(this).miterLimit; }, function (value) {
+    define("miterLimit", function () { return this._s.current.miterLimit; }, function (value) {
         var limit = +value;
-        if (limit > 0 && isFinite(limit) && cacheOf(this).miterLimit !== limit) {
-            cacheOf(this).miterLimit = limit;
-            this.nativeSetMiterLimit(limit);
+        if (limit > 0 && isFinite(limit) && this._s.current.miterLimit !== limit) {
+            this._s.current.miterLimit = limit;
+            sink.nativeSetMiterLimit(this, limit);
         }
     });
-    define("globalAlpha", function () { return cacheOf(this).globalAlpha; }, function (value) {
+    define("globalAlpha", function () { return this._s.current.globalAlpha; }, function (value) {
         var alpha = +value;
-        if (alpha >= 0 && alpha <= 1 && cacheOf(this).globalAlpha !== alpha) {
-            cacheOf(this).globalAlpha = alpha;
-            this.nativeSetGlobalAlpha(alpha);
+        if (alpha >= 0 && alpha <= 1 && this._s.current.globalAlpha !== alpha) {
+            this._s.current.globalAlpha = alpha;
+            sink.nativeSetGlobalAlpha(this, alpha);
         }
     });
-    define("globalCompositeOperation", function () { return cacheOf(this).globalCompositeOperation; },
+    define("globalCompositeOperation", function () { return this._s.current.globalCompositeOperation; },
         function (value) {
             var name = String(value);
             if (Object.prototype.hasOwnProperty.call(composites, name) &&
-                cacheOf(this).globalCompositeOperation !== name) {
-                cacheOf(this).globalCompositeOperation = name;
-                this.nativeSetComposite(composites[name]);
+                this._s.current.globalCompositeOperation !== name) {
+                this._s.current.globalCompositeOperation = name;
+                sink.nativeSetComposite(this, composites[name]);
             }
         });
-    define("textBaseline", function () { return cacheOf(this).textBaseline; }, function (value) {
+    define("textBaseline", function () { return this._s.current.textBaseline; }, function (value) {
         var name = String(value);
-        if (cacheOf(this).textBaseline !== name) {
-            cacheOf(this).textBaseline = name;
-            this.nativeSetTextBaseline(name);
+        if (this._s.current.textBaseline !== name) {
+            this._s.current.textBaseline = name;
+            sink.nativeSetTextBaseline(this, name);
         }
     });
-    define("textAlign", function () { return cacheOf(this).textAlign; }, function (value) {
+    define("textAlign", function () { return this._s.current.textAlign; }, function (value) {
         var name = String(value);
-        if (cacheOf(this).textAlign !== name) {
-            cacheOf(this).textAlign = name;
-            this.nativeSetTextAlign(name);
+        if (this._s.current.textAlign !== name) {
+            this._s.current.textAlign = name;
+            sink.nativeSetTextAlign(this, name);
         }
     });
 
@@ -219,17 +241,19 @@
 
     // "[style] [weight] SIZEpx family, fallbacks": the size comes from the first word with "px",
     // the family list is everything after that word.
-    define("font", function () { return cacheOf(this).font; }, function (value) {
+    define("font", function () { return this._s.current.font; }, function (value) {
         var text = String(value);
-        var cache = cacheOf(this);
+        var cache = this._s.current;
+        if (text === cache.font) {
+            return;
+        }
         var words = text.split(",")[0].split(" ");
         var size = 10, name = "";
         for (var i = 0; i < words.length; ++i) {
             var at = words[i].indexOf("px");
             if (at >= 0) {
                 size = Number(words[i].slice(0, at).split("/")[0]);
-                var start = text.indexOf(words[i]) + words[i].length + 1;
-                name = text.slice(start).trim();
+                name = text.slice(text.indexOf(words[i]) + words[i].length + 1).trim();
                 break;
             }
         }
@@ -239,76 +263,103 @@
         cache.font = text;
         if (name !== cache.fontName) {
             cache.fontName = name;
-            this.nativeSetFontPath(Object.prototype.hasOwnProperty.call(fontMapping, name) ? fontMapping[name] : name);
+            sink.nativeSetFontPath(this, Object.prototype.hasOwnProperty.call(fontMapping, name) ? fontMapping[name] : name);
         }
-        var bold = /\bbold(er)?\b|\b[6-9]00\b/.test(text);
-        this.nativeSetFontInfo(size, bold, /\bitalic\b|\boblique\b/.test(text));
+        sink.nativeSetFontInfo(this, size, /\bbold(er)?\b|\b[6-9]00\b/.test(text), /\bitalic\b|\boblique\b/.test(text));
     });
 
     ["shadowBlur", "shadowColor", "shadowOffsetX", "shadowOffsetY", "lineDashOffset", "direction",
      "imageSmoothingEnabled", "imageSmoothingQuality", "filter"].forEach(plain);
 
-    define("canvas", function () { return canvases.get(this) || null; });
+    define("canvas", function () { return this._canvas; });
 
-    // save and restore keep the properties' values with the native state.
-    proto.save = function () {
-        var state = stateOf(this);
-        var copy = {};
-        for (var key in state.current) {
-            copy[key] = state.current[key];
+    // Drawing and transforms straight to the sink.
+    [["scale", 2], ["rotate", 1], ["translate", 2], ["transform", 6], ["setTransform", 6], ["closePath", 0],
+     ["clip", 0], ["fill", 0], ["stroke", 0], ["fillRect", 4], ["strokeRect", 4], ["clearRect", 4],
+     ["fillText", 3], ["strokeText", 3]].forEach(function (row) {
+        var name = row[0];
+        switch (row[1]) {
+        case 0: proto[name] = function () { return sink[name](this); }; break;
+        case 1: proto[name] = function (a) { return sink[name](this, a); }; break;
+        case 2: proto[name] = function (a, b) { return sink[name](this, a, b); }; break;
+        case 3: proto[name] = function (a, b, c) { return sink[name](this, a, b, c); }; break;
+        case 4: proto[name] = function (a, b, c, d) { return sink[name](this, a, b, c, d); }; break;
+        default: proto[name] = function (a, b, c, d, e, f) { return sink[name](this, a, b, c, d, e, f); };
         }
-        state.saved.push(copy);
-        return canvas2d.lower.save.call(this);
-    };
-    proto.restore = function () {
-        var state = stateOf(this);
-        if (state.saved.length > 0) {
-            state.current = state.saved.pop();
-        }
-        return canvas2d.lower.restore.call(this);
-    };
+    });
 
-    // Back to a fresh context: cleared, every property and the state stack at its start.
-    proto.reset = function () {
-        var state = stateOf(this);
-        state.current = defaults();
-        state.saved = [];
-        state.lastPoint = null;
-        return canvas2d.lower.reset.call(this);
+    // Path calls keep the path's end, where arcTo starts.
+    proto.beginPath = function () {
+        this._s.hasLast = false;
+        return sink.beginPath(this);
     };
-
-    proto.setLineDash = function (segments) {
-        if (segments && typeof segments.length === "number") {
-            cacheOf(this).lineDash = Array.prototype.slice.call(segments);
-        }
+    proto.moveTo = function (x, y) {
+        var s = this._s;
+        s.lastX = +x;
+        s.lastY = +y;
+        s.hasLast = true;
+        return sink.moveTo(this, x, y);
     };
-    proto.getLineDash = function () { return cacheOf(this).lineDash.slice(); };
-
+    proto.lineTo = function (x, y) {
+        var s = this._s;
+        s.lastX = +x;
+        s.lastY = +y;
+        s.hasLast = true;
+        return sink.lineTo(this, x, y);
+    };
+    proto.quadraticCurveTo = function (cpx, cpy, x, y) {
+        var s = this._s;
+        s.lastX = +x;
+        s.lastY = +y;
+        s.hasLast = true;
+        return sink.quadraticCurveTo(this, cpx, cpy, x, y);
+    };
+    proto.bezierCurveTo = function (cp1x, cp1y, cp2x, cp2y, x, y) {
+        var s = this._s;
+        s.lastX = +x;
+        s.lastY = +y;
+        s.hasLast = true;
+        return sink.bezierCurveTo(this, cp1x, cp1y, cp2x, cp2y, x, y);
+    };
+    proto.rect = function (x, y, w, h) {
+        var s = this._s;
+        s.lastX = +x;
+        s.lastY = +y;
+        s.hasLast = true;
+        return sink.rect(this, x, y, w, h);
+    };
     proto.arc = function (x, y, radius, startAngle, endAngle, anticlockwise) {
-        stateOf(this).lastPoint = [x + radius * Math.cos(endAngle), y + radius * Math.sin(endAngle)];
-        return this.nativeArc(x, y, radius, startAngle, endAngle, !!anticlockwise);
+        var s = this._s;
+        s.lastX = x + radius * Math.cos(endAngle);
+        s.lastY = y + radius * Math.sin(endAngle);
+        s.hasLast = true;
+        return sink.nativeArc(this, x, y, radius, startAngle, endAngle, !!anticlockwise);
     };
     proto.ellipse = function (x, y, radiusX, radiusY, rotation, startAngle, endAngle, anticlockwise) {
         if (!(radiusX >= 0) || !(radiusY >= 0)) {
             return;
         }
         // The unit circle's arc through a transform: path points are placed as they are added.
-        this.save();
-        this.translate(x, y);
-        this.rotate(rotation || 0);
-        this.scale(radiusX || 1e-6, radiusY || 1e-6);
-        this.nativeArc(0, 0, 1, startAngle, endAngle, !!anticlockwise);
-        this.restore();
+        sink.save(this);
+        sink.translate(this, x, y);
+        sink.rotate(this, rotation || 0);
+        sink.scale(this, radiusX || 1e-6, radiusY || 1e-6);
+        sink.nativeArc(this, 0, 0, 1, startAngle, endAngle, !!anticlockwise);
+        sink.restore(this);
+        var c = Math.cos(endAngle) * radiusX, d = Math.sin(endAngle) * radiusY, r = rotation || 0;
+        this._s.lastX = x + c * Math.cos(r) - d * Math.sin(r);
+        this._s.lastY = y + c * Math.sin(r) + d * Math.cos(r);
+        this._s.hasLast = true;
     };
     // A line towards (x1, y1) that turns into a circle of `radius` touching both lines.
     proto.arcTo = function (x1, y1, x2, y2, radius) {
-        var last = stateOf(this).lastPoint;
+        var s = this._s;
         x1 = +x1; y1 = +y1; x2 = +x2; y2 = +y2; radius = +radius;
-        if (!last || !(radius >= 0)) {
+        if (!s.hasLast || !(radius >= 0)) {
             this.lineTo(x1, y1);
             return;
         }
-        var ux = last[0] - x1, uy = last[1] - y1, vx = x2 - x1, vy = y2 - y1;
+        var ux = s.lastX - x1, uy = s.lastY - y1, vx = x2 - x1, vy = y2 - y1;
         var lu = Math.sqrt(ux * ux + uy * uy), lv = Math.sqrt(vx * vx + vy * vy);
         if (lu === 0 || lv === 0 || radius === 0 || Math.abs(ux * vy - uy * vx) < 1e-9 * lu * lv) {
             this.lineTo(x1, y1);
@@ -322,25 +373,10 @@
         var bx = ux + vx, by = uy + vy, lb = Math.sqrt(bx * bx + by * by);
         var cx = x1 + bx / lb * out, cy = y1 + by / lb * out;
         var a0x = t0x - cx, a0y = t0y - cy, a1x = t1x - cx, a1y = t1y - cy;
-        this.lineTo(t0x, t0y);
-        this.nativeArc(cx, cy, radius, Math.atan2(a0y, a0x), Math.atan2(a1y, a1x), a0x * a1y - a0y * a1x < 0);
-        stateOf(this).lastPoint = [t1x, t1y];
-    };
-    // arcTo needs the current point: the path calls keep it.
-    [["moveTo", 0], ["lineTo", 0], ["quadraticCurveTo", 2], ["bezierCurveTo", 4]].forEach(function (row) {
-        var name = row[0], at = row[1];
-        proto[name] = function () {
-            stateOf(this).lastPoint = [+arguments[at], +arguments[at + 1]];
-            return canvas2d.lower[name].apply(this, arguments);
-        };
-    });
-    proto.beginPath = function () {
-        stateOf(this).lastPoint = null;
-        return canvas2d.lower.beginPath.call(this);
-    };
-    proto.rect = function (x, y, w, h) {
-        stateOf(this).lastPoint = [+x, +y];
-        return canvas2d.lower.rect.call(this, x, y, w, h);
+        sink.lineTo(this, t0x, t0y);
+        sink.nativeArc(this, cx, cy, radius, Math.atan2(a0y, a0x), Math.atan2(a1y, a1x), a0x * a1y - a0y * a1x < 0);
+        s.lastX = t1x;
+        s.lastY = t1y;
     };
     proto.roundRect = function (x, y, w, h, radii) {
         var r = +(Array.isArray(radii) ? radii[0] : radii) || 0;
@@ -355,9 +391,39 @@
         this.arcTo(x, y, x + w, y, r);
         this.closePath();
     };
-    proto.resetTransform = function () {
-        return this.setTransform(1, 0, 0, 1, 0, 0);
+
+    // save and restore keep the properties' values with the native state.
+    proto.save = function () {
+        var state = this._s;
+        var copy = {};
+        for (var key in state.current) {
+            copy[key] = state.current[key];
+        }
+        state.saved.push(copy);
+        return sink.save(this);
     };
+    proto.restore = function () {
+        var state = this._s;
+        if (state.saved.length > 0) {
+            state.current = state.saved.pop();
+        }
+        return sink.restore(this);
+    };
+    // Back to a fresh context: cleared, every property and the state stack at its start.
+    proto.reset = function () {
+        this._s = freshState();
+        return sink.reset(this);
+    };
+    proto.resetTransform = function () {
+        return sink.setTransform(this, 1, 0, 0, 1, 0, 0);
+    };
+
+    proto.setLineDash = function (segments) {
+        if (segments && typeof segments.length === "number") {
+            this._s.current.lineDash = Array.prototype.slice.call(segments);
+        }
+    };
+    proto.getLineDash = function () { return this._s.current.lineDash.slice(); };
     proto.createLinearGradient = function (x0, y0, x1, y1) {
         return new CanvasGradient(0, [+x0, +y0, +x1, +y1]);
     };
@@ -368,13 +434,16 @@
         return new CanvasPattern();
     };
     proto.measureText = function (text) {
-        return { width: this.nativeGetTextWidth(String(text)) };
+        return { width: sink.nativeGetTextWidth(this, String(text)) };
     };
     proto.isPointInPath = proto.isPointInStroke = function () {
         return false;
     };
     proto.getContextAttributes = function () {
         return { alpha: true };
+    };
+    proto.toTempFilePathSync = function (x, y, width, height, destWidth, destHeight, jpeg, quality) {
+        return sink.toTempFilePathSync(this, [x, y, width, height, destWidth, destHeight, jpeg, quality]);
     };
 
     proto.createImageData = function (width, height) {
@@ -400,20 +469,20 @@
             height = -height;
         }
         var image = new ImageDataClass(width, height);
-        this.nativeGetImageData(x, y, width, height, image.data);
+        sink.nativeGetImageData(this, [x, y, width, height, image.data]);
         return image;
     };
     proto.putImageData = function (image, dx, dy, dirtyX, dirtyY, dirtyWidth, dirtyHeight) {
         if (!image || !image.data) {
             return;
         }
-        this.nativePutImageData(image.data, image.width, image.height, dirtyX | 0, dirtyY | 0, dx | 0, dy | 0,
-            dirtyWidth === undefined ? image.width : dirtyWidth | 0,
-            dirtyHeight === undefined ? image.height : dirtyHeight | 0);
+        sink.nativePutImageData(this, [image.data, image.width, image.height, dirtyX | 0, dirtyY | 0, dx | 0,
+            dy | 0, dirtyWidth === undefined ? image.width : dirtyWidth | 0,
+            dirtyHeight === undefined ? image.height : dirtyHeight | 0]);
     };
 
     // The native image behind an image source: an <img> element, an object carrying one, or a
-    // native image itself.
+    // native image itself (it carries its id).
     function imageOf(source) {
         if (source._image) {
             return source._image;
@@ -421,7 +490,6 @@
         if (source.nativeImage) {
             return source.nativeImage;
         }
-        // A native image carries its id.
         return typeof source.imageId === "number" ? source : null;
     }
     function isCanvas(source) {
@@ -432,10 +500,11 @@
             throw new Error("INVALID_STATE_ERR");
         }
         var count = arguments.length;
-        var args = Array.prototype.slice.call(arguments, 1);
+        var args = Array.prototype.slice.call(arguments);
         if (isCanvas(source)) {
             if (count === 3 || count === 5 || count === 9) {
-                this.nativeDrawCanvas.apply(this, [source._node].concat(args));
+                args[0] = source._node;
+                sink.nativeDrawCanvas(this, args);
             }
             return;
         }
@@ -446,31 +515,41 @@
         if (count !== 3 && count !== 5 && count !== 9) {
             throw new Error("ARGUMENTS_NUMBER_ERR");
         }
-        this.nativeDrawImage.apply(this, [image].concat(args));
+        args[0] = image;
+        sink.nativeDrawImage(this, args);
     };
 
     if (!("CanvasRenderingContext2D" in global)) {
-        global.CanvasRenderingContext2D = Context;
+        global.CanvasRenderingContext2D = CanvasRenderingContext2D;
     }
 
-    // The batched layer, when it loads, puts its writers between this layer and the native class:
-    // `lower` is what this layer calls the native operations through.
-    var canvas2d = { direct: direct, proto: proto, lower: nativeProto, stateOf: stateOf };
-    adapter.canvas2d = canvas2d;
-
-    adapter.contextMade.push(function (context, canvas, kind) {
-        if (kind !== 0 || canvases.has(context)) {
-            return;
+    // The one script object of each native 2D context.
+    var faces = new WeakMap();
+    adapter.contextFaces[0] = function (made, canvas) {
+        var face = faces.get(made);
+        if (!face) {
+            face = Object.create(proto, {
+                _n: { value: made },
+                _canvas: { value: canvas },
+                _s: { value: freshState(), writable: true }
+            });
+            faces.set(made, face);
+            sink.register(face);
         }
-        canvases.set(context, canvas);
-        Object.setPrototypeOf(context, canvas2d.proto);
-    });
+        return face;
+    };
     // Setting a canvas's width or height, even to the size it has, clears it and resets its
     // context, as in a browser.
     adapter.canvasResized.push(function (canvas) {
         var context = canvas._context;
-        if (context && canvases.get(context) === canvas) {
+        if (context && Object.getPrototypeOf(context) === proto) {
             context.reset();
         }
     });
+
+    // The batched layer replaces the sink's entries with its writers; tests may look at both.
+    adapter.canvas2d = {
+        sink: sink,
+        nativeOf: function (context) { return context && context._n; }
+    };
 })(typeof tavix_native === "object" ? tavix_native : null);

@@ -1,7 +1,6 @@
-// The batched 2D path. With tavix_native.nativeGLBatch on, the native operations of 2D contexts are
-// written into the shared command buffer (WebGameGLBatch.js) between the 2D script layer and the
-// native class; calls that answer, take bulk data or have no command run natively after everything
-// written before them.
+// The batched 2D path. With tavix_native.nativeGLBatch on, the 2D contexts' native operations are
+// written into the shared command buffer (WebGameGLBatch.js) in place of native calls; calls that
+// answer, take bulk data or have no command run natively after everything written before them.
 (function (native) {
     "use strict";
 
@@ -11,90 +10,160 @@
     if (!canvas2d || !writer || native.nativeGLBatch !== true) {
         return;
     }
-    var nativeProto = canvas2d.lower;
-    var batched = Object.create(nativeProto);
+    var sink = canvas2d.sink;
+    var u32 = writer.u32, f32 = writer.f32;
+    var reserve = writer.reserve;
 
-    // A writer per command: [id, native method, argument kinds].
-    [[3001, "rotate", "f"], [3002, "scale", "ff"], [3003, "translate", "ff"], [3004, "transform", "ffffff"],
-     [3005, "setTransform", "ffffff"], [3006, "save", ""], [3007, "restore", ""], [3011, "beginPath", ""],
-     [3012, "closePath", ""], [3013, "moveTo", "ff"], [3014, "lineTo", "ff"], [3015, "fill", ""],
-     [3017, "stroke", ""], [3018, "bezierCurveTo", "ffffff"], [3019, "quadraticCurveTo", "ffff"],
-     [3020, "nativeArc", "fffffz"], [3022, "nativeSetFontPath", "s"], [3024, "nativeSetTextBaseline", "s"],
-     [3025, "nativeSetTextAlign", "s"], [3028, "nativeSetGlobalAlpha", "f"], [3030, "nativeSetLineWidth", "f"],
-     [3031, "nativeSetLineCap", "u"], [3033, "nativeSetFontInfo", "fzz"], [3034, "clearRect", "uuuu"],
-     [3035, "clip", ""], [3036, "fillRect", "ffff"], [3037, "rect", "ffff"]].forEach(function (row) {
-        var id = row[0], name = row[1], kinds = row[2];
-        var call = nativeProto[name];
-        batched[name] = function () {
-            var values = Array.prototype.slice.call(arguments, 0, kinds.length);
-            if (kinds === "s") {
-                values = [arguments.length > 0 ? String(arguments[0]) : "undefined"];
-            }
-            if (!writer.command(this, id, kinds, values)) {
-                writer.settle(this);
-                return call.apply(this, arguments);
-            }
-            return undefined;
+    // The native call of a sink entry, once the buffer has run.
+    var nativeCalls = {};
+    Object.keys(sink).forEach(function (name) {
+        var call = sink[name];
+        nativeCalls[name] = call;
+        sink[name] = function (context) {
+            writer.settle(context._n);
+            return call.apply(null, arguments);
         };
     });
 
-    // Text: the words are the position, then the text.
-    [[3038, "strokeText"], [3039, "fillText"]].forEach(function (row) {
-        var id = row[0], name = row[1], call = nativeProto[name];
-        batched[name] = function (text, x, y) {
-            if (!writer.command(this, id, "ffs", [x, y, String(text)])) {
-                writer.settle(this);
-                return call.apply(this, arguments);
-            }
-            return undefined;
-        };
+    // Writers by the words they take: [id, sink entry, float count].
+    function floats(id, name, count) {
+        var settled = sink[name];
+        switch (count) {
+        case 0:
+            sink[name] = function (c) {
+                if (!c._b) { return settled(c); }
+                u32[reserve(c._b, 1)] = id;
+            };
+            break;
+        case 1:
+            sink[name] = function (c, a) {
+                if (!c._b) { return settled(c, a); }
+                var at = reserve(c._b, 2);
+                u32[at] = id; f32[at + 1] = +a || 0;
+            };
+            break;
+        case 2:
+            sink[name] = function (c, a, b) {
+                if (!c._b) { return settled(c, a, b); }
+                var at = reserve(c._b, 3);
+                u32[at] = id; f32[at + 1] = +a || 0; f32[at + 2] = +b || 0;
+            };
+            break;
+        case 4:
+            sink[name] = function (c, a, b, d, e) {
+                if (!c._b) { return settled(c, a, b, d, e); }
+                var at = reserve(c._b, 5);
+                u32[at] = id; f32[at + 1] = +a || 0; f32[at + 2] = +b || 0; f32[at + 3] = +d || 0;
+                f32[at + 4] = +e || 0;
+            };
+            break;
+        default:
+            sink[name] = function (c, a, b, d, e, f, g) {
+                if (!c._b) { return settled(c, a, b, d, e, f, g); }
+                var at = reserve(c._b, 7);
+                u32[at] = id; f32[at + 1] = +a || 0; f32[at + 2] = +b || 0; f32[at + 3] = +d || 0;
+                f32[at + 4] = +e || 0; f32[at + 5] = +f || 0; f32[at + 6] = +g || 0;
+            };
+        }
+    }
+    [[3001, "rotate", 1], [3002, "scale", 2], [3003, "translate", 2], [3004, "transform", 6],
+     [3005, "setTransform", 6], [3006, "save", 0], [3007, "restore", 0], [3011, "beginPath", 0],
+     [3012, "closePath", 0], [3013, "moveTo", 2], [3014, "lineTo", 2], [3015, "fill", 0], [3017, "stroke", 0],
+     [3018, "bezierCurveTo", 6], [3019, "quadraticCurveTo", 4], [3028, "nativeSetGlobalAlpha", 1],
+     [3030, "nativeSetLineWidth", 1], [3035, "clip", 0], [3036, "fillRect", 4], [3037, "rect", 4]
+    ].forEach(function (row) {
+        floats(row[0], row[1], row[2]);
     });
 
+    var settledArc = sink.nativeArc;
+    sink.nativeArc = function (c, x, y, radius, start, end, anticlockwise) {
+        if (!c._b) { return settledArc(c, x, y, radius, start, end, anticlockwise); }
+        var at = reserve(c._b, 7);
+        u32[at] = 3020; f32[at + 1] = +x || 0; f32[at + 2] = +y || 0; f32[at + 3] = +radius || 0;
+        f32[at + 4] = +start || 0; f32[at + 5] = +end || 0; u32[at + 6] = anticlockwise ? 1 : 0;
+    };
+    // Integer words.
+    [[3031, "nativeSetLineCap"]].forEach(function (row) {
+        var id = row[0], settled = sink[row[1]];
+        sink[row[1]] = function (c, a) {
+            if (!c._b) { return settled(c, a); }
+            var at = reserve(c._b, 2);
+            u32[at] = id; u32[at + 1] = a;
+        };
+    });
+    var settledClear = sink.clearRect;
+    sink.clearRect = function (c, x, y, w, h) {
+        if (!c._b) { return settledClear(c, x, y, w, h); }
+        var at = reserve(c._b, 5);
+        u32[at] = 3034; u32[at + 1] = x; u32[at + 2] = y; u32[at + 3] = w; u32[at + 4] = h;
+    };
+    var settledFontInfo = sink.nativeSetFontInfo;
+    sink.nativeSetFontInfo = function (c, size, bold, italic) {
+        if (!c._b) { return settledFontInfo(c, size, bold, italic); }
+        var at = reserve(c._b, 4);
+        u32[at] = 3033; f32[at + 1] = +size || 0; u32[at + 2] = bold ? 1 : 0; u32[at + 3] = italic ? 1 : 0;
+    };
     // A packed colour goes into the buffer; a gradient's buffer goes natively, in its place.
     [[3029, "nativeSetFillStyle"], [3032, "nativeSetStrokeStyle"]].forEach(function (row) {
-        var id = row[0], name = row[1], call = nativeProto[name];
-        batched[name] = function (first) {
-            if (arguments.length !== 1 || !writer.command(this, id, "u", [first])) {
-                writer.settle(this);
-                return call.apply(this, arguments);
-            }
-            return undefined;
+        var id = row[0], settled = sink[row[1]];
+        sink[row[1]] = function (c, args) {
+            if (!c._b || args.length !== 1) { return settled(c, args); }
+            var at = reserve(c._b, 2);
+            u32[at] = id; u32[at + 1] = args[0];
         };
     });
 
-    // Images by their native id: [form count, id, the numbers].
-    batched.nativeDrawImage = function (image) {
-        var count = arguments.length;
-        var id = image && typeof image === "object" ? image.imageId : image;
-        if ((count === 3 || count === 5 || count === 9) && typeof id === "number") {
-            var kinds = "uu" + new Array(count).join("f");
-            var values = [count, id].concat(Array.prototype.slice.call(arguments, 1));
-            if (writer.command(this, 3027, kinds, values)) {
-                return undefined;
-            }
+    // Texts: the fixed words, then the text and its terminator.
+    function withText(c, id, text, before) {
+        var words = 1 + before + ((writer.utf8Length(text) + 4) >> 2);
+        if (words + 2 > writer.words) {
+            return -1;
         }
-        writer.settle(this);
-        return nativeProto.nativeDrawImage.apply(this, arguments);
+        var at = reserve(c._b, words);
+        u32[at] = id;
+        writer.putText(at + 1 + before, text);
+        return at;
+    }
+    [[3022, "nativeSetFontPath"], [3024, "nativeSetTextBaseline"], [3025, "nativeSetTextAlign"]].forEach(function (row) {
+        var id = row[0], settled = sink[row[1]];
+        sink[row[1]] = function (c, text) {
+            if (!c._b || withText(c, id, String(text), 0) < 0) {
+                return settled(c, text);
+            }
+        };
+    });
+    [[3038, "strokeText"], [3039, "fillText"]].forEach(function (row) {
+        var id = row[0], settled = sink[row[1]];
+        sink[row[1]] = function (c, text, x, y) {
+            var at = c._b ? withText(c, id, String(text), 2) : -1;
+            if (at < 0) {
+                return settled(c, text, x, y);
+            }
+            f32[at + 1] = +x || 0;
+            f32[at + 2] = +y || 0;
+        };
+    });
+
+    // Images by their native id: the form count, the id, the numbers.
+    var settledImage = sink.nativeDrawImage;
+    sink.nativeDrawImage = function (c, args) {
+        var count = args.length, image = args[0];
+        var id = image && typeof image === "object" ? image.imageId : image;
+        if (!c._b || (count !== 3 && count !== 5 && count !== 9) || typeof id !== "number") {
+            return settledImage(c, args);
+        }
+        var at = reserve(c._b, count + 2);
+        u32[at] = 3027;
+        u32[at + 1] = count;
+        u32[at + 2] = id;
+        for (var i = 1; i < count; ++i) {
+            f32[at + 2 + i] = +args[i] || 0;
+        }
     };
 
-    // Everything else of the native class runs natively once the buffer has.
-    Object.getOwnPropertyNames(nativeProto).forEach(function (name) {
-        if (typeof nativeProto[name] !== "function" || name === "constructor" || batched.hasOwnProperty(name)) {
-            return;
-        }
-        var call = nativeProto[name];
-        batched[name] = function () {
-            writer.settle(this);
-            return call.apply(this, arguments);
-        };
-    });
-
-    canvas2d.lower = batched;
-    Object.setPrototypeOf(canvas2d.proto, batched);
-    // Every 2D context gets its id when it is made, as the executor expects.
-    adapter.contextMade.push(function (context, canvas, kind) {
-        if (kind === 0) {
-            writer.register(context);
-        }
-    });
+    // Each context's batch record, when it gets its face.
+    sink.register = function (context) {
+        Object.defineProperty(context, "_b", { value: writer.state(context._n) || null });
+    };
+    canvas2d.nativeCalls = nativeCalls;
 })(typeof tavix_native === "object" ? tavix_native : null);

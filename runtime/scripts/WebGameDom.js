@@ -234,11 +234,14 @@
             var value = attributes && row[0] in attributes ? attributes[row[0]] : row[2];
             bits |= value ? row[1] : 0;
         });
-        var context = native.getContext(this._node, kind, bits);
-        if (context) {
-            this._context = context;
-            adapter.notify("contextMade", context, this, kind);
+        var made = native.getContext(this._node, kind, bits);
+        if (!made) {
+            return null;
         }
+        // A kind with a script face of its own (2D) hands that out, the same one every time.
+        var context = adapter.contextFaces[kind] ? adapter.contextFaces[kind](made, this) : made;
+        this._context = context;
+        adapter.notify("contextMade", context, this, kind);
         return context;
     };
     // The canvas's picture (or a part of it) written as a file under the tmp root; its path.

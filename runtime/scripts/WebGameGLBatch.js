@@ -509,39 +509,24 @@
     adapter.frameEnd.push(flush);
     adapter.canvasUse.push(flush);
 
-    // The buffer for other contexts' writers (the 2D contexts'). `command` writes one command of
-    // `context` with `values` as `kinds` says (put's kinds, and "s" for a text at the end); it
-    // gives false when the batch does not know the context or the command cannot fit a buffer.
-    // `settle` runs what was written with the native side addressing `context`.
+    // The buffer for other contexts' writers (the 2D contexts'): `state(context)` is the batch's
+    // record of a native context (null when the batch does not know its kind); `reserve(state,
+    // words)` makes room for a command of that many words addressed to it and gives the index of
+    // its first word in the views; `settle(context)` runs what was written, addressing `context`.
     adapter.batchWriter = {
-        // Gives `context` its id in the batch; false when the batch does not know its kind.
-        register: function (context) {
-            return !!stateOf(context);
-        },
-        command: function (context, id, kinds, values) {
-            var state = stateOf(context);
-            if (!state) {
-                return false;
-            }
-            var text = null, fixed = kinds.length;
-            if (kinds.charAt(fixed - 1) === "s") {
-                text = String(values[--fixed]);
-            }
-            var words = 1 + fixed + (text === null ? 0 : (utf8Length(text) + 4) >> 2);
-            if (words + 2 > kWords) {
-                return false;
-            }
+        words: kWords,
+        u32: u32,
+        f32: f32,
+        u8: u8,
+        state: stateOf,
+        reserve: function (state, words) {
             begin(state, words);
-            u32[position] = id;
-            for (var i = 0; i < fixed; ++i) {
-                put(kinds.charAt(i), position + 1 + i, values[i]);
-            }
-            if (text !== null) {
-                putText(position + 1 + fixed, text);
-            }
+            var at = position;
             position += words;
-            return true;
+            return at;
         },
+        putText: putText,
+        utf8Length: utf8Length,
         settle: settle
     };
 

@@ -95,7 +95,7 @@ void VectorGLBackend::checkError(const char* step) const {
 
 bool VectorGLBackend::create() {
     checkError("init");
-    if (!m_shader.build((m_flags & Antialias) ? "#define EDGE_AA 1\n" : "")) {
+    if (!m_shaders.build((m_flags & Antialias) != 0)) {
         return false;
     }
     checkError("uniform locations");
@@ -307,27 +307,57 @@ void VectorGLBackend::appendPaths(const PathCache& cache, bool withFill, bool wi
     }
 }
 
+namespace {
+
+// Drawing a set of paths once, through the stencil, looks like drawing them one after another only
+// where overlaps cannot show: opaque plain colours over whatever is there.
+bool unionLooksLikeEach(const VectorPaint& paint, const CompositeState& composite) {
+    return paint.image == 0 && paint.inner.a >= 1 && paint.outer.a >= 1 &&
+           composite == CompositeState::forOperation(0);
+}
+
+}  // namespace
+
+// Whether the paths join the last call. Convex fills always can (each path's fan blends by
+// itself); stencil fills and strokes only where the union of their paths looks like each drawn in
+// turn, and then a stencil fill takes convex paths too (turning a convex call into one).
 bool VectorGLBackend::tryMerge(const MergeKey& key, int newVertices, const float* bounds) {
+    // Each merged fill brings a cover rectangle of its own (six vertices).
+    const int coverVertices = bounds ? 6 : 0;
     if (m_calls.empty()) {
         return false;
     }
     Call& last = m_calls.back();
-    if (last.finished || last.type != key.type || !(m_mergeKey.paint == key.paint) ||
+    if (last.finished || m_mergeKey.type != last.type || !(m_mergeKey.paint == key.paint) ||
         !(m_mergeKey.composite == key.composite) || !(m_mergeKey.scissor == key.scissor) ||
-        m_mergeKey.fringe != key.fringe || m_mergeKey.width != key.width || m_mergeKey.type != key.type) {
+        m_mergeKey.fringe != key.fringe || m_mergeKey.width != key.width) {
+        return false;
+    }
+    const bool asUnion = unionLooksLikeEach(key.paint, key.composite);
+    const bool fills = key.type != CallStroke && last.type != CallStroke;
+    const bool convexPair = key.type == CallConvexFill && last.type == CallConvexFill;
+    if (!(convexPair || (fills && asUnion) ||
+          (key.type == CallStroke && last.type == CallStroke && asUnion))) {
         return false;
     }
     // With 16-bit indices a call reaches at most 65535 vertices past its base; the cover quad of a
     // fill adds six more.
-    if (!wideIndices() &&
-        static_cast<int>(m_vertices.size()) + newVertices + 6 - last.baseVertex > kShortIndexReach) {
+    if (!wideIndices() && static_cast<int>(m_vertices.size() + m_covers.size() * 6) + newVertices +
+                                  coverVertices - last.baseVertex >
+                              kShortIndexReach) {
         return false;
     }
+    if (fills && !convexPair && last.type == CallConvexFill) {
+        // The call is the last one, so its record is the last too: the stencil record goes first.
+        FragmentRecord stencil;
+        stencil.strokeThreshold = -1;
+        stencil.shaderType = ShaderStencilFill;
+        m_uniforms.insert(m_uniforms.begin() + last.uniformOffset, stencil);
+        last.type = CallFill;
+        m_mergeKey.type = CallFill;
+    }
     if (bounds) {
-        m_mergeBounds[0] = std::min(m_mergeBounds[0], bounds[0]);
-        m_mergeBounds[1] = std::min(m_mergeBounds[1], bounds[1]);
-        m_mergeBounds[2] = std::max(m_mergeBounds[2], bounds[2]);
-        m_mergeBounds[3] = std::max(m_mergeBounds[3], bounds[3]);
+        m_covers.push_back({bounds[0], bounds[1], bounds[2], bounds[3]});
     }
     return true;
 }
@@ -390,16 +420,21 @@ void VectorGLBackend::finishLastCall() {
         call.stripIndexCount = static_cast<int>(m_indices.size()) - call.stripIndexOffset;
     }
     if (call.type == CallFill) {
-        const float* b = m_mergeBounds;
+        // Every fill of the call is covered by its own bounds, not all by their union: far fewer
+        // pixels to test when the paths lie apart. A pixel two covers share is drawn once, as the
+        // first cover clears the stencil under it.
         call.triangleOffset = static_cast<int>(m_vertices.size()) - call.baseVertex;
-        call.triangleCount = 6;
-        m_vertices.push_back({b[0], b[3], 0.5f, 1.0f});
-        m_vertices.push_back({b[2], b[3], 0.5f, 1.0f});
-        m_vertices.push_back({b[2], b[1], 0.5f, 1.0f});
-        m_vertices.push_back({b[0], b[3], 0.5f, 1.0f});
-        m_vertices.push_back({b[2], b[1], 0.5f, 1.0f});
-        m_vertices.push_back({b[0], b[1], 0.5f, 1.0f});
+        call.triangleCount = static_cast<int>(m_covers.size()) * 6;
+        for (const auto& b : m_covers) {
+            m_vertices.push_back({b[0], b[3], 0.5f, 1.0f});
+            m_vertices.push_back({b[2], b[3], 0.5f, 1.0f});
+            m_vertices.push_back({b[2], b[1], 0.5f, 1.0f});
+            m_vertices.push_back({b[0], b[3], 0.5f, 1.0f});
+            m_vertices.push_back({b[2], b[1], 0.5f, 1.0f});
+            m_vertices.push_back({b[0], b[1], 0.5f, 1.0f});
+        }
     }
+    m_covers.clear();
 }
 
 namespace {
@@ -439,7 +474,7 @@ void VectorGLBackend::fill(const VectorPaint& paint, const CompositeState& compo
     call.image = paint.image;
     call.blend = blendFactors(composite);
     call.pathCount = static_cast<int>(cache.paths.size());
-    std::copy(cache.bounds, cache.bounds + 4, m_mergeBounds);
+    m_covers.push_back({cache.bounds[0], cache.bounds[1], cache.bounds[2], cache.bounds[3]});
     appendPaths(cache, true, true);
     if (call.type == CallFill) {
         FragmentRecord stencil;
@@ -593,6 +628,7 @@ void VectorGLBackend::resetFrame() {
     m_clipLayer.dirty = false;
     m_clipLayer.quadOffset = -1;
     m_mergeKey = MergeKey();
+    m_covers.clear();
 }
 
 void VectorGLBackend::cancel() {

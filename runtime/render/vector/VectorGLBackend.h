@@ -136,6 +136,8 @@ private:
 
     // Flush steps.
     void setUniforms(int uniformOffset, int image);
+    // Uses the program of `record` (its per-flush uniforms set on first use); false when it has none.
+    bool useProgramFor(const FragmentRecord& record);
     void bindTextureCached(GLuint name);
     void setStencilFunc(GLenum func, GLint ref, GLuint mask);
     void setStencilMask(GLuint mask);
@@ -157,7 +159,10 @@ private:
     bool m_flip;
     GLuint m_targetFramebuffer;
     GLuint m_stencilRenderbuffer;
-    VectorShader m_shader;
+    VectorShaderSet m_shaders;
+    VectorShader* m_program = nullptr;  // in use during a flush
+    uint64_t m_flushSerial = 0;
+    std::array<uint64_t, VectorShaderSet::kVariants> m_programSerial{};
     GLuint m_vertexBuffer = 0;
     GLuint m_indexBuffer = 0;
     GLenum m_indexType = GL_UNSIGNED_SHORT;
@@ -173,7 +178,8 @@ private:
     std::vector<Call> m_clipStack;
     ClipLayer m_clipLayer;
     MergeKey m_mergeKey;
-    float m_mergeBounds[4] = {0, 0, 0, 0};
+    // Cover rectangles (min x, min y, max x, max y) of the fills of the open call.
+    std::vector<std::array<float, 4>> m_covers;
     float m_view[2] = {0, 0};
 
     // Caches of the flush.

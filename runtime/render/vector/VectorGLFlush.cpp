@@ -45,9 +45,31 @@ void VectorGLBackend::setBlend(const std::array<GLenum, 4>& blend) {
     }
 }
 
+bool VectorGLBackend::useProgramFor(const FragmentRecord& record) {
+    VectorShader* program = m_shaders.forRecord(record);
+    if (!program) {
+        return false;
+    }
+    if (program != m_program) {
+        m_program = program;
+        GLState::useProgram(program->program());
+        const size_t variant = static_cast<size_t>(VectorShaderSet::variantOf(record));
+        if (m_programSerial[variant] != m_flushSerial) {
+            m_programSerial[variant] = m_flushSerial;
+            GLState::uniform1i(program->texture(), 0);
+            GLState::uniform2fv(program->viewSize(), 1, m_view);
+            GLState::uniform1i(program->flipY(), m_flip ? 1 : 0);
+        }
+    }
+    return true;
+}
+
 void VectorGLBackend::setUniforms(int uniformOffset, int image) {
-    GLState::uniform4fv(m_shader.fragment(), FragmentRecord::kVectors,
-                        m_uniforms[static_cast<size_t>(uniformOffset)].data());
+    const FragmentRecord& record = m_uniforms[static_cast<size_t>(uniformOffset)];
+    if (!useProgramFor(record)) {
+        return;
+    }
+    GLState::uniform4fv(m_program->fragment(), FragmentRecord::kVectors, record.data());
     bindTextureCached(image != 0 ? textureName(image) : 0);
     checkError("tex paint tex");
 }
@@ -230,7 +252,9 @@ void VectorGLBackend::resolveClip() {
     record.strokeThreshold = -1;
     record.shaderType = ShaderTexture;
     record.innerColour[3] = 1;
-    GLState::uniform4fv(m_shader.fragment(), FragmentRecord::kVectors, record.data());
+    if (useProgramFor(record)) {
+        GLState::uniform4fv(m_program->fragment(), FragmentRecord::kVectors, record.data());
+    }
     GLState::disable(GL_CULL_FACE);
     bindTextureCached(m_clipLayer.texture);
     useBuffers(0);
@@ -250,7 +274,9 @@ void VectorGLBackend::flush(bool flip) {
     if (m_clipLayer.quadOffset >= 0) {
         ensureClipLayer();
     }
-    GLState::useProgram(m_shader.program());
+    ++m_flushSerial;
+    m_program = nullptr;
+    m_flip = flip;
     GLState::enable(GL_CULL_FACE);
     GLState::cullFace(GL_BACK);
     GLState::frontFace(flip ? GL_CCW : GL_CW);
@@ -288,9 +314,6 @@ void VectorGLBackend::flush(bool flip) {
     }
     m_bufferBase = -2;  // bound, pointers not set yet
     useBuffers(0);
-    GLState::uniform1i(m_shader.texture(), 0);
-    GLState::uniform2fv(m_shader.viewSize(), 1, m_view);
-    GLState::uniform1i(m_shader.flipY(), flip ? 1 : 0);
 
     for (const Call& call : m_calls) {
         if (call.type != CallPopClip) {
@@ -332,6 +355,7 @@ void VectorGLBackend::flush(bool flip) {
     GLState::disableVertexAttribArray(1);
     GLState::disable(GL_CULL_FACE);
     GLState::useProgram(0);
+    m_program = nullptr;
     bindTextureCached(0);
     checkError("after draw");
     resetFrame();

@@ -53,7 +53,6 @@ varying vec2 fpos;
 #define strokeMult frag[10].x
 #define strokeThr frag[10].y
 #define texType int(frag[10].z)
-#define type int(frag[10].w)
 
 // Signed distance to a rectangle of half size ext with corners rounded by rad.
 float sdroundrect(vec2 pt, vec2 ext, float rad) {
@@ -89,34 +88,45 @@ vec4 texel(vec2 at) {
     return color;
 }
 
+// One program per shader type (and with or without the scissor and the stroke threshold's
+// discard), so no fragment pays for the branches of the others. Type 7 is type 0 for a plain
+// colour, whose two colours are one.
 void main(void) {
-    vec4 result;
+#if SHADER_TYPE == 2
+    gl_FragColor = vec4(1.0);
+#else
+#ifdef SCISSOR
     float scissor = scissorMask(fpos);
+#else
+    float scissor = 1.0;
+#endif
     float strokeAlpha = strokeMask();
+#ifdef STROKE_DISCARD
     if (strokeAlpha < strokeThr) {
         discard;
     }
-    if (type == 0) {
-        vec2 pt = (paintMat * vec3(fpos, 1.0)).xy;
-        float d = clamp((sdroundrect(pt, extent, radius) + feather * 0.5) / feather, 0.0, 1.0);
-        result = mix(innerCol, outerCol, d) * strokeAlpha * scissor;
-    } else if (type == 1) {
-        vec2 pt = (paintMat * vec3(fpos, 1.0)).xy / extent;
-        result = texel(pt) * innerCol * strokeAlpha * scissor;
-    } else if (type == 2) {
-        result = vec4(1.0);
-    } else if (type == 3) {
-        result = texel(ftcoord) * scissor * innerCol;
-    } else if (type == 4) {
-        vec2 pt = (paintMat * vec3(fpos, 1.0)).xy;
-        float d = clamp((sdroundrect(pt, extent, radius) + feather * 0.5) / feather, 0.0, 1.0);
-        result = texel(vec2(d, d)) * innerCol * strokeAlpha * scissor;
-    } else if (type == 5) {
-        result = texture2D(tex, ftcoord) * innerCol.a * scissor;
-    } else {
-        result = texture2D(tex, ftcoord) * innerCol.a;
-    }
-    gl_FragColor = result;
+#endif
+#if SHADER_TYPE == 0
+    vec2 pt = (paintMat * vec3(fpos, 1.0)).xy;
+    float d = clamp((sdroundrect(pt, extent, radius) + feather * 0.5) / feather, 0.0, 1.0);
+    gl_FragColor = mix(innerCol, outerCol, d) * strokeAlpha * scissor;
+#elif SHADER_TYPE == 1
+    vec2 pt = (paintMat * vec3(fpos, 1.0)).xy / extent;
+    gl_FragColor = texel(pt) * innerCol * strokeAlpha * scissor;
+#elif SHADER_TYPE == 3
+    gl_FragColor = texel(ftcoord) * scissor * innerCol;
+#elif SHADER_TYPE == 4
+    vec2 pt = (paintMat * vec3(fpos, 1.0)).xy;
+    float d = clamp((sdroundrect(pt, extent, radius) + feather * 0.5) / feather, 0.0, 1.0);
+    gl_FragColor = texel(vec2(d, d)) * innerCol * strokeAlpha * scissor;
+#elif SHADER_TYPE == 5
+    gl_FragColor = texture2D(tex, ftcoord) * innerCol.a * scissor;
+#elif SHADER_TYPE == 6
+    gl_FragColor = texture2D(tex, ftcoord) * innerCol.a;
+#else
+    gl_FragColor = innerCol * strokeAlpha * scissor;
+#endif
+#endif
 }
 )";
 
@@ -176,6 +186,69 @@ bool VectorShader::build(const char* options) {
     m_fragment = GLState::getUniformLocation(m_program, "frag");
     m_flipY = GLState::getUniformLocation(m_program, "flipY");
     return true;
+}
+
+}  // namespace tavix
+
+namespace tavix {
+
+namespace {
+
+constexpr int kPlainColour = 7;
+constexpr int kDiscardBit = 8;
+constexpr int kScissorBit = 16;
+
+}  // namespace
+
+int VectorShaderSet::variantOf(const FragmentRecord& record) {
+    int type = static_cast<int>(record.shaderType) & 7;
+    if (type == ShaderBoxGradient && record.innerColour == record.outerColour) {
+        type = kPlainColour;
+    }
+    int key = type;
+    if (record.strokeThreshold > -0.5f) {
+        key |= kDiscardBit;
+    }
+    const bool noScissor = record.scissorExtent[0] == 1 && record.scissorExtent[1] == 1 &&
+                           record.scissorScale[0] == 1 && record.scissorScale[1] == 1 &&
+                           record.scissorMatrix == std::array<float, 12>{};
+    if (!noScissor) {
+        key |= kScissorBit;
+    }
+    return key;
+}
+
+bool VectorShaderSet::build(bool edgeAntialias) {
+    m_edgeAntialias = edgeAntialias;
+    return variant(kPlainColour) != nullptr;
+}
+
+VectorShader* VectorShaderSet::forRecord(const FragmentRecord& record) {
+    return variant(variantOf(record));
+}
+
+VectorShader* VectorShaderSet::variant(int key) {
+    if (key < 0 || key >= kVariants || m_failed[static_cast<size_t>(key)]) {
+        return nullptr;
+    }
+    std::unique_ptr<VectorShader>& slot = m_variants[static_cast<size_t>(key)];
+    if (!slot) {
+        std::string options = m_edgeAntialias ? "#define EDGE_AA 1\n" : "";
+        options += "#define SHADER_TYPE " + std::to_string(key & 7) + "\n";
+        if (key & kDiscardBit) {
+            options += "#define STROKE_DISCARD 1\n";
+        }
+        if (key & kScissorBit) {
+            options += "#define SCISSOR 1\n";
+        }
+        auto shader = std::make_unique<VectorShader>();
+        if (!shader->build(options.c_str())) {
+            m_failed[static_cast<size_t>(key)] = true;
+            return nullptr;
+        }
+        slot = std::move(shader);
+    }
+    return slot.get();
 }
 
 }  // namespace tavix

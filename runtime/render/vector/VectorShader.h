@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <memory>
 
 namespace tavix {
 
@@ -40,7 +41,7 @@ enum ShaderType : int {
     ShaderTexture = 6,
 };
 
-// The one program of the vector renderer's GL back end, with its uniform locations. Attribute 0 is
+// One program of the vector renderer's GL back end, with its uniform locations. Attribute 0 is
 // "vertex" (x, y in canvas pixels) and 1 is "tcoord" (u, v).
 class VectorShader {
 public:
@@ -68,6 +69,26 @@ private:
     GLint m_texture = -1;
     GLint m_fragment = -1;
     GLint m_flipY = -1;
+};
+
+// The back end's programs: one source, built once per kind of fragment record that uses it, so
+// each keeps only the code its records need (llvmpipe pays for every branch of a general one).
+class VectorShaderSet {
+public:
+    static constexpr int kVariants = 32;
+
+    // Builds the general program the records of plain fills use; false (logged) when it fails.
+    bool build(bool edgeAntialias);
+    // The program for `record`, built on first use; null when it does not build.
+    VectorShader* forRecord(const FragmentRecord& record);
+    static int variantOf(const FragmentRecord& record);
+
+private:
+    VectorShader* variant(int key);
+
+    bool m_edgeAntialias = true;
+    std::array<std::unique_ptr<VectorShader>, kVariants> m_variants;
+    std::array<bool, kVariants> m_failed{};
 };
 
 }  // namespace tavix

@@ -7,8 +7,6 @@
 // --sprites 0 measures the empty frame. --calls-per-sprite 0 (the default) draws the sprites in
 // shared batches of 1,000 quads (one bufferSubData and one drawElements each); K > 0 draws every
 // sprite with K draw calls of its own, each after the uniform that places it.
-#include <httplib.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,9 +14,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/support/PageBench.h"
 #include "bench/support/Rounds.h"
 #include "tools/page-runner/PageRunner.h"
 
@@ -27,51 +25,6 @@ namespace {
 using namespace tavix::pagerun;
 
 constexpr int kWarmupFrames = 30;  // as in the page
-
-// Serves the pages folder on 127.0.0.1 at a free port while it lives.
-class PageServer {
-public:
-    explicit PageServer(const std::string& folder) {
-        m_server.set_mount_point("/", folder);
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (m_port > 0 && !m_server.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~PageServer() {
-        m_server.stop();
-        m_thread.join();
-    }
-    int port() const { return m_port; }
-
-private:
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = -1;
-};
-
-// The frame rate from the page's "sprites: fps=F ... error=E" line; negative when the run failed,
-// wrote no such line, or its GL calls failed (it then drew less than asked).
-double framesPerSecond(const PageResult& result, const std::string& who) {
-    if (!result.failure.empty()) {
-        std::fprintf(stderr, "%s\n", result.failure.c_str());
-        return -1;
-    }
-    for (const std::string& line : result.console) {
-        const size_t at = line.find("sprites: fps=");
-        if (at == std::string::npos) {
-            continue;
-        }
-        if (line.find(" error=0") == std::string::npos) {
-            std::fprintf(stderr, "%s: GL errors: %s\n", who.c_str(), line.c_str());
-            return -1;
-        }
-        return std::atof(line.c_str() + at + 13);
-    }
-    std::fprintf(stderr, "%s: the page wrote no result\n", who.c_str());
-    return -1;
-}
 
 struct Options {
     int frames = 120;
@@ -113,13 +66,13 @@ bool parse(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: %s [--sprites N] [--calls-per-sprite K] [--frames N] [--size WxH] [--rounds R]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr, "usage: %s [--sprites N] [--calls-per-sprite K] [--frames N] [--size WxH] [--rounds R]\n",
+            argv[0]);
         return 2;
     }
 
-    PageServer server(TAVIX_SPRITE_PAGES_DIR);
+    tavix::bench::PageServer server(TAVIX_SPRITE_PAGES_DIR);
     if (server.port() <= 0) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
         return 1;
@@ -130,9 +83,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(scratch);
 
     PageRun run;
-    run.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/index.html?frames=" +
-              std::to_string(options.frames) + "&width=" + std::to_string(options.width) +
-              "&height=" + std::to_string(options.height) + "&sprites=" + std::to_string(options.sprites) +
+    run.url = "http://127.0.0.1:" + std::to_string(server.port()) +
+              "/index.html?frames=" + std::to_string(options.frames) +
+              "&width=" + std::to_string(options.width) + "&height=" + std::to_string(options.height) +
+              "&sprites=" + std::to_string(options.sprites) +
               "&calls=" + std::to_string(options.callsPerSprite);
     run.width = options.width;
     run.height = options.height;
@@ -159,10 +113,11 @@ int main(int argc, char** argv) {
     bool failed = false;
     for (int round = 0; round < options.rounds; ++round) {
         for (int renderer : tavix::bench::roundOrder(renderers, round)) {
-            const PageResult result = renderer == 2 ? runInChromium(chromium, run, true)
-                                                    : runInPlayer(TAVIX_PLAYER_BINARY, run, playerFrames,
-                                                                  renderer == 1);
-            const double rate = framesPerSecond(result, names[renderer]);
+            const PageResult result =
+                renderer == 2 ? runInChromium(chromium, run, true)
+                              : runInPlayer(TAVIX_PLAYER_BINARY, run, playerFrames, renderer == 1);
+            const double rate =
+                tavix::bench::pageFramesPerSecond(result, names[renderer], "sprites: fps=", " error=0");
             failed = failed || rate < 0;
             fps[renderer].push_back(rate);
         }

@@ -74,7 +74,7 @@ TEST(Canvas2dAdapter, StylesThatAreNoColourLeaveTheStyle) {
 TEST(Canvas2dAdapter, LineWidthTakesPositiveNumbersOnly) {
     Canvas2dHost h(
         "var ctx = canvas2d(10, 10); var sent = [];"
-        "ctx.nativeSetLineWidth = function (w) { sent.push(w); };");
+        "spy('nativeSetLineWidth', function (w) { sent.push(w); });");
     h.text("ctx.lineWidth = 0; ctx.lineWidth = -1; ctx.lineWidth = 'wide'; ctx.lineWidth = NaN;");
     EXPECT_EQ(h.text("ctx.lineWidth + '|' + sent.join(',')"), "1|");
     h.text("ctx.lineWidth = '3'; ctx.lineWidth = 2.5;");
@@ -84,8 +84,8 @@ TEST(Canvas2dAdapter, LineWidthTakesPositiveNumbersOnly) {
 TEST(Canvas2dAdapter, UnchangedValuesAndUnknownOperationsSendNothing) {
     Canvas2dHost h(
         "var ctx = canvas2d(10, 10); var calls = [];"
-        "ctx.nativeSetGlobalAlpha = function (a) { calls.push('alpha ' + a); };"
-        "ctx.nativeSetComposite = function (c) { calls.push('composite ' + c); };");
+        "spy('nativeSetGlobalAlpha', function (a) { calls.push('alpha ' + a); });"
+        "spy('nativeSetComposite', function (c) { calls.push('composite ' + c); });");
     h.text(
         "ctx.globalAlpha = 1; ctx.globalAlpha = 0.5; ctx.globalAlpha = 0.5; ctx.globalAlpha = 2;"
         "ctx.globalCompositeOperation = 'multiply'; ctx.globalCompositeOperation = 'lighter';"
@@ -94,16 +94,16 @@ TEST(Canvas2dAdapter, UnchangedValuesAndUnknownOperationsSendNothing) {
     EXPECT_EQ(h.text("ctx.globalCompositeOperation + ' ' + ctx.globalAlpha"), "lighter 0.5");
 }
 
-TEST(Canvas2dAdapter, FontSendsTheNameOnceAndTheSizeAndStyleEachTime) {
+TEST(Canvas2dAdapter, FontSendsTheNameOnceAndTheSizeAndStyleWhenTheyChange) {
     Canvas2dHost h(
         "var ctx = canvas2d(10, 10); var calls = [];"
-        "ctx.nativeSetFontPath = function (n) { calls.push('path ' + n); };"
-        "ctx.nativeSetFontInfo = function (s, b, i) { calls.push('info ' + s + ' ' + b + ' ' + i); };");
+        "spy('nativeSetFontPath', function (n) { calls.push('path ' + n); });"
+        "spy('nativeSetFontInfo', function (s, b, i) { calls.push('info ' + s + ' ' + b + ' ' + i); });");
     h.text(
         "ctx.font = 'bold 20px Arial'; ctx.font = 'bold 20px Arial'; ctx.font = 'italic 12px Arial';"
         "ctx.font = '16px \"Microsoft YaHei\", sans-serif'; ctx.font = 'no size here';");
     EXPECT_EQ(h.text("calls.join(';')"),
-              "path Arial;info 20 true false;info 20 true false;info 12 false true;"
+              "path Arial;info 20 true false;info 12 false true;"
               "path \"Microsoft YaHei\", sans-serif;info 16 false false");
     EXPECT_EQ(h.text("ctx.font"), "16px \"Microsoft YaHei\", sans-serif");
 }

@@ -14,10 +14,11 @@ namespace {
 
 using canvas2dtest::Canvas2dHost;
 
-// A 2D context `ctx` of 20 x 20 entered in a GLBatch as `cid`; the batch helpers name the context
-// they enter `gl`.
+// A 2D context `ctx` of 20 x 20 whose native context is entered in a GLBatch as `cid`; the batch
+// helpers name the context they enter `gl`.
 std::string batchGame(const std::string& extra = "") {
-    return "var ctx = canvas2d(20, 20); var gl = ctx;" + std::string(webgltest::kBatchHelpers) + extra;
+    return "var ctx = canvas2d(20, 20); var gl = tavix_native._adapter.canvas2d.nativeOf(ctx);" +
+           std::string(webgltest::kBatchHelpers) + extra;
 }
 
 bool logged(const Canvas2dHost& h, const std::string& text) {
@@ -40,7 +41,7 @@ TEST(Canvas2dBatch, CommandsRunOnTheSelectedContext) {
     EXPECT_EQ(h.pixel("ctx", 15, 15), "0,0,255,255") << "translated, stroked in blue";
     JSObjectRef wrapper =
         JSValueToObject(h.host->context()->scriptEngine()->globalContext(),
-                        h.host->context()->scriptEngine()->evaluateScript("ctx", "test").raw(), nullptr);
+                        h.host->context()->scriptEngine()->evaluateScript("gl", "test").raw(), nullptr);
     auto* context = dynamic_cast<Canvas2dContext*>(wrappedObject(wrapper));
     ASSERT_NE(context, nullptr);
     EXPECT_FLOAT_EQ(context->state().lineWidth, 2.5f) << "a batched line width keeps its fraction";

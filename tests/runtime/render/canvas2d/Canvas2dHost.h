@@ -8,7 +8,7 @@
 namespace tavix::canvas2dtest {
 
 // canvas2d(width, height) appends a canvas of that size to the body and gives its 2D context;
-// pixel(ctx, x, y) reads one pixel back as "r,g,b,a".
+// pixel(ctx, x, y) reads one pixel back as "r,g,b,a"; spy(name, record) sees a native operation.
 inline const char* kCanvasHelpers = R"(
 function canvas2d(width, height) {
     var canvas = document.createElement("canvas");
@@ -19,6 +19,11 @@ function canvas2d(width, height) {
 }
 function pixel(ctx, x, y) {
     return Array.prototype.join.call(ctx.getImageData(x, y, 1, 1).data, ",");
+}
+// Replaces the native operation `name` of every 2D context with `record` (its arguments after the
+// context), to see what the script layer sends.
+function spy(name, record) {
+    tavix_native._adapter.canvas2d.sink[name] = function (context, a, b, c) { record(a, b, c); };
 }
 )";
 

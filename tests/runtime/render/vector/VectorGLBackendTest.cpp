@@ -30,6 +30,53 @@ TEST_F(VectorGLTest, RectanglesOfOnePaintMergeIntoOneCall) {
     }
 }
 
+void lShape(VectorContext& r, float x) {
+    r.beginPath();
+    r.moveTo(x, 20);
+    r.lineTo(x + 60, 20);
+    r.lineTo(x + 60, 40);
+    r.lineTo(x + 20, 40);
+    r.lineTo(x + 20, 80);
+    r.lineTo(x, 80);
+    r.closePath();
+}
+
+TEST_F(VectorGLTest, OpaqueFillsOfOnePaintMergeWhateverTheirShape) {
+    fillColour(0, 0, 1, 1);
+    renderer->fillRect(0, 0, 10, 10);
+    lShape(*renderer, 20);
+    renderer->fill();
+    lShape(*renderer, 100);
+    renderer->fill();
+    EXPECT_EQ(backend().callCount(), 1u);
+    draw();
+    EXPECT_TRUE(colorNear(pixel(5, 5), {0, 0, 255, 255}));
+    EXPECT_TRUE(colorNear(pixel(25, 70), {0, 0, 255, 255}));
+    EXPECT_TRUE(colorNear(pixel(110, 30), {0, 0, 255, 255}));
+    EXPECT_TRUE(colorNear(pixel(60, 70), {0, 0, 0, 0}));
+}
+
+TEST_F(VectorGLTest, TranslucentFillsAndStrokesOverlappingEachOtherBlendTwice) {
+    fillColour(1, 0, 0, 0.5f);
+    lShape(*renderer, 20);
+    renderer->fill();
+    lShape(*renderer, 30);
+    renderer->fill();
+    renderer->strokeColor({0, 1, 0, 0.5f});
+    renderer->strokeWidth(6);
+    for (int i = 0; i < 2; ++i) {
+        renderer->beginPath();
+        renderer->moveTo(150, 20 + i * 40.0f);
+        renderer->lineTo(190, 60 - i * 40.0f);
+        renderer->stroke();
+    }
+    EXPECT_EQ(backend().callCount(), 4u);
+    draw();
+    EXPECT_TRUE(colorNear(pixel(25, 30), {128, 0, 0, 128}, 3)) << "one layer";
+    EXPECT_TRUE(colorNear(pixel(45, 30), {191, 0, 0, 191}, 3)) << "two layers";
+    EXPECT_TRUE(colorNear(pixel(170, 40), {0, 191, 0, 191}, 3)) << "two strokes crossing";
+}
+
 TEST_F(VectorGLTest, ConcaveFillCoversOnlyItsShape) {
     // An L shape: concave, filled through the stencil.
     fillColour(0, 0, 1, 1);
