@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "oskit/gl/CurrentBinding.h"
 #include "oskit/gl/Display.h"
 
 namespace oskit::gl {
@@ -40,7 +41,8 @@ public:
     // Makes this context current on the calling thread, drawing to `surface` or to no surface.
     // Throws GLError when EGL refuses.
     void makeCurrent(const Surface* surface = nullptr) const;
-    // This context is the calling thread's current one.
+    // This context is the calling thread's current one (from the thread's recorded binding, no
+    // EGL query).
     bool isCurrent() const;
     // Releases the calling thread's current context, whatever it is.
     static void clearCurrent();
@@ -62,11 +64,7 @@ public:
     ContextScope& operator=(const ContextScope&) = delete;
 
 private:
-    EGLDisplay m_display;          // the display of the scope's context (used to release)
-    EGLDisplay m_previousDisplay;
-    EGLContext m_previousContext;
-    EGLSurface m_previousDraw;
-    EGLSurface m_previousRead;
+    Binding m_previous;
 };
 
 }  // namespace oskit::gl

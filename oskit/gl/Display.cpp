@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "oskit/gl/CurrentBinding.h"
+
 namespace oskit::gl {
 
 namespace {
@@ -93,8 +95,8 @@ Display::~Display() {
             return;
         }
         // A context still current on this thread would keep the display's resources; release it.
-        if (eglGetCurrentDisplay() == m_display) {
-            eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (currentBinding().display == m_display) {
+            releaseCurrentBinding();
         }
         eglTerminate(m_display);
     }

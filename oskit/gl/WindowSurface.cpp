@@ -1,5 +1,7 @@
 #include "oskit/gl/WindowSurface.h"
 
+#include "oskit/gl/CurrentBinding.h"
+
 namespace oskit::gl {
 
 WindowSurface::WindowSurface(std::shared_ptr<Display> display, unsigned long x11Window)
@@ -18,11 +20,13 @@ WindowSurface::~WindowSurface() {
     if (m_surface == EGL_NO_SURFACE) {
         return;
     }
-    if (eglGetCurrentSurface(EGL_DRAW) == m_surface || eglGetCurrentSurface(EGL_READ) == m_surface) {
+    const Binding& current = currentBinding();
+    if (current.draw == m_surface || current.read == m_surface) {
         // Keep the context current but take the surface away from it.
-        EGLContext context = eglGetCurrentContext();
-        if (!eglMakeCurrent(m_display->handle(), EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-            eglMakeCurrent(m_display->handle(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        Binding surfaceless{m_display->handle(), current.context, EGL_NO_SURFACE, EGL_NO_SURFACE};
+        if (!makeBindingCurrent(surfaceless)) {
+            surfaceless.context = EGL_NO_CONTEXT;
+            makeBindingCurrent(surfaceless);
         }
     }
     eglDestroySurface(m_display->handle(), m_surface);

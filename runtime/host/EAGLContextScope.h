@@ -1,6 +1,6 @@
 #pragma once
 
-#include <EGL/egl.h>
+#include "oskit/gl/CurrentBinding.h"
 
 namespace tavix {
 
@@ -15,21 +15,13 @@ public:
     void exitNativeContext();
 
     // What is current on this thread (display, context, surfaces); none when nothing is.
-    struct Binding {
-        EGLDisplay display = EGL_NO_DISPLAY;
-        EGLContext context = EGL_NO_CONTEXT;
-        EGLSurface draw = EGL_NO_SURFACE;
-        EGLSurface read = EGL_NO_SURFACE;
-        bool operator==(const Binding&) const = default;
-    };
-    static Binding currentBinding();
+    using Binding = oskit::gl::Binding;
+    static Binding currentBinding() { return oskit::gl::currentBinding(); }
 
     const Binding& otherContext() const { return m_other; }
     const Binding& myContext() const { return m_mine; }
 
 private:
-    static void makeCurrent(const Binding& binding, EGLDisplay fallbackDisplay);
-
     Binding m_other;
     Binding m_mine;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "oskit/gl/Context.h"
@@ -267,6 +268,64 @@ TEST_F(HeadlessGL, DestroyingTheCurrentContextReleasesIt) {
     EXPECT_TRUE(context->isCurrent());
     context.reset();
     EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+}
+
+// EGL's own view of the calling thread, to hold the recorded binding against.
+Binding eglBinding() {
+    Binding binding;
+    binding.context = eglGetCurrentContext();
+    if (binding.context != EGL_NO_CONTEXT) {
+        binding.display = eglGetCurrentDisplay();
+        binding.draw = eglGetCurrentSurface(EGL_DRAW);
+        binding.read = eglGetCurrentSurface(EGL_READ);
+    }
+    return binding;
+}
+
+TEST_F(HeadlessGL, RecordedBindingFollowsEverySwitch) {
+    Context root(display);
+    Context child(display, &root);
+    EXPECT_EQ(currentBinding(), eglBinding());
+    root.makeCurrent();
+    EXPECT_EQ(currentBinding(), eglBinding());
+    EXPECT_EQ(currentBinding().context, root.handle());
+    {
+        ContextScope scope(child);
+        EXPECT_EQ(currentBinding(), eglBinding());
+        EXPECT_TRUE(child.isCurrent());
+        EXPECT_FALSE(root.isCurrent());
+    }
+    EXPECT_EQ(currentBinding(), eglBinding());
+    EXPECT_TRUE(root.isCurrent());
+    Context::clearCurrent();
+    EXPECT_EQ(currentBinding(), Binding{});
+    EXPECT_EQ(eglBinding(), Binding{});
+    {
+        auto gone = std::make_unique<Context>(display);
+        gone->makeCurrent();
+        gone.reset();
+    }
+    EXPECT_EQ(currentBinding(), Binding{});
+    EXPECT_EQ(eglBinding(), Binding{});
+}
+
+// A switch made through EGL directly is not seen (that is the point: no EGL query per check)
+// until the record is dropped; each thread has a record of its own.
+TEST_F(HeadlessGL, RecordedBindingIsPerThreadAndCanBeForgotten) {
+    Context root(display);
+    root.makeCurrent();
+    eglMakeCurrent(display->handle(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    EXPECT_TRUE(root.isCurrent());
+    forgetCurrentBinding();
+    EXPECT_FALSE(root.isCurrent());
+    EXPECT_EQ(currentBinding(), eglBinding());
+    root.makeCurrent();
+    EXPECT_EQ(eglGetCurrentContext(), root.handle());
+
+    Binding seenElsewhere{display->handle(), root.handle(), EGL_NO_SURFACE, EGL_NO_SURFACE};
+    std::thread([&] { seenElsewhere = currentBinding(); }).join();
+    EXPECT_EQ(seenElsewhere, Binding{});
+    EXPECT_TRUE(root.isCurrent());
 }
 
 TEST_F(HeadlessGL, ContextNeedsADisplay) {
