@@ -1,6 +1,9 @@
 #include "runtime/host/TavixEAGLView.h"
 
+#include <EGL/egl.h>
+
 #include <cmath>
+#include <cstring>
 
 #include "oskit/app/Application.h"
 #include "runtime/core/Log.h"
@@ -33,6 +36,24 @@ constexpr const char* kFragmentShader =
     "}\n";
 constexpr GLfloat kQuad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
 
+// Framebuffer blits are core in OpenGL ES 3.0; the names are not in the ES 2 headers.
+constexpr GLenum kReadFramebuffer = 0x8CA8;
+constexpr GLenum kDrawFramebuffer = 0x8CA9;
+using BlitFramebufferFunction = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield,
+                                         GLenum);
+
+// glBlitFramebuffer when the current context is OpenGL ES 3 or later (drivers give the newest
+// version that accepts an ES 2 program), else null.
+BlitFramebufferFunction framebufferBlitFunction() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    constexpr const char kPrefix[] = "OpenGL ES ";
+    if (!version || std::strncmp(version, kPrefix, sizeof kPrefix - 1) != 0 ||
+        version[sizeof kPrefix - 1] < '3' || version[sizeof kPrefix - 1] > '9') {
+        return nullptr;
+    }
+    return reinterpret_cast<BlitFramebufferFunction>(eglGetProcAddress("glBlitFramebuffer"));
+}
+
 GLuint compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
@@ -56,6 +77,10 @@ struct TavixEAGLView::Blit {
     GLuint buffer = 0;
     GLint position = 0;
     GLint opaque = -1;
+    // The copy as a framebuffer blit, from a framebuffer of this context that holds the picture:
+    // a same-format copy costs the driver a memory copy where the textured quad shades every pixel.
+    BlitFramebufferFunction blitFramebuffer = framebufferBlitFunction();
+    GLuint readFramebuffer = 0;
 
     Blit() {
         vertexShader = compile(GL_VERTEX_SHADER, kVertexShader);
@@ -72,6 +97,9 @@ struct TavixEAGLView::Blit {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
     ~Blit() {
+        if (readFramebuffer) {
+            glDeleteFramebuffers(1, &readFramebuffer);
+        }
         glDeleteBuffers(1, &buffer);
         glDeleteProgram(program);
         glDeleteShader(vertexShader);
@@ -214,10 +242,36 @@ bool TavixEAGLView::presentTexture(GLuint texture, int width, int height) {
     if (!m_blit) {
         m_blit = std::make_unique<Blit>();
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, window.framebuffer());
     const int x = static_cast<int>(std::lround(m_originX * m_scale));
-    const int top = static_cast<int>(std::lround(m_originY * m_scale));
-    glViewport(x, window.pixelHeight() - top - height, width, height);
+    const int y = window.pixelHeight() - static_cast<int>(std::lround(m_originY * m_scale)) - height;
+    if (m_blit->blitFramebuffer) {
+        if (!m_blit->readFramebuffer) {
+            glGenFramebuffers(1, &m_blit->readFramebuffer);
+        }
+        // Attached afresh each time: the name may stand for a new texture since the last frame.
+        glBindFramebuffer(kReadFramebuffer, m_blit->readFramebuffer);
+        glFramebufferTexture2D(kReadFramebuffer, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glBindFramebuffer(kDrawFramebuffer, window.framebuffer());
+        glDisable(GL_SCISSOR_TEST);
+        m_blit->blitFramebuffer(0, 0, width, height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // Let go of the texture, so a deleted one is freed now and not at the next frame.
+        glFramebufferTexture2D(kReadFramebuffer, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, window.framebuffer());
+        if (m_opaque) {
+            // An opaque view shows its pixels solid: only the copied alpha is set to one.
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, y, width, height);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDisable(GL_SCISSOR_TEST);
+        }
+        m_presented = true;
+        return glGetError() == GL_NO_ERROR;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, window.framebuffer());
+    glViewport(x, y, width, height);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);

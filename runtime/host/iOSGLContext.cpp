@@ -97,8 +97,9 @@ void iOSGLContext::present() {
         discard(GL_FRAMEBUFFER, 1, attachments);
         GLState::bindFramebuffer(GL_FRAMEBUFFER, bound);
     }
-    // Another context samples the picture next, so it must be complete.
-    GLState::finish();
+    // The application's context samples the picture next: submit it (same thread, same driver
+    // queue, so its commands run first). Nothing reads it back, so there is nothing to wait for.
+    GLState::flush();
     if (!m_layer || m_storageWidth <= 0 ||
         !m_layer->presentTexture(m_colorBuffer, m_storageWidth, m_storageHeight)) {
         logMessage(LogDebug, "GLContext: swap buffer failed");

@@ -115,13 +115,16 @@ int GLContext::peekNextId() {
 }
 
 void GLContext::makeCurrent() {
-    // The platform context may have been switched away by the host between two runtime entries.
+    // The platform context may have been switched away by the host between two runtime entries;
+    // the check reads the thread's recorded binding, not EGL.
     if (g_current == this && m_eagl->isCurrent()) {
         return;
     }
     if (g_current && g_current != this && g_current->m_parent) {
-        // Off-screen work of a child is complete before its picture is sampled elsewhere.
-        GLState::finish();
+        // A child's off-screen work is submitted before its picture is sampled elsewhere. A flush
+        // is enough: the contexts share one thread and one driver queue, so the sampling context's
+        // commands run after it; waiting for the GPU here would stall every switch.
+        GLState::flush();
     }
     g_current = this;
     m_eagl->makeCurrent(nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/NativeOptions.h"
+#include "runtime/host/TavixRTRootView.h"
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/render/gl/GLContext.h"
 #include "tests/runtime/host/HostTestSupport.h"
@@ -25,6 +26,41 @@ TEST(PlayerFrame, StartingAndRunningAreReportedOnceAndTheClearReachesTheWindow) 
     EXPECT_EQ(pixel[0], 255);
     EXPECT_EQ(pixel[1], 0);
     EXPECT_EQ(pixel[3], 255);
+}
+
+// A game that clears its picture to `color` every frame.
+const char* kColorGame = R"(
+var gl = tavix_native.createWebGLContext();
+var color = [1, 0, 0, 1];
+tavix_native.onTick = function (ms) {
+    gl.clearColor(color[0], color[1], color[2], color[3]);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    return true;
+};
+)";
+
+// The picture is copied to the view's place in the window and nowhere else: with the view moved
+// up 8 rows for a keyboard, the new blue picture covers the rows above, and the bottom rows the
+// view left keep the red of before.
+TEST(PlayerFrame, PictureLandsAtTheViewsPlaceInTheWindow) {
+    HostFixture host(kColorGame);
+    oskit::gl::Image last;
+    host.app->addFrameSink([&](const oskit::PresentedFrame& frame) { last = frame.image; });
+    host.startGame();
+    host.ticks(3);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.pixel(16, 44)[0], 255);
+    host.eval("color = [0, 0, 1, 1];");
+    host.player()->rootView()->offsetForKeyBoard(true, -8);
+    host.ticks(3);
+    for (int row : {0, 20, 39}) {
+        EXPECT_EQ(last.pixel(16, row)[2], 255) << row;
+        EXPECT_EQ(last.pixel(16, row)[0], 0) << row;
+    }
+    for (int row : {40, 47}) {
+        EXPECT_EQ(last.pixel(16, row)[0], 255) << row;
+        EXPECT_EQ(last.pixel(16, row)[2], 0) << row;
+    }
 }
 
 TEST(PlayerFrame, RunningFrameThatDrewNothingIsNotPresentedUnlessOnTickReturnsFalse) {
