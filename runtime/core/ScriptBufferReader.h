@@ -44,6 +44,11 @@ public:
     }
     // Copies `size` bytes from `offset`; false (nothing copied) when they do not all lie inside.
     bool read(size_t offset, void* out, size_t size) const;
+    // The `size` bytes from `offset` in place, for a call that reads them before the script runs
+    // again; null when they do not all lie inside.
+    const uint8_t* span(size_t offset, size_t size) const {
+        return m_data && contains(offset, size) ? m_data + offset : nullptr;
+    }
 
 private:
     uint8_t* m_data = nullptr;

@@ -1,7 +1,9 @@
 // The batched WebGL path. With tavix_native.nativeGLBatch on, the WebGL contexts of canvas
 // elements append their calls as words to one shared command buffer, which GLBatch runs natively
 // in one call: when the next command does not fit, before any call that answers from GL or takes
-// bulk data, before a canvas is resized or read back, and at the end of every frame.
+// bulk data, before a canvas is resized or read back, and at the end of every frame. Buffer and
+// texture uploads of arrays up to 64 KiB and uniform arrays of any length travel in the buffer with
+// their data, copied at the call as WebGL copies it.
 (function (native) {
     "use strict";
 
@@ -15,6 +17,10 @@
     var kWords = 80000;
     var kSelectContext = 4001;
     var kDrawToDrawingBuffer = 4003;
+    // Uploads and uniform arrays up to these sizes are copied into the buffer when called (WebGL
+    // copies them then too); larger ones take the direct call.
+    var kInlineBytes = 65536;
+    var kInlineValues = 16384;
     var bytes = new ArrayBuffer(kWords * 4);
     var u32 = new Uint32Array(bytes), f32 = new Float32Array(bytes), u8 = new Uint8Array(bytes);
     var batch = new native.GLBatch();
@@ -24,7 +30,8 @@
     var addressed = -1;
     // The context the native side addresses after the last flush; queries go to it.
     var nativeAddressed = -1;
-    // A create or draw command is in the buffer that a direct buffer upload must not overtake.
+    // A create, draw or upload command is in the buffer that a direct buffer upload must not
+    // overtake.
     var drawPending = false;
     // The batch objects and contexts the buffer names, kept alive (and their ids unused) until
     // it has run.
@@ -184,6 +191,84 @@
         u8[at] = 0;
     }
 
+    // ---- data carried in the buffer ------------------------------------------------------------
+
+    var kUniformArray = 5006;
+    var kNoPixels = 10;
+    // Typed arrays as the native side numbers their kinds, the likeliest first; ArrayBuffer is 9.
+    var arrayKinds = [[Float32Array, 7], [Uint16Array, 5], [Uint8Array, 3], [Int16Array, 1], [Int32Array, 2],
+                      [Uint32Array, 6], [Int8Array, 0], [Uint8ClampedArray, 4], [Float64Array, 8]];
+
+    // The kind of bytes that fit the buffer: a typed array or an ArrayBuffer of at most
+    // kInlineBytes; -1 for anything else (a DataView, an object, a larger array).
+    function inlineKind(data) {
+        if (!data || typeof data !== "object" || !(data.byteLength <= kInlineBytes)) {
+            return -1;
+        }
+        for (var i = 0; i < arrayKinds.length; ++i) {
+            if (data instanceof arrayKinds[i][0]) {
+                return arrayKinds[i][1];
+            }
+        }
+        return data instanceof ArrayBuffer ? 9 : -1;
+    }
+
+    // Writes command `id`: its arguments, the data's kind and byte length, then the bytes.
+    function writeData(state, id, args, data, kind) {
+        var length = kind === kNoPixels ? 0 : data.byteLength;
+        var count = args.length;
+        var words = 3 + count + ((length + 3) >> 2);
+        begin(state, words);
+        u32[position] = id;
+        for (var i = 0; i < count; ++i) {
+            u32[position + 1 + i] = args[i];
+        }
+        u32[position + 1 + count] = kind;
+        u32[position + 2 + count] = length;
+        var at = position + 3 + count;
+        if (kind === 7) {
+            f32.set(data, at);
+        } else if (kind === 3) {
+            u8.set(data, at * 4);
+        } else if (kind === 9) {
+            u8.set(new Uint8Array(data), at * 4);
+        } else if (length > 0) {
+            u8.set(new Uint8Array(data.buffer, data.byteOffset, length), at * 4);
+        }
+        position += words;
+        drawPending = true;
+    }
+
+    // An Array or a typed array (not a DataView): what the uniform calls take as a list of values.
+    function isValueList(values) {
+        return Array.isArray(values) || (ArrayBuffer.isView(values) && !(values instanceof DataView));
+    }
+
+    // Command 5006: any number of values, which the native call checks as the direct one does.
+    function writeUniformArray(state, fn, where, transpose, values, ints) {
+        var count = values.length;
+        var words = 5 + count;
+        begin(state, words);
+        u32[position] = kUniformArray;
+        u32[position + 1] = fn;
+        u32[position + 2] = location(where) >>> 0;
+        u32[position + 3] = transpose ? 1 : 0;
+        u32[position + 4] = count;
+        var at = position + 5;
+        if (!ints && values instanceof Float32Array) {
+            f32.set(values, at);
+        } else {
+            for (var i = 0; i < count; ++i) {
+                if (ints) {
+                    u32[at + i] = values[i];
+                } else {
+                    f32[at + i] = values[i];
+                }
+            }
+        }
+        position += words;
+    }
+
     // ---- the batched prototype ---------------------------------------------------------------
 
     var below = webgl.proto;
@@ -294,12 +379,16 @@
 
     // Vector uniforms and attributes of exactly `size` values go through the buffer; other
     // lengths (uniform arrays, short arrays) take the direct call, which knows the element count.
-    function vectorWriter(id, name, size, ints, leading) {
+    function vectorWriter(id, name, size, ints, leading, arrayFunction) {
         var call = direct[name];
         proto[name] = function (first, second, third) {
             var state = stateOf(this);
             var values = leading === 2 ? third : second;
             var exact = values && typeof values === "object" && values.length === size;
+            if (state && !exact && arrayFunction >= 0 && isValueList(values) && values.length <= kInlineValues) {
+                writeUniformArray(state, arrayFunction, first, leading === 2 && second, values, ints);
+                return undefined;
+            }
             if (!state || !exact) {
                 settle(this);
                 var args = Array.prototype.slice.call(arguments);
@@ -332,17 +421,19 @@
             return undefined;
         };
     }
-    [[60, "uniform1fv", 1, false], [62, "uniform1iv", 1, true], [64, "uniform2fv", 2, false],
-     [66, "uniform2iv", 2, true], [68, "uniform3fv", 3, false], [70, "uniform3iv", 3, true],
-     [72, "uniform4fv", 4, false], [74, "uniform4iv", 4, true]].forEach(function (row) {
-        vectorWriter(row[0], row[1], row[2], row[3], 1);
+    // [command, name, values per element, ints, the uniform-array function of command 5006]
+    [[60, "uniform1fv", 1, false, 0], [62, "uniform1iv", 1, true, 4], [64, "uniform2fv", 2, false, 1],
+     [66, "uniform2iv", 2, true, 5], [68, "uniform3fv", 3, false, 2], [70, "uniform3iv", 3, true, 6],
+     [72, "uniform4fv", 4, false, 3], [74, "uniform4iv", 4, true, 7]].forEach(function (row) {
+        vectorWriter(row[0], row[1], row[2], row[3], 1, row[4]);
     });
-    [[75, "uniformMatrix2fv", 4], [76, "uniformMatrix3fv", 9], [77, "uniformMatrix4fv", 16]].forEach(function (row) {
-        vectorWriter(row[0], row[1], row[2], false, 2);
+    [[75, "uniformMatrix2fv", 4, 8], [76, "uniformMatrix3fv", 9, 9],
+     [77, "uniformMatrix4fv", 16, 10]].forEach(function (row) {
+        vectorWriter(row[0], row[1], row[2], false, 2, row[3]);
     });
     [[81, "vertexAttrib1fv", 1], [83, "vertexAttrib2fv", 2], [85, "vertexAttrib3fv", 3],
      [87, "vertexAttrib4fv", 4]].forEach(function (row) {
-        vectorWriter(row[0], row[1], row[2], false, 1);
+        vectorWriter(row[0], row[1], row[2], false, 1, -1);
     });
 
     // ---- objects -----------------------------------------------------------------------------
@@ -444,12 +535,14 @@
         return typeof found === "number" && found !== -1 ? { id: found } : null;
     };
 
-    // Direct uploads into a buffer find the binding the batch has written for its target: either
-    // the buffer runs first (a create or draw in it must not be overtaken), or the binding is set
-    // natively now.
+    // Uploads that fit go into the buffer with their bytes. Direct uploads (larger ones, or
+    // arguments only the direct call sorts out) find the binding the batch has written for their
+    // target: either the buffer runs first (a create, draw or upload in it must not be overtaken),
+    // or the binding is set natively now.
+    var uploadDirect = {};
     ["bufferData", "bufferSubData"].forEach(function (name) {
         var call = direct[name];
-        proto[name] = function (target) {
+        uploadDirect[name] = function (target) {
             var state = stateOf(this);
             if (state) {
                 begin(state, 0);
@@ -463,6 +556,45 @@
             return call.apply(this, arguments);
         };
     });
+    function isWholeNumber(value, most) {
+        return typeof value === "number" && value >= 0 && value <= most && value === Math.floor(value);
+    }
+    proto.bufferData = function (target, data, usage) {
+        var state = stateOf(this);
+        if (state && arguments.length >= 3) {
+            if (isWholeNumber(data, 0x7FFFFFFF)) {
+                begin(state, 4);
+                u32[position] = 5001;
+                u32[position + 1] = target;
+                u32[position + 2] = data;
+                u32[position + 3] = usage;
+                position += 4;
+                drawPending = true;
+                return undefined;
+            }
+            var kind = inlineKind(data);
+            if (kind >= 0) {
+                writeData(state, 5002, [target, usage], data, kind);
+                return undefined;
+            }
+        }
+        return uploadDirect.bufferData.apply(this, arguments);
+    };
+    proto.bufferSubData = function (target, offset, data) {
+        var state = stateOf(this);
+        var kind = state && arguments.length >= 3 && isWholeNumber(offset, 0xFFFFFFFF) ? inlineKind(data) : -1;
+        if (kind >= 0) {
+            writeData(state, 5003, [target, offset], data, kind);
+            return undefined;
+        }
+        return uploadDirect.bufferSubData.apply(this, arguments);
+    };
+
+    // The array forms of the texture uploads: pixels of at most kInlineBytes (or none) travel in
+    // the buffer.
+    function pixelKind(pixels) {
+        return pixels === null ? kNoPixels : inlineKind(pixels);
+    }
 
     var texImage2D = proto.texImage2D;
     proto.texImage2D = function (target, level, internalformat, format, type, source) {
@@ -480,6 +612,11 @@
             position += 7;
             return undefined;
         }
+        var kind = arguments.length === 9 && state ? pixelKind(arguments[8]) : -1;
+        if (kind >= 0) {
+            writeData(state, 5004, Array.prototype.slice.call(arguments, 0, 8), arguments[8], kind);
+            return undefined;
+        }
         return texImage2D.apply(this, arguments);
     };
     var texSubImage2D = proto.texSubImage2D;
@@ -495,6 +632,11 @@
             }
             u32[position + 7] = image && typeof image === "object" ? image.imageId : image;
             position += 8;
+            return undefined;
+        }
+        var kind = arguments.length === 9 && state ? inlineKind(arguments[8]) : -1;
+        if (kind >= 0) {
+            writeData(state, 5005, Array.prototype.slice.call(arguments, 0, 8), arguments[8], kind);
             return undefined;
         }
         return texSubImage2D.apply(this, arguments);

@@ -6,6 +6,7 @@
 #include "runtime/render/image/ImageSystem.h"
 #include "runtime/render/webgl/BatchObject.h"
 #include "runtime/render/webgl/GLBatch.h"
+#include "runtime/render/webgl/GLBatchDataCommands.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/render/webgl/WebGLFramebuffer.h"
@@ -455,6 +456,14 @@ void GLBatch::flushCommands(const ScriptBufferReader& buffer, int64_t words) {
                 logMessage(LogError, "glbatch: no 2d context for command %u", id);
             } else if (const auto run = batch2dHooks().run) {
                 run(canvas2d, Batch2dCommand{id, buffer, first, length, text});
+            }
+            at = first + length;
+            continue;
+        }
+        if (id >= kFirstDataCommand && id <= kLastDataCommand) {
+            const size_t length = runDataCommand(id, buffer, first, end, webgl);
+            if (length == 0) {
+                return;
             }
             at = first + length;
             continue;
