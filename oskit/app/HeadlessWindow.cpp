@@ -25,6 +25,9 @@ public:
         m_root = &root;
         gl::ContextScope scope(root);
         m_target = std::make_unique<gl::OffscreenTarget>(m_width, m_height);
+        if (m_opaque) {
+            m_target->setOpaque(true);
+        }
     }
 
     void detach() override {
@@ -42,6 +45,11 @@ public:
     int pixelHeight() const override { return m_height; }
 
     void present() override { glFlush(); }
+
+    bool setOpaqueStorage(bool opaque) override {
+        m_opaque = opaque;
+        return m_target ? m_target->setOpaque(opaque) : false;
+    }
 
     void resize(double pointWidth, double pointHeight) override {
         const int width = toPixels(pointWidth, scale());
@@ -68,6 +76,7 @@ private:
     int m_height;
     const gl::Context* m_root = nullptr;
     std::unique_ptr<gl::OffscreenTarget> m_target;
+    bool m_opaque = false;
 };
 
 }  // namespace

@@ -97,6 +97,10 @@ public:
 
     // Shows the drawn frame. The root context must be current with `surface()`.
     virtual void present() = 0;
+    // Asks for colour storage without alpha (every pixel shows solid), or with it. Returns whether
+    // the storage now has no alpha: a window surface's is fixed by its config. The contents are
+    // undefined after a change. Call it with the root context current.
+    virtual bool setOpaqueStorage(bool opaque) { return false; }
     // Sets the swap interval (1 = vsync) where there is a swap; the root context must exist.
     virtual void setSwapInterval(int interval) { (void)interval; }
 

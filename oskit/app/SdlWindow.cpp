@@ -135,6 +135,13 @@ public:
         }
     }
 
+    // The surface's config is fixed: it is opaque when it has no alpha bits.
+    bool setOpaqueStorage(bool) override {
+        EGLint alpha = 0;
+        return eglGetConfigAttrib(m_display->handle(), m_display->config(), EGL_ALPHA_SIZE, &alpha) == EGL_TRUE &&
+               alpha == 0;
+    }
+
     void setSwapInterval(int interval) override {
         if (m_surface && m_root) {
             m_surface->setSwapInterval(*m_root, interval);

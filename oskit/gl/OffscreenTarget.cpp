@@ -33,8 +33,10 @@ void OffscreenTarget::resize(int width, int height) {
     FramebufferBindingScope binding(m_framebuffer.id());
 
     const bool rgba8 = glHasExtension("GL_OES_rgb8_rgba8") || glHasExtension("GL_ARM_rgba8");
+    const bool rgb8 = glHasExtension("GL_OES_rgb8_rgba8");
+    m_opaque = m_opaque && rgb8;
     glBindRenderbuffer(GL_RENDERBUFFER, m_color.id());
-    glRenderbufferStorage(GL_RENDERBUFFER, rgba8 ? GL_RGBA8_OES : GL_RGBA4, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, m_opaque ? GL_RGB8_OES : rgba8 ? GL_RGBA8_OES : GL_RGBA4, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color.id());
 
     if (glHasExtension("GL_OES_packed_depth_stencil")) {
@@ -60,6 +62,14 @@ void OffscreenTarget::resize(int width, int height) {
     }
     m_width = width;
     m_height = height;
+}
+
+bool OffscreenTarget::setOpaque(bool opaque) {
+    if (opaque != m_opaque) {
+        m_opaque = opaque;
+        resize(m_width, m_height);
+    }
+    return m_opaque;
 }
 
 }  // namespace oskit::gl

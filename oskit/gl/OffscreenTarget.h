@@ -23,6 +23,10 @@ public:
     // New storage of the given size (the contents are undefined afterwards). Restores the previous
     // framebuffer and renderbuffer bindings.
     void resize(int width, int height);
+    // Colour storage without alpha (reads give alpha one), where the driver has 8-bit RGB; whether
+    // the storage is opaque now. New storage, as resize makes.
+    bool setOpaque(bool opaque);
+    bool isOpaque() const { return m_opaque; }
 
 private:
     Framebuffer m_framebuffer;
@@ -31,6 +35,7 @@ private:
     Renderbuffer m_stencil;  // only without packed depth-stencil
     int m_width = 0;
     int m_height = 0;
+    bool m_opaque = false;
 };
 
 }  // namespace oskit::gl

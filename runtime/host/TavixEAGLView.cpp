@@ -244,6 +244,12 @@ bool TavixEAGLView::presentTexture(GLuint texture, int width, int height) {
     }
     const int x = static_cast<int>(std::lround(m_originX * m_scale));
     const int y = window.pixelHeight() - static_cast<int>(std::lround(m_originY * m_scale)) - height;
+    if (m_windowStorageFor != (m_opaque ? 1 : 0)) {
+        // The window's storage follows the view: without alpha for an opaque view, so a copy
+        // shows solid pixels without a pass that sets the alpha.
+        m_windowOpaque = window.setOpaqueStorage(m_opaque);
+        m_windowStorageFor = m_opaque ? 1 : 0;
+    }
     if (m_blit->blitFramebuffer) {
         if (!m_blit->readFramebuffer) {
             glGenFramebuffers(1, &m_blit->readFramebuffer);
@@ -257,8 +263,8 @@ bool TavixEAGLView::presentTexture(GLuint texture, int width, int height) {
         // Let go of the texture, so a deleted one is freed now and not at the next frame.
         glFramebufferTexture2D(kReadFramebuffer, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, window.framebuffer());
-        if (m_opaque) {
-            // An opaque view shows its pixels solid: only the copied alpha is set to one.
+        if (m_opaque && !m_windowOpaque) {
+            // An opaque view shows its pixels solid: the copied alpha is set to one.
             glEnable(GL_SCISSOR_TEST);
             glScissor(x, y, width, height);
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);

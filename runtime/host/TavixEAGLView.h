@@ -62,6 +62,9 @@ private:
     float m_scale = 1.0f;
     bool m_available = true;
     bool m_opaque = true;
+    // Whether the window's storage has no alpha, and for which opacity (-1: not asked yet).
+    bool m_windowOpaque = false;
+    int m_windowStorageFor = -1;
     bool m_retainedBacking = true;
     bool m_discardFramebufferSupported = false;
     bool m_presented = false;

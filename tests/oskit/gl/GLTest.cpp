@@ -143,6 +143,32 @@ TEST_F(HeadlessGL, OffscreenTargetResizes) {
     EXPECT_THROW(target.resize(0, 3), GLError);
 }
 
+// Opaque storage drops what is drawn into alpha: reads give one. It keeps its opacity through a
+// resize and gives it up again on request.
+TEST_F(HeadlessGL, OpaqueOffscreenTargetReadsSolid) {
+    Context context(display);
+    ContextScope scope(context);
+    OffscreenTarget target(4, 4);
+    auto alphaAfterClear = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        glViewport(0, 0, target.width(), target.height());
+        glClearColor(0, 0.5f, 0, 0.5f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const Image image = readFramebuffer(target.framebuffer(), target.width(), target.height());
+        EXPECT_NEAR(image.pixel(1, 1)[1], 128, 1);
+        return static_cast<int>(image.pixel(1, 1)[3]);
+    };
+    EXPECT_NEAR(alphaAfterClear(), 128, 1);
+    ASSERT_TRUE(target.setOpaque(true));
+    EXPECT_EQ(alphaAfterClear(), 255);
+    target.resize(8, 2);
+    EXPECT_TRUE(target.isOpaque());
+    EXPECT_EQ(alphaAfterClear(), 255);
+    EXPECT_FALSE(target.setOpaque(false));
+    EXPECT_NEAR(alphaAfterClear(), 128, 1);
+}
+
 TEST_F(HeadlessGL, ChildContextSharesTexturesWithRoot) {
     Context root(display);
     Context child(display, &root);
