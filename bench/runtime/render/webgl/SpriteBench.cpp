@@ -39,10 +39,7 @@ bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
-        auto number = [&](int& out, int least) {
-            out = std::max(least, std::atoi(argv[++i]));
-            return true;
-        };
+        auto number = [&](int& out, int least) { out = std::max(least, std::atoi(argv[++i])); };
         if (argument == "--frames" && hasValue) {
             number(options.frames, 1);
         } else if (argument == "--sprites" && hasValue) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -102,6 +103,20 @@ public:
             }
         }
         return found;
+    }
+    // The script's list `list` of [r, g, b, a] pixels (empty when it is no list).
+    std::vector<std::array<int, 4>> pixelList(const std::string& list) {
+        std::vector<std::array<int, 4>> pixels;
+        const int count = static_cast<int>(number("(" + list + ") ? (" + list + ").length : 0"));
+        for (int i = 0; i < count; ++i) {
+            std::array<int, 4> pixel{};
+            for (int c = 0; c < 4; ++c) {
+                pixel[c] = static_cast<int>(
+                    number("(" + list + ")[" + std::to_string(i) + "][" + std::to_string(c) + "]"));
+            }
+            pixels.push_back(pixel);
+        }
+        return pixels;
     }
 
     std::unique_ptr<hosttest::HostFixture> host;

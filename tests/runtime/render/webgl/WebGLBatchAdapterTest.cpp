@@ -140,15 +140,7 @@ Scene drawScene(bool batched) {
         scene.answers.push_back(
             static_cast<int>(adapter.number("probes.answers[" + std::to_string(i) + "]")));
     }
-    const int pixels = static_cast<int>(adapter.number("probes ? probes.pixels.length : 0"));
-    for (int i = 0; i < pixels; ++i) {
-        Pixel p{};
-        for (int c = 0; c < 4; ++c) {
-            p[c] = static_cast<int>(
-                adapter.number("probes.pixels[" + std::to_string(i) + "][" + std::to_string(c) + "]"));
-        }
-        scene.pixels.push_back(p);
-    }
+    scene.pixels = adapter.pixelList("probes && probes.pixels");
     EXPECT_TRUE(adapter.errors().empty()) << adapter.errors().front();
     return scene;
 }

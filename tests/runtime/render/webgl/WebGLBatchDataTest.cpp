@@ -129,15 +129,7 @@ DataScene drawDataScene(bool batched) {
     EXPECT_EQ(adapter.number("probes === null ? 0 : 1"), 1) << "the frame did not run";
     scene.steady = adapter.text("String(probes && probes.steady)") == "true";
     scene.error = static_cast<int>(adapter.number("probes ? probes.error : -1"));
-    const int count = static_cast<int>(adapter.number("probes ? probes.pixels.length : 0"));
-    for (int i = 0; i < count; ++i) {
-        Pixel p{};
-        for (int c = 0; c < 4; ++c) {
-            p[c] = static_cast<int>(
-                adapter.number("probes.pixels[" + std::to_string(i) + "][" + std::to_string(c) + "]"));
-        }
-        scene.pixels.push_back(p);
-    }
+    scene.pixels = adapter.pixelList("probes && probes.pixels");
     EXPECT_TRUE(adapter.errors().empty()) << adapter.errors().front();
     return scene;
 }
