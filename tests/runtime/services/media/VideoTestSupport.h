@@ -54,6 +54,8 @@ function makeVideo(path) {
     }
     void TearDown() override {
         MediaEngineTest::TearDown();
+        // The driver's keyboard belongs to the host's window.
+        m_driver.reset();
         host.reset();
         app.reset();
     }
