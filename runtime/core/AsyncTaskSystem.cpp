@@ -49,6 +49,10 @@ void AsyncTaskSystem::postToMain(std::function<void()> function) {
     }
 }
 
+bool AsyncTaskSystem::waitForMainCallbacks(std::chrono::microseconds timeout) {
+    return TaskWorkerPool::waitForMainCallbacks(timeout);
+}
+
 void AsyncTaskSystem::runMainCallbacks() {
     const int64_t start = m_clock();
     for (;;) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -42,6 +43,9 @@ public:
     // Main thread. Runs queued functions batch by batch until none are left or the budget is spent;
     // a batch, once taken, runs to its end.
     void runMainCallbacks();
+    // Main thread. Sleeps until a function is queued for the main thread or `timeout` passed (a
+    // main loop without frames to wait for); whether one is queued.
+    static bool waitForMainCallbacks(std::chrono::microseconds timeout);
 
 private:
     MicrosecondClock m_clock;

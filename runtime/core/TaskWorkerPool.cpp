@@ -1,5 +1,6 @@
 #include "runtime/core/TaskWorkerPool.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <utility>
 
@@ -11,6 +12,8 @@ namespace {
 // a worker finishing its work takes it to post the completion.
 std::mutex s_mutex;
 TaskWorkerPool* s_pool = nullptr;
+// Signalled after each post to the main thread, for a main thread that waits for work.
+std::condition_variable s_mainPosted;
 
 }  // namespace
 
@@ -85,16 +88,26 @@ TaskWorker* TaskWorkerPool::worker(size_t index) {
 }
 
 bool TaskWorkerPool::postToMain(MainFunction function) {
+    bool posted = false;
     {
         std::lock_guard lock(s_mutex);
         if (s_pool) {
             s_pool->m_mainCallbacks.push_back(std::move(function));
-            return true;
+            posted = true;
         }
+    }
+    if (posted) {
+        s_mainPosted.notify_one();
+        return true;
     }
     // Released outside the lock, in case its captured state posts again.
     function = nullptr;
     return false;
+}
+
+bool TaskWorkerPool::waitForMainCallbacks(std::chrono::microseconds timeout) {
+    std::unique_lock lock(s_mutex);
+    return s_mainPosted.wait_for(lock, timeout, [] { return s_pool && !s_pool->m_mainCallbacks.empty(); });
 }
 
 std::vector<TaskWorkerPool::MainFunction> TaskWorkerPool::takeMainCallbacks() {

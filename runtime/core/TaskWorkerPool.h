@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -36,6 +37,8 @@ public:
     static bool postToMain(MainFunction function);
     // Takes the whole main-thread list out, leaving an empty one.
     static std::vector<MainFunction> takeMainCallbacks();
+    // Blocks until the main-thread list holds something or `timeout` passed; whether it does.
+    static bool waitForMainCallbacks(std::chrono::microseconds timeout);
 
     ~TaskWorkerPool();
 

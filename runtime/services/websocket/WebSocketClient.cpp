@@ -95,7 +95,7 @@ std::string limitedReason(const std::string& reason) {
 }
 
 // One connection over a plain or a TLS stream. Lives while its operations are pending; every
-// member is touched on the I/O thread only.
+// member but the handed messages (under their mutex) is touched on the I/O thread only.
 template <class Stream>
 class Session final : public WebSocketClient {
 public:
@@ -118,23 +118,47 @@ public:
         });
     }
     void sendString(std::string text) override {
-        net::post(WebSocketIo::context(), [self = self(), text = std::move(text)]() mutable {
-            self->queueMessage(true, std::vector<std::uint8_t>(text.begin(), text.end()));
-        });
+        hand({true, std::vector<std::uint8_t>(text.begin(), text.end())});
     }
-    void sendData(std::vector<std::uint8_t> data) override {
-        net::post(WebSocketIo::context(), [self = self(), data = std::move(data)]() mutable {
-            self->queueMessage(false, std::move(data));
-        });
-    }
+    void sendData(std::vector<std::uint8_t> data) override { hand({false, std::move(data)}); }
 
 private:
     enum class State { Idle, Connecting, Open, Closing, Ended };
 
     std::shared_ptr<Session> self() { return std::static_pointer_cast<Session>(shared_from_this()); }
 
+    struct Outgoing {
+        bool text;
+        std::vector<std::uint8_t> data;
+    };
+
+    // Any thread. Messages sent while earlier ones still wait for the I/O thread join them, so
+    // one wake-up of that thread takes them all (in order, and before a close sent after them).
+    void hand(Outgoing message) {
+        bool first = false;
+        {
+            std::lock_guard lock(m_handedMutex);
+            first = m_handed.empty();
+            m_handed.push_back(std::move(message));
+        }
+        if (first) {
+            net::post(WebSocketIo::context(), [self = self()] { self->takeHanded(); });
+        }
+    }
+
+    void takeHanded() {
+        std::vector<Outgoing> handed;
+        {
+            std::lock_guard lock(m_handedMutex);
+            handed.swap(m_handed);
+        }
+        for (Outgoing& message : handed) {
+            queueMessage(message.text, std::move(message.data));
+        }
+    }
+
     Stream makeStream() {
-        if constexpr (std::is_same_v<Stream, websocket::stream<beast::tcp_stream>>) {
+        if constexpr (std::is_same_v<Stream, websocket::stream<tcp::socket>>) {
             return Stream(WebSocketIo::context());
         } else {
             return Stream(WebSocketIo::context(), *m_tls);
@@ -150,14 +174,15 @@ private:
             return;
         }
         m_state = State::Connecting;
-        // Name lookup has no time-out of its own: one timer bounds lookup, connect and handshakes.
+        // One timer bounds lookup, connect and the handshakes (its end closes the socket, which
+        // ends whatever is pending); the plain socket under the streams keeps no timers of its own,
+        // so reads and writes cost no timer work.
         m_connectTimer.expires_after(seconds(m_options.handshakeTimeoutSeconds));
         m_connectTimer.async_wait([self = self()](beast::error_code ec) {
             if (!ec && self->m_state == State::Connecting) {
                 self->fail("The connection timed out", kAbnormalClosure);
             }
         });
-        beast::get_lowest_layer(m_ws).expires_after(seconds(m_options.handshakeTimeoutSeconds));
         m_resolver.async_resolve(m_endpoint->host, m_endpoint->port,
                                  [self = self()](beast::error_code ec, tcp::resolver::results_type results) {
                                      self->onResolve(ec, std::move(results));
@@ -172,8 +197,9 @@ private:
             fail(ec.message(), kAbnormalClosure);
             return;
         }
-        beast::get_lowest_layer(m_ws).async_connect(
-            results, [self = self()](beast::error_code ec, const tcp::endpoint&) { self->onConnect(ec); });
+        net::async_connect(
+            beast::get_lowest_layer(m_ws), results,
+            [self = self()](beast::error_code ec, const tcp::endpoint&) { self->onConnect(ec); });
     }
 
     void onConnect(beast::error_code ec) {
@@ -184,15 +210,14 @@ private:
             fail(ec.message(), kAbnormalClosure);
             return;
         }
-        beast::get_lowest_layer(m_ws).socket().set_option(tcp::no_delay(true), ec);
-        if constexpr (std::is_same_v<Stream, websocket::stream<beast::tcp_stream>>) {
+        beast::get_lowest_layer(m_ws).set_option(tcp::no_delay(true), ec);
+        if constexpr (std::is_same_v<Stream, websocket::stream<tcp::socket>>) {
             startUpgrade();
         } else {
             if (!expectPeerName(m_ws.next_layer().native_handle(), m_endpoint->host)) {
                 fail("The host name could not be checked", kAbnormalClosure);
                 return;
             }
-            beast::get_lowest_layer(m_ws).expires_after(seconds(m_options.handshakeTimeoutSeconds));
             m_ws.next_layer().async_handshake(
                 ssl::stream_base::client,
                 [self = self()](beast::error_code ec) { self->onTlsHandshake(ec); });
@@ -211,8 +236,7 @@ private:
     }
 
     void startUpgrade() {
-        // The WebSocket layer keeps its own handshake and close time-outs from here on.
-        beast::get_lowest_layer(m_ws).expires_never();
+        // The WebSocket layer keeps its own handshake and close time-outs.
         websocket::stream_base::timeout timeout =
             websocket::stream_base::timeout::suggested(beast::role_type::client);
         timeout.handshake_timeout = seconds(m_options.handshakeTimeoutSeconds);
@@ -387,14 +411,9 @@ private:
         m_resolver.cancel();
         m_connectTimer.cancel();
         beast::error_code ignored;
-        beast::get_lowest_layer(m_ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
-        beast::get_lowest_layer(m_ws).socket().close(ignored);
+        beast::get_lowest_layer(m_ws).shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(m_ws).close(ignored);
     }
-
-    struct Outgoing {
-        bool text;
-        std::vector<std::uint8_t> data;
-    };
 
     std::optional<WebSocketEndpoint> m_endpoint;
     std::string m_urlError;
@@ -405,13 +424,15 @@ private:
     Stream m_ws;
     beast::flat_buffer m_buffer;
     std::deque<Outgoing> m_outgoing;
+    std::mutex m_handedMutex;
+    std::vector<Outgoing> m_handed;
     websocket::close_reason m_closeReason;
     bool m_closeWaiting = false;
     State m_state = State::Idle;
 };
 
-using PlainSession = Session<websocket::stream<beast::tcp_stream>>;
-using TlsSession = Session<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>;
+using PlainSession = Session<websocket::stream<tcp::socket>>;
+using TlsSession = Session<websocket::stream<beast::ssl_stream<tcp::socket>>>;
 
 std::shared_ptr<ssl::context> makeTlsContext(const std::string& caFile) {
     auto context = std::make_shared<ssl::context>(ssl::context::tls_client);
@@ -466,11 +487,28 @@ void WebSocketClient::deliver(std::function<void(WebSocketClientDelegate&)> call
         }
         return;
     }
-    queue->async([delegate = std::move(delegate), call = std::move(call)] {
-        if (auto d = delegate.lock()) {
-            call(*d);
+    bool first = false;
+    {
+        std::lock_guard lock(m_deliveryMutex);
+        first = m_deliveries.empty();
+        m_deliveries.push_back({std::move(delegate), std::move(call)});
+    }
+    if (first) {
+        queue->async([self = shared_from_this()] { self->runDeliveries(); });
+    }
+}
+
+void WebSocketClient::runDeliveries() {
+    std::vector<Delivery> deliveries;
+    {
+        std::lock_guard lock(m_deliveryMutex);
+        deliveries.swap(m_deliveries);
+    }
+    for (Delivery& delivery : deliveries) {
+        if (auto d = delivery.delegate.lock()) {
+            delivery.call(*d);
         }
-    });
+    }
 }
 
 }  // namespace tavix

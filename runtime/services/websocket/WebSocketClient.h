@@ -61,12 +61,22 @@ public:
 protected:
     WebSocketClient() = default;
     // Queues `call` with the delegate on the delegate queue; dropped when the delegate has gone.
+    // Calls that arrive while earlier ones still wait join them: one block on the queue runs them
+    // all, in order, so a busy connection does not wake the queue's thread once per message.
     void deliver(std::function<void(WebSocketClientDelegate&)> call);
 
 private:
+    struct Delivery {
+        std::weak_ptr<WebSocketClientDelegate> delegate;
+        std::function<void(WebSocketClientDelegate&)> call;
+    };
+    void runDeliveries();
+
     std::mutex m_delegateMutex;
     std::weak_ptr<WebSocketClientDelegate> m_delegate;
     std::weak_ptr<oskit::SerialQueue> m_queue;
+    std::mutex m_deliveryMutex;
+    std::vector<Delivery> m_deliveries;
 };
 
 }  // namespace tavix

@@ -58,7 +58,8 @@ void WebSocketImpl::connect(const std::string& url) {
     if (m_client || !context) {
         return;
     }
-    m_client = TavixWebSocketIOS::initWithUrl(escapeUrlCharacters(url), this, context->jsQueue(), clientOptions());
+    m_client =
+        TavixWebSocketIOS::initWithUrl(escapeUrlCharacters(url), this, context->jsQueue(), clientOptions());
     m_client->open();
 }
 
@@ -89,19 +90,66 @@ WebSocket* WebSocketImpl::owner() {
     return m_owner;
 }
 
-template <class Step>
-bool WebSocketImpl::post(Step step) {
-    std::lock_guard lock(m_lock);
-    if (!m_owner) {
-        return false;
+// The main-thread function of one batch and its reference to the record. Dropped unrun (the
+// main-thread list went away), it takes the waiting steps with it, so a close step's reference to
+// the connection is given back too.
+struct WebSocketImpl::Batch {
+    explicit Batch(WebSocketImpl* impl) : self(holdReference(impl)) {}
+    ~Batch() {
+        if (!ran) {
+            self->dropWaitingSteps();
+        }
     }
-    retain();
-    AsyncTaskSystem::postToMain([self = holdReference(this), step = std::move(step)]() mutable {
-        if (WebSocket* owner = self->owner()) {
+    std::shared_ptr<WebSocketImpl> self;
+    bool ran = false;
+};
+
+bool WebSocketImpl::post(Step step) {
+    bool first = false;
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_owner) {
+            return false;
+        }
+        first = m_waiting.empty();
+        m_waiting.push_back(std::move(step));
+    }
+    // Posted outside the lock: a function the task system drops at once runs Batch's destructor,
+    // which takes the lock.
+    if (first) {
+        retain();
+        auto batch = std::make_shared<Batch>(this);
+        AsyncTaskSystem::postToMain([batch] {
+            batch->ran = true;
+            batch->self->runWaitingSteps();
+        });
+    }
+    return true;
+}
+
+void WebSocketImpl::runWaitingSteps() {
+    std::vector<Step> steps;
+    {
+        std::lock_guard lock(m_lock);
+        steps.swap(m_waiting);
+    }
+    for (Step& step : steps) {
+        // A step may end the connection (onClose): those after it find no owner.
+        if (WebSocket* owner = this->owner()) {
             step(*owner);
         }
-    });
-    return true;
+    }
+}
+
+void WebSocketImpl::dropWaitingSteps() {
+    std::vector<Step> steps;
+    std::lock_guard lock(m_lock);
+    steps.swap(m_waiting);
+}
+
+std::size_t WebSocketImpl::waitingStepCount() {
+    std::lock_guard lock(m_lock);
+    return m_waiting.size();
 }
 
 void WebSocketImpl::postOpen() {

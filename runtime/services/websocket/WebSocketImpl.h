@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,9 +15,11 @@ class TavixWebSocketIOS;
 class WebSocket;
 
 // One connection of a script WebSocket: the platform connection, and the owner its events go to
-// on the main thread while that owner exists. Counted across threads: the WebSocket's reference,
-// the connection's (until its end is reported) and one per step posted to the main thread, so a
-// step never outlives the record it names.
+// on the main thread while that owner exists. Events wait as steps in arrival order; one
+// main-thread function runs every step waiting when it runs, so a busy connection costs one
+// main-thread post per batch, not per message. Counted across threads: the WebSocket's reference,
+// the connection's (until its end is reported) and one for the batch posted to the main thread,
+// so no step outlives the record it names.
 class WebSocketImpl {
 public:
     explicit WebSocketImpl(WebSocket* owner);
@@ -46,17 +50,27 @@ public:
 
     // How many records exist (for leak checks in tests).
     static int liveCount();
+    // Steps waiting for the main thread (tests).
+    std::size_t waitingStepCount();
 
 private:
+    using Step = std::function<void(WebSocket&)>;
+    struct Batch;
+
     ~WebSocketImpl();
-    // Posts `step` with a reference of its own, when the owner is set.
-    template <class Step>
+    // Adds `step` to the waiting ones when the owner is set; the first of a batch posts the
+    // main-thread function (with a reference of its own) that runs them.
     bool post(Step step);
+    // Main thread: runs the waiting steps for the owner, as long as there is one.
+    void runWaitingSteps();
+    // The batch's function went without running (the task system went): the steps go too.
+    void dropWaitingSteps();
 
     WebSocket* m_owner;
     std::mutex m_lock;
     std::atomic<int> m_refCount{1};
     std::shared_ptr<TavixWebSocketIOS> m_client;
+    std::vector<Step> m_waiting;
 };
 
 }  // namespace tavix

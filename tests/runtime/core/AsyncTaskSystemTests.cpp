@@ -266,6 +266,24 @@ TEST(AsyncTaskSystem, PostingWithoutPoolIsDropped) {
     EXPECT_FALSE(ran);
 }
 
+TEST(AsyncTaskSystem, MainThreadWaitEndsWhenAFunctionIsPosted) {
+    AsyncTaskSystem system;
+    ASSERT_TRUE(system.init());
+    // Nothing queued: the wait ends by its time-out.
+    EXPECT_FALSE(AsyncTaskSystem::waitForMainCallbacks(std::chrono::milliseconds(5)));
+    bool ran = false;
+    std::thread poster([&ran] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        AsyncTaskSystem::postToMain([&ran] { ran = true; });
+    });
+    // A generous bound: the post wakes the wait long before it.
+    EXPECT_TRUE(AsyncTaskSystem::waitForMainCallbacks(std::chrono::seconds(20)));
+    poster.join();
+    EXPECT_TRUE(AsyncTaskSystem::waitForMainCallbacks(std::chrono::milliseconds(0))) << "still queued";
+    system.runMainCallbacks();
+    EXPECT_TRUE(ran);
+}
+
 TEST(AsyncTaskSystem, WorkerThreadsAreNamedTavixAsyncTask) {
     {
         AsyncTaskSystem system;

@@ -40,6 +40,18 @@ TEST_F(WebSocketRoundTrip, StatesAndEchoesOfTextAndBinary) {
     eval("ws.send('after'); ws.close()");
 }
 
+TEST_F(WebSocketRoundTrip, BurstsKeepTheirOrder) {
+    // Sends and events that pile up travel in batches; none may be lost or reordered.
+    eval("var ws = connect('" + server.url() + "')");
+    ASSERT_TRUE(pumpUntilLogHas("open"));
+    eval("log = []; for (var i = 0; i < 2000; ++i) { ws.send('m' + i); } ws.send('count')");
+    ASSERT_TRUE(pumpUntilLogHas("text:2000")) << logText().substr(0, 200);
+    EXPECT_EQ(evalText("var bad = -1; for (var i = 0; i < 2000; ++i) {"
+                       "  if (log[i] !== 'text:m' + i) { bad = i; break; } } bad"),
+              "-1");
+    EXPECT_EQ(evalText("log.length"), "2001");
+}
+
 TEST_F(WebSocketRoundTrip, CloseWithCodeAndReason) {
     eval("var ws = connect('" + server.url() + "')");
     ASSERT_TRUE(pumpUntilLogHas("open"));
@@ -130,20 +142,22 @@ TEST_F(WebSocketRoundTrip, CollectedWhileConnectedClosesSilently) {
 
 TEST_F(WebSocketRoundTrip, StepsPostedBeforeAnOwnerlessCloseStillRunSafely) {
     // Messages arrive and wait as main-thread steps; the socket then goes, and the connection's
-    // close comes with no owner. The waiting steps still hold the record, and find nobody.
+    // close comes with no owner. The waiting batch still holds the record, and finds nobody.
     eval("var ws = connect('" + server.url() + "')");
     ASSERT_TRUE(pumpUntilLogHas("open"));
     WebSocket* socket = nativeSocket("ws");
     ObjectRef<WebSocket> held(socket);
     WebSocketImpl* impl = socket->impl();
     eval("ws.send('a'); ws.send('b'); ws.send('c'); ws = null; log = []");
-    // The socket's and the connection's references, and one per waiting step.
-    waitFor([&] { return impl->refCount() == 5; });
-    ASSERT_EQ(impl->refCount(), 5);
+    // Nothing runs the main thread meanwhile: the three echoes join one batch.
+    waitFor([&] { return impl->waitingStepCount() == 3; });
+    ASSERT_EQ(impl->waitingStepCount(), 3u);
+    // The socket's and the connection's references, and the batch's.
+    EXPECT_EQ(impl->refCount(), 3);
     unbindWrapper(socket);
     held.reset();  // the socket goes: the connection is closed
-    waitFor([&] { return impl->refCount() == 3; });
-    EXPECT_EQ(impl->refCount(), 3);
+    waitFor([&] { return impl->refCount() == 1; });
+    EXPECT_EQ(impl->refCount(), 1);
     EXPECT_EQ(WebSocketImpl::liveCount(), 1);
     pumpUntil([] { return WebSocketImpl::liveCount() == 0; });
     EXPECT_EQ(WebSocketImpl::liveCount(), 0);
