@@ -1,9 +1,13 @@
 #include "oskit/gl/Display.h"
 
 #include <EGL/eglext.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -19,6 +23,27 @@ std::mutex g_displayMutex;
 std::map<EGLDisplay, int>& displayUsers() {
     static std::map<EGLDisplay, int> users;
     return users;
+}
+
+// Keeps the GL drivers EGL has loaded in memory for the rest of the process. Terminating the
+// last window-system display would unload them, and a driver keeps a few allocations that only its
+// own data points at: unloaded, they become lost memory (LeakSanitizer reports them), and the next
+// display loads the driver again.
+void keepDriversLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            const std::string_view path = info->dlpi_name ? info->dlpi_name : "";
+            if (path.ends_with("_dri.so") || path.find("/libgallium") != std::string_view::npos) {
+                static_cast<std::vector<std::string>*>(found)->emplace_back(path);
+            }
+            return 0;
+        },
+        &drivers);
+    for (const std::string& path : drivers) {
+        // The handle is never closed: the library stays for the process anyway.
+        dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
 }
 
 EGLint configAttrib(EGLDisplay display, EGLConfig config, EGLint attribute) {
@@ -77,6 +102,9 @@ Display::Display(EGLDisplay display, bool headless) : m_display(display), m_head
     }
     // Each eglInitialize of an initialised display is a no-op; count our users instead.
     ++displayUsers()[display];
+    if (!headless) {
+        keepDriversLoaded();
+    }
     m_major = major;
     m_minor = minor;
 }

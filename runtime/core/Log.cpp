@@ -1,6 +1,7 @@
 #include "runtime/core/Log.h"
 
 #include "runtime/core/FormatBuffer.h"
+#include "runtime/core/LogFolder.h"
 #include "runtime/core/PlatformFiles.h"
 
 #include <pthread.h>
@@ -9,12 +10,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace tavix {
 
@@ -60,10 +63,28 @@ void writeAll(int fd, const char* data, size_t length) {
     }
 }
 
+std::mutex g_foldMutex;
+
+LogFolder& folder() {
+    static LogFolder instance;
+    return instance;
+}
+
+double steadyNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void writeLine(int level, const char* text) {
-    const char* tag = tagForLevel(level);
-    logToConsole(currentThreadLogId(), tag, text);
-    writeLogFile(tag, text);
+    std::vector<LogFolder::Line> lines;
+    {
+        std::lock_guard lock(g_foldMutex);
+        lines = folder().add(tagForLevel(level), text, steadyNow());
+    }
+    // Written outside the lock: a console sink may log itself.
+    for (const auto& [tag, line] : lines) {
+        logToConsole(currentThreadLogId(), tag.c_str(), line.c_str());
+        writeLogFile(tag.c_str(), line.c_str());
+    }
 }
 
 void onThreadExit(void* slot) {

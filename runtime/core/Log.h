@@ -15,7 +15,8 @@ enum LogLevel {
 };
 
 // Drops the line when `level` is below the threshold, otherwise writes it to the console and, when
-// file logging is on, to the log file. Safe from any thread.
+// file logging is on, to the log file; a line repeated within seconds is folded (LogFolder). Safe
+// from any thread.
 void logMessage(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // A line of the script console (level 0..3); no threshold applies.
 void logJsMessage(int level, const char* text);

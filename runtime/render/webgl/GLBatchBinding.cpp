@@ -1,5 +1,6 @@
 #include "runtime/render/webgl/GLBatchBinding.h"
 
+#include <type_traits>
 #include <vector>
 
 #include "runtime/core/WrapperRegistry.h"
@@ -17,6 +18,8 @@ using webglbinding::method;
 
 template <class T>
 T arg(JSContextRef context, size_t argc, const JSValueRef argv[], size_t index) {
+    // By value: a reference would name the converter, gone when this returns.
+    static_assert(!std::is_reference_v<T>);
     return ArgConverter<T>(scriptArg(context, argc, argv, index)).get();
 }
 

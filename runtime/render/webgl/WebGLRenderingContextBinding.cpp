@@ -1,5 +1,6 @@
 #include "runtime/render/webgl/WebGLRenderingContextBinding.h"
 
+#include <type_traits>
 #include <vector>
 
 #include "runtime/render/webgl/WebGLBindingArgs.h"
@@ -22,6 +23,8 @@ using Callback = JSObjectCallAsFunctionCallback;
 
 template <class T>
 T arg(JSContextRef context, size_t argc, const JSValueRef argv[], size_t index) {
+    // By value: a reference would name the converter, gone when this returns.
+    static_assert(!std::is_reference_v<T>);
     return ArgConverter<T>(scriptArg(context, argc, argv, index)).get();
 }
 

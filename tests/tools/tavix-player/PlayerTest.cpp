@@ -324,6 +324,24 @@ TEST(TavixPlayer, ScriptsThatNeverReturnLetFramesAndSigtermEndTheRun) {
     }
 }
 
+// An error thrown in every frame: its lines are folded after a few, not written sixty times a
+// second for as long as the game runs.
+TEST(TavixPlayer, AnErrorEveryFrameIsLoggedAFewTimesNotEveryFrame) {
+    TemporaryDirectory directory;
+    std::ofstream(directory.path() + "/game.js")
+        << "tavix_native.onTick = function () { throw new Error('boom'); };";
+    const ProcessResult result =
+        runPlayer({"--headless", "--frames", "120", directory.path()}, directory.path(), kSoftware);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    size_t errors = 0;
+    for (size_t at = result.err.find("JS Error: Error: boom"); at != std::string::npos;
+         at = result.err.find("JS Error: Error: boom", at + 1)) {
+        ++errors;
+    }
+    EXPECT_GE(errors, 1u);
+    EXPECT_LE(errors, 11u) << "of 120 frames";
+}
+
 TEST(TavixPlayer, GameArgumentsAreCheckedBeforeAnythingRuns) {
     TemporaryDirectory directory;
     const struct {
