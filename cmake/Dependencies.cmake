@@ -17,6 +17,8 @@ endif()
 # Zip packages, cache-key digests and HTTP dates of the download cache.
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 find_package(OpenSSL REQUIRED)
+# Property lists and keyed archives of the app side.
+pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(NSPR REQUIRED IMPORTED_TARGET nspr)
 # Views and text: cairo drawing, pango layout, fontconfig font aliases.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)

@@ -2,6 +2,8 @@
 
 #include "oskit/app/AppPaths.h"
 #include "oskit/foundation/AtomicFile.h"
+#include "oskit/foundation/Base64.h"
+#include "oskit/foundation/Bundle.h"
 #include "oskit/foundation/FileName.h"
 
 #include <nlohmann/json.hpp>
@@ -27,6 +29,80 @@ Json readSuiteFile(const std::string& path) {
     // A damaged file reads as an empty suite rather than failing every later call.
     Json values = Json::parse(text.str(), nullptr, false);
     return values.is_object() ? values : Json::object();
+}
+
+constexpr const char* kDataKey = "$data";
+
+Json jsonOf(const Value& value) {
+    switch (value.type()) {
+    case Value::Type::Null:
+    case Value::Type::Absent:
+        return nullptr;
+    case Value::Type::Bool:
+        return value.boolValue();
+    case Value::Type::Integer:
+        return value.integerValue();
+    case Value::Type::Double:
+        return value.doubleValue();
+    case Value::Type::String:
+        return value.string();
+    case Value::Type::Data:
+        return Json{{kDataKey, base64Encode(value.bytes())}};
+    case Value::Type::Array: {
+        Json array = Json::array();
+        for (const Value& item : value.array()) {
+            array.push_back(jsonOf(item));
+        }
+        return array;
+    }
+    case Value::Type::Dictionary: {
+        Json object = Json::object();
+        for (const auto& [key, member] : value.dictionary()) {
+            object[key] = jsonOf(member);
+        }
+        return object;
+    }
+    }
+    return nullptr;
+}
+
+Value valueOf(const Json& json) {
+    switch (json.type()) {
+    case Json::value_t::null:
+        return Value::null();
+    case Json::value_t::boolean:
+        return Value(json.get<bool>());
+    case Json::value_t::number_integer:
+        return Value(static_cast<long long>(json.get<std::int64_t>()));
+    case Json::value_t::number_unsigned:
+        return Value(static_cast<unsigned long long>(json.get<std::uint64_t>()));
+    case Json::value_t::number_float:
+        return Value(json.get<double>());
+    case Json::value_t::string:
+        return Value(json.get<std::string>());
+    case Json::value_t::array: {
+        ValueArray items;
+        for (const Json& item : json) {
+            items.push_back(valueOf(item));
+        }
+        return Value(std::move(items));
+    }
+    case Json::value_t::object: {
+        if (json.size() == 1 && json.contains(kDataKey) && json[kDataKey].is_string()) {
+            if (auto bytes = base64Decode(json[kDataKey].get<std::string>())) {
+                return Value::data(std::move(*bytes));
+            }
+        }
+        Value dictionary;
+        dictionary.mutableDictionary();
+        for (const auto& item : json.items()) {
+            dictionary.set(item.key(), valueOf(item.value()));
+        }
+        return dictionary;
+    }
+    default:
+        return Value();
+    }
 }
 
 }  // namespace
@@ -89,6 +165,31 @@ void UserDefaults::setString(const std::string& key, const std::string& value) {
     m_suite->changed = true;
 }
 
+Value UserDefaults::objectForKey(const std::string& key) const {
+    std::lock_guard lock(m_suite->mutex);
+    auto found = m_suite->values.find(key);
+    return found == m_suite->values.end() ? Value() : valueOf(*found);
+}
+
+void UserDefaults::setObject(const std::string& key, const Value& value) {
+    if (value.isAbsent()) {
+        removeObjectForKey(key);
+        return;
+    }
+    Json json = jsonOf(value);
+    std::lock_guard lock(m_suite->mutex);
+    m_suite->values[key] = std::move(json);
+    m_suite->changed = true;
+}
+
+std::int64_t UserDefaults::integerForKey(const std::string& key) const {
+    return objectForKey(key).integerValue();
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const {
+    return objectForKey(key).boolValue();
+}
+
 void UserDefaults::removeObjectForKey(const std::string& key) {
     std::lock_guard lock(m_suite->mutex);
     if (m_suite->values.erase(key) != 0) {
@@ -119,6 +220,11 @@ bool UserDefaults::synchronize() {
     }
     m_suite->changed = false;
     return true;
+}
+
+std::string UserDefaults::standardSuiteName() {
+    const std::string identifier = Bundle::main().bundleIdentifier();
+    return identifier.empty() ? "standard" : identifier;
 }
 
 std::string UserDefaults::suitePath(const std::string& suiteName) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "oskit/foundation/Value.h"
+
 namespace oskit {
 
 // One suite of user defaults: named values that outlive the process, kept as one JSON object per
@@ -22,6 +24,14 @@ public:
     std::optional<std::string> stringForKey(const std::string& key) const;
     bool hasObjectForKey(const std::string& key) const;
     void setString(const std::string& key, const std::string& value);
+    // Any property-list value (nothing for a missing key). Data is kept as an object
+    // {"$data": Base64 text}, so such a dictionary reads back as data.
+    Value objectForKey(const std::string& key) const;
+    // Stores a copy of `value`; nothing removes the key.
+    void setObject(const std::string& key, const Value& value);
+    // The value's integerValue / boolValue; 0 and false for a missing key.
+    std::int64_t integerForKey(const std::string& key) const;
+    bool boolForKey(const std::string& key) const;
     void removeObjectForKey(const std::string& key);
     // Every key of the suite, in the file's order (sorted).
     std::vector<std::string> keys() const;
@@ -29,6 +39,9 @@ public:
     // write failed (the values stay in memory and a later call tries again).
     bool synchronize();
 
+    // The application's own suite (the standard defaults): named after the main bundle's
+    // identifier, "standard" when it has none.
+    static std::string standardSuiteName();
     // The suite's file; any suite name gives a file name of its own (escapedFileName).
     static std::string suitePath(const std::string& suiteName);
     // Forgets what this process read or set, so the next use reads the files again, as a new

@@ -1,0 +1,64 @@
+#include "oskit/foundation/Log.h"
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <vector>
+
+namespace oskit {
+
+namespace {
+
+std::mutex g_mutex;
+std::function<void(const std::string&)> g_sink;
+
+}  // namespace
+
+void nsLogText(const std::string& text) {
+    std::function<void(const std::string&)> sink;
+    {
+        std::lock_guard lock(g_mutex);
+        sink = g_sink;
+    }
+    if (sink) {
+        sink(text);
+        return;
+    }
+    timeval now{};
+    ::gettimeofday(&now, nullptr);
+    tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::lock_guard lock(g_mutex);
+    std::fprintf(stderr, "%s.%03d tavix[%d] %s\n", stamp, static_cast<int>(now.tv_usec / 1000), static_cast<int>(::getpid()),
+                 text.c_str());
+}
+
+void nsLog(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (length > 0) {
+        std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, arguments);
+        text.assign(buffer.data(), static_cast<std::size_t>(length));
+    }
+    va_end(arguments);
+    nsLogText(text);
+}
+
+void setLogSink(std::function<void(const std::string&)> sink) {
+    std::lock_guard lock(g_mutex);
+    g_sink = std::move(sink);
+}
+
+}  // namespace oskit

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace oskit {
+
+// The app code's log line (the platform's NSLog): a printf format, written with a time stamp and
+// the process id to standard error, or to the sink a test installs. Safe from any thread.
+void nsLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void nsLogText(const std::string& text);
+
+// Receives each line's text (without the time stamp); null restores standard error.
+void setLogSink(std::function<void(const std::string&)> sink);
+
+}  // namespace oskit
