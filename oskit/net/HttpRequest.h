@@ -29,6 +29,9 @@ struct HttpRequest {
     double connectTimeoutSeconds = 0;
     // ... when the whole transfer takes longer than this; 0 means never.
     double totalTimeoutSeconds = 0;
+    // When not empty, the PEM file of the certificates trusted for this transfer, in place of the
+    // session's (the system's CA store or the session's own file).
+    std::string caFile{};
 };
 
 }  // namespace oskit::net

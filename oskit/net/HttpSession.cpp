@@ -46,6 +46,31 @@ long milliseconds(double seconds) {
     return std::max(1L, static_cast<long>(seconds * 1000.0));
 }
 
+FailureKind failureKindOf(CURLcode code) {
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return FailureKind::BadUrl;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return FailureKind::CannotFindHost;
+    case CURLE_COULDNT_CONNECT:
+        return FailureKind::CannotConnect;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return FailureKind::ConnectionLost;
+    case CURLE_SSL_CONNECT_ERROR:
+        return FailureKind::SecureConnection;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+        return FailureKind::Certificate;
+    default:
+        return FailureKind::Other;
+    }
+}
+
 // The field list of a request without fields of its own, made once: curl only reads it, and most
 // requests would otherwise build and free the same list.
 curl_slist* expectOnlyList() {
@@ -64,6 +89,7 @@ struct HttpSession::Transfer {
     std::unique_ptr<curl_slist, SlistDeleter> headerList;
     std::unique_ptr<curl_mime, MimeDeleter> mime;
     char errorText[CURL_ERROR_SIZE] = {};
+    bool badUrl = false;
 
     ResponseHead head;
     bool headDelivered = false;
@@ -166,8 +192,9 @@ struct HttpSession::Transfer {
         curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!caFile.empty()) {
-            curl_easy_setopt(e, CURLOPT_CAINFO, caFile.c_str());
+        const std::string& trusted = request.caFile.empty() ? caFile : request.caFile;
+        if (!trusted.empty()) {
+            curl_easy_setopt(e, CURLOPT_CAINFO, trusted.c_str());
         }
         // Pooled handles come back reset, so these are set for every transfer that has them.
         if (request.connectTimeoutSeconds > 0) {
@@ -192,6 +219,7 @@ struct HttpSession::Transfer {
         curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 64L * 1024);
         if (curl_easy_setopt(e, CURLOPT_URL, request.url.c_str()) != CURLE_OK) {
             std::strcpy(errorText, "unusable URL");
+            badUrl = true;
             return false;
         }
 
@@ -315,6 +343,7 @@ void HttpSession::add(std::unique_ptr<Transfer> transfer) {
     }
     if (!m_multi ||
         !transfer->configure(m_easyHandles.take(), m_cookies ? m_cookies->handle() : nullptr, m_caFile)) {
+        transfer->delegate->didFail(id, transfer->badUrl ? FailureKind::BadUrl : FailureKind::Other);
         transfer->delegate->didComplete(id, TransferError::Failed, transfer->errorText);
         return;
     }
@@ -323,7 +352,7 @@ void HttpSession::add(std::unique_ptr<Transfer> transfer) {
     m_running.emplace(id, std::move(transfer));
 }
 
-void HttpSession::finish(TransferId id, TransferError error, const std::string& message) {
+void HttpSession::finish(TransferId id, TransferError error, const std::string& message, FailureKind kind) {
     auto found = m_running.find(id);
     if (found == m_running.end()) {
         return;
@@ -336,6 +365,9 @@ void HttpSession::finish(TransferId id, TransferError error, const std::string& 
         transfer->deliverHead();
     }
     m_easyHandles.give(transfer->easy.release());
+    if (error == TransferError::Failed) {
+        transfer->delegate->didFail(id, kind);
+    }
     transfer->delegate->didComplete(id, error, message);
 }
 
@@ -360,7 +392,7 @@ void HttpSession::collectFinished() {
                    : transfer->errorText[0] ? transfer->errorText
                                             : curl_easy_strerror(code);
         }
-        finish(transfer->id, error, text);
+        finish(transfer->id, error, text, failureKindOf(code));
     }
 }
 

@@ -45,7 +45,8 @@ private:
     void takeCommands(std::vector<std::unique_ptr<Transfer>>& starts, std::vector<TransferId>& cancels,
                       bool& stopping);
     void add(std::unique_ptr<Transfer> transfer);
-    void finish(TransferId id, TransferError error, const std::string& message);
+    void finish(TransferId id, TransferError error, const std::string& message,
+                FailureKind kind = FailureKind::Other);
     void collectFinished();
     void expireIdleTransfers();
     long waitMilliseconds();

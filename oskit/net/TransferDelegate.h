@@ -19,6 +19,22 @@ enum class TransferError {
     Failed,
 };
 
+// What made a Failed transfer fail, for callers that report failures in finer terms.
+enum class FailureKind {
+    Other,
+    // The URL cannot be used (malformed, or a scheme other than http and https).
+    BadUrl,
+    CannotFindHost,
+    // Nothing accepts connections at the address (refused, unreachable).
+    CannotConnect,
+    // The connection ended before the whole response came (closed, reset, empty reply).
+    ConnectionLost,
+    // The TLS handshake failed.
+    SecureConnection,
+    // The server's certificate or name is not trusted.
+    Certificate,
+};
+
 // The head of the final (non-1xx) response. Fields keep their arrival order; a name that comes
 // more than once is one field whose values are joined with ", ", as a platform URL response has it.
 struct ResponseHead {
@@ -40,6 +56,8 @@ public:
     // False stops the transfer, which then completes as Failed.
     virtual bool didReceiveData(TransferId id, const std::uint8_t* bytes, std::size_t size) = 0;
     virtual void didComplete(TransferId id, TransferError error, const std::string& message) = 0;
+    // Just before didComplete of a Failed transfer: why it failed.
+    virtual void didFail(TransferId /*id*/, FailureKind /*kind*/) {}
 };
 
 }  // namespace oskit::net
