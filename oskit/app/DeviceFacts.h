@@ -16,6 +16,10 @@ struct DeviceFacts {
     std::vector<std::string> preferredLanguages;  // BCP-47 tags, from LANGUAGE / LC_ALL / LC_MESSAGES / LANG
     std::uint64_t physicalMemoryBytes = 0;        // sysconf
     int processorCount = 1;
+    // The advertising identifier and whether tracking is allowed. This platform has none: the
+    // identifier is all zeros and tracking is off, as on a device that limits ad tracking.
+    std::string advertisingIdentifier = "00000000-0000-0000-0000-000000000000";
+    bool advertisingTrackingEnabled = false;
 
     static DeviceFacts readFromSystem();
     // The process's facts: the injected ones, or readFromSystem() on first use.

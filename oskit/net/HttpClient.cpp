@@ -47,12 +47,15 @@ public:
 
     void didFail(TransferId, FailureKind kind) override { m_kind = kind; }
 
-    void didComplete(TransferId, TransferError error, const std::string&) override {
+    void didComplete(TransferId, TransferError error, const std::string& message) override {
         std::optional<HttpError> transportError;
         if (m_tooLarge) {
             transportError = HttpError::url(URLErrorDataLengthExceedsMaximum);
         } else if (error != TransferError::None) {
             transportError = HttpError::fromTransfer(error, m_kind);
+            if (transportError->code == URLErrorUnknown && !message.empty()) {
+                transportError->description += " (" + message + ")";
+            }
         }
         // The transfer is done with by the time this runs; the block owns what it needs.
         m_loop.post([alive = m_alive, serializer = std::move(m_serializer), completion = std::move(m_completion),

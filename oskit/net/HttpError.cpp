@@ -18,6 +18,8 @@ const char* urlErrorText(long code) {
         return "Could not connect to the server.";
     case URLErrorNetworkConnectionLost:
         return "The network connection was lost.";
+    case URLErrorZeroByteResource:
+        return "zero byte resource";
     case URLErrorAppTransportSecurityRequiresSecureConnection:
         return "The resource could not be loaded because the App Transport Security policy requires the use of a "
                "secure connection.";
@@ -77,6 +79,10 @@ HttpError HttpError::unacceptableContentType(const std::string& mimeType, long s
     return HttpError{kResponseSerializationErrorDomain, URLErrorCannotDecodeContentData,
                      "Request failed: unacceptable content-type: " + (mimeType.empty() ? "(null)" : mimeType),
                      statusCode};
+}
+
+std::string HttpError::text() const {
+    return "Error Domain=" + domain + " Code=" + std::to_string(code) + " \"" + description + "\"";
 }
 
 std::string localizedStringForStatusCode(long statusCode) {

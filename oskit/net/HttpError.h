@@ -20,6 +20,7 @@ enum URLErrorCode : long {
     URLErrorCannotConnectToHost = -1004,
     URLErrorNetworkConnectionLost = -1005,
     URLErrorBadServerResponse = -1011,
+    URLErrorZeroByteResource = -1014,
     URLErrorCannotDecodeContentData = -1016,
     URLErrorAppTransportSecurityRequiresSecureConnection = -1022,
     URLErrorDataLengthExceedsMaximum = -1103,
@@ -42,6 +43,9 @@ struct HttpError {
     // A response whose status is outside 200-299.
     static HttpError badStatus(long statusCode);
     static HttpError unacceptableContentType(const std::string& mimeType, long statusCode);
+
+    // What "%@" prints for the error: Error Domain=D Code=C "description".
+    std::string text() const;
 };
 
 // "not found" for 404 and the like: the platform's short text for a status code.

@@ -1,0 +1,59 @@
+#include "platform_sdk/core/DVLoginResponses.h"
+
+using oskit::Value;
+
+LoginResult LoginResult::responseWithDic(const Value& dic) {
+    LoginResult model;
+    readReplyKeys<LoginResult>(model, dic,
+                               {{"z", &LoginResult::code},
+                                {"b", &LoginResult::userName},
+                                {"c", &LoginResult::urserPwd},
+                                {"d", &LoginResult::sign},
+                                {"e", &LoginResult::sinceTime},
+                                {"x", &LoginResult::mesage},
+                                {"sid", &LoginResult::sid},
+                                {"rz", &LoginResult::rz},
+                                {"ic", &LoginResult::isCancel},
+                                {"isck", &LoginResult::isck},
+                                {"nrz", &LoginResult::rzStatus},
+                                {"lmit", &LoginResult::lmitTime}});
+    model.isMustRZ = dic["frz"].boolValue();
+    return model;
+}
+
+RegisterResult RegisterResult::responseWithDic(const Value& dic) {
+    RegisterResult model;
+    readReplyKeys<RegisterResult>(model, dic,
+                                  {{"z", &RegisterResult::code},
+                                   {"b", &RegisterResult::userName},
+                                   {"c", &RegisterResult::userPwd},
+                                   {"d", &RegisterResult::mesage}});
+    return model;
+}
+
+rzResult rzResult::responseWithDic(const Value& dic) {
+    rzResult model;
+    readReplyKeys<rzResult>(model, dic,
+                            {{"z", &rzResult::code},
+                             {"b", &rzResult::mesage},
+                             {"nrz", &rzResult::rzStatus},
+                             {"lmit", &rzResult::lmitTime}});
+    model.isMustRZ = dic["frz"].boolValue();
+    return model;
+}
+
+GetNotice GetNotice::responseWithDic(const Value& dic) {
+    GetNotice model;
+    readReplyKeys<GetNotice>(model, dic, {{"code", &GetNotice::code}, {"msg", &GetNotice::mesage}});
+    const Value& data = dic["data"];
+    model.content = data["content"];
+    model.status = Value(data["status"].description());
+    model.noticeId = data["id"];
+    return model;
+}
+
+LoginOut LoginOut::responseWithDic(const Value& dic) {
+    LoginOut model;
+    readReplyKeys<LoginOut>(model, dic, {{"z", &LoginOut::code}, {"b", &LoginOut::mesage}});
+    return model;
+}

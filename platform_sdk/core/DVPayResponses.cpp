@@ -1,0 +1,102 @@
+#include "platform_sdk/core/DVPayResponses.h"
+
+using oskit::Value;
+
+GetMyPtbResult GetMyPtbResult::responseWithDic(const Value& dic) {
+    GetMyPtbResult model;
+    readReplyKeys<GetMyPtbResult>(
+        model, dic, {{"z", &GetMyPtbResult::code}, {"b", &GetMyPtbResult::ptb}, {"c", &GetMyPtbResult::mesage}});
+    return model;
+}
+
+GetMyDiscountResult GetMyDiscountResult::responseWithDic(const Value& dic) {
+    GetMyDiscountResult model;
+    readReplyKeys<GetMyDiscountResult>(model, dic,
+                                       {{"z", &GetMyDiscountResult::code},
+                                        {"b", &GetMyDiscountResult::discountNum},
+                                        {"c", &GetMyDiscountResult::mesage}});
+    return model;
+}
+
+PtbPay PtbPay::responseWithDic(const Value& dic) {
+    PtbPay model;
+    readReplyKeys<PtbPay>(model, dic, {{"z", &PtbPay::code}, {"c", &PtbPay::mesage}, {"b", &PtbPay::orderID}});
+    return model;
+}
+
+DiscountPayWay DiscountPayWay::responseWithDic(const Value& dic) {
+    DiscountPayWay model;
+    readReplyKeys<DiscountPayWay>(
+        model, dic, {{"z", &DiscountPayWay::code}, {"c", &DiscountPayWay::mesage}, {"b", &DiscountPayWay::orderID}});
+    return model;
+}
+
+AlipayInfo AlipayInfo::responseWithDic(const Value& dic) {
+    AlipayInfo model;
+    readReplyKeys<AlipayInfo>(model, dic, {{"c", &AlipayInfo::signStr}});
+    return model;
+}
+
+NotifyServer NotifyServer::responseWithDic(const Value& dic) {
+    NotifyServer model;
+    readReplyKeys<NotifyServer>(
+        model, dic, {{"b", &NotifyServer::messge}, {"z", &NotifyServer::code}, {"c", &NotifyServer::url}});
+    return model;
+}
+
+QuickPay QuickPay::responseWithDic(const Value& dic) {
+    QuickPay model;
+    readReplyKeys<QuickPay>(model, dic,
+                            {{"z", &QuickPay::code},
+                             {"b", &QuickPay::url},
+                             {"c", &QuickPay::mesage},
+                             {"d", &QuickPay::orderID}});
+    return model;
+}
+
+WeiXinInfo WeiXinInfo::responseWithDic(const Value& dic) {
+    WeiXinInfo model;
+    const Value& data = dic["data"];
+    readReplyKeys<WeiXinInfo>(model, data,
+                              {{"appid", &WeiXinInfo::appid},
+                               {"noncestr", &WeiXinInfo::noncestr},
+                               {"package", &WeiXinInfo::package},
+                               {"partnerid", &WeiXinInfo::partnerid},
+                               {"prepayid", &WeiXinInfo::prepayid},
+                               {"sign", &WeiXinInfo::sign}});
+    model.timestamp = Value(data["timestamp"].description());
+    return model;
+}
+
+OrderRecords OrderRecords::responseWithDic(const Value& dic) {
+    OrderRecords model;
+    if (!dic["data"].isArray()) {
+        return model;
+    }
+    model.dataArray.emplace();
+    for (const Value& element : dic["data"].array()) {
+        OrderRecords record;
+        readReplyKeys<OrderRecords>(record, element,
+                                    {{"z", &OrderRecords::orderID},
+                                     {"b", &OrderRecords::amount},
+                                     {"paytype", &OrderRecords::Paytype},
+                                     {"create_time", &OrderRecords::creatSinceTime},
+                                     {"d", &OrderRecords::creatTime}});
+        model.dataArray->push_back(std::move(record));
+    }
+    return model;
+}
+
+PayWay PayWay::responseWithDic(const Value& dic) {
+    PayWay model;
+    readReplyKeys<PayWay>(model, dic, {{"code", &PayWay::code}, {"msg", &PayWay::mesage}});
+    if (dic["data"].isArray()) {
+        model.data.emplace();
+        for (const Value& element : dic["data"].array()) {
+            PayWay way;
+            readReplyKeys<PayWay>(way, element, {{"z", &PayWay::code}, {"b", &PayWay::mesage}});
+            model.data->push_back(std::move(way));
+        }
+    }
+    return model;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "oskit/foundation/Value.h"
+
+// The platform SDK's settings: what the SDK would otherwise have compiled in (the platform
+// server's origin, the web-page sign key, the channel configuration's key text and file name),
+// with those values as the defaults, so a local server or other keys can stand in.
+struct DVSettings {
+    // Scheme, host and optional port of the platform server, without a path.
+    std::string platformOrigin = "https://sdk.dolvex.com";
+    // Requests carry passwords and tokens: plain http is refused unless this says otherwise.
+    bool allowPlainHttp = false;
+    // A PEM file of certificates trusted for the platform server in place of the system's store.
+    std::string caFile;
+    // The key of the platform web pages' sign (9 printable ASCII characters).
+    std::string webPageKey = "dvh5k9Qm2";
+    // The text the channel configuration's DES key is made from.
+    std::string channelConfigKey = "tebqorvil";
+    // Base name of the channel configuration file ("<name>.cfg" in the main bundle).
+    std::string channelConfigName = "VornalConfig";
+    // Seconds without data after which an encoded request fails.
+    double encodedRequestTimeout = 10;
+
+    // The defaults with the entries of `dictionary` over them: "PlatformOrigin", "AllowPlainHttp",
+    // "CAFile", "WebPageKey", "ChannelConfigKey", "ChannelConfigName", "EncodedRequestTimeout".
+    // An origin that is not http(s)://host is ignored (with a log line).
+    static DVSettings fromDictionary(const oskit::Value& dictionary);
+
+    // The process's settings: set by setCurrent, else read once from the main bundle's
+    // "Settings.plist" (its "Platform" dictionary), else the defaults.
+    static DVSettings current();
+    static void setCurrent(DVSettings settings);
+    // Forgets what was set or read; the next current() reads the bundle again.
+    static void reset();
+
+    // Whether a request may go to `url`: https always, http only when allowed.
+    bool permitsUrl(const std::string& url) const;
+    // The host name of the origin (without its port).
+    std::string platformHost() const;
+};

@@ -1,0 +1,52 @@
+#include "platform_sdk/core/NetWorkManager.h"
+
+#include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/DVSettings.h"
+#include "platform_sdk/core/DecodeGzipBase64.h"
+
+using oskit::net::HttpError;
+
+NetWorkManager& NetWorkManager::sharedInstance() {
+    static NetWorkManager manager;
+    return manager;
+}
+
+NetWorkManager::NetWorkManager(oskit::RunLoop& completionLoop) : m_client(completionLoop, {}, "TavixPlatformNet") {
+    m_client.responseSerializer.acceptableContentTypes = {"application/json", "text/html", "text/json",
+                                                          "text/javascript", "text/plain"};
+}
+
+void NetWorkManager::PostCouponURL(const std::string& path, const oskit::Value& parameters, Success success,
+                                   Failure failure) {
+    POST(DVEndpoints::urlFor(path), parameters, std::move(success), std::move(failure));
+}
+
+void NetWorkManager::POST(const std::string& url, const oskit::Value& parameters, Success success, Failure failure) {
+    auto completion = [success = std::move(success), failure = std::move(failure)](oskit::net::HttpClient::Result& result) {
+        // Exactly one block: the reply's bytes win over an error that came with them.
+        if (result.object.isData()) {
+            if (success) {
+                success(DecodeGzipBase64::decodingJSON(result.object.bytes()));
+            }
+        } else if (failure) {
+            failure(result.error ? *result.error : HttpError::url(oskit::net::URLErrorZeroByteResource));
+        }
+    };
+    const DVSettings settings = DVSettings::current();
+    if (!settings.permitsUrl(url)) {
+        m_client.failLater(HttpError::url(oskit::net::URLErrorAppTransportSecurityRequiresSecureConnection),
+                           std::move(completion));
+        return;
+    }
+    oskit::net::HttpRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.headers = m_client.requestSerializer.headers();
+    request.headers.emplace_back("Content-Type", "text/html");
+    request.idleTimeoutSeconds = settings.encodedRequestTimeout;
+    request.connectTimeoutSeconds = settings.encodedRequestTimeout;
+    request.caFile = settings.caFile;
+    // An unserialisable dictionary gives no body; the request still goes, as the platform's does.
+    request.body = DecodeGzipBase64::codingJSON(parameters).value_or(std::string());
+    m_client.dataTask(std::move(request), std::move(completion));
+}

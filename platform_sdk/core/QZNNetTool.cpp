@@ -1,0 +1,80 @@
+#include "platform_sdk/core/QZNNetTool.h"
+
+#include "oskit/foundation/Log.h"
+#include "platform_sdk/core/DVSettings.h"
+#include "platform_sdk/core/DecodeGzipBase64.h"
+
+#include <mutex>
+
+using oskit::net::HttpClient;
+using oskit::net::HttpError;
+
+namespace {
+
+std::mutex g_instanceMutex;
+std::shared_ptr<QZNNetTool> g_instance;
+
+}  // namespace
+
+std::shared_ptr<QZNNetTool> QZNNetTool::sharedInstance() {
+    std::lock_guard lock(g_instanceMutex);
+    if (!g_instance) {
+        g_instance = std::make_shared<QZNNetTool>();
+    }
+    return g_instance;
+}
+
+void QZNNetTool::distroyInstance() {
+    std::lock_guard lock(g_instanceMutex);
+    g_instance.reset();
+}
+
+QZNNetTool::QZNNetTool(oskit::RunLoop& completionLoop) : m_client(completionLoop, {}, "TavixPlatformOld") {}
+
+void QZNNetTool::POST(const std::string& url, const oskit::Value& parameters, Success success, Failure failure) {
+    successBlock = std::move(success);
+    failureBlock = std::move(failure);
+    auto completion = [this](HttpClient::Result& result) {
+        // A connection reports a failed transfer; any status the server sends is a response.
+        if (result.error && result.error->domain == oskit::net::kURLErrorDomain) {
+            connectionDidFailWithError(*result.error);
+            return;
+        }
+        connectionDidReceiveResponse(result.response);
+        connectionDidFinishLoading(result.data);
+    };
+    const DVSettings settings = DVSettings::current();
+    if (!settings.permitsUrl(url)) {
+        m_client.failLater(HttpError::url(oskit::net::URLErrorAppTransportSecurityRequiresSecureConnection),
+                           std::move(completion));
+        return;
+    }
+    oskit::net::HttpRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.headers = {{"Content-Type", "text/html"}};
+    request.idleTimeoutSeconds = settings.encodedRequestTimeout;
+    request.connectTimeoutSeconds = settings.encodedRequestTimeout;
+    request.caFile = settings.caFile;
+    request.body = DecodeGzipBase64::codingJSON(parameters).value_or(std::string());
+    m_client.dataTask(std::move(request), std::move(completion));
+}
+
+void QZNNetTool::connectionDidReceiveResponse(const oskit::net::HttpResponse&) {
+    oskit::nsLog("*********************请求开始*********************");
+}
+
+void QZNNetTool::connectionDidFinishLoading(const std::string& data) {
+    // The reply is decoded once it is whole: a piece of a gzip stream is no reply of its own.
+    if (successBlock) {
+        successBlock(DecodeGzipBase64::qzn_decodingJSON(data));
+    }
+}
+
+void QZNNetTool::connectionDidFailWithError(const HttpError& error) {
+    oskit::nsLog("***********************请求失败**************");
+    oskit::nsLog("失败信息: %s", error.text().c_str());
+    if (failureBlock) {
+        failureBlock(error);
+    }
+}

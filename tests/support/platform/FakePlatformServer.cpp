@@ -1,0 +1,305 @@
+#include "tests/support/platform/FakePlatformServer.h"
+
+#include "oskit/foundation/Base64.h"
+#include "oskit/foundation/Md5.h"
+#include "oskit/foundation/ValueJson.h"
+#include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/DecodeGzipBase64.h"
+#include "platform_sdk/core/qznLFCGzipUtillity.h"
+#include "tests/support/TestCertificate.h"
+
+#include <openssl/pem.h>
+#include <stdlib.h>
+#include <strings.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace tavix::test {
+
+namespace {
+
+constexpr const char* kBasePath = "/sdkapicoupon2/";
+constexpr const char* kBoxPage = "/divevuv/welcome/box";
+
+struct Free {
+    void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+    void operator()(X509* p) const { X509_free(p); }
+    void operator()(BIO* p) const { BIO_free(p); }
+};
+
+std::unique_ptr<httplib::Server> makeTlsServer(const TestCertificate& certificate) {
+    std::unique_ptr<BIO, Free> certificateBio(
+        BIO_new_mem_buf(certificate.certificatePem.data(), static_cast<int>(certificate.certificatePem.size())));
+    std::unique_ptr<BIO, Free> keyBio(
+        BIO_new_mem_buf(certificate.privateKeyPem.data(), static_cast<int>(certificate.privateKeyPem.size())));
+    std::unique_ptr<X509, Free> x509(PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr));
+    std::unique_ptr<EVP_PKEY, Free> key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
+    if (!x509 || !key) {
+        return nullptr;
+    }
+    // The server takes its own references.
+    return std::make_unique<httplib::SSLServer>(x509.get(), key.get());
+}
+
+oskit::Value fieldsOf(const httplib::Params& params) {
+    oskit::Value fields{oskit::ValueDictionary()};
+    for (const auto& [key, value] : params) {
+        fields.set(key, value);
+    }
+    return fields;
+}
+
+}  // namespace
+
+std::string FakePlatformServer::Received::header(const std::string& name) const {
+    for (const auto& [field, value] : headers) {
+        if (strcasecmp(field.c_str(), name.c_str()) == 0) {
+            return value;
+        }
+    }
+    return {};
+}
+
+FakePlatformServer::FakePlatformServer(bool tls) : m_tls(tls), m_webPageKey(DVSettings().webPageKey) {}
+
+FakePlatformServer::~FakePlatformServer() {
+    stop();
+    if (!m_directory.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_directory, ignored);
+    }
+}
+
+bool FakePlatformServer::start() {
+    if (m_tls) {
+        const TestCertificate certificate = TestCertificate::make();
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavix-platform-XXXXXX").string();
+        if (certificate.certificatePem.empty() || !::mkdtemp(pattern.data())) {
+            return false;
+        }
+        m_directory = pattern;
+        m_certificatePath = m_directory + "/cert.pem";
+        if (!certificate.writeCertificate(m_certificatePath)) {
+            return false;
+        }
+        m_server = makeTlsServer(certificate);
+    } else {
+        m_server = std::make_unique<httplib::Server>();
+    }
+    if (!m_server) {
+        return false;
+    }
+    // One request per connection: stop() then never waits for an idle kept-alive connection.
+    m_server->set_keep_alive_max_count(1);
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response);
+    };
+    m_server->Get(".*", handler);
+    m_server->Post(".*", handler);
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0) {
+        return false;
+    }
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    while (!m_server->is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void FakePlatformServer::stop() {
+    m_stopping = true;
+    if (m_thread.joinable()) {
+        m_server->stop();
+        m_thread.join();
+    }
+}
+
+std::string FakePlatformServer::origin() const {
+    return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port);
+}
+
+DVSettings FakePlatformServer::settings() const {
+    DVSettings settings;
+    settings.platformOrigin = origin();
+    settings.allowPlainHttp = !m_tls;
+    settings.caFile = m_certificatePath;
+    std::lock_guard lock(m_mutex);
+    settings.webPageKey = m_webPageKey;
+    return settings;
+}
+
+void FakePlatformServer::setWebPageKey(std::string key) {
+    std::lock_guard lock(m_mutex);
+    m_webPageKey = std::move(key);
+}
+
+void FakePlatformServer::reply(const std::string& path, oskit::Value value, int status) {
+    Reply scripted;
+    scripted.value = std::move(value);
+    scripted.status = status;
+    reply(path, std::move(scripted));
+}
+
+void FakePlatformServer::reply(const std::string& path, Reply reply) {
+    replyWith(path, [reply](const Received&) { return reply; });
+}
+
+void FakePlatformServer::replyRaw(const std::string& path, int status, std::string contentType, std::string body) {
+    Reply raw;
+    raw.kind = Reply::Kind::Raw;
+    raw.status = status;
+    raw.contentType = std::move(contentType);
+    raw.body = std::move(body);
+    reply(path, std::move(raw));
+}
+
+void FakePlatformServer::closeConnection(const std::string& path) {
+    Reply close;
+    close.kind = Reply::Kind::Close;
+    reply(path, std::move(close));
+}
+
+void FakePlatformServer::stall(const std::string& path, double seconds, oskit::Value value) {
+    Reply stalled;
+    stalled.kind = Reply::Kind::Stall;
+    stalled.delaySeconds = seconds;
+    stalled.value = std::move(value);
+    reply(path, std::move(stalled));
+}
+
+void FakePlatformServer::replyWith(const std::string& path, std::function<Reply(const Received&)> handler) {
+    std::lock_guard lock(m_mutex);
+    m_replies[path] = std::move(handler);
+}
+
+std::vector<FakePlatformServer::Received> FakePlatformServer::received() const {
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+std::vector<FakePlatformServer::Received> FakePlatformServer::received(const std::string& path) const {
+    std::vector<Received> matching;
+    for (Received& item : received()) {
+        if (item.path == path) {
+            matching.push_back(std::move(item));
+        }
+    }
+    return matching;
+}
+
+std::string FakePlatformServer::encodeReply(const oskit::Value& value, bool lineBreaks) {
+    const std::string json = oskit::jsonFromValue(value, {.allowFragments = true}).value_or("null");
+    const std::string base64 =
+        oskit::base64Encode(json, lineBreaks ? oskit::Base64Lines::Length64CrLf : oskit::Base64Lines::Unbroken);
+    return qznLFCGzipUtillity::gzipData(DecodeGzipBase64::scrambledText(base64)).value_or(std::string());
+}
+
+void FakePlatformServer::record(Received received) {
+    std::lock_guard lock(m_mutex);
+    m_received.push_back(std::move(received));
+}
+
+void FakePlatformServer::handle(const httplib::Request& request, httplib::Response& response) {
+    Received received;
+    received.method = request.method;
+    received.body = request.body;
+    for (const auto& [name, value] : request.headers) {
+        received.headers.emplace_back(name, value);
+    }
+    const bool underBase = request.path.rfind(kBasePath, 0) == 0;
+    received.path = underBase ? request.path.substr(std::string(kBasePath).size()) : request.path;
+    const DVEndpoint* endpoint = underBase ? DVEndpoints::find(received.path) : nullptr;
+
+    if (!endpoint) {
+        record(std::move(received));
+        if (request.path == kBoxPage) {
+            response.set_content("<html><body>box</body></html>", "text/html");
+        } else {
+            response.status = 404;
+            response.set_content("no such path", "text/plain");
+        }
+        return;
+    }
+
+    if (endpoint->transport == DVTransport::Encoded) {
+        received.parameters = DecodeGzipBase64::decodingJSON(request.body);
+        received.decoded = !received.parameters.isAbsent();
+        const bool wellFormed = request.method == "POST" && received.decoded &&
+                                received.header("Content-Type") == "text/html";
+        if (!wellFormed) {
+            record(std::move(received));
+            response.status = 400;
+            response.set_content("not an encoded POST", "text/plain");
+            return;
+        }
+    } else if (endpoint->transport == DVTransport::Form) {
+        received.parameters = fieldsOf(request.params);
+    } else {
+        received.parameters = fieldsOf(request.params);
+        std::string key;
+        {
+            std::lock_guard lock(m_mutex);
+            key = m_webPageKey;
+        }
+        const std::string expected = oskit::md5Hex("username=" + request.get_param_value("username") + "&appkey=" +
+                                                   key + "&logintime=" + request.get_param_value("logintime"));
+        received.signatureValid = request.get_param_value("sign") == expected;
+        const bool signedPage = request.has_param("sign");
+        record(received);
+        response.status = signedPage && !received.signatureValid ? 403 : 200;
+        response.set_content("<html><body>" + received.path + "</body></html>", "text/html");
+        return;
+    }
+
+    std::function<Reply(const Received&)> handler;
+    {
+        std::lock_guard lock(m_mutex);
+        auto found = m_replies.find(received.path);
+        if (found != m_replies.end()) {
+            handler = found->second;
+        }
+    }
+    record(received);
+    if (!handler) {
+        response.status = 404;
+        response.set_content("no reply scripted for " + received.path, "text/plain");
+        return;
+    }
+    answer(handler(received), endpoint->transport == DVTransport::Encoded, response);
+}
+
+void FakePlatformServer::answer(const Reply& reply, bool encoded, httplib::Response& response) {
+    response.status = reply.status;
+    switch (reply.kind) {
+    case Reply::Kind::Raw:
+        response.set_content(reply.body, reply.contentType);
+        return;
+    case Reply::Kind::Close:
+        // Announces more than it sends, then drops the connection.
+        response.set_content_provider(1000, encoded ? "text/html" : "application/json",
+                                      [](size_t, size_t, httplib::DataSink& sink) {
+                                          sink.write("x1", 2);
+                                          return false;
+                                      });
+        return;
+    case Reply::Kind::Stall: {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(reply.delaySeconds);
+        while (!m_stopping && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        break;
+    }
+    case Reply::Kind::Value:
+        break;
+    }
+    if (encoded) {
+        response.set_content(encodeReply(reply.value, reply.lineBreaks), "text/html");
+    } else {
+        response.set_content(oskit::jsonFromValue(reply.value, {.allowFragments = true}).value_or("null"),
+                             "application/json");
+    }
+}
+
+}  // namespace tavix::test
