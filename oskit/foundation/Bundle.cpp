@@ -3,7 +3,11 @@
 #include "oskit/app/AppPaths.h"
 #include "oskit/foundation/PropertyList.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 namespace oskit {
 
@@ -22,6 +26,35 @@ bool staysInside(std::string_view relative) {
     return true;
 }
 
+// Info.plist files read so far, by path, with the size and time they had: the main bundle is made
+// afresh by every caller, and its Info.plist is read often (the defaults' suite is named by it).
+struct CachedInfo {
+    off_t size;
+    timespec modified;
+    std::shared_ptr<const Value> info;
+};
+std::mutex g_infoMutex;
+std::map<std::string, CachedInfo> g_infoCache;
+
+std::shared_ptr<const Value> readInfo(const std::string& path) {
+    struct stat file {};
+    const bool exists = ::stat(path.c_str(), &file) == 0;
+    std::lock_guard lock(g_infoMutex);
+    auto found = g_infoCache.find(path);
+    if (exists && found != g_infoCache.end() && found->second.size == file.st_size &&
+        found->second.modified.tv_sec == file.st_mtim.tv_sec && found->second.modified.tv_nsec == file.st_mtim.tv_nsec) {
+        return found->second.info;
+    }
+    auto info = exists ? propertyListFromFile(path) : std::nullopt;
+    auto value = std::make_shared<const Value>(info && info->isDictionary() ? std::move(*info) : Value(ValueDictionary()));
+    if (exists) {
+        g_infoCache[path] = CachedInfo{file.st_size, file.st_mtim, value};
+    } else if (found != g_infoCache.end()) {
+        g_infoCache.erase(found);
+    }
+    return value;
+}
+
 }  // namespace
 
 Bundle::Bundle(std::string path) : m_path(std::move(path)) {}
@@ -32,9 +65,7 @@ Bundle Bundle::main() {
 
 const Value& Bundle::infoDictionary() const {
     if (!m_info) {
-        auto info = propertyListFromFile(m_path + "/Info.plist");
-        m_info = std::make_shared<const Value>(info && info->isDictionary() ? std::move(*info)
-                                                                            : Value(ValueDictionary()));
+        m_info = readInfo(m_path + "/Info.plist");
     }
     return *m_info;
 }
