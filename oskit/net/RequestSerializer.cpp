@@ -2,6 +2,7 @@
 
 #include "oskit/app/DeviceFacts.h"
 #include "oskit/foundation/Bundle.h"
+#include "oskit/foundation/PercentEscape.h"
 #include "oskit/foundation/ValueJson.h"
 
 #include <algorithm>
@@ -84,21 +85,7 @@ void RequestSerializer::setValueForHeader(const std::string& value, const std::s
 }
 
 std::string RequestSerializer::percentEscaped(const std::string& text) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                             c == '.' || c == '_' || c == '~' || c == '/' || c == '?';
-        if (allowed) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
+    return oskit::percentEscaped(text, "-._~/?");
 }
 
 std::string RequestSerializer::queryString(const Value& parameters) {

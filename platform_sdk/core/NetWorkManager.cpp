@@ -38,15 +38,21 @@ void NetWorkManager::POST(const std::string& url, const oskit::Value& parameters
                            std::move(completion));
         return;
     }
+    m_client.dataTask(encodedRequest(url, parameters, settings, m_client.requestSerializer.headers()),
+                      std::move(completion));
+}
+
+oskit::net::HttpRequest NetWorkManager::encodedRequest(const std::string& url, const oskit::Value& parameters,
+                                                       const DVSettings& settings,
+                                                       std::vector<std::pair<std::string, std::string>> headers) {
     oskit::net::HttpRequest request;
     request.method = "POST";
     request.url = url;
-    request.headers = m_client.requestSerializer.headers();
+    request.headers = std::move(headers);
     request.headers.emplace_back("Content-Type", "text/html");
     request.idleTimeoutSeconds = settings.encodedRequestTimeout;
     request.connectTimeoutSeconds = settings.encodedRequestTimeout;
     request.caFile = settings.caFile;
-    // An unserialisable dictionary gives no body; the request still goes, as the platform's does.
     request.body = DecodeGzipBase64::codingJSON(parameters).value_or(std::string());
-    m_client.dataTask(std::move(request), std::move(completion));
+    return request;
 }

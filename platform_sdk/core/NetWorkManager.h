@@ -2,9 +2,12 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "oskit/foundation/Value.h"
 #include "oskit/net/HttpClient.h"
+#include "platform_sdk/core/DVSettings.h"
 
 // The platform SDK's encoded transport: every request is a POST of the encoded body
 // (DecodeGzipBase64) and every reply is decoded the same way. Completions come on the main loop.
@@ -25,6 +28,13 @@ public:
     void POST(const std::string& url, const oskit::Value& parameters, Success success, Failure failure);
 
     explicit NetWorkManager(oskit::RunLoop& completionLoop = oskit::RunLoop::main());
+
+    // The encoded POST of `parameters` to `url` under `settings`, with these header fields and
+    // "Content-Type: text/html". An unserialisable dictionary gives an empty body; the request
+    // still goes, as the platform's does.
+    static oskit::net::HttpRequest encodedRequest(const std::string& url, const oskit::Value& parameters,
+                                                  const DVSettings& settings,
+                                                  std::vector<std::pair<std::string, std::string>> headers = {});
 
 private:
     oskit::net::HttpClient m_client;

@@ -3,6 +3,7 @@
 #include "oskit/foundation/Log.h"
 #include "platform_sdk/core/DVSettings.h"
 #include "platform_sdk/core/DecodeGzipBase64.h"
+#include "platform_sdk/core/NetWorkManager.h"
 
 #include <mutex>
 
@@ -49,15 +50,7 @@ void QZNNetTool::POST(const std::string& url, const oskit::Value& parameters, Su
                            std::move(completion));
         return;
     }
-    oskit::net::HttpRequest request;
-    request.method = "POST";
-    request.url = url;
-    request.headers = {{"Content-Type", "text/html"}};
-    request.idleTimeoutSeconds = settings.encodedRequestTimeout;
-    request.connectTimeoutSeconds = settings.encodedRequestTimeout;
-    request.caFile = settings.caFile;
-    request.body = DecodeGzipBase64::codingJSON(parameters).value_or(std::string());
-    m_client.dataTask(std::move(request), std::move(completion));
+    m_client.dataTask(NetWorkManager::encodedRequest(url, parameters, settings), std::move(completion));
 }
 
 void QZNNetTool::connectionDidReceiveResponse(const oskit::net::HttpResponse&) {

@@ -1,6 +1,7 @@
 #include "platform_sdk/core/URLEncode.h"
 
 #include "oskit/foundation/Md5.h"
+#include "oskit/foundation/PercentEscape.h"
 #include "oskit/foundation/RandomSource.h"
 #include "oskit/foundation/WallClock.h"
 #include "oskit/text/Font.h"
@@ -192,20 +193,7 @@ std::string URLEncode::URLEncodedString(const std::string& text) {
     if (!bytes) {
         return {};
     }
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : *bytes) {
-        const bool kept =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
-        if (kept) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
+    return oskit::percentEscaped(*bytes, "-._");
 }
 
 bool URLEncode::isEmptyOrWhitespace(const std::string& text) {

@@ -1,7 +1,7 @@
 #include "oskit/app/AppPaths.h"
 #include "oskit/foundation/Keychain.h"
 #include "oskit/foundation/UserDefaults.h"
-#include "tests/support/ScratchDirectory.h"
+#include "tests/oskit/foundation/ScratchAppDataTest.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,19 +12,7 @@
 namespace oskit {
 namespace {
 
-class KeychainTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        AppPaths::setDataDirectory(scratch.path());
-        UserDefaults::forgetLoadedSuites();
-    }
-    void TearDown() override {
-        UserDefaults::forgetLoadedSuites();
-        AppPaths::reset();
-    }
-
-    testsupport::ScratchDirectory scratch{"tavix-keychain"};
-};
+using KeychainTest = ScratchAppDataTest;
 
 TEST_F(KeychainTest, ItemsAreAddedFoundUpdatedAndRemovedByServiceAndAccount) {
     Keychain keychain;

@@ -1,7 +1,7 @@
 #include "oskit/app/AppPaths.h"
 #include "oskit/foundation/AtomicFile.h"
 #include "oskit/foundation/UserDefaults.h"
-#include "tests/support/ScratchDirectory.h"
+#include "tests/oskit/foundation/ScratchAppDataTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +12,7 @@
 namespace oskit {
 namespace {
 
-class UserDefaultsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        AppPaths::setDataDirectory(scratch.path());
-        UserDefaults::forgetLoadedSuites();
-    }
-    void TearDown() override {
-        UserDefaults::forgetLoadedSuites();
-        AppPaths::reset();
-    }
-
-    testsupport::ScratchDirectory scratch{"tavix-defaults"};
-};
+using UserDefaultsTest = ScratchAppDataTest;
 
 TEST_F(UserDefaultsTest, ValuesSurviveANewProcessOnlyAfterSynchronize) {
     const std::string nul("a\0b", 3);

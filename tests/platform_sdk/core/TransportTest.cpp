@@ -21,6 +21,22 @@ struct Outcome {
     Value reply;
     HttpError error;
     int calls = 0;
+
+    std::function<void(const Value&)> success() {
+        return [this](const Value& received) {
+            succeeded = true;
+            reply = received;
+            done = true;
+            ++calls;
+        };
+    }
+    std::function<void(const HttpError&)> failure() {
+        return [this](const HttpError& received) {
+            error = received;
+            done = true;
+            ++calls;
+        };
+    }
 };
 
 class Transport : public PlatformTest {
@@ -35,39 +51,17 @@ protected:
 
     Outcome encoded(const std::string& path, const Value& parameters) {
         Outcome outcome;
-        NetWorkManager::sharedInstance().PostCouponURL(
-            path, parameters,
-            [&](const Value& reply) {
-                outcome.succeeded = true;
-                outcome.reply = reply;
-                outcome.done = true;
-                ++outcome.calls;
-            },
-            [&](const HttpError& error) {
-                outcome.error = error;
-                outcome.done = true;
-                ++outcome.calls;
-            });
-        EXPECT_TRUE(runUntil([&] { return outcome.done; }));
-        settle();
-        return outcome;
+        NetWorkManager::sharedInstance().PostCouponURL(path, parameters, outcome.success(), outcome.failure());
+        return finished(outcome);
     }
 
     Outcome form(const std::string& url, const Value& parameters, int method = QZNSdpNetTool::Post) {
         Outcome outcome;
-        QZNSdpNetTool::sharedTool().requestWithURLString(
-            url, parameters, method,
-            [&](const Value& reply) {
-                outcome.succeeded = true;
-                outcome.reply = reply;
-                outcome.done = true;
-                ++outcome.calls;
-            },
-            [&](const HttpError& error) {
-                outcome.error = error;
-                outcome.done = true;
-                ++outcome.calls;
-            });
+        QZNSdpNetTool::sharedTool().requestWithURLString(url, parameters, method, outcome.success(), outcome.failure());
+        return finished(outcome);
+    }
+
+    Outcome& finished(Outcome& outcome) {
         EXPECT_TRUE(runUntil([&] { return outcome.done; }));
         settle();
         return outcome;
@@ -247,13 +241,9 @@ TEST_F(Transport, FormFailuresAreLoggedAndPassedOn) {
 
     server.closeConnection(DVPath::kCouponList);
     Outcome closed;
-    QZNSdpNetTool::sharedTool().PostWithURLString(
-        DVPath::kCouponList, Value::dictionary({{"p", 1}}), [&](const Value&) { closed.done = true; },
-        [&](const HttpError& error) {
-            closed.error = error;
-            closed.done = true;
-        });
-    ASSERT_TRUE(runUntil([&] { return closed.done; }));
+    QZNSdpNetTool::sharedTool().PostWithURLString(DVPath::kCouponList, Value::dictionary({{"p", 1}}), closed.success(),
+                                                  closed.failure());
+    finished(closed);
     EXPECT_EQ(closed.error.code, oskit::net::URLErrorNetworkConnectionLost);
 }
 
@@ -269,29 +259,21 @@ TEST_F(Transport, TheOlderToolPostsEncodedAndReadsGzippedJson) {
     auto tool = QZNNetTool::sharedInstance();
     EXPECT_EQ(tool, QZNNetTool::sharedInstance());
     Outcome outcome;
-    tool->POST(DVEndpoints::urlFor(DVPath::kSdkInfo), Value::dictionary({{"x", "ios"}}),
-               [&](const Value& reply) {
-                   outcome.reply = reply;
-                   outcome.succeeded = true;
-                   outcome.done = true;
-               },
-               [&](const HttpError&) { outcome.done = true; });
-    ASSERT_TRUE(runUntil([&] { return outcome.done; }));
+    tool->POST(DVEndpoints::urlFor(DVPath::kSdkInfo), Value::dictionary({{"x", "ios"}}), outcome.success(),
+               outcome.failure());
+    finished(outcome);
     EXPECT_TRUE(outcome.succeeded);
     EXPECT_EQ(outcome.reply["code"].intValue(), 1);
     EXPECT_TRUE(server.received(DVPath::kSdkInfo)[0].decoded);
     EXPECT_TRUE(logged("*********************请求开始*********************"));
 
     server.closeConnection(DVPath::kSdkInfo);
-    outcome = Outcome();
-    tool->POST(DVEndpoints::urlFor(DVPath::kSdkInfo), Value::dictionary({{"x", "ios"}}),
-               [&](const Value&) { outcome.done = true; },
-               [&](const HttpError& error) {
-                   outcome.error = error;
-                   outcome.done = true;
-               });
-    ASSERT_TRUE(runUntil([&] { return outcome.done; }));
-    EXPECT_EQ(outcome.error.code, oskit::net::URLErrorNetworkConnectionLost) << outcome.error.description;
+    Outcome closed;
+    tool->POST(DVEndpoints::urlFor(DVPath::kSdkInfo), Value::dictionary({{"x", "ios"}}), closed.success(),
+               closed.failure());
+    finished(closed);
+    EXPECT_FALSE(closed.succeeded);
+    EXPECT_EQ(closed.error.code, oskit::net::URLErrorNetworkConnectionLost) << closed.error.description;
     EXPECT_TRUE(logged("失败信息: Error Domain=NSURLErrorDomain Code=-1005"));
     QZNNetTool::distroyInstance();
     EXPECT_NE(tool, QZNNetTool::sharedInstance());
