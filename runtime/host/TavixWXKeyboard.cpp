@@ -110,7 +110,9 @@ void TavixWXKeyboard::show(const TextInputConfig& config) {
     const oskit::ui::Size screen = screenSize();
     oskit::ui::Rect frame = this->frame();
     frame.origin.y = screen.height - frame.size.height;
+    frame.size.width = screen.width;
     setFrame(frame);
+    fitToWidth(screen.width);
     m_keyboardY = screen.height;
     m_showEventSend = false;
     m_multiline = config.multiple;
@@ -148,6 +150,19 @@ void TavixWXKeyboard::show(const TextInputConfig& config) {
             m_textInput->wxnotifyNumber(1, static_cast<int>(m_keyboardY));
         }
     }
+}
+
+void TavixWXKeyboard::fitToWidth(double width) {
+    // The window may have changed size since the bar was made (a rotation).
+    for (oskit::ui::View* input : {static_cast<oskit::ui::View*>(m_textField.get()),
+                                   static_cast<oskit::ui::View*>(m_textView.get())}) {
+        oskit::ui::Rect frame = input->frame();
+        frame.size.width = width - kButtonWidth;
+        input->setFrame(frame);
+    }
+    oskit::ui::Rect button = m_sendButton->frame();
+    button.origin.x = width - kButtonWidth;
+    m_sendButton->setFrame(button);
 }
 
 void TavixWXKeyboard::setText(const std::string& text) {

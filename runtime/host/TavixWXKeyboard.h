@@ -65,6 +65,7 @@ private:
     void onButtonSend(oskit::ui::Control&);
     void keyboardHandleNotify(const oskit::ui::KeyboardFrameChange& change);
     void updateViewPosWithKeyboardY(double keyboardY);
+    void fitToWidth(double width);
     void resizeTextField();
     void resizeTextView();
     oskit::ui::Size screenSize() const;

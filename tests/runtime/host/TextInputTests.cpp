@@ -193,6 +193,7 @@ TEST_F(TextInputTest, KeyboardBarSingleLineReportsShowTypingConfirmAndCompletion
     EXPECT_EQ(log(), "wx 1 264");
     EXPECT_EQ(keyboardBar.frame().maxY(), 264) << "docked on the keyboard";
     EXPECT_EQ(keyboardBar.frame().size.width, 320);
+    EXPECT_EQ(keyboardBar.textField().frame().size.width, 260) << "room for the button";
 
     host.keyboard().type("!?x");
     EXPECT_EQ(log(), "wx 2 hello! | wx 2 hello!? | wx 2 hello!?");
