@@ -288,7 +288,7 @@ FragmentRecord VectorGLBackend::convertPaint(const VectorPaint& paint, const Sci
     return record;
 }
 
-void VectorGLBackend::appendPaths(const PathCache& cache, bool withFill, bool withStroke) {
+void VectorGLBackend::appendPaths(Call& call, const PathCache& cache, bool withFill, bool withStroke) {
     for (const FlatPath& path : cache.paths) {
         PathRecord record;
         if (withFill && path.fillCount > 0) {
@@ -303,6 +303,7 @@ void VectorGLBackend::appendPaths(const PathCache& cache, bool withFill, bool wi
             m_vertices.insert(m_vertices.end(), cache.vertices.begin() + path.strokeOffset,
                               cache.vertices.begin() + path.strokeOffset + path.strokeCount);
         }
+        call.paths.push_back(static_cast<int>(m_paths.size()));
         m_paths.push_back(record);
     }
 }
@@ -310,85 +311,99 @@ void VectorGLBackend::appendPaths(const PathCache& cache, bool withFill, bool wi
 namespace {
 
 // Drawing a set of paths once, through the stencil, looks like drawing them one after another only
-// where overlaps cannot show: opaque plain colours over whatever is there.
+// where overlaps cannot show: opaque plain colours over whatever is there. Such draws may also
+// swap places, as every pixel they touch ends up that one colour.
 bool unionLooksLikeEach(const VectorPaint& paint, const CompositeState& composite) {
     return paint.image == 0 && paint.inner.a >= 1 && paint.outer.a >= 1 &&
            composite == CompositeState::forOperation(0);
 }
 
+bool samePaint(const VectorGLBackend::MergeKey& a, const VectorGLBackend::MergeKey& b) {
+    return a.paint == b.paint && a.composite == b.composite && a.scissor == b.scissor && a.fringe == b.fringe;
+}
+
+bool isFill(int type) {
+    return type == 1 || type == 2;  // CallFill, CallConvexFill
+}
+
 }  // namespace
 
-// Whether the paths join the last call. Convex fills always can (each path's fan blends by
-// itself); stencil fills and strokes only where the union of their paths looks like each drawn in
-// turn, and then a stencil fill takes convex paths too (turning a convex call into one).
-bool VectorGLBackend::tryMerge(const MergeKey& key, int newVertices, const float* bounds) {
-    // Each merged fill brings a cover rectangle of its own (six vertices).
-    const int coverVertices = bounds ? 6 : 0;
-    if (m_calls.empty()) {
-        return false;
-    }
-    Call& last = m_calls.back();
-    if (last.finished || m_mergeKey.type != last.type || !(m_mergeKey.paint == key.paint) ||
-        !(m_mergeKey.composite == key.composite) || !(m_mergeKey.scissor == key.scissor) ||
-        m_mergeKey.fringe != key.fringe || m_mergeKey.width != key.width) {
-        return false;
-    }
+// Convex fills join the last call of the same paint (each path's fan blends by itself); stencil
+// fills and strokes join only where their union looks like each drawn in turn, and then fills of
+// any shape gather in one stencil call and strokes of one width in another, in the open run.
+VectorGLBackend::Call* VectorGLBackend::mergeTarget(const MergeKey& key, int newVertices) {
     const bool asUnion = unionLooksLikeEach(key.paint, key.composite);
-    const bool fills = key.type != CallStroke && last.type != CallStroke;
-    const bool convexPair = key.type == CallConvexFill && last.type == CallConvexFill;
-    if (!(convexPair || (fills && asUnion) ||
-          (key.type == CallStroke && last.type == CallStroke && asUnion))) {
-        return false;
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
+        Call& call = m_calls[*it];
+        const bool last = *it + 1 == m_calls.size();
+        if (!samePaint(call.key, key)) {
+            continue;
+        }
+        const bool convexPair = last && key.type == CallConvexFill && call.type == CallConvexFill;
+        const bool fills = asUnion && isFill(key.type) && isFill(call.type);
+        const bool strokes =
+            asUnion && key.type == CallStroke && call.type == CallStroke && call.key.width == key.width;
+        if (!convexPair && !fills && !strokes) {
+            continue;
+        }
+        // With 16-bit indices a call reaches at most 65535 vertices past its base; each fill
+        // brings a cover rectangle of six more.
+        if (!wideIndices() &&
+            static_cast<int>(m_vertices.size() + call.covers.size() * 6) + newVertices + 6 - call.baseVertex >
+                kShortIndexReach) {
+            return nullptr;
+        }
+        if (isFill(key.type) && key.type != call.type) {
+            call.type = CallFill;
+        }
+        return &call;
     }
-    // With 16-bit indices a call reaches at most 65535 vertices past its base; the cover quad of a
-    // fill adds six more.
-    if (!wideIndices() && static_cast<int>(m_vertices.size() + m_covers.size() * 6) + newVertices +
-                                  coverVertices - last.baseVertex >
-                              kShortIndexReach) {
-        return false;
-    }
-    if (fills && !convexPair && last.type == CallConvexFill) {
-        // The call is the last one, so its record is the last too: the stencil record goes first.
-        FragmentRecord stencil;
-        stencil.strokeThreshold = -1;
-        stencil.shaderType = ShaderStencilFill;
-        m_uniforms.insert(m_uniforms.begin() + last.uniformOffset, stencil);
-        last.type = CallFill;
-        m_mergeKey.type = CallFill;
-    }
-    if (bounds) {
-        m_covers.push_back({bounds[0], bounds[1], bounds[2], bounds[3]});
-    }
-    return true;
+    return nullptr;
 }
 
 VectorGLBackend::Call& VectorGLBackend::newCall(CallType type, const MergeKey* key) {
-    finishLastCall();
+    // A run keeps its calls open while the same opaque paint goes on, without a second call of a
+    // kind it has; with 16-bit indices every call keeps to a range of its own.
+    bool continuesRun =
+        key && wideIndices() && !m_open.empty() && unionLooksLikeEach(key->paint, key->composite);
+    for (size_t index : m_open) {
+        const Call& open = m_calls[index];
+        if (!continuesRun || !samePaint(open.key, *key) || isFill(open.type) == isFill(type)) {
+            continuesRun = false;
+        }
+    }
+    if (!continuesRun) {
+        finishOpenCalls();
+    }
     Call call;
     call.type = type;
-    call.pathOffset = static_cast<int>(m_paths.size());
     call.uniformOffset = static_cast<int>(m_uniforms.size());
     call.baseVertex = wideIndices() ? 0 : static_cast<int>(m_vertices.size());
-    m_calls.push_back(call);
     if (key) {
-        m_mergeKey = *key;
-    } else {
-        m_mergeKey.type = CallNone;
+        call.key = *key;
     }
+    m_calls.push_back(call);
+    m_open.push_back(m_calls.size() - 1);
     return m_calls.back();
 }
 
-void VectorGLBackend::finishLastCall() {
-    if (m_calls.empty() || m_calls.back().finished) {
+void VectorGLBackend::finishOpenCalls() {
+    for (size_t index : m_open) {
+        finishCall(m_calls[index]);
+    }
+    m_open.clear();
+}
+
+void VectorGLBackend::finishCall(Call& call) {
+    if (call.finished) {
         return;
     }
-    Call& call = m_calls.back();
     call.finished = true;
     const uint32_t base = static_cast<uint32_t>(call.baseVertex);
     if (call.type == CallFill || call.type == CallConvexFill || call.type == CallPushClip) {
         call.fillIndexOffset = static_cast<int>(m_indices.size());
-        for (int i = 0; i < call.pathCount; ++i) {
-            const PathRecord& path = m_paths[static_cast<size_t>(call.pathOffset + i)];
+        for (int index : call.paths) {
+            const PathRecord& path = m_paths[static_cast<size_t>(index)];
             const uint32_t first = static_cast<uint32_t>(path.fillOffset) - base;
             for (int k = 1; k + 1 < path.fillCount; ++k) {
                 m_indices.push_back(first);
@@ -401,8 +416,8 @@ void VectorGLBackend::finishLastCall() {
     if (call.type == CallFill || call.type == CallConvexFill || call.type == CallStroke) {
         call.stripIndexOffset = static_cast<int>(m_indices.size());
         bool firstStrip = true;
-        for (int i = 0; i < call.pathCount; ++i) {
-            const PathRecord& path = m_paths[static_cast<size_t>(call.pathOffset + i)];
+        for (int index : call.paths) {
+            const PathRecord& path = m_paths[static_cast<size_t>(index)];
             if (path.strokeCount == 0) {
                 continue;
             }
@@ -424,8 +439,8 @@ void VectorGLBackend::finishLastCall() {
         // pixels to test when the paths lie apart. A pixel two covers share is drawn once, as the
         // first cover clears the stencil under it.
         call.triangleOffset = static_cast<int>(m_vertices.size()) - call.baseVertex;
-        call.triangleCount = static_cast<int>(m_covers.size()) * 6;
-        for (const auto& b : m_covers) {
+        call.triangleCount = static_cast<int>(call.covers.size()) * 6;
+        for (const auto& b : call.covers) {
             m_vertices.push_back({b[0], b[3], 0.5f, 1.0f});
             m_vertices.push_back({b[2], b[3], 0.5f, 1.0f});
             m_vertices.push_back({b[2], b[1], 0.5f, 1.0f});
@@ -434,7 +449,6 @@ void VectorGLBackend::finishLastCall() {
             m_vertices.push_back({b[0], b[1], 0.5f, 1.0f});
         }
     }
-    m_covers.clear();
 }
 
 namespace {
@@ -465,24 +479,21 @@ void VectorGLBackend::fill(const VectorPaint& paint, const CompositeState& compo
     key.composite = composite;
     key.scissor = scissor;
     key.fringe = fringe;
-    if (tryMerge(key, vertices, cache.bounds)) {
-        m_calls.back().pathCount += static_cast<int>(cache.paths.size());
-        appendPaths(cache, true, true);
-        return;
-    }
-    Call& call = newCall(key.type, &key);
-    call.image = paint.image;
-    call.blend = blendFactors(composite);
-    call.pathCount = static_cast<int>(cache.paths.size());
-    m_covers.push_back({cache.bounds[0], cache.bounds[1], cache.bounds[2], cache.bounds[3]});
-    appendPaths(cache, true, true);
-    if (call.type == CallFill) {
+    Call* call = mergeTarget(key, vertices);
+    if (!call) {
+        call = &newCall(key.type, &key);
+        call->image = paint.image;
+        call->blend = blendFactors(composite);
+        // Every fill call has the stencil record first, so a convex call can turn into a stencil
+        // one when a concave path joins it.
         FragmentRecord stencil;
         stencil.strokeThreshold = -1;
         stencil.shaderType = ShaderStencilFill;
         m_uniforms.push_back(stencil);
+        m_uniforms.push_back(convertPaint(paint, scissor, fringe, fringe, -1));
     }
-    m_uniforms.push_back(convertPaint(paint, scissor, fringe, fringe, -1));
+    call->covers.push_back({cache.bounds[0], cache.bounds[1], cache.bounds[2], cache.bounds[3]});
+    appendPaths(*call, cache, true, true);
 }
 
 void VectorGLBackend::stroke(const VectorPaint& paint, const CompositeState& composite,
@@ -503,18 +514,15 @@ void VectorGLBackend::stroke(const VectorPaint& paint, const CompositeState& com
     key.scissor = scissor;
     key.fringe = fringe;
     key.width = strokeWidth;
-    if (tryMerge(key, vertices, nullptr)) {
-        m_calls.back().pathCount += static_cast<int>(cache.paths.size());
-        appendPaths(cache, false, true);
-        return;
+    Call* call = mergeTarget(key, vertices);
+    if (!call) {
+        call = &newCall(CallStroke, &key);
+        call->image = paint.image;
+        call->blend = blendFactors(composite);
+        m_uniforms.push_back(convertPaint(paint, scissor, strokeWidth, fringe, -1.0f));
+        m_uniforms.push_back(convertPaint(paint, scissor, strokeWidth, fringe, 1.0f - 0.5f / 255.0f));
     }
-    Call& call = newCall(CallStroke, &key);
-    call.image = paint.image;
-    call.blend = blendFactors(composite);
-    call.pathCount = static_cast<int>(cache.paths.size());
-    appendPaths(cache, false, true);
-    m_uniforms.push_back(convertPaint(paint, scissor, strokeWidth, fringe, -1.0f));
-    m_uniforms.push_back(convertPaint(paint, scissor, strokeWidth, fringe, 1.0f - 0.5f / 255.0f));
+    appendPaths(*call, cache, false, true);
 }
 
 void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cache) {
@@ -528,20 +536,20 @@ void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cac
             m_vertices.insert(m_vertices.end(), cache.vertices.begin() + path.clipOffset,
                               cache.vertices.begin() + path.clipOffset + path.clipCount);
         }
+        call.paths.push_back(static_cast<int>(m_paths.size()));
         m_paths.push_back(record);
-        ++call.pathCount;
     }
     FragmentRecord record;
     record.strokeThreshold = -1;
     record.shaderType = ShaderStencilFill;
     m_uniforms.push_back(record);
-    finishLastCall();
+    finishOpenCalls();
     appendClipQuad();
 }
 
 void VectorGLBackend::resetClip() {
     newCall(CallPopClip, nullptr);
-    finishLastCall();
+    finishOpenCalls();
 }
 
 void VectorGLBackend::queueCommand(CallType type, std::unique_ptr<QueuedDrawCommand> command,
@@ -557,7 +565,7 @@ void VectorGLBackend::queueCommand(CallType type, std::unique_ptr<QueuedDrawComm
     FragmentRecord record = convertPaint(paint, scissor, 1, 1, -1);
     record.shaderType = type == CallText ? ShaderText : ShaderTexture;
     m_uniforms.push_back(record);
-    finishLastCall();
+    finishOpenCalls();
 }
 
 void VectorGLBackend::text(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
@@ -627,8 +635,7 @@ void VectorGLBackend::resetFrame() {
     m_clipLayer.active = false;
     m_clipLayer.dirty = false;
     m_clipLayer.quadOffset = -1;
-    m_mergeKey = MergeKey();
-    m_covers.clear();
+    m_open.clear();
 }
 
 void VectorGLBackend::cancel() {

@@ -23,6 +23,28 @@ class VectorGLBackend final : public RenderParams, public QuadTarget {
 public:
     enum Flags { Antialias = 1, StencilStrokes = 2, Debug = 4 };
 
+    enum CallType {
+        CallNone = 0,
+        CallFill,
+        CallConvexFill,
+        CallStroke,
+        CallTriangles,
+        CallPushClip,
+        CallPopClip,
+        CallText,
+        CallImage
+    };
+    // What decides whether two calls can be one: kind, paint, composite, scissor, fringe width and
+    // (for strokes) width.
+    struct MergeKey {
+        CallType type = CallNone;
+        VectorPaint paint;
+        CompositeState composite;
+        ScissorState scissor;
+        float fringe = 0;
+        float width = 0;
+    };
+
     // Draws into `targetFramebuffer`; clip layers share `stencilRenderbuffer` with it.
     VectorGLBackend(int flags, bool flip, GLuint targetFramebuffer, GLuint stencilRenderbuffer);
     ~VectorGLBackend() override;
@@ -60,18 +82,6 @@ public:
     size_t callCount() const { return m_calls.size(); }
 
 private:
-    enum CallType {
-        CallNone = 0,
-        CallFill,
-        CallConvexFill,
-        CallStroke,
-        CallTriangles,
-        CallPushClip,
-        CallPopClip,
-        CallText,
-        CallImage
-    };
-
     struct Texture {
         int id = 0;
         GLuint name = 0;
@@ -82,9 +92,11 @@ private:
     };
     struct Call {
         CallType type = CallNone;
-        int image = 0;  // texture id, or the command index of text and image calls
-        int pathOffset = 0;
-        int pathCount = 0;
+        MergeKey key;
+        int image = 0;           // texture id, or the command index of text and image calls
+        std::vector<int> paths;  // into m_paths
+        // Cover rectangles (min x, min y, max x, max y) of the fills a fill call took.
+        std::vector<std::array<float, 4>> covers;
         int triangleOffset = 0;
         int triangleCount = 0;
         int uniformOffset = 0;  // in records
@@ -111,22 +123,16 @@ private:
         bool dirty = false;
         int quadOffset = -1;
     };
-    struct MergeKey {
-        CallType type = CallNone;
-        VectorPaint paint;
-        CompositeState composite;
-        ScissorState scissor;
-        float fringe = 0;
-        float width = 0;
-    };
-
     const Texture* findTexture(int image) const;
     FragmentRecord convertPaint(const VectorPaint& paint, const ScissorState& scissor, float width,
                                 float fringe, float strokeThreshold) const;
     std::array<GLenum, 4> blendFactors(const CompositeState& composite) const;
-    bool tryMerge(const MergeKey& key, int newVertices, const float* bounds);
-    void appendPaths(const PathCache& cache, bool withFill, bool withStroke);
-    void finishLastCall();
+    // The open call the paths of `key` join, or none.
+    Call* mergeTarget(const MergeKey& key, int newVertices);
+    void appendPaths(Call& call, const PathCache& cache, bool withFill, bool withStroke);
+    void finishCall(Call& call);
+    void finishOpenCalls();
+    // A new call; the open ones stay open only when `key` continues their run.
     Call& newCall(CallType type, const MergeKey* key);
     void queueCommand(CallType type, std::unique_ptr<QueuedDrawCommand> command,
                       const CompositeState& composite, const VectorPaint& paint, const ScissorState& scissor);
@@ -177,9 +183,9 @@ private:
     std::vector<std::unique_ptr<QueuedDrawCommand>> m_commands;
     std::vector<Call> m_clipStack;
     ClipLayer m_clipLayer;
-    MergeKey m_mergeKey;
-    // Cover rectangles (min x, min y, max x, max y) of the fills of the open call.
-    std::vector<std::array<float, 4>> m_covers;
+    // Calls that still take paths: the last one, or the fill and stroke calls of one run of an
+    // opaque plain paint (their order cannot show, so paths of both kinds gather in two calls).
+    std::vector<size_t> m_open;
     float m_view[2] = {0, 0};
 
     // Caches of the flush.

@@ -157,7 +157,7 @@ void VectorGLBackend::drawFill(const Call& call) {
 
 void VectorGLBackend::drawConvexFill(const Call& call) {
     useBuffers(call.baseVertex);
-    setUniforms(call.uniformOffset, call.image);
+    setUniforms(call.uniformOffset + 1, call.image);
     checkError("convex fill");
     drawFans(call);
     drawStrip(call);
@@ -265,7 +265,7 @@ void VectorGLBackend::resolveClip() {
 }
 
 void VectorGLBackend::flush(bool flip) {
-    finishLastCall();
+    finishOpenCalls();
     if (m_calls.empty()) {
         resolveClip();
         resetFrame();

@@ -56,6 +56,31 @@ TEST_F(VectorGLTest, OpaqueFillsOfOnePaintMergeWhateverTheirShape) {
     EXPECT_TRUE(colorNear(pixel(60, 70), {0, 0, 0, 0}));
 }
 
+TEST_F(VectorGLTest, InterleavedFillsAndStrokesOfOneOpaqueColourGatherInTwoCalls) {
+    fillColour(0, 0.5f, 0, 1);
+    renderer->strokeColor({0, 0.5f, 0, 1});
+    renderer->strokeWidth(4);
+    for (int i = 0; i < 5; ++i) {
+        const float x = 10 + static_cast<float>(i) * 30;
+        renderer->fillRect(x, 10, 20, 20);
+        renderer->beginPath();
+        renderer->moveTo(x, 50);
+        renderer->lineTo(x + 20, 50);
+        renderer->stroke();
+    }
+    EXPECT_EQ(backend().callCount(), 2u);
+    // Another colour ends the run.
+    fillColour(1, 0, 0, 1);
+    renderer->fillRect(0, 100, 10, 10);
+    EXPECT_EQ(backend().callCount(), 3u);
+    draw();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(colorNear(pixel(20 + i * 30, 20), {0, 128, 0, 255})) << i;
+        EXPECT_TRUE(colorNear(pixel(20 + i * 30, 50), {0, 128, 0, 255})) << i;
+    }
+    EXPECT_TRUE(colorNear(pixel(5, 105), {255, 0, 0, 255}));
+}
+
 TEST_F(VectorGLTest, TranslucentFillsAndStrokesOverlappingEachOtherBlendTwice) {
     fillColour(1, 0, 0, 0.5f);
     lShape(*renderer, 20);
