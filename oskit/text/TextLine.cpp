@@ -115,6 +115,34 @@ TextLine::Box TextLine::bounds() const {
     return box;
 }
 
+bool TextLine::glyphRuns(std::vector<GlyphRun>& out) const {
+    out.clear();
+    PangoLayoutLine* line = pango_layout_get_line_readonly(m_layout, 0);
+    // Runs follow one another from the pen origin, each glyph at its run's pen plus its offsets.
+    int pen = 0;
+    for (GSList* item = line ? line->runs : nullptr; item; item = item->next) {
+        const auto* run = static_cast<const PangoGlyphItem*>(item->data);
+        const PangoGlyphString* glyphs = run->glyphs;
+        GlyphRun placed;
+        placed.face = GlyphFace(run->item->analysis.font);
+        placed.glyphs.reserve(static_cast<size_t>(glyphs->num_glyphs));
+        for (int i = 0; i < glyphs->num_glyphs; ++i) {
+            const PangoGlyphInfo& info = glyphs->glyphs[i];
+            if (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
+                out.clear();
+                return false;
+            }
+            if (info.glyph != PANGO_GLYPH_EMPTY) {
+                placed.glyphs.push_back({info.glyph, static_cast<float>(fromPango(pen + info.geometry.x_offset)),
+                                         static_cast<float>(fromPango(info.geometry.y_offset))});
+            }
+            pen += info.geometry.width;
+        }
+        out.push_back(std::move(placed));
+    }
+    return true;
+}
+
 bool TextLine::draw(uint8_t* pixels, int width, int height, double x, double baseline, uint8_t r, uint8_t g,
                     uint8_t b, bool stroke, double strokeWidth) const {
     cairo_surface_t* surface =

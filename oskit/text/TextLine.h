@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "oskit/text/GlyphFace.h"
+
 typedef struct _PangoLayout PangoLayout;
 
 namespace oskit::text {
@@ -43,6 +45,10 @@ public:
         double left = 0, top = 0, right = 0, bottom = 0;
     };
     Box bounds() const;
+
+    // The line's glyphs as drawing places them, run by run; false when the line has something only
+    // draw() shows (the box of a character no font has).
+    bool glyphRuns(std::vector<GlyphRun>& out) const;
 
     // Draws the line into `pixels` (width x height premultiplied RGBA, top row first) with its pen
     // origin at (x, baseline): filled, or with `strokeWidth` round-joined outlines. False when the

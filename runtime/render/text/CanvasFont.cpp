@@ -7,6 +7,7 @@
 #include "runtime/core/NativeContext.h"
 #include "runtime/render/text/Font.h"
 #include "runtime/render/text/FontFamilyMap.h"
+#include "runtime/render/text/GlyphRunCommand.h"
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/network/Network.h"
 
@@ -42,13 +43,12 @@ void CanvasFont::setFontPath(const std::string& name) {
     m_requestedName = name;
     const std::string file = localFontFile(name);
     m_family = file.empty() ? name : file;
+    // Resolved once here: every text call needs it, and looking for the file costs system calls.
+    m_keyFamily = !fontFilePath(m_family).empty() ? m_family : mapFontFamily(firstFontFamily(m_family));
 }
 
-std::string CanvasFont::keyFamily() const {
-    if (!fontFilePath(m_family).empty()) {
-        return m_family;
-    }
-    return mapFontFamily(firstFontFamily(m_family));
+const std::string& CanvasFont::keyFamily() const {
+    return m_keyFamily;
 }
 
 float CanvasFont::measureText(const std::string& text, bool bold, bool italic, float size) {
@@ -81,16 +81,30 @@ float CanvasFont::getTextHeight(bool bold, bool italic, float size) {
     return lookupFont({size, 0, keyFamily(), bold, italic}).lineHeight();
 }
 
+Font& CanvasFont::scaledFont(const Transform2D& matrix, float size, float strokeWidth, bool bold, bool italic,
+                             float& scale) {
+    scale = std::max({std::sqrt(matrix.a * matrix.a + matrix.b * matrix.b),
+                      std::sqrt(matrix.c * matrix.c + matrix.d * matrix.d), 1.0f});
+    return lookupFont({size * scale, strokeWidth * scale, keyFamily(), bold, italic});
+}
+
 std::unique_ptr<TextDrawCommand> CanvasFont::makeCommand(bool stroke, const std::string& text, uint32_t rgba,
                                                          bool bold, bool italic, int32_t baseline,
                                                          int32_t align, const Transform2D& matrix, float x,
                                                          float y, float size, float strokeWidth) {
-    const float scale = std::max({std::sqrt(matrix.a * matrix.a + matrix.b * matrix.b),
-                                  std::sqrt(matrix.c * matrix.c + matrix.d * matrix.d), 1.0f});
-    const float stroked = stroke ? strokeWidth * scale : 0.0f;
-    Font& font = lookupFont({size * scale, stroked, keyFamily(), bold, italic});
+    float scale = 1;
+    Font& font = scaledFont(matrix, size, stroke ? strokeWidth : 0.0f, bold, italic, scale);
     return std::make_unique<TextDrawCommand>(font, rgba >> 8, x, y, text, stroke, matrix, align, baseline,
                                              scale);
+}
+
+std::unique_ptr<QueuedDrawCommand> CanvasFont::makeGlyphCommand(const std::string& text, bool bold, bool italic,
+                                                                int32_t baseline, int32_t align,
+                                                                const Transform2D& matrix, float x, float y,
+                                                                float size) {
+    float scale = 1;
+    Font& font = scaledFont(matrix, size, 0, bold, italic, scale);
+    return GlyphRunCommand::make(font, text, x, y, matrix, align, baseline, scale);
 }
 
 std::unique_ptr<TextDrawCommand> CanvasFont::makeFillTextCommand(const std::string& text, uint32_t rgba,

@@ -31,6 +31,10 @@ public:
                                                          bool italic, int32_t baseline, int32_t align,
                                                          const Transform2D& matrix, float x, float y,
                                                          float size, float strokeWidth);
+    // A fillText drawn from the glyph atlas, or null when the line must be drawn whole.
+    std::unique_ptr<QueuedDrawCommand> makeGlyphCommand(const std::string& text, bool bold, bool italic,
+                                                        int32_t baseline, int32_t align,
+                                                        const Transform2D& matrix, float x, float y, float size);
     std::unique_ptr<TextDrawCommand> makeStrokeTextCommand(const std::string& text, uint32_t rgba, bool bold,
                                                            bool italic, int32_t baseline, int32_t align,
                                                            const Transform2D& matrix, float x, float y,
@@ -41,10 +45,14 @@ private:
                                                  bool bold, bool italic, int32_t baseline, int32_t align,
                                                  const Transform2D& matrix, float x, float y, float size,
                                                  float strokeWidth);
-    std::string keyFamily() const;
+    const std::string& keyFamily() const;
+    // The font text is laid out in at the transform's scale, and that scale.
+    Font& scaledFont(const Transform2D& matrix, float size, float strokeWidth, bool bold, bool italic,
+                     float& scale);
 
     std::string m_family;
     std::string m_requestedName;
+    std::string m_keyFamily;  // what fonts are looked up by
 };
 
 }  // namespace tavix

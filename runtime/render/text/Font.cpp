@@ -3,11 +3,15 @@
 #include <functional>
 #include <unordered_map>
 
+#include "runtime/render/text/GlyphAtlas.h"
 #include "runtime/render/text/TextTexture.h"
 
 namespace tavix {
 
 namespace {
+
+// Texts a font keeps laid out; past this many it starts over.
+constexpr size_t kMostShapedTexts = 4096;
 
 std::unordered_map<FontKey, std::unique_ptr<Font>, FontKeyHash>& cache() {
     static std::unordered_map<FontKey, std::unique_ptr<Font>, FontKeyHash> fonts;
@@ -45,6 +49,20 @@ oskit::text::TextLine& Font::line(const std::string& text) {
     return m_line;
 }
 
+const ShapedText& Font::shape(const std::string& text) {
+    if (auto found = m_shaped.find(text); found != m_shaped.end()) {
+        return found->second;
+    }
+    if (m_shaped.size() >= kMostShapedTexts) {
+        m_shaped.clear();
+    }
+    oskit::text::TextLine& laidOut = line(text);
+    ShapedText shaped;
+    shaped.advance = static_cast<float>(laidOut.width());
+    shaped.hasGlyphs = laidOut.glyphRuns(shaped.runs);
+    return m_shaped.emplace(text, std::move(shaped)).first->second;
+}
+
 Font& lookupFont(const FontKey& key) {
     auto found = cache().find(key);
     if (found != cache().end()) {
@@ -58,6 +76,7 @@ Font& lookupFont(const FontKey& key) {
 
 void clearFontCache() {
     cache().clear();
+    GlyphAtlas::shared().release();
     if (TextTexture::exists()) {
         TextTexture::release();
         CustomFont::clearRegistry();

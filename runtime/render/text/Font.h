@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "oskit/text/TextLine.h"
 #include "runtime/render/text/CustomFont.h"
@@ -25,6 +27,14 @@ struct FontKeyHash {
     size_t operator()(const FontKey& key) const;
 };
 
+// A text laid out in a font: its advance and its glyphs, or none when only the whole line can
+// draw it.
+struct ShapedText {
+    float advance = 0;
+    bool hasGlyphs = false;
+    std::vector<oskit::text::GlyphRun> runs;
+};
+
 // A font of the cache: its text line, which measures and draws text in it, and its metrics.
 // Fonts from files hold their custom font.
 class Font {
@@ -41,6 +51,8 @@ public:
     const std::string& familyName() const { return m_line.family(); }
     // The line to measure or draw with, holding `text`.
     oskit::text::TextLine& line(const std::string& text);
+    // `text` laid out, kept for the next draws of it (a bounded number of texts).
+    const ShapedText& shape(const std::string& text);
 
 private:
     FontKey m_key;
@@ -48,6 +60,7 @@ private:
     oskit::text::TextLine m_line;
     std::string m_text;
     bool m_hasText = false;
+    std::unordered_map<std::string, ShapedText> m_shaped;
     float m_ascent = 0;
     float m_descent = 0;
 };

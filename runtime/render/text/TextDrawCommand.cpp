@@ -28,35 +28,34 @@ TextDrawCommand::TextDrawCommand(Font& font, uint32_t rgb, float x, float y, std
       m_baseline(baseline),
       m_scale(scale) {}
 
-TextDrawCommand::Placement TextDrawCommand::place(int width, int height, float originX, float originY,
-                                                  float advance) const {
-    const float scale = m_scale;
-    float x = m_x;
-    if (m_align == TextAlignRight) {
+PenOrigin penOrigin(const Font& font, float x, float y, int32_t align, int32_t baseline, float advance,
+                    float scale) {
+    if (align == TextAlignRight) {
         x -= advance / scale;
-    } else if (m_align == TextAlignCenter) {
+    } else if (align == TextAlignCenter) {
         x -= advance / scale * 0.5f;
     }
-    const float ascent = m_font.ascent() / scale;
-    const float descent = m_font.descent() / scale;
-    float baselineY = m_y;
-    switch (m_baseline) {
+    const float ascent = font.ascent() / scale;
+    const float descent = font.descent() / scale;
+    switch (baseline) {
         case TextBaselineTop:
         case TextBaselineHanging:
-            baselineY = m_y + ascent;
-            break;
+            return {x, y + ascent};
         case TextBaselineMiddle:
-            baselineY = m_y + (ascent - descent) * 0.5f;
-            break;
+            return {x, y + (ascent - descent) * 0.5f};
         case TextBaselineIdeographic:
         case TextBaselineBottom:
-            baselineY = m_y - descent;
-            break;
+            return {x, y - descent};
         default:
-            break;
+            return {x, y};
     }
-    return {x - originX / scale, baselineY - originY / scale, static_cast<float>(width) / scale,
-            static_cast<float>(height) / scale};
+}
+
+TextDrawCommand::Placement TextDrawCommand::place(int width, int height, float originX, float originY,
+                                                  float advance) const {
+    const PenOrigin pen = penOrigin(m_font, m_x, m_y, m_align, m_baseline, advance, m_scale);
+    return {pen.x - originX / m_scale, pen.y - originY / m_scale, static_cast<float>(width) / m_scale,
+            static_cast<float>(height) / m_scale};
 }
 
 void TextDrawCommand::draw(QuadTarget& target) {

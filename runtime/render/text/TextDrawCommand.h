@@ -20,6 +20,16 @@ enum TextBaseline : int32_t {
     TextBaselineBottom = 5,
 };
 
+// Where a line's pen starts, in canvas units before the transform: (x, y) moved by the alignment
+// (for a line of `advance` pixels laid out at `scale`) and by the baseline, from the font's
+// metrics.
+struct PenOrigin {
+    float x;
+    float y;
+};
+PenOrigin penOrigin(const Font& font, float x, float y, int32_t align, int32_t baseline, float advance,
+                    float scale);
+
 // One fillText or strokeText queued in a canvas frame. When the renderer reaches it, the line is
 // rasterised at the drawing scale into the shared text bitmap, uploaded into the text texture and
 // drawn as one quad placed by the anchor, alignment and baseline and mapped by the transform.

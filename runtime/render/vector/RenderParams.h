@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -10,15 +11,17 @@
 
 namespace tavix {
 
-// What a queued text or image command draws with: one textured quad of four (x, y, u, v) corners
-// in canvas pixels, drawn as the triangles 2-1-0 and 1-2-3 with the program, record and blend the
-// back end has set for the call.
+// What a queued text or image command draws with: textured quads of four (x, y, u, v) corners
+// in canvas pixels, each drawn as the triangles 2-1-0 and 1-2-3 with the program, record and blend
+// the back end has set for the call.
 class QuadTarget {
 public:
     virtual ~QuadTarget() = default;
     // Binds `texture` on unit 0 (for an upload before the draw).
     virtual void bindTexture(GLuint texture) = 0;
     virtual void drawQuad(GLuint texture, const Vertex (&corners)[4]) = 0;
+    // `quadCount` quads of four corners each, in one draw where it can.
+    virtual void drawQuads(GLuint texture, const Vertex* corners, size_t quadCount) = 0;
 };
 
 // A text line or an image queued in a frame; it draws itself when the back end reaches it and is
@@ -27,6 +30,15 @@ class QueuedDrawCommand {
 public:
     virtual ~QueuedDrawCommand() = default;
     virtual void draw(QuadTarget& target) = 0;
+    // Takes in `next`, queued right after this with the same paint, so that both draw as one;
+    // false when it cannot.
+    virtual bool merge(QueuedDrawCommand& next) {
+        (void)next;
+        return false;
+    }
+    // True when the textures hold coverage that the paint's colour tints; else their own colours,
+    // times the paint's alpha.
+    virtual bool tinted() const { return false; }
 };
 
 // Texture types and flags of the back end's texture table.
@@ -64,6 +76,13 @@ public:
     virtual void stroke(const VectorPaint& paint, const CompositeState& composite,
                         const ScissorState& scissor, float fringe, float strokeWidth,
                         const PathCache& cache) = 0;
+    // A filled disc of `radius` around (x, y), in canvas pixels; false when the back end cannot
+    // draw this one as such (the caller then fills it as a path).
+    virtual bool disc(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                      float fringe, float x, float y, float radius) {
+        (void)paint, (void)composite, (void)scissor, (void)fringe, (void)x, (void)y, (void)radius;
+        return false;
+    }
     virtual void clip(const CompositeState& composite, const PathCache& cache) = 0;
     virtual void resetClip() = 0;
     virtual void text(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,

@@ -275,6 +275,7 @@ void VectorContext::appendCommands(const float* values, size_t count) {
     }
     const int command = static_cast<int>(values[0]);
     if (command != Close && command != SetWinding) {
+        m_disc.valid = false;
         m_commandX = values[count - 2];
         m_commandY = values[count - 1];
     }
@@ -309,6 +310,7 @@ void VectorContext::appendCommands(const float* values, size_t count) {
 }
 
 void VectorContext::beginPath() {
+    m_disc.valid = false;
     m_commands.clear();
     m_flattened = 0;
     m_cache.clear();
@@ -410,7 +412,18 @@ void VectorContext::arc(float cx, float cy, float r, float a0, float a1, Winding
         ptanx = tanx;
         ptany = tany;
     }
+    const bool wholeCircle = m_commands.empty() && std::fabs(da) >= kPi * 2;
     appendCommands(values, count);
+    // Under a rotation, uniform scale and translation a circle stays a circle.
+    const Transform2D& t = state().transform;
+    const float scaleX = std::sqrt(t.a * t.a + t.b * t.b);
+    const float scaleY = std::sqrt(t.c * t.c + t.d * t.d);
+    if (wholeCircle && !m_commands.empty() && r > 0 && std::fabs(scaleX - scaleY) <= 1e-5f * scaleX &&
+        std::fabs(t.a * t.c + t.b * t.d) <= 1e-5f * scaleX * scaleY) {
+        m_disc.valid = true;
+        t.apply(cx, cy, m_disc.x, m_disc.y);
+        m_disc.radius = r * scaleX;
+    }
 }
 
 void VectorContext::rect(float x, float y, float w, float h) {
@@ -501,11 +514,25 @@ void VectorContext::fillPreparedPaths(PathCache& cache, const VectorPaint& paint
     }
 }
 
+bool VectorContext::fillAsDisc(const VectorPaint& paint, const CompositeState& composite) {
+    if (!m_disc.valid || !std::isfinite(m_disc.x) || !std::isfinite(m_disc.y) ||
+        !std::isfinite(m_disc.radius) ||
+        !m_backend->disc(paint, composite, state().scissor, m_fringeWidth, m_disc.x, m_disc.y, m_disc.radius)) {
+        return false;
+    }
+    m_fillTriangles += 2;
+    ++m_drawCalls;
+    return true;
+}
+
 void VectorContext::fill() {
     const State& s = state();
     VectorPaint paint = s.fill;
     paint.transform = paint.transform.then(s.transform);
     paint.multiplyAlpha(s.alpha);
+    if (fillAsDisc(paint, s.composite)) {
+        return;
+    }
     flattenPaths(m_cache);
     m_cache.prepare(m_distTol);
     fillPreparedPaths(m_cache, paint, s.composite);
@@ -586,9 +613,13 @@ void VectorContext::clip() {
     m_backend->clip(s.composite, m_cache);
 }
 
-void VectorContext::text(std::unique_ptr<QueuedDrawCommand> command, float alpha) {
+void VectorContext::text(std::unique_ptr<QueuedDrawCommand> command, const VectorColor& colour) {
+    if (!command) {
+        return;
+    }
     const State& s = state();
-    const VectorPaint paint = VectorPaint::colour({1, 1, 1, alpha * s.alpha});
+    VectorPaint paint = VectorPaint::colour(command->tinted() ? colour : VectorColor{1, 1, 1, colour.a});
+    paint.multiplyAlpha(s.alpha);
     m_backend->text(std::move(command), s.composite, paint, s.scissor);
     m_textTriangles += 2;
     ++m_drawCalls;

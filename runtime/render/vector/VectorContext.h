@@ -88,9 +88,9 @@ public:
     void strokeRect(float x, float y, float w, float h);
     void clearRect(float x, float y, float w, float h);
     void clip();
-    // Text carries its colour; `alpha` is that colour's alpha. Images are drawn opaque; both are
-    // then multiplied by the global alpha.
-    void text(std::unique_ptr<QueuedDrawCommand> command, float alpha);
+    // Text in `colour`: a tinted command is painted with it, another carries its own colours and
+    // takes only its alpha. Images are drawn opaque; both are then multiplied by the global alpha.
+    void text(std::unique_ptr<QueuedDrawCommand> command, const VectorColor& colour);
     void image(std::unique_ptr<QueuedDrawCommand> command);
 
     // Counters of the current frame.
@@ -124,11 +124,19 @@ private:
     void fillPreparedPaths(PathCache& cache, const VectorPaint& paint, const CompositeState& composite);
     void strokePreparedPaths(PathCache& cache);
     void rectangle(PathCache& cache, float x, float y, float w, float h);
+    // Fills the current path as a disc when it is one whole circle the back end can draw so.
+    bool fillAsDisc(const VectorPaint& paint, const CompositeState& composite);
     int makeGradientTexture(const std::vector<GradientStop>& stops);
     void releaseRetiredGradients();
 
     std::unique_ptr<RenderParams> m_backend;
     std::vector<float> m_commands;
+    // The current path is one whole circle (centre and radius in canvas pixels), as particles
+    // and dots are drawn; such a fill needs no tessellation.
+    struct Disc {
+        bool valid = false;
+        float x = 0, y = 0, radius = 0;
+    } m_disc;
     float m_commandX = 0;
     float m_commandY = 0;
     std::vector<State> m_states;

@@ -104,6 +104,7 @@ bool VectorGLBackend::create() {
     const auto* extensions = reinterpret_cast<const char*>(GLState::getString(GL_EXTENSIONS));
     const std::string list = extensions ? extensions : "";
     setWideIndices((" " + list + " ").find(" GL_OES_element_index_uint ") != std::string::npos);
+    m_derivatives = (" " + list + " ").find(" GL_OES_standard_derivatives ") != std::string::npos;
     checkError("create done");
     GLState::finish();
     return true;
@@ -323,14 +324,20 @@ bool samePaint(const VectorGLBackend::MergeKey& a, const VectorGLBackend::MergeK
 }
 
 bool isFill(int type) {
-    return type == 1 || type == 2;  // CallFill, CallConvexFill
+    return type == VectorGLBackend::CallFill || type == VectorGLBackend::CallConvexFill;
+}
+
+// A run holds one open call of each class: fills, strokes, discs.
+int runClass(int type) {
+    return isFill(type) ? 0 : type == VectorGLBackend::CallStroke ? 1 : 2;
 }
 
 }  // namespace
 
-// Convex fills join the last call of the same paint (each path's fan blends by itself); stencil
+// Convex fills and discs join the last call of the same paint (each blends by itself); stencil
 // fills and strokes join only where their union looks like each drawn in turn, and then fills of
-// any shape gather in one stencil call and strokes of one width in another, in the open run.
+// any shape gather in one stencil call, strokes of one width in another and discs in a third, in
+// the open run.
 VectorGLBackend::Call* VectorGLBackend::mergeTarget(const MergeKey& key, int newVertices) {
     const bool asUnion = unionLooksLikeEach(key.paint, key.composite);
     for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
@@ -340,10 +347,11 @@ VectorGLBackend::Call* VectorGLBackend::mergeTarget(const MergeKey& key, int new
             continue;
         }
         const bool convexPair = last && key.type == CallConvexFill && call.type == CallConvexFill;
+        const bool discs = (last || asUnion) && key.type == CallDisc && call.type == CallDisc;
         const bool fills = asUnion && isFill(key.type) && isFill(call.type);
         const bool strokes =
             asUnion && key.type == CallStroke && call.type == CallStroke && call.key.width == key.width;
-        if (!convexPair && !fills && !strokes) {
+        if (!convexPair && !fills && !strokes && !discs) {
             continue;
         }
         // With 16-bit indices a call reaches at most 65535 vertices past its base; each fill
@@ -363,12 +371,12 @@ VectorGLBackend::Call* VectorGLBackend::mergeTarget(const MergeKey& key, int new
 
 VectorGLBackend::Call& VectorGLBackend::newCall(CallType type, const MergeKey* key) {
     // A run keeps its calls open while the same opaque paint goes on, without a second call of a
-    // kind it has; with 16-bit indices every call keeps to a range of its own.
-    bool continuesRun =
-        key && wideIndices() && !m_open.empty() && unionLooksLikeEach(key->paint, key->composite);
+    // class it has; with 16-bit indices every call keeps to a range of its own.
+    bool continuesRun = key && (isFill(type) || type == CallStroke || type == CallDisc) && wideIndices() &&
+                        !m_open.empty() && unionLooksLikeEach(key->paint, key->composite);
     for (size_t index : m_open) {
         const Call& open = m_calls[index];
-        if (!continuesRun || !samePaint(open.key, *key) || isFill(open.type) == isFill(type)) {
+        if (!continuesRun || !samePaint(open.key, *key) || runClass(open.type) == runClass(type)) {
             continuesRun = false;
         }
     }
@@ -409,6 +417,16 @@ void VectorGLBackend::finishCall(Call& call) {
                 m_indices.push_back(first);
                 m_indices.push_back(first + static_cast<uint32_t>(k));
                 m_indices.push_back(first + static_cast<uint32_t>(k) + 1);
+            }
+        }
+        call.fillIndexCount = static_cast<int>(m_indices.size()) - call.fillIndexOffset;
+    }
+    if (call.type == CallDisc) {
+        call.fillIndexOffset = static_cast<int>(m_indices.size());
+        for (int index : call.paths) {
+            const uint32_t first = static_cast<uint32_t>(m_paths[static_cast<size_t>(index)].fillOffset) - base;
+            for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) {
+                m_indices.push_back(first + corner);
             }
         }
         call.fillIndexCount = static_cast<int>(m_indices.size()) - call.fillIndexOffset;
@@ -519,10 +537,49 @@ void VectorGLBackend::stroke(const VectorPaint& paint, const CompositeState& com
         call = &newCall(CallStroke, &key);
         call->image = paint.image;
         call->blend = blendFactors(composite);
+        // Where overlaps cannot show, the stroke is drawn in one pass.
+        call->stencilled = (m_flags & StencilStrokes) && !unionLooksLikeEach(paint, composite);
         m_uniforms.push_back(convertPaint(paint, scissor, strokeWidth, fringe, -1.0f));
         m_uniforms.push_back(convertPaint(paint, scissor, strokeWidth, fringe, 1.0f - 0.5f / 255.0f));
     }
     appendPaths(*call, cache, false, true);
+}
+
+// Drawn as a quad whose texture coordinates reach 1 on the circle, the shader giving the edge its
+// coverage: two triangles where a tessellated circle takes dozens. Plain colours over what is
+// there only, so that the quad's corners leave the target as it was.
+bool VectorGLBackend::disc(const VectorPaint& paint, const CompositeState& composite,
+                           const ScissorState& scissor, float fringe, float x, float y, float radius) {
+    if (!(m_flags & Antialias) || !m_derivatives || paint.image != 0 || !(paint.inner == paint.outer) ||
+        !(composite == CompositeState::forOperation(0)) || !(radius > 0) || !(fringe > 0)) {
+        return false;
+    }
+    MergeKey key;
+    key.type = CallDisc;
+    key.paint = paint;
+    key.composite = composite;
+    key.scissor = scissor;
+    key.fringe = fringe;
+    Call* call = mergeTarget(key, 4);
+    if (!call) {
+        call = &newCall(CallDisc, &key);
+        call->blend = blendFactors(composite);
+        FragmentRecord record = convertPaint(paint, scissor, fringe, fringe, -1);
+        record.shaderType = ShaderDisc;
+        m_uniforms.push_back(record);
+    }
+    const float half = radius + fringe;
+    const float reach = half / radius;
+    PathRecord record;
+    record.fillOffset = static_cast<int>(m_vertices.size());
+    record.fillCount = 4;
+    m_vertices.push_back({x - half, y + half, -reach, reach});
+    m_vertices.push_back({x + half, y + half, reach, reach});
+    m_vertices.push_back({x + half, y - half, reach, -reach});
+    m_vertices.push_back({x - half, y - half, -reach, -reach});
+    call->paths.push_back(static_cast<int>(m_paths.size()));
+    m_paths.push_back(record);
+    return true;
 }
 
 void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cache) {
@@ -558,12 +615,25 @@ void VectorGLBackend::queueCommand(CallType type, std::unique_ptr<QueuedDrawComm
     if (!command) {
         return;
     }
-    Call& call = newCall(type, nullptr);
+    MergeKey key;
+    key.type = type;
+    key.paint = paint;
+    key.composite = composite;
+    key.scissor = scissor;
+    // Text right after text of the same paint may join its command.
+    if (!m_calls.empty() && !m_commands.empty()) {
+        const Call& last = m_calls.back();
+        if (last.type == type && samePaint(last.key, key) && m_commands.back() &&
+            m_commands.back()->merge(*command)) {
+            return;
+        }
+    }
+    Call& call = newCall(type, &key);
     call.image = static_cast<int>(m_commands.size());
     call.blend = blendFactors(composite);
-    m_commands.push_back(std::move(command));
     FragmentRecord record = convertPaint(paint, scissor, 1, 1, -1);
-    record.shaderType = type == CallText ? ShaderText : ShaderTexture;
+    record.shaderType = command->tinted() ? ShaderCoverage : type == CallText ? ShaderText : ShaderTexture;
+    m_commands.push_back(std::move(command));
     m_uniforms.push_back(record);
     finishOpenCalls();
 }

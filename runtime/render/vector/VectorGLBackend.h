@@ -32,7 +32,8 @@ public:
         CallPushClip,
         CallPopClip,
         CallText,
-        CallImage
+        CallImage,
+        CallDisc
     };
     // What decides whether two calls can be one: kind, paint, composite, scissor, fringe width and
     // (for strokes) width.
@@ -62,6 +63,8 @@ public:
               float fringe, const PathCache& cache) override;
     void stroke(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
                 float fringe, float strokeWidth, const PathCache& cache) override;
+    bool disc(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+              float fringe, float x, float y, float radius) override;
     void clip(const CompositeState& composite, const PathCache& cache) override;
     void resetClip() override;
     void text(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
@@ -71,6 +74,7 @@ public:
 
     void bindTexture(GLuint texture) override { bindTextureCached(texture); }
     void drawQuad(GLuint texture, const Vertex (&corners)[4]) override;
+    void drawQuads(GLuint texture, const Vertex* corners, size_t quadCount) override;
 
     // The GL texture of a texture id; 0 when unknown.
     GLuint textureName(int image) const;
@@ -106,6 +110,8 @@ private:
         int stripIndexOffset = 0;
         int stripIndexCount = 0;
         int baseVertex = 0;
+        // Strokes: through the stencil, so where a stroke overlaps itself it blends once.
+        bool stencilled = true;
         bool finished = false;
     };
     struct PathRecord {
@@ -155,6 +161,7 @@ private:
     void drawFill(const Call& call);
     void drawConvexFill(const Call& call);
     void drawStroke(const Call& call);
+    void drawDiscs(const Call& call);
     void pushClip(const Call& call);
     void popClip();
     void resolveClip();
@@ -172,6 +179,7 @@ private:
     GLuint m_vertexBuffer = 0;
     GLuint m_indexBuffer = 0;
     GLenum m_indexType = GL_UNSIGNED_SHORT;
+    bool m_derivatives = false;  // OES_standard_derivatives, which disc edges need
     std::vector<Texture> m_textures;
     int m_lastTextureId = 0;
     std::vector<Call> m_calls;
@@ -179,6 +187,7 @@ private:
     std::vector<Vertex> m_vertices;
     std::vector<uint32_t> m_indices;
     std::vector<uint16_t> m_shortIndices;
+    std::vector<uint16_t> m_quadIndices;  // 2-1-0 1-2-3 for as many quads as one draw takes
     std::vector<FragmentRecord> m_uniforms;
     std::vector<std::unique_ptr<QueuedDrawCommand>> m_commands;
     std::vector<Call> m_clipStack;

@@ -1,4 +1,5 @@
 // VectorGLBackend::flush: the collected calls of a frame turned into GL calls.
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/core/Log.h"
@@ -110,6 +111,26 @@ void VectorGLBackend::drawQuad(GLuint texture, const Vertex (&corners)[4]) {
     GLState::drawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, kQuadIndices);
 }
 
+void VectorGLBackend::drawQuads(GLuint texture, const Vertex* corners, size_t quadCount) {
+    // 16-bit indices reach 16,384 quads a draw.
+    constexpr size_t kQuadsPerDraw = 16384;
+    const size_t most = std::min(quadCount, kQuadsPerDraw);
+    for (size_t quad = m_quadIndices.size() / 6; quad < most; ++quad) {
+        for (uint16_t corner : kQuadIndices) {
+            m_quadIndices.push_back(static_cast<uint16_t>(quad * 4 + corner));
+        }
+    }
+    useClientArrays();
+    bindTextureCached(texture);
+    for (size_t first = 0; first < quadCount; first += kQuadsPerDraw) {
+        const size_t count = std::min(quadCount - first, kQuadsPerDraw);
+        GLState::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kVertexStride, &corners[first * 4].x);
+        GLState::vertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kVertexStride, &corners[first * 4].u);
+        GLState::drawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
+                              m_quadIndices.data());
+    }
+}
+
 void VectorGLBackend::drawFans(const Call& call) {
     if (call.fillIndexCount > 0) {
         const size_t size = m_indexType == GL_UNSIGNED_INT ? 4 : 2;
@@ -165,6 +186,12 @@ void VectorGLBackend::drawConvexFill(const Call& call) {
 
 void VectorGLBackend::drawStroke(const Call& call) {
     useBuffers(call.baseVertex);
+    if (!call.stencilled) {
+        setUniforms(call.uniformOffset, call.image);
+        checkError("stroke");
+        drawStrip(call);
+        return;
+    }
     GLState::enable(GL_STENCIL_TEST);
     setStencilMask(0xff);
     // The solid middle once per pixel, then the anti-aliased edges where nothing of the stroke
@@ -185,6 +212,13 @@ void VectorGLBackend::drawStroke(const Call& call) {
     drawStrip(call);
     GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     GLState::disable(GL_STENCIL_TEST);
+}
+
+void VectorGLBackend::drawDiscs(const Call& call) {
+    useBuffers(call.baseVertex);
+    setUniforms(call.uniformOffset, 0);
+    checkError("discs");
+    drawFans(call);
 }
 
 void VectorGLBackend::drawCommand(const Call& call) {
@@ -328,6 +362,9 @@ void VectorGLBackend::flush(bool flip) {
                 break;
             case CallStroke:
                 drawStroke(call);
+                break;
+            case CallDisc:
+                drawDiscs(call);
                 break;
             case CallPushClip:
                 pushClip(call);

@@ -32,6 +32,9 @@ void main(void) {
 )";
 
 constexpr const char* kFragmentBody = R"(
+#if SHADER_TYPE == 8
+#extension GL_OES_standard_derivatives : enable
+#endif
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
@@ -90,7 +93,7 @@ vec4 texel(vec2 at) {
 
 // One program per shader type (and with or without the scissor and the stroke threshold's
 // discard), so no fragment pays for the branches of the others. Type 7 is type 0 for a plain
-// colour, whose two colours are one.
+// colour, whose two colours are one; type 8 a disc; type 9 coverage (glyphs) tinted by the colour.
 void main(void) {
 #if SHADER_TYPE == 2
     gl_FragColor = vec4(1.0);
@@ -100,6 +103,13 @@ void main(void) {
 #else
     float scissor = 1.0;
 #endif
+#if SHADER_TYPE == 8
+    // A disc of a plain colour: ftcoord is 1 on its edge, and how fast it changes across the screen
+    // gives the width of a pixel there.
+    float reach = length(ftcoord);
+    float pixel = max(length(vec2(dFdx(reach), dFdy(reach))), 1e-6);
+    gl_FragColor = innerCol * clamp((1.0 - reach) / pixel + 0.5, 0.0, 1.0) * scissor;
+#else
     float strokeAlpha = strokeMask();
 #ifdef STROKE_DISCARD
     if (strokeAlpha < strokeThr) {
@@ -123,8 +133,11 @@ void main(void) {
     gl_FragColor = texture2D(tex, ftcoord) * innerCol.a * scissor;
 #elif SHADER_TYPE == 6
     gl_FragColor = texture2D(tex, ftcoord) * innerCol.a;
+#elif SHADER_TYPE == 9
+    gl_FragColor = innerCol * (texture2D(tex, ftcoord).x * scissor);
 #else
     gl_FragColor = innerCol * strokeAlpha * scissor;
+#endif
 #endif
 #endif
 }
@@ -195,13 +208,14 @@ namespace tavix {
 namespace {
 
 constexpr int kPlainColour = 7;
-constexpr int kDiscardBit = 8;
-constexpr int kScissorBit = 16;
+constexpr int kTypeBits = 15;
+constexpr int kDiscardBit = 16;
+constexpr int kScissorBit = 32;
 
 }  // namespace
 
 int VectorShaderSet::variantOf(const FragmentRecord& record) {
-    int type = static_cast<int>(record.shaderType) & 7;
+    int type = static_cast<int>(record.shaderType) & kTypeBits;
     if (type == ShaderBoxGradient && record.innerColour == record.outerColour) {
         type = kPlainColour;
     }
@@ -234,7 +248,7 @@ VectorShader* VectorShaderSet::variant(int key) {
     std::unique_ptr<VectorShader>& slot = m_variants[static_cast<size_t>(key)];
     if (!slot) {
         std::string options = m_edgeAntialias ? "#define EDGE_AA 1\n" : "";
-        options += "#define SHADER_TYPE " + std::to_string(key & 7) + "\n";
+        options += "#define SHADER_TYPE " + std::to_string(key & kTypeBits) + "\n";
         if (key & kDiscardBit) {
             options += "#define STROKE_DISCARD 1\n";
         }

@@ -39,6 +39,8 @@ enum ShaderType : int {
     ShaderGradientTexture = 4,
     ShaderText = 5,
     ShaderTexture = 6,
+    ShaderDisc = 8,
+    ShaderCoverage = 9,
 };
 
 // One program of the vector renderer's GL back end, with its uniform locations. Attribute 0 is
@@ -75,7 +77,7 @@ private:
 // each keeps only the code its records need (llvmpipe pays for every branch of a general one).
 class VectorShaderSet {
 public:
-    static constexpr int kVariants = 32;
+    static constexpr int kVariants = 64;
 
     // Builds the general program the records of plain fills use; false (logged) when it fails.
     bool build(bool edgeAntialias);

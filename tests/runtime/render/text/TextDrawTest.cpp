@@ -1,6 +1,11 @@
 // Text lines drawn through the vector renderer's GL back end, read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "oskit/text/FontLibrary.h"
 #include "runtime/render/text/CanvasFont.h"
 #include "runtime/render/text/Font.h"
@@ -45,15 +50,37 @@ protected:
     }
     void fillText(const std::string& text, float x, float y, int32_t baseline, int32_t align,
                   const Transform2D& matrix = Transform2D()) {
-        renderer->text(
-            font.makeFillTextCommand(text, 0xFF0000FF, false, false, baseline, align, matrix, x, y, 30, 1),
-            1);
+        std::unique_ptr<QueuedDrawCommand> command;
+        if (glyphs) {
+            command = font.makeGlyphCommand(text, false, false, baseline, align, matrix, x, y, 30);
+            EXPECT_TRUE(command || text.empty()) << "\"" << text << "\" drawn from the atlas";
+        } else {
+            command = font.makeFillTextCommand(text, 0xFF0000FF, false, false, baseline, align, matrix, x, y,
+                                               30, 1);
+        }
+        renderer->text(std::move(command), {1, 0, 0, 1});
+    }
+    std::vector<uint8_t> targetPixels() {
+        std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
     }
 
     CanvasFont font;
+    bool glyphs = false;  // lines drawn from the glyph atlas, else whole
 };
 
-TEST_F(TextDrawTest, FillTextDrawsItsColourAtTheBaseline) {
+// Each case runs with lines drawn whole and drawn glyph by glyph from the atlas.
+class TextDrawBothWays : public TextDrawTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        TextDrawTest::SetUp();
+        glyphs = GetParam();
+    }
+};
+
+TEST_P(TextDrawBothWays, FillTextDrawsItsColourAtTheBaseline) {
     font.setFontPath("sans-serif");
     fillText("HH", 20, 100, 0, 0);
     draw();
@@ -68,7 +95,7 @@ TEST_F(TextDrawTest, FillTextDrawsItsColourAtTheBaseline) {
     EXPECT_LT(colour[1], 40);
 }
 
-TEST_F(TextDrawTest, BaselinesAndAlignmentMoveTheLine) {
+TEST_P(TextDrawBothWays, BaselinesAndAlignmentMoveTheLine) {
     font.setFontPath("sans-serif");
     const Font& f = lookupFont({30, 0, "sans-serif", false, false});
     fillText("HH", 100, 40, 1, 2);  // top, right-aligned
@@ -79,7 +106,7 @@ TEST_F(TextDrawTest, BaselinesAndAlignmentMoveTheLine) {
     EXPECT_NEAR(top.bottom, 40 + f.ascent() - 1, 2) << "the baseline lies one ascent below y";
 }
 
-TEST_F(TextDrawTest, MirroredTextIsStillDrawn) {
+TEST_P(TextDrawBothWays, MirroredTextIsStillDrawn) {
     font.setFontPath("sans-serif");
     fillText("HH", 0, 100, 0, 0, Transform2D{-1, 0, 0, 1, 150, 0});
     draw();
@@ -89,11 +116,66 @@ TEST_F(TextDrawTest, MirroredTextIsStillDrawn) {
     EXPECT_GT(box.left, 100);
 }
 
-TEST_F(TextDrawTest, EmptyTextDrawsNothing) {
+TEST_P(TextDrawBothWays, EmptyTextDrawsNothing) {
     font.setFontPath("sans-serif");
     fillText("", 20, 100, 0, 0);
     draw();
     EXPECT_LT(inked().top, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TextDrawBothWays, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Glyphs" : "WholeLine"; });
+
+// A line from the atlas lands on the pixels the whole line's bitmap gives, at whole and fractional
+// positions, scaled and rotated.
+TEST_F(TextDrawTest, GlyphsFromTheAtlasMatchTheLineDrawnWhole) {
+    font.setFontPath("sans-serif");
+    struct Row {
+        const char* name;
+        float x, y;
+        Transform2D matrix;
+    };
+    const Row rows[] = {
+        {"whole pixels", 10, 60, Transform2D()},
+        {"fractional", 10.37f, 60.61f, Transform2D()},
+        {"scaled", 5, 30, Transform2D{1.5f, 0, 0, 1.5f, 0, 0}},
+        {"rotated", 20, 40, Transform2D{0.94f, 0.34f, -0.34f, 0.94f, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        std::vector<uint8_t> drawn[2];
+        for (int way = 0; way < 2; ++way) {
+            glyphs = way == 1;
+            GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            GLState::clear(GL_COLOR_BUFFER_BIT);
+            fillText("Quick fox, jumpy W.", row.x, row.y, 0, 0, row.matrix);
+            draw();
+            drawn[way] = targetPixels();
+        }
+        int inked = 0;
+        int worst = 0;
+        for (size_t i = 0; i < drawn[0].size(); ++i) {
+            inked += i % 4 == 3 && drawn[0][i] > 0;
+            worst = std::max(worst, std::abs(drawn[0][i] - drawn[1][i]));
+        }
+        EXPECT_GT(inked, 300) << row.name;
+        EXPECT_LE(worst, 3) << row.name;
+    }
+}
+
+// Lines of one colour queued one after another draw in one call; another colour starts another.
+TEST_F(TextDrawTest, LinesOfOneColourMergeIntoOneCall) {
+    font.setFontPath("sans-serif");
+    glyphs = true;
+    for (int i = 0; i < 5; ++i) {
+        fillText("row " + std::to_string(i), 10, 30 + static_cast<float>(i) * 20, 0, 0);
+    }
+    EXPECT_EQ(backend().callCount(), 1u);
+    renderer->text(font.makeGlyphCommand("blue", false, false, 0, 0, Transform2D(), 120, 30, 30), {0, 0, 1, 1});
+    EXPECT_EQ(backend().callCount(), 2u);
+    draw();
+    const Inked box = inked();
+    EXPECT_LT(box.top, 30);
+    EXPECT_GT(box.bottom, 100) << "the fifth row is there";
 }
 
 }  // namespace

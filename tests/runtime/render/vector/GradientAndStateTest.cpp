@@ -170,15 +170,24 @@ TEST(VectorState, FrameBeginResetsStyles) {
     EXPECT_EQ(r->strokeWidth(), 1.0f);
 }
 
-TEST(VectorState, ImagesIgnoreTheFillColourAndTakeTheGlobalAlpha) {
+struct NoDraw : QueuedDrawCommand {
+    explicit NoDraw(bool tint) : tint(tint) {}
+    void draw(QuadTarget&) override {}
+    bool tinted() const override { return tint; }
+    bool tint;
+};
+
+TEST(VectorState, ImagesIgnoreTheFillColourAndTextTakesItsOwnWithTheGlobalAlpha) {
     RecordingRenderer r;
     r->fillColor({1, 0, 0, 0.5f});
     r->globalAlpha(0.5f);
     r->image(nullptr);
-    r->text(nullptr, 0.8f);
-    ASSERT_EQ(r.backend->draws.size(), 2u);
+    r->text(std::make_unique<NoDraw>(false), {0, 1, 0, 0.8f});
+    r->text(std::make_unique<NoDraw>(true), {0, 1, 0, 0.8f});
+    ASSERT_EQ(r.backend->draws.size(), 3u);
     EXPECT_FLOAT_EQ(r.backend->draws[0].paint.inner.a, 0.5f);
-    EXPECT_FLOAT_EQ(r.backend->draws[1].paint.inner.a, 0.4f);
+    EXPECT_EQ(r.backend->draws[1].paint.inner, (VectorColor{1, 1, 1, 0.4f})) << "its own colours";
+    EXPECT_EQ(r.backend->draws[2].paint.inner, (VectorColor{0, 1, 0, 0.4f})) << "tinted";
 }
 
 }  // namespace

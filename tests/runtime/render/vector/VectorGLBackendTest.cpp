@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "tests/runtime/render/vector/VectorGLFixture.h"
 
@@ -100,6 +101,69 @@ TEST_F(VectorGLTest, TranslucentFillsAndStrokesOverlappingEachOtherBlendTwice) {
     EXPECT_TRUE(colorNear(pixel(25, 30), {128, 0, 0, 128}, 3)) << "one layer";
     EXPECT_TRUE(colorNear(pixel(45, 30), {191, 0, 0, 191}, 3)) << "two layers";
     EXPECT_TRUE(colorNear(pixel(170, 40), {0, 191, 0, 191}, 3)) << "two strokes crossing";
+}
+
+// The share of pixel (px, py) inside the circle, from 16 x 16 samples.
+float circleCoverage(int px, int py, float cx, float cy, float r) {
+    int inside = 0;
+    for (int sy = 0; sy < 16; ++sy) {
+        for (int sx = 0; sx < 16; ++sx) {
+            const float dx = static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / 16 - cx;
+            const float dy = static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / 16 - cy;
+            inside += dx * dx + dy * dy <= r * r;
+        }
+    }
+    return static_cast<float>(inside) / 256;
+}
+
+// A whole circle under a similarity transform is drawn as a disc: one quad, every disc of one
+// paint in one call, each pixel covered as much as the circle covers it. Under a shear it stays a
+// path.
+TEST_F(VectorGLTest, WholeCirclesDrawAsDiscsCoveringTheirPixels) {
+    const float radii[] = {0.7f, 6, 11.3f, 21.6f};
+    fillColour(0.2f, 0.4f, 1, 1);
+    const int fillTriangles = renderer->fillTriangleCount();
+    renderer->save();
+    renderer->translate(10, 10);
+    renderer->rotate(0.3f);
+    renderer->rotate(-0.3f);
+    renderer->scale(2, 2);
+    for (int i = 0; i < 4; ++i) {
+        renderer->beginPath();
+        renderer->arc(static_cast<float>(i) * 22, 15.3f, radii[i] / 2, 0, kPi * 2, Winding::Clockwise);
+        renderer->closePath();
+        renderer->fill();
+    }
+    renderer->restore();
+    EXPECT_EQ(renderer->fillTriangleCount() - fillTriangles, 8);
+    EXPECT_EQ(backend().callCount(), 1u);
+    draw();
+    int edgePixels = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            float coverage = 0;
+            for (int i = 0; i < 4; ++i) {
+                coverage += circleCoverage(x, y, 10 + static_cast<float>(i) * 44, 40.6f, radii[i]);
+            }
+            const int alpha = static_cast<int>(std::lround(coverage * 255));
+            ASSERT_TRUE(colorNear(pixel(x, y), {alpha / 5, alpha * 2 / 5, alpha, alpha}, 16)) << x << "," << y;
+            edgePixels += alpha > 0 && alpha < 255;
+        }
+    }
+    EXPECT_GT(edgePixels, 100);
+
+    GLState::clear(GL_COLOR_BUFFER_BIT);
+    fillColour(0.2f, 0.4f, 1, 1);
+    renderer->save();
+    renderer->transform(1, 0, 0.8f, 1, 0, 0);
+    renderer->beginPath();
+    renderer->arc(40, 100, 20, 0, kPi * 2, Winding::Clockwise);
+    renderer->fill();
+    renderer->restore();
+    draw();
+    // (55, 110) and (62, 85) of the circle around (40, 100): one inside, one outside.
+    EXPECT_TRUE(colorNear(pixel(55 + 88, 110), {51, 102, 255, 255})) << "sheared into an ellipse";
+    EXPECT_TRUE(colorNear(pixel(62 + 68, 85), {0, 0, 0, 0}));
 }
 
 TEST_F(VectorGLTest, ConcaveFillCoversOnlyItsShape) {
@@ -231,12 +295,13 @@ TEST_F(VectorGLTest, CompositeOperationsBlendAsNamed) {
 }
 
 // More vertices in one frame than 16-bit indices reach: 3,000 small circles of about 40
-// vertices each (fan and fringe), every one drawn.
+// vertices each (fan and fringe), every one drawn. A start point before the arc keeps them paths.
 void drawManyCircles(VectorContext& renderer) {
     for (int i = 0; i < 3000; ++i) {
         renderer.beginPath();
         const float x = 5 + static_cast<float>(i % 60) * 3.2f;
         const float y = 5 + static_cast<float>(i / 60) * 2.8f;
+        renderer.moveTo(x + 1.2f, y);
         renderer.arc(x, y, 1.2f, 0, kPi * 2, Winding::Clockwise);
         renderer.fillColor({0, 1, 0, 1});
         renderer.fill();

@@ -1,0 +1,169 @@
+#include "runtime/render/text/GlyphAtlas.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "runtime/render/gl/GLState.h"
+
+namespace tavix {
+
+GlyphAtlas::Hold::Hold() {
+    GlyphAtlas::shared().hold();
+}
+
+GlyphAtlas::Hold::~Hold() {
+    GlyphAtlas::shared().letGo();
+}
+
+GlyphAtlas& GlyphAtlas::shared() {
+    static GlyphAtlas atlas;
+    return atlas;
+}
+
+size_t GlyphAtlas::KeyHash::operator()(const Key& key) const {
+    return std::hash<const void*>()(key.face) * 31 + key.glyph;
+}
+
+bool GlyphAtlas::find(const oskit::text::GlyphFace& face, uint32_t glyph, Entry& out) {
+    const Key key{face.id(), glyph};
+    if (auto found = m_entries.find(key); found != m_entries.end()) {
+        out = found->second;
+        return true;
+    }
+    if (m_full || !face) {
+        return false;
+    }
+    oskit::text::GlyphFace::Image image;
+    if (!face.rasterise(glyph, kLargestGlyph, image)) {
+        return false;
+    }
+    Entry entry;
+    if (image.width > 0) {
+        if (!place(image.width, image.height, entry.page, entry.x, entry.y)) {
+            m_full = true;
+            return false;
+        }
+        Page& page = m_pages[static_cast<size_t>(entry.page)];
+        for (int row = 0; row < image.height; ++row) {
+            std::memcpy(
+                &page.texels[static_cast<size_t>(entry.y + row) * kPageSize + static_cast<size_t>(entry.x)],
+                &image.coverage[static_cast<size_t>(row) * static_cast<size_t>(image.width)],
+                static_cast<size_t>(image.width));
+        }
+        if (page.dirtyTop == page.dirtyBottom) {
+            page.dirtyTop = entry.y;
+            page.dirtyBottom = entry.y + image.height;
+        } else {
+            page.dirtyTop = std::min(page.dirtyTop, entry.y);
+            page.dirtyBottom = std::max(page.dirtyBottom, entry.y + image.height);
+        }
+        entry.width = image.width;
+        entry.height = image.height;
+        entry.left = image.left;
+        entry.top = image.top;
+    }
+    m_faces.try_emplace(face.id(), face);
+    m_entries.emplace(key, entry);
+    out = entry;
+    return true;
+}
+
+// A shelf as tall as the glyph or a little taller takes it; else a new shelf opens below.
+bool GlyphAtlas::placeInPage(Page& page, int width, int height, int& x, int& y) {
+    for (Shelf& shelf : page.shelves) {
+        if (shelf.height >= height && shelf.height <= height + height / 4 + 2 &&
+            shelf.x + width <= kPageSize) {
+            x = shelf.x;
+            y = shelf.y;
+            shelf.x += width;
+            return true;
+        }
+    }
+    if (page.nextShelf + height > kPageSize) {
+        return false;
+    }
+    const int shelfHeight = std::min(kPageSize - page.nextShelf, height + height / 8);
+    page.shelves.push_back({page.nextShelf, shelfHeight, width});
+    x = 0;
+    y = page.nextShelf;
+    page.nextShelf += shelfHeight;
+    return true;
+}
+
+bool GlyphAtlas::place(int width, int height, int& page, int& x, int& y) {
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        if (placeInPage(m_pages[i], width, height, x, y)) {
+            page = static_cast<int>(i);
+            return true;
+        }
+    }
+    if (static_cast<int>(m_pages.size()) >= kMostPages) {
+        return false;
+    }
+    m_pages.emplace_back();
+    m_pages.back().texels.assign(static_cast<size_t>(kPageSize) * kPageSize, 0);
+    page = static_cast<int>(m_pages.size()) - 1;
+    return placeInPage(m_pages.back(), width, height, x, y);
+}
+
+GLuint GlyphAtlas::texture(int index) {
+    if (index < 0 || index >= static_cast<int>(m_pages.size())) {
+        return 0;
+    }
+    Page& page = m_pages[static_cast<size_t>(index)];
+    if (!page.texture) {
+        page.texture = GLState::genTexture();
+        GLState::bindTexture(GL_TEXTURE_2D, page.texture);
+        GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        GLState::texImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, kPageSize, kPageSize, 0, GL_LUMINANCE,
+                            GL_UNSIGNED_BYTE, page.texels.data());
+        GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        page.dirtyTop = page.dirtyBottom = 0;
+    } else if (page.dirtyBottom > page.dirtyTop) {
+        GLState::bindTexture(GL_TEXTURE_2D, page.texture);
+        GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        GLState::texSubImage2D(GL_TEXTURE_2D, 0, 0, page.dirtyTop, kPageSize,
+                               page.dirtyBottom - page.dirtyTop, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                               &page.texels[static_cast<size_t>(page.dirtyTop) * kPageSize]);
+        GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        page.dirtyTop = page.dirtyBottom = 0;
+    }
+    return page.texture;
+}
+
+void GlyphAtlas::letGo() {
+    if (--m_holds == 0 && m_full) {
+        startOver();
+    }
+}
+
+// The pages keep their textures; every glyph placed from now on is written whole, border and
+// all, so what the textures still hold elsewhere is never sampled.
+void GlyphAtlas::startOver() {
+    m_entries.clear();
+    m_faces.clear();
+    for (Page& page : m_pages) {
+        page.shelves.clear();
+        page.nextShelf = 0;
+    }
+    m_full = false;
+}
+
+void GlyphAtlas::release() {
+    for (Page& page : m_pages) {
+        if (page.texture) {
+            GLState::deleteTexture(page.texture);
+        }
+    }
+    m_pages.clear();
+    m_entries.clear();
+    m_faces.clear();
+    m_full = false;
+}
+
+}  // namespace tavix

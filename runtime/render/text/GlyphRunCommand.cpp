@@ -1,0 +1,91 @@
+#include "runtime/render/text/GlyphRunCommand.h"
+
+#include <cmath>
+
+#include "runtime/render/text/Font.h"
+#include "runtime/render/text/TextDrawCommand.h"
+
+namespace tavix {
+
+std::unique_ptr<GlyphRunCommand> GlyphRunCommand::make(Font& font, const std::string& text, float x, float y,
+                                                       const Transform2D& matrix, int32_t align,
+                                                       int32_t baseline, float scale) {
+    const ShapedText& shaped = font.shape(text);
+    if (!shaped.hasGlyphs) {
+        return nullptr;
+    }
+    // Made first, so that the atlas keeps what this line finds in it.
+    auto command = std::make_unique<GlyphRunCommand>();
+    const PenOrigin pen = penOrigin(font, x, y, align, baseline, shaped.advance, scale);
+    GlyphAtlas& atlas = GlyphAtlas::shared();
+    constexpr float kTexel = 1.0f / GlyphAtlas::kPageSize;
+    for (const oskit::text::GlyphRun& run : shaped.runs) {
+        for (const oskit::text::PlacedGlyph& glyph : run.glyphs) {
+            GlyphAtlas::Entry entry;
+            if (!atlas.find(run.face, glyph.glyph, entry)) {
+                return nullptr;
+            }
+            if (entry.page < 0) {
+                continue;
+            }
+            // The glyph's origin on a whole pixel of the line, as a line drawn whole places it.
+            const float left = std::round(glyph.x) + static_cast<float>(entry.left);
+            const float top = std::round(glyph.y) + static_cast<float>(entry.top);
+            const float x0 = pen.x + left / scale;
+            const float y0 = pen.y + top / scale;
+            const float x1 = x0 + static_cast<float>(entry.width) / scale;
+            const float y1 = y0 + static_cast<float>(entry.height) / scale;
+            const float u0 = static_cast<float>(entry.x) * kTexel;
+            const float v0 = static_cast<float>(entry.y) * kTexel;
+            const float u1 = static_cast<float>(entry.x + entry.width) * kTexel;
+            const float v1 = static_cast<float>(entry.y + entry.height) * kTexel;
+            const float xs[4] = {x0, x0, x1, x1};
+            const float ys[4] = {y1, y0, y1, y0};
+            const float us[4] = {u0, u0, u1, u1};
+            const float vs[4] = {v1, v0, v1, v0};
+            Vertex corners[4];
+            for (int i = 0; i < 4; ++i) {
+                float px, py;
+                matrix.apply(xs[i], ys[i], px, py);
+                corners[i] = {px, py, us[i], vs[i]};
+            }
+            command->addQuad(entry.page, corners);
+        }
+    }
+    return command;
+}
+
+void GlyphRunCommand::addQuad(int page, const Vertex (&corners)[4]) {
+    if (m_runs.empty() || m_runs.back().page != page) {
+        m_runs.push_back({page, 0});
+    }
+    ++m_runs.back().quads;
+    m_corners.insert(m_corners.end(), std::begin(corners), std::end(corners));
+}
+
+bool GlyphRunCommand::merge(QueuedDrawCommand& next) {
+    auto* other = dynamic_cast<GlyphRunCommand*>(&next);
+    if (!other) {
+        return false;
+    }
+    for (const Run& run : other->m_runs) {
+        if (!m_runs.empty() && m_runs.back().page == run.page) {
+            m_runs.back().quads += run.quads;
+        } else {
+            m_runs.push_back(run);
+        }
+    }
+    m_corners.insert(m_corners.end(), other->m_corners.begin(), other->m_corners.end());
+    return true;
+}
+
+void GlyphRunCommand::draw(QuadTarget& target) {
+    GlyphAtlas& atlas = GlyphAtlas::shared();
+    size_t first = 0;
+    for (const Run& run : m_runs) {
+        target.drawQuads(atlas.texture(run.page), &m_corners[first * 4], run.quads);
+        first += run.quads;
+    }
+}
+
+}  // namespace tavix

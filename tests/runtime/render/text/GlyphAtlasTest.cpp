@@ -1,0 +1,103 @@
+// The glyph atlas's packing and its starting over, without GL (pages are uploaded only at draws).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "oskit/text/FontLibrary.h"
+#include "runtime/render/text/Font.h"
+#include "runtime/render/text/GlyphAtlas.h"
+
+namespace tavix {
+namespace {
+
+class GlyphAtlasTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        oskit::text::FontLibrary::loadAliases(TAVIX_SOURCE_DIR "/resources/fonts/fonts.conf");
+    }
+    void SetUp() override { clearFontCache(); }
+    void TearDown() override { clearFontCache(); }
+
+    static const ShapedText& shaped(float size, const char* text) {
+        return lookupFont({size, 0, "sans-serif", false, false}).shape(text);
+    }
+};
+
+bool overlap(const GlyphAtlas::Entry& a, const GlyphAtlas::Entry& b) {
+    return a.page == b.page && a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// Large glyphs in many sizes fill every page without two sharing a texel; then new glyphs are
+// refused while queued text holds the atlas, and once nothing does, it starts over.
+TEST_F(GlyphAtlasTest, FullAtlasRefusesNewGlyphsUntilNothingHoldsItThenStartsOver) {
+    GlyphAtlas& atlas = GlyphAtlas::shared();
+    auto hold = std::make_unique<GlyphAtlas::Hold>();
+    std::vector<GlyphAtlas::Entry> kept;
+    bool refused = false;
+    for (float size = 150; size <= 200 && !refused; size += 3) {
+        for (const oskit::text::GlyphRun& run : shaped(size, "ABCDEFGHIJKLMNOPQRSTUVWXYZ").runs) {
+            for (const oskit::text::PlacedGlyph& glyph : run.glyphs) {
+                GlyphAtlas::Entry entry;
+                if (!atlas.find(run.face, glyph.glyph, entry)) {
+                    refused = true;
+                    break;
+                }
+                ASSERT_GE(entry.page, 0);
+                ASSERT_LE(entry.x + entry.width, GlyphAtlas::kPageSize);
+                ASSERT_LE(entry.y + entry.height, GlyphAtlas::kPageSize);
+                kept.push_back(entry);
+            }
+        }
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(atlas.pageCount(), GlyphAtlas::kMostPages);
+    EXPECT_GT(kept.size(), 100u);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        for (size_t j = i + 1; j < kept.size(); ++j) {
+            ASSERT_FALSE(overlap(kept[i], kept[j])) << i << " and " << j;
+        }
+    }
+    // What is kept stays where it is while held.
+    const oskit::text::GlyphRun& first = shaped(150, "ABCDEFGHIJKLMNOPQRSTUVWXYZ").runs.front();
+    GlyphAtlas::Entry again;
+    ASSERT_TRUE(atlas.find(first.face, first.glyphs[0].glyph, again));
+    EXPECT_EQ(again.x, kept[0].x);
+    EXPECT_EQ(again.y, kept[0].y);
+
+    hold.reset();
+    EXPECT_EQ(atlas.glyphCount(), 0u);
+    const oskit::text::GlyphRun& late = shaped(20, "z").runs.front();
+    GlyphAtlas::Entry entry;
+    EXPECT_TRUE(atlas.find(late.face, late.glyphs[0].glyph, entry));
+    EXPECT_EQ(entry.page, 0);
+}
+
+// A glyph larger than the atlas keeps is refused without filling anything; a space has no ink
+// and takes no room; a line with a missing character has no glyphs to draw.
+TEST_F(GlyphAtlasTest, HugeGlyphsAreRefusedAndBlankOnesTakeNoRoom) {
+    GlyphAtlas& atlas = GlyphAtlas::shared();
+    GlyphAtlas::Hold hold;
+    const oskit::text::GlyphRun& huge = shaped(600, "W").runs.front();
+    GlyphAtlas::Entry entry;
+    EXPECT_FALSE(atlas.find(huge.face, huge.glyphs[0].glyph, entry));
+    EXPECT_EQ(atlas.glyphCount(), 0u);
+
+    const ShapedText& spaced = shaped(20, "a b");
+    ASSERT_TRUE(spaced.hasGlyphs);
+    std::vector<int> pages;
+    for (const oskit::text::GlyphRun& run : spaced.runs) {
+        for (const oskit::text::PlacedGlyph& glyph : run.glyphs) {
+            ASSERT_TRUE(atlas.find(run.face, glyph.glyph, entry));
+            pages.push_back(entry.page);
+        }
+    }
+    EXPECT_EQ(pages, (std::vector<int>{0, -1, 0}));
+
+    // A character no font has is drawn as a box only the whole line shows.
+    EXPECT_FALSE(shaped(20, "a\xf4\x8f\xbf\xbd").hasGlyphs);
+}
+
+}  // namespace
+}  // namespace tavix
