@@ -133,7 +133,8 @@ bool TextLine::glyphRuns(std::vector<GlyphRun>& out) const {
                 return false;
             }
             if (info.glyph != PANGO_GLYPH_EMPTY) {
-                placed.glyphs.push_back({info.glyph, static_cast<float>(fromPango(pen + info.geometry.x_offset)),
+                placed.glyphs.push_back({info.glyph,
+                                         static_cast<float>(fromPango(pen + info.geometry.x_offset)),
                                          static_cast<float>(fromPango(info.geometry.y_offset))});
             }
             pen += info.geometry.width;

@@ -365,14 +365,13 @@ void Canvas2dContext::queueText(const std::string& text, float x, float y, bool 
                                               m_state.textAlign, m_state.matrix, x, y, m_state.fontSize);
     }
     if (!command) {
-        command = stroke ? canvasFont.makeStrokeTextCommand(text, colour, m_state.bold, m_state.italic,
-                                                            m_state.textBaseline, m_state.textAlign,
-                                                            m_state.matrix, x, y, m_state.fontSize,
-                                                            m_renderer->strokeWidth())
-                         : canvasFont.makeFillTextCommand(text, colour, m_state.bold, m_state.italic,
-                                                          m_state.textBaseline, m_state.textAlign,
-                                                          m_state.matrix, x, y, m_state.fontSize,
-                                                          m_renderer->strokeWidth());
+        command =
+            stroke ? canvasFont.makeStrokeTextCommand(text, colour, m_state.bold, m_state.italic,
+                                                      m_state.textBaseline, m_state.textAlign, m_state.matrix,
+                                                      x, y, m_state.fontSize, m_renderer->strokeWidth())
+                   : canvasFont.makeFillTextCommand(text, colour, m_state.bold, m_state.italic,
+                                                    m_state.textBaseline, m_state.textAlign, m_state.matrix,
+                                                    x, y, m_state.fontSize, m_renderer->strokeWidth());
     }
     m_renderer->text(std::move(command), VectorColor::fromPacked(colour));
 }

@@ -98,8 +98,8 @@ std::unique_ptr<TextDrawCommand> CanvasFont::makeCommand(bool stroke, const std:
                                              scale);
 }
 
-std::unique_ptr<QueuedDrawCommand> CanvasFont::makeGlyphCommand(const std::string& text, bool bold, bool italic,
-                                                                int32_t baseline, int32_t align,
+std::unique_ptr<QueuedDrawCommand> CanvasFont::makeGlyphCommand(const std::string& text, bool bold,
+                                                                bool italic, int32_t baseline, int32_t align,
                                                                 const Transform2D& matrix, float x, float y,
                                                                 float size) {
     float scale = 1;

@@ -34,7 +34,8 @@ public:
     // A fillText drawn from the glyph atlas, or null when the line must be drawn whole.
     std::unique_ptr<QueuedDrawCommand> makeGlyphCommand(const std::string& text, bool bold, bool italic,
                                                         int32_t baseline, int32_t align,
-                                                        const Transform2D& matrix, float x, float y, float size);
+                                                        const Transform2D& matrix, float x, float y,
+                                                        float size);
     std::unique_ptr<TextDrawCommand> makeStrokeTextCommand(const std::string& text, uint32_t rgba, bool bold,
                                                            bool italic, int32_t baseline, int32_t align,
                                                            const Transform2D& matrix, float x, float y,

@@ -517,7 +517,8 @@ void VectorContext::fillPreparedPaths(PathCache& cache, const VectorPaint& paint
 bool VectorContext::fillAsDisc(const VectorPaint& paint, const CompositeState& composite) {
     if (!m_disc.valid || !std::isfinite(m_disc.x) || !std::isfinite(m_disc.y) ||
         !std::isfinite(m_disc.radius) ||
-        !m_backend->disc(paint, composite, state().scissor, m_fringeWidth, m_disc.x, m_disc.y, m_disc.radius)) {
+        !m_backend->disc(paint, composite, state().scissor, m_fringeWidth, m_disc.x, m_disc.y,
+                         m_disc.radius)) {
         return false;
     }
     m_fillTriangles += 2;

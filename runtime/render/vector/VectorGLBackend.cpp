@@ -424,7 +424,8 @@ void VectorGLBackend::finishCall(Call& call) {
     if (call.type == CallDisc) {
         call.fillIndexOffset = static_cast<int>(m_indices.size());
         for (int index : call.paths) {
-            const uint32_t first = static_cast<uint32_t>(m_paths[static_cast<size_t>(index)].fillOffset) - base;
+            const uint32_t first =
+                static_cast<uint32_t>(m_paths[static_cast<size_t>(index)].fillOffset) - base;
             for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) {
                 m_indices.push_back(first + corner);
             }

@@ -170,7 +170,8 @@ TEST_F(TextDrawTest, LinesOfOneColourMergeIntoOneCall) {
         fillText("row " + std::to_string(i), 10, 30 + static_cast<float>(i) * 20, 0, 0);
     }
     EXPECT_EQ(backend().callCount(), 1u);
-    renderer->text(font.makeGlyphCommand("blue", false, false, 0, 0, Transform2D(), 120, 30, 30), {0, 0, 1, 1});
+    renderer->text(font.makeGlyphCommand("blue", false, false, 0, 0, Transform2D(), 120, 30, 30),
+                   {0, 0, 1, 1});
     EXPECT_EQ(backend().callCount(), 2u);
     draw();
     const Inked box = inked();

@@ -146,7 +146,8 @@ TEST_F(VectorGLTest, WholeCirclesDrawAsDiscsCoveringTheirPixels) {
                 coverage += circleCoverage(x, y, 10 + static_cast<float>(i) * 44, 40.6f, radii[i]);
             }
             const int alpha = static_cast<int>(std::lround(coverage * 255));
-            ASSERT_TRUE(colorNear(pixel(x, y), {alpha / 5, alpha * 2 / 5, alpha, alpha}, 16)) << x << "," << y;
+            ASSERT_TRUE(colorNear(pixel(x, y), {alpha / 5, alpha * 2 / 5, alpha, alpha}, 16))
+                << x << "," << y;
             edgePixels += alpha > 0 && alpha < 255;
         }
     }
