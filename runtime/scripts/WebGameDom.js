@@ -321,6 +321,9 @@
         return maker ? maker(node) : new Element(node, node.tagName || "div");
     }
 
+    // Picture formats the native decoders do not read.
+    var undecodableDataUrl = /^data:image\/(webp|avif|heic|heif|jxl|svg\+xml)[;,]/i;
+
     // <img> over the native image: paths and data URLs load directly; http(s) URLs download into
     // the cache first and load from the file.
     function ImageElement(width, height) {
@@ -368,7 +371,21 @@
                 image.onload = function () { element._finish(load, true); };
                 image.onerror = function () { element._finish(load, false); };
                 if (/^data:/i.test(url)) {
-                    image.loadByBase64(url);
+                    if (undecodableDataUrl.test(url)) {
+                        // Engines probe for these formats; the answer is "no", without a decode.
+                        setTimeout(function () { element._finish(load, false); }, 0);
+                    } else {
+                        image.loadByBase64(url);
+                    }
+                    return;
+                }
+                if (/^blob:/i.test(url)) {
+                    var blob = adapter.data && adapter.data.blobOfUrl(url);
+                    if (blob) {
+                        image.loadByBase64(adapter.data.dataUrlOf(blob));
+                    } else {
+                        setTimeout(function () { element._finish(load, false); }, 0);
+                    }
                     return;
                 }
                 var resolved = resolveUrl(url);

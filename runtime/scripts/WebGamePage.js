@@ -43,7 +43,7 @@
             var count = Math.min(ids.length, xs.length, ys.length);
             if (type === kTouchTap) {
                 for (var t = 0; t < count; ++t) {
-                    touches.click(xs[t], ys[t]);
+                    callEach(adapter.touchEvents.tap, [xs[t], ys[t]]);
                 }
                 return;
             }
@@ -75,14 +75,19 @@
                 targetTouches: touchList(all.filter(function (touch) { return touch.target === target; })),
                 changedTouches: touchList(changed)
             });
+            callEach(adapter.touchEvents.before, [name, changed]);
             target.dispatchEvent(event);
-        },
-        click: function (x, y) {
-            touches.target().dispatchEvent(new MouseEvent("click", {
-                bubbles: true, cancelable: true, clientX: x, clientY: y, pageX: x, pageY: y, screenX: x, screenY: y
-            }));
+            callEach(adapter.touchEvents.after, [name, changed, event.defaultPrevented]);
         }
     };
+
+    // Later parts add the pointer and mouse events a browser sends around touches.
+    adapter.touchEvents = { before: [], after: [], tap: [] };
+    function callEach(list, args) {
+        for (var i = 0; i < list.length; ++i) {
+            list[i].apply(null, args);
+        }
+    }
 
     // ---- host messages -----------------------------------------------------------------------
 
@@ -269,7 +274,8 @@
         this._setState(kLoading);
         var loaded = 0;
         if (data instanceof ArrayBuffer) {
-            this.response = data;
+            this.response = this.responseType === "blob" && adapter.data ?
+                new adapter.data.Blob([data], { type: this.getResponseHeader("content-type") || "" }) : data;
             loaded = data.byteLength;
         } else {
             this.responseText = data === undefined || data === null ? "" : String(data);

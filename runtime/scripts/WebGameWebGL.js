@@ -145,13 +145,15 @@
             configurable: true
         }
     });
+    // What the context really has: alpha, depth and stencil as asked, and no multisampling (the
+    // drawing buffer is never antialiased, whatever was asked).
     proto.getContextAttributes = function () {
         var bits = direct.getContextAttributes.call(this);
         if (typeof bits !== "number") {
             return null;
         }
         return {
-            alpha: true, antialias: true, depth: (bits & 4) !== 0, failIfMajorPerformanceCaveat: false,
+            alpha: (bits & 1) !== 0, antialias: false, depth: (bits & 4) !== 0, failIfMajorPerformanceCaveat: false,
             powerPreference: "default", premultipliedAlpha: true, preserveDrawingBuffer: false,
             stencil: (bits & 8) !== 0, desynchronized: false
         };

@@ -38,6 +38,14 @@ void endGroup(pid_t group, int& status) {
     }
 }
 
+void closeAll(std::initializer_list<int> fds) {
+    for (int fd : fds) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
 }  // namespace
 
 std::string findProgram(const std::string& name) {
@@ -53,13 +61,13 @@ std::string findProgram(const std::string& name) {
     return "";
 }
 
-ChildResult runChild(const ChildOptions& options) {
-    ChildResult result;
+Child::Child(const ChildOptions& options)
+    : m_outPath(options.directory + "/" + options.outputName + "-stdout.txt"),
+      m_errPath(options.directory + "/" + options.outputName + "-stderr.txt") {
     if (options.arguments.empty()) {
-        return result;
+        m_failure = "no program to run";
+        return;
     }
-    const std::string outPath = options.directory + "/" + options.outputName + "-stdout.txt";
-    const std::string errPath = options.directory + "/" + options.outputName + "-stderr.txt";
     // Everything the child needs is prepared before fork: only async-signal-safe calls follow it.
     std::vector<std::string> copies = options.arguments;
     std::vector<char*> argv;
@@ -67,15 +75,19 @@ ChildResult runChild(const ChildOptions& options) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int out = ::open(m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err = ::open(m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int toChild[2] = {-1, -1};
+    int fromChild[2] = {-1, -1};
     if (out < 0 || err < 0) {
-        result.err = "cannot write the output files in " + options.directory;
-        if (out >= 0)
-            ::close(out);
-        if (err >= 0)
-            ::close(err);
-        return result;
+        m_failure = "cannot write the output files in " + options.directory;
+        closeAll({out, err});
+        return;
+    }
+    if (options.pipes && (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)) {
+        m_failure = "cannot make the pipes";
+        closeAll({out, err, toChild[0], toChild[1], fromChild[0], fromChild[1]});
+        return;
     }
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -85,45 +97,85 @@ ChildResult runChild(const ChildOptions& options) {
         }
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (options.pipes) {
+            // dup2 clears close-on-exec on the copies.
+            ::dup2(toChild[0], 3);
+            ::dup2(fromChild[1], 4);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    ::close(out);
-    ::close(err);
+    closeAll({out, err, toChild[0], fromChild[1]});
     if (pid < 0) {
-        result.err = "fork failed";
-        return result;
+        m_failure = "fork failed";
+        closeAll({toChild[1], fromChild[0]});
+        return;
     }
     ::setpgid(pid, pid);  // also from here, so the group exists before any kill below
-    result.started = true;
+    m_pid = pid;
+    m_input = toChild[1];
+    m_output = fromChild[0];
+}
 
-    int status = 0;
+Child::~Child() {
+    if (m_pid > 0) {
+        finish();
+    }
+}
+
+bool Child::exited() {
+    if (!m_exited && m_pid > 0 && ::waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
+        m_exited = true;
+    }
+    return m_exited;
+}
+
+std::string Child::outText() const { return readFile(m_outPath); }
+
+std::string Child::errText() const { return readFile(m_errPath); }
+
+ChildResult Child::finish(bool timedOut, bool sawMarker) {
+    ChildResult result;
+    if (m_pid <= 0) {
+        result.err = m_failure;
+        return result;
+    }
+    result.started = true;
+    result.timedOut = timedOut;
+    result.sawMarker = sawMarker;
+    closeAll({m_input, m_output});
+    m_input = m_output = -1;
+    if (!exited()) {
+        endGroup(m_pid, m_status);
+    }
+    // Helpers the program started may outlive it; they go with their group.
+    ::kill(-m_pid, SIGKILL);
+    if (!timedOut && !sawMarker && m_exited && WIFEXITED(m_status)) {
+        result.exitCode = WEXITSTATUS(m_status);
+    }
+    m_pid = -1;
+    result.out = outText();
+    result.err = errText();
+    return result;
+}
+
+ChildResult runChild(const ChildOptions& options) {
+    Child child(options);
+    if (!child.started()) {
+        return child.finish();
+    }
     const auto deadline = Clock::now() + options.timeout;
-    while (true) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            break;
-        }
-        if (!options.marker.empty() && (readFile(errPath).find(options.marker) != std::string::npos ||
-                                        readFile(outPath).find(options.marker) != std::string::npos)) {
-            result.sawMarker = true;
-            endGroup(pid, status);
-            break;
+    while (!child.exited()) {
+        if (!options.marker.empty() && (child.errText().find(options.marker) != std::string::npos ||
+                                        child.outText().find(options.marker) != std::string::npos)) {
+            return child.finish(false, true);
         }
         if (Clock::now() > deadline) {
-            result.timedOut = true;
-            endGroup(pid, status);
-            break;
+            return child.finish(true, false);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    // Helpers the program started may outlive it; they go with their group.
-    ::kill(-pid, SIGKILL);
-    if (!result.timedOut && !result.sawMarker && WIFEXITED(status)) {
-        result.exitCode = WEXITSTATUS(status);
-    }
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
-    return result;
+    return child.finish();
 }
 
 }  // namespace tavix::pagerun

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 #include <utility>
@@ -24,6 +26,41 @@ struct ChildOptions {
     // When not empty: the run ends (successfully) as soon as stdout or stderr contains this text.
     std::string marker;
     std::vector<std::pair<std::string, std::string>> environment;  // variables set in the child
+    // The child reads from its fd 3 and writes to its fd 4, both pipes to us (a browser's
+    // remote-debugging pipe).
+    bool pipes = false;
+};
+
+// A program started in a process group of its own, with its output going to files in the
+// options' folder. The group is ended when the object is finished or destroyed.
+class Child {
+public:
+    explicit Child(const ChildOptions& options);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    // Our ends of the pipes (-1 without them): we write to `input`, read from `output`.
+    int input() const { return m_input; }
+    int output() const { return m_output; }
+    // Whether the program has ended by itself (collects its status when it has).
+    bool exited();
+    // What the program wrote so far to stdout and stderr.
+    std::string outText() const;
+    std::string errText() const;
+    // Ends the group (politely first) unless the program already ended, and collects the result.
+    ChildResult finish(bool timedOut = false, bool sawMarker = false);
+
+private:
+    std::string m_outPath;
+    std::string m_errPath;
+    std::string m_failure;
+    pid_t m_pid = -1;
+    int m_status = 0;
+    bool m_exited = false;
+    int m_input = -1;
+    int m_output = -1;
 };
 
 // Runs a program in a process group of its own and waits for it. A program that outlives the

@@ -1,6 +1,10 @@
 #include "tools/page-runner/PageRunner.h"
 
+#include <fstream>
 #include <sstream>
+
+#include "runtime/core/Base64.h"
+#include "tools/page-runner/DevToolsPipe.h"
 
 namespace tavix::pagerun {
 
@@ -79,40 +83,142 @@ PageResult runInPlayer(const std::string& playerBinary, const PageRun& run, int 
     return result;
 }
 
-PageResult runInChromium(const std::string& chromium, const PageRun& run, bool unthrottled) {
-    ChildOptions options;
-    options.arguments = {chromium,
-                         "--headless=new",
-                         "--no-sandbox",
-                         "--use-angle=swiftshader",
-                         "--enable-unsafe-swiftshader",
-                         "--no-first-run",
-                         "--no-default-browser-check",
-                         "--disable-extensions",
-                         "--hide-scrollbars",
-                         "--force-device-scale-factor=1",
-                         "--user-data-dir=" + run.directory + "/chromium-profile",
-                         "--window-size=" + sizeText(run, ','),
-                         "--enable-logging=stderr",
-                         "--v=0"};
+namespace {
+
+std::vector<std::string> chromiumArguments(const std::string& chromium, const PageRun& run, bool unthrottled) {
+    std::vector<std::string> arguments = {chromium,
+                                          "--headless=new",
+                                          "--no-sandbox",
+                                          "--use-angle=swiftshader",
+                                          "--enable-unsafe-swiftshader",
+                                          "--no-first-run",
+                                          "--no-default-browser-check",
+                                          "--disable-extensions",
+                                          "--hide-scrollbars",
+                                          "--force-device-scale-factor=1",
+                                          "--user-data-dir=" + run.directory + "/chromium-profile",
+                                          "--window-size=" + sizeText(run, ','),
+                                          "--enable-logging=stderr",
+                                          "--v=0"};
     if (unthrottled) {
-        options.arguments.insert(options.arguments.end(),
-                                 {"--disable-gpu-vsync", "--disable-frame-rate-limit"});
+        arguments.insert(arguments.end(), {"--disable-gpu-vsync", "--disable-frame-rate-limit"});
     }
-    if (!run.screenshot.empty()) {
-        options.arguments.push_back("--screenshot=" + run.screenshot);
-    }
-    options.arguments.push_back(run.url);
+    return arguments;
+}
+
+ChildOptions chromiumOptions(const std::string& chromium, const PageRun& run, bool unthrottled) {
+    ChildOptions options;
+    options.arguments = chromiumArguments(chromium, run, unthrottled);
     options.directory = run.directory;
     options.outputName = "chromium";
     options.environment = run.environment;
     options.timeout = run.timeout;
+    return options;
+}
+
+// The text of a console call as the page would print it: its arguments joined by spaces.
+std::string consoleCallText(const DevToolsPipe::Json& arguments) {
+    std::string text;
+    for (const auto& argument : arguments) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        if (argument.contains("value") && argument["value"].is_string()) {
+            text += argument["value"].get<std::string>();
+        } else if (argument.contains("value")) {
+            text += argument["value"].dump();
+        } else {
+            text += argument.value("description", argument.value("type", std::string()));
+        }
+    }
+    return text;
+}
+
+bool writeBase64File(const std::string& path, const std::string& base64) {
+    const std::string bytes = base64Decode(base64.data(), base64.size());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return !bytes.empty() && out.good();
+}
+
+}  // namespace
+
+PageResult runInChromium(const std::string& chromium, const PageRun& run, bool unthrottled) {
+    ChildOptions options = chromiumOptions(chromium, run, unthrottled);
+    if (!run.screenshot.empty()) {
+        options.arguments.push_back("--screenshot=" + run.screenshot);
+    }
+    options.arguments.push_back(run.url);
     options.marker = run.marker;
 
     PageResult result;
     result.child = runChild(options);
     result.console = chromiumConsoleLines(result.child.err);
     result.failure = describe(result.child, "chromium", run);
+    return result;
+}
+
+PageResult runInChromiumDevTools(const std::string& chromium, const PageRun& run, bool unthrottled) {
+    using Json = DevToolsPipe::Json;
+    const auto deadline = std::chrono::steady_clock::now() + run.timeout;
+    ChildOptions options = chromiumOptions(chromium, run, unthrottled);
+    options.pipes = true;
+    options.arguments.insert(options.arguments.end(), {"--remote-debugging-pipe", "about:blank"});
+
+    PageResult result;
+    Child child(options);
+    bool ready = false;
+    DevToolsPipe pipe(child.input(), child.output(), [&](const Json& event) {
+        const std::string method = event.value("method", "");
+        const Json params = event.value("params", Json::object());
+        if (method == "Runtime.consoleAPICalled") {
+            result.console.push_back(consoleCallText(params.value("args", Json::array())));
+            ready = ready || (!run.marker.empty() && result.console.back().find(run.marker) != std::string::npos);
+        } else if (method == "Runtime.exceptionThrown") {
+            const Json details = params.value("exceptionDetails", Json::object());
+            const Json exception = details.value("exception", Json::object());
+            result.console.push_back("exception: " + exception.value("description", details.value("text", "")));
+        }
+    });
+
+    std::string failure;
+    auto step = [&](const std::string& method, const Json& params, const std::string& session) {
+        std::optional<Json> reply;
+        if (failure.empty() && !(reply = pipe.call(method, params, session, deadline))) {
+            failure = "chromium: " + pipe.error();
+        }
+        return reply.value_or(Json::object());
+    };
+    if (child.started()) {
+        const Json target = step("Target.createTarget", {{"url", "about:blank"}}, "");
+        const Json attached =
+            step("Target.attachToTarget", {{"targetId", target.value("targetId", "")}, {"flatten", true}}, "");
+        const std::string session = attached.value("sessionId", "");
+        step("Runtime.enable", Json::object(), session);
+        step("Page.enable", Json::object(), session);
+        step("Emulation.setDeviceMetricsOverride",
+             {{"width", run.width}, {"height", run.height}, {"deviceScaleFactor", 1}, {"mobile", false}}, session);
+        step("Page.navigate", {{"url", run.url}}, session);
+        if (failure.empty() && !pipe.pump([&] { return ready; }, deadline)) {
+            failure = "chromium: the page did not print \"" + run.marker + "\": " + pipe.error();
+        }
+        if (!run.screenshot.empty()) {
+            const Json shot = step("Page.captureScreenshot", {{"format", "png"}}, session);
+            if (failure.empty() && !writeBase64File(run.screenshot, shot.value("data", ""))) {
+                failure = "chromium: cannot write " + run.screenshot;
+            }
+        }
+        if (failure.empty()) {
+            pipe.call("Browser.close", Json::object(), "", std::chrono::steady_clock::now() + std::chrono::seconds(5));
+        }
+    }
+    const bool started = child.started();
+    result.child = child.finish(false, ready);
+    if (!started) {
+        result.failure = "chromium did not start: " + result.child.err;
+    } else if (!failure.empty()) {
+        result.failure = failure + "; its error output ends with:\n" + tail(result.child.err);
+    }
     return result;
 }
 

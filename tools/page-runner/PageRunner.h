@@ -34,6 +34,12 @@ PageResult runInPlayer(const std::string& playerBinary, const PageRun& run, int 
 // `unthrottled` lets animation frames run faster than the display rate (for frame-rate benchmarks).
 PageResult runInChromium(const std::string& chromium, const PageRun& run, bool unthrottled = false);
 
+// Runs headless Chromium driven over its DevTools pipe, so the page runs with animation frames as
+// in a browser window: the page opens at the run's size, runs until one of its console lines
+// contains run.marker (its ready line), and then the screenshot of its viewport is taken. Console
+// lines come in order, uncaught exceptions among them as "exception: ...".
+PageResult runInChromiumDevTools(const std::string& chromium, const PageRun& run, bool unthrottled = false);
+
 // The installed Chromium, or "" when there is none.
 std::string findChromium();
 

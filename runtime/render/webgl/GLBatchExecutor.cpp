@@ -272,14 +272,14 @@ const CommandRow kWebGLCommands[99] = {
     {4,
      [](const Command& c) {
          WebGLRenderbuffer* renderbuffer = nullptr;
-         if (c.object(3, B::Renderbuffer, renderbuffer)) {
+         if (c.object(3, B::Renderbuffer, renderbuffer, true)) {
              c.gl.framebufferRenderbuffer(c.u(0), c.u(1), c.u(2), renderbuffer);
          }
      }},
     {5,
      [](const Command& c) {
          WebGLTexture* texture = nullptr;
-         if (c.object(3, B::Texture, texture)) {
+         if (c.object(3, B::Texture, texture, true)) {
              c.gl.framebufferTexture2D(c.u(0), c.u(1), c.u(2), texture, c.i(4));
          }
      }},

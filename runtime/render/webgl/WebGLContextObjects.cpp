@@ -238,8 +238,9 @@ void WebGLContext::shaderSource(WebGLShader* shader, const std::string& source) 
 
 void WebGLContext::framebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
                                            WebGLRenderbuffer* renderbuffer) {
-    if (ready() && renderbuffer) {
-        framebufferRenderbufferName(target, attachment, renderbufferTarget, renderbuffer->name());
+    // A null renderbuffer detaches what the attachment held.
+    if (ready()) {
+        framebufferRenderbufferName(target, attachment, renderbufferTarget, renderbuffer ? renderbuffer->name() : 0);
     }
 }
 
@@ -251,8 +252,9 @@ void WebGLContext::framebufferRenderbufferName(GLenum target, GLenum attachment,
 
 void WebGLContext::framebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget,
                                         WebGLTexture* texture, GLint level) {
-    if (ready() && GLState::current()->framebuffer != 0 && texture && texture->name() != 0) {
-        GLState::framebufferTexture2D(target, attachment, textarget, texture->name(), level);
+    // A null texture detaches what the attachment held; a deleted one changes nothing.
+    if (ready() && GLState::current()->framebuffer != 0 && (!texture || texture->name() != 0)) {
+        GLState::framebufferTexture2D(target, attachment, textarget, texture ? texture->name() : 0, level);
     }
 }
 

@@ -33,9 +33,10 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
     } entries[] = {
         {"TXMLParser.js", {"TXMLParser.js"}},
         {"WebGame.js",
-         {"WebGame.js", "WebGameNodes.js", "WebGameDom.js", "WebGamePage.js", "WebGameSensors.js",
-          "WebGameSocket.js", "WebGameInput.js", "WebGameWebGL.js", "WebGameColor.js", "WebGameCanvas2d.js",
-          "WebGameGLBatch.js", "WebGameCanvas2dBatch.js", "WebGameMedia.js", "WebGameStorage.js", "WebGameIndexedDB.js",
+         {"WebGame.js", "WebGameNodes.js", "WebGameDom.js", "WebGamePage.js", "WebGameData.js", "WebGameUrl.js",
+          "WebGameFetch.js", "WebGameEvents.js", "WebGameSensors.js", "WebGameSocket.js", "WebGameInput.js",
+          "WebGameWebGL.js", "WebGameColor.js", "WebGameCanvas2d.js", "WebGameGLBatch.js", "WebGameCanvas2dBatch.js",
+          "WebGamePath2d.js", "WebGameMedia.js", "WebGameWindow.js", "WebGameStorage.js", "WebGameIndexedDB.js",
           "WebGameIndexedDBStore.js", "WebGameNative.js", "WebGameNativeContent.js"}},
         {"WAGame.js", {"WAGame.js", "WAGameFiles.js"}},
     };

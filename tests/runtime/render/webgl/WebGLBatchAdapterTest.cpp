@@ -360,3 +360,44 @@ TEST(WebGLBatchAdapter, ImageElementUploadsNameTheNativeImage) {
 
 }  // namespace
 }  // namespace tavix
+
+TEST(WebGLBatchAdapter, NullAttachmentsDetachDirectlyAndThroughTheBatch) {
+    for (bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "direct");
+        tavix::webgltest::AdapterHost adapter("var gl = canvasContext(8, 8);", batched);
+        EXPECT_EQ(adapter.text(R"(
+            var fb = gl.createFramebuffer();
+            gl.bindFramebuffer(gl.FRAMEBUFFER, fb);
+            function status() { return gl.checkFramebufferStatus(gl.FRAMEBUFFER); }
+            var colour = gl.createRenderbuffer();
+            gl.bindRenderbuffer(gl.RENDERBUFFER, colour);
+            gl.renderbufferStorage(gl.RENDERBUFFER, gl.RGBA4, 4, 4);
+            gl.framebufferRenderbuffer(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.RENDERBUFFER, colour);
+            var statuses = [status()];
+            gl.framebufferRenderbuffer(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.RENDERBUFFER, null);
+            statuses.push(status());
+            var texture = nearestTexture();
+            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 4, 4, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+            gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+            statuses.push(status());
+            gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, null, 0);
+            statuses.push(status());
+            statuses.join();
+        )"),
+                  "36053,36055,36053,36055");
+        EXPECT_TRUE(adapter.errors().empty()) << adapter.errors().front();
+    }
+}
+
+TEST(WebGLBatchAdapter, ContextAttributesReportWhatTheContextHas) {
+    tavix::webgltest::AdapterHost adapter("", false);
+    EXPECT_EQ(adapter.text(R"(
+        function attributes(options) {
+            var canvas = document.createElement("canvas");
+            var a = canvas.getContext("webgl", options).getContextAttributes();
+            return [a.alpha, a.antialias, a.depth, a.stencil, a.premultipliedAlpha].join();
+        }
+        [attributes(undefined), attributes({alpha: false, antialias: true, depth: false, stencil: true})].join(" ");
+    )"),
+              "true,false,true,false,true false,false,false,true,true");
+}

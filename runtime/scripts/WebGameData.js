@@ -1,0 +1,544 @@
+// The web-game adapter's data types: text encoding, Blob and File with FileReader, object URLs,
+// structuredClone, queueMicrotask and abort signals. Pure script: nothing native stands behind
+// them.
+(function (native) {
+    "use strict";
+
+    var adapter = native && native._adapter;
+    if (!adapter) {
+        return;
+    }
+    var global = native.global || Function("return this")();
+    var base = adapter.base;
+    var DOMException = base.DOMException, Event = base.Event, EventTarget = base.EventTarget;
+
+    // ---- text encoding -----------------------------------------------------------------------
+
+    // UTF-8 of a string; lone surrogates become U+FFFD, as a browser's encoder does.
+    function utf8Encode(text) {
+        text = String(text);
+        var out = new Uint8Array(text.length * 3);
+        var at = 0;
+        for (var i = 0; i < text.length; ++i) {
+            var c = text.charCodeAt(i);
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                var next = text.charCodeAt(i + 1);
+                if (c <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+                    var point = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+                    ++i;
+                    out[at++] = 0xF0 | (point >> 18);
+                    out[at++] = 0x80 | ((point >> 12) & 0x3F);
+                    out[at++] = 0x80 | ((point >> 6) & 0x3F);
+                    out[at++] = 0x80 | (point & 0x3F);
+                    continue;
+                }
+                c = 0xFFFD;
+            }
+            if (c < 0x80) {
+                out[at++] = c;
+            } else if (c < 0x800) {
+                out[at++] = 0xC0 | (c >> 6);
+                out[at++] = 0x80 | (c & 0x3F);
+            } else {
+                out[at++] = 0xE0 | (c >> 12);
+                out[at++] = 0x80 | ((c >> 6) & 0x3F);
+                out[at++] = 0x80 | (c & 0x3F);
+            }
+        }
+        return out.slice(0, at);
+    }
+
+    // Code units to a string, in slices small enough for apply's argument limit.
+    function unitsToString(units, length) {
+        var text = "";
+        for (var start = 0; start < length; start += 8192) {
+            text += String.fromCharCode.apply(null, units.subarray(start, Math.min(length, start + 8192)));
+        }
+        return text;
+    }
+
+    // Decodes UTF-8 from `bytes`; returns the text and how many bytes at the end begin a sequence
+    // that is not complete yet (kept for the next call when streaming). Malformed sequences give
+    // U+FFFD (or throw when `fatal`), one per maximal bad subpart, as the encoding standard says.
+    function utf8Decode(bytes, fatal, streaming) {
+        var units = new Uint16Array(bytes.length + 1);
+        var n = 0, i = 0, length = bytes.length;
+        function bad() {
+            if (fatal) {
+                throw new TypeError("The encoded data was not valid UTF-8");
+            }
+            units[n++] = 0xFFFD;
+        }
+        while (i < length) {
+            var b = bytes[i];
+            if (b < 0x80) {
+                units[n++] = b;
+                ++i;
+                continue;
+            }
+            var need = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+            if (!need) {
+                bad();
+                ++i;
+                continue;
+            }
+            var lower = b === 0xE0 ? 0xA0 : b === 0xF0 ? 0x90 : 0x80;
+            var upper = b === 0xED ? 0x9F : b === 0xF4 ? 0x8F : 0xBF;
+            var point = b & (need === 1 ? 0x1F : need === 2 ? 0x0F : 0x07);
+            var k = 1;
+            for (; k <= need && i + k < length; ++k) {
+                var next = bytes[i + k];
+                if (next < lower || next > upper) {
+                    break;
+                }
+                lower = 0x80;
+                upper = 0xBF;
+                point = (point << 6) | (next & 0x3F);
+            }
+            if (k <= need) {
+                if (i + k >= length && streaming) {
+                    return { text: unitsToString(units, n), pending: length - i };
+                }
+                bad();
+                i += k;
+                continue;
+            }
+            i += k;
+            if (point >= 0x10000) {
+                point -= 0x10000;
+                units[n++] = 0xD800 + (point >> 10);
+                units[n++] = 0xDC00 + (point & 0x3FF);
+            } else {
+                units[n++] = point;
+            }
+        }
+        return { text: unitsToString(units, n), pending: 0 };
+    }
+
+    // ArrayBuffer, a view of one, or (for our own callers) a Blob's bytes, as a byte view.
+    function bytesOf(source) {
+        if (source instanceof ArrayBuffer) {
+            return new Uint8Array(source);
+        }
+        if (ArrayBuffer.isView(source)) {
+            return new Uint8Array(source.buffer, source.byteOffset, source.byteLength);
+        }
+        return null;
+    }
+
+    function TextEncoder() {}
+    Object.defineProperty(TextEncoder.prototype, "encoding", { value: "utf-8" });
+    TextEncoder.prototype.encode = function (text) {
+        return utf8Encode(text === undefined ? "" : text);
+    };
+    TextEncoder.prototype.encodeInto = function (text, destination) {
+        var encoded = utf8Encode(text);
+        var written = Math.min(encoded.length, destination.length);
+        // Never split a sequence: back off to the start of the last whole one.
+        while (written < encoded.length && written > 0 && (encoded[written] & 0xC0) === 0x80) {
+            --written;
+        }
+        destination.set(encoded.subarray(0, written));
+        return { read: utf8Decode(encoded.subarray(0, written), false, false).text.length, written: written };
+    };
+
+    var encodingLabels = {
+        "utf-8": "utf-8", "utf8": "utf-8", "unicode-1-1-utf-8": "utf-8",
+        "utf-16le": "utf-16le", "utf-16": "utf-16le",
+        "latin1": "windows-1252", "iso-8859-1": "windows-1252", "ascii": "windows-1252",
+        "us-ascii": "windows-1252", "windows-1252": "windows-1252"
+    };
+
+    function TextDecoder(label, options) {
+        var name = encodingLabels[String(label === undefined ? "utf-8" : label).trim().toLowerCase()];
+        if (!name) {
+            throw new RangeError("The encoding label provided ('" + label + "') is invalid.");
+        }
+        options = options || {};
+        Object.defineProperties(this, {
+            encoding: { value: name, enumerable: true },
+            fatal: { value: !!options.fatal, enumerable: true },
+            ignoreBOM: { value: !!options.ignoreBOM, enumerable: true }
+        });
+        this._pending = new Uint8Array(0);
+        this._started = false;
+    }
+    TextDecoder.prototype.decode = function (input, options) {
+        var streaming = !!(options && options.stream);
+        var bytes = input === undefined ? new Uint8Array(0) : bytesOf(input);
+        if (!bytes) {
+            throw new TypeError("TextDecoder.decode: the argument is not an ArrayBuffer or a view of one");
+        }
+        if (this._pending.length) {
+            var joined = new Uint8Array(this._pending.length + bytes.length);
+            joined.set(this._pending);
+            joined.set(bytes, this._pending.length);
+            bytes = joined;
+        }
+        var text, pending = 0;
+        if (this.encoding === "utf-8") {
+            var decoded = utf8Decode(bytes, this.fatal, streaming);
+            text = decoded.text;
+            pending = decoded.pending;
+        } else if (this.encoding === "utf-16le") {
+            var pairs = bytes.length >> 1;
+            var units = new Uint16Array(pairs);
+            for (var i = 0; i < pairs; ++i) {
+                units[i] = bytes[2 * i] | (bytes[2 * i + 1] << 8);
+            }
+            text = unitsToString(units, pairs);
+            pending = bytes.length & 1;
+            if (pending && !streaming) {
+                text += "\uFFFD";
+                pending = 0;
+            }
+        } else {
+            text = unitsToString(bytes, bytes.length);
+        }
+        this._pending = pending ? bytes.slice(bytes.length - pending) : new Uint8Array(0);
+        if (!this._started && !this.ignoreBOM && text.charCodeAt(0) === 0xFEFF) {
+            text = text.slice(1);
+        }
+        this._started = streaming && (this._started || text.length > 0);
+        return text;
+    };
+
+    // ---- Blob, File, FileReader --------------------------------------------------------------
+
+    function Blob(parts, options) {
+        var chunks = [], total = 0;
+        if (parts !== undefined && parts !== null) {
+            if (typeof parts !== "object" || typeof parts.length !== "number") {
+                throw new TypeError("Blob: the parts are not a sequence");
+            }
+            for (var i = 0; i < parts.length; ++i) {
+                var part = parts[i];
+                var bytes = part instanceof Blob ? part._bytes : bytesOf(part) || utf8Encode(part);
+                chunks.push(bytes);
+                total += bytes.length;
+            }
+        }
+        var all = new Uint8Array(total), at = 0;
+        chunks.forEach(function (chunk) {
+            all.set(chunk, at);
+            at += chunk.length;
+        });
+        var type = options && options.type !== undefined ? String(options.type) : "";
+        Object.defineProperty(this, "_bytes", { value: all });
+        Object.defineProperty(this, "_type", { value: /[^\u0020-\u007e]/.test(type) ? "" : type.toLowerCase() });
+    }
+    Object.defineProperties(Blob.prototype, {
+        size: { get: function () { return this._bytes.length; }, configurable: true },
+        type: { get: function () { return this._type; }, configurable: true }
+    });
+    function clampIndex(value, size, fallback) {
+        value = value === undefined ? fallback : Math.trunc(Number(value)) || 0;
+        return value < 0 ? Math.max(size + value, 0) : Math.min(value, size);
+    }
+    Blob.prototype.slice = function (start, end, type) {
+        var size = this._bytes.length;
+        var from = clampIndex(start, size, 0), to = clampIndex(end, size, size);
+        return new Blob([this._bytes.subarray(from, Math.max(from, to))], { type: type === undefined ? "" : type });
+    };
+    Blob.prototype.arrayBuffer = function () {
+        return Promise.resolve(this._bytes.slice().buffer);
+    };
+    Blob.prototype.text = function () {
+        return Promise.resolve(utf8Decode(this._bytes, false, false).text);
+    };
+    Blob.prototype.bytes = function () {
+        return Promise.resolve(this._bytes.slice());
+    };
+    Object.defineProperty(Blob.prototype, Symbol.toStringTag, { value: "Blob" });
+
+    function File(parts, name, options) {
+        if (arguments.length < 2) {
+            throw new TypeError("File: a name is required");
+        }
+        Blob.call(this, parts, options);
+        this.name = String(name);
+        this.lastModified = options && options.lastModified !== undefined ? Number(options.lastModified) : Date.now();
+    }
+    File.prototype = Object.create(Blob.prototype);
+    File.prototype.constructor = File;
+    Object.defineProperty(File.prototype, Symbol.toStringTag, { value: "File" });
+
+    // Latin-1 text of bytes (one character per byte), the form btoa takes.
+    function binaryString(bytes) {
+        return unitsToString(bytes, bytes.length);
+    }
+
+    function dataUrlOf(blob) {
+        return "data:" + (blob.type || "application/octet-stream") + ";base64," + native.btoa_atob(binaryString(blob._bytes), true);
+    }
+
+    function FileReader() {
+        EventTarget.call(this);
+        this.readyState = FileReader.EMPTY;
+        this.result = null;
+        this.error = null;
+        this._read = 0;
+    }
+    FileReader.EMPTY = 0;
+    FileReader.LOADING = 1;
+    FileReader.DONE = 2;
+    FileReader.prototype = Object.create(EventTarget.prototype);
+    FileReader.prototype.constructor = FileReader;
+    FileReader.prototype._start = function (blob, convert) {
+        if (!(blob instanceof Blob)) {
+            throw new TypeError("FileReader: the argument is not a Blob");
+        }
+        if (this.readyState === FileReader.LOADING) {
+            throw new DOMException("The reader is already reading", "InvalidStateError");
+        }
+        var reader = this, read = ++this._read;
+        this.readyState = FileReader.LOADING;
+        this.result = null;
+        this.error = null;
+        // The result comes on a later task, as in a browser.
+        base.setTimeout(function () {
+            if (read !== reader._read) {
+                return;
+            }
+            reader.dispatchEvent(new Event("loadstart"));
+            reader.result = convert(blob);
+            reader.readyState = FileReader.DONE;
+            reader.dispatchEvent(progressEvent("progress", blob.size));
+            reader.dispatchEvent(progressEvent("load", blob.size));
+            reader.dispatchEvent(progressEvent("loadend", blob.size));
+        }, 0);
+    };
+    FileReader.prototype.readAsArrayBuffer = function (blob) {
+        this._start(blob, function (b) { return b._bytes.slice().buffer; });
+    };
+    FileReader.prototype.readAsText = function (blob, label) {
+        this._start(blob, function (b) { return new TextDecoder(label === undefined ? "utf-8" : label).decode(b._bytes); });
+    };
+    FileReader.prototype.readAsDataURL = function (blob) {
+        this._start(blob, dataUrlOf);
+    };
+    FileReader.prototype.readAsBinaryString = function (blob) {
+        this._start(blob, function (b) { return binaryString(b._bytes); });
+    };
+    FileReader.prototype.abort = function () {
+        if (this.readyState !== FileReader.LOADING) {
+            return;
+        }
+        ++this._read;
+        this.readyState = FileReader.DONE;
+        this.result = null;
+        this.error = new DOMException("The read was aborted", "AbortError");
+        this.dispatchEvent(progressEvent("abort", 0));
+        this.dispatchEvent(progressEvent("loadend", 0));
+    };
+
+    function ProgressEvent(type, init) {
+        Event.call(this, type, init);
+        init = init || {};
+        this.lengthComputable = !!init.lengthComputable;
+        this.loaded = Number(init.loaded) || 0;
+        this.total = Number(init.total) || 0;
+    }
+    ProgressEvent.prototype = Object.create(Event.prototype);
+    ProgressEvent.prototype.constructor = ProgressEvent;
+    function progressEvent(type, size) {
+        return new ProgressEvent(type, { lengthComputable: true, loaded: size, total: size });
+    }
+
+    // ---- object URLs -------------------------------------------------------------------------
+
+    var objectUrls = new Map();
+    var lastObjectUrl = 0;
+
+    function createObjectURL(blob) {
+        if (!(blob instanceof Blob)) {
+            throw new TypeError("URL.createObjectURL: the argument is not a Blob");
+        }
+        var origin = base.location.origin && base.location.origin !== "//" ? base.location.origin : "null";
+        var id = (++lastObjectUrl).toString(16);
+        var url = "blob:" + origin + "/" + "00000000-0000-4000-8000-000000000000".slice(0, 36 - id.length) + id;
+        objectUrls.set(url, blob);
+        return url;
+    }
+    function revokeObjectURL(url) {
+        objectUrls.delete(String(url));
+    }
+    // The Blob an object URL stands for (a fragment does not count), or null.
+    function blobOfUrl(url) {
+        return objectUrls.get(String(url).replace(/#.*$/, "")) || null;
+    }
+
+    // ---- structuredClone ---------------------------------------------------------------------
+
+    var kMostCloneDepth = 10000;
+
+    function cloneError(what) {
+        return new DOMException(what + " could not be cloned.", "DataCloneError");
+    }
+
+    function structuredClone(value) {
+        var seen = new Map();
+        function clone(item, depth) {
+            if (item === null || (typeof item !== "object" && typeof item !== "function")) {
+                if (typeof item === "symbol") {
+                    throw cloneError("Symbol()");
+                }
+                return item;
+            }
+            if (typeof item === "function") {
+                throw cloneError(String(item).slice(0, 40));
+            }
+            if (seen.has(item)) {
+                return seen.get(item);
+            }
+            if (depth > kMostCloneDepth) {
+                throw cloneError("An object nested this deeply");
+            }
+            var copy;
+            var tag = Object.prototype.toString.call(item);
+            if (tag === "[object Date]") {
+                copy = new Date(item.getTime());
+            } else if (tag === "[object RegExp]") {
+                copy = new RegExp(item.source, item.flags);
+            } else if (tag === "[object Boolean]" || tag === "[object Number]" || tag === "[object String]") {
+                copy = Object(item.valueOf());
+            } else if (item instanceof ArrayBuffer) {
+                copy = item.slice(0);
+            } else if (ArrayBuffer.isView(item)) {
+                var buffer = clone(item.buffer, depth + 1);
+                copy = item instanceof DataView ? new DataView(buffer, item.byteOffset, item.byteLength) :
+                    new item.constructor(buffer, item.byteOffset, item.length);
+            } else if (item instanceof Blob) {
+                copy = item instanceof File ? new File([item], item.name, { type: item.type, lastModified: item.lastModified }) :
+                    new Blob([item], { type: item.type });
+            } else if (item instanceof Map) {
+                copy = new Map();
+                seen.set(item, copy);
+                item.forEach(function (v, k) { copy.set(clone(k, depth + 1), clone(v, depth + 1)); });
+                return copy;
+            } else if (item instanceof Set) {
+                copy = new Set();
+                seen.set(item, copy);
+                item.forEach(function (v) { copy.add(clone(v, depth + 1)); });
+                return copy;
+            } else if (item instanceof Error) {
+                copy = new (global[item.name] && global[item.name].prototype instanceof Error ? global[item.name] : Error)(item.message);
+            } else if (Array.isArray(item) || tag === "[object Object]") {
+                copy = Array.isArray(item) ? new Array(item.length) : {};
+                seen.set(item, copy);
+                Object.keys(item).forEach(function (key) { copy[key] = clone(item[key], depth + 1); });
+                return copy;
+            } else {
+                throw cloneError(tag);
+            }
+            seen.set(item, copy);
+            return copy;
+        }
+        if (arguments.length === 0) {
+            throw new TypeError("structuredClone: 1 argument required, but only 0 present.");
+        }
+        return clone(value, 0);
+    }
+
+    // ---- microtasks --------------------------------------------------------------------------
+
+    var resolved = Promise.resolve();
+    function queueMicrotask(callback) {
+        if (typeof callback !== "function") {
+            throw new TypeError("queueMicrotask: the argument is not a function");
+        }
+        resolved.then(function () {
+            try {
+                callback();
+            } catch (error) {
+                base.reportError(error);
+            }
+        });
+    }
+
+    // ---- abort signals -----------------------------------------------------------------------
+
+    function AbortSignal() {
+        EventTarget.call(this);
+        this.aborted = false;
+        this.reason = undefined;
+        this.onabort = null;
+    }
+    AbortSignal.prototype = Object.create(EventTarget.prototype);
+    AbortSignal.prototype.constructor = AbortSignal;
+    AbortSignal.prototype.throwIfAborted = function () {
+        if (this.aborted) {
+            throw this.reason;
+        }
+    };
+    AbortSignal.prototype._abort = function (reason) {
+        if (this.aborted) {
+            return;
+        }
+        this.aborted = true;
+        this.reason = reason === undefined ? new DOMException("signal is aborted without reason", "AbortError") : reason;
+        this.dispatchEvent(new Event("abort"));
+    };
+    AbortSignal.abort = function (reason) {
+        var signal = new AbortSignal();
+        signal._abort(reason);
+        return signal;
+    };
+    AbortSignal.timeout = function (milliseconds) {
+        var signal = new AbortSignal();
+        base.setTimeout(function () {
+            signal._abort(new DOMException("signal timed out", "TimeoutError"));
+        }, milliseconds);
+        return signal;
+    };
+    AbortSignal.any = function (signals) {
+        var signal = new AbortSignal();
+        Array.prototype.forEach.call(signals, function (source) {
+            if (source.aborted) {
+                signal._abort(source.reason);
+            } else {
+                source.addEventListener("abort", function () { signal._abort(source.reason); });
+            }
+        });
+        return signal;
+    };
+
+    function AbortController() {
+        Object.defineProperty(this, "signal", { value: new AbortSignal(), enumerable: true });
+    }
+    AbortController.prototype.abort = function (reason) {
+        this.signal._abort(reason);
+    };
+
+    // What the network, URL and window parts build on.
+    adapter.data = {
+        utf8Encode: utf8Encode,
+        utf8Decode: function (bytes) { return utf8Decode(bytes, false, false).text; },
+        bytesOf: bytesOf,
+        binaryString: binaryString,
+        Blob: Blob,
+        createObjectURL: createObjectURL,
+        revokeObjectURL: revokeObjectURL,
+        blobOfUrl: blobOfUrl,
+        dataUrlOf: dataUrlOf,
+        ProgressEvent: ProgressEvent
+    };
+
+    var globals = {
+        TextEncoder: TextEncoder,
+        TextDecoder: TextDecoder,
+        Blob: Blob,
+        File: File,
+        FileReader: FileReader,
+        ProgressEvent: ProgressEvent,
+        structuredClone: structuredClone,
+        queueMicrotask: queueMicrotask,
+        AbortSignal: AbortSignal,
+        AbortController: AbortController
+    };
+    Object.keys(globals).forEach(function (name) {
+        if (!(name in global)) {
+            global[name] = globals[name];
+        }
+    });
+})(typeof tavix_native === "object" ? tavix_native : null);

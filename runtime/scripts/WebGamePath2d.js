@@ -1,0 +1,121 @@
+// Path2D for the web-game adapter's 2D contexts: a path recorded as calls, replayed into the
+// context's path by fill, stroke and clip when they are given one. (The runtime's context keeps a
+// single path, so after such a call the context's current path is the replayed one.)
+(function (native) {
+    "use strict";
+
+    var adapter = native && native._adapter;
+    var global = native && (native.global || Function("return this")());
+    if (!adapter || !global || typeof global.CanvasRenderingContext2D !== "function" || "Path2D" in global) {
+        return;
+    }
+
+    var kMostPathCommands = 1000000;
+
+    function Path2D(source) {
+        Object.defineProperty(this, "_calls", { value: [] });
+        if (source instanceof Path2D) {
+            this.addPath(source);
+        } else if (source !== undefined) {
+            parseSvgPath(this, String(source));
+        }
+    }
+    Path2D.prototype._record = function (name, args) {
+        if (this._calls.length < kMostPathCommands) {
+            this._calls.push([name, Array.prototype.slice.call(args)]);
+        }
+    };
+    ["moveTo", "lineTo", "bezierCurveTo", "quadraticCurveTo", "arc", "arcTo", "ellipse", "rect", "roundRect",
+     "closePath"].forEach(function (name) {
+        Path2D.prototype[name] = function () { this._record(name, arguments); };
+    });
+    // A transform is not applied: the path is added as it is.
+    Path2D.prototype.addPath = function (path) {
+        if (!(path instanceof Path2D)) {
+            throw new TypeError("Path2D.addPath: the argument is not a Path2D");
+        }
+        var calls = this._calls;
+        path._calls.forEach(function (call) {
+            if (calls.length < kMostPathCommands) {
+                calls.push(call);
+            }
+        });
+    };
+    Path2D.prototype._replay = function (context) {
+        context.beginPath();
+        this._calls.forEach(function (call) { context[call[0]].apply(context, call[1]); });
+    };
+
+    // SVG path data with M, L, H, V, C, Q and Z (absolute and relative); the path ends at the
+    // first command it cannot read, as a browser's does at an error.
+    function parseSvgPath(path, text) {
+        var tokens = text.match(/[a-zA-Z]|[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?/g) || [];
+        var x = 0, y = 0, startX = 0, startY = 0, i = 0, command = "";
+        function number() {
+            var value = parseFloat(tokens[i++]);
+            if (isNaN(value)) {
+                throw new SyntaxError("expected a number");
+            }
+            return value;
+        }
+        try {
+            while (i < tokens.length) {
+                if (/[a-zA-Z]/.test(tokens[i])) {
+                    command = tokens[i++];
+                }
+                var relative = command === command.toLowerCase();
+                var ox = relative ? x : 0, oy = relative ? y : 0;
+                switch (command.toUpperCase()) {
+                case "M":
+                    x = ox + number(); y = oy + number();
+                    path.moveTo(x, y);
+                    startX = x; startY = y;
+                    command = relative ? "l" : "L";
+                    break;
+                case "L": x = ox + number(); y = oy + number(); path.lineTo(x, y); break;
+                case "H": x = (relative ? x : 0) + number(); path.lineTo(x, y); break;
+                case "V": y = (relative ? y : 0) + number(); path.lineTo(x, y); break;
+                case "C": {
+                    var c = [ox + number(), oy + number(), ox + number(), oy + number(), ox + number(), oy + number()];
+                    path.bezierCurveTo(c[0], c[1], c[2], c[3], c[4], c[5]);
+                    x = c[4]; y = c[5];
+                    break;
+                }
+                case "Q": {
+                    var q = [ox + number(), oy + number(), ox + number(), oy + number()];
+                    path.quadraticCurveTo(q[0], q[1], q[2], q[3]);
+                    x = q[2]; y = q[3];
+                    break;
+                }
+                case "Z":
+                    path.closePath();
+                    x = startX; y = startY;
+                    if (i < tokens.length && !/[a-zA-Z]/.test(tokens[i])) {
+                        return;
+                    }
+                    break;
+                default:
+                    return;
+                }
+            }
+        } catch (error) {
+            // A malformed rest is dropped; what came before it stays.
+        }
+    }
+
+    var proto = global.CanvasRenderingContext2D.prototype;
+    ["fill", "stroke", "clip"].forEach(function (name) {
+        var plain = proto[name];
+        if (typeof plain !== "function") {
+            return;
+        }
+        proto[name] = function (path) {
+            if (path instanceof Path2D) {
+                path._replay(this);
+            }
+            return plain.call(this);
+        };
+    });
+
+    global.Path2D = Path2D;
+})(typeof tavix_native === "object" ? tavix_native : null);

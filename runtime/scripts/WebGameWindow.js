@@ -1,0 +1,617 @@
+// The rest of the window a browser game engine looks at when it starts: media queries, computed
+// styles, class lists and data sets, the document's title and cookies, history, more of
+// navigator and screen, idle callbacks and messages, and the DOM constructors engines test with
+// instanceof. Where nothing native stands behind an API it gives a browser's neutral answer.
+(function (native) {
+    "use strict";
+
+    var adapter = native && native._adapter;
+    if (!adapter || !adapter.dom || !adapter.nodes) {
+        return;
+    }
+    var global = native.global || Function("return this")();
+    var base = adapter.base, dom = adapter.dom, Event = base.Event, EventTarget = base.EventTarget;
+    var documentObject = dom.document, Element = dom.Element, Node = adapter.nodes.Node;
+
+    function defineGetter(object, name, get, set) {
+        Object.defineProperty(object, name, { get: get, set: set, configurable: true, enumerable: true });
+    }
+
+    // ---- media queries -----------------------------------------------------------------------
+
+    function viewport() {
+        return { width: global.innerWidth, height: global.innerHeight, ratio: global.devicePixelRatio || 1 };
+    }
+
+    // One feature test such as "(min-width: 600px)" or "(orientation: landscape)".
+    function featureMatches(feature) {
+        var match = /^\(\s*([a-z\-]+)\s*(?::\s*([^)]*?)\s*)?\)$/i.exec(feature);
+        if (!match) {
+            return false;
+        }
+        var name = match[1].toLowerCase(), value = (match[2] || "").toLowerCase();
+        var view = viewport();
+        var number = parseFloat(value);
+        var px = /em$/.test(value) ? number * 16 : number;
+        switch (name) {
+        case "orientation": return value === (view.height >= view.width ? "portrait" : "landscape");
+        case "width": return view.width === px;
+        case "min-width": return view.width >= px;
+        case "max-width": return view.width <= px;
+        case "height": return view.height === px;
+        case "min-height": return view.height >= px;
+        case "max-height": return view.height <= px;
+        case "-webkit-min-device-pixel-ratio":
+        case "min-device-pixel-ratio": return view.ratio >= number;
+        case "-webkit-max-device-pixel-ratio":
+        case "max-device-pixel-ratio": return view.ratio <= number;
+        case "min-resolution": return view.ratio * (/dpi$/.test(value) ? 96 : 1) >= number;
+        case "max-resolution": return view.ratio * (/dpi$/.test(value) ? 96 : 1) <= number;
+        // A touch screen with no hover, in light colours, with motion allowed.
+        case "pointer":
+        case "any-pointer": return value === "" || value === "coarse";
+        case "hover":
+        case "any-hover": return value === "none";
+        case "prefers-color-scheme": return value === "light";
+        case "prefers-reduced-motion": return value === "no-preference";
+        case "display-mode": return value === "fullscreen";
+        case "color": return true;
+        default: return false;
+        }
+    }
+
+    function queryMatches(query) {
+        return query.split(",").some(function (part) {
+            part = part.trim().toLowerCase();
+            var negate = /^not\s+/.test(part);
+            part = part.replace(/^(not|only)\s+/, "");
+            var terms = part.split(/\s+and\s+/);
+            var result = terms.every(function (term) {
+                term = term.trim();
+                if (term === "all" || term === "screen") {
+                    return true;
+                }
+                return term.charAt(0) === "(" && featureMatches(term);
+            });
+            return negate ? !result : result;
+        });
+    }
+
+    function MediaQueryList(media) {
+        EventTarget.call(this);
+        this.media = media;
+        this.onchange = null;
+        this._matches = queryMatches(media);
+        lists.push(this);
+    }
+    MediaQueryList.prototype = Object.create(EventTarget.prototype);
+    MediaQueryList.prototype.constructor = MediaQueryList;
+    defineGetter(MediaQueryList.prototype, "matches", function () { return queryMatches(this.media); });
+    MediaQueryList.prototype.addListener = function (listener) { this.addEventListener("change", listener); };
+    MediaQueryList.prototype.removeListener = function (listener) { this.removeEventListener("change", listener); };
+
+    // Lists whose answer may change when the view is resized (kept while the game holds them).
+    var lists = [];
+    global.addEventListener("resize", function () {
+        lists.forEach(function (list) {
+            var now = queryMatches(list.media);
+            if (now !== list._matches) {
+                list._matches = now;
+                var event = new Event("change");
+                event.matches = now;
+                event.media = list.media;
+                list.dispatchEvent(event);
+            }
+        });
+    });
+
+    function matchMedia(query) {
+        return new MediaQueryList(String(query));
+    }
+
+    // ---- styles ------------------------------------------------------------------------------
+
+    function cssName(name) {
+        return String(name).replace(/-([a-z])/g, function (all, letter) { return letter.toUpperCase(); });
+    }
+    function dashName(name) {
+        return String(name).replace(/[A-Z]/g, function (letter) { return "-" + letter.toLowerCase(); });
+    }
+
+    var styleProto = Object.getPrototypeOf(new Element(null, "div").style);
+    styleProto.setProperty = function (name, value) {
+        this[cssName(name)] = value === null || value === undefined ? "" : String(value);
+    };
+    styleProto.getPropertyValue = function (name) {
+        var value = this[cssName(name)];
+        return value === undefined || value === null ? "" : String(value);
+    };
+    styleProto.removeProperty = function (name) {
+        var previous = this.getPropertyValue(name);
+        this[cssName(name)] = "";
+        return previous;
+    };
+    styleProto.getPropertyPriority = function () { return ""; };
+    defineGetter(styleProto, "cssText", function () {
+        var style = this;
+        return Object.keys(style).filter(function (key) {
+            return key.charAt(0) !== "_" && typeof style[key] === "string" && style[key] !== "";
+        }).map(function (key) { return dashName(key) + ": " + style[key] + ";"; }).join(" ");
+    }, function (text) {
+        var style = this;
+        String(text).split(";").forEach(function (declaration) {
+            var colon = declaration.indexOf(":");
+            if (colon > 0) {
+                style.setProperty(declaration.slice(0, colon).trim(), declaration.slice(colon + 1).trim());
+            }
+        });
+    });
+
+    // What a page without style sheets computes: the element's own style over the defaults.
+    var computedDefaults = {
+        display: "block", position: "static", visibility: "visible", opacity: "1", overflow: "visible",
+        boxSizing: "content-box", transform: "none", zIndex: "auto", cursor: "auto", touchAction: "auto",
+        fontFamily: "sans-serif", fontSize: "16px", fontWeight: "400", fontStyle: "normal", lineHeight: "normal",
+        color: "rgb(0, 0, 0)", backgroundColor: "rgba(0, 0, 0, 0)", direction: "ltr"
+    };
+    ["padding", "margin", "border"].forEach(function (box) {
+        ["Top", "Right", "Bottom", "Left"].forEach(function (side) {
+            computedDefaults[box + side + (box === "border" ? "Width" : "")] = "0px";
+        });
+    });
+
+    function getComputedStyle(element) {
+        var own = element && element.style ? element.style : {};
+        var computed = {};
+        Object.keys(computedDefaults).forEach(function (key) {
+            var value = own[key];
+            computed[key] = typeof value === "string" && value !== "" ? value : computedDefaults[key];
+        });
+        if (element && element.localName === "canvas" && !own.display) {
+            computed.display = "inline";
+        }
+        var box = element && typeof element.getBoundingClientRect === "function" ? element.getBoundingClientRect() : null;
+        computed.width = own.width || (box ? box.width + "px" : "auto");
+        computed.height = own.height || (box ? box.height + "px" : "auto");
+        computed.getPropertyValue = function (name) {
+            var value = computed[cssName(name)];
+            return typeof value === "string" ? value : "";
+        };
+        computed.getPropertyPriority = function () { return ""; };
+        return computed;
+    }
+
+    // ---- class lists and data sets -----------------------------------------------------------
+
+    function DOMTokenList(element) {
+        this._element = element;
+    }
+    DOMTokenList.prototype._tokens = function () {
+        var text = this._element.getAttribute("class");
+        return text ? text.split(/[\t\n\f\r ]+/).filter(function (token) { return token !== ""; }) : [];
+    };
+    DOMTokenList.prototype._write = function (tokens) {
+        var unique = tokens.filter(function (token, index) { return tokens.indexOf(token) === index; });
+        this._element.setAttribute("class", unique.join(" "));
+    };
+    function checkedToken(token) {
+        token = String(token);
+        if (token === "") {
+            throw new base.DOMException("The token provided must not be empty.", "SyntaxError");
+        }
+        if (/[\t\n\f\r ]/.test(token)) {
+            throw new base.DOMException("The token provided ('" + token + "') contains HTML space characters.",
+                                        "InvalidCharacterError");
+        }
+        return token;
+    }
+    DOMTokenList.prototype.add = function () {
+        var tokens = this._tokens();
+        Array.prototype.forEach.call(arguments, function (token) { tokens.push(checkedToken(token)); });
+        this._write(tokens);
+    };
+    DOMTokenList.prototype.remove = function () {
+        var removed = Array.prototype.map.call(arguments, checkedToken);
+        this._write(this._tokens().filter(function (token) { return removed.indexOf(token) < 0; }));
+    };
+    DOMTokenList.prototype.contains = function (token) { return this._tokens().indexOf(String(token)) >= 0; };
+    DOMTokenList.prototype.toggle = function (token, force) {
+        var has = this.contains(checkedToken(token));
+        var want = force === undefined ? !has : !!force;
+        if (want !== has) {
+            (want ? this.add : this.remove).call(this, token);
+        }
+        return want;
+    };
+    DOMTokenList.prototype.replace = function (oldToken, newToken) {
+        var tokens = this._tokens(), at = tokens.indexOf(checkedToken(oldToken));
+        if (at < 0) {
+            return false;
+        }
+        tokens[at] = checkedToken(newToken);
+        this._write(tokens);
+        return true;
+    };
+    DOMTokenList.prototype.item = function (index) { return this._tokens()[index] || null; };
+    DOMTokenList.prototype.forEach = function (callback, thisArg) {
+        this._tokens().forEach(function (token, index) { callback.call(thisArg, token, index, this); }, this);
+    };
+    DOMTokenList.prototype.toString = function () { return this._element.getAttribute("class") || ""; };
+    DOMTokenList.prototype[Symbol.iterator] = function () { return this._tokens()[Symbol.iterator](); };
+    defineGetter(DOMTokenList.prototype, "length", function () { return this._tokens().length; });
+    defineGetter(DOMTokenList.prototype, "value", function () { return this.toString(); },
+                 function (value) { this._element.setAttribute("class", value); });
+
+    var classLists = new WeakMap(), dataSets = new WeakMap();
+    defineGetter(Element.prototype, "classList", function () {
+        var list = classLists.get(this);
+        if (!list) {
+            list = new DOMTokenList(this);
+            classLists.set(this, list);
+        }
+        return list;
+    }, function (value) { this.setAttribute("class", value); });
+
+    // element.dataset: data-* attributes by their camel-case names.
+    defineGetter(Element.prototype, "dataset", function () {
+        var element = this, set = dataSets.get(this);
+        if (!set) {
+            var attribute = function (key) { return "data-" + dashName(key); };
+            set = new Proxy({}, {
+                get: function (target, key) {
+                    return typeof key === "string" && element.hasAttribute(attribute(key)) ?
+                        element.getAttribute(attribute(key)) : undefined;
+                },
+                set: function (target, key, value) {
+                    element.setAttribute(attribute(key), value);
+                    return true;
+                },
+                has: function (target, key) { return element.hasAttribute(attribute(key)); },
+                deleteProperty: function (target, key) {
+                    element.removeAttribute(attribute(key));
+                    return true;
+                }
+            });
+            dataSets.set(this, set);
+        }
+        return set;
+    });
+
+    // Layout numbers: the element's box, without scrolling.
+    [["offsetWidth", "width"], ["offsetHeight", "height"], ["offsetLeft", "left"], ["offsetTop", "top"],
+     ["scrollWidth", "width"], ["scrollHeight", "height"]].forEach(function (row) {
+        if (!(row[0] in Element.prototype)) {
+            defineGetter(Element.prototype, row[0], function () {
+                return Math.round(this.getBoundingClientRect()[row[1]] || 0);
+            });
+        }
+    });
+    ["scrollTop", "scrollLeft", "clientTop", "clientLeft"].forEach(function (name) {
+        if (!(name in Element.prototype)) {
+            defineGetter(Element.prototype, name, function () { return 0; }, function () {});
+        }
+    });
+    defineGetter(Element.prototype, "offsetParent", function () { return this.isConnected ? documentObject.body : null; });
+
+    // Pointer capture, full screen and pointer lock: the game view already is all of these.
+    var captures = new WeakMap();
+    var elementMethods = {
+        setPointerCapture: function (id) { captures.set(this, id); },
+        releasePointerCapture: function () { captures.delete(this); },
+        hasPointerCapture: function (id) { return captures.get(this) === id; },
+        requestFullscreen: function () { return Promise.resolve(); },
+        webkitRequestFullscreen: function () {},
+        requestPointerLock: function () { return Promise.resolve(); },
+        getClientRects: function () { return [this.getBoundingClientRect()]; },
+        scrollIntoView: function () {},
+        matches: function (selector) { return simpleSelectorMatches(this, String(selector)); },
+        closest: function (selector) {
+            for (var node = this; node instanceof Element; node = node.parentNode) {
+                if (simpleSelectorMatches(node, String(selector))) {
+                    return node;
+                }
+            }
+            return null;
+        },
+        attachShadow: undefined
+    };
+    Object.keys(elementMethods).forEach(function (name) {
+        if (!(name in Element.prototype) && elementMethods[name]) {
+            Element.prototype[name] = elementMethods[name];
+        }
+    });
+
+    // "tag", "#id", ".class" and their joins ("div.box#main"), comma lists of them.
+    function simpleSelectorMatches(element, selector) {
+        return selector.split(",").some(function (part) {
+            var pieces = part.trim().match(/^([a-z0-9*\-]*)((?:[#.][\w\-]+)*)$/i);
+            if (!pieces) {
+                return false;
+            }
+            if (pieces[1] && pieces[1] !== "*" && pieces[1].toLowerCase() !== element.localName) {
+                return false;
+            }
+            return (pieces[2].match(/[#.][\w\-]+/g) || []).every(function (piece) {
+                return piece.charAt(0) === "#" ? element.id === piece.slice(1) : element.classList.contains(piece.slice(1));
+            });
+        });
+    }
+
+    // Node kinds as browsers number them.
+    [["ELEMENT_NODE", 1], ["ATTRIBUTE_NODE", 2], ["TEXT_NODE", 3], ["CDATA_SECTION_NODE", 4],
+     ["PROCESSING_INSTRUCTION_NODE", 7], ["COMMENT_NODE", 8], ["DOCUMENT_NODE", 9], ["DOCUMENT_TYPE_NODE", 10],
+     ["DOCUMENT_FRAGMENT_NODE", 11]].forEach(function (row) {
+        Node[row[0]] = Node.prototype[row[0]] = row[1];
+    });
+
+    // ---- the document ------------------------------------------------------------------------
+
+    var title = null;
+    defineGetter(documentObject, "title", function () {
+        if (title === null) {
+            var element = documentObject.getElementsByTagName("title")[0];
+            return element ? String(element.textContent).replace(/\s+/g, " ").trim() : "";
+        }
+        return title;
+    }, function (value) { title = String(value); });
+
+    // Cookies live for the run, in the page's jar: "name=value" pairs set one at a time.
+    var cookies = new Map();
+    defineGetter(documentObject, "cookie", function () {
+        var now = Date.now(), pairs = [];
+        cookies.forEach(function (cookie, name) {
+            if (cookie.expires !== null && cookie.expires <= now) {
+                cookies.delete(name);
+            } else {
+                pairs.push(name ? name + "=" + cookie.value : cookie.value);
+            }
+        });
+        return pairs.join("; ");
+    }, function (text) {
+        var parts = String(text).split(";");
+        var pair = parts[0], equals = pair.indexOf("=");
+        var name = equals >= 0 ? pair.slice(0, equals).trim() : "";
+        var value = equals >= 0 ? pair.slice(equals + 1).trim() : pair.trim();
+        var expires = null;
+        parts.slice(1).forEach(function (attribute) {
+            var match = /^\s*(max-age|expires)\s*=\s*(.*)$/i.exec(attribute);
+            if (match && match[1].toLowerCase() === "max-age") {
+                expires = Date.now() + Number(match[2]) * 1000;
+            } else if (match && expires === null) {
+                expires = Date.parse(match[2]);
+            }
+        });
+        if (expires !== null && !(expires > Date.now())) {
+            cookies.delete(name);
+        } else {
+            cookies.set(name, { value: value, expires: expires });
+        }
+    });
+
+    function FontFaceSet() {
+        EventTarget.call(this);
+        this.status = "loaded";
+        this.ready = Promise.resolve(this);
+        this._faces = new Set();
+    }
+    FontFaceSet.prototype = Object.create(EventTarget.prototype);
+    FontFaceSet.prototype.add = function (face) { this._faces.add(face); return this; };
+    FontFaceSet.prototype.delete = function (face) { return this._faces.delete(face); };
+    FontFaceSet.prototype.has = function (face) { return this._faces.has(face); };
+    FontFaceSet.prototype.clear = function () { this._faces.clear(); };
+    FontFaceSet.prototype.forEach = function (callback, thisArg) { this._faces.forEach(callback, thisArg); };
+    FontFaceSet.prototype.check = function () { return true; };
+    FontFaceSet.prototype.load = function () { return Promise.resolve([]); };
+    defineGetter(FontFaceSet.prototype, "size", function () { return this._faces.size; });
+
+    var documentFields = {
+        fonts: new FontFaceSet(),
+        characterSet: "UTF-8",
+        charset: "UTF-8",
+        inputEncoding: "UTF-8",
+        contentType: "text/html",
+        compatMode: "CSS1Compat",
+        referrer: "",
+        designMode: "off",
+        dir: "",
+        fullscreenEnabled: false,
+        fullscreenElement: null,
+        webkitFullscreenElement: null,
+        pointerLockElement: null,
+        scrollingElement: null,
+        nodeName: "#document",
+        exitFullscreen: function () { return Promise.resolve(); },
+        exitPointerLock: function () {},
+        elementFromPoint: function () { return dom.mainCanvas() || documentObject.body; },
+        createDocumentFragment: function () { return documentObject.createElement("div"); },
+        createComment: function () { return documentObject.createTextNode(""); }
+    };
+    Object.keys(documentFields).forEach(function (name) {
+        if (!(name in documentObject)) {
+            documentObject[name] = documentFields[name];
+        }
+    });
+    defineGetter(documentObject, "defaultView", function () { return global; });
+    defineGetter(documentObject, "domain", function () { return base.location.hostname; });
+    defineGetter(documentObject, "baseURI", function () { return base.location.href; });
+
+    // ---- history -----------------------------------------------------------------------------
+
+    // One page, whose entry the game may rename (same origin only) and give a state.
+    var history = {
+        length: 1,
+        state: null,
+        scrollRestoration: "auto",
+        pushState: function (state, unused, url) { changeEntry(state, url); this.length++; },
+        replaceState: function (state, unused, url) { changeEntry(state, url); },
+        back: function () {},
+        forward: function () {},
+        go: function () {}
+    };
+    function changeEntry(state, url) {
+        history.state = state === undefined ? null : structuredCloneOf(state);
+        if (url !== undefined && url !== null && adapter.url) {
+            var next = new adapter.url.URL(String(url), base.location.href || undefined);
+            if (next.origin !== base.location.origin) {
+                throw new base.DOMException("A history entry cannot be moved to another origin.", "SecurityError");
+            }
+            base.location.assignHref(next.href);
+        }
+    }
+    function structuredCloneOf(value) {
+        return typeof global.structuredClone === "function" ? global.structuredClone(value) : value;
+    }
+
+    // ---- navigator and screen ----------------------------------------------------------------
+
+    var navigator = global.navigator;
+    var navigatorFields = {
+        // The runtime's task workers: what a game may use for workers of its own.
+        hardwareConcurrency: 4,
+        vendor: "",
+        product: "Gecko",
+        pdfViewer: false,
+        webdriver: false,
+        doNotTrack: null,
+        getGamepads: function () { return []; },
+        sendBeacon: function () { return false; },
+        javaEnabled: function () { return false; }
+    };
+    Object.keys(navigatorFields).forEach(function (name) {
+        if (!(name in navigator)) {
+            navigator[name] = navigatorFields[name];
+        }
+    });
+    navigator.cookieEnabled = true;
+
+    var screen = global.screen;
+    var orientation = new EventTarget();
+    defineGetter(orientation, "type", function () {
+        var view = viewport();
+        return view.height >= view.width ? "portrait-primary" : "landscape-primary";
+    });
+    defineGetter(orientation, "angle", function () { return 0; });
+    orientation.onchange = null;
+    orientation.lock = function () { return Promise.resolve(); };
+    orientation.unlock = function () {};
+    base.mixinEventTarget(orientation);
+    screen.orientation = orientation;
+    screen.colorDepth = screen.pixelDepth = 24;
+
+    // ---- idle callbacks and messages ---------------------------------------------------------
+
+    var idle = new Map(), lastIdle = 0;
+    function requestIdleCallback(callback, options) {
+        var id = ++lastIdle;
+        var timeout = options && options.timeout > 0 ? options.timeout : 1;
+        idle.set(id, base.setTimeout(function () {
+            idle.delete(id);
+            var start = native.performanceNow();
+            callback({ didTimeout: false, timeRemaining: function () { return Math.max(0, 50 - (native.performanceNow() - start)); } });
+        }, Math.min(timeout, 1)));
+        return id;
+    }
+    function cancelIdleCallback(id) {
+        if (idle.has(id)) {
+            base.clearTimer(idle.get(id));
+            idle.delete(id);
+        }
+    }
+
+    // postMessage to the window itself: a "message" event on a later task.
+    function postMessage(message) {
+        var data = structuredCloneOf(message);
+        base.setTimeout(function () {
+            var event = new Event("message");
+            event.data = data;
+            event.origin = base.location.origin;
+            event.source = global;
+            event.ports = [];
+            event.lastEventId = "";
+            global.dispatchEvent(event);
+        }, 0);
+    }
+
+    // ---- DOM constructors for instanceof -----------------------------------------------------
+
+    // Classes games test elements against: the adapter's elements carry their tag, so each class
+    // answers instanceof by the tag.
+    function tagClass(name, tags) {
+        var Class = function () { throw new TypeError("Illegal constructor"); };
+        Object.defineProperty(Class, "name", { value: name });
+        Class.prototype = Object.create(Element.prototype);
+        Object.defineProperty(Class, Symbol.hasInstance, {
+            value: function (value) { return value instanceof Element && tags.indexOf(value.localName) >= 0; }
+        });
+        return Class;
+    }
+    function identityClass(name, object) {
+        var Class = function () { throw new TypeError("Illegal constructor"); };
+        Object.defineProperty(Class, "name", { value: name });
+        Object.defineProperty(Class, Symbol.hasInstance, { value: function (value) { return value === object; } });
+        return Class;
+    }
+    var tagClasses = {
+        HTMLDivElement: ["div"], HTMLSpanElement: ["span"], HTMLBodyElement: ["body"], HTMLHeadElement: ["head"],
+        HTMLHtmlElement: ["html"], HTMLParagraphElement: ["p"], HTMLAnchorElement: ["a"], HTMLButtonElement: ["button"],
+        HTMLStyleElement: ["style"], HTMLLinkElement: ["link"], HTMLMetaElement: ["meta"], HTMLTitleElement: ["title"],
+        HTMLIFrameElement: ["iframe"], HTMLUnknownElement: []
+    };
+    var windowClasses = {};
+    Object.keys(tagClasses).forEach(function (name) {
+        windowClasses[name] = tagClass(name, tagClasses[name]);
+    });
+    windowClasses.Document = identityClass("Document", documentObject);
+    windowClasses.HTMLDocument = identityClass("HTMLDocument", documentObject);
+    windowClasses.Window = identityClass("Window", global);
+    windowClasses.CharacterData = dom.TextNode;
+    windowClasses.MediaQueryList = MediaQueryList;
+    windowClasses.DOMTokenList = DOMTokenList;
+    windowClasses.FontFaceSet = FontFaceSet;
+    windowClasses.CSSStyleDeclaration = styleProto.constructor;
+    if (!("HTMLInputElement" in global) && adapter.elementMakers.input) {
+        windowClasses.HTMLInputElement = tagClass("HTMLInputElement", ["input"]);
+        windowClasses.HTMLTextAreaElement = tagClass("HTMLTextAreaElement", ["textarea"]);
+    }
+
+    var globals = {
+        matchMedia: matchMedia,
+        getComputedStyle: getComputedStyle,
+        history: history,
+        requestIdleCallback: requestIdleCallback,
+        cancelIdleCallback: cancelIdleCallback,
+        postMessage: postMessage,
+        scrollTo: function () {},
+        scrollBy: function () {},
+        scroll: function () {},
+        focus: function () {},
+        blur: function () {},
+        open: function () { return null; },
+        close: function () {},
+        print: function () {},
+        confirm: function () { return false; },
+        prompt: function () { return null; },
+        name: "",
+        closed: false,
+        length: 0,
+        opener: null,
+        frameElement: null,
+        isSecureContext: true,
+        screenX: 0, screenY: 0, screenLeft: 0, screenTop: 0,
+        scrollX: 0, scrollY: 0, pageXOffset: 0, pageYOffset: 0,
+        onkeydown: null, onkeyup: null, onkeypress: null, onpointerdown: null, onpointermove: null,
+        onpointerup: null, onpointercancel: null, onmousedown: null, onmousemove: null, onmouseup: null,
+        onwheel: null, onfocus: null, onblur: null, onmessage: null, onpagehide: null, onpageshow: null,
+        onbeforeunload: null, onunload: null, onvisibilitychange: null, onorientationchange: null
+    };
+    Object.keys(windowClasses).forEach(function (name) { globals[name] = windowClasses[name]; });
+    Object.keys(globals).forEach(function (name) {
+        if (!(name in global)) {
+            global[name] = globals[name];
+        }
+    });
+    defineGetter(global, "frames", function () { return global; });
+    defineGetter(global, "origin", function () { return base.location.origin; });
+    defineGetter(global, "outerWidth", function () { return global.innerWidth; });
+    defineGetter(global, "outerHeight", function () { return global.innerHeight; });
+})(typeof tavix_native === "object" ? tavix_native : null);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "oskit/gl/Pixels.h"
+#include "tests/support/TestHttpServer.h"
+#include "tools/page-runner/PageRunner.h"
+
+namespace tavix::webgltest {
+
+// Whether some console line of the run contains `text`.
+bool sawLine(const pagerun::PageResult& result, const std::string& text);
+// The run's console lines, indented, for a failure message.
+std::string consoleText(const pagerun::PageResult& result);
+// The runtime's own error lines (a call it dropped logs one even when GL saw nothing wrong).
+std::string runtimeErrors(const pagerun::PageResult& result);
+// The console lines that contain `prefix`, each from the prefix on, in order.
+std::vector<std::string> linesWith(const pagerun::PageResult& result, const std::string& prefix);
+
+oskit::gl::Image loadPng(const std::string& path);
+void writeDifference(const oskit::gl::Image& expected, const oskit::gl::Image& actual, int tolerance,
+                     const std::string& path);
+
+// Chromium and the test pages served on the loopback: pages/ of this folder under "/x", the
+// engine pages and the engines installed from npm (tests/engines) under "/engines".
+class BrowserComparison : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 480;
+    static constexpr int kHeight = 320;
+    static constexpr int kPlayerFrames = 30;
+    static constexpr std::chrono::seconds kTimeout{90};
+
+    void SetUp() override;
+
+    // A run of one page (a path on the server) at the comparison size; its pictures and logs go
+    // to a fresh `folder` under the test's working folder.
+    pagerun::PageRun pageRun(const std::string& path, const std::string& folder) const;
+
+    // The page in Chromium, its screenshot as "chromium.png" in the run's folder.
+    pagerun::PageResult runChromium(pagerun::PageRun& run) const;
+    // The same, over the DevTools protocol: the page runs animation frames until it prints
+    // `run.marker`.
+    pagerun::PageResult runChromiumDevTools(pagerun::PageRun& run) const;
+
+    std::string chromium;
+    test::TestHttpServer server;
+};
+
+}  // namespace tavix::webgltest
