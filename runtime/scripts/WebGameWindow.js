@@ -610,8 +610,14 @@
             global[name] = globals[name];
         }
     });
-    defineGetter(global, "frames", function () { return global; });
-    defineGetter(global, "origin", function () { return base.location.origin; });
-    defineGetter(global, "outerWidth", function () { return global.innerWidth; });
-    defineGetter(global, "outerHeight", function () { return global.innerHeight; });
+    // Replaceable, as in a browser: a game's own `var frames` or `origin = ...` takes the name over.
+    function replaceable(name, get) {
+        defineGetter(global, name, get, function (value) {
+            Object.defineProperty(global, name, { value: value, writable: true, configurable: true, enumerable: true });
+        });
+    }
+    replaceable("frames", function () { return global; });
+    replaceable("origin", function () { return base.location.origin; });
+    replaceable("outerWidth", function () { return global.innerWidth; });
+    replaceable("outerHeight", function () { return global.innerHeight; });
 })(typeof tavix_native === "object" ? tavix_native : null);
