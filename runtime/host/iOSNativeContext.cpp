@@ -24,6 +24,8 @@
 #include "runtime/render/canvas2d/Canvas2dContext.h"
 #include "runtime/render/displaylist/DisplayListApi.h"
 #include "runtime/render/displaylist/DisplayListScriptClasses.h"
+#include "runtime/render/displaylist/NativeRenderer.h"
+#include "runtime/render/displaylist/renderer/OpenGLRenderer.h"
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/Shared2dContext.h"
 #include "runtime/render/image/Image.h"
@@ -161,6 +163,7 @@ void iOSNativeContext::init() {
         installMediaClasses();
         installFsObject();
         installDisplayList();
+        setNativeRendererFactory(OpenGLRenderer::make);
         scriptEngine()->init();
         if (CoreObject* object = tavixNative().get(); object && object->wrapper()) {
             installCreateWebGLContext(object->context(), object->wrapper());

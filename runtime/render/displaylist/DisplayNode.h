@@ -36,8 +36,10 @@ protected:
     ~DisplayNodeOwner() = default;
 };
 
-// The cache-as-bitmap state the render walk keeps in a node: the render buffer it draws into.
+// The cache-as-bitmap state the render walk keeps in a node: the render buffer it draws into (the
+// renderer keeps its target state in a subclass).
 struct NodeCache {
+    virtual ~NodeCache() = default;
     int32_t renderBufferId = 0;
 };
 

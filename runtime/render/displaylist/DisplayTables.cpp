@@ -113,6 +113,13 @@ void deleteRenderBuffer(int32_t id, uint64_t serial) {
     }
 }
 
+void deleteAllRenderBuffers() {
+    Tables& t = tables();
+    for (size_t id = 1; id <= t.renderBuffers.end(); ++id) {
+        deleteRenderBuffer(static_cast<int>(id));
+    }
+}
+
 void deleteAll(bool tellOwners) {
     Tables& t = tables();
     t.frameCallbacks.clear();
@@ -167,6 +174,15 @@ void removeFrameCallback(DisplayNode& node) {
             return;
         }
     }
+}
+
+bool hasFrameCallback(const DisplayNode& node) {
+    for (const FrameCallbackEntry& entry : tables().frameCallbacks) {
+        if (entry.node == &node) {
+            return true;
+        }
+    }
+    return false;
 }
 
 size_t frameCallbackCount() {

@@ -50,6 +50,9 @@ void deleteNode(int32_t id, uint64_t serial = 0);
 void deleteFilter(int32_t id, uint64_t serial = 0);
 void deleteRenderBuffer(int32_t id, uint64_t serial = 0);
 
+// Deletes every render buffer (their renderer's GL context is going); owners are told.
+void deleteAllRenderBuffers();
+
 // Deletes every node, filter and render buffer; their script owners are told unless
 // `tellOwners` is false (at exit, when they are gone).
 void deleteAll(bool tellOwners = true);
@@ -64,6 +67,7 @@ using FrameCallback = std::function<void(DisplayNode& node, float elapsedMs)>;
 void addFrameCallback(DisplayNode& node, FrameCallback callback);
 // Erases the first entry of the node; the others keep their order.
 void removeFrameCallback(DisplayNode& node);
+bool hasFrameCallback(const DisplayNode& node);
 size_t frameCallbackCount();
 // Runs every entry with the time; entries added or removed meanwhile take effect next time.
 void runFrameCallbacks(float elapsedMs);

@@ -28,6 +28,8 @@ public:
     void setTargetId(int32_t id) { m_targetId = id; }
     const std::vector<std::unique_ptr<GraphicsPath>>& paths() const { return m_paths; }
     const Rect& contentBounds() const { return m_bounds; }
+    // A text field's decorations cover its whole rasterised area, whatever they draw.
+    void setContentBounds(const Rect& bounds) { m_bounds = bounds; }
     bool changed() const { return m_changed; }
     void setChanged(bool value) { m_changed = value; }
     bool hasRaster() const { return m_hasRaster; }

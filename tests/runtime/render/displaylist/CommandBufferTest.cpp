@@ -395,12 +395,18 @@ TEST_F(CommandBuffer, GraphicsThroughASprite) {
 
 TEST_F(CommandBuffer, ParticleCommands) {
     auto* particles = make<ParticleNode>(NodeTypeParticles);
-    run(CommandWriter().command(904).i(particles->id()).i(2).f(5).f(6));
-    EXPECT_TRUE(particles->running());
-    EXPECT_EQ(particles->config(), (std::vector<float>{5, 6}));
-    run(CommandWriter().command(903).i(particles->id()).i(1).command(901).i(particles->id()).i(1).f(7));
+    // Without a maximum there is nothing to emit: the start is refused.
+    run(CommandWriter().command(904).i(particles->id()).i(2).f(10).f(1000));
     EXPECT_FALSE(particles->running());
-    EXPECT_EQ(particles->config(), (std::vector<float>{7}));
+    run(CommandWriter().command(904).i(particles->id()).i(4).f(3).f(10).f(5).f(6));
+    EXPECT_TRUE(particles->running());
+    EXPECT_EQ(particles->config(ParticleNode::KeyMaxParticles), 10);
+    EXPECT_EQ(particles->config(ParticleNode::KeyEmitterYVariance), 6);
+    EXPECT_EQ(particles->emissionInterval(), 100);
+    // A pair cut short (an odd count) and keys outside the table change nothing.
+    run(CommandWriter().command(903).i(particles->id()).i(1).command(901).i(particles->id()).i(3).f(36).f(1).f(5));
+    EXPECT_FALSE(particles->running());
+    EXPECT_EQ(particles->config(ParticleNode::KeyEmitterYVariance), 6);
 }
 
 TEST_F(CommandBuffer, CacheAsBitmap) {
@@ -414,7 +420,9 @@ TEST_F(CommandBuffer, CacheAsBitmap) {
     EXPECT_TRUE(node->dirty());
     EXPECT_FALSE(parent->dirty());
     auto* buffer = new RenderBuffer();
-    node->setCache(std::make_unique<NodeCache>(NodeCache{buffer->id()}));
+    auto cache = std::make_unique<NodeCache>();
+    cache->renderBufferId = buffer->id();
+    node->setCache(std::move(cache));
     const int32_t bufferId = buffer->id();
     run(CommandWriter().command(135).i(node->id()).i(0));
     EXPECT_EQ(node->cache(), nullptr);

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "runtime/core/ObjectRef.h"
+#include "runtime/render/displaylist/TextMeasure.h"
+#include "runtime/render/displaylist/renderer/ProgramCache.h"
+#include "runtime/render/displaylist/renderer/Renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <unordered_map>
+
+namespace tavix {
+
+class Canvas2dContext;
+class GLRenderBuffer;
+class GraphicsNode;
+class WebGLBuffer;
+class WebGLContext;
+class WebGLTexture;
+struct ProgramRecord;
+
+// The display list's renderer on GL: executes its own recorded command list through a WebGL
+// context of its own on the main GL context (the screen's framebuffer is that context's drawing
+// buffer), owns the vertex buffer, the index buffer with the quad pattern, the shader programs,
+// the render buffers' GL objects and the textures made from bitmap data, and rasterises text and
+// graphics with a 2D context. It measures text for text layout while it lives. Main thread only.
+class OpenGLRenderer final : public Renderer, public TextMeasurer {
+public:
+    explicit OpenGLRenderer(DisplayList& list);
+    ~OpenGLRenderer() override;
+
+    // The factory nrInit makes renderers with.
+    static std::unique_ptr<NativeRenderer> make(DisplayList& list);
+
+    void init() override;
+    void begin() override;
+    // Finishes the recording, executes it, then runs the display list's release queue.
+    void flush() override;
+    void resize(float width, float height) override;
+    void activeBuffer(int32_t id, int32_t width, int32_t height) override;
+    void getPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out, size_t length) override;
+    RenderBuffer* createRenderBuffer() override;
+    Canvas2dContext* textContext() override;
+
+    float measureTextWidth(const std::string& text, const std::string& font, bool bold, bool italic,
+                           float size) override;
+    int32_t cutTextWithWidth(const std::string& text, const std::string& font, bool bold, bool italic, float width,
+                             float size) override;
+
+    WebGLContext* glContext() const { return m_context.get(); }
+    ProgramCache* programs() const { return m_programs.get(); }
+    float viewportWidth() const { return m_viewportWidth; }
+    float viewportHeight() const { return m_viewportHeight; }
+    // The texture of a bitmap data, made on first use and kept in its entry; null when the id is
+    // not live or has nothing to make one from.
+    WebGLTexture* getTexture(int32_t bitmapDataId);
+    // The render buffer whose framebuffer draws go to; null for the screen.
+    GLRenderBuffer* boundBuffer() const { return m_boundBuffer; }
+
+protected:
+    void executeRecording() override;
+    bool rasteriseText(TextNode& node) override;
+    bool rasteriseGraphics(GraphicsNode& graphics) override;
+
+private:
+    WebGLTexture* makeTexture(int32_t bitmapDataId, bool withAlphaMask);
+    void setViewport(float width, float height);
+    void bindScreen();
+    void bindBuffer(GLRenderBuffer& buffer);
+    void uploadQuadIndices();
+    void prepareExecution();
+    void setBlendMode(int32_t mode, bool force);
+    void useProgram(ProgramRecord& program);
+    void setUniforms(ProgramRecord& program, const FilterRecord* filter, float textureWidth, float textureHeight);
+    void drawElements(int32_t indices, size_t offset);
+    void drawTexture(WebGLTexture* texture, int32_t triangles, size_t offset);
+    void drawFiltered(WebGLTexture* texture, const FilterRecord* filter, int32_t triangles, size_t offset,
+                      float textureWidth, float textureHeight);
+    void drawStencil(int32_t depth, bool push, size_t offset);
+    void drawPaths(Canvas2dContext& context, const GraphicsNode& graphics);
+
+    DisplayList& m_list;
+    ObjectRef<WebGLContext> m_context;
+    std::unique_ptr<ProgramCache> m_programs;
+    ObjectRef<WebGLBuffer> m_vertexBuffer;
+    ObjectRef<WebGLBuffer> m_indexBuffer;
+    ObjectRef<Canvas2dContext> m_textContext;
+    // The render buffer chosen by activeBuffer.
+    GLRenderBuffer* m_activeBuffer = nullptr;
+    // The render buffer the last target command made current; null for the screen.
+    GLRenderBuffer* m_currentTarget = nullptr;
+    GLRenderBuffer* m_boundBuffer = nullptr;
+    float m_viewportWidth = 2;
+    float m_viewportHeight = 2;
+    ProgramRecord* m_currentProgram = nullptr;
+    GLenum m_blendSource = GL_ONE;
+    GLenum m_blendDestination = GL_ONE_MINUS_SRC_ALPHA;
+    int32_t m_blendAtBegin = 0;
+    // The stencil reference each target's mask pushes and pops left, for when it becomes the
+    // target again (null: the screen).
+    std::unordered_map<const GLRenderBuffer*, GLint> m_stencilRefs;
+    bool m_quadIndicesIntact = true;
+    bool m_hasPendingSize = false;
+    float m_pendingWidth = 0;
+    float m_pendingHeight = 0;
+};
+
+}  // namespace tavix

@@ -1,0 +1,469 @@
+// OpenGLRenderer: executing the recorded command list.
+#include "runtime/core/Log.h"
+#include "runtime/render/displaylist/DisplayList.h"
+#include "runtime/render/displaylist/DisplayTables.h"
+#include "runtime/render/displaylist/FilterRecord.h"
+#include "runtime/render/displaylist/GraphicsNode.h"
+#include "runtime/render/displaylist/TextNode.h"
+#include "runtime/render/displaylist/renderer/GLRenderBuffer.h"
+#include "runtime/render/displaylist/renderer/OpenGLRenderer.h"
+#include "runtime/render/webgl/WebGLBuffer.h"
+#include "runtime/render/webgl/WebGLContext.h"
+#include "runtime/render/webgl/WebGLTexture.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace tavix {
+
+namespace {
+
+constexpr GLsizei kVertexStride = 20;
+
+float wordFloat(int32_t word) {
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+GLint truncated(float value) {
+    if (!(value > -2147483648.0f)) {
+        return value < 0 ? INT32_MIN : 0;
+    }
+    return value >= 2147483647.0f ? INT32_MAX : static_cast<GLint>(value);
+}
+
+GLRenderBuffer* liveBuffer(int32_t id) {
+    return dynamic_cast<GLRenderBuffer*>(DisplayTables::renderBuffer(id));
+}
+
+WebGLTexture* textureOf(CoreObject* object) {
+    auto* texture = dynamic_cast<WebGLTexture*>(object);
+    return texture && texture->name() != 0 ? texture : nullptr;
+}
+
+}  // namespace
+
+void OpenGLRenderer::setBlendMode(int32_t mode, bool force) {
+    static constexpr GLenum kFactors[4][2] = {
+        {GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
+        {GL_ONE, GL_ONE},
+        {GL_ZERO, GL_ONE_MINUS_SRC_ALPHA},
+        {GL_ZERO, GL_SRC_ALPHA},
+    };
+    if (mode < 0 || mode > 3) {
+        return;
+    }
+    const GLenum source = kFactors[mode][0];
+    const GLenum destination = kFactors[mode][1];
+    if (force || source != m_blendSource || destination != m_blendDestination) {
+        m_blendSource = source;
+        m_blendDestination = destination;
+        m_context->blendFunc(source, destination);
+    }
+}
+
+void OpenGLRenderer::useProgram(ProgramRecord& program) {
+    if (m_currentProgram == &program) {
+        return;
+    }
+    m_currentProgram = &program;
+    WebGLContext& gl = *m_context.get();
+    gl.useProgram(program.program.get());
+    for (const ProgramRecord::Attribute& attribute : program.attributes) {
+        if (attribute.location < 0) {
+            continue;
+        }
+        const auto index = static_cast<GLuint>(attribute.location);
+        if (attribute.name == "aVertexPosition") {
+            gl.vertexAttribPointer(index, 2, GL_FLOAT, false, kVertexStride, 0);
+        } else if (attribute.name == "aTextureCoord") {
+            gl.vertexAttribPointer(index, 2, GL_FLOAT, false, kVertexStride, 8);
+        } else if (attribute.name == "aColor") {
+            gl.vertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, true, kVertexStride, 16);
+        } else {
+            continue;
+        }
+        gl.enableVertexAttribArray(index);
+    }
+}
+
+void OpenGLRenderer::setUniforms(ProgramRecord& program, const FilterRecord* filter, float textureWidth,
+                                 float textureHeight) {
+    WebGLContext& gl = *m_context.get();
+    for (const ProgramRecord::Uniform& uniform : program.uniforms) {
+        const UniformLocation location{uniform.location};
+        if (uniform.name == "projectionVector") {
+            gl.uniform2f(location, m_viewportWidth * 0.5f, m_viewportHeight * -0.5f);
+        } else if (uniform.name == "uTextureSize") {
+            gl.uniform2f(location, textureWidth, textureHeight);
+        } else if (uniform.name == "uSampler") {
+            gl.uniform1i(location, 0);
+        } else if (uniform.name == "uSamplerAlphaMask") {
+            gl.uniform1i(location, 1);
+        } else if (filter) {
+            // GL names a uniform array by its first element.
+            std::string name = uniform.name;
+            if (name.size() > 3 && name.compare(name.size() - 3, 3, "[0]") == 0) {
+                name.resize(name.size() - 3);
+            }
+            const int32_t index = filter->uniformIndex(name);
+            if (index < 0 || static_cast<size_t>(index) >= filter->uniforms().size()) {
+                logMessage(LogWarning, "filter custom: uniform not defined: %s", uniform.name.c_str());
+                continue;
+            }
+            const FilterRecord::Uniform& slot = filter->uniforms()[static_cast<size_t>(index)];
+            const std::vector<double>& values = filter->uniformValues();
+            // The filter's walk keeps each slot inside the values; an empty one sets nothing.
+            if (slot.count <= 0 || static_cast<size_t>(slot.offset) + static_cast<size_t>(slot.count) > values.size()) {
+                continue;
+            }
+            const double* from = values.data() + slot.offset;
+            const size_t count = static_cast<size_t>(slot.count);
+            std::vector<float> floats(from, from + count);
+            std::vector<int32_t> ints(count);
+            for (size_t i = 0; i < count; ++i) {
+                ints[i] = static_cast<int32_t>(floats[i]);
+            }
+            const FloatArray f{floats.data(), count};
+            const IntArray n{ints.data(), count};
+            switch (uniform.type) {
+                case GL_FLOAT:
+                    gl.uniform1fv(location, f);
+                    break;
+                case GL_FLOAT_VEC2:
+                    gl.uniform2fv(location, f);
+                    break;
+                case GL_FLOAT_VEC3:
+                    gl.uniform3fv(location, f);
+                    break;
+                case GL_FLOAT_VEC4:
+                    gl.uniform4fv(location, f);
+                    break;
+                case GL_FLOAT_MAT3:
+                    gl.uniformMatrix3fv(location, false, f);
+                    break;
+                case GL_FLOAT_MAT4:
+                    gl.uniformMatrix4fv(location, false, f);
+                    break;
+                case GL_INT:
+                case GL_BOOL:
+                case GL_SAMPLER_2D:
+                case GL_SAMPLER_CUBE:
+                    gl.uniform1iv(location, n);
+                    break;
+                case GL_INT_VEC2:
+                case GL_BOOL_VEC2:
+                    gl.uniform2iv(location, n);
+                    break;
+                case GL_INT_VEC3:
+                case GL_BOOL_VEC3:
+                    gl.uniform3iv(location, n);
+                    break;
+                case GL_INT_VEC4:
+                case GL_BOOL_VEC4:
+                    gl.uniform4iv(location, n);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+}
+
+void OpenGLRenderer::drawElements(int32_t indices, size_t offset) {
+    if (indices > 0) {
+        m_context->drawElements(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT, static_cast<int64_t>(offset * 2));
+    }
+}
+
+void OpenGLRenderer::drawTexture(WebGLTexture* texture, int32_t triangles, size_t offset) {
+    if (!texture) {
+        return;
+    }
+    WebGLContext& gl = *m_context.get();
+    WebGLTexture* mask = texture->alphaMask();
+    ProgramRecord& program = m_programs->getProgram(mask ? ShaderEtcAlpha : ShaderTexture);
+    if (mask) {
+        gl.activeTexture(GL_TEXTURE1);
+        gl.bindTexture(GL_TEXTURE_2D, mask);
+        gl.activeTexture(GL_TEXTURE0);
+    }
+    gl.bindTexture(GL_TEXTURE_2D, texture);
+    useProgram(program);
+    setUniforms(program, nullptr, -1, -1);
+    drawElements(triangles * 3, offset);
+}
+
+void OpenGLRenderer::drawFiltered(WebGLTexture* texture, const FilterRecord* filter, int32_t triangles,
+                                  size_t offset, float textureWidth, float textureHeight) {
+    if (!texture || !filter) {
+        return;
+    }
+    WebGLContext& gl = *m_context.get();
+    ProgramRecord* program = nullptr;
+    switch (filter->filterType()) {
+        case FilterTypeBlur:
+            program = &m_programs->getProgram(ShaderBlur);
+            break;
+        case FilterTypeGlow:
+            program = &m_programs->getProgram(ShaderGlow);
+            break;
+        case FilterTypeCustom:
+            program = &m_programs->findOrCreateProgram("custom", filter->vertexSource(), filter->fragmentSource());
+            break;
+        case FilterTypeColorTransform:
+            if (WebGLTexture* mask = texture->alphaMask()) {
+                program = &m_programs->getProgram(ShaderColorTransformEtcAlpha);
+                gl.activeTexture(GL_TEXTURE1);
+                gl.bindTexture(GL_TEXTURE_2D, mask);
+                gl.activeTexture(GL_TEXTURE0);
+            } else {
+                program = &m_programs->getProgram(ShaderColorTransform);
+            }
+            break;
+        default:
+            return;
+    }
+    gl.bindTexture(GL_TEXTURE_2D, texture);
+    useProgram(*program);
+    setUniforms(*program, filter, textureWidth, textureHeight);
+    drawElements(triangles * 3, offset);
+}
+
+// Stencil-increments (push) or -decrements (pop) the quad just recorded where the stencil holds the
+// mask depth, drawing no colour.
+void OpenGLRenderer::drawStencil(int32_t depth, bool push, size_t offset) {
+    WebGLContext& gl = *m_context.get();
+    ProgramRecord& program = m_programs->getProgram(ShaderPrimitive);
+    useProgram(program);
+    setUniforms(program, nullptr, -1, -1);
+    gl.colorMask(false, false, false, false);
+    gl.stencilFunc(GL_EQUAL, push ? depth : depth + 1, 0xFF);
+    gl.stencilOp(GL_KEEP, GL_KEEP, push ? GL_INCR : GL_DECR);
+    drawElements(6, offset);
+    const GLint reference = push ? depth + 1 : depth;
+    gl.stencilFunc(GL_EQUAL, reference, 0xFF);
+    m_stencilRefs[m_boundBuffer] = reference;
+    gl.colorMask(true, true, true, true);
+    gl.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+// Other code may have used the main context since the last frame: the renderer's buffers,
+// attribute pointers and blend function are set again.
+void OpenGLRenderer::prepareExecution() {
+    WebGLContext& gl = *m_context.get();
+    gl.makeCurrent();
+    gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer.get());
+    gl.enable(GL_BLEND);
+    gl.disable(GL_DEPTH_TEST);
+    gl.disable(GL_CULL_FACE);
+    gl.disable(GL_SCISSOR_TEST);
+    gl.disable(GL_STENCIL_TEST);
+    gl.colorMask(true, true, true, true);
+    gl.activeTexture(GL_TEXTURE0);
+    m_currentProgram = nullptr;
+    m_stencilRefs.clear();
+    setBlendMode(m_blendAtBegin, true);
+}
+
+void OpenGLRenderer::executeRecording() {
+    if (!m_context) {
+        return;
+    }
+    prepareExecution();
+    WebGLContext& gl = *m_context.get();
+    const int32_t* words = commandWords();
+    const size_t used = commandWordsUsed();
+    const float* vertices = vertexArray();
+    const uint16_t* indices = indexArray();
+    size_t offset = 0;
+    bool customIndices = false;
+    size_t at = 1;
+    while (at < used) {
+        const int32_t id = words[at];
+        const size_t length = renderCommandLength(id);
+        if (length == 0) {
+            std::printf("openGLRender undefined cmd id: %d \n", id);
+            ++at;
+            continue;
+        }
+        if (at + length > used) {
+            break;
+        }
+        const int32_t* w = words + at;
+        at += length;
+        switch (id) {
+            case RenderClear:
+                gl.clearColor(0, 0, 0, 0);
+                gl.clear(GL_COLOR_BUFFER_BIT);
+                break;
+            case RenderDraw:
+                drawTexture(getTexture(w[1]), w[2], offset);
+                offset += static_cast<size_t>(w[2]) * 3;
+                break;
+            case RenderBlend:
+                setBlendMode(w[1], false);
+                break;
+            case RenderTarget: {
+                GLRenderBuffer* buffer = w[1] >= 1 ? liveBuffer(w[1]) : nullptr;
+                if (w[1] == 0 && m_activeBuffer) {
+                    bindBuffer(*m_activeBuffer);
+                    setViewport(static_cast<float>(m_activeBuffer->width()),
+                                static_cast<float>(m_activeBuffer->height()));
+                } else if (buffer) {
+                    m_currentTarget = buffer;
+                    bindBuffer(*buffer);
+                    setViewport(wordFloat(w[2]), wordFloat(w[3]));
+                } else {
+                    m_currentTarget = nullptr;
+                    bindScreen();
+                    setViewport(screenState().width, screenState().height);
+                }
+                break;
+            }
+            case RenderResizeBuffer:
+                if (GLRenderBuffer* buffer = liveBuffer(w[1])) {
+                    buffer->resize(truncated(wordFloat(w[2])), truncated(wordFloat(w[3])));
+                    // The first size binds the buffer's framebuffer: draws stay where they were.
+                    if (m_boundBuffer) {
+                        bindBuffer(*m_boundBuffer);
+                    } else {
+                        bindScreen();
+                    }
+                }
+                break;
+            case RenderScissorOn: {
+                const float height = m_boundBuffer ? static_cast<float>(m_boundBuffer->height()) : m_viewportHeight;
+                gl.enable(GL_SCISSOR_TEST);
+                gl.scissor(truncated(wordFloat(w[1])), truncated(height + wordFloat(w[2])),
+                           truncated(wordFloat(w[3])), truncated(wordFloat(w[4])));
+                break;
+            }
+            case RenderScissorOff:
+                gl.disable(GL_SCISSOR_TEST);
+                break;
+            case RenderStencilOn:
+                if (m_boundBuffer && !m_boundBuffer->hasStencil()) {
+                    m_boundBuffer->attachStencil();
+                    bindBuffer(*m_boundBuffer);
+                }
+                gl.enable(GL_STENCIL_TEST);
+                // Another target's masks may have changed the reference since this one's last.
+                gl.stencilFunc(GL_EQUAL, m_stencilRefs[m_boundBuffer], 0xFF);
+                break;
+            case RenderStencilOff:
+                gl.disable(GL_STENCIL_TEST);
+                break;
+            case RenderPushMask:
+            case RenderPopMask:
+                drawStencil(w[1], id == RenderPushMask, offset);
+                offset += 6;
+                break;
+            case RenderClearBuffers: {
+                GLbitfield mask = 0;
+                mask |= w[1] ? GL_COLOR_BUFFER_BIT : 0;
+                mask |= w[2] ? GL_DEPTH_BUFFER_BIT : 0;
+                mask |= w[3] ? GL_STENCIL_BUFFER_BIT : 0;
+                if (mask & GL_STENCIL_BUFFER_BIT) {
+                    gl.clearStencil(0);
+                    gl.stencilMask(0xFF);
+                }
+                gl.clear(mask);
+                break;
+            }
+            case RenderUploadVertices: {
+                const size_t from = static_cast<size_t>(w[1]);
+                const size_t to = static_cast<size_t>(w[2]);
+                if (from <= to && to <= kVertexFloats) {
+                    gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((to - from) * sizeof(float)),
+                                     vertices + from, GL_DYNAMIC_DRAW);
+                }
+                offset = 0;
+                break;
+            }
+            case RenderDrawBuffer:
+                if (GLRenderBuffer* buffer = liveBuffer(w[1])) {
+                    drawTexture(buffer->texture(), w[2], offset);
+                }
+                offset += static_cast<size_t>(w[2]) * 3;
+                break;
+            case RenderDrawFiltered:
+                drawFiltered(getTexture(w[1]), DisplayTables::filter(w[3]), w[2], offset, -1, -1);
+                offset += static_cast<size_t>(w[2]) * 3;
+                break;
+            case RenderDrawBufferFiltered:
+                if (GLRenderBuffer* buffer = liveBuffer(w[1])) {
+                    drawFiltered(buffer->texture(), DisplayTables::filter(w[3]), w[2], offset,
+                                 static_cast<float>(buffer->width()), static_cast<float>(buffer->height()));
+                }
+                offset += static_cast<size_t>(w[2]) * 3;
+                break;
+            case RenderDrawText:
+            case RenderDrawTextFiltered: {
+                DisplayNode* node = DisplayTables::node(w[1]);
+                if (!node || node->renderKind() != RenderKindText) {
+                    logMessage(LogError, "%s%d", "draw text id error = ", w[1]);
+                } else if (auto* text = static_cast<TextNode*>(node); text->hasRaster()) {
+                    WebGLTexture* texture = textureOf(text->texture());
+                    if (id == RenderDrawText) {
+                        drawTexture(texture, w[2], offset);
+                    } else {
+                        drawFiltered(texture, DisplayTables::filter(w[3]), w[2], offset, -1, -1);
+                    }
+                }
+                offset += static_cast<size_t>(w[2]) * 3;
+                break;
+            }
+            case RenderDrawGraphics:
+            case RenderDrawGraphicsFiltered: {
+                GraphicsNode* graphics = m_list.graphicsTarget(w[1]);
+                if (!graphics) {
+                    logMessage(LogError, "%s%d", "draw graphic id error = ", w[1]);
+                } else if (graphics->hasRaster()) {
+                    WebGLTexture* texture = textureOf(graphics->texture());
+                    if (id == RenderDrawGraphics) {
+                        drawTexture(texture, w[2], offset);
+                    } else {
+                        drawFiltered(texture, DisplayTables::filter(w[3]), w[2], offset, -1, -1);
+                    }
+                }
+                offset += static_cast<size_t>(w[2]) * 3;
+                break;
+            }
+            case RenderIndexMode:
+                customIndices = w[1] == 1;
+                break;
+            case RenderUploadIndices: {
+                const size_t from = static_cast<size_t>(w[1]);
+                const size_t to = static_cast<size_t>(w[2]);
+                if (customIndices) {
+                    if (from <= to && to <= kIndexCount) {
+                        gl.bufferDataRaw(GL_ELEMENT_ARRAY_BUFFER,
+                                         static_cast<GLsizeiptr>((to - from) * sizeof(uint16_t)), indices + from,
+                                         GL_DYNAMIC_DRAW);
+                    }
+                    m_quadIndicesIntact = false;
+                } else {
+                    uploadQuadIndices();
+                }
+                offset = 0;
+                break;
+            }
+            case RenderSmoothing:
+                if (WebGLTexture* texture = getTexture(w[1])) {
+                    const GLint filter = w[2] == 1 ? GL_LINEAR : GL_NEAREST;
+                    gl.bindTexture(GL_TEXTURE_2D, texture);
+                    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace tavix

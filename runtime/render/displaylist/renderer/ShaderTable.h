@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+
+namespace tavix {
+
+// The display list's built-in shader programs; a program's slot is its index.
+enum ShaderSlot : int {
+    ShaderTexture = 0,
+    ShaderColorTransform = 1,
+    ShaderBlur = 2,
+    ShaderGlow = 3,
+    ShaderEtcAlpha = 4,
+    ShaderColorTransformEtcAlpha = 5,
+    ShaderPrimitive = 6,
+    ShaderSlotCount = 7,
+};
+
+struct ShaderSource {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+};
+
+// Every program shares one vertex shader: target pixels (origin top left, y down) through
+// "projectionVector" = (width / 2, -height / 2) to clip space; texture coordinates and the
+// premultiplied vertex colour pass on as "vTextureCoord" and "vColor".
+const ShaderSource& shaderSource(ShaderSlot slot);
+
+}  // namespace tavix
