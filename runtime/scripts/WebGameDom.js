@@ -400,6 +400,8 @@
             },
             configurable: true
         },
+        // The native image's id, by which the native display list's bitmap data names the picture.
+        $nrImageId: { get: function () { return this._image ? this._image.imageId : undefined; }, configurable: true },
         naturalWidth: { get: function () { return this._loaded ? this._image.width : 0; }, configurable: true },
         naturalHeight: { get: function () { return this._loaded ? this._image.height : 0; }, configurable: true },
         width: {
