@@ -23,6 +23,9 @@ public:
     virtual void makeCurrent() = 0;
     virtual void copyToTexture(uint32_t texture, uint32_t target, int level, uint32_t internalFormat) = 0;
     virtual void copyToSubTexture(uint32_t texture, uint32_t target, int level, int xOffset, int yOffset) = 0;
+    // The size of the picture the two copies above write, in pixels.
+    virtual int width() const = 0;
+    virtual int height() const = 0;
     // The canvas content as a texture record, with one reference for the caller.
     virtual CoreObject* createTexture() = 0;
     // The canvas became the main one after this context was made: its picture now goes to the

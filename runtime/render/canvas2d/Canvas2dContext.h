@@ -147,8 +147,8 @@ public:
     void setBatchRecord(std::unique_ptr<BatchContextRecord> record);
     BatchContextRecord* batchRecord() const { return m_batchRecord.get(); }
 
-    int width() const { return m_surface.width(); }
-    int height() const { return m_surface.height(); }
+    int width() const override { return m_surface.width(); }
+    int height() const override { return m_surface.height(); }
     const Canvas2dDrawState& state() const { return m_state; }
     bool frameOpen() const { return m_frameBegun; }
     VectorContext* renderer() const { return m_renderer.get(); }

@@ -317,8 +317,9 @@ void WebGLContext::readPixelsChecked(GLint x, GLint y, GLsizei width, GLsizei he
     GLState::readPixels(x, y, width, height, format, type, dest);
 }
 
-// The canvas into the texture `texture` bound to `target`'s slot: a child context copies from its
-// own framebuffer; on the screen the picture is read back, turned right side up and uploaded.
+// The canvas into the texture `texture` bound to `target`'s slot, top row first: a child context
+// copies from its own framebuffer; on the screen the picture is read back, turned right side up and
+// uploaded.
 template <class ChildCopy, class Upload>
 void WebGLContext::copyCanvasInto(uint32_t texture, uint32_t target, ChildCopy childCopy, Upload upload) {
     if (!ready()) {
@@ -357,9 +358,25 @@ void WebGLContext::copyCanvasInto(uint32_t texture, uint32_t target, ChildCopy c
     GLState::bindTexture(t, previous);
 }
 
+namespace {
+
+// The bound framebuffer's rows into the texture bound to `target`, the bottom row last: the texture
+// then holds the picture top row first, as an upload of the canvas does in a browser.
+void copyRowsTopFirst(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height) {
+    for (GLsizei row = 0; row < height; ++row) {
+        GLState::copyTexSubImage2D(target, level, x, y + height - 1 - row, 0, row, width, 1);
+    }
+}
+
+}  // namespace
+
 void WebGLContext::copyToTexture(uint32_t texture, uint32_t target, int level, uint32_t internalFormat) {
     copyCanvasInto(
-        texture, target, [&] { glCopyTexImage2D(target, level, internalFormat, 0, 0, m_width, m_height, 0); },
+        texture, target,
+        [&] {
+            glCopyTexImage2D(target, level, internalFormat, 0, 0, m_width, m_height, 0);
+            copyRowsTopFirst(target, level, 0, 0, m_width, m_height);
+        },
         [&](const uint8_t* pixels) {
             GLState::texImage2D(target, level, GL_RGBA, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                                 pixels);
@@ -369,7 +386,7 @@ void WebGLContext::copyToTexture(uint32_t texture, uint32_t target, int level, u
 void WebGLContext::copyToSubTexture(uint32_t texture, uint32_t target, int level, int xOffset, int yOffset) {
     copyCanvasInto(
         texture, target,
-        [&] { GLState::copyTexSubImage2D(target, level, xOffset, yOffset, 0, 0, m_width, m_height); },
+        [&] { copyRowsTopFirst(target, level, xOffset, yOffset, m_width, m_height); },
         [&](const uint8_t* pixels) {
             GLState::texSubImage2D(target, level, xOffset, yOffset, m_width, m_height, GL_RGBA,
                                    GL_UNSIGNED_BYTE, pixels);

@@ -94,8 +94,8 @@ public:
     void setBatchRecord(std::unique_ptr<BatchContextRecord> record);
 
     GLContext* glContext() const { return m_glContext; }
-    int width() const { return m_width; }
-    int height() const { return m_height; }
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
     int maxTextureSize() const { return m_maxTextureSize; }
     bool flipY() const { return m_flipY; }
     bool premultiplyAlpha() const { return m_premultiplyAlpha; }

@@ -282,6 +282,56 @@ void WebGLContext::texSubImage2DImage(GLenum target, GLint level, GLint xoffset,
     }
 }
 
+namespace {
+
+// Turns a region of a texture level upside down. A canvas copies into a texture row for row (its
+// top row first); UNPACK_FLIP_Y_WEBGL asks for the rows the other way round. The level is read
+// back through a framebuffer of its own; a level no framebuffer can take (only RGBA and RGB are
+// color-renderable) stays as it is. `format` is the level's format, which the upload must repeat.
+void flipTextureRows(GLuint texture, GLenum target, GLint level, GLenum format, GLint x, GLint y,
+                     GLsizei width, GLsizei height) {
+    const CheckedSize bytes = CheckedSize::fromSigned(width) * CheckedSize::fromSigned(height) * CheckedSize(4);
+    if (width < 1 || height < 2 || (format != GL_RGBA && format != GL_RGB) || !bytes.fitsIn(SIZE_MAX)) {
+        return;
+    }
+    std::vector<uint8_t> pixels(bytes.value());
+    GLState* state = GLState::current();
+    const GLuint previousFramebuffer = state->framebuffer;
+    const GLenum bindTarget = cubeMapTarget(target);
+    const GLuint previousTexture = GLState::getBoundTexture(state->activeUnit, bindTarget);
+    const GLint pack = state->packAlignment, unpack = state->unpackAlignment;
+    const GLuint framebuffer = GLState::genFramebuffer();
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, texture, level);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        GLState::pixelStorei(GL_PACK_ALIGNMENT, 4);
+        GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        GLState::readPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const size_t row = static_cast<size_t>(width) * 4;
+        for (size_t top = 0, bottom = static_cast<size_t>(height) - 1; top < bottom; ++top, --bottom) {
+            std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top * row),
+                             pixels.begin() + static_cast<ptrdiff_t>((top + 1) * row),
+                             pixels.begin() + static_cast<ptrdiff_t>(bottom * row));
+        }
+        if (format == GL_RGB) {
+            // Rows of 3-byte pixels are not 4-aligned: the upload below reads them packed.
+            for (size_t i = 0, count = pixels.size() / 4; i < count; ++i) {
+                std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(i * 4), 3, pixels.begin() + static_cast<ptrdiff_t>(i * 3));
+            }
+            GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        }
+        GLState::bindTexture(bindTarget, texture);
+        GLState::texSubImage2D(target, level, x, y, width, height, format, GL_UNSIGNED_BYTE, pixels.data());
+        GLState::bindTexture(bindTarget, previousTexture);
+        GLState::pixelStorei(GL_PACK_ALIGNMENT, pack);
+        GLState::pixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+    }
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, previousFramebuffer);
+    GLState::deleteFramebuffer(framebuffer);
+}
+
+}  // namespace
+
 void WebGLContext::texImage2DCanvas(GLenum target, GLint level, GLenum internalFormat, GLenum format,
                                     GLenum type, CanvasContext* source) {
     if (!ready() || !checkTexImage("texImage2D", target, level, 0, 0, 0)) {
@@ -292,12 +342,17 @@ void WebGLContext::texImage2DCanvas(GLenum target, GLint level, GLenum internalF
         const GLuint name = GLState::getBoundTexture(GLState::current()->activeUnit, cubeMapTarget(target));
         source->copyToTexture(name, target, level, internalFormat);
         makeCurrent();
+        if (m_flipY) {
+            // A 2D canvas always copies as RGBA; a WebGL canvas copies in the format asked.
+            const GLenum copied = source->kind() == CanvasContext::Kind2D ? GL_RGBA : internalFormat;
+            flipTextureRows(name, target, level, copied, 0, 0, source->width(), source->height());
+        }
         return;
     }
     GLState::texImage2D(target, level, static_cast<GLint>(internalFormat), 1, 1, 0, format, type, nullptr);
 }
 
-void WebGLContext::texSubImage2DCanvas(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLenum,
+void WebGLContext::texSubImage2DCanvas(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLenum format,
                                        GLenum, CanvasContext* source) {
     if (!ready() || !source || !checkTexSubImage("texSubImage2D", target, level, xoffset, yoffset, 0, 0)) {
         return;
@@ -306,6 +361,9 @@ void WebGLContext::texSubImage2DCanvas(GLenum target, GLint level, GLint xoffset
     const GLuint name = GLState::getBoundTexture(GLState::current()->activeUnit, cubeMapTarget(target));
     source->copyToSubTexture(name, target, level, xoffset, yoffset);
     makeCurrent();
+    if (m_flipY) {
+        flipTextureRows(name, target, level, format, xoffset, yoffset, source->width(), source->height());
+    }
 }
 
 void WebGLContext::readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,

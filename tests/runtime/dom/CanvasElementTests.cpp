@@ -14,6 +14,8 @@ public:
     void makeCurrent() override {}
     void copyToTexture(uint32_t, uint32_t, int, uint32_t) override {}
     void copyToSubTexture(uint32_t, uint32_t, int, int, int) override {}
+    int width() const override { return 0; }
+    int height() const override { return 0; }
     CoreObject* createTexture() override { return nullptr; }
 
     std::vector<std::pair<int, int>> resizes;

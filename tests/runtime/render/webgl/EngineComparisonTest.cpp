@@ -31,7 +31,8 @@ const EnginePage kEnginePages[] = {
     // PixiJS 7 makes a throw-away WebGL context before its canvas joins the page.
     {"pixi", "renderer=1 connected=true", 48, 0.02, 40},
     {"phaser", "renderer=webgl", 48, 0.02, 40},
-    {"three", "revision=162", 48, 0.02, 40},
+    // The label is a canvas texture uploaded with UNPACK_FLIP_Y: upside down it would differ in ~2%.
+    {"three", "revision=162", 48, 0.002, 40},
 };
 
 class EngineComparison : public BrowserComparison, public ::testing::WithParamInterface<EnginePage> {
