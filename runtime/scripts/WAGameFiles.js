@@ -7,11 +7,12 @@
     "use strict";
 
     var fs = native && native.fs;
-    if (!fs || typeof fs.access !== "function") {
+    var wa = native && native._wa;
+    if (!wa || !fs || typeof fs.access !== "function") {
         return;
     }
-    var global = native.global || Function("return this")();
-    var WAGame = global.WAGame = global.WAGame || {};
+    var WAGame = wa.WAGame;
+    var callBack = wa.callBack, result = wa.success;
 
     // The adapter's text for each code the fs tasks report.
     var kErrors = [
@@ -28,27 +29,6 @@
 
     function errorText(code) {
         return kErrors[code] || "fail " + code + " ";
-    }
-
-    function callBack(options, ok, result) {
-        var handler = ok ? options.success : options.fail;
-        try {
-            if (typeof handler === "function") {
-                handler(result);
-            }
-        } finally {
-            if (typeof options.complete === "function") {
-                options.complete(result);
-            }
-        }
-    }
-
-    function result(name, fields) {
-        var res = { errMsg: name + ":ok" };
-        for (var key in fields) {
-            res[key] = fields[key];
-        }
-        return res;
     }
 
     // ---- byte encodings ----------------------------------------------------------------------

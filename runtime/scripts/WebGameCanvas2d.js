@@ -10,7 +10,7 @@
 
     var adapter = native && native._adapter;
     var Context = native && native.CanvasRenderingContext2D;
-    if (!adapter || !Context || !Context.prototype || !adapter.parseColor) {
+    if (!adapter || !Context || !Context.prototype || !adapter.parseColor || adapter.canvas2d) {
         return;
     }
     var global = native.global || Function("return this")();

@@ -7,7 +7,7 @@
     var adapter = native && native._adapter;
     var canvas2d = adapter && adapter.canvas2d;
     var writer = adapter && adapter.batchWriter;
-    if (!canvas2d || !writer || native.nativeGLBatch !== true) {
+    if (!canvas2d || canvas2d.nativeCalls || !writer || native.nativeGLBatch !== true) {
         return;
     }
     var sink = canvas2d.sink;

@@ -5,7 +5,7 @@
     "use strict";
 
     var adapter = native && native._adapter;
-    if (!adapter) {
+    if (!adapter || adapter.parseColor) {
         return;
     }
 

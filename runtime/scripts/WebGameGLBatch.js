@@ -9,7 +9,7 @@
 
     var adapter = native && native._adapter;
     var webgl = adapter && adapter.webgl;
-    if (!webgl || native.nativeGLBatch !== true || !native.GLBatch) {
+    if (!webgl || webgl.batch || native.nativeGLBatch !== true || !native.GLBatch) {
         return;
     }
     var direct = webgl.direct;

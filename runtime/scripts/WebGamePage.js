@@ -342,7 +342,6 @@
         // recorded to report: the tick only keeps the frame step's call well defined.
         tickPendingReject: function () {},
         invokeCallback: invokeCallback,
-        encodeArgs: encodeConsoleArgs,
         onHtmlLoaded: function () {
             documentObject.readyState = "interactive";
             documentObject.dispatchEvent(new Event("readystatechange"));
@@ -357,40 +356,6 @@
             }
         }
     };
-
-    // The console view's text of a console call's arguments: texts as they are, errors with their
-    // message, anything else as JSON (cycles and what JSON cannot hold shown by kind), each cut
-    // short, at most a few dozen.
-    var kMostConsoleArgs = 32, kMostConsoleText = 2000;
-    function encodeConsoleArg(value) {
-        var text;
-        if (typeof value === "string") {
-            text = value;
-        } else if (value instanceof Error) {
-            text = String(value);
-        } else if (typeof value === "function") {
-            text = "function " + (value.name || "") + "()";
-        } else if (value === undefined || typeof value === "symbol" || typeof value === "bigint") {
-            text = String(value);
-        } else {
-            try {
-                text = JSON.stringify(value);
-            } catch (e) {
-                text = Object.prototype.toString.call(value);
-            }
-            if (text === undefined) {
-                text = String(value);
-            }
-        }
-        return text.length > kMostConsoleText ? text.slice(0, kMostConsoleText) + "…" : text;
-    }
-    function encodeConsoleArgs() {
-        var args = [];
-        for (var i = 0; i < arguments.length && i < kMostConsoleArgs; ++i) {
-            args.push(encodeConsoleArg(arguments[i]));
-        }
-        return args;
-    }
 
     function setVisible(visible) {
         documentObject.hidden = !visible;

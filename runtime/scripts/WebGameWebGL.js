@@ -6,7 +6,7 @@
 
     var adapter = native && native._adapter;
     var Context = native && native.WebGLRenderingContext;
-    if (!adapter || !Context || !Context.prototype) {
+    if (!adapter || !Context || !Context.prototype || adapter.webgl) {
         return;
     }
     var global = native.global || Function("return this")();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 
@@ -41,6 +42,17 @@ bool isYes(const std::string& value) {
 
 Player::Player(PlayerOptions options) : m_options(std::move(options)) {}
 
+bool Player::packageMode() const {
+    // The last setting wins, as it does in the runtime's options.
+    long mode = 0;
+    for (const auto& [key, value] : m_options.runtimeOptions) {
+        if (key == "runtime.mode") {
+            mode = std::strtol(value.c_str(), nullptr, 10);
+        }
+    }
+    return mode != 0;
+}
+
 Player::~Player() {
     if (m_front) {
         m_front->destroy();
@@ -57,7 +69,13 @@ bool Player::startGame() {
     } else {
         std::error_code error;
         entry = std::filesystem::absolute(game, error).lexically_normal().string();
-        if (TavixNativePlayer_ios::findEntryScript(entry).empty()) {
+        if (packageMode()) {
+            // The mini-game and local-page modes start from a package file.
+            if (!std::filesystem::is_regular_file(entry, error)) {
+                std::fprintf(stderr, "tavix-player: %s: no such package file\n", game.c_str());
+                return false;
+            }
+        } else if (TavixNativePlayer_ios::findEntryScript(entry).empty()) {
             std::fprintf(stderr, "tavix-player: %s: no game.js, main.js or index.js in that folder\n",
                          game.c_str());
             return false;

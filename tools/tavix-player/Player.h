@@ -37,6 +37,8 @@ private:
     PlayerOptions m_options;
     std::unique_ptr<oskit::Application> m_app;
     bool startGame();
+    // True in the run modes that start from a package file (mini game, local page).
+    bool packageMode() const;
 
     std::unique_ptr<TavixNativeIOS> m_front;         // the runtime; goes before the views and the app
     std::unique_ptr<oskit::ui::WindowHost> m_views;  // the view layer over the game; goes before the app

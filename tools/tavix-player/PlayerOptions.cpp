@@ -168,7 +168,7 @@ bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptio
 }
 
 std::string playerUsage() {
-    return "usage: tavix-player [options] [URL|DIR]\n"
+    return "usage: tavix-player [options] [URL|DIR|PACKAGE]\n"
            "\n"
            "Runs a game in a window (or headless). Without a game it clears to a colour each frame.\n"
            "\n"
@@ -187,6 +187,8 @@ std::string playerUsage() {
            "  --mode N              run mode: 0 web game (default), 1 mini game, 2 local page\n"
            "  URL|DIR               the game: a start page or a script URL, downloaded and run, or a\n"
            "                        folder started by its game.js, main.js or index.js\n"
+           "  PACKAGE               with --mode 1 or 2: the game's zip package (mode 1 runs its\n"
+           "                        game.js through the mini-game API, mode 2 its index.html)\n"
            "  --help                this text\n";
 }
 

@@ -33,12 +33,15 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
     } entries[] = {
         {"TXMLParser.js", {"TXMLParser.js"}},
         {"WebGame.js",
-         {"WebGame.js", "WebGameNodes.js", "WebGameDom.js", "WebGamePage.js", "WebGameData.js", "WebGameUrl.js",
-          "WebGameFetch.js", "WebGameEvents.js", "WebGameSensors.js", "WebGameSocket.js", "WebGameInput.js",
-          "WebGameWebGL.js", "WebGameColor.js", "WebGameCanvas2d.js", "WebGameGLBatch.js", "WebGameCanvas2dBatch.js",
-          "WebGamePath2d.js", "WebGameMedia.js", "WebGameWindow.js", "WebGameStorage.js", "WebGameIndexedDB.js",
-          "WebGameIndexedDBStore.js", "WebGameNative.js", "WebGameNativeContent.js"}},
-        {"WAGame.js", {"WAGame.js", "WAGameFiles.js"}},
+         {"WebGame.js", "ConsoleArgs.js", "WebGameNodes.js", "WebGameDom.js", "WebGamePage.js", "WebGameData.js",
+          "WebGameUrl.js", "WebGameFetch.js", "WebGameEvents.js", "WebGameSensors.js", "WebGameSocket.js",
+          "WebGameInput.js", "WebGameWebGL.js", "WebGameColor.js", "WebGameCanvas2d.js", "WebGameGLBatch.js",
+          "WebGameCanvas2dBatch.js", "WebGamePath2d.js", "WebGameMedia.js", "WebGameWindow.js", "WebGameStorage.js",
+          "WebGameIndexedDB.js", "WebGameIndexedDBStore.js", "WebGameNative.js", "WebGameNativeContent.js"}},
+        {"WAGame.js",
+         {"WAGame.js", "ConsoleArgs.js", "WAGameCanvas.js", "WebGameWebGL.js", "WebGameColor.js",
+          "WebGameCanvas2d.js", "WebGameGLBatch.js", "WebGameCanvas2dBatch.js", "WAGameInput.js",
+          "WAGameNetwork.js", "WAGameMedia.js", "WAGameDevice.js", "WAGameFiles.js", "WAGameLaunch.js"}},
     };
     static_assert(std::size(entries) == ScriptBundle::kScriptCount);
     for (size_t i = 0; i < ScriptBundle::kScriptCount; ++i) {

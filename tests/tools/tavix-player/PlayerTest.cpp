@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -495,5 +497,54 @@ requestAnimationFrame(function frame() {
             EXPECT_EQ(pixel[0], red ? 255 : 0) << "at " << p.x << "," << p.y;
             EXPECT_EQ(pixel[1], 0) << "at " << p.x << "," << p.y;
         }
+    }
+}
+
+// The sample game of ./run, as its web page in the local-page mode and as a mini game (its start-up
+// against the mini-game API) in the mini-game mode, each from its zip package: the title screen
+// over the night sky with falling stars. The screenshots are kept in test-artifacts/.
+TEST(TavixPlayer, SampleGamesShowTheirTitleScreenFromTheirPackages) {
+    const struct {
+        const char* mode;
+        const char* package;
+        const char* artifact;
+    } cases[] = {{"2", "sample-game.zip", "sample-game.png"},
+                 {"1", "sample-minigame.zip", "sample-minigame.png"}};
+    const std::string artifacts = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
+    std::filesystem::create_directories(artifacts);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.package);
+        TemporaryDirectory directory;
+        const std::string png = artifacts + "/" + c.artifact;
+        const std::string package = std::string(TAVIX_BINARY_DIR) + "/sample-games/" + c.package;
+        std::map<std::string, std::optional<std::string>> environment = kSoftware;
+        environment["TAVIX_DATA_HOME"] = directory.path();
+        const ProcessResult result =
+            runPlayer({"--headless", "--mode", c.mode, "--frames", "30", "--size", "270x480", "--scale", "2",
+                       "--option", "tavix.logo=0", "--screenshot", png, package},
+                      directory.path(), environment);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err.find("JS Error"), std::string::npos) << result.err;
+        const oskit::gl::Image image = oskit::readPng(png);
+        ASSERT_EQ(image.width, 540);
+        ASSERT_EQ(image.height, 960);
+        // Counts of the night sky's blue, the title's yellow and the stars' bright colours (outside
+        // the title's panel).
+        int sky = 0, title = 0, stars = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const auto p = image.pixel(x, y);
+                const bool inTitle = y > 320 && y < 390;
+                const bool inPanel = y > image.height * 3 / 10 && y < image.height * 65 / 100;
+                const int brightest = std::max({p[0], p[1], p[2]});
+                const int darkest = std::min({p[0], p[1], p[2]});
+                sky += p[0] < 16 && p[1] < 20 && p[2] > 30 && p[2] < 50;
+                title += inTitle && p[0] > 220 && p[1] > 200 && p[2] > 90 && p[2] < 150;
+                stars += !inPanel && brightest > 200 && brightest - darkest > 80;
+            }
+        }
+        EXPECT_GT(sky, image.width * image.height / 2);
+        EXPECT_GT(title, 2000);
+        EXPECT_GT(stars, 300);
     }
 }
