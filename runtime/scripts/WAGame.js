@@ -180,9 +180,10 @@
         Object.defineProperty(native, "_adapter", { value: adapter });
     }
 
-    // Hooks the runtime calls: with the web adapter in place, each runs after the web one.
+    // Hooks the runtime calls: each runs after the one already there (the web adapter's, or another
+    // part's), whose result it keeps.
     function hook(name, fn) {
-        var earlier = web && typeof native[name] === "function" ? native[name] : null;
+        var earlier = typeof native[name] === "function" ? native[name] : null;
         native[name] = earlier ? function () {
             var result = earlier.apply(native, arguments);
             fn.apply(native, arguments);
