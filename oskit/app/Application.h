@@ -138,6 +138,8 @@ public:
     void resizeWindow(double pointWidth, double pointHeight);
     // Delivers a touch as if it came from the window (for tests and synthetic input).
     void injectTouch(const TouchEvent& event) { hostTouch(event); }
+    // The same for a key: the view layer's keyboard first, then the key handler.
+    void injectKey(const KeyEvent& event) { hostKey(event); }
 
 private:
     void hostTouch(const TouchEvent& event) override;

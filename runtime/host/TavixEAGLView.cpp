@@ -7,6 +7,7 @@
 
 #include "oskit/app/Application.h"
 #include "runtime/core/Log.h"
+#include "runtime/host/DomKeys.h"
 #include "runtime/host/InputBoxImp.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/TouchList.h"
@@ -217,6 +218,21 @@ void TavixEAGLView::handleTouches(const oskit::TouchEvent& event) {
     if (player) {
         player->exitEAGLContext();
     }
+}
+
+void TavixEAGLView::handleKey(const oskit::KeyEvent& event) {
+    TavixNativePlayer_ios* player = m_nctx ? m_nctx->player() : nullptr;
+    if (!player) {
+        return;
+    }
+    const DomKey key = domKeyFor(event);
+    const Variant args[7] = {Variant::fromBool(event.pressed), Variant::fromStdString(key.key),
+                             Variant::fromStdString(key.code), Variant::fromNumber(key.keyCode),
+                             Variant::fromNumber(key.location), Variant::fromNumber(key.modifierBits),
+                             Variant::fromBool(event.repeat)};
+    player->enterEAGLContext();
+    CoreObject::callMethod(m_nctx->tavixNative().get(), VariantUndefined, "onKey", 7, args);
+    player->exitEAGLContext();
 }
 
 void TavixEAGLView::destroy() {

@@ -13,7 +13,7 @@ class iOSNativeContext;
 // The GL view: the part of the application window the game draws on. Its layer storage is the main
 // GL context's colour buffer of the view's pixel size; presenting copies that picture into the
 // window's framebuffer at the view's place. It also turns the window's touches into the touch
-// system's lists.
+// system's lists and its keys into the script's key hook.
 class TavixEAGLView : public EAGLLayer {
 public:
     explicit TavixEAGLView(const ScreenRect& frame);
@@ -43,6 +43,9 @@ public:
     // Gives the main GL context's screen storage the view's pixel size.
     void layoutSubviews();
     void handleTouches(const oskit::TouchEvent& event);
+    // A key of the window to the game: tavix_native.onKey(down, key, code, keyCode, location,
+    // modifier bits, repeat), which the web-game adapter turns into keyboard events.
+    void handleKey(const oskit::KeyEvent& event);
     void destroy();
     bool isAvailable() const { return m_available; }
 

@@ -57,13 +57,18 @@ TavixRTRootView::TavixRTRootView() : m_adapter(currentScreen()) {
     if (oskit::Application* app = oskit::Application::current()) {
         m_resizeObserver =
             app->addObserver(oskit::AppNotification::DidResize, [this] { onOrientationChanged(); });
-        // Touches the views over the game do not take go to the game's view.
+        // Touches and keys the views over the game do not take go to the game's view.
         app->setTouchHandler([this](const oskit::TouchEvent& event) {
             if (m_eglView) {
                 m_eglView->handleTouches(event);
             }
         });
-        m_touchesWired = true;
+        app->setKeyHandler([this](const oskit::KeyEvent& event) {
+            if (m_eglView) {
+                m_eglView->handleKey(event);
+            }
+        });
+        m_inputWired = true;
     }
 }
 
@@ -214,11 +219,12 @@ void TavixRTRootView::destroy() {
         }
         m_resizeObserver = 0;
     }
-    if (m_touchesWired) {
+    if (m_inputWired) {
         if (oskit::Application* app = oskit::Application::current()) {
             app->setTouchHandler({});
+            app->setKeyHandler({});
         }
-        m_touchesWired = false;
+        m_inputWired = false;
     }
     if (m_eglView) {
         m_eglView->destroy();

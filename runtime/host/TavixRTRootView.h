@@ -98,7 +98,7 @@ private:
     bool m_fullScreen = true;
     bool m_fpsBoard = false;
     unsigned long long m_resizeObserver = 0;
-    bool m_touchesWired = false;
+    bool m_inputWired = false;
 };
 
 }  // namespace tavix

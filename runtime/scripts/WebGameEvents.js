@@ -165,9 +165,10 @@
             ctrlKey: !!(bits & kModifierCtrl), metaKey: !!(bits & kModifierMeta), shiftKey: !!(bits & kModifierShift)
         };
         var allowed = target.dispatchEvent(new KeyboardEvent(down ? "keydown" : "keyup", init));
-        // A printable key also gives the old keypress, unless its keydown was prevented.
-        if (down && allowed && key.length === 1 && !init.ctrlKey && !init.metaKey) {
-            init.charCode = init.keyCode = init.which = key.charCodeAt(0);
+        // A printable key (and Enter) also gives the old keypress, unless its keydown was prevented.
+        var printable = key.length === 1 || (key.length === 2 && key.charCodeAt(0) >= 0xd800 && key.charCodeAt(0) < 0xdc00);
+        if (down && allowed && (printable || key === "Enter") && !init.ctrlKey && !init.metaKey) {
+            init.charCode = init.keyCode = init.which = key === "Enter" ? 13 : key.codePointAt(0);
             target.dispatchEvent(new KeyboardEvent("keypress", init));
         }
     };
