@@ -26,7 +26,8 @@ void GestureRecognizer::reset() {
 
 void GestureRecognizer::setState(State state) {
     m_state = state;
-    if (state == State::Ended || state == State::Began || state == State::Changed) {
+    if (state == State::Ended || state == State::Began || state == State::Changed ||
+        state == State::Cancelled) {
         for (const Action& action : std::vector<Action>(m_actions)) {
             action(*this);
         }
@@ -87,17 +88,46 @@ void PanGestureRecognizer::setTranslation(Point translation, const View* view) {
     m_origin = view ? view->convertPoint(origin, nullptr) : origin;
 }
 
+void PanGestureRecognizer::addSample(const TouchList& touches) {
+    if (touches.empty()) {
+        return;
+    }
+    const double now = touches.front()->timestamp;
+    m_samples.push_back({now, touches.front()->location});
+    // Keep what the velocity needs: the last tenth of a second and the sample before it.
+    while (m_samples.size() > 2 && now - m_samples[1].time > 0.1) {
+        m_samples.erase(m_samples.begin());
+    }
+}
+
+Point PanGestureRecognizer::velocity() const {
+    if (m_samples.size() < 2) {
+        return {};
+    }
+    const Sample& last = m_samples.back();
+    for (const Sample& s : m_samples) {
+        const double dt = last.time - s.time;
+        if (dt > 1e-4 && dt <= 0.15) {
+            return {(last.location.x - s.location.x) / dt, (last.location.y - s.location.y) / dt};
+        }
+    }
+    return {};
+}
+
 void PanGestureRecognizer::touchesBegan(const TouchList& touches) {
     noteLocation(touches);
     m_origin = locationIn(nullptr);
+    m_samples.clear();
+    addSample(touches);
 }
 
 void PanGestureRecognizer::touchesMoved(const TouchList& touches) {
     noteLocation(touches);
+    addSample(touches);
     if (state() == State::Possible) {
         const Point moved = translationIn(nullptr);
         if (std::hypot(moved.x, moved.y) > kTapSlop) {
-            setState(State::Began);
+            setState(m_shouldBegin && !m_shouldBegin(*this) ? State::Failed : State::Began);
         }
         return;
     }
@@ -106,6 +136,7 @@ void PanGestureRecognizer::touchesMoved(const TouchList& touches) {
 
 void PanGestureRecognizer::touchesEnded(const TouchList& touches) {
     noteLocation(touches);
+    addSample(touches);
     setState(state() == State::Possible ? State::Failed : State::Ended);
 }
 

@@ -39,7 +39,7 @@ public:
     virtual void reset();
 
 protected:
-    // Ended (recognised), Began and Changed call the actions.
+    // Ended (recognised), Began, Changed and Cancelled call the actions.
     void setState(State state);
     void noteLocation(const TouchList& touches);
 
@@ -84,13 +84,28 @@ public:
     Point translationIn(const View* view) const;
     // Makes the current translation `translation` (usually zero, after applying it).
     void setTranslation(Point translation, const View* view);
+    // Points per second over the last moves (the last tenth of a second), window coordinates.
+    Point velocity() const;
+    // Asked once the finger has moved far enough: false makes the pan fail instead of beginning
+    // (gestureRecognizerShouldBegin), for scroll views that cannot move in the drag's direction.
+    void setShouldBegin(std::function<bool(PanGestureRecognizer&)> shouldBegin) {
+        m_shouldBegin = std::move(shouldBegin);
+    }
 
     void touchesBegan(const TouchList& touches) override;
     void touchesMoved(const TouchList& touches) override;
     void touchesEnded(const TouchList& touches) override;
 
 private:
+    struct Sample {
+        double time;
+        Point location;
+    };
+    void addSample(const TouchList& touches);
+
     Point m_origin;  // window coordinates where the translation is zero
+    std::vector<Sample> m_samples;
+    std::function<bool(PanGestureRecognizer&)> m_shouldBegin;
 };
 
 }  // namespace oskit::ui

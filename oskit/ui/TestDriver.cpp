@@ -38,6 +38,12 @@ double TestDriver::now() const {
 
 void TestDriver::settle() {
     m_window.runLoop().runUntilIdle();
+    m_window.layoutIfNeeded();
+}
+
+void TestDriver::advance(double seconds) {
+    m_window.runLoop().advance(seconds);
+    m_window.layoutIfNeeded();
 }
 
 bool TestDriver::tap(Point location) {
@@ -66,6 +72,21 @@ bool TestDriver::drag(Point from, Point to, int steps) {
     const bool taken = m_window.sendTouch(TouchPhase::Began, id, from, now());
     steps = std::max(1, steps);
     for (int i = 1; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        m_window.sendTouch(TouchPhase::Moved, id,
+                           {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, now());
+    }
+    m_window.sendTouch(TouchPhase::Ended, id, to, now());
+    settle();
+    return taken;
+}
+
+bool TestDriver::drag(Point from, Point to, int steps, double seconds) {
+    const std::int64_t id = m_nextTouch++;
+    const bool taken = m_window.sendTouch(TouchPhase::Began, id, from, now());
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) {
+        m_window.runLoop().advance(seconds / steps);
         const double t = static_cast<double>(i) / steps;
         m_window.sendTouch(TouchPhase::Moved, id,
                            {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, now());

@@ -27,8 +27,13 @@ public:
     bool tap(const View& view);
     // On the first visible view that shows exactly `text`; false when there is none.
     bool tapText(const std::string& text);
-    // Moves a finger from `from` to `to` in `steps` moves.
+    // Moves a finger from `from` to `to` in `steps` moves, all at one moment.
     bool drag(Point from, Point to, int steps = 4);
+    // The same spread over `seconds` of virtual time (the clock advances between moves), so the
+    // finger has a speed when it lifts: a flick.
+    bool drag(Point from, Point to, int steps, double seconds);
+    // Lets `seconds` of virtual time pass (timers and animations run), then lays the window out.
+    void advance(double seconds);
     bool type(const std::string& text);
 
     // The visible view that shows exactly `text` (front-most first), or null.
@@ -39,7 +44,7 @@ public:
     // The root controller and the ones presented on it, in order.
     std::vector<ViewController*> presentedChain() const;
 
-    // Runs the run loop until idle.
+    // Runs the run loop until idle and lays the window out (as the end of a turn of UIKit's loop does).
     void settle();
     bool writePng(const std::string& path, double scale = 2.0);
 

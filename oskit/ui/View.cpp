@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "oskit/ui/GestureRecognizer.h"
+#include "oskit/ui/ViewAnimations.h"
 #include "oskit/ui/Window.h"
 
 namespace oskit::ui {
@@ -44,14 +45,24 @@ Rect View::frame() const {
 }
 
 void View::setFrame(const Rect& frame) {
+    willChange(AnimatedProperty::Bounds);
+    willChange(AnimatedProperty::Center);
+    const Point center{frame.origin.x + m_anchor.x * frame.size.width,
+                       frame.origin.y + m_anchor.y * frame.size.height};
+    if (frame.size == m_bounds.size && center == m_center) {
+        return;
+    }
+    // Only a new size lays the subviews out again, as in UIKit.
+    if (frame.size != m_bounds.size) {
+        setNeedsLayout();
+    }
     m_bounds.size = frame.size;
-    m_center = {frame.origin.x + m_anchor.x * frame.size.width,
-                frame.origin.y + m_anchor.y * frame.size.height};
-    setNeedsLayout();
+    m_center = center;
     setNeedsDisplay();
 }
 
 void View::setBounds(const Rect& bounds) {
+    willChange(AnimatedProperty::Bounds);
     if (bounds.size != m_bounds.size) {
         setNeedsLayout();
     }
@@ -60,6 +71,7 @@ void View::setBounds(const Rect& bounds) {
 }
 
 void View::setCenter(Point center) {
+    willChange(AnimatedProperty::Center);
     m_center = center;
     setNeedsDisplay();
 }
@@ -70,6 +82,7 @@ void View::setAnchorPoint(Point anchor) {
 }
 
 void View::setTransform(const AffineTransform& transform) {
+    willChange(AnimatedProperty::Transform);
     m_transform = transform;
     setNeedsDisplay();
 }
@@ -232,11 +245,13 @@ void View::setHidden(bool hidden) {
 }
 
 void View::setAlpha(double alpha) {
+    willChange(AnimatedProperty::Alpha);
     m_alpha = std::clamp(alpha, 0.0, 1.0);
     setNeedsDisplay();
 }
 
 void View::setBackgroundColor(const Color& color) {
+    willChange(AnimatedProperty::BackgroundColor);
     m_background = color;
     setNeedsDisplay();
 }
@@ -297,7 +312,8 @@ void View::sizeToFit() {
 // --- input
 
 View* View::hitTest(Point p) {
-    if (m_hidden || !m_interaction || m_alpha < 0.01 || !pointInside(p)) {
+    if (m_hidden || !m_interaction || m_alpha < 0.01 || !pointInside(p) ||
+        (m_animations && m_animations->blocksInteraction())) {
         return nullptr;
     }
     for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {

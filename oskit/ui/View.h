@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "oskit/ui/Animation.h"
 #include "oskit/ui/Color.h"
 #include "oskit/ui/Geometry.h"
 #include "oskit/ui/Image.h"
@@ -16,6 +18,16 @@ class GestureRecognizer;
 class ViewController;
 class Window;
 class View;
+class ViewAnimations;
+
+// How a block animation runs (UIViewAnimationOptions).
+struct AnimationOptions {
+    TimingFunction curve = TimingFunction::easeInOut();
+    // Touches reach the animated views while they move (otherwise they are not hit-tested).
+    bool allowUserInteraction = false;
+    bool repeat = false;
+    bool autoreverse = false;
+};
 
 // One finger on the screen (UITouch), in window points. The view is the one hit-tested when the
 // touch began; it keeps getting the touch until it ends.
@@ -112,6 +124,38 @@ public:
     virtual Size sizeThatFits(Size size) const { return m_bounds.size; }
     void sizeToFit();
 
+    // --- animations. A layer animation changes what the screen shows, never the view's own values;
+    // one per key, a new one replacing the old (whose completion gets finished = false).
+    void addAnimation(const std::string& key, Animation animation);
+    void removeAnimation(const std::string& key);
+    void removeAllAnimations();
+    const Animation* animationForKey(const std::string& key) const;
+    std::vector<std::string> animationKeys() const;
+    bool hasAnimations() const;
+    // What the screen shows now: the view's own values unless an animation holds one.
+    Rect presentationBounds() const;
+    Point presentationCenter() const;
+    // The transform with an animated "transform.rotation.z" applied after it.
+    AffineTransform presentationTransform() const;
+    double presentationAlpha() const;
+    Color presentationBackgroundColor() const;
+    Rect presentationFrame() const;
+
+    // Block animations (UIView animateWithDuration:...): the changes are made at once; each animatable
+    // property they change (frame, bounds, center, transform, alpha, background colour) animates on
+    // screen from what was shown to the new value, under the key of its property. The completion
+    // runs once all of them ended (finished = false if one was removed or replaced), or on the next
+    // turn of the run loop when nothing changed.
+    static void animate(double duration, std::function<void()> changes,
+                        std::function<void(bool finished)> completion = {});
+    static void animate(double duration, double delay, const AnimationOptions& options,
+                        std::function<void()> changes, std::function<void(bool finished)> completion = {});
+    static void animateWithSpring(double duration, double delay, double dampingRatio, double initialVelocity,
+                                  const AnimationOptions& options, std::function<void()> changes,
+                                  std::function<void(bool finished)> completion = {});
+    // Makes the changes without animating them, even inside an animation block.
+    static void performWithoutAnimation(const std::function<void()>& changes);
+
     // --- input
     bool isUserInteractionEnabled() const { return m_interaction; }
     void setUserInteractionEnabled(bool enabled) { m_interaction = enabled; }
@@ -162,6 +206,11 @@ protected:
 private:
     friend class ViewController;
     friend class Window;
+    friend class ViewAnimations;
+    friend struct BlockAnimation;
+    // Inside an animation block: notes the shown value of `property` before it changes.
+    void willChange(AnimatedProperty property);
+    void addAnimation(const std::string& key, Animation animation, bool blocksInteraction);
     void detachFromSuperview();
     void notifyMovedToWindow(Window* before);
     // layer space (top-left of the bounds rectangle at 0,0) to the superview's space
@@ -190,6 +239,7 @@ private:
     int m_tag = 0;
     bool m_interaction = true;
     bool m_needsLayout = true;
+    std::unique_ptr<ViewAnimations> m_animations;
 };
 
 using ViewPtr = std::shared_ptr<View>;

@@ -74,32 +74,36 @@ void ViewRenderer::render(View& root, cairo_t* cairo) {
 }
 
 void ViewRenderer::drawSubtree(View& view, cairo_t* cairo) {
-    if (view.isHidden() || view.alpha() < 0.01) {
+    const double alpha = view.presentationAlpha();
+    if (view.isHidden() || alpha < 0.01) {
         return;
     }
     cairo_save(cairo);
-    const Size size = view.bounds().size;
-    const AffineTransform& t = view.transform();
-    cairo_translate(cairo, view.center().x, view.center().y);
+    const Size size = view.presentationBounds().size;
+    const AffineTransform t = view.presentationTransform();
+    const Point center = view.presentationCenter();
+    cairo_translate(cairo, center.x, center.y);
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, t.a, t.b, t.c, t.d, t.tx, t.ty);
     cairo_transform(cairo, &matrix);
     cairo_translate(cairo, -view.anchorPoint().x * size.width, -view.anchorPoint().y * size.height);
-    const bool group = view.alpha() < 1;
+    const bool group = alpha < 1;
     if (group) {
         cairo_push_group(cairo);
     }
     drawLayer(view, cairo);
     if (group) {
         cairo_pop_group_to_source(cairo);
-        cairo_paint_with_alpha(cairo, view.alpha());
+        cairo_paint_with_alpha(cairo, alpha);
     }
     cairo_restore(cairo);
 }
 
 // Draws with the layer's top-left corner at the origin of the user space.
 void ViewRenderer::drawLayer(View& view, cairo_t* cairo) {
-    const Rect layerRect(0, 0, view.bounds().size.width, view.bounds().size.height);
+    const Rect bounds = view.presentationBounds();
+    const Rect layerRect(0, 0, bounds.size.width, bounds.size.height);
+    const Color background = view.presentationBackgroundColor();
     cairo_save(cairo);
     if (view.asGLContent()) {
         // GL draws this rectangle under the layer: nothing of the layer below may cover it.
@@ -109,9 +113,9 @@ void ViewRenderer::drawLayer(View& view, cairo_t* cairo) {
         cairo_fill(cairo);
         cairo_restore(cairo);
     }
-    if (!view.backgroundColor().isClear()) {
+    if (!background.isClear()) {
         roundedRectPath(cairo, layerRect, view.cornerRadius());
-        setColor(cairo, view.backgroundColor());
+        setColor(cairo, background);
         cairo_fill(cairo);
     }
     if (view.clipsToBounds()) {
@@ -121,7 +125,7 @@ void ViewRenderer::drawLayer(View& view, cairo_t* cairo) {
     if (view.contents()) {
         drawImage(cairo, *view.contents(), layerRect, view.contentMode());
     }
-    cairo_translate(cairo, -view.bounds().origin.x, -view.bounds().origin.y);
+    cairo_translate(cairo, -bounds.origin.x, -bounds.origin.y);
     view.draw(cairo);
     for (const ViewPtr& subview : view.subviews()) {
         drawSubtree(*subview, cairo);

@@ -3,6 +3,7 @@
 #include "oskit/app/AppPaths.h"
 #include "oskit/text/FontLibrary.h"
 #include "oskit/ui/GestureRecognizer.h"
+#include "oskit/ui/ViewAnimations.h"
 #include "oskit/ui/ViewController.h"
 
 namespace oskit::ui {
@@ -11,6 +12,11 @@ Window::Window(Size size, RunLoop& loop) : m_loop(loop), m_keyboard(*this) {
     // The app's font names resolve through the shipped aliases from the first window on.
     text::FontLibrary::loadAliases(AppPaths::resourceDirectory() + "/fonts/fonts.conf");
     setFrame(Rect({0, 0}, size));
+    ViewAnimations::setFallbackLoop(&loop);
+}
+
+bool Window::hasRunningAnimations() const {
+    return ViewAnimations::anyIn(*this);
 }
 
 namespace {
@@ -20,6 +26,9 @@ Window* g_keyWindow = nullptr;
 Window::~Window() {
     if (g_keyWindow == this) {
         g_keyWindow = nullptr;
+    }
+    if (ViewAnimations::fallbackLoop() == &m_loop) {
+        ViewAnimations::setFallbackLoop(nullptr);
     }
     m_firstResponder = nullptr;
     m_touches.clear();

@@ -56,6 +56,8 @@ public:
     std::uint64_t changeCount() const { return m_changes; }
     // Whether anything in the tree would draw (a visible subview or a background).
     bool hasVisibleContent() const;
+    // Whether a view of the tree is animating: the screen changes every frame.
+    bool hasRunningAnimations() const;
 
 private:
     struct ActiveTouch {

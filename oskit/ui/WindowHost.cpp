@@ -64,7 +64,7 @@ void WindowHost::drawOverlay(const FrameTick& tick) {
     const bool sizeChanged =
         m_surface && (cairo_image_surface_get_width(m_surface.get()) != tick.pixelWidth ||
                       cairo_image_surface_get_height(m_surface.get()) != tick.pixelHeight);
-    if (m_window->changeCount() != m_renderedChange || sizeChanged) {
+    if (m_window->changeCount() != m_renderedChange || sizeChanged || m_window->hasRunningAnimations()) {
         m_window->layoutIfNeeded();
         m_renderedChange = m_window->changeCount();
         m_layerEmpty = !m_window->hasVisibleContent();

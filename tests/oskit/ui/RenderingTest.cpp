@@ -149,7 +149,7 @@ TEST(Rendering, SampleScreenWithChineseAndLatinTextIsWrittenAsAnArtifact) {
     driver.keyboard().compose("mi");
     Toast::show(*window, "已复制 Copied", 2.0);
     loop.advance(0.25);
-    EXPECT_GT(spinner->step(), 0);
+    EXPECT_FALSE(spinner->presentationTransform().isIdentity()) << "the spinner turns";
 
     const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
     std::filesystem::create_directories(directory);

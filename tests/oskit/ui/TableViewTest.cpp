@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "oskit/ui/Button.h"
+#include "oskit/ui/TableView.h"
+#include "oskit/ui/TestDriver.h"
+
+using namespace oskit;
+using namespace oskit::ui;
+
+namespace {
+
+// Rows "row N" of one section (or several); even rows use identifier "A", odd rows "B" when mixed.
+class Rows : public TableViewDataSource, public TableViewDelegate {
+public:
+    int count = 100;
+    int sections = 1;
+    bool mixed = false;
+    std::string prefix = "row";
+    std::vector<IndexPath> asked;
+    std::vector<IndexPath> selected;
+    std::function<std::optional<double>(IndexPath)> height;
+    std::function<void(TableViewCell&, IndexPath)> decorate;
+
+    int numberOfSections(TableView&) override { return sections; }
+    int numberOfRows(TableView&, int) override { return count; }
+    TableViewCellPtr cellForRow(TableView& table, IndexPath ip) override {
+        asked.push_back(ip);
+        auto cell = table.dequeueReusableCell(mixed && ip.row % 2 ? "B" : "A", ip);
+        cell->textLabel().setText(prefix + " " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+        if (decorate) {
+            decorate(*cell, ip);
+        }
+        return cell;
+    }
+    std::string titleForHeader(TableView&, int section) override {
+        return sections > 1 ? "Section " + std::to_string(section) : "";
+    }
+    std::optional<double> heightForRow(TableView&, IndexPath ip) override {
+        return height ? height(ip) : std::nullopt;
+    }
+    void didSelectRow(TableView&, IndexPath ip) override { selected.push_back(ip); }
+};
+
+class Table : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table = std::make_shared<TableView>(Rect(0, 40, 320, 440));
+        for (const char* id : {"A", "B"}) {
+            table->registerCell(id, [this, id] {
+                ++made;
+                return std::make_shared<TableViewCell>(id);
+            });
+        }
+        table->setDataSource(&rows);
+        table->setDelegate(&rows);
+        window->addSubview(table);
+        driver.settle();
+    }
+    std::vector<const TableViewCell*> cellsOf(std::vector<IndexPath> paths) {
+        std::vector<const TableViewCell*> out;
+        for (IndexPath ip : paths) {
+            out.push_back(table->cellForRow(ip).get());
+        }
+        return out;
+    }
+    std::string textOf(IndexPath ip) {
+        auto cell = table->cellForRow(ip);
+        return cell ? cell->textLabel().text() : "(none)";
+    }
+
+    VirtualClock clock;
+    RunLoop loop{clock};
+    std::shared_ptr<Window> window = std::make_shared<Window>(Size{320, 480}, loop);
+    TestDriver driver{*window};
+    Rows rows;
+    std::shared_ptr<TableView> table;
+    int made = 0;
+};
+
+std::vector<IndexPath> range(int first, int last) {
+    std::vector<IndexPath> out;
+    for (int r = first; r <= last; ++r) {
+        out.push_back({0, r});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Table, OnlyVisibleRowsHaveCellsAndScrolledOffCellsComeBackFirstInFirstOut) {
+    EXPECT_EQ(table->indexPathsForVisibleRows(), range(0, 9));
+    EXPECT_EQ(made, 10);
+    EXPECT_EQ(table->contentSize(), (Size{320, 4400}));
+    const auto leaving = cellsOf(range(0, 2));
+    table->setContentOffset({0, 3 * 44});
+    driver.settle();
+    EXPECT_EQ(table->indexPathsForVisibleRows(), range(3, 12));
+    EXPECT_EQ(made, 10) << "no new cell: the three that left are reused";
+    EXPECT_EQ(cellsOf(range(10, 12)), leaving) << "the first to leave is the first reused";
+    EXPECT_EQ(textOf({0, 12}), "row 0.12");
+    EXPECT_EQ(table->reusePoolSize("A"), 0u);
+}
+
+TEST_F(Table, CellsAreReusedOnlyUnderTheirOwnIdentifier) {
+    rows.mixed = true;
+    table->reloadData();
+    driver.settle();
+    EXPECT_EQ(made, 10 + 5) << "reload pooled the ten A cells; the five odd rows needed B cells";
+    const auto odds = cellsOf({{0, 1}, {0, 3}});
+    table->setContentOffset({0, 4 * 44});
+    driver.settle();
+    EXPECT_EQ(cellsOf({{0, 11}, {0, 13}}), odds);
+    EXPECT_EQ(made, 15);
+    for (const auto& cell : table->visibleCells()) {
+        const bool odd = table->indexPathForRow(cell->frame().origin)->row % 2;
+        EXPECT_EQ(cell->reuseIdentifier(), odd ? "B" : "A");
+    }
+}
+
+TEST_F(Table, ReloadWhileScrolledKeepsTheOffsetAndShowsTheNewData) {
+    table->scrollToRow({0, 50}, TableView::ScrollPosition::Top, false);
+    driver.settle();
+    EXPECT_EQ(table->contentOffset().y, 50 * 44);
+    rows.prefix = "new";
+    table->reloadData();
+    driver.settle();
+    EXPECT_EQ(table->contentOffset().y, 50 * 44);
+    EXPECT_EQ(textOf({0, 50}), "new 0.50");
+    EXPECT_EQ(made, 10) << "the reload reuses the cells it took back";
+
+    rows.count = 20;  // the content is now shorter than the offset
+    table->reloadData();
+    driver.settle();
+    EXPECT_EQ(table->contentOffset().y, 20 * 44 - 440);
+    EXPECT_EQ(table->indexPathsForVisibleRows(), range(10, 19));
+}
+
+TEST_F(Table, ReloadingARowAsksOnlyForThatRow) {
+    rows.asked.clear();
+    rows.prefix = "changed";
+    table->reloadRows({{0, 3}});
+    driver.settle();
+    EXPECT_EQ(rows.asked, (std::vector<IndexPath>{{0, 3}}));
+    EXPECT_EQ(textOf({0, 3}), "changed 0.3");
+    EXPECT_EQ(textOf({0, 4}), "row 0.4");
+}
+
+TEST_F(Table, TenThousandRowsScrollWithOnlyTheVisibleCellsAlive) {
+    rows.count = 10000;
+    rows.height = [](IndexPath ip) { return std::optional<double>(ip.row % 3 ? 44 : 60); };
+    table->reloadData();
+    driver.settle();
+    for (double y = 0; y < table->maximumOffset().y; y += 731) {
+        table->setContentOffset({0, y});
+        driver.settle();
+        ASSERT_LE(table->visibleCells().size(), 11u);
+        ASSERT_LE(table->subviews().size(), 12u) << "cells that left are not kept in the tree";
+    }
+    // And by the finger: flicks all the way down.
+    for (int i = 0; i < 20; ++i) {
+        driver.drag({160, 400}, {160, 100}, 6, 0.06);
+        driver.advance(0.5);
+    }
+    EXPECT_GT(table->contentOffset().y, 20 * 300);
+    EXPECT_LE(made, 12);
+    table->scrollToRow({0, 9999}, TableView::ScrollPosition::Bottom, false);
+    driver.settle();
+    EXPECT_EQ(table->contentOffset().y, table->maximumOffset().y);
+    EXPECT_EQ(table->indexPathsForVisibleRows().back(), (IndexPath{0, 9999}));
+    EXPECT_EQ(textOf({0, 9999}), "row 0.9999");
+    EXPECT_LE(made, 12);
+}
+
+TEST_F(Table, SectionsHaveTitledHeadersThatStickInThePlainStyle) {
+    rows.sections = 3;
+    rows.count = 5;
+    table->reloadData();
+    driver.settle();
+    EXPECT_EQ(table->rectForHeader(1), Rect(0, 28 + 5 * 44, 320, 28));
+    EXPECT_EQ(table->rectForRow({1, 0}), Rect(0, 2 * 28 + 5 * 44, 320, 44));
+    EXPECT_EQ(table->contentSize().height, 3 * (28 + 5 * 44));
+    ASSERT_NE(driver.findText("    Section 0"), nullptr);
+    // Scrolled into section 0, its header stays at the top of the table.
+    table->setContentOffset({0, 100});
+    driver.settle();
+    EXPECT_EQ(driver.findText("    Section 0")->frameInWindow().origin.y, 40);
+    // Near the end of section 0, section 1's header pushes it up.
+    table->setContentOffset({0, 248 - 10});
+    driver.settle();
+    EXPECT_EQ(driver.findText("    Section 0")->frameInWindow().origin.y, 40 - 18);
+    EXPECT_EQ(*table->indexPathForRow({10, 248 + 28 + 1}), (IndexPath{1, 0}));
+}
+
+TEST_F(Table, TappingARowSelectsItButAButtonInTheRowOrADragDoesNot) {
+    int buttonTaps = 0;
+    rows.decorate = [&](TableViewCell& cell, IndexPath ip) {
+        if (cell.contentView().subviews().size() < 2) {
+            auto button = std::make_shared<Button>(Rect(250, 7, 60, 30));
+            button->setTitle("Buy");
+            button->addAction([&](Control&) { ++buttonTaps; }, TouchUpInside);
+            cell.contentView().addSubview(button);
+        }
+    };
+    table->reloadData();
+    driver.settle();
+    ASSERT_TRUE(driver.tapText("row 0.2"));
+    EXPECT_EQ(rows.selected, (std::vector<IndexPath>{{0, 2}}));
+    EXPECT_TRUE(table->cellForRow({0, 2})->isSelected());
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+    driver.tapText("row 0.4");
+    EXPECT_FALSE(table->cellForRow({0, 2})->isSelected()) << "single selection";
+    driver.tap(Point{280, 40 + 44 * 5 + 22});
+    EXPECT_EQ(buttonTaps, 1);
+    EXPECT_EQ(rows.selected.size(), 2u) << "the button took the tap";
+    driver.drag({100, 300}, {100, 200});
+    EXPECT_EQ(rows.selected.size(), 2u);
+    driver.drag({280, 40 + 44 * 6 + 22}, {280, 100});
+    EXPECT_EQ(buttonTaps, 1) << "a drag that starts on a button scrolls instead";
+}
+
+TEST_F(Table, ScrollToRowPlacesTheRowAndDelegateHeightsAreUsed) {
+    rows.height = [](IndexPath ip) { return std::optional<double>(ip.row == 1 ? 100 : 50); };
+    table->reloadData();
+    EXPECT_EQ(table->rectForRow({0, 2}), Rect(0, 150, 320, 50));
+    table->scrollToRow({0, 40}, TableView::ScrollPosition::Middle, false);
+    EXPECT_EQ(table->contentOffset().y, 50 + 40 * 50 + 25 - 220);
+    table->scrollToRow({0, 40}, TableView::ScrollPosition::Bottom, true);
+    driver.advance(0.5);
+    EXPECT_EQ(table->contentOffset().y, 50 + 41 * 50 - 440);
+    table->scrollToRow({0, 0}, TableView::ScrollPosition::None, false);
+    EXPECT_EQ(table->contentOffset().y, 0);
+}
