@@ -33,6 +33,7 @@ public:
 
     std::string text() const override { return currentTitle(); }
     Size sizeThatFits(Size size) const override;
+    Size intrinsicContentSize() const override { return sizeThatFits({}); }
     void draw(cairo_t* cairo) override;
     bool drawsContent() const override { return true; }
 

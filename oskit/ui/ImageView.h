@@ -12,6 +12,7 @@ public:
     const ImagePtr& image() const { return m_image; }
     void setImage(ImagePtr image);
     Size sizeThatFits(Size) const override { return m_image ? m_image->size() : Size{}; }
+    Size intrinsicContentSize() const override { return m_image ? m_image->size() : Size{-1, -1}; }
     void draw(cairo_t* cairo) override;
     bool drawsContent() const override { return m_image != nullptr; }
 

@@ -53,6 +53,11 @@ Size Label::sizeThatFits(Size size) const {
     return {std::ceil(s.width), std::ceil(s.height)};
 }
 
+Size Label::intrinsicContentSize() const {
+    const double width = bounds().size.width;
+    return sizeThatFits({m_lines != 1 && width > 0 ? width : 0, 0});
+}
+
 void Label::draw(cairo_t* cairo) {
     if (m_text.empty()) {
         return;

@@ -33,6 +33,8 @@ public:
 
     // The text's size when it may be `size.width` wide (no limit when 0 or less).
     Size sizeThatFits(Size size) const override;
+    // One line's size; with several lines, the size at the current width once it has one.
+    Size intrinsicContentSize() const override;
     void draw(cairo_t* cairo) override;
     bool drawsContent() const override { return !m_text.empty(); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "oskit/ui/GestureRecognizer.h"
+#include "oskit/ui/LayoutEngine.h"
 #include "oskit/ui/ViewAnimations.h"
 #include "oskit/ui/Window.h"
 
@@ -293,14 +294,102 @@ void View::setNeedsLayout() {
     setNeedsDisplay();
 }
 
-void View::layoutIfNeeded() {
+void View::layoutSubtree() {
     if (m_needsLayout) {
         m_needsLayout = false;
         layoutSubviews();
     }
     for (const ViewPtr& subview : std::vector<ViewPtr>(m_subviews)) {
-        subview->layoutIfNeeded();
+        subview->layoutSubtree();
     }
+}
+
+void View::layoutIfNeeded() {
+    // Only the outermost call solves: layouts that ask for a layout inside it are part of its pass.
+    static int depth = 0;
+    if (depth > 0) {
+        layoutSubtree();
+        return;
+    }
+    ++depth;
+    View* top = this;
+    while (top->m_superview) {
+        top = top->m_superview;
+    }
+    if (LayoutEngine::hasConstraints(*top)) {
+        LayoutEngine::solve(*top);
+    }
+    layoutSubtree();
+    // The layouts may have placed or sized the views the constraints refer to (a table's cells),
+    // and content sizes may depend on the widths just given; settles in a few rounds.
+    for (int round = 0; round < 3 && LayoutEngine::hasConstraints(*top); ++round) {
+        if (!LayoutEngine::solve(*top)) {
+            break;
+        }
+        layoutSubtree();
+    }
+    --depth;
+}
+
+void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
+    m_translatesMask = translates;
+    setNeedsLayout();
+}
+
+void View::addConstraint(LayoutConstraintPtr constraint) {
+    if (!constraint || constraint->m_first != this || constraint->m_active) {
+        return;
+    }
+    constraint->m_active = true;
+    m_layoutConstraints.push_back(std::move(constraint));
+    setNeedsLayout();
+}
+
+void View::removeConstraint(const LayoutConstraint& constraint) {
+    auto it = std::find_if(m_layoutConstraints.begin(), m_layoutConstraints.end(),
+                           [&](const LayoutConstraintPtr& c) { return c.get() == &constraint; });
+    if (it != m_layoutConstraints.end()) {
+        (*it)->m_active = false;
+        m_layoutConstraints.erase(it);
+        setNeedsLayout();
+    }
+}
+
+std::vector<LayoutConstraintPtr> View::makeConstraints(const std::function<void(ConstraintMaker&)>& block) {
+    setTranslatesAutoresizingMaskIntoConstraints(false);
+    ConstraintMaker maker(*this);
+    block(maker);
+    return maker.constraints();
+}
+
+std::vector<LayoutConstraintPtr> View::remakeConstraints(const std::function<void(ConstraintMaker&)>& block) {
+    for (const LayoutConstraintPtr& c : m_layoutConstraints) {
+        c->m_active = false;
+    }
+    m_layoutConstraints.clear();
+    return makeConstraints(block);
+}
+
+std::vector<LayoutConstraintPtr> View::updateConstraints(const std::function<void(ConstraintMaker&)>& block) {
+    const std::size_t before = m_layoutConstraints.size();
+    std::vector<LayoutConstraintPtr> made = makeConstraints(block);
+    std::vector<LayoutConstraintPtr> result;
+    for (const LayoutConstraintPtr& c : made) {
+        auto match = std::find_if(
+            m_layoutConstraints.begin(), m_layoutConstraints.begin() + static_cast<std::ptrdiff_t>(before),
+            [&](const LayoutConstraintPtr& old) {
+                return old->firstAttribute() == c->firstAttribute() && old->relation() == c->relation() &&
+                       old->secondView() == c->secondView() && old->secondAttribute() == c->secondAttribute();
+            });
+        if (match == m_layoutConstraints.begin() + static_cast<std::ptrdiff_t>(before)) {
+            result.push_back(c);
+            continue;
+        }
+        (*match)->setConstant(c->constant());
+        result.push_back(*match);
+        removeConstraint(*c);
+    }
+    return result;
 }
 
 void View::sizeToFit() {

@@ -10,6 +10,7 @@
 #include "oskit/ui/Color.h"
 #include "oskit/ui/Geometry.h"
 #include "oskit/ui/Image.h"
+#include "oskit/ui/LayoutConstraint.h"
 
 namespace oskit::ui {
 
@@ -97,7 +98,7 @@ public:
 
     // --- appearance
     bool isHidden() const { return m_hidden; }
-    void setHidden(bool hidden);
+    virtual void setHidden(bool hidden);
     double alpha() const { return m_alpha; }
     void setAlpha(double alpha);
     const Color& backgroundColor() const { return m_background; }
@@ -116,10 +117,42 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
+    // UIView's opaque flag (a hint about the view's own drawing; window lookups test it).
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque) { m_opaque = opaque; }
+
+    // --- layout constraints (see LayoutEngine). A view placed by constraints has
+    // translatesAutoresizingMaskIntoConstraints off (making constraints for it turns it off);
+    // every other view keeps the frame it is given.
+    bool translatesAutoresizingMaskIntoConstraints() const { return m_translatesMask; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
+    // The active constraints whose first view this is.
+    const std::vector<LayoutConstraintPtr>& layoutConstraints() const { return m_layoutConstraints; }
+    void addConstraint(LayoutConstraintPtr constraint);
+    void removeConstraint(const LayoutConstraint& constraint);
+    // Makes constraints for this view in one block (and turns the autoresizing translation off).
+    std::vector<LayoutConstraintPtr> makeConstraints(const std::function<void(ConstraintMaker&)>& block);
+    // Removes this view's constraints first.
+    std::vector<LayoutConstraintPtr> remakeConstraints(const std::function<void(ConstraintMaker&)>& block);
+    // A new constraint that matches an existing one (same attribute, relation and other end) only
+    // changes that one's constant; the others are added.
+    std::vector<LayoutConstraintPtr> updateConstraints(const std::function<void(ConstraintMaker&)>& block);
+    LayoutAnchor leftAnchor() { return {this, LayoutAttribute::Left}; }
+    LayoutAnchor rightAnchor() { return {this, LayoutAttribute::Right}; }
+    LayoutAnchor topAnchor() { return {this, LayoutAttribute::Top}; }
+    LayoutAnchor bottomAnchor() { return {this, LayoutAttribute::Bottom}; }
+    LayoutAnchor widthAnchor() { return {this, LayoutAttribute::Width}; }
+    LayoutAnchor heightAnchor() { return {this, LayoutAttribute::Height}; }
+    LayoutAnchor centerXAnchor() { return {this, LayoutAttribute::CenterX}; }
+    LayoutAnchor centerYAnchor() { return {this, LayoutAttribute::CenterY}; }
+    // The size the content wants, for constraints; -1 on an axis without one.
+    virtual Size intrinsicContentSize() const { return {-1, -1}; }
+
     // Something about the view's look changed: the screen is drawn again.
     void setNeedsDisplay();
     void setNeedsLayout();
-    // Runs layoutSubviews here and below where a layout is pending.
+    // Solves the constraints of the tree (when it has any) and runs layoutSubviews here and below
+    // where a layout is pending, again while the layouts change what the constraints depend on.
     void layoutIfNeeded();
     virtual Size sizeThatFits(Size size) const { return m_bounds.size; }
     void sizeToFit();
@@ -211,6 +244,7 @@ private:
     // Inside an animation block: notes the shown value of `property` before it changes.
     void willChange(AnimatedProperty property);
     void addAnimation(const std::string& key, Animation animation, bool blocksInteraction);
+    void layoutSubtree();
     void detachFromSuperview();
     void notifyMovedToWindow(Window* before);
     // layer space (top-left of the bounds rectangle at 0,0) to the superview's space
@@ -240,6 +274,9 @@ private:
     bool m_interaction = true;
     bool m_needsLayout = true;
     std::unique_ptr<ViewAnimations> m_animations;
+    bool m_opaque = true;
+    bool m_translatesMask = true;
+    std::vector<LayoutConstraintPtr> m_layoutConstraints;
 };
 
 using ViewPtr = std::shared_ptr<View>;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "oskit/dispatch/RunLoop.h"
+#include "oskit/ui/NavigationController.h"
+#include "oskit/ui/TabBarController.h"
 #include "oskit/ui/Window.h"
 
 namespace oskit::ui {
@@ -51,8 +53,45 @@ void ViewController::setView(ViewPtr view) {
     }
 }
 
+void ViewController::setTitle(std::string title) {
+    m_title = std::move(title);
+    m_navigationItem.setTitle(m_title);
+}
+
+void ViewController::addChild(const std::shared_ptr<ViewController>& child) {
+    if (!child || child.get() == this || child->m_parent) {
+        return;
+    }
+    child->m_parent = this;
+}
+
+void ViewController::removeFromParent() {
+    m_parent = nullptr;
+}
+
+NavigationController* ViewController::navigationController() const {
+    for (ViewController* p = m_parent; p; p = p->m_parent) {
+        if (auto* nav = dynamic_cast<NavigationController*>(p)) {
+            return nav;
+        }
+    }
+    return nullptr;
+}
+
+TabBarController* ViewController::tabBarController() const {
+    for (const ViewController* c = this; c; c = c->m_parent) {
+        if (auto* tabs = dynamic_cast<TabBarController*>(c->m_parent)) {
+            return tabs;
+        }
+    }
+    return nullptr;
+}
+
 Window* ViewController::window() const {
     const ViewController* root = this;
+    while (root->m_parent) {
+        root = root->m_parent;
+    }
     while (root->m_presenting) {
         root = root->m_presenting;
     }
@@ -78,6 +117,13 @@ void ViewController::postToLoop(std::function<void()> block) {
 
 bool ViewController::present(std::shared_ptr<ViewController> controller, bool animated,
                              std::function<void()> completion) {
+    if (m_parent) {
+        ViewController* host = m_parent;
+        while (host->m_parent) {
+            host = host->m_parent;
+        }
+        return host->present(std::move(controller), animated, std::move(completion));
+    }
     Window* w = window();
     const char* refusal = nullptr;
     if (!controller || controller.get() == this) {
@@ -105,6 +151,25 @@ bool ViewController::present(std::shared_ptr<ViewController> controller, bool an
     }
     controller->viewWillAppear(animated);
     w->addSubview(presentedView.shared_from_this());
+    if (animated) {
+        // On screen only: the controller's view is in place (and takes touches) at once.
+        const Rect target = presentedView.frame();
+        const double alpha = presentedView.alpha();
+        View::performWithoutAnimation([&] {
+            if (controller->m_transition == ModalTransitionStyle::CrossDissolve) {
+                presentedView.setAlpha(0);
+            } else {
+                presentedView.setFrame(Rect(target.origin.x, target.origin.y + w->bounds().size.height,
+                                            target.size.width, target.size.height));
+            }
+        });
+        AnimationOptions options;
+        options.allowUserInteraction = true;
+        View::animate(kPresentationDuration, 0, options, [&] {
+            presentedView.setFrame(target);
+            presentedView.setAlpha(alpha);
+        });
+    }
     const bool coversThis = controller->m_style == ModalPresentationStyle::FullScreen;
     if (coversThis && isViewLoaded() && m_view->superview()) {
         viewWillDisappear(animated);
@@ -128,6 +193,14 @@ bool ViewController::present(std::shared_ptr<ViewController> controller, bool an
 
 void ViewController::dismiss(bool animated, std::function<void()> completion) {
     ViewController* base = m_presented ? this : m_presenting;
+    if (!base && m_parent) {
+        ViewController* container = m_parent;
+        while (container->m_parent) {
+            container = container->m_parent;
+        }
+        container->dismiss(animated, std::move(completion));
+        return;
+    }
     if (!base) {
         return;
     }

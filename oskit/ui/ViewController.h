@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "oskit/ui/NavigationItem.h"
 #include "oskit/ui/View.h"
 
 namespace oskit {
@@ -13,12 +14,18 @@ class RunLoop;
 namespace oskit::ui {
 
 class Window;
+class NavigationController;
+class TabBarController;
 
 enum class ModalPresentationStyle {
     FullScreen,          // covers the window; the presenting controller's view leaves the window
     OverFullScreen,      // covers the window; what lies below stays (half-transparent overlays)
     OverCurrentContext,  // covers the presenting controller's view only; it stays
+    Custom,              // as OverFullScreen: the presented controller draws what covers
 };
+
+// How a presentation comes on screen when animated.
+enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
 
 // Manages one view (UIViewController): made lazily by loadView(), with load and appearance
 // callbacks, and modal presentation. A controller presents at most one other at a time; the
@@ -28,6 +35,8 @@ enum class ModalPresentationStyle {
 // the one it presents.
 class ViewController : public std::enable_shared_from_this<ViewController> {
 public:
+    static constexpr double kPresentationDuration = 0.3;
+
     ViewController();
     virtual ~ViewController();
     ViewController(const ViewController&) = delete;
@@ -38,20 +47,38 @@ public:
     ViewPtr viewPtr();
     bool isViewLoaded() const { return m_view != nullptr; }
     const std::string& title() const { return m_title; }
-    void setTitle(std::string title) { m_title = std::move(title); }
+    // Also the navigation item's title.
+    virtual void setTitle(std::string title);
+    NavigationItem& navigationItem() { return m_navigationItem; }
+    TabBarItem& tabBarItem() { return m_tabBarItem; }
+    bool hidesBottomBarWhenPushed() const { return m_hidesBottomBar; }
+    void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBar = hides; }
+
+    // --- containment: a container (navigation or tab bar controller) holds its children.
+    ViewController* parentViewController() const { return m_parent; }
+    void addChild(const std::shared_ptr<ViewController>& child);
+    void removeFromParent();
+    // The nearest container of that kind above this controller, or null.
+    NavigationController* navigationController() const;
+    TabBarController* tabBarController() const;
 
     ViewController* presentedViewController() const { return m_presented.get(); }
     ViewController* presentingViewController() const { return m_presenting; }
     ModalPresentationStyle modalPresentationStyle() const { return m_style; }
     void setModalPresentationStyle(ModalPresentationStyle style) { m_style = style; }
+    ModalTransitionStyle modalTransitionStyle() const { return m_transition; }
+    void setModalTransitionStyle(ModalTransitionStyle style) { m_transition = style; }
 
-    // Presents `controller` over this one. Refused (returns false, logs why, no completion) when
+    // Presents `controller` over this one (a child presents from its outermost container, as UIKit
+    // does). An animated presentation slides up or fades in on screen; the callbacks keep their
+    // order and turn. Refused (returns false, logs why, no completion) when
     // this controller already presents one, when `controller` is already presented or is a root,
     // or when this controller is not in a window.
     bool present(std::shared_ptr<ViewController> controller, bool animated,
                  std::function<void()> completion = {});
     // Dismisses the controller this one presents, with everything it presents in turn; on a
-    // controller that presents nothing, asks its presenting controller to dismiss it.
+    // controller that presents nothing, asks its presenting controller to dismiss it (for a child,
+    // the one that presented its container).
     void dismiss(bool animated, std::function<void()> completion = {});
 
     // The window the controller is shown in (as a root or through the presented chain), or null.
@@ -62,6 +89,8 @@ public:
 
 protected:
     friend class Window;
+    friend class NavigationController;
+    friend class TabBarController;
     // Makes the view; the default is a plain view the size of the window.
     virtual void loadView();
     virtual void viewDidLoad() {}
@@ -80,6 +109,11 @@ private:
     ViewController* m_presenting = nullptr;
     Window* m_window = nullptr;  // set on a root
     ModalPresentationStyle m_style = ModalPresentationStyle::FullScreen;
+    ModalTransitionStyle m_transition = ModalTransitionStyle::CoverVertical;
+    ViewController* m_parent = nullptr;
+    NavigationItem m_navigationItem;
+    TabBarItem m_tabBarItem;
+    bool m_hidesBottomBar = false;
     bool m_beingDismissed = false;
     bool m_presentingViewRemoved = false;  // a full-screen controller took this one's view off the window
     std::shared_ptr<bool> m_alive;         // lets posted callbacks notice the controller is gone

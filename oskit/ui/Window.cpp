@@ -1,5 +1,7 @@
 #include "oskit/ui/Window.h"
 
+#include <algorithm>
+
 #include "oskit/app/AppPaths.h"
 #include "oskit/text/FontLibrary.h"
 #include "oskit/ui/GestureRecognizer.h"
@@ -8,7 +10,18 @@
 
 namespace oskit::ui {
 
-Window::Window(Size size, RunLoop& loop) : m_loop(loop), m_keyboard(*this) {
+namespace {
+
+std::vector<Window*>& allWindows() {
+    static std::vector<Window*> list;
+    return list;
+}
+std::uint64_t g_nextOrder = 1;
+
+}  // namespace
+
+Window::Window(Size size, RunLoop& loop) : m_loop(loop), m_keyboard(*this), m_order(g_nextOrder++) {
+    allWindows().push_back(this);
     // The app's font names resolve through the shipped aliases from the first window on.
     text::FontLibrary::loadAliases(AppPaths::resourceDirectory() + "/fonts/fonts.conf");
     setFrame(Rect({0, 0}, size));
@@ -24,8 +37,17 @@ Window* g_keyWindow = nullptr;
 }  // namespace
 
 Window::~Window() {
+    std::erase(allWindows(), this);
     if (g_keyWindow == this) {
         g_keyWindow = nullptr;
+        // The front-most visible window takes over.
+        const auto list = windows();
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            if (!(*it)->isHidden()) {
+                g_keyWindow = *it;
+                break;
+            }
+        }
     }
     if (ViewAnimations::fallbackLoop() == &m_loop) {
         ViewAnimations::setFallbackLoop(nullptr);
@@ -41,9 +63,46 @@ Window* Window::keyWindow() {
     return g_keyWindow;
 }
 
+void Window::makeKeyWindow() {
+    g_keyWindow = this;
+}
+
 void Window::makeKeyAndVisible() {
     g_keyWindow = this;
+    m_order = g_nextOrder++;
     setHidden(false);
+    markChanged();
+}
+
+void Window::setHidden(bool hidden) {
+    const bool was = isHidden();
+    View::setHidden(hidden);
+    if (!was && hidden && g_keyWindow == this) {
+        const auto list = windows();
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            if (*it != this && !(*it)->isHidden()) {
+                g_keyWindow = *it;
+                break;
+            }
+        }
+    } else if (was && !hidden) {
+        m_order = g_nextOrder++;
+    }
+    markChanged();
+}
+
+std::vector<Window*> Window::windows() {
+    std::vector<Window*> list = allWindows();
+    std::stable_sort(list.begin(), list.end(), [](const Window* a, const Window* b) {
+        return a->m_level != b->m_level ? a->m_level < b->m_level : a->m_order < b->m_order;
+    });
+    return list;
+}
+
+std::vector<Window*> Window::windowsOn(const RunLoop& loop) {
+    std::vector<Window*> list = windows();
+    std::erase_if(list, [&](const Window* w) { return &w->m_loop != &loop; });
+    return list;
 }
 
 void Window::setSize(Size size) {

@@ -26,10 +26,25 @@ public:
     RunLoop& runLoop() const { return m_loop; }
     Keyboard& keyboard() { return m_keyboard; }
 
-    // The window that takes the keyboard and is shown on top (the last made key), or null.
+    // The window that takes the keyboard (the last made key), or null. When the key window is
+    // hidden or goes, the front-most visible window becomes key.
     static Window* keyWindow();
     bool isKeyWindow() const { return keyWindow() == this; }
+    void makeKeyWindow();
+    // Key, shown, and in front of the windows of its level.
     void makeKeyAndVisible();
+    // Every window, back to front: by level, then by when each was last brought forward
+    // (UIApplication windows).
+    static std::vector<Window*> windows();
+    // The windows of one run loop (one application's screen), back to front.
+    static std::vector<Window*> windowsOn(const RunLoop& loop);
+    // Stacking level (UIWindowLevel): higher levels stay in front.
+    static constexpr double kLevelNormal = 0;
+    static constexpr double kLevelStatusBar = 1000;
+    static constexpr double kLevelAlert = 2000;
+    double windowLevel() const { return m_level; }
+    void setWindowLevel(double level) { m_level = level; }
+    void setHidden(bool hidden) override;
 
     // Resizes the window and its root and full-screen presented views (a rotation).
     void setSize(Size size);
@@ -74,6 +89,8 @@ private:
     View* m_firstResponder = nullptr;
     std::map<std::int64_t, ActiveTouch> m_touches;
     std::uint64_t m_changes = 1;
+    double m_level = kLevelNormal;
+    std::uint64_t m_order = 0;  // when it was last brought forward
 };
 
 }  // namespace oskit::ui

@@ -2,12 +2,14 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "oskit/gl/Context.h"
 #include "oskit/ui/GLContentView.h"
 #include "oskit/ui/LayerCompositor.h"
 #include "oskit/ui/PassThroughView.h"
+#include "oskit/ui/Screen.h"
 #include "oskit/ui/ToolkitAlertPresenter.h"
 #include "oskit/ui/ViewRenderer.h"
 
@@ -18,9 +20,19 @@ WindowHost::WindowHost(Application& app) : m_app(app) {
     m_window = std::make_shared<Window>(Size{host.pointWidth(), host.pointHeight()}, app.runLoop());
     m_window->setRootViewController(std::make_shared<PassThroughViewController>());
     m_window->keyboard().setActivationHandler([&host](bool active) { host.setTextInputActive(active); });
+    Screen::main().setSize({host.pointWidth(), host.pointHeight()});
+    Screen::main().setScale(host.scale());
     m_resizeObserver = app.addObserver(AppNotification::DidResize, [this] {
         const HostWindow& h = m_app.window();
-        m_window->setSize({h.pointWidth(), h.pointHeight()});
+        const Size old = Screen::main().size();
+        const Size now{h.pointWidth(), h.pointHeight()};
+        Screen::main().setSize(now);
+        // Windows the size of the screen follow it (a rotation).
+        for (Window* w : Window::windowsOn(m_app.runLoop())) {
+            if (w == m_window.get() || w->bounds().size == old) {
+                w->setSize(now);
+            }
+        }
     });
     if (!app.isHeadless()) {
         app.setAlertPresenter(std::make_unique<ToolkitAlertPresenter>(*m_window));
@@ -55,19 +67,63 @@ void WindowHost::renderLayer(int pixelWidth, int pixelHeight) {
     cairo_set_operator(cairo.get(), CAIRO_OPERATOR_OVER);
     const double scale = m_app.window().scale();
     cairo_scale(cairo.get(), scale, scale);
-    ViewRenderer::render(*m_window, cairo.get());
+    for (Window* w : shownWindows()) {
+        cairo_save(cairo.get());
+        const Rect frame = w->frame();
+        cairo_translate(cairo.get(), frame.origin.x, frame.origin.y);
+        ViewRenderer::render(*w, cairo.get());
+        cairo_restore(cairo.get());
+    }
     cairo_surface_flush(m_surface.get());
     ++m_renders;
+}
+
+std::vector<Window*> WindowHost::shownWindows() const {
+    std::vector<Window*> list = Window::windowsOn(m_app.runLoop());
+    std::erase_if(list, [](const Window* w) { return w->isHidden(); });
+    return list;
+}
+
+Window& WindowHost::keyTarget() const {
+    Window* key = Window::keyWindow();
+    for (Window* w : shownWindows()) {
+        if (w == key) {
+            return *w;
+        }
+    }
+    return *m_window;
 }
 
 void WindowHost::drawOverlay(const FrameTick& tick) {
     const bool sizeChanged =
         m_surface && (cairo_image_surface_get_width(m_surface.get()) != tick.pixelWidth ||
                       cairo_image_surface_get_height(m_surface.get()) != tick.pixelHeight);
-    if (m_window->changeCount() != m_renderedChange || sizeChanged || m_window->hasRunningAnimations()) {
-        m_window->layoutIfNeeded();
-        m_renderedChange = m_window->changeCount();
-        m_layerEmpty = !m_window->hasVisibleContent();
+    const std::vector<Window*> windows = shownWindows();
+    // Text fields of every window reach the window system's text input.
+    std::erase_if(m_hooked,
+                  [&](Window* w) { return std::find(windows.begin(), windows.end(), w) == windows.end(); });
+    for (Window* w : windows) {
+        if (w != m_window.get() && m_hooked.insert(w).second) {
+            HostWindow& host = m_app.window();
+            w->keyboard().setActivationHandler([&host](bool active) { host.setTextInputActive(active); });
+        }
+    }
+    std::vector<std::pair<Window*, std::uint64_t>> state;
+    bool animating = false;
+    for (Window* w : windows) {
+        state.emplace_back(w, w->changeCount());
+        animating = animating || w->hasRunningAnimations();
+    }
+    if (state != m_rendered || sizeChanged || animating) {
+        m_layerEmpty = true;
+        for (Window* w : windows) {
+            w->layoutIfNeeded();
+            m_layerEmpty = m_layerEmpty && !w->hasVisibleContent();
+        }
+        m_rendered.clear();
+        for (Window* w : windows) {
+            m_rendered.emplace_back(w, w->changeCount());
+        }
         if (!m_layerEmpty) {
             renderLayer(tick.pixelWidth, tick.pixelHeight);
             if (!m_compositor) {
@@ -124,16 +180,39 @@ std::vector<GLContentView*> WindowHost::visibleGLContent() const {
             }
         }
     };
-    Walk::visit(*m_window, found);
+    for (Window* w : shownWindows()) {
+        Walk::visit(*w, found);
+    }
     return found;
 }
 
 void WindowHost::filterTouches(TouchEvent& event) {
     const double scale = m_app.window().scale();
     std::vector<Touch> rest;
+    const std::vector<Window*> windows = shownWindows();
     for (const Touch& touch : event.touches) {
         const Point location{touch.x / scale, touch.y / scale};
-        if (!m_window->sendTouch(event.phase, touch.id, location, event.timestamp)) {
+        bool taken = false;
+        if (event.phase == TouchPhase::Began) {
+            // The front-most window that has a view there takes the touch and keeps it.
+            for (auto it = windows.rbegin(); it != windows.rend() && !taken; ++it) {
+                const Point local = (*it)->convertFromSuperview(location);
+                if ((*it)->sendTouch(event.phase, touch.id, local, event.timestamp)) {
+                    m_touchOwners[touch.id] = *it;
+                    taken = true;
+                }
+            }
+        } else if (auto owner = m_touchOwners.find(touch.id); owner != m_touchOwners.end()) {
+            Window* w = owner->second;
+            if (std::find(windows.begin(), windows.end(), w) != windows.end()) {
+                taken =
+                    w->sendTouch(event.phase, touch.id, w->convertFromSuperview(location), event.timestamp);
+            }
+            if (event.phase == TouchPhase::Ended || event.phase == TouchPhase::Cancelled) {
+                m_touchOwners.erase(touch.id);
+            }
+        }
+        if (!taken) {
             rest.push_back(touch);
         }
     }
@@ -141,11 +220,11 @@ void WindowHost::filterTouches(TouchEvent& event) {
 }
 
 bool WindowHost::takeKey(const KeyEvent& event) {
-    return m_window->keyboard().handleKey(event);
+    return keyTarget().keyboard().handleKey(event);
 }
 
 bool WindowHost::takeTextInput(const TextInputEvent& event) {
-    return m_window->keyboard().handleTextInput(event);
+    return keyTarget().keyboard().handleTextInput(event);
 }
 
 }  // namespace oskit::ui

@@ -7,6 +7,7 @@
 #include "oskit/ui/AlertController.h"
 #include "oskit/ui/Button.h"
 #include "oskit/ui/Label.h"
+#include "oskit/ui/Screen.h"
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/WindowHost.h"
 #include "tests/support/ColorNear.h"
@@ -111,4 +112,41 @@ TEST_F(HostedWindow, ResizingTheApplicationResizesTheWindowAndItsRoot) {
     EXPECT_EQ(app->overlay(), host.get());
     host.reset();
     EXPECT_EQ(app->overlay(), nullptr);
+}
+
+TEST_F(HostedWindow, ASecondWindowIsDrawnInFrontAndTakesTheTouchesOverItsViews) {
+    EXPECT_EQ(Screen::main().size(), (Size{160, 240}));
+    auto login = std::make_shared<Window>(Screen::main().size(), loop);
+    login->setBackgroundColor(Color::clear());
+    auto panel = std::make_shared<Button>(Rect(0, 0, 80, 80));
+    panel->setBackgroundColor({1, 0, 0, 1});
+    int taps = 0;
+    panel->addAction([&](Control&) { ++taps; }, TouchUpInside);
+    login->addSubview(panel);
+    login->makeKeyAndVisible();
+    std::vector<TouchPhase> game;
+    app->setTouchHandler([&](const TouchEvent& e) { game.push_back(e.phase); });
+    app->start();
+    gl::Image frame;
+    app->addFrameSink([&](const PresentedFrame& f) { frame = f.image; });
+    loop.advance(1.0 / 60);
+    EXPECT_TRUE(near(frame.pixel(40, 40), {255, 0, 0, 255})) << "the second window's view";
+    EXPECT_TRUE(near(frame.pixel(300, 400), {0, 0, 255, 255})) << "the game where it has none";
+    auto touch = [&](TouchPhase phase, float x, float y) {
+        TouchEvent e;
+        e.phase = phase;
+        e.touches.push_back(Touch{7, x, y});
+        app->injectTouch(e);
+    };
+    touch(TouchPhase::Began, 40, 40);
+    touch(TouchPhase::Ended, 40, 40);
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(game.empty());
+    touch(TouchPhase::Began, 300, 400);
+    touch(TouchPhase::Ended, 300, 400);
+    EXPECT_EQ(game.size(), 2u) << "past both windows to the game";
+    login->setHidden(true);
+    loop.advance(1.0 / 60);
+    EXPECT_TRUE(near(frame.pixel(40, 40), {0, 0, 255, 255})) << "a hidden window is not drawn";
+    EXPECT_TRUE(host->window().isKeyWindow() || Window::keyWindow() != login.get());
 }

@@ -1,0 +1,265 @@
+#include "oskit/ui/LayoutEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "oskit/ui/ConstraintSolver.h"
+#include "oskit/ui/View.h"
+
+namespace oskit::ui {
+
+namespace {
+
+using Expression = ConstraintSolver::Expression;
+
+// Weights of the priorities below required: far enough apart that a stronger one wins outright.
+double weight(double priority) {
+    return std::pow(10.0, std::clamp(priority, 0.0, 999.0) / 100.0);
+}
+
+// What size constraints without a priority of their own get: below every edge.
+constexpr double kSizePriority = 999;
+constexpr double kPlacementPriority = 0;
+
+bool isSize(LayoutAttribute a) {
+    return a == LayoutAttribute::Width || a == LayoutAttribute::Height;
+}
+
+void collect(const View& view, std::vector<const View*>& out) {
+    out.push_back(&view);
+    for (const ViewPtr& s : view.subviews()) {
+        collect(*s, out);
+    }
+}
+
+class Builder {
+public:
+    Builder(View& root) : m_root(root) {}
+
+    // The solver variables of a placed view: its frame in its superview.
+    struct Frame {
+        ConstraintSolver::Variable left, top, width, height;
+    };
+
+    bool placed(const View* v) const { return m_frames.count(v) > 0; }
+
+    void place(const View* v) {
+        if (v != &m_root && !placed(v)) {
+            m_frames[v] = Frame{m_solver.addVariable(), m_solver.addVariable(), m_solver.addVariable(),
+                                m_solver.addVariable()};
+        }
+    }
+
+    // x or y of `v`'s frame origin in the root's coordinates, added to `e` times `k`.
+    void addOrigin(const View* v, bool horizontal, double k, Expression& e) const {
+        for (const View* at = v; at && at != &m_root; at = at->superview()) {
+            auto f = m_frames.find(at);
+            if (f != m_frames.end()) {
+                e.terms.push_back({horizontal ? f->second.left : f->second.top, k});
+            } else {
+                const Rect frame = at->frame();
+                e.constant += k * (horizontal ? frame.origin.x : frame.origin.y);
+            }
+            // Into the coordinates of the superview's superview.
+            if (const View* parent = at->superview(); parent && parent != &m_root) {
+                e.constant -= k * (horizontal ? parent->bounds().origin.x : parent->bounds().origin.y);
+            }
+        }
+    }
+
+    void addSize(const View* v, bool horizontal, double k, Expression& e) const {
+        auto f = m_frames.find(v);
+        if (f != m_frames.end()) {
+            e.terms.push_back({horizontal ? f->second.width : f->second.height, k});
+        } else {
+            const Size size = v->bounds().size;
+            e.constant += k * (horizontal ? size.width : size.height);
+        }
+    }
+
+    // k · (v.attribute) added to `e`.
+    void addAttribute(const View* v, LayoutAttribute a, double k, Expression& e) const {
+        const bool horizontal = a == LayoutAttribute::Left || a == LayoutAttribute::Right ||
+                                a == LayoutAttribute::Width || a == LayoutAttribute::CenterX;
+        if (v == &m_root) {
+            const Rect& b = m_root.bounds();
+            const double origin = horizontal ? b.origin.x : b.origin.y;
+            const double size = horizontal ? b.size.width : b.size.height;
+            switch (a) {
+                case LayoutAttribute::Left:
+                case LayoutAttribute::Top:
+                    e.constant += k * origin;
+                    break;
+                case LayoutAttribute::Right:
+                case LayoutAttribute::Bottom:
+                    e.constant += k * (origin + size);
+                    break;
+                case LayoutAttribute::CenterX:
+                case LayoutAttribute::CenterY:
+                    e.constant += k * (origin + size / 2);
+                    break;
+                case LayoutAttribute::Width:
+                case LayoutAttribute::Height:
+                    e.constant += k * size;
+                    break;
+            }
+            return;
+        }
+        switch (a) {
+            case LayoutAttribute::Left:
+            case LayoutAttribute::Top:
+                addOrigin(v, horizontal, k, e);
+                break;
+            case LayoutAttribute::Right:
+            case LayoutAttribute::Bottom:
+                addOrigin(v, horizontal, k, e);
+                addSize(v, horizontal, k, e);
+                break;
+            case LayoutAttribute::CenterX:
+            case LayoutAttribute::CenterY:
+                addOrigin(v, horizontal, k, e);
+                addSize(v, horizontal, k / 2, e);
+                break;
+            case LayoutAttribute::Width:
+            case LayoutAttribute::Height:
+                addSize(v, horizontal, k, e);
+                break;
+        }
+    }
+
+    void add(const Expression& e, LayoutRelation relation, double priority, const LayoutConstraint* source) {
+        const auto r = relation == LayoutRelation::Equal         ? ConstraintSolver::Relation::Equal
+                       : relation == LayoutRelation::LessOrEqual ? ConstraintSolver::Relation::LessOrEqual
+                                                                 : ConstraintSolver::Relation::GreaterOrEqual;
+        const double strength =
+            priority >= LayoutPriority::Required ? ConstraintSolver::kRequired : weight(priority);
+        if (m_solver.addConstraint(e, r, strength)) {
+            return;
+        }
+        if (source) {
+            std::fprintf(
+                stderr,
+                "oskit::ui::LayoutEngine: a required constraint contradicts the others and gives way "
+                "(attribute %d of a %s view)\n",
+                static_cast<int>(source->firstAttribute()), typeid(*source->firstView()).name());
+        }
+        m_solver.addConstraint(e, r, weight(kSizePriority));
+    }
+
+    ConstraintSolver& solver() { return m_solver; }
+    const std::map<const View*, Frame>& frames() const { return m_frames; }
+
+private:
+    View& m_root;
+    ConstraintSolver m_solver;
+    std::map<const View*, Frame> m_frames;
+};
+
+}  // namespace
+
+bool LayoutEngine::hasConstraints(const View& root) {
+    if (!root.layoutConstraints().empty()) {
+        return true;
+    }
+    for (const ViewPtr& s : root.subviews()) {
+        if (hasConstraints(*s)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LayoutEngine::solve(View& root) {
+    std::vector<const View*> views;
+    collect(root, views);
+    std::vector<const LayoutConstraint*> constraints;
+    Builder builder(root);
+    for (const View* v : views) {
+        if (!v->translatesAutoresizingMaskIntoConstraints()) {
+            builder.place(v);
+        }
+        for (const LayoutConstraintPtr& c : v->layoutConstraints()) {
+            const View* second = c->secondView();
+            if (c->hasSecondView() && (!second || !second->isDescendantOf(root))) {
+                continue;  // the other view is gone or in another tree
+            }
+            constraints.push_back(c.get());
+        }
+    }
+    if (builder.frames().empty()) {
+        return false;
+    }
+    auto priorityOf = [](const LayoutConstraint* c) {
+        if (c->hasExplicitPriority()) {
+            return c->priority();
+        }
+        return isSize(c->firstAttribute()) ? kSizePriority : LayoutPriority::Required;
+    };
+    std::stable_sort(
+        constraints.begin(), constraints.end(),
+        [&](const LayoutConstraint* a, const LayoutConstraint* b) { return priorityOf(a) > priorityOf(b); });
+    for (const LayoutConstraint* c : constraints) {
+        Expression e;
+        builder.addAttribute(c->firstView(), c->firstAttribute(), 1.0, e);
+        if (const View* second = c->secondView()) {
+            builder.addAttribute(second, c->secondAttribute(), -c->multiplier(), e);
+        }
+        e.constant -= c->constant();
+        builder.add(e, c->relation(), priorityOf(c), c);
+    }
+    // Content sizes, then where nothing else places a view.
+    for (const auto& [view, frame] : builder.frames()) {
+        const Size intrinsic = view->intrinsicContentSize();
+        const ConstraintSolver::Variable sizes[] = {frame.width, frame.height};
+        const double values[] = {intrinsic.width, intrinsic.height};
+        for (int i = 0; i < 2; ++i) {
+            if (values[i] < 0) {
+                continue;
+            }
+            Expression e{{{sizes[i], 1.0}}, -values[i]};
+            builder.add(e, LayoutRelation::GreaterOrEqual, LayoutPriority::High, nullptr);
+            builder.add(e, LayoutRelation::LessOrEqual, LayoutPriority::Low, nullptr);
+        }
+    }
+    for (const auto& [view, frame] : builder.frames()) {
+        // Only an axis that none of the view's own constraints places falls to the corner: a
+        // placement wish on a placed axis would pull the views it hangs from.
+        bool placesX = false, placesY = false;
+        for (const LayoutConstraintPtr& c : view->layoutConstraints()) {
+            const LayoutAttribute a = c->firstAttribute();
+            placesX = placesX || a == LayoutAttribute::Left || a == LayoutAttribute::Right ||
+                      a == LayoutAttribute::CenterX;
+            placesY = placesY || a == LayoutAttribute::Top || a == LayoutAttribute::Bottom ||
+                      a == LayoutAttribute::CenterY;
+        }
+        std::vector<ConstraintSolver::Variable> rest{frame.width, frame.height};
+        if (!placesX) {
+            rest.push_back(frame.left);
+        }
+        if (!placesY) {
+            rest.push_back(frame.top);
+        }
+        for (ConstraintSolver::Variable v : rest) {
+            builder.add(Expression{{{v, 1.0}}, 0}, LayoutRelation::Equal, kPlacementPriority, nullptr);
+        }
+    }
+    // Away from the last bits of floating-point noise, so that equal layouts give equal frames.
+    auto clean = [](double x) { return std::round(x * 1024.0) / 1024.0; };
+    bool changed = false;
+    for (const auto& [view, frame] : builder.frames()) {
+        ConstraintSolver& s = builder.solver();
+        const Rect r(clean(s.value(frame.left)), clean(s.value(frame.top)),
+                     std::max(0.0, clean(s.value(frame.width))), std::max(0.0, clean(s.value(frame.height))));
+        View* target = const_cast<View*>(view);
+        if (target->frame() != r) {
+            target->setFrame(r);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+}  // namespace oskit::ui
