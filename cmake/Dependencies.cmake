@@ -24,6 +24,8 @@ pkg_check_modules(NSPR REQUIRED IMPORTED_TARGET nspr)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo pangoft2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# The web view: WebKitGTK 4.1 (the same WebKit as the JavaScriptCore above) with GTK 3.
+pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0)
 # HTTP transfers (libcurl) and the loopback test server (cpp-httplib).
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

@@ -94,24 +94,56 @@ Size Button::sizeThatFits(Size) const {
             std::max(title.height, imageSize.height) + m_contentInsets.top + m_contentInsets.bottom};
 }
 
+namespace {
+
+// Grows or shrinks `rect` by `insets` and centres `size` in the result (UIKit's edge insets).
+Rect placeByInsets(const Rect& rect, const EdgeInsets& insets, Size size) {
+    const Rect area = insetRect(rect, insets);
+    const double w = std::min(size.width, std::max(0.0, area.size.width));
+    const double h = std::min(size.height, std::max(0.0, area.size.height));
+    return Rect(area.midX() - w / 2, area.midY() - h / 2, w, h);
+}
+
+}  // namespace
+
+Rect Button::imageRect() const {
+    const ImagePtr img = image(state());
+    if (!img) {
+        return {};
+    }
+    const Rect content = insetRect(bounds(), m_contentInsets);
+    const Size imageSize = img->size();
+    const Size title = titleSize();
+    const double x = content.midX() - (imageSize.width + title.width) / 2;
+    return placeByInsets(Rect(x, content.midY() - imageSize.height / 2, imageSize.width, imageSize.height),
+                         m_imageInsets, imageSize);
+}
+
+Rect Button::titleRect() const {
+    const Size title = titleSize();
+    if (title.width <= 0) {
+        return {};
+    }
+    const Rect content = insetRect(bounds(), m_contentInsets);
+    const ImagePtr img = image(state());
+    const double imageWidth = img ? img->size().width : 0;
+    const double x = content.midX() - (imageWidth + title.width) / 2 + imageWidth;
+    // A title keeps its own size: UIKit lets it run over a rectangle too small for it.
+    const Rect area =
+        insetRect(Rect(x, content.midY() - title.height / 2, title.width, title.height), m_titleInsets);
+    return Rect(area.midX() - title.width / 2, area.midY() - title.height / 2, title.width, title.height);
+}
+
 void Button::draw(cairo_t* cairo) {
     const std::uint32_t s = state();
     if (const ImagePtr background = backgroundImage(s)) {
         ViewRenderer::drawImage(cairo, *background, bounds(), ContentMode::ScaleToFill);
     }
-    const Rect content = insetRect(bounds(), m_contentInsets);
-    const ImagePtr img = image(s);
-    const Size imageSize = img ? img->size() : Size{};
-    const Size title = titleSize();
-    const double total = imageSize.width + title.width;
-    double x = content.midX() - total / 2;
-    if (img) {
-        const Rect imageRect = insetRect(
-            Rect(x, content.midY() - imageSize.height / 2, imageSize.width, imageSize.height), m_imageInsets);
-        ViewRenderer::drawImage(cairo, *img, imageRect, ContentMode::ScaleToFill);
-        x += imageSize.width;
+    if (const ImagePtr img = image(s)) {
+        ViewRenderer::drawImage(cairo, *img, imageRect(), ContentMode::ScaleToFill);
     }
-    if (title.width > 0) {
+    const Rect title = titleRect();
+    if (title.size.width > 0) {
         Color color = titleColor(s);
         if ((s & Highlighted) && !m_titleColors.count(Highlighted)) {
             color = color.withAlpha(color.a * 0.5);  // the default pressed look
@@ -119,9 +151,7 @@ void Button::draw(cairo_t* cairo) {
         text::TextLayout layout;
         layout.setFont(m_font);
         layout.setText(currentTitle());
-        const double tx = x + m_titleInsets.left - m_titleInsets.right;
-        const double ty = content.midY() - title.height / 2 + m_titleInsets.top - m_titleInsets.bottom;
-        layout.draw(cairo, tx, ty, color.r, color.g, color.b, color.a);
+        layout.draw(cairo, title.origin.x, title.origin.y, color.r, color.g, color.b, color.a);
     }
 }
 

@@ -10,7 +10,9 @@ namespace oskit::ui {
 
 // A push button (UIButton of the custom type): per-state title, title colour, image and background
 // image, falling back to the Normal state's; the image sits left of the title, both centred in the
-// content rectangle (bounds less contentEdgeInsets), each moved by its own insets.
+// content rectangle (bounds less contentEdgeInsets). Each one's own insets work as UIKit's do: its
+// rectangle is grown or shrunk by them and it stays centred in the result, so it moves by half
+// the difference of opposite insets.
 class Button : public Control {
 public:
     using Control::Control;
@@ -30,6 +32,13 @@ public:
     void setContentEdgeInsets(const EdgeInsets& insets);
     void setTitleEdgeInsets(const EdgeInsets& insets);
     void setImageEdgeInsets(const EdgeInsets& insets);
+    const EdgeInsets& titleEdgeInsets() const { return m_titleInsets; }
+    const EdgeInsets& imageEdgeInsets() const { return m_imageInsets; }
+    // Where the image and the title are drawn, in the button's coordinates.
+    Rect imageRect() const;
+    Rect titleRect() const;
+    // The current title's size in the button's font.
+    Size titleSize() const;
 
     std::string text() const override { return currentTitle(); }
     Size sizeThatFits(Size size) const override;
@@ -40,7 +49,6 @@ public:
 private:
     template <class T>
     static T lookup(const std::map<std::uint32_t, T>& table, std::uint32_t state, T fallback);
-    Size titleSize() const;
 
     std::map<std::uint32_t, std::string> m_titles;
     std::map<std::uint32_t, Color> m_titleColors;

@@ -9,8 +9,6 @@
 namespace oskit::ui {
 
 namespace {
-// Pooled cells kept per identifier beyond what a screen needs.
-constexpr std::size_t kMaxPool = 64;
 constexpr double kTitledHeaderHeight = 28;
 constexpr double kGroupedGap = 18;
 
@@ -108,31 +106,15 @@ void TableView::setTableFooterView(ViewPtr view) {
 // --- cells
 
 void TableView::registerCell(const std::string& identifier, CellFactory factory) {
-    m_factories[identifier] = std::move(factory);
+    m_pool.registerFactory(identifier, std::move(factory));
 }
 
 TableViewCellPtr TableView::dequeueReusableCell(const std::string& identifier) {
-    auto it = m_pools.find(identifier);
-    if (it == m_pools.end() || it->second.empty()) {
-        return nullptr;
-    }
-    TableViewCellPtr cell = std::move(it->second.front());
-    it->second.pop_front();
-    cell->prepareForReuse();
-    return cell;
+    return m_pool.take(identifier);
 }
 
 TableViewCellPtr TableView::dequeueReusableCell(const std::string& identifier, IndexPath) {
-    if (TableViewCellPtr cell = dequeueReusableCell(identifier)) {
-        return cell;
-    }
-    auto factory = m_factories.find(identifier);
-    if (factory == m_factories.end()) {
-        std::fprintf(stderr, "oskit::ui::TableView: no cell registered for the identifier \"%s\"\n",
-                     identifier.c_str());
-        return nullptr;
-    }
-    TableViewCellPtr cell = factory->second();
+    TableViewCellPtr cell = m_pool.takeOrMake(identifier, "TableView");
     if (cell && cell->m_reuseIdentifier.empty()) {
         cell->m_reuseIdentifier = identifier;
     }
@@ -140,19 +122,12 @@ TableViewCellPtr TableView::dequeueReusableCell(const std::string& identifier, I
 }
 
 std::size_t TableView::reusePoolSize(const std::string& identifier) const {
-    auto it = m_pools.find(identifier);
-    return it == m_pools.end() ? 0 : it->second.size();
+    return m_pool.size(identifier);
 }
 
 void TableView::enqueue(const TableViewCellPtr& cell) {
     cell->removeFromSuperview();
-    if (cell->reuseIdentifier().empty()) {
-        return;
-    }
-    auto& pool = m_pools[cell->reuseIdentifier()];
-    if (pool.size() < kMaxPool) {
-        pool.push_back(cell);
-    }
+    m_pool.put(cell, cell->reuseIdentifier());
 }
 
 // --- data

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "oskit/ui/IndexPath.h"
+#include "oskit/ui/ReusePool.h"
 #include "oskit/ui/ScrollView.h"
 #include "oskit/ui/TableViewCell.h"
 
@@ -149,8 +149,7 @@ private:
     ViewPtr m_tableHeader;
     ViewPtr m_tableFooter;
 
-    std::map<std::string, CellFactory> m_factories;
-    std::map<std::string, std::deque<TableViewCellPtr>> m_pools;
+    ReusePool<TableViewCell> m_pool;
     std::map<IndexPath, TableViewCellPtr> m_visible;
     std::map<int, ViewPtr> m_headers;
     std::map<int, ViewPtr> m_footers;

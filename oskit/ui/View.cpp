@@ -267,6 +267,19 @@ void View::setCornerRadius(double radius) {
     setNeedsDisplay();
 }
 
+void View::setMaskedCorners(Corners corners) {
+    m_corners = corners & Corner::All;
+    setNeedsDisplay();
+}
+
+void View::setShadow(const Color& color, double opacity, double radius, Size offset) {
+    m_shadowColor = color;
+    m_shadowOpacity = std::clamp(opacity, 0.0, 1.0);
+    m_shadowRadius = std::max(0.0, radius);
+    m_shadowOffset = offset;
+    setNeedsDisplay();
+}
+
 void View::setBorder(double width, const Color& color) {
     m_borderWidth = std::max(0.0, width);
     m_borderColor = color;

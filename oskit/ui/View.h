@@ -42,6 +42,12 @@ struct ViewTouch {
 };
 using TouchList = std::vector<const ViewTouch*>;
 
+// Which corners a corner radius rounds (CACornerMask).
+using Corners = unsigned;
+namespace Corner {
+constexpr Corners TopLeft = 1, TopRight = 2, BottomLeft = 4, BottomRight = 8, All = 15;
+}
+
 // How contents and image views fit their image into their bounds.
 enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center };
 
@@ -107,6 +113,15 @@ public:
     void setClipsToBounds(bool clips);
     double cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(double radius);
+    Corners maskedCorners() const { return m_corners; }
+    void setMaskedCorners(Corners corners);
+    // A layer shadow: the layer's shape (or its contents' bounds), blurred by `radius`, moved by
+    // `offset`, drawn under the view at `opacity` (0: none).
+    void setShadow(const Color& color, double opacity, double radius, Size offset);
+    const Color& shadowColor() const { return m_shadowColor; }
+    double shadowOpacity() const { return m_shadowOpacity; }
+    double shadowRadius() const { return m_shadowRadius; }
+    Size shadowOffset() const { return m_shadowOffset; }
     double borderWidth() const { return m_borderWidth; }
     const Color& borderColor() const { return m_borderColor; }
     void setBorder(double width, const Color& color);
@@ -275,6 +290,11 @@ private:
     bool m_needsLayout = true;
     std::unique_ptr<ViewAnimations> m_animations;
     bool m_opaque = true;
+    Corners m_corners = Corner::All;
+    Color m_shadowColor = Color::black();
+    double m_shadowOpacity = 0;
+    double m_shadowRadius = 3;
+    Size m_shadowOffset{0, -3};
     bool m_translatesMask = true;
     std::vector<LayoutConstraintPtr> m_layoutConstraints;
 };

@@ -17,19 +17,41 @@ void setColor(cairo_t* cairo, const Color& c) {
 
 }  // namespace
 
-void ViewRenderer::roundedRectPath(cairo_t* cairo, const Rect& rect, double radius) {
+void ViewRenderer::roundedRectPath(cairo_t* cairo, const Rect& rect, double radius, Corners corners) {
     const double r = std::min({radius, rect.size.width / 2, rect.size.height / 2});
-    if (r <= 0) {
+    if (r <= 0 || corners == 0) {
         cairo_rectangle(cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
         return;
     }
     const double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+    auto radiusAt = [&](Corners corner) { return (corners & corner) ? r : 0.0; };
     cairo_new_sub_path(cairo);
-    cairo_arc(cairo, x1 - r, y0 + r, r, -M_PI / 2, 0);
-    cairo_arc(cairo, x1 - r, y1 - r, r, 0, M_PI / 2);
-    cairo_arc(cairo, x0 + r, y1 - r, r, M_PI / 2, M_PI);
-    cairo_arc(cairo, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
+    const double tr = radiusAt(Corner::TopRight), br = radiusAt(Corner::BottomRight);
+    const double bl = radiusAt(Corner::BottomLeft), tl = radiusAt(Corner::TopLeft);
+    cairo_arc(cairo, x1 - tr, y0 + tr, tr, -M_PI / 2, 0);
+    cairo_arc(cairo, x1 - br, y1 - br, br, 0, M_PI / 2);
+    cairo_arc(cairo, x0 + bl, y1 - bl, bl, M_PI / 2, M_PI);
+    cairo_arc(cairo, x0 + tl, y0 + tl, tl, M_PI, 3 * M_PI / 2);
     cairo_close_path(cairo);
+}
+
+// A soft shadow: the layer's shape stacked a few times, each larger and fainter.
+void ViewRenderer::drawShadow(View& view, cairo_t* cairo) {
+    const Rect b = view.presentationBounds();
+    const Size offset = view.shadowOffset();
+    const Color& c = view.shadowColor();
+    const double radius = view.shadowRadius();
+    const int steps = std::max(1, static_cast<int>(std::ceil(radius)));
+    cairo_save(cairo);
+    for (int i = steps; i >= 1; --i) {
+        const double grow = radius * i / steps;
+        const Rect r(offset.width - grow, offset.height - grow, b.size.width + 2 * grow,
+                     b.size.height + 2 * grow);
+        roundedRectPath(cairo, r, view.cornerRadius() + grow, view.maskedCorners());
+        cairo_set_source_rgba(cairo, c.r, c.g, c.b, c.a * view.shadowOpacity() / (steps + 1));
+        cairo_fill(cairo);
+    }
+    cairo_restore(cairo);
 }
 
 void ViewRenderer::drawImage(cairo_t* cairo, const Image& image, const Rect& rect, ContentMode mode) {
@@ -87,6 +109,9 @@ void ViewRenderer::drawSubtree(View& view, cairo_t* cairo) {
     cairo_matrix_init(&matrix, t.a, t.b, t.c, t.d, t.tx, t.ty);
     cairo_transform(cairo, &matrix);
     cairo_translate(cairo, -view.anchorPoint().x * size.width, -view.anchorPoint().y * size.height);
+    if (view.shadowOpacity() > 0) {
+        drawShadow(view, cairo);
+    }
     const bool group = alpha < 1;
     if (group) {
         cairo_push_group(cairo);
@@ -114,12 +139,12 @@ void ViewRenderer::drawLayer(View& view, cairo_t* cairo) {
         cairo_restore(cairo);
     }
     if (!background.isClear()) {
-        roundedRectPath(cairo, layerRect, view.cornerRadius());
+        roundedRectPath(cairo, layerRect, view.cornerRadius(), view.maskedCorners());
         setColor(cairo, background);
         cairo_fill(cairo);
     }
     if (view.clipsToBounds()) {
-        roundedRectPath(cairo, layerRect, view.cornerRadius());
+        roundedRectPath(cairo, layerRect, view.cornerRadius(), view.maskedCorners());
         cairo_clip(cairo);
     }
     if (view.contents()) {
@@ -134,7 +159,8 @@ void ViewRenderer::drawLayer(View& view, cairo_t* cairo) {
     if (view.borderWidth() > 0 && !view.borderColor().isClear()) {
         const double w = view.borderWidth();
         cairo_save(cairo);
-        roundedRectPath(cairo, layerRect.insetBy(w / 2, w / 2), std::max(0.0, view.cornerRadius() - w / 2));
+        roundedRectPath(cairo, layerRect.insetBy(w / 2, w / 2), std::max(0.0, view.cornerRadius() - w / 2),
+                        view.maskedCorners());
         cairo_set_line_width(cairo, w);
         setColor(cairo, view.borderColor());
         cairo_stroke(cairo);

@@ -21,11 +21,13 @@ public:
 
     // Helpers for views that draw images and rounded shapes.
     static void drawImage(cairo_t* cairo, const Image& image, const Rect& rect, ContentMode mode);
-    static void roundedRectPath(cairo_t* cairo, const Rect& rect, double radius);
+    static void roundedRectPath(cairo_t* cairo, const Rect& rect, double radius,
+                                Corners corners = Corner::All);
 
 private:
     static void drawSubtree(View& view, cairo_t* cairo);
     static void drawLayer(View& view, cairo_t* cairo);
+    static void drawShadow(View& view, cairo_t* cairo);
 };
 
 }  // namespace oskit::ui

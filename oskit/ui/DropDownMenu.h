@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "oskit/ui/Button.h"
+
+namespace oskit::ui {
+
+class TableView;
+
+// A button that opens a list of choices under itself (a drop-down menu): the list lies in the
+// window over everything, at most `maxVisibleRows` rows high (it scrolls past that); choosing a
+// row shows its title in the button, closes the list and calls onSelect; a tap outside closes it.
+class DropDownMenu : public Button {
+public:
+    explicit DropDownMenu(Rect frame = {});
+    ~DropDownMenu() override;
+
+    void setItems(std::vector<std::string> items);
+    const std::vector<std::string>& items() const { return m_items; }
+    int selectedIndex() const { return m_selected; }
+    void setSelectedIndex(int index);
+    void setRowHeight(double height) { m_rowHeight = height; }
+    void setMaxVisibleRows(int rows) { m_maxRows = rows < 1 ? 1 : rows; }
+    bool isOpen() const { return m_backdrop != nullptr; }
+    void open();
+    void close();
+    std::function<void(int index, const std::string& item)> onSelect;
+
+private:
+    class List;
+    void toggle(Control&);
+
+    std::vector<std::string> m_items;
+    int m_selected = -1;
+    double m_rowHeight = 36;
+    int m_maxRows = 5;
+    std::shared_ptr<View> m_backdrop;
+    std::shared_ptr<TableView> m_table;
+    std::unique_ptr<List> m_list;
+};
+
+}  // namespace oskit::ui

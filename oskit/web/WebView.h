@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "oskit/ui/View.h"
+
+namespace oskit::ui {
+
+class WebView;
+
+// A page request (GET): header fields and a time-out of our own (0: none).
+struct WebRequest {
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers{};
+    double timeoutSeconds = 0;
+};
+
+// What a web view tells its owner (the web view delegate); every method is optional.
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+    // Asked before every navigation of the main frame (links, scripts, redirects): false stops it,
+    // which is how screens catch their own URL schemes.
+    virtual bool shouldStartLoad(WebView&, const std::string& url) { return true; }
+    virtual void didStartLoad(WebView&) {}
+    virtual void didFinishLoad(WebView&) {}
+    virtual void didFailLoad(WebView&, const std::string& error) {}
+    virtual void titleDidChange(WebView&, const std::string& title) {}
+    virtual void progressDidChange(WebView&, double progress) {}
+};
+
+// The outcome of a script: its value as text (a string as it is, anything else as JSON), or why
+// it failed.
+struct ScriptResult {
+    bool ok = false;
+    std::string value;
+    std::string error;
+};
+
+// A real browser engine in the view tree (WKWebView): WebKitGTK renders the page offscreen; the
+// view shows the engine's latest picture of it, taken after loads, resizes and input and a few
+// times a second while it is on screen. Touches become mouse clicks and drags on the page. The
+// engine needs a display (X or Wayland); without one every load fails at once with "no display".
+// Engine events arrive through GLib's main context, which the view pumps from its run loop.
+class WebView : public View {
+public:
+    explicit WebView(Rect frame = {});
+    ~WebView() override;
+
+    // Whether the engine can start here (a display was found).
+    static bool isAvailable();
+
+    void setDelegate(WebViewDelegate* delegate) { m_delegate = delegate; }
+    void loadRequest(const WebRequest& request);
+    void loadURL(const std::string& url) { loadRequest(WebRequest{url, {}, 0}); }
+    void loadHTMLString(const std::string& html, const std::string& baseURL);
+    void reload();
+    void stopLoading();
+    bool canGoBack() const;
+    bool canGoForward() const;
+    void goBack();
+    void goForward();
+    void evaluateJavaScript(const std::string& script, std::function<void(const ScriptResult&)> completion);
+
+    std::string title() const;
+    std::string url() const;
+    double estimatedProgress() const;
+    bool isLoading() const;
+    // The last picture of the page (null until one was taken).
+    const ImagePtr& snapshot() const { return m_snapshot; }
+    // Takes a new picture now; `done` runs when it is in.
+    void refreshSnapshot(std::function<void()> done = {});
+
+    void draw(cairo_t* cairo) override;
+    bool drawsContent() const override { return true; }
+    void touchesBegan(const TouchList& touches) override;
+    void touchesMoved(const TouchList& touches) override;
+    void touchesEnded(const TouchList& touches) override;
+
+protected:
+    void layoutSubviews() override;
+    void didMoveToWindow() override;
+
+private:
+    friend class WebEngine;
+    void failLoad(const std::string& error);
+
+    WebViewDelegate* m_delegate = nullptr;
+    std::unique_ptr<class WebEngine> m_engine;
+    ImagePtr m_snapshot;
+};
+
+}  // namespace oskit::ui

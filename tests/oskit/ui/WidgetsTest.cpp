@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "oskit/app/Png.h"
+#include "oskit/ui/CollectionView.h"
+#include "oskit/ui/CountDownButton.h"
+#include "oskit/ui/DropDownMenu.h"
+#include "oskit/ui/ImageLoader.h"
+#include "oskit/ui/ImageView.h"
+#include "oskit/ui/InterfaceRegistry.h"
+#include "oskit/ui/Label.h"
+#include "oskit/ui/ProgressHUD.h"
+#include "oskit/ui/TestDriver.h"
+#include "oskit/ui/ViewTreeDump.h"
+#include "tests/support/TestHttpServer.h"
+
+using namespace oskit;
+using namespace oskit::ui;
+
+namespace {
+
+class Widgets : public ::testing::Test {
+protected:
+    VirtualClock clock;
+    RunLoop loop{clock};
+    std::shared_ptr<Window> window = std::make_shared<Window>(Size{320, 480}, loop);
+    TestDriver driver{*window};
+};
+
+class Tiles : public CollectionViewDataSource, public CollectionViewDelegate {
+public:
+    int count = 10;
+    std::vector<IndexPath> chosen;
+    int numberOfItems(CollectionView&, int) override { return count; }
+    CollectionViewCellPtr cellForItem(CollectionView& view, IndexPath ip) override {
+        auto cell = view.dequeueReusableCell("tile", ip);
+        cell->contentView().setBackgroundColor(Color::hex(0x3366CC));
+        return cell;
+    }
+    void didSelectItem(CollectionView&, IndexPath ip) override { chosen.push_back(ip); }
+};
+
+}  // namespace
+
+TEST_F(Widgets, AFlowLayoutFillsLinesSharesTheirSpareRoomAndReusesItsCells) {
+    FlowLayout flow;
+    flow.itemSize = {95, 95};
+    flow.minimumLineSpacing = 10;
+    flow.minimumInteritemSpacing = 0;
+    flow.sectionInset = {5, 5, 5, 5};
+    auto grid = std::make_shared<CollectionView>(Rect(0, 0, 310, 200), flow);
+    Tiles tiles;
+    int made = 0;
+    grid->registerCell("tile", [&] {
+        ++made;
+        return std::make_shared<CollectionViewCell>("tile");
+    });
+    grid->setDataSource(&tiles);
+    grid->setDelegate(&tiles);
+    window->addSubview(grid);
+    driver.settle();
+    // 300 points of room: three tiles (285) a line, the 15 spare points shared by the two gaps.
+    EXPECT_EQ(grid->frameForItem({0, 0}), Rect(5, 5, 95, 95));
+    EXPECT_EQ(grid->frameForItem({0, 1}), Rect(107.5, 5, 95, 95));
+    EXPECT_EQ(grid->frameForItem({0, 2}), Rect(210, 5, 95, 95));
+    EXPECT_EQ(grid->frameForItem({0, 3}), Rect(5, 110, 95, 95));
+    EXPECT_EQ(grid->frameForItem({0, 9}), Rect(5, 320, 95, 95)) << "the last line keeps the minimum spacing";
+    EXPECT_EQ(grid->contentSize(), (Size{310, 420}));
+    EXPECT_EQ(grid->indexPathsForVisibleItems().size(), 6u);
+    EXPECT_EQ(made, 6);
+    grid->setContentOffset({0, 220});
+    driver.settle();
+    EXPECT_EQ(made, 6) << "the first line's cells came back for the last lines";
+    ASSERT_TRUE(driver.tap(Point{150, 60}));  // content y 280: the middle tile of the fourth line
+    EXPECT_EQ(tiles.chosen, (std::vector<IndexPath>{{0, 7}}));
+    EXPECT_TRUE(grid->cellForItem({0, 7})->isSelected());
+}
+
+TEST_F(Widgets, TheHudCoversTheViewShowsProgressAndHides) {
+    auto hud = ProgressHUD::show(*window, false);
+    hud->setText("加载中");
+    driver.settle();
+    EXPECT_EQ(hud->frame(), window->bounds());
+    EXPECT_EQ(ProgressHUD::forView(*window), hud.get());
+    EXPECT_NE(driver.findText("加载中"), nullptr);
+    const Rect box = hud->box().frameInWindow();
+    EXPECT_NEAR(box.midX(), 160, 0.5);
+    EXPECT_NEAR(box.midY(), 240, 0.5);
+    EXPECT_EQ(window->hitTest({10, 10}), hud.get()) << "takes the touches under it";
+    hud->setMode(ProgressHUD::Mode::Determinate);
+    hud->setProgress(1.5);
+    EXPECT_EQ(hud->progress(), 1);
+    EXPECT_TRUE(ProgressHUD::hideFor(*window));
+    driver.advance(0.5);
+    EXPECT_EQ(hud->superview(), nullptr);
+    auto text = ProgressHUD::showText(*window, "已复制", 1.5);
+    driver.advance(1.0);
+    EXPECT_NE(text->superview(), nullptr);
+    driver.advance(1.0);
+    EXPECT_EQ(text->superview(), nullptr);
+}
+
+TEST_F(Widgets, TheCountDownButtonCountsEverySecondThenTakesTapsAgain) {
+    auto button = std::make_shared<CountDownButton>(Rect(10, 10, 120, 40));
+    button->setTitle("获取验证码");
+    window->addSubview(button);
+    int taps = 0;
+    button->addAction([&](Control&) { ++taps; }, TouchUpInside);
+    button->start(30);
+    EXPECT_EQ(button->currentTitle(), "剩余30秒");
+    driver.tap(*button);
+    EXPECT_EQ(taps, 0) << "disabled while counting";
+    driver.advance(1);
+    EXPECT_EQ(button->currentTitle(), "剩余29秒");
+    driver.advance(29);
+    EXPECT_FALSE(button->isCounting());
+    EXPECT_EQ(button->currentTitle(), "重新获取");
+    driver.tap(*button);
+    EXPECT_EQ(taps, 1);
+    button->setRunningTitleFormat("%d%d%s");  // not a printf format
+    button->start(5);
+    EXPECT_EQ(button->currentTitle(), "5%d%s");
+    button->stop("获取验证码");
+    EXPECT_EQ(button->currentTitle(), "获取验证码");
+}
+
+TEST_F(Widgets, TheDropDownMenuOpensUnderItselfAndChoosesARow) {
+    auto menu = std::make_shared<DropDownMenu>(Rect(20, 100, 200, 36));
+    menu->setItems({"全部", "充值", "消费"});
+    window->addSubview(menu);
+    std::vector<std::string> chosen;
+    menu->onSelect = [&](int, const std::string& item) { chosen.push_back(item); };
+    ASSERT_TRUE(driver.tap(*menu));
+    ASSERT_TRUE(menu->isOpen());
+    View* row = driver.findText("充值");
+    ASSERT_NE(row, nullptr);
+    EXPECT_GE(row->frameInWindow().minY(), 136);
+    driver.tapText("充值");
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_EQ(chosen, (std::vector<std::string>{"充值"}));
+    EXPECT_EQ(menu->currentTitle(), "充值");
+    driver.tap(*menu);
+    driver.tap(Point{300, 450});
+    EXPECT_FALSE(menu->isOpen()) << "a tap outside closes it";
+    EXPECT_EQ(chosen.size(), 1u);
+}
+
+TEST_F(Widgets, TheImageLoaderDownloadsOnceCachesAndKeepsThePlaceholderOnFailure) {
+    tavix::test::TestHttpServer server;
+    int served = 0;
+    gl::Image red(4, 4);
+    for (std::size_t i = 0; i < red.rgba.size(); i += 4) {
+        red.rgba[i] = 255;
+        red.rgba[i + 3] = 255;
+    }
+    const std::string dir = ::testing::TempDir() + "image-loader-" + std::to_string(::getpid());
+    ASSERT_TRUE(writePng(dir + "-red.png", red));
+    std::string png;
+    {
+        std::ifstream in(dir + "-red.png", std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    server.server().Get("/red.png", [&](const httplib::Request&, httplib::Response& res) {
+        ++served;
+        res.set_content(png, "image/png");
+    });
+    server.server().Get("/broken.png", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("not a picture", "image/png");
+    });
+    ASSERT_TRUE(server.start());
+    RunLoop realLoop;  // downloads take real time
+    ImageLoader loader(realLoop, dir + "-cache");
+    auto view = std::make_shared<ImageView>();
+    auto other = std::make_shared<ImageView>();
+    const ImagePtr placeholder = Image::filled({2, 2}, 0, 1, 0, 1);
+    loader.setImage(*view, server.url("/red.png"), placeholder);
+    loader.setImage(*other, server.url("/red.png"), placeholder);
+    EXPECT_EQ(view->image(), placeholder);
+    for (int i = 0; i < 500 && view->image() == placeholder; ++i) {
+        realLoop.runOnce(0.01);
+    }
+    ASSERT_NE(view->image(), placeholder);
+    EXPECT_EQ(view->image()->size(), (Size{4, 4}));
+    for (int i = 0; i < 100 && other->image() == placeholder; ++i) {
+        realLoop.runOnce(0.01);
+    }
+    EXPECT_EQ(other->image(), view->image());
+    EXPECT_EQ(served, 1) << "one download for both views";
+    // A new loader finds the file in the disk cache; a broken picture leaves the placeholder.
+    ImageLoader second(realLoop, dir + "-cache");
+    ImagePtr fromDisk;
+    second.load(server.url("/red.png"), [&](ImagePtr image) { fromDisk = image; });
+    auto broken = std::make_shared<ImageView>();
+    bool brokenDone = false;
+    second.setImage(*broken, server.url("/broken.png"), placeholder);
+    second.load(server.url("/broken.png"), [&](ImagePtr image) { brokenDone = image == nullptr; });
+    for (int i = 0; i < 500 && (!fromDisk || !brokenDone); ++i) {
+        realLoop.runOnce(0.01);
+    }
+    EXPECT_TRUE(fromDisk);
+    EXPECT_EQ(served, 1);
+    EXPECT_TRUE(brokenDone);
+    EXPECT_EQ(broken->image(), placeholder);
+}
+
+TEST_F(Widgets, ScenesComeFromTheRegistryAndTheTreeDumpReadsWell) {
+    InterfaceRegistry registry;
+    registry.registerView("DVPayCell", [] {
+        auto cell = std::make_shared<View>(Rect(0, 0, 320, 50));
+        auto name = std::make_shared<Label>(Rect(50, 10, 200, 30));
+        name->setText("平台币");
+        cell->addSubview(name);
+        auto hidden = std::make_shared<View>(Rect(0, 49, 320, 1));
+        hidden->setHidden(true);
+        hidden->setTag(3);
+        cell->addSubview(hidden);
+        return cell;
+    });
+    registry.registerController("DVPayVC", "DVCouponsVC", [] { return std::make_shared<ViewController>(); });
+    EXPECT_TRUE(registry.instantiateController("DVPayVC", "DVCouponsVC"));
+    EXPECT_FALSE(registry.instantiateController("DVPayVC", "Missing"));
+    EXPECT_FALSE(registry.loadView("Missing"));
+    ViewPtr cell = registry.loadView("DVPayCell");
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(dumpViewTree(*cell),
+              "View (0, 0, 320, 50)\n"
+              "  Label (50, 10, 200, 30) \"平台币\"\n"
+              "  View (0, 49, 320, 1) hidden tag=3\n");
+}
