@@ -4,14 +4,22 @@
 
 namespace oskit::ui {
 
-void Label::setText(std::string text) {
-    m_text = std::move(text);
+void Label::changed() {
+    m_layout.reset();
     setNeedsDisplay();
+}
+
+void Label::setText(std::string text) {
+    if (text == m_text) {
+        return;
+    }
+    m_text = std::move(text);
+    changed();
 }
 
 void Label::setFont(const Font& font) {
     m_font = font;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setTextColor(const Color& color) {
@@ -21,17 +29,17 @@ void Label::setTextColor(const Color& color) {
 
 void Label::setTextAlignment(TextAlignment alignment) {
     m_alignment = alignment;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setNumberOfLines(int lines) {
     m_lines = lines < 0 ? 0 : lines;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::setLineBreakMode(LineBreak mode) {
     m_lineBreak = mode;
-    setNeedsDisplay();
+    changed();
 }
 
 void Label::configure(text::TextLayout& layout, double width) const {
@@ -43,13 +51,20 @@ void Label::configure(text::TextLayout& layout, double width) const {
     layout.setWidth(width);
 }
 
+const text::TextLayout& Label::layoutAt(double width) const {
+    if (!m_layout || m_layoutWidth != width) {
+        m_layout = std::make_unique<text::TextLayout>();
+        configure(*m_layout, width);
+        m_layoutWidth = width;
+    }
+    return *m_layout;
+}
+
 Size Label::sizeThatFits(Size size) const {
     if (m_text.empty()) {
         return {0, 0};
     }
-    text::TextLayout layout;
-    configure(layout, size.width);
-    const text::TextSize s = layout.size();
+    const text::TextSize s = layoutAt(size.width).size();
     return {std::ceil(s.width), std::ceil(s.height)};
 }
 
@@ -63,8 +78,7 @@ void Label::draw(cairo_t* cairo) {
         return;
     }
     const Rect& b = bounds();
-    text::TextLayout layout;
-    configure(layout, b.size.width);
+    const text::TextLayout& layout = layoutAt(b.size.width);
     const double height = layout.size().height;
     layout.draw(cairo, b.origin.x, b.origin.y + (b.size.height - height) / 2, m_color.r, m_color.g, m_color.b,
                 m_color.a);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "oskit/text/Font.h"
@@ -40,6 +41,13 @@ public:
 
 private:
     void configure(text::TextLayout& layout, double width) const;
+    // The laid-out text at `width`, kept until the text or its style changes (pango layout is the
+    // costly part of drawing a label, and most labels are drawn many times unchanged).
+    const text::TextLayout& layoutAt(double width) const;
+    void changed();
+
+    mutable std::unique_ptr<text::TextLayout> m_layout;
+    mutable double m_layoutWidth = -1;
 
     std::string m_text;
     Font m_font = Font::system(17);

@@ -11,7 +11,7 @@ namespace {
 
 bool visibleInTree(const View& view) {
     for (const View* v = &view; v; v = v->superview()) {
-        if (v->isHidden() || v->alpha() < 0.01) {
+        if (v->isHidden() || v->presentationAlpha() < 0.01) {
             return false;
         }
     }
@@ -19,7 +19,7 @@ bool visibleInTree(const View& view) {
 }
 
 void collect(const View& view, std::vector<const View*>& out) {
-    if (view.isHidden() || view.alpha() < 0.01) {
+    if (view.isHidden() || view.presentationAlpha() < 0.01) {
         return;
     }
     out.push_back(&view);

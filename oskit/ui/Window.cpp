@@ -259,7 +259,7 @@ void Window::deliver(ActiveTouch& active, TouchPhase phase) {
 }
 
 bool Window::hasVisibleContent() const {
-    if (isHidden() || alpha() < 0.01) {
+    if (isHidden() || presentationAlpha() < 0.01) {
         return false;
     }
     if (!backgroundColor().isClear()) {
@@ -268,7 +268,7 @@ bool Window::hasVisibleContent() const {
     // An empty root view (the game shows through it) draws nothing: the layer can be skipped.
     struct Walk {
         static bool visible(const View& v) {
-            if (v.isHidden() || v.alpha() < 0.01) {
+            if (v.isHidden() || v.presentationAlpha() < 0.01) {
                 return false;
             }
             if (!v.backgroundColor().isClear() || v.contents() || v.borderWidth() > 0 || !v.text().empty()) {
