@@ -20,10 +20,11 @@ function(tavix_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# tavix_test(NAME SOURCES ... LIBS ... [LABEL label])
-# One GoogleTest program per test folder; each test case becomes a CTest test.
+# tavix_test(NAME SOURCES ... LIBS ... [LABEL label] [RUN_UNDER command ...])
+# One GoogleTest program per test folder; each test case becomes a CTest test. RUN_UNDER wraps the
+# program (listing and every test), e.g. in a virtual X server.
 function(tavix_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;RUN_UNDER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TAVIX_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -32,6 +33,10 @@ function(tavix_test name)
   set(label ${ARG_LABEL})
   if(NOT label)
     set(label ${name})
+  endif()
+  # Discovery reads the wrapper when it is declared, so it is set first.
+  if(ARG_RUN_UNDER)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_RUN_UNDER}")
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
