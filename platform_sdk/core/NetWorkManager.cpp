@@ -6,9 +6,17 @@
 
 using oskit::net::HttpError;
 
+namespace {
+NetWorkManager* g_sharedManager = nullptr;
+}  // namespace
+
 NetWorkManager& NetWorkManager::sharedInstance() {
     static NetWorkManager manager;
-    return manager;
+    return g_sharedManager ? *g_sharedManager : manager;
+}
+
+void NetWorkManager::setSharedInstance(NetWorkManager* manager) {
+    g_sharedManager = manager;
 }
 
 NetWorkManager::NetWorkManager(oskit::RunLoop& completionLoop) : m_client(completionLoop, {}, "TavixPlatformNet") {

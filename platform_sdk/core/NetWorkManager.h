@@ -18,6 +18,9 @@ public:
     using Failure = std::function<void(const oskit::net::HttpError& error)>;
 
     static NetWorkManager& sharedInstance();
+    // Puts `manager` (not owned; null for the process's own) in the shared place: tests use one
+    // whose completions come on their run loop.
+    static void setSharedInstance(NetWorkManager* manager);
 
     // POST to the endpoint table's base URL + `path`.
     void PostCouponURL(const std::string& path, const oskit::Value& parameters, Success success, Failure failure);

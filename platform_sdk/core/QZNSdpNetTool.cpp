@@ -7,9 +7,17 @@
 using oskit::net::HttpClient;
 using oskit::net::HttpError;
 
+namespace {
+QZNSdpNetTool* g_sharedTool = nullptr;
+}  // namespace
+
 QZNSdpNetTool& QZNSdpNetTool::sharedTool() {
     static QZNSdpNetTool tool;
-    return tool;
+    return g_sharedTool ? *g_sharedTool : tool;
+}
+
+void QZNSdpNetTool::setSharedTool(QZNSdpNetTool* tool) {
+    g_sharedTool = tool;
 }
 
 QZNSdpNetTool::QZNSdpNetTool(oskit::RunLoop& completionLoop) : m_client(completionLoop, {}, "TavixPlatformForm") {

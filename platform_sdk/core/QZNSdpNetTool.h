@@ -15,6 +15,9 @@ public:
     enum Method { Post = 0, Get = 1 };
 
     static QZNSdpNetTool& sharedTool();
+    // Puts `tool` (not owned; null for the process's own) in the shared place, as
+    // NetWorkManager::setSharedInstance.
+    static void setSharedTool(QZNSdpNetTool* tool);
 
     // Method 0 posts the parameters as a form, 1 sends them in the query; any other method sends
     // nothing and calls neither block. A failure (status, content type, JSON, transport, or a URL

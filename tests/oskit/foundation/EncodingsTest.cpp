@@ -2,6 +2,7 @@
 #include "oskit/foundation/DesCipher.h"
 #include "oskit/foundation/Gzip.h"
 #include "oskit/foundation/Md5.h"
+#include "oskit/foundation/PercentEscape.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -127,6 +128,17 @@ TEST(Gzip, InflateReadsZlibStreamsAndRefusesDamageAndBombs) {
     EXPECT_FALSE(inflateZlibOrGzip(zlib.substr(0, zlib.size() - 5), 1 << 20));
     EXPECT_FALSE(inflateZlibOrGzip("plain text, no stream", 1 << 20));
     EXPECT_FALSE(inflateZlibOrGzip("", 1 << 20));
+}
+
+TEST(PercentEscape, DecodingUndoesEscapingAndRefusesBrokenEscapes) {
+    const std::string text = "memo=支付 成功&x=1+2";
+    const std::string escaped = percentEscaped(text, "-._");
+    EXPECT_EQ(escaped.find_first_of(" &=+"), std::string::npos);
+    EXPECT_EQ(percentDecoded(escaped), text);
+    EXPECT_EQ(percentDecoded("a%2fb+c"), "a/b+c");
+    for (const char* broken : {"%", "%4", "%G1", "ab%z"}) {
+        EXPECT_FALSE(percentDecoded(broken).has_value()) << broken;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ValuePrinter.h"
+
 namespace {
 
 using oskit::Value;

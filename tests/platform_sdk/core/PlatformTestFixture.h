@@ -15,6 +15,7 @@
 #include "platform_sdk/core/DVSettings.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/ValuePrinter.h"
 
 // A fresh app for each test: its bundle and data folders in a scratch directory, default settings,
 // no loaded defaults or session store, and the log lines collected.

@@ -1,0 +1,114 @@
+#include "oskit/app/UrlOpener.h"
+
+#include <cctype>
+
+namespace oskit {
+
+UrlOpener& UrlOpener::shared() {
+    // Never destroyed: hand-backs may be posted while the process exits.
+    static UrlOpener* opener = new UrlOpener();
+    return *opener;
+}
+
+std::string UrlOpener::schemeOf(const std::string& url) {
+    const std::size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) {
+        return std::string();
+    }
+    std::string scheme;
+    for (std::size_t i = 0; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        // RFC 3986: a letter, then letters, digits, "+", "-" and ".".
+        if (!(std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.')))) {
+            return std::string();
+        }
+        scheme.push_back(static_cast<char>(std::tolower(c)));
+    }
+    return scheme;
+}
+
+namespace {
+std::string lowered(const std::string& text) {
+    std::string result = text;
+    for (char& c : result) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return result;
+}
+bool isWebScheme(const std::string& scheme) {
+    return scheme == "http" || scheme == "https";
+}
+}  // namespace
+
+void UrlOpener::registerScheme(const std::string& scheme) {
+    std::lock_guard lock(m_mutex);
+    m_schemes.insert(lowered(scheme));
+}
+
+void UrlOpener::unregisterScheme(const std::string& scheme) {
+    std::lock_guard lock(m_mutex);
+    m_schemes.erase(lowered(scheme));
+}
+
+bool UrlOpener::canOpenURL(const std::string& url) const {
+    const std::string scheme = schemeOf(url);
+    if (scheme.empty()) {
+        return false;
+    }
+    std::lock_guard lock(m_mutex);
+    return isWebScheme(scheme) || m_schemes.count(scheme) > 0;
+}
+
+bool UrlOpener::openURL(const std::string& url) {
+    const bool opens = canOpenURL(url);
+    std::function<void(const std::string&)> browser;
+    {
+        std::lock_guard lock(m_mutex);
+        m_opened.push_back(url);
+        if (isWebScheme(schemeOf(url))) {
+            browser = m_browser;
+        }
+    }
+    if (browser) {
+        browser(url);
+    }
+    return opens;
+}
+
+std::vector<std::string> UrlOpener::openedURLs() const {
+    std::lock_guard lock(m_mutex);
+    return m_opened;
+}
+
+void UrlOpener::setBrowser(std::function<void(const std::string&)> browser) {
+    std::lock_guard lock(m_mutex);
+    m_browser = std::move(browser);
+}
+
+void UrlOpener::setApplicationEntry(Entry entry) {
+    std::lock_guard lock(m_mutex);
+    m_entry = std::move(entry);
+}
+
+void UrlOpener::handBack(const std::string& url, RunLoop& loop) {
+    loop.post([this, url] {
+        Entry entry;
+        {
+            std::lock_guard lock(m_mutex);
+            entry = m_entry;
+        }
+        if (entry) {
+            entry(url);
+        }
+    });
+}
+
+void UrlOpener::reset() {
+    std::lock_guard lock(m_mutex);
+    m_schemes.clear();
+    m_opened.clear();
+    m_browser = nullptr;
+    m_entry = nullptr;
+}
+
+}  // namespace oskit

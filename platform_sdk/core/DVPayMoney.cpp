@@ -1,0 +1,104 @@
+#include "platform_sdk/core/DVPayMoney.h"
+
+#include <cstdio>
+
+#include "platform_sdk/core/URLEncode.h"
+
+namespace DVPayMoney {
+
+namespace {
+
+constexpr std::int64_t kMicrosPerYuan = 1'000'000;
+constexpr int kMostFractionDigits = 6;
+constexpr int kMostIntegerDigits = 12;
+
+// Rounds micros / unit up (both positive).
+std::int64_t ceilDivide(std::int64_t micros, std::int64_t unit) {
+    return (micros + unit - 1) / unit;
+}
+
+std::string format(const char* pattern, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+// Zero and negative amounts (and "NaN") become "0".
+std::string floorZero(const std::string& amount) {
+    std::optional<std::int64_t> value = micros(amount);
+    return value && *value > 0 ? amount : "0";
+}
+
+}  // namespace
+
+std::optional<std::int64_t> micros(const std::string& amount) {
+    std::int64_t integer = 0;
+    std::int64_t fraction = 0;
+    int integerDigits = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    bool anyDigit = false;
+    for (char c : amount) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') {
+            break;
+        }
+        anyDigit = true;
+        if (point) {
+            if (++fractionDigits > kMostFractionDigits) {
+                return std::nullopt;
+            }
+            fraction = fraction * 10 + (c - '0');
+        } else if (integer > 0 || c != '0') {
+            if (++integerDigits > kMostIntegerDigits) {
+                return std::nullopt;
+            }
+            integer = integer * 10 + (c - '0');
+        }
+    }
+    if (!anyDigit) {
+        return std::nullopt;
+    }
+    for (int i = fractionDigits; i < kMostFractionDigits; ++i) {
+        fraction *= 10;
+    }
+    return integer * kMicrosPerYuan + fraction;
+}
+
+std::string coinsRoundedUp(const std::string& amount) {
+    return std::to_string(ceilDivide(micros(amount).value_or(0), kMicrosPerYuan / 10));
+}
+
+std::string coinsRounded(const std::string& amount) {
+    const std::int64_t unit = kMicrosPerYuan / 10;
+    return std::to_string((micros(amount).value_or(0) + unit / 2) / unit);
+}
+
+std::string yuanRoundedUp(const std::string& amount) {
+    return std::to_string(ceilDivide(micros(amount).value_or(0), kMicrosPerYuan));
+}
+
+std::string factorText(double factor) {
+    return format("%f", static_cast<float>(factor));
+}
+
+std::string factorForOrder(double factor) {
+    return format("%.2f", factor);
+}
+
+std::string discountLabel(double factor) {
+    return "（" + format("%.1f", factor * 10) + "折）";
+}
+
+std::string minusFloorZero(const std::string& first, const std::string& second) {
+    return floorZero(URLEncode::calculateMoney(first, second, "-"));
+}
+
+std::string timesFloorZero(const std::string& amount, double factor) {
+    return floorZero(URLEncode::calculateMoney(amount, factorText(factor), "*"));
+}
+
+}  // namespace DVPayMoney

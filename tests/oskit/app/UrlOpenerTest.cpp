@@ -1,0 +1,62 @@
+#include "oskit/app/UrlOpener.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace oskit {
+namespace {
+
+class UrlOpenerTest : public ::testing::Test {
+protected:
+    void TearDown() override { UrlOpener::shared().reset(); }
+    UrlOpener& opener = UrlOpener::shared();
+};
+
+TEST_F(UrlOpenerTest, OnlyWebSchemesAndRegisteredAppsCanOpen) {
+    struct Case {
+        const char* url;
+        bool opens;
+    } cases[] = {
+        {"https://example.org/box?ag=7", true},
+        {"HTTP://example.org", true},
+        {"VornBox://fanliURL", false},
+        {"no scheme", false},
+        {"://x", false},
+        {"1abc://x", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(opener.canOpenURL(c.url), c.opens) << c.url;
+    }
+    opener.registerScheme("vornbox");
+    EXPECT_TRUE(opener.canOpenURL("VornBox://fanliURL"));
+    opener.unregisterScheme("VORNBOX");
+    EXPECT_FALSE(opener.canOpenURL("VornBox://fanliURL"));
+}
+
+TEST_F(UrlOpenerTest, OpenedUrlsAreRecordedAndWebUrlsGoToTheBrowser) {
+    std::vector<std::string> browsed;
+    opener.setBrowser([&](const std::string& url) { browsed.push_back(url); });
+    EXPECT_FALSE(opener.openURL("VornBox://fanliURL"));
+    EXPECT_TRUE(opener.openURL("https://example.org/"));
+    EXPECT_EQ(opener.openedURLs(), (std::vector<std::string>{"VornBox://fanliURL", "https://example.org/"}));
+    EXPECT_EQ(browsed, (std::vector<std::string>{"https://example.org/"}));
+}
+
+TEST_F(UrlOpenerTest, HandBackReachesTheApplicationEntryOnItsLoop) {
+    VirtualClock clock;
+    RunLoop loop(clock);
+    std::vector<std::string> entered;
+    opener.setApplicationEntry([&](const std::string& url) {
+        entered.push_back(url);
+        return true;
+    });
+    opener.handBack("scheme1://safepay?resultStatus=9000", loop);
+    EXPECT_TRUE(entered.empty());
+    loop.runUntilIdle();
+    EXPECT_EQ(entered, (std::vector<std::string>{"scheme1://safepay?resultStatus=9000"}));
+}
+
+}  // namespace
+}  // namespace oskit

@@ -1,0 +1,52 @@
+#include "platform_sdk/core/DVPayMoney.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PayMoney, CoinsAndYuanRoundUpFromTheExactAmount) {
+    struct Case {
+        const char* amount;
+        const char* coinsUp;
+        const char* coinsNearest;
+        const char* yuanUp;
+    } cases[] = {
+        {"6.00", "60", "60", "6"},
+        {"5.7", "57", "57", "6"},
+        {"0.3", "3", "3", "1"},  // 0.3 × 10 in single precision is 3.0000002, which rounds up to 4
+        {"6.01", "61", "60", "7"},
+        {"6.05", "61", "61", "7"},
+        {"0", "0", "0", "0"},
+        {"1.2.3", "12", "12", "2"},
+        {"NaN", "0", "0", "0"},
+        {"999999999999.99", "10000000000000", "10000000000000", "1000000000000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DVPayMoney::coinsRoundedUp(c.amount), c.coinsUp) << c.amount;
+        EXPECT_EQ(DVPayMoney::coinsRounded(c.amount), c.coinsNearest) << c.amount;
+        EXPECT_EQ(DVPayMoney::yuanRoundedUp(c.amount), c.yuanUp) << c.amount;
+    }
+}
+
+TEST(PayMoney, AmountsReadExactlyOrNotAtAll) {
+    EXPECT_EQ(DVPayMoney::micros("6.00"), 6'000'000);
+    EXPECT_EQ(DVPayMoney::micros(".5"), 500'000);
+    EXPECT_EQ(DVPayMoney::micros("12abc"), 12'000'000);
+    for (const char* refused : {"", ".", "-1", "abc", "0.1234567", "1000000000000"}) {
+        EXPECT_FALSE(DVPayMoney::micros(refused).has_value()) << refused;
+    }
+}
+
+TEST(PayMoney, PricesAfterCouponsAndDiscountsNeverGoBelowZero) {
+    EXPECT_EQ(DVPayMoney::timesFloorZero("6.00", 0.95), "5.7");
+    EXPECT_EQ(DVPayMoney::timesFloorZero("9.99", 0.88), "8.79");  // 8.7912 rounded down to fen
+    EXPECT_EQ(DVPayMoney::minusFloorZero("10.00", "15"), "0");
+    EXPECT_EQ(DVPayMoney::minusFloorZero("10.00", "3"), "7");
+    EXPECT_EQ(DVPayMoney::timesFloorZero("0", 0.95), "0");
+    EXPECT_EQ(DVPayMoney::factorText(0.95), "0.950000");
+    EXPECT_EQ(DVPayMoney::factorForOrder(0.95f), "0.95");
+    EXPECT_EQ(DVPayMoney::discountLabel(0.95f), "（9.5折）");
+    EXPECT_EQ(DVPayMoney::discountLabel(1), "（10.0折）");
+}
+
+}  // namespace
