@@ -1,5 +1,6 @@
 #include "bench/support/PageBench.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,37 @@ double pageFramesPerSecond(const pagerun::PageResult& result, const std::string&
     }
     std::fprintf(stderr, "%s: the page wrote no result\n", who.c_str());
     return -1;
+}
+
+bool parsePageBenchOptions(int argc, char** argv, PageBenchOptions& options,
+                           const std::vector<std::pair<std::string, int>>& counts) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (i + 1 >= argc) {
+            return false;
+        }
+        const char* value = argv[++i];
+        auto number = [value](int& out, int least) { out = std::max(least, std::atoi(value)); };
+        if (argument == "--frames") {
+            number(options.frames, 1);
+        } else if (argument == "--rounds") {
+            number(options.rounds, 1);
+        } else if (argument == "--size") {
+            if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||
+                options.height <= 0) {
+                return false;
+            }
+        } else {
+            const auto count = std::find_if(counts.begin(), counts.end(), [&](const auto& entry) {
+                return argument == "--" + entry.first;
+            });
+            if (count == counts.end()) {
+                return false;
+            }
+            number(options.counts[count->first], count->second);
+        }
+    }
+    return true;
 }
 
 }  // namespace tavix::bench

@@ -2,8 +2,11 @@
 
 #include <httplib.h>
 
+#include <map>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tools/page-runner/PageRunner.h"
 
@@ -30,5 +33,19 @@ private:
 // line, or the line lacks `required` (a page's own check that it drew all it was asked to).
 double pageFramesPerSecond(const pagerun::PageResult& result, const std::string& who,
                            const std::string& prefix, const std::string& required = "");
+
+// The options every page benchmark takes: --frames N, --size WxH, --rounds R, and its own counts
+// (--NAME N, each with its least value).
+struct PageBenchOptions {
+    int frames = 120;
+    int width = 800;
+    int height = 600;
+    int rounds = 5;
+    std::map<std::string, int> counts;  // NAME -> N, holding the defaults until parsed
+};
+
+// False on an unknown option or a missing or malformed value. `counts` lists NAME, least value.
+bool parsePageBenchOptions(int argc, char** argv, PageBenchOptions& options,
+                           const std::vector<std::pair<std::string, int>>& counts);
 
 }  // namespace tavix::bench

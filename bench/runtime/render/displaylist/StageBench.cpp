@@ -23,61 +23,31 @@ using namespace tavix::pagerun;
 
 constexpr int kWarmupFrames = 30;  // as in the page
 
-struct Options {
-    int frames = 120;
-    int width = 800;
-    int height = 600;
-    int sprites = 10000;
-    int texts = 500;
-    int rounds = 5;
-};
-
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        auto number = [&](int& out, int least) { out = std::max(least, std::atoi(argv[++i])); };
-        if (argument == "--frames" && hasValue) {
-            number(options.frames, 1);
-        } else if (argument == "--sprites" && hasValue) {
-            number(options.sprites, 1);
-        } else if (argument == "--texts" && hasValue) {
-            number(options.texts, 1);
-        } else if (argument == "--rounds" && hasValue) {
-            number(options.rounds, 1);
-        } else if (argument == "--size" && hasValue &&
-                   std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) == 2 && options.width > 0 &&
-                   options.height > 0) {
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 // One scene in the three ways; false when a run failed.
-bool measure(const Options& options, int port, const std::string& scratch, const std::string& scene,
-             const char* title) {
+bool measure(const tavix::bench::PageBenchOptions& options, int port, const std::string& scratch,
+             const std::string& scene, const char* title, const std::string& goal) {
     const char* names[] = {"native display list", "webgl direct", "webgl batched"};
     std::vector<double> fps[3];
     bool failed = false;
-    std::printf("%s, at %dx%d; %d frames measured after %d; %d rounds\n", title, options.width, options.height,
-                options.frames, kWarmupFrames, options.rounds);
+    std::printf("%s, at %dx%d; %d frames measured after %d; %d rounds\n", title, options.width,
+                options.height, options.frames, kWarmupFrames, options.rounds);
     std::fflush(stdout);
     for (int round = 0; round < options.rounds; ++round) {
         for (int way : tavix::bench::roundOrder(3, round)) {
             PageRun run;
             run.url = "http://127.0.0.1:" + std::to_string(port) + "/index.html?" + scene +
-                      "&mode=" + (way == 0 ? "native" : "webgl") + "&frames=" + std::to_string(options.frames) +
+                      "&mode=" + (way == 0 ? "native" : "webgl") +
+                      "&frames=" + std::to_string(options.frames) +
                       "&width=" + std::to_string(options.width) + "&height=" + std::to_string(options.height);
             run.width = options.width;
             run.height = options.height;
             run.directory = scratch;
             run.marker = "stage: fps=";
             run.timeout = std::chrono::seconds(120 + options.frames * 2);
-            const PageResult result = runInPlayer(TAVIX_PLAYER_BINARY, run, kWarmupFrames + options.frames + 2000,
-                                                  way == 2);
-            const double rate = tavix::bench::pageFramesPerSecond(result, names[way], "stage: fps=", " error=0");
+            const PageResult result =
+                runInPlayer(TAVIX_PLAYER_BINARY, run, kWarmupFrames + options.frames + 2000, way == 2);
+            const double rate =
+                tavix::bench::pageFramesPerSecond(result, names[way], "stage: fps=", " error=0");
             failed = failed || rate < 0;
             fps[way].push_back(rate);
         }
@@ -90,7 +60,7 @@ bool measure(const Options& options, int port, const std::string& scratch, const
         tavix::bench::printSpread(names[way], fps[way], 1);
     }
     std::printf("ratios, per round\n");
-    tavix::bench::printSpread("native / direct", tavix::bench::ratios(fps[0], fps[1]), 2, "goal >= 1.5");
+    tavix::bench::printSpread("native / direct", tavix::bench::ratios(fps[0], fps[1]), 2, goal);
     tavix::bench::printSpread("native / batched", tavix::bench::ratios(fps[0], fps[2]));
     tavix::bench::printSpread("batched / direct", tavix::bench::ratios(fps[2], fps[1]));
     std::fflush(stdout);
@@ -100,8 +70,9 @@ bool measure(const Options& options, int port, const std::string& scratch, const
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, options)) {
+    tavix::bench::PageBenchOptions options;
+    options.counts = {{"sprites", 10000}, {"texts", 500}};
+    if (!tavix::bench::parsePageBenchOptions(argc, argv, options, {{"sprites", 1}, {"texts", 1}})) {
         std::fprintf(stderr, "usage: %s [--sprites N] [--texts N] [--frames N] [--size WxH] [--rounds R]\n",
                      argv[0]);
         return 2;
@@ -112,12 +83,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string scratch =
-        (std::filesystem::temp_directory_path() / ("tavix-stage-bench-" + std::to_string(::getpid()))).string();
+        (std::filesystem::temp_directory_path() / ("tavix-stage-bench-" + std::to_string(::getpid())))
+            .string();
     std::filesystem::create_directories(scratch);
-    const bool sprites = measure(options, server.port(), scratch, "sprites=" + std::to_string(options.sprites),
-                                 (std::to_string(options.sprites) + " bitmaps").c_str());
-    const bool texts = measure(options, server.port(), scratch, "texts=" + std::to_string(options.texts),
-                               (std::to_string(options.texts) + " text labels").c_str());
+    const bool sprites =
+        measure(options, server.port(), scratch, "sprites=" + std::to_string(options.counts["sprites"]),
+                (std::to_string(options.counts["sprites"]) + " bitmaps").c_str(), ">= 1.5");
+    const bool texts =
+        measure(options, server.port(), scratch, "texts=" + std::to_string(options.counts["texts"]),
+                (std::to_string(options.counts["texts"]) + " text labels").c_str(), "");
     std::filesystem::remove_all(scratch);
     return sprites && texts ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 // sprite or label, moved by its setters, then nrRender) or through WebGL (?mode=webgl: vertices
 // written in script and drawn in batches of 1,000 quads, labels from a text atlas made once with
 // canvas 2D). After a warm-up it measures its own frame rate over ?frames=N frames (default 120)
-// and logs "stage: fps=F frames=N error=E".
+// and logs "stage: fps=F frames=N error=E" (E is "blank" when the last frame drew nothing).
 (function () {
     "use strict";
 
@@ -66,7 +66,20 @@
     }
 
     var errors = function () { return 0; };
+    // Reads the frame just drawn into `pixels` (W x H RGBA).
+    var readFrame = function (pixels) {};
     var draw;
+    // Whether the last frame drew anything: a way that draws nothing reports "error=blank".
+    function drewSomething() {
+        var pixels = new Uint8Array(W * H * 4);
+        readFrame(pixels);
+        for (var k = 0; k < pixels.length; ++k) {
+            if (pixels[k] !== 0) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     function startNative(done) {
         var N = tavix_native.NativeDisplayObject;
@@ -76,6 +89,7 @@
         }
         var stage = new N(13), nodes = [];
         tavix_native.nrResize(W, H);
+        readFrame = function (pixels) { tavix_native.nrGetPixels(0, 0, W, H, pixels); };
         function build(texture) {
             for (var s = 0; s < COUNT; ++s) {
                 var node;
@@ -109,7 +123,8 @@
         }
         var image = new Image();
         image.onload = function () {
-            var data = { $nativeBitmapData: new tavix_native.NativeBitmapData() };
+            // A bitmap data as an engine makes it: the native object and the picture it shows.
+            var data = { $nativeBitmapData: new tavix_native.NativeBitmapData(), source: image };
             N.setSourceToNativeBitmapData(data, image);
             build({ $bitmapData: data, $bitmapX: 0, $bitmapY: 0, $bitmapWidth: 32, $bitmapHeight: 32,
                     $offsetX: 0, $offsetY: 0, $textureWidth: 32, $textureHeight: 32, $sourceWidth: 32,
@@ -131,6 +146,7 @@
             return;
         }
         errors = function () { return gl.getError(); };
+        readFrame = function (pixels) { gl.readPixels(0, 0, W, H, gl.RGBA, gl.UNSIGNED_BYTE, pixels); };
         function shader(type, source) {
             var s = gl.createShader(type);
             gl.shaderSource(s, source);
@@ -233,7 +249,8 @@
             start = now();
         } else if (frame === WARMUP + FRAMES) {
             var fps = FRAMES * 1000 / (now() - start);
-            console.log("stage: fps=" + fps.toFixed(1) + " frames=" + FRAMES + " error=" + errors());
+            var error = drewSomething() ? errors() : "blank";
+            console.log("stage: fps=" + fps.toFixed(1) + " frames=" + FRAMES + " error=" + error);
         }
         window.requestAnimationFrame(tick);
     }

@@ -27,28 +27,53 @@ var N = tavix_native.NativeDisplayObject;
 var frames = 0, ready = false, textured = false, readBack = null, completed = 0;
 var img = new tavix_native.Image();
 img.onload = function () { ready = true; };
-img.loadByPath(")") + TAVIX_SOURCE_DIR + R"(/tests/fixtures/images/rgba.png");
-var stage = new N(13), pic = new N(1), sparks = new N(10);
+img.loadByPath(")") +
+           TAVIX_SOURCE_DIR + R"(/tests/fixtures/images/rgba.png");
+var stage = new N(13), pic = new N(1), sparks = new N(10), twin = new N(10), marker = new N(1);
+var twinCompleted = 0;
 stage.addChildAt(pic, 0);
 stage.addChildAt(sparks, 1);
+stage.addChildAt(twin, 2);
+stage.addChildAt(marker, 3);
+marker.setX(40);
+marker.setY(20);
+marker.setScaleX(4);
+marker.setScaleY(4);
 pic.setX(4);
 pic.setY(4);
 pic.setScaleX(10);
 pic.setScaleY(10);
 pic.setSmoothing(false);
-sparks.$nrNode.oncomplete = function () { completed++; };
+// The first completion changes the display list from inside the frame callbacks: it stops the
+// twin (due to complete in the same frame), drops the marker from the stage and starts itself
+// again, all applied at once.
+var burst = [2, 50, 3, 3, 10, 100, 35, 3];
+sparks.$nrNode.oncomplete = function () {
+    completed++;
+    if (completed === 1) {
+        twin.setStopToParticle(true);
+        stage.removeChild(marker);
+        sparks.setStartToParticle(burst);
+        tavix_native.updateNativeRender();
+    }
+};
+twin.$nrNode.oncomplete = function () { twinCompleted++; };
 tavix_native.nrResize(64, 64);
 var surface = new tavix_native.NativeRenderBuffer();
 function texture() {
     var data = new tavix_native.NativeBitmapData();
     var bitmapData = { $nativeBitmapData: data, source: img };
     N.setSourceToNativeBitmapData(bitmapData, { $nrImageId: img.imageId });
-    pic.setTexture({ $bitmapData: bitmapData, $bitmapX: 0, $bitmapY: 0, $bitmapWidth: 3, $bitmapHeight: 2,
-                     $offsetX: 0, $offsetY: 0, $textureWidth: 3, $textureHeight: 2, $sourceWidth: 3,
-                     $sourceHeight: 2, $rotated: false });
+    var whole = { $bitmapData: bitmapData, $bitmapX: 0, $bitmapY: 0, $bitmapWidth: 3, $bitmapHeight: 2,
+                  $offsetX: 0, $offsetY: 0, $textureWidth: 3, $textureHeight: 2, $sourceWidth: 3,
+                  $sourceHeight: 2, $rotated: false };
+    pic.setTexture(whole);
+    marker.setTexture(whole);
     sparks.setBitmapDataToParticle(bitmapData);
+    twin.setBitmapDataToParticle(bitmapData);
     // A short burst: 3 particles at once, none after 50 ms, each living 100 ms.
-    sparks.setStartToParticle([2, 50, 3, 3, 10, 100, 35, 3]);
+    sparks.setStartToParticle(burst);
+    twin.setStartToParticle(burst);
 }
 function frame() {
     if (ready && !textured) {
@@ -123,8 +148,8 @@ TEST_F(GameFrame, ARenderBufferIsReadBackWithNrGetPixels) {
     ASSERT_TRUE(tickUntil("readBack !== null"));
     // Render buffers keep their rows bottom up: row 15 of the read-back is the picture's top.
     auto at = [&](int x, int row) {
-        return host->evalText("Array.prototype.slice.call(readBack, " + std::to_string((row * 16 + x) * 4) + ", " +
-                              std::to_string((row * 16 + x) * 4 + 4) + ").join()");
+        return host->evalText("Array.prototype.slice.call(readBack, " + std::to_string((row * 16 + x) * 4) +
+                              ", " + std::to_string((row * 16 + x) * 4 + 4) + ").join()");
     };
     EXPECT_EQ(at(2, 15), "255,0,0,255");
     EXPECT_EQ(at(7, 15), "0,255,0,255");
@@ -132,10 +157,16 @@ TEST_F(GameFrame, ARenderBufferIsReadBackWithNrGetPixels) {
     EXPECT_EQ(at(15, 0), "0,0,0,0");
 }
 
-TEST_F(GameFrame, AFiniteParticleBurstCompletesOnce) {
+TEST_F(GameFrame, AnOncompleteThatChangesTheDisplayListIsSafe) {
     ASSERT_TRUE(tickUntil("completed > 0"));
-    host->ticks(10);
-    EXPECT_EQ(host->eval("completed"), 1);
+    // The restarted burst completes once more; the stopped twin never does.
+    ASSERT_TRUE(tickUntil("completed > 1"));
+    host->ticks(20);
+    EXPECT_EQ(host->eval("completed"), 2);
+    EXPECT_EQ(host->eval("twinCompleted"), 0);
+    // The marker left the stage; the picture stays.
+    EXPECT_EQ(screenPixel(41, 21), (Pixel{0, 0, 0, 0}));
+    EXPECT_EQ(screenPixel(5, 5), (Pixel{255, 0, 0, 255}));
 }
 
 }  // namespace
