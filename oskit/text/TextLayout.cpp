@@ -2,6 +2,9 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "oskit/text/FontLibrary.h"
 
 namespace oskit::text {
@@ -97,6 +100,90 @@ void TextLayout::caret(int utf8Index, double& x, double& y, double& height) cons
     x = static_cast<double>(strong.x) / PANGO_SCALE;
     y = static_cast<double>(strong.y) / PANGO_SCALE;
     height = static_cast<double>(strong.height) / PANGO_SCALE;
+}
+
+int TextLayout::indexAt(double x, double y) const {
+    int index = 0;
+    int trailing = 0;
+    pango_layout_xy_to_index(m_layout, static_cast<int>(x * PANGO_SCALE), static_cast<int>(y * PANGO_SCALE),
+                             &index, &trailing);
+    // `trailing` counts characters past `index`: the caret goes after the character's nearer half.
+    const char* text = pango_layout_get_text(m_layout);
+    const char* at = text + index;
+    for (; trailing > 0 && *at != '\0'; --trailing) {
+        at = g_utf8_next_char(at);
+    }
+    return static_cast<int>(at - text);
+}
+
+void TextLayout::wordAt(int utf8Index, int& start, int& end) const {
+    const char* text = pango_layout_get_text(m_layout);
+    int count = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(m_layout, &count);
+    // Attributes are per character position: count = characters + 1.
+    const long chars = count - 1;
+    const long at = std::clamp<long>(g_utf8_pointer_to_offset(text, text + utf8Index), 0, chars);
+    // The word each character belongs to (its first character), or -1 between words. At a position
+    // that both ends one word and starts the next (as between ideographs) the new word wins.
+    std::vector<long> wordOf(static_cast<std::size_t>(std::max(chars, 0L)), -1);
+    long current = -1;
+    for (long i = 0; i < chars; ++i) {
+        if (attrs[i].is_word_end) {
+            current = -1;
+        }
+        if (attrs[i].is_word_start) {
+            current = i;
+        }
+        wordOf[static_cast<std::size_t>(i)] = current;
+    }
+    // The character after the caret, else the one before it (a caret at the end of a word).
+    long first = -1;
+    if (at < chars) {
+        first = wordOf[static_cast<std::size_t>(at)];
+    }
+    if (first < 0 && at > 0) {
+        first = wordOf[static_cast<std::size_t>(at - 1)];
+    }
+    if (first < 0) {
+        start = end = utf8Index;
+        return;
+    }
+    long last = first + 1;
+    while (last < chars && !attrs[last].is_word_end) {
+        ++last;
+    }
+    start = static_cast<int>(g_utf8_offset_to_pointer(text, first) - text);
+    end = static_cast<int>(g_utf8_offset_to_pointer(text, last) - text);
+}
+
+void TextLayout::forEachRangeRect(int start, int end,
+                                  const std::function<void(double, double, double, double)>& rect) const {
+    if (end <= start) {
+        return;
+    }
+    PangoLayoutIter* iter = pango_layout_get_iter(m_layout);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        const int lineStart = line->start_index;
+        const int lineEnd = line->start_index + line->length;
+        const int from = std::max(start, lineStart);
+        const int to = std::min(end, lineEnd);
+        if (from >= to) {
+            continue;
+        }
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        int* ranges = nullptr;
+        int rangeCount = 0;
+        pango_layout_line_get_x_ranges(line, from, to, &ranges, &rangeCount);
+        for (int i = 0; i < rangeCount; ++i) {
+            rect(static_cast<double>(ranges[2 * i]) / PANGO_SCALE, static_cast<double>(logical.y) / PANGO_SCALE,
+                 static_cast<double>(ranges[2 * i + 1] - ranges[2 * i]) / PANGO_SCALE,
+                 static_cast<double>(logical.height) / PANGO_SCALE);
+        }
+        g_free(ranges);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
 }
 
 void TextLayout::draw(cairo_t* cairo, double x, double y, double r, double g, double b, double a) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "oskit/text/Font.h"
@@ -43,6 +44,13 @@ public:
     int unknownGlyphCount() const;
     // The x offset of the caret before byte `utf8Index`, and the line's top and height.
     void caret(int utf8Index, double& x, double& y, double& height) const;
+    // The caret position (a byte offset at a character boundary) nearest to the point (x, y).
+    int indexAt(double x, double y) const;
+    // The word around byte `utf8Index` as [start, end) byte offsets; start == end between words.
+    void wordAt(int utf8Index, int& start, int& end) const;
+    // Calls `rect` for each line's part of the bytes [start, end): x, y, width, height.
+    void forEachRangeRect(int start, int end,
+                          const std::function<void(double, double, double, double)>& rect) const;
 
     // Draws with the top-left corner of the layout at (x, y) in the cairo context's user space.
     void draw(cairo_t* cairo, double x, double y, double r, double g, double b, double a) const;

@@ -116,7 +116,7 @@ bool Keyboard::handleKey(const KeyEvent& event) {
             return true;
         default:
             // Keys the client does not use are still kept from the game while text is being edited.
-            c->keyPressed(event.keyCode);
+            c->keyPressed(event.keyCode, event.modifiers);
             return true;
     }
 }

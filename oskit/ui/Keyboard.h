@@ -24,8 +24,8 @@ public:
     virtual bool hasMarkedText() const = 0;
     // The return key; returns whether the client used it.
     virtual bool returnPressed() = 0;
-    // Other keys (arrows, home, end); returns whether the client used it.
-    virtual bool keyPressed(std::int32_t keyCode) { return false; }
+    // Other keys (arrows, home, end) with their SDL_Keymod bits; returns whether the client used it.
+    virtual bool keyPressed(std::int32_t keyCode, std::uint16_t modifiers) { return false; }
 };
 
 enum class KeyboardNotification { WillShow, DidShow, WillHide, DidHide, WillChangeFrame, DidChangeFrame };

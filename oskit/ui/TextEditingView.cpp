@@ -3,6 +3,11 @@
 #include <SDL_keycode.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "oskit/ui/Window.h"
+
 namespace oskit::ui {
 
 namespace {
@@ -33,6 +38,8 @@ std::size_t nextBoundary(const std::string& s, std::size_t i) {
     return i;
 }
 
+constexpr const char* kBullet = "\xE2\x80\xA2";  // U+2022 BULLET
+
 // A byte offset inside `s` moved back to the start of its character.
 std::size_t clampToBoundary(const std::string& s, std::size_t i) {
     i = std::min(i, s.size());
@@ -44,12 +51,23 @@ std::size_t clampToBoundary(const std::string& s, std::size_t i) {
 
 }  // namespace
 
+TextEditingView::~TextEditingView() {
+    stopBlink();
+}
+
 void TextEditingView::setText(std::string text) {
     m_text = std::move(text);
     m_caret = m_text.size();
+    m_anchor = m_caret;
     m_markedStart = m_caret;
     m_markedLength = 0;
+    restartBlink();
     setNeedsDisplay();
+}
+
+void TextEditingView::replaceAllText(const std::string& text) {
+    setText(text);
+    changed();
 }
 
 std::string TextEditingView::markedText() const {
@@ -60,6 +78,37 @@ TextRange TextEditingView::markedRange() const {
 }
 std::size_t TextEditingView::caretPosition() const {
     return text::utf16Length(m_text.substr(0, m_caret));
+}
+TextRange TextEditingView::selectedRange() const {
+    return utf16Range(selectionStart(), selectionEnd() - selectionStart());
+}
+
+std::size_t TextEditingView::byteOffset(std::size_t utf16) const {
+    return clampToBoundary(m_text, text::utf8OffsetOfUtf16Index(m_text, utf16));
+}
+
+void TextEditingView::setSelectedRange(TextRange range) {
+    unmarkText();
+    m_anchor = byteOffset(range.location);
+    // Computed in 64 bits from two clamped values: a huge length cannot wrap.
+    m_caret = byteOffset(range.location + std::min(range.length, m_text.size()));
+    m_caret = std::max(m_caret, m_anchor);
+    m_markedStart = m_caret;
+    restartBlink();
+    setNeedsDisplay();
+}
+
+void TextEditingView::selectAll() {
+    unmarkText();
+    m_anchor = 0;
+    m_caret = m_text.size();
+    m_markedStart = m_caret;
+    restartBlink();
+    setNeedsDisplay();
+}
+
+bool TextEditingView::isCaretShown() const {
+    return m_editing && m_caretOn && m_anchor == m_caret;
 }
 
 void TextEditingView::setPlaceholder(std::string placeholder) {
@@ -92,9 +141,11 @@ void TextEditingView::replace(std::size_t byteStart, std::size_t byteLength, con
                               std::size_t caretInNew) {
     m_text.replace(byteStart, byteLength, with);
     m_caret = byteStart + std::min(caretInNew, with.size());
+    m_anchor = m_caret;
 }
 
 void TextEditingView::changed() {
+    restartBlink();
     setNeedsDisplay();
     sendActions(EditingChanged);
     textDidChange();
@@ -106,8 +157,8 @@ void TextEditingView::insertText(const std::string& text) {
         std::erase(inserted, '\n');
     }
     const bool marked = hasMarkedText();
-    const std::size_t start = marked ? m_markedStart : m_caret;
-    const std::size_t length = marked ? m_markedLength : 0;
+    const std::size_t start = marked ? m_markedStart : selectionStart();
+    const std::size_t length = marked ? m_markedLength : selectionEnd() - selectionStart();
     if (!shouldChangeText(utf16Range(start, length), inserted)) {
         if (marked) {
             // The composition ends either way; refused text leaves nothing behind.
@@ -128,19 +179,22 @@ void TextEditingView::deleteBackward() {
         setMarkedText("", 0);
         return;
     }
-    if (m_caret == 0) {
+    // A selected range goes as a whole; otherwise the character before the caret.
+    const std::size_t end = selectionEnd();
+    const std::size_t start = m_anchor != m_caret ? selectionStart() : previousBoundary(m_text, m_caret);
+    if (end == start || !shouldChangeText(utf16Range(start, end - start), "")) {
         return;
     }
-    const std::size_t start = previousBoundary(m_text, m_caret);
-    if (!shouldChangeText(utf16Range(start, m_caret - start), "")) {
-        return;
-    }
-    replace(start, m_caret - start, "", 0);
+    replace(start, end - start, "", 0);
     m_markedStart = m_caret;
     changed();
 }
 
 void TextEditingView::setMarkedText(const std::string& text, int cursor) {
+    if (!hasMarkedText() && m_anchor != m_caret) {
+        // A composition starts in place of the selection; the commit reports only its own range.
+        replace(selectionStart(), selectionEnd() - selectionStart(), "", 0);
+    }
     const std::size_t start = hasMarkedText() ? m_markedStart : m_caret;
     const std::size_t cursorBytes = clampToBoundary(
         text, text::utf8OffsetOfUtf16Index(text, cursor < 0 ? 0 : static_cast<std::size_t>(cursor)));
@@ -153,46 +207,133 @@ void TextEditingView::setMarkedText(const std::string& text, int cursor) {
 void TextEditingView::unmarkText() {
     if (hasMarkedText()) {
         m_caret = m_markedStart + m_markedLength;
+        m_anchor = m_caret;
         m_markedLength = 0;
         m_markedStart = m_caret;
         setNeedsDisplay();
     }
 }
 
-bool TextEditingView::keyPressed(std::int32_t keyCode) {
+void TextEditingView::moveCaret(std::size_t byte, bool extend) {
+    m_caret = byte;
+    if (!extend) {
+        m_anchor = m_caret;
+    }
+    m_markedStart = m_caret;
+    restartBlink();
+    setNeedsDisplay();
+}
+
+bool TextEditingView::keyPressed(std::int32_t keyCode, std::uint16_t modifiers) {
+    const bool shift = (modifiers & KMOD_SHIFT) != 0;
+    const bool ranged = m_anchor != m_caret;
     switch (keyCode) {
         case SDLK_LEFT:
-            m_caret = previousBoundary(m_text, m_caret);
-            break;
+            // Without shift a selected range collapses to its start.
+            moveCaret(ranged && !shift ? selectionStart() : previousBoundary(m_text, m_caret), shift);
+            return true;
         case SDLK_RIGHT:
-            m_caret = nextBoundary(m_text, m_caret);
-            break;
+            moveCaret(ranged && !shift ? selectionEnd() : nextBoundary(m_text, m_caret), shift);
+            return true;
         case SDLK_HOME:
-            m_caret = 0;
-            break;
+            moveCaret(0, shift);
+            return true;
         case SDLK_END:
-            m_caret = m_text.size();
-            break;
+            moveCaret(m_text.size(), shift);
+            return true;
+        case SDLK_a:
+            if ((modifiers & (KMOD_CTRL | KMOD_GUI)) != 0) {
+                selectAll();
+                return true;
+            }
+            return false;
         default:
             return false;
     }
-    m_markedStart = m_caret;
-    setNeedsDisplay();
-    return true;
 }
 
 void TextEditingView::touchesEnded(const TouchList& touches) {
     const bool wasTracking = isHighlighted();
+    const bool wasEditing = m_editing;
     Control::touchesEnded(touches);
-    if (wasTracking && !touches.empty() && bounds().contains(touches.front()->locationIn(*this))) {
-        becomeFirstResponder();
+    if (!wasTracking || touches.empty()) {
+        return;
     }
+    const Point at = touches.front()->locationIn(*this);
+    if (!bounds().contains(at)) {
+        return;
+    }
+    if (!wasEditing) {
+        // The first tap begins editing with the caret at the end, as UIKit's fields do.
+        becomeFirstResponder();
+        m_lastTapTime = touches.front()->timestamp;
+        m_lastTap = at;
+        return;
+    }
+    tapAt(at, touches.front()->timestamp);
+}
+
+void TextEditingView::tapAt(Point location, double timestamp) {
+    unmarkText();
+    text::TextLayout layout;
+    double x = 0;
+    double y = 0;
+    placeLayout(layout, x, y);
+    const std::size_t shown = static_cast<std::size_t>(layout.indexAt(location.x - x, location.y - y));
+    const std::size_t byte = m_text.empty() ? 0 : textOffset(shown);
+    const bool doubleTap = m_lastTapTime >= 0 && timestamp - m_lastTapTime <= kDoubleTapInterval &&
+                           std::abs(location.x - m_lastTap.x) < 20 && std::abs(location.y - m_lastTap.y) < 20;
+    m_lastTapTime = doubleTap ? -1 : timestamp;  // a third tap starts over
+    m_lastTap = location;
+    if (!doubleTap) {
+        moveCaret(byte, false);
+        return;
+    }
+    if (m_secure) {
+        // Words of a hidden text are not shown: a double tap takes all of it.
+        selectAll();
+        return;
+    }
+    int start = 0;
+    int end = 0;
+    layout.wordAt(static_cast<int>(shown), start, end);
+    m_anchor = clampToBoundary(m_text, static_cast<std::size_t>(start));
+    moveCaret(clampToBoundary(m_text, static_cast<std::size_t>(end)), true);
+}
+
+void TextEditingView::restartBlink() {
+    stopBlink();
+    if (!m_editing) {
+        return;
+    }
+    m_caretOn = true;
+    Window* w = window();
+    if (!w) {
+        return;
+    }
+    m_blinkLoop = &w->runLoop();
+    m_blinkTimer = m_blinkLoop->addTimer(kCaretBlinkInterval, [alive = weak_from_this(), this] {
+        if (alive.lock()) {
+            m_caretOn = !m_caretOn;
+            setNeedsDisplay();
+        }
+    });
+}
+
+void TextEditingView::stopBlink() {
+    if (m_blinkLoop && m_blinkTimer) {
+        m_blinkLoop->cancel(m_blinkTimer);
+    }
+    m_blinkLoop = nullptr;
+    m_blinkTimer = 0;
 }
 
 void TextEditingView::didBecomeFirstResponder() {
     m_editing = true;
     m_caret = m_text.size();
+    m_anchor = m_caret;
     m_markedStart = m_caret;
+    restartBlink();
     setNeedsDisplay();
     sendActions(EditingDidBegin);
     didBeginEditing();
@@ -201,6 +342,8 @@ void TextEditingView::didBecomeFirstResponder() {
 void TextEditingView::didResignFirstResponder() {
     unmarkText();
     m_editing = false;
+    m_anchor = m_caret;
+    stopBlink();
     setNeedsDisplay();
     sendActions(EditingDidEnd);
     didEndEditing();
@@ -212,14 +355,27 @@ std::string TextEditingView::displayText() const {
     }
     std::string bullets;
     for (std::size_t i = 0; i < text::utf16Length(m_text); ++i) {
-        bullets += "\xE2\x80\xA2";  // U+2022 BULLET
+        bullets += kBullet;
     }
     return bullets;
 }
 
-void TextEditingView::draw(cairo_t* cairo) {
-    const Rect area = bounds().insetBy(multiline() ? 4 : 6, multiline() ? 4 : 0);
-    text::TextLayout layout;
+// Secure text shows one three-byte bullet per UTF-16 unit.
+std::size_t TextEditingView::shownOffset(std::size_t byte) const {
+    return m_secure ? 3 * text::utf16Length(m_text.substr(0, byte)) : byte;
+}
+std::size_t TextEditingView::textOffset(std::size_t shownByte) const {
+    return m_secure ? byteOffset(shownByte / 3) : clampToBoundary(m_text, shownByte);
+}
+
+Rect TextEditingView::textRect() const {
+    return bounds().insetBy(multiline() ? 4 : 6, multiline() ? 4 : 0);
+}
+
+// Lays out what is shown (the placeholder when empty) and where its top-left corner goes. A line
+// wider than a one-line field scrolls left so that the caret stays inside.
+void TextEditingView::placeLayout(text::TextLayout& layout, double& x, double& y) const {
+    const Rect area = textRect();
     layout.setFont(m_font);
     layout.setAlignment(m_alignment);
     if (multiline()) {
@@ -229,42 +385,63 @@ void TextEditingView::draw(cairo_t* cairo) {
     const bool showPlaceholder = m_text.empty() && !m_placeholder.empty();
     const std::string shown = showPlaceholder ? m_placeholder : displayText();
     layout.setText(shown.empty() ? std::string(" ") : shown);
-    const double height = layout.size().height;
-    if (!multiline()) {
-        layout.setWidth(area.size.width);
+    const text::TextSize size = layout.size();
+    x = area.origin.x;
+    y = multiline() ? area.origin.y : area.midY() - size.height / 2;
+    if (multiline()) {
+        return;
     }
-    const double x = area.origin.x;
-    const double y = multiline() ? area.origin.y : area.midY() - height / 2;
-    if (!shown.empty()) {
+    if (size.width <= area.size.width) {
+        layout.setWidth(area.size.width);  // room to align in
+        return;
+    }
+    double cx = 0, cy = 0, ch = 0;
+    layout.caret(showPlaceholder ? 0 : static_cast<int>(shownOffset(m_caret)), cx, cy, ch);
+    x -= std::max(0.0, cx + 2 - area.size.width);
+}
+
+void TextEditingView::draw(cairo_t* cairo) {
+    text::TextLayout layout;
+    double x = 0;
+    double y = 0;
+    placeLayout(layout, x, y);
+    const Rect area = textRect();
+    cairo_save(cairo);
+    cairo_rectangle(cairo, area.origin.x - 1, area.origin.y, area.size.width + 3, area.size.height);
+    cairo_clip(cairo);
+    const bool showPlaceholder = m_text.empty() && !m_placeholder.empty();
+    const Color tint = Color::systemBlue();
+    if (m_editing && m_anchor != m_caret) {
+        cairo_set_source_rgba(cairo, tint.r, tint.g, tint.b, 0.25);
+        layout.forEachRangeRect(static_cast<int>(shownOffset(selectionStart())),
+                                static_cast<int>(shownOffset(selectionEnd())),
+                                [&](double rx, double ry, double rw, double rh) {
+                                    cairo_rectangle(cairo, x + rx, y + ry, rw, rh);
+                                });
+        cairo_fill(cairo);
+    }
+    if (!m_text.empty() || showPlaceholder) {
         const Color c = showPlaceholder ? Color::gray(0.7) : m_color;
         layout.draw(cairo, x, y, c.r, c.g, c.b, c.a);
     }
-    if (!m_editing) {
-        return;
-    }
-    // Byte offsets of the shown text: bullets are three bytes per UTF-16 unit.
-    auto shownOffset = [&](std::size_t byte) -> int {
-        if (!m_secure) {
-            return static_cast<int>(byte);
-        }
-        return static_cast<int>(3 * text::utf16Length(m_text.substr(0, byte)));
-    };
-    if (hasMarkedText() && !showPlaceholder) {
+    if (m_editing && hasMarkedText() && !showPlaceholder) {
         double x0, y0, h0, x1, y1, h1;
-        layout.caret(shownOffset(m_markedStart), x0, y0, h0);
-        layout.caret(shownOffset(m_markedStart + m_markedLength), x1, y1, h1);
+        layout.caret(static_cast<int>(shownOffset(m_markedStart)), x0, y0, h0);
+        layout.caret(static_cast<int>(shownOffset(m_markedStart + m_markedLength)), x1, y1, h1);
         cairo_set_source_rgba(cairo, m_color.r, m_color.g, m_color.b, m_color.a);
         cairo_set_line_width(cairo, 1);
         cairo_move_to(cairo, x + x0, y + y0 + h0 - 0.5);
         cairo_line_to(cairo, x + x1, y + y1 + h1 - 0.5);
         cairo_stroke(cairo);
     }
-    double cx, cy, ch;
-    layout.caret(showPlaceholder ? 0 : shownOffset(m_caret), cx, cy, ch);
-    const Color caretColor = Color::systemBlue();
-    cairo_set_source_rgba(cairo, caretColor.r, caretColor.g, caretColor.b, 1);
-    cairo_rectangle(cairo, x + cx, y + cy, 2, ch);
-    cairo_fill(cairo);
+    if (isCaretShown()) {
+        double cx, cy, ch;
+        layout.caret(showPlaceholder ? 0 : static_cast<int>(shownOffset(m_caret)), cx, cy, ch);
+        cairo_set_source_rgba(cairo, tint.r, tint.g, tint.b, 1);
+        cairo_rectangle(cairo, x + cx, y + cy, 2, ch);
+        cairo_fill(cairo);
+    }
+    cairo_restore(cairo);
 }
 
 }  // namespace oskit::ui

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "oskit/dispatch/RunLoop.h"
 #include "oskit/text/Font.h"
 #include "oskit/text/TextLayout.h"
 #include "oskit/ui/Control.h"
@@ -17,19 +18,35 @@ struct TextRange {
     bool operator==(const TextRange&) const = default;
 };
 
-// What text fields and text views share: the text with a caret at a character boundary, the input
-// method's marked text, editing as the first responder, secure entry and the placeholder. Like
-// UIKit's, text() includes marked text while the input method composes; committing replaces it.
+// What text fields and text views share: the text with a caret or a selected range at character
+// boundaries, the input method's marked text, editing as the first responder, secure entry and the
+// placeholder. Like UIKit's, text() includes marked text while the input method composes;
+// committing replaces it. While editing, the caret blinks on the window's run loop (shown again
+// at once whenever it moves); a tap places it, a double tap selects a word, typing replaces the
+// selection.
 class TextEditingView : public Control, public TextInputClient {
 public:
     using Control::Control;
+    ~TextEditingView() override;
+
+    // The caret's half period.
+    static constexpr double kCaretBlinkInterval = 0.5;
+    // Two taps this close in time select a word.
+    static constexpr double kDoubleTapInterval = 0.35;
 
     std::string text() const override { return m_text; }
     void setText(std::string text);
     std::string markedText() const;
     TextRange markedRange() const;  // length 0 when nothing is marked
-    // The caret, in UTF-16 units.
+    // The caret (the moving end of the selection), in UTF-16 units.
     std::size_t caretPosition() const;
+    // The selection in UTF-16 units (UITextInput's selectedTextRange); length 0 is the caret alone.
+    TextRange selectedRange() const;
+    // Clamped to the text and moved to character boundaries; ends any composition.
+    void setSelectedRange(TextRange range);
+    void selectAll();
+    // Whether the caret is drawn now: editing, no range selected, and in the blink's shown half.
+    bool isCaretShown() const;
     const std::string& placeholder() const { return m_placeholder; }
     void setPlaceholder(std::string placeholder);
     const text::Font& font() const { return m_font; }
@@ -47,11 +64,14 @@ public:
     void deleteBackward() override;
     void setMarkedText(const std::string& text, int cursor) override;
     bool hasMarkedText() const override { return m_markedLength > 0; }
-    bool keyPressed(std::int32_t keyCode) override;
+    // Arrows, home and end move the caret (with shift: extend the selection); ctrl/cmd-A selects all.
+    bool keyPressed(std::int32_t keyCode, std::uint16_t modifiers) override;
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     void touchesEnded(const TouchList& touches) override;
     void draw(cairo_t* cairo) override;
+    // The text's area in the view's bounds (a text field leaves room for its side views).
+    virtual Rect textRect() const;
     bool drawsContent() const override { return true; }
 
 protected:
@@ -70,16 +90,30 @@ protected:
     void didResignFirstResponder() override;
     // Commits marked text as it stands (the input method lost focus).
     void unmarkText();
+    // Replaces the whole text as an edit (EditingChanged and the change notice, no delegate question).
+    void replaceAllText(const std::string& text);
 
 private:
     void replace(std::size_t byteStart, std::size_t byteLength, const std::string& with,
                  std::size_t caretInNew);
     TextRange utf16Range(std::size_t byteStart, std::size_t byteLength) const;
+    std::size_t byteOffset(std::size_t utf16) const;
     std::string displayText() const;
+    // Offsets between the text and what is shown (bullets for secure entry).
+    std::size_t shownOffset(std::size_t byte) const;
+    std::size_t textOffset(std::size_t shownByte) const;
+    void placeLayout(text::TextLayout& layout, double& x, double& y) const;
+    std::size_t selectionStart() const { return std::min(m_anchor, m_caret); }
+    std::size_t selectionEnd() const { return std::max(m_anchor, m_caret); }
+    void moveCaret(std::size_t byte, bool extend);
+    void tapAt(Point location, double timestamp);
     void changed();
+    void restartBlink();
+    void stopBlink();
 
     std::string m_text;
-    std::size_t m_caret = 0;  // bytes
+    std::size_t m_caret = 0;   // bytes
+    std::size_t m_anchor = 0;  // the selection's fixed end, bytes; == m_caret without a range
     std::size_t m_markedStart = 0;
     std::size_t m_markedLength = 0;
     std::string m_placeholder;
@@ -88,6 +122,11 @@ private:
     text::TextAlignment m_alignment = text::TextAlignment::Left;
     bool m_secure = false;
     bool m_editing = false;
+    RunLoop* m_blinkLoop = nullptr;
+    RunLoop::TimerId m_blinkTimer = 0;
+    bool m_caretOn = false;
+    double m_lastTapTime = -1;
+    Point m_lastTap;
 };
 
 }  // namespace oskit::ui
