@@ -1,0 +1,160 @@
+// The web-game adapter's XML: DOMParser and XMLSerializer over the built-in TXMLParser, and the
+// XML documents of XMLHttpRequest (responseXML, responseType "document").
+(function (native) {
+    "use strict";
+
+    var adapter = native && native._adapter;
+    var global = native && (native.global || Function("return this")());
+    var xml = global && global.TXMLParser;
+    if (!adapter || !xml || typeof xml.parse !== "function" || "DOMParser" in global) {
+        return;
+    }
+    var dom = xml.dom;
+    var xmlTypes = ["text/xml", "application/xml", "application/xhtml+xml", "image/svg+xml"];
+    var kXhtml = "http://www.w3.org/1999/xhtml";
+
+    // A malformed document parses, as in a browser, to one that holds a <parsererror> element with
+    // the message: engines look for that element, not for an exception.
+    function errorDocument(message, type) {
+        var document = new dom.XMLDocument();
+        document.contentType = type;
+        var root = document.createElementNS(kXhtml, "parsererror");
+        var heading = document.createElementNS(kXhtml, "h3");
+        heading.textContent = "This page contains the following errors:";
+        var detail = document.createElementNS(kXhtml, "div");
+        detail.textContent = message;
+        root.appendChild(heading);
+        root.appendChild(detail);
+        document.appendChild(root);
+        return document;
+    }
+
+    function parseXml(text, type) {
+        try {
+            var document = xml.parse(text);
+            document.contentType = type;
+            return document;
+        } catch (error) {
+            if (!(error instanceof SyntaxError)) {
+                throw error;
+            }
+            return errorDocument(error.message.replace(/^XML error /, "error "), type);
+        }
+    }
+
+    // Markup as HTML: the text goes into the body of an html/head/body document. Well-formed
+    // markup keeps its elements; other markup keeps its text, tags dropped and references read.
+    function parseHtml(text) {
+        text = String(text);
+        var document;
+        try {
+            document = xml.parse("<html xmlns=\"" + kXhtml + "\"><head></head><body>" + text + "</body></html>");
+        } catch (error) {
+            document = xml.parse("<html xmlns=\"" + kXhtml + "\"><head></head><body></body></html>");
+            var body = document.documentElement.lastChild;
+            body.textContent = text.replace(/<[^>]*>/g, "").replace(/&(#x[0-9a-f]+|#[0-9]+|[a-z]+);/gi, function (all, name) {
+                var named = { amp: "&", lt: "<", gt: ">", quot: "\"", apos: "'", nbsp: "\u00a0" };
+                if (name.charAt(0) !== "#") {
+                    return named[name.toLowerCase()] || all;
+                }
+                var point = name.charAt(1) === "x" || name.charAt(1) === "X" ? parseInt(name.slice(2), 16) :
+                    parseInt(name.slice(1), 10);
+                return point > 0 && point <= 0x10FFFF ? String.fromCodePoint(point) : "\uFFFD";
+            });
+        }
+        document.contentType = "text/html";
+        var root = document.documentElement;
+        Object.defineProperty(document, "head", { value: root.firstChild });
+        Object.defineProperty(document, "body", { value: root.lastChild });
+        return document;
+    }
+
+    function DOMParser() {}
+    DOMParser.prototype.parseFromString = function (text, type) {
+        if (arguments.length < 2) {
+            throw new TypeError("Failed to execute 'parseFromString' on 'DOMParser': 2 arguments required, but only " +
+                                arguments.length + " present.");
+        }
+        type = String(type);
+        if (xmlTypes.indexOf(type) >= 0) {
+            return parseXml(text, type);
+        }
+        if (type === "text/html") {
+            return parseHtml(text);
+        }
+        throw new TypeError("Failed to execute 'parseFromString' on 'DOMParser': The provided value '" + type +
+                            "' is not a valid enum value of type DOMParserSupportedType.");
+    };
+
+    function XMLSerializer() {}
+    XMLSerializer.prototype.serializeToString = function (node) {
+        if (!node || typeof node !== "object" || typeof node.nodeType !== "number") {
+            throw new TypeError("Failed to execute 'serializeToString' on 'XMLSerializer': parameter 1 is not of type 'Node'.");
+        }
+        return xml.serialize(node);
+    };
+
+    global.DOMParser = DOMParser;
+    if (!("XMLSerializer" in global)) {
+        global.XMLSerializer = XMLSerializer;
+    }
+    if (!("XMLDocument" in global)) {
+        global.XMLDocument = dom.XMLDocument;
+    }
+
+    // XMLHttpRequest: an XML answer is also a document (responseXML, or the response itself for
+    // responseType "document"), parsed the first time it is asked for.
+    var Request = global.XMLHttpRequest;
+    if (typeof Request !== "function" || "responseXML" in Request.prototype) {
+        return;
+    }
+    function isXmlType(contentType) {
+        var type = String(contentType || "").split(";")[0].trim().toLowerCase();
+        return xmlTypes.indexOf(type) >= 0 || /\+xml$/.test(type);
+    }
+    function makeDocument(request) {
+        var contentType = request.getResponseHeader("content-type");
+        if (isXmlType(contentType) || (request.responseType === "document" && !/html/i.test(contentType || ""))) {
+            return parseXml(request.responseText, "application/xml");
+        }
+        return request.responseType === "document" ? parseHtml(request.responseText) : null;
+    }
+    function documentOf(request) {
+        if (request.readyState !== 4 || request.status === 0 ||
+            (request.responseType !== "" && request.responseType !== "document")) {
+            return null;
+        }
+        if (request._xmlDocument === undefined) {
+            request._xmlDocument = makeDocument(request);
+        }
+        return request._xmlDocument;
+    }
+    Object.defineProperty(Request.prototype, "responseXML", {
+        get: function () { return documentOf(this); },
+        configurable: true,
+        enumerable: true
+    });
+    var receiveBody = Request.prototype._receiveBody;
+    if (typeof receiveBody === "function") {
+        Request.prototype._receiveBody = function (url, data) {
+            this._xmlDocument = undefined;
+            if (this.responseType !== "document") {
+                return receiveBody.call(this, url, data);
+            }
+            // The response is the document, in place before the state turns to done.
+            var request = this, setState = this._setState;
+            this._setState = function (state) {
+                if (state === 4) {
+                    request._xmlDocument = makeDocument(request);
+                    request.response = request._xmlDocument;
+                }
+                return setState.apply(request, arguments);
+            };
+            try {
+                return receiveBody.call(this, url, data);
+            } finally {
+                delete this._setState;
+            }
+        };
+    }
+})(typeof tavix_native === "object" ? tavix_native : null);
