@@ -123,40 +123,7 @@
         }
     }
 
-    // Callbacks asked for during a frame run in the next one.
-    var frameQueue = [], frameIds = 0;
-    function requestAnimationFrame(callback) {
-        if (typeof callback !== "function") {
-            throw new TypeError("requestAnimationFrame: the argument is not a function");
-        }
-        frameQueue.push({ id: ++frameIds, callback: callback });
-        return frameIds;
-    }
-    function cancelAnimationFrame(id) {
-        for (var i = 0; i < frameQueue.length; ++i) {
-            if (frameQueue[i].id === id) {
-                frameQueue[i].callback = null;
-            }
-        }
-    }
-    function runFrames(time) {
-        var due = frameQueue;
-        frameQueue = [];
-        var ran = false;
-        for (var i = 0; i < due.length; ++i) {
-            var callback = due[i].callback;
-            if (callback) {
-                ran = true;
-                due[i].callback = null;
-                try {
-                    callback.call(global, time);
-                } catch (error) {
-                    reportError(error);
-                }
-            }
-        }
-        return ran;
-    }
+    var frames = native._makeFrames(reportError);
 
     // ---- the parts' meeting point ------------------------------------------------------------
 
@@ -233,7 +200,7 @@
     });
     if (!web) {
         hook("onTick", function (time) {
-            var ran = runFrames(time);
+            var ran = frames.run(time);
             adapter.notify("frameEnd");
             return ran;
         });
@@ -254,8 +221,8 @@
         });
         hook("tickPendingReject", function () {});
         [["setTimeout", addTimer(false)], ["setInterval", addTimer(true)], ["clearTimeout", clearTimer],
-         ["clearInterval", clearTimer], ["requestAnimationFrame", requestAnimationFrame],
-         ["cancelAnimationFrame", cancelAnimationFrame]].forEach(function (row) {
+         ["clearInterval", clearTimer], ["requestAnimationFrame", frames.request],
+         ["cancelAnimationFrame", frames.cancel]].forEach(function (row) {
             if (typeof global[row[0]] !== "function") {
                 global[row[0]] = row[1];
             }

@@ -10,9 +10,6 @@
     }
     var WAGame = wa.WAGame, adapter = wa.adapter;
 
-    var contextKinds = { "2d": 0, "webgl": 1, "experimental-webgl": 1 };
-    var contextAttributeBits = [["alpha", 1, true], ["antialias", 2, true], ["depth", 4, true], ["stencil", 8, false]];
-
     function Canvas(node) {
         Object.defineProperty(this, "_node", { value: node });
         Object.defineProperty(this, "_context", { value: null, writable: true });
@@ -31,23 +28,7 @@
     Object.defineProperties(Canvas.prototype, { width: sizeProperty("width"), height: sizeProperty("height") });
 
     Canvas.prototype.getContext = function (type, attributes) {
-        var kind = contextKinds[String(type)];
-        if (kind === undefined) {
-            return null;
-        }
-        var bits = 0;
-        contextAttributeBits.forEach(function (row) {
-            var value = attributes && row[0] in attributes ? attributes[row[0]] : row[2];
-            bits |= value ? row[1] : 0;
-        });
-        var made = native.getContext(this._node, kind, bits);
-        if (!made) {
-            return null;
-        }
-        var context = adapter.contextFaces[kind] ? adapter.contextFaces[kind](made, this) : made;
-        this._context = context;
-        adapter.notify("contextMade", context, this, kind);
-        return context;
+        return native._openContext(adapter, this, this._node, type, attributes);
     };
     Canvas.prototype.toDataURL = function () {
         adapter.notify("canvasUse", this);

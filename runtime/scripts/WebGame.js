@@ -257,48 +257,7 @@
 
     // ---- animation frames --------------------------------------------------------------------
 
-    var frames = {
-        queue: [],
-        running: [],
-        lastId: 0,
-        request: function (callback) {
-            if (typeof callback !== "function") {
-                throw new TypeError("requestAnimationFrame: the argument is not a function");
-            }
-            var id = ++frames.lastId;
-            frames.queue.push({ id: id, callback: callback });
-            return id;
-        },
-        cancel: function (id) {
-            [frames.queue, frames.running].forEach(function (list) {
-                for (var i = 0; i < list.length; ++i) {
-                    if (list[i].id === id) {
-                        list[i].callback = null;
-                    }
-                }
-            });
-        },
-        // Runs the callbacks queued before this frame; those they queue wait for the next one.
-        run: function (time) {
-            var due = frames.running = frames.queue;
-            frames.queue = [];
-            var ran = false;
-            for (var i = 0; i < due.length; ++i) {
-                var callback = due[i].callback;
-                if (callback) {
-                    ran = true;
-                    due[i].callback = null;
-                    try {
-                        callback.call(global, time);
-                    } catch (error) {
-                        reportError(error);
-                    }
-                }
-            }
-            frames.running = [];
-            return ran;
-        }
-    };
+    var frames = native._makeFrames(reportError);
 
     // ---- Base64 ------------------------------------------------------------------------------
 

@@ -220,29 +220,8 @@
         }
     });
 
-    // The context kinds and attribute bits the native canvas understands.
-    var contextKinds = { "2d": 0, "webgl": 1, "experimental-webgl": 1 };
-    var contextAttributeBits = [["alpha", 1, true], ["antialias", 2, true], ["depth", 4, true], ["stencil", 8, false]];
-
     CanvasElement.prototype.getContext = function (type, attributes) {
-        var kind = contextKinds[String(type)];
-        if (kind === undefined || !this._node) {
-            return null;
-        }
-        var bits = 0;
-        contextAttributeBits.forEach(function (row) {
-            var value = attributes && row[0] in attributes ? attributes[row[0]] : row[2];
-            bits |= value ? row[1] : 0;
-        });
-        var made = native.getContext(this._node, kind, bits);
-        if (!made) {
-            return null;
-        }
-        // A kind with a script face of its own (2D) hands that out, the same one every time.
-        var context = adapter.contextFaces[kind] ? adapter.contextFaces[kind](made, this) : made;
-        this._context = context;
-        adapter.notify("contextMade", context, this, kind);
-        return context;
+        return native._openContext(adapter, this, this._node, type, attributes);
     };
     // The canvas's picture (or a part of it) written as a file under the tmp root; its path.
     CanvasElement.prototype.toTempFilePathSync = function (options) {

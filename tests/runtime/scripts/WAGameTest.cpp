@@ -137,6 +137,11 @@ TEST_F(WAGameTest, TimersAndAnimationFramesRunInTheFrameStep) {
     EXPECT_EQ(takeLog(), "next frame | interval");
     EXPECT_EQ(frame(), "false");
     EXPECT_EQ(takeLog(), "");
+    // A callback cancelled by an earlier one of the same frame does not run.
+    eval("var later; requestAnimationFrame(function () { log.push('first'); cancelAnimationFrame(later); });"
+         "later = requestAnimationFrame(function () { log.push('later'); });");
+    EXPECT_EQ(frame(), "true");
+    EXPECT_EQ(takeLog(), "first");
     EXPECT_EQ(
         evalText("String((function () { try { requestAnimationFrame(1); } catch (e) { return e instanceof "
                  "TypeError; } })())"),
