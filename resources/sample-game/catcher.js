@@ -9,8 +9,8 @@
 
     var kRoundSeconds = 30;
     var kMaxSprites = 600;
-    // Atlas cells (64 device-independent units each): four stars, then a round spark.
-    var kCell = 64, kStarKinds = 4, kSparkCell = 4;
+    // Atlas cells of kCell pixels (sharp on a 2x screen): four stars, then a round spark.
+    var kCell = 128, kStarKinds = 4, kSparkCell = 4;
     var starColours = ["#ffd34d", "#ff6f91", "#6fd3ff", "#9dff7a"];
 
     // A small seeded generator, so a run without input always looks the same.
@@ -136,13 +136,16 @@
         var canvas = platform.createCanvas(kCell * (kStarKinds + 1), kCell);
         var ctx = canvas.getContext("2d");
         ctx.clearRect(0, 0, canvas.width, canvas.height);
+        // Painted in cells of 64 units, at kCell pixels a cell.
+        var cell = 64;
+        ctx.scale(kCell / cell, kCell / cell);
         starColours.forEach(function (colour, kind) {
-            var cx = kind * kCell + kCell / 2, cy = kCell / 2;
-            var glow = ctx.createRadialGradient(cx, cy, 4, cx, cy, kCell / 2);
+            var cx = kind * cell + cell / 2, cy = cell / 2;
+            var glow = ctx.createRadialGradient(cx, cy, 4, cx, cy, cell / 2);
             glow.addColorStop(0, "rgba(255, 255, 255, 0.55)");
             glow.addColorStop(1, "rgba(255, 255, 255, 0)");
             ctx.fillStyle = glow;
-            ctx.fillRect(kind * kCell, 0, kCell, kCell);
+            ctx.fillRect(kind * cell, 0, cell, cell);
             ctx.beginPath();
             for (var p = 0; p < 10; ++p) {
                 var radius = p % 2 ? 11 : 26, angle = -Math.PI / 2 + p * Math.PI / 5;
@@ -156,13 +159,13 @@
             ctx.fillStyle = body;
             ctx.fill();
         });
-        var sx = kSparkCell * kCell + kCell / 2;
-        var spark = ctx.createRadialGradient(sx, kCell / 2, 0, sx, kCell / 2, kCell / 2);
+        var sx = kSparkCell * cell + cell / 2;
+        var spark = ctx.createRadialGradient(sx, cell / 2, 0, sx, cell / 2, cell / 2);
         spark.addColorStop(0, "rgba(255, 255, 255, 1)");
         spark.addColorStop(0.3, "rgba(255, 255, 255, 0.8)");
         spark.addColorStop(1, "rgba(255, 255, 255, 0)");
         ctx.fillStyle = spark;
-        ctx.fillRect(kSparkCell * kCell, 0, kCell, kCell);
+        ctx.fillRect(kSparkCell * cell, 0, cell, cell);
         return canvas;
     }
 
