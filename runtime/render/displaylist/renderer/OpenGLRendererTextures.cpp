@@ -23,6 +23,22 @@ namespace tavix {
 
 namespace {
 
+// Reduces the scale (in and out) at which `width` x `height` units are rasterised on an axis whose
+// picture would pass the 2D context's largest texture: the picture keeps all its content, less
+// sharp. False for sizes that are not finite: nothing sensible can be drawn from them.
+bool fitRasterScale(float width, float height, float most, float& scaleX, float& scaleY) {
+    if (!std::isfinite(width) || !std::isfinite(height)) {
+        return false;
+    }
+    if (most > 0 && width * scaleX > most) {
+        scaleX = most / width;
+    }
+    if (most > 0 && height * scaleY > most) {
+        scaleY = most / height;
+    }
+    return std::isfinite(width * scaleX) && std::isfinite(height * scaleY);
+}
+
 void setSampling(WebGLContext& gl) {
     gl.pixelStorei(kUnpackPremultiplyAlphaWebGL, 1);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -65,8 +81,8 @@ WebGLTexture* OpenGLRenderer::makeTexture(int32_t bitmapDataId, bool withAlphaMa
             auto texture = ObjectRef<WebGLTexture>::adopt(WebGLTexture::create());
             gl.bindTexture(GL_TEXTURE_2D, texture.get());
             setSampling(gl);
-            gl.texImage2DImage(GL_TEXTURE_2D, 0, image->glInternalFormat(), image->glFormat(), image->glType(),
-                               image);
+            gl.texImage2DImage(GL_TEXTURE_2D, 0, image->glInternalFormat(), image->glFormat(),
+                               image->glType(), image);
             entry->setTexture(ObjectRef<CoreObject>(texture.get()));
             return texture.get();
         }
@@ -186,12 +202,8 @@ bool OpenGLRenderer::rasteriseText(TextNode& node) {
     }
     float scaleX = ScreenMetrics::getNrScaleX();
     float scaleY = ScreenMetrics::getNrScaleY();
-    const auto most = static_cast<float>(context->maxTextureSize());
-    if (most > 0 && width * scaleX > most) {
-        scaleX = most / width;
-    }
-    if (most > 0 && height * scaleY > most) {
-        scaleY = most / height;
+    if (!fitRasterScale(width, height, static_cast<float>(context->maxTextureSize()), scaleX, scaleY)) {
+        return false;
     }
     context->resize(static_cast<int>(width * scaleX), static_cast<int>(height * scaleY));
     context->setTransform(scaleX, 0, 0, scaleY, -scaleX * rect.x, -scaleY * rect.y);
@@ -234,6 +246,10 @@ bool OpenGLRenderer::rasteriseGraphics(GraphicsNode& graphics) {
     if (bounds.width * scaleX < 1 || bounds.height * scaleY < 1) {
         scaleX = 1;
         scaleY = 1;
+    }
+    if (!fitRasterScale(bounds.width, bounds.height, static_cast<float>(context->maxTextureSize()), scaleX,
+                        scaleY)) {
+        return false;
     }
     const float width = std::ceil(bounds.width * scaleX);
     const float height = std::ceil(bounds.height * scaleY);

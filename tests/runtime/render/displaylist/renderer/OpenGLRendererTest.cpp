@@ -4,13 +4,20 @@
 
 #include <GLES2/gl2.h>
 
+#include <limits>
+
+#include "runtime/core/ScriptBufferReader.h"
+#include "runtime/render/canvas2d/Canvas2dContext.h"
 #include "runtime/render/displaylist/MeshNode.h"
+#include "runtime/render/displaylist/SpriteNode.h"
+#include "runtime/render/displaylist/TextNode.h"
 #include "runtime/render/displaylist/renderer/GLRenderBuffer.h"
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/render/webgl/WebGLFramebuffer.h"
 #include "runtime/render/webgl/WebGLTexture.h"
+#include "tests/runtime/render/displaylist/DisplayListTestSupport.h"
 #include "tests/runtime/render/displaylist/renderer/RendererGLFixture.h"
 
 namespace tavix::displaylisttest {
@@ -84,7 +91,8 @@ TEST_F(OpenGLRendererTest, ScissorCommandsCountFromTheTargetsBottom) {
     renderer->writeScissorOn(10, -110, 50, 100);
     renderer->flush();
     const auto& box = GLState::current()->scissorBox;
-    EXPECT_EQ((std::array<GLint, 4>{box[0], box[1], box[2], box[3]}), (std::array<GLint, 4>{10, 370, 50, 100}));
+    EXPECT_EQ((std::array<GLint, 4>{box[0], box[1], box[2], box[3]}),
+              (std::array<GLint, 4>{10, 370, 50, 100}));
     EXPECT_TRUE(GLState::current()->scissorTest);
     renderer->activeBuffer(0, 0, 0);
 }
@@ -129,6 +137,38 @@ TEST_F(OpenGLRendererTest, ReleasesWaitForTheEndOfTheFrame) {
     renderer->flush();
     EXPECT_EQ(DisplayTables::node(id), nullptr);
     EXPECT_EQ(pixel(1, 1), kRed);
+}
+
+TEST_F(OpenGLRendererTest, GraphicsWiderThanTheLargestTextureKeepAllTheirContent) {
+    // Red then blue halves, three largest textures wide, shown across the screen.
+    const float wide = 3.0f * static_cast<float>(renderer->textContext()->maxTextureSize());
+    auto* sprite = make<SpriteNode>(NodeTypeSprite);
+    sprite->graphics().beginFill(0xFF0000, 1);
+    sprite->graphics().drawRect(0, 0, wide / 2, 10);
+    sprite->graphics().beginFill(0x0000FF, 1);
+    sprite->graphics().drawRect(wide / 2, 0, wide / 2, 10);
+    sprite->graphics().endFill();
+    sprite->setScaleX(kSize / wide);
+    stage->addChildAt(*sprite, -1);
+    // Sizes that are not finite rasterise nothing, and a text field far wider than any texture
+    // still draws.
+    auto* endless = make<SpriteNode>(NodeTypeSprite);
+    endless->graphics().beginFill(0x00FF00, 1);
+    endless->graphics().drawRect(0, 20, std::numeric_limits<float>::infinity(), 10);
+    endless->graphics().endFill();
+    stage->addChildAt(*endless, -1);
+    auto* label = make<TextNode>(NodeTypeText);
+    label->setY(40);
+    stage->addChildAt(*label, -1);
+    CommandWriter w;
+    w.command(151).i(label->id()).i(1).i(TextNode::PropertyTextFieldWidth).f(1e30f);
+    w.command(151).i(label->id()).i(1).i(TextNode::PropertyText).text("far");
+    std::vector<uint32_t> words = w.words();
+    list->execute(ScriptBufferReader(words.data(), words.size() * 4));
+    render();
+    EXPECT_TRUE(near(pixel(4, 5), kRed)) << text(pixel(4, 5));
+    EXPECT_TRUE(near(pixel(kSize - 4, 5), Pixel{0, 0, 255, 255})) << text(pixel(kSize - 4, 5));
+    EXPECT_EQ(pixel(4, 25), kClear);
 }
 
 }  // namespace
