@@ -126,13 +126,13 @@
         }
     });
 
-    // The cached child lists; a change of the children makes new ones.
+    // The cached child lists; a change of the children makes new ones. Each child element learns
+    // its place among the elements (for the selectors' :nth-child).
     function lists(node) {
         if (!node._lists) {
-            node._lists = {
-                nodes: makeList(node._kids.slice()),
-                elements: makeList(node._kids.filter(function (kid) { return kid.nodeType === 1; }))
-            };
+            var elements = node._kids.filter(function (kid) { return kid.nodeType === 1; });
+            elements.forEach(function (element, index) { element._place = index; });
+            node._lists = { nodes: makeList(node._kids.slice()), elements: makeList(elements) };
         }
         return node._lists;
     }

@@ -1,7 +1,9 @@
 // querySelector, querySelectorAll, matches and closest for TXMLParser's documents: type and
 // universal selectors, #id, .class, attribute selectors ([a], = ~= |= ^= $= *=, with "i"), the
-// structural pseudo-classes :root :empty :first-child :last-child :only-child and :not(), joined
-// by the descendant, child (>), next-sibling (+) and later-sibling (~) combinators, in lists.
+// structural pseudo-classes :root :empty :first-child :last-child :only-child, :not(),
+// :nth-child() :nth-last-child() :nth-of-type() :nth-last-of-type() :first-of-type :last-of-type
+// :only-of-type, joined by the descendant, child (>), next-sibling (+) and later-sibling (~)
+// combinators, in lists.
 // Names compare case-sensitively, as in any XML document.
 (function (api) {
     "use strict";
@@ -175,12 +177,58 @@
             ++this.at;
             return function (element) { return !matchesList(element, inner); };
         }
+        if (/^nth-(last-)?(child|of-type)$/.test(name)) {
+            var close = this.peek() === "(" ? this.text.indexOf(")", this.at) : -1;
+            var step = close < 0 ? null : nthStep(this.text.slice(this.at + 1, close));
+            if (!step) {
+                this.fail();
+            }
+            this.at = close + 1;
+            return nthTest(name.indexOf("last") > 0, name.endsWith("of-type"), step[0], step[1]);
+        }
         var test = structural[name];
         if (!test) {
             this.fail();
         }
         return test;
     };
+
+    // The a and b of "an+b" (also "odd", "even", "n", "-n+3", "5"), or null.
+    function nthStep(text) {
+        text = text.trim().toLowerCase();
+        if (text === "odd" || text === "even") {
+            return [2, text === "odd" ? 1 : 0];
+        }
+        var match = /^([+-]?[0-9]*)n(?:\s*([+-])\s*([0-9]+))?$/.exec(text);
+        if (match) {
+            var a = match[1] === "" || match[1] === "+" ? 1 : match[1] === "-" ? -1 : parseInt(match[1], 10);
+            return [a, match[2] ? parseInt(match[2] + match[3], 10) : 0];
+        }
+        return /^[+-]?[0-9]+$/.test(text) ? [0, parseInt(text, 10)] : null;
+    }
+
+    // Whether an element is at a place a*n+b (counted from 1, from the end when `fromEnd`) among its
+    // element siblings (of its own name when `ofType`), for some n >= 0.
+    function nthTest(fromEnd, ofType, a, b) {
+        return function (element) {
+            var parent = element.parentNode;
+            if (!parent) {
+                return false;
+            }
+            var siblings = dom.lists(parent).elements, place;
+            if (ofType) {
+                place = 0;
+                var stop = element._place, step = fromEnd ? -1 : 1;
+                for (var i = fromEnd ? siblings.length - 1 : 0; i !== stop; i += step) {
+                    place += siblings[i].tagName === element.tagName ? 1 : 0;
+                }
+                place += 1;
+            } else {
+                place = fromEnd ? siblings.length - element._place : element._place + 1;
+            }
+            return a === 0 ? place === b : (place - b) / a >= 0 && (place - b) % a === 0;
+        };
+    }
 
     function attributeTest(name, operator, value, folded) {
         return function (element) {
@@ -213,7 +261,12 @@
         },
         "first-child": function (element) { return !element.previousElementSibling; },
         "last-child": function (element) { return !element.nextElementSibling; },
-        "only-child": function (element) { return !element.previousElementSibling && !element.nextElementSibling; }
+        "only-child": function (element) { return !element.previousElementSibling && !element.nextElementSibling; },
+        "first-of-type": nthTest(false, true, 0, 1),
+        "last-of-type": nthTest(true, true, 0, 1),
+        "only-of-type": function (element) {
+            return structural["first-of-type"](element) && structural["last-of-type"](element);
+        }
     };
 
     // ---- matching ----------------------------------------------------------------------------

@@ -98,7 +98,8 @@
     }
     ["sprite", "group > sprite", "atlas > sprite", "sprite + sprite", "sprite ~ sprite", "[w]", "[name^=b]",
      "[name|=b]", ".round", "#g sprite:last-child", ":not(sprite)", "sprite:first-child, empty:empty", "*:root",
-     "group sprite:only-child", "[name='A' i]"].forEach(function (selector) {
+     "group sprite:only-child", "[name='A' i]", ":nth-child(odd)", "sprite:nth-of-type(2)",
+     ":nth-last-child(-n+2)", ":only-of-type", "sprite:last-of-type"].forEach(function (selector) {
         log("select " + selector, names(atlas.querySelectorAll(selector)));
     });
     var b = atlas.querySelector("[name=b-1]");
