@@ -177,7 +177,8 @@ void TextLayout::forEachRangeRect(int start, int end,
         int rangeCount = 0;
         pango_layout_line_get_x_ranges(line, from, to, &ranges, &rangeCount);
         for (int i = 0; i < rangeCount; ++i) {
-            rect(static_cast<double>(ranges[2 * i]) / PANGO_SCALE, static_cast<double>(logical.y) / PANGO_SCALE,
+            rect(static_cast<double>(ranges[2 * i]) / PANGO_SCALE,
+                 static_cast<double>(logical.y) / PANGO_SCALE,
                  static_cast<double>(ranges[2 * i + 1] - ranges[2 * i]) / PANGO_SCALE,
                  static_cast<double>(logical.height) / PANGO_SCALE);
         }

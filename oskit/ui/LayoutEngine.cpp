@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "oskit/ui/ConstraintSolver.h"
@@ -23,6 +24,8 @@ double weight(double priority) {
 // What size constraints without a priority of their own get: below every edge.
 constexpr double kSizePriority = 999;
 constexpr double kPlacementPriority = 0;
+// UILayoutPriorityFittingSizeLevel: how hard a fitting size pulls the root's height in.
+constexpr double kFittingPriority = 50;
 
 bool isSize(LayoutAttribute a) {
     return a == LayoutAttribute::Width || a == LayoutAttribute::Height;
@@ -37,7 +40,13 @@ void collect(const View& view, std::vector<const View*>& out) {
 
 class Builder {
 public:
-    Builder(View& root) : m_root(root) {}
+    Builder(View& root, bool freeHeight) : m_root(root) {
+        if (freeHeight) {
+            m_rootHeight = m_solver.addVariable();
+        }
+    }
+    // The root's height when the solve looks for it (fitting), else absent.
+    const std::optional<ConstraintSolver::Variable>& rootHeight() const { return m_rootHeight; }
 
     // The solver variables of a placed view: its frame in its superview.
     struct Frame {
@@ -87,7 +96,15 @@ public:
         if (v == &m_root) {
             const Rect& b = m_root.bounds();
             const double origin = horizontal ? b.origin.x : b.origin.y;
-            const double size = horizontal ? b.size.width : b.size.height;
+            double size = horizontal ? b.size.width : b.size.height;
+            if (!horizontal && m_rootHeight) {
+                // The height is the unknown: the terms that use it name the variable.
+                const double share = a == LayoutAttribute::CenterY ? 0.5 : 1.0;
+                if (a != LayoutAttribute::Top) {
+                    e.terms.push_back({*m_rootHeight, k * share});
+                }
+                size = 0;
+            }
             switch (a) {
                 case LayoutAttribute::Left:
                 case LayoutAttribute::Top:
@@ -154,6 +171,7 @@ public:
 
 private:
     View& m_root;
+    std::optional<ConstraintSolver::Variable> m_rootHeight;
     ConstraintSolver m_solver;
     std::map<const View*, Frame> m_frames;
 };
@@ -172,11 +190,14 @@ bool LayoutEngine::hasConstraints(const View& root) {
     return false;
 }
 
-bool LayoutEngine::solve(View& root) {
+namespace {
+
+// Solves the tree under `root`; with `height`, the root's height is solved for too and stored there.
+bool solveTree(View& root, double* height) {
     std::vector<const View*> views;
     collect(root, views);
     std::vector<const LayoutConstraint*> constraints;
-    Builder builder(root);
+    Builder builder(root, height != nullptr);
     for (const View* v : views) {
         if (!v->translatesAutoresizingMaskIntoConstraints()) {
             builder.place(v);
@@ -190,6 +211,9 @@ bool LayoutEngine::solve(View& root) {
         }
     }
     if (builder.frames().empty()) {
+        if (height) {
+            *height = 0;
+        }
         return false;
     }
     auto priorityOf = [](const LayoutConstraint* c) {
@@ -246,8 +270,17 @@ bool LayoutEngine::solve(View& root) {
             builder.add(Expression{{{v, 1.0}}, 0}, LayoutRelation::Equal, kPlacementPriority, nullptr);
         }
     }
+    if (const auto& rootHeight = builder.rootHeight()) {
+        // Fitting: as small as the rest allows, weaker than any content size.
+        builder.add(Expression{{{*rootHeight, 1.0}}, 0}, LayoutRelation::Equal, kFittingPriority, nullptr);
+        builder.add(Expression{{{*rootHeight, 1.0}}, 0}, LayoutRelation::GreaterOrEqual,
+                    LayoutPriority::Required, nullptr);
+    }
     // Away from the last bits of floating-point noise, so that equal layouts give equal frames.
     auto clean = [](double x) { return std::round(x * 1024.0) / 1024.0; };
+    if (const auto& rootHeight = builder.rootHeight()) {
+        *height = clean(builder.solver().value(*rootHeight));
+    }
     bool changed = false;
     for (const auto& [view, frame] : builder.frames()) {
         ConstraintSolver& s = builder.solver();
@@ -260,6 +293,28 @@ bool LayoutEngine::solve(View& root) {
         }
     }
     return changed;
+}
+
+}  // namespace
+
+bool LayoutEngine::solve(View& root) {
+    return solveTree(root, nullptr);
+}
+
+double LayoutEngine::fittingHeight(View& root, double width) {
+    const Rect frame = root.frame();
+    root.setFrame(Rect(frame.origin, {width, frame.size.height}));
+    double height = 0;
+    for (int round = 0; round < 3; ++round) {
+        const double before = root.frame().size.height;
+        const bool moved = solveTree(root, &height);
+        root.setFrame(Rect(frame.origin, {width, height}));
+        root.layoutIfNeeded();
+        if (!moved && height == before) {
+            break;
+        }
+    }
+    return height;
 }
 
 }  // namespace oskit::ui

@@ -20,6 +20,12 @@ public:
     static bool hasConstraints(const View& root);
     // Solves and sets the frames; returns whether a frame changed.
     static bool solve(View& root);
+    // The smallest height the constraints under `root` allow at `width` (systemLayoutSizeFitting
+    // with the fitting priority for the height): the root's bottom is free, pulled up more weakly
+    // than anything else but the placement of unplaced views. Leaves `root` at width x that height
+    // with its subtree laid out. Content that depends on widths (wrapping labels) settles in a few
+    // rounds.
+    static double fittingHeight(View& root, double width);
 };
 
 }  // namespace oskit::ui

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "oskit/ui/Control.h"
+#include "oskit/ui/LayoutEngine.h"
 #include "oskit/ui/Window.h"
 
 namespace oskit::ui {
@@ -45,7 +46,7 @@ void TableView::setDelegate(TableViewDelegate* delegate) {
 }
 
 void TableView::setRowHeight(double height) {
-    m_rowHeight = std::max(0.0, height);
+    m_rowHeight = height == kAutomaticDimension ? height : std::max(0.0, height);
     m_layoutValid = false;
     setNeedsLayout();
 }
@@ -215,8 +216,27 @@ double TableView::defaultFooterHeight(int section) {
     return m_style == Style::Grouped ? kGroupedGap : 0;
 }
 
+double TableView::measureRow(IndexPath ip) {
+    TableViewCellPtr cell = m_dataSource ? m_dataSource->cellForRow(*this, ip) : nullptr;
+    if (!cell) {
+        return 0;
+    }
+    // The content view gets the table's width less the accessory, as the cell's layout gives it.
+    const double width = bounds().size.width;
+    cell->setFrame(Rect(0, 0, width, std::max(1.0, cell->frame().size.height)));
+    cell->layoutIfNeeded();
+    View& content = cell->contentView();
+    const double height = LayoutEngine::fittingHeight(content, content.frame().size.width);
+    if (!cell->superview()) {
+        enqueue(cell);
+    }
+    return height;
+}
+
 void TableView::computeLayout() {
     m_sections.clear();
+    m_hasAutomaticRows = false;
+    m_measuredWidth = bounds().size.width;
     double y = m_tableHeader ? m_tableHeader->frame().size.height : 0;
     const int sections = m_dataSource ? std::max(0, m_dataSource->numberOfSections(*this)) : 0;
     for (int s = 0; s < sections; ++s) {
@@ -232,7 +252,12 @@ void TableView::computeLayout() {
             layout.rowTops.push_back(y);
             std::optional<double> h =
                 m_tableDelegate ? m_tableDelegate->heightForRow(*this, {s, r}) : std::nullopt;
-            y += std::max(0.0, h.value_or(m_rowHeight));
+            double height = h.value_or(m_rowHeight);
+            if (height == kAutomaticDimension) {
+                height = measureRow({s, r});
+                m_hasAutomaticRows = true;
+            }
+            y += std::max(0.0, height);
         }
         layout.rowTops.push_back(y);
         std::optional<double> footer =
@@ -373,6 +398,9 @@ void TableView::configureSeparator(TableViewCell& cell, IndexPath) {
 
 void TableView::layoutSubviews() {
     ScrollView::layoutSubviews();
+    if (m_hasAutomaticRows && bounds().size.width != m_measuredWidth) {
+        m_layoutValid = false;  // measured rows depend on the width
+    }
     ensureLayout();
     const double width = bounds().size.width;
     if (contentSize().width != width) {

@@ -56,6 +56,9 @@ public:
     enum class ScrollPosition { None, Top, Middle, Bottom };
     using CellFactory = std::function<TableViewCellPtr()>;
 
+    // A row height (or a delegate's) that asks the row's cell: UITableViewAutomaticDimension.
+    static constexpr double kAutomaticDimension = -1;
+
     explicit TableView(Rect frame = {}, Style style = Style::Plain);
 
     Style style() const { return m_style; }
@@ -65,6 +68,9 @@ public:
     TableViewDelegate* tableDelegate() const { return m_tableDelegate; }
 
     double rowHeight() const { return m_rowHeight; }
+    // kAutomaticDimension: each row is as high as its cell's constraints make its content view at
+    // the table's width. Such rows are measured when the data is (re)loaded and when the width
+    // changes, each with a cell of the data source that then goes to its reuse pool.
     void setRowHeight(double height);
     void setSectionHeaderHeight(double height);
     void setSectionFooterHeight(double height);
@@ -133,6 +139,7 @@ private:
     void enqueue(const TableViewCellPtr& cell);
     void configureSeparator(TableViewCell& cell, IndexPath indexPath);
     void onTap(GestureRecognizer& recognizer);
+    double measureRow(IndexPath indexPath);
     double defaultHeaderHeight(int section);
     double defaultFooterHeight(int section);
     ViewPtr makeSectionView(int section, bool header);
@@ -141,6 +148,8 @@ private:
     TableViewDataSource* m_dataSource = nullptr;
     TableViewDelegate* m_tableDelegate = nullptr;
     double m_rowHeight = 44;
+    bool m_hasAutomaticRows = false;
+    double m_measuredWidth = -1;        // the width automatic rows were measured at
     double m_sectionHeaderHeight = -1;  // -1: by style and title
     double m_sectionFooterHeight = -1;
     SeparatorStyle m_separatorStyle = SeparatorStyle::SingleLine;

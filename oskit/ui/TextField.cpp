@@ -74,7 +74,8 @@ Rect TextField::clearButtonRect() const {
     if (sideShown(m_rightView, m_rightMode)) {
         right -= m_rightView->frame().size.width;
     }
-    return Rect(right - kClearMargin - kClearSize, (bounds().size.height - kClearSize) / 2, kClearSize, kClearSize);
+    return Rect(right - kClearMargin - kClearSize, (bounds().size.height - kClearSize) / 2, kClearSize,
+                kClearSize);
 }
 
 void TextField::setLeftView(ViewPtr view, TextFieldViewMode mode) {
@@ -111,7 +112,8 @@ void TextField::layoutSubviews() {
     }
     if (m_rightView) {
         const Size own = m_rightView->frame().size;
-        m_rightView->setFrame(Rect(size.width - own.width, (size.height - own.height) / 2, own.width, own.height));
+        m_rightView->setFrame(
+            Rect(size.width - own.width, (size.height - own.height) / 2, own.width, own.height));
         m_rightView->setHidden(!modeShows(m_rightMode));
     }
     setNeedsDisplay();
@@ -137,7 +139,8 @@ void TextField::touchesEnded(const TouchList& touches) {
         // A little more than the glyph takes the tap, as a finger is wider than 19 points.
         const Rect target = clearButtonRect().insetBy(-6, -6);
         const ViewTouch& touch = *touches.front();
-        if (target.contains(touch.locationIn(*this)) && target.contains(convertPointFrom(touch.startLocation, nullptr))) {
+        if (target.contains(touch.locationIn(*this)) &&
+            target.contains(convertPointFrom(touch.startLocation, nullptr))) {
             const ViewPtr keep = shared_from_this();
             Control::touchesEnded(touches);
             if (!m_delegate || m_delegate->textFieldShouldClear(*this)) {

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "oskit/text/TextLayout.h"
 #include "oskit/ui/Button.h"
+#include "oskit/ui/Label.h"
 #include "oskit/ui/TableView.h"
 #include "oskit/ui/TestDriver.h"
 
@@ -232,4 +234,64 @@ TEST_F(Table, ScrollToRowPlacesTheRowAndDelegateHeightsAreUsed) {
     EXPECT_EQ(table->contentOffset().y, 50 + 41 * 50 - 440);
     table->scrollToRow({0, 0}, TableView::ScrollPosition::None, false);
     EXPECT_EQ(table->contentOffset().y, 0);
+}
+
+// A cell whose content view is sized by its constraints: a wrapping label 10 points in from every
+// edge of the content view, and a 30-point square on the left under a fixed-height rule.
+class NoteCell : public TableViewCell {
+public:
+    explicit NoteCell(const std::string& identifier) : TableViewCell(identifier) {
+        note = std::make_shared<Label>();
+        note->setNumberOfLines(0);
+        contentView().addSubview(note);
+        note->makeConstraints([&](ConstraintMaker& make) {
+            make.edges().equalTo(contentView()).insets({10, 10, 10, 10});
+        });
+    }
+    std::shared_ptr<Label> note;
+};
+
+TEST_F(Table, AutomaticRowsAreAsHighAsTheirCellsConstraintsAtTheTablesWidth) {
+    const std::vector<std::string> notes = {
+        "short", std::string(40, 'x') + " " + std::string(40, 'y') + " " + std::string(40, 'z'), ""};
+    table->registerClass<NoteCell>("note");
+    struct Notes : TableViewDataSource {
+        const std::vector<std::string>* texts = nullptr;
+        int numberOfRows(TableView&, int) override { return static_cast<int>(texts->size()); }
+        TableViewCellPtr cellForRow(TableView& table, IndexPath ip) override {
+            auto cell = std::static_pointer_cast<NoteCell>(table.dequeueReusableCell("note", ip));
+            cell->note->setText((*texts)[static_cast<std::size_t>(ip.row)]);
+            return cell;
+        }
+    } source;
+    source.texts = &notes;
+    table->setDataSource(&source);
+    table->setDelegate(nullptr);
+    table->setRowHeight(TableView::kAutomaticDimension);
+    table->reloadData();
+    driver.settle();
+    const double line = text::lineHeight(text::Font::system(17));
+    EXPECT_NEAR(table->rectForRow({0, 0}).size.height, line + 20, 0.5);
+    const double tall = table->rectForRow({0, 1}).size.height;
+    EXPECT_GT(tall, 2 * line + 20) << "the long note wraps";
+    EXPECT_NEAR(table->rectForRow({0, 2}).size.height, 20, 0.5) << "an empty label is 0 high";
+    // The cell on screen is laid out at its row's height, the label inside it as measured.
+    auto cell = std::static_pointer_cast<NoteCell>(table->cellForRow({0, 1}));
+    ASSERT_TRUE(cell);
+    EXPECT_NEAR(cell->note->frame().maxY(), tall - 10, 0.5);
+    EXPECT_EQ(table->visibleCells().size(), 3u);
+    // Wider: fewer lines.
+    table->setFrame(Rect(0, 40, 640, 440));
+    driver.settle();
+    EXPECT_LT(table->rectForRow({0, 1}).size.height, tall);
+    EXPECT_NEAR(table->rectForRow({0, 0}).size.height, line + 20, 0.5);
+    // A delegate can ask for the automatic height of some rows only.
+    rows.height = [](IndexPath ip) -> std::optional<double> {
+        return ip.row == 0 ? std::optional<double>(TableView::kAutomaticDimension)
+                           : std::optional<double>(50);
+    };
+    table->setDelegate(&rows);
+    driver.settle();
+    EXPECT_NEAR(table->rectForRow({0, 0}).size.height, line + 20, 0.5);
+    EXPECT_EQ(table->rectForRow({0, 1}).size.height, 50);
 }

@@ -177,7 +177,8 @@ TEST_F(FieldEditing, TheClearButtonShowsByItsModeAsksTheDelegateAndEmptiesTheFie
     EXPECT_LT(field->textRect().size.width, fullWidth);
     int changes = 0;
     field->addAction([&](Control&) { ++changes; }, EditingChanged);
-    const Point button = field->convertPoint(Point{field->clearButtonRect().midX(), field->clearButtonRect().midY()}, nullptr);
+    const Point button =
+        field->convertPoint(Point{field->clearButtonRect().midX(), field->clearButtonRect().midY()}, nullptr);
     delegate.allowClear = false;
     ASSERT_TRUE(driver.tap(button));
     EXPECT_EQ(field->text(), "someone@example.com");
@@ -270,7 +271,8 @@ TEST_F(FieldEditing, SampleFieldsPicture) {
     std::filesystem::create_directories(directory);
     ASSERT_TRUE(driver.writePng(directory + "/ui-text-fields.png", 2.0));
     const gl::Image image = ViewRenderer::renderToImage(*window, 1.0);
-    const Point clear = field->convertPoint(Point{field->clearButtonRect().midX(), field->clearButtonRect().midY()}, nullptr);
+    const Point clear =
+        field->convertPoint(Point{field->clearButtonRect().midX(), field->clearButtonRect().midY()}, nullptr);
     const auto disc = image.pixel(static_cast<int>(clear.x) - 5, static_cast<int>(clear.y));
     EXPECT_LT(disc[0], 180) << "the clear button's grey disc";
     EXPECT_GT(disc[0], 100);
