@@ -88,6 +88,9 @@ ScrollView::~ScrollView() {
     if (m_loop && m_timer) {
         m_loop->cancel(m_timer);
     }
+    if (m_fadeLoop && m_fadeTimer) {
+        m_fadeLoop->cancel(m_fadeTimer);
+    }
 }
 
 void ScrollView::setContentSize(Size size) {
@@ -136,6 +139,11 @@ void ScrollView::applyOffset(Point offset) {
     }
     setBounds(Rect(offset, bounds().size));
     setNeedsLayout();
+    if (m_dragging || m_motion != Motion::None) {
+        showIndicators();
+    } else if (m_verticalBar || m_horizontalBar) {
+        placeIndicators();
+    }
     contentOffsetDidChange();
     if (m_delegate) {
         m_delegate->scrollViewDidScroll(*this);
@@ -265,6 +273,8 @@ void ScrollView::onPan(GestureRecognizer& recognizer) {
             notify(ScrollEvent::DragEnded);
             if (decelerate) {
                 startMotion(m_paging ? Motion::Animating : Motion::Decelerating);
+            } else {
+                fadeIndicatorsLater();
             }
             break;
         }
@@ -318,6 +328,7 @@ void ScrollView::startMotion(Motion motion) {
 void ScrollView::stopMotion() {
     if (m_loop && m_timer) {
         m_loop->cancel(m_timer);
+        fadeIndicatorsLater();
     }
     m_timer = 0;
     m_motion = Motion::None;

@@ -54,6 +54,19 @@ public:
     void setBounces(bool bounces) { m_bounces = bounces; }
     void setAlwaysBounceVertical(bool always) { m_alwaysBounceVertical = always; }
     void setAlwaysBounceHorizontal(bool always) { m_alwaysBounceHorizontal = always; }
+    // Thin bars at the right and bottom edges that show where the visible part lies while the
+    // content moves, and fade out shortly after it stops.
+    bool showsVerticalScrollIndicator() const { return m_showsVertical; }
+    void setShowsVerticalScrollIndicator(bool shows);
+    bool showsHorizontalScrollIndicator() const { return m_showsHorizontal; }
+    void setShowsHorizontalScrollIndicator(bool shows);
+    void flashScrollIndicators();
+    // The bars while they are on screen (subviews of the scroll view), or null.
+    View* verticalScrollIndicator() const;
+    View* horizontalScrollIndicator() const;
+    static constexpr double kIndicatorThickness = 3;
+    static constexpr double kIndicatorFadeDelay = 0.5;
+    static constexpr double kIndicatorFadeDuration = 0.25;
     bool isScrollEnabled() const { return m_pan->isEnabled(); }
     void setScrollEnabled(bool enabled) { m_pan->setEnabled(enabled); }
 
@@ -86,6 +99,9 @@ private:
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
     void notify(ScrollEvent event);
+    void showIndicators();
+    void placeIndicators();
+    void fadeIndicatorsLater();
 
     Size m_contentSize;
     EdgeInsets m_inset;
@@ -109,6 +125,13 @@ private:
     double m_lastStep = 0;
     RunLoop* m_loop = nullptr;
     RunLoop::TimerId m_timer = 0;
+
+    bool m_showsVertical = true;
+    bool m_showsHorizontal = true;
+    ViewPtr m_verticalBar;
+    ViewPtr m_horizontalBar;
+    RunLoop* m_fadeLoop = nullptr;
+    RunLoop::TimerId m_fadeTimer = 0;
 };
 
 }  // namespace oskit::ui

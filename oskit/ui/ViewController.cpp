@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "oskit/dispatch/RunLoop.h"
+#include "oskit/ui/ImageView.h"
 #include "oskit/ui/NavigationController.h"
+#include "oskit/ui/Screen.h"
 #include "oskit/ui/TabBarController.h"
+#include "oskit/ui/ViewRenderer.h"
 #include "oskit/ui/Window.h"
 
 namespace oskit::ui {
@@ -212,6 +215,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
     }
     std::reverse(chain.begin(), chain.end());
     std::size_t insertAt = 0;
+    ViewPtr leaving;  // the top view, shown leaving when animated
     for (const auto& c : chain) {
         c->m_beingDismissed = true;
         if (c->isViewLoaded() && c->m_view->superview()) {
@@ -220,6 +224,11 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
                 const auto& siblings = w->subviews();
                 insertAt = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), c->m_view) -
                                                     siblings.begin());
+                if (!leaving && !c->m_view->isHidden()) {
+                    leaving = std::make_shared<ImageView>(
+                        ViewRenderer::snapshot(*c->m_view, Screen::main().scale()));
+                    leaving->setFrame(c->m_view->frame());
+                }
             }
             c->m_view->removeFromSuperview();
         }
@@ -230,6 +239,25 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
         base->viewWillAppear(animated);
         w->insertSubview(base->m_view, insertAt);
         base->m_presentingViewRemoved = false;
+    }
+    if (animated && leaving && w) {
+        // On screen only: the controllers are gone at once (and their callbacks keep their turns);
+        // a picture of the top one slides down or fades, taking no touches.
+        const ModalTransitionStyle transition = chain.front()->m_transition;
+        leaving->setUserInteractionEnabled(false);
+        w->insertSubview(leaving, std::min(insertAt + (reappears ? 1 : 0), w->subviews().size()));
+        const Rect from = leaving->frame();
+        View::animate(
+            kPresentationDuration, 0, AnimationOptions{},
+            [&] {
+                if (transition == ModalTransitionStyle::CrossDissolve) {
+                    leaving->setAlpha(0);
+                } else {
+                    leaving->setFrame(Rect(from.origin.x, from.origin.y + w->bounds().size.height,
+                                           from.size.width, from.size.height));
+                }
+            },
+            [leaving](bool) { leaving->removeFromSuperview(); });
     }
     for (const auto& c : chain) {
         c->m_presenting = nullptr;

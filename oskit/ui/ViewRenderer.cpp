@@ -168,16 +168,29 @@ void ViewRenderer::drawLayer(View& view, cairo_t* cairo) {
     }
 }
 
-gl::Image ViewRenderer::renderToImage(View& view, double scale) {
+namespace {
+
+CairoSurfacePtr renderToSurface(View& view, double scale) {
     const int width = std::max(1, static_cast<int>(std::lround(view.bounds().size.width * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(view.bounds().size.height * scale)));
     CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     {
         CairoPtr cairo(cairo_create(surface.get()));
         cairo_scale(cairo.get(), scale, scale);
-        render(view, cairo.get());
+        ViewRenderer::render(view, cairo.get());
     }
-    return imageFromSurface(surface.get());
+    cairo_surface_flush(surface.get());
+    return surface;
+}
+
+}  // namespace
+
+gl::Image ViewRenderer::renderToImage(View& view, double scale) {
+    return imageFromSurface(renderToSurface(view, scale).get());
+}
+
+ImagePtr ViewRenderer::snapshot(View& view, double scale) {
+    return std::make_shared<const Image>(renderToSurface(view, scale), scale);
 }
 
 bool ViewRenderer::writePng(View& view, const std::string& path, double scale) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "oskit/gl/Pixels.h"
+#include "oskit/ui/Image.h"
 #include "oskit/ui/View.h"
 
 namespace oskit::ui {
@@ -18,6 +19,8 @@ public:
     // `view`'s tree on a transparent picture of its bounds size × scale, straight alpha.
     static gl::Image renderToImage(View& view, double scale = 1.0);
     static bool writePng(View& view, const std::string& path, double scale = 1.0);
+    // `view`'s tree as an image of its bounds size at `scale` pixels per point (snapshotView).
+    static ImagePtr snapshot(View& view, double scale);
 
     // Helpers for views that draw images and rounded shapes.
     static void drawImage(cairo_t* cairo, const Image& image, const Rect& rect, ContentMode mode);

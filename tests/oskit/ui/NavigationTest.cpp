@@ -153,8 +153,15 @@ TEST_F(Navigation, AChildPresentsFromItsContainerAndDismissesIt) {
     EXPECT_LT(sheet->view().presentationAlpha(), 0.1) << "fading in";
     driver.advance(0.4);
     EXPECT_EQ(sheet->view().presentationAlpha(), 1);
-    sheet->dismiss(false);
+    sheet->dismiss(true);
     driver.settle();
+    EXPECT_EQ(sheet->view().window(), nullptr);
+    const View& fading = *window->subviews().back();
+    driver.advance(0.15);
+    EXPECT_GT(fading.presentationAlpha(), 0.1) << "fading out";
+    EXPECT_LT(fading.presentationAlpha(), 0.9);
+    EXPECT_EQ(fading.presentationFrame().minY(), 0) << "in place";
+    driver.advance(0.3);
     inner->dismiss(true);  // presents nothing: its container goes
     driver.settle();
     EXPECT_EQ(root->presentedViewController(), nullptr);

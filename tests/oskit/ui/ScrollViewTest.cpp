@@ -165,3 +165,40 @@ TEST_F(Scrolling, TheFooterLoadsAtTheEndUntilThereIsNoMoreData) {
     scroll->setContentOffset({0, scroll->maximumOffset().y});
     EXPECT_EQ(loads, 2);
 }
+
+TEST_F(Scrolling, IndicatorsShowWhereTheVisiblePartLiesWhileMovingAndFadeAfter) {
+    EXPECT_EQ(scroll->verticalScrollIndicator(), nullptr);
+    scroll->setContentOffset({0, 500});
+    EXPECT_EQ(scroll->verticalScrollIndicator(), nullptr) << "a jump set by code shows none";
+    scroll->setContentOffset({0, 0});
+    driver.drag({160, 400}, {160, 100}, 4, 1.0);  // slowly: no deceleration
+    const View* bar = scroll->verticalScrollIndicator();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollIndicator(), nullptr) << "nothing to scroll sideways";
+    EXPECT_EQ(scroll->subviews().back().get(), bar) << "above the content";
+    EXPECT_FALSE(bar->isUserInteractionEnabled());
+    // 480 of 2000 shown: a bar about a quarter of the track, at 300 / 1520 of the way, at the right.
+    const double track = 480 - 6;
+    const Rect f = bar->frame();
+    EXPECT_NEAR(f.size.height, track * 480 / 2000, 0.5);
+    EXPECT_NEAR(f.minY() - scroll->contentOffset().y - 3, 300.0 / 1520 * (track - f.size.height), 0.5);
+    EXPECT_EQ(f.maxX(), 320 - 3);
+    EXPECT_EQ(f.size.width, ScrollView::kIndicatorThickness);
+    driver.advance(ScrollView::kIndicatorFadeDelay + ScrollView::kIndicatorFadeDuration / 2);
+    EXPECT_LT(bar->presentationAlpha(), 0.9) << "fading";
+    // A drag during the fade brings it back.
+    driver.drag({160, 300}, {160, 250}, 4, 1.0);
+    ASSERT_NE(scroll->verticalScrollIndicator(), nullptr);
+    EXPECT_EQ(scroll->verticalScrollIndicator()->presentationAlpha(), 1);
+    driver.advance(2);
+    EXPECT_EQ(scroll->verticalScrollIndicator(), nullptr) << "gone after the fade";
+    // Pulled past the top the bar shrinks; hidden indicators never show.
+    driver.drag({160, 100}, {160, 700}, 4, 1.0);
+    ASSERT_NE(scroll->verticalScrollIndicator(), nullptr);
+    EXPECT_LT(scroll->verticalScrollIndicator()->frame().size.height, track * 480 / 2000 - 20);
+    EXPECT_GE(scroll->verticalScrollIndicator()->frame().size.height, 7);
+    driver.advance(3);
+    scroll->setShowsVerticalScrollIndicator(false);
+    driver.drag({160, 400}, {160, 100}, 4, 1.0);
+    EXPECT_EQ(scroll->verticalScrollIndicator(), nullptr);
+}

@@ -94,10 +94,25 @@ TEST_F(Presentation, PresentAndDismissKeepTheChainAndCallBackInOrder) {
     EXPECT_TRUE(dismissed);
     EXPECT_EQ(driver.presentedChain(), (std::vector<ViewController*>{root.get()}));
     EXPECT_EQ(root->view().window(), window.get());
-    EXPECT_EQ(window->subviews().size(), 1u);
     EXPECT_EQ(takeJournal(),
               (std::vector<std::string>{"b:willDisappear", "a:willDisappear", "root:willAppear",
                                         "b:didDisappear", "a:didDisappear", "root:didAppear"}));
+    // On screen a picture of the top view slides down over the root, taking no touches, then goes.
+    ASSERT_EQ(window->subviews().size(), 2u);
+    View& leaving = *window->subviews().back();
+    EXPECT_FALSE(leaving.isUserInteractionEnabled());
+    driver.advance(ViewController::kPresentationDuration / 2);
+    EXPECT_GT(leaving.presentationFrame().minY(), 100);
+    EXPECT_LT(leaving.presentationFrame().minY(), 480);
+    driver.advance(ViewController::kPresentationDuration);
+    EXPECT_EQ(window->subviews().size(), 1u);
+    // Without animation nothing lingers.
+    auto c = make("c");
+    ASSERT_TRUE(root->present(c, false));
+    driver.settle();
+    root->dismiss(false);
+    driver.settle();
+    EXPECT_EQ(window->subviews().size(), 1u);
 }
 
 TEST_F(Presentation, PresentingTwiceOrOffScreenIsRefusedWithoutCompletion) {
