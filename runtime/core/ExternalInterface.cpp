@@ -3,13 +3,12 @@
 #include "oskit/dispatch/RunLoop.h"
 #include "runtime/core/AsyncTaskSystem.h"
 #include "runtime/core/CoreObject.h"
+#include "runtime/core/JsonText.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/NotificationHub.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <map>
 #include <memory>
@@ -30,13 +29,6 @@ bool currentContextInDebugMode() {
     return context && context->debugMode();
 }
 
-std::string writeCompact(const rapidjson::Value& value) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    value.Accept(writer);
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
-
 // A member as text: strings as they are, other values as their JSON, a missing member empty.
 std::string memberText(const rapidjson::Value& object, const char* name) {
     auto member = object.FindMember(name);
@@ -46,7 +38,7 @@ std::string memberText(const rapidjson::Value& object, const char* name) {
     if (member->value.IsString()) {
         return std::string(member->value.GetString(), member->value.GetStringLength());
     }
-    return writeCompact(member->value);
+    return jsonToString(member->value);
 }
 
 }  // namespace
@@ -131,15 +123,7 @@ void ExternalInterface::callJs(const std::string& name, const std::string& value
 }
 
 std::string ExternalInterface::messageJson(const std::string& name, const std::string& value) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("functionName");
-    writer.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
-    writer.Key("value");
-    writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    return jsonTextObject({{"functionName", name}, {"value", value}});
 }
 
 std::string ExternalInterface::globalEventJson(const std::string& command, const char* dataJson) {
@@ -175,17 +159,7 @@ void ExternalInterface::reportLoadError(const char* downloadResultJson) {
             code = codeMember->value.GetInt();
         }
     }
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("error");
-    writer.String("load");
-    writer.Key("url");
-    writer.String(url.data(), static_cast<rapidjson::SizeType>(url.size()));
-    writer.Key("code");
-    writer.String(std::to_string(code).c_str());
-    writer.EndObject();
-    callNative("@onError", std::string(buffer.GetString(), buffer.GetSize()));
+    callNative("@onError", jsonTextObject({{"error", "load"}, {"url", url}, {"code", std::to_string(code)}}));
 }
 
 void ExternalInterface::reportJsError(const std::string& text) {

@@ -1,8 +1,6 @@
 #include "runtime/dom/NetworkDomParserHost.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
+#include "runtime/core/JsonText.h"
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/ScriptEngine.h"
 #include "runtime/dom/PageLoadListener.h"
@@ -45,15 +43,7 @@ void NetworkDomParserHost::htmlLoaded() {
 }
 
 void NetworkDomParserHost::pageFailed(const std::string& url, const std::string& reason) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("url");
-    writer.String(url.data(), static_cast<rapidjson::SizeType>(url.size()));
-    writer.Key("error");
-    writer.String(reason.data(), static_cast<rapidjson::SizeType>(reason.size()));
-    writer.EndObject();
-    m_context->setState(RunStateError, std::string(buffer.GetString(), buffer.GetSize()));
+    m_context->setState(RunStateError, jsonTextObject({{"url", url}, {"error", reason}}));
 }
 
 std::string NetworkDomParserHost::charsetOf(const std::string& url) {
