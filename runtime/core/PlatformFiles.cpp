@@ -68,6 +68,11 @@ bool resourceDirectoryExists(const std::string& name) {
     return isDirectory(getResourcePath() + "/" + name);
 }
 
+std::uint64_t regularFileSize(const std::string& path) {
+    struct stat info;
+    return statPath(path, info) && S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
 bool isRegularFile(const std::string& path) {
     struct stat info;
     return statPath(path, info) && S_ISREG(info.st_mode);

@@ -31,6 +31,8 @@ ByteBuffer readResourceFile(const std::string& name);
 bool resourceFileExists(const std::string& name);
 bool resourceDirectoryExists(const std::string& name);
 
+// The size of a regular file; 0 when it has none or its status cannot be read.
+std::uint64_t regularFileSize(const std::string& path);
 bool isRegularFile(const std::string& path);
 bool isDirectory(const std::string& path);
 bool isAbsolutePath(const std::string& path);

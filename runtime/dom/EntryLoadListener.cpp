@@ -59,6 +59,7 @@ void loadEntry(NativeContext* context, Network& network, DomParser* document) {
     info.url = getOptionString("Entry", "");
     info.type = GetToCache;
     info.binary = false;
+    info.readWhole = true;
     int timeout = getIntOption("loadingTimeout", 0);
     info.timeout = timeout > 0 ? static_cast<std::uint64_t>(timeout) : 0;
     network.request(std::move(info), std::make_unique<EntryLoadListener>(context, document));

@@ -22,6 +22,7 @@ void NetworkDomParserHost::fetchScript(const std::string& url,
     RequestInfo info;
     info.url = url;
     info.type = GetToCache;
+    info.readWhole = true;
     m_network->request(std::move(info), std::make_unique<PageLoadListener>(std::move(callback)));
 }
 

@@ -427,6 +427,7 @@ void TavixNativePlayer_ios::launchRemoteEntry(const std::string& url) {
     RequestInfo info;
     info.url = url;
     info.type = GetToCache;
+    info.readWhole = true;
     network->request(std::move(info), std::make_unique<EntryScriptListener>(m_context.get()));
 }
 

@@ -120,6 +120,19 @@ bool FileSystem::exists(const std::string& path) {
     return m_archives.contains(path) || resourceFileExists(path);
 }
 
+std::uint64_t FileSystem::sizeOf(const std::string& path) {
+    if (path.empty()) {
+        return 0;
+    }
+    if (isAbsolutePath(path)) {
+        return regularFileSize(path);
+    }
+    if (m_archives.contains(path)) {
+        return m_archives.entryInfo(path).size;
+    }
+    return regularFileSize(getResourcePath() + "/" + path);
+}
+
 bool FileSystem::isDirectory(const std::string& path) {
     if (path.empty()) {
         return false;

@@ -4,6 +4,7 @@
 #include "runtime/services/files/ArchiveList.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace tavix {
@@ -33,6 +34,8 @@ public:
     ByteBuffer readFromArchives(const std::string& name);
 
     bool exists(const std::string& path);
+    // The bytes readText(path, true) would give, found the same way without reading; 0 if none.
+    std::uint64_t sizeOf(const std::string& path);
     bool isDirectory(const std::string& path);
     bool hasArchiveEntry(const std::string& name) { return m_archives.contains(name); }
     ZipEntryStat archiveEntryInfo(const std::string& name) { return m_archives.entryInfo(name); }

@@ -103,6 +103,9 @@ bool HttpTask::onData(const std::uint8_t* bytes, size_t size) {
         totalLength = transfer ? (*transfer)->getTotalLength() : 0;
     }
     if (request.isFileType()) {
+        if (request.readWhole && !withinMemoryLimit(static_cast<std::uint64_t>(written), size)) {
+            return false;
+        }
         if (!file.write(bytes, size)) {
             return false;
         }
@@ -112,14 +115,21 @@ bool HttpTask::onData(const std::uint8_t* bytes, size_t size) {
         }
         return true;
     }
-    // A small compressed body may inflate without end: past the limit the request fails.
-    if (size > request.maxMemoryBody || data.size() > request.maxMemoryBody - size) {
-        logMessage(LogError, "The body of %s is larger than %llu bytes", request.url.c_str(),
-                   static_cast<unsigned long long>(request.maxMemoryBody));
+    if (!withinMemoryLimit(data.size(), size)) {
         return false;
     }
     data.insert(data.end(), bytes, bytes + size);
     return true;
+}
+
+// A small compressed body may inflate without end: past the limit the request fails.
+bool HttpTask::withinMemoryLimit(std::uint64_t held, size_t more) const {
+    if (more <= request.maxMemoryBody && held <= request.maxMemoryBody - more) {
+        return true;
+    }
+    logMessage(LogError, "The body of %s is larger than %llu bytes", request.url.c_str(),
+               static_cast<unsigned long long>(request.maxMemoryBody));
+    return false;
 }
 
 void HttpTask::takeRedirect() {

@@ -97,6 +97,8 @@ public:
 
 private:
     void takeRedirect();
+    // Whether `more` bytes may join `held` under maxMemoryBody; logs when not.
+    bool withinMemoryLimit(std::uint64_t held, size_t more) const;
 };
 
 }  // namespace tavix

@@ -53,6 +53,7 @@ public:
     RequestCache& cache() { return *m_cache; }
     std::uint32_t defaultTimeout() const { return m_defaultTimeout; }
     std::uint32_t syncRequestTimeout() const { return m_syncTimeout; }
+    std::uint64_t maxMemoryBody() const { return m_maxMemoryBody; }
 
     // Main thread: acts on a transfer's outcome.
     void finishTask(TaskResult result, const std::shared_ptr<HttpTask>& task);

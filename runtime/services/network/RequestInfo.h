@@ -31,6 +31,9 @@ struct RequestInfo {
     ByteBuffer body;
     // Memory types: the listener wants binary data rather than text.
     bool binary = false;
+    // File types: the caller reads the file whole into memory (a page, a script), so its body is
+    // bounded by maxMemoryBody as a memory type's is.
+    bool readWhole = false;
     // Milliseconds without data before the request times out; 0 takes Network's default.
     std::uint64_t timeout = 0;
     // Set by Network: milliseconds to connect (0: curl's own limit), milliseconds for the whole

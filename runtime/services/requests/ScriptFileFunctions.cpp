@@ -47,6 +47,7 @@ std::string downloadIntoCache(Network& network, const std::string& url) {
     RequestInfo info;
     info.url = url;
     info.type = GetToCache;
+    info.readWhole = true;
     network.requestSync(std::move(info), std::make_unique<CacheFillListener>(path));
     return path;
 }

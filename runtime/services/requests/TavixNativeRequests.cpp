@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 
 #include "runtime/core/AsyncTaskSystem.h"
@@ -115,8 +116,9 @@ void readResource(const std::string& url, CoreObject* callback, std::int32_t mod
         return;
     }
     LocalResource local = localResourceOf(url);
-    auto task =
-        std::make_shared<ResourceReadTask>(callback, std::move(local.path), mode, std::move(local.charset));
+    Network* network = currentNetwork();
+    auto task = std::make_shared<ResourceReadTask>(callback, std::move(local.path), mode, std::move(local.charset),
+                                                   network ? network->maxMemoryBody() : UINT64_MAX);
     if (!async) {
         task->read();
         task->deliver();

@@ -1,6 +1,7 @@
 #include "runtime/core/AsyncTaskSystem.h"
 #include "runtime/core/JsConvert.h"
 #include "runtime/core/NativeContext.h"
+#include "runtime/core/NativeOptions.h"
 #include "runtime/core/ScriptBundle.h"
 #include "runtime/core/ScriptEngine.h"
 #include "runtime/render/image/Image.h"
@@ -148,6 +149,11 @@ TEST_F(WebGameNetworkTest, XmlHttpRequestGetsTextJsonAndBytesFromTheServer) {
         {"synchronous missing page", "status/404", false, "",
          "xhr.statusText + ' [' + xhr.responseText + '] ' + xhr.getResponseHeader('content-type')",
          "Not Found [not found body] text/plain"},
+        // A NUL is a character like any other, whichever road the body takes.
+        {"text holding a NUL", "nul-text", true, "", "xhr.responseText.length + ' ' + xhr.responseText.substring(4)",
+         "7 def"},
+        {"synchronous text holding a NUL", "nul-text", false, "",
+         "xhr.responseText.length + ' ' + xhr.responseText.substring(4)", "7 def"},
     };
     for (const XhrCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -167,6 +173,35 @@ TEST_F(WebGameNetworkTest, XmlHttpRequestGetsTextJsonAndBytesFromTheServer) {
     }
 }
 
+// The same adapter over a network that keeps at most 1 MiB of a body in memory.
+class WebGameBoundedNetworkTest : public WebGameNetworkTest {
+protected:
+    void SetUp() override {
+        setOptionString("maxBodyInMemory", "1048576");
+        WebGameNetworkTest::SetUp();
+        setOptionString("maxBodyInMemory", "");
+    }
+};
+
+// 64 MB of zeros in 64 KB of gzip: the request ends in an error the game sees, whether the body
+// goes to memory (asynchronous) or through the download cache (synchronous), and is never
+// delivered (it used to arrive whole, or as an empty text once past what a string can hold).
+TEST_F(WebGameBoundedNetworkTest, BodyInflatingPastTheLimitEndsTheRequestInAnError) {
+    for (bool async : {true, false}) {
+        SCOPED_TRACE(async ? "asynchronous" : "synchronous");
+        for (const auto& [size, events] : {std::pair{"67108864", "error,loadend"}, std::pair{"1000", "load,loadend"}}) {
+            SCOPED_TRACE(size);
+            eval(std::string("log = []; var xhr = new XMLHttpRequest();"
+                             "['load', 'error', 'loadend'].forEach(function(type) {"
+                             "  xhr.addEventListener(type, function() { log.push(type); }); });"
+                             "xhr.open('GET', base + 'gzip-bomb?size=") +
+                 size + "', " + (async ? "true" : "false") + "); xhr.send();");
+            ASSERT_TRUE(runUntil("log.indexOf('loadend') >= 0")) << eval("log.join()");
+            EXPECT_EQ(eval("log.join()"), events);
+            EXPECT_EQ(eval("xhr.responseText.length"), std::string(size) == "1000" ? "1000" : "0");
+        }
+    }
+}
 
 TEST_F(WebGameNetworkTest, ImagesLoadFromPathsDataUrlsAndTheServer) {
     const std::string png = std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images/rgba.png";

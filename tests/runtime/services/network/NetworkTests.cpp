@@ -277,17 +277,34 @@ TEST_F(NetworkTest, ServerThatNeverAnswersEndsTheRequestAsTimedOut) {
 
 // 64 MB of zeros in about 64 KB of gzip: decoding is streamed, and a body kept in memory stops
 // at its limit, failing the request, where it used to grow to the whole (and then arrive empty).
+// So does a download its caller reads whole (a page, a script); other downloads go to disk whole.
 TEST_F(NetworkTest, DecodedBodyPastItsLimitFailsTheRequest) {
     setOptionString("maxBodyInMemory", "1048576");
     Network bounded(&context, std::make_unique<NoRequestCache>(scratch / "bounded"));
     setOptionString("maxBodyInMemory", "");
     bounded.init();
-    for (const auto& [size, event] : {std::pair{64 << 20, "error"}, std::pair{1000, "success"}}) {
+    struct Case {
+        int size;
+        std::int32_t type;
+        bool readWhole;
+        const char* event;
+    };
+    const Case cases[] = {
+        {64 << 20, GetToMemory, false, "error"},
+        {1000, GetToMemory, false, "success"},
+        {64 << 20, GetToCache, true, "error"},
+        {1000, GetToCache, true, "success"},
+        {8 << 20, GetToCache, false, "success"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(std::to_string(row.size) + (row.type == GetToMemory ? " in memory" : " to a file") +
+                     (row.readWhole ? " read whole" : ""));
+        RequestInfo request = info(server.url("/gzip-bomb?size=" + std::to_string(row.size)), row.type);
+        request.readWhole = row.readWhole;
         auto record = std::make_shared<ListenerRecord>();
-        bounded.request(info(server.url("/gzip-bomb?size=" + std::to_string(size)), GetToMemory),
-                        std::make_unique<RecordingListener>(record));
+        bounded.request(std::move(request), std::make_unique<RecordingListener>(record));
         ASSERT_TRUE(runUntil(*tasks, [&] { return record->deletions > 0; }));
-        EXPECT_EQ(record->finalEvent(), event) << size;
+        EXPECT_EQ(record->finalEvent(), row.event);
         EXPECT_LE(record->body.size(), 1u << 20);
     }
 }

@@ -164,7 +164,8 @@ TEST_F(ScriptRequestTest, ReadResourceReadsTheUrlsLocalFile) {
     eval(
         "tavix_native.readResource(local, recorder('sync'), 0, false);"
         "log.push('returned');");
-    EXPECT_EQ(log(), "sync:success:text[hi] | returned");
+    // Text by its length: the NUL is a character, not the end.
+    EXPECT_EQ(log(), std::string("sync:success:text[hi\0there] | returned", 38));
 
     eval(
         "log = [];"
