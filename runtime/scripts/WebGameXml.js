@@ -42,6 +42,22 @@
         }
     }
 
+    var htmlEntities = { amp: "&", lt: "<", gt: ">", quot: "\"", apos: "'", nbsp: "\u00a0" };
+
+    // The text of loose HTML: comments and tags dropped, references read (an unknown one stays).
+    function htmlText(text) {
+        return text.replace(/<!--[\s\S]*?-->|<\/?[A-Za-z][^>]*>/g, "").replace(/&(#x[0-9a-f]+|#[0-9]+|[a-z]+);/gi,
+            function (all, name) {
+                if (name.charAt(0) !== "#") {
+                    var key = name.toLowerCase();
+                    return Object.prototype.hasOwnProperty.call(htmlEntities, key) ? htmlEntities[key] : all;
+                }
+                var hex = name.charAt(1) === "x" || name.charAt(1) === "X";
+                var point = hex ? parseInt(name.slice(2), 16) : parseInt(name.slice(1), 10);
+                return point > 0 && point <= 0x10FFFF ? String.fromCodePoint(point) : "\uFFFD";
+            });
+    }
+
     // Markup as HTML: the text goes into the body of an html/head/body document. Well-formed
     // markup keeps its elements; other markup keeps its text, tags dropped and references read.
     function parseHtml(text) {
@@ -52,15 +68,7 @@
         } catch (error) {
             document = xml.parse("<html xmlns=\"" + kXhtml + "\"><head></head><body></body></html>");
             var body = document.documentElement.lastChild;
-            body.textContent = text.replace(/<[^>]*>/g, "").replace(/&(#x[0-9a-f]+|#[0-9]+|[a-z]+);/gi, function (all, name) {
-                var named = { amp: "&", lt: "<", gt: ">", quot: "\"", apos: "'", nbsp: "\u00a0" };
-                if (name.charAt(0) !== "#") {
-                    return named[name.toLowerCase()] || all;
-                }
-                var point = name.charAt(1) === "x" || name.charAt(1) === "X" ? parseInt(name.slice(2), 16) :
-                    parseInt(name.slice(1), 10);
-                return point > 0 && point <= 0x10FFFF ? String.fromCodePoint(point) : "\uFFFD";
-            });
+            body.textContent = htmlText(text);
         }
         document.contentType = "text/html";
         var root = document.documentElement;

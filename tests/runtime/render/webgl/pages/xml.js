@@ -143,6 +143,8 @@
 
     var html = new DOMParser().parseFromString("fish &amp; chips", "text/html");
     log("html", [html.documentElement.nodeName.toLowerCase(), html.body.textContent].join(","));
+    var loose = new DOMParser().parseFromString("a < b &amp; <i>c</i><!-- x --> &constructor; &#x41;", "text/html");
+    log("html text", loose.body.textContent);
     try {
         new DOMParser().parseFromString("<a/>", "text/plain");
         log("unknown type", "none");
