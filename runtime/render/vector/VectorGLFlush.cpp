@@ -258,38 +258,62 @@ void VectorGLBackend::popClip() {
     }
 }
 
-// What was drawn into the layer reaches the target inside the clip shape on top of the stack.
+// What was drawn into the layer reaches the target inside every clip of the stack (a nested clip
+// narrows the one around it). Each clip's winding goes into the stencil's low seven bits; while
+// more clips follow, the high bit keeps "inside every clip so far" and the low bits are cleared.
 void VectorGLBackend::resolveClip() {
     if (!m_clipLayer.framebuffer || !m_clipLayer.active || !m_clipLayer.dirty || m_clipStack.empty()) {
         return;
     }
-    const Call& clip = m_clipStack.back();
+    constexpr GLuint kWinding = 0x7f;
+    constexpr GLint kInside = 0x80;
     GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
-    useBuffers(clip.baseVertex);
     GLState::enable(GL_STENCIL_TEST);
     setStencilMask(0xff);
     GLState::clear(GL_STENCIL_BUFFER_BIT);
-    setStencilFunc(GL_ALWAYS, 0, 0xff);
     GLState::colorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    setUniforms(clip.uniformOffset, 0);
-    checkError("clip");
-    GLState::stencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-    GLState::stencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
     GLState::disable(GL_CULL_FACE);
-    drawFans(clip);
-    GLState::enable(GL_CULL_FACE);
+    for (size_t i = 0; i < m_clipStack.size(); ++i) {
+        const Call& clip = m_clipStack[i];
+        useBuffers(clip.baseVertex);
+        setStencilMask(kWinding);
+        setStencilFunc(GL_ALWAYS, 0, 0xff);
+        setUniforms(clip.uniformOffset, 0);
+        checkError("clip");
+        GLState::stencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+        GLState::stencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+        drawFans(clip);
+        if (i + 1 == m_clipStack.size()) {
+            break;
+        }
+        // Fold this clip into the high bit: the first one where its winding is not zero, later
+        // ones where the high bit was set and the winding is not zero (a value above 0x80).
+        setStencilMask(0xff);
+        if (i == 0) {
+            setStencilFunc(GL_NOTEQUAL, kInside, kWinding);
+            GLState::stencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        } else {
+            setStencilFunc(GL_LESS, kInside, 0xff);
+            GLState::stencilOp(GL_ZERO, GL_ZERO, GL_REPLACE);
+        }
+        useBuffers(0);
+        GLState::drawArrays(GL_TRIANGLES, m_clipLayer.quadOffset, 6);
+    }
     GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    setStencilFunc(GL_NOTEQUAL, 0, 0xff);
+    setStencilMask(0xff);
+    if (m_clipStack.size() == 1) {
+        setStencilFunc(GL_NOTEQUAL, 0, kWinding);
+    } else {
+        setStencilFunc(GL_LESS, kInside, 0xff);
+    }
     GLState::stencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
-    FragmentRecord& record = m_uniforms[static_cast<size_t>(clip.uniformOffset)];
-    record = FragmentRecord();
+    FragmentRecord record;
     record.strokeThreshold = -1;
     record.shaderType = ShaderTexture;
     record.innerColour[3] = 1;
     if (useProgramFor(record)) {
         GLState::uniform4fv(m_program->fragment(), FragmentRecord::kVectors, record.data());
     }
-    GLState::disable(GL_CULL_FACE);
     bindTextureCached(m_clipLayer.texture);
     useBuffers(0);
     GLState::drawArrays(GL_TRIANGLES, m_clipLayer.quadOffset, 6);

@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
     std::printf("ratios, per round\n");
     tavix::bench::printSpread("batched / direct", tavix::bench::ratios(fps[1], fps[0]));
     if (renderers == 3) {
-        tavix::bench::printSpread("direct / chromium", tavix::bench::ratios(fps[0], fps[2]), 2, "goal >= 1");
-        tavix::bench::printSpread("batched / chromium", tavix::bench::ratios(fps[1], fps[2]), 2, "goal >= 1");
+        tavix::bench::printSpread("direct / chromium", tavix::bench::ratios(fps[0], fps[2]), 2, ">= 1");
+        tavix::bench::printSpread("batched / chromium", tavix::bench::ratios(fps[1], fps[2]), 2, ">= 1");
     }
     return 0;
 }

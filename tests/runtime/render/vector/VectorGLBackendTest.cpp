@@ -2,6 +2,7 @@
 // y is framebuffer row y.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -237,6 +238,62 @@ TEST_F(VectorGLTest, ClipShowsDrawingOnlyInsideItsShapeUntilRestored) {
     EXPECT_TRUE(colorNear(pixel(100, 40), {255, 255, 0, 255}));
     EXPECT_TRUE(colorNear(pixel(10, 10), {0, 0, 0, 0})) << "outside the circle";
     EXPECT_TRUE(colorNear(pixel(100, 145), {0, 0, 255, 255})) << "after restore nothing is clipped";
+}
+
+// Three nested clips (two rectangles and a star drawn in one stroke, whose centre winds twice)
+// show only where all of them meet; as each ends, the ones around it still hold.
+TEST_F(VectorGLTest, NestedClipsIntersect) {
+    auto clipRect = [&](float x, float y, float w, float h) {
+        renderer->beginPath();
+        renderer->rect(x, y, w, h);
+        renderer->clip();
+    };
+    auto band = [&](float r, float g, float b, float y, float h) {
+        fillColour(r, g, b, 1);
+        renderer->fillRect(0, y, kWidth, h);
+    };
+    renderer->save();
+    clipRect(20, 20, 120, 100);  // A
+    renderer->save();
+    clipRect(60, 0, 140, 80);  // B
+    band(1, 0, 0, 0, kHeight);
+    renderer->save();
+    renderer->beginPath();
+    for (int i = 0; i < 5; ++i) {
+        const float angle = static_cast<float>(i) * 4 * kPi / 5;
+        const float x = 130 + 40 * std::sin(angle);
+        const float y = 50 - 40 * std::cos(angle);
+        i == 0 ? renderer->moveTo(x, y) : renderer->lineTo(x, y);
+    }
+    renderer->closePath();
+    renderer->clip();
+    band(0, 0, 1, 0, kHeight);
+    renderer->restore();
+    band(0, 1, 0, 70, 10);
+    renderer->restore();
+    band(1, 1, 0, 100, 50);
+    renderer->restore();
+    draw();
+    const struct {
+        int x, y;
+        std::array<int, 4> colour;
+        const char* where;
+    } cases[] = {
+        {130, 50, {0, 0, 255, 255}, "star centre inside A and B"},
+        {153, 42, {0, 0, 0, 0}, "star arm outside A"},
+        {100, 60, {255, 0, 0, 255}, "A and B outside the star"},
+        {40, 60, {0, 0, 0, 0}, "A only"},
+        {170, 20, {0, 0, 0, 0}, "B only"},
+        {100, 75, {0, 255, 0, 255}, "after the star: A and B"},
+        {30, 75, {0, 0, 0, 0}, "after the star: A only"},
+        {160, 75, {0, 0, 0, 0}, "after the star: B only"},
+        {100, 110, {255, 255, 0, 255}, "after B: inside A"},
+        {160, 110, {0, 0, 0, 0}, "after B: outside A"},
+        {100, 140, {0, 0, 0, 0}, "after B: below A"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(colorNear(pixel(c.x, c.y), c.colour)) << c.where;
+    }
 }
 
 TEST_F(VectorGLTest, LinearGradientRunsAlongItsLine) {

@@ -1,4 +1,5 @@
-// Gradients, global alpha, every composite operation, clips, transforms with save and restore.
+// Gradients, global alpha, every composite operation, clips (nested too), transforms with save and
+// restore.
 (function () {
     "use strict";
     var ctx = makeContext();
@@ -76,6 +77,25 @@
     ctx.restore();
     ctx.fillStyle = "#2c3e50";
     ctx.fillRect(10, 300, 120, 10);
+
+    // Nested clips: a rectangle, then a disc across its right edge; the stripes show only where
+    // both meet, and the band drawn after the disc ends only inside the rectangle.
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(150, 274, 160, 42);
+    ctx.clip();
+    ctx.save();
+    ctx.beginPath();
+    ctx.arc(300, 295, 40, 0, Math.PI * 2);
+    ctx.clip();
+    for (var j = 0; j < 14; ++j) {
+        ctx.fillStyle = j % 2 ? "#27ae60" : "#d35400";
+        ctx.fillRect(240 + j * 8, 250, 8, 90);
+    }
+    ctx.restore();
+    ctx.fillStyle = "rgba(41, 128, 185, 0.6)";
+    ctx.fillRect(140, 300, 200, 8);
+    ctx.restore();
 
     // Transforms: rotated, scaled and skewed squares, each in a save of its own.
     [[200, 230, 0.3, 1, 0], [270, 230, -0.6, 1.4, 0], [350, 230, 0, 1, 0.5]].forEach(function (row) {
