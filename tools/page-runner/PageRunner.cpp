@@ -103,6 +103,7 @@ std::vector<std::string> chromiumArguments(const std::string& chromium, const Pa
     if (unthrottled) {
         arguments.insert(arguments.end(), {"--disable-gpu-vsync", "--disable-frame-rate-limit"});
     }
+    arguments.insert(arguments.end(), run.browserSwitches.begin(), run.browserSwitches.end());
     return arguments;
 }
 
@@ -173,11 +174,13 @@ PageResult runInChromiumDevTools(const std::string& chromium, const PageRun& run
         const Json params = event.value("params", Json::object());
         if (method == "Runtime.consoleAPICalled") {
             result.console.push_back(consoleCallText(params.value("args", Json::array())));
-            ready = ready || (!run.marker.empty() && result.console.back().find(run.marker) != std::string::npos);
+            ready =
+                ready || (!run.marker.empty() && result.console.back().find(run.marker) != std::string::npos);
         } else if (method == "Runtime.exceptionThrown") {
             const Json details = params.value("exceptionDetails", Json::object());
             const Json exception = details.value("exception", Json::object());
-            result.console.push_back("exception: " + exception.value("description", details.value("text", "")));
+            result.console.push_back("exception: " +
+                                     exception.value("description", details.value("text", "")));
         }
     });
 
@@ -191,13 +194,14 @@ PageResult runInChromiumDevTools(const std::string& chromium, const PageRun& run
     };
     if (child.started()) {
         const Json target = step("Target.createTarget", {{"url", "about:blank"}}, "");
-        const Json attached =
-            step("Target.attachToTarget", {{"targetId", target.value("targetId", "")}, {"flatten", true}}, "");
+        const Json attached = step("Target.attachToTarget",
+                                   {{"targetId", target.value("targetId", "")}, {"flatten", true}}, "");
         const std::string session = attached.value("sessionId", "");
         step("Runtime.enable", Json::object(), session);
         step("Page.enable", Json::object(), session);
         step("Emulation.setDeviceMetricsOverride",
-             {{"width", run.width}, {"height", run.height}, {"deviceScaleFactor", 1}, {"mobile", false}}, session);
+             {{"width", run.width}, {"height", run.height}, {"deviceScaleFactor", 1}, {"mobile", false}},
+             session);
         step("Page.navigate", {{"url", run.url}}, session);
         if (failure.empty() && !pipe.pump([&] { return ready; }, deadline)) {
             failure = "chromium: the page did not print \"" + run.marker + "\": " + pipe.error();
@@ -209,7 +213,8 @@ PageResult runInChromiumDevTools(const std::string& chromium, const PageRun& run
             }
         }
         if (failure.empty()) {
-            pipe.call("Browser.close", Json::object(), "", std::chrono::steady_clock::now() + std::chrono::seconds(5));
+            pipe.call("Browser.close", Json::object(), "",
+                      std::chrono::steady_clock::now() + std::chrono::seconds(5));
         }
     }
     const bool started = child.started();

@@ -18,6 +18,7 @@ struct PageRun {
     std::chrono::milliseconds timeout{60000};
     std::string marker;                                            // see ChildOptions::marker
     std::vector<std::pair<std::string, std::string>> environment;  // variables set for the renderer
+    std::vector<std::string> browserSwitches;                      // added to Chromium's command line
 };
 
 struct PageResult {

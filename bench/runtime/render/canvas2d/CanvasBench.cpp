@@ -1,6 +1,8 @@
 // Draws pages/ (moving filled and stroked paths and text runs on a 2D canvas) in tavix-player with
-// direct calls, in tavix-player with the batched path, and in headless Chromium, for several
-// rounds in turns (each renderer goes first in turn), and prints the frame rates and the spread of
+// direct calls, in tavix-player with the batched path, and in headless Chromium twice: with its
+// canvas drawn through GL (on SwiftShader here, as the player's goes through llvmpipe) and with its
+// software canvas (what Chromium uses on a machine without a GPU, and its fastest here). Several
+// rounds in turns (each renderer goes first in turn); prints the frame rates and the spread of
 // their ratios.
 //
 //   bench_canvas2d [--paths N] [--texts M] [--frames N] [--size WxH] [--rounds R]
@@ -88,9 +90,12 @@ int main(int argc, char** argv) {
     // The player stops at the page's line; its frame budget only bounds a page that never writes it.
     const int playerFrames = kWarmupFrames + options.frames + 1000;
     const std::string chromium = findChromium();
-    const int renderers = chromium.empty() ? 2 : 3;
-    const char* names[] = {"tavix-player direct", "tavix-player batched", "chromium"};
-    std::vector<double> fps[3];
+    const int renderers = chromium.empty() ? 2 : 4;
+    const char* names[] = {"tavix-player direct", "tavix-player batched", "chromium GL canvas",
+                           "chromium software canvas"};
+    std::vector<double> fps[4];
+    PageRun software = run;
+    software.browserSwitches = {"--disable-accelerated-2d-canvas"};
 
     std::printf("%d paths and %d text runs a frame at %dx%d; %d frames measured after %d; %d rounds\n",
                 options.paths, options.texts, options.width, options.height, options.frames, kWarmupFrames,
@@ -103,8 +108,9 @@ int main(int argc, char** argv) {
     for (int round = 0; round < options.rounds; ++round) {
         for (int renderer : tavix::bench::roundOrder(renderers, round)) {
             const PageResult result =
-                renderer == 2 ? runInChromium(chromium, run, true)
-                              : runInPlayer(TAVIX_PLAYER_BINARY, run, playerFrames, renderer == 1);
+                renderer == 2   ? runInChromium(chromium, run, true)
+                : renderer == 3 ? runInChromium(chromium, software, true)
+                                : runInPlayer(TAVIX_PLAYER_BINARY, run, playerFrames, renderer == 1);
             const double rate = tavix::bench::pageFramesPerSecond(result, names[renderer], "canvas2d: fps=");
             failed = failed || rate < 0;
             fps[renderer].push_back(rate);
@@ -121,9 +127,13 @@ int main(int argc, char** argv) {
     }
     std::printf("ratios, per round\n");
     tavix::bench::printSpread("batched / direct", tavix::bench::ratios(fps[1], fps[0]));
-    if (renderers == 3) {
-        tavix::bench::printSpread("direct / chromium", tavix::bench::ratios(fps[0], fps[2]), 2, ">= 1");
-        tavix::bench::printSpread("batched / chromium", tavix::bench::ratios(fps[1], fps[2]), 2, ">= 1");
+    if (renderers == 4) {
+        tavix::bench::printSpread("direct / chromium GL", tavix::bench::ratios(fps[0], fps[2]), 2, ">= 1");
+        tavix::bench::printSpread("batched / chromium GL", tavix::bench::ratios(fps[1], fps[2]), 2, ">= 1");
+        tavix::bench::printSpread("direct / chromium software", tavix::bench::ratios(fps[0], fps[3]), 2,
+                                  ">= 1");
+        tavix::bench::printSpread("batched / chromium software", tavix::bench::ratios(fps[1], fps[3]), 2,
+                                  ">= 1");
     }
     return 0;
 }
