@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     run.height = options.height;
     run.directory = scratch;
     run.marker = "canvas2d: fps=";
-    run.timeout = std::chrono::seconds(60 + options.frames * 2);
+    // Chromium's GL canvas on SwiftShader draws this page at about one frame a second.
+    run.timeout = std::chrono::seconds(120 + (kWarmupFrames + options.frames) * 4);
 
     // The player stops at the page's line; its frame budget only bounds a page that never writes it.
     const int playerFrames = kWarmupFrames + options.frames + 1000;
