@@ -1,5 +1,6 @@
 // Canvas2dContext: reading pixels back, data URLs and files, and copies into textures.
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "runtime/render/canvas2d/Canvas2dContext.h"
@@ -89,7 +90,11 @@ std::string Canvas2dContext::toTempFilePath(int32_t x, int32_t y, int32_t w, int
     if (!readPixels(x, y, w, h, pixels.data(), pixels.size())) {
         return {};
     }
-    writeImageFile(diskPath, pixels.data(), w, h, false, destWidth, destHeight, 4, quality, jpeg);
+    if (!writeImageFile(diskPath, pixels.data(), w, h, false, destWidth, destHeight, 4, quality, jpeg)) {
+        std::error_code ignored;
+        std::filesystem::remove(diskPath, ignored);  // a partial file is no picture
+        return {};
+    }
     return scriptPath.empty() ? diskPath : scriptPath;
 }
 

@@ -167,7 +167,7 @@ int jpegQuality(double quality) {
     return q < 1 ? 1 : (q > 100 ? 100 : static_cast<int>(q));
 }
 
-void writeImageFile(const std::string& path, const uint8_t* pixels, int width, int height, bool flipY,
+bool writeImageFile(const std::string& path, const uint8_t* pixels, int width, int height, bool flipY,
                     int targetWidth, int targetHeight, int components, double quality, bool jpeg) {
     const bool usable = pixels && width >= 1 && height >= 1 && components >= 1 && components <= 4;
     targetWidth = targetWidth < 1 ? width : targetWidth;
@@ -179,25 +179,23 @@ void writeImageFile(const std::string& path, const uint8_t* pixels, int width, i
     if (jpeg) {
         FileHandle file = openFile(path, "wb");
         if (!file || !source) {
-            return;
+            return false;
         }
         if (flipY) {
             stbi_flip_vertically_on_write(1);
         }
-        stbi_write_jpg_to_func(writeToFile, file.get(), targetWidth, targetHeight, components, source,
-                               jpegQuality(quality));
+        const bool encoded = stbi_write_jpg_to_func(writeToFile, file.get(), targetWidth, targetHeight,
+                                                    components, source, jpegQuality(quality)) != 0;
         if (flipY) {
             stbi_flip_vertically_on_write(0);
         }
-        return;
+        return encoded && std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
     }
     if (!source) {
-        return;
+        return false;
     }
     const ByteBuffer png = encodePngToMemory(flipY, source, targetWidth, targetHeight, components);
-    if (!png.isEmpty()) {
-        writeFile(path, png.data(), png.size());
-    }
+    return !png.isEmpty() && writeFile(path, png.data(), png.size());
 }
 
 void saveDataUrlToFile(const std::string&, std::string_view dataUrl) {

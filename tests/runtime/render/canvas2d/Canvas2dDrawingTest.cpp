@@ -5,7 +5,9 @@
 #include "runtime/core/Base64.h"
 #include "runtime/render/image/ImageDecoder.h"
 #include "runtime/render/image/ImageEncoder.h"
+#include "runtime/services/files/FileRoots.h"
 #include "tests/runtime/render/canvas2d/Canvas2dHost.h"
+#include "tests/runtime/render/webgl/ScratchRoots.h"
 
 namespace tavix {
 namespace {
@@ -151,6 +153,34 @@ TEST_P(Canvas2dDrawing, DataUrlHoldsThePicture) {
     EXPECT_NEAR(top[3], 127, 1);
     const uint8_t* bottom = pixels.get() + 3 * 8 * 4;
     EXPECT_EQ(bottom[3], 0);
+}
+
+TEST_P(Canvas2dDrawing, TemporaryImageFilesHoldThePicture) {
+    Canvas2dHost h(GetParam(), "var ctx = canvas2d(8, 4); ctx.fillStyle = 'red'; ctx.fillRect(0, 0, 8, 2);");
+    webgltest::ScratchRoots roots;
+    const struct {
+        const char* options;
+        int width, height;
+    } files[] = {{"{destWidth: 4, destHeight: 2}", 4, 2}, {"{fileType: 'jpg', quality: 0.9}", 8, 4}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.options);
+        const std::string path = h.text("ctx.canvas.toTempFilePathSync(" + std::string(file.options) + ")");
+        const std::string disk = toDiskPath(path);
+        EXPECT_EQ(disk.rfind(roots.tmp(), 0), 0u) << disk;
+        int width = 0, height = 0;
+        PixelBlock pixels = decodeImageFile(disk, &width, &height, GL_UNSIGNED_BYTE, 4, false, false);
+        ASSERT_TRUE(pixels) << path;
+        EXPECT_EQ(width, file.width);
+        EXPECT_EQ(height, file.height);
+        // Red on top, nothing below (resizing and JPEG blur the edge a little).
+        const uint8_t* top = pixels.get();
+        EXPECT_GT(top[0], 200);
+        EXPECT_LT(top[1], 40);
+        EXPECT_GT(top[3], 200);
+        const uint8_t* bottom = pixels.get() + (height - 1) * width * 4;
+        EXPECT_LT(bottom[0] * bottom[3] / 255, 40);
+    }
+    EXPECT_EQ(h.text("ctx.canvas.toTempFilePathSync({width: 1e9, height: 1e9})"), "");
 }
 
 TEST_P(Canvas2dDrawing, WebGLTakesA2dCanvasAsTextureSource) {

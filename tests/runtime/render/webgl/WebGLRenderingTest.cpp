@@ -8,13 +8,14 @@
 #include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/services/files/FileRoots.h"
 #include "runtime/services/files/FileSystem.h"
+#include "tests/runtime/render/webgl/ScratchRoots.h"
 #include "tests/runtime/render/webgl/WebGLTestSupport.h"
-#include "tests/support/ScratchDirectory.h"
 
 namespace tavix {
 namespace {
 
 using webgltest::kGLHelpers;
+using webgltest::ScratchRoots;
 using webgltest::WebGLHostTest;
 
 class WebGLRendering : public WebGLHostTest {
@@ -162,30 +163,6 @@ TEST_F(WebGLRendering, CanvasPictureAsDataUrlIsAPng) {
     const std::string url = gl->toDataURL();
     EXPECT_EQ(url.rfind("data:image/png;base64,iVBORw0KGgo", 0), 0u) << url.substr(0, 40);
 }
-
-// The mini-game roots in a scratch folder while it lives; afterwards none again, as in run mode 0.
-class ScratchRoots {
-public:
-    ScratchRoots() : m_previousWork(FileSystem::shared().rootPath()) {
-        FileSystem::shared().setWorkDirectory(m_folder.path());
-        FileRoots::createMiniGameRoots();
-    }
-    ~ScratchRoots() {
-        FileRoots::clearRoots();
-        if (m_previousWork.empty()) {
-            FileSystem::shared().reset();
-        } else {
-            FileSystem::shared().setWorkDirectory(m_previousWork);
-        }
-    }
-    ScratchRoots(const ScratchRoots&) = delete;
-    ScratchRoots& operator=(const ScratchRoots&) = delete;
-    std::string tmp() const { return m_folder / "tmp/"; }
-
-private:
-    testsupport::ScratchDirectory m_folder;
-    std::string m_previousWork;
-};
 
 TEST_F(WebGLRendering, RectangleWrittenToATemporaryImageFile) {
     ScratchRoots roots;
