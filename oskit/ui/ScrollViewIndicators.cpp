@@ -21,23 +21,32 @@ ViewPtr makeBar() {
     return bar;
 }
 
-// Where a bar lies along one axis: its start and length inside the track [0, track).
-void placeAlong(double offset, double low, double high, double visible, double content, double track,
-                double& start, double& length) {
-    const double ratio = content > 0 ? std::min(1.0, visible / content) : 1.0;
+// One axis of the view: where its visible part starts (the offset), how long it is, the insets at
+// its two ends, the offsets at the content's ends, and the content's length.
+struct Axis {
+    double offset, visible, insetStart, insetEnd, low, high, content;
+};
+
+// Where a bar lies along an axis: its start in the view's bounds coordinates and its length. The
+// track runs between the insets, kEdgeGap in from each end, less room for the other bar's corner.
+void placeAlong(const Axis& a, bool both, double& start, double& length) {
+    const double corner = both ? ScrollView::kIndicatorThickness + kEdgeGap : 0;
+    const double track = std::max(0.0, a.visible - a.insetStart - a.insetEnd - 2 * kEdgeGap - corner);
+    const double content = a.content + a.insetStart + a.insetEnd;
+    const double ratio = content > 0 ? std::min(1.0, a.visible / content) : 1.0;
     length = std::max(kMinimumLength, track * ratio);
     double over = 0;
     double progress = 0;
-    if (high > low) {
-        progress = std::clamp((offset - low) / (high - low), 0.0, 1.0);
+    if (a.high > a.low) {
+        progress = std::clamp((a.offset - a.low) / (a.high - a.low), 0.0, 1.0);
     }
-    if (offset < low) {
-        over = low - offset;
-    } else if (offset > high) {
-        over = offset - high;
+    if (a.offset < a.low) {
+        over = a.low - a.offset;
+    } else if (a.offset > a.high) {
+        over = a.offset - a.high;
     }
     length = std::clamp(length - over, std::min(kSquashedLength, track), track);
-    start = progress * (track - length);
+    start = a.offset + a.insetStart + kEdgeGap + progress * (track - length);
 }
 
 }  // namespace
@@ -100,23 +109,16 @@ void ScrollView::placeIndicators() {
     const Point lo = minimumOffset(), hi = maximumOffset();
     const bool both = m_verticalBar && m_horizontalBar;
     const double t = kIndicatorThickness;
+    double start = 0, length = 0;
     if (m_verticalBar) {
-        const double track = std::max(
-            0.0, b.size.height - m_inset.top - m_inset.bottom - 2 * kEdgeGap - (both ? t + kEdgeGap : 0));
-        double start = 0, length = 0;
-        placeAlong(b.origin.y, lo.y, hi.y, b.size.height, m_contentSize.height + m_inset.top + m_inset.bottom,
-                   track, start, length);
-        m_verticalBar->setFrame(
-            Rect(b.maxX() - kEdgeGap - t, b.origin.y + m_inset.top + kEdgeGap + start, t, length));
+        placeAlong({b.origin.y, b.size.height, m_inset.top, m_inset.bottom, lo.y, hi.y, m_contentSize.height},
+                   both, start, length);
+        m_verticalBar->setFrame(Rect(b.maxX() - kEdgeGap - t, start, t, length));
     }
     if (m_horizontalBar) {
-        const double track = std::max(
-            0.0, b.size.width - m_inset.left - m_inset.right - 2 * kEdgeGap - (both ? t + kEdgeGap : 0));
-        double start = 0, length = 0;
-        placeAlong(b.origin.x, lo.x, hi.x, b.size.width, m_contentSize.width + m_inset.left + m_inset.right,
-                   track, start, length);
-        m_horizontalBar->setFrame(
-            Rect(b.origin.x + m_inset.left + kEdgeGap + start, b.maxY() - kEdgeGap - t, length, t));
+        placeAlong({b.origin.x, b.size.width, m_inset.left, m_inset.right, lo.x, hi.x, m_contentSize.width},
+                   both, start, length);
+        m_horizontalBar->setFrame(Rect(start, b.maxY() - kEdgeGap - t, length, t));
     }
 }
 

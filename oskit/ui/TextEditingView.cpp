@@ -89,9 +89,11 @@ std::size_t TextEditingView::byteOffset(std::size_t utf16) const {
 
 void TextEditingView::setSelectedRange(TextRange range) {
     unmarkText();
-    m_anchor = byteOffset(range.location);
-    // Computed in 64 bits from two clamped values: a huge length cannot wrap.
-    m_caret = byteOffset(range.location + std::min(range.length, m_text.size()));
+    // Both ends clamped to the text first: a huge location or length cannot wrap around.
+    const std::size_t units = text::utf16Length(m_text);
+    const std::size_t location = std::min(range.location, units);
+    m_anchor = byteOffset(location);
+    m_caret = byteOffset(location + std::min(range.length, units - location));
     m_caret = std::max(m_caret, m_anchor);
     m_markedStart = m_caret;
     restartBlink();

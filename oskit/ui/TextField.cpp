@@ -78,28 +78,25 @@ Rect TextField::clearButtonRect() const {
                 kClearSize);
 }
 
-void TextField::setLeftView(ViewPtr view, TextFieldViewMode mode) {
-    if (m_leftView) {
-        m_leftView->removeFromSuperview();
+void TextField::replaceSideView(ViewPtr& slot, ViewPtr view) {
+    if (slot) {
+        slot->removeFromSuperview();
     }
-    m_leftView = std::move(view);
-    m_leftMode = mode;
-    if (m_leftView) {
-        addSubview(m_leftView);
+    slot = std::move(view);
+    if (slot) {
+        addSubview(slot);
     }
     setNeedsLayout();
 }
 
+void TextField::setLeftView(ViewPtr view, TextFieldViewMode mode) {
+    m_leftMode = mode;
+    replaceSideView(m_leftView, std::move(view));
+}
+
 void TextField::setRightView(ViewPtr view, TextFieldViewMode mode) {
-    if (m_rightView) {
-        m_rightView->removeFromSuperview();
-    }
-    m_rightView = std::move(view);
     m_rightMode = mode;
-    if (m_rightView) {
-        addSubview(m_rightView);
-    }
-    setNeedsLayout();
+    replaceSideView(m_rightView, std::move(view));
 }
 
 void TextField::layoutSubviews() {

@@ -71,6 +71,7 @@ protected:
 
 private:
     bool modeShows(TextFieldViewMode mode) const;
+    void replaceSideView(ViewPtr& slot, ViewPtr view);
     bool sideShown(const ViewPtr& view, TextFieldViewMode mode) const { return view && modeShows(mode); }
 
     TextFieldDelegate* m_delegate = nullptr;

@@ -137,6 +137,8 @@ TEST_F(FieldEditing, SelectionIsExtendedByShiftArrowsReplacedByTypingAndDeletedW
     EXPECT_EQ(field->selectedRange(), (TextRange{2, 1}));
     field->setSelectedRange({99, 5});
     EXPECT_EQ(field->selectedRange(), (TextRange{3, 0}));
+    field->setSelectedRange({static_cast<std::size_t>(-1), 5});
+    EXPECT_EQ(field->selectedRange(), (TextRange{3, 0}));
 }
 
 TEST_F(FieldEditing, ATapPlacesTheCaretAndADoubleTapSelectsAWord) {
