@@ -147,6 +147,8 @@ TEST_F(Web, ACustomSchemeLinkIsCaughtAndHistoryGoesBackAndForward) {
     request.headers = {{"X-Probe", "42"}, {"Bad\r\nHeader", "x"}};
     web->loadRequest(request);
     ASSERT_TRUE(waitFor([&] { return journal.finished == 2; }));
+    // The title comes in its own message from the web process, which may follow the finish.
+    waitFor([&] { return web->title() == "Page Two 42"; });
     EXPECT_EQ(web->title(), "Page Two 42") << "the header field reached the server";
     EXPECT_TRUE(web->canGoBack());
     web->goBack();
