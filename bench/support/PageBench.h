@@ -12,10 +12,12 @@
 
 namespace tavix::bench {
 
-// Serves a folder on 127.0.0.1 at a free port while it lives.
+// Serves a folder on 127.0.0.1 at a free port while it lives; each of `mounts` (URL path, folder)
+// serves another folder under its path.
 class PageServer {
 public:
-    explicit PageServer(const std::string& folder);
+    explicit PageServer(const std::string& folder,
+                        const std::vector<std::pair<std::string, std::string>>& mounts = {});
     ~PageServer();
     PageServer(const PageServer&) = delete;
     PageServer& operator=(const PageServer&) = delete;
@@ -47,5 +49,37 @@ struct PageBenchOptions {
 // False on an unknown option or a missing or malformed value. `counts` lists NAME, least value.
 bool parsePageBenchOptions(int argc, char** argv, PageBenchOptions& options,
                            const std::vector<std::pair<std::string, int>>& counts);
+
+// The renderers a page benchmark compares, in this order: tavix-player with direct GL calls,
+// tavix-player with the batched GL path and, when it is installed, headless Chromium.
+struct RendererRates {
+    static constexpr int kDirect = 0, kBatched = 1, kChromium = 2;
+    static constexpr const char* kNames[3] = {"tavix-player direct", "tavix-player batched",
+                                              "chromium (SwiftShader)"};
+    std::vector<double> fps[3];
+    int renderers = 0;
+    bool failed = false;
+};
+
+// How a page is measured: it logs "<prefix>F ..." with its frame rate F, and `required` on that
+// line when it drew all it was asked to.
+struct PageMeasure {
+    std::string playerBinary;
+    std::string chromium;  // "" leaves Chromium out
+    std::string prefix;
+    std::string required;
+    int playerFrames = 0;    // bounds a page that never logs its line; the player stops at the line
+    int rounds = 1;
+    bool devTools = false;   // Chromium driven over its DevTools pipe (animation frames as in a window)
+};
+
+// Shows `run` in every renderer `measure.rounds` times, the renderers taking turns to go first.
+RendererRates measureRenderers(const pagerun::PageRun& run, const PageMeasure& measure);
+// The frame rates of each renderer, then the per-round ratios batched / direct and each of them /
+// Chromium (with `chromiumGoal` as the goal text when it is not empty).
+void printRates(const RendererRates& rates, const std::string& chromiumGoal = "");
+
+// A new scratch folder under the system's temporary folder, named after `name` and this process.
+std::string makeScratchFolder(const std::string& name);
 
 }  // namespace tavix::bench

@@ -1,0 +1,64 @@
+// ?sprites=N bouncing PixiJS sprites (default 5,000) of the engines' test picture, drawn ?scale=S
+// times its 32 pixels (default 1), on a view of ?width=W&height=H. After ?warmup=N frames (default
+// 30) it measures its own frame rate over ?frames=N animation frames and logs
+// "pixi: fps=F sprites=N error=E".
+(async function () {
+    "use strict";
+
+    function parameter(name, fallback) {
+        var match = new RegExp("[?&]" + name + "=(\\d+(?:\\.\\d+)?)").exec(window.location.search || "");
+        return match ? parseFloat(match[1]) : fallback;
+    }
+    var SPRITES = parameter("sprites", 5000), SCALE = parameter("scale", 1), FRAMES = parameter("frames", 120);
+    var W = parameter("width", 800), H = parameter("height", 600), WARMUP = parameter("warmup", 30);
+
+    // WebGL 1 in the browser too, as the runtime offers it.
+    PIXI.settings.PREFER_ENV = PIXI.ENV.WEBGL;
+    var app = new PIXI.Application({ width: W, height: H, backgroundColor: 0x000000, antialias: false, resolution: 1, hello: false });
+    document.body.appendChild(app.view);
+    var texture = await PIXI.Assets.load("/engines/pages/sprite.png");
+
+    // A fixed sequence, so every renderer moves the same sprites the same way.
+    var seed = 1;
+    function random() {
+        seed = (seed * 16807) % 2147483647;
+        return (seed - 1) / 2147483646;
+    }
+    var sprites = [];
+    for (var i = 0; i < SPRITES; ++i) {
+        var sprite = new PIXI.Sprite(texture);
+        sprite.anchor.set(0.5);
+        sprite.scale.set(SCALE);
+        sprite.x = random() * W;
+        sprite.y = random() * H;
+        sprite.vx = (random() - 0.5) * 8;
+        sprite.vy = (random() - 0.5) * 8;
+        sprite.vr = (random() - 0.5) * 0.2;
+        app.stage.addChild(sprite);
+        sprites.push(sprite);
+    }
+
+    var frame = 0, start = 0;
+    app.ticker.add(function () {
+        for (var k = 0; k < sprites.length; ++k) {
+            var s = sprites[k];
+            s.x += s.vx;
+            s.y += s.vy;
+            s.rotation += s.vr;
+            if (s.x < 0 || s.x > W) {
+                s.vx = -s.vx;
+            }
+            if (s.y < 0 || s.y > H) {
+                s.vy = -s.vy;
+            }
+        }
+        ++frame;
+        if (frame === WARMUP) {
+            start = performance.now();
+        } else if (frame === WARMUP + FRAMES) {
+            var seconds = (performance.now() - start) / 1000;
+            var gl = app.renderer.gl;
+            console.log("pixi: fps=" + (FRAMES / seconds).toFixed(2) + " sprites=" + SPRITES + " error=" + gl.getError());
+        }
+    });
+})().catch(function (error) { console.log("pixi: failed " + error); });
