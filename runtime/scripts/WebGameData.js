@@ -149,6 +149,51 @@
         "us-ascii": "windows-1252", "windows-1252": "windows-1252"
     };
 
+    // UTF-16LE from `bytes`: lone surrogates give U+FFFD (or throw when `fatal`); when streaming,
+    // an odd last byte and a high surrogate that ends the chunk wait for the next one.
+    function utf16Decode(bytes, fatal, streaming) {
+        var count = bytes.length >> 1;
+        var units = new Uint16Array(count + 1);
+        for (var i = 0; i < count; ++i) {
+            units[i] = bytes[2 * i] | (bytes[2 * i + 1] << 8);
+        }
+        var pending = bytes.length & 1;
+        if (streaming && count > 0 && units[count - 1] >= 0xD800 && units[count - 1] < 0xDC00) {
+            count -= 1;
+            pending += 2;
+        }
+        var n = 0;
+        for (var j = 0; j < count; ++j) {
+            var unit = units[j];
+            if (unit >= 0xD800 && unit < 0xDC00 && j + 1 < count && units[j + 1] >= 0xDC00 && units[j + 1] < 0xE000) {
+                units[n++] = unit;
+                units[n++] = units[++j];
+            } else if (unit >= 0xD800 && unit < 0xE000) {
+                if (fatal) {
+                    throw new TypeError("The encoded data was not valid for encoding utf-16le");
+                }
+                units[n++] = 0xFFFD;
+            } else {
+                units[n++] = unit;
+            }
+        }
+        if (pending && !streaming) {
+            if (fatal) {
+                throw new TypeError("The encoded data was not valid for encoding utf-16le");
+            }
+            units[n++] = 0xFFFD;
+            pending = 0;
+        }
+        return { text: unitsToString(units, n), pending: pending };
+    }
+
+    // What windows-1252 (the encoding behind the latin1 labels) puts at 0x80..0x9F.
+    var windows1252High = [
+        0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,
+        0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
+        0x0153, 0x9D, 0x017E, 0x0178
+    ];
+
     function TextDecoder(label, options) {
         var name = encodingLabels[String(label === undefined ? "utf-8" : label).trim().toLowerCase()];
         if (!name) {
@@ -181,19 +226,16 @@
             text = decoded.text;
             pending = decoded.pending;
         } else if (this.encoding === "utf-16le") {
-            var pairs = bytes.length >> 1;
-            var units = new Uint16Array(pairs);
-            for (var i = 0; i < pairs; ++i) {
-                units[i] = bytes[2 * i] | (bytes[2 * i + 1] << 8);
-            }
-            text = unitsToString(units, pairs);
-            pending = bytes.length & 1;
-            if (pending && !streaming) {
-                text += "\uFFFD";
-                pending = 0;
-            }
+            var decodedUnits = utf16Decode(bytes, this.fatal, streaming);
+            text = decodedUnits.text;
+            pending = decodedUnits.pending;
         } else {
-            text = unitsToString(bytes, bytes.length);
+            var latin = new Uint16Array(bytes.length);
+            for (var k = 0; k < bytes.length; ++k) {
+                var b = bytes[k];
+                latin[k] = b >= 0x80 && b < 0xA0 ? windows1252High[b - 0x80] : b;
+            }
+            text = unitsToString(latin, latin.length);
         }
         this._pending = pending ? bytes.slice(bytes.length - pending) : new Uint8Array(0);
         if (!this._started && !this.ignoreBOM && text.charCodeAt(0) === 0xFEFF) {
@@ -370,7 +412,8 @@
 
     // ---- structuredClone ---------------------------------------------------------------------
 
-    var kMostCloneDepth = 10000;
+    // Deep enough for any real data, and well within the script engine's stack.
+    var kMostCloneDepth = 1000;
 
     function cloneError(what) {
         return new DOMException(what + " could not be cloned.", "DataCloneError");

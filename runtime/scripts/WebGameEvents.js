@@ -138,8 +138,12 @@
                 sequences.delete(id);
             }
         });
+        // A prevented touchstart or touchend keeps away the mouse events and the click alike.
+        if (prevented) {
+            return;
+        }
         var target = dom.mainCanvas() || dom.document;
-        var types = prevented ? ["click"] : ["mouseover", "mousemove", "mousedown", "mouseup", "click"];
+        var types = ["mouseover", "mousemove", "mousedown", "mouseup", "click"];
         types.forEach(function (type) {
             var down = type === "mousedown";
             target.dispatchEvent(new MouseEvent(type, {

@@ -203,6 +203,64 @@ TEST_F(WebGameBoundedNetworkTest, BodyInflatingPastTheLimitEndsTheRequestInAnErr
     }
 }
 
+// `call` is a fetch whose promise chain ends in a text; what it settles to lands in `result`.
+TEST_F(WebGameNetworkTest, FetchAnswersFromTheServerDataAndBlobUrlsAndStopsWhenAborted) {
+    eval(
+        "function settle(promise) { result = undefined; promise.then(function (text) { result = 'ok ' + text; },"
+        "  function (error) { result = 'failed ' + error.name; }); }");
+    const struct {
+        const char* name;
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {"text", "fetch(base + 'bytes?size=5').then(function (r) { return r.status + ' ' + r.ok + ' ' + "
+                 "r.headers.get('Content-Type') + ' '; }).then(function (head) { return head; })",
+         "ok 200 true application/octet-stream "},
+        {"body as text", "fetch(base + 'bytes?size=5').then(function (r) { return r.text(); })", "ok ahovc"},
+        {"json of a POST with headers and a body",
+         "fetch(new Request(base + 'echo', { method: 'POST', headers: { 'X-Game': 'g1' }, body: 'payload' }))"
+         ".then(function (r) { return r.json(); }).then(function (j) { return j.method + ' ' + j.headers['x-game']"
+         " + ' ' + j.headers['content-type'] + ' ' + j.body; })",
+         "ok POST g1 text/plain;charset=UTF-8 payload"},
+        {"bytes", "fetch(base + 'bytes?size=3').then(function (r) { return r.arrayBuffer(); })"
+                  ".then(function (b) { return Array.from(new Uint8Array(b)).join(); })",
+         "ok 97,104,111"},
+        {"a missing page is a response, not a failure",
+         "fetch(base + 'status/404').then(function (r) { return r.status + ' ' + r.ok + ' ' + r.statusText; })",
+         "ok 404 false Not Found"},
+        {"a body is read once",
+         "fetch(base + 'bytes?size=2').then(function (r) { return r.text().then(function () { return r.text(); }); })",
+         "failed TypeError"},
+        {"a clone reads the body again",
+         "fetch(base + 'bytes?size=2').then(function (r) { var c = r.clone(); return r.text().then(function (a) {"
+         " return c.text().then(function (b) { return a + b + r.bodyUsed + c.bodyUsed; }); }); })",
+         "ok ahahtruetrue"},
+        {"aborted while the server is silent",
+         "(function () { var controller = new AbortController(); var p = fetch(base + 'silent',"
+         " { signal: controller.signal }); controller.abort(); return p; })()",
+         "failed AbortError"},
+        {"aborted before it starts",
+         "fetch(base + 'echo', { signal: AbortSignal.abort() })", "failed AbortError"},
+        {"a data: URL", "fetch('data:text/plain;base64,aGk=').then(function (r) { return r.headers.get('content-type')"
+                        " + ' ' + r.status; })",
+         "ok text/plain 200"},
+        {"a blob: URL",
+         "fetch(URL.createObjectURL(new Blob(['from a blob']))).then(function (r) { return r.text(); })",
+         "ok from a blob"},
+        {"a revoked blob: URL",
+         "(function () { var u = URL.createObjectURL(new Blob(['x'])); URL.revokeObjectURL(u); return fetch(u); })()",
+         "failed TypeError"},
+        {"an unknown scheme", "fetch('gopher://h/x')", "failed TypeError"},
+        {"a refused connection", "fetch('http://127.0.0.1:1/')", "failed TypeError"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        eval(std::string("settle(") + row.call + ")");
+        ASSERT_TRUE(runUntil("result !== undefined"));
+        EXPECT_EQ(eval("result"), row.expected);
+    }
+}
+
 TEST_F(WebGameNetworkTest, ImagesLoadFromPathsDataUrlsAndTheServer) {
     const std::string png = std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images/rgba.png";
     std::ifstream in(png, std::ios::binary);
