@@ -25,6 +25,7 @@ void setLogLevel(int level);
 int logLevel();
 
 // Receives every console line; replaces the default, which writes ":thread:tag:text" to stderr.
+// It is called on the thread that logs, workers' included, and guards its own state.
 using ConsoleSink = std::function<void(int thread, const char* tag, const char* text)>;
 // A null sink restores stderr.
 void setConsoleSink(ConsoleSink sink);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,7 +63,11 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setLogLevel(LogDebug);
-        setConsoleSink([this](int, const char* tag, const char* text) { lines.push_back({tag, text}); });
+        // Task workers and network threads log too, several at once.
+        setConsoleSink([this](int, const char* tag, const char* text) {
+            std::lock_guard lock(linesMutex);
+            lines.push_back({tag, text});
+        });
     }
     void TearDown() override {
         if (engine) {
@@ -91,6 +96,7 @@ protected:
     }
     std::vector<LogLine> linesWithTag(const std::string& tag) const {
         std::vector<LogLine> found;
+        std::lock_guard lock(linesMutex);
         for (const LogLine& line : lines) {
             if (line.tag == tag) {
                 found.push_back(line);
@@ -105,7 +111,9 @@ protected:
 
     RecordingContext native;
     std::unique_ptr<ScriptEngine> engine;
+    // Read `lines` directly only once no other thread runs (or under the mutex).
     std::vector<LogLine> lines;
+    mutable std::mutex linesMutex;
 };
 
 }  // namespace tavix::test

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -68,7 +69,11 @@ class DomTest : public ::testing::Test {
 protected:
     void SetUp() override {
         installDomClasses();
-        setConsoleSink([this](int, const char*, const char* text) { logLines.push_back(text); });
+        // Task workers and network threads log too, several at once.
+        setConsoleSink([this](int, const char*, const char* text) {
+            std::lock_guard lock(logLinesMutex);
+            logLines.push_back(text);
+        });
         ASSERT_TRUE(tasks.init());
         ASSERT_TRUE(server.server().set_mount_point("/pages", fixturePagesDirectory()));
         ASSERT_TRUE(server.start());
@@ -144,6 +149,7 @@ protected:
         return count;
     }
     bool logged(const std::string& text) const {
+        std::lock_guard lock(logLinesMutex);
         for (const std::string& line : logLines) {
             if (line.find(text) != std::string::npos) {
                 return true;
@@ -159,6 +165,7 @@ protected:
     DomContext context;
     std::vector<std::string> loadErrors;
     std::vector<std::string> logLines;
+    mutable std::mutex logLinesMutex;
 };
 
 }  // namespace tavix::test
