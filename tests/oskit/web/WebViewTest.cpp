@@ -64,9 +64,10 @@ protected:
         web->setDelegate(&journal);
         window->addSubview(web);
     }
-    // Runs the loop until `done` or ten seconds have passed.
+    // Runs the loop until `done` or a minute has passed: the engine's processes may get little of
+    // a busy machine, and a wait that comes true costs only its own time.
     bool waitFor(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) {
                 return false;
@@ -146,16 +147,16 @@ TEST_F(Web, ACustomSchemeLinkIsCaughtAndHistoryGoesBackAndForward) {
     request.url = server.url("/two.html");
     request.headers = {{"X-Probe", "42"}, {"Bad\r\nHeader", "x"}};
     web->loadRequest(request);
-    ASSERT_TRUE(waitFor([&] { return journal.finished == 2; }));
-    // The title comes in its own message from the web process, which may follow the finish.
-    waitFor([&] { return web->title() == "Page Two 42"; });
-    EXPECT_EQ(web->title(), "Page Two 42") << "the header field reached the server";
+    // The title reaches the view in a message of its own, which may come after the load's end.
+    ASSERT_TRUE(waitFor([&] { return journal.finished == 2 && web->title() == "Page Two 42"; }))
+        << "title '" << web->title() << "' after " << journal.finished
+        << " finished loads: the header field did not reach the server, or the page did not load";
     EXPECT_TRUE(web->canGoBack());
     web->goBack();
-    ASSERT_TRUE(waitFor([&] { return web->title() == "Page One"; }));
+    ASSERT_TRUE(waitFor([&] { return web->title() == "Page One"; })) << "title '" << web->title() << "'";
     EXPECT_TRUE(web->canGoForward());
     web->goForward();
-    ASSERT_TRUE(waitFor([&] { return web->title() == "Page Two 42"; }));
+    ASSERT_TRUE(waitFor([&] { return web->title() == "Page Two 42"; })) << "title '" << web->title() << "'";
 }
 
 TEST_F(Web, AFailedLoadIsReported) {
