@@ -150,7 +150,7 @@ ChildResult Child::finish(bool timedOut, bool sawMarker) {
     }
     // Helpers the program started may outlive it; they go with their group.
     ::kill(-m_pid, SIGKILL);
-    if (!timedOut && !sawMarker && m_exited && WIFEXITED(m_status)) {
+    if (!timedOut && m_exited && WIFEXITED(m_status)) {
         result.exitCode = WEXITSTATUS(m_status);
     }
     m_pid = -1;
@@ -165,17 +165,23 @@ ChildResult runChild(const ChildOptions& options) {
         return child.finish();
     }
     const auto deadline = Clock::now() + options.timeout;
+    bool sawMarker = false;
     while (!child.exited()) {
-        if (!options.marker.empty() && (child.errText().find(options.marker) != std::string::npos ||
-                                        child.outText().find(options.marker) != std::string::npos)) {
-            return child.finish(false, true);
+        if (!sawMarker && !options.marker.empty() &&
+            (child.errText().find(options.marker) != std::string::npos ||
+             child.outText().find(options.marker) != std::string::npos)) {
+            sawMarker = true;
+            if (!options.markerEndsPolitely) {
+                return child.finish(false, true);
+            }
+            ::kill(child.pid(), SIGTERM);
         }
         if (Clock::now() > deadline) {
-            return child.finish(true, false);
+            return child.finish(true, sawMarker);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return child.finish();
+    return child.finish(false, sawMarker);
 }
 
 }  // namespace tavix::pagerun

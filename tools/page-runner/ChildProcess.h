@@ -11,9 +11,9 @@ namespace tavix::pagerun {
 
 struct ChildResult {
     bool started = false;
-    int exitCode = -1;       // -1 when it ended on a signal (or was ended by us)
+    int exitCode = -1;       // -1 when it ended on a signal (or was ended by us at once)
     bool timedOut = false;   // ended by us when the time-out passed
-    bool sawMarker = false;  // ended by us when its output showed the marker
+    bool sawMarker = false;  // its output showed the marker (and we ended it, or asked it to end)
     std::string out;
     std::string err;
 };
@@ -25,6 +25,9 @@ struct ChildOptions {
     std::chrono::milliseconds timeout{60000};
     // When not empty: the run ends (successfully) as soon as stdout or stderr contains this text.
     std::string marker;
+    // On the marker the program gets SIGTERM and the rest of the time-out to finish by itself (to
+    // write its files), instead of being ended at once; its exit code is then kept.
+    bool markerEndsPolitely = false;
     std::vector<std::pair<std::string, std::string>> environment;  // variables set in the child
     // The child reads from its fd 3 and writes to its fd 4, both pipes to us (a browser's
     // remote-debugging pipe).
@@ -41,6 +44,7 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
     // Our ends of the pipes (-1 without them): we write to `input`, read from `output`.
     int input() const { return m_input; }
     int output() const { return m_output; }

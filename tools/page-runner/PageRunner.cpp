@@ -72,6 +72,9 @@ PageResult runInPlayer(const std::string& playerBinary, const PageRun& run, int 
     options.outputName = batched ? "player-batched" : "player-direct";
     options.timeout = run.timeout;
     options.marker = run.marker;
+    // On its ready line the player is asked to stop: it ends its loop and still writes the
+    // screenshot, of the frame it shows then.
+    options.markerEndsPolitely = true;
     // The same software GL everywhere, whatever the machine's GPU.
     options.environment = {{"LIBGL_ALWAYS_SOFTWARE", "1"}};
     options.environment.insert(options.environment.end(), run.environment.begin(), run.environment.end());

@@ -29,6 +29,8 @@ struct PageResult {
 };
 
 // Runs tavix-player headless for `frames` frames at scale 1; `batched` turns on the batched GL path.
+// With run.marker the run ends sooner, once a console line contains it: the player is stopped
+// (SIGTERM) and writes the screenshot of the frame it shows then. `frames` is then a ceiling.
 PageResult runInPlayer(const std::string& playerBinary, const PageRun& run, int frames, bool batched);
 
 // Runs headless Chromium with SwiftShader WebGL and a profile of its own under run.directory.

@@ -83,6 +83,12 @@ PageRun BrowserComparison::pageRun(const std::string& path, const std::string& f
     return run;
 }
 
+PageResult BrowserComparison::runPlayer(const PageRun& run, bool batched, const std::string& ready) const {
+    PageRun untilReady = run;
+    untilReady.marker = ready;
+    return runInPlayer(TAVIX_PLAYER_BINARY, untilReady, kPlayerFrameCeiling, batched);
+}
+
 PageResult BrowserComparison::runChromium(PageRun& run) const {
     run.screenshot = run.directory + "/chromium.png";
     PageResult result = runInChromium(chromium, run);

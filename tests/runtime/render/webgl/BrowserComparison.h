@@ -31,7 +31,10 @@ class BrowserComparison : public ::testing::Test {
 protected:
     static constexpr int kWidth = 480;
     static constexpr int kHeight = 320;
-    static constexpr int kPlayerFrames = 30;
+    // Images and scripts arrive when they do, later on a busy machine: a player run lasts until
+    // the page's ready line, and this many frames (or kTimeout) only end a page that never gets
+    // there.
+    static constexpr int kPlayerFrameCeiling = 100000;
     static constexpr std::chrono::seconds kTimeout{90};
 
     void SetUp() override;
@@ -39,6 +42,10 @@ protected:
     // A run of one page (a path on the server) at the comparison size; its pictures and logs go
     // to a fresh `folder` under the test's working folder.
     pagerun::PageRun pageRun(const std::string& path, const std::string& folder) const;
+
+    // The page in tavix-player (`batched`: the batched GL path) until one of its console lines
+    // contains `ready`; the screenshot, when run.screenshot names one, shows the frame drawn then.
+    pagerun::PageResult runPlayer(const pagerun::PageRun& run, bool batched, const std::string& ready) const;
 
     // The page in Chromium, its screenshot as "chromium.png" in the run's folder.
     pagerun::PageResult runChromium(pagerun::PageRun& run) const;

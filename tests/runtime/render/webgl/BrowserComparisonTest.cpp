@@ -20,6 +20,7 @@ constexpr int kTolerance = 8;
 constexpr double kAllowedFraction = 0.005;
 // No GL error, a complete framebuffer and a drawing buffer of the canvas size.
 constexpr const char* kDrawn = "scene: drawn error=0 framebuffer=36053 buffer=480x320";
+constexpr const char* kSceneReady = "scene: drawn ";
 
 using WebGLBrowserComparison = BrowserComparison;
 
@@ -33,13 +34,13 @@ TEST_F(WebGLBrowserComparison, SceneMatchesChromiumDirectAndBatched) {
     ASSERT_TRUE(sawLine(browser, kDrawn)) << consoleText(browser);
 
     run.screenshot = out + "/tavix-direct.png";
-    const PageResult direct = runInPlayer(TAVIX_PLAYER_BINARY, run, kPlayerFrames, false);
+    const PageResult direct = runPlayer(run, false, kSceneReady);
     ASSERT_EQ(direct.failure, "");
     EXPECT_TRUE(sawLine(direct, std::string(kDrawn) + " batched=false")) << consoleText(direct);
     EXPECT_EQ(runtimeErrors(direct), "");
 
     run.screenshot = out + "/tavix-batched.png";
-    const PageResult batched = runInPlayer(TAVIX_PLAYER_BINARY, run, kPlayerFrames, true);
+    const PageResult batched = runPlayer(run, true, kSceneReady);
     ASSERT_EQ(batched.failure, "");
     EXPECT_TRUE(sawLine(batched, std::string(kDrawn) + " batched=true")) << consoleText(batched);
     EXPECT_EQ(runtimeErrors(batched), "");
@@ -81,7 +82,7 @@ TEST_F(WebGLBrowserComparison, DomChangesAndTheShownCanvasMatchChromium) {
     for (bool batched : {false, true}) {
         SCOPED_TRACE(batched ? "batched" : "direct");
         run.screenshot = out + (batched ? "/tavix-batched.png" : "/tavix-direct.png");
-        const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, kPlayerFrames, batched);
+        const PageResult player = runPlayer(run, batched, "dom: drawn ");
         ASSERT_EQ(player.failure, "");
         EXPECT_EQ(linesWith(player, "dom: "), expected) << consoleText(player);
         EXPECT_EQ(runtimeErrors(player), "");
@@ -139,7 +140,7 @@ TEST_P(CanvasBrowserComparison, PageMatchesChromiumDirectAndBatched) {
     for (bool batched : {false, true}) {
         SCOPED_TRACE(batched ? "batched" : "direct");
         run.screenshot = out + (batched ? "/tavix-batched.png" : "/tavix-direct.png");
-        const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, kPlayerFrames, batched);
+        const PageResult player = runPlayer(run, batched, drawn);
         ASSERT_EQ(player.failure, "");
         EXPECT_TRUE(sawLine(player, drawn)) << consoleText(player);
         EXPECT_EQ(runtimeErrors(player), "");

@@ -14,9 +14,6 @@ namespace {
 using namespace tavix::pagerun;
 using namespace tavix::webgltest;
 
-// Enough for the page to load its engine and assets and reach its ready frame in the player.
-constexpr int kEngineFrames = 120;
-
 struct EnginePage {
     const char* name;     // pages/NAME.html, and the engine's name in its ready line
     const char* details;  // what the ready line must also say
@@ -66,12 +63,11 @@ TEST_P(EngineComparison, SceneMatchesChromiumDirectAndBatched) {
     ASSERT_EQ(expected.height, kHeight);
     EXPECT_GT(distinctColours(expected), page.leastColours) << "chromium drew nothing; see " << out;
 
-    run.marker.clear();
     oskit::gl::Image images[2];
     for (bool batched : {false, true}) {
         SCOPED_TRACE(batched ? "batched" : "direct");
         run.screenshot = out + (batched ? "/tavix-batched.png" : "/tavix-direct.png");
-        const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, kEngineFrames, batched);
+        const PageResult player = runPlayer(run, batched, "engine: ready " + name);
         ASSERT_EQ(player.failure, "");
         EXPECT_TRUE(sawLine(player, ready)) << consoleText(player);
         EXPECT_FALSE(sawError(player)) << consoleText(player);

@@ -26,8 +26,7 @@ TEST_F(XmlBrowserComparison, DocumentsMatchChromiumLineByLine) {
     ASSERT_EQ(expected.size(), 67u) << consoleText(browser);
 
     // The requests take what time they take: the player runs until the page's last line.
-    run.marker = "xml: done";
-    const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, 1000000, false);
+    const PageResult player = runPlayer(run, false, "xml: done");
     ASSERT_EQ(player.failure, "");
     const std::vector<std::string> actual = linesWith(player, "xml: ");
     EXPECT_EQ(runtimeErrors(player), "");
