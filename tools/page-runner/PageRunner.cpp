@@ -82,7 +82,15 @@ PageResult runInPlayer(const std::string& playerBinary, const PageRun& run, int 
     PageResult result;
     result.child = runChild(options);
     result.console = playerConsoleLines(result.child.err);
-    result.failure = describe(result.child, batched ? "tavix-player (batched)" : "tavix-player", run);
+    const std::string who = batched ? "tavix-player (batched)" : "tavix-player";
+    result.failure = describe(result.child, who, run);
+    // Stopped at its ready line, the player still ends by itself: a crash or an unwritten
+    // screenshot then is a failure too.
+    if (result.failure.empty() && !run.marker.empty() && result.child.exitCode != 0) {
+        result.failure = who + " was stopped at the page's ready line and then failed (exit code " +
+                         std::to_string(result.child.exitCode) + "); its error output ends with:\n" +
+                         tail(result.child.err);
+    }
     return result;
 }
 
