@@ -44,6 +44,8 @@ NavigationController::NavigationController(std::shared_ptr<ViewController> root)
 
 NavigationController::~NavigationController() {
     for (const auto& c : m_stack) {
+        // A controller may outlive its container: its item must no longer reach the bar.
+        c->navigationItem().setChangeHandler({});
         if (c->parentViewController() == this) {
             c->removeFromParent();
         }

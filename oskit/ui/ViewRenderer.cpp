@@ -81,8 +81,13 @@ void ViewRenderer::drawImage(cairo_t* cairo, const Image& image, const Rect& rec
     cairo_clip(cairo);
     cairo_translate(cairo, rect.midX() - width / 2, rect.midY() - height / 2);
     cairo_scale(cairo, width / image.pixelWidth(), height / image.pixelHeight());
+    // Within the image's own area the edge pixels hold up to its border (a stretched one-point
+    // colour image fills its rectangle evenly instead of fading out towards the edges).
+    cairo_rectangle(cairo, 0, 0, image.pixelWidth(), image.pixelHeight());
+    cairo_clip(cairo);
     cairo_set_source_surface(cairo, image.surface(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
     cairo_paint(cairo);
     cairo_restore(cairo);
 }

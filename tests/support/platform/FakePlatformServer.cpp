@@ -21,6 +21,15 @@ namespace {
 
 constexpr const char* kBasePath = "/sdkapicoupon2/";
 constexpr const char* kBoxPage = "/divevuv/welcome/box";
+constexpr const char* kPaymentPage = "/h5pay/page";
+constexpr const char* kPaymentConfirm = "/h5pay/confirm";
+constexpr const char* kPaymentPageHtml = R"html(<!doctype html>
+<html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width"><title>支付</title></head>
+<body style="font-family:sans-serif;text-align:center;margin-top:60px">
+<h2>微信支付</h2><p id="state">订单待支付</p>
+<button id="confirm" style="font-size:20px;padding:10px 40px" onclick="fetch('/h5pay/confirm',{method:'POST'})
+.then(function(){document.getElementById('state').textContent='已支付';})">确认支付</button>
+</body></html>)html";
 
 struct Free {
     void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
@@ -29,10 +38,10 @@ struct Free {
 };
 
 std::unique_ptr<httplib::Server> makeTlsServer(const TestCertificate& certificate) {
-    std::unique_ptr<BIO, Free> certificateBio(
-        BIO_new_mem_buf(certificate.certificatePem.data(), static_cast<int>(certificate.certificatePem.size())));
-    std::unique_ptr<BIO, Free> keyBio(
-        BIO_new_mem_buf(certificate.privateKeyPem.data(), static_cast<int>(certificate.privateKeyPem.size())));
+    std::unique_ptr<BIO, Free> certificateBio(BIO_new_mem_buf(
+        certificate.certificatePem.data(), static_cast<int>(certificate.certificatePem.size())));
+    std::unique_ptr<BIO, Free> keyBio(BIO_new_mem_buf(certificate.privateKeyPem.data(),
+                                                      static_cast<int>(certificate.privateKeyPem.size())));
     std::unique_ptr<X509, Free> x509(PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr));
     std::unique_ptr<EVP_PKEY, Free> key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
     if (!x509 || !key) {
@@ -51,6 +60,10 @@ oskit::Value fieldsOf(const httplib::Params& params) {
 }
 
 }  // namespace
+
+std::string FakePlatformServer::paymentPageURL() const {
+    return origin() + kPaymentPage + "?order=1";
+}
 
 std::string FakePlatformServer::Received::header(const std::string& name) const {
     for (const auto& [field, value] : headers) {
@@ -146,7 +159,8 @@ void FakePlatformServer::reply(const std::string& path, Reply reply) {
     replyWith(path, [reply](const Received&) { return reply; });
 }
 
-void FakePlatformServer::replyRaw(const std::string& path, int status, std::string contentType, std::string body) {
+void FakePlatformServer::replyRaw(const std::string& path, int status, std::string contentType,
+                                  std::string body) {
     Reply raw;
     raw.kind = Reply::Kind::Raw;
     raw.status = status;
@@ -191,8 +205,8 @@ std::vector<FakePlatformServer::Received> FakePlatformServer::received(const std
 
 std::string FakePlatformServer::encodeReply(const oskit::Value& value, bool lineBreaks) {
     const std::string json = oskit::jsonFromValue(value, {.allowFragments = true}).value_or("null");
-    const std::string base64 =
-        oskit::base64Encode(json, lineBreaks ? oskit::Base64Lines::Length64CrLf : oskit::Base64Lines::Unbroken);
+    const std::string base64 = oskit::base64Encode(
+        json, lineBreaks ? oskit::Base64Lines::Length64CrLf : oskit::Base64Lines::Unbroken);
     return qznLFCGzipUtillity::gzipData(DecodeGzipBase64::scrambledText(base64)).value_or(std::string());
 }
 
@@ -216,6 +230,11 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
         record(std::move(received));
         if (request.path == kBoxPage) {
             response.set_content("<html><body>box</body></html>", "text/html");
+        } else if (request.path == kPaymentPage) {
+            response.set_content(kPaymentPageHtml, "text/html; charset=utf-8");
+        } else if (request.path == kPaymentConfirm && request.method == "POST") {
+            m_webPaymentConfirmed = true;
+            response.set_content("ok", "text/plain");
         } else {
             response.status = 404;
             response.set_content("no such path", "text/plain");
@@ -226,8 +245,8 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
     if (endpoint->transport == DVTransport::Encoded) {
         received.parameters = DecodeGzipBase64::decodingJSON(request.body);
         received.decoded = !received.parameters.isAbsent();
-        const bool wellFormed = request.method == "POST" && received.decoded &&
-                                received.header("Content-Type") == "text/html";
+        const bool wellFormed =
+            request.method == "POST" && received.decoded && received.header("Content-Type") == "text/html";
         if (!wellFormed) {
             record(std::move(received));
             response.status = 400;
@@ -243,8 +262,9 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
             std::lock_guard lock(m_mutex);
             key = m_webPageKey;
         }
-        const std::string expected = oskit::md5Hex("username=" + request.get_param_value("username") + "&appkey=" +
-                                                   key + "&logintime=" + request.get_param_value("logintime"));
+        const std::string expected =
+            oskit::md5Hex("username=" + request.get_param_value("username") + "&appkey=" + key +
+                          "&logintime=" + request.get_param_value("logintime"));
         received.signatureValid = request.get_param_value("sign") == expected;
         const bool signedPage = request.has_param("sign");
         record(received);
@@ -273,26 +293,27 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
 void FakePlatformServer::answer(const Reply& reply, bool encoded, httplib::Response& response) {
     response.status = reply.status;
     switch (reply.kind) {
-    case Reply::Kind::Raw:
-        response.set_content(reply.body, reply.contentType);
-        return;
-    case Reply::Kind::Close:
-        // Announces more than it sends, then drops the connection.
-        response.set_content_provider(1000, encoded ? "text/html" : "application/json",
-                                      [](size_t, size_t, httplib::DataSink& sink) {
-                                          sink.write("x1", 2);
-                                          return false;
-                                      });
-        return;
-    case Reply::Kind::Stall: {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(reply.delaySeconds);
-        while (!m_stopping && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        case Reply::Kind::Raw:
+            response.set_content(reply.body, reply.contentType);
+            return;
+        case Reply::Kind::Close:
+            // Announces more than it sends, then drops the connection.
+            response.set_content_provider(1000, encoded ? "text/html" : "application/json",
+                                          [](size_t, size_t, httplib::DataSink& sink) {
+                                              sink.write("x1", 2);
+                                              return false;
+                                          });
+            return;
+        case Reply::Kind::Stall: {
+            const auto end =
+                std::chrono::steady_clock::now() + std::chrono::duration<double>(reply.delaySeconds);
+            while (!m_stopping && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            break;
         }
-        break;
-    }
-    case Reply::Kind::Value:
-        break;
+        case Reply::Kind::Value:
+            break;
     }
     if (encoded) {
         response.set_content(encodeReply(reply.value, reply.lineBreaks), "text/html");

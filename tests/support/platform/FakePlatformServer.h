@@ -86,6 +86,12 @@ public:
     void stall(const std::string& path, double seconds, oskit::Value value = {});
     void replyWith(const std::string& path, std::function<Reply(const Received&)> handler);
 
+    // A web payment page (GET): its "确认支付" button posts the confirmation, after which
+    // webPaymentConfirmed() is true (poll replies can be scripted on it).
+    std::string paymentPageURL() const;
+    bool webPaymentConfirmed() const { return m_webPaymentConfirmed; }
+    void confirmWebPayment() { m_webPaymentConfirmed = true; }
+
     std::vector<Received> received() const;
     std::vector<Received> received(const std::string& path) const;
     std::size_t count(const std::string& path) const { return received(path).size(); }
@@ -102,6 +108,7 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_webPaymentConfirmed{false};
     int m_port = -1;
     std::string m_directory;
     std::string m_certificatePath;

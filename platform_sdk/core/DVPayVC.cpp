@@ -1,0 +1,497 @@
+#include "platform_sdk/core/DVPayVC.h"
+
+#include <cairo.h>
+
+#include <cstdio>
+
+#include "oskit/foundation/Log.h"
+#include "oskit/ui/InterfaceRegistry.h"
+#include "oskit/ui/ProgressHUD.h"
+#include "oskit/ui/Window.h"
+#include "platform_sdk/core/DVCouponsVC.h"
+#include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/DVNavigationController.h"
+#include "platform_sdk/core/DVPayCell.h"
+#include "platform_sdk/core/DVPayMoney.h"
+#include "platform_sdk/core/DVPayStyle.h"
+#include "platform_sdk/core/DVReply.h"
+#include "platform_sdk/core/DVRequest.h"
+#include "platform_sdk/core/LogDescription.h"
+#include "platform_sdk/core/QZNHelperBtn.h"
+#include "platform_sdk/core/QZNMessage.h"
+#include "platform_sdk/core/QZNWindowManager.h"
+#include "platform_sdk/core/UIButtonFillColor.h"
+#include "platform_sdk/core/UIColorDVHex.h"
+#include "platform_sdk/core/UIImageDVColor.h"
+#include "platform_sdk/core/URLEncode.h"
+
+using namespace oskit::ui;
+using oskit::Value;
+
+namespace {
+
+constexpr const char* kPurple = "#6137E7";
+constexpr const char* kGrey = "#969696";
+constexpr double kHeaderHeight = 112;
+constexpr double kCouponRowHeight = 50;
+constexpr double kWayTitleHeight = 40;
+
+// The line price: the text struck through.
+class StrikeLabel : public Label {
+public:
+    void draw(cairo_t* cairo) override {
+        Label::draw(cairo);
+        if (text().empty()) {
+            return;
+        }
+        const double width = std::min(sizeThatFits({}).width, bounds().size.width);
+        const double y = bounds().size.height / 2;
+        cairo_save(cairo);
+        cairo_set_source_rgba(cairo, textColor().r, textColor().g, textColor().b, textColor().a);
+        cairo_set_line_width(cairo, 1);
+        cairo_move_to(cairo, 0, y);
+        cairo_line_to(cairo, width, y);
+        cairo_stroke(cairo);
+        cairo_restore(cairo);
+    }
+};
+
+std::string format(const char* pattern, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+// A factor or balance of the reply, read in single precision as the screen keeps it.
+double replyNumber(const Value& value) {
+    return static_cast<float>(value.doubleValue());
+}
+
+std::shared_ptr<Label> makeLabel(double size, const char* colour, bool bold = false) {
+    auto label = std::make_shared<Label>();
+    label->setFont(bold ? Font::boldSystem(size) : Font::system(size));
+    label->setTextColor(UIColorDVHex::colorWithHexString(colour));
+    return label;
+}
+
+}  // namespace
+
+void DVPendingOrder::succeed(const std::string& message) {
+    answered = true;
+    if (success) {
+        success(message, money);
+    }
+}
+
+void DVPendingOrder::fail(const std::string& message, const std::string& code) {
+    answered = true;
+    if (failure) {
+        failure(message, code, money);
+    }
+}
+
+DVPendingOrder& DVPayVC::pendingOrder() {
+    static DVPendingOrder order;
+    return order;
+}
+
+void DVPayVC::registerInterfaces() {
+    InterfaceRegistry& registry = InterfaceRegistry::shared();
+    registry.registerController(kStoryboard, kIdentifier, [] { return std::make_shared<DVPayVC>(); });
+    registry.registerController(DVCouponsVC::kStoryboard, DVCouponsVC::kIdentifier,
+                                [] { return std::make_shared<DVCouponsVC>(); });
+    registry.registerView(DVPayNoticeView::kNibName, [] { return std::make_shared<DVPayNoticeView>(); });
+}
+
+std::shared_ptr<DVPayVC> DVPayVC::loadToPayVCWithroleid(
+    const std::string& roleId, const std::string& serviceId, const std::string& aliPayMoney,
+    const std::string& cpExtend, const std::string& productName, const std::string& productDesc,
+    DVPendingOrder::Success success, DVPendingOrder::Failure faild) {
+    DVPendingOrder& order = pendingOrder();
+    order = DVPendingOrder();
+    order.roleId = roleId;
+    order.serverId = serviceId;
+    order.money = aliPayMoney;
+    order.moneyAfterCoupon = aliPayMoney;
+    order.realMoney = aliPayMoney;
+    order.cpExtend = cpExtend;
+    order.productName = productName;
+    order.productDesc = productDesc;
+    order.success = std::move(success);
+    order.failure = std::move(faild);
+    // Beyond the digits-and-points check, an amount the money arithmetic cannot read exactly
+    // (more than 6 decimals, beyond 10^12 yuan) is refused the same way.
+    if (!URLEncode::isNumber(aliPayMoney) || !DVPayMoney::micros(aliPayMoney)) {
+        QZNMessage::showMessage(std::string("金额格式异常"));
+        return nullptr;
+    }
+    QZNHelperBtn::hide();
+    registerInterfaces();
+    auto screen = std::dynamic_pointer_cast<DVPayVC>(
+        InterfaceRegistry::shared().instantiateController(kStoryboard, kIdentifier));
+    Window* window = QZNWindowManager::topWindow();
+    if (!screen || !window || !window->rootViewController()) {
+        oskit::nsLog("The payment centre has no window to open in");
+        return nullptr;
+    }
+    auto navigation = std::make_shared<DVNavigationController>(screen);
+    navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    window->rootViewController()->present(navigation, true);
+    return screen;
+}
+
+DVPayVC::~DVPayVC() {
+    if (m_timer) {
+        m_timer->invalidate();
+    }
+}
+
+std::weak_ptr<DVPayVC> DVPayVC::weakSelf() {
+    return std::static_pointer_cast<DVPayVC>(shared_from_this());
+}
+
+oskit::RunLoop& DVPayVC::loop() {
+    Window* window = isViewLoaded() ? view().window() : nullptr;
+    return window ? window->runLoop() : oskit::RunLoop::main();
+}
+
+void DVPayVC::viewDidLoad() {
+    DVBaseVC::viewDidLoad();
+    m_dataSource = Value(oskit::ValueArray());
+    SetBarTitleViewWithTitle("充值中心", UIImageDVColor::sdkImageNamed("dvx_pay_titleIcon"));
+    view().setBackgroundColor(Color(250 / 255.0, 250 / 255.0, 250 / 255.0, 1));
+    buildViews();
+    m_discount = 1;
+    m_billionDiscount = 1;
+    m_finalDiscount = 1;
+    initUI();
+    loadData();
+}
+
+void DVPayVC::buildViews() {
+    m_headerView = std::make_shared<View>();
+    m_headerView->setBackgroundColor(Color::white());
+    m_productNameL = makeLabel(16, "#333333", true);
+    m_realMoneyL = makeLabel(26, kPurple, true);
+    m_discountL = makeLabel(13, "#FF6B3D");
+    auto strike = std::make_shared<StrikeLabel>();
+    strike->setFont(Font::system(13));
+    strike->setTextColor(UIColorDVHex::colorWithHexString("#999999"));
+    m_moneyL = strike;
+    for (const auto& label :
+         std::initializer_list<ViewPtr>{m_productNameL, m_realMoneyL, m_discountL, m_moneyL}) {
+        m_headerView->addSubview(label);
+    }
+
+    m_billionView = std::make_shared<View>();
+    m_billionView->setBackgroundColor(UIColorDVHex::colorWithHexString("#FFF4EE"));
+    m_billionView->setClipsToBounds(true);
+    m_billionBtn = std::make_shared<Button>();
+    m_billionBtn->setTitle("○ 百亿补贴");
+    m_billionBtn->setTitle("● 百亿补贴", Selected);
+    m_billionBtn->setTitleColor(UIColorDVHex::colorWithHexString("#FF4D2D"));
+    m_billionBtn->setFont(Font::boldSystem(14));
+    m_billionBtn->addTarget(this, &DVPayVC::doBillionBtnClick, TouchUpInside);
+    m_billionShowL = makeLabel(13, "#FF4D2D");
+    m_billionView->addSubview(m_billionBtn);
+    m_billionView->addSubview(m_billionShowL);
+
+    m_couponView = std::make_shared<View>();
+    m_couponView->setBackgroundColor(Color::white());
+    m_couponTitleL = makeLabel(15, "#333333");
+    m_couponTitleL->setText("抵扣券");
+    m_couponBtn = std::make_shared<Button>();
+    m_couponBtn->setTitle("选择抵扣券");
+    m_couponBtn->setTitleColor(UIColorDVHex::colorWithHexString(kPurple));
+    m_couponBtn->setFont(Font::system(14));
+    m_couponBtn->addTarget(this, &DVPayVC::goToCoupons, TouchUpInside);
+    m_couponView->addSubview(m_couponTitleL);
+    m_couponView->addSubview(m_couponBtn);
+
+    m_wayTitleL = makeLabel(13, "#999999");
+    m_wayTitleL->setText("选择支付方式");
+
+    m_tableView = std::make_shared<TableView>();
+    m_tableView->setRowHeight(kRowHeight);
+    m_tableView->setSeparatorStyle(TableView::SeparatorStyle::None);
+    m_tableView->registerClass<DVPayCell>(DVPayCell::kIdentifier);
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+
+    m_payBtn = std::make_shared<Button>();
+    m_payBtn->setTitle("立即支付");
+    m_payBtn->setTitleColor(Color::white());
+    m_payBtn->setFont(Font::boldSystem(17));
+    UIButtonFillColor::setBackgroundColor(*m_payBtn, UIColorDVHex::colorWithHexString(kPurple), Normal);
+    UIButtonFillColor::setBackgroundColor(*m_payBtn, UIColorDVHex::colorWithHexString("#B9A9F3"), Disabled);
+    m_payBtn->setCornerRadius(22);
+    m_payBtn->setClipsToBounds(true);
+    m_payBtn->addTarget(this, static_cast<void (DVPayVC::*)(Control&)>(&DVPayVC::doPay), TouchUpInside);
+
+    for (const auto& part : std::initializer_list<ViewPtr>{m_headerView, m_billionView, m_couponView,
+                                                           m_wayTitleL, m_tableView, m_payBtn}) {
+        view().addSubview(part);
+    }
+    layoutContent();
+}
+
+// The storyboard's layout, as a phone shows it: the order card, the subsidy strip (0 high unless
+// offered), the coupon row, the pay ways, the pay button.
+void DVPayVC::layoutContent() {
+    const double width = view().bounds().size.width;
+    double y = 10;
+    m_headerView->setFrame(Rect(0, y, width, kHeaderHeight));
+    m_productNameL->setFrame(Rect(15, 14, width - 30, 22));
+    const double realWidth = std::min(m_realMoneyL->sizeThatFits({}).width, width / 2);
+    m_realMoneyL->setFrame(Rect(15, 44, realWidth, 36));
+    m_discountL->setFrame(Rect(15 + realWidth + 6, 50, width - realWidth - 36, 28));
+    m_moneyL->setFrame(Rect(15, 82, width - 30, 20));
+    y += kHeaderHeight;
+    m_billionView->setFrame(Rect(0, y, width, m_billionViewH));
+    m_billionBtn->setFrame(Rect(15, 0, 120, kBillionStripHeight));
+    m_billionShowL->setFrame(Rect(width - 115, 0, 100, kBillionStripHeight));
+    m_billionShowL->setTextAlignment(TextAlignment::Right);
+    y += m_billionViewH + 10;
+    m_couponView->setFrame(Rect(0, y, width, kCouponRowHeight));
+    m_couponTitleL->setFrame(Rect(15, 0, 100, kCouponRowHeight));
+    m_couponBtn->setFrame(Rect(width - 175, 0, 160, kCouponRowHeight));
+    y += kCouponRowHeight;
+    m_wayTitleL->setFrame(Rect(15, y, width - 30, kWayTitleHeight));
+    y += kWayTitleHeight;
+    m_tableView->setFrame(Rect(0, y, width, m_tableViewH));
+    y += m_tableViewH + 30;
+    m_payBtn->setFrame(Rect(20, y, width - 40, 44));
+}
+
+void DVPayVC::initUI() {
+    DVPendingOrder& order = pendingOrder();
+    m_productNameL->setText(order.productName);
+    setLinePrice(order.money + "元");
+    order.realMoney = DVPayMoney::timesFloorZero(order.money, m_discount);
+    m_realMoneyL->setText(order.realMoney + "元");
+    m_discountL->setText(DVPayMoney::discountLabel(m_discount));
+    layoutContent();
+}
+
+void DVPayVC::setLinePrice(const std::string& text) {
+    m_moneyL->setText(text);
+}
+
+void DVPayVC::loadData() {
+    ProgressHUD::show(view());
+    std::shared_ptr<ShareVale> session = DVRequest::store();
+    Value request;
+    request.set("zz", session->userName());
+    request.set("z", session->appID());
+    request.set("b", session->gameID());
+    request.set("bb", session->chanelid());
+    std::weak_ptr<DVPayVC> weak = weakSelf();
+    DVRequest::postEncoded(
+        DVPath::kPayWays, request,
+        [weak](const Value& reply) {
+            oskit::nsLogText("结果 = " + LogDescription::descriptionWithLocale(reply));
+            if (std::shared_ptr<DVPayVC> self = weak.lock()) {
+                ProgressHUD::hideFor(self->view());
+                self->applyPayWays(reply);
+            }
+        },
+        [weak](const oskit::net::HttpError&) {
+            if (std::shared_ptr<DVPayVC> self = weak.lock()) {
+                ProgressHUD::hideFor(self->view());
+                QZNMessage::showMessage(std::string(DVReply::kServerErrorText), self->view());
+            }
+        });
+}
+
+void DVPayVC::applyPayWays(const Value& reply) {
+    if (!DVReply::isSuccess(reply, "code")) {
+        QZNMessage::showMessage(
+            reply["msg"].isString() ? std::optional<std::string>(reply["msg"].string()) : std::nullopt,
+            view());
+        return;
+    }
+    if (!reply["data"].isArray()) {
+        QZNMessage::showMessage(std::string("数据格式错误"), view());
+        return;
+    }
+    m_dataSource = reply["data"];
+    m_djq = replyNumber(reply["djq"]);
+    m_ptb = replyNumber(reply["ttb"]);
+    m_xin = replyNumber(reply["starcoin"]);
+    m_discount = replyNumber(reply["discount"]);
+    m_billionDiscount = replyNumber(reply["b_discount"]);
+    m_isBillionSupportCoupon = reply["coupon"].boolValue();
+    const bool billion = reply["billion"].boolValue();
+    m_billionViewH = billion ? kBillionStripHeight : 0;
+    m_billionShowL->setText("优惠" + format("%.f", (1 - m_billionDiscount) * 100) + "%");
+    m_tableView->reloadData();
+    m_tableViewH = static_cast<double>(m_dataSource.array().size()) * kRowHeight;
+    initUI();
+    std::weak_ptr<DVPayVC> weak = weakSelf();
+    loop().post([weak, billion] {
+        std::shared_ptr<DVPayVC> self = weak.lock();
+        if (!self || self->m_dataSource.array().empty()) {
+            return;
+        }
+        self->m_selectedIndex = 0;
+        self->m_tableView->selectRow(IndexPath{0, 0}, true, TableView::ScrollPosition::None);
+        const Value first = self->row(0);
+        self->setPayViewWithPayStyle(first["z"].integerValue(), DVReply::status(first, "c") == 1);
+        if (billion) {
+            Control& button = *self->m_billionBtn;
+            self->doBillionBtnClick(button);
+        }
+    });
+}
+
+Value DVPayVC::row(std::int64_t index) const {
+    const auto& rows = m_dataSource.array();
+    return index >= 0 && static_cast<std::size_t>(index) < rows.size() ? rows[static_cast<std::size_t>(index)]
+                                                                       : Value();
+}
+
+bool DVPayVC::selectedRowAllowsBillion() const {
+    return DVReply::status(row(m_selectedIndex), "c") == 1;
+}
+
+void DVPayVC::setCouponButton(const std::string& title, const char* colour) {
+    m_couponBtn->setTitle(title);
+    m_couponBtn->setTitleColor(UIColorDVHex::colorWithHexString(colour));
+}
+
+void DVPayVC::setPayViewWithPayStyle(std::int64_t style, bool isSupprotBillion) {
+    DVPendingOrder& order = pendingOrder();
+    m_payStyle = style;
+    if (!isSupprotBillion && m_billionBtn->isSelected()) {
+        QZNMessage::showMessage(std::string("该支付不支持百亿补贴"), view());
+        m_billionBtn->setSelected(false);
+    }
+    if (m_billionBtn->isSelected()) {
+        m_finalDiscount = m_billionDiscount;
+        if (m_isBillionSupportCoupon) {
+            m_isShowCoupon = true;
+        } else {
+            m_isShowCoupon = false;
+            setCouponButton("不可使用", kGrey);
+            order.couponId = Value();
+            order.moneyAfterCoupon = order.money;
+        }
+    } else {
+        m_isShowCoupon = true;
+        m_finalDiscount = m_discount;
+    }
+    if (order.couponId.isAbsent() && m_isShowCoupon && m_couponBtn->title(Normal) == "不可使用") {
+        setCouponButton("选择抵扣券", kPurple);
+    }
+    order.realMoney = DVPayMoney::timesFloorZero(order.moneyAfterCoupon, m_finalDiscount);
+    if (style == DVPayStyle::kCoins) {
+        setLinePrice(DVPayMoney::coinsRounded(order.money) + "平台币");
+        m_realMoneyL->setText(DVPayMoney::coinsRoundedUp(order.realMoney) + "平台币");
+    } else if (style == DVPayStyle::kVouchers || style == DVPayStyle::kStarCoins) {
+        setLinePrice(order.money + "元");
+        m_realMoneyL->setText(DVPayMoney::yuanRoundedUp(order.realMoney) + "元");
+    } else {
+        setLinePrice(order.money + "元");
+        m_realMoneyL->setText(order.realMoney + "元");
+    }
+    m_discountL->setText(DVPayMoney::discountLabel(m_finalDiscount));
+    layoutContent();
+}
+
+void DVPayVC::doBillionBtnClick(Control&) {
+    if (!selectedRowAllowsBillion()) {
+        QZNMessage::showMessage(std::string("当前支付不支持百亿补贴"), view());
+        return;
+    }
+    m_billionBtn->setSelected(!m_billionBtn->isSelected());
+    const Value selected = row(m_selectedIndex);
+    setPayViewWithPayStyle(selected["z"].integerValue(), true);
+}
+
+void DVPayVC::goToCoupons(Control&) {
+    if (!m_isShowCoupon) {
+        QZNMessage::showMessage(std::string("百亿补贴不支持抵扣券"), view());
+        return;
+    }
+    m_finalDiscount =
+        m_billionBtn->isSelected() && selectedRowAllowsBillion() ? m_billionDiscount : m_discount;
+    auto coupons = std::dynamic_pointer_cast<DVCouponsVC>(InterfaceRegistry::shared().instantiateController(
+        DVCouponsVC::kStoryboard, DVCouponsVC::kIdentifier));
+    if (!coupons) {
+        return;
+    }
+    coupons->setMoney(pendingOrder().money);
+    coupons->setModalPresentationStyle(ModalPresentationStyle::Custom);
+    coupons->setModalTransitionStyle(ModalTransitionStyle::CrossDissolve);
+    std::weak_ptr<DVPayVC> weak = weakSelf();
+    coupons->setCouponsBlock([weak](const DVCouponsModel& coupon) {
+        if (std::shared_ptr<DVPayVC> self = weak.lock()) {
+            self->chooseCoupon(coupon);
+        }
+    });
+    present(coupons, true);
+}
+
+void DVPayVC::chooseCoupon(const DVCouponsModel& coupon) {
+    DVPendingOrder& order = pendingOrder();
+    order.couponId = coupon.cid;
+    setCouponButton("满" + coupon.pay_money.description() + "减" + coupon.coupon_money.description(),
+                    kPurple);
+    order.moneyAfterCoupon = DVPayMoney::minusFloorZero(order.money, coupon.coupon_money.description());
+    order.realMoney = DVPayMoney::timesFloorZero(order.moneyAfterCoupon, m_finalDiscount);
+    if (m_payStyle == DVPayStyle::kCoins) {
+        m_realMoneyL->setText(DVPayMoney::coinsRoundedUp(order.realMoney) + "平台币");
+    } else {
+        m_realMoneyL->setText(order.realMoney + "元");
+    }
+    layoutContent();
+}
+
+int DVPayVC::numberOfRows(TableView&, int) {
+    return static_cast<int>(m_dataSource.array().size());
+}
+
+TableViewCellPtr DVPayVC::cellForRow(TableView& tableView, IndexPath indexPath) {
+    auto cell =
+        std::static_pointer_cast<DVPayCell>(tableView.dequeueReusableCell(DVPayCell::kIdentifier, indexPath));
+    const Value rowValues = row(indexPath.row);
+    cell->setDic(rowValues);
+    switch (rowValues["z"].integerValue()) {
+        case DVPayStyle::kCoins:
+            cell->moneyL().setText("（余额:" + format("%.f", m_ptb) + "平台币）");
+            break;
+        case DVPayStyle::kVouchers:
+            cell->moneyL().setText("（余额:" + format("%.f", m_djq) + "元）");
+            break;
+        case DVPayStyle::kStarCoins:
+            cell->moneyL().setText("（余额:" + format("%.f", m_xin) + "元）");
+            break;
+        default:
+            break;
+    }
+    cell->line().setHidden(indexPath.row + 1 == numberOfRows(tableView, 0));
+    return cell;
+}
+
+void DVPayVC::didSelectRow(TableView&, IndexPath indexPath) {
+    m_selectedIndex = indexPath.row;
+    const Value selected = row(indexPath.row);
+    setPayViewWithPayStyle(selected["z"].integerValue(), DVReply::status(selected, "c") == 1);
+}
+
+void DVPayVC::popAction() {
+    DVPendingOrder& order = pendingOrder();
+    ProgressHUD::hideFor(view());
+    pause();
+    if (!DVRequest::store()->isHideSuspend) {
+        QZNHelperBtn::show();
+    }
+    // Left without an outcome (the back button): the game hears a cancelled payment, once.
+    if (!order.answered) {
+        order.fail("取消充值", "1");
+    }
+    order.realMoney.clear();
+    order.moneyAfterCoupon.clear();
+    order.couponId = Value();
+    DVBaseVC::popAction();
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "oskit/dispatch/Timer.h"
+#include "oskit/foundation/Value.h"
+#include "oskit/ui/Button.h"
+#include "oskit/ui/Label.h"
+#include "oskit/ui/TableView.h"
+#include "platform_sdk/core/DVBaseVC.h"
+#include "platform_sdk/core/DVPayNoticeView.h"
+
+struct DVCouponsModel;
+struct DVOrderFields;
+
+// The order the payment centre pays: one at a time, process-wide, replaced by each opening.
+// Amounts are decimal texts; `money` stays as the game handed it in.
+struct DVPendingOrder {
+    using Success = std::function<void(const std::string& message, const std::string& money)>;
+    using Failure =
+        std::function<void(const std::string& message, const std::string& code, const std::string& money)>;
+
+    std::string roleId;
+    std::string serverId;
+    std::string money;
+    std::string moneyAfterCoupon;
+    std::string realMoney;
+    std::string cpExtend;
+    std::string productName;
+    std::string productDesc;
+    // The chosen coupon's id; absent without a coupon (or for a coupon that has none).
+    oskit::Value couponId;
+    Success success;
+    Failure failure;
+    // A final outcome reached the caller (paid, or a notice closed): leaving reports nothing more.
+    bool answered = false;
+
+    // The caller's blocks; each marks the order answered.
+    void succeed(const std::string& message);
+    void fail(const std::string& message, const std::string& code);
+};
+
+// The payment centre: the player picks a pay way, a coupon and the platform subsidy, sees the
+// price before and after discounts, and pays by platform coins, vouchers or star coins (settled
+// by the server at once), in the payment provider's app, or on a web page whose result is polled.
+// Blocks that outlive the screen (replies, the provider's result, the web page, the poll) hold it
+// weakly; closing it stops the poll.
+class DVPayVC : public DVBaseVC, public oskit::ui::TableViewDataSource, public oskit::ui::TableViewDelegate {
+public:
+    static constexpr const char* kStoryboard = "DVPayVC";
+    static constexpr const char* kIdentifier = "DVPayVC";
+    static constexpr double kRowHeight = 50;
+    static constexpr double kBillionStripHeight = 42;
+    // The poll: first request at once, then every 2 seconds, 31 requests in all.
+    static constexpr double kPollInterval = 2;
+    static constexpr std::int64_t kPollCount = 30;
+
+    static DVPendingOrder& pendingOrder();
+
+    // Stores the order and presents the payment centre (in the SDK's navigation controller, full
+    // screen) on the top window's root controller. An amount that is not a number shows
+    // "金额格式异常" and opens nothing. Returns the screen, or null.
+    static std::shared_ptr<DVPayVC> loadToPayVCWithroleid(
+        const std::string& roleId, const std::string& serviceId, const std::string& aliPayMoney,
+        const std::string& cpExtend, const std::string& productName, const std::string& productDesc,
+        DVPendingOrder::Success success, DVPendingOrder::Failure faild);
+    // The scenes and interface files of the payment screens in the interface registry.
+    static void registerInterfaces();
+
+    ~DVPayVC() override;
+
+    void initUI();
+    // Asks the platform for the game's pay ways, balances, discount and subsidy.
+    void loadData();
+    // Applies a pay-way row (its style and whether it allows the subsidy) to the prices.
+    void setPayViewWithPayStyle(std::int64_t style, bool isSupprotBillion);
+    void doBillionBtnClick(oskit::ui::Control&);
+    void goToCoupons(oskit::ui::Control&);
+    void doPay(oskit::ui::Control&) { doPay(); }
+    void doPay();
+
+    void goToPtbPay();
+    void goToDjqPay();
+    void goToXinPay();
+    void goToAlipayAppPayWithUrl(const std::string& path);
+    void goToGFWxPayWithUrl(const std::string& path);
+    // The order was paid in full by discounts.
+    void payWithFree();
+    void goToPayWithType(const std::string&, const std::string&) {}
+
+    void loadTimer();
+    void pause();
+    void resume() { loadTimer(); }
+
+    // Closes the screen. Left with the back button before any outcome reached the caller, the
+    // payment counts as cancelled: the failure block gets ("取消充值", "1", money) once.
+    void popAction() override;
+    void setLinePrice(const std::string& text);
+
+    DVPayNoticeView& noticeView();
+    oskit::ui::View& coverView();
+
+    int numberOfRows(oskit::ui::TableView&, int) override;
+    oskit::ui::TableViewCellPtr cellForRow(oskit::ui::TableView& tableView,
+                                           oskit::ui::IndexPath indexPath) override;
+    void didSelectRow(oskit::ui::TableView& tableView, oskit::ui::IndexPath indexPath) override;
+
+    // --- state and outlets (read by tests)
+    const oskit::Value& dataSource() const { return m_dataSource; }
+    std::int64_t selectedIndex() const { return m_selectedIndex; }
+    std::int64_t payStyle() const { return m_payStyle; }
+    double finalDiscount() const { return m_finalDiscount; }
+    bool isShowCoupon() const { return m_isShowCoupon; }
+    bool isPolling() const { return m_timer != nullptr; }
+    oskit::ui::TableView& tableView() const { return *m_tableView; }
+    oskit::ui::Button& couponBtn() const { return *m_couponBtn; }
+    oskit::ui::Button& payBtn() const { return *m_payBtn; }
+    oskit::ui::Button& billionBtn() const { return *m_billionBtn; }
+    oskit::ui::Label& productNameL() const { return *m_productNameL; }
+    oskit::ui::Label& moneyL() const { return *m_moneyL; }
+    oskit::ui::Label& realMoneyL() const { return *m_realMoneyL; }
+    oskit::ui::Label& discountL() const { return *m_discountL; }
+    oskit::ui::Label& billionShowL() const { return *m_billionShowL; }
+    double billionViewH() const { return m_billionViewH; }
+    double tableViewH() const { return m_tableViewH; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    std::weak_ptr<DVPayVC> weakSelf();
+    oskit::RunLoop& loop();
+    void buildViews();
+    void layoutContent();
+    void applyPayWays(const oskit::Value& reply);
+    void chooseCoupon(const DVCouponsModel& coupon);
+    void setCouponButton(const std::string& title, const char* colour);
+    // The row's values (absent past the end).
+    oskit::Value row(std::int64_t index) const;
+    bool selectedRowAllowsBillion() const;
+    // What every order carries: the pending order's texts and the chosen coupon.
+    DVOrderFields orderFields(const std::string& money, const std::string& realMoney) const;
+    std::string subsidyFlag() const;
+    // The notice on the cover, the cover on the top window.
+    void showNotice(const std::string& statusText, const std::string& payStatus,
+                    std::optional<DVPayError> error);
+    void sendBalanceOrderFailed(const oskit::Value& message, const oskit::Value& code);
+    void refusedPageOrder(const oskit::Value& message);
+    void pollOnce();
+
+    oskit::Value m_dataSource = oskit::Value(oskit::ValueArray());
+    std::int64_t m_selectedIndex = 0;
+    std::int64_t m_payStyle = 0;
+    double m_djq = 0;
+    double m_ptb = 0;
+    double m_xin = 0;
+    double m_discount = 1;
+    double m_billionDiscount = 1;
+    bool m_isBillionSupportCoupon = false;
+    double m_finalDiscount = 1;
+    bool m_isShowCoupon = false;
+    std::shared_ptr<oskit::Timer> m_timer;
+    std::int64_t m_pollsLeft = 0;
+    std::shared_ptr<DVPayNoticeView> m_noticeView;
+    std::shared_ptr<oskit::ui::View> m_coverView;
+
+    double m_tableViewH = 0;
+    double m_billionViewH = 0;
+    std::shared_ptr<oskit::ui::View> m_headerView;
+    std::shared_ptr<oskit::ui::Label> m_productNameL;
+    std::shared_ptr<oskit::ui::Label> m_moneyL;
+    std::shared_ptr<oskit::ui::Label> m_realMoneyL;
+    std::shared_ptr<oskit::ui::Label> m_discountL;
+    std::shared_ptr<oskit::ui::View> m_billionView;
+    std::shared_ptr<oskit::ui::Button> m_billionBtn;
+    std::shared_ptr<oskit::ui::Label> m_billionShowL;
+    std::shared_ptr<oskit::ui::View> m_couponView;
+    std::shared_ptr<oskit::ui::Label> m_couponTitleL;
+    std::shared_ptr<oskit::ui::Button> m_couponBtn;
+    std::shared_ptr<oskit::ui::Label> m_wayTitleL;
+    std::shared_ptr<oskit::ui::TableView> m_tableView;
+    std::shared_ptr<oskit::ui::Button> m_payBtn;
+};

@@ -1,0 +1,250 @@
+#include "oskit/app/Png.h"
+#include "oskit/ui/ProgressHUD.h"
+#include "platform_sdk/core/DVCouponsVC.h"
+#include "platform_sdk/core/QZNMessage.h"
+#include "tests/platform_sdk/core/PayScreenFixture.h"
+
+namespace {
+
+using oskit::Value;
+
+TEST_F(PayScreenTest, PriceLinesFollowThePayWayAndTheCoinOrderSendsWholeCoins) {
+    server.reply(DVPath::kPayWays,
+                 payWays({row(1, "平台币"), row(4, "代金券"), row(5, "支付宝", 0), row(10, "星币")}));
+    open("6.00");
+    EXPECT_EQ(lastSent(DVPath::kPayWays),
+              Value::dictionary({{"zz", "alice"}, {"z", "a9"}, {"b", "42"}, {"bb", "ch3"}}));
+    EXPECT_EQ(screen->payStyle(), 1);
+    EXPECT_EQ(screen->moneyL().text(), "60平台币");
+    EXPECT_EQ(screen->realMoneyL().text(), "57平台币");
+    EXPECT_EQ(screen->discountL().text(), "（9.5折）");
+    EXPECT_TRUE(shows("（余额:120平台币）")) << tree();
+    EXPECT_TRUE(shows("（余额:30元）"));
+    EXPECT_TRUE(shows("（余额:8元）"));
+    EXPECT_EQ(screen->tableViewH(), 4 * 50);
+    EXPECT_EQ(screen->billionViewH(), 0);
+
+    // Vouchers and star coins round the yuan up; other ways show the exact price.
+    struct Case {
+        int row;
+        const char* line;
+        const char* real;
+    } cases[] = {
+        {1, "6.00元", "6元"}, {2, "6.00元", "5.7元"}, {3, "6.00元", "6元"}, {0, "60平台币", "57平台币"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(driver->tap(*screen->tableView().cellForRow({0, c.row})));
+        EXPECT_EQ(screen->selectedIndex(), c.row);
+        EXPECT_EQ(screen->moneyL().text(), c.line) << c.row;
+        EXPECT_EQ(screen->realMoneyL().text(), c.real) << c.row;
+    }
+
+    server.reply(DVPath::kCoinOrder, Value::dictionary({{"z", 1}, {"c", "支付成功"}, {"b", "o-1"}}));
+    ASSERT_TRUE(driver->tap(screen->payBtn()));
+    EXPECT_FALSE(screen->payBtn().isEnabled());
+    ASSERT_TRUE(pumpUntil([&] { return !outcomes.empty(); }));
+    const Value order = lastSent(DVPath::kCoinOrder);
+    EXPECT_EQ(order["p"], Value("60"));
+    EXPECT_EQ(order["b"], Value("57"));
+    EXPECT_EQ(order["xx"], Value("0.95"));
+    EXPECT_EQ(order["sb"], Value("0"));
+    EXPECT_TRUE(order["cid"].isAbsent()) << "no coupon chosen";
+    EXPECT_EQ(order["x"], Value("r1")) << "the role id; the order number is not sent";
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].block, "success");
+    EXPECT_EQ(outcomes[0].money, "6.00");
+    settle();
+    driver->advance(1);
+    EXPECT_FALSE(isOpen()) << "a paid balance order closes the screen";
+    EXPECT_FALSE(QZNHelperBtn::isHidden());
+}
+
+TEST_F(PayScreenTest, ACouponLowersThePriceNeverBelowZeroAndACouponWithoutIdSendsNoCid) {
+    server.reply(DVPath::kPayWays, payWays({row(6, "微信支付"), row(1, "平台币")}, false, true, 1));
+    server.reply(DVPath::kPayCoupons,
+                 Value::dictionary({{"code", 1},
+                                    {"data", Value::array({Value::dictionary({{"coupon_name", "新人券"},
+                                                                              {"pay_money", 10},
+                                                                              {"coupon_money", 15},
+                                                                              {"av_time", "2027-01-01"},
+                                                                              {"av", "1"},
+                                                                              {"gid", "0"}}),
+                                                           Value::dictionary({{"cid", 8},
+                                                                              {"coupon_name", "过期券"},
+                                                                              {"pay_money", 50},
+                                                                              {"coupon_money", 5},
+                                                                              {"av", "0"},
+                                                                              {"gid", 7}})})}}));
+    open("10.00");
+    EXPECT_EQ(screen->couponBtn().currentTitle(), "选择抵扣券");
+    ASSERT_TRUE(driver->tap(screen->couponBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kPayCoupons) > 0; }));
+    settle();
+    driver->advance(1);
+    EXPECT_EQ(lastSent(DVPath::kPayCoupons),
+              Value::dictionary({{"z", "alice"}, {"b", "a9"}, {"e", "42"}, {"f", "ch3"}, {"mm", "10.00"}}));
+    EXPECT_TRUE(shows("通用券")) << tree();
+    EXPECT_TRUE(shows("专用券"));
+    EXPECT_TRUE(shows("满10元可用"));
+    ASSERT_TRUE(driver->tapText("立即使用"));
+    settle();
+    driver->advance(1);
+    EXPECT_EQ(screen->couponBtn().currentTitle(), "满10减15");
+    EXPECT_EQ(DVPayVC::pendingOrder().moneyAfterCoupon, "0");
+    EXPECT_EQ(DVPayVC::pendingOrder().realMoney, "0");
+    EXPECT_EQ(screen->realMoneyL().text(), "0元");
+
+    server.reply(DVPath::kWebPayOrder, Value::dictionary({{"code", 0}, {"msg", "下单失败"}}));
+    ASSERT_TRUE(driver->tap(screen->payBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return !outcomes.empty(); }));
+    const Value order = lastSent(DVPath::kWebPayOrder);
+    EXPECT_FALSE(order.dictionary().contains("cid")) << order.description();
+    EXPECT_EQ(order["b"], Value("0"));
+    EXPECT_EQ(order["p"], Value("10.00"));
+}
+
+TEST_F(PayScreenTest, TheSubsidyWithoutCouponsDropsTheCouponAndRowsWithoutSubsidyTurnItOff) {
+    server.reply(DVPath::kPayWays, payWays({row(5, "支付宝", 1), row(1, "平台币", 0)}, true, false));
+    open("6.00");
+    EXPECT_EQ(screen->billionViewH(), 42);
+    EXPECT_EQ(screen->billionShowL().text(), "优惠10%");
+    EXPECT_TRUE(screen->billionBtn().isSelected()) << "pressed once after loading";
+    EXPECT_EQ(screen->finalDiscount(), static_cast<double>(0.9f));
+    EXPECT_EQ(screen->realMoneyL().text(), "5.4元");
+    EXPECT_EQ(screen->discountL().text(), "（9.0折）");
+    EXPECT_EQ(screen->couponBtn().currentTitle(), "不可使用");
+    ASSERT_TRUE(driver->tap(screen->couponBtn()));
+    EXPECT_TRUE(shows("百亿补贴不支持抵扣券"));
+    EXPECT_EQ(window->rootViewController()->presentedViewController()->presentedViewController(), nullptr);
+
+    // A row without the subsidy turns it off; the coupon comes back.
+    driver->advance(3);
+    ASSERT_TRUE(driver->tap(*screen->tableView().cellForRow({0, 1})));
+    EXPECT_TRUE(shows("该支付不支持百亿补贴"));
+    EXPECT_FALSE(screen->billionBtn().isSelected());
+    EXPECT_EQ(screen->couponBtn().currentTitle(), "选择抵扣券");
+    EXPECT_EQ(screen->realMoneyL().text(), "57平台币");
+    driver->advance(3);
+    ASSERT_TRUE(driver->tap(screen->billionBtn()));
+    EXPECT_TRUE(shows("当前支付不支持百亿补贴"));
+    EXPECT_FALSE(screen->billionBtn().isSelected());
+}
+
+TEST_F(PayScreenTest, AFirstRowWithoutSubsidyLeavesItOffRightAfterLoading) {
+    server.reply(DVPath::kPayWays, payWays({row(1, "平台币", 0)}, true));
+    open();
+    EXPECT_TRUE(shows("当前支付不支持百亿补贴")) << tree();
+    EXPECT_FALSE(screen->billionBtn().isSelected());
+    EXPECT_EQ(screen->realMoneyL().text(), "57平台币");
+}
+
+TEST_F(PayScreenTest, RepliesThatAreNotTheExpectedShapeShowAMessageAndNoWays) {
+    struct Case {
+        Value reply;
+        const char* toast;
+    } cases[] = {
+        {Value::dictionary({{"code", 0}, {"msg", "游戏未开放充值"}}), "游戏未开放充值"},
+        {Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"z", 1}})}}), "数据格式错误"},
+        {Value::array({1, 2}), nullptr},
+    };
+    for (const Case& c : cases) {
+        server.reply(DVPath::kPayWays, c.reply);
+        open();
+        if (c.toast) {
+            EXPECT_TRUE(shows(c.toast)) << c.toast;
+        }
+        EXPECT_EQ(screen->tableView().numberOfRows(0), 0);
+        EXPECT_EQ(oskit::ui::ProgressHUD::forView(screen->view()), nullptr);
+        ASSERT_TRUE(driver->tap(screen->payBtn()));
+        screen->popAction();
+        settle();
+        driver->advance(1);
+        EXPECT_FALSE(isOpen());
+    }
+}
+
+TEST_F(PayScreenTest, StyleSevenPaysNothingAndShowsNoIconOrBalance) {
+    server.reply(DVPath::kPayWays, payWays({row(7, "其他")}));
+    open();
+    EXPECT_EQ(screen->payStyle(), 7);
+    ASSERT_TRUE(driver->tap(screen->payBtn()));
+    settle();
+    EXPECT_TRUE(screen->payBtn().isEnabled());
+    for (const auto& request : server.received()) {
+        EXPECT_EQ(request.path, DVPath::kPayWays);
+    }
+}
+
+TEST_F(PayScreenTest, LeavingAfterARefusedOrderReportsACancelOnceAndShowsTheFloatingButton) {
+    server.reply(DVPath::kPayWays, payWays({row(4, "代金券")}));
+    server.reply(DVPath::kVoucherOrder, Value::dictionary({{"z", -4}, {"c", "代金券余额不足"}}));
+    open();
+    EXPECT_TRUE(QZNHelperBtn::isHidden());
+    ASSERT_TRUE(driver->tap(screen->payBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return !outcomes.empty(); }));
+    settle();
+    EXPECT_TRUE(screen->payBtn().isEnabled());
+    EXPECT_TRUE(shows("代金券余额不足"));
+    EXPECT_EQ(lastSent(DVPath::kVoucherOrder)["b"], Value("6")) << "⌈5.7⌉";
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].message, "代金券余额不足");
+    EXPECT_EQ(outcomes[0].code, "-4");
+    EXPECT_TRUE(isOpen());
+
+    screen->popAction();  // the back button
+    settle();
+    driver->advance(1);
+    EXPECT_FALSE(isOpen());
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[1].block, "failure");
+    EXPECT_EQ(outcomes[1].message, "取消充值");
+    EXPECT_EQ(outcomes[1].code, "1");
+    EXPECT_EQ(outcomes[1].money, "6.00");
+    EXPECT_FALSE(QZNHelperBtn::isHidden());
+    EXPECT_TRUE(DVPayVC::pendingOrder().realMoney.empty());
+    screen->popAction();
+    EXPECT_EQ(outcomes.size(), 2u) << "once";
+}
+
+TEST_F(PayScreenTest, AnAmountThatIsNoNumberOpensNothing) {
+    for (const char* money : {"", "6元", "-1", "0.0000001"}) {
+        EXPECT_EQ(DVPayVC::loadToPayVCWithroleid("r", "s", money, "", "", "", nullptr, nullptr), nullptr)
+            << money;
+        settle();
+        EXPECT_TRUE(shows("金额格式异常")) << money;
+        EXPECT_FALSE(isOpen());
+        driver->advance(3);
+    }
+    EXPECT_EQ(server.count(DVPath::kPayWays), 0u);
+}
+
+// build/test-artifacts/sdk-pay-centre.png: two pay ways and a chosen coupon.
+TEST_F(PayScreenTest, ThePaymentCentreWithTwoWaysAndACouponIsKeptAsAnArtifact) {
+    server.reply(DVPath::kPayWays, payWays({row(1, "平台币"), row(6, "微信支付")}, true, true));
+    server.reply(DVPath::kPayCoupons,
+                 Value::dictionary({{"code", 1},
+                                    {"data", Value::array({Value::dictionary({{"cid", 3},
+                                                                              {"coupon_name", "满6减1"},
+                                                                              {"pay_money", 6},
+                                                                              {"coupon_money", 1},
+                                                                              {"av_time", "2027-01-01"},
+                                                                              {"av", "1"},
+                                                                              {"gid", 0}})})}}));
+    open("6.00");
+    ASSERT_TRUE(driver->tap(screen->couponBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kPayCoupons) > 0; }));
+    settle();
+    driver->advance(1);
+    ASSERT_TRUE(driver->writePng(artifact("sdk-pay-coupons.png"), 2.0));
+    ASSERT_TRUE(driver->tapText("立即使用"));
+    settle();
+    driver->advance(3);
+    EXPECT_EQ(screen->couponBtn().currentTitle(), "满6减1");
+    // 5 yuan after the coupon, at the subsidy's 0.9: 4.5 yuan, 45 coins.
+    EXPECT_EQ(screen->realMoneyL().text(), "45平台币");
+    ASSERT_TRUE(driver->writePng(artifact("sdk-pay-centre.png"), 2.0));
+    for (const char* text : {"充值中心", "60元宝", "平台币", "微信支付", "满6减1", "立即支付", "优惠10%"}) {
+        EXPECT_TRUE(shows(text)) << text << "\n" << tree();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include "platform_sdk/core/DVWebPayVC.h"
+#include "tests/platform_sdk/core/PayScreenFixture.h"
+
+namespace {
+
+using oskit::Value;
+
+class PayRoads : public PayScreenTest {
+protected:
+    // The web engine is pumped by timers of the loop: let virtual time go by with real time.
+    template <typename Predicate>
+    bool pumpWithTime(Predicate done, double seconds = 20) {
+        return pumpUntil(
+            [&] {
+                loop.advance(0.02);
+                return done();
+            },
+            seconds);
+    }
+    DVPayNoticeView* notice() {
+        View* status = driver->findText("支付结果");
+        return status ? dynamic_cast<DVPayNoticeView*>(status->superview()) : nullptr;
+    }
+    using View = oskit::ui::View;
+};
+
+TEST_F(PayRoads, AnAppOrderPaidByDiscountsOpensNoProviderAndReportsSuccess) {
+    server.reply(DVPath::kPayWays, payWays({row(31, "支付宝")}));
+    server.reply(DVPath::kAppPayOtherOrder, Value::dictionary({{"z", 11}, {"b", "已全额抵扣"}}));
+    open();
+    ASSERT_TRUE(driver->tap(screen->payBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return notice() != nullptr; }));
+    settle();
+    EXPECT_TRUE(ProviderAppPayment::defaultService().orders().empty());
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_EQ(notice()->statusL().text(), "支付成功");
+    ASSERT_TRUE(driver->tapText("返回游戏"));
+    settle();
+    driver->advance(1);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].block, "success");
+    EXPECT_EQ(outcomes[0].message, "支付成功");
+    EXPECT_EQ(outcomes[0].money, "6.00");
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(notice(), nullptr);
+}
+
+TEST_F(PayRoads, TheProviderAppAnswersThroughTheUrlHandBack) {
+    struct Case {
+        const char* status;
+        const char* text;
+        const char* block;
+        const char* code;
+    } cases[] = {
+        {"9000", "充值成功", "success", ""},
+        {"6001", "取消充值", "failure", "1"},
+        {"4000", "充值失败", "failure", "1"},
+    };
+    for (const Case& c : cases) {
+        outcomes.clear();
+        server.reply(DVPath::kPayWays, payWays({row(5, "支付宝")}));
+        server.reply(DVPath::kAppPayOrder,
+                     Value::dictionary({{"z", 1}, {"c", std::string("signed-") + c.status}}));
+        open();
+        ASSERT_TRUE(driver->tap(screen->payBtn()));
+        ASSERT_TRUE(pumpUntil([&] { return !ProviderAppPayment::defaultService().orders().empty(); }));
+        const auto order = ProviderAppPayment::defaultService().orders().back();
+        EXPECT_EQ(order.orderString, std::string("signed-") + c.status);
+        EXPECT_EQ(order.scheme, "DolvexAliPayScheme42");
+        EXPECT_EQ(lastSent(DVPath::kAppPayOrder)["h"], Value("STORED-ID"));
+        EXPECT_FALSE(screen->payBtn().isEnabled());
+
+        // A hand-back about another order changes nothing.
+        oskit::UrlOpener::shared().handBack(
+            ProviderAppPayment::handBackURL({"other-order", order.scheme}, "9000", ""), loop);
+        settle();
+        EXPECT_EQ(notice(), nullptr);
+
+        ASSERT_TRUE(ProviderAppPayment::defaultService().answer(c.status, "memo", loop));
+        settle();
+        ASSERT_NE(notice(), nullptr) << c.status << "\n" << tree();
+        EXPECT_EQ(notice()->statusL().text(), c.text);
+        EXPECT_TRUE(outcomes.empty());
+        ASSERT_TRUE(driver->tapText("返回游戏"));
+        settle();
+        driver->advance(1);
+        ASSERT_EQ(outcomes.size(), 1u) << c.status;
+        EXPECT_EQ(outcomes[0].block, c.block);
+        EXPECT_EQ(outcomes[0].message, c.text);
+        EXPECT_EQ(outcomes[0].code, c.code);
+        EXPECT_FALSE(isOpen());
+        ProviderAppPayment::defaultService().reset();
+    }
+}
+
+TEST_F(PayRoads, ARefusedAppOrderReportsThatTheServerCouldNotBeToldAndStaysOpen) {
+    server.reply(DVPath::kPayWays, payWays({row(5, "支付宝")}));
+    server.reply(DVPath::kAppPayOrder, Value::dictionary({{"z", 0}, {"b", "商品已下架"}}));
+    open();
+    ASSERT_TRUE(driver->tap(screen->payBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return !outcomes.empty(); }));
+    settle();
+    EXPECT_TRUE(shows("商品已下架"));
+    EXPECT_EQ(outcomes[0].message, "无法通知服务器");
+    EXPECT_EQ(outcomes[0].code, "3");
+    EXPECT_TRUE(screen->payBtn().isEnabled());
+    EXPECT_TRUE(isOpen());
+
+    // Accepted, but without the signed order: nothing goes to the provider.
+    server.reply(DVPath::kAppPayOrder, Value::dictionary({{"z", 1}, {"c", Value::array({1})}}));
+    ASSERT_TRUE(driver->tap(screen->payBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return outcomes.size() == 2; }));
+    EXPECT_EQ(outcomes[1].message, "无法通知服务器");
+    EXPECT_TRUE(ProviderAppPayment::defaultService().orders().empty());
+    EXPECT_TRUE(screen->payBtn().isEnabled());
+}
+
+// The web payment: the page is pushed; leaving it starts the poll under a "支付中..." notice.
+TEST_F(PayRoads, AWebPaymentNeverConfirmedPollsThirtyOneTimesAndReportsFailure) {
+    server.reply(DVPath::kPayWays, payWays({row(32, "微信支付")}));
+    server.reply(DVPath::kWebPayOtherOrder,
+                 Value::dictionary({{"code", 1}, {"data", server.paymentPageURL()}}));
+    server.reply(DVPath::kWebPayResult, Value::dictionary({{"z", 0}}));
+    open();
+    ASSERT_TRUE(driver->tap(screen->payBtn()));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return dynamic_cast<DVWebPayVC*>(screen->navigationController()->topViewController()); }));
+    settle();
+    driver->advance(1);
+    auto* page = dynamic_cast<DVWebPayVC*>(screen->navigationController()->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isGFWXH5());
+    EXPECT_EQ(page->request().timeoutSeconds, 60);
+    EXPECT_EQ(page->request().headers,
+              (std::vector<std::pair<std::string, std::string>>{{"Referer", "127.0.0.1://"}}));
+    EXPECT_TRUE(shows("微信支付"));
+
+    page->popAction();  // the page's back button
+    settle();
+    driver->advance(1);
+    EXPECT_EQ(screen->navigationController()->topViewController(), screen.get());
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_EQ(notice()->statusL().text(), "支付中...");
+    for (int second = 0; second <= 64; second += 2) {
+        pumpUntil(
+            [&] { return server.count(DVPath::kWebPayResult) >= static_cast<std::size_t>(second / 2 + 1); },
+            1);
+        settle();
+        driver->advance(2);
+    }
+    settle();
+    EXPECT_EQ(server.count(DVPath::kWebPayResult), 31u);
+    EXPECT_EQ(lastSent(DVPath::kWebPayResult), Value::dictionary({{"z", "alice"}}));
+    EXPECT_FALSE(screen->isPolling());
+    EXPECT_EQ(notice()->statusL().text(), "支付中...");
+    ASSERT_TRUE(driver->tapText("返回游戏"));
+    settle();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].block, "failure");
+    EXPECT_EQ(outcomes[0].message, "支付失败");
+    EXPECT_EQ(outcomes[0].code, "1");
+}
+
+TEST_F(PayRoads, AConfirmedWebPaymentTurnsTheNoticeToSuccessAndClosingStopsThePoll) {
+    server.reply(DVPath::kPayWays, payWays({row(6, "微信支付")}));
+    server.reply(DVPath::kWebPayOrder, Value::dictionary({{"code", 1}, {"data", server.paymentPageURL()}}));
+    server.replyWith(DVPath::kWebPayResult, [this](const auto&) {
+        tavix::test::FakePlatformServer::Reply reply;
+        reply.value = Value::dictionary({{"z", server.webPaymentConfirmed() ? 1 : 0}});
+        return reply;
+    });
+    open();
+    ASSERT_TRUE(driver->tap(screen->payBtn()));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return dynamic_cast<DVWebPayVC*>(screen->navigationController()->topViewController()); }));
+    settle();
+    driver->advance(1);
+    auto* page = dynamic_cast<DVWebPayVC*>(screen->navigationController()->topViewController());
+    ASSERT_NE(page, nullptr);
+    if (oskit::ui::WebView::isAvailable()) {
+        // The player confirms on the page itself.
+        ASSERT_TRUE(
+            pumpWithTime([&] { return !page->webView().isLoading() && page->webView().title() == "支付"; }));
+        bool done = false;
+        page->webView().evaluateJavaScript("document.getElementById('confirm').click(); 'ok'",
+                                           [&](const oskit::ui::ScriptResult&) { done = true; });
+        ASSERT_TRUE(pumpWithTime([&] { return done && server.webPaymentConfirmed(); }));
+        EXPECT_EQ(server.received("/h5pay/page").at(0).header("Referer"), "127.0.0.1://");
+        bool pictured = false;
+        page->webView().refreshSnapshot([&] { pictured = true; });
+        ASSERT_TRUE(pumpWithTime([&] { return pictured; }));
+        driver->settle();
+        ASSERT_TRUE(driver->writePng(artifact("sdk-web-pay.png"), 2.0));
+    } else {
+        server.confirmWebPayment();
+    }
+    page->popAction();
+    settle();
+    driver->advance(1);
+    ASSERT_TRUE(pumpUntil([&] { return notice() && notice()->statusL().text() == "支付成功"; }));
+    driver->settle();
+    ASSERT_TRUE(driver->writePng(artifact("sdk-pay-notice.png"), 2.0));
+    EXPECT_FALSE(screen->isPolling());
+    EXPECT_EQ(server.count(DVPath::kWebPayResult), 1u);
+    ASSERT_TRUE(driver->tapText("申请返利"));
+    settle();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].block, "success");
+    EXPECT_EQ(outcomes[0].message, "支付成功");
+    // No box app here: the box page opens in the browser with the channel.
+    EXPECT_EQ(oskit::UrlOpener::shared().openedURLs().back(), DVEndpoints::boxPage() + "?ag=ch3");
+}
+
+TEST_F(PayRoads, AClosedScreenKeepsNoTimerAndNoReplyReachesIt) {
+    server.reply(DVPath::kPayWays, payWays({row(6, "微信支付")}));
+    server.reply(DVPath::kWebPayResult, Value::dictionary({{"z", 0}}));
+    open();
+    screen->loadTimer();
+    settle();
+    EXPECT_TRUE(screen->isPolling());
+    std::weak_ptr<DVPayVC> watch = screen;
+    screen->popAction();
+    settle();
+    driver->advance(1);
+    EXPECT_FALSE(screen->isPolling());
+    screen.reset();
+    settle();
+    EXPECT_TRUE(watch.expired()) << "nothing keeps a closed payment centre alive";
+    const std::size_t polls = server.count(DVPath::kWebPayResult);
+    driver->advance(10);
+    settle();
+    EXPECT_EQ(server.count(DVPath::kWebPayResult), polls);
+}
+
+}  // namespace
