@@ -79,7 +79,24 @@ DVOrderFields DVPayVC::orderFields(const std::string& money, const std::string& 
     return fields;
 }
 
-// The three balance roads end alike: paid closes the screen, refused keeps it open.
+// The balance roads end alike: paid closes the screen, refused keeps it open. Refusals of every
+// road go back to the screen while it is there.
+DVPayAPI::CodeFailure DVPayVC::balanceRefused(std::weak_ptr<DVPayVC> weak) {
+    return [weak](const Value& message, const Value& code) {
+        if (std::shared_ptr<DVPayVC> self = weak.lock()) {
+            self->sendBalanceOrderFailed(message, code);
+        }
+    };
+}
+
+DVPayAPI::MessageFailure DVPayVC::pageRefused(std::weak_ptr<DVPayVC> weak) {
+    return [weak](const Value& message) {
+        if (std::shared_ptr<DVPayVC> self = weak.lock()) {
+            self->refusedPageOrder(message);
+        }
+    };
+}
+
 namespace {
 template <typename Model>
 std::function<void(const Model&)> balancePaid(std::weak_ptr<DVPayVC> weak) {
@@ -109,12 +126,7 @@ void DVPayVC::goToPtbPay() {
         orderFields(DVPayMoney::coinsRoundedUp(order.money), DVPayMoney::coinsRoundedUp(order.realMoney));
     fields.orderNumber = Value(URLEncode::getOrderNumber());
     std::weak_ptr<DVPayVC> weak = weakSelf();
-    DVPayAPI::doPtbPayWithMoney(fields, balancePaid<PtbPay>(weak),
-                                [weak](const Value& message, const Value& code) {
-                                    if (std::shared_ptr<DVPayVC> self = weak.lock()) {
-                                        self->sendBalanceOrderFailed(message, code);
-                                    }
-                                });
+    DVPayAPI::doPtbPayWithMoney(fields, balancePaid<PtbPay>(weak), balanceRefused(weak));
 }
 
 void DVPayVC::goToDjqPay() {
@@ -122,12 +134,7 @@ void DVPayVC::goToDjqPay() {
     const DVPendingOrder& order = pendingOrder();
     std::weak_ptr<DVPayVC> weak = weakSelf();
     DVPayAPI::doDjqPayWithMoney(orderFields(order.money, DVPayMoney::yuanRoundedUp(order.realMoney)),
-                                balancePaid<DiscountPayWay>(weak),
-                                [weak](const Value& message, const Value& code) {
-                                    if (std::shared_ptr<DVPayVC> self = weak.lock()) {
-                                        self->sendBalanceOrderFailed(message, code);
-                                    }
-                                });
+                                balancePaid<DiscountPayWay>(weak), balanceRefused(weak));
 }
 
 void DVPayVC::goToXinPay() {
@@ -135,12 +142,7 @@ void DVPayVC::goToXinPay() {
     const DVPendingOrder& order = pendingOrder();
     std::weak_ptr<DVPayVC> weak = weakSelf();
     DVPayAPI::doStarsPayWithMoney(orderFields(order.money, DVPayMoney::yuanRoundedUp(order.realMoney)),
-                                  balancePaid<DiscountPayWay>(weak),
-                                  [weak](const Value& message, const Value& code) {
-                                      if (std::shared_ptr<DVPayVC> self = weak.lock()) {
-                                          self->sendBalanceOrderFailed(message, code);
-                                      }
-                                  });
+                                  balancePaid<DiscountPayWay>(weak), balanceRefused(weak));
 }
 
 void DVPayVC::refusedPageOrder(const Value& message) {
@@ -182,11 +184,7 @@ void DVPayVC::goToAlipayAppPayWithUrl(const std::string& path) {
                     }
                 });
         },
-        [weak](const Value& message) {
-            if (std::shared_ptr<DVPayVC> self = weak.lock()) {
-                self->refusedPageOrder(message);
-            }
-        });
+        pageRefused(weak));
 }
 
 void DVPayVC::goToGFWxPayWithUrl(const std::string& path) {
@@ -225,11 +223,7 @@ void DVPayVC::goToGFWxPayWithUrl(const std::string& path) {
             });
             self->navigationController()->pushViewController(page, true);
         },
-        [weak](const Value& message) {
-            if (std::shared_ptr<DVPayVC> self = weak.lock()) {
-                self->refusedPageOrder(message);
-            }
-        });
+        pageRefused(weak));
 }
 
 void DVPayVC::payWithFree() {

@@ -149,6 +149,9 @@ private:
     void showNotice(const std::string& statusText, const std::string& payStatus,
                     std::optional<DVPayError> error);
     void sendBalanceOrderFailed(const oskit::Value& message, const oskit::Value& code);
+    static std::function<void(const oskit::Value&, const oskit::Value&)> balanceRefused(
+        std::weak_ptr<DVPayVC> weak);
+    static std::function<void(const oskit::Value&)> pageRefused(std::weak_ptr<DVPayVC> weak);
     void refusedPageOrder(const oskit::Value& message);
     void pollOnce();
 

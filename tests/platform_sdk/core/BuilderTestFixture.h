@@ -58,6 +58,22 @@ protected:
         }
     };
 
+    // How the server answers a path in a table of cases.
+    enum class Reply { Value, Undecodable, Broken };
+    void serve(const std::string& path, Reply reply, const oskit::Value& value = {}) {
+        switch (reply) {
+            case Reply::Value:
+                server.reply(path, value);
+                break;
+            case Reply::Undecodable:
+                server.replyRaw(path, 502, "text/html", "<html>bad gateway</html>");
+                break;
+            case Reply::Broken:
+                server.closeConnection(path);
+                break;
+        }
+    }
+
     // Runs until a block ran (and a little longer, so a second call would show), or until the
     // request reached the server for builders that may call nothing.
     void waitFor(const Outcome& outcome, const std::string& path = {}) {

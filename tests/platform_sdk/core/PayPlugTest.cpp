@@ -41,9 +41,10 @@ protected:
         info.signStr = Value(order);
         plug.setAlipayInfo(info);
         plug.setPayWay(payWay);
-        plug.doPay([this](std::uint64_t way, const std::string& status, const std::optional<DVPayError>& error) {
-            reports.push_back({way, status, error});
-        });
+        plug.doPay(
+            [this](std::uint64_t way, const std::string& status, const std::optional<DVPayError>& error) {
+                reports.push_back({way, status, error});
+            });
     }
     void settle() {
         for (int i = 0; i < 5; ++i) {
@@ -68,7 +69,8 @@ TEST_F(PayPlug, TheProviderAnswerReachesTheBlockThroughTheUrlHandBack) {
     int n = 0;
     for (const Case& c : cases) {
         reports.clear();
-        const std::string order = "app_id=1&biz_content={\"out_trade_no\":\"" + std::to_string(++n) + "\"}&sign=x+y/z=";
+        const std::string order =
+            "app_id=1&biz_content={\"out_trade_no\":\"" + std::to_string(++n) + "\"}&sign=x+y/z=";
         pay(order);
         auto orders = ProviderAppPayment::defaultService().orders();
         ASSERT_FALSE(orders.empty());
@@ -135,9 +137,10 @@ TEST_F(PayPlug, OnlyPayWayZeroStartsThePaymentAndTheLatestBlockHearsTheResult) {
         first.push_back(status);
     });
     // A second starter replaces the block before the answer comes.
-    plug.setBlock([this](std::uint64_t way, const std::string& status, const std::optional<DVPayError>& error) {
-        reports.push_back({way, status, error});
-    });
+    plug.setBlock(
+        [this](std::uint64_t way, const std::string& status, const std::optional<DVPayError>& error) {
+            reports.push_back({way, status, error});
+        });
     ASSERT_TRUE(ProviderAppPayment::defaultService().answer("9000"));
     settle();
     EXPECT_TRUE(first.empty());

@@ -22,6 +22,20 @@ protected:
         return status ? dynamic_cast<DVPayNoticeView*>(status->superview()) : nullptr;
     }
     using View = oskit::ui::View;
+
+    // Presses pay and waits for the web payment page to be pushed (null when it is not).
+    DVWebPayVC* payOnTheWebPage() {
+        driver->tap(screen->payBtn());
+        auto top = [&] {
+            return dynamic_cast<DVWebPayVC*>(screen->navigationController()->topViewController());
+        };
+        if (!pumpUntil([&] { return top() != nullptr; })) {
+            return nullptr;
+        }
+        settle();
+        driver->advance(1);
+        return top();
+    }
 };
 
 TEST_F(PayRoads, AnAppOrderPaidByDiscountsOpensNoProviderAndReportsSuccess) {
@@ -122,12 +136,7 @@ TEST_F(PayRoads, AWebPaymentNeverConfirmedPollsThirtyOneTimesAndReportsFailure) 
                  Value::dictionary({{"code", 1}, {"data", server.paymentPageURL()}}));
     server.reply(DVPath::kWebPayResult, Value::dictionary({{"z", 0}}));
     open();
-    ASSERT_TRUE(driver->tap(screen->payBtn()));
-    ASSERT_TRUE(pumpUntil(
-        [&] { return dynamic_cast<DVWebPayVC*>(screen->navigationController()->topViewController()); }));
-    settle();
-    driver->advance(1);
-    auto* page = dynamic_cast<DVWebPayVC*>(screen->navigationController()->topViewController());
+    DVWebPayVC* page = payOnTheWebPage();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isGFWXH5());
     EXPECT_EQ(page->request().timeoutSeconds, 60);
@@ -170,12 +179,7 @@ TEST_F(PayRoads, AConfirmedWebPaymentTurnsTheNoticeToSuccessAndClosingStopsThePo
         return reply;
     });
     open();
-    ASSERT_TRUE(driver->tap(screen->payBtn()));
-    ASSERT_TRUE(pumpUntil(
-        [&] { return dynamic_cast<DVWebPayVC*>(screen->navigationController()->topViewController()); }));
-    settle();
-    driver->advance(1);
-    auto* page = dynamic_cast<DVWebPayVC*>(screen->navigationController()->topViewController());
+    DVWebPayVC* page = payOnTheWebPage();
     ASSERT_NE(page, nullptr);
     if (oskit::ui::WebView::isAvailable()) {
         // The player confirms on the page itself.

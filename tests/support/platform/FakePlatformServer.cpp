@@ -38,10 +38,10 @@ struct Free {
 };
 
 std::unique_ptr<httplib::Server> makeTlsServer(const TestCertificate& certificate) {
-    std::unique_ptr<BIO, Free> certificateBio(BIO_new_mem_buf(
-        certificate.certificatePem.data(), static_cast<int>(certificate.certificatePem.size())));
-    std::unique_ptr<BIO, Free> keyBio(BIO_new_mem_buf(certificate.privateKeyPem.data(),
-                                                      static_cast<int>(certificate.privateKeyPem.size())));
+    std::unique_ptr<BIO, Free> certificateBio(
+        BIO_new_mem_buf(certificate.certificatePem.data(), static_cast<int>(certificate.certificatePem.size())));
+    std::unique_ptr<BIO, Free> keyBio(
+        BIO_new_mem_buf(certificate.privateKeyPem.data(), static_cast<int>(certificate.privateKeyPem.size())));
     std::unique_ptr<X509, Free> x509(PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr));
     std::unique_ptr<EVP_PKEY, Free> key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
     if (!x509 || !key) {
@@ -159,8 +159,7 @@ void FakePlatformServer::reply(const std::string& path, Reply reply) {
     replyWith(path, [reply](const Received&) { return reply; });
 }
 
-void FakePlatformServer::replyRaw(const std::string& path, int status, std::string contentType,
-                                  std::string body) {
+void FakePlatformServer::replyRaw(const std::string& path, int status, std::string contentType, std::string body) {
     Reply raw;
     raw.kind = Reply::Kind::Raw;
     raw.status = status;
@@ -205,8 +204,8 @@ std::vector<FakePlatformServer::Received> FakePlatformServer::received(const std
 
 std::string FakePlatformServer::encodeReply(const oskit::Value& value, bool lineBreaks) {
     const std::string json = oskit::jsonFromValue(value, {.allowFragments = true}).value_or("null");
-    const std::string base64 = oskit::base64Encode(
-        json, lineBreaks ? oskit::Base64Lines::Length64CrLf : oskit::Base64Lines::Unbroken);
+    const std::string base64 =
+        oskit::base64Encode(json, lineBreaks ? oskit::Base64Lines::Length64CrLf : oskit::Base64Lines::Unbroken);
     return qznLFCGzipUtillity::gzipData(DecodeGzipBase64::scrambledText(base64)).value_or(std::string());
 }
 
@@ -245,8 +244,8 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
     if (endpoint->transport == DVTransport::Encoded) {
         received.parameters = DecodeGzipBase64::decodingJSON(request.body);
         received.decoded = !received.parameters.isAbsent();
-        const bool wellFormed =
-            request.method == "POST" && received.decoded && received.header("Content-Type") == "text/html";
+        const bool wellFormed = request.method == "POST" && received.decoded &&
+                                received.header("Content-Type") == "text/html";
         if (!wellFormed) {
             record(std::move(received));
             response.status = 400;
@@ -262,9 +261,8 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
             std::lock_guard lock(m_mutex);
             key = m_webPageKey;
         }
-        const std::string expected =
-            oskit::md5Hex("username=" + request.get_param_value("username") + "&appkey=" + key +
-                          "&logintime=" + request.get_param_value("logintime"));
+        const std::string expected = oskit::md5Hex("username=" + request.get_param_value("username") + "&appkey=" +
+                                                   key + "&logintime=" + request.get_param_value("logintime"));
         received.signatureValid = request.get_param_value("sign") == expected;
         const bool signedPage = request.has_param("sign");
         record(received);
@@ -293,27 +291,26 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
 void FakePlatformServer::answer(const Reply& reply, bool encoded, httplib::Response& response) {
     response.status = reply.status;
     switch (reply.kind) {
-        case Reply::Kind::Raw:
-            response.set_content(reply.body, reply.contentType);
-            return;
-        case Reply::Kind::Close:
-            // Announces more than it sends, then drops the connection.
-            response.set_content_provider(1000, encoded ? "text/html" : "application/json",
-                                          [](size_t, size_t, httplib::DataSink& sink) {
-                                              sink.write("x1", 2);
-                                              return false;
-                                          });
-            return;
-        case Reply::Kind::Stall: {
-            const auto end =
-                std::chrono::steady_clock::now() + std::chrono::duration<double>(reply.delaySeconds);
-            while (!m_stopping && std::chrono::steady_clock::now() < end) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            break;
+    case Reply::Kind::Raw:
+        response.set_content(reply.body, reply.contentType);
+        return;
+    case Reply::Kind::Close:
+        // Announces more than it sends, then drops the connection.
+        response.set_content_provider(1000, encoded ? "text/html" : "application/json",
+                                      [](size_t, size_t, httplib::DataSink& sink) {
+                                          sink.write("x1", 2);
+                                          return false;
+                                      });
+        return;
+    case Reply::Kind::Stall: {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(reply.delaySeconds);
+        while (!m_stopping && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        case Reply::Kind::Value:
-            break;
+        break;
+    }
+    case Reply::Kind::Value:
+        break;
     }
     if (encoded) {
         response.set_content(encodeReply(reply.value, reply.lineBreaks), "text/html");
