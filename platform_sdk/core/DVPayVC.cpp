@@ -279,6 +279,7 @@ void DVPayVC::setLinePrice(const std::string& text) {
 
 void DVPayVC::loadData() {
     ProgressHUD::show(view());
+    m_loadingPayWays = true;
     std::shared_ptr<ShareVale> session = DVRequest::store();
     Value request;
     request.set("zz", session->userName());
@@ -292,12 +293,14 @@ void DVPayVC::loadData() {
             oskit::nsLogText("结果 = " + LogDescription::descriptionWithLocale(reply));
             if (std::shared_ptr<DVPayVC> self = weak.lock()) {
                 ProgressHUD::hideFor(self->view());
+                self->m_loadingPayWays = false;
                 self->applyPayWays(reply);
             }
         },
         [weak](const oskit::net::HttpError&) {
             if (std::shared_ptr<DVPayVC> self = weak.lock()) {
                 ProgressHUD::hideFor(self->view());
+                self->m_loadingPayWays = false;
                 QZNMessage::showMessage(std::string(DVReply::kServerErrorText), self->view());
             }
         });

@@ -116,6 +116,8 @@ public:
     double finalDiscount() const { return m_finalDiscount; }
     bool isShowCoupon() const { return m_isShowCoupon; }
     bool isPolling() const { return m_timer != nullptr; }
+    // The pay ways were asked for and neither their reply nor a failure has come yet.
+    bool isLoadingPayWays() const { return m_loadingPayWays; }
     oskit::ui::TableView& tableView() const { return *m_tableView; }
     oskit::ui::Button& couponBtn() const { return *m_couponBtn; }
     oskit::ui::Button& payBtn() const { return *m_payBtn; }
@@ -166,6 +168,7 @@ private:
     bool m_isBillionSupportCoupon = false;
     double m_finalDiscount = 1;
     bool m_isShowCoupon = false;
+    bool m_loadingPayWays = false;
     std::shared_ptr<oskit::Timer> m_timer;
     std::int64_t m_pollsLeft = 0;
     std::shared_ptr<DVPayNoticeView> m_noticeView;

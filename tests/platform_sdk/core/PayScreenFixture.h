@@ -91,7 +91,8 @@ protected:
                 outcomes.push_back({"failure", message, code, amount});
             });
         ASSERT_TRUE(screen);
-        ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kPayWays) > 0; }));
+        // Until the reply is applied (the first row is chosen in the turn after).
+        ASSERT_TRUE(pumpUntil([&] { return !screen->isLoadingPayWays(); }));
         settle();
     }
 
