@@ -46,7 +46,9 @@ void NativeContext::setCurrent(NativeContext* context) {
 
 void NativeContext::createTimers() {
     releaseTimers();
-    m_timers = std::make_unique<Timers>();
+    // The script's own clock: a timer is due when performance.now() has moved on by its delay.
+    // Read without the start offset, which startClock may still move.
+    m_timers = std::make_unique<Timers>([this] { return clockSeconds() * 1000.0; });
     m_timers->init();
     Timers::setCurrent(m_timers.get());
 }
@@ -56,9 +58,9 @@ void NativeContext::releaseTimers() {
     m_timers.reset();
 }
 
-void NativeContext::updateTimers(float dt) {
+void NativeContext::updateTimers() {
     if (m_timers) {
-        m_timers->update(dt);
+        m_timers->update();
     }
 }
 
@@ -86,13 +88,16 @@ void NativeContext::requestReload(const std::string& url) {
     }
 }
 
+double NativeContext::clockSeconds() const {
+    return m_clock ? m_clock() : steadySeconds();
+}
+
 void NativeContext::startClock() {
-    m_clockStart = m_clock ? m_clock() : steadySeconds();
+    m_clockStart = clockSeconds();
 }
 
 double NativeContext::clockMilliseconds() const {
-    const double now = m_clock ? m_clock() : steadySeconds();
-    return (now - m_clockStart) * 1000.0;
+    return (clockSeconds() - m_clockStart) * 1000.0;
 }
 
 bool NativeContext::callOnTick() {
@@ -123,7 +128,7 @@ bool NativeContext::frameStep(float dt) {
     }
     const bool onTick = callOnTick();
     updateMedia(dt);
-    updateTimers(dt);
+    updateTimers();
     presentMainCanvas();
     drawSplash(dt);
     const bool drew = drewToScreen();

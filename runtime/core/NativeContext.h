@@ -83,9 +83,11 @@ public:
     double dt() const { return m_dt; }
     void setDt(double seconds) { m_dt = seconds; }
 
-    // Milliseconds for "onTick": the clock in seconds, counted from the last startClock.
+    // The script's clock (onTick's time, performance.now and the timers), in seconds of the host's
+    // frame clock; clockMilliseconds counts from the last startClock.
     using SecondsClock = std::function<double()>;
     void setClock(SecondsClock clock) { m_clock = std::move(clock); }
+    double clockSeconds() const;
     void startClock();
     double clockMilliseconds() const;
 
@@ -112,8 +114,8 @@ protected:
     virtual void flushTouchMoves() {}
     virtual void updateFpsBoard() {}
     virtual void updateMedia(float) {}
-    // Advances the script timers (when there are any) by the frame's time.
-    virtual void updateTimers(float dt);
+    // Runs the script timers (when there are any) that are due by the clock.
+    virtual void updateTimers();
     // Brings the main canvas to the screen and ends the GL frame.
     virtual void presentMainCanvas() {}
     virtual void drawSplash(float) {}

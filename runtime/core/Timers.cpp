@@ -3,6 +3,8 @@
 #include "runtime/core/ObjectRef.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace tavix {
 
@@ -11,6 +13,16 @@ namespace {
 Timers* g_current = nullptr;
 
 }  // namespace
+
+Timers::Timers(Clock clock) : m_clock(std::move(clock)) {
+    if (!m_clock) {
+        m_clock = [] {
+            return std::chrono::duration<double, std::milli>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+    }
+}
 
 Timers::~Timers() {
     clear();
@@ -27,13 +39,29 @@ void Timers::setCurrent(Timers* timers) {
     g_current = timers;
 }
 
+// Whole microseconds: clock readings a step apart (1/60 s, say) differ by rounding noise in their
+// last bits, which must not decide whether a timer is due in this frame or the next.
+int64_t Timers::nowMicroseconds() const {
+    return std::llround(m_clock() * 1000.0);
+}
+
+// A repeating timer keeps the cadence it started on, as a browser's does: the next run is the first
+// beat of that cadence after now. Beats missed by a long frame are skipped, not run in a burst, and
+// a frame a little late does not push every later run back.
+int64_t Timers::nextBeat(int64_t due, int64_t interval, int64_t now) {
+    if (interval <= 0) {
+        return now;
+    }
+    return now + interval - (now - due) % interval;
+}
+
 uint32_t Timers::add(bool repeat, int32_t interval, ScriptCallbackHolder* callback) {
     auto timer = std::make_unique<Timer>();
     timer->id = ++m_lastId;
     timer->interval = interval;
     timer->callback = callback;
     timer->repeat = repeat;
-    timer->remaining = interval;
+    timer->due = nowMicroseconds() + int64_t{std::max(interval, 0)} * 1000;
     m_pending.push_back(std::move(timer));
     return m_lastId;
 }
@@ -52,12 +80,12 @@ bool Timers::remove(uint32_t id) {
     return true;
 }
 
-void Timers::update(float dtSeconds) {
+void Timers::update() {
     if (!m_pending.empty()) {
         std::move(m_pending.begin(), m_pending.end(), std::back_inserter(m_active));
         m_pending.clear();
     }
-    auto elapsed = static_cast<int32_t>(dtSeconds * 1000.0f);
+    const int64_t now = nowMicroseconds();
     bool anyFinished = false;
     // Callbacks add to `pending` only, so the active list keeps its size during the walk; they may
     // cancel active timers, which only sets flags.
@@ -68,8 +96,7 @@ void Timers::update(float dtSeconds) {
             anyFinished = true;
             continue;
         }
-        timer.remaining -= elapsed;
-        if (timer.remaining > 0) {
+        if (timer.due > now) {
             continue;
         }
         if (timer.callback) {
@@ -77,7 +104,7 @@ void Timers::update(float dtSeconds) {
             keep->invoke(VariantUndefined, nullptr, 0, nullptr);
         }
         if (timer.repeat) {
-            timer.remaining = timer.interval;
+            timer.due = nextBeat(timer.due, int64_t{std::max(timer.interval, 0)} * 1000, now);
         } else {
             timer.cancelled = true;
             timer.callback.reset();

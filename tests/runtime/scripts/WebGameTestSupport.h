@@ -13,13 +13,13 @@
 namespace tavix::test {
 
 // The bundled web-game adapter running in a real engine, with frames driven by hand: each frame
-// calls the adapter's onTick with a chosen time, then advances the script timers, as the frame
-// step does.
+// moves the clock on, calls the adapter's onTick with its time, then runs the due script timers, as
+// the frame step does.
 class WebGameTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        timers = std::make_unique<Timers>();
+        timers = std::make_unique<Timers>([this] { return now; });
         Timers::setCurrent(timers.get());
         start();
         ScriptBundle bundle;
@@ -45,7 +45,7 @@ protected:
         now += milliseconds;
         std::string call = "tavix_native.onTick(" + std::to_string(now) + ")";
         bool drewFrames = evalText(call.c_str()) == "true";
-        timers->update(static_cast<float>(milliseconds / 1000.0));
+        timers->update();
         return drewFrames;
     }
     std::string logText() { return evalText("log.join()"); }
