@@ -75,6 +75,24 @@ WebGLContext::WebGLContext(CoreObject* canvas, int attributeFlags, bool mainCanv
     if (canvas) {
         resize(canvasWidth, canvasHeight);
     }
+    startBoxes();
+}
+
+void WebGLContext::startBoxes() {
+    // As in a browser, the boxes start as the whole drawing buffer; a context without a canvas
+    // draws on the whole screen.
+    if (m_hasCanvas) {
+        m_viewportBox = {0, 0, m_width, m_height};
+    } else {
+        m_viewportBox = {0, 0, ScreenMetrics::getPhysicalWidth(), ScreenMetrics::getPhysicalHeight()};
+    }
+    m_scissorBox = m_viewportBox;
+    if (m_glContext) {
+        const auto& v = m_viewportBox;
+        m_glContext->setTargetViewport(v[0], v[1], v[2], v[3]);
+        m_glContext->setTargetScissor(v[0], v[1], v[2], v[3]);
+        m_glContext->applyViewport(true);
+    }
 }
 
 WebGLContext::~WebGLContext() {
@@ -158,10 +176,15 @@ void WebGLContext::initGLLimits() {
     GLState::getIntegerv(GL_MAX_RENDERBUFFER_SIZE, &m_maxRenderbufferSize);
     m_defaultFramebuffer = m_glContext->getDefaultFramebuffer();
     m_premultiplyAlpha = false;
-    const int w = ScreenMetrics::getPhysicalWidth();
-    const int h = ScreenMetrics::getPhysicalHeight();
-    m_glContext->setTargetViewport(0, 0, w, h);
-    m_glContext->setTargetScissor(0, 0, w, h);
+    // The GL context draws for this context from now on: its boxes become the target's. A context
+    // attached in its constructor gets them there; one attached later has them already.
+    const auto& v = m_viewportBox;
+    const auto& s = m_scissorBox;
+    m_glContext->setTargetViewport(v[0], v[1], v[2], v[3]);
+    m_glContext->setTargetScissor(s[0], s[1], s[2], s[3]);
+    if (v[2] > 0 || v[3] > 0) {
+        m_glContext->applyViewport(true);
+    }
 }
 
 void WebGLContext::resetColorTexture() {
@@ -200,6 +223,9 @@ void WebGLContext::resize(int width, int height) {
         m_glContext->setRenderbufferSize(width, height);
         resetColorTexture();
         m_glContext->allocStencilStorage(width, height);
+        // The new storage comes with a viewport over all of it.
+        m_viewportBox = {0, 0, m_width, m_height};
+        m_glContext->setTargetViewport(0, 0, m_width, m_height);
     }
 }
 

@@ -297,6 +297,8 @@ private:
     // The running native context's texture cache; none outside a host.
     static ImageCache* imageCache();
     void initGLLimits();
+    // Gives the boxes their first value and issues them.
+    void startBoxes();
     void resetColorTexture();
     WebGLExtensionRegistry& extensionRegistry();
     // The bytes of the canvas read back right side up (RGBA, width x height).
@@ -358,6 +360,10 @@ private:
     bool m_flipY = false;
     int m_width = 1;
     int m_height = 1;
+    // The viewport and scissor boxes as script sees them, in canvas units: the drawing buffer's at
+    // creation, then as set (an off-screen canvas's resize puts its viewport back to the whole).
+    std::array<GLint, 4> m_viewportBox{};
+    std::array<GLint, 4> m_scissorBox{};
     ObjectRef<WebGLTexture> m_colorTexture;
     bool m_hasCanvas;
     std::unique_ptr<BatchContextRecord> m_batchRecord;

@@ -126,10 +126,11 @@ Variant WebGLContext::getParameter(GLenum pname) {
             return Variant::fromBool(m_premultiplyAlpha);
         case GL_MAX_TEXTURE_SIZE:
             return Variant::fromNumber(m_maxTextureSize);
+        // In canvas units, as set: the GL boxes of the screen are in its pixels.
         case GL_VIEWPORT:
-            return intArray(state->viewportBox.data(), 4);
+            return intArray(m_viewportBox.data(), 4);
         case GL_SCISSOR_BOX:
-            return intArray(state->scissorBox.data(), 4);
+            return intArray(m_scissorBox.data(), 4);
         case GL_COLOR_WRITEMASK: {
             GLboolean mask[4] = {};
             glGetBooleanv(GL_COLOR_WRITEMASK, mask);

@@ -279,6 +279,7 @@ void WebGLContext::viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
         reportError("viewport", GL_INVALID_VALUE, "negative size");
         return;
     }
+    m_viewportBox = {x, y, width, height};
     m_glContext->setTargetViewport(x, y, width, height);
     const std::array<GLint, 4> box = screenRect(x, y, width, height);
     GLState::viewport(box[0], box[1], box[2], box[3]);
@@ -293,6 +294,7 @@ void WebGLContext::scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
         reportError("scissor", GL_INVALID_VALUE, "negative size");
         return;
     }
+    m_scissorBox = {x, y, width, height};
     m_glContext->setTargetScissor(x, y, width, height);
     const std::array<GLint, 4> box = screenRect(x, y, width, height);
     GLState::scissor(box[0], box[1], box[2], box[3]);

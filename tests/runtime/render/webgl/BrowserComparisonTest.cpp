@@ -1,7 +1,7 @@
-// Draws the pages of pages/ (a WebGL scene, a DOM page, the canvas 2D pages) in tavix-player (direct
-// calls and the batched GL path) and in headless Chromium at the same size, and compares the
-// screenshots. The pictures and difference images stay in a folder per page under the test's
-// working folder for inspection.
+// Draws the pages of pages/ (a WebGL scene, a DOM page, WebGL boxes, the canvas 2D pages) in
+// tavix-player (direct calls and the batched GL path) and in headless Chromium at the same size,
+// and compares the screenshots. The pictures and difference images stay in a folder per page under
+// the test's working folder for inspection.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,6 +95,38 @@ TEST_F(WebGLBrowserComparison, DomChangesAndTheShownCanvasMatchChromium) {
     }
 }
 
+// The viewport and scissor boxes of new contexts (on the page's canvas, shown scaled, and off the
+// page), as script reads them before and after setting them, and what a scissored clear and a draw
+// through the default viewport reach.
+TEST_F(WebGLBrowserComparison, DefaultViewportAndScissorBoxesMatchChromium) {
+    PageRun run = pageRun("/x/webgl-boxes.html", "webgl-boxes-browser-comparison");
+    const std::string out = run.directory;
+    const PageResult browser = runChromium(run);
+    ASSERT_EQ(browser.failure, "");
+    ASSERT_TRUE(sawLine(browser, "boxes: drawn")) << consoleText(browser);
+    const std::vector<std::string> expected = linesWith(browser, "boxes: ");
+    ASSERT_EQ(expected.size(), 7u) << consoleText(browser);
+    ASSERT_EQ(expected[0], "boxes: page canvas 240x160 viewport=0,0,240,160 scissor=0,0,240,160");
+    const oskit::gl::Image expectedImage = loadPng(out + "/chromium.png");
+
+    for (bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "direct");
+        run.screenshot = out + (batched ? "/tavix-batched.png" : "/tavix-direct.png");
+        const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, kPlayerFrames, batched);
+        ASSERT_EQ(player.failure, "");
+        EXPECT_EQ(linesWith(player, "boxes: "), expected) << consoleText(player);
+        EXPECT_EQ(runtimeErrors(player), "");
+        const oskit::gl::Image image = loadPng(run.screenshot);
+        const auto difference = compareImages(expectedImage, image, kTolerance);
+        writeDifference(expectedImage, image, kTolerance,
+                        out + (batched ? "/diff-batched.png" : "/diff-direct.png"));
+        // Chromium filters the canvas it shows at twice its size, blending the square's edge rows
+        // and columns (1,600 pixels); a square of another place or size would differ in far more.
+        EXPECT_TRUE(difference.within(0.015))
+            << "tavix-player against chromium: " << difference.describe(kTolerance) << "; images in " << out;
+    }
+}
+
 namespace {
 
 // One canvas 2D page of pages/ and how close the runtime must come to Chromium on it. Rasterisers
@@ -133,8 +165,7 @@ TEST_P(CanvasBrowserComparison, PageMatchesChromiumDirectAndBatched) {
     ASSERT_EQ(expected.width, kWidth);
     ASSERT_EQ(expected.height, kHeight);
     // Two empty screens would match too: each page has far more colours than that.
-    EXPECT_GT(distinctColours(expected), page.leastColours)
-        << "chromium drew nothing; see " << out;
+    EXPECT_GT(distinctColours(expected), page.leastColours) << "chromium drew nothing; see " << out;
 
     oskit::gl::Image images[2];
     for (bool batched : {false, true}) {
