@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "runtime/core/NativeOptions.h"
 #include "runtime/host/TavixRTRootView.h"
 #include "runtime/host/iOSGLContext.h"
@@ -60,6 +63,69 @@ TEST(PlayerFrame, PictureLandsAtTheViewsPlaceInTheWindow) {
     for (int row : {40, 47}) {
         EXPECT_EQ(last.pixel(16, row)[0], 255) << row;
         EXPECT_EQ(last.pixel(16, row)[2], 0) << row;
+    }
+}
+
+// A game whose page canvas covers the window; it clears red, then blue inside a scissor box, every
+// frame.
+const char* kScissorGame = R"(
+var canvas = document.createElement("canvas");
+canvas.width = 32;
+canvas.height = 48;
+document.body.appendChild(canvas);
+var gl = canvas.getContext("webgl");
+function frame() {
+    gl.disable(gl.SCISSOR_TEST);
+    gl.clearColor(1, 0, 0, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    gl.enable(gl.SCISSOR_TEST);
+    gl.scissor(4, 6, 8, 10);
+    gl.clearColor(0, 0, 1, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+)";
+
+// The columns and rows of the window picture above row `endRow` that are blue: {left, top, right,
+// bottom}, inclusive.
+std::array<int, 4> blueBox(const oskit::gl::Image& image, int endRow) {
+    std::array<int, 4> box{image.width, image.height, -1, -1};
+    for (int y = 0; y < endRow; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const auto p = image.pixel(x, y);
+            if (p[2] == 255 && p[0] == 0) {
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+            }
+        }
+    }
+    return box;
+}
+
+// When the keyboard moves the view up, the game's scissor box still covers the same part of its
+// picture: the blue box moves up with the view, by the offset and no more, and keeps its size. (The
+// window rows the view left keep their last picture, so only the view's rows are looked at.)
+TEST(PlayerFrame, ScissorBoxMovesWithTheViewForTheKeyboard) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        HostFixture host(kScissorGame, 32, 48, scale);
+        oskit::gl::Image last;
+        host.app->addFrameSink([&](const oskit::PresentedFrame& frame) { last = frame.image; });
+        host.startGame();
+        host.ticks(3);
+        ASSERT_FALSE(last.empty());
+        const std::array<int, 4> before = blueBox(last, last.height);
+        // The box is the scissor's, in the view's pixels, counted from the bottom.
+        const int s = static_cast<int>(scale);
+        EXPECT_EQ(before,
+                  (std::array<int, 4>{4 * s, last.height - 16 * s, 12 * s - 1, last.height - 6 * s - 1}));
+        host.player()->rootView()->offsetForKeyBoard(true, -8);
+        host.ticks(3);
+        const std::array<int, 4> after = blueBox(last, last.height - 8 * s);
+        EXPECT_EQ(after, (std::array<int, 4>{before[0], before[1] - 8 * s, before[2], before[3] - 8 * s}));
+        host.player()->rootView()->offsetForKeyBoard(false, 0);
+        host.ticks(3);
+        EXPECT_EQ(blueBox(last, last.height), before);
     }
 }
 
