@@ -9,6 +9,7 @@
 
 #include "oskit/app/AppPaths.h"
 #include "oskit/app/Application.h"
+#include "oskit/foundation/PercentEscape.h"
 #include "oskit/media/AudioSession.h"
 #include "oskit/ui/View.h"
 #include "oskit/ui/ViewController.h"
@@ -18,6 +19,7 @@
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/NotificationHub.h"
 #include "runtime/core/ScriptBundle.h"
+#include "runtime/core/ScriptCallHelpers.h"
 #include "runtime/core/ScriptEngine.h"
 #include "runtime/core/WrapperRegistry.h"
 #include "runtime/dom/DomParser.h"
@@ -123,6 +125,16 @@ void startEntryDocument(iOSNativeContext* context, const std::string& url) {
     if (DomParser* document = context->domParser()) {
         document->loadBlankDocument(url);
     }
+}
+
+// A game without a start page runs at its entry's address, a local entry's as a file: URL, so that
+// its relative sources resolve against the entry's folder as a browser's do against the page.
+void setEntryLocation(iOSNativeContext* context, const std::string& url) {
+    callMethodWithString(context->tavixNative().get(), "launch", url.c_str());
+}
+
+std::string fileUrl(const std::string& path) {
+    return "file://" + oskit::percentEscaped(path, "/-._~!$&'()*+,;=:@");
 }
 
 void finishEntryDocument(iOSNativeContext* context) {
@@ -291,8 +303,9 @@ void TavixNativePlayer_ios::start() {
         m_backgroundObserver =
             app->addObserver(oskit::AppNotification::WillResignActive, [this] { onDidEnterBackground(); });
         // The audio session acts on an interruption's end only while the application is active.
-        m_activeObserver = app->addObserver(oskit::AppNotification::DidBecomeActive,
-                                            [] { oskit::media::AudioSession::shared().setApplicationActive(true); });
+        m_activeObserver = app->addObserver(oskit::AppNotification::DidBecomeActive, [] {
+            oskit::media::AudioSession::shared().setApplicationActive(true);
+        });
         oskit::media::AudioSession::shared().setApplicationActive(app->isActive());
     }
     m_memory = std::make_unique<MemoryUsageInfo>();
@@ -408,6 +421,7 @@ void TavixNativePlayer_ios::launchLocalEntry() {
     }
     std::stringstream source;
     source << file.rdbuf();
+    setEntryLocation(m_context.get(), fileUrl(std::filesystem::absolute(path).lexically_normal().string()));
     startEntryDocument(m_context.get(), path);
     m_context->scriptEngine()->runScript(source.str().c_str(), path.c_str(), 0);
     finishEntryDocument(m_context.get());
@@ -423,6 +437,7 @@ void TavixNativePlayer_ios::launchRemoteEntry(const std::string& url) {
     }
     // The game's other files resolve against the entry's folder, as against a start page's.
     cache->resources().setBaseUrl(url.c_str());
+    setEntryLocation(m_context.get(), url);
     startEntryDocument(m_context.get(), url);
     RequestInfo info;
     info.url = url;

@@ -306,17 +306,19 @@
     Location.prototype.replace = Location.prototype.assign;
     Location.prototype.toString = function () { return this.href; };
 
-    // Relative URLs resolve against the page; the network layer does the same for its requests.
+    // Relative URLs resolve against the page; the network layer does the same for its requests. A
+    // game started from a local folder has a file: page; one without any page resolves nothing.
     function resolveUrl(url) {
         url = String(url);
-        if (/^[a-z][a-z0-9+.\-]*:/i.test(url) || !location.host) {
+        if (/^[a-z][a-z0-9+.\-]*:/i.test(url) || (!location.host && location.protocol !== "file:")) {
             return url;
         }
+        var origin = location.protocol + "//" + location.host;
         if (url.indexOf("//") === 0) {
             return location.protocol + url;
         }
         if (url.charAt(0) === "/") {
-            return location.origin + url;
+            return origin + url;
         }
         var base = location.pathname.replace(/[^\/]*$/, "");
         var segments = (base + url.replace(/[?#].*$/, "")).split("/");
@@ -331,7 +333,24 @@
             }
         });
         var tail = /[?#].*$/.exec(url);
-        return location.origin + out.join("/") + (tail ? tail[0] : "");
+        return origin + out.join("/") + (tail ? tail[0] : "");
+    }
+
+    // Where a source whose resolved URL is no http(s) one is read from: the file of a file: URL
+    // (null when it names none), else the source as given, a name in the game's packages or the
+    // runtime's resources.
+    function localPath(resolved, source) {
+        if (!/^file:/i.test(resolved)) {
+            return source;
+        }
+        var parts = /^file:\/\/(?:localhost)?(\/[^?#]*)/i.exec(resolved);
+        var path = null;
+        try {
+            path = parts ? decodeURIComponent(parts[1]) : null;
+        } catch (error) {
+            path = null;
+        }
+        return path && path.indexOf("\0") < 0 ? path : null;
     }
 
     var location = new Location("");
@@ -353,6 +372,7 @@
         atob: atob,
         btoa: btoa,
         location: location,
-        resolveUrl: resolveUrl
+        resolveUrl: resolveUrl,
+        localPath: localPath
     };
 })(typeof tavix_native === "object" ? tavix_native : null);

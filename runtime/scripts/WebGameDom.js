@@ -330,7 +330,7 @@
     };
     Object.defineProperties(ImageElement.prototype, {
         src: {
-            get: function () { return this._src; },
+            get: function () { return this._src ? resolveUrl(this._src) : ""; },
             set: function (url) {
                 url = String(url);
                 this._src = url;
@@ -369,7 +369,12 @@
                 }
                 var resolved = resolveUrl(url);
                 if (!/^https?:/i.test(resolved)) {
-                    image.loadByPath(url);
+                    var path = base.localPath(resolved, url);
+                    if (path === null) {
+                        setTimeout(function () { element._finish(load, false); }, 0);
+                    } else {
+                        image.loadByPath(path);
+                    }
                     return;
                 }
                 native.loadResource(resolved, {

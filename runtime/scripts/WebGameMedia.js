@@ -48,12 +48,12 @@
         element.dispatchEvent(new Event(type));
     }
 
-    // Downloads an http(s) source into the cache and hands the file's path on; local paths go as
-    // they are. `done(path)` gets null when the download failed or did not answer 200.
+    // Downloads an http(s) source into the cache and hands the file's path on; local sources go as
+    // their file's path. `done(path)` gets null when the download failed or did not answer 200.
     function fetchSource(url, done) {
         var resolved = resolveUrl(url);
         if (!/^https?:/i.test(resolved)) {
-            done(url);
+            done(base.localPath(resolved, url));
             return;
         }
         var status = 200;

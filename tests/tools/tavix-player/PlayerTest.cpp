@@ -20,6 +20,7 @@
 #include "oskit/app/Png.h"
 #include "tests/oskit/app/TestSupport.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/media/MediaFixtures.h"
 #include "tools/tavix-player/PlayerOptions.h"
 
 using oskit::apptest::TemporaryDirectory;
@@ -40,11 +41,13 @@ std::string readAll(const std::string& path) {
 }
 
 // Runs the built player with `arguments`; `environment` sets (value) or removes (nullopt) variables.
-// With `termAfter` the player gets SIGTERM that long after its start. A player still running after
-// two minutes is killed (exit code -1): a hang fails the test instead of the suite.
+// With `termAfter` the player gets SIGTERM that long after its start, with `termAtLine` once its
+// standard error holds that text. A player still running after two minutes is killed (exit code
+// -1): a hang fails the test instead of the suite.
 ProcessResult runPlayer(const std::vector<std::string>& arguments, const std::string& directory,
                         const std::map<std::string, std::optional<std::string>>& environment = {},
-                        std::optional<std::chrono::milliseconds> termAfter = std::nullopt) {
+                        std::optional<std::chrono::milliseconds> termAfter = std::nullopt,
+                        const std::string& termAtLine = {}) {
     const std::string outPath = directory + "/stdout.txt";
     const std::string errPath = directory + "/stderr.txt";
     const pid_t pid = ::fork();
@@ -77,7 +80,8 @@ ProcessResult runPlayer(const std::vector<std::string>& arguments, const std::st
     bool termSent = false;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         const auto ran = std::chrono::steady_clock::now() - start;
-        if (termAfter && !termSent && ran >= *termAfter) {
+        const bool lineSeen = !termAtLine.empty() && readAll(errPath).find(termAtLine) != std::string::npos;
+        if (!termSent && ((termAfter && ran >= *termAfter) || lineSeen)) {
             ::kill(pid, SIGTERM);
             termSent = true;
         }
@@ -294,6 +298,29 @@ TEST(TavixPlayer, GameFolderDrawsTheColourItsScriptClearsTo) {
         EXPECT_NEAR(pixel[0], 51, 1);
         EXPECT_NEAR(pixel[1], 153, 1);
         EXPECT_NEAR(pixel[2], 51, 1);
+    }
+}
+
+// A game folder has no page address of its own: it runs at its entry script's file URL, and its
+// relative sources (an image, new Audio, a video element) are the folder's files, not the player's
+// resources. The folder's name has a space, which its URL escapes.
+TEST(TavixPlayer, GameFolderSourcesResolveAgainstTheFolder) {
+    TemporaryDirectory directory;
+    const std::filesystem::path game = std::filesystem::path(directory.path()) / "my game";
+    std::filesystem::copy(std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/games/relative-sources", game,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(game / "sound");
+    ASSERT_TRUE(testsupport::writeSineWav((game / "sound/beep.wav").string(), 8000, 1, 800, 440));
+    ASSERT_TRUE(testsupport::writeEncodedMedia((game / "clip.mp4").string(), testsupport::tinyVideo(0.5)));
+    const ProcessResult result =
+        runPlayer({"--headless", "--size", "20x30", "--option", "tavix.logo=0", game.string()},
+                  directory.path(), kSoftware, std::nullopt, "sources: done");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string url = "file://" + directory.path() + "/my%20game/";
+    for (const std::string& line :
+         {"sources: location " + url + "game.js", "sources: image loaded 3x2 " + url + "art/pic.png",
+          "sources: sound loaded " + url + "sound/beep.wav", "sources: video loaded " + url + "clip.mp4"}) {
+        EXPECT_NE(result.err.find(line), std::string::npos) << line << "\n" << result.err;
     }
 }
 
