@@ -16,7 +16,7 @@ class WAGameTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        timers = std::make_unique<Timers>();
+        timers = std::make_unique<Timers>([this] { return now; });
         Timers::setCurrent(timers.get());
         native.setRunMode(1);
         start();
@@ -46,12 +46,12 @@ protected:
         EngineTest::TearDown();
     }
 
-    // One frame step: the adapter's onTick, then the timers.
+    // One frame step: the clock moves on, the adapter's onTick, then the due timers.
     std::string frame(double milliseconds = 16) {
         now += milliseconds;
         const std::string result =
             evalText(("String(tavix_native.onTick(" + std::to_string(now) + "))").c_str());
-        timers->update(static_cast<float>(milliseconds / 1000.0));
+        timers->update();
         return result;
     }
     std::string takeLog() { return evalText("log.splice(0, log.length).join(' | ')"); }
