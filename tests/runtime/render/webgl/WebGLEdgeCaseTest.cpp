@@ -51,13 +51,16 @@ TEST_F(WebGLEdgeCases, ViewportAndScissorAreScreenPixelsOnlyOnTheScreenFramebuff
     const float ox = ScreenMetrics::getCanvasOffsetX();
     ASSERT_EQ(sx, 2.0f);
     eval("gl.viewport(0, 0, 10, 10); gl.scissor(1, 2, 3, 4);");
-    EXPECT_EQ(eval("gl.getParameter(0x0BA2)[0]"), static_cast<int>(ox));
-    EXPECT_EQ(eval("gl.getParameter(0x0BA2)[2]"), 20);
-    EXPECT_EQ(eval("gl.getParameter(0x0C10)[0]"), static_cast<int>(2 + ox));
-    EXPECT_EQ(eval("gl.getParameter(0x0C10)[3]"), 8);
-    eval("var target = offscreen(8, 8); gl.viewport(0, 0, 10, 10);");
-    EXPECT_EQ(eval("gl.getParameter(0x0BA2)[0]"), 0);
+    EXPECT_EQ(GLState::current()->viewportBox[0], static_cast<int>(ox));
+    EXPECT_EQ(GLState::current()->viewportBox[2], 20);
+    EXPECT_EQ(GLState::current()->scissorBox[0], static_cast<int>(2 + ox));
+    EXPECT_EQ(GLState::current()->scissorBox[3], 8);
+    // Script reads its boxes back as it set them, in canvas units.
     EXPECT_EQ(eval("gl.getParameter(0x0BA2)[2]"), 10);
+    EXPECT_EQ(eval("gl.getParameter(0x0C10)[0]"), 1);
+    eval("var target = offscreen(8, 8); gl.viewport(0, 0, 10, 10);");
+    EXPECT_EQ(GLState::current()->viewportBox[0], 0);
+    EXPECT_EQ(GLState::current()->viewportBox[2], 10);
 }
 
 TEST_F(WebGLEdgeCases, DeletingTheBoundFramebufferReturnsToTheScreenWithItsTransform) {
@@ -65,7 +68,8 @@ TEST_F(WebGLEdgeCases, DeletingTheBoundFramebufferReturnsToTheScreenWithItsTrans
     eval("var target = offscreen(8, 8); gl.viewport(0, 0, 4, 4); gl.deleteFramebuffer(target.framebuffer);");
     EXPECT_EQ(eval("gl.getParameter(0x8CA6) === null ? 1 : 0"), 1);
     EXPECT_EQ(GLState::current()->framebuffer, host->context()->glContext()->getDefaultFramebuffer());
-    EXPECT_EQ(eval("gl.getParameter(0x0BA2)[2]"), 8) << "the canvas box re-applied in screen pixels";
+    EXPECT_EQ(GLState::current()->viewportBox[2], 8) << "the canvas box re-applied in screen pixels";
+    EXPECT_EQ(eval("gl.getParameter(0x0BA2)[2]"), 4);
     EXPECT_EQ(eval("gl.isFramebuffer(target.framebuffer) ? 1 : 0"), 0);
 }
 
