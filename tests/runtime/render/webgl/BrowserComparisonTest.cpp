@@ -112,7 +112,7 @@ TEST_F(WebGLBrowserComparison, DefaultViewportAndScissorBoxesMatchChromium) {
     for (bool batched : {false, true}) {
         SCOPED_TRACE(batched ? "batched" : "direct");
         run.screenshot = out + (batched ? "/tavix-batched.png" : "/tavix-direct.png");
-        const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, kPlayerFrames, batched);
+        const PageResult player = runPlayer(run, batched, "boxes: drawn");
         ASSERT_EQ(player.failure, "");
         EXPECT_EQ(linesWith(player, "boxes: "), expected) << consoleText(player);
         EXPECT_EQ(runtimeErrors(player), "");
