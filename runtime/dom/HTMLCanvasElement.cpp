@@ -187,31 +187,37 @@ CanvasContext* HTMLCanvasElement::getContext(int kind, int attributeBits) {
 }
 
 void HTMLCanvasElement::setWidth(int32_t width) {
-    if (width < 0 || width == m_width) {
+    if (width < 0) {
         return;
     }
+    // Setting the size it already has is still a size the game gave: a canvas made 150 high
+    // must tell the screen so, as one made 480 high does.
+    const bool changed = width != m_width;
     m_width = width;
     m_widthSet = true;
     DomEnvironment* environment = DomEnvironment::current();
     if (m_isMain && environment) {
         environment->setCanvasWidth(width);
     }
-    if (m_context) {
+    if (changed && m_context) {
         m_context->resize(m_width, m_height);
     }
 }
 
 void HTMLCanvasElement::setHeight(int32_t height) {
-    if (height < 0 || height == m_height) {
+    if (height < 0) {
         return;
     }
+    // Setting the size it already has is still a size the game gave: a canvas made 150 high
+    // must tell the screen so, as one made 480 high does.
+    const bool changed = height != m_height;
     m_height = height;
     m_heightSet = true;
     DomEnvironment* environment = DomEnvironment::current();
     if (m_isMain && environment) {
         environment->setCanvasHeight(height);
     }
-    if (m_context) {
+    if (changed && m_context) {
         m_context->resize(m_width, m_height);
     }
 }

@@ -161,6 +161,18 @@ TEST_F(CanvasElementTest, SizesSetBeforeBecomingMainReachTheScreenWhenItDoes) {
          "c.width = 640; c.height = 480;",
          {640},
          {480}},
+        // The initial size given again is a size the game gave (a 200 x 150 canvas drew nothing
+        // when the screen never learnt its height).
+        {"given its initial size, then appended",
+         "var c = document.createElement('canvas'); c.width = 300; c.height = 150;"
+         "document.getElementById('main').appendChild(c);",
+         {300},
+         {150}},
+        {"appended, then given its initial height",
+         "var c = document.createElement('canvas'); document.getElementById('main').appendChild(c);"
+         "c.width = 200; c.height = 150;",
+         {200},
+         {150}},
         {"never sized",
          "var c = document.createElement('canvas'); document.getElementById('main').appendChild(c);",
          {},

@@ -1,0 +1,69 @@
+// WebGL drawing buffers against Chromium, direct calls and batched: a page canvas given the size it
+// starts with, drawn as a sprite batcher draws (pages/webgl-initial-size), and contexts made
+// without alpha, whose pixels read back opaque (pages/webgl-opaque).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/runtime/render/webgl/BrowserComparison.h"
+#include "tests/runtime/render/webgl/ImageComparison.h"
+
+namespace {
+
+using namespace tavix::pagerun;
+using namespace tavix::webgltest;
+
+using CanvasBufferComparison = BrowserComparison;
+
+// The page's lines in Chromium, then the same lines from tavix-player direct and batched.
+void expectSameLines(PageRun& run, const PageResult& browser, const std::string& prefix, int frames) {
+    const std::vector<std::string> expected = linesWith(browser, prefix);
+    for (bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "direct");
+        run.screenshot = run.directory + (batched ? "/tavix-batched.png" : "/tavix-direct.png");
+        const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, frames, batched);
+        ASSERT_EQ(player.failure, "");
+        EXPECT_EQ(linesWith(player, prefix), expected) << consoleText(player);
+        EXPECT_EQ(runtimeErrors(player), "");
+    }
+}
+
+}  // namespace
+
+// A 300 x 150 canvas (its initial size, set again) that fills the screen: the quads it draws every
+// frame land where Chromium puts them. The screen once never learnt the height, mapped the viewport
+// 150 times too tall and drew nothing.
+TEST_F(CanvasBufferComparison, CanvasGivenItsInitialSizeDrawsAsInChromium) {
+    PageRun run = pageRun("/x/webgl-initial-size.html", "webgl-initial-size-comparison");
+    run.width = 300;
+    run.height = 150;
+    run.marker = "size: done";
+    const PageResult browser = runChromiumDevTools(run);
+    ASSERT_EQ(browser.failure, "");
+    ASSERT_TRUE(sawLine(browser, "size: done")) << consoleText(browser);
+    ASSERT_EQ(linesWith(browser, "size: drawn viewport=0,0,300,150 lit=15360 error=0").size(), 1u)
+        << consoleText(browser);
+    run.marker.clear();
+    expectSameLines(run, browser, "size: ", kPlayerFrames);
+
+    const oskit::gl::Image expected = loadPng(run.directory + "/chromium.png");
+    for (const char* name : {"direct", "batched"}) {
+        SCOPED_TRACE(name);
+        const oskit::gl::Image image = loadPng(run.directory + "/tavix-" + name + ".png");
+        const auto difference = compareImages(expected, image, 8);
+        writeDifference(expected, image, 8, run.directory + "/diff-" + name + ".png");
+        EXPECT_TRUE(difference.within(0.005)) << difference.describe(8) << "; images in " << run.directory;
+    }
+}
+
+// Clears and draws with alpha below one read back opaque from a context made with {alpha: false},
+// on the page's canvas and off the page; a framebuffer of such a context keeps its alpha.
+TEST_F(CanvasBufferComparison, ContextWithoutAlphaReadsBackOpaqueAsInChromium) {
+    PageRun run = pageRun("/x/webgl-opaque.html", "webgl-opaque-comparison");
+    const PageResult browser = runChromium(run);
+    ASSERT_EQ(browser.failure, "");
+    ASSERT_TRUE(sawLine(browser, "opaque: done")) << consoleText(browser);
+    ASSERT_TRUE(sawLine(browser, "opaque: page canvas cleared to 0,0,0,0 0,0,0,255 error=0")) << consoleText(browser);
+    expectSameLines(run, browser, "opaque: ", 3);
+}
