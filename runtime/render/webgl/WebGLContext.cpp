@@ -341,6 +341,7 @@ void WebGLContext::readPixelsChecked(GLint x, GLint y, GLsizei width, GLsizei he
     }
     GLState::flush();
     GLState::readPixels(x, y, width, height, format, type, dest);
+    readOpaque(x, y, width, height, format, type, dest);
 }
 
 // The canvas into the texture `texture` bound to `target`'s slot, top row first: a child context

@@ -245,6 +245,10 @@ public:
                           GLint border, GLenum format, GLenum type, const void* pixels);
     void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                     ByteView view);
+    // After a read-back of the drawing buffer of a context made without alpha: the pixels read
+    // inside it report alpha as opaque, as a buffer without alpha does.
+    void readOpaque(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                    void* pixels) const;
 
     // --- queries
     Variant getParameter(GLenum pname);

@@ -66,6 +66,27 @@ void premultiplyRows(const uint8_t* from, uint8_t* to, size_t width, size_t heig
     }
 }
 
+// A drawing buffer made without alpha reads back opaque, whatever alpha GL kept in it: clears and
+// draws write alpha into our RGBA storage, where a browser's buffer has none. Sets the alpha of
+// the RGBA pixels read from [x, x + width) x [y, y + height) that lie inside the `bufferWidth` x
+// `bufferHeight` buffer (GL leaves those outside undefined) to its largest value.
+void fillOpaqueAlpha(uint8_t* pixels, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                     int bufferWidth, int bufferHeight, uint64_t alignment) {
+    // The drawing buffer is 8-bit RGBA: GL refuses other read formats from it.
+    if (format != GL_RGBA || type != GL_UNSIGNED_BYTE) {
+        return;
+    }
+    const uint64_t row = (static_cast<uint64_t>(width) * 4 + alignment - 1) / alignment * alignment;
+    const int64_t left = std::max<int64_t>(x, 0), right = std::min<int64_t>(int64_t{x} + width, bufferWidth);
+    const int64_t bottom = std::max<int64_t>(y, 0), top = std::min<int64_t>(int64_t{y} + height, bufferHeight);
+    for (int64_t line = bottom; line < top; ++line) {
+        uint8_t* start = pixels + static_cast<uint64_t>(line - y) * row;
+        for (int64_t column = left; column < right; ++column) {
+            start[static_cast<uint64_t>(column - x) * 4 + 3] = 255;
+        }
+    }
+}
+
 }  // namespace
 
 void WebGLContext::forgetTextureFile(GLenum target, GLint level, bool partial) {
@@ -437,7 +458,18 @@ void WebGLContext::readPixels(GLint x, GLint y, GLsizei width, GLsizei height, G
     GLState::flush();
     if (view.data) {
         GLState::readPixels(x, y, width, height, format, type, view.data);
+        readOpaque(x, y, width, height, format, type, view.data);
     }
+}
+
+void WebGLContext::readOpaque(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                              void* pixels) const {
+    if ((m_attributeFlags & WebGLAlpha) != 0 || m_framebufferBinding) {
+        return;
+    }
+    const auto alignment = static_cast<uint64_t>(std::max(1, GLState::current()->packAlignment));
+    fillOpaqueAlpha(static_cast<uint8_t*>(pixels), x, y, width, height, format, type, m_width, m_height,
+                    alignment);
 }
 
 }  // namespace tavix

@@ -1,0 +1,76 @@
+// Contexts made with {alpha: false}: their drawing buffer has no alpha, so every pixel read back
+// from it is opaque, whatever alpha a clear or a draw gave; a framebuffer of the same context keeps
+// the alpha written. The page's own canvas and a canvas off the page alike. Logs one "opaque: ..."
+// line per read and "opaque: done".
+(function () {
+    "use strict";
+
+    function read(gl, name) {
+        var pixel = new Uint8Array(4);
+        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        console.log("opaque: " + name + " " + Array.prototype.join.call(pixel, ",") + " error=" + gl.getError());
+    }
+
+    function check(canvas, name) {
+        var gl = canvas.getContext("webgl", { alpha: false, antialias: false, depth: false,
+                                              preserveDrawingBuffer: true });
+        if (!gl) {
+            console.log("opaque: " + name + " no webgl");
+            return;
+        }
+        console.log("opaque: " + name + " alpha attribute " + gl.getContextAttributes().alpha);
+        gl.clearColor(0, 0, 0, 0);
+        gl.clear(gl.COLOR_BUFFER_BIT);
+        read(gl, name + " cleared to 0,0,0,0");
+        gl.clearColor(0.2, 0.4, 0.6, 0.5);
+        gl.clear(gl.COLOR_BUFFER_BIT);
+        read(gl, name + " cleared to half alpha");
+
+        // A draw with a quarter alpha and no blending.
+        function shader(type, source) {
+            var s = gl.createShader(type);
+            gl.shaderSource(s, source);
+            gl.compileShader(s);
+            return s;
+        }
+        var program = gl.createProgram();
+        gl.attachShader(program, shader(gl.VERTEX_SHADER,
+            "attribute vec2 a_pos; void main() { gl_Position = vec4(a_pos, 0.0, 1.0); }"));
+        gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
+            "precision mediump float; void main() { gl_FragColor = vec4(1.0, 0.5, 0.0, 0.25); }"));
+        gl.bindAttribLocation(program, 0, "a_pos");
+        gl.linkProgram(program);
+        gl.useProgram(program);
+        gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+        gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, 1, 1, -1, 1]), gl.STATIC_DRAW);
+        gl.enableVertexAttribArray(0);
+        gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+        gl.viewport(0, 0, canvas.width, canvas.height);
+        gl.drawArrays(gl.TRIANGLE_FAN, 0, 4);
+        read(gl, name + " drawn with quarter alpha");
+
+        // A texture's framebuffer has its own alpha.
+        var texture = gl.createTexture();
+        gl.bindTexture(gl.TEXTURE_2D, texture);
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 4, 4, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+        var framebuffer = gl.createFramebuffer();
+        gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+        gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+        gl.clearColor(0, 0, 0, 0);
+        gl.clear(gl.COLOR_BUFFER_BIT);
+        read(gl, name + " framebuffer cleared to 0,0,0,0");
+        gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+        read(gl, name + " back on the drawing buffer");
+    }
+
+    var page = document.createElement("canvas");
+    page.width = 64;
+    page.height = 32;
+    document.body.appendChild(page);
+    check(page, "page canvas");
+    var off = document.createElement("canvas");
+    off.width = 16;
+    off.height = 16;
+    check(off, "canvas off the page");
+    console.log("opaque: done");
+})();
