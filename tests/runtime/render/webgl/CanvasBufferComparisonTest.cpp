@@ -14,20 +14,23 @@ namespace {
 using namespace tavix::pagerun;
 using namespace tavix::webgltest;
 
-using CanvasBufferComparison = BrowserComparison;
-
-// The page's lines in Chromium, then the same lines from tavix-player direct and batched.
-void expectSameLines(PageRun& run, const PageResult& browser, const std::string& prefix, int frames) {
-    const std::vector<std::string> expected = linesWith(browser, prefix);
-    for (bool batched : {false, true}) {
-        SCOPED_TRACE(batched ? "batched" : "direct");
-        run.screenshot = run.directory + (batched ? "/tavix-batched.png" : "/tavix-direct.png");
-        const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, frames, batched);
-        ASSERT_EQ(player.failure, "");
-        EXPECT_EQ(linesWith(player, prefix), expected) << consoleText(player);
-        EXPECT_EQ(runtimeErrors(player), "");
+class CanvasBufferComparison : public BrowserComparison {
+protected:
+    // The page's lines in Chromium, then the same lines from tavix-player direct and batched, each
+    // run until the page's `ready` line.
+    void expectSameLines(PageRun& run, const PageResult& browser, const std::string& prefix,
+                         const std::string& ready) const {
+        const std::vector<std::string> expected = linesWith(browser, prefix);
+        for (bool batched : {false, true}) {
+            SCOPED_TRACE(batched ? "batched" : "direct");
+            run.screenshot = run.directory + (batched ? "/tavix-batched.png" : "/tavix-direct.png");
+            const PageResult player = runPlayer(run, batched, ready);
+            ASSERT_EQ(player.failure, "");
+            EXPECT_EQ(linesWith(player, prefix), expected) << consoleText(player);
+            EXPECT_EQ(runtimeErrors(player), "");
+        }
     }
-}
+};
 
 }  // namespace
 
@@ -45,7 +48,7 @@ TEST_F(CanvasBufferComparison, CanvasGivenItsInitialSizeDrawsAsInChromium) {
     ASSERT_EQ(linesWith(browser, "size: drawn viewport=0,0,300,150 lit=15360 error=0").size(), 1u)
         << consoleText(browser);
     run.marker.clear();
-    expectSameLines(run, browser, "size: ", kPlayerFrames);
+    expectSameLines(run, browser, "size: ", "size: done");
 
     const oskit::gl::Image expected = loadPng(run.directory + "/chromium.png");
     for (const char* name : {"direct", "batched"}) {
@@ -65,5 +68,5 @@ TEST_F(CanvasBufferComparison, ContextWithoutAlphaReadsBackOpaqueAsInChromium) {
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, "opaque: done")) << consoleText(browser);
     ASSERT_TRUE(sawLine(browser, "opaque: page canvas cleared to 0,0,0,0 0,0,0,255 error=0")) << consoleText(browser);
-    expectSameLines(run, browser, "opaque: ", 3);
+    expectSameLines(run, browser, "opaque: ", "opaque: done");
 }
