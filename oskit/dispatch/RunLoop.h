@@ -78,6 +78,10 @@ public:
 
     bool isLoopThread() const;
 
+    // Expires when the loop is destroyed: whoever keeps a timer id past the loop's life (a view's
+    // animations, say) checks it before cancelling.
+    std::weak_ptr<const void> lifetime() const { return m_lifetime; }
+
 private:
     struct Timer {
         TimerId id;
@@ -117,6 +121,7 @@ private:
     Block m_poller;
     double m_pollerMaxWait = 0.0;
     std::thread::id m_thread;
+    std::shared_ptr<const void> m_lifetime = std::make_shared<int>(0);
 };
 
 }  // namespace oskit

@@ -39,12 +39,17 @@ bool ViewAnimations::anyIn(const Window& window) {
 }
 
 ViewAnimations::~ViewAnimations() {
-    for (const Running& r : m_running) {
-        if (r.timer) {
-            r.loop->cancel(r.timer);
-        }
+    for (Running& r : m_running) {
+        cancelTimer(r);
     }
     animatingViews().erase(&m_view);
+}
+
+void ViewAnimations::cancelTimer(Running& r) {
+    if (r.timer && !r.loopAlive.expired()) {
+        r.loop->cancel(r.timer);
+    }
+    r.timer = 0;
 }
 
 RunLoop& ViewAnimations::loop() const {
@@ -59,6 +64,7 @@ void ViewAnimations::add(const std::string& key, Animation animation, bool block
     Running r;
     r.key = key;
     r.loop = &loop();
+    r.loopAlive = r.loop->lifetime();
     r.addedAt = r.loop->clock().now();
     r.blocksInteraction = blocksInteraction;
     r.serial = m_nextSerial++;
@@ -108,9 +114,7 @@ void ViewAnimations::remove(const std::string& key, bool finished) {
     if (it == m_running.end()) {
         return;
     }
-    if (it->timer) {
-        it->loop->cancel(it->timer);
-    }
+    cancelTimer(*it);
     auto completion = std::move(it->animation.completion);
     m_running.erase(it);
     updateMoving();
@@ -147,6 +151,9 @@ std::optional<AnimationValue> ViewAnimations::value(AnimatedProperty property) c
     for (auto it = m_running.rbegin(); it != m_running.rend(); ++it) {
         if (it->animation.property != property) {
             continue;
+        }
+        if (it->loopAlive.expired()) {
+            continue;  // its clock is gone with its loop: nothing moves it any more
         }
         const double elapsed = it->loop->clock().now() - it->addedAt;
         const Animation& a = it->animation;

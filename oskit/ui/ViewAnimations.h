@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ private:
         Animation animation;
         double addedAt = 0;
         RunLoop* loop = nullptr;
+        std::weak_ptr<const void> loopAlive;  // the loop may go first (a test's loop, a closed window's)
         RunLoop::TimerId timer = 0;
         bool blocksInteraction = false;
         std::uint64_t serial = 0;  // tells a replaced entry's end timer from its successor's
@@ -53,6 +55,8 @@ private:
     // Keeps the view in the list of moving views while anything of it moves.
     void updateMoving();
     RunLoop& loop() const;
+    // Cancels `r`'s end timer unless its loop is gone (and the timer with it).
+    static void cancelTimer(Running& r);
     void finish(const std::string& key, std::uint64_t serial);
 
     View& m_view;

@@ -257,7 +257,12 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
                                            from.size.width, from.size.height));
                 }
             },
-            [leaving](bool) { leaving->removeFromSuperview(); });
+            // Weak: the picture's own animation holds this completion, and the window holds the picture.
+            [gone = std::weak_ptr<View>(leaving)](bool) {
+                if (auto picture = gone.lock()) {
+                    picture->removeFromSuperview();
+                }
+            });
     }
     for (const auto& c : chain) {
         c->m_presenting = nullptr;

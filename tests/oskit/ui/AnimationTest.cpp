@@ -153,3 +153,31 @@ TEST_F(Animating, TheActivityIndicatorSpinsWhileAnimating) {
     EXPECT_TRUE(spinner->isHidden());
     EXPECT_FALSE(spinner->hasAnimations());
 }
+
+TEST(AnimationLifetime, AViewOutlivesTheLoopThatTimesItsAnimation) {
+    auto view = std::make_shared<View>(Rect(0, 0, 10, 10));
+    std::vector<bool> done;
+    {
+        VirtualClock clock;
+        RunLoop loop{clock};
+        auto window = std::make_shared<Window>(Size{100, 100}, loop);
+        window->addSubview(view);
+        View::animate(1.0, [&] { view->setAlpha(0); }, [&](bool finished) { done.push_back(finished); });
+        auto queued = std::make_shared<View>(Rect(0, 0, 10, 10));
+        View::animate(1.0, [&] { queued->setAlpha(0); });
+        loop.advance(0.5);
+        // Held only by a block still queued, this view goes while the loop is being destroyed.
+        loop.post([queued] {});
+        queued.reset();
+        EXPECT_GT(view->presentationAlpha(), 0);
+        view->removeFromSuperview();
+    }
+    // The loop and its clock are gone: nothing moves the view, and removing the animation
+    // cancels nothing on the dead loop.
+    EXPECT_EQ(view->presentationAlpha(), 0);
+    EXPECT_TRUE(done.empty());
+    view->removeAllAnimations();
+    EXPECT_EQ(done, (std::vector<bool>{false}));
+    View::animate(1.0, [&] { view->setAlpha(1); });  // a new one is timed by a live loop
+    view.reset();
+}

@@ -106,6 +106,16 @@ TEST_F(Presentation, PresentAndDismissKeepTheChainAndCallBackInOrder) {
     EXPECT_LT(leaving.presentationFrame().minY(), 480);
     driver.advance(ViewController::kPresentationDuration);
     EXPECT_EQ(window->subviews().size(), 1u);
+    // A picture taken off the window while it moves is freed: its animation does not keep it.
+    auto d = make("d");
+    ASSERT_TRUE(root->present(d, false));
+    driver.settle();
+    root->dismiss(true);
+    driver.settle();
+    ASSERT_EQ(window->subviews().size(), 2u);
+    std::weak_ptr<View> picture = window->subviews().back();
+    window->subviews().back()->removeFromSuperview();
+    EXPECT_TRUE(picture.expired());
     // Without animation nothing lingers.
     auto c = make("c");
     ASSERT_TRUE(root->present(c, false));
