@@ -85,12 +85,6 @@ ScrollView::~ScrollView() {
     if (g_dragging == this) {
         g_dragging = nullptr;
     }
-    if (m_loop && m_timer) {
-        m_loop->cancel(m_timer);
-    }
-    if (m_fadeLoop && m_fadeTimer) {
-        m_fadeLoop->cancel(m_fadeTimer);
-    }
 }
 
 void ScrollView::setContentSize(Size size) {
@@ -316,27 +310,22 @@ void ScrollView::startMotion(Motion motion) {
     if (!w) {
         return;
     }
-    if (m_loop && m_timer) {
-        m_loop->cancel(m_timer);
-    }
-    m_loop = &w->runLoop();
     m_motion = motion;
-    m_lastStep = m_animStart = m_loop->clock().now();
-    m_timer = m_loop->addTimer(kFrameInterval, [this] { step(); });
+    m_lastStep = m_animStart = w->runLoop().clock().now();
+    m_motionTimer.addTimer(w->runLoop(), kFrameInterval, [this] { step(); });
 }
 
 void ScrollView::stopMotion() {
-    if (m_loop && m_timer) {
-        m_loop->cancel(m_timer);
+    if (m_motionTimer.active()) {
+        m_motionTimer.cancel();
         fadeIndicatorsLater();
     }
-    m_timer = 0;
     m_motion = Motion::None;
     m_velocity = {};
 }
 
 void ScrollView::step() {
-    const double now = m_loop->clock().now();
+    const double now = m_motionTimer.loop()->clock().now();  // it runs on that loop
     const double dt = std::min(0.05, now - m_lastStep);
     m_lastStep = now;
     if (m_motion == Motion::Animating) {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "oskit/dispatch/RunLoop.h"
+#include "oskit/dispatch/LoopTimer.h"
 #include "oskit/ui/GestureRecognizer.h"
 #include "oskit/ui/View.h"
 
@@ -123,15 +123,13 @@ private:
     double m_animStart = 0, m_animDuration = 0;
     bool m_animTellsDelegate = false;
     double m_lastStep = 0;
-    RunLoop* m_loop = nullptr;
-    RunLoop::TimerId m_timer = 0;
+    LoopTimer m_motionTimer;
 
     bool m_showsVertical = true;
     bool m_showsHorizontal = true;
     ViewPtr m_verticalBar;
     ViewPtr m_horizontalBar;
-    RunLoop* m_fadeLoop = nullptr;
-    RunLoop::TimerId m_fadeTimer = 0;
+    LoopTimer m_fadeTimer;
 };
 
 }  // namespace oskit::ui

@@ -80,10 +80,7 @@ void ScrollView::flashScrollIndicators() {
 }
 
 void ScrollView::showIndicators() {
-    if (m_fadeLoop && m_fadeTimer) {
-        m_fadeLoop->cancel(m_fadeTimer);
-        m_fadeTimer = 0;
-    }
+    m_fadeTimer.cancel();
     const Point lo = minimumOffset(), hi = maximumOffset();
     // A bar only where there is something to scroll to.
     const bool vertical = m_showsVertical && hi.y > lo.y;
@@ -127,12 +124,8 @@ void ScrollView::fadeIndicatorsLater() {
     if ((!m_verticalBar && !m_horizontalBar) || !w) {
         return;
     }
-    if (m_fadeLoop && m_fadeTimer) {
-        m_fadeLoop->cancel(m_fadeTimer);
-    }
-    m_fadeLoop = &w->runLoop();
-    m_fadeTimer = m_fadeLoop->postDelayed(kIndicatorFadeDelay, [this] {
-        m_fadeTimer = 0;
+    m_fadeTimer.postDelayed(w->runLoop(), kIndicatorFadeDelay, [this] {
+        m_fadeTimer.ran();
         for (ViewPtr* bar : {&m_verticalBar, &m_horizontalBar}) {
             if (!*bar) {
                 continue;
