@@ -35,10 +35,10 @@
 
     function define(proto, getters) {
         Object.keys(getters).forEach(function (name) {
-            var spec = getters[name];
-            Object.defineProperty(proto, name, typeof spec === "function" ?
-                { get: spec, configurable: true, enumerable: true } :
-                { get: spec.get, set: spec.set, configurable: true, enumerable: true });
+            var accessor = getters[name];
+            Object.defineProperty(proto, name, typeof accessor === "function" ?
+                { get: accessor, configurable: true, enumerable: true } :
+                { get: accessor.get, set: accessor.set, configurable: true, enumerable: true });
         });
     }
 
