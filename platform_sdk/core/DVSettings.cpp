@@ -16,8 +16,9 @@ bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
-// "http(s)://host[:port]" with a host and nothing after it.
-bool isOrigin(const std::string& origin) {
+}  // namespace
+
+bool DVSettings::isOrigin(const std::string& origin) {
     std::string rest;
     if (startsWith(origin, "https://")) {
         rest = origin.substr(8);
@@ -38,8 +39,6 @@ bool isOrigin(const std::string& origin) {
     }
     return true;
 }
-
-}  // namespace
 
 DVSettings DVSettings::fromDictionary(const oskit::Value& dictionary) {
     DVSettings settings;

@@ -39,4 +39,7 @@ struct DVSettings {
     bool permitsUrl(const std::string& url) const;
     // The host name of the origin (without its port).
     std::string platformHost() const;
+
+    // Whether `origin` is "http(s)://host[:port]" with a host and nothing after it.
+    static bool isOrigin(const std::string& origin);
 };
