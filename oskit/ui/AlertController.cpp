@@ -4,6 +4,7 @@
 
 #include "oskit/ui/Button.h"
 #include "oskit/ui/Label.h"
+#include "oskit/ui/TextField.h"
 #include "oskit/ui/Window.h"
 
 namespace oskit::ui {
@@ -13,6 +14,7 @@ namespace {
 constexpr double kBoxWidth = 270;
 constexpr double kButtonHeight = 44;
 constexpr double kPadding = 16;
+constexpr double kFieldHeight = 28;
 
 // The dimmed screen; keeps the box in the middle when the window changes size.
 class AlertBackdrop final : public View {
@@ -37,6 +39,17 @@ AlertController::AlertController(std::string title, std::string message) : m_mes
 
 void AlertController::addAction(AlertAction action) {
     m_actions.push_back(std::move(action));
+}
+
+void AlertController::addTextFieldWithConfigurationHandler(const std::function<void(TextField&)>& configure) {
+    auto field = std::make_shared<TextField>();
+    field->setBorderStyle(TextBorderStyle::Line);
+    field->setBackgroundColor(Color::white());
+    field->setFont(Font::system(13));
+    if (configure) {
+        configure(*field);
+    }
+    m_textFields.push_back(std::move(field));
 }
 
 Button* AlertController::buttonForAction(std::size_t index) const {
@@ -74,6 +87,12 @@ void AlertController::loadView() {
     };
     addLabel(title(), Font::boldSystem(17));
     addLabel(m_message, Font::system(13));
+    for (const std::shared_ptr<TextField>& field : m_textFields) {
+        y += 4;
+        field->setFrame(Rect(kPadding, y, boxWidth - 2 * kPadding, kFieldHeight));
+        box->addSubview(field);
+        y += kFieldHeight;
+    }
     y += kPadding - 4;
 
     m_buttons.clear();

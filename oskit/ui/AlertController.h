@@ -9,6 +9,7 @@
 namespace oskit::ui {
 
 class Button;
+class TextField;
 
 enum class AlertActionStyle { Default, Cancel, Destructive };
 
@@ -26,6 +27,10 @@ public:
 
     void addAction(AlertAction action);
     const std::vector<AlertAction>& actions() const { return m_actions; }
+    // Adds a one-line text field under the message (made now, so it can be configured and read
+    // before and after the alert is shown).
+    void addTextFieldWithConfigurationHandler(const std::function<void(TextField&)>& configure = {});
+    const std::vector<std::shared_ptr<TextField>>& textFields() const { return m_textFields; }
     const std::string& message() const { return m_message; }
     // The button of action `index` (after the view loaded), for taps in tests.
     Button* buttonForAction(std::size_t index) const;
@@ -39,6 +44,7 @@ private:
     std::string m_message;
     std::vector<AlertAction> m_actions;
     std::vector<Button*> m_buttons;
+    std::vector<std::shared_ptr<TextField>> m_textFields;
 };
 
 }  // namespace oskit::ui

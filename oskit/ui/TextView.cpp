@@ -11,6 +11,13 @@ bool TextView::returnPressed() {
     return true;
 }
 
+void TextView::setEditable(bool editable) {
+    m_editable = editable;
+    if (!editable && isEditing()) {
+        resignFirstResponder();
+    }
+}
+
 void TextView::didBeginEditing() {
     if (m_delegate) {
         m_delegate->textViewDidBeginEditing(*this);

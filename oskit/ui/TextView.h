@@ -26,11 +26,15 @@ public:
     TextViewDelegate* delegate() const { return m_delegate; }
     void setDelegate(TextViewDelegate* delegate) { m_delegate = delegate; }
     bool returnPressed() override;
+    // A text view that is not editable shows its text but never starts editing (taps, focus);
+    // switching editing off while editing ends it.
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool editable);
 
 protected:
     bool multiline() const override { return true; }
     bool shouldBeginEditing() override {
-        return !m_delegate || m_delegate->textViewShouldBeginEditing(*this);
+        return m_editable && (!m_delegate || m_delegate->textViewShouldBeginEditing(*this));
     }
     void didBeginEditing() override;
     bool shouldEndEditing() override { return !m_delegate || m_delegate->textViewShouldEndEditing(*this); }
@@ -42,6 +46,7 @@ protected:
 
 private:
     TextViewDelegate* m_delegate = nullptr;
+    bool m_editable = true;
 };
 
 }  // namespace oskit::ui

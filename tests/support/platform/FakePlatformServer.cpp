@@ -31,6 +31,16 @@ constexpr const char* kPaymentPageHtml = R"html(<!doctype html>
 .then(function(){document.getElementById('state').textContent='已支付';})">确认支付</button>
 </body></html>)html";
 
+// The anti-addiction details the login window shows in its card (a page under the base URL).
+constexpr const char* kAntiAddictionPage = "Agreement/Information2";
+constexpr const char* kAntiAddictionPageHtml = R"html(<!doctype html>
+<html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width"><title>防沉迷系统详情</title></head>
+<body style="font-family:sans-serif;margin:12px;background:#fff">
+<h3 style="color:#6137E7">防沉迷系统说明</h3>
+<p>未成年人仅可在周五、周六、周日和法定节假日每日20时至21时使用网络游戏服务。</p>
+<p>未实名认证的用户不能进入游戏。</p>
+</body></html>)html";
+
 struct Free {
     void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
     void operator()(X509* p) const { X509_free(p); }
@@ -226,8 +236,11 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
     const DVEndpoint* endpoint = underBase ? DVEndpoints::find(received.path) : nullptr;
 
     if (!endpoint) {
+        const bool antiAddictionPage = underBase && received.path == kAntiAddictionPage;
         record(std::move(received));
-        if (request.path == kBoxPage) {
+        if (antiAddictionPage) {
+            response.set_content(kAntiAddictionPageHtml, "text/html; charset=utf-8");
+        } else if (request.path == kBoxPage) {
             response.set_content("<html><body>box</body></html>", "text/html");
         } else if (request.path == kPaymentPage) {
             response.set_content(kPaymentPageHtml, "text/html; charset=utf-8");

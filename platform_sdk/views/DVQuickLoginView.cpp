@@ -1,0 +1,54 @@
+#include "platform_sdk/views/DVQuickLoginView.h"
+
+#include "oskit/app/UrlOpener.h"
+#include "oskit/dispatch/RunLoop.h"
+#include "oskit/foundation/PercentEscape.h"
+#include "oskit/ui/Window.h"
+#include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/ShareVale.h"
+#include "platform_sdk/views/DVQuickLogin.h"
+#include "platform_sdk/views/DVViewStyle.h"
+
+using namespace oskit::ui;
+
+DVQuickLoginView::DVQuickLoginView()
+    : View(Rect(0, 0, 300, 270)),
+      m_titleL(DVViewStyle::titleLabel("盒子快捷登录")),
+      m_tipL(DVViewStyle::tipLabel("已安装平台盒子的玩家，可用盒子里的账号一键登录；未安装时将打开盒子的下载页面。")),
+      m_button(DVViewStyle::filledButton("打开盒子登录")) {
+    setBackgroundColor(Color::white());
+    m_tipL->setTextAlignment(TextAlignment::Center);
+    m_button->addAction([this](Control&) { doBtnClick(); }, TouchUpInside);
+    addSubview(m_titleL);
+    addSubview(m_tipL);
+    addSubview(m_button);
+}
+
+std::string DVQuickLoginView::handOverURL() {
+    return DVEndpoints::boxAppScheme() + "quickLogin&" + ShareVale::sharedInstance()->gameID().description();
+}
+
+std::string DVQuickLoginView::fallbackURL() {
+    const std::string channel = ShareVale::sharedInstance()->chanelid().description();
+    return DVEndpoints::boxPage() + "?ag=" + oskit::percentEscaped(channel, "-_.~");
+}
+
+void DVQuickLoginView::doBtnClick() {
+    oskit::UrlOpener& opener = oskit::UrlOpener::shared();
+    const std::string url = handOverURL();
+    if (!opener.canOpenURL(url)) {
+        opener.openURL(fallbackURL());
+        return;
+    }
+    // The box app's answer is taken only while this hand-over waits for it.
+    const Window* window = this->window();
+    DVQuickLogin::begin(window ? window->runLoop().clock() : oskit::RunLoop::main().clock());
+    opener.openURL(url);
+}
+
+void DVQuickLoginView::layoutSubviews() {
+    const double width = bounds().size.width;
+    m_titleL->setFrame(Rect(0, 30, width, 24));
+    m_tipL->setFrame(Rect(30, 74, width - 60, 60));
+    m_button->setFrame(Rect(30, 170, width - 60, 40));
+}
