@@ -113,7 +113,7 @@ void DVLoginVC::loginSucceeded(const LoginResult& result) {
     session->setSid(result.sid);
     session->setIsRz(result.isck);
     session->setLoginStyle(1);
-    m_loginData = result;
+    m_loginData = std::make_shared<LoginResult>(result);
     initGameView();
 }
 
@@ -121,7 +121,7 @@ void DVLoginVC::initGameView() {
     std::shared_ptr<DVLoginVC> strong = self();
     loop().postDelayed(kPauseAfterLogin, [strong] {
         const auto& makeForm = DVLoginLinks::shared().realNameForm;
-        if (strong->m_loginData.rz.intValue() != 1 || !makeForm) {
+        if (strong->m_loginData->rz.intValue() != 1 || !makeForm) {
             strong->ShowOrHideNotice();
             return;
         }
@@ -241,7 +241,7 @@ void DVLoginVC::callBackLoginWithModel(const DVChosenAccount& model) {
         [weak, model](bool) {
             if (auto screen = weak.lock()) {
                 screen->loginSuccessLogintime(text(model.login_time), text(model.username), text(model.sign),
-                                              screen->m_loginData);
+                                              *screen->m_loginData);
             }
         });
 }

@@ -28,8 +28,10 @@ struct DVLoginLinks {
     using Failed = std::function<void(const std::string& message, const std::string& code)>;
 
     // The real-name form for this login, to be placed on the card; `done` when it is verified or
-    // closed, `showDetail` when the player asks for the anti-addiction rules.
-    std::function<oskit::ui::ViewPtr(const LoginResult& loginData, Block done, Block showDetail)> realNameForm;
+    // closed, `showDetail` when the player asks for the anti-addiction rules. A verification writes
+    // its outcome into the shared reply, which the hand-back reads.
+    std::function<oskit::ui::ViewPtr(std::shared_ptr<LoginResult> loginData, Block done, Block showDetail)>
+        realNameForm;
     // The notice controller showing `content`; `closed` when the player closes it.
     std::function<std::shared_ptr<oskit::ui::ViewController>(const std::string& content, Block closed)> notice;
 

@@ -83,7 +83,8 @@ public:
     DVPhoneLoginView& phoneView() const { return *m_phoneView; }
     DVPwdLoginView& pwdView() const { return *m_pwdView; }
     DVRandomLoginView& randomView() const { return *m_randomView; }
-    const LoginResult& loginData() const { return m_loginData; }
+    // The reply of the login that succeeded, shared with the real-name form (which updates it).
+    const LoginResult& loginData() const { return *m_loginData; }
     oskit::ui::Window* keyWindow() const { return m_keyWindow.get(); }
     // The chooser while the chain shows it (null before).
     oskit::ui::View* subNameView() const { return m_chooser.view.get(); }
@@ -130,7 +131,7 @@ private:
     std::shared_ptr<oskit::ui::View> m_webView;
     std::shared_ptr<oskit::ui::ViewController> m_noticeVC;
     DVLoginLinks::Chooser m_chooser;
-    LoginResult m_loginData;
+    std::shared_ptr<LoginResult> m_loginData = std::make_shared<LoginResult>();
     // The one-tap pair between registering and logging in.
     std::string m_name;
     std::string m_pwd;

@@ -68,7 +68,8 @@ protected:
     // The chain's other screens, as stand-ins that log each step into `steps`.
     void installLinks() {
         DVLoginLinks& links = DVLoginLinks::shared();
-        links.realNameForm = [this](const LoginResult& data, DVLoginLinks::Block done, DVLoginLinks::Block) {
+        links.realNameForm = [this](std::shared_ptr<LoginResult> data, DVLoginLinks::Block done,
+                                    DVLoginLinks::Block) {
             steps.push_back("real-name");
             formDone = done;
             formData = data;
@@ -180,18 +181,18 @@ protected:
     bool waitForRequest(const std::string& path, std::size_t count = 1) {
         return pumpUntil([&] { return server.count(path) >= count; });
     }
-    // The toast's text in `view`, or "".
+    // The text of the front-most toast in `view`, or "".
     static std::string toastIn(oskit::ui::View& view) {
+        std::string text;
         for (const auto& child : view.subviews()) {
             for (const auto& inner : child->subviews()) {
-                if (auto* label = dynamic_cast<oskit::ui::Label*>(inner.get())) {
-                    if (child->backgroundColor().a > 0.5 && child->backgroundColor().r < 0.1) {
-                        return label->text();
-                    }
+                auto* label = dynamic_cast<oskit::ui::Label*>(inner.get());
+                if (label && child->backgroundColor() == oskit::ui::Color::black()) {
+                    text = label->text();
                 }
             }
         }
-        return "";
+        return text;
     }
     bool hudUp() { return oskit::ui::ProgressHUD::forView(screen->loginView()) != nullptr; }
     Value lastSent(const std::string& path) {
@@ -214,7 +215,7 @@ protected:
     std::vector<Outcome> outcomes;
     std::vector<std::string> steps;
     DVLoginLinks::Block formDone;
-    LoginResult formData;
+    std::shared_ptr<LoginResult> formData;
     DVLoginLinks::Block noticeClosed;
     std::function<void(const DVChosenAccount&)> chooserChosen;
     DVLoginLinks::Failed buttonFailed;

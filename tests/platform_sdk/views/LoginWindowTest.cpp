@@ -130,9 +130,11 @@ TEST_F(LoginScreenTest, RealNameFormComesBeforeTheNoticeOnlyWhenAskedFor) {
         advance(1.1);
         if (std::string(rz) == "1") {
             ASSERT_EQ(steps, (std::vector<std::string>{"real-name"}));
-            EXPECT_EQ(formData.rz, Value("1"));
+            EXPECT_EQ(formData->rz, Value("1"));
             settle();
             EXPECT_EQ(server.count("Sdkmsg/getmsg"), notices) << "no notice while the form is open";
+            // The form's verification reaches the hand-back through the shared reply.
+            formData->rzStatus = Value("1");
             formDone();
             EXPECT_TRUE(screen->loginView().isHidden());
         }
@@ -140,6 +142,11 @@ TEST_F(LoginScreenTest, RealNameFormComesBeforeTheNoticeOnlyWhenAskedFor) {
         // A refused notice request leads straight to the chooser.
         ASSERT_TRUE(pumpUntil([&] { return !steps.empty() && steps.back() == "chooser"; }));
         EXPECT_FALSE(screen->loginView().isHidden());
+        outcomes.clear();
+        chooserChosen(subAccount());
+        advance(0.4);
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].values[3], std::string(rz) == "1" ? "1" : "2");
         screen->goBackToPreviousWindow();
         advance(1);
         screen.reset();
