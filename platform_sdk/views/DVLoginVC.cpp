@@ -89,6 +89,13 @@ void DVLoginVC::viewDidLoad() {
     m_loginView->setCornerRadius(8);
     m_loginView->setClipsToBounds(true);
     makePages();
+    std::weak_ptr<DVLoginVC> weak = weakSelf();
+    m_quickLogin = oskit::NotificationCenter::defaultCenter().observe(
+        kQuickLoginNotification, nullptr, [weak](const oskit::Notification&) {
+            if (auto screen = weak.lock()) {
+                screen->quickLogin();
+            }
+        });
     std::shared_ptr<ShareVale> session = ShareVale::sharedInstance();
     if (session->loginStyle() == 1 && !session->isNotAutoLogin()) {
         pwdLoginWithName(session->userName().description(), session->passWord().description());

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "oskit/foundation/NotificationCenter.h"
 #include "oskit/gl/Pixels.h"
 #include "oskit/ui/Button.h"
 #include "oskit/ui/ScrollView.h"
@@ -32,6 +33,9 @@ public:
     static constexpr double kCardWidth = 300;
     static constexpr double kTabHeight = 44;
     static constexpr double kPauseAfterLogin = 1.0;
+    // Posted once the box app handed an account back (stored in the session): the open window
+    // logs in with it.
+    static constexpr const char* kQuickLoginNotification = "SendQuickLogin";
 
     // (login time, user name, sign, real-name status): the chosen sub-account's values.
     using Success = std::function<void(const std::string& loginTime, const std::string& userName,
@@ -135,4 +139,5 @@ private:
     // The one-tap pair between registering and logging in.
     std::string m_name;
     std::string m_pwd;
+    oskit::NotificationCenter::Observation m_quickLogin;
 };

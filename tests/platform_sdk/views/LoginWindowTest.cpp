@@ -388,3 +388,25 @@ TEST_F(LoginScreenTest, ScreenshotsOfEachPage) {
     EXPECT_TRUE(screen->pwdView().forgetView()->isDescendantOf(screen->loginView()));
     ASSERT_TRUE(oskit::writePng(artifact("sdk-login-forget.png"), screen->captureImageFromView()));
 }
+
+// The box app's hand-back stores an account and posts "SendQuickLogin": the open window logs in
+// with it; a closed one hears nothing.
+TEST_F(LoginScreenTest, QuickLoginHandBackLogsInWithTheStoredPair) {
+    server.stall("login/dologin", 30, loginReply());
+    open();
+    std::shared_ptr<ShareVale> session = ShareVale::sharedInstance();
+    session->setUserName(Value("boxuser"));
+    session->setPassWord(Value("box-pw-1"));
+    oskit::NotificationCenter::defaultCenter().post(DVLoginVC::kQuickLoginNotification);
+    ASSERT_TRUE(waitForRequest("login/dologin"));
+    EXPECT_EQ(lastSent("login/dologin")["z"], Value("boxuser"));
+    EXPECT_EQ(lastSent("login/dologin")["b"], Value("box-pw-1"));
+    EXPECT_TRUE(hudUp());
+    screen->goBackToPreviousWindow();
+    advance(1);
+    screen.reset();
+    loop.runUntilIdle();
+    oskit::NotificationCenter::defaultCenter().post(DVLoginVC::kQuickLoginNotification);
+    settle();
+    EXPECT_EQ(server.count("login/dologin"), 1u);
+}
