@@ -1,0 +1,6 @@
+#include "platform_sdk/views/DVLoginLinks.h"
+
+DVLoginLinks& DVLoginLinks::shared() {
+    static DVLoginLinks links;
+    return links;
+}

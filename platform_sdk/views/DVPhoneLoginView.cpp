@@ -1,0 +1,47 @@
+#include "platform_sdk/views/DVPhoneLoginView.h"
+
+#include "platform_sdk/views/DVSmsCode.h"
+
+using namespace oskit::ui;
+
+DVPhoneLoginView::DVPhoneLoginView() {
+    m_phoneF = addField("请输入手机号", 20, false);
+    m_codeF = addField("请输入验证码", 72, false);
+    m_codeBtn = DVSmsCode::makeButton();
+    m_codeBtn->addTarget(this, &DVPhoneLoginView::getCode, TouchUpInside);
+    m_codeF->setRightView(m_codeBtn);
+    chain(*m_phoneF, *m_codeF);
+    addMainButton("登录", 150, &DVPhoneLoginView::loginBtnClick);
+    addProtocolRow(210);
+}
+
+bool DVPhoneLoginView::isOK() {
+    if (!protocolBtn().isSelected()) {
+        toast("请确认用户协议");
+        return false;
+    }
+    if (length(*m_phoneF) != 11) {
+        toast("请检查手机号");
+        return false;
+    }
+    if (length(*m_codeF) == 0) {
+        toast("输入验证码");
+        return false;
+    }
+    return true;
+}
+
+void DVPhoneLoginView::loginBtnClick(Control&) {
+    endEditing();
+    if (isOK()) {
+        handOn(m_phoneF->text(), m_codeF->text());
+    }
+}
+
+void DVPhoneLoginView::getCode(Control&) {
+    if (length(*m_phoneF) != 11) {
+        toast("请检查手机号");
+        return;
+    }
+    DVSmsCode::request(*this, *m_codeBtn, m_phoneF->text(), "8");
+}

@@ -1,0 +1,58 @@
+#include "platform_sdk/views/DVPwdLoginView.h"
+
+#include "platform_sdk/core/ShareVale.h"
+#include "platform_sdk/core/UIColorDVHex.h"
+
+using namespace oskit::ui;
+
+DVPwdLoginView::DVPwdLoginView() {
+    m_nameF = addField("请输入账号", 20, false);
+    m_pwdF = addField("请输入密码", 72, true);
+    chain(*m_nameF, *m_pwdF);
+    auto forget = std::make_shared<Button>(Rect(185, 116, 90, 24));
+    forget->setTitle("忘记密码?");
+    forget->setTitleColor(UIColorDVHex::colorWithHexString("#999999"));
+    forget->setFont(Font::system(13));
+    forget->addTarget(this, &DVPwdLoginView::forgetPwd, TouchUpInside);
+    addSubview(forget);
+    addMainButton("登录", 150, &DVPwdLoginView::loginBtnClick);
+    addProtocolRow(210);
+    const oskit::Value last = ShareVale::sharedInstance()->userName();
+    if (!last.isAbsent() && !last.isNull() && !last.description().empty()) {
+        m_nameF->setText(last.description());
+    }
+}
+
+bool DVPwdLoginView::isOK() {
+    if (length(*m_nameF) < 6) {
+        toast("用户名不少于6位");
+        return false;
+    }
+    if (length(*m_pwdF) == 0) {
+        toast("请输入密码");
+        return false;
+    }
+    if (!protocolBtn().isSelected()) {
+        toast("请确认用户协议");
+        return false;
+    }
+    return true;
+}
+
+void DVPwdLoginView::loginBtnClick(Control&) {
+    endEditing();
+    if (isOK()) {
+        handOn(m_nameF->text(), m_pwdF->text());
+    }
+}
+
+void DVPwdLoginView::forgetPwd(Control&) {
+    auto card = m_loginView.lock();
+    if (!card) {
+        return;
+    }
+    if (!m_forgetView) {
+        m_forgetView = std::make_shared<DVSuForgetView>();
+    }
+    card->addSubview(m_forgetView);
+}

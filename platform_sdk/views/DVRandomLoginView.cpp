@@ -1,0 +1,68 @@
+#include "platform_sdk/views/DVRandomLoginView.h"
+
+#include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/DVReply.h"
+#include "platform_sdk/core/NetWorkManager.h"
+#include "platform_sdk/core/ShareVale.h"
+#include "platform_sdk/views/DVEyeButton.h"
+
+using namespace oskit::ui;
+
+DVRandomLoginView::DVRandomLoginView() {
+    m_nameF = addField("请输入账号", 20, false);
+    m_pwdF = addField("请设置密码", 72, true);
+    m_eyeBtn = DVEyeButton::make();
+    m_eyeBtn->addTarget(this, &DVRandomLoginView::showOrHidePwd, TouchUpInside);
+    m_pwdF->setRightView(m_eyeBtn);
+    chain(*m_nameF, *m_pwdF);
+    addMainButton("注册并登录", 150, &DVRandomLoginView::doLoginBtnClick);
+    addProtocolRow(210);
+}
+
+std::shared_ptr<DVRandomLoginView> DVRandomLoginView::load() {
+    auto page = std::make_shared<DVRandomLoginView>();
+    page->loadAccountName();
+    return page;
+}
+
+void DVRandomLoginView::loadAccountName() {
+    oskit::Value request;
+    request.set("z", ShareVale::sharedInstance()->appID());
+    std::weak_ptr<DVRandomLoginView> weak = std::static_pointer_cast<DVRandomLoginView>(shared_from_this());
+    NetWorkManager::sharedInstance().PostCouponURL(
+        DVPath::kOneTapRegister, request,
+        [weak](const oskit::Value& reply) {
+            auto page = weak.lock();
+            if (page && DVReply::isSuccess(reply, "z") && !reply["b"].isAbsent()) {
+                page->m_nameF->setText(reply["b"].description());
+            }
+        },
+        [](const oskit::net::HttpError&) {});
+}
+
+bool DVRandomLoginView::isOK() {
+    if (!protocolBtn().isSelected()) {
+        toast("请确认用户协议");
+        return false;
+    }
+    if (length(*m_nameF) < 6) {
+        toast("用户名不少于6位");
+        return false;
+    }
+    if (length(*m_pwdF) < 6) {
+        toast("密码不能少于6位");
+        return false;
+    }
+    return true;
+}
+
+void DVRandomLoginView::doLoginBtnClick(Control&) {
+    endEditing();
+    if (isOK()) {
+        handOn(m_nameF->text(), m_pwdF->text());
+    }
+}
+
+void DVRandomLoginView::showOrHidePwd(Control&) {
+    DVEyeButton::toggle(*m_eyeBtn, *m_pwdF);
+}
