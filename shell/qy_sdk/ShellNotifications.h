@@ -55,7 +55,9 @@ struct OrderCallBackInfo {
 };
 
 // "sdksubmitUserInfoSuccess": "code" and "msg" of the reply, and on success "Userinfo", the role
-// record of the most recent report (given by the caller, which keeps it).
+// record (ZSUserData) of the most recent report as a dictionary of its fields ("roleId", "roleLv",
+// "zoneId", "money", "fightVal", "VipLevel", "gold", and the texts "roleName", "zoneName",
+// "gangName", "accountId", "accountName", "profession" when present).
 struct RoleReportCallBackInfo {
     static oskit::Value fromReply(const oskit::Value& reply, const oskit::Value& userinfo);
 };

@@ -3,9 +3,12 @@
 #include <mutex>
 
 #include "oskit/foundation/UserDefaults.h"
-#include "oskit/foundation/ValueJson.h"
+#include "platform_sdk/core/LogDescription.h"
 #include "shell/qy_sdk/ChannelLoginInfo.h"
 #include "shell/qy_sdk/GameServiceLog.h"
+#include "shell/qy_sdk/PreservationData.h"
+#include "shell/qy_sdk/QYNetWorkManager.h"
+#include "shell/qy_sdk/QYPaths.h"
 #include "shell/qy_sdk/ShellNotifications.h"
 #include "shell/qy_sdk/timer.h"
 
@@ -16,9 +19,6 @@ using Status = oskit::net::ReachabilityMonitor::Status;
 namespace {
 
 StatisticsSDKAPI* g_sharedClient = nullptr;
-
-constexpr const char* kInitPath = "/v1/game/init?";
-constexpr const char* kChannelLoginPath = "/v1/user/channelLogin?";
 
 // The channel SDK's notifications the client observes.
 constexpr const char* kChannelInit = "ChannelSDKInitNotification";
@@ -42,18 +42,6 @@ public:
     }
     void updateRole(const GameServiceRole&, bool) override {}
 };
-
-// Stands in while the process has no operator server wired: requests fail in transport.
-GameServiceOperator& noOperator() {
-    static GameServiceOperator server{
-        [](const std::string& path, const Value&, GameServiceOperator::Reply) {
-            gameServiceLog(nullptr, "no operator server: " + path + " is not sent");
-        },
-        [](const Value&, const std::string&) {},
-        [](const Value&, const Value&, const Value&) {},
-    };
-    return server;
-}
 
 }  // namespace
 
@@ -99,7 +87,7 @@ GameServiceChannel& StatisticsSDKAPI::channel() {
 }
 
 GameServiceOperator& StatisticsSDKAPI::operatorServer() {
-    return m_environment.operatorServer ? *m_environment.operatorServer : noOperator();
+    return m_environment.operatorServer ? *m_environment.operatorServer : GameServiceOperator::process();
 }
 
 oskit::net::ReachabilityMonitor& StatisticsSDKAPI::reachability() {
@@ -118,10 +106,9 @@ void StatisticsSDKAPI::post(const char* name, Value userInfo) {
 }
 
 std::string StatisticsSDKAPI::convertToJsonData(const Value& dictionary) {
-    std::string error;
-    std::optional<std::string> json = oskit::jsonFromValue(dictionary, {}, &error);
+    std::optional<std::string> json = QYNetWorkManager::convertToJsonData(dictionary);
     if (!json) {
-        gameServiceLog(nullptr, "convertToJsonData: " + error);
+        gameServiceLog(nullptr, "convertToJsonData: the value cannot be written as JSON");
         return "{}";
     }
     return *json;
@@ -172,7 +159,7 @@ bool StatisticsSDKAPI::applicationDidFinishLaunching(oskit::Application* applica
 }
 
 void StatisticsSDKAPI::channelInitResult(const Notification& notification) {
-    gameServiceLog(this, "init result:" + maskedForLog(notification.userInfo).description());
+    gameServiceLog(this, "init result:" + LogDescription::descriptionWithLocale(notification.userInfo));
     if (notification.userInfo["error"].intValue() != 0) {
         m_channelState = ChannelState::Failed;
         gameServiceLog(this, "渠道初始化失败");
@@ -185,7 +172,7 @@ void StatisticsSDKAPI::channelInitResult(const Notification& notification) {
 
 void StatisticsSDKAPI::doInitWithAppId(const std::string& appId, const std::string& chennleId,
                                        const std::string& channelType) {
-    operatorServer().configure(Value(appId), Value(chennleId), Value(channelType));
+    operatorServer().configure(Value(appId), Value(chennleId), Value(channelType), channel());
     oskit::net::ReachabilityMonitor& monitor = reachability();
     std::weak_ptr<StatisticsSDKAPI*> self = m_self;
     monitor.setStatusCallback([self](Status status) {
@@ -201,7 +188,7 @@ void StatisticsSDKAPI::onNetworkStatus(Status status) {
     if (!kind) {
         return;
     }
-    operatorServer().save(Value(kind), "osNetMode");
+    operatorServer().save(Value(kind), PreservationData::kNetMode);
     addQYAppId(m_appId, m_channelKey, kind);
     // While there is no network every report sends one more init request; the first report of a
     // usable network sends the last one.
@@ -213,7 +200,7 @@ void StatisticsSDKAPI::onNetworkStatus(Status status) {
 void StatisticsSDKAPI::addQYAppId(const std::string&, const std::string&, const std::string&) {
     Value body = Value::dictionary({{"info", convertToJsonData(Value(oskit::ValueDictionary{}))}});
     std::weak_ptr<StatisticsSDKAPI*> self = m_self;
-    operatorServer().post(kInitPath, body, [self](const Value& reply) {
+    operatorServer().post(QYPath::kGameInit, body, [self](const Value& reply) {
         if (auto client = self.lock(); client && *client) {
             (*client)->onInitReply(reply);
         }
@@ -221,10 +208,10 @@ void StatisticsSDKAPI::addQYAppId(const std::string&, const std::string&, const 
 }
 
 void StatisticsSDKAPI::onInitReply(const Value& reply) {
-    gameServiceLog(this, "respontobject ===" + maskedForLog(reply).description());
+    gameServiceLog(this, "respontobject ===" + LogDescription::descriptionWithLocale(reply));
     if (isOperatorSuccess(reply)) {
         gameServiceLog(this, "init suss-----" + reply["msg"].description());
-        operatorServer().save(reply["data"]["gameid"], "game_id");
+        operatorServer().save(reply["data"]["gameid"], PreservationData::kGameId);
     } else {
         gameServiceLog(this, "init fail-----" + reply["msg"].description());
     }
@@ -249,7 +236,7 @@ void StatisticsSDKAPI::channelLoginResult(const Notification& notification) {
 
 void StatisticsSDKAPI::doLoginWithData(const Value& channelLoginInfo) {
     std::weak_ptr<StatisticsSDKAPI*> self = m_self;
-    operatorServer().post(kChannelLoginPath, channelLoginInfo, [self](const Value& reply) {
+    operatorServer().post(QYPath::kChannelLogin, channelLoginInfo, [self](const Value& reply) {
         if (auto client = self.lock(); client && *client) {
             (*client)->onLoginReply(reply);
         }
@@ -257,7 +244,7 @@ void StatisticsSDKAPI::doLoginWithData(const Value& channelLoginInfo) {
 }
 
 void StatisticsSDKAPI::onLoginReply(const Value& reply) {
-    gameServiceLog(this, maskedForLog(reply).description());
+    gameServiceLog(this, LogDescription::descriptionWithLocale(reply));
     // Listeners run inside the post, before the token and uid are stored.
     post(ShellNotification::kLoginCallBack, LoginCallBackInfo::fromReply(reply));
     if (!isOperatorSuccess(reply)) {
@@ -266,8 +253,8 @@ void StatisticsSDKAPI::onLoginReply(const Value& reply) {
     // A value the reply lacks is removed, never stored as the text "(null)".
     auto text = [](const Value& value) { return value.isAbsent() ? Value() : Value(value.description()); };
     const Value& data = reply["data"];
-    operatorServer().save(text(data["token"]), "QYToken");
-    operatorServer().save(text(data["uid"]), "uid");
+    operatorServer().save(text(data["token"]), PreservationData::kToken);
+    operatorServer().save(text(data["uid"]), PreservationData::kUid);
     gameServiceLog(this, "saveuid ===" + data["uid"].description());
 }
 

@@ -13,6 +13,7 @@
 #include "oskit/net/ReachabilityMonitor.h"
 #include "shell/qy_sdk/GameServiceChannel.h"
 #include "shell/qy_sdk/GameServiceOperator.h"
+#include "shell/qy_sdk/ZSUserData.h"
 
 class timer;
 
@@ -101,8 +102,8 @@ public:
     // --- state, for the overlays and tests
     const std::string& APP_ID() const { return m_appId; }
     const std::string& CH_CLIS() const { return m_channelKey; }
-    // The role record of the most recent role report (Absent before one).
-    const oskit::Value& info() const { return m_info; }
+    // The role record of the most recent role report (none before one).
+    const std::optional<ZSUserData>& info() const { return m_info; }
     // Amount text of the last order the server created, and "cp_orderid" of the last order handed
     // in (Absent before).
     const oskit::Value& aoutom() const { return m_amount; }
@@ -137,7 +138,7 @@ private:
     ChannelState m_channelState = ChannelState::NotStarted;
     std::string m_appId;
     std::string m_channelKey;
-    oskit::Value m_info;
+    std::optional<ZSUserData> m_info;
     oskit::Value m_amount;
     oskit::Value m_cpOrderid;
     std::deque<CreatedOrder> m_createdOrders;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform_sdk/core/LogDescription.h"
 #include "shell/qy_sdk/GameServiceLog.h"
+#include "shell/qy_sdk/QYPaths.h"
 #include "shell/qy_sdk/ShellNotifications.h"
 #include "shell/qy_sdk/StatisticsSDKAPI.h"
 
@@ -11,7 +13,6 @@ using oskit::Value;
 
 namespace {
 
-constexpr const char* kCreateOrderPath = "/v1/order/createOrder?";
 // The channel whose payment takes a fixed goods id.
 constexpr int kFixedGoodsChannel = 9999;
 constexpr const char* kFixedGoodsId = "productlist.name";
@@ -33,7 +34,7 @@ void StatisticsSDKAPI::doCreateOrderNo(Value orderRequest) {
     m_cpOrderid = orderRequest["cp_orderid"];
     orderRequest.set("chl_uid", channel().currentUserId());
     std::weak_ptr<StatisticsSDKAPI*> self = m_self;
-    operatorServer().post(kCreateOrderPath, orderRequest, [self](const Value& reply) {
+    operatorServer().post(QYPath::kCreateOrder, orderRequest, [self](const Value& reply) {
         if (auto client = self.lock(); client && *client) {
             (*client)->onOrderReply(reply);
         }
@@ -41,7 +42,7 @@ void StatisticsSDKAPI::doCreateOrderNo(Value orderRequest) {
 }
 
 void StatisticsSDKAPI::onOrderReply(const Value& reply) {
-    gameServiceLog(this, maskedForLog(reply).description());
+    gameServiceLog(this, LogDescription::descriptionWithLocale(reply));
     gameServiceLog(this, "msg==" + reply["msg"].description());
     if (!isOperatorSuccess(reply)) {
         // Listeners read "code" as an integer; the server's own code (say "0") would read as paid.

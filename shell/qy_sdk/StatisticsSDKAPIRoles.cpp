@@ -1,7 +1,9 @@
 // Role reports of the game-service client.
 
-#include "oskit/foundation/ValueJson.h"
+#include "platform_sdk/core/LogDescription.h"
 #include "shell/qy_sdk/GameServiceLog.h"
+#include "shell/qy_sdk/PreservationData.h"
+#include "shell/qy_sdk/QYPaths.h"
 #include "shell/qy_sdk/ShellNotifications.h"
 #include "shell/qy_sdk/StatisticsSDKAPI.h"
 #include "shell/qy_sdk/timer.h"
@@ -10,11 +12,29 @@ using oskit::Value;
 
 namespace {
 
-constexpr const char* kUpRolePath = "/v1/game/upRole?";
-
 // The role fields the overlays send with their requests, stored in this order by every report.
-constexpr const char* kStoredRoleKeys[] = {"server_id",    "role_id",    "server_name", "role_name",
-                                           "role_balance", "role_level", "vip_level",   "party_name"};
+constexpr const char* kStoredRoleKeys[] = {PreservationData::kServerId,    PreservationData::kRoleId,
+                                           PreservationData::kServerName,  PreservationData::kRoleName,
+                                           PreservationData::kRoleBalance, PreservationData::kRoleLevel,
+                                           PreservationData::kVipLevel,    PreservationData::kPartyName};
+
+// The kept role record as the role-report notification carries it.
+Value userinfoValue(const ZSUserData& record) {
+    Value info = Value::dictionary({{"roleId", record.roleId},
+                                    {"roleLv", record.roleLv},
+                                    {"zoneId", record.zoneId},
+                                    {"money", record.money},
+                                    {"fightVal", record.fightVal},
+                                    {"VipLevel", record.VipLevel},
+                                    {"gold", static_cast<long long>(record.gold)}});
+    info.set("roleName", record.roleName);
+    info.set("zoneName", record.zoneName);
+    info.set("gangName", record.gangName);
+    info.set("accountId", record.accountId);
+    info.set("accountName", record.accountName);
+    info.set("profession", record.profession);
+    return info;
+}
 
 }  // namespace
 
@@ -23,8 +43,7 @@ void StatisticsSDKAPI::doRoleReport(const Value& roleReport) {
         gameServiceLog(this, "doRoleReport: the report is not a dictionary; nothing is sent");
         return;
     }
-    // Kept through its JSON text, as the record is made from a role's JSON everywhere.
-    m_info = oskit::valueFromJson(convertToJsonData(roleReport)).value_or(Value());
+    m_info = ZSUserData::initWithJson(convertToJsonData(roleReport));
     for (const char* key : kStoredRoleKeys) {
         operatorServer().save(roleReport[key], key);
     }
@@ -32,7 +51,7 @@ void StatisticsSDKAPI::doRoleReport(const Value& roleReport) {
     channel().updateRole(GameServiceRole::fromMembers(roleReport), roleReport["type"].intValue() == 1);
 
     std::weak_ptr<StatisticsSDKAPI*> self = m_self;
-    operatorServer().post(kUpRolePath, roleReport, [self](const Value& reply) {
+    operatorServer().post(QYPath::kUploadRole, roleReport, [self](const Value& reply) {
         if (auto client = self.lock(); client && *client) {
             (*client)->onRoleReply(reply);
         }
@@ -40,9 +59,9 @@ void StatisticsSDKAPI::doRoleReport(const Value& roleReport) {
 }
 
 void StatisticsSDKAPI::onRoleReply(const Value& reply) {
-    gameServiceLog(this, maskedForLog(reply).description());
+    gameServiceLog(this, LogDescription::descriptionWithLocale(reply));
     const bool succeeded = isOperatorSuccess(reply);
-    Value userInfo = RoleReportCallBackInfo::fromReply(reply, m_info);
+    Value userInfo = RoleReportCallBackInfo::fromReply(reply, m_info ? userinfoValue(*m_info) : Value());
     if (succeeded) {
         onlineTimer().createTimerWithTime();
     }

@@ -91,7 +91,7 @@ public:
                 stored[key] = value;
             }
         },
-        [this](const Value& gameId, const Value& key, const Value& type) {
+        [this](const Value& gameId, const Value& key, const Value& type, GameServiceChannel&) {
             configured = Value::array({gameId, key, type});
         },
     };

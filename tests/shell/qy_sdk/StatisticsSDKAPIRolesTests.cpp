@@ -31,7 +31,9 @@ TEST_F(StatisticsSDKAPIRoles, ReportStoresTheRoleUpdatesTheChannelAndSendsItWhol
     EXPECT_EQ(server.requests[0].path, "/v1/game/upRole?");
     EXPECT_EQ(server.requests[0].body, role);
     // The kept record has the role name whole, blanks and all.
-    EXPECT_EQ(client->info()["role_name"], Value("Old  Wang"));
+    ASSERT_TRUE(client->info());
+    EXPECT_EQ(client->info()->roleName, Value("Old  Wang"));
+    EXPECT_EQ(client->info()->roleLv, 40);
 
     Value withoutParty = report("0");
     withoutParty.remove("party_name");
@@ -74,7 +76,9 @@ TEST_F(StatisticsSDKAPIRoles, SuccessStartsTheCounterAndRefusalDoesNot) {
     ASSERT_EQ(heard("sdksubmitUserInfoSuccess").size(), 2u);
     const Value& posted = heard("sdksubmitUserInfoSuccess")[1];
     EXPECT_EQ(posted["code"], Value(1));
-    EXPECT_EQ(posted["Userinfo"]["role_name"], Value("Old  Wang"));
+    EXPECT_EQ(posted["Userinfo"]["roleName"], Value("Old  Wang"));
+    EXPECT_EQ(posted["Userinfo"]["zoneName"], Value("Server One"));
+    EXPECT_EQ(posted["Userinfo"]["roleId"], Value(0));  // "r9" has no integer reading
     EXPECT_TRUE(counter.isRunning());
     loop.runUntilIdle();
     EXPECT_EQ(counter.mnowTime(), 1);
