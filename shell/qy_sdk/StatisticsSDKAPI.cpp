@@ -99,10 +99,12 @@ timer& StatisticsSDKAPI::onlineTimer() {
     return m_environment.onlineTimer ? *m_environment.onlineTimer : timer::sharedInstance();
 }
 
+oskit::NotificationCenter& StatisticsSDKAPI::center() {
+    return m_environment.center ? *m_environment.center : oskit::NotificationCenter::defaultCenter();
+}
+
 void StatisticsSDKAPI::post(const char* name, Value userInfo) {
-    oskit::NotificationCenter& center =
-        m_environment.center ? *m_environment.center : oskit::NotificationCenter::defaultCenter();
-    center.post(name, nullptr, std::move(userInfo));
+    center().post(name, nullptr, std::move(userInfo));
 }
 
 std::string StatisticsSDKAPI::convertToJsonData(const Value& dictionary) {
@@ -135,10 +137,8 @@ bool StatisticsSDKAPI::applicationDidFinishLaunching(oskit::Application* applica
     // Observers come first, so an init notification sent during the channel's start is heard;
     // and only once, so a repeated "initSdk" does not hear every notification twice.
     if (m_observations.empty()) {
-        oskit::NotificationCenter& center =
-            m_environment.center ? *m_environment.center : oskit::NotificationCenter::defaultCenter();
         auto observe = [&](const char* name, void (StatisticsSDKAPI::*handler)(const Notification&)) {
-            m_observations.push_back(center.observe(
+            m_observations.push_back(center().observe(
                 name, nullptr,
                 [this, handler](const Notification& notification) { (this->*handler)(notification); }));
         };

@@ -120,6 +120,7 @@ private:
         oskit::Value cpOrderid;
     };
 
+    oskit::NotificationCenter& center();
     GameServiceChannel& channel();
     GameServiceOperator& operatorServer();
     oskit::net::ReachabilityMonitor& reachability();
