@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "oskit/foundation/Value.h"
+
+class GameServiceChannel;
+
+class GameServiceChannel;
+
+// How the game-service client reaches the game operator's server and the shell's stored state.
+// The process's own goes through QYNetWorkManager, PreservationData and SDKCategory.
+struct GameServiceOperator {
+    using Reply = std::function<void(const oskit::Value& reply)>;
+
+    // POSTs `body` to `path` ("/v1/...?"); `success` gets the decoded {code, msg, data, time} reply
+    // on the main loop. A transport failure calls nothing back: the client acts only on replies.
+    std::function<void(const std::string& path, const oskit::Value& body, Reply success)> post;
+    // Stores `value` under `key` (Absent removes the key).
+    std::function<void(const oskit::Value& value, const std::string& key)> save;
+    // Hands the game id, the channel key (the key of the request signature), the channel type text
+    // and the channel (whose type and "customchl" every request carries) to the request signer.
+    std::function<void(const oskit::Value& gameId, const oskit::Value& channelKey,
+                       const oskit::Value& channelType, GameServiceChannel& channel)>
+        configure;
+
+    // The process's own: QYNetWorkManager's shared manager, PreservationData and SDKCategory.
+    static GameServiceOperator& process();
+};

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "oskit/dispatch/RunLoop.h"
+#include "oskit/foundation/NotificationCenter.h"
+#include "oskit/foundation/Value.h"
+#include "oskit/net/ReachabilityMonitor.h"
+#include "shell/qy_sdk/GameServiceChannel.h"
+#include "shell/qy_sdk/GameServiceOperator.h"
+#include "shell/qy_sdk/ZSUserData.h"
+
+class timer;
+
+namespace oskit {
+class Application;
+}
+
+// The shell's game-service client: it sits between the application delegate, the channel SDK and
+// the game operator's server. It starts the channel SDK, announces the game once the channel is
+// ready and the network kind is known, exchanges the channel login for the operator's uid and
+// token, creates orders and hands them to the channel's payment, and reports roles. It answers
+// only through the shell notifications (ShellNotifications.h) on its notification centre. Main
+// thread only.
+class StatisticsSDKAPI {
+public:
+    // What the client talks to. Anything left null is the process's own.
+    struct Environment {
+        oskit::NotificationCenter* center = nullptr;
+        GameServiceChannel* channel = nullptr;
+        GameServiceOperator* operatorServer = nullptr;
+        oskit::net::ReachabilityMonitor* reachability = nullptr;
+        // The online-seconds counter started by successful role reports.
+        timer* onlineTimer = nullptr;
+    };
+
+    StatisticsSDKAPI();
+    explicit StatisticsSDKAPI(Environment environment);
+    ~StatisticsSDKAPI();
+    StatisticsSDKAPI(const StatisticsSDKAPI&) = delete;
+    StatisticsSDKAPI& operator=(const StatisticsSDKAPI&) = delete;
+
+    // The one client (made on first use; its creation clears "isInit" and "isLogin" from the
+    // standard user defaults).
+    static StatisticsSDKAPI& sharedInstance();
+    // Puts `client` (not owned; null for the process's own) in the shared place, for tests.
+    static void setSharedInstance(StatisticsSDKAPI* client);
+
+    // --- start and login
+    // The game's "initSdk": registers for the channel SDK's notifications (once, however often
+    // this is called), keeps the game id and channel key, and starts the channel SDK. A repeat
+    // while the channel SDK is starting or started does not start it again; a repeat after a
+    // failed channel start retries. Always true.
+    bool applicationDidFinishLaunching(oskit::Application* application, const oskit::Value& launchOptions,
+                                       const std::string& quickKey, const std::string& quickCode,
+                                       const std::string& gameid, const std::string& chennleId);
+    // Opens the channel login; nothing is posted.
+    void sdkLogin();
+    // Logs out of the channel; its logout notification posts "logoutCallBack".
+    void sdkLoginOut();
+
+    // Handlers of the channel SDK's notifications (registered by the start).
+    void channelInitResult(const oskit::Notification& notification);
+    void channelLoginResult(const oskit::Notification& notification);
+    void channelLogoutResult(const oskit::Notification& notification);
+    void channelRechargeResult(const oskit::Notification& notification);
+
+    // Sets the request signer's game id, key and channel type, keeps the window and waits for the
+    // network kind: each status report stores "osNetMode" and sends the init request; monitoring
+    // ends at the first status other than not reachable.
+    void doInitWithAppId(const std::string& appId, const std::string& chennleId, const std::string& channel);
+    // Sends "/v1/game/init?" ({"info": "{}"}).
+    void addQYAppId(const std::string& appId, const std::string& channelId, const std::string& osNetMode);
+    // Sends "/v1/user/channelLogin?" with a ChannelLoginInfo.
+    void doLoginWithData(const oskit::Value& channelLoginInfo);
+
+    // --- orders
+    // The game's "pay": keeps the order's "cp_orderid", sets its "chl_uid" to the channel user id
+    // and sends it to "/v1/order/createOrder?"; a created order goes on to the channel's payment,
+    // a refused one is posted as "creatOrderCallBack".
+    void doCreateOrderNo(oskit::Value orderRequest);
+
+    // --- roles
+    // The game's "reportRole": keeps the role, stores its fields for the overlays, updates the
+    // channel's role and sends it to "/v1/game/upRole?"; the reply is posted as
+    // "sdksubmitUserInfoSuccess" and a success starts the online-seconds counter.
+    void doRoleReport(const oskit::Value& roleReport);
+
+    // The network kind text stored as "osNetMode": "未知网络", "无服务", "4G", "WIFI"; null for
+    // any other status.
+    static const char* networkKindText(oskit::net::ReachabilityMonitor::Status status);
+
+    // Compact JSON of a dictionary (strings escaped and whole); "{}" for the empty one and for a
+    // value JSON cannot hold.
+    static std::string convertToJsonData(const oskit::Value& dictionary);
+
+    // --- state, for the overlays and tests
+    const std::string& APP_ID() const { return m_appId; }
+    const std::string& CH_CLIS() const { return m_channelKey; }
+    // The role record of the most recent role report (none before one).
+    const std::optional<ZSUserData>& info() const { return m_info; }
+    // Amount text of the last order the server created, and "cp_orderid" of the last order handed
+    // in (Absent before).
+    const oskit::Value& aoutom() const { return m_amount; }
+    const oskit::Value& cp_orderid() const { return m_cpOrderid; }
+    // Whether the channel SDK said it started.
+    bool isChannelReady() const { return m_channelState == ChannelState::Ready; }
+
+private:
+    enum class ChannelState { NotStarted, Starting, Ready, Failed };
+    // An order the server created, kept so that its payment result reports its own amount.
+    struct CreatedOrder {
+        std::string orderId;
+        oskit::Value amount;
+        oskit::Value cpOrderid;
+    };
+
+    oskit::NotificationCenter& center();
+    GameServiceChannel& channel();
+    GameServiceOperator& operatorServer();
+    oskit::net::ReachabilityMonitor& reachability();
+    timer& onlineTimer();
+    void post(const char* name, oskit::Value userInfo);
+
+    void onInitReply(const oskit::Value& reply);
+    void onLoginReply(const oskit::Value& reply);
+    void onOrderReply(const oskit::Value& reply);
+    void onRoleReply(const oskit::Value& reply);
+    void onNetworkStatus(oskit::net::ReachabilityMonitor::Status status);
+    const CreatedOrder* createdOrder(const oskit::Value& cpOrderId) const;
+
+    Environment m_environment;
+    std::vector<oskit::NotificationCenter::Observation> m_observations;
+    ChannelState m_channelState = ChannelState::NotStarted;
+    std::string m_appId;
+    std::string m_channelKey;
+    std::optional<ZSUserData> m_info;
+    oskit::Value m_amount;
+    oskit::Value m_cpOrderid;
+    std::deque<CreatedOrder> m_createdOrders;
+    // Replies may outlive a client made by a test.
+    std::shared_ptr<StatisticsSDKAPI*> m_self;
+};

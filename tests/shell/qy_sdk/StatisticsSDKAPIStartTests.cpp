@@ -1,0 +1,190 @@
+#include "tests/shell/qy_sdk/GameServiceFixture.h"
+
+namespace gameservice_test {
+namespace {
+
+using oskit::net::kReachabilityIsWWAN;
+using oskit::net::kReachabilityReachable;
+
+using StatisticsSDKAPIStart = GameServiceTest;
+
+TEST_F(StatisticsSDKAPIStart, RepeatedStartsRegisterOnceAndStartTheChannelOnce) {
+    start();
+    start();
+    EXPECT_EQ(channel.starts, 1);
+    channelPosts("ChannelSDKLogoutNotification", Value(oskit::ValueDictionary{}));
+    EXPECT_EQ(heard("logoutCallBack").size(), 1u);
+    channelPosts("ChannelSDKInitNotification", Value::dictionary({{"error", 0}}));
+    loop.runUntilIdle();
+    EXPECT_EQ(server.requests.size(), 1u);
+}
+
+TEST_F(StatisticsSDKAPIStart, AFailedChannelStartEndsTheRoadAndARepeatRetries) {
+    LogLines log;
+    start();
+    channelPosts("ChannelSDKInitNotification", Value::dictionary({{"error", -1}, {"msg", "no"}}));
+    loop.runUntilIdle();
+    EXPECT_TRUE(server.requests.empty());
+    EXPECT_TRUE(heard("initCallBack").empty());
+    EXPECT_NE(log.all().find("渠道初始化失败"), std::string::npos);
+    start();
+    EXPECT_EQ(channel.starts, 2);
+}
+
+TEST_F(StatisticsSDKAPIStart, ChannelReadyConfiguresTheSignerAndSendsInitOncePerKnownStatus) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> statuses;  // after the first, reported as changes
+        std::vector<std::string> stored;
+        bool stillMonitoring;
+    };
+    const Case cases[] = {
+        {"wi-fi at once", {kReachabilityReachable}, {"WIFI"}, false},
+        {"cellular at once", {kReachabilityReachable | kReachabilityIsWWAN}, {"4G"}, false},
+        {"no network then wi-fi", {0, kReachabilityReachable}, {"无服务", "WIFI"}, false},
+        {"no network twice", {0, 0}, {"无服务", "无服务"}, true},
+        {"unknown at once", {}, {"未知网络"}, false},
+        {"a change after wi-fi is not heard", {kReachabilityReachable, 0}, {"WIFI"}, false},
+    };
+    for (const Case& c : cases) {
+        GameServiceWorld world(c.statuses.empty() ? 0 : c.statuses[0]);
+        if (c.statuses.empty()) {
+            world.network->setReadable(false);
+        }
+        world.channel.type = 27;
+        world.start();
+        world.channelPosts("ChannelSDKInitNotification", Value::dictionary({{"error", 0}}));
+        world.loop.runUntilIdle();
+        for (std::size_t i = 1; i < c.statuses.size(); ++i) {
+            world.network->setFlags(c.statuses[i]);
+            world.loop.runUntilIdle();
+        }
+        EXPECT_EQ(world.server.configured, Value::array({"3688", "channelkey", "27"})) << c.name;
+        std::vector<std::string> writes;
+        for (const std::string& kind : c.stored) {
+            writes.push_back("osNetMode=" + kind);
+        }
+        EXPECT_EQ(world.server.writes, writes) << c.name;
+        ASSERT_EQ(world.server.requests.size(), c.stored.size()) << c.name;
+        for (const auto& request : world.server.requests) {
+            EXPECT_EQ(request.path, "/v1/game/init?") << c.name;
+            EXPECT_EQ(request.body, Value::dictionary({{"info", "{}"}})) << c.name;
+        }
+        EXPECT_EQ(world.server.stored["osNetMode"], Value(c.stored.back())) << c.name;
+        EXPECT_EQ(world.monitor->isMonitoring(), c.stillMonitoring) << c.name;
+    }
+}
+
+TEST(NetworkKind, TextsOfTheFourStatuses) {
+    using Status = oskit::net::ReachabilityMonitor::Status;
+    EXPECT_STREQ(StatisticsSDKAPI::networkKindText(Status::Unknown), "未知网络");
+    EXPECT_STREQ(StatisticsSDKAPI::networkKindText(Status::NotReachable), "无服务");
+    EXPECT_STREQ(StatisticsSDKAPI::networkKindText(Status::ReachableViaWWAN), "4G");
+    EXPECT_STREQ(StatisticsSDKAPI::networkKindText(Status::ReachableViaWiFi), "WIFI");
+    EXPECT_EQ(StatisticsSDKAPI::networkKindText(static_cast<Status>(7)), nullptr);
+}
+
+TEST_F(StatisticsSDKAPIStart, InitRepliesArePostedWhateverTheirCode) {
+    start();
+    channelPosts("ChannelSDKInitNotification", Value::dictionary({{"error", 0}}));
+    loop.runUntilIdle();
+    const Value data = Value::dictionary({{"gameid", 3688}, {"time", 1700000000}, {"enable_activity", "1"}});
+    server.reply(ScriptedOperator::replyOf(1, "ok", data));
+    ASSERT_EQ(heard("initCallBack").size(), 1u);
+    EXPECT_EQ(heard("initCallBack")[0]["gameid"], Value(3688));
+    EXPECT_EQ(heard("initCallBack")[0]["data"], data);
+    EXPECT_EQ(server.stored["game_id"], Value(3688));
+
+    server.reply(ScriptedOperator::replyOf("01", "closed", data));
+    ASSERT_EQ(heard("initCallBack").size(), 2u);
+    EXPECT_EQ(heard("initCallBack")[1],
+              Value::dictionary({{"code", "01"}, {"msg", "closed"}, {"data", data}}));
+}
+
+TEST_F(StatisticsSDKAPIStart, ChannelLoginBecomesAnOperatorLoginWithTheFourKeys) {
+    startAndAnnounce();
+    channel.loginAnswer = 3;
+    LogLines log;
+    client->sdkLogin();
+    EXPECT_EQ(channel.logins, 1);
+    EXPECT_NE(log.all().find("登陆失败！"), std::string::npos);
+
+    channelPosts("ChannelSDKLoginNotification", Value::dictionary({{"error", 1}, {"user_token", "t"}}));
+    EXPECT_EQ(server.requests.size(), 1u);
+
+    channelPosts("ChannelSDKLoginNotification",
+                 Value::dictionary({{"error", 0}, {"user_token", "chl-secret-9"}}));
+    ASSERT_EQ(server.requests.size(), 2u);
+    EXPECT_EQ(server.requests[1].path, "/v1/user/channelLogin?");
+    EXPECT_EQ(server.requests[1].body, Value::dictionary({{"chl_appid", "channelkey"},
+                                                          {"chl_uid", "chl-user-7"},
+                                                          {"chl_token", "chl-secret-9"},
+                                                          {"customchl", "cc1"}}));
+
+    channel.customchl = Value();
+    channelPosts("ChannelSDKLoginNotification", Value::dictionary({{"error", 0}}));
+    EXPECT_EQ(server.requests.back().body,
+              Value::dictionary({{"chl_appid", "channelkey"}, {"chl_uid", "chl-user-7"}}));
+}
+
+TEST_F(StatisticsSDKAPIStart, LoginReplyIsPostedBeforeTheTokenIsStoredAndNeverLogged) {
+    startAndAnnounce();
+    channelPosts("ChannelSDKLoginNotification",
+                 Value::dictionary({{"error", 0}, {"user_token", "chl-secret-9"}}));
+    std::vector<bool> storedWhilePosted;
+    auto observation = center.observe("loginCallBack", nullptr, [&](const oskit::Notification&) {
+        storedWhilePosted.push_back(server.stored.count("QYToken") > 0);
+    });
+    LogLines log;
+    server.reply(ScriptedOperator::replyOf(
+        1, "ok", Value::dictionary({{"uid", 90001}, {"token", "op-secret-1"}, {"username", "u"}})));
+    EXPECT_EQ(storedWhilePosted, std::vector<bool>{false});
+    EXPECT_EQ(server.stored["QYToken"], Value("op-secret-1"));
+    EXPECT_EQ(server.stored["uid"], Value("90001"));
+    ASSERT_EQ(heard("loginCallBack").size(), 1u);
+    EXPECT_EQ(heard("loginCallBack")[0]["uid"], Value(90001));
+    EXPECT_EQ(log.all().find("op-secret-1"), std::string::npos) << log.all();
+    EXPECT_EQ(log.all().find("chl-secret-9"), std::string::npos) << log.all();
+}
+
+TEST_F(StatisticsSDKAPIStart, RefusedLoginIsPostedAndStoresNothing) {
+    startAndAnnounce();
+    server.stored["QYToken"] = "earlier";
+    channelPosts("ChannelSDKLoginNotification", Value::dictionary({{"error", 0}, {"user_token", "t"}}));
+    server.reply(ScriptedOperator::replyOf("-3", "token expired", Value::dictionary({{"uid", 5}})));
+    ASSERT_EQ(heard("loginCallBack").size(), 1u);
+    EXPECT_EQ(heard("loginCallBack")[0],
+              Value::dictionary({{"code", "-3"}, {"msg", "token expired"}, {"uid", 5}}));
+    EXPECT_FALSE(LoginCallBackInfo::succeeded(heard("loginCallBack")[0]));
+    EXPECT_EQ(server.stored["QYToken"], Value("earlier"));
+    EXPECT_EQ(server.stored.count("uid"), 0u);
+}
+
+TEST_F(StatisticsSDKAPIStart, SuccessWithoutATokenRemovesTheStoredOneInsteadOfStoringNull) {
+    startAndAnnounce();
+    server.stored["QYToken"] = "earlier";
+    channelPosts("ChannelSDKLoginNotification", Value::dictionary({{"error", 0}, {"user_token", "t"}}));
+    server.reply(ScriptedOperator::replyOf("1", "ok", Value::dictionary({{"uid", "77"}})));
+    EXPECT_EQ(server.stored.count("QYToken"), 0u);
+    EXPECT_EQ(server.stored["uid"], Value("77"));
+}
+
+TEST_F(StatisticsSDKAPIStart, LogoutPostsTheFixedRecordWhateverTheChannelSaid) {
+    start();
+    client->sdkLoginOut();
+    EXPECT_EQ(channel.logouts, 1);
+    channelPosts("ChannelSDKLogoutNotification", Value::dictionary({{"error", 5}, {"msg", "x"}}));
+    ASSERT_EQ(heard("logoutCallBack").size(), 1u);
+    EXPECT_EQ(heard("logoutCallBack")[0], Value::dictionary({{"code", "1"}, {"msg", "Success"}}));
+}
+
+TEST_F(StatisticsSDKAPIStart, RepliesAfterTheClientIsGoneAreDropped) {
+    startAndAnnounce();
+    channelPosts("ChannelSDKLoginNotification", Value::dictionary({{"error", 0}, {"user_token", "t"}}));
+    client.reset();
+    server.reply(ScriptedOperator::replyOf("1", "ok"));
+    EXPECT_TRUE(heard("loginCallBack").empty());
+}
+
+}  // namespace
+}  // namespace gameservice_test
