@@ -18,11 +18,12 @@ QYNetWorkManager* g_sharedManager = nullptr;
 // The unreserved characters of a URL; everything else of a query key or value is escaped.
 constexpr std::string_view kUnreserved = "-._~";
 
-// A copy of the dictionary with the values of secret keys (token, sign, passwords) masked.
+// A copy of the dictionary with the values of secret keys (token, sign, passwords) masked; an
+// empty one stays empty, so the log still shows a request made before any login.
 Value masked(const Value& dictionary) {
     Value copy = dictionary;
     for (const auto& [key, value] : dictionary.dictionary()) {
-        if (LogDescription::isSecretKey(key)) {
+        if (LogDescription::isSecretKey(key) && !value.description().empty()) {
             copy.set(key, LogDescription::kMask);
         }
     }
@@ -143,6 +144,7 @@ void QYNetWorkManager::post(const std::string& path, const Value& privateParame,
     request.headers.emplace_back("Content-Type", "application/json");
     request.idleTimeoutSeconds = settings.requestTimeout;
     request.connectTimeoutSeconds = settings.requestTimeout;
+    request.totalTimeoutSeconds = settings.maxRequestSeconds;
     request.caFile = settings.caFile;
     m_client.maxResponseBytes = settings.maxReplyBytes;
     m_client.dataTask(std::move(request), std::move(completion));

@@ -38,6 +38,9 @@ QYSettings QYSettings::fromDictionary(const oskit::Value& dictionary) {
     if (dictionary["RequestTimeout"].isNumber() && dictionary["RequestTimeout"].doubleValue() > 0) {
         settings.requestTimeout = dictionary["RequestTimeout"].doubleValue();
     }
+    if (dictionary["MaxRequestSeconds"].isNumber() && dictionary["MaxRequestSeconds"].doubleValue() > 0) {
+        settings.maxRequestSeconds = dictionary["MaxRequestSeconds"].doubleValue();
+    }
     if (dictionary["MaxReplyBytes"].isNumber() && dictionary["MaxReplyBytes"].integerValue() > 0) {
         settings.maxReplyBytes = static_cast<std::size_t>(dictionary["MaxReplyBytes"].integerValue());
     }

@@ -16,12 +16,14 @@ struct QYSettings {
     std::string caFile;
     // Seconds without data after which a request fails (the platform's default).
     double requestTimeout = 60;
+    // Seconds after which a request fails however its data trickles in.
+    double maxRequestSeconds = 120;
     // Replies are small JSON objects; a longer body fails the request.
     std::size_t maxReplyBytes = 1u << 20;
 
     // The defaults with the entries of `dictionary` over them: "OperatorOrigin", "AllowPlainHttp",
-    // "CAFile", "RequestTimeout", "MaxReplyBytes". An origin that is not http(s)://host is ignored
-    // (with a log line).
+    // "CAFile", "RequestTimeout", "MaxRequestSeconds", "MaxReplyBytes". An origin that is not http(s)://host
+    // is ignored (with a log line).
     static QYSettings fromDictionary(const oskit::Value& dictionary);
 
     // The process's settings: set by setCurrent, else read once from the main bundle's

@@ -27,6 +27,6 @@ public:
     bool isSuccess() const { return codeText() == "1"; }
 
 private:
-    explicit ServerReply(oskit::Value value) : m_value(std::move(value)) {}
+    explicit ServerReply(const oskit::Value& value) : m_value(value) {}
     oskit::Value m_value;
 };

@@ -215,14 +215,12 @@ TEST_F(OperatorClient, ParametersJsonCannotHoldAreNotSent) {
     EXPECT_TRUE(server.received().empty());
 }
 
-TEST(OperatorClientTls, TheDefaultHttpsRoadWorksWithATrustedCertificate) {
-    testsupport::ScratchDirectory scratch{"tavix-qysdk-tls"};
-    oskit::AppPaths::setDataDirectory(scratch / "data");
-    oskit::AppPaths::setResourceDirectory(scratch / "bundle");
+using OperatorClientTls = QySdkTest;
+
+TEST_F(OperatorClientTls, TheDefaultHttpsRoadWorksWithATrustedCertificate) {
     FakeOperatorServer server(true);
     ASSERT_TRUE(server.start());
-    SDKCategory::shareSingle().pf = "tls-key";
-    server.setAppKey("tls-key");
+    server.setAppKey(kChannelKey);
     QYSettings settings = server.settings();
     EXPECT_FALSE(settings.allowPlainHttp);
 
@@ -238,16 +236,9 @@ TEST(OperatorClientTls, TheDefaultHttpsRoadWorksWithATrustedCertificate) {
                 succeeded = reply.isSuccess();
             },
             [&](const HttpError&, const Value&) { ++calls; });
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (calls == 0 && std::chrono::steady_clock::now() < end) {
-            oskit::RunLoop::main().runOnce(0.02);
-        }
+        EXPECT_TRUE(runUntil([&] { return calls > 0; }));
         EXPECT_EQ(succeeded, trusted);
     }
-    SDKCategory::shareSingle().pf = {};
-    QYSettings::reset();
-    oskit::UserDefaults::forgetLoadedSuites();
-    oskit::AppPaths::reset();
 }
 
 TEST(OperatorClientText, QueryJsonAndLogTexts) {

@@ -1,38 +1,24 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <mutex>
-#include <string>
-#include <vector>
-
-#include "oskit/app/AppPaths.h"
 #include "oskit/app/DeviceFacts.h"
-#include "oskit/dispatch/RunLoop.h"
-#include "oskit/foundation/Log.h"
 #include "oskit/foundation/PropertyList.h"
-#include "oskit/foundation/UserDefaults.h"
 #include "oskit/foundation/WallClock.h"
 #include "oskit/ui/Screen.h"
 #include "shell/qy_sdk/QYSettings.h"
 #include "shell/qy_sdk/SDKCategory.h"
-#include "tests/support/ScratchDirectory.h"
-#include "tests/support/ValuePrinter.h"
+#include "tests/platform_sdk/core/PlatformTestFixture.h"
 
-// A fresh app for each test: its bundle (Info.plist with an identifier) and data folders in a
-// scratch directory, default settings, a known device and screen, the client started with a game
-// id and channel key, and the log lines collected.
-class QySdkTest : public ::testing::Test {
+// The app of the platform SDK's tests (scratch bundle and data folders, collected log lines), with
+// an Info.plist that names the bundle, default operator settings, a known device and screen, and
+// the client started with a game id and channel key.
+class QySdkTest : public PlatformTest {
 protected:
     static constexpr const char* kBundleId = "com.example.qygame";
     static constexpr const char* kChannelKey = "k3y0fthechannel0123456789abcdefg";
 
     void SetUp() override {
-        oskit::AppPaths::setResourceDirectory(scratch / "bundle");
-        oskit::AppPaths::setDataDirectory(scratch / "data");
+        PlatformTest::SetUp();
         writeInfoPlist(oskit::Value::dictionary({{"CFBundleIdentifier", kBundleId}}));
-        oskit::UserDefaults::forgetLoadedSuites();
         QYSettings::reset();
         oskit::DeviceFacts facts = oskit::DeviceFacts::current();
         facts.model = "iPhone9,1";
@@ -41,28 +27,22 @@ protected:
         oskit::DeviceFacts::setCurrent(facts);
         oskit::ui::Screen::main().setSize({375, 667});
         oskit::ui::Screen::main().setScale(2);
-        SDKCategory& category = SDKCategory::shareSingle();
-        category.sdkappid = "3688";
-        category.pf = kChannelKey;
-        category.channelType = nullptr;
-        category.customChannel = nullptr;
-        oskit::setLogSink([this](const std::string& line) {
-            std::lock_guard lock(m_logMutex);
-            m_log.push_back(line);
-        });
+        configureClient(kChannelKey);
     }
     void TearDown() override {
-        oskit::setLogSink(nullptr);
-        SDKCategory& category = SDKCategory::shareSingle();
-        category.sdkappid = {};
-        category.pf = {};
-        category.channelType = nullptr;
-        category.customChannel = nullptr;
+        configureClient({});
+        SDKCategory::shareSingle().sdkappid = {};
         oskit::WallClock::reset();
         QYSettings::reset();
-        oskit::DeviceFacts::resetCurrent();
-        oskit::UserDefaults::forgetLoadedSuites();
-        oskit::AppPaths::reset();
+        PlatformTest::TearDown();
+    }
+
+    static void configureClient(oskit::Value channelKey) {
+        SDKCategory& category = SDKCategory::shareSingle();
+        category.sdkappid = "3688";
+        category.pf = std::move(channelKey);
+        category.channelType = nullptr;
+        category.customChannel = nullptr;
     }
 
     void writeInfoPlist(const oskit::Value& info) {
@@ -71,33 +51,4 @@ protected:
 
     // A new process on the same device: the defaults are read from their files again.
     void relaunch() { oskit::UserDefaults::forgetLoadedSuites(); }
-
-    std::vector<std::string> logLines() {
-        std::lock_guard lock(m_logMutex);
-        return m_log;
-    }
-    bool logged(const std::string& text) {
-        for (const std::string& line : logLines()) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Runs the main loop until `done` (a guard against hanging, not a timing expectation).
-    template <typename Predicate>
-    bool runUntil(Predicate done, double seconds = 20) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            oskit::RunLoop::main().runOnce(0.02);
-        }
-        return done();
-    }
-
-    testsupport::ScratchDirectory scratch{"tavix-qysdk"};
-
-private:
-    std::mutex m_logMutex;
-    std::vector<std::string> m_log;
 };

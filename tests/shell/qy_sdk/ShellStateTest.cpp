@@ -261,10 +261,14 @@ TEST(OperatorSettings, OriginIsHttpsByDefaultAndOnlyAnOriginReplacesIt) {
                   used)
             << given;
     }
-    const QYSettings settings = QYSettings::fromDictionary(Value::dictionary(
-        {{"AllowPlainHttp", true}, {"RequestTimeout", 5}, {"MaxReplyBytes", 100}, {"CAFile", "/ca"}}));
+    const QYSettings settings = QYSettings::fromDictionary(Value::dictionary({{"AllowPlainHttp", true},
+                                                                              {"RequestTimeout", 5},
+                                                                              {"MaxRequestSeconds", 9},
+                                                                              {"MaxReplyBytes", 100},
+                                                                              {"CAFile", "/ca"}}));
     EXPECT_TRUE(settings.permitsUrl("http://127.0.0.1/x"));
     EXPECT_EQ(settings.requestTimeout, 5);
+    EXPECT_EQ(settings.maxRequestSeconds, 9);
     EXPECT_EQ(settings.maxReplyBytes, 100u);
     EXPECT_EQ(settings.caFile, "/ca");
 }

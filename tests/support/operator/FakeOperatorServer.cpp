@@ -312,6 +312,19 @@ void FakeOperatorServer::answer(const Reply& reply, httplib::Response& response)
                                               return false;
                                           });
             return;
+        case Reply::Kind::Trickle: {
+            const auto end =
+                std::chrono::steady_clock::now() + std::chrono::duration<double>(reply.delaySeconds);
+            response.set_chunked_content_provider("application/json", [this, end](size_t,
+                                                                                  httplib::DataSink& sink) {
+                if (std::chrono::steady_clock::now() >= end || !m_http.pause(std::chrono::milliseconds(50))) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(" ", 1);
+            });
+            return;
+        }
         case Reply::Kind::Stall:
             m_http.pause(std::chrono::duration<double>(reply.delaySeconds));
             break;

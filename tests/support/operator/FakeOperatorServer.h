@@ -49,6 +49,8 @@ public:
             Close,
             // Nothing until `delaySeconds` have passed (or the server stops), then `value`.
             Stall,
+            // A body of blanks, one every 50 ms, for `delaySeconds` (or until the server stops).
+            Trickle,
         };
         Kind kind = Kind::Value;
         oskit::Value value;
