@@ -7,6 +7,7 @@
 #include "oskit/ui/ViewController.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVGameOverView.h"
+#include "platform_sdk/core/DVSuWebPage.h"
 #include "platform_sdk/core/QZNImageTitleBtn.h"
 #include "platform_sdk/core/UIImageDVColor.h"
 #include "tests/platform_sdk/core/FloatingButtonFixture.h"
@@ -304,4 +305,9 @@ TEST(ImageTitleButton, PutsTheImageAboveTheTitle) {
     EXPECT_EQ(button.titleEdgeInsets(), (EdgeInsets{0, -1, -(1 + 5), 0}));
     EXPECT_EQ(button.imageEdgeInsets(), (EdgeInsets{-(title.height + 5), 0, 0, -title.width}));
     EXPECT_LT(button.imageRect().maxY(), button.titleRect().minY());
+}
+
+TEST_F(FloatingButtonTest, TheWebPageCannotOpenBeforeTheUserCentreRegistersIt) {
+    EXPECT_EQ(DVSuWebPage::instantiate({"用户协议", "https://example.com/", true, false}), nullptr);
+    EXPECT_TRUE(logged("DVSuWebVC is not registered"));
 }
