@@ -7,7 +7,8 @@
 class DVGameOverView : public oskit::ui::View {
 public:
     static constexpr const char* kTitle = "防沉迷提示";
-    static constexpr const char* kMessage = "根据国家规定，未成年玩家每日在线时间受限。您今天的游戏时间已经到达上限。";
+    static constexpr const char* kMessage =
+        "根据国家规定，未成年玩家每日在线时间受限。您今天的游戏时间已经到达上限。";
 
     explicit DVGameOverView(oskit::ui::Rect frame);
 };

@@ -36,7 +36,8 @@ void DVSuWebVC::registerInterfaces() {
 
 std::string DVSuWebVC::customerServiceURL() {
     const std::shared_ptr<ShareVale> session = ShareVale::sharedInstance();
-    return DVEndpoints::baseURL() + "sdkservicesdk/sdk_kefu_index?username=" + queryValue(session->userName()) +
+    return DVEndpoints::baseURL() +
+           "sdkservicesdk/sdk_kefu_index?username=" + queryValue(session->userName()) +
            "&type=ios&cpsId=" + queryValue(session->chanelid()) + "&appid=" + queryValue(session->appID());
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "oskit/ui/Button.h"
-#include "oskit/web/WebView.h"
 #include "oskit/ui/ViewController.h"
+#include "oskit/web/WebView.h"
 #include "platform_sdk/core/DVSuWebPage.h"
 
 // The SDK's web page in a navigation stack: a titled page with a back button that walks the page's

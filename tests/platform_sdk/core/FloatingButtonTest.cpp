@@ -70,17 +70,73 @@ TEST_F(FloatingButtonTest, ADropDocksAtTheNearestEdgeOrStays) {
         double alpha;
     };
     const Case cases[] = {
-        {"middle stays fully visible", {375, 667}, false, {200, 300}, {200, 300}, 1, "dv_suIcon_center.png", 0.51},
-        {"portrait top shows fully at y 60", {375, 667}, false, {200, 40}, {200, 60}, 1, "dv_suIcon_center.png", 0.51},
-        {"landscape top docks at y 0", {667, 375}, false, {300, 40}, {300, 0}, 0, "dv_suIcon_center.png", 0.51},
+        {"middle stays fully visible",
+         {375, 667},
+         false,
+         {200, 300},
+         {200, 300},
+         1,
+         "dv_suIcon_center.png",
+         0.51},
+        {"portrait top shows fully at y 60",
+         {375, 667},
+         false,
+         {200, 40},
+         {200, 60},
+         1,
+         "dv_suIcon_center.png",
+         0.51},
+        {"landscape top docks at y 0",
+         {667, 375},
+         false,
+         {300, 40},
+         {300, 0},
+         0,
+         "dv_suIcon_center.png",
+         0.51},
         {"left docks half hidden", {375, 667}, false, {30, 300}, {0, 300}, 0, "dv_suIcon_left.png", 0.5},
-        {"landscape left without indicator", {667, 375}, false, {30, 200}, {0, 200}, 0, "dv_suIcon_left.png", 0.5},
-        {"landscape left with indicator", {667, 375}, true, {30, 200}, {60, 200}, 1, "dv_suIcon_center.png", 0.51},
+        {"landscape left without indicator",
+         {667, 375},
+         false,
+         {30, 200},
+         {0, 200},
+         0,
+         "dv_suIcon_left.png",
+         0.5},
+        {"landscape left with indicator",
+         {667, 375},
+         true,
+         {30, 200},
+         {60, 200},
+         1,
+         "dv_suIcon_center.png",
+         0.51},
         {"portrait left with indicator", {375, 667}, true, {30, 300}, {0, 300}, 0, "dv_suIcon_left.png", 0.5},
         {"right docks half hidden", {375, 667}, false, {350, 300}, {375, 300}, 0, "dv_suIcon_right.png", 0.5},
-        {"bottom docks keeping the drag look", {375, 667}, false, {200, 640}, {200, 667}, 0, "dv_suIcon_center.png", 0.51},
-        {"bottom-right corner goes bottom", {375, 667}, false, {360, 660}, {360, 667}, 0, "dv_suIcon_center.png", 0.51},
-        {"top-right corner goes top", {375, 667}, false, {360, 10}, {360, 60}, 1, "dv_suIcon_center.png", 0.51},
+        {"bottom docks keeping the drag look",
+         {375, 667},
+         false,
+         {200, 640},
+         {200, 667},
+         0,
+         "dv_suIcon_center.png",
+         0.51},
+        {"bottom-right corner goes bottom",
+         {375, 667},
+         false,
+         {360, 660},
+         {360, 667},
+         0,
+         "dv_suIcon_center.png",
+         0.51},
+        {"top-right corner goes top",
+         {375, 667},
+         false,
+         {360, 10},
+         {360, 60},
+         1,
+         "dv_suIcon_center.png",
+         0.51},
         {"top-left corner goes top", {375, 667}, false, {40, 20}, {40, 60}, 1, "dv_suIcon_center.png", 0.51},
     };
     for (const Case& c : cases) {
@@ -118,9 +174,8 @@ TEST_F(FloatingButtonTest, ATouchThatMovesLessThanThirtyPointsIsATapThatOpensThe
         return std::make_shared<ViewController>();
     });
     QZNHelperBtn& button = QZNHelperBtn::shared();
-    button.setFailedBlock([&](const std::string& message, const std::string& code) {
-        failures.emplace_back(message, code);
-    });
+    button.setFailedBlock(
+        [&](const std::string& message, const std::string& code) { failures.emplace_back(message, code); });
     server.reply(DVPath::kOnlineTime, oskit::Value::dictionary({{"z", 1}}));
     button.startTimer();
 
@@ -148,7 +203,8 @@ TEST_F(FloatingButtonTest, ATapWithNothingToOpenLeavesTheButtonShown) {
     EXPECT_EQ(driver->presentedChain().size(), 1u);
 
     // Nor when the game's screen already presents something.
-    QZNHelperBtn::setUserCentreMaker([](std::function<void()>) { return std::make_shared<ViewController>(); });
+    QZNHelperBtn::setUserCentreMaker(
+        [](std::function<void()>) { return std::make_shared<ViewController>(); });
     window->rootViewController()->present(std::make_shared<ViewController>(), false);
     driver->settle();
     QZNHelperBtn::shared().doShowHelperVC();

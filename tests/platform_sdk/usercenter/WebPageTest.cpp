@@ -27,10 +27,12 @@ protected:
         if (!WebView::isAvailable()) {
             GTEST_SKIP() << "no display for the browser engine";
         }
-        first = server.page("/pages/a.html", pageHtml("A", "<h1>第一页</h1>"
-                                                             "<a id=\"next\" href=\"/pages/b.html\">下一页</a>"
-                                                             "<a id=\"box\" href=\"dolvex://rw?from=task\">盒子</a>"
-                                                             "<a id=\"boxInQuery\" href=\"/pages/b.html?go=dolvex://rw\">任务</a>"));
+        first = server.page("/pages/a.html",
+                            pageHtml("A",
+                                     "<h1>第一页</h1>"
+                                     "<a id=\"next\" href=\"/pages/b.html\">下一页</a>"
+                                     "<a id=\"box\" href=\"dolvex://rw?from=task\">盒子</a>"
+                                     "<a id=\"boxInQuery\" href=\"/pages/b.html?go=dolvex://rw\">任务</a>"));
         server.page("/pages/b.html", pageHtml("B", "<a id=\"next\" href=\"/pages/c.html\">再下一页</a>"));
         server.page("/pages/c.html", pageHtml("C", "<p>最后一页</p>"));
     }
@@ -150,8 +152,9 @@ TEST_F(WebPageTest, AFailedLoadLeavesABlankPageWhoseBackStillWorks) {
 
 TEST_F(WebPageTest, TheUserCentreRootClosesOnBackAndTheButtonComesBack) {
     server.page("/sdkapicoupon2/sdkservicesdk/sdk_kefu_index",
-                pageHtml("客服", "<h2>在线客服</h2><p>您好，请问有什么可以帮您？</p>"
-                                 "<p>工作时间：每天 9:00 - 22:00</p>"));
+                pageHtml("客服",
+                         "<h2>在线客服</h2><p>您好，请问有什么可以帮您？</p>"
+                         "<p>工作时间：每天 9:00 - 22:00</p>"));
     ShareVale::sharedInstance()->setUserName(oskit::Value("alice&type=x"));
     DVSuWebVC* page = openUserCentre();
     ASSERT_NE(page, nullptr);
@@ -162,7 +165,8 @@ TEST_F(WebPageTest, TheUserCentreRootClosesOnBackAndTheButtonComesBack) {
     ASSERT_EQ(seen.size(), 1u);
     // The user name stays one parameter, whatever it holds.
     EXPECT_EQ(seen[0].parameters,
-              oskit::Value::dictionary({{"username", "alice&type=x"}, {"type", "ios"}, {"cpsId", "ch3"}, {"appid", "a9"}}));
+              oskit::Value::dictionary(
+                  {{"username", "alice&type=x"}, {"type", "ios"}, {"cpsId", "ch3"}, {"appid", "a9"}}));
 
     bool pictured = false;
     page->webView().refreshSnapshot([&] { pictured = true; });
