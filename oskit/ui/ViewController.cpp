@@ -176,6 +176,11 @@ bool ViewController::present(std::shared_ptr<ViewController> controller, bool an
     const bool coversThis = controller->m_style == ModalPresentationStyle::FullScreen;
     if (coversThis && isViewLoaded() && m_view->superview()) {
         viewWillDisappear(animated);
+        if (m_view->superview() == w) {
+            const auto& siblings = w->subviews();
+            m_removedViewIndex =
+                static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), m_view) - siblings.begin());
+        }
         m_view->removeFromSuperview();
         m_presentingViewRemoved = true;
     }
@@ -237,7 +242,9 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
     const bool reappears = base->m_presentingViewRemoved;
     if (reappears && w && base->isViewLoaded()) {
         base->viewWillAppear(animated);
-        w->insertSubview(base->m_view, insertAt);
+        // Back where it was: views the window holds above it (a floating button, say) stay above.
+        const std::size_t back = std::min(base->m_removedViewIndex, insertAt);
+        w->insertSubview(base->m_view, back);
         base->m_presentingViewRemoved = false;
     }
     if (animated && leaving && w) {

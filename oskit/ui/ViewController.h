@@ -116,6 +116,7 @@ private:
     bool m_hidesBottomBar = false;
     bool m_beingDismissed = false;
     bool m_presentingViewRemoved = false;  // a full-screen controller took this one's view off the window
+    std::size_t m_removedViewIndex = 0;    // where that view was among the window's subviews
     std::shared_ptr<bool> m_alive;         // lets posted callbacks notice the controller is gone
 };
 

@@ -48,6 +48,10 @@ public:
 
     // Resizes the window and its root and full-screen presented views (a rotation).
     void setSize(Size size);
+    // The edges the device keeps for itself (a home indicator, a notch); none by default. Screens
+    // that lay out for such devices read it.
+    const EdgeInsets& safeAreaInsets() const { return m_safeAreaInsets; }
+    void setSafeAreaInsets(const EdgeInsets& insets) { m_safeAreaInsets = insets; }
 
     // --- controllers
     ViewController* rootViewController() const { return m_root.get(); }
@@ -90,6 +94,7 @@ private:
     std::map<std::int64_t, ActiveTouch> m_touches;
     std::uint64_t m_changes = 1;
     double m_level = kLevelNormal;
+    EdgeInsets m_safeAreaInsets;
     std::uint64_t m_order = 0;  // when it was last brought forward
 };
 

@@ -125,6 +125,22 @@ TEST_F(Presentation, PresentAndDismissKeepTheChainAndCallBackInOrder) {
     EXPECT_EQ(window->subviews().size(), 1u);
 }
 
+TEST_F(Presentation, AViewTheWindowHoldsAboveTheRootStaysAboveAfterAFullScreenPresentation) {
+    auto root = make("root");
+    window->setRootViewController(root);
+    auto floating = std::make_shared<View>(Rect(280, 30, 40, 40));
+    window->addSubview(floating);
+    for (bool animated : {false, true}) {
+        ASSERT_TRUE(root->present(make("centre"), animated));
+        driver.settle();
+        root->dismiss(animated);
+        driver.advance(1);
+        ASSERT_EQ(window->subviews().size(), 2u);
+        EXPECT_EQ(window->subviews()[0].get(), &root->view());
+        EXPECT_EQ(window->subviews()[1], floating);
+    }
+}
+
 TEST_F(Presentation, PresentingTwiceOrOffScreenIsRefusedWithoutCompletion) {
     auto root = make("root");
     window->setRootViewController(root);

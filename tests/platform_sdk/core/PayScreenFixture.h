@@ -61,6 +61,7 @@ protected:
         ProviderAppPayment::defaultService().reset();
         oskit::UrlOpener::shared().reset();
         DVPayVC::pendingOrder() = DVPendingOrder();
+        QZNHelperBtn::resetShared();
         BuilderTest::TearDown();
     }
 

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 namespace tavix::test {
 
@@ -197,6 +198,12 @@ void FakePlatformServer::replyWith(const std::string& path, std::function<Reply(
     m_replies[path] = std::move(handler);
 }
 
+std::string FakePlatformServer::page(const std::string& path, std::string html) {
+    std::lock_guard lock(m_mutex);
+    m_pages[path] = std::move(html);
+    return origin() + path;
+}
+
 std::vector<FakePlatformServer::Received> FakePlatformServer::received() const {
     std::lock_guard lock(m_mutex);
     return m_received;
@@ -237,8 +244,19 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
 
     if (!endpoint) {
         const bool antiAddictionPage = underBase && received.path == kAntiAddictionPage;
+        received.parameters = fieldsOf(request.params);
         record(std::move(received));
-        if (antiAddictionPage) {
+        std::optional<std::string> page;
+        {
+            std::lock_guard lock(m_mutex);
+            auto found = m_pages.find(request.path);
+            if (found != m_pages.end()) {
+                page = found->second;
+            }
+        }
+        if (page) {
+            response.set_content(*page, "text/html; charset=utf-8");
+        } else if (antiAddictionPage) {
             response.set_content(kAntiAddictionPageHtml, "text/html; charset=utf-8");
         } else if (request.path == kBoxPage) {
             response.set_content("<html><body>box</body></html>", "text/html");

@@ -92,6 +92,10 @@ public:
     bool webPaymentConfirmed() const { return m_webPaymentConfirmed; }
     void confirmWebPayment() { m_webPaymentConfirmed = true; }
 
+    // A page of a test's own at `path` (outside the SDK's base path; GET, UTF-8 HTML); returns its
+    // address.
+    std::string page(const std::string& path, std::string html);
+
     std::vector<Received> received() const;
     std::vector<Received> received(const std::string& path) const;
     std::size_t count(const std::string& path) const { return received(path).size(); }
@@ -116,6 +120,7 @@ private:
     mutable std::mutex m_mutex;
     std::string m_webPageKey;
     std::map<std::string, std::function<Reply(const Received&)>> m_replies;
+    std::map<std::string, std::string> m_pages;
     std::vector<Received> m_received;
 };
 

@@ -1,0 +1,33 @@
+#include "platform_sdk/core/DVGameOverView.h"
+
+#include "oskit/ui/Label.h"
+
+using namespace oskit::ui;
+
+DVGameOverView::DVGameOverView(Rect frame) : View(frame) {
+    setBackgroundColor(Color{0, 0, 0, 0.2});
+
+    constexpr double kBox = 300;
+    auto box = std::make_shared<View>(Rect(0, 0, kBox, kBox));
+    box->setCenter(Point{bounds().size.width / 2, bounds().size.height / 2});
+    box->setBackgroundColor(Color::white());
+    box->setCornerRadius(8);
+    box->setClipsToBounds(true);
+    addSubview(box);
+
+    auto title = std::make_shared<Label>();
+    title->setText(kTitle);
+    title->setFont(Font::system(18));
+    title->setTextColor(Color::black());
+    title->sizeToFit();
+    title->setCenter(Point{kBox / 2, 15 + title->bounds().size.height / 2});
+    box->addSubview(title);
+
+    auto message = std::make_shared<Label>(Rect(25, 100, 250, 100));
+    message->setNumberOfLines(0);
+    message->setTextAlignment(TextAlignment::Center);
+    message->setText(kMessage);
+    message->setFont(Font::system(16));
+    message->setTextColor(Color{1, 0, 0, 1});
+    box->addSubview(message);
+}

@@ -1,0 +1,152 @@
+#include "platform_sdk/usercenter/DVSuWebVC.h"
+
+#include "oskit/app/UrlOpener.h"
+#include "oskit/foundation/Log.h"
+#include "oskit/foundation/PercentEscape.h"
+#include "oskit/ui/InterfaceRegistry.h"
+#include "oskit/ui/NavigationController.h"
+#include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/DVNavigationController.h"
+#include "platform_sdk/core/QZNHelperBtn.h"
+#include "platform_sdk/core/ShareVale.h"
+#include "platform_sdk/core/UIImageDVColor.h"
+
+using namespace oskit::ui;
+
+namespace {
+
+// A query value: the session's texts go into the address escaped, so none of them can add or
+// change a parameter.
+std::string queryValue(const oskit::Value& value) {
+    return oskit::percentEscaped(value.description(), "-._~");
+}
+
+}  // namespace
+
+void DVSuWebVC::registerInterfaces() {
+    InterfaceRegistry::shared().registerController(kStoryboard, kIdentifier,
+                                                   [] { return std::make_shared<DVSuWebVC>(); });
+    // Until the tabbed user centre is built, the floating button opens its customer-service tab.
+    QZNHelperBtn::setUserCentreMaker([](std::function<void()>) -> std::shared_ptr<ViewController> {
+        auto page = std::make_shared<DVSuWebVC>();
+        page->applyOptions({"客服", customerServiceURL(), false, false});
+        return std::make_shared<DVNavigationController>(page);
+    });
+}
+
+std::string DVSuWebVC::customerServiceURL() {
+    const std::shared_ptr<ShareVale> session = ShareVale::sharedInstance();
+    return DVEndpoints::baseURL() +
+           "sdkservicesdk/sdk_kefu_index?username=" + queryValue(session->userName()) +
+           "&type=ios&cpsId=" + queryValue(session->chanelid()) + "&appid=" + queryValue(session->appID());
+}
+
+DVSuWebVC::DVSuWebVC() = default;
+
+DVSuWebVC::~DVSuWebVC() {
+    if (m_webView) {
+        m_webView->setDelegate(nullptr);
+    }
+}
+
+void DVSuWebVC::applyOptions(const DVSuWebPageOptions& options) {
+    m_name = options.name;
+    m_url = options.url;
+    m_isShowSuperVc = options.isShowSuperVc;
+    m_isShowMore = options.isShowMore;
+}
+
+WebView& DVSuWebVC::webView() {
+    if (!m_webView) {
+        m_webView = std::make_shared<WebView>(view().bounds());
+        m_webView->setBackgroundColor(Color::white());
+        m_webView->setDelegate(this);
+    }
+    return *m_webView;
+}
+
+Button& DVSuWebVC::backBtn() {
+    if (!m_backBtn) {
+        m_backBtn = std::make_shared<Button>(Rect(0, 0, 25, 25));
+        m_backBtn->setImage(UIImageDVColor::sdkImageNamed("DV_nav_back.png"));
+        m_backBtn->addTarget(this, &DVSuWebVC::onBack, TouchUpInside);
+    }
+    return *m_backBtn;
+}
+
+Button& DVSuWebVC::moreBtn() {
+    if (!m_moreBtn) {
+        m_moreBtn = std::make_shared<Button>(Rect(0, 0, 25, 25));
+        m_moreBtn->setImage(UIImageDVColor::sdkImageNamed("dv_tab_webMore.png"));
+        m_moreBtn->addTarget(this, &DVSuWebVC::onMore, TouchUpInside);
+    }
+    return *m_moreBtn;
+}
+
+void DVSuWebVC::viewDidLoad() {
+    ViewController::viewDidLoad();
+    initUI();
+}
+
+void DVSuWebVC::initUI() {
+    view().setBackgroundColor(Color::white());
+    backBtn();
+    navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(m_backBtn));
+    setTitle(m_name);
+    view().addSubview(webView().shared_from_this());
+    m_webView->loadURL(m_url);
+    if (m_isShowMore) {
+        moreBtn();
+        navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(m_moreBtn));
+    }
+}
+
+void DVSuWebVC::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    m_webView->setFrame(view().bounds());
+}
+
+void DVSuWebVC::goBack() {
+    if (m_webView && m_webView->canGoBack()) {
+        m_webView->goBack();
+        return;
+    }
+    NavigationController* navigation = navigationController();
+    if (m_isShowSuperVc && navigation) {
+        navigation->popViewController(true);
+        return;
+    }
+    // The root of the user centre: leaving it closes the user centre.
+    ViewController& closing = navigation ? static_cast<ViewController&>(*navigation) : *this;
+    closing.dismiss(true, [] {
+        if (!ShareVale::sharedInstance()->isHideSuspend) {
+            QZNHelperBtn::show();
+        }
+    });
+}
+
+void DVSuWebVC::goToSafari() {
+    oskit::UrlOpener::shared().openURL(m_url);
+}
+
+bool DVSuWebVC::shouldStartLoad(WebView&, const std::string& url) {
+    if (url.find(kBoxPageMarker) == std::string::npos) {
+        return true;
+    }
+    // The platform's pages ask for the box app's page this way; it opens outside the page.
+    const oskit::Value box = ShareVale::sharedInstance()->iosWapBoxUrl;
+    if (box.isString() && !box.string().empty()) {
+        oskit::UrlOpener::shared().openURL(box.string());
+    }
+    return false;
+}
+
+void DVSuWebVC::didStartLoad(WebView&) {
+    oskit::nsLog("开始加载");
+}
+
+void DVSuWebVC::didFinishLoad(WebView&) {}
+
+void DVSuWebVC::didFailLoad(WebView&, const std::string& error) {
+    oskit::nsLog("加载失败 %s", error.c_str());
+}
