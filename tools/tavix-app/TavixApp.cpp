@@ -36,7 +36,6 @@ TavixApp::TavixApp(AppOptions options) : m_options(std::move(options)) {}
 
 TavixApp::~TavixApp() {
     m_delegate.reset();
-    m_views.reset();
 }
 
 void TavixApp::applySettings() const {
@@ -134,7 +133,6 @@ int TavixApp::runWithSignals() {
         glClear(GL_COLOR_BUFFER_BIT);
         return true;
     });
-    m_views = std::make_unique<oskit::ui::WindowHost>(app);
     m_delegate = std::make_unique<AppDelegate>();
     if (!m_options.caFile.empty()) {
         m_delegate->setRuntimeOption("caFile", m_options.caFile);

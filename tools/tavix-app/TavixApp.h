@@ -4,14 +4,13 @@
 
 #include "oskit/app/Application.h"
 #include "oskit/gl/Pixels.h"
-#include "oskit/ui/WindowHost.h"
 #include "shell/AppDelegate.h"
 #include "tools/tavix-app/AppOptions.h"
 
 namespace tavix::app {
 
-// The app's process: the application (windowed, or headless as asked or as a fallback) with the
-// view layer, the settings from the command line, the application delegate's launch, the life-cycle
+// The app's process: the application (windowed, or headless as asked or as a fallback), the
+// settings from the command line, the application delegate's launch, the life-cycle
 // events and the screenshot.
 class TavixApp {
 public:
@@ -32,7 +31,6 @@ private:
 
     AppOptions m_options;
     std::unique_ptr<oskit::Application> m_app;
-    std::unique_ptr<oskit::ui::WindowHost> m_views;  // goes after the delegate, before the app
     std::unique_ptr<AppDelegate> m_delegate;
     bool m_screenshotWritten = false;
     bool m_screenshotFailed = false;
