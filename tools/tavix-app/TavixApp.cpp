@@ -2,13 +2,11 @@
 
 #include <GLES2/gl2.h>
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <exception>
 
 #include "oskit/app/Png.h"
+#include "tools/tavix-player/ApplicationLauncher.h"
 #include "platform_sdk/core/DVSettings.h"
 #include "runtime/host/TavixNativeIOS.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
@@ -21,13 +19,6 @@ namespace tavix::app {
 
 namespace {
 
-std::atomic<bool> g_stopSignal{false};
-
-extern "C" void onStopSignal(int) {
-    g_stopSignal.store(true);
-}
-
-constexpr double kSignalPollSeconds = 0.1;
 constexpr double kStartPagePollSeconds = 0.005;
 
 }  // namespace
@@ -66,24 +57,8 @@ bool TavixApp::openApplication() {
     options.scale = m_options.window.scale;
     options.frames = m_options.window.frames;
     options.title = "Tavix";
-    try {
-        m_app = std::make_unique<oskit::Application>(options);
-        return true;
-    } catch (const std::exception& windowed) {
-        if (options.headless) {
-            std::fprintf(stderr, "tavix-app: %s\n", windowed.what());
-            return false;
-        }
-        std::fprintf(stderr, "tavix-app: no window (%s); running headless\n", windowed.what());
-    }
-    options.headless = true;
-    try {
-        m_app = std::make_unique<oskit::Application>(options);
-        return true;
-    } catch (const std::exception& headless) {
-        std::fprintf(stderr, "tavix-app: %s\n", headless.what());
-        return false;
-    }
+    m_app = player::openApplication(options, "tavix-app");
+    return m_app != nullptr;
 }
 
 void TavixApp::waitForStartPage() {
@@ -93,7 +68,7 @@ void TavixApp::waitForStartPage() {
     // Unseen frame steps deliver the downloads, so every counted frame shows the game. A game
     // waiting for the network is not waited for.
     while (player && front->gameStarted() && player->getContext() &&
-           player->getContext()->state() == RunStateInitial && !g_stopSignal.load() &&
+           player->getContext()->state() == RunStateInitial && !player::stopRequested() &&
            std::chrono::steady_clock::now() < end) {
         player->update();
         m_app->runLoop().runOnce(kStartPagePollSeconds);
@@ -112,13 +87,7 @@ bool TavixApp::writeScreenshot(const oskit::gl::Image& image) {
 }
 
 int TavixApp::run() {
-    g_stopSignal.store(false);
-    auto previousInt = std::signal(SIGINT, onStopSignal);
-    auto previousTerm = std::signal(SIGTERM, onStopSignal);
-    const int code = runWithSignals();
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
-    return code;
+    return player::runWithStopSignals([this] { return runWithSignals(); });
 }
 
 int TavixApp::runWithSignals() {
@@ -155,11 +124,7 @@ int TavixApp::runWithSignals() {
         app.addFrameSink([this](const oskit::PresentedFrame& frame) { writeScreenshot(frame.image); },
                          [last](std::uint64_t number) { return number == last; });
     }
-    const auto signalTimer = app.runLoop().addTimer(kSignalPollSeconds, [&app] {
-        if (g_stopSignal.load()) {
-            app.requestQuit();
-        }
-    });
+    const auto signalTimer = player::quitOnStopSignal(app);
     app.run();
     app.runLoop().cancel(signalTimer);
     if (!m_options.window.screenshot.empty() && !m_screenshotWritten && !m_screenshotFailed) {
