@@ -5,11 +5,11 @@
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/RandomSource.h"
-#include "oskit/foundation/ValueJson.h"
 #include "oskit/ui/AlertController.h"
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/Toast.h"
 #include "oskit/ui/Window.h"
+#include "platform_sdk/core/LogDescription.h"
 #include "shell/ShellSettings.h"
 
 using oskit::ui::Color;
@@ -33,16 +33,9 @@ Color randomColor() {
     return Color{red, green, blue, 1};
 }
 
-// The reply as JSON for the log, its token masked.
+// The reply for the log, its token and any other secret masked.
 std::string loggable(const oskit::Value& reply) {
-    oskit::Value copy = reply;
-    if (copy.isDictionary() && copy["data"].isDictionary() && !copy["data"]["token"].isAbsent()) {
-        oskit::Value data = copy["data"];
-        data.set("token", "***");
-        copy.set("data", data);
-    }
-    std::optional<std::string> text = oskit::jsonFromValue(copy, {true});
-    return text ? *text : copy.description();
+    return LogDescription::descriptionWithLocale(reply);
 }
 
 }  // namespace

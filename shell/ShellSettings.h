@@ -8,12 +8,12 @@
 struct ShellSettings {
     // The game's start page on the operator's content host. The servers' origins are the settings
     // of their clients (the operator's server client, DVSettings, the channel SDK).
-    std::string startPage = "https://h5.qyplaygame.com/vorat5_bt6/qyios.html";
+    std::string startPage = "https://h5.vorat5.com/vorat5_bt6/qyios.html";
 
     // The channel SDK's product key (8 decimal digits), product code (32 decimal digits), the game
     // id and the channel key (32 lower-case letters and digits), signing the operator's requests.
-    std::string productKey = "52817346";
-    std::string productCode = "60917248315097264183509726418350";
+    std::string productKey = "20261213";
+    std::string productCode = "31415926535897932384626433832795";
     std::string gameId = "3688";
     std::string channelKey = "7f3c9a1e5b2d48f6a0c3e9b17d5f2a48";
 
