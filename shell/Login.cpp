@@ -11,6 +11,8 @@
 #include "oskit/ui/Window.h"
 #include "platform_sdk/core/LogDescription.h"
 #include "shell/ShellSettings.h"
+#include "shell/qy_sdk/PreservationData.h"
+#include "shell/qy_sdk/QYNetWorkManager.h"
 
 using oskit::ui::Color;
 using oskit::ui::Rect;
@@ -22,6 +24,23 @@ constexpr double kMinimumPanelHeight = 150;
 
 Login::Services& installedServices() {
     static Login::Services services;
+    return services;
+}
+
+// The operator's server client and the shell's stored state.
+Login::Services appServices() {
+    Login::Services services;
+    services.post = [](const std::string& path, const oskit::Value& params, Login::Success success,
+                       Login::Failure failure) {
+        QYNetWorkManager::shareManager().post(
+            path, params, [success](const ServerReply& reply) { success(reply.value()); },
+            [failure](const oskit::net::HttpError& error, const oskit::Value& reply) {
+                failure(oskit::Value::dictionary({{"error", error.text()}, {"reply", reply}}));
+            });
+    };
+    services.store = [](const std::string& key, const std::string& value) {
+        PreservationData::saveNSStringValueWith(value, key);
+    };
     return services;
 }
 
@@ -45,7 +64,11 @@ void Login::setServices(Services services) {
 }
 
 const Login::Services& Login::services() {
-    return installedServices();
+    Services& services = installedServices();
+    if (!services.post) {
+        services = appServices();
+    }
+    return services;
 }
 
 void Login::viewDidLoad() {
@@ -102,10 +125,6 @@ void Login::LoginBtnOnclick(oskit::ui::Control&) {
         return;
     }
     const Services& current = services();
-    if (!current.post) {
-        oskit::nsLog("LOGIN-- no server client");
-        return;
-    }
     oskit::Value params = oskit::Value::dictionary({{"username", username}, {"passwd", password}});
     // The reply may come after the view has gone.
     std::weak_ptr<oskit::ui::ViewController> weak = weak_from_this();
@@ -137,8 +156,8 @@ void Login::replied(const oskit::Value& reply) {
         // Observers of the notification still see the previous token and uid.
         oskit::NotificationCenter::defaultCenter().post("loginCallBack", nullptr, userInfo);
         if (const Services& current = services(); current.store) {
-            current.store("QYToken", data["token"].description());
-            current.store("uid", data["uid"].description());
+            current.store(PreservationData::kToken, data["token"].description());
+            current.store(PreservationData::kUid, data["uid"].description());
         }
     } else {
         oskit::NotificationCenter::defaultCenter().post("loginCallBack", nullptr, userInfo);

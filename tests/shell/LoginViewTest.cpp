@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "oskit/app/Png.h"
@@ -13,7 +14,13 @@
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/Window.h"
 #include "shell/Login.h"
+#include "oskit/app/AppPaths.h"
 #include "shell/ShellSettings.h"
+#include "shell/qy_sdk/PreservationData.h"
+#include "shell/qy_sdk/QYSettings.h"
+#include "shell/qy_sdk/SDKCategory.h"
+#include "tests/support/ScratchDirectory.h"
+#include "tests/support/operator/FakeOperatorServer.h"
 #include "tests/support/ValuePrinter.h"
 
 using namespace oskit;
@@ -87,6 +94,7 @@ protected:
     std::vector<Post> posts;
     std::vector<std::pair<std::string, std::string>> stored;
     std::vector<std::string> log;
+    testsupport::ScratchDirectory scratch{"tavix-login"};
 };
 
 TEST_F(LoginView, LaysOutThePanelAndStartsEmptyUnlessATestAccountIsSet) {
@@ -204,6 +212,48 @@ TEST_F(LoginView, AReplyAfterTheViewHasGoneIsDropped) {
                                                                    [&](const Notification&) { ++heard; });
     posts[0].success(Value::dictionary({{"code", "1"}, {"data", Value::dictionary({{"token", "t"}})}}));
     EXPECT_EQ(heard, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The view's own services: the operator's server client and the shell's stored state.
+TEST_F(LoginView, TheOperatorsDemoAccountLogsInThroughTheServerClient) {
+    Login::setServices({});
+    AppPaths::setDataDirectory(scratch.path());
+    tavix::test::FakeOperatorServer server;
+    server.setAppKey("demo-key");
+    SDKCategory::shareSingle().pf = "demo-key";
+    server.addAccount("demo01", "demo123");
+    ASSERT_TRUE(server.start());
+    QYSettings::setCurrent(server.settings());
+
+    std::vector<Value> heard;
+    auto observation = NotificationCenter::defaultCenter().observe(
+        "loginCallBack", nullptr, [&](const Notification& note) { heard.push_back(note.userInfo); });
+    for (const char* password : {"wrong", "demo123"}) {
+        auto login = show();
+        fill(*login, "demo01", password);
+        driver->tap(*login->BtnLogin);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const std::size_t before = heard.size();
+        while (heard.size() == before && std::chrono::steady_clock::now() < end) {
+            RunLoop::main().runOnce(0.02);
+        }
+        ASSERT_EQ(heard.size(), before + 1) << password;
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+    }
+    EXPECT_NE(heard[0]["code"].description(), "1");
+    EXPECT_EQ(heard[1]["code"].description(), "1");
+    ASSERT_TRUE(heard[1]["token"]);
+    EXPECT_EQ(PreservationData::loadNSStringValueWithKey(PreservationData::kToken).description(),
+              heard[1]["token"].description());
+    ASSERT_EQ(server.count(tavix::test::FakeOperatorServer::kUserLogin), 2u);
+    EXPECT_TRUE(server.received(tavix::test::FakeOperatorServer::kUserLogin)[1].signatureValid);
+    QYSettings::reset();
+    SDKCategory::shareSingle().pf = Value();
+    AppPaths::reset();
 }
 
 }  // namespace

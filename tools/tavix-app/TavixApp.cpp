@@ -14,6 +14,7 @@
 #include "shell/Login.h"
 #include "shell/ShellSettings.h"
 #include "shell/ViewController.h"
+#include "shell/qy_sdk/QYSettings.h"
 
 namespace tavix::app {
 
@@ -47,6 +48,15 @@ void TavixApp::applySettings() const {
         platform.caFile = m_options.caFile;
     }
     DVSettings::setCurrent(platform);
+    QYSettings operatorServer = QYSettings::current();
+    if (!m_options.operatorServer.empty()) {
+        operatorServer.operatorOrigin = m_options.operatorServer;
+    }
+    operatorServer.allowPlainHttp = m_options.allowPlainHttp;
+    if (!m_options.caFile.empty()) {
+        operatorServer.caFile = m_options.caFile;
+    }
+    QYSettings::setCurrent(operatorServer);
 }
 
 bool TavixApp::openApplication() {

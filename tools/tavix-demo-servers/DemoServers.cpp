@@ -2,9 +2,13 @@
 
 #include <filesystem>
 
+#include "shell/ShellSettings.h"
+
 namespace tavix::demo {
 
-DemoServers::DemoServers() : m_platform(std::make_unique<test::FakePlatformServer>()) {}
+DemoServers::DemoServers()
+    : m_platform(std::make_unique<test::FakePlatformServer>()),
+      m_operator(std::make_unique<test::FakeOperatorServer>()) {}
 
 DemoServers::~DemoServers() {
     stop();
@@ -28,10 +32,18 @@ bool DemoServers::start(const std::string& gameFolder, std::string& error) {
         error = "the platform server could not bind a port";
         return false;
     }
+    // The operator checks signatures with the key the app signs with.
+    m_operator->setAppKey(ShellSettings::shared().channelKey);
+    m_operator->addAccount(kOperatorUser, kOperatorPassword);
+    if (!m_operator->start()) {
+        error = "the operator server could not bind a port";
+        return false;
+    }
     return true;
 }
 
 void DemoServers::stop() {
+    m_operator->stop();
     m_platform->stop();
     m_pages.stop();
 }
@@ -40,6 +52,7 @@ DemoOrigins DemoServers::origins() const {
     DemoOrigins origins;
     origins.startPage = m_pages.url(kStartPath);
     origins.platformServer = m_platform->origin();
+    origins.operatorServer = m_operator->origin();
     return origins;
 }
 

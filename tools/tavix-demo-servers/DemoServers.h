@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/operator/FakeOperatorServer.h"
 #include "tests/support/platform/FakePlatformServer.h"
 
 namespace tavix::demo {
@@ -36,6 +37,11 @@ public:
     std::string appArguments() const;
 
     test::FakePlatformServer& platform() { return *m_platform; }
+    test::FakeOperatorServer& operatorServer() { return *m_operator; }
+
+    // The operator server's demo account for the direct login view.
+    static constexpr const char* kOperatorUser = "demo01";
+    static constexpr const char* kOperatorPassword = "demo123";
 
     // The start page's path on its server.
     static constexpr const char* kStartPath = "/vorat5_bt6/qyios.html";
@@ -43,6 +49,7 @@ public:
 private:
     test::TestHttpServer m_pages;
     std::unique_ptr<test::FakePlatformServer> m_platform;
+    std::unique_ptr<test::FakeOperatorServer> m_operator;
 };
 
 }  // namespace tavix::demo
