@@ -224,7 +224,30 @@
         });
     };
 
+    // The row of host buttons along the bottom (platform.buttons: [{label, onTap}]), in points.
+    Game.prototype.buttonRects = function () {
+        var buttons = this.platform.buttons || [], rects = [];
+        if (!buttons.length) {
+            return rects;
+        }
+        var gap = 10, height = Math.max(36, Math.round(this.height * 0.06));
+        var width = (this.width - gap * (buttons.length + 1)) / buttons.length;
+        var top = this.height - height - gap;
+        for (var i = 0; i < buttons.length; ++i) {
+            rects.push({ x: gap + i * (width + gap), y: top, width: width, height: height, button: buttons[i] });
+        }
+        return rects;
+    };
+
     Game.prototype.tap = function (x, y) {
+        var rects = this.buttonRects();
+        for (var b = 0; b < rects.length; ++b) {
+            var r = rects[b];
+            if (x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height) {
+                r.button.onTap();
+                return;
+            }
+        }
         if (this.state !== "play") {
             if (this.state === "title" || this.clock > 0.8) {
                 this.begin();
@@ -306,7 +329,8 @@
     // The words on screen, painted again only when they change.
     Game.prototype.paintWords = function () {
         var seconds = Math.ceil(this.timeLeft);
-        var key = [this.state, this.score, seconds, this.best, this.newBest].join();
+        var status = typeof this.platform.status === "function" ? String(this.platform.status()) : "";
+        var key = [this.state, this.score, seconds, this.best, this.newBest, status].join();
         if (key === this.wordsKey) {
             return;
         }
@@ -344,12 +368,33 @@
             ctx.fillStyle = "#8fe3ff";
             ctx.fillText(this.state === "title" ? "Tap to start" : "Tap to play again", w / 2, h * 0.59);
         }
+        this.paintButtons(ctx, type, status);
         var gl = this.platform.gl;
         if (!this.wordsTexture) {
             this.wordsTexture = makeTexture(gl, this.words);
         } else {
             gl.bindTexture(gl.TEXTURE_2D, this.wordsTexture);
             gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, this.words);
+        }
+    };
+
+    // The host's buttons and its status line above them.
+    Game.prototype.paintButtons = function (ctx, type, status) {
+        var rects = this.buttonRects();
+        ctx.textAlign = "center";
+        ctx.textBaseline = "middle";
+        rects.forEach(function (r) {
+            ctx.fillStyle = "rgba(60, 120, 220, 0.9)";
+            ctx.fillRect(r.x, r.y, r.width, r.height);
+            ctx.fillStyle = "#ffffff";
+            ctx.font = type(22, true);
+            ctx.fillText(r.button.label, r.x + r.width / 2, r.y + r.height / 2);
+        });
+        if (status) {
+            var above = rects.length ? rects[0].y - 18 : this.height - 18;
+            ctx.fillStyle = "#ffffff";
+            ctx.font = type(20, false);
+            ctx.fillText(status, this.width / 2, above);
         }
     };
 

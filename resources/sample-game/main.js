@@ -59,6 +59,9 @@
         loadBest: function () { return Number(localStorage.getItem(kBestKey)) || 0; },
         saveBest: function (score) { localStorage.setItem(kBestKey, String(score)); },
         onTap: tapsFrom,
+        // A host page (the app's start page) adds its buttons and status line.
+        buttons: window.hostButtons,
+        status: window.hostStatus,
         requestFrame: function (callback) { window.requestAnimationFrame(callback); }
     });
 })();

@@ -3,14 +3,12 @@
 #include <GLES2/gl2.h>
 #include <strings.h>
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 
 #include "oskit/app/Png.h"
+#include "tools/tavix-player/ApplicationLauncher.h"
 #include "oskit/ui/AlertController.h"
 #include "runtime/host/TavixGameViewController.h"
 #include "runtime/host/TavixJSConsoleView.h"
@@ -22,14 +20,6 @@ namespace tavix::player {
 
 namespace {
 
-std::atomic<bool> g_stopSignal{false};
-
-extern "C" void onStopSignal(int) {
-    g_stopSignal.store(true);
-}
-
-// How often the loop looks at the stop flag set by SIGINT/SIGTERM.
-constexpr double kSignalPollSeconds = 0.1;
 // How long one wait for the start page's downloads may sleep before the next frame step.
 constexpr double kStartPagePollSeconds = 0.005;
 
@@ -115,7 +105,7 @@ void Player::waitForStartPage() {
     TavixNativePlayer_ios* player = m_front ? m_front->player() : nullptr;
     // Frame steps deliver the downloads; they run unseen so that every counted frame shows the game.
     while (player && player->getContext() && player->getContext()->state() == RunStateInitial &&
-           !g_stopSignal.load()) {
+           !stopRequested()) {
         player->update();
         app.runLoop().runOnce(kStartPagePollSeconds);
     }
@@ -129,24 +119,8 @@ bool Player::openApplication() {
     options.scale = m_options.scale;
     options.frames = m_options.frames;
     options.title = "Tavix Player";
-    try {
-        m_app = std::make_unique<oskit::Application>(options);
-        return true;
-    } catch (const std::exception& windowed) {
-        if (options.headless) {
-            std::fprintf(stderr, "tavix-player: %s\n", windowed.what());
-            return false;
-        }
-        std::fprintf(stderr, "tavix-player: no window (%s); running headless\n", windowed.what());
-    }
-    options.headless = true;
-    try {
-        m_app = std::make_unique<oskit::Application>(options);
-        return true;
-    } catch (const std::exception& headless) {
-        std::fprintf(stderr, "tavix-player: %s\n", headless.what());
-        return false;
-    }
+    m_app = player::openApplication(options, "tavix-player");
+    return m_app != nullptr;
 }
 
 bool Player::drawFrame(const oskit::FrameTick&) {
@@ -174,17 +148,7 @@ void Player::showAlert(const std::string& message) {
 }
 
 int Player::run() {
-    // SIGINT/SIGTERM end the run cleanly (the screenshot is still written), from the first moment:
-    // the game's start may already run its scripts. SDL turns SIGINT into a quit event too; this
-    // covers headless runs. A script that never returns is ended by the engine's time limit, after
-    // which the loop sees the signal.
-    g_stopSignal.store(false);
-    auto previousInt = std::signal(SIGINT, onStopSignal);
-    auto previousTerm = std::signal(SIGTERM, onStopSignal);
-    const int code = runWithSignals();
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
-    return code;
+    return runWithStopSignals([this] { return runWithSignals(); });
 }
 
 int Player::runWithSignals() {
@@ -211,11 +175,7 @@ int Player::runWithSignals() {
                          [last](std::uint64_t number) { return number == last; });
     }
 
-    const auto signalTimer = app.runLoop().addTimer(kSignalPollSeconds, [&app] {
-        if (g_stopSignal.load()) {
-            app.requestQuit();
-        }
-    });
+    const auto signalTimer = quitOnStopSignal(app);
 
     app.run();
 

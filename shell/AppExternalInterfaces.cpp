@@ -1,0 +1,151 @@
+// The application delegate's side of the game's bridge: the handlers of the game's messages, the
+// account notifications it observes and the messages it sends back to the game.
+
+#include "oskit/app/Application.h"
+#include "oskit/foundation/Log.h"
+#include "oskit/foundation/NotificationCenter.h"
+#include "oskit/foundation/ValueJson.h"
+#include "runtime/host/TavixNativeIOS.h"
+#include "shell/AppDelegate.h"
+#include "shell/GameServiceClient.h"
+#include "shell/ShellRecords.h"
+#include "shell/ShellSettings.h"
+
+namespace {
+
+constexpr const char* kSendToJSPrefix = "Native get message: ";
+
+}  // namespace
+
+const std::vector<std::string>& AppDelegate::externalInterfaceNames() {
+    static const std::vector<std::string> names = {
+        "sendToNative", "@onState", "@onError", "@onJSError",      "tavixIsReady",    "initSdk",
+        "repeatLogin",  "exitGame", "pay",      "turntableGift", "sponsorshipGift", "reportRole",
+    };
+    return names;
+}
+
+void AppDelegate::setExternalInterfaces() {
+    if (!m_native) {
+        return;
+    }
+    for (const std::string& name : externalInterfaceNames()) {
+        m_native->setExternalInterface(
+            name, [this, name](const std::string& value) { handleExternalInterface(name, value); });
+    }
+}
+
+void AppDelegate::handleExternalInterface(const std::string& name, const std::string& value) {
+    GameServiceClient& client = gameServiceClient();
+    if (name == "sendToNative") {
+        sendToGame("sendToJS", kSendToJSPrefix + value);
+    } else if (name == "@onState" || name == "@onError" || name == "@onJSError") {
+        oskit::nsLog("Get %s: %s", name.c_str(), value.c_str());
+    } else if (name == "tavixIsReady") {
+        oskit::nsLog("tavixIsReady: %s", value.c_str());
+        m_isTavixOk = true;
+        // The held login goes out once; a later readiness report does not repeat it.
+        if (m_needToCallTavixLogin) {
+            m_needToCallTavixLogin = false;
+            sendToGame("goToLogin", m_loginCon);
+        }
+    } else if (name == "initSdk") {
+        oskit::nsLog("initSdk: %s", value.c_str());
+        initSdk();
+    } else if (name == "repeatLogin") {
+        client.sdkLoginOut();
+    } else if (name == "exitGame") {
+        exitGame();
+    } else if (name == "pay") {
+        pay(value);
+    } else if (name == "turntableGift") {
+        client.doResourcePavilion();
+    } else if (name == "sponsorshipGift") {
+        client.doDiscountGiftBag();
+    } else if (name == "reportRole") {
+        reportRole(value);
+    }
+}
+
+void AppDelegate::initSdk() {
+    const ShellSettings& settings = ShellSettings::shared();
+    gameServiceClient().start(settings.productKey, settings.productCode, settings.gameId, settings.channelKey);
+    // A repeated "initSdk" starts the client again but does not subscribe twice: each result
+    // reaches the delegate once.
+    if (!m_observations.empty()) {
+        return;
+    }
+    oskit::NotificationCenter& center = oskit::NotificationCenter::defaultCenter();
+    m_observations.push_back(center.observe(
+        "initCallBack", nullptr, [this](const oskit::Notification& note) { initCallBack(note); }));
+    m_observations.push_back(center.observe(
+        "loginCallBack", nullptr, [this](const oskit::Notification& note) { loginCallBack(note); }));
+    m_observations.push_back(center.observe(
+        "logoutCallBack", nullptr, [this](const oskit::Notification& note) { logoutCallBack(note); }));
+}
+
+void AppDelegate::initCallBack(const oskit::Notification& notification) {
+    const oskit::Value& data = notification.userInfo["data"];
+    m_enableActivity = data.isDictionary() ? data["enable_activity"] : oskit::Value();
+    m_enableSource = data.isDictionary() ? data["enable_source"] : oskit::Value();
+    oskit::nsLog("初始化成功");
+    gameServiceClient().sdkLogin();
+}
+
+void AppDelegate::loginCallBack(const oskit::Notification& notification) {
+    m_loginCon = ShellRecords::makeLoginMessage(notification.userInfo, m_enableActivity, m_enableSource);
+    oskit::nsLog("login game: %s", ShellRecords::maskedLoginMessage(m_loginCon).c_str());
+    if (m_isTavixOk) {
+        sendToGame("goToLogin", m_loginCon);
+    } else {
+        m_needToCallTavixLogin = true;
+    }
+}
+
+void AppDelegate::logoutCallBack(const oskit::Notification&) {
+    sendToGame("reloadWin", "");
+    gameServiceClient().sdkLogin();
+}
+
+void AppDelegate::pay(const std::string& value) {
+    std::string error;
+    std::optional<oskit::Value> order = ShellRecords::makeOrderRequest(value, &error);
+    if (!order) {
+        oskit::nsLog("pay: refused, %s", error.c_str());
+        return;
+    }
+    if (std::optional<oskit::Value> game = oskit::valueFromJson(value)) {
+        oskit::nsLog("pay: game_orderid %s", (*game)["game_orderid"].description().c_str());
+    }
+    gameServiceClient().doCreateOrderNo(*order);
+}
+
+void AppDelegate::reportRole(const std::string& value) {
+    std::string error;
+    std::optional<oskit::Value> role = ShellRecords::makeRoleReport(value, &error);
+    if (!role) {
+        oskit::nsLog("reportRole: refused, %s", error.c_str());
+        return;
+    }
+    gameServiceClient().doRoleReport(*role);
+}
+
+void AppDelegate::exitGame() {
+    // Suspending sends the application to the background, whose events pause the runtime; the
+    // process stays.
+    if (oskit::Application* app = oskit::Application::current(); app && app == m_observedApp) {
+        app->setActive(false);
+        return;
+    }
+    if (!m_inBackground) {
+        m_inBackground = true;
+        applicationWillResignActive();
+        applicationDidEnterBackground();
+    }
+}
+
+void AppDelegate::sendToGame(const std::string& name, const std::string& value) {
+    if (m_native) {
+        m_native->callExternalInterface(name, value);
+    }
+}

@@ -1,0 +1,167 @@
+#include "tools/tavix-app/AppOptions.h"
+
+#include <cstdlib>
+
+namespace tavix::app {
+
+namespace {
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The window options tavix-player parses; the app takes no game argument and no player extras.
+bool isWindowOption(const std::string& name) {
+    return name == "--headless" || name == "--frames" || name == "--screenshot" || name == "--size" ||
+           name == "--scale";
+}
+
+bool takesValue(const std::string& name) {
+    return name != "--headless";
+}
+
+}  // namespace
+
+bool isServerOrigin(const std::string& origin, bool allowPlainHttp) {
+    std::string rest;
+    if (startsWith(origin, "https://")) {
+        rest = origin.substr(8);
+    } else if (allowPlainHttp && startsWith(origin, "http://")) {
+        rest = origin.substr(7);
+    } else {
+        return false;
+    }
+    if (rest.empty() || rest.find_first_of("/?#@ ") != std::string::npos) {
+        return false;
+    }
+    return true;
+}
+
+bool parseAppArguments(const std::vector<std::string>& arguments, AppOptions& options, std::string& error) {
+    std::vector<std::string> windowArguments;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::string value;
+        bool hasValue = false;
+        if (startsWith(name, "--")) {
+            if (const auto equals = name.find('='); equals != std::string::npos) {
+                value = name.substr(equals + 1);
+                name.resize(equals);
+                hasValue = true;
+            }
+        }
+        auto takeValue = [&]() -> bool {
+            if (!hasValue) {
+                if (i + 1 >= arguments.size()) {
+                    error = name + " needs a value";
+                    return false;
+                }
+                value = arguments[++i];
+            }
+            if (value.empty()) {
+                error = name + " needs a value";
+                return false;
+            }
+            return true;
+        };
+        if (isWindowOption(name)) {
+            windowArguments.push_back(name);
+            if (takesValue(name)) {
+                if (!takeValue()) {
+                    return false;
+                }
+                windowArguments.push_back(value);
+            }
+        } else if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else if (name == "--allow-http") {
+            options.allowPlainHttp = true;
+        } else if (name == "--direct-login") {
+            options.directLogin = true;
+        } else if (name == "--start-page") {
+            if (!takeValue())
+                return false;
+            options.startPage = value;
+        } else if (name == "--operator-server") {
+            if (!takeValue())
+                return false;
+            options.operatorServer = value;
+        } else if (name == "--platform-server") {
+            if (!takeValue())
+                return false;
+            options.platformServer = value;
+        } else if (name == "--channel-server") {
+            if (!takeValue())
+                return false;
+            options.channelServer = value;
+        } else if (name == "--ca-file") {
+            if (!takeValue())
+                return false;
+            options.caFile = value;
+        } else if (name == "--test-account") {
+            if (!takeValue())
+                return false;
+            const auto colon = value.find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == value.size()) {
+                error = "--test-account needs NAME:PASSWORD";
+                return false;
+            }
+            options.testAccount = value.substr(0, colon);
+            options.testPassword = value.substr(colon + 1);
+        } else if (name == "--start-timeout") {
+            if (!takeValue())
+                return false;
+            char* end = nullptr;
+            const double seconds = std::strtod(value.c_str(), &end);
+            if (!end || *end != '\0' || !(seconds > 0) || seconds > 3600) {
+                error = "--start-timeout needs seconds above 0 (at most 3600), not '" + value + "'";
+                return false;
+            }
+            options.startTimeout = seconds;
+        } else {
+            error = "unknown argument '" + arguments[i] + "'";
+            return false;
+        }
+    }
+    if (!player::parsePlayerArguments(windowArguments, options.window, error)) {
+        return false;
+    }
+    for (const std::string* origin : {&options.operatorServer, &options.platformServer, &options.channelServer}) {
+        if (!origin->empty() && !isServerOrigin(*origin, options.allowPlainHttp)) {
+            error = "'" + *origin + "' is no https://host[:port] origin" +
+                    (options.allowPlainHttp ? "" : " (http:// needs --allow-http)");
+            return false;
+        }
+    }
+    if (!options.startPage.empty() && !startsWith(options.startPage, "https://") &&
+        !(options.allowPlainHttp && startsWith(options.startPage, "http://"))) {
+        error = "--start-page needs an https:// URL (http:// with --allow-http)";
+        return false;
+    }
+    return true;
+}
+
+std::string appUsage() {
+    return "usage: tavix-app [options]\n"
+           "\n"
+           "The whole app: the game from its start page, with the platform's login and payment\n"
+           "screens over it.\n"
+           "\n"
+           "  --headless              no window (without a display the app falls back to this)\n"
+           "  --frames N              draw N frames, then exit (after the start page has loaded)\n"
+           "  --screenshot FILE       write the last frame as a PNG\n"
+           "  --size WxH              window size in points (default 540x960)\n"
+           "  --scale S               pixels per point (default 1)\n"
+           "  --start-page URL        the game's start page\n"
+           "  --operator-server URL   the game operator's server origin (https://host[:port])\n"
+           "  --platform-server URL   the distribution platform's server origin\n"
+           "  --channel-server URL    the channel SDK's server origin\n"
+           "  --allow-http            allow http:// origins and start page (local demo servers)\n"
+           "  --ca-file PEM           trust the certificates of this file instead of the system's\n"
+           "  --test-account N:P      pre-fill the direct login view with this account\n"
+           "  --direct-login          show the direct login view over the game at start\n"
+           "  --start-timeout S       with --frames: how long to wait for the start page (default 20)\n"
+           "  --help                  this text\n";
+}
+
+}  // namespace tavix::app

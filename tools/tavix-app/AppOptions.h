@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/tavix-player/PlayerOptions.h"
+
+namespace tavix::app {
+
+// tavix-app's command line: the window options it shares with tavix-player (--headless, --frames,
+// --screenshot, --size, --scale) and the app's settings.
+struct AppOptions {
+    player::PlayerOptions window;
+    std::string startPage;       // empty: the built-in start page
+    std::string operatorServer;  // empty: the built-in origins
+    std::string platformServer;
+    std::string channelServer;
+    std::string caFile;          // PEM trusted by the app's HTTPS clients in place of the system's
+    bool allowPlainHttp = false;  // http:// origins are refused unless this is given
+    std::string testAccount;     // the direct login view's pre-filled account
+    std::string testPassword;
+    bool directLogin = false;    // present the direct login view over the game at start
+    // Seconds the headless run waits for the game's start page before counting frames.
+    double startTimeout = 20;
+    bool help = false;
+};
+
+bool parseAppArguments(const std::vector<std::string>& arguments, AppOptions& options, std::string& error);
+
+// Whether `origin` is "http(s)://host[:port]" with nothing after it; plain http only when allowed.
+bool isServerOrigin(const std::string& origin, bool allowPlainHttp);
+
+std::string appUsage();
+
+}  // namespace tavix::app

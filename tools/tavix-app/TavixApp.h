@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "oskit/app/Application.h"
+#include "oskit/gl/Pixels.h"
+#include "shell/AppDelegate.h"
+#include "tools/tavix-app/AppOptions.h"
+
+namespace tavix::app {
+
+// The app's process: the application (windowed, or headless as asked or as a fallback), the
+// settings from the command line, the application delegate's launch, the life-cycle
+// events and the screenshot.
+class TavixApp {
+public:
+    explicit TavixApp(AppOptions options);
+    ~TavixApp();
+
+    // Runs until the last frame (--frames), the window is closed or SIGINT/SIGTERM. Returns the
+    // process exit status.
+    int run();
+
+private:
+    int runWithSignals();
+    bool openApplication();
+    void applySettings() const;
+    // With --frames: unseen frame steps until the start page loaded or failed (or the time-out).
+    void waitForStartPage();
+    bool writeScreenshot(const oskit::gl::Image& image);
+
+    AppOptions m_options;
+    std::unique_ptr<oskit::Application> m_app;
+    std::unique_ptr<AppDelegate> m_delegate;
+    bool m_screenshotWritten = false;
+    bool m_screenshotFailed = false;
+};
+
+}  // namespace tavix::app

@@ -1,0 +1,24 @@
+// tavix-app: the whole app (see AppOptions.cpp, --help).
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/tavix-app/AppOptions.h"
+#include "tools/tavix-app/TavixApp.h"
+
+int main(int argc, char** argv) {
+    using namespace tavix::app;
+    AppOptions options;
+    std::string error;
+    if (!parseAppArguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "tavix-app: %s\n\n%s", error.c_str(), appUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", appUsage().c_str());
+        return 0;
+    }
+    TavixApp app(std::move(options));
+    return app.run();
+}

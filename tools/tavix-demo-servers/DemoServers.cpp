@@ -1,0 +1,74 @@
+#include "tools/tavix-demo-servers/DemoServers.h"
+
+#include <filesystem>
+
+#include "shell/ShellSettings.h"
+
+namespace tavix::demo {
+
+DemoServers::DemoServers()
+    : m_platform(std::make_unique<test::FakePlatformServer>()),
+      m_operator(std::make_unique<test::FakeOperatorServer>()) {}
+
+DemoServers::~DemoServers() {
+    stop();
+}
+
+bool DemoServers::start(const std::string& gameFolder, std::string& error) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(gameFolder) / "qyios.html", ignored)) {
+        error = gameFolder + ": no qyios.html start page in that folder";
+        return false;
+    }
+    if (!m_pages.server().set_mount_point("/vorat5_bt6", gameFolder)) {
+        error = gameFolder + ": cannot serve that folder";
+        return false;
+    }
+    if (!m_pages.start()) {
+        error = "the start page's server could not bind a port";
+        return false;
+    }
+    if (!m_platform->start()) {
+        error = "the platform server could not bind a port";
+        return false;
+    }
+    // The operator checks signatures with the key the app signs with.
+    m_operator->setAppKey(ShellSettings::shared().channelKey);
+    m_operator->addAccount(kOperatorUser, kOperatorPassword);
+    if (!m_operator->start()) {
+        error = "the operator server could not bind a port";
+        return false;
+    }
+    return true;
+}
+
+void DemoServers::stop() {
+    m_operator->stop();
+    m_platform->stop();
+    m_pages.stop();
+}
+
+DemoOrigins DemoServers::origins() const {
+    DemoOrigins origins;
+    origins.startPage = m_pages.url(kStartPath);
+    origins.platformServer = m_platform->origin();
+    origins.operatorServer = m_operator->origin();
+    return origins;
+}
+
+std::string DemoServers::appArguments() const {
+    const DemoOrigins o = origins();
+    std::string arguments = "--allow-http --start-page " + o.startPage;
+    if (!o.operatorServer.empty()) {
+        arguments += " --operator-server " + o.operatorServer;
+    }
+    if (!o.platformServer.empty()) {
+        arguments += " --platform-server " + o.platformServer;
+    }
+    if (!o.channelServer.empty()) {
+        arguments += " --channel-server " + o.channelServer;
+    }
+    return arguments;
+}
+
+}  // namespace tavix::demo

@@ -1,0 +1,75 @@
+// tavix-demo-servers: the game's start page and the fake operator, platform and channel servers on
+// 127.0.0.1, so the whole app can be tried on one machine. Prints tavix-app's arguments for them
+// (and writes them to --arguments-file) and serves until SIGINT or SIGTERM.
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "tools/tavix-demo-servers/DemoServers.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+extern "C" void onStop(int) {
+    g_stop = 1;
+}
+
+const char* kUsage =
+    "usage: tavix-demo-servers [--arguments-file FILE] GAME_FOLDER\n"
+    "\n"
+    "Serves GAME_FOLDER (its qyios.html is the start page) and the demo's operator, platform and\n"
+    "channel servers on 127.0.0.1, prints tavix-app's arguments for them and runs until stopped.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string argumentsFile;
+    std::string game;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--help" || arguments[i] == "-h") {
+            std::printf("%s", kUsage);
+            return 0;
+        }
+        if (arguments[i] == "--arguments-file" && i + 1 < arguments.size()) {
+            argumentsFile = arguments[++i];
+        } else if (game.empty() && arguments[i].rfind("-", 0) != 0) {
+            game = arguments[i];
+        } else {
+            std::fprintf(stderr, "tavix-demo-servers: unknown argument '%s'\n\n%s", arguments[i].c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (game.empty()) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 2;
+    }
+    std::signal(SIGINT, onStop);
+    std::signal(SIGTERM, onStop);
+    tavix::demo::DemoServers servers;
+    std::string error;
+    if (!servers.start(game, error)) {
+        std::fprintf(stderr, "tavix-demo-servers: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string appArguments = servers.appArguments();
+    if (!argumentsFile.empty()) {
+        // Written whole under another name first, so a reader never sees half of it.
+        const std::string partial = argumentsFile + ".partial";
+        std::ofstream(partial) << appArguments << "\n";
+        std::rename(partial.c_str(), argumentsFile.c_str());
+    }
+    std::printf("tavix-demo-servers: tavix-app %s\n", appArguments.c_str());
+    std::fflush(stdout);
+    while (!g_stop) {
+        pause();
+    }
+    servers.stop();
+    return 0;
+}
