@@ -244,38 +244,30 @@ void DVLoginVC::hideProgress() {
     ProgressHUD::hideFor(*m_loginView, true);
 }
 
+DVLoginAPI::LoginSuccess DVLoginVC::loggedIn() {
+    return [weak = weakSelf()](const LoginResult& result) {
+        if (auto screen = weak.lock()) {
+            screen->loginSucceeded(result);
+        }
+    };
+}
+
+DVLoginAPI::Failure DVLoginVC::refused() {
+    return [weak = weakSelf()](const oskit::Value& message, const oskit::Value& code) {
+        if (auto screen = weak.lock()) {
+            screen->loginFailed(message, code);
+        }
+    };
+}
+
 void DVLoginVC::pwdLoginWithName(const std::string& name, const std::string& pwd) {
     showProgress();
-    std::weak_ptr<DVLoginVC> weak = weakSelf();
-    DVLoginAPI::LonginWithUsername(
-        oskit::Value(name), oskit::Value(pwd),
-        [weak](const LoginResult& result) {
-            if (auto screen = weak.lock()) {
-                screen->loginSucceeded(result);
-            }
-        },
-        [weak](const oskit::Value& message, const oskit::Value& code) {
-            if (auto screen = weak.lock()) {
-                screen->loginFailed(message, code);
-            }
-        });
+    DVLoginAPI::LonginWithUsername(oskit::Value(name), oskit::Value(pwd), loggedIn(), refused());
 }
 
 void DVLoginVC::phoneLoginWithNumber(const std::string& number, const std::string& code) {
     showProgress();
-    std::weak_ptr<DVLoginVC> weak = weakSelf();
-    DVLoginAPI::doPhoneYzmLoginWithNumber(
-        oskit::Value(number), oskit::Value(code),
-        [weak](const LoginResult& result) {
-            if (auto screen = weak.lock()) {
-                screen->loginSucceeded(result);
-            }
-        },
-        [weak](const oskit::Value& message, const oskit::Value& failureCode) {
-            if (auto screen = weak.lock()) {
-                screen->loginFailed(message, failureCode);
-            }
-        });
+    DVLoginAPI::doPhoneYzmLoginWithNumber(oskit::Value(number), oskit::Value(code), loggedIn(), refused());
 }
 
 void DVLoginVC::quickLogin() {
