@@ -68,19 +68,9 @@ void DVSuForgetView::toast(const std::string& text) {
 }
 
 bool DVSuForgetView::isOK() {
-    if (length(*m_numF) != 11) {
-        toast("请输入正确的手机号");
-        return false;
-    }
-    if (length(*m_pwdF) < 6) {
-        toast("密码不少于6位");
-        return false;
-    }
-    if (length(*m_codeF) == 0) {
-        toast("请输入验证码");
-        return false;
-    }
-    return true;
+    return DVCheckFields(*this, {{length(*m_numF) == 11, "请输入正确的手机号"},
+                                 {length(*m_pwdF) >= 6, "密码不少于6位"},
+                                 {length(*m_codeF) > 0, "请输入验证码"}});
 }
 
 void DVSuForgetView::doSendCode(Control&) {
