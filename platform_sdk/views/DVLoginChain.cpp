@@ -11,6 +11,7 @@
 #include "platform_sdk/core/QZNMessage.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/views/DVLoginVC.h"
+#include "platform_sdk/views/DVNoticeVC.h"
 #include "platform_sdk/views/DVToast.h"
 
 using namespace oskit::ui;
@@ -158,10 +159,8 @@ void DVLoginVC::ShowOrHideNotice() {
             screen->m_loginView->setHidden(true);
             ProgressHUD::hideFor(*screen->m_loginView, false);
             std::shared_ptr<ShareVale> session = ShareVale::sharedInstance();
-            // A notice without content reads as empty text; the JSON null is no notice at all.
-            const bool hasContent = !notice.content.isNull();
-            const bool changed = notice.noticeId.description() != session->noticeId().description();
-            if (hasContent && (notice.status.intValue() == 1 || changed)) {
+            if (DVNoticeVC::shouldShowNotice(notice, session->noticeId())) {
+                // A notice without content reads as empty text.
                 session->setNoticeId(notice.noticeId);
                 screen->showNotice(notice.content.isAbsent() ? std::string() : notice.content.description());
             } else {

@@ -306,6 +306,7 @@ void DVLoginVC::goToDetailWebVc() {
         m_webView = make("防沉迷系统详情", DVEndpoints::baseURL() + "Agreement/Information2");
     }
     if (m_webView) {
+        m_webView->setFrame(m_loginView->bounds());
         m_loginView->addSubview(m_webView);
     }
 }
