@@ -18,10 +18,6 @@ using namespace oskit::ui;
 
 namespace {
 
-std::string text(const oskit::Value& value) {
-    return value.isAbsent() ? std::string() : value.description();
-}
-
 // Lays `top` (straight alpha) over the opaque `bottom`, both of one size.
 void composite(oskit::gl::Image& bottom, const oskit::gl::Image& top) {
     const std::size_t count = std::min(bottom.rgba.size(), top.rgba.size());
@@ -53,7 +49,7 @@ void DVLoginVC::doRegisterWithName(const std::string& name, const std::string& p
                 screen->hideProgress();
                 DVToast(*screen->m_loginView, message);
                 // Whatever the server's own code, a refused registration is "-8".
-                screen->loginFailedMessage(text(message), "-8");
+                screen->loginFailedMessage(DVTextOf(message), "-8");
             }
         });
 }
@@ -162,7 +158,7 @@ void DVLoginVC::ShowOrHideNotice() {
             if (DVNoticeVC::shouldShowNotice(notice, session->noticeId())) {
                 // A notice without content reads as empty text.
                 session->setNoticeId(notice.noticeId);
-                screen->showNotice(notice.content.isAbsent() ? std::string() : notice.content.description());
+                screen->showNotice(DVTextOf(notice.content));
             } else {
                 screen->goToSuNameVC();
             }
@@ -239,7 +235,7 @@ void DVLoginVC::callBackLoginWithModel(const DVChosenAccount& model) {
         },
         [weak, model](bool) {
             if (auto screen = weak.lock()) {
-                screen->loginSuccessLogintime(text(model.login_time), text(model.username), text(model.sign),
+                screen->loginSuccessLogintime(DVTextOf(model.login_time), DVTextOf(model.username), DVTextOf(model.sign),
                                               *screen->m_loginData);
             }
         });
@@ -251,7 +247,7 @@ void DVLoginVC::loginSuccessLogintime(const std::string& loginTime, const std::s
     session->setIsRz(loginData.rzStatus);
     if (m_successBlock) {
         Success block = m_successBlock;
-        block(loginTime, userName, sign, text(loginData.rzStatus));
+        block(loginTime, userName, sign, DVTextOf(loginData.rzStatus));
     }
     if (const auto& button = DVLoginLinks::shared().floatingButton) {
         button(m_failedBlock, loginData, !session->isHideSuspend);

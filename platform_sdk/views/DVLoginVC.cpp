@@ -98,7 +98,7 @@ void DVLoginVC::viewDidLoad() {
         });
     std::shared_ptr<ShareVale> session = ShareVale::sharedInstance();
     if (session->loginStyle() == 1 && !session->isNotAutoLogin()) {
-        pwdLoginWithName(session->userName().description(), session->passWord().description());
+        pwdLoginWithName(DVTextOf(session->userName()), DVTextOf(session->passWord()));
     }
 }
 
@@ -272,14 +272,13 @@ void DVLoginVC::phoneLoginWithNumber(const std::string& number, const std::strin
 
 void DVLoginVC::quickLogin() {
     std::shared_ptr<ShareVale> session = ShareVale::sharedInstance();
-    pwdLoginWithName(session->userName().description(), session->passWord().description());
+    pwdLoginWithName(DVTextOf(session->userName()), DVTextOf(session->passWord()));
 }
 
 void DVLoginVC::loginFailed(const oskit::Value& message, const oskit::Value& code) {
     hideProgress();
     DVToast(*m_loginView, message);
-    loginFailedMessage(message.isAbsent() ? std::string() : message.description(),
-                       code.isAbsent() ? std::string() : code.description());
+    loginFailedMessage(DVTextOf(message), DVTextOf(code));
 }
 
 void DVLoginVC::loginFailedMessage(const std::string& message, const std::string& code) {

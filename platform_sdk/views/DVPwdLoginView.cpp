@@ -18,9 +18,9 @@ DVPwdLoginView::DVPwdLoginView() {
     addSubview(forget);
     addMainButton("登录", 150, &DVPwdLoginView::loginBtnClick);
     addProtocolRow(210);
-    const oskit::Value last = ShareVale::sharedInstance()->userName();
-    if (!last.isAbsent() && !last.isNull() && !last.description().empty()) {
-        m_nameF->setText(last.description());
+    const std::string last = DVTextOf(ShareVale::sharedInstance()->userName());
+    if (!last.empty()) {
+        m_nameF->setText(last);
     }
 }
 

@@ -8,6 +8,11 @@
 #include "oskit/ui/View.h"
 #include "platform_sdk/core/QZNMessage.h"
 
+// A value as the text the views use: what "%@" prints, empty for nothing (never "(null)").
+inline std::string DVTextOf(const oskit::Value& value) {
+    return value.isAbsent() || value.isNull() ? std::string() : value.description();
+}
+
 // A server's message as a toast in `view`: the "%@" text of what came; nothing when no message came.
 inline void DVToast(oskit::ui::View& view, const oskit::Value& message) {
     QZNMessage::showMessage(message.isAbsent() ? std::nullopt : std::optional(message.description()), view);
