@@ -3,8 +3,8 @@
 #include "oskit/text/TextLayout.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/QZNMessage.h"
-#include "platform_sdk/core/UIButtonFillColor.h"
 #include "platform_sdk/core/UIColorDVHex.h"
+#include "platform_sdk/views/DVFormStyle.h"
 
 using namespace oskit::ui;
 
@@ -28,27 +28,13 @@ std::size_t DVAccountPage::length(const TextField& field) {
 }
 
 std::shared_ptr<TextField> DVAccountPage::addField(const std::string& placeholder, double y, bool secure) {
-    auto field = std::make_shared<TextField>(Rect(kInset, y, kRowWidth, 40));
-    field->setPlaceholder(placeholder);
-    field->setSecureTextEntry(secure);
-    field->setFont(Font::system(15));
-    field->setBorder(1, hex("#E5E5E5"));
-    field->setCornerRadius(4);
-    field->setLeftView(std::make_shared<View>(Rect(0, 0, 10, 40)));
-    field->setClearButtonMode(TextFieldViewMode::WhileEditing);
-    field->setDelegate(this);
+    auto field = DVFormStyle::field(placeholder, Rect(kInset, y, kRowWidth, 40), secure, this);
     addSubview(field);
     return field;
 }
 
 std::shared_ptr<Button> DVAccountPage::makeMainButton(const std::string& title, double y) {
-    auto button = std::make_shared<Button>(Rect(kInset, y, kRowWidth, 42));
-    button->setTitle(title);
-    button->setTitleColor(Color::white());
-    button->setFont(Font::boldSystem(16));
-    UIButtonFillColor::setBackgroundColor(*button, hex("#6137E7"), Normal);
-    button->setCornerRadius(21);
-    button->setClipsToBounds(true);
+    auto button = DVFormStyle::mainButton(title, Rect(kInset, y, kRowWidth, 42));
     addSubview(button);
     return button;
 }

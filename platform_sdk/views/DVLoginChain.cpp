@@ -11,15 +11,12 @@
 #include "platform_sdk/core/QZNMessage.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/views/DVLoginVC.h"
+#include "platform_sdk/views/DVNoticeVC.h"
 #include "platform_sdk/views/DVToast.h"
 
 using namespace oskit::ui;
 
 namespace {
-
-std::string text(const oskit::Value& value) {
-    return value.isAbsent() ? std::string() : value.description();
-}
 
 // Lays `top` (straight alpha) over the opaque `bottom`, both of one size.
 void composite(oskit::gl::Image& bottom, const oskit::gl::Image& top) {
@@ -52,7 +49,7 @@ void DVLoginVC::doRegisterWithName(const std::string& name, const std::string& p
                 screen->hideProgress();
                 DVToast(*screen->m_loginView, message);
                 // Whatever the server's own code, a refused registration is "-8".
-                screen->loginFailedMessage(text(message), "-8");
+                screen->loginFailedMessage(DVTextOf(message), "-8");
             }
         });
 }
@@ -158,12 +155,10 @@ void DVLoginVC::ShowOrHideNotice() {
             screen->m_loginView->setHidden(true);
             ProgressHUD::hideFor(*screen->m_loginView, false);
             std::shared_ptr<ShareVale> session = ShareVale::sharedInstance();
-            // A notice without content reads as empty text; the JSON null is no notice at all.
-            const bool hasContent = !notice.content.isNull();
-            const bool changed = notice.noticeId.description() != session->noticeId().description();
-            if (hasContent && (notice.status.intValue() == 1 || changed)) {
+            if (DVNoticeVC::shouldShowNotice(notice, session->noticeId())) {
+                // A notice without content reads as empty text.
                 session->setNoticeId(notice.noticeId);
-                screen->showNotice(notice.content.isAbsent() ? std::string() : notice.content.description());
+                screen->showNotice(DVTextOf(notice.content));
             } else {
                 screen->goToSuNameVC();
             }
@@ -240,7 +235,7 @@ void DVLoginVC::callBackLoginWithModel(const DVChosenAccount& model) {
         },
         [weak, model](bool) {
             if (auto screen = weak.lock()) {
-                screen->loginSuccessLogintime(text(model.login_time), text(model.username), text(model.sign),
+                screen->loginSuccessLogintime(DVTextOf(model.login_time), DVTextOf(model.username), DVTextOf(model.sign),
                                               *screen->m_loginData);
             }
         });
@@ -252,7 +247,7 @@ void DVLoginVC::loginSuccessLogintime(const std::string& loginTime, const std::s
     session->setIsRz(loginData.rzStatus);
     if (m_successBlock) {
         Success block = m_successBlock;
-        block(loginTime, userName, sign, text(loginData.rzStatus));
+        block(loginTime, userName, sign, DVTextOf(loginData.rzStatus));
     }
     if (const auto& button = DVLoginLinks::shared().floatingButton) {
         button(m_failedBlock, loginData, !session->isHideSuspend);

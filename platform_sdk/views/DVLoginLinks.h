@@ -58,4 +58,6 @@ struct DVLoginLinks {
     std::function<bool(const oskit::gl::Image& picture)> savePhoto;
 
     static DVLoginLinks& shared();
+    // The hooks the shared set starts with.
+    static DVLoginLinks defaults();
 };

@@ -98,7 +98,7 @@ void DVLoginVC::viewDidLoad() {
         });
     std::shared_ptr<ShareVale> session = ShareVale::sharedInstance();
     if (session->loginStyle() == 1 && !session->isNotAutoLogin()) {
-        pwdLoginWithName(session->userName().description(), session->passWord().description());
+        pwdLoginWithName(DVTextOf(session->userName()), DVTextOf(session->passWord()));
     }
 }
 
@@ -244,50 +244,41 @@ void DVLoginVC::hideProgress() {
     ProgressHUD::hideFor(*m_loginView, true);
 }
 
+DVLoginAPI::LoginSuccess DVLoginVC::loggedIn() {
+    return [weak = weakSelf()](const LoginResult& result) {
+        if (auto screen = weak.lock()) {
+            screen->loginSucceeded(result);
+        }
+    };
+}
+
+DVLoginAPI::Failure DVLoginVC::refused() {
+    return [weak = weakSelf()](const oskit::Value& message, const oskit::Value& code) {
+        if (auto screen = weak.lock()) {
+            screen->loginFailed(message, code);
+        }
+    };
+}
+
 void DVLoginVC::pwdLoginWithName(const std::string& name, const std::string& pwd) {
     showProgress();
-    std::weak_ptr<DVLoginVC> weak = weakSelf();
-    DVLoginAPI::LonginWithUsername(
-        oskit::Value(name), oskit::Value(pwd),
-        [weak](const LoginResult& result) {
-            if (auto screen = weak.lock()) {
-                screen->loginSucceeded(result);
-            }
-        },
-        [weak](const oskit::Value& message, const oskit::Value& code) {
-            if (auto screen = weak.lock()) {
-                screen->loginFailed(message, code);
-            }
-        });
+    DVLoginAPI::LonginWithUsername(oskit::Value(name), oskit::Value(pwd), loggedIn(), refused());
 }
 
 void DVLoginVC::phoneLoginWithNumber(const std::string& number, const std::string& code) {
     showProgress();
-    std::weak_ptr<DVLoginVC> weak = weakSelf();
-    DVLoginAPI::doPhoneYzmLoginWithNumber(
-        oskit::Value(number), oskit::Value(code),
-        [weak](const LoginResult& result) {
-            if (auto screen = weak.lock()) {
-                screen->loginSucceeded(result);
-            }
-        },
-        [weak](const oskit::Value& message, const oskit::Value& failureCode) {
-            if (auto screen = weak.lock()) {
-                screen->loginFailed(message, failureCode);
-            }
-        });
+    DVLoginAPI::doPhoneYzmLoginWithNumber(oskit::Value(number), oskit::Value(code), loggedIn(), refused());
 }
 
 void DVLoginVC::quickLogin() {
     std::shared_ptr<ShareVale> session = ShareVale::sharedInstance();
-    pwdLoginWithName(session->userName().description(), session->passWord().description());
+    pwdLoginWithName(DVTextOf(session->userName()), DVTextOf(session->passWord()));
 }
 
 void DVLoginVC::loginFailed(const oskit::Value& message, const oskit::Value& code) {
     hideProgress();
     DVToast(*m_loginView, message);
-    loginFailedMessage(message.isAbsent() ? std::string() : message.description(),
-                       code.isAbsent() ? std::string() : code.description());
+    loginFailedMessage(DVTextOf(message), DVTextOf(code));
 }
 
 void DVLoginVC::loginFailedMessage(const std::string& message, const std::string& code) {
@@ -314,6 +305,7 @@ void DVLoginVC::goToDetailWebVc() {
         m_webView = make("防沉迷系统详情", DVEndpoints::baseURL() + "Agreement/Information2");
     }
     if (m_webView) {
+        m_webView->setFrame(m_loginView->bounds());
         m_loginView->addSubview(m_webView);
     }
 }

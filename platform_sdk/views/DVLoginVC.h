@@ -10,6 +10,7 @@
 #include "oskit/ui/ScrollView.h"
 #include "oskit/ui/Window.h"
 #include "platform_sdk/core/DVBaseVC.h"
+#include "platform_sdk/core/DVLoginAPI.h"
 #include "platform_sdk/core/DVLoginResponses.h"
 #include "platform_sdk/views/DVLoginLinks.h"
 #include "platform_sdk/views/DVPhoneLoginView.h"
@@ -112,6 +113,9 @@ private:
     void makePages();
     void showProgress();
     void hideProgress();
+    // The blocks of a login request, holding the window weakly.
+    DVLoginAPI::LoginSuccess loggedIn();
+    DVLoginAPI::Failure refused();
     void loginSucceeded(const LoginResult& result);
     void loginFailed(const oskit::Value& message, const oskit::Value& code);
     void registered(const std::string& name, const std::string& pwd);

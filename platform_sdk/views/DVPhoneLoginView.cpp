@@ -1,6 +1,7 @@
 #include "platform_sdk/views/DVPhoneLoginView.h"
 
 #include "platform_sdk/views/DVSmsCode.h"
+#include "platform_sdk/views/DVToast.h"
 
 using namespace oskit::ui;
 
@@ -16,19 +17,9 @@ DVPhoneLoginView::DVPhoneLoginView() {
 }
 
 bool DVPhoneLoginView::isOK() {
-    if (!protocolBtn().isSelected()) {
-        toast("请确认用户协议");
-        return false;
-    }
-    if (length(*m_phoneF) != 11) {
-        toast("请检查手机号");
-        return false;
-    }
-    if (length(*m_codeF) == 0) {
-        toast("输入验证码");
-        return false;
-    }
-    return true;
+    return DVCheckFields(*this, {{protocolBtn().isSelected(), "请确认用户协议"},
+                                 {length(*m_phoneF) == 11, "请检查手机号"},
+                                 {length(*m_codeF) > 0, "输入验证码"}});
 }
 
 void DVPhoneLoginView::loginBtnClick(Control&) {

@@ -2,6 +2,7 @@
 
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/core/UIColorDVHex.h"
+#include "platform_sdk/views/DVToast.h"
 
 using namespace oskit::ui;
 
@@ -17,26 +18,16 @@ DVPwdLoginView::DVPwdLoginView() {
     addSubview(forget);
     addMainButton("登录", 150, &DVPwdLoginView::loginBtnClick);
     addProtocolRow(210);
-    const oskit::Value last = ShareVale::sharedInstance()->userName();
-    if (!last.isAbsent() && !last.isNull() && !last.description().empty()) {
-        m_nameF->setText(last.description());
+    const std::string last = DVTextOf(ShareVale::sharedInstance()->userName());
+    if (!last.empty()) {
+        m_nameF->setText(last);
     }
 }
 
 bool DVPwdLoginView::isOK() {
-    if (length(*m_nameF) < 6) {
-        toast("用户名不少于6位");
-        return false;
-    }
-    if (length(*m_pwdF) == 0) {
-        toast("请输入密码");
-        return false;
-    }
-    if (!protocolBtn().isSelected()) {
-        toast("请确认用户协议");
-        return false;
-    }
-    return true;
+    return DVCheckFields(*this, {{length(*m_nameF) >= 6, "用户名不少于6位"},
+                                 {length(*m_pwdF) > 0, "请输入密码"},
+                                 {protocolBtn().isSelected(), "请确认用户协议"}});
 }
 
 void DVPwdLoginView::loginBtnClick(Control&) {

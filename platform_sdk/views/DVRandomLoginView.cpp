@@ -5,6 +5,7 @@
 #include "platform_sdk/core/NetWorkManager.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/views/DVEyeButton.h"
+#include "platform_sdk/views/DVToast.h"
 
 using namespace oskit::ui;
 
@@ -41,19 +42,9 @@ void DVRandomLoginView::loadAccountName() {
 }
 
 bool DVRandomLoginView::isOK() {
-    if (!protocolBtn().isSelected()) {
-        toast("请确认用户协议");
-        return false;
-    }
-    if (length(*m_nameF) < 6) {
-        toast("用户名不少于6位");
-        return false;
-    }
-    if (length(*m_pwdF) < 6) {
-        toast("密码不能少于6位");
-        return false;
-    }
-    return true;
+    return DVCheckFields(*this, {{protocolBtn().isSelected(), "请确认用户协议"},
+                                 {length(*m_nameF) >= 6, "用户名不少于6位"},
+                                 {length(*m_pwdF) >= 6, "密码不能少于6位"}});
 }
 
 void DVRandomLoginView::doLoginBtnClick(Control&) {

@@ -7,9 +7,9 @@
 #include "platform_sdk/core/DVReply.h"
 #include "platform_sdk/core/NetWorkManager.h"
 #include "platform_sdk/core/QZNMessage.h"
-#include "platform_sdk/core/UIButtonFillColor.h"
 #include "platform_sdk/core/UIColorDVHex.h"
 #include "platform_sdk/views/DVEyeButton.h"
+#include "platform_sdk/views/DVFormStyle.h"
 #include "platform_sdk/views/DVSmsCode.h"
 #include "platform_sdk/views/DVToast.h"
 
@@ -52,26 +52,13 @@ DVSuForgetView::DVSuForgetView() : View(Rect(0, 0, kWidth, kHeight)) {
     m_codeBtn->addTarget(this, &DVSuForgetView::doSendCode, TouchUpInside);
     m_codeF->setRightView(m_codeBtn);
 
-    auto commit = std::make_shared<Button>(Rect(25, 232, kWidth - 50, 42));
-    commit->setTitle("确认修改");
-    commit->setTitleColor(Color::white());
-    commit->setFont(Font::boldSystem(16));
-    UIButtonFillColor::setBackgroundColor(*commit, hex("#6137E7"), Normal);
-    commit->setCornerRadius(21);
-    commit->setClipsToBounds(true);
+    auto commit = DVFormStyle::mainButton("确认修改", Rect(25, 232, kWidth - 50, 42));
     commit->addTarget(this, &DVSuForgetView::doCommit, TouchUpInside);
     addSubview(commit);
 }
 
 std::shared_ptr<TextField> DVSuForgetView::addField(const char* placeholder, double y, bool secure) {
-    auto field = std::make_shared<TextField>(Rect(25, y, kWidth - 50, 40));
-    field->setPlaceholder(placeholder);
-    field->setSecureTextEntry(secure);
-    field->setFont(Font::system(15));
-    field->setBorder(1, hex("#E5E5E5"));
-    field->setCornerRadius(4);
-    field->setLeftView(std::make_shared<View>(Rect(0, 0, 10, 40)));
-    field->setDelegate(this);
+    auto field = DVFormStyle::field(placeholder, Rect(25, y, kWidth - 50, 40), secure, this);
     addSubview(field);
     return field;
 }
@@ -81,19 +68,9 @@ void DVSuForgetView::toast(const std::string& text) {
 }
 
 bool DVSuForgetView::isOK() {
-    if (length(*m_numF) != 11) {
-        toast("请输入正确的手机号");
-        return false;
-    }
-    if (length(*m_pwdF) < 6) {
-        toast("密码不少于6位");
-        return false;
-    }
-    if (length(*m_codeF) == 0) {
-        toast("请输入验证码");
-        return false;
-    }
-    return true;
+    return DVCheckFields(*this, {{length(*m_numF) == 11, "请输入正确的手机号"},
+                                 {length(*m_pwdF) >= 6, "密码不少于6位"},
+                                 {length(*m_codeF) > 0, "请输入验证码"}});
 }
 
 void DVSuForgetView::doSendCode(Control&) {

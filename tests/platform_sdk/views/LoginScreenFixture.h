@@ -59,7 +59,7 @@ protected:
         screen.reset();
         driver.reset();
         game.reset();
-        DVLoginLinks::shared() = DVLoginLinks();
+        DVLoginLinks::shared() = DVLoginLinks::defaults();
         NetWorkManager::setSharedInstance(nullptr);
         QZNSdpNetTool::setSharedTool(nullptr);
         BuilderTest::TearDown();

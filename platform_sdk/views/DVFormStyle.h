@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "oskit/ui/Button.h"
+#include "oskit/ui/TextField.h"
+
+// The look of the account forms: bordered input rows and the wide purple button.
+namespace DVFormStyle {
+
+std::shared_ptr<oskit::ui::TextField> field(const std::string& placeholder, const oskit::ui::Rect& frame,
+                                            bool secure, oskit::ui::TextFieldDelegate* delegate);
+std::shared_ptr<oskit::ui::Button> mainButton(const std::string& title, const oskit::ui::Rect& frame);
+
+}  // namespace DVFormStyle
