@@ -7,6 +7,7 @@
 #include "oskit/media/VideoPlayerView.h"
 #include "oskit/ui/Button.h"
 #include "oskit/ui/Label.h"
+#include "oskit/ui/LayoutCallbackView.h"
 #include "oskit/ui/Window.h"
 
 namespace oskit::media {
@@ -16,20 +17,6 @@ namespace {
 constexpr double kMargin = 16;
 constexpr double kBarHeight = 44;
 constexpr double kRefreshSeconds = 0.25;
-
-// The controller's root: lays its subviews out whenever its size changes (a rotation).
-class PlayerRootView final : public ui::View {
-public:
-    using View::View;
-    std::function<void()> onLayout;
-
-protected:
-    void layoutSubviews() override {
-        if (onLayout) {
-            onLayout();
-        }
-    }
-};
 
 std::shared_ptr<ui::Button> makeButton(const std::string& title) {
     auto button = std::make_shared<ui::Button>();
@@ -79,7 +66,7 @@ void VideoPlayerViewController::setShowsPlaybackControls(bool shows) {
 
 void VideoPlayerViewController::loadView() {
     ui::Window* w = window();
-    auto root = std::make_shared<PlayerRootView>(w ? w->bounds() : ui::Rect(0, 0, 320, 480));
+    auto root = std::make_shared<ui::LayoutCallbackView>(w ? w->bounds() : ui::Rect(0, 0, 320, 480));
     m_playerView = std::make_shared<VideoPlayerView>();
     m_playerView->setPlayer(m_player);
     m_playerView->setTapHandler([this] {

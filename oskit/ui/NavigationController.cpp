@@ -3,29 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "oskit/ui/LayoutCallbackView.h"
 #include "oskit/ui/TabBarController.h"
 #include "oskit/ui/ViewAnimations.h"
 #include "oskit/ui/Window.h"
 
 namespace oskit::ui {
-
-namespace {
-
-// The controller's view: lays the bar and the top controller's view out whenever its size changes.
-class ContainerView : public View {
-public:
-    using View::View;
-    std::function<void()> onLayout;
-
-protected:
-    void layoutSubviews() override {
-        if (onLayout) {
-            onLayout();
-        }
-    }
-};
-
-}  // namespace
 
 NavigationController::NavigationController(std::shared_ptr<ViewController> root) {
     m_bar = std::make_shared<NavigationBar>();
@@ -62,7 +45,7 @@ PanGestureRecognizer& NavigationController::interactivePopGestureRecognizer() {
 
 void NavigationController::loadView() {
     Window* w = window();
-    auto container = std::make_shared<ContainerView>(w ? w->bounds() : Rect(0, 0, 320, 480));
+    auto container = std::make_shared<LayoutCallbackView>(w ? w->bounds() : Rect(0, 0, 320, 480));
     container->setBackgroundColor(Color::white());
     container->onLayout = [this] { layoutContent(); };
     container->addGestureRecognizer(m_popGesture);

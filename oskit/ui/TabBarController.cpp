@@ -4,6 +4,7 @@
 
 #include "oskit/text/TextLayout.h"
 #include "oskit/ui/Control.h"
+#include "oskit/ui/LayoutCallbackView.h"
 #include "oskit/ui/NavigationController.h"
 #include "oskit/ui/ViewRenderer.h"
 #include "oskit/ui/Window.h"
@@ -81,23 +82,6 @@ protected:
     }
 };
 
-namespace {
-
-class ContainerView : public View {
-public:
-    using View::View;
-    std::function<void()> onLayout;
-
-protected:
-    void layoutSubviews() override {
-        if (onLayout) {
-            onLayout();
-        }
-    }
-};
-
-}  // namespace
-
 TabBarController::TabBarController() : m_bar(std::make_shared<TabBar>()) {}
 
 TabBarController::~TabBarController() {
@@ -110,7 +94,7 @@ TabBarController::~TabBarController() {
 
 void TabBarController::loadView() {
     Window* w = window();
-    auto container = std::make_shared<ContainerView>(w ? w->bounds() : Rect(0, 0, 320, 480));
+    auto container = std::make_shared<LayoutCallbackView>(w ? w->bounds() : Rect(0, 0, 320, 480));
     container->setBackgroundColor(Color::white());
     container->onLayout = [this] { layoutContent(); };
     setView(container);

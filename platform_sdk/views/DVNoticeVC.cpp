@@ -1,6 +1,7 @@
 #include "platform_sdk/views/DVNoticeVC.h"
 
 #include "oskit/ui/InterfaceRegistry.h"
+#include "oskit/ui/LayoutCallbackView.h"
 #include "oskit/ui/Screen.h"
 #include "platform_sdk/core/UIColorDVHex.h"
 #include "platform_sdk/views/DVViewStyle.h"
@@ -12,20 +13,6 @@ namespace {
 
 constexpr double kCardWidth = 300;
 constexpr double kCardHeight = 340;
-
-// The notice's full-screen view keeps its card in the middle.
-class NoticeBackdrop final : public View {
-public:
-    using View::View;
-    std::function<void()> onLayout;
-
-protected:
-    void layoutSubviews() override {
-        if (onLayout) {
-            onLayout();
-        }
-    }
-};
 
 }  // namespace
 
@@ -63,7 +50,7 @@ Button& DVNoticeVC::closeBtn() {
 }
 
 void DVNoticeVC::loadView() {
-    auto backdrop = std::make_shared<NoticeBackdrop>(Screen::main().bounds());
+    auto backdrop = std::make_shared<LayoutCallbackView>(Screen::main().bounds());
     backdrop->setBackgroundColor(Color::clear());
     m_card = std::make_shared<View>(Rect(0, 0, kCardWidth, kCardHeight));
     m_card->setBackgroundColor(Color::white());

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "oskit/dispatch/RunLoop.h"
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/PercentEscape.h"
@@ -97,4 +98,8 @@ bool DVQuickLogin::handleOpenURL(const std::string& url, const oskit::Clock& clo
     store->setPassWord(oskit::Value(account->passWord));
     oskit::NotificationCenter::defaultCenter().post(kNotification);
     return true;
+}
+
+bool DVQuickLogin::handleOpenURL(const std::string& url) {
+    return handleOpenURL(url, oskit::RunLoop::main().clock());
 }

@@ -28,6 +28,8 @@ public:
     // shape "DVX_QUICK&name&password" (both parts non-empty). Returns whether it took it; a
     // refused hand-back changes nothing and is logged without its contents.
     static bool handleOpenURL(const std::string& url, const oskit::Clock& clock);
+    // The same by the main run loop's clock (the SDK front's hand-back handler).
+    static bool handleOpenURL(const std::string& url);
 
     // The user name and password of a "DVX_QUICK&name&password" host (each part percent-decoded),
     // or nothing.

@@ -41,6 +41,7 @@ TEST(QuickLoginHost, OnlyThreeNonEmptyPartsCarryAnAccount) {
         }
     }
     EXPECT_EQ(DVQuickLogin::hostOf("S://DVX_QUICK&a&b/path?q=1"), "DVX_QUICK&a&b");
+    EXPECT_EQ(DVQuickLogin::hostOf("S://DVX_QUICK&a&b#frag"), "DVX_QUICK&a&b");
     EXPECT_FALSE(DVQuickLogin::hostOf("no-scheme"));
     EXPECT_FALSE(DVQuickLogin::hostOf("s://" + std::string(5000, 'a')));
 }

@@ -143,10 +143,15 @@ TEST_F(RealNameTest, ClosingLeadsOnInTheLoginChainButOnlyRemovesTheCoverElsewher
     EXPECT_EQ(form->superview(), nullptr);
 }
 
-TEST_F(RealNameTest, DetailsAndTheReturnKey) {
+TEST_F(RealNameTest, DetailsTheBoxAddressAndTheReturnKey) {
     show(false);
     driver->tap(form->detailBtn());
     EXPECT_EQ(detailCalls, 1);
+    // The box-app address of the login reply opens with the system; none, nothing.
+    form->doReceive();
+    ShareVale::sharedInstance()->iosWapBoxUrl = Value("https://box.example/wap");
+    form->doReceive();
+    EXPECT_EQ(oskit::UrlOpener::shared().openedURLs(), std::vector<std::string>{"https://box.example/wap"});
     // Return in the name field goes on to the number.
     driver->tap(form->nameF());
     EXPECT_TRUE(form->nameF().isEditing());

@@ -197,6 +197,8 @@ TEST_F(SubAccountTest, AddingThroughTheAlertReplacesTheList) {
     EXPECT_EQ(alert()->actions()[0].title, "取消");
     driver->tap(*alert()->textFields()[0]);
     ASSERT_TRUE(driver->keyboard().type("新号"));
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->writePng(artifact("sdk-sub-account-add.png"), 2.0));
     driver->tapText("确认");
     answered(DVPath::kAddSubAccount);
     EXPECT_EQ(sent(DVPath::kAddSubAccount), Value::dictionary({{"z", "alice"},
