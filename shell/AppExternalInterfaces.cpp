@@ -69,7 +69,8 @@ void AppDelegate::handleExternalInterface(const std::string& name, const std::st
 
 void AppDelegate::initSdk() {
     const ShellSettings& settings = ShellSettings::shared();
-    gameServiceClient().start(settings.productKey, settings.productCode, settings.gameId, settings.channelKey);
+    gameServiceClient().start(settings.productKey, settings.productCode, settings.gameId, settings.channelKey,
+                                m_launchOptions);
     // A repeated "initSdk" starts the client again but does not subscribe twice: each result
     // reaches the delegate once.
     if (!m_observations.empty()) {
