@@ -10,6 +10,7 @@
 #include "shell/GameServiceClient.h"
 #include "shell/ShellRecords.h"
 #include "shell/ShellSettings.h"
+#include "shell/qy_sdk/ShellNotifications.h"
 
 namespace {
 
@@ -78,11 +79,11 @@ void AppDelegate::initSdk() {
     }
     oskit::NotificationCenter& center = oskit::NotificationCenter::defaultCenter();
     m_observations.push_back(center.observe(
-        "initCallBack", nullptr, [this](const oskit::Notification& note) { initCallBack(note); }));
+        ShellNotification::kInitCallBack, nullptr, [this](const oskit::Notification& note) { initCallBack(note); }));
     m_observations.push_back(center.observe(
-        "loginCallBack", nullptr, [this](const oskit::Notification& note) { loginCallBack(note); }));
+        ShellNotification::kLoginCallBack, nullptr, [this](const oskit::Notification& note) { loginCallBack(note); }));
     m_observations.push_back(center.observe(
-        "logoutCallBack", nullptr, [this](const oskit::Notification& note) { logoutCallBack(note); }));
+        ShellNotification::kLogoutCallBack, nullptr, [this](const oskit::Notification& note) { logoutCallBack(note); }));
 }
 
 void AppDelegate::initCallBack(const oskit::Notification& notification) {
