@@ -10,6 +10,7 @@
 #include "shell/GameServiceClient.h"
 #include "shell/ShellRecords.h"
 #include "shell/ShellSettings.h"
+#include "shell/qy_sdk/ShellNotifications.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ void AppDelegate::handleExternalInterface(const std::string& name, const std::st
 
 void AppDelegate::initSdk() {
     const ShellSettings& settings = ShellSettings::shared();
-    gameServiceClient().start(settings.productKey, settings.productCode, settings.gameId, settings.channelKey);
+    gameServiceClient().start(settings.productKey, settings.productCode, settings.gameId, settings.channelKey,
+                                m_launchOptions);
     // A repeated "initSdk" starts the client again but does not subscribe twice: each result
     // reaches the delegate once.
     if (!m_observations.empty()) {
@@ -77,11 +79,11 @@ void AppDelegate::initSdk() {
     }
     oskit::NotificationCenter& center = oskit::NotificationCenter::defaultCenter();
     m_observations.push_back(center.observe(
-        "initCallBack", nullptr, [this](const oskit::Notification& note) { initCallBack(note); }));
+        ShellNotification::kInitCallBack, nullptr, [this](const oskit::Notification& note) { initCallBack(note); }));
     m_observations.push_back(center.observe(
-        "loginCallBack", nullptr, [this](const oskit::Notification& note) { loginCallBack(note); }));
+        ShellNotification::kLoginCallBack, nullptr, [this](const oskit::Notification& note) { loginCallBack(note); }));
     m_observations.push_back(center.observe(
-        "logoutCallBack", nullptr, [this](const oskit::Notification& note) { logoutCallBack(note); }));
+        ShellNotification::kLogoutCallBack, nullptr, [this](const oskit::Notification& note) { logoutCallBack(note); }));
 }
 
 void AppDelegate::initCallBack(const oskit::Notification& notification) {

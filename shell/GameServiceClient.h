@@ -11,10 +11,10 @@ class GameServiceClient {
 public:
     virtual ~GameServiceClient() = default;
 
-    // Starts the channel SDK with the product credentials; the game id and the channel key go to
-    // the game operator's server client.
+    // Starts the channel SDK with the product credentials and the launch options; the game id and
+    // the channel key go to the game operator's server client.
     virtual void start(const std::string& productKey, const std::string& productCode, const std::string& gameId,
-                       const std::string& channelKey) = 0;
+                       const std::string& channelKey, const oskit::Value& launchOptions) = 0;
     virtual void sdkLogin() = 0;
     virtual void sdkLoginOut() = 0;
     virtual void doCreateOrderNo(const oskit::Value& order) = 0;

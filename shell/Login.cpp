@@ -12,6 +12,7 @@
 #include "platform_sdk/core/LogDescription.h"
 #include "shell/ShellSettings.h"
 #include "shell/qy_sdk/PreservationData.h"
+#include "shell/qy_sdk/ShellNotifications.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
 
 using oskit::ui::Color;
@@ -154,13 +155,13 @@ void Login::replied(const oskit::Value& reply) {
             oskit::ui::Toast::show(*window, "登陆成功！", 1.0);
         }
         // Observers of the notification still see the previous token and uid.
-        oskit::NotificationCenter::defaultCenter().post("loginCallBack", nullptr, userInfo);
+        oskit::NotificationCenter::defaultCenter().post(ShellNotification::kLoginCallBack, nullptr, userInfo);
         if (const Services& current = services(); current.store) {
             current.store(PreservationData::kToken, data["token"].description());
             current.store(PreservationData::kUid, data["uid"].description());
         }
     } else {
-        oskit::NotificationCenter::defaultCenter().post("loginCallBack", nullptr, userInfo);
+        oskit::NotificationCenter::defaultCenter().post(ShellNotification::kLoginCallBack, nullptr, userInfo);
     }
     closePresentedChain();
 }

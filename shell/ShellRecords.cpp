@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "oskit/foundation/ValueJson.h"
+#include "shell/qy_sdk/ShellNotifications.h"
 
 namespace ShellRecords {
 
@@ -139,8 +140,7 @@ std::string makeLoginMessage(const oskit::Value& loginInfo, const oskit::Value& 
                              const oskit::Value& enableSource) {
     const oskit::Value& uid = loginInfo["uid"];
     const oskit::Value& token = loginInfo["token"];
-    const bool loggedIn =
-        loginInfo["code"].description() == "1" && present(uid) && present(token);
+    const bool loggedIn = LoginCallBackInfo::succeeded(loginInfo);
     oskit::Value message = oskit::Value::dictionary({});
     message.set("uid", loggedIn ? uid.description() : std::string());
     message.set("token", loggedIn ? token.description() : std::string());

@@ -55,7 +55,7 @@ function count(name) {
 class RecordingClient : public GameServiceClient {
 public:
     void start(const std::string& key, const std::string& code, const std::string& gameId,
-               const std::string& channelKey) override {
+               const std::string& channelKey, const oskit::Value&) override {
         calls.push_back("start " + gameId);
     }
     void sdkLogin() override { calls.push_back("sdkLogin"); }

@@ -11,6 +11,7 @@
 #include "runtime/host/TavixNativeIOS.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/iOSNativeContext.h"
+#include "shell/AppRegistrations.h"
 #include "shell/Login.h"
 #include "shell/ShellSettings.h"
 #include "shell/ViewController.h"
@@ -112,6 +113,7 @@ int TavixApp::runWithSignals() {
         glClear(GL_COLOR_BUFFER_BIT);
         return true;
     });
+    AppRegistrations::registerAll();
     m_delegate = std::make_unique<AppDelegate>();
     if (!m_options.caFile.empty()) {
         m_delegate->setRuntimeOption("caFile", m_options.caFile);

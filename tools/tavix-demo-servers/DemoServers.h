@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/support/TestHttpServer.h"
+#include "tools/tavix-demo-servers/DemoPlatform.h"
 #include "tests/support/operator/FakeOperatorServer.h"
 #include "tests/support/platform/FakePlatformServer.h"
 
@@ -37,6 +38,7 @@ public:
     std::string appArguments() const;
 
     test::FakePlatformServer& platform() { return *m_platform; }
+    DemoPlatform& demoPlatform() { return *m_demoPlatform; }
     test::FakeOperatorServer& operatorServer() { return *m_operator; }
 
     // The operator server's demo account for the direct login view.
@@ -50,6 +52,7 @@ private:
     test::TestHttpServer m_pages;
     std::unique_ptr<test::FakePlatformServer> m_platform;
     std::unique_ptr<test::FakeOperatorServer> m_operator;
+    std::unique_ptr<DemoPlatform> m_demoPlatform;
 };
 
 }  // namespace tavix::demo

@@ -20,11 +20,21 @@ extern "C" void onStop(int) {
     g_stop = 1;
 }
 
-const char* kUsage =
-    "usage: tavix-demo-servers [--arguments-file FILE] GAME_FOLDER\n"
-    "\n"
-    "Serves GAME_FOLDER (its qyios.html is the start page) and the demo's operator, platform and\n"
-    "channel servers on 127.0.0.1, prints tavix-app's arguments for them and runs until stopped.\n";
+std::string usage() {
+    std::string text =
+        "usage: tavix-demo-servers [--arguments-file FILE] GAME_FOLDER\n"
+        "\n"
+        "Serves GAME_FOLDER (its qyios.html is the start page) and the demo's operator, platform and\n"
+        "channel servers on 127.0.0.1, prints tavix-app's arguments for them and runs until stopped.\n"
+        "\n"
+        "Platform accounts (the login window), with their platform coins (10 to the yuan):\n";
+    for (const tavix::demo::DemoPlatform::Account& account : tavix::demo::DemoPlatform::accounts()) {
+        text += "  " + account.userName + " / " + account.password + "  " + std::to_string(account.coins) + " coins\n";
+    }
+    text += std::string("Operator account (tavix-app --direct-login): ") + tavix::demo::DemoServers::kOperatorUser +
+            " / " + tavix::demo::DemoServers::kOperatorPassword + "\n";
+    return text;
+}
 
 }  // namespace
 
@@ -34,7 +44,7 @@ int main(int argc, char** argv) {
     std::string game;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--help" || arguments[i] == "-h") {
-            std::printf("%s", kUsage);
+            std::printf("%s", usage().c_str());
             return 0;
         }
         if (arguments[i] == "--arguments-file" && i + 1 < arguments.size()) {
@@ -42,12 +52,12 @@ int main(int argc, char** argv) {
         } else if (game.empty() && arguments[i].rfind("-", 0) != 0) {
             game = arguments[i];
         } else {
-            std::fprintf(stderr, "tavix-demo-servers: unknown argument '%s'\n\n%s", arguments[i].c_str(), kUsage);
+            std::fprintf(stderr, "tavix-demo-servers: unknown argument '%s'\n\n%s", arguments[i].c_str(), usage().c_str());
             return 2;
         }
     }
     if (game.empty()) {
-        std::fprintf(stderr, "%s", kUsage);
+        std::fprintf(stderr, "%s", usage().c_str());
         return 2;
     }
     std::signal(SIGINT, onStop);

@@ -1,0 +1,27 @@
+#include "shell/AppRegistrations.h"
+
+#include "oskit/gl/Pixels.h"
+#include "platform_sdk/views/DVLoginLinks.h"
+#include "runtime/render/image/ImageEncoder.h"
+#include "runtime/render/image/PhotoAlbum.h"
+
+namespace AppRegistrations {
+
+namespace {
+
+// The login window keeps a picture of a new one-tap account in the album.
+bool savePhoto(const oskit::gl::Image& picture) {
+    if (picture.empty()) {
+        return false;
+    }
+    tavix::ByteBuffer png = tavix::encodePngToMemory(false, picture.rgba.data(), picture.width, picture.height);
+    return png.size() > 0 && !tavix::PhotoAlbum::saveImage(png.data(), png.size()).empty();
+}
+
+}  // namespace
+
+void registerAll() {
+    DVLoginLinks::shared().savePhoto = savePhoto;
+}
+
+}  // namespace AppRegistrations

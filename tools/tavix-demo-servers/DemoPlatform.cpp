@@ -1,0 +1,114 @@
+#include "tools/tavix-demo-servers/DemoPlatform.h"
+
+#include <ctime>
+
+#include "platform_sdk/core/DVEndpoints.h"
+
+namespace tavix::demo {
+
+namespace {
+
+using oskit::Value;
+
+test::FakePlatformServer::Reply valueReply(Value value) {
+    test::FakePlatformServer::Reply reply;
+    reply.value = std::move(value);
+    return reply;
+}
+
+// The user an SDK request names: the login's "z", the payment requests' "zz".
+std::string userOf(const Value& parameters) {
+    const Value& user = parameters["zz"].isAbsent() ? parameters["z"] : parameters["zz"];
+    return user.description();
+}
+
+}  // namespace
+
+const std::vector<DemoPlatform::Account>& DemoPlatform::accounts() {
+    static const std::vector<Account> accounts = {
+        {"demo01", "demo123", 1000},
+        {"demo02", "demo456", 30},
+    };
+    return accounts;
+}
+
+DemoPlatform::DemoPlatform(test::FakePlatformServer& server) : m_server(server) {
+    for (const Account& account : accounts()) {
+        m_coins[account.userName] = account.coins;
+    }
+    m_server.replyWith(DVPath::kPasswordLogin, [this](const Received& request) { return passwordLogin(request); });
+    m_server.reply(DVPath::kLoginNotice,
+                   Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"status", 0}, {"id", 0}})}, {"msg", "ok"}}));
+    m_server.replyWith(DVPath::kLoginSubAccounts, [](const Received& request) {
+        const std::string user = userOf(request.parameters);
+        return valueReply(Value::dictionary({{"data", Value::array({Value::dictionary({{"id", 1},
+                                                                                        {"nickname", "主号"},
+                                                                                        {"username", user},
+                                                                                        {"sign", "sign-" + user},
+                                                                                        {"login_time", "1765600000"},
+                                                                                        {"lasttime", "1"}})})},
+                                             {"headimage", ""},
+                                             {"msg", "ok"}}));
+    });
+    m_server.reply(DVPath::kSubAccountCheck, Value::dictionary({{"a", 1}, {"b", "ok"}}));
+    m_server.replyWith(DVPath::kPayWays, [this](const Received& request) { return payWays(request); });
+    m_server.replyWith(DVPath::kCoinOrder, [this](const Received& request) { return coinOrder(request); });
+    for (const char* path : {DVPath::kSetRole, DVPath::kOnlineTime, DVPath::kLogout}) {
+        m_server.reply(path, Value::dictionary({{"z", 1}, {"code", 1}, {"msg", "ok"}}));
+    }
+}
+
+long DemoPlatform::coinsOf(const std::string& userName) const {
+    std::lock_guard lock(m_mutex);
+    auto found = m_coins.find(userName);
+    return found == m_coins.end() ? 0 : found->second;
+}
+
+DemoPlatform::Reply DemoPlatform::passwordLogin(const Received& request) {
+    const std::string user = request.parameters["z"].description();
+    const std::string password = request.parameters["b"].description();
+    for (const Account& account : accounts()) {
+        if (account.userName == user && account.password == password) {
+            return valueReply(Value::dictionary({{"z", 1},
+                                                 {"b", user},
+                                                 {"c", password},
+                                                 {"d", "sign-" + user},
+                                                 {"e", std::to_string(std::time(nullptr))},
+                                                 {"sid", "sid-" + user},
+                                                 {"rz", "0"},
+                                                 {"isck", "0"},
+                                                 {"nrz", "2"},
+                                                 {"url", m_server.origin() + "/box"}}));
+        }
+    }
+    return valueReply(Value::dictionary({{"z", 0}, {"d", "账号或密码错误"}}));
+}
+
+DemoPlatform::Reply DemoPlatform::payWays(const Received& request) {
+    const long coins = coinsOf(userOf(request.parameters));
+    return valueReply(Value::dictionary(
+        {{"code", 1},
+         {"data", Value::array({Value::dictionary({{"z", 1}, {"b", "平台币"}, {"c", 0}})})},
+         {"djq", 0},
+         {"ttb", coins},
+         {"starcoin", 0},
+         {"discount", 1},
+         {"billion", false},
+         {"b_discount", 1},
+         {"coupon", false}}));
+}
+
+DemoPlatform::Reply DemoPlatform::coinOrder(const Received& request) {
+    const std::string user = userOf(request.parameters);
+    // "b": the coins to pay after discounts.
+    const long price = request.parameters["b"].integerValue();
+    std::lock_guard lock(m_mutex);
+    auto account = m_coins.find(user);
+    if (account == m_coins.end() || price <= 0 || account->second < price) {
+        return valueReply(Value::dictionary({{"z", -4}, {"c", "平台币余额不足"}}));
+    }
+    account->second -= price;
+    return valueReply(Value::dictionary({{"z", 1}, {"c", "支付成功"}, {"b", "demo-" + std::to_string(++m_orders)}}));
+}
+
+}  // namespace tavix::demo
