@@ -1,6 +1,7 @@
 #include "platform_sdk/front/DolvSDK.h"
 
 #include "oskit/app/UrlOpener.h"
+#include "oskit/dispatch/RunLoop.h"
 #include "oskit/foundation/Bundle.h"
 #include "oskit/foundation/Log.h"
 #include "platform_sdk/core/DVLoginAPI.h"
@@ -9,17 +10,13 @@
 #include "platform_sdk/core/QZNHelperBtn.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/front/DVSdkInitUtil.h"
+#include "platform_sdk/views/DVQuickLogin.h"
 
 namespace {
 
 DolvSDK::LoginWindow& loginWindow() {
     static DolvSDK::LoginWindow window;
     return window;
-}
-
-std::function<bool(const std::string&)>& quickLoginHandler() {
-    static std::function<bool(const std::string&)> handler;
-    return handler;
 }
 
 bool isEmpty(const oskit::Value& value) {
@@ -30,10 +27,6 @@ bool isEmpty(const oskit::Value& value) {
 
 void DolvSDK::setLoginWindow(LoginWindow window) {
     loginWindow() = std::move(window);
-}
-
-void DolvSDK::setQuickLoginHandler(std::function<bool(const std::string&)> handler) {
-    quickLoginHandler() = std::move(handler);
 }
 
 void DolvSDK::didFinishLaunching() {
@@ -156,11 +149,8 @@ bool DolvSDK::handleOpenURL(oskit::Application*, const std::string& url) {
         return DVPayPlug::handleOpenURL(url);
     }
     if (parts->host.rfind(kQuickLoginHost, 0) == 0) {
-        if (!quickLoginHandler()) {
-            oskit::nsLog("DolvSDK: a quick-login hand-back came, but nothing takes it");
-            return false;
-        }
-        return quickLoginHandler()(url);
+        // Taken only while a hand-over to the box app is waiting.
+        return DVQuickLogin::handleOpenURL(url, oskit::RunLoop::main().clock());
     }
     oskit::nsLog("DolvSDK: ignored a URL hand-back to %s:// with an unexpected host", expected.c_str());
     return false;

@@ -68,6 +68,4 @@ public:
 
     // Where the login window comes from (the platform's login window by default).
     static void setLoginWindow(LoginWindow window);
-    // Where the box app's quick-login answer goes; returns whether it was taken.
-    static void setQuickLoginHandler(std::function<bool(const std::string& url)> handler);
 };

@@ -42,7 +42,6 @@ protected:
         ChannelHelper::sharedInstance().reset();
         DVSdkInitUtil::sharedInstance().reset();
         DolvSDK::setLoginWindow(nullptr);
-        DolvSDK::setQuickLoginHandler(nullptr);
         ChannelAdapterRegistry::shared().unregisterClass(ChannelSDK::kAdapterClassName);
         ChannelSDKSettings::reset();
         PayScreenTest::TearDown();

@@ -9,6 +9,7 @@
 #include "platform_sdk/front/DVSdkInitUtil.h"
 #include "platform_sdk/front/DVUpdateView.h"
 #include "platform_sdk/front/DolvSDK.h"
+#include "platform_sdk/views/DVQuickLogin.h"
 #include "tests/platform_sdk/core/PayScreenFixture.h"
 
 namespace {
@@ -28,7 +29,7 @@ protected:
     void TearDown() override {
         DVSdkInitUtil::sharedInstance().reset();
         DolvSDK::setLoginWindow(nullptr);
-        DolvSDK::setQuickLoginHandler(nullptr);
+        DVQuickLogin::cancel();
         PayScreenTest::TearDown();
     }
 
@@ -188,35 +189,35 @@ TEST_F(DolvSDKTest, OrientationsFollowTheBundlesList) {
 }
 
 TEST_F(DolvSDKTest, HandBacksTakeOnlyTheSDKsSchemeAndHostsAndLogNoQuery) {
-    std::vector<std::string> quick;
-    DolvSDK::setQuickLoginHandler([&](const std::string& url) {
-        quick.push_back(url);
-        return true;
-    });
+    int quickLogins = 0;
+    auto observation = oskit::NotificationCenter::defaultCenter().observe(
+        DVQuickLogin::kNotification, nullptr, [&](const oskit::Notification&) { ++quickLogins; });
     server.reply(DVPath::kSdkInfo, Value::dictionary({{"code", 0}}));
     DolvSDK::didFinishLaunching();  // routes the application's URL entry to the SDK
-    struct Case {
-        std::string url;
-        bool taken;
-    } cases[] = {
-        {"DolvexAliPaySchemeevil://DVX_QUICK&mallory&pw?token=SECRET1", false},
-        {"dolvexalipayscheme42://DVX_QUICK&mallory&pw", false},
-        {"https://DolvexAliPayScheme42/DVX_QUICK&a&b?sid=SECRET2", false},
-        {"DolvexAliPayScheme42://elsewhere/path?session=SECRET3", false},
-        {"DolvexAliPayScheme42://notDVX_QUICK&a&b", false},
-        {"not a url SECRET4", false},
-        {"DolvexAliPayScheme42://DVX_QUICK&alice&pw1", true},
+    DVQuickLogin::begin(oskit::RunLoop::main().clock());  // the player asked the box app for an account
+    const char* refused[] = {
+        "DolvexAliPaySchemeevil://DVX_QUICK&mallory&pw?token=SECRET1",
+        "dolvexalipayscheme42://DVX_QUICK&mallory&pw",
+        "https://DolvexAliPayScheme42/DVX_QUICK&mallory&b?sid=SECRET2",
+        "DolvexAliPayScheme42://elsewhere/path?session=SECRET3",
+        "DolvexAliPayScheme42://notDVX_QUICK&mallory&b",
+        "not a url SECRET4",
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(DolvSDK::handleOpenURL(nullptr, c.url), c.taken) << c.url;
+    for (const char* url : refused) {
+        EXPECT_FALSE(DolvSDK::handleOpenURL(nullptr, url)) << url;
     }
-    oskit::UrlOpener::shared().handBack("DolvexAliPayScheme42://DVX_QUICK&bob&pw2", loop);
+    EXPECT_EQ(quickLogins, 0);
+    // The box app answers through the application's URL entry.
+    oskit::UrlOpener::shared().handBack("DolvexAliPayScheme42://DVX_QUICK&alice&pw1", loop);
     settle();
-    EXPECT_EQ(quick, (std::vector<std::string>{"DolvexAliPayScheme42://DVX_QUICK&alice&pw1",
-                                               "DolvexAliPayScheme42://DVX_QUICK&bob&pw2"}));
+    EXPECT_EQ(quickLogins, 1);
+    EXPECT_EQ(ShareVale::sharedInstance()->userName(), Value("alice"));
+    EXPECT_FALSE(DolvSDK::handleOpenURL(nullptr, "DolvexAliPayScheme42://DVX_QUICK&bob&pw2")) << "one answer per hand-over";
+    EXPECT_EQ(ShareVale::sharedInstance()->userName(), Value("alice"));
+
     EXPECT_TRUE(logged("ignored a URL hand-back"));
     for (const std::string& line : logLines()) {
-        for (const char* secret : {"SECRET", "mallory", "session="}) {
+        for (const char* secret : {"SECRET", "mallory", "session=", "pw1"}) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
         }
     }
