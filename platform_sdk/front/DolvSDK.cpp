@@ -10,12 +10,18 @@
 #include "platform_sdk/core/QZNHelperBtn.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/front/DVSdkInitUtil.h"
+#include "platform_sdk/views/DVLoginVC.h"
 #include "platform_sdk/views/DVQuickLogin.h"
 
 namespace {
 
+// The platform's login window.
+void openLoginWindow(DolvSDK::LoginSuccess success, DolvSDK::LoginWindowFailure failure) {
+    DVLoginVC::loadAlterLoginVCResultSuccess(std::move(success), std::move(failure));
+}
+
 DolvSDK::LoginWindow& loginWindow() {
-    static DolvSDK::LoginWindow window;
+    static DolvSDK::LoginWindow window = openLoginWindow;
     return window;
 }
 
@@ -26,7 +32,7 @@ bool isEmpty(const oskit::Value& value) {
 }  // namespace
 
 void DolvSDK::setLoginWindow(LoginWindow window) {
-    loginWindow() = std::move(window);
+    loginWindow() = window ? std::move(window) : LoginWindow(openLoginWindow);
 }
 
 void DolvSDK::didFinishLaunching() {
@@ -42,10 +48,6 @@ void DolvSDK::loadLoginViewResultSuccess(LoginSuccess success, LoginFailure fail
             failed(kUpdateRequiredCode, kUpdateRequiredMessage);
         }
         util.showAlterView();
-        return;
-    }
-    if (!loginWindow()) {
-        oskit::nsLog("DolvSDK: there is no login window");
         return;
     }
     loginWindow()(

@@ -66,6 +66,7 @@ public:
     static std::uint64_t supportedInterfaceOrientationsForWindow(oskit::Application* application,
                                                                  oskit::ui::Window* window);
 
-    // Where the login window comes from (the platform's login window by default).
+    // Replaces the platform's login window (null: the platform's again). For tests that stand in
+    // for the player's side of the window.
     static void setLoginWindow(LoginWindow window);
 };
