@@ -83,6 +83,10 @@ void DolvSDK::loadToPayVCWithroleid(const std::string& roleId, const std::string
 
 void DolvSDK::LoginOut() {
     QZNHelperBtn::hide();
+    QZNHelperBtn& button = QZNHelperBtn::shared();
+    if (button.hasTimer()) {
+        button.stopTimer();
+    }
     DVLoginAPI::LonginOutSendToService();
     ShareVale::sharedInstance()->setLoginStyle(2);
 }

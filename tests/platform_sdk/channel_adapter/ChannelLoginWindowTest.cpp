@@ -2,11 +2,7 @@
 
 #include "oskit/ui/NavigationController.h"
 #include "platform_sdk/core/QZNSdpNetTool.h"
-#include "oskit/ui/InterfaceRegistry.h"
-#include "platform_sdk/views/DVLoginLinks.h"
 #include "platform_sdk/views/DVLoginVC.h"
-#include "platform_sdk/views/DVStepViews.h"
-#include "platform_sdk/views/DVSubView.h"
 
 namespace {
 
@@ -34,27 +30,6 @@ protected:
                                         {"msg", "ok"}}));
         server.reply(DVPath::kSubAccountCheck, Value::dictionary({{"a", 1}, {"b", "ok"}}));
         server.channel().expectSession("alice_1", "sign-alice_1");
-        // The window's chooser step is the platform's sub-account chooser (until the window's own
-        // links name it).
-        m_savedLinks = DVLoginLinks::shared();
-        if (!DVLoginLinks::shared().chooser) {
-            DVLoginLinks::shared().chooser = [](std::weak_ptr<oskit::ui::ViewController> owner,
-                                                std::function<void(const DVChosenAccount&)> chosen) {
-                registerStepViews();
-                auto view = std::dynamic_pointer_cast<DVSubView>(
-                    oskit::ui::InterfaceRegistry::shared().loadView(DVSubView::kNibName));
-                view->setMyVC(owner.lock());
-                view->setLoginBlock([chosen](const DVSubViewModel& model) {
-                    chosen(DVChosenAccount{model.username, model.xiaohao_id, model.login_time, model.sign});
-                });
-                std::weak_ptr<DVSubView> weak = view;
-                return DVLoginLinks::Chooser{view, [weak] {
-                                                 if (auto chooser = weak.lock()) {
-                                                     chooser->loadData();
-                                                 }
-                                             }};
-            };
-        }
     }
     void TearDown() override {
         if (DVLoginVC* screen = loginWindow(); screen && screen->keyWindow()) {
@@ -62,7 +37,6 @@ protected:
             loop.advance(1);
         }
         QZNSdpNetTool::setSharedTool(nullptr);
-        DVLoginLinks::shared() = m_savedLinks;
         ChannelChainTest::TearDown();
     }
 
@@ -102,7 +76,6 @@ protected:
     }
 
     QZNSdpNetTool formTool{loop};
-    DVLoginLinks m_savedLinks;
 };
 
 TEST_F(ChannelLoginWindowTest, PasswordThenLogoutThenPhoneCodeLoginReachTheGameWithTheChannelsToken) {

@@ -162,6 +162,20 @@ TEST_F(DolvSDKTest, TheRoleReportNeedsFiveTextsAndAnswersOneZeroOrTwo) {
     EXPECT_EQ(results.back(), 0);
 }
 
+TEST_F(DolvSDKTest, LogoutHidesTheButtonStopsItsReportTellsTheServerAndEndsAutomaticLogin) {
+    server.reply(DVPath::kLogout, Value::dictionary({{"z", 1}}));
+    ShareVale::sharedInstance()->setLoginStyle(1);
+    QZNHelperBtn::show();
+    QZNHelperBtn::shared().startTimer();
+    ASSERT_TRUE(QZNHelperBtn::shared().isTimerRunning());
+    DolvSDK::LoginOut();
+    EXPECT_TRUE(QZNHelperBtn::isHidden());
+    EXPECT_FALSE(QZNHelperBtn::shared().hasTimer());
+    EXPECT_EQ(ShareVale::sharedInstance()->loginStyle(), 2u);
+    ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kLogout) > 0; }));
+    QZNHelperBtn::resetShared();
+}
+
 TEST_F(DolvSDKTest, OrientationsFollowTheBundlesList) {
     struct Case {
         std::vector<const char*> entries;
