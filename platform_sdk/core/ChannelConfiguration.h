@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "channel_sdk/ChannelConfigFile.h"
 #include "oskit/foundation/Bundle.h"
 #include "oskit/foundation/DesCipher.h"
 #include "oskit/foundation/Value.h"
@@ -33,5 +34,5 @@ public:
                                     const oskit::Bundle& bundle = oskit::Bundle::main());
 
     static constexpr const char* kLogPrefix = "[Vornal_iOS] ";
-    static constexpr std::size_t kMaxFileBytes = 1u << 20;
+    static constexpr std::size_t kMaxFileBytes = ChannelConfigFile::kMaxFileBytes;
 };

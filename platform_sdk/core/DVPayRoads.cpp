@@ -99,9 +99,11 @@ DVPayAPI::MessageFailure DVPayVC::pageRefused(std::weak_ptr<DVPayVC> weak) {
 
 namespace {
 template <typename Model>
-std::function<void(const Model&)> balancePaid(std::weak_ptr<DVPayVC> weak) {
-    return [weak](const Model& model) {
-        DVPayVC::pendingOrder().succeed(messageText(model.mesage));
+std::function<void(const Model&)> balancePaid(std::weak_ptr<DVPayVC> weak, std::uint64_t serial) {
+    return [weak, serial](const Model& model) {
+        if (DVPendingOrder* order = DVPayVC::orderNumbered(serial)) {
+            order->succeed(messageText(model.mesage));
+        }
         if (std::shared_ptr<DVPayVC> self = weak.lock()) {
             self->popAction();
         }
@@ -113,9 +115,9 @@ void DVPayVC::sendBalanceOrderFailed(const Value& message, const Value& code) {
     QZNMessage::showMessage(messageText(message), view());
     m_payBtn->setEnabled(true);
     // Not final: the player may try again, or leave (which reports a cancel).
-    DVPendingOrder& order = pendingOrder();
-    if (order.failure) {
-        order.failure(messageText(message), messageText(code), order.money);
+    DVPendingOrder* order = orderNumbered(m_orderSerial);
+    if (order && order->failure) {
+        order->failure(messageText(message), messageText(code), order->money);
     }
 }
 
@@ -126,7 +128,7 @@ void DVPayVC::goToPtbPay() {
         orderFields(DVPayMoney::coinsRoundedUp(order.money), DVPayMoney::coinsRoundedUp(order.realMoney));
     fields.orderNumber = Value(URLEncode::getOrderNumber());
     std::weak_ptr<DVPayVC> weak = weakSelf();
-    DVPayAPI::doPtbPayWithMoney(fields, balancePaid<PtbPay>(weak), balanceRefused(weak));
+    DVPayAPI::doPtbPayWithMoney(fields, balancePaid<PtbPay>(weak, m_orderSerial), balanceRefused(weak));
 }
 
 void DVPayVC::goToDjqPay() {
@@ -134,7 +136,7 @@ void DVPayVC::goToDjqPay() {
     const DVPendingOrder& order = pendingOrder();
     std::weak_ptr<DVPayVC> weak = weakSelf();
     DVPayAPI::doDjqPayWithMoney(orderFields(order.money, DVPayMoney::yuanRoundedUp(order.realMoney)),
-                                balancePaid<DiscountPayWay>(weak), balanceRefused(weak));
+                                balancePaid<DiscountPayWay>(weak, m_orderSerial), balanceRefused(weak));
 }
 
 void DVPayVC::goToXinPay() {
@@ -142,7 +144,7 @@ void DVPayVC::goToXinPay() {
     const DVPendingOrder& order = pendingOrder();
     std::weak_ptr<DVPayVC> weak = weakSelf();
     DVPayAPI::doStarsPayWithMoney(orderFields(order.money, DVPayMoney::yuanRoundedUp(order.realMoney)),
-                                  balancePaid<DiscountPayWay>(weak), balanceRefused(weak));
+                                  balancePaid<DiscountPayWay>(weak, m_orderSerial), balanceRefused(weak));
 }
 
 void DVPayVC::refusedPageOrder(const Value& message) {
@@ -152,9 +154,9 @@ void DVPayVC::refusedPageOrder(const Value& message) {
         return;
     }
     QZNMessage::showMessage(messageText(message), view());
-    DVPendingOrder& order = pendingOrder();
-    if (order.failure) {
-        order.failure("无法通知服务器", "3", order.money);
+    DVPendingOrder* order = orderNumbered(m_orderSerial);
+    if (order && order->failure) {
+        order->failure("无法通知服务器", "3", order->money);
     }
 }
 
@@ -265,18 +267,21 @@ DVPayNoticeView& DVPayVC::noticeView() {
     m_noticeView->setCenter({view().bounds().size.width / 2, view().bounds().size.height / 2});
     std::weak_ptr<DVPayVC> weak = weakSelf();
     // Both buttons close the screen and hand the outcome to the caller.
-    auto close = [weak](const std::optional<DVPayError>& error, const std::string& status) {
+    auto close = [weak, serial = m_orderSerial](const std::optional<DVPayError>& error, const std::string& status) {
+        DVPendingOrder* order = DVPayVC::orderNumbered(serial);
         if (std::shared_ptr<DVPayVC> self = weak.lock()) {
             if (self->m_coverView) {
                 self->m_coverView->removeFromSuperview();
             }
-            DVPayVC::pendingOrder().answered = true;
+            if (order) {
+                order->answered = true;
+            }
             self->popAction();
         }
-        if (error) {
-            DVPayVC::pendingOrder().fail(status, "1");
-        } else {
-            DVPayVC::pendingOrder().succeed(status);
+        if (order && error) {
+            order->fail(status, "1");
+        } else if (order) {
+            order->succeed(status);
         }
     };
     m_noticeView->setGoToGameBlock(close);

@@ -95,6 +95,15 @@ DVPendingOrder& DVPayVC::pendingOrder() {
     return order;
 }
 
+DVPendingOrder* DVPayVC::orderNumbered(std::uint64_t serial) {
+    DVPendingOrder& order = pendingOrder();
+    if (order.serial != serial) {
+        oskit::nsLog("A payment result of an order the payment centre no longer has open is dropped");
+        return nullptr;
+    }
+    return &order;
+}
+
 void DVPayVC::registerInterfaces() {
     InterfaceRegistry& registry = InterfaceRegistry::shared();
     registry.registerController(kStoryboard, kIdentifier, [] { return std::make_shared<DVPayVC>(); });
@@ -107,8 +116,10 @@ std::shared_ptr<DVPayVC> DVPayVC::loadToPayVCWithroleid(
     const std::string& roleId, const std::string& serviceId, const std::string& aliPayMoney,
     const std::string& cpExtend, const std::string& productName, const std::string& productDesc,
     DVPendingOrder::Success success, DVPendingOrder::Failure faild) {
+    static std::uint64_t openings = 0;
     DVPendingOrder& order = pendingOrder();
     order = DVPendingOrder();
+    order.serial = ++openings;
     order.roleId = roleId;
     order.serverId = serviceId;
     order.money = aliPayMoney;
@@ -130,6 +141,9 @@ std::shared_ptr<DVPayVC> DVPayVC::loadToPayVCWithroleid(
     auto screen = std::dynamic_pointer_cast<DVPayVC>(
         InterfaceRegistry::shared().instantiateController(kStoryboard, kIdentifier));
     Window* window = QZNWindowManager::topWindow();
+    if (screen) {
+        screen->m_orderSerial = order.serial;
+    }
     if (!screen || !window || !window->rootViewController()) {
         oskit::nsLog("The payment centre has no window to open in");
         return nullptr;
@@ -483,18 +497,20 @@ void DVPayVC::didSelectRow(TableView&, IndexPath indexPath) {
 }
 
 void DVPayVC::popAction() {
-    DVPendingOrder& order = pendingOrder();
     ProgressHUD::hideFor(view());
     pause();
     if (!DVRequest::store()->isHideSuspend) {
         QZNHelperBtn::show();
     }
-    // Left without an outcome (the back button): the game hears a cancelled payment, once.
-    if (!order.answered) {
-        order.fail("取消充值", "1");
+    // An order opened since is not this screen's to answer or to clear.
+    if (DVPendingOrder* order = orderNumbered(m_orderSerial)) {
+        // Left without an outcome (the back button): the game hears a cancelled payment, once.
+        if (!order->answered) {
+            order->fail("取消充值", "1");
+        }
+        order->realMoney.clear();
+        order->moneyAfterCoupon.clear();
+        order->couponId = Value();
     }
-    order.realMoney.clear();
-    order.moneyAfterCoupon.clear();
-    order.couponId = Value();
     DVBaseVC::popAction();
 }

@@ -38,6 +38,8 @@ struct DVPendingOrder {
     Failure failure;
     // A final outcome reached the caller (paid, or a notice closed): leaving reports nothing more.
     bool answered = false;
+    // Which opening of the payment centre this order is (each opening numbers a new one).
+    std::uint64_t serial = 0;
 
     // The caller's blocks; each marks the order answered.
     void succeed(const std::string& message);
@@ -60,6 +62,11 @@ public:
     static constexpr std::int64_t kPollCount = 30;
 
     static DVPendingOrder& pendingOrder();
+    // The pending order when it is still the one numbered `serial`; null (with a log line) when the
+    // centre was opened for another order since: a late result is not the new order's.
+    static DVPendingOrder* orderNumbered(std::uint64_t serial);
+    // The order this screen was opened for.
+    std::uint64_t orderSerial() const { return m_orderSerial; }
 
     // Stores the order and presents the payment centre (in the SDK's navigation controller, full
     // screen) on the top window's root controller. An amount that is not a number shows
@@ -169,6 +176,7 @@ private:
     double m_finalDiscount = 1;
     bool m_isShowCoupon = false;
     bool m_loadingPayWays = false;
+    std::uint64_t m_orderSerial = 0;
     std::shared_ptr<oskit::Timer> m_timer;
     std::int64_t m_pollsLeft = 0;
     std::shared_ptr<DVPayNoticeView> m_noticeView;

@@ -154,6 +154,14 @@ DVSettings FakePlatformServer::settings() const {
     return settings;
 }
 
+ChannelSDKSettings FakePlatformServer::channelSettings() const {
+    ChannelSDKSettings settings;
+    settings.serverOrigin = origin();
+    settings.allowPlainHttp = !m_tls;
+    settings.caFile = m_certificatePath;
+    return settings;
+}
+
 void FakePlatformServer::setWebPageKey(std::string key) {
     std::lock_guard lock(m_mutex);
     m_webPageKey = std::move(key);
@@ -242,6 +250,10 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
     received.path = underBase ? request.path.substr(std::string(kBasePath).size()) : request.path;
     const DVEndpoint* endpoint = underBase ? DVEndpoints::find(received.path) : nullptr;
 
+    if (m_channel.handles(request.path)) {
+        m_channel.handle(request, response);
+        return;
+    }
     if (!endpoint) {
         const bool antiAddictionPage = underBase && received.path == kAntiAddictionPage;
         received.parameters = fieldsOf(request.params);

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "oskit/foundation/Value.h"
+#include "channel_sdk/ChannelSDKSettings.h"
 #include "platform_sdk/core/DVSettings.h"
+#include "tests/support/platform/FakeChannelServer.h"
 
 namespace tavix::test {
 
@@ -96,6 +98,11 @@ public:
     // address.
     std::string page(const std::string& path, std::string html);
 
+    // The channel SDK's server on the same port (paths under "/channelsdk/"), and settings of the
+    // channel SDK pointing at it.
+    FakeChannelServer& channel() { return m_channel; }
+    ChannelSDKSettings channelSettings() const;
+
     std::vector<Received> received() const;
     std::vector<Received> received(const std::string& path) const;
     std::size_t count(const std::string& path) const { return received(path).size(); }
@@ -122,6 +129,7 @@ private:
     std::map<std::string, std::function<Reply(const Received&)>> m_replies;
     std::map<std::string, std::string> m_pages;
     std::vector<Received> m_received;
+    FakeChannelServer m_channel;
 };
 
 }  // namespace tavix::test

@@ -1,0 +1,59 @@
+#include "platform_sdk/front/DVSdkInitUtil.h"
+
+#include "oskit/app/AppPaths.h"
+#include "oskit/foundation/Log.h"
+#include "oskit/net/UrlCache.h"
+#include "oskit/ui/Screen.h"
+#include "oskit/ui/Window.h"
+#include "platform_sdk/core/DVPayAPI.h"
+#include "platform_sdk/core/UIViewExtension.h"
+#include "platform_sdk/core/URLEncode.h"
+#include "platform_sdk/front/DVUpdateView.h"
+
+DVSdkInitUtil& DVSdkInitUtil::sharedInstance() {
+    static DVSdkInitUtil util;
+    return util;
+}
+
+bool DVSdkInitUtil::requiresUpdate() const {
+    return m_updateUrl && URLEncode::isURL(*m_updateUrl);
+}
+
+void DVSdkInitUtil::initDidFinishLaunchingWithOptions() {
+    oskit::net::UrlCache::setShared(std::make_shared<oskit::net::UrlCache>(
+        kCacheMemoryBytes, kCacheDiskBytes, oskit::AppPaths::cachesDirectory() + "/" + kCacheFolder));
+    DVPayAPI::doGetSdkInfo(
+        [this](const oskit::Value& data) {
+            // Anything but a dictionary holds no update URL.
+            const oskit::Value& url = data.isDictionary() ? data["url"] : oskit::Value();
+            setUpdateUrl(url.isString() ? std::optional<std::string>(url.string()) : std::nullopt);
+            if (requiresUpdate()) {
+                showAlterView();
+            }
+        },
+        [](const oskit::Value& message) { oskit::nsLog("errorStr = %s", message.description().c_str()); });
+}
+
+void DVSdkInitUtil::showAlterView() {
+    DVUpdateView::registerInterface();
+    oskit::ui::ViewPtr view = UIViewExtension::ViewFromXib(DVUpdateView::kNibName);
+    oskit::ui::Window* window = oskit::ui::Window::keyWindow();
+    if (!view || !window) {
+        oskit::nsLog("The update notice has no window to show in");
+        return;
+    }
+    const oskit::ui::Size screen = oskit::ui::Screen::main().size();
+    view->setCenter({screen.width / 2, screen.height / 2});
+    window->addSubview(view);
+    m_shown.push_back(view);
+}
+
+void DVSdkInitUtil::reset() {
+    m_updateUrl.reset();
+    for (const auto& shown : m_shown) {
+        if (auto view = shown.lock()) {
+            view->removeFromSuperview();
+        }
+    }
+    m_shown.clear();
+}
