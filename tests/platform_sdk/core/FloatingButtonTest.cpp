@@ -49,6 +49,7 @@ TEST_F(FloatingButtonTest, OneButtonDockedHalfHiddenAtTheRightEdgeOfTheTopWindow
 }
 
 TEST_F(FloatingButtonTest, AButtonMadeBeforeAnyWindowJoinsTheTopWindowWhenShown) {
+    driver.reset();
     window.reset();
     QZNHelperBtn::hide();  // the login window's first call makes it
     EXPECT_EQ(QZNHelperBtn::shared().superview(), nullptr);

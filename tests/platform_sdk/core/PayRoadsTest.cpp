@@ -7,16 +7,6 @@ using oskit::Value;
 
 class PayRoads : public PayScreenTest {
 protected:
-    // The web engine is pumped by timers of the loop: let virtual time go by with real time.
-    template <typename Predicate>
-    bool pumpWithTime(Predicate done, double seconds = 20) {
-        return pumpUntil(
-            [&] {
-                loop.advance(0.02);
-                return done();
-            },
-            seconds);
-    }
     DVPayNoticeView* notice() {
         View* status = driver->findText("支付结果");
         return status ? dynamic_cast<DVPayNoticeView*>(status->superview()) : nullptr;

@@ -1,30 +1,23 @@
 #pragma once
 
-#include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "oskit/app/AppPaths.h"
 #include "oskit/app/UrlOpener.h"
 #include "oskit/ui/NavigationController.h"
-#include "oskit/ui/Screen.h"
-#include "oskit/ui/TestDriver.h"
 #include "oskit/ui/ViewTreeDump.h"
-#include "oskit/ui/Window.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVPayPlug.h"
 #include "platform_sdk/core/DVPayVC.h"
-#include "platform_sdk/core/NetWorkManager.h"
 #include "platform_sdk/core/ProviderAppPayment.h"
 #include "platform_sdk/core/QZNHelperBtn.h"
-#include "tests/platform_sdk/core/BuilderTestFixture.h"
+#include "tests/platform_sdk/core/SdkScreenFixture.h"
 
 // The payment centre opened by a game on a phone-sized window driven on the virtual clock, against
 // the fake platform server. Replies come over real loopback HTTP, so waits pump the loop in real
 // time while timers and animations go by the virtual clock.
-class PayScreenTest : public BuilderTest {
+class PayScreenTest : public SdkScreenTest {
 protected:
     using Value = oskit::Value;
 
@@ -36,33 +29,19 @@ protected:
     };
 
     void SetUp() override {
-        BuilderTest::SetUp();
-        // The SDK's pictures come from the build's resource bundle.
-        oskit::AppPaths::reset();
-        oskit::AppPaths::setDataDirectory(scratch / "data");
+        SdkScreenTest::SetUp();
         ShareVale::sharedInstance()->setGameID(Value("42"));
-        NetWorkManager::setSharedInstance(&manager);
-        oskit::ui::Screen::main().setSize({375, 667});
-        window = std::make_shared<oskit::ui::Window>(oskit::ui::Size{375, 667}, loop);
-        window->setBackgroundColor(oskit::ui::Color::black());
-        window->setRootViewController(std::make_shared<oskit::ui::ViewController>());
-        window->makeKeyAndVisible();
-        driver = std::make_unique<oskit::ui::TestDriver>(*window);
+        openWindow({375, 667}, oskit::ui::Color::black());
         oskit::UrlOpener::shared().setApplicationEntry(
             [](const std::string& url) { return DVPayPlug::handleOpenURL(url); });
         QZNHelperBtn::show();
     }
     void TearDown() override {
         screen.reset();
-        driver.reset();
-        window.reset();
-        NetWorkManager::setSharedInstance(nullptr);
         DVPayPlug::sharedInstance().reset();
         ProviderAppPayment::defaultService().reset();
-        oskit::UrlOpener::shared().reset();
         DVPayVC::pendingOrder() = DVPendingOrder();
-        QZNHelperBtn::resetShared();
-        BuilderTest::TearDown();
+        SdkScreenTest::TearDown();
     }
 
     static Value payWays(std::initializer_list<Value> rows, bool billion = false, bool coupon = true,
@@ -97,22 +76,6 @@ protected:
         settle();
     }
 
-    // Pumps the loop in real time (replies over loopback) until `done`.
-    template <typename Predicate>
-    bool pumpUntil(Predicate done, double seconds = 20) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            loop.runOnce(0.02);
-        }
-        return done();
-    }
-    // Lets replies in flight land, then settles the window.
-    void settle() {
-        for (int i = 0; i < 10; ++i) {
-            loop.runOnce(0.02);
-        }
-        driver->settle();
-    }
     bool shows(const std::string& text) const { return driver->findText(text) != nullptr; }
     std::string tree() const { return oskit::ui::dumpViewTree(*window); }
     bool isOpen() const { return window->rootViewController()->presentedViewController() != nullptr; }
@@ -121,17 +84,7 @@ protected:
         auto seen = server.received(path);
         return seen.empty() ? Value() : seen.back().parameters;
     }
-    std::string artifact(const std::string& name) {
-        const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-        std::filesystem::create_directories(directory);
-        return directory + "/" + name;
-    }
 
-    oskit::VirtualClock clock;
-    oskit::RunLoop loop{clock};
-    NetWorkManager manager{loop};
-    std::shared_ptr<oskit::ui::Window> window;
-    std::unique_ptr<oskit::ui::TestDriver> driver;
     std::shared_ptr<DVPayVC> screen;
     std::vector<Outcome> outcomes;
 };

@@ -37,16 +37,6 @@ protected:
         server.page("/pages/c.html", pageHtml("C", "<p>最后一页</p>"));
     }
 
-    // The web engine is pumped by timers of the loop: let virtual time go by with real time.
-    template <typename Predicate>
-    bool pumpWithTime(Predicate done, double seconds = 20) {
-        return pumpUntil(
-            [&] {
-                loop.advance(0.02);
-                return done();
-            },
-            seconds);
-    }
     bool showsPage(DVSuWebVC& page, const std::string& title) {
         return pumpWithTime([&] { return !page.webView().isLoading() && page.webView().title() == title; });
     }

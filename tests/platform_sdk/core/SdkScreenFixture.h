@@ -1,0 +1,93 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "oskit/app/AppPaths.h"
+#include "oskit/app/UrlOpener.h"
+#include "oskit/ui/Screen.h"
+#include "oskit/ui/TestDriver.h"
+#include "oskit/ui/Window.h"
+#include "platform_sdk/core/NetWorkManager.h"
+#include "platform_sdk/core/QZNHelperBtn.h"
+#include "tests/platform_sdk/core/BuilderTestFixture.h"
+
+// An SDK screen on a game's window driven on the virtual clock, against the fake platform server.
+// Replies come over loopback HTTP, so waits for them pump the loop in real time while timers and
+// animations go by the virtual clock.
+class SdkScreenTest : public BuilderTest {
+protected:
+    void SetUp() override {
+        BuilderTest::SetUp();
+        // The SDK's pictures come from the build's resource bundle.
+        oskit::AppPaths::reset();
+        oskit::AppPaths::setDataDirectory(scratch / "data");
+        NetWorkManager::setSharedInstance(&manager);
+        QZNHelperBtn::resetShared();
+    }
+    void TearDown() override {
+        QZNHelperBtn::resetShared();
+        driver.reset();
+        window.reset();
+        NetWorkManager::setSharedInstance(nullptr);
+        oskit::UrlOpener::shared().reset();
+        oskit::ui::Screen::main().setSize({375, 667});
+        BuilderTest::TearDown();
+    }
+
+    // The game's window (replacing the one there is) at `size` with a plain root controller;
+    // `homeIndicator` gives it a bottom safe-area inset.
+    void openWindow(oskit::ui::Size size, const oskit::ui::Color& background, bool homeIndicator = false) {
+        driver.reset();
+        window.reset();
+        oskit::ui::Screen::main().setSize(size);
+        window = std::make_shared<oskit::ui::Window>(size, loop);
+        window->setBackgroundColor(background);
+        if (homeIndicator) {
+            window->setSafeAreaInsets({0, 0, 21, 0});
+        }
+        window->setRootViewController(std::make_shared<oskit::ui::ViewController>());
+        window->makeKeyAndVisible();
+        driver = std::make_unique<oskit::ui::TestDriver>(*window);
+    }
+
+    // Pumps the loop in real time (replies over loopback) until `done`.
+    template <typename Predicate>
+    bool pumpUntil(Predicate done, double seconds = 20) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            loop.runOnce(0.02);
+        }
+        return done();
+    }
+    // The web engine is pumped by timers of the loop: lets virtual time go by with real time.
+    template <typename Predicate>
+    bool pumpWithTime(Predicate done, double seconds = 20) {
+        return pumpUntil(
+            [&] {
+                loop.advance(0.02);
+                return done();
+            },
+            seconds);
+    }
+    // Lets replies in flight land, then settles the window.
+    void settle() {
+        for (int i = 0; i < 10; ++i) {
+            loop.runOnce(0.02);
+        }
+        driver->settle();
+    }
+    std::string artifact(const std::string& name) {
+        const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
+        std::filesystem::create_directories(directory);
+        return directory + "/" + name;
+    }
+
+    oskit::VirtualClock clock;
+    oskit::RunLoop loop{clock};
+    NetWorkManager manager{loop};
+    std::shared_ptr<oskit::ui::Window> window;
+    std::unique_ptr<oskit::ui::TestDriver> driver;
+};
