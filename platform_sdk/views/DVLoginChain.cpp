@@ -7,7 +7,6 @@
 #include "oskit/ui/ViewRenderer.h"
 #include "oskit/foundation/Log.h"
 #include "platform_sdk/core/DVLoginAPI.h"
-#include "platform_sdk/core/QZNHelperBtn.h"
 #include "platform_sdk/core/QZNMessage.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/views/DVLoginVC.h"
@@ -251,8 +250,6 @@ void DVLoginVC::loginSuccessLogintime(const std::string& loginTime, const std::s
     }
     if (const auto& button = DVLoginLinks::shared().floatingButton) {
         button(m_failedBlock, loginData, !session->isHideSuspend);
-    } else if (!session->isHideSuspend) {
-        QZNHelperBtn::show();
     }
     goBackToPreviousWindow();
 }

@@ -1,6 +1,8 @@
 #include "platform_sdk/views/DVLoginLinks.h"
 
 #include "oskit/ui/InterfaceRegistry.h"
+#include "platform_sdk/core/DVSuWebPage.h"
+#include "platform_sdk/core/QZNHelperBtn.h"
 #include "platform_sdk/views/DVLoginRzView.h"
 #include "platform_sdk/views/DVLoginWebView.h"
 #include "platform_sdk/views/DVNoticeVC.h"
@@ -11,7 +13,8 @@ using namespace oskit::ui;
 
 namespace {
 
-// The steps of this library: the real-name form, the notice, the chooser and the in-card page.
+// The steps of this library (the real-name form, the notice, the chooser, the in-card page) and
+// of the core (the floating button, the SDK's web page).
 DVLoginLinks defaultLinks() {
     DVLoginLinks links;
     links.realNameForm = [](std::shared_ptr<LoginResult> loginData, DVLoginLinks::Block done,
@@ -68,6 +71,22 @@ DVLoginLinks defaultLinks() {
             page->setIsShowMore(false);
         }
         return page;
+    };
+    links.floatingButton = [](const DVLoginLinks::Failed& failed, const LoginResult& loginData, bool show) {
+        QZNHelperBtn& button = QZNHelperBtn::shared();
+        if (show) {
+            QZNHelperBtn::show();
+        }
+        button.setFailedBlock(failed);
+        button.setLoginData(loginData);
+        button.startTimer();
+    };
+    links.webPage = [](const std::string& title, const std::string& url) {
+        DVSuWebPageOptions options;
+        options.name = title;
+        options.url = url;
+        options.isShowSuperVc = true;
+        return DVSuWebPage::instantiate(options);
     };
     return links;
 }

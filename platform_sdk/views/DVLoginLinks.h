@@ -20,9 +20,10 @@ struct DVChosenAccount {
 
 // The screens the login window's chain hands over to once the platform has accepted the account
 // (the real-name form, the notice, the sub-account chooser, the floating button, the web pages)
-// and the photo album the one-tap screenshot goes to. Each is a hook, so the window runs whatever
-// the process has wired in; a hook left empty is a step the process does not have (the chain moves
-// on past it). Main thread only.
+// and the photo album the one-tap screenshot goes to. Each is a hook, so tests and the program can
+// put their own in; the shared set starts with the real screens (this library's real-name form,
+// notice, chooser and in-card page, the core's floating button and web page) and no album. A hook
+// left empty is a step the process does not have (the chain moves on past it). Main thread only.
 struct DVLoginLinks {
     using Block = std::function<void()>;
     using Failed = std::function<void(const std::string& message, const std::string& code)>;

@@ -60,6 +60,7 @@ protected:
         driver.reset();
         game.reset();
         DVLoginLinks::shared() = DVLoginLinks::defaults();
+        QZNHelperBtn::resetShared();
         NetWorkManager::setSharedInstance(nullptr);
         QZNSdpNetTool::setSharedTool(nullptr);
         BuilderTest::TearDown();

@@ -37,6 +37,7 @@ TEST_F(LoginScreenTest, ChainThroughTheRealStepScreens) {
         return made;
     };
     links.chooser = defaults.chooser;
+    links.floatingButton = defaults.floatingButton;
     server.reply("login/dologin", loginReply("alice", "1"));
     server.reply("login/idcheck", Value::dictionary({{"z", 1}, {"b", "认证成功"}, {"frz", 1}, {"nrz", "1"}}));
     server.reply("Sdkmsg/getmsg", notice(Value("今日22:00停服维护，请提前下线。"), 1, 12));
@@ -77,4 +78,12 @@ TEST_F(LoginScreenTest, ChainThroughTheRealStepScreens) {
     advance(0.4);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].values, (std::vector<std::string>{"1700000555", "alice-sub2", "sub-sign", "1"}));
+
+    // The floating button is up with its online-time timer and the window's failure block.
+    EXPECT_FALSE(QZNHelperBtn::isHidden());
+    EXPECT_TRUE(QZNHelperBtn::shared().isTimerRunning());
+    EXPECT_EQ(QZNHelperBtn::shared().loginData().userName, Value("alice"));
+    ASSERT_TRUE(QZNHelperBtn::shared().failedBlock());
+    QZNHelperBtn::shared().failedBlock()("注销", "-9");
+    EXPECT_EQ(outcomes.back().values, (std::vector<std::string>{"注销", "-9"}));
 }
