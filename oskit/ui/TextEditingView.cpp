@@ -282,7 +282,6 @@ void TextEditingView::setTextOffsetY(double offset) {
 void TextEditingView::touchesBegan(const TouchList& touches) {
     Control::touchesBegan(touches);
     m_scrolling = false;
-    m_dragTravel = 0;
     if (!touches.empty()) {
         m_dragY = touches.front()->locationIn(*this).y;
     }
@@ -294,8 +293,7 @@ void TextEditingView::touchesMoved(const TouchList& touches) {
         return;
     }
     const double y = touches.front()->locationIn(*this).y;
-    m_dragTravel += std::abs(y - m_dragY);
-    if (!m_scrolling && (m_dragTravel < kScrollSlop || maxTextOffsetY() <= 0)) {
+    if (!m_scrolling && (std::abs(y - m_dragY) < kScrollSlop || maxTextOffsetY() <= 0)) {
         return;
     }
     m_scrolling = true;

@@ -135,9 +135,8 @@ private:
     double m_lastTapTime = -1;
     Point m_lastTap;
     double m_textOffsetY = 0;
-    // The finger of a touch that may become a scrolling drag, and whether it has.
+    // Where the finger of a touch that may become a scrolling drag was last, and whether it has.
     double m_dragY = 0;
-    double m_dragTravel = 0;
     bool m_scrolling = false;
 };
 
