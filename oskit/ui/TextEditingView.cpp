@@ -254,10 +254,62 @@ bool TextEditingView::keyPressed(std::int32_t keyCode, std::uint16_t modifiers) 
     }
 }
 
+namespace {
+// How far a finger moves up or down before a touch scrolls a multi-line text instead of tapping.
+constexpr double kScrollSlop = 6;
+}  // namespace
+
+double TextEditingView::maxTextOffsetY() const {
+    if (!multiline()) {
+        return 0;
+    }
+    text::TextLayout layout;
+    double x = 0;
+    double y = 0;
+    placeLayout(layout, x, y);
+    return std::max(0.0, layout.size().height - textRect().size.height);
+}
+
+double TextEditingView::textOffsetY() const {
+    return std::clamp(m_textOffsetY, 0.0, maxTextOffsetY());
+}
+
+void TextEditingView::setTextOffsetY(double offset) {
+    m_textOffsetY = std::clamp(offset, 0.0, maxTextOffsetY());
+    setNeedsDisplay();
+}
+
+void TextEditingView::touchesBegan(const TouchList& touches) {
+    Control::touchesBegan(touches);
+    m_scrolling = false;
+    if (!touches.empty()) {
+        m_dragY = touches.front()->locationIn(*this).y;
+    }
+}
+
+void TextEditingView::touchesMoved(const TouchList& touches) {
+    Control::touchesMoved(touches);
+    if (!multiline() || touches.empty()) {
+        return;
+    }
+    const double y = touches.front()->locationIn(*this).y;
+    if (!m_scrolling && (std::abs(y - m_dragY) < kScrollSlop || maxTextOffsetY() <= 0)) {
+        return;
+    }
+    m_scrolling = true;
+    setTextOffsetY(textOffsetY() - (y - m_dragY));
+    m_dragY = y;
+}
+
 void TextEditingView::touchesEnded(const TouchList& touches) {
     const bool wasTracking = isHighlighted();
     const bool wasEditing = m_editing;
     Control::touchesEnded(touches);
+    if (m_scrolling) {
+        // A drag that scrolled the text is no tap.
+        m_scrolling = false;
+        return;
+    }
     if (!wasTracking || touches.empty()) {
         return;
     }
@@ -389,8 +441,9 @@ void TextEditingView::placeLayout(text::TextLayout& layout, double& x, double& y
     layout.setText(shown.empty() ? std::string(" ") : shown);
     const text::TextSize size = layout.size();
     x = area.origin.x;
-    y = multiline() ? area.origin.y : area.midY() - size.height / 2;
+    y = area.midY() - size.height / 2;
     if (multiline()) {
+        y = area.origin.y - std::clamp(m_textOffsetY, 0.0, std::max(0.0, size.height - area.size.height));
         return;
     }
     if (size.width <= area.size.width) {

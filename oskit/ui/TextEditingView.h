@@ -68,7 +68,14 @@ public:
     bool keyPressed(std::int32_t keyCode, std::uint16_t modifiers) override;
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
+    void touchesBegan(const TouchList& touches) override;
+    void touchesMoved(const TouchList& touches) override;
     void touchesEnded(const TouchList& touches) override;
+    // A multi-line text taller than the view scrolls by a vertical drag: how far its top is
+    // scrolled up, and the most it can be (0 when the text fits).
+    double textOffsetY() const;
+    void setTextOffsetY(double offset);
+    double maxTextOffsetY() const;
     void draw(cairo_t* cairo) override;
     // The text's area in the view's bounds (a text field leaves room for its side views).
     virtual Rect textRect() const;
@@ -127,6 +134,10 @@ private:
     bool m_caretOn = false;
     double m_lastTapTime = -1;
     Point m_lastTap;
+    double m_textOffsetY = 0;
+    // Where the finger of a touch that may become a scrolling drag was last, and whether it has.
+    double m_dragY = 0;
+    bool m_scrolling = false;
 };
 
 }  // namespace oskit::ui

@@ -236,6 +236,45 @@ TEST_F(FieldEditing, ALongLineScrollsSoTheCaretStaysInTheField) {
 
 // A picture a person can look at: build/test-artifacts/ui-text-fields.png (a field with an icon,
 // a selected word and the clear button, a secure field with its eye, a text view).
+TEST_F(FieldEditing, ATallTextScrollsByADragAndAReadOnlyViewNeverEdits) {
+    auto notes = std::make_shared<TextView>(Rect(10, 100, 200, 60));
+    notes->setFont(text::Font::system(15));
+    std::string lines;
+    for (int i = 1; i <= 12; ++i) {
+        lines += "line " + std::to_string(i) + "\n";
+    }
+    notes->setText(lines);
+    notes->setEditable(false);
+    window->addSubview(notes);
+    driver.settle();
+    const double most = notes->maxTextOffsetY();
+    EXPECT_GT(most, 150);
+    EXPECT_EQ(notes->textOffsetY(), 0);
+
+    // Up by 40 points: the text follows the finger; a drag is no tap and begins no editing.
+    ASSERT_TRUE(driver.drag({100, 150}, {100, 110}, 8));
+    EXPECT_NEAR(notes->textOffsetY(), 40, 0.5);
+    EXPECT_FALSE(notes->isEditing());
+    // Far past the end it stops at the last line, and back past the start at the first.
+    driver.drag({100, 150}, {100, -400}, 8);
+    EXPECT_DOUBLE_EQ(notes->textOffsetY(), most);
+    driver.drag({100, 110}, {100, 470}, 8);
+    EXPECT_DOUBLE_EQ(notes->textOffsetY(), 0);
+    // A tap neither: the view is read-only. Made editable, a tap begins editing.
+    driver.tap(*notes);
+    EXPECT_FALSE(notes->isEditing());
+    notes->setEditable(true);
+    driver.tap(*notes);
+    EXPECT_TRUE(notes->isEditing());
+    notes->setEditable(false);
+    EXPECT_FALSE(notes->isEditing());
+
+    // A text that fits does not move.
+    notes->setText("short");
+    driver.drag({100, 150}, {100, 110}, 8);
+    EXPECT_EQ(notes->textOffsetY(), 0);
+}
+
 TEST_F(FieldEditing, SampleFieldsPicture) {
     window->setBackgroundColor(Color::gray(0.95));
     field->setBorderStyle(TextBorderStyle::RoundedRect);

@@ -64,6 +64,23 @@ TEST_F(NoticeTest, TheTextCannotBeEditedAndCloseReportsTheController) {
     EXPECT_FALSE(shows("我知道了"));
 }
 
+TEST_F(NoticeTest, ALongNoticeIsReadToItsEndByDragging) {
+    auto notice = DVNoticeVC::instantiate();
+    root->view().addSubview(notice->view().shared_from_this());
+    std::string text;
+    for (int i = 1; i <= 30; ++i) {
+        text += "第" + std::to_string(i) + "条：活动期间每日登录可领取奖励。\n";
+    }
+    notice->textView().setText(text);
+    driver->settle();
+    oskit::ui::TextView& view = notice->textView();
+    ASSERT_GT(view.maxTextOffsetY(), 0);
+    const oskit::ui::Rect frame = driver->frameOf(view);
+    driver->drag({frame.midX(), frame.maxY() - 10}, {frame.midX(), frame.minY() - 2000}, 10);
+    EXPECT_DOUBLE_EQ(view.textOffsetY(), view.maxTextOffsetY());
+    EXPECT_FALSE(view.isEditing());
+}
+
 TEST_F(NoticeTest, CloseWithoutABlockDoesNothing) {
     auto notice = DVNoticeVC::instantiate();
     root->view().addSubview(notice->view().shared_from_this());
