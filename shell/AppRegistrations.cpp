@@ -1,6 +1,7 @@
 #include "shell/AppRegistrations.h"
 
 #include "oskit/gl/Pixels.h"
+#include "platform_sdk/usercenter/DVSuWebVC.h"
 #include "platform_sdk/views/DVLoginLinks.h"
 #include "runtime/render/image/ImageEncoder.h"
 #include "runtime/render/image/PhotoAlbum.h"
@@ -22,6 +23,8 @@ bool savePhoto(const oskit::gl::Image& picture) {
 
 void registerAll() {
     DVLoginLinks::shared().savePhoto = savePhoto;
+    // The SDK's web pages (agreements, the user centre's pages).
+    DVSuWebVC::registerInterfaces();
 }
 
 }  // namespace AppRegistrations
