@@ -1,6 +1,8 @@
 #include "shell/AppRegistrations.h"
 
 #include "oskit/gl/Pixels.h"
+#include "platform_sdk/channel_adapter/ChannelAdapter.h"
+#include "platform_sdk/usercenter/DVSuWebVC.h"
 #include "platform_sdk/views/DVLoginLinks.h"
 #include "runtime/render/image/ImageEncoder.h"
 #include "runtime/render/image/PhotoAlbum.h"
@@ -21,7 +23,11 @@ bool savePhoto(const oskit::gl::Image& picture) {
 }  // namespace
 
 void registerAll() {
+    // The channel SDK finds the platform's adapter by its class name.
+    ChannelAdapter::registerClass();
     DVLoginLinks::shared().savePhoto = savePhoto;
+    // The SDK's web pages (agreements, the user centre's pages).
+    DVSuWebVC::registerInterfaces();
 }
 
 }  // namespace AppRegistrations

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "channel_sdk/ChannelSDKSettings.h"
 #include "oskit/app/Png.h"
 #include "tools/tavix-player/ApplicationLauncher.h"
 #include "platform_sdk/core/DVSettings.h"
@@ -58,6 +59,15 @@ void TavixApp::applySettings() const {
         operatorServer.caFile = m_options.caFile;
     }
     QYSettings::setCurrent(operatorServer);
+    ChannelSDKSettings channel = ChannelSDKSettings::current();
+    if (!m_options.channelServer.empty()) {
+        channel.serverOrigin = m_options.channelServer;
+    }
+    channel.allowPlainHttp = m_options.allowPlainHttp;
+    if (!m_options.caFile.empty()) {
+        channel.caFile = m_options.caFile;
+    }
+    ChannelSDKSettings::setCurrent(channel);
 }
 
 bool TavixApp::openApplication() {

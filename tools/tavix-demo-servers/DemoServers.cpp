@@ -54,6 +54,8 @@ DemoOrigins DemoServers::origins() const {
     origins.startPage = m_pages.url(kStartPath);
     origins.platformServer = m_platform->origin();
     origins.operatorServer = m_operator->origin();
+    // The channel's server shares the platform server's port.
+    origins.channelServer = m_platform->channelSettings().serverOrigin;
     return origins;
 }
 

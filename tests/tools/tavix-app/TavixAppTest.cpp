@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -79,7 +80,10 @@ TEST(TavixApp, StartsTheSampleGameFromTheDemoStartPageAndTheGameTalksToTheApp) {
     tavix::demo::DemoServers servers;
     std::string error;
     ASSERT_TRUE(servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
-    const std::string png = directory.path() + "/app.png";
+    // Kept for people to look at: the game with its buttons, as the app shows it.
+    const std::string artifacts = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
+    std::filesystem::create_directories(artifacts);
+    const std::string png = artifacts + "/tavix-app-sample-game.png";
     std::string err;
     ASSERT_EQ(runApp("--headless --frames 30 --screenshot " + png + " " + servers.appArguments(), directory.path(),
                      err),
