@@ -6,14 +6,10 @@
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DecodeGzipBase64.h"
 #include "platform_sdk/core/qznLFCGzipUtillity.h"
-#include "tests/support/TestCertificate.h"
 
-#include <openssl/pem.h>
-#include <stdlib.h>
 #include <strings.h>
 
 #include <chrono>
-#include <filesystem>
 #include <optional>
 
 namespace tavix::test {
@@ -42,26 +38,6 @@ constexpr const char* kAntiAddictionPageHtml = R"html(<!doctype html>
 <p>未实名认证的用户不能进入游戏。</p>
 </body></html>)html";
 
-struct Free {
-    void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
-    void operator()(X509* p) const { X509_free(p); }
-    void operator()(BIO* p) const { BIO_free(p); }
-};
-
-std::unique_ptr<httplib::Server> makeTlsServer(const TestCertificate& certificate) {
-    std::unique_ptr<BIO, Free> certificateBio(
-        BIO_new_mem_buf(certificate.certificatePem.data(), static_cast<int>(certificate.certificatePem.size())));
-    std::unique_ptr<BIO, Free> keyBio(
-        BIO_new_mem_buf(certificate.privateKeyPem.data(), static_cast<int>(certificate.privateKeyPem.size())));
-    std::unique_ptr<X509, Free> x509(PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr));
-    std::unique_ptr<EVP_PKEY, Free> key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
-    if (!x509 || !key) {
-        return nullptr;
-    }
-    // The server takes its own references.
-    return std::make_unique<httplib::SSLServer>(x509.get(), key.get());
-}
-
 oskit::Value fieldsOf(const httplib::Params& params) {
     oskit::Value fields{oskit::ValueDictionary()};
     for (const auto& [key, value] : params) {
@@ -85,70 +61,27 @@ std::string FakePlatformServer::Received::header(const std::string& name) const 
     return {};
 }
 
-FakePlatformServer::FakePlatformServer(bool tls) : m_tls(tls), m_webPageKey(DVSettings().webPageKey) {}
+FakePlatformServer::FakePlatformServer(bool tls) : m_http(tls), m_webPageKey(DVSettings().webPageKey) {}
 
 FakePlatformServer::~FakePlatformServer() {
     stop();
-    if (!m_directory.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_directory, ignored);
-    }
 }
 
 bool FakePlatformServer::start() {
-    if (m_tls) {
-        const TestCertificate certificate = TestCertificate::make();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavix-platform-XXXXXX").string();
-        if (certificate.certificatePem.empty() || !::mkdtemp(pattern.data())) {
-            return false;
-        }
-        m_directory = pattern;
-        m_certificatePath = m_directory + "/cert.pem";
-        if (!certificate.writeCertificate(m_certificatePath)) {
-            return false;
-        }
-        m_server = makeTlsServer(certificate);
-    } else {
-        m_server = std::make_unique<httplib::Server>();
-    }
-    if (!m_server) {
-        return false;
-    }
-    // One request per connection: stop() then never waits for an idle kept-alive connection.
-    m_server->set_keep_alive_max_count(1);
-    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+    return m_http.start([this](const httplib::Request& request, httplib::Response& response) {
         handle(request, response);
-    };
-    m_server->Get(".*", handler);
-    m_server->Post(".*", handler);
-    m_port = m_server->bind_to_any_port("127.0.0.1");
-    if (m_port <= 0) {
-        return false;
-    }
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    while (!m_server->is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    });
 }
 
 void FakePlatformServer::stop() {
-    m_stopping = true;
-    if (m_thread.joinable()) {
-        m_server->stop();
-        m_thread.join();
-    }
-}
-
-std::string FakePlatformServer::origin() const {
-    return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port);
+    m_http.stop();
 }
 
 DVSettings FakePlatformServer::settings() const {
     DVSettings settings;
     settings.platformOrigin = origin();
-    settings.allowPlainHttp = !m_tls;
-    settings.caFile = m_certificatePath;
+    settings.allowPlainHttp = !m_http.tls();
+    settings.caFile = m_http.certificatePath();
     std::lock_guard lock(m_mutex);
     settings.webPageKey = m_webPageKey;
     return settings;
@@ -157,8 +90,8 @@ DVSettings FakePlatformServer::settings() const {
 ChannelSDKSettings FakePlatformServer::channelSettings() const {
     ChannelSDKSettings settings;
     settings.serverOrigin = origin();
-    settings.allowPlainHttp = !m_tls;
-    settings.caFile = m_certificatePath;
+    settings.allowPlainHttp = !m_http.tls();
+    settings.caFile = m_http.certificatePath();
     return settings;
 }
 
@@ -345,13 +278,9 @@ void FakePlatformServer::answer(const Reply& reply, bool encoded, httplib::Respo
                                           return false;
                                       });
         return;
-    case Reply::Kind::Stall: {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(reply.delaySeconds);
-        while (!m_stopping && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+    case Reply::Kind::Stall:
+        m_http.pause(std::chrono::duration<double>(reply.delaySeconds));
         break;
-    }
     case Reply::Kind::Value:
         break;
     }

@@ -15,6 +15,7 @@
 #include "oskit/foundation/Value.h"
 #include "channel_sdk/ChannelSDKSettings.h"
 #include "platform_sdk/core/DVSettings.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/platform/FakeChannelServer.h"
 
 namespace tavix::test {
@@ -72,12 +73,12 @@ public:
     void stop();
 
     // "http(s)://127.0.0.1:PORT".
-    std::string origin() const;
+    std::string origin() const { return m_http.origin(); }
     // DVSettings pointing at this server: its origin, plain http allowed when it is plain, its
     // certificate trusted when it is TLS, and the server's web-page key.
     DVSettings settings() const;
     // The PEM certificate of a TLS server.
-    const std::string& certificatePath() const { return m_certificatePath; }
+    const std::string& certificatePath() const { return m_http.certificatePath(); }
     void setWebPageKey(std::string key);
 
     // Scripts the answer of `path` (kept until replaced).
@@ -115,14 +116,8 @@ private:
     void answer(const Reply& reply, bool encoded, httplib::Response& response);
     void record(Received received);
 
-    bool m_tls;
-    std::unique_ptr<httplib::Server> m_server;
-    std::thread m_thread;
-    std::atomic<bool> m_stopping{false};
+    LoopbackHttpServer m_http;
     std::atomic<bool> m_webPaymentConfirmed{false};
-    int m_port = -1;
-    std::string m_directory;
-    std::string m_certificatePath;
 
     mutable std::mutex m_mutex;
     std::string m_webPageKey;
