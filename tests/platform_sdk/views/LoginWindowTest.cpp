@@ -410,3 +410,19 @@ TEST_F(LoginScreenTest, QuickLoginHandBackLogsInWithTheStoredPair) {
     settle();
     EXPECT_EQ(server.count("login/dologin"), 1u);
 }
+
+// A player who switched the floating button off gets it back hidden, its blocks and timer all the same.
+TEST_F(LoginScreenTest, HiddenFloatingButtonStaysHiddenAfterLogin) {
+    ShareVale::sharedInstance()->isHideSuspend = true;
+    server.reply("login/dologin", loginReply());
+    server.reply("Sdkmsg/getmsg", Value::dictionary({{"code", 0}}));
+    open();
+    screen->pwdLoginWithName("alice", "secret-pw-1");
+    ASSERT_TRUE(pumpUntil([&] { return !screen->loginData().userName.isAbsent(); }));
+    advance(1.1);
+    ASSERT_TRUE(pumpUntil([&] { return !steps.empty() && steps.back() == "chooser"; }));
+    chooserChosen(subAccount());
+    advance(0.4);
+    EXPECT_EQ(steps, (std::vector<std::string>{"chooser", "success", "button:hidden"}));
+    EXPECT_TRUE(buttonFailed);
+}
