@@ -1,31 +1,26 @@
 #pragma once
 
-#include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "oskit/app/AppPaths.h"
 #include "oskit/app/Png.h"
 #include "oskit/ui/Label.h"
 #include "oskit/ui/ProgressHUD.h"
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/TestDriver.h"
-#include "oskit/ui/ViewTreeDump.h"
 #include "oskit/ui/Window.h"
-#include "platform_sdk/core/NetWorkManager.h"
 #include "platform_sdk/core/QZNHelperBtn.h"
 #include "platform_sdk/core/QZNSdpNetTool.h"
 #include "platform_sdk/views/DVLoginLinks.h"
 #include "platform_sdk/views/DVLoginVC.h"
-#include "tests/platform_sdk/core/BuilderTestFixture.h"
+#include "tests/platform_sdk/core/SdkScreenFixture.h"
 
 // The login window opened over a phone-sized game window, driven on the virtual clock against the
 // fake platform server. The screens the chain hands over to (real-name form, notice, chooser,
 // floating button, web pages) are small stand-ins here that record what the window asked of them;
 // their own behaviour is tested with their classes.
-class LoginScreenTest : public BuilderTest {
+class LoginScreenTest : public SdkScreenTest {
 protected:
     using Value = oskit::Value;
 
@@ -35,18 +30,10 @@ protected:
     };
 
     void SetUp() override {
-        BuilderTest::SetUp();
-        // The SDK's pictures come from the build's resource bundle.
-        oskit::AppPaths::reset();
-        oskit::AppPaths::setDataDirectory(scratch / "data");
-        NetWorkManager::setSharedInstance(&manager);
+        SdkScreenTest::SetUp();
         QZNSdpNetTool::setSharedTool(&formTool);
-        oskit::ui::Screen::main().setSize({375, 667});
+        openWindow({375, 667}, oskit::ui::Color::hex(0x2E7D32));
         oskit::ui::Screen::main().setScale(2);
-        game = std::make_shared<oskit::ui::Window>(oskit::ui::Size{375, 667}, loop);
-        game->setBackgroundColor(oskit::ui::Color::hex(0x2E7D32));
-        game->setRootViewController(std::make_shared<oskit::ui::ViewController>());
-        game->makeKeyAndVisible();
         ShareVale::sharedInstance()->setLoginStyle(2);
         server.reply("login/oneRegister", Value::dictionary({{"z", 1}, {"b", "dv8812345"}}));
         installLinks();
@@ -57,13 +44,10 @@ protected:
             advance(1);
         }
         screen.reset();
-        driver.reset();
-        game.reset();
+        loginDriver.reset();
         DVLoginLinks::shared() = DVLoginLinks::defaults();
-        QZNHelperBtn::resetShared();
-        NetWorkManager::setSharedInstance(nullptr);
         QZNSdpNetTool::setSharedTool(nullptr);
-        BuilderTest::TearDown();
+        SdkScreenTest::TearDown();
     }
 
     // The chain's other screens, as stand-ins that log each step into `steps`.
@@ -118,8 +102,8 @@ protected:
             });
         ASSERT_TRUE(screen);
         ASSERT_TRUE(screen->keyWindow());
-        driver = std::make_unique<oskit::ui::TestDriver>(*screen->keyWindow());
-        driver->settle();
+        loginDriver = std::make_unique<oskit::ui::TestDriver>(*screen->keyWindow());
+        loginDriver->settle();
         if (waitForSpring) {
             advance(0.6);
         }
@@ -150,22 +134,11 @@ protected:
         return DVChosenAccount{Value("alice-sub2"), Value(502), Value("1700000555"), Value("sub-sign")};
     }
 
-    // Pumps the loop in real time (replies over loopback) until `done`.
-    template <typename Predicate>
-    bool pumpUntil(Predicate done, double seconds = 20) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            loop.runOnce(0.02);
-        }
-        return done();
-    }
-    // Lets replies in flight land.
+    // Lets replies in flight land, then settles both windows.
     void settle() {
-        for (int i = 0; i < 10; ++i) {
-            loop.runOnce(0.02);
-        }
-        if (driver && screen && screen->keyWindow()) {
-            driver->settle();
+        SdkScreenTest::settle();
+        if (loginDriver && screen && screen->keyWindow()) {
+            loginDriver->settle();
         }
     }
     // Lets virtual time pass; the login window may let itself go meanwhile.
@@ -174,7 +147,7 @@ protected:
         if (screen && screen->keyWindow()) {
             screen->keyWindow()->layoutIfNeeded();
         } else {
-            driver.reset();
+            loginDriver.reset();
         }
     }
     // The card's transform as shown (animations included).
@@ -200,19 +173,10 @@ protected:
         auto seen = server.received(path);
         return seen.empty() ? Value() : seen.back().parameters;
     }
-    std::string artifact(const std::string& name) {
-        const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-        std::filesystem::create_directories(directory);
-        return directory + "/" + name;
-    }
-
-    oskit::VirtualClock clock;
-    oskit::RunLoop loop{clock};
-    NetWorkManager manager{loop};
     QZNSdpNetTool formTool{loop};
-    std::shared_ptr<oskit::ui::Window> game;
     std::shared_ptr<DVLoginVC> screen;
-    std::unique_ptr<oskit::ui::TestDriver> driver;
+    // Drives the login window (`driver` drives the game's).
+    std::unique_ptr<oskit::ui::TestDriver> loginDriver;
     std::vector<Outcome> outcomes;
     std::vector<std::string> steps;
     DVLoginLinks::Block formDone;

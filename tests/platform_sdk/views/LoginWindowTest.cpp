@@ -54,7 +54,7 @@ TEST_F(LoginScreenTest, AutomaticLoginOnlyWithAStoredLoginThatAllowsIt) {
         screen->goBackToPreviousWindow();
         advance(1);
         screen.reset();
-        driver.reset();
+        loginDriver.reset();
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(LoginScreenTest, SuccessChainHandsBackTheChosenSubAccount) {
     advance(0.5);
     EXPECT_EQ(screen->keyWindow(), nullptr);
     screen.reset();
-    driver.reset();
+    loginDriver.reset();
     loop.runUntilIdle();
     EXPECT_TRUE(weak.expired());
 
@@ -150,7 +150,7 @@ TEST_F(LoginScreenTest, RealNameFormComesBeforeTheNoticeOnlyWhenAskedFor) {
         screen->goBackToPreviousWindow();
         advance(1);
         screen.reset();
-        driver.reset();
+        loginDriver.reset();
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(LoginScreenTest, NoticeRule) {
         screen->goBackToPreviousWindow();
         advance(1);
         screen.reset();
-        driver.reset();
+        loginDriver.reset();
     }
 }
 
@@ -284,7 +284,7 @@ TEST_F(LoginScreenTest, OneTapRegistrationSavesTheScreenThenLogsIn) {
         screen->goBackToPreviousWindow();
         advance(1);
         screen.reset();
-        driver.reset();
+        loginDriver.reset();
     }
 }
 
@@ -326,20 +326,20 @@ TEST_F(LoginScreenTest, PageButtonsAndSwipesMoveThePages) {
     open();
     auto button = [&](int tag) { return static_cast<oskit::ui::Button*>(screen->btnsView().viewWithTag(tag)); };
     ASSERT_EQ(screen->nowBtn(), button(10));
-    driver->tap(*button(12));
+    loginDriver->tap(*button(12));
     EXPECT_EQ(screen->scrollView().contentOffset().x, 600);
     EXPECT_TRUE(button(12)->isSelected());
     EXPECT_FALSE(button(10)->isSelected());
     EXPECT_DOUBLE_EQ(screen->indicator().center().x, button(12)->center().x);
     // The selected button again moves nothing, even when the pages were moved by code meanwhile.
     screen->scrollView().setContentOffset({300, 0});
-    driver->tap(*button(12));
+    loginDriver->tap(*button(12));
     EXPECT_EQ(screen->scrollView().contentOffset().x, 300);
     // A flick to the left lands on the previous page and selects its button.
     screen->scrollView().setContentOffset({600, 0});
-    const oskit::ui::Rect frame = driver->frameOf(screen->scrollView());
+    const oskit::ui::Rect frame = loginDriver->frameOf(screen->scrollView());
     const double y = frame.origin.y + 100;
-    driver->drag({frame.origin.x + 60, y}, {frame.origin.x + 240, y}, 6, 0.1);
+    loginDriver->drag({frame.origin.x + 60, y}, {frame.origin.x + 240, y}, 6, 0.1);
     advance(1.5);
     EXPECT_EQ(screen->scrollView().contentOffset().x, 300);
     EXPECT_EQ(screen->nowBtn(), button(11));
@@ -352,7 +352,7 @@ TEST_F(LoginScreenTest, AgreementLinksPushTheWebPage) {
         return std::make_shared<oskit::ui::ViewController>();
     };
     open();
-    driver->tap(*screen->phoneView().viewWithTag(DVAccountPage::kUserAgreementTag));
+    loginDriver->tap(*screen->phoneView().viewWithTag(DVAccountPage::kUserAgreementTag));
     advance(0.5);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].first, "用户协议");
@@ -377,12 +377,12 @@ TEST_F(LoginScreenTest, ScreenshotsOfEachPage) {
     screen->phoneView().phoneF().setText("13800138000");
     for (int tag = 10; tag <= 12; ++tag) {
         auto* button = static_cast<oskit::ui::Button*>(screen->btnsView().viewWithTag(tag));
-        driver->tap(*button);
+        loginDriver->tap(*button);
         advance(0.3);
         ASSERT_TRUE(oskit::writePng(artifact(names[tag - 10]), screen->captureImageFromView()));
     }
-    driver->tap(*screen->btnsView().viewWithTag(11));
-    driver->tapText("忘记密码?");
+    loginDriver->tap(*screen->btnsView().viewWithTag(11));
+    loginDriver->tapText("忘记密码?");
     advance(0.3);
     ASSERT_TRUE(screen->pwdView().forgetView());
     EXPECT_TRUE(screen->pwdView().forgetView()->isDescendantOf(screen->loginView()));
@@ -409,4 +409,20 @@ TEST_F(LoginScreenTest, QuickLoginHandBackLogsInWithTheStoredPair) {
     oskit::NotificationCenter::defaultCenter().post(DVLoginVC::kQuickLoginNotification);
     settle();
     EXPECT_EQ(server.count("login/dologin"), 1u);
+}
+
+// A player who switched the floating button off gets it back hidden, its blocks and timer all the same.
+TEST_F(LoginScreenTest, HiddenFloatingButtonStaysHiddenAfterLogin) {
+    ShareVale::sharedInstance()->isHideSuspend = true;
+    server.reply("login/dologin", loginReply());
+    server.reply("Sdkmsg/getmsg", Value::dictionary({{"code", 0}}));
+    open();
+    screen->pwdLoginWithName("alice", "secret-pw-1");
+    ASSERT_TRUE(pumpUntil([&] { return !screen->loginData().userName.isAbsent(); }));
+    advance(1.1);
+    ASSERT_TRUE(pumpUntil([&] { return !steps.empty() && steps.back() == "chooser"; }));
+    chooserChosen(subAccount());
+    advance(0.4);
+    EXPECT_EQ(steps, (std::vector<std::string>{"chooser", "success", "button:hidden"}));
+    EXPECT_TRUE(buttonFailed);
 }
