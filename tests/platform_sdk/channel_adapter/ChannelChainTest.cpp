@@ -152,4 +152,25 @@ TEST_F(ChannelChainTest, AForgedOrLateLoginVerificationIsNotTaken) {
     EXPECT_FALSE(alerts.isShowing()) << "no operator text, no alert";
 }
 
+TEST_F(ChannelChainTest, ADueUpdateStillReportsTheStartButBlocksEveryLogin) {
+    PasswordWindow login;
+    DolvSDK::setLoginWindow(login.window("frank", "pw"));
+    server.reply(DVPath::kSdkInfo,
+                 Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"url", "https://dl.example.com/new"}})}}));
+    startChannel();
+    ASSERT_EQ(count(ChannelSDKInitNotification), 1u);
+    EXPECT_EQ(posted[0].userInfo["error"], Value(0)) << "the start notice does not wait for the platform's answer";
+    ASSERT_TRUE(pump([&] { return DVSdkInitUtil::sharedInstance().requiresUpdate(); }));
+    settle();
+    EXPECT_EQ(DVSdkInitUtil::sharedInstance().shownViews().size(), 1u);
+
+    EXPECT_EQ(ChannelSDK::shared().login(), 0);
+    EXPECT_EQ(login.opened, 0);
+    EXPECT_EQ(DVSdkInitUtil::sharedInstance().shownViews().size(), 2u);
+    ChannelSDK::shared().login();
+    EXPECT_EQ(DVSdkInitUtil::sharedInstance().shownViews().size(), 2u) << "the adapter waits; nothing more opens";
+    drain();
+    EXPECT_EQ(count(ChannelSDKLoginNotification), 0u);
+}
+
 }  // namespace
