@@ -1,7 +1,5 @@
 #include "shell/qy_sdk/PreservationData.h"
 
-#include <cstring>
-
 #include "oskit/foundation/UserDefaults.h"
 #include "platform_sdk/core/DVKeyChain.h"
 

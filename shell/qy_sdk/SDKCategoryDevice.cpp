@@ -2,7 +2,7 @@
 // the device's file systems.
 #include <sys/statvfs.h>
 
-#include <array>
+#include <iterator>
 #include <limits>
 #include <string_view>
 #include <utility>
