@@ -136,6 +136,7 @@ void WebGLContext::makeCurrent() {
 }
 
 void WebGLContext::attachGLContext(GLContext* context) {
+    const bool first = !m_glContext;
     GLContext* chosen = context;
     if (!chosen) {
         GLContext* main = mainGLContext();
@@ -157,7 +158,12 @@ void WebGLContext::attachGLContext(GLContext* context) {
     m_glContext = chosen;
     initGLLimits();
     m_glContext->makeCurrent();
+    applyColorMask();
     if (!m_glContext->parent()) {
+        // A new drawing buffer without alpha starts opaque.
+        if (first && m_hasCanvas && !drawingBufferHasAlpha()) {
+            m_glContext->clearDrawingBuffer(true);
+        }
         return;
     }
     m_colorTexture = ObjectRef<WebGLTexture>::adopt(WebGLTexture::create());
@@ -192,6 +198,9 @@ void WebGLContext::resetColorTexture() {
     makeCurrent();
     uploadTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture.get(), 0);
+    if (!drawingBufferHasAlpha()) {
+        m_glContext->clearDrawingBuffer(true);
+    }
 }
 
 void WebGLContext::resize(int width, int height) {
