@@ -1,6 +1,7 @@
 #include "runtime/render/webgl/WebGLContext.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "runtime/core/CheckedSize.h"
 #include "runtime/core/Log.h"
@@ -311,7 +312,13 @@ std::string WebGLContext::toTempFilePathSync(GLint x, GLint y, GLsizei width, GL
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     GLState::flush();
     GLState::readPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    writeImageFile(diskPath, pixels.data(), width, height, bottomUp, destWidth, destHeight, 4, quality, jpeg);
+    if (!writeImageFile(diskPath, pixels.data(), width, height, bottomUp, destWidth, destHeight, 4, quality,
+                        jpeg)) {
+        std::error_code ignored;
+        std::filesystem::remove(diskPath, ignored);  // a partial file is no picture
+        reportError("toTempFilePathSync", GL_INVALID_OPERATION, "the image file could not be written");
+        return {};
+    }
     return scriptPath.empty() ? diskPath : scriptPath;
 }
 
