@@ -35,6 +35,10 @@ public:
     virtual void flush() {}
     // The GL texture holding the canvas's picture, when the context keeps one of its own; else 0.
     virtual unsigned surfaceTexture() const { return 0; }
+    // Whether the drawing buffer has an alpha channel (without one every pixel is opaque), and
+    // whether it keeps its picture after a frame is shown instead of starting the next one cleared.
+    virtual bool drawingBufferHasAlpha() const { return true; }
+    virtual bool preservesDrawingBuffer() const { return false; }
 
     NativeContext* nativeContext() const { return m_nativeContext; }
     CoreObject* canvas() const { return m_canvas.get(); }

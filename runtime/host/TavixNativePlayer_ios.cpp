@@ -33,7 +33,6 @@
 #include "runtime/host/TavixRenderTicker.h"
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/host/iOSNativeContext.h"
-#include "runtime/render/gl/GLState.h"
 #include "runtime/render/gl/ScreenMetrics.h"
 #include "runtime/render/image/ImageCache.h"
 #include "runtime/services/files/FileRoots.h"
@@ -543,14 +542,7 @@ void TavixNativePlayer_ios::update() {
     iOSGLContext* gl = context->glContext();
     gl->makeCurrent();
     if (m_clearScreenBuffer) {
-        if (gl->glState()->framebuffer != gl->getDefaultFramebuffer()) {
-            GLState::bindFramebuffer(GL_FRAMEBUFFER, gl->getDefaultFramebuffer());
-        }
-        // The game's own clear colour stays as it set it.
-        const auto kept = gl->glState()->clearColorValue;
-        GLState::clearColor(0, 0, 0, 0);
-        GLState::clear(GL_COLOR_BUFFER_BIT);
-        GLState::clearColor(kept[0], kept[1], kept[2], kept[3]);
+        gl->clearForNextFrame();
         m_clearScreenBuffer = false;
     }
     context->beginFrame();

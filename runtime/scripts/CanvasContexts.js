@@ -8,7 +8,8 @@
         return;
     }
     var contextKinds = { "2d": 0, "webgl": 1, "experimental-webgl": 1 };
-    var contextAttributeBits = [["alpha", 1, true], ["antialias", 2, true], ["depth", 4, true], ["stencil", 8, false]];
+    var contextAttributeBits = [["alpha", 1, true], ["antialias", 2, true], ["depth", 4, true], ["stencil", 8, false],
+        ["preserveDrawingBuffer", 16, false]];
 
     // The context of `canvas` (its native node `node`) of `type`, or null for a kind the canvas
     // does not have; the canvas keeps it as its _context.

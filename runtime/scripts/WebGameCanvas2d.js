@@ -112,7 +112,7 @@
         stroke: 0, rect: 4, moveTo: 2, lineTo: 2, quadraticCurveTo: 4, bezierCurveTo: 6, nativeArc: 6,
         nativeSetFontPath: 1, nativeGetTextWidth: 1, nativeSetTextBaseline: 1, nativeSetTextAlign: 1,
         strokeText: 3, fillText: 3, nativeGetImageData: 5, nativePutImageData: 9, toTempFilePathSync: 8,
-        nativeSetLineJoin: 1, nativeSetMiterLimit: 1, reset: 0, strokeRect: 4,
+        nativeSetLineJoin: 1, nativeSetMiterLimit: 1, nativeSetImageSmoothing: 1, reset: 0, strokeRect: 4,
         nativeDrawImage: -1, nativeDrawCanvas: -1, nativeSetFillStyle: -1, nativeSetStrokeStyle: -1
     };
     function caller(call, arity) {
@@ -269,7 +269,15 @@
     });
 
     ["shadowBlur", "shadowColor", "shadowOffsetX", "shadowOffsetY", "lineDashOffset", "direction",
-     "imageSmoothingEnabled", "imageSmoothingQuality", "filter"].forEach(plain);
+     "imageSmoothingQuality", "filter"].forEach(plain);
+    define("imageSmoothingEnabled", function () { return this._s.current.imageSmoothingEnabled; },
+        function (value) {
+            var enabled = !!value;
+            if (this._s.current.imageSmoothingEnabled !== enabled) {
+                this._s.current.imageSmoothingEnabled = enabled;
+                sink.nativeSetImageSmoothing(this, enabled);
+            }
+        });
 
     define("canvas", function () { return this._canvas; });
 

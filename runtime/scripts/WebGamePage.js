@@ -217,6 +217,19 @@
             // A synchronous GET lands in the download cache and reports the file's path, not the
             // body; read the file back before reporting.
             var fromCache = this._method === "GET";
+            // As in browsers, a synchronous request that fails throws from send() and fires no
+            // events; a failure reported after send() returned (none should be) still ends it.
+            var failed = false, returned = false;
+            var fail = function (type) {
+                if (returned) {
+                    request._fail(type);
+                } else {
+                    failed = true;
+                }
+            };
+            callbacks.onError = function () { fail("error"); };
+            callbacks.onTimeout = function () { fail("timeout"); };
+            callbacks.onAbort = function () { fail("abort"); };
             callbacks.onSuccess = function (url, data) {
                 if (!fromCache) {
                     request._receiveBody(url, data);
@@ -224,10 +237,19 @@
                 }
                 native.readResource(url, {
                     onSuccess: function (body) { request._receiveBody(url, body); },
-                    onError: function () { request._fail("error"); }
+                    onError: function () { fail("error"); }
                 }, binary ? 1 : 0, false);
             };
             native.loadResourceSync.apply(native, args);
+            returned = true;
+            if (failed) {
+                this.status = 0;
+                this.statusText = "";
+                this.readyState = kDone;
+                this._sent = false;
+                throw new DOMException("Failed to execute 'send' on 'XMLHttpRequest': Failed to load '" +
+                                       this._url + "'.", "NetworkError");
+            }
             return;
         }
         this._fire("loadstart", 0);

@@ -147,6 +147,14 @@
     });
     // What the context really has: alpha, depth and stencil as asked, and no multisampling (the
     // drawing buffer is never antialiased, whatever was asked).
+    // The colour mask is an array of booleans, as browsers give it.
+    proto.getParameter = function (pname) {
+        var value = direct.getParameter.apply(this, arguments);
+        if (pname === 0x0C23 && value && typeof value.length === "number") {
+            return Array.prototype.map.call(value, function (bit) { return bit !== 0; });
+        }
+        return value;
+    };
     proto.getContextAttributes = function () {
         var bits = direct.getContextAttributes.call(this);
         if (typeof bits !== "number") {
@@ -154,7 +162,7 @@
         }
         return {
             alpha: (bits & 1) !== 0, antialias: false, depth: (bits & 4) !== 0, failIfMajorPerformanceCaveat: false,
-            powerPreference: "default", premultipliedAlpha: true, preserveDrawingBuffer: false,
+            powerPreference: "default", premultipliedAlpha: true, preserveDrawingBuffer: (bits & 16) !== 0,
             stencil: (bits & 8) !== 0, desynchronized: false
         };
     };

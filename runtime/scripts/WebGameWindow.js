@@ -548,7 +548,9 @@
     function identityClass(name, object) {
         var Class = function () { throw new TypeError("Illegal constructor"); };
         Object.defineProperty(Class, "name", { value: name });
-        Object.defineProperty(Class, Symbol.hasInstance, { value: function (value) { return value === object; } });
+        Object.defineProperty(Class, Symbol.hasInstance, {
+            value: function (value) { return value === object; }, configurable: true
+        });
         return Class;
     }
     var tagClasses = {

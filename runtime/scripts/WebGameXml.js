@@ -110,6 +110,21 @@
         global.XMLDocument = dom.XMLDocument;
     }
 
+    // Engines test what they parsed against the window's classes: an XML node is a Node, an XML
+    // element an Element, an XML document a Document and its text a Text, as in a browser.
+    [["Node", dom.Node], ["Element", dom.Element], ["Document", dom.XMLDocument], ["Text", dom.Text]].forEach(function (row) {
+        var Class = global[row[0]], XmlClass = row[1];
+        if (typeof Class !== "function" || Class === XmlClass) {
+            return;
+        }
+        var own = Object.getOwnPropertyDescriptor(Class, Symbol.hasInstance);
+        var previous = own && typeof own.value === "function" ? own.value : Function.prototype[Symbol.hasInstance];
+        Object.defineProperty(Class, Symbol.hasInstance, {
+            configurable: true,
+            value: function (value) { return previous.call(this, value) || value instanceof XmlClass; }
+        });
+    });
+
     // XMLHttpRequest: an XML answer is also a document (responseXML, or the response itself for
     // responseType "document"), parsed the first time it is asked for.
     var Request = global.XMLHttpRequest;

@@ -47,6 +47,8 @@ struct Canvas2dDrawState {
     bool bold = false;
     bool italic = false;
     std::string fontPath;
+    // Scaled images sample their nearest pixel when off.
+    bool imageSmoothing = true;
 };
 
 // The native side of one CanvasRenderingContext2D: the canvas's surface, its drawing state, its
@@ -94,6 +96,7 @@ public:
     // Joins 1 round, 3 bevel, anything else miter.
     void setLineJoin(int32_t code);
     void setMiterLimit(float limit);
+    void setImageSmoothing(bool enabled) { m_state.imageSmoothing = enabled; }
     void setFontInfo(bool bold, bool italic, float size);
     void setFontPath(const std::string& path);
     void setTextBaseline(const std::string& name);

@@ -208,8 +208,10 @@ void Canvas2dContext::queueImage(Image* image, WebGLTexture* texture, float sx, 
     if (!m_renderer) {
         return;
     }
-    m_renderer->image(image ? ImageDrawCommand::ofImage(image, corners)
-                            : ImageDrawCommand::ofTexture(texture, corners));
+    std::unique_ptr<ImageDrawCommand> command =
+        image ? ImageDrawCommand::ofImage(image, corners) : ImageDrawCommand::ofTexture(texture, corners);
+    command->setSmoothing(m_state.imageSmoothing);
+    m_renderer->image(std::move(command));
 }
 
 void Canvas2dContext::drawImage(Image* image, float dx, float dy) {

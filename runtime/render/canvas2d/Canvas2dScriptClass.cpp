@@ -190,6 +190,7 @@ constexpr JSStaticFunction kFunctions[] = {
     // What the renderer can do beyond the table: joins, miter limits, reset and strokeRect.
     {"nativeSetLineJoin", method<&C::setLineJoin>, kNone},
     {"nativeSetMiterLimit", method<&C::setMiterLimit>, kNone},
+    {"nativeSetImageSmoothing", method<&C::setImageSmoothing>, kNone},
     {"reset", method<&C::reset>, kNone},
     {"strokeRect", method<&C::strokeRect>, kNone},
     {nullptr, nullptr, 0},

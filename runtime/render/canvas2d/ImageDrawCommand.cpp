@@ -77,9 +77,24 @@ void ImageDrawCommand::draw(QuadTarget& target) {
     if (!texture && m_image) {
         texture = imageTexture(*m_image.get());
     }
-    if (texture) {
-        target.drawQuad(texture, m_corners);
+    if (!texture) {
+        return;
     }
+    if (m_smooth) {
+        target.drawQuad(texture, m_corners);
+        return;
+    }
+    // The texture may be shared (an image's, another canvas's snapshot): its own filters come back.
+    target.bindTexture(texture);
+    GLint minFilter = GL_LINEAR;
+    GLint magFilter = GL_LINEAR;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    target.drawQuad(texture, m_corners);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
 }
 
 }  // namespace tavix

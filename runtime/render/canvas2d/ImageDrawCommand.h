@@ -21,6 +21,8 @@ public:
     static std::unique_ptr<ImageDrawCommand> ofOwnTexture(GLuint texture, const Vertex (&corners)[4]);
     ~ImageDrawCommand() override;
 
+    // Off: the texture is sampled at its nearest texel for this draw.
+    void setSmoothing(bool smooth) { m_smooth = smooth; }
     void draw(QuadTarget& target) override;
 
     // The 2D renderer's texture of an image, made from its pixels (premultiplied) on first use; 0
@@ -34,6 +36,7 @@ private:
     ObjectRef<WebGLTexture> m_record;
     ObjectRef<Image> m_image;
     Vertex m_corners[4];
+    bool m_smooth = true;
 };
 
 }  // namespace tavix

@@ -6,6 +6,7 @@
 #include "oskit/app/Application.h"
 #include "oskit/gl/Context.h"
 #include "oskit/gl/Display.h"
+#include "runtime/core/CanvasContext.h"
 #include "runtime/core/Log.h"
 #include "runtime/render/gl/DrawingBuffer.h"
 #include "runtime/render/gl/DrawingBufferProgram.h"
@@ -253,6 +254,39 @@ void GLContext::endFrame() {
     }
     g_previousDrawCalls = GLState::drawCallCount;
     GLState::drawCallCount = 0;
+}
+
+void GLContext::clearForNextFrame() {
+    if (m_target && m_target->preservesDrawingBuffer()) {
+        return;
+    }
+    clearDrawingBuffer(m_target && !m_target->drawingBufferHasAlpha());
+}
+
+void GLContext::clearDrawingBuffer(bool opaque) {
+    makeCurrent();
+    const GLState& state = *m_glState;
+    const GLuint framebuffer = state.framebuffer;
+    const bool scissorTest = state.scissorTest;
+    const auto color = state.clearColorValue;
+    const auto mask = state.colorMaskValue;
+    if (framebuffer != m_framebuffer) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    }
+    if (scissorTest) {
+        GLState::disable(GL_SCISSOR_TEST);
+    }
+    GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLState::clearColor(0, 0, 0, opaque ? 1 : 0);
+    GLState::clear(GL_COLOR_BUFFER_BIT);
+    GLState::clearColor(color[0], color[1], color[2], color[3]);
+    GLState::colorMask(mask[0], mask[1], mask[2], mask[3]);
+    if (scissorTest) {
+        GLState::enable(GL_SCISSOR_TEST);
+    }
+    if (framebuffer != m_framebuffer) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    }
 }
 
 void GLContext::rebindFramebuffer() {

@@ -75,6 +75,13 @@ public:
     void drawCanvasToScreen(GLuint texture, bool flip);
     bool blitFlip() const;
     void endFrame();
+    // Clears the default framebuffer's colour to transparent black (opaque black when `opaque`),
+    // whatever the scissor, colour mask and clear colour, and leaves them, and the bound
+    // framebuffer, as they were.
+    void clearDrawingBuffer(bool opaque);
+    // The screen's picture cleared for the next frame (opaque for a target without alpha), unless
+    // the target keeps its drawing buffer.
+    void clearForNextFrame();
     // Binds the framebuffer the mirror records and re-applies viewport and scissor (frame begin).
     void rebindFramebuffer();
 

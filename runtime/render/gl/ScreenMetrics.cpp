@@ -15,8 +15,9 @@ struct Metrics {
     int windowInnerHeight = 0;
     int physicalWidth = 0;
     int physicalHeight = 0;
-    int canvasWidth = 1;
-    int canvasHeight = 1;
+    // A canvas element's size until the game sets one.
+    int canvasWidth = 300;
+    int canvasHeight = 150;
     int styleLeft = 0;
     int styleTop = 0;
     int styleWidth = 0;
@@ -219,14 +220,18 @@ void ScreenMetrics::update() {
     // A view of zero size (before the player sets it, or after a reset) leaves that axis unscaled
     // instead of dividing by zero.
     const bool hasCanvas = m.canvasWidth != 0 && m.canvasHeight != 0;
+    // An axis without a style size shows the canvas at its own size, as a page does.
+    const auto shown = [&](int style, int canvas) { return style != 0 || m.hasStyleTransform ? style : canvas; };
+    const int styleWidth = shown(m.styleWidth, m.canvasWidth);
+    const int styleHeight = shown(m.styleHeight, m.canvasHeight);
     if (hasCanvas && m.windowInnerWidth != 0) {
-        m.canvasScaleX = (f(m.physicalWidth) / f(m.canvasWidth)) * f(m.styleWidth) / f(m.windowInnerWidth);
+        m.canvasScaleX = (f(m.physicalWidth) / f(m.canvasWidth)) * f(styleWidth) / f(m.windowInnerWidth);
     } else {
         m.canvasScaleX = 1.0f;
     }
     if (hasCanvas && m.windowInnerHeight != 0) {
         m.canvasScaleY =
-            (f(m.physicalHeight) / f(m.canvasHeight)) * f(m.styleHeight) / f(m.windowInnerHeight);
+            (f(m.physicalHeight) / f(m.canvasHeight)) * f(styleHeight) / f(m.windowInnerHeight);
     } else {
         m.canvasScaleY = 1.0f;
     }

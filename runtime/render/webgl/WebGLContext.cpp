@@ -1,6 +1,7 @@
 #include "runtime/render/webgl/WebGLContext.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "runtime/core/CheckedSize.h"
 #include "runtime/core/Log.h"
@@ -136,6 +137,7 @@ void WebGLContext::makeCurrent() {
 }
 
 void WebGLContext::attachGLContext(GLContext* context) {
+    const bool first = !m_glContext;
     GLContext* chosen = context;
     if (!chosen) {
         GLContext* main = mainGLContext();
@@ -157,7 +159,12 @@ void WebGLContext::attachGLContext(GLContext* context) {
     m_glContext = chosen;
     initGLLimits();
     m_glContext->makeCurrent();
+    applyColorMask();
     if (!m_glContext->parent()) {
+        // A new drawing buffer without alpha starts opaque.
+        if (first && m_hasCanvas && !drawingBufferHasAlpha()) {
+            m_glContext->clearDrawingBuffer(true);
+        }
         return;
     }
     m_colorTexture = ObjectRef<WebGLTexture>::adopt(WebGLTexture::create());
@@ -192,6 +199,9 @@ void WebGLContext::resetColorTexture() {
     makeCurrent();
     uploadTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture.get(), 0);
+    if (!drawingBufferHasAlpha()) {
+        m_glContext->clearDrawingBuffer(true);
+    }
 }
 
 void WebGLContext::resize(int width, int height) {
@@ -302,7 +312,13 @@ std::string WebGLContext::toTempFilePathSync(GLint x, GLint y, GLsizei width, GL
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     GLState::flush();
     GLState::readPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    writeImageFile(diskPath, pixels.data(), width, height, bottomUp, destWidth, destHeight, 4, quality, jpeg);
+    if (!writeImageFile(diskPath, pixels.data(), width, height, bottomUp, destWidth, destHeight, 4, quality,
+                        jpeg)) {
+        std::error_code ignored;
+        std::filesystem::remove(diskPath, ignored);  // a partial file is no picture
+        reportError("toTempFilePathSync", GL_INVALID_OPERATION, "the image file could not be written");
+        return {};
+    }
     return scriptPath.empty() ? diskPath : scriptPath;
 }
 

@@ -45,6 +45,7 @@ enum WebGLAttributeFlags {
     WebGLAntialias = 2,
     WebGLDepth = 4,
     WebGLStencil = 8,
+    WebGLPreserveDrawingBuffer = 16,
 };
 
 // The native side of one WebGL rendering context. It draws into the main GL context (the screen)
@@ -74,6 +75,8 @@ public:
     void copyToSubTexture(uint32_t texture, uint32_t target, int level, int xOffset, int yOffset) override;
     CoreObject* createTexture() override;
     void canvasBecameMain() override;
+    bool drawingBufferHasAlpha() const override { return (m_attributeFlags & WebGLAlpha) != 0; }
+    bool preservesDrawingBuffer() const override { return (m_attributeFlags & WebGLPreserveDrawingBuffer) != 0; }
     int getVersion() const { return 1; }
     // Null attaches the main GL context, or a child when the run mode is 1, the main one is taken
     // or the canvas is not the main one.
@@ -295,6 +298,10 @@ private:
     void copyFromScaledScreen(GLenum target, GLint level, GLenum internalFormat, GLint xoffset, GLint yoffset,
                               GLint x, GLint y, GLsizei width, GLsizei height, GLint border, bool sub);
     void markDrawn();
+    // The game's colour mask to GL, with alpha writes off while the drawing buffer of a context
+    // without alpha is bound: its alpha stays one.
+    void applyColorMask();
+    bool opaqueDrawingBufferBound() const;
     bool canvasIsMain() const;
     // The screen shows this off-screen context's colour texture from now on.
     void showColorTexture();
@@ -362,6 +369,8 @@ private:
     int m_attributeFlags;
     GLuint m_defaultFramebuffer = 0;
     bool m_flipY = false;
+    // The colour mask as the game set it (GL's may differ, see applyColorMask).
+    std::array<bool, 4> m_colorMask{true, true, true, true};
     int m_width = 1;
     int m_height = 1;
     // The viewport and scissor boxes as script sees them, in canvas units: the drawing buffer's at

@@ -257,7 +257,18 @@ void WebGLContext::clear(GLbitfield mask) {
         return;
     }
     markDrawn();
+    if ((mask & GL_COLOR_BUFFER_BIT) == 0 || !opaqueDrawingBufferBound()) {
+        GLState::clear(mask);
+        return;
+    }
+    // The drawing buffer of a context without alpha is cleared to opaque, whatever alpha was asked.
+    const auto color = GLState::current()->clearColorValue;
+    const auto& m = m_colorMask;
+    GLState::clearColor(color[0], color[1], color[2], 1);
+    GLState::colorMask(m[0], m[1], m[2], GL_TRUE);
     GLState::clear(mask);
+    GLState::clearColor(color[0], color[1], color[2], color[3]);
+    applyColorMask();
 }
 
 void WebGLContext::drawArrays(GLenum mode, GLint first, GLsizei count) {

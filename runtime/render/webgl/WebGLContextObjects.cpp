@@ -21,6 +21,7 @@ void WebGLContext::bindFramebuffer(GLenum target, WebGLFramebuffer* framebuffer)
     m_framebufferBinding = ObjectRef<WebGLFramebuffer>(framebuffer);
     GLState::bindFramebuffer(GL_FRAMEBUFFER, name);
     m_glContext->applyViewport(false);
+    applyColorMask();
 }
 
 void WebGLContext::bindRenderbuffer(GLenum target, WebGLRenderbuffer* renderbuffer) {

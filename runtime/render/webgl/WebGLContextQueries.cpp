@@ -131,9 +131,9 @@ Variant WebGLContext::getParameter(GLenum pname) {
             return intArray(m_viewportBox.data(), 4);
         case GL_SCISSOR_BOX:
             return intArray(m_scissorBox.data(), 4);
+        // As the game set it: GL's may keep alpha off (see applyColorMask).
         case GL_COLOR_WRITEMASK: {
-            GLboolean mask[4] = {};
-            glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+            const auto& mask = m_colorMask;
             uint8_t bytes[4] = {mask[0], mask[1], mask[2], mask[3]};
             return Variant::fromBuffer(VariantUint8Array, bytes, 4);
         }

@@ -105,8 +105,18 @@ void WebGLContext::clearStencil(GLint s) {
 
 void WebGLContext::colorMask(bool r, bool g, bool b, bool a) {
     if (ready()) {
-        GLState::colorMask(r, g, b, a);
+        m_colorMask = {r, g, b, a};
+        applyColorMask();
     }
+}
+
+bool WebGLContext::opaqueDrawingBufferBound() const {
+    return m_hasCanvas && !drawingBufferHasAlpha() && !m_framebufferBinding;
+}
+
+void WebGLContext::applyColorMask() {
+    const auto& m = m_colorMask;
+    GLState::colorMask(m[0], m[1], m[2], m[3] && !opaqueDrawingBufferBound());
 }
 
 void WebGLContext::compressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint width,

@@ -337,6 +337,7 @@ int webGLAttributeFlags(JSContextRef context, JSValueRef attributes) {
     flags |= isFalse("antialias") ? 0 : WebGLAntialias;
     flags |= isFalse("depth") ? 0 : WebGLDepth;
     flags |= isTrue("stencil") ? WebGLStencil : 0;
+    flags |= isTrue("preserveDrawingBuffer") ? WebGLPreserveDrawingBuffer : 0;
     return flags;
 }
 

@@ -184,19 +184,24 @@ protected:
 };
 
 // 64 MB of zeros in 64 KB of gzip: the request ends in an error the game sees, whether the body
-// goes to memory (asynchronous) or through the download cache (synchronous), and is never
-// delivered (it used to arrive whole, or as an empty text once past what a string can hold).
+// goes to memory (asynchronous: error events) or through the download cache (synchronous: send()
+// throws a NetworkError, as in browsers), and is never delivered (it used to arrive whole, or as an
+// empty text once past what a string can hold).
 TEST_F(WebGameBoundedNetworkTest, BodyInflatingPastTheLimitEndsTheRequestInAnError) {
     for (bool async : {true, false}) {
         SCOPED_TRACE(async ? "asynchronous" : "synchronous");
-        for (const auto& [size, events] : {std::pair{"67108864", "error,loadend"}, std::pair{"1000", "load,loadend"}}) {
+        const char* failure = async ? "error,loadend" : "threw NetworkError state4 status0";
+        for (const auto& [size, events] : {std::pair{"67108864", failure}, std::pair{"1000", "load,loadend"}}) {
             SCOPED_TRACE(size);
             eval(std::string("log = []; var xhr = new XMLHttpRequest();"
-                             "['load', 'error', 'loadend'].forEach(function(type) {"
-                             "  xhr.addEventListener(type, function() { log.push(type); }); });"
+                             "['readystatechange', 'load', 'error', 'loadend'].forEach(function(type) {"
+                             "  xhr.addEventListener(type, function() {"
+                             "    if (type !== 'readystatechange') { log.push(type); } }); });"
                              "xhr.open('GET', base + 'gzip-bomb?size=") +
-                 size + "', " + (async ? "true" : "false") + "); xhr.send();");
-            ASSERT_TRUE(runUntil("log.indexOf('loadend') >= 0")) << eval("log.join()");
+                 size + "', " + (async ? "true" : "false") +
+                 "); try { xhr.send(); } catch (e) {"
+                 "  log.push('threw ' + e.name + ' state' + xhr.readyState + ' status' + xhr.status); }");
+            ASSERT_TRUE(runUntil("log.indexOf('loadend') >= 0 || /^threw/.test(log[0])")) << eval("log.join()");
             EXPECT_EQ(eval("log.join()"), events);
             EXPECT_EQ(eval("xhr.responseText.length"), std::string(size) == "1000" ? "1000" : "0");
         }

@@ -133,6 +133,37 @@ TEST_P(Canvas2dDrawing, ImagesDrawScaledAndCropped) {
     EXPECT_NE(h.pixel("ctx", 2, 2), "0,0,0,0");
 }
 
+// With imageSmoothingEnabled off a scaled image or canvas shows blocks of its pixels (the one
+// nearest each point); on, neighbouring pixels blend where they meet. The setting is saved and
+// restored with the rest of the state.
+TEST_P(Canvas2dDrawing, ImageSmoothingOffSamplesTheNearestPixel) {
+    Canvas2dHost h(GetParam(),
+                   "var source = canvas2d(2, 1); source.fillStyle = 'red'; source.fillRect(0, 0, 1, 1);"
+                   "source.fillStyle = 'blue'; source.fillRect(1, 0, 1, 1);"
+                   "var ctx = canvas2d(20, 40); var done = false; var image = new Image();"
+                   "ctx.imageSmoothingEnabled = false; ctx.save(); ctx.imageSmoothingEnabled = true;"
+                   "ctx.drawImage(source.canvas, 0, 0, 20, 10); ctx.restore();"
+                   "ctx.drawImage(source.canvas, 0, 10, 20, 10);"
+                   "image.onload = function () { ctx.drawImage(image, 0, 0, 2, 1, 0, 20, 20, 10);"
+                   "  ctx.imageSmoothingEnabled = true; ctx.drawImage(image, 0, 0, 2, 1, 0, 30, 20, 10);"
+                   "  done = true; };"
+                   "image.src = '" TAVIX_SOURCE_DIR "/tests/fixtures/images/palette.png';");
+    ASSERT_TRUE(h.tickUntil("done"));
+    EXPECT_EQ(h.text("String(ctx.imageSmoothingEnabled)"), "true");
+    for (int row : {15, 25}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(h.pixel("ctx", 9, row), h.pixel("ctx", 0, row)) << "the left pixel reaches the middle";
+        EXPECT_EQ(h.pixel("ctx", 10, row), h.pixel("ctx", 19, row)) << "the right pixel starts there";
+        EXPECT_NE(h.pixel("ctx", 9, row), h.pixel("ctx", 10, row));
+    }
+    EXPECT_EQ(h.pixel("ctx", 9, 15), "255,0,0,255");
+    for (int row : {5, 35}) {
+        SCOPED_TRACE(row);
+        EXPECT_NE(h.pixel("ctx", 9, row), h.pixel("ctx", 0, row)) << "smoothed: blended in the middle";
+        EXPECT_NE(h.pixel("ctx", 10, row), h.pixel("ctx", 19, row));
+    }
+}
+
 TEST_P(Canvas2dDrawing, DataUrlHoldsThePicture) {
     Canvas2dHost h(
         GetParam(),

@@ -1,6 +1,7 @@
 // WebGL drawing buffers against Chromium, direct calls and batched: a page canvas given the size it
 // starts with, drawn as a sprite batcher draws (pages/webgl-initial-size), and contexts made
-// without alpha, whose pixels read back opaque (pages/webgl-opaque).
+// without alpha, whose pixels are opaque wherever a page can see them (pages/webgl-opaque), and the
+// drawing buffer between frames (pages/webgl-frame-clear, webgl-preserve).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,4 +70,29 @@ TEST_F(CanvasBufferComparison, ContextWithoutAlphaReadsBackOpaqueAsInChromium) {
     ASSERT_TRUE(sawLine(browser, "opaque: done")) << consoleText(browser);
     ASSERT_TRUE(sawLine(browser, "opaque: page canvas cleared to 0,0,0,0 0,0,0,255 error=0")) << consoleText(browser);
     expectSameLines(run, browser, "opaque: ", "opaque: done");
+}
+
+// After a frame is shown the drawing buffer starts cleared, outside the page's scissor box and
+// despite its colour mask, which stay as the page set them with its clear colour; with
+// preserveDrawingBuffer the picture stays.
+TEST_F(CanvasBufferComparison, DrawingBufferBetweenFramesAsInChromium) {
+    const struct {
+        const char* page;
+        const char* folder;
+        const char* expectedPixel;
+    } cases[] = {
+        {"/x/webgl-frame-clear.html", "webgl-frame-clear-comparison", "frame: pixel 10,10 0,0,0,0"},
+        {"/x/webgl-preserve.html", "webgl-preserve-comparison", "frame: pixel 10,10 255,0,0,255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        PageRun run = pageRun(c.page, c.folder);
+        run.marker = "frame: done";
+        const PageResult browser = runChromiumDevTools(run);
+        ASSERT_EQ(browser.failure, "");
+        ASSERT_TRUE(sawLine(browser, "frame: done")) << consoleText(browser);
+        ASSERT_TRUE(sawLine(browser, c.expectedPixel)) << consoleText(browser);
+        run.marker.clear();
+        expectSameLines(run, browser, "frame: ", "frame: done");
+    }
 }

@@ -183,6 +183,19 @@ TEST_F(WebGLRendering, RectangleWrittenToATemporaryImageFile) {
     EXPECT_TRUE(logged("WebGL.toTempFilePathSync: Error(GL_INVALID_VALUE): rectangle out of range"));
 }
 
+// A file that cannot be written (its folder is gone) gives no path.
+TEST_F(WebGLRendering, FailedImageFileWriteGivesNoPath) {
+    ScratchRoots roots;
+    std::filesystem::remove_all(roots.tmp());
+    eval(
+        "gl.clearColor(0, 1, 0, 1); gl.clear(0x4000);"
+        "var png = gl.toTempFilePathSync(0, 0, 4, 4, 4, 4, false, 0);"
+        "var jpg = gl.toTempFilePathSync(0, 0, 4, 4, 4, 4, true, 0.9);");
+    EXPECT_EQ(text("png"), "");
+    EXPECT_EQ(text("jpg"), "");
+    EXPECT_TRUE(logged("WebGL.toTempFilePathSync: Error(GL_INVALID_OPERATION): the image file could not be written"));
+}
+
 // Without the roots (run mode 0) there is no temporary folder; nothing is written to the current one.
 TEST_F(WebGLRendering, NoTemporaryImageFileWithoutATmpRoot) {
     FileRoots::clearRoots();

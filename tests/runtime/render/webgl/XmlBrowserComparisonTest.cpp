@@ -22,8 +22,8 @@ TEST_F(XmlBrowserComparison, DocumentsMatchChromiumLineByLine) {
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, "xml: done")) << consoleText(browser);
     const std::vector<std::string> expected = linesWith(browser, "xml: ");
-    // 13 well-formed, 22 malformed, 20 selections and 12 more lines.
-    ASSERT_EQ(expected.size(), 67u) << consoleText(browser);
+    // 13 well-formed, 22 malformed, 20 selections and 13 more lines.
+    ASSERT_EQ(expected.size(), 68u) << consoleText(browser);
 
     // The requests take what time they take: the player runs until the page's last line.
     const PageResult player = runPlayer(run, false, "xml: done");

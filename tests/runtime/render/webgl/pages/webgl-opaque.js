@@ -1,6 +1,7 @@
 // Contexts made with {alpha: false}: their drawing buffer has no alpha, so every pixel read back
 // from it is opaque, whatever alpha a clear or a draw gave; a framebuffer of the same context keeps
-// the alpha written. The page's own canvas and a canvas off the page alike. Logs one "opaque: ..."
+// the alpha written. Blending by the destination's alpha and the canvas uploaded as a texture see
+// that alpha too, and the colour mask reads back as set. The page's own canvas and a canvas off the page alike. Logs one "opaque: ..."
 // line per read and "opaque: done".
 (function () {
     "use strict";
@@ -48,6 +49,32 @@
         gl.viewport(0, 0, canvas.width, canvas.height);
         gl.drawArrays(gl.TRIANGLE_FAN, 0, 4);
         read(gl, name + " drawn with quarter alpha");
+
+        // Blending reads the destination's alpha: one, whatever was drawn or cleared.
+        gl.enable(gl.BLEND);
+        gl.blendFunc(gl.DST_ALPHA, gl.ZERO);
+        gl.drawArrays(gl.TRIANGLE_FAN, 0, 4);
+        gl.disable(gl.BLEND);
+        read(gl, name + " blended by destination alpha");
+
+        // The colour mask reads back as set although alpha writes never reach this buffer.
+        gl.colorMask(true, false, true, true);
+        console.log("opaque: " + name + " write mask " + gl.getParameter(gl.COLOR_WRITEMASK).join(","));
+        gl.colorMask(true, true, true, true);
+        console.log("opaque: " + name + " write mask " + gl.getParameter(gl.COLOR_WRITEMASK).join(","));
+
+        // The canvas as a texture source is opaque too.
+        var copy = gl.createTexture();
+        gl.bindTexture(gl.TEXTURE_2D, copy);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, canvas);
+        var copyFramebuffer = gl.createFramebuffer();
+        gl.bindFramebuffer(gl.FRAMEBUFFER, copyFramebuffer);
+        gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, copy, 0);
+        read(gl, name + " canvas uploaded as a texture");
+        gl.bindFramebuffer(gl.FRAMEBUFFER, null);
 
         // A texture's framebuffer has its own alpha.
         var texture = gl.createTexture();

@@ -112,6 +112,14 @@
         log("bad selector", e.name);
     }
 
+    // Engines test what they parsed against the window's classes.
+    var typed = parse("<r><a/>text</r>");
+    log("instanceof", [typed instanceof Node, typed instanceof Document, typed instanceof XMLDocument,
+                       typed.documentElement instanceof Node, typed.documentElement instanceof Element,
+                       typed.documentElement.lastChild instanceof Text, typed.documentElement.lastChild instanceof Element,
+                       typed instanceof Element, document.body instanceof Element, document instanceof Document,
+                       document instanceof XMLDocument, {} instanceof Node].join(","));
+
     var edited = parse("<r><a/>text</r>");
     var r = edited.documentElement;
     var made = edited.createElement("made");
