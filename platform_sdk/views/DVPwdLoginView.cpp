@@ -16,6 +16,12 @@ DVPwdLoginView::DVPwdLoginView() {
     forget->setFont(Font::system(13));
     forget->addTarget(this, &DVPwdLoginView::forgetPwd, TouchUpInside);
     addSubview(forget);
+    auto box = std::make_shared<Button>(Rect(25, 116, 90, 24));
+    box->setTitle("盒子登录");
+    box->setTitleColor(UIColorDVHex::colorWithHexString("#6137E7"));
+    box->setFont(Font::system(13));
+    box->addTarget(this, &DVPwdLoginView::boxLogin, TouchUpInside);
+    addSubview(box);
     addMainButton("登录", 150, &DVPwdLoginView::loginBtnClick);
     addProtocolRow(210);
     const std::string last = DVTextOf(ShareVale::sharedInstance()->userName());
@@ -46,4 +52,16 @@ void DVPwdLoginView::forgetPwd(Control&) {
         m_forgetView = std::make_shared<DVSuForgetView>();
     }
     card->addSubview(m_forgetView);
+}
+
+void DVPwdLoginView::boxLogin(Control&) {
+    auto card = m_loginView.lock();
+    if (!card) {
+        return;
+    }
+    if (!m_quickView) {
+        m_quickView = std::make_shared<DVQuickLoginView>();
+    }
+    m_quickView->setFrame(card->bounds());
+    card->addSubview(m_quickView);
 }

@@ -7,7 +7,7 @@
 
 // The box-app page of the login card: its button hands over to the platform's box app when it is
 // installed (the app answers through DVQuickLogin), else opens the box app's web page in the
-// browser with the channel id.
+// browser with the channel id. Shown over the login card, its back button takes it away again.
 class DVQuickLoginView : public oskit::ui::View {
 public:
     static constexpr const char* kNibName = "DVQuickLoginView";
@@ -22,6 +22,7 @@ public:
     static std::string fallbackURL();
 
     oskit::ui::Button& button() const { return *m_button; }
+    oskit::ui::Button& backBtn() const { return *m_backBtn; }
 
 protected:
     void layoutSubviews() override;
@@ -30,4 +31,5 @@ private:
     std::shared_ptr<oskit::ui::Label> m_titleL;
     std::shared_ptr<oskit::ui::Label> m_tipL;
     std::shared_ptr<oskit::ui::Button> m_button;
+    std::shared_ptr<oskit::ui::Button> m_backBtn;
 };

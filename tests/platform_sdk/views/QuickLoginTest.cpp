@@ -7,6 +7,7 @@
 #include "oskit/foundation/UserDefaults.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/views/DVQuickLogin.h"
+#include "platform_sdk/views/DVPwdLoginView.h"
 #include "platform_sdk/views/DVQuickLoginView.h"
 #include "tests/platform_sdk/views/StepViewsFixture.h"
 
@@ -138,6 +139,22 @@ TEST_F(QuickLoginTest, AnAnswerAfterTheWaitIsOverIsIgnored) {
     EXPECT_TRUE(ShareVale::sharedInstance()->passWord().isAbsent());
     EXPECT_EQ(posted, 0);
     EXPECT_TRUE(logged("no quick login is waiting"));
+}
+
+TEST_F(QuickLoginTest, ThePasswordPageOpensTheBoxPageOverTheCardAndBackClosesIt) {
+    page->removeFromSuperview();
+    auto passwordPage = std::make_shared<DVPwdLoginView>();
+    passwordPage->setFrame(card->bounds());
+    passwordPage->setLoginView(card);
+    card->addSubview(passwordPage);
+    driver->settle();
+    ASSERT_TRUE(driver->tapText("盒子登录"));
+    ASSERT_TRUE(passwordPage->quickView());
+    EXPECT_EQ(passwordPage->quickView()->superview(), card.get());
+    EXPECT_TRUE(shows("打开盒子登录"));
+    driver->tap(passwordPage->quickView()->backBtn());
+    EXPECT_EQ(passwordPage->quickView()->superview(), nullptr);
+    EXPECT_TRUE(shows("忘记密码?"));
 }
 
 // A screen a person can look at: build/test-artifacts/sdk-quick-login.png.
