@@ -1,7 +1,10 @@
 #include "platform_sdk/views/DVLoginVC.h"
 
+#include <algorithm>
+
 #include "oskit/foundation/Log.h"
 #include "oskit/ui/InterfaceRegistry.h"
+#include "oskit/ui/Keyboard.h"
 #include "oskit/ui/ProgressHUD.h"
 #include "oskit/ui/Screen.h"
 #include "platform_sdk/core/DVEndpoints.h"
@@ -57,6 +60,12 @@ std::shared_ptr<DVLoginVC> DVLoginVC::loadAlterLoginVCResultSuccess(Success succ
     // The game shows through around the card.
     navigation->view().setBackgroundColor(Color::clear());
     window->setHidden(false);
+    std::weak_ptr<DVLoginVC> weak = screen;
+    window->keyboard().addObserver(KeyboardNotification::WillChangeFrame, [weak](const KeyboardFrameChange& change) {
+        if (auto login = weak.lock()) {
+            login->keyboardWillChangeFrame(change.end, change.duration);
+        }
+    });
     View::animate(0.5, [window] { window->setBackgroundColor(Color(0, 0, 0, 0.5)); });
     return screen;
 }
@@ -203,6 +212,31 @@ void DVLoginVC::makePages() {
     m_scrollView->addSubview(m_phoneView);
     m_scrollView->addSubview(m_pwdView);
     m_scrollView->addSubview(m_randomView);
+}
+
+void DVLoginVC::keyboardWillChangeFrame(const Rect& keyboard, double duration) {
+    if (!m_loginView) {
+        return;
+    }
+    // The centre, not the frame: the card's transform belongs to its spring animations.
+    const Rect bounds = view().bounds();
+    const double height = m_loginView->bounds().size.height;
+    const double centred = bounds.size.height / 2;
+    const double keyboardTop = keyboard.origin.y;
+    double y = centred;
+    if (keyboardTop < bounds.size.height && centred + height / 2 + kKeyboardGap > keyboardTop) {
+        y = std::max(kTopMargin + height / 2, keyboardTop - kKeyboardGap - height / 2);
+    }
+    const Point centre(m_loginView->center().x, y);
+    if (centre.y == m_loginView->center().y) {
+        return;
+    }
+    std::weak_ptr<View> weakCard = m_loginView;
+    View::animate(duration, [weakCard, centre] {
+        if (auto view = weakCard.lock()) {
+            view->setCenter(centre);
+        }
+    });
 }
 
 void DVLoginVC::doTypeBtnClick(Control& control) {

@@ -81,6 +81,9 @@ public:
 
     // --- what tests look at
     oskit::ui::View& loginView() const { return *m_loginView; }
+    // Space kept between the card and the keyboard, and at least above the card.
+    static constexpr double kKeyboardGap = 10;
+    static constexpr double kTopMargin = 20;
     oskit::ui::View& btnsView() const { return *m_btnsView; }
     oskit::ui::View& indicator() const { return *m_indicator; }
     oskit::ui::ScrollView& scrollView() const { return *m_scrollView; }
@@ -121,6 +124,8 @@ private:
     void registered(const std::string& name, const std::string& pwd);
     void photoSaved(bool saved);
     void showNotice(const std::string& content);
+    // Keeps the card's lower edge above the keyboard while it shows, and centred again after.
+    void keyboardWillChangeFrame(const oskit::ui::Rect& keyboard, double duration);
 
     Success m_successBlock;
     Failed m_failedBlock;

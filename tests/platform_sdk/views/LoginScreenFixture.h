@@ -45,6 +45,7 @@ protected:
         }
         screen.reset();
         loginDriver.reset();
+        loginWindow.reset();
         DVLoginLinks::shared() = DVLoginLinks::defaults();
         QZNSdpNetTool::setSharedTool(nullptr);
         SdkScreenTest::TearDown();
@@ -102,7 +103,9 @@ protected:
             });
         ASSERT_TRUE(screen);
         ASSERT_TRUE(screen->keyWindow());
-        loginDriver = std::make_unique<oskit::ui::TestDriver>(*screen->keyWindow());
+        // The driver's keyboard must go before the window it types into.
+        loginWindow = std::static_pointer_cast<oskit::ui::Window>(screen->keyWindow()->shared_from_this());
+        loginDriver = std::make_unique<oskit::ui::TestDriver>(*loginWindow);
         loginDriver->settle();
         if (waitForSpring) {
             advance(0.6);
@@ -148,6 +151,7 @@ protected:
             screen->keyWindow()->layoutIfNeeded();
         } else {
             loginDriver.reset();
+            loginWindow.reset();
         }
     }
     // The card's transform as shown (animations included).
@@ -176,6 +180,7 @@ protected:
     QZNSdpNetTool formTool{loop};
     std::shared_ptr<DVLoginVC> screen;
     // Drives the login window (`driver` drives the game's).
+    std::shared_ptr<oskit::ui::Window> loginWindow;
     std::unique_ptr<oskit::ui::TestDriver> loginDriver;
     std::vector<Outcome> outcomes;
     std::vector<std::string> steps;

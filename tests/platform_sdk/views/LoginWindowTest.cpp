@@ -426,3 +426,18 @@ TEST_F(LoginScreenTest, HiddenFloatingButtonStaysHiddenAfterLogin) {
     EXPECT_EQ(steps, (std::vector<std::string>{"chooser", "success", "button:hidden"}));
     EXPECT_TRUE(buttonFailed);
 }
+
+// The card moves up to keep its lower edge above the keyboard, and back when the keyboard goes.
+TEST_F(LoginScreenTest, CardKeepsClearOfTheKeyboard) {
+    open();
+    const double centred = screen->loginView().center().y;
+    const double keyboardTop = 667 - 216;
+    loginDriver->tap(screen->phoneView().phoneF());
+    ASSERT_TRUE(screen->phoneView().phoneF().isFirstResponder());
+    advance(0.5);
+    const oskit::ui::Rect card = loginDriver->frameOf(screen->loginView());
+    EXPECT_DOUBLE_EQ(card.maxY(), keyboardTop - DVLoginVC::kKeyboardGap);
+    screen->view().endEditing();
+    advance(0.5);
+    EXPECT_DOUBLE_EQ(screen->loginView().center().y, centred);
+}
