@@ -60,7 +60,10 @@ public:
     virtual oskit::Value currentUserId() = 0;
     // A configuration value of the channel ("customchl"), or Absent.
     virtual oskit::Value configValue(const std::string& key) = 0;
-    // One recharge notification follows for this payment.
-    virtual void pay(const GameServicePayment& payment, const GameServiceRole& role) = 0;
+    // 0 when the payment started: one recharge notification follows for it.
+    virtual int pay(const GameServicePayment& payment, const GameServiceRole& role) = 0;
     virtual void updateRole(const GameServiceRole& role, bool created) = 0;
+
+    // The process's own: the channel SDK's shared object.
+    static GameServiceChannel& process();
 };

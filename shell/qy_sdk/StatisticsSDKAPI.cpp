@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "channel_sdk/ChannelSDK.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "platform_sdk/core/LogDescription.h"
 #include "shell/qy_sdk/ChannelLoginInfo.h"
@@ -19,29 +20,6 @@ using Status = oskit::net::ReachabilityMonitor::Status;
 namespace {
 
 StatisticsSDKAPI* g_sharedClient = nullptr;
-
-// The channel SDK's notifications the client observes.
-constexpr const char* kChannelInit = "ChannelSDKInitNotification";
-constexpr const char* kChannelLogin = "ChannelSDKLoginNotification";
-constexpr const char* kChannelLogout = "ChannelSDKLogoutNotification";
-constexpr const char* kChannelRecharge = "ChannelSDKRechargeNotification";
-
-// Stands in while the process has no channel SDK wired: nothing starts, no login opens.
-class NoChannel final : public GameServiceChannel {
-public:
-    void start(const std::string&, const std::string&, oskit::Application*, const Value&) override {
-        gameServiceLog(this, "no channel SDK: the start is dropped");
-    }
-    int channelType() override { return 0; }
-    int login() override { return -1; }
-    void logout() override {}
-    Value currentUserId() override { return {}; }
-    Value configValue(const std::string&) override { return {}; }
-    void pay(const GameServicePayment&, const GameServiceRole&) override {
-        gameServiceLog(this, "no channel SDK: the payment is dropped");
-    }
-    void updateRole(const GameServiceRole&, bool) override {}
-};
 
 }  // namespace
 
@@ -82,8 +60,7 @@ void StatisticsSDKAPI::setSharedInstance(StatisticsSDKAPI* client) {
 }
 
 GameServiceChannel& StatisticsSDKAPI::channel() {
-    static NoChannel none;
-    return m_environment.channel ? *m_environment.channel : none;
+    return m_environment.channel ? *m_environment.channel : GameServiceChannel::process();
 }
 
 GameServiceOperator& StatisticsSDKAPI::operatorServer() {
@@ -142,10 +119,10 @@ bool StatisticsSDKAPI::applicationDidFinishLaunching(oskit::Application* applica
                 name, nullptr,
                 [this, handler](const Notification& notification) { (this->*handler)(notification); }));
         };
-        observe(kChannelLogin, &StatisticsSDKAPI::channelLoginResult);
-        observe(kChannelLogout, &StatisticsSDKAPI::channelLogoutResult);
-        observe(kChannelRecharge, &StatisticsSDKAPI::channelRechargeResult);
-        observe(kChannelInit, &StatisticsSDKAPI::channelInitResult);
+        observe(ChannelSDKLoginNotification, &StatisticsSDKAPI::channelLoginResult);
+        observe(ChannelSDKLogoutNotification, &StatisticsSDKAPI::channelLogoutResult);
+        observe(ChannelSDKRechargeNotification, &StatisticsSDKAPI::channelRechargeResult);
+        observe(ChannelSDKInitNotification, &StatisticsSDKAPI::channelInitResult);
     }
     if (m_channelState == ChannelState::Starting || m_channelState == ChannelState::Ready) {
         gameServiceLog(this, "initSdk again: the channel SDK is already started");

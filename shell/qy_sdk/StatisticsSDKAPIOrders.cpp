@@ -73,7 +73,13 @@ void StatisticsSDKAPI::onOrderReply(const Value& reply) {
     if (m_createdOrders.size() > kRememberedOrders) {
         m_createdOrders.pop_front();
     }
-    channel().pay(payment, GameServiceRole::fromMembers(data));
+    if (channel().pay(payment, GameServiceRole::fromMembers(data)) != 0) {
+        // No result will come for a payment that did not start: report it as not paid.
+        post(ShellNotification::kCreatOrderCallBack,
+             OrderCallBackInfo::notPaid(Value(), Value(payment.gameOrderId), m_amount));
+        gameServiceLog(this,
+                       "doCreateOrderNo: the channel did not start the payment of " + payment.gameOrderId);
+    }
 }
 
 const StatisticsSDKAPI::CreatedOrder* StatisticsSDKAPI::createdOrder(const Value& cpOrderId) const {

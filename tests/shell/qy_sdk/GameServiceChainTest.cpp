@@ -18,17 +18,19 @@ protected:
         ASSERT_TRUE(server.start());
         server.setAppKey(kChannelKey);
         QYSettings::setCurrent(server.settings());
-        auto source = std::make_unique<oskit::net::FakeReachabilitySource>(oskit::RunLoop::main(),
-                                                                           oskit::net::kReachabilityReachable);
-        monitor = std::make_unique<oskit::net::ReachabilityMonitor>(oskit::RunLoop::main(), std::move(source));
+        auto source = std::make_unique<oskit::net::FakeReachabilitySource>(
+            oskit::RunLoop::main(), oskit::net::kReachabilityReachable);
+        monitor =
+            std::make_unique<oskit::net::ReachabilityMonitor>(oskit::RunLoop::main(), std::move(source));
         // No operator given: the process's own (QYNetWorkManager, PreservationData, SDKCategory).
         client = std::make_unique<StatisticsSDKAPI>(
             StatisticsSDKAPI::Environment{&center, &channel, nullptr, monitor.get(), &counter});
-        for (const char* name : {"initCallBack", "loginCallBack", "creatOrderCallBack", "sdksubmitUserInfoSuccess"}) {
-            observations.push_back(center.observe(name, nullptr, [this, name = std::string(name)](
-                                                                     const oskit::Notification& notification) {
-                heard[name].push_back(notification.userInfo);
-            }));
+        for (const char* name :
+             {"initCallBack", "loginCallBack", "creatOrderCallBack", "sdksubmitUserInfoSuccess"}) {
+            observations.push_back(center.observe(
+                name, nullptr, [this, name = std::string(name)](const oskit::Notification& notification) {
+                    heard[name].push_back(notification.userInfo);
+                }));
         }
         channel.type = 27;
     }
@@ -40,7 +42,8 @@ protected:
 
     // initSdk, the channel's start, the network kind, the init reply.
     void announce() {
-        client->applicationDidFinishLaunching(nullptr, Value(), "12345678", std::string(32, '1'), "3688", kChannelKey);
+        client->applicationDidFinishLaunching(nullptr, Value(), "12345678", std::string(32, '1'), "3688",
+                                              kChannelKey);
         center.post("ChannelSDKInitNotification", nullptr, Value::dictionary({{"error", 0}}));
         ASSERT_TRUE(runUntil([&] { return heard["initCallBack"].size() == 1; }));
     }
@@ -83,8 +86,10 @@ TEST_F(GameServiceChain, InitThenChannelLoginBecomeTheOperatorsLogin) {
                                                      {"customchl", "cc1"}}));
     const Value& login = heard["loginCallBack"][0];
     EXPECT_TRUE(LoginCallBackInfo::succeeded(login));
-    EXPECT_EQ(PreservationData::loadNSStringValueWithKey(PreservationData::kToken), Value(login["token"].description()));
-    EXPECT_EQ(PreservationData::loadNSStringValueWithKey(PreservationData::kUid), Value(login["uid"].description()));
+    EXPECT_EQ(PreservationData::loadNSStringValueWithKey(PreservationData::kToken),
+              Value(login["token"].description()));
+    EXPECT_EQ(PreservationData::loadNSStringValueWithKey(PreservationData::kUid),
+              Value(login["uid"].description()));
     for (const std::string& line : logLines()) {
         EXPECT_EQ(line.find("chl-secret-token"), std::string::npos) << line;
         EXPECT_EQ(line.find(login["token"].description()), std::string::npos) << line;
@@ -148,7 +153,8 @@ TEST_F(GameServiceChain, ARoleReportIsStoredSentWholeAndStartsTheCounter) {
     ASSERT_EQ(roles.size(), 1u);
     EXPECT_EQ(roles[0].bodyJson["role_name"], Value("Old \"Iron\" Wang"));
     EXPECT_EQ(heard["sdksubmitUserInfoSuccess"][0]["Userinfo"]["roleName"], Value("Old \"Iron\" Wang"));
-    EXPECT_EQ(PreservationData::loadNSStringValueWithKey(PreservationData::kServerName), Value("Server Three"));
+    EXPECT_EQ(PreservationData::loadNSStringValueWithKey(PreservationData::kServerName),
+              Value("Server Three"));
     EXPECT_EQ(PreservationData::loadNSStringValueWithKey(PreservationData::kPartyName), Value());
     EXPECT_TRUE(counter.isRunning());
     ASSERT_TRUE(runUntil([&] { return counter.mnowTime() >= 1; }));

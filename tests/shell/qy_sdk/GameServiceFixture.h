@@ -39,6 +39,7 @@ public:
     int logins = 0;
     int logouts = 0;
     int loginAnswer = 0;
+    int payAnswer = 0;
     int type = 1;
     Value userId = "chl-user-7";
     Value customchl = "cc1";
@@ -56,8 +57,9 @@ public:
     void logout() override { ++logouts; }
     Value currentUserId() override { return userId; }
     Value configValue(const std::string& key) override { return key == "customchl" ? customchl : Value(); }
-    void pay(const GameServicePayment& payment, const GameServiceRole& role) override {
+    int pay(const GameServicePayment& payment, const GameServiceRole& role) override {
         payments.push_back({payment, role});
+        return payAnswer;
     }
     void updateRole(const GameServiceRole& role, bool created) override {
         roleUpdates.push_back({role, created});

@@ -110,6 +110,15 @@ TEST_F(StatisticsSDKAPIOrders, RefusedOrInvalidOrdersReadAsFailedAndPayNothing) 
     }
 }
 
+TEST_F(StatisticsSDKAPIOrders, APaymentTheChannelDoesNotStartIsReportedNotPaid) {
+    channel.payAnswer = -1;
+    client->doCreateOrderNo(order("cp-1"));
+    server.reply(ScriptedOperator::replyOf("1", "ok", createdData(80123, "6.50")));
+    ASSERT_EQ(heard("creatOrderCallBack").size(), 1u);
+    EXPECT_EQ(heard("creatOrderCallBack")[0],
+              Value::dictionary({{"cpOrderID", "80123"}, {"amount", "6.50"}, {"code", 1}}));
+}
+
 TEST_F(StatisticsSDKAPIOrders, PaymentResultsByErrorValue) {
     struct Case {
         const char* name;

@@ -95,13 +95,15 @@ TEST(TavixApp, StartsTheSampleGameFromTheDemoStartPageAndTheGameTalksToTheApp) {
     const oskit::gl::Image image = oskit::readPng(png);
     ASSERT_EQ(image.width, 540);
     ASSERT_EQ(image.height, 960);
-    // The night sky, and the page's buttons along the bottom.
+    // The night sky, and the page's buttons along the bottom. "initSdk" opens the login window over
+    // the game once the channel and the operator have answered, which may or may not be before the
+    // last frame: its backdrop dims the buttons, which stay blue.
     const auto sky = image.pixel(270, 150);
     EXPECT_LT(sky[0], 60);
     EXPECT_LT(sky[2], 90);
     const auto button = image.pixel(30, 930);
-    EXPECT_GT(button[2], 150);
-    EXPECT_GT(button[2], button[0] + 80) << "a blue button";
+    EXPECT_GT(button[2], 60);
+    EXPECT_GT(button[2], button[0] + 40) << "a blue button";
 }
 
 TEST(TavixApp, WithoutItsStartPageTheAppStillRunsAndSaysWhy) {
