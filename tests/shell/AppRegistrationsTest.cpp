@@ -29,7 +29,7 @@ TEST(AppRegistrations, TheLoginWindowsPicturesGoIntoTheAlbumAsPng) {
     EXPECT_EQ(saved.rgba, picture.rgba);
     EXPECT_FALSE(DVLoginLinks::shared().savePhoto(oskit::gl::Image()));
 
-    DVLoginLinks::shared() = DVLoginLinks();
+    DVLoginLinks::shared() = DVLoginLinks::defaults();
     tavix::PhotoAlbum::setDirectory("");
 }
 

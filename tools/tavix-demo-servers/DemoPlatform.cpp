@@ -37,8 +37,11 @@ DemoPlatform::DemoPlatform(test::FakePlatformServer& server) : m_server(server) 
         m_coins[account.userName] = account.coins;
     }
     m_server.replyWith(DVPath::kPasswordLogin, [this](const Received& request) { return passwordLogin(request); });
+    // No notice to show.
     m_server.reply(DVPath::kLoginNotice,
-                   Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"status", 0}, {"id", 0}})}, {"msg", "ok"}}));
+                   Value::dictionary({{"code", 1},
+                                      {"data", Value::dictionary({{"content", Value::null()}, {"status", 0}, {"id", 1}})},
+                                      {"msg", "ok"}}));
     m_server.replyWith(DVPath::kLoginSubAccounts, [](const Received& request) {
         const std::string user = userOf(request.parameters);
         return valueReply(Value::dictionary({{"data", Value::array({Value::dictionary({{"id", 1},
@@ -53,6 +56,8 @@ DemoPlatform::DemoPlatform(test::FakePlatformServer& server) : m_server(server) 
     m_server.reply(DVPath::kSubAccountCheck, Value::dictionary({{"a", 1}, {"b", "ok"}}));
     m_server.replyWith(DVPath::kPayWays, [this](const Received& request) { return payWays(request); });
     m_server.replyWith(DVPath::kCoinOrder, [this](const Received& request) { return coinOrder(request); });
+    // No update is due.
+    m_server.reply(DVPath::kSdkInfo, Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"url", ""}})}}));
     for (const char* path : {DVPath::kSetRole, DVPath::kOnlineTime, DVPath::kLogout}) {
         m_server.reply(path, Value::dictionary({{"z", 1}, {"code", 1}, {"msg", "ok"}}));
     }
