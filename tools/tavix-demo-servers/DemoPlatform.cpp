@@ -16,12 +16,6 @@ test::FakePlatformServer::Reply valueReply(Value value) {
     return reply;
 }
 
-// The user an SDK request names: the login's "z", the payment requests' "zz".
-std::string userOf(const Value& parameters) {
-    const Value& user = parameters["zz"].isAbsent() ? parameters["z"] : parameters["zz"];
-    return user.description();
-}
-
 }  // namespace
 
 const std::vector<DemoPlatform::Account>& DemoPlatform::accounts() {
@@ -43,7 +37,7 @@ DemoPlatform::DemoPlatform(test::FakePlatformServer& server) : m_server(server) 
                                       {"data", Value::dictionary({{"content", Value::null()}, {"status", 0}, {"id", 1}})},
                                       {"msg", "ok"}}));
     m_server.replyWith(DVPath::kLoginSubAccounts, [](const Received& request) {
-        const std::string user = userOf(request.parameters);
+        const std::string user = request.parameters["z"].description();
         return valueReply(Value::dictionary({{"data", Value::array({Value::dictionary({{"id", 1},
                                                                                         {"nickname", "主号"},
                                                                                         {"username", user},
@@ -90,7 +84,7 @@ DemoPlatform::Reply DemoPlatform::passwordLogin(const Received& request) {
 }
 
 DemoPlatform::Reply DemoPlatform::payWays(const Received& request) {
-    const long coins = coinsOf(userOf(request.parameters));
+    const long coins = coinsOf(request.parameters["zz"].description());
     return valueReply(Value::dictionary(
         {{"code", 1},
          {"data", Value::array({Value::dictionary({{"z", 1}, {"b", "平台币"}, {"c", 0}})})},
@@ -104,8 +98,8 @@ DemoPlatform::Reply DemoPlatform::payWays(const Received& request) {
 }
 
 DemoPlatform::Reply DemoPlatform::coinOrder(const Received& request) {
-    const std::string user = userOf(request.parameters);
-    // "b": the coins to pay after discounts.
+    // "f": the user; "b": the coins to pay after discounts.
+    const std::string user = request.parameters["f"].description();
     const long price = request.parameters["b"].integerValue();
     std::lock_guard lock(m_mutex);
     auto account = m_coins.find(user);
