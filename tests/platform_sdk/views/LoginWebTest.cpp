@@ -9,15 +9,6 @@
 // form. Runs under a display of its own (the browser engine needs one).
 class LoginWebTest : public StepViewsTest {
 protected:
-    template <typename Predicate>
-    bool pumpWithTime(Predicate done, double seconds = 30) {
-        return pumpUntil(
-            [&] {
-                loop.advance(0.02);
-                return done();
-            },
-            seconds);
-    }
     std::shared_ptr<DVLoginWebView> open(const std::string& url, bool showMore) {
         auto page = std::static_pointer_cast<DVLoginWebView>(UIViewExtension::ViewFromXib(DVLoginWebView::kNibName));
         page->setName("防沉迷系统详情");
