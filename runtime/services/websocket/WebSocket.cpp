@@ -102,7 +102,10 @@ void WebSocket::open(const std::string& url, const std::string&, CoreObject* cal
 }
 
 void WebSocket::send(const Variant& data) {
-    if (!m_impl) {
+    // Until the script has heard "onOpen" the connection is not open for it, even if the I/O
+    // thread already finished the handshake: data sent that early is dropped every time, not only
+    // when the handshake happens to be slower than the script.
+    if (!m_impl || m_state == Connecting) {
         return;
     }
     if (data.kind() == VariantString) {
