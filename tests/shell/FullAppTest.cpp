@@ -15,6 +15,7 @@
 #include "oskit/ui/ViewTreeDump.h"
 #include "oskit/foundation/ValueJson.h"
 #include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/DVPayVC.h"
 #include "platform_sdk/core/DVSettings.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/views/DVLoginVC.h"
@@ -91,6 +92,45 @@ protected:
         }
         return done();
     }
+    // The game's "initSdk" to the login window, demo01's password login and its sub-account, until
+    // the game has its login.
+    void logIn() {
+
+        shell.gameSends("tavixIsReady", "");
+        shell.gameSends("initSdk", "");
+        ASSERT_TRUE(run([] { return loginWindow() != nullptr; })) << "init reply, initCallBack, channel login";
+        EXPECT_EQ(servers.operatorServer().count(tavix::test::FakeOperatorServer::kGameInit), 1u);
+        run([] { return false; }, 0.3);
+        loginWindow()->pwdLoginWithName("demo01", "demo123");
+        ASSERT_TRUE(run([&] { return servers.platform().count(DVPath::kLoginSubAccounts) > 0; }))
+            << oskit::ui::dumpViewTree(*loginWindow()->keyWindow());
+        // The chooser's list arrives and the card springs in.
+        ASSERT_TRUE(run([] {
+            oskit::ui::TestDriver login(*loginWindow()->keyWindow());
+            login.settle();
+            return login.findText("主号") != nullptr;
+        })) << oskit::ui::dumpViewTree(*loginWindow()->keyWindow());
+        {
+            oskit::ui::TestDriver login(*loginWindow()->keyWindow());
+            ASSERT_TRUE(login.tapText("主号"));
+        }
+        ASSERT_TRUE(run([&] { return count("loginCallBack") > 0; })) << "channel login verified, operator login";
+        ASSERT_TRUE(run([&] { return shell.eval("count('goToLogin')") == "1"; }));
+    }
+    // The payment centre while it is open.
+    static DVPayVC* payCentre() {
+        for (oskit::ui::Window* window : oskit::ui::Window::windows()) {
+            for (oskit::ui::ViewController* controller = window->rootViewController(); controller;
+                 controller = controller->presentedViewController()) {
+                auto* navigation = dynamic_cast<oskit::ui::NavigationController*>(controller);
+                oskit::ui::ViewController* shown = navigation ? navigation->topViewController() : controller;
+                if (auto* screen = dynamic_cast<DVPayVC*>(shown)) {
+                    return screen;
+                }
+            }
+        }
+        return nullptr;
+    }
     std::size_t count(const std::string& name) const {
         std::size_t n = 0;
         for (const oskit::Notification& note : posted) {
@@ -108,32 +148,42 @@ protected:
 };
 
 TEST_F(FullApp, InitSdkOpensTheLoginWindowAndAPasswordLoginReachesTheGameWithTheOperatorsToken) {
-    shell.gameSends("tavixIsReady", "");
-    shell.gameSends("initSdk", "");
-    ASSERT_TRUE(run([] { return loginWindow() != nullptr; })) << "init reply, initCallBack, channel login";
-    EXPECT_EQ(servers.operatorServer().count(tavix::test::FakeOperatorServer::kGameInit), 1u);
-    run([] { return false; }, 0.3);
-    loginWindow()->pwdLoginWithName("demo01", "demo123");
-    ASSERT_TRUE(run([&] { return servers.platform().count(DVPath::kLoginSubAccounts) > 0; }))
-        << oskit::ui::dumpViewTree(*loginWindow()->keyWindow());
-    // The chooser's list arrives and the card springs in.
-    ASSERT_TRUE(run([] {
-        oskit::ui::TestDriver login(*loginWindow()->keyWindow());
-        login.settle();
-        return login.findText("主号") != nullptr;
-    })) << oskit::ui::dumpViewTree(*loginWindow()->keyWindow());
-    {
-        oskit::ui::TestDriver login(*loginWindow()->keyWindow());
-        ASSERT_TRUE(login.tapText("主号"));
-    }
-    ASSERT_TRUE(run([&] { return count("loginCallBack") > 0; })) << "channel login verified, operator login";
-    ASSERT_TRUE(run([&] { return shell.eval("count('goToLogin')") == "1"; }));
+    ASSERT_NO_FATAL_FAILURE(logIn());
     const Value message = *oskit::valueFromJson(shell.eval("last('goToLogin')"));
     EXPECT_FALSE(message["token"].string().empty()) << shell.eval("last('goToLogin')");
     EXPECT_EQ(message["token"], Value(posted[0].userInfo["token"].description()));
     EXPECT_EQ(message["params"]["show_activity"], Value("1"));
     EXPECT_EQ(servers.operatorServer().count(tavix::test::FakeOperatorServer::kChannelLogin), 1u);
     EXPECT_FALSE(shell.logged(message["token"].string())) << "the token never reaches the log";
+}
+
+TEST_F(FullApp, AnOrderIsCreatedPaidWithPlatformCoinsAndReportedPaid) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const std::string uid = shell.eval("JSON.parse(last('goToLogin')).uid");
+    shell.gameSends("pay", R"({"uid":")" + uid + R"(","cp_orderid":"CP-77","game_orderid":"G-77","server_id":"s1",
+        "server_name":"North","role_id":"r1","role_name":"Ann Lee","amount":"6.00","goods_id":"g60",
+        "goods_name":"60 stars","goods_num":1})");
+    ASSERT_TRUE(run([] { return payCentre() != nullptr; })) << "order created, channel order, payment centre";
+    EXPECT_EQ(servers.operatorServer().count(tavix::test::FakeOperatorServer::kCreateOrder), 1u);
+    ASSERT_TRUE(run([&] { return servers.platform().count(DVPath::kPayWays) > 0; }));
+    run([] { return false; }, 0.5);
+    {
+        oskit::ui::TestDriver pay(*payCentre()->view().window());
+        pay.settle();
+        ASSERT_TRUE(pay.tap(payCentre()->payBtn()));
+    }
+    ASSERT_TRUE(run([&] { return count("creatOrderCallBack") > 0; })) << "the channel's recharge result";
+    const oskit::Notification* result = nullptr;
+    for (const oskit::Notification& note : posted) {
+        if (note.name == "creatOrderCallBack") {
+            result = &note;
+        }
+    }
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->userInfo["code"], Value(0)) << result->userInfo.description() << " coin orders: "
+        << (servers.platform().count(DVPath::kCoinOrder) ? servers.platform().received(DVPath::kCoinOrder)[0].parameters.description() : std::string("none"));
+    EXPECT_EQ(result->userInfo["cp_orderid"], Value("CP-77"));
+    EXPECT_EQ(servers.demoPlatform().coinsOf("demo01"), 1000 - 60);
 }
 
 }  // namespace
