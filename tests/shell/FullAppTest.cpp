@@ -1,0 +1,189 @@
+// The whole app against the demo's servers: the game's "initSdk" to the platform's login window
+// and back to the game with the operator's token; the game's order through the payment centre to
+// the order's result.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "channel_sdk/ChannelSDK.h"
+#include "channel_sdk/ChannelSDKSettings.h"
+#include "oskit/foundation/NotificationCenter.h"
+#include "oskit/ui/NavigationController.h"
+#include "oskit/ui/TestDriver.h"
+#include "oskit/ui/ViewTreeDump.h"
+#include "oskit/foundation/ValueJson.h"
+#include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/DVPayVC.h"
+#include "platform_sdk/core/DVSettings.h"
+#include "platform_sdk/core/ShareVale.h"
+#include "platform_sdk/views/DVLoginVC.h"
+#include "shell/AppRegistrations.h"
+#include "shell/qy_sdk/QYSettings.h"
+#include "shell/qy_sdk/StatisticsSDKAPI.h"
+#include "shell/qy_sdk/timer.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ValuePrinter.h"
+#include "tools/tavix-demo-servers/DemoServers.h"
+
+using namespace shelltest;
+using oskit::Value;
+
+namespace {
+
+class FullApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
+        const tavix::demo::DemoOrigins origins = servers.origins();
+        QYSettings operatorSettings;
+        operatorSettings.operatorOrigin = origins.operatorServer;
+        operatorSettings.allowPlainHttp = true;
+        QYSettings::setCurrent(operatorSettings);
+        DVSettings platform = servers.platform().settings();
+        DVSettings::setCurrent(platform);
+        ChannelSDKSettings::setCurrent(servers.platform().channelSettings());
+        AppRegistrations::registerAll();
+        ShareVale::sharedInstance()->setLoginStyle(2);  // no automatic login
+        setGameServiceClient(nullptr);
+        StatisticsSDKAPI::setSharedInstance(&client);
+        timer::setSharedInstance(&counter);
+        for (const char* name : {"loginCallBack", "creatOrderCallBack"}) {
+            observations.push_back(oskit::NotificationCenter::defaultCenter().observe(
+                name, nullptr, [this](const oskit::Notification& note) { posted.push_back(note); }));
+        }
+        ASSERT_TRUE(shell.launch());
+        shell.tick();
+    }
+    void TearDown() override {
+        if (DVLoginVC* screen = loginWindow(); screen && screen->keyWindow()) {
+            screen->goBackToPreviousWindow();
+            shell.tick(60);
+        }
+        observations.clear();
+        ChannelSDK::shared().reset();
+        timer::setSharedInstance(nullptr);
+        StatisticsSDKAPI::setSharedInstance(nullptr);
+        ChannelSDKSettings::reset();
+        DVSettings::reset();
+        QYSettings::reset();
+        ShareVale::distroyInstance();
+    }
+
+    // The login window while it is open (its own key window).
+    static DVLoginVC* loginWindow() {
+        for (oskit::ui::Window* candidate : oskit::ui::Window::windows()) {
+            auto* navigation = dynamic_cast<oskit::ui::NavigationController*>(candidate->rootViewController());
+            if (auto* screen = navigation ? dynamic_cast<DVLoginVC*>(navigation->topViewController()) : nullptr) {
+                return screen;
+            }
+        }
+        return nullptr;
+    }
+    // Frames (virtual time for the windows' pauses and animations) while replies come in real time.
+    template <typename Predicate>
+    bool run(Predicate done, double seconds = 30) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            shell.tick();
+            oskit::RunLoop::main().runOnce(0.005);
+        }
+        return done();
+    }
+    // The game's "initSdk" to the login window, demo01's password login and its sub-account, until
+    // the game has its login.
+    void logIn() {
+
+        shell.gameSends("tavixIsReady", "");
+        shell.gameSends("initSdk", "");
+        ASSERT_TRUE(run([] { return loginWindow() != nullptr; })) << "init reply, initCallBack, channel login";
+        EXPECT_EQ(servers.operatorServer().count(tavix::test::FakeOperatorServer::kGameInit), 1u);
+        run([] { return false; }, 0.3);
+        loginWindow()->pwdLoginWithName("demo01", "demo123");
+        ASSERT_TRUE(run([&] { return servers.platform().count(DVPath::kLoginSubAccounts) > 0; }))
+            << oskit::ui::dumpViewTree(*loginWindow()->keyWindow());
+        // The chooser's list arrives and the card springs in.
+        ASSERT_TRUE(run([] {
+            oskit::ui::TestDriver login(*loginWindow()->keyWindow());
+            login.settle();
+            return login.findText("主号") != nullptr;
+        })) << oskit::ui::dumpViewTree(*loginWindow()->keyWindow());
+        {
+            oskit::ui::TestDriver login(*loginWindow()->keyWindow());
+            ASSERT_TRUE(login.tapText("主号"));
+        }
+        ASSERT_TRUE(run([&] { return count("loginCallBack") > 0; })) << "channel login verified, operator login";
+        ASSERT_TRUE(run([&] { return shell.eval("count('goToLogin')") == "1"; }));
+    }
+    // The payment centre while it is open.
+    static DVPayVC* payCentre() {
+        for (oskit::ui::Window* window : oskit::ui::Window::windows()) {
+            for (oskit::ui::ViewController* controller = window->rootViewController(); controller;
+                 controller = controller->presentedViewController()) {
+                auto* navigation = dynamic_cast<oskit::ui::NavigationController*>(controller);
+                oskit::ui::ViewController* shown = navigation ? navigation->topViewController() : controller;
+                if (auto* screen = dynamic_cast<DVPayVC*>(shown)) {
+                    return screen;
+                }
+            }
+        }
+        return nullptr;
+    }
+    std::size_t count(const std::string& name) const {
+        std::size_t n = 0;
+        for (const oskit::Notification& note : posted) {
+            n += note.name == name;
+        }
+        return n;
+    }
+
+    tavix::demo::DemoServers servers;
+    ShellFixture shell;
+    StatisticsSDKAPI client;
+    timer counter;
+    std::vector<oskit::NotificationCenter::Observation> observations;
+    std::vector<oskit::Notification> posted;
+};
+
+TEST_F(FullApp, InitSdkOpensTheLoginWindowAndAPasswordLoginReachesTheGameWithTheOperatorsToken) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const Value message = *oskit::valueFromJson(shell.eval("last('goToLogin')"));
+    EXPECT_FALSE(message["token"].string().empty()) << shell.eval("last('goToLogin')");
+    EXPECT_EQ(message["token"], Value(posted[0].userInfo["token"].description()));
+    EXPECT_EQ(message["params"]["show_activity"], Value("1"));
+    EXPECT_EQ(servers.operatorServer().count(tavix::test::FakeOperatorServer::kChannelLogin), 1u);
+    EXPECT_FALSE(shell.logged(message["token"].string())) << "the token never reaches the log";
+}
+
+TEST_F(FullApp, AnOrderIsCreatedPaidWithPlatformCoinsAndReportedPaid) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const std::string uid = shell.eval("JSON.parse(last('goToLogin')).uid");
+    shell.gameSends("pay", R"({"uid":")" + uid + R"(","cp_orderid":"CP-77","game_orderid":"G-77","server_id":"s1",
+        "server_name":"North","role_id":"r1","role_name":"Ann Lee","amount":"6.00","goods_id":"g60",
+        "goods_name":"60 stars","goods_num":1})");
+    ASSERT_TRUE(run([] { return payCentre() != nullptr; })) << "order created, channel order, payment centre";
+    EXPECT_EQ(servers.operatorServer().count(tavix::test::FakeOperatorServer::kCreateOrder), 1u);
+    ASSERT_TRUE(run([&] { return servers.platform().count(DVPath::kPayWays) > 0; }));
+    run([] { return false; }, 0.5);
+    {
+        oskit::ui::TestDriver pay(*payCentre()->view().window());
+        pay.settle();
+        ASSERT_TRUE(pay.tap(payCentre()->payBtn()));
+    }
+    ASSERT_TRUE(run([&] { return count("creatOrderCallBack") > 0; })) << "the channel's recharge result";
+    const oskit::Notification* result = nullptr;
+    for (const oskit::Notification& note : posted) {
+        if (note.name == "creatOrderCallBack") {
+            result = &note;
+        }
+    }
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->userInfo["code"], Value(0)) << result->userInfo.description() << " coin orders: "
+        << (servers.platform().count(DVPath::kCoinOrder) ? servers.platform().received(DVPath::kCoinOrder)[0].parameters.description() : std::string("none"));
+    EXPECT_EQ(result->userInfo["cp_orderid"], Value("CP-77"));
+    EXPECT_EQ(servers.demoPlatform().coinsOf("demo01"), 1000 - 60);
+}
+
+}  // namespace
