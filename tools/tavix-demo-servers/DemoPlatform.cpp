@@ -16,12 +16,20 @@ test::FakePlatformServer::Reply valueReply(Value value) {
     return reply;
 }
 
+constexpr const char* kCustomerServicePage = R"html(<!doctype html>
+<html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width">
+<title>客服</title>
+<style>body{font:16px sans-serif;margin:20px;color:#333}h2{color:#4988FD}</style></head>
+<body><h2>在线客服</h2><p>您好，请问有什么可以帮您？</p><p>工作时间：每天 9:00 - 22:00</p></body></html>
+)html";
+
 }  // namespace
 
 const std::vector<DemoPlatform::Account>& DemoPlatform::accounts() {
     static const std::vector<Account> accounts = {
         {"demo01", "demo123", 1000},
         {"demo02", "demo456", 30},
+        {"demo03", "demo789", 0, true},
     };
     return accounts;
 }
@@ -52,9 +60,22 @@ DemoPlatform::DemoPlatform(test::FakePlatformServer& server) : m_server(server) 
     m_server.replyWith(DVPath::kCoinOrder, [this](const Received& request) { return coinOrder(request); });
     // No update is due.
     m_server.reply(DVPath::kSdkInfo, Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"url", ""}})}}));
-    for (const char* path : {DVPath::kSetRole, DVPath::kOnlineTime, DVPath::kLogout}) {
+    m_server.replyWith(DVPath::kOnlineTime, onlineTime);
+    m_server.page(test::FakePlatformServer::kBasePath + std::string("sdkservicesdk/sdk_kefu_index"),
+                  kCustomerServicePage);
+    for (const char* path : {DVPath::kSetRole, DVPath::kLogout}) {
         m_server.reply(path, Value::dictionary({{"z", 1}, {"code", 1}, {"msg", "ok"}}));
     }
+}
+
+DemoPlatform::Reply DemoPlatform::onlineTime(const Received& request) {
+    const std::string user = request.parameters["n"].description();
+    for (const Account& account : accounts()) {
+        if (account.userName == user && account.dayUsedUp) {
+            return valueReply(Value::dictionary({{"z", -2}, {"b", kDayUsedUpMessage}}));
+        }
+    }
+    return valueReply(Value::dictionary({{"z", 1}, {"b", "ok"}}));
 }
 
 long DemoPlatform::coinsOf(const std::string& userName) const {

@@ -16,7 +16,6 @@ namespace tavix::test {
 
 namespace {
 
-constexpr const char* kBasePath = "/sdkapicoupon2/";
 constexpr const char* kBoxPage = "/divevuv/welcome/box";
 constexpr const char* kPaymentPage = "/h5pay/page";
 constexpr const char* kPaymentConfirm = "/h5pay/confirm";

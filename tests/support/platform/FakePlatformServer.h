@@ -64,6 +64,9 @@ public:
         bool lineBreaks = false;
     };
 
+    // Where the SDK's paths and pages live on the server.
+    static constexpr const char* kBasePath = "/sdkapicoupon2/";
+
     explicit FakePlatformServer(bool tls = false);
     ~FakePlatformServer();
     FakePlatformServer(const FakePlatformServer&) = delete;
