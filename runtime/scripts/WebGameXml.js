@@ -125,6 +125,20 @@
         });
     });
 
+    // The adapter's HTMLElement was its Element, which now takes XML elements too: an XML element is
+    // no HTMLElement, so that name gets a class of its own over the same prototype.
+    if (global.HTMLElement === global.Element && typeof global.Element === "function") {
+        var PageElement = global.Element, ordinaryInstance = Function.prototype[Symbol.hasInstance];
+        var HTMLElement = function () { throw new TypeError("Illegal constructor"); };
+        Object.defineProperty(HTMLElement, "name", { value: "HTMLElement" });
+        HTMLElement.prototype = PageElement.prototype;
+        Object.defineProperty(HTMLElement, Symbol.hasInstance, {
+            configurable: true,
+            value: function (value) { return ordinaryInstance.call(PageElement, value); }
+        });
+        global.HTMLElement = HTMLElement;
+    }
+
     // XMLHttpRequest: an XML answer is also a document (responseXML, or the response itself for
     // responseType "document"), parsed the first time it is asked for.
     var Request = global.XMLHttpRequest;

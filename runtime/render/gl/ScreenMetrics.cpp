@@ -221,7 +221,9 @@ void ScreenMetrics::update() {
     // instead of dividing by zero.
     const bool hasCanvas = m.canvasWidth != 0 && m.canvasHeight != 0;
     // An axis without a style size shows the canvas at its own size, as a page does.
-    const auto shown = [&](int style, int canvas) { return style != 0 || m.hasStyleTransform ? style : canvas; };
+    const auto shown = [&](int style, int canvas) {
+        return style != 0 || m.hasStyleTransform ? style : canvas;
+    };
     const int styleWidth = shown(m.styleWidth, m.canvasWidth);
     const int styleHeight = shown(m.styleHeight, m.canvasHeight);
     if (hasCanvas && m.windowInnerWidth != 0) {

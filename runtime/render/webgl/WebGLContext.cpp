@@ -195,12 +195,27 @@ void WebGLContext::initGLLimits() {
 }
 
 void WebGLContext::resetColorTexture() {
-    bindTexture(GL_TEXTURE_2D, m_colorTexture.get());
     makeCurrent();
+    // The game's texture and framebuffer bindings stay as they were: a resize must neither change
+    // them nor attach the new storage to the game's own framebuffer.
+    const GLState* state = GLState::current();
+    ObjectRef<WebGLTexture> previousTexture;
+    if (state->activeUnit < state->units.size()) {
+        previousTexture = ObjectRef<WebGLTexture>(
+            dynamic_cast<WebGLTexture*>(state->units[state->activeUnit].object2D.get()));
+    }
+    bindTexture(GL_TEXTURE_2D, m_colorTexture.get());
     uploadTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture.get(), 0);
+    if (state->framebuffer != m_defaultFramebuffer) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
+    }
+    GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture->name(), 0);
     if (!drawingBufferHasAlpha()) {
         m_glContext->clearDrawingBuffer(true);
+    }
+    bindTexture(GL_TEXTURE_2D, previousTexture.get());
+    if (m_framebufferBinding) {
+        bindFramebuffer(GL_FRAMEBUFFER, m_framebufferBinding.get());
     }
 }
 
@@ -228,6 +243,10 @@ void WebGLContext::resize(int width, int height) {
     }
     m_width = width;
     m_height = height;
+    // A resized drawing buffer starts cleared; on the screen that is the screen's storage.
+    if (!m_glContext->parent() && m_hasCanvas && m_glContext->target() == this) {
+        m_glContext->clearDrawingBuffer(!drawingBufferHasAlpha());
+    }
     if (m_glContext->parent()) {
         makeCurrent();
         m_glContext->setRenderbufferSize(width, height);

@@ -76,7 +76,9 @@ public:
     CoreObject* createTexture() override;
     void canvasBecameMain() override;
     bool drawingBufferHasAlpha() const override { return (m_attributeFlags & WebGLAlpha) != 0; }
-    bool preservesDrawingBuffer() const override { return (m_attributeFlags & WebGLPreserveDrawingBuffer) != 0; }
+    bool preservesDrawingBuffer() const override {
+        return (m_attributeFlags & WebGLPreserveDrawingBuffer) != 0;
+    }
     int getVersion() const { return 1; }
     // Null attaches the main GL context, or a child when the run mode is 1, the main one is taken
     // or the canvas is not the main one.

@@ -96,3 +96,16 @@ TEST_F(CanvasBufferComparison, DrawingBufferBetweenFramesAsInChromium) {
         expectSameLines(run, browser, "frame: ", "frame: done");
     }
 }
+
+// Resizing a canvas keeps the page's texture and framebuffer bindings and the framebuffer's texture;
+// the drawing buffer starts cleared. An off-page canvas once came back with its own colour texture
+// bound and attached to the page's framebuffer; the page's canvas kept its old picture.
+TEST_F(CanvasBufferComparison, ResizeKeepsThePagesBindingsAsInChromium) {
+    PageRun run = pageRun("/x/webgl-resize.html", "webgl-resize-comparison");
+    const PageResult browser = runChromium(run);
+    ASSERT_EQ(browser.failure, "");
+    ASSERT_TRUE(sawLine(browser, "resize: done")) << consoleText(browser);
+    ASSERT_TRUE(sawLine(browser, "resize: canvas off the page framebuffer 0,255,0,255"))
+        << consoleText(browser);
+    expectSameLines(run, browser, "resize: ", "resize: done");
+}

@@ -193,7 +193,8 @@ TEST_F(WebGLRendering, FailedImageFileWriteGivesNoPath) {
         "var jpg = gl.toTempFilePathSync(0, 0, 4, 4, 4, 4, true, 0.9);");
     EXPECT_EQ(text("png"), "");
     EXPECT_EQ(text("jpg"), "");
-    EXPECT_TRUE(logged("WebGL.toTempFilePathSync: Error(GL_INVALID_OPERATION): the image file could not be written"));
+    EXPECT_TRUE(
+        logged("WebGL.toTempFilePathSync: Error(GL_INVALID_OPERATION): the image file could not be written"));
 }
 
 // Without the roots (run mode 0) there is no temporary folder; nothing is written to the current one.

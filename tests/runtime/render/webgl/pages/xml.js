@@ -118,7 +118,8 @@
                        typed.documentElement instanceof Node, typed.documentElement instanceof Element,
                        typed.documentElement.lastChild instanceof Text, typed.documentElement.lastChild instanceof Element,
                        typed instanceof Element, document.body instanceof Element, document instanceof Document,
-                       document instanceof XMLDocument, {} instanceof Node].join(","));
+                       document instanceof XMLDocument, {} instanceof Node,
+                       typed.documentElement instanceof HTMLElement, document.body instanceof HTMLElement].join(","));
 
     var edited = parse("<r><a/>text</r>");
     var r = edited.documentElement;
