@@ -2,8 +2,7 @@
 // stored state; the channel SDK is the recording double, whose notifications the test posts.
 
 #include "shell/qy_sdk/PreservationData.h"
-#include "tests/shell/qy_sdk/GameServiceFixture.h"
-#include "tests/shell/qy_sdk/QySdkTestFixture.h"
+#include "tests/shell/qy_sdk/GameServiceChainFixture.h"
 #include "tests/support/operator/FakeOperatorServer.h"
 
 namespace gameservice_test {
@@ -11,33 +10,21 @@ namespace {
 
 using tavix::test::FakeOperatorServer;
 
-class GameServiceChain : public QySdkTest {
+class GameServiceChain : public GameServiceChainFixture {
 protected:
     void SetUp() override {
-        QySdkTest::SetUp();
+        GameServiceChainFixture::SetUp();
         ASSERT_TRUE(server.start());
         server.setAppKey(kChannelKey);
         QYSettings::setCurrent(server.settings());
-        auto source = std::make_unique<oskit::net::FakeReachabilitySource>(
-            oskit::RunLoop::main(), oskit::net::kReachabilityReachable);
-        monitor =
-            std::make_unique<oskit::net::ReachabilityMonitor>(oskit::RunLoop::main(), std::move(source));
         // No operator given: the process's own (QYNetWorkManager, PreservationData, SDKCategory).
-        client = std::make_unique<StatisticsSDKAPI>(
-            StatisticsSDKAPI::Environment{&center, &channel, nullptr, monitor.get(), &counter});
-        for (const char* name :
-             {"initCallBack", "loginCallBack", "creatOrderCallBack", "sdksubmitUserInfoSuccess"}) {
-            observations.push_back(center.observe(
-                name, nullptr, [this, name = std::string(name)](const oskit::Notification& notification) {
-                    heard[name].push_back(notification.userInfo);
-                }));
-        }
+        startClient(&center, &channel,
+                    {"initCallBack", "loginCallBack", "creatOrderCallBack", "sdksubmitUserInfoSuccess"});
         channel.type = 27;
     }
     void TearDown() override {
-        client.reset();
-        monitor.reset();
-        QySdkTest::TearDown();
+        stopClient();
+        GameServiceChainFixture::TearDown();
     }
 
     // initSdk, the channel's start, the network kind, the init reply.
@@ -51,11 +38,6 @@ protected:
     FakeOperatorServer server;
     oskit::NotificationCenter center;
     RecordingChannel channel;
-    std::unique_ptr<oskit::net::ReachabilityMonitor> monitor;
-    timer counter{oskit::RunLoop::main()};
-    std::unique_ptr<StatisticsSDKAPI> client;
-    std::map<std::string, std::vector<Value>> heard;
-    std::vector<oskit::NotificationCenter::Observation> observations;
 };
 
 TEST_F(GameServiceChain, InitThenChannelLoginBecomeTheOperatorsLogin) {

@@ -7,8 +7,7 @@
 #include "channel_sdk/ChannelSDK.h"
 #include "channel_sdk/ChannelSDKSettings.h"
 #include "shell/qy_sdk/PreservationData.h"
-#include "tests/shell/qy_sdk/GameServiceFixture.h"
-#include "tests/shell/qy_sdk/QySdkTestFixture.h"
+#include "tests/shell/qy_sdk/GameServiceChainFixture.h"
 #include "tests/support/operator/FakeOperatorServer.h"
 #include "tests/support/platform/FakePlatformServer.h"
 
@@ -78,10 +77,10 @@ private:
     bool m_loggedIn = false;
 };
 
-class GameServiceChannelSDK : public QySdkTest {
+class GameServiceChannelSDK : public GameServiceChainFixture {
 protected:
     void SetUp() override {
-        QySdkTest::SetUp();
+        GameServiceChainFixture::SetUp();
         ASSERT_TRUE(operatorServer.start());
         ASSERT_TRUE(platformServer.start());
         operatorServer.setAppKey(kChannelKey);
@@ -89,38 +88,20 @@ protected:
         ChannelSDKSettings::setCurrent(platformServer.channelSettings());
         ChannelAdapterRegistry::shared().registerClass(ChannelSDK::kAdapterClassName,
                                                        [this] { return adapter; });
-        auto source = std::make_unique<oskit::net::FakeReachabilitySource>(
-            oskit::RunLoop::main(), oskit::net::kReachabilityReachable);
-        monitor =
-            std::make_unique<oskit::net::ReachabilityMonitor>(oskit::RunLoop::main(), std::move(source));
         // The process's own channel SDK, operator client and notification centre.
-        client = std::make_unique<StatisticsSDKAPI>(
-            StatisticsSDKAPI::Environment{nullptr, nullptr, nullptr, monitor.get(), &counter});
-        for (const char* name : {"initCallBack", "loginCallBack", "creatOrderCallBack"}) {
-            observations.push_back(oskit::NotificationCenter::defaultCenter().observe(
-                name, nullptr, [this, name = std::string(name)](const oskit::Notification& notification) {
-                    heard[name].push_back(notification.userInfo);
-                }));
-        }
+        startClient(nullptr, nullptr, {"initCallBack", "loginCallBack", "creatOrderCallBack"});
     }
     void TearDown() override {
-        observations.clear();
-        client.reset();
-        monitor.reset();
+        stopClient();
         ChannelSDK::shared().reset();
         ChannelAdapterRegistry::shared().unregisterClass(ChannelSDK::kAdapterClassName);
         ChannelSDKSettings::reset();
-        QySdkTest::TearDown();
+        GameServiceChainFixture::TearDown();
     }
 
     FakeOperatorServer operatorServer;
     tavix::test::FakePlatformServer platformServer;
     std::shared_ptr<ScriptedAdapter> adapter = std::make_shared<ScriptedAdapter>();
-    std::unique_ptr<oskit::net::ReachabilityMonitor> monitor;
-    timer counter{oskit::RunLoop::main()};
-    std::unique_ptr<StatisticsSDKAPI> client;
-    std::map<std::string, std::vector<Value>> heard;
-    std::vector<oskit::NotificationCenter::Observation> observations;
 };
 
 TEST_F(GameServiceChannelSDK, StartLoginAndAPaidOrderRunThroughTheChannelSDK) {

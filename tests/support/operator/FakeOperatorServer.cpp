@@ -1,7 +1,5 @@
 #include "tests/support/operator/FakeOperatorServer.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -54,15 +52,6 @@ Value membersOf(const Value& from, std::initializer_list<const char*> keys) {
 }
 
 }  // namespace
-
-std::string FakeOperatorServer::Received::header(const std::string& name) const {
-    for (const auto& [field, value] : headers) {
-        if (strcasecmp(field.c_str(), name.c_str()) == 0) {
-            return value;
-        }
-    }
-    return {};
-}
 
 FakeOperatorServer::FakeOperatorServer(bool tls)
     : m_http(tls), m_signatureFailure(Value::dictionary({{"code", "-2"}, {"msg", "sign error"}})) {}
@@ -122,46 +111,6 @@ Value FakeOperatorServer::envelope(Value code, Value msg, Value data) {
     return reply;
 }
 
-void FakeOperatorServer::reply(const std::string& path, Value value, int status) {
-    Reply scripted;
-    scripted.value = std::move(value);
-    scripted.status = status;
-    reply(path, std::move(scripted));
-}
-
-void FakeOperatorServer::reply(const std::string& path, Reply reply) {
-    replyWith(path, [reply](const Received&) { return reply; });
-}
-
-void FakeOperatorServer::replyRaw(const std::string& path, int status, std::string contentType,
-                                  std::string body) {
-    Reply raw;
-    raw.kind = Reply::Kind::Raw;
-    raw.status = status;
-    raw.contentType = std::move(contentType);
-    raw.body = std::move(body);
-    reply(path, std::move(raw));
-}
-
-void FakeOperatorServer::closeConnection(const std::string& path) {
-    Reply close;
-    close.kind = Reply::Kind::Close;
-    reply(path, std::move(close));
-}
-
-void FakeOperatorServer::stall(const std::string& path, double seconds, Value value) {
-    Reply stalled;
-    stalled.kind = Reply::Kind::Stall;
-    stalled.delaySeconds = seconds;
-    stalled.value = std::move(value);
-    reply(path, std::move(stalled));
-}
-
-void FakeOperatorServer::replyWith(const std::string& path, std::function<Reply(const Received&)> handler) {
-    std::lock_guard lock(m_mutex);
-    m_replies[path] = std::move(handler);
-}
-
 void FakeOperatorServer::setSignatureFailureReply(Value value) {
     std::lock_guard lock(m_mutex);
     m_signatureFailure = std::move(value);
@@ -172,29 +121,10 @@ void FakeOperatorServer::addAccount(const std::string& userName, const std::stri
     m_accounts[userName] = password;
 }
 
-std::vector<FakeOperatorServer::Received> FakeOperatorServer::received() const {
-    std::lock_guard lock(m_mutex);
-    return m_received;
-}
-
-std::vector<FakeOperatorServer::Received> FakeOperatorServer::received(const std::string& path) const {
-    std::vector<Received> matching;
-    for (Received& item : received()) {
-        if (item.path == path) {
-            matching.push_back(std::move(item));
-        }
-    }
-    return matching;
-}
-
 void FakeOperatorServer::handle(const httplib::Request& request, httplib::Response& response) {
     Received received;
-    received.method = request.method;
+    received.recordFrom(request);
     received.path = request.path;
-    received.body = request.body;
-    for (const auto& [name, value] : request.headers) {
-        received.headers.emplace_back(name, value);
-    }
     const std::size_t question = request.target.find('?');
     received.rawQuery = question == std::string::npos ? std::string() : request.target.substr(question + 1);
     std::optional<Value> parameters = queryParameters(received.rawQuery);
@@ -208,15 +138,11 @@ void FakeOperatorServer::handle(const httplib::Request& request, httplib::Respon
     const bool wellFormed = request.method == "POST" && received.path.rfind("/v1/", 0) == 0 &&
                             received.header("Content-Type") == "application/json" &&
                             received.bodyJson.isDictionary();
-    std::function<Reply(const Received&)> handler;
+    record(received);
+    const Handler handler = scriptedFor(received.path);
     Value signatureFailure;
     {
         std::lock_guard lock(m_mutex);
-        m_received.push_back(received);
-        auto found = m_replies.find(received.path);
-        if (found != m_replies.end()) {
-            handler = found->second;
-        }
         signatureFailure = m_signatureFailure;
     }
     if (!wellFormed) {
@@ -298,41 +224,13 @@ FakeOperatorServer::Reply FakeOperatorServer::demoReply(const Received& received
     return reply;
 }
 
-void FakeOperatorServer::answer(const Reply& reply, httplib::Response& response) {
-    response.status = reply.status;
-    switch (reply.kind) {
-        case Reply::Kind::Raw:
-            response.set_content(reply.body, reply.contentType);
-            return;
-        case Reply::Kind::Close:
-            // Announces more than it sends, then drops the connection.
-            response.set_content_provider(1000, "application/json",
-                                          [](size_t, size_t, httplib::DataSink& sink) {
-                                              sink.write("{\"co", 4);
-                                              return false;
-                                          });
-            return;
-        case Reply::Kind::Trickle: {
-            const auto end =
-                std::chrono::steady_clock::now() + std::chrono::duration<double>(reply.delaySeconds);
-            response.set_chunked_content_provider("application/json", [this, end](size_t,
-                                                                                  httplib::DataSink& sink) {
-                if (std::chrono::steady_clock::now() >= end || !m_http.pause(std::chrono::milliseconds(50))) {
-                    sink.done();
-                    return true;
-                }
-                return sink.write(" ", 1);
-            });
-            return;
-        }
-        case Reply::Kind::Stall:
-            m_http.pause(std::chrono::duration<double>(reply.delaySeconds));
-            break;
-        case Reply::Kind::Value:
-            break;
-    }
-    response.set_content(oskit::jsonFromValue(reply.value, {.allowFragments = true}).value_or("null"),
-                         "application/json");
+void FakeOperatorServer::answer(const Reply& reply, httplib::Response& response) const {
+    writeScriptedReply(
+        reply, "application/json",
+        [](const Reply& scripted) {
+            return oskit::jsonFromValue(scripted.value, {.allowFragments = true}).value_or("null");
+        },
+        m_http, response);
 }
 
 }  // namespace tavix::test

@@ -10,8 +10,20 @@
 #include "oskit/foundation/Value.h"
 #include "shell/qy_sdk/QYSettings.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ScriptedReplies.h"
 
 namespace tavix::test {
+
+// A request as the operator's server recorded it.
+struct OperatorRequest : ReceivedRequest {
+    // The query as it came, still escaped.
+    std::string rawQuery;
+    // The percent-decoded query parameters as texts, in the query's order.
+    oskit::Value parameters;
+    // The body's JSON (Absent when it is not JSON).
+    oskit::Value bodyJson;
+    bool signatureValid = false;
+};
 
 // The game operator's server on 127.0.0.1 (plain HTTP, or HTTPS with a certificate made for it).
 // Every request must be a POST under "/v1/" whose query carries the signed public parameters and
@@ -21,44 +33,9 @@ namespace tavix::test {
 // gets signatureFailureReply(); others the reply scripted for their path, else the built-in demo
 // reply of the five paths of the shell (init, channel login, order, role report, account login),
 // else 404. Every request is recorded. Paths are given without the trailing "?".
-class FakeOperatorServer {
+class FakeOperatorServer : public ScriptedReplies<OperatorRequest> {
 public:
-    struct Received {
-        std::string path;
-        std::string method;
-        std::vector<std::pair<std::string, std::string>> headers;
-        // The query as it came, still escaped.
-        std::string rawQuery;
-        // The percent-decoded query parameters as texts, in the query's order.
-        oskit::Value parameters;
-        std::string body;
-        // The body's JSON (Absent when it is not JSON).
-        oskit::Value bodyJson;
-        bool signatureValid = false;
-
-        std::string header(const std::string& name) const;
-    };
-
-    struct Reply {
-        enum class Kind {
-            // `value` as JSON with "application/json".
-            Value,
-            // `body` as it is, with `contentType`.
-            Raw,
-            // Part of a body, then the connection is closed.
-            Close,
-            // Nothing until `delaySeconds` have passed (or the server stops), then `value`.
-            Stall,
-            // A body of blanks, one every 50 ms, for `delaySeconds` (or until the server stops).
-            Trickle,
-        };
-        Kind kind = Kind::Value;
-        oskit::Value value;
-        int status = 200;
-        std::string contentType;
-        std::string body;
-        double delaySeconds = 0;
-    };
+    using Received = OperatorRequest;
 
     explicit FakeOperatorServer(bool tls = false);
     ~FakeOperatorServer();
@@ -84,22 +61,13 @@ public:
     // {"code": code, "msg": msg, "data": data, "time": now}; data left out when Absent.
     static oskit::Value envelope(oskit::Value code, oskit::Value msg, oskit::Value data = {});
 
-    // Scripts the answer of `path` (kept until replaced).
-    void reply(const std::string& path, oskit::Value value, int status = 200);
-    void reply(const std::string& path, Reply reply);
-    void replyRaw(const std::string& path, int status, std::string contentType, std::string body);
-    void closeConnection(const std::string& path);
-    void stall(const std::string& path, double seconds, oskit::Value value = {});
-    void replyWith(const std::string& path, std::function<Reply(const Received&)> handler);
+    // Replies are scripted by path with reply(), replyRaw(), closeConnection(), stall() and
+    // replyWith(); received() and count() list what came.
     // What a request with a bad signature gets (default: {"code": "-2", "msg": "sign error"}).
     void setSignatureFailureReply(oskit::Value value);
 
     // Demo accounts of "/v1/user/login" (user name -> password).
     void addAccount(const std::string& userName, const std::string& password);
-
-    std::vector<Received> received() const;
-    std::vector<Received> received(const std::string& path) const;
-    std::size_t count(const std::string& path) const { return received(path).size(); }
 
     static constexpr const char* kGameInit = "/v1/game/init";
     static constexpr const char* kChannelLogin = "/v1/user/channelLogin";
@@ -109,16 +77,14 @@ public:
 
 private:
     void handle(const httplib::Request& request, httplib::Response& response);
-    void answer(const Reply& reply, httplib::Response& response);
+    void answer(const Reply& reply, httplib::Response& response) const;
     Reply demoReply(const Received& received);
 
     LoopbackHttpServer m_http;
     mutable std::mutex m_mutex;
     std::string m_appKey;
     oskit::Value m_signatureFailure;
-    std::map<std::string, std::function<Reply(const Received&)>> m_replies;
     std::map<std::string, std::string> m_accounts;
-    std::vector<Received> m_received;
     long m_nextOrder = 1;
 };
 

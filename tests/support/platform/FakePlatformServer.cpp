@@ -7,9 +7,6 @@
 #include "platform_sdk/core/DecodeGzipBase64.h"
 #include "platform_sdk/core/qznLFCGzipUtillity.h"
 
-#include <strings.h>
-
-#include <chrono>
 #include <optional>
 
 namespace tavix::test {
@@ -51,15 +48,6 @@ std::string FakePlatformServer::paymentPageURL() const {
     return origin() + kPaymentPage + "?order=1";
 }
 
-std::string FakePlatformServer::Received::header(const std::string& name) const {
-    for (const auto& [field, value] : headers) {
-        if (strcasecmp(field.c_str(), name.c_str()) == 0) {
-            return value;
-        }
-    }
-    return {};
-}
-
 FakePlatformServer::FakePlatformServer(bool tls) : m_http(tls), m_webPageKey(DVSettings().webPageKey) {}
 
 FakePlatformServer::~FakePlatformServer() {
@@ -99,64 +87,10 @@ void FakePlatformServer::setWebPageKey(std::string key) {
     m_webPageKey = std::move(key);
 }
 
-void FakePlatformServer::reply(const std::string& path, oskit::Value value, int status) {
-    Reply scripted;
-    scripted.value = std::move(value);
-    scripted.status = status;
-    reply(path, std::move(scripted));
-}
-
-void FakePlatformServer::reply(const std::string& path, Reply reply) {
-    replyWith(path, [reply](const Received&) { return reply; });
-}
-
-void FakePlatformServer::replyRaw(const std::string& path, int status, std::string contentType, std::string body) {
-    Reply raw;
-    raw.kind = Reply::Kind::Raw;
-    raw.status = status;
-    raw.contentType = std::move(contentType);
-    raw.body = std::move(body);
-    reply(path, std::move(raw));
-}
-
-void FakePlatformServer::closeConnection(const std::string& path) {
-    Reply close;
-    close.kind = Reply::Kind::Close;
-    reply(path, std::move(close));
-}
-
-void FakePlatformServer::stall(const std::string& path, double seconds, oskit::Value value) {
-    Reply stalled;
-    stalled.kind = Reply::Kind::Stall;
-    stalled.delaySeconds = seconds;
-    stalled.value = std::move(value);
-    reply(path, std::move(stalled));
-}
-
-void FakePlatformServer::replyWith(const std::string& path, std::function<Reply(const Received&)> handler) {
-    std::lock_guard lock(m_mutex);
-    m_replies[path] = std::move(handler);
-}
-
 std::string FakePlatformServer::page(const std::string& path, std::string html) {
     std::lock_guard lock(m_mutex);
     m_pages[path] = std::move(html);
     return origin() + path;
-}
-
-std::vector<FakePlatformServer::Received> FakePlatformServer::received() const {
-    std::lock_guard lock(m_mutex);
-    return m_received;
-}
-
-std::vector<FakePlatformServer::Received> FakePlatformServer::received(const std::string& path) const {
-    std::vector<Received> matching;
-    for (Received& item : received()) {
-        if (item.path == path) {
-            matching.push_back(std::move(item));
-        }
-    }
-    return matching;
 }
 
 std::string FakePlatformServer::encodeReply(const oskit::Value& value, bool lineBreaks) {
@@ -166,18 +100,9 @@ std::string FakePlatformServer::encodeReply(const oskit::Value& value, bool line
     return qznLFCGzipUtillity::gzipData(DecodeGzipBase64::scrambledText(base64)).value_or(std::string());
 }
 
-void FakePlatformServer::record(Received received) {
-    std::lock_guard lock(m_mutex);
-    m_received.push_back(std::move(received));
-}
-
 void FakePlatformServer::handle(const httplib::Request& request, httplib::Response& response) {
     Received received;
-    received.method = request.method;
-    received.body = request.body;
-    for (const auto& [name, value] : request.headers) {
-        received.headers.emplace_back(name, value);
-    }
+    received.recordFrom(request);
     const bool underBase = request.path.rfind(kBasePath, 0) == 0;
     received.path = underBase ? request.path.substr(std::string(kBasePath).size()) : request.path;
     const DVEndpoint* endpoint = underBase ? DVEndpoints::find(received.path) : nullptr;
@@ -246,14 +171,7 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
         return;
     }
 
-    std::function<Reply(const Received&)> handler;
-    {
-        std::lock_guard lock(m_mutex);
-        auto found = m_replies.find(received.path);
-        if (found != m_replies.end()) {
-            handler = found->second;
-        }
-    }
+    const Handler handler = scriptedFor(received.path);
     record(received);
     if (!handler) {
         response.status = 404;
@@ -263,32 +181,14 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
     answer(handler(received), endpoint->transport == DVTransport::Encoded, response);
 }
 
-void FakePlatformServer::answer(const Reply& reply, bool encoded, httplib::Response& response) {
-    response.status = reply.status;
-    switch (reply.kind) {
-    case Reply::Kind::Raw:
-        response.set_content(reply.body, reply.contentType);
-        return;
-    case Reply::Kind::Close:
-        // Announces more than it sends, then drops the connection.
-        response.set_content_provider(1000, encoded ? "text/html" : "application/json",
-                                      [](size_t, size_t, httplib::DataSink& sink) {
-                                          sink.write("x1", 2);
-                                          return false;
-                                      });
-        return;
-    case Reply::Kind::Stall:
-        m_http.pause(std::chrono::duration<double>(reply.delaySeconds));
-        break;
-    case Reply::Kind::Value:
-        break;
-    }
-    if (encoded) {
-        response.set_content(encodeReply(reply.value, reply.lineBreaks), "text/html");
-    } else {
-        response.set_content(oskit::jsonFromValue(reply.value, {.allowFragments = true}).value_or("null"),
-                             "application/json");
-    }
+void FakePlatformServer::answer(const Reply& reply, bool encoded, httplib::Response& response) const {
+    writeScriptedReply(
+        reply, encoded ? "text/html" : "application/json",
+        [encoded](const Reply& scripted) {
+            return encoded ? encodeReply(scripted.value, scripted.lineBreaks)
+                           : oskit::jsonFromValue(scripted.value, {.allowFragments = true}).value_or("null");
+        },
+        m_http, response);
 }
 
 }  // namespace tavix::test
