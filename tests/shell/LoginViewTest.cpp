@@ -62,6 +62,8 @@ protected:
 
     // Presents a new login view and returns it.
     std::shared_ptr<Login> show() {
+        // The driver's keyboard belongs to the window it drives: let it go before that window.
+        driver.reset();
         window = std::make_shared<Window>(Size{375, 667}, loop);
         root = std::make_shared<ViewController>();
         window->setRootViewController(root);
