@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <ctime>
+#include <mutex>
+#include <set>
 
 #include "runtime/core/Log.h"
 #include "runtime/core/Url.h"
@@ -23,6 +25,37 @@ bool replaceWithTempFile(const std::string& tempPath, const std::string& filePat
     }
     removeFile(filePath);
     return renameFile(tempPath, filePath);
+}
+
+// Temp files of the downloads under way. Two downloads of one URL at once (a game making several
+// sounds of one file) must not write into, and rename away, each other's temp file: the second
+// gets "#temp2" and so on. The first keeps the plain "#temp" name.
+class TempPaths {
+public:
+    std::string claim(const std::string& filePath) {
+        std::lock_guard lock(m_lock);
+        std::string path = filePath + "#temp";
+        for (int n = 2; m_inUse.count(path) != 0; ++n) {
+            path = filePath + "#temp" + std::to_string(n);
+        }
+        m_inUse.insert(path);
+        return path;
+    }
+    void release(const std::string& path) {
+        if (!path.empty()) {
+            std::lock_guard lock(m_lock);
+            m_inUse.erase(path);
+        }
+    }
+
+private:
+    std::mutex m_lock;
+    std::set<std::string> m_inUse;
+};
+
+TempPaths& tempPaths() {
+    static TempPaths paths;
+    return paths;
 }
 
 }  // namespace
@@ -48,6 +81,7 @@ HttpTask::HttpTask(RequestInfo info, std::unique_ptr<UrlRequestListener> request
 HttpTask::~HttpTask() {
     // The transfer goes first so that it cannot reach a half-destroyed task.
     transfer.reset();
+    tempPaths().release(tempPath);
     ids().remove(id);
 }
 
@@ -57,7 +91,8 @@ void HttpTask::prepareStart(std::unique_ptr<TransferHandle> handle) {
     written = 0;
     file.close();
     if (request.isFileType()) {
-        tempPath = filePath + "#temp";
+        tempPaths().release(tempPath);
+        tempPath = tempPaths().claim(filePath);
     }
 }
 

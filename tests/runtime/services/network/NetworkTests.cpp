@@ -330,6 +330,26 @@ TEST_F(NetworkTest, AbortEndsWithOnAbortAndRemovesTheTempFile) {
     network->abort(999999);
 }
 
+TEST_F(NetworkTest, DownloadsOfOneFileAtOnceEachCompleteIt) {
+    // Overlapping bodies: each download writes into its own temp file and ends with the whole file.
+    std::vector<std::shared_ptr<ListenerRecord>> records;
+    for (int i = 0; i < 4; ++i) {
+        RequestInfo request = info(server.url("/slow?chunks=5&interval=40"), GetToFile);
+        request.savePath = scratch / "shared.bin";
+        auto [record, id] = start(std::move(request));
+        ASSERT_GT(id, 0);
+        records.push_back(record);
+    }
+    for (auto& record : records) {
+        ASSERT_TRUE(runUntil(*tasks, [&] { return record->deletions > 0; }));
+        EXPECT_EQ(record->finalEvent(), "success");
+    }
+    EXPECT_EQ(std::filesystem::file_size(scratch / "shared.bin"), 500u);
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+        EXPECT_EQ(entry.path().filename().string().find("#temp"), std::string::npos) << entry.path();
+    }
+}
+
 TEST_F(NetworkTest, PauseAndResumeCompleteTheFileWhetherTheServerSends206Or200) {
     for (const char* query : {"", "&ignoreRange=1"}) {
         SCOPED_TRACE(query);
