@@ -33,4 +33,17 @@ std::shared_ptr<Button> mainButton(const std::string& title, const Rect& frame) 
     return button;
 }
 
+void dismiss(oskit::ui::View& form, bool onCover, std::initializer_list<oskit::ui::TextField*> fields) {
+    for (oskit::ui::TextField* field : fields) {
+        field->setText("");
+    }
+    form.endEditing();
+    if (onCover) {
+        if (oskit::ui::View* cover = form.superview()) {
+            cover->removeFromSuperview();
+        }
+    }
+    form.removeFromSuperview();
+}
+
 }  // namespace DVFormStyle

@@ -5,6 +5,7 @@
 #include "platform_sdk/core/QZNMessage.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/core/UIColorDVHex.h"
+#include "platform_sdk/views/DVFormStyle.h"
 #include "platform_sdk/views/DVViewStyle.h"
 
 using namespace oskit::ui;
@@ -106,15 +107,7 @@ void DVLoginRzView::doClose() {
 
 void DVLoginRzView::finish() {
     auto keep = shared_from_this();
-    m_nameF->setText("");
-    m_codeF->setText("");
-    endEditing();
-    if (m_isShowCover) {
-        if (View* cover = superview()) {
-            cover->removeFromSuperview();
-        }
-    }
-    removeFromSuperview();
+    DVFormStyle::dismiss(*this, m_isShowCover, {m_nameF.get(), m_codeF.get()});
 }
 
 void DVLoginRzView::showDetail() {

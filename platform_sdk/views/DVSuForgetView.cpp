@@ -118,16 +118,7 @@ void DVSuForgetView::showPwdOrHide(Control&) {
 
 void DVSuForgetView::doClose() {
     auto keep = shared_from_this();
-    m_numF->setText("");
-    m_pwdF->setText("");
-    m_codeF->setText("");
-    endEditing();
-    if (m_isShowCover) {
-        if (View* cover = superview()) {
-            cover->removeFromSuperview();
-        }
-    }
-    removeFromSuperview();
+    DVFormStyle::dismiss(*this, m_isShowCover, {m_numF.get(), m_pwdF.get(), m_codeF.get()});
 }
 
 bool DVSuForgetView::textFieldShouldReturn(TextField& field) {
