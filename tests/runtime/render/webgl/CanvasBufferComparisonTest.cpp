@@ -1,7 +1,8 @@
 // WebGL drawing buffers against Chromium, direct calls and batched: a page canvas given the size it
 // starts with, drawn as a sprite batcher draws (pages/webgl-initial-size), and contexts made
 // without alpha, whose pixels are opaque wherever a page can see them (pages/webgl-opaque), and the
-// drawing buffer between frames (pages/webgl-frame-clear, webgl-preserve).
+// drawing buffer between frames (pages/webgl-frame-clear, webgl-frame-depth and their preserved
+// forms).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,27 +74,34 @@ TEST_F(CanvasBufferComparison, ContextWithoutAlphaReadsBackOpaqueAsInChromium) {
 }
 
 // After a frame is shown the drawing buffer starts cleared, outside the page's scissor box and
-// despite its colour mask, which stay as the page set them with its clear colour; with
-// preserveDrawingBuffer the picture stays.
+// despite its colour mask, which stay as the page set them with its clear colour; depth and stencil
+// start cleared too, despite the page's depth and stencil masks and clear values (once only the
+// colour was). With preserveDrawingBuffer the picture, depth and stencil stay.
 TEST_F(CanvasBufferComparison, DrawingBufferBetweenFramesAsInChromium) {
     const struct {
         const char* page;
         const char* folder;
-        const char* expectedPixel;
+        const char* prefix;
+        const char* expectedLine;
     } cases[] = {
-        {"/x/webgl-frame-clear.html", "webgl-frame-clear-comparison", "frame: pixel 10,10 0,0,0,0"},
-        {"/x/webgl-preserve.html", "webgl-preserve-comparison", "frame: pixel 10,10 255,0,0,255"},
+        {"/x/webgl-frame-clear.html", "webgl-frame-clear-comparison", "frame: ", "frame: pixel 10,10 0,0,0,0"},
+        {"/x/webgl-preserve.html", "webgl-preserve-comparison", "frame: ", "frame: pixel 10,10 255,0,0,255"},
+        {"/x/webgl-frame-depth.html", "webgl-frame-depth-comparison", "depth: ",
+         "depth: after a stencil-tested quad 0,255,0,255"},
+        {"/x/webgl-frame-depth-preserve.html", "webgl-frame-depth-preserve-comparison", "depth: ",
+         "depth: after a stencil-tested quad 0,0,255,255"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
+        const std::string done = std::string(c.prefix) + "done";
         PageRun run = pageRun(c.page, c.folder);
-        run.marker = "frame: done";
+        run.marker = done;
         const PageResult browser = runChromiumDevTools(run);
         ASSERT_EQ(browser.failure, "");
-        ASSERT_TRUE(sawLine(browser, "frame: done")) << consoleText(browser);
-        ASSERT_TRUE(sawLine(browser, c.expectedPixel)) << consoleText(browser);
+        ASSERT_TRUE(sawLine(browser, done)) << consoleText(browser);
+        ASSERT_TRUE(sawLine(browser, c.expectedLine)) << consoleText(browser);
         run.marker.clear();
-        expectSameLines(run, browser, "frame: ", "frame: done");
+        expectSameLines(run, browser, c.prefix, done);
     }
 }
 
