@@ -2,7 +2,7 @@
 // starts with, drawn as a sprite batcher draws (pages/webgl-initial-size), and contexts made
 // without alpha, whose pixels are opaque wherever a page can see them (pages/webgl-opaque), and the
 // drawing buffer between frames (pages/webgl-frame-clear, webgl-frame-depth and their preserved
-// forms).
+// forms), and the boxes a canvas starts with (pages/webgl-viewport).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,4 +116,16 @@ TEST_F(CanvasBufferComparison, ResizeKeepsThePagesBindingsAsInChromium) {
     ASSERT_TRUE(sawLine(browser, "resize: canvas off the page framebuffer 0,255,0,255"))
         << consoleText(browser);
     expectSameLines(run, browser, "resize: ", "resize: done");
+}
+
+// A canvas that never sets a viewport, on the page without a size of its own and off the page:
+// the viewport and scissor box start as its drawing buffer and keep what they were through a
+// resize (a canvas off the page once had its viewport set over the new size).
+TEST_F(CanvasBufferComparison, BoxesStartAsTheDrawingBufferAndOutliveAResizeAsInChromium) {
+    PageRun run = pageRun("/x/webgl-viewport.html", "webgl-viewport-comparison");
+    const PageResult browser = runChromium(run);
+    ASSERT_EQ(browser.failure, "");
+    ASSERT_TRUE(sawLine(browser, "viewport: done")) << consoleText(browser);
+    ASSERT_TRUE(sawLine(browser, "viewport: page canvas start red 45000 of 45000 error=0")) << consoleText(browser);
+    expectSameLines(run, browser, "viewport: ", "viewport: done");
 }
