@@ -2,7 +2,8 @@
 // starts with, drawn as a sprite batcher draws (pages/webgl-initial-size), and contexts made
 // without alpha, whose pixels are opaque wherever a page can see them (pages/webgl-opaque), and the
 // drawing buffer between frames (pages/webgl-frame-clear, webgl-frame-depth and their preserved
-// forms), and the boxes a canvas starts with (pages/webgl-viewport).
+// forms), the boxes a canvas starts with (pages/webgl-viewport) and the framebuffer attachment
+// queries (pages/webgl-attachments).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,8 +21,9 @@ class CanvasBufferComparison : public BrowserComparison {
 protected:
     // The page's lines in Chromium, then the same lines from tavix-player direct and batched, each
     // run until the page's `ready` line.
+    // `pageFails`: the page makes failing calls on purpose, which the runtime logs as errors.
     void expectSameLines(PageRun& run, const PageResult& browser, const std::string& prefix,
-                         const std::string& ready) const {
+                         const std::string& ready, bool pageFails = false) const {
         const std::vector<std::string> expected = linesWith(browser, prefix);
         for (bool batched : {false, true}) {
             SCOPED_TRACE(batched ? "batched" : "direct");
@@ -29,7 +31,9 @@ protected:
             const PageResult player = runPlayer(run, batched, ready);
             ASSERT_EQ(player.failure, "");
             EXPECT_EQ(linesWith(player, prefix), expected) << consoleText(player);
-            EXPECT_EQ(runtimeErrors(player), "");
+            if (!pageFails) {
+                EXPECT_EQ(runtimeErrors(player), "");
+            }
         }
     }
 };
@@ -128,4 +132,16 @@ TEST_F(CanvasBufferComparison, BoxesStartAsTheDrawingBufferAndOutliveAResizeAsIn
     ASSERT_TRUE(sawLine(browser, "viewport: done")) << consoleText(browser);
     ASSERT_TRUE(sawLine(browser, "viewport: page canvas start red 45000 of 45000 error=0")) << consoleText(browser);
     expectSameLines(run, browser, "viewport: ", "viewport: done");
+}
+
+// The attachment queries answer the page's own texture and renderbuffer objects, with a texture's
+// level and cube map face, and forget a deleted texture (once the query answered nothing at all).
+TEST_F(CanvasBufferComparison, AttachmentQueriesAnswerThePagesObjectsAsInChromium) {
+    PageRun run = pageRun("/x/webgl-attachments.html", "webgl-attachments-comparison");
+    const PageResult browser = runChromium(run);
+    ASSERT_EQ(browser.failure, "");
+    ASSERT_TRUE(sawLine(browser, "attach: done")) << consoleText(browser);
+    ASSERT_TRUE(sawLine(browser, "attach: attached colour type=TEXTURE/0 object=the page's texture/0"))
+        << consoleText(browser);
+    expectSameLines(run, browser, "attach: ", "attach: done", true);
 }
