@@ -220,6 +220,7 @@ void WebGLContext::resetColorTexture() {
 }
 
 void WebGLContext::resize(int width, int height) {
+    // The size it has, set again, changes nothing: a browser's WebGL canvas keeps its picture.
     if (width == m_width && height == m_height) {
         return;
     }

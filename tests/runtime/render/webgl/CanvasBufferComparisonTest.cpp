@@ -110,8 +110,9 @@ TEST_F(CanvasBufferComparison, DrawingBufferBetweenFramesAsInChromium) {
 }
 
 // Resizing a canvas keeps the page's texture and framebuffer bindings and the framebuffer's texture;
-// the drawing buffer starts cleared. An off-page canvas once came back with its own colour texture
-// bound and attached to the page's framebuffer; the page's canvas kept its old picture.
+// the drawing buffer starts cleared (but not when the size it has is set again). An off-page canvas
+// once came back with its own colour texture bound and attached to the page's framebuffer; the
+// page's canvas kept its old picture.
 TEST_F(CanvasBufferComparison, ResizeKeepsThePagesBindingsAsInChromium) {
     PageRun run = pageRun("/x/webgl-resize.html", "webgl-resize-comparison");
     const PageResult browser = runChromium(run);
