@@ -25,6 +25,8 @@ public:
     virtual int windowInnerHeight() const { return 0; }
     virtual void setCanvasWidth(int) {}
     virtual void setCanvasHeight(int) {}
+    // The size a canvas has as it becomes the main one, before any size the game gave it.
+    virtual void setCanvasStartSize(int, int) {}
     // `nrInit` ran: the display list owns the screen and no canvas becomes the main one.
     virtual bool nativeRenderStarted() const { return m_nativeRenderStarted; }
     void setNativeRenderStarted(bool value) { m_nativeRenderStarted = value; }

@@ -144,8 +144,10 @@ void HTMLCanvasElement::becomeMain() {
     }
     m_isMain = true;
     environment->setMainCanvas(this);
-    // The initial 300 x 150 is not reported: the first size the game sets is what the style
-    // follows when the game gives none.
+    // The screen drops an earlier main canvas's size for this one's. The initial 300 x 150 is not
+    // reported as a size the game gave: the first size the game sets is what the style follows
+    // when the game gives none.
+    environment->setCanvasStartSize(m_width, m_height);
     if (m_widthSet) {
         environment->setCanvasWidth(m_width);
     }

@@ -20,4 +20,8 @@ void HostDomEnvironment::setCanvasHeight(int height) {
     ScreenMetrics::setCanvasHeight(height);
 }
 
+void HostDomEnvironment::setCanvasStartSize(int width, int height) {
+    ScreenMetrics::setCanvasStartSize(width, height);
+}
+
 }  // namespace tavix

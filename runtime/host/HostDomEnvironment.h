@@ -13,6 +13,7 @@ public:
     int windowInnerHeight() const override;
     void setCanvasWidth(int width) override;
     void setCanvasHeight(int height) override;
+    void setCanvasStartSize(int width, int height) override;
 };
 
 }  // namespace tavix

@@ -276,11 +276,30 @@ void GLContext::clearDrawingBuffer(bool opaque) {
     if (scissorTest) {
         GLState::disable(GL_SCISSOR_TEST);
     }
+    // Depth and stencil start cleared with the colour, as a fresh drawing buffer's do; the game's
+    // depth mask and clear values are not in the mirror, so they are read back.
+    GLboolean depthMask = GL_TRUE;
+    GLfloat depthClear = 1;
+    GLint stencilClear = 0;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depthClear);
+    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &stencilClear);
+    const GLuint stencilFront = state.stencilWriteMaskFront;
+    const GLuint stencilBack = state.stencilWriteMaskBack;
     GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    GLState::stencilMask(~0u);
     GLState::clearColor(0, 0, 0, opaque ? 1 : 0);
-    GLState::clear(GL_COLOR_BUFFER_BIT);
+    glClearDepthf(1);
+    glClearStencil(0);
+    GLState::clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     GLState::clearColor(color[0], color[1], color[2], color[3]);
+    glClearDepthf(depthClear);
+    glClearStencil(stencilClear);
     GLState::colorMask(mask[0], mask[1], mask[2], mask[3]);
+    glDepthMask(depthMask);
+    GLState::stencilMaskSeparate(GL_FRONT, stencilFront);
+    GLState::stencilMaskSeparate(GL_BACK, stencilBack);
     if (scissorTest) {
         GLState::enable(GL_SCISSOR_TEST);
     }

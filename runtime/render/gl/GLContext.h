@@ -76,8 +76,8 @@ public:
     bool blitFlip() const;
     void endFrame();
     // Clears the default framebuffer's colour to transparent black (opaque black when `opaque`),
-    // whatever the scissor, colour mask and clear colour, and leaves them, and the bound
-    // framebuffer, as they were.
+    // its depth to 1 and its stencil to 0, whatever the scissor, write masks and clear values, and
+    // leaves them, and the bound framebuffer, as they were.
     void clearDrawingBuffer(bool opaque);
     // The screen's picture cleared for the next frame (opaque for a target without alpha), unless
     // the target keeps its drawing buffer.

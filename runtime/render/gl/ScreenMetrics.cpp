@@ -153,6 +153,17 @@ void ScreenMetrics::setCanvasHeight(int height) {
     update();
 }
 
+void ScreenMetrics::setCanvasStartSize(int width, int height) {
+    Metrics& m = g_metrics;
+    m.canvasWidth = width;
+    m.canvasHeight = height;
+    if (m.hasStyleTransform) {
+        m.styleWidth = saturatingInt(m.a * static_cast<float>(width) + m.b * static_cast<float>(height));
+        m.styleHeight = saturatingInt(m.c * static_cast<float>(width) + m.d * static_cast<float>(height));
+    }
+    update();
+}
+
 void ScreenMetrics::setCanvasStyleLeft(int left) {
     g_metrics.styleLeft = left;
     update();

@@ -45,6 +45,9 @@ public:
 
     static void setCanvasWidth(int width);
     static void setCanvasHeight(int height);
+    // The size a canvas has when it becomes the main one, before the game gives it one: it replaces
+    // an earlier main canvas's size, and the style does not take it up as a size the game gave.
+    static void setCanvasStartSize(int width, int height);
     static void setCanvasStyleLeft(int left);
     static void setCanvasStyleTop(int top);
     // Negative sizes are stored as their absolute value.

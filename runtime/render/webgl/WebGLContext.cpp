@@ -220,6 +220,7 @@ void WebGLContext::resetColorTexture() {
 }
 
 void WebGLContext::resize(int width, int height) {
+    // The size it has, set again, changes nothing: a browser's WebGL canvas keeps its picture.
     if (width == m_width && height == m_height) {
         return;
     }
@@ -252,9 +253,11 @@ void WebGLContext::resize(int width, int height) {
         m_glContext->setRenderbufferSize(width, height);
         resetColorTexture();
         m_glContext->allocStencilStorage(width, height);
-        // The new storage comes with a viewport over all of it.
-        m_viewportBox = {0, 0, m_width, m_height};
-        m_glContext->setTargetViewport(0, 0, m_width, m_height);
+        // As in a browser the viewport and scissor box stay as they were; the storage call set
+        // GL's viewport over the new size, so the game's is issued again.
+        const auto& v = m_viewportBox;
+        m_glContext->setTargetViewport(v[0], v[1], v[2], v[3]);
+        m_glContext->applyViewport(true);
     }
 }
 

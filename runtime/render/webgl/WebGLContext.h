@@ -269,6 +269,9 @@ public:
     std::string getShaderInfoLog(WebGLShader* shader);
     GLint getBufferParameter(GLenum target, GLenum pname);
     GLint getRenderbufferParameter(GLenum target, GLenum pname);
+    // The bound framebuffer's attachment: its type, the game's texture or renderbuffer object, and
+    // a texture's level and cube map face.
+    Variant getFramebufferAttachmentParameter(GLenum target, GLenum attachment, GLenum pname);
     GLint getTexParameter(GLenum target, GLenum pname);
     void getShaderPrecisionFormat(GLenum shaderType, GLenum precisionType, GLint& rangeMin, GLint& rangeMax,
                                   GLint& precision);

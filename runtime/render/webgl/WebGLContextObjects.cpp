@@ -138,6 +138,10 @@ void WebGLContext::deleteRenderbuffer(WebGLRenderbuffer* renderbuffer) {
     }
     GLState::deleteRenderbuffer(renderbuffer->name());
     renderbuffer->clearName();
+    // GL detaches it from the bound framebuffer only.
+    if (m_framebufferBinding) {
+        m_framebufferBinding->detach(renderbuffer);
+    }
     if (m_renderbufferBinding.get() == renderbuffer) {
         m_renderbufferBinding.reset();
     }
@@ -159,6 +163,9 @@ void WebGLContext::deleteTexture(WebGLTexture* texture) {
     texture->forgetName();
     GLState::deleteTexture(name);
     GLState::releaseTextureObject(texture);
+    if (m_framebufferBinding) {
+        m_framebufferBinding->detach(texture);
+    }
 }
 
 void WebGLContext::attachShader(WebGLProgram* program, WebGLShader* shader) {
@@ -242,6 +249,9 @@ void WebGLContext::framebufferRenderbuffer(GLenum target, GLenum attachment, GLe
     // A null renderbuffer detaches what the attachment held.
     if (ready()) {
         framebufferRenderbufferName(target, attachment, renderbufferTarget, renderbuffer ? renderbuffer->name() : 0);
+        if (target == GL_FRAMEBUFFER && m_framebufferBinding) {
+            m_framebufferBinding->attach(attachment, renderbuffer, false, 0, 0);
+        }
     }
 }
 
@@ -256,6 +266,9 @@ void WebGLContext::framebufferTexture2D(GLenum target, GLenum attachment, GLenum
     // A null texture detaches what the attachment held; a deleted one changes nothing.
     if (ready() && GLState::current()->framebuffer != 0 && (!texture || texture->name() != 0)) {
         GLState::framebufferTexture2D(target, attachment, textarget, texture ? texture->name() : 0, level);
+        if (target == GL_FRAMEBUFFER && m_framebufferBinding) {
+            m_framebufferBinding->attach(attachment, texture, true, textarget, level);
+        }
     }
 }
 

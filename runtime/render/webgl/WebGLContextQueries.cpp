@@ -295,6 +295,50 @@ GLint WebGLContext::getRenderbufferParameter(GLenum target, GLenum pname) {
     return value;
 }
 
+Variant WebGLContext::getFramebufferAttachmentParameter(GLenum target, GLenum attachment, GLenum pname) {
+    if (!ready()) {
+        return Variant::null();
+    }
+    const char* operation = "getFramebufferAttachmentParameter";
+    if (target != GL_FRAMEBUFFER) {
+        reportError(operation, GL_INVALID_ENUM, "invalid target");
+        return Variant::null();
+    }
+    if (!m_framebufferBinding) {
+        reportError(operation, GL_INVALID_OPERATION, "no framebuffer bound");
+        return Variant::null();
+    }
+    const WebGLFramebuffer::Attachment* point = m_framebufferBinding->attachment(attachment);
+    if (!point) {
+        reportError(operation, GL_INVALID_ENUM, "invalid attachment");
+        return Variant::null();
+    }
+    const bool attached = point->object.get() != nullptr;
+    switch (pname) {
+        case GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE:
+            return Variant::fromNumber(!attached ? GL_NONE : point->texture ? GL_TEXTURE : GL_RENDERBUFFER);
+        case GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME:
+            if (attached) {
+                return Variant::fromObject(point->object.get());
+            }
+            break;
+        case GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL:
+            if (point->texture) {
+                return Variant::fromNumber(point->level);
+            }
+            break;
+        case GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE:
+            if (point->texture) {
+                return Variant::fromNumber(point->textureTarget == GL_TEXTURE_2D ? 0 : point->textureTarget);
+            }
+            break;
+        default:
+            break;
+    }
+    reportError(operation, GL_INVALID_ENUM, "invalid parameter for this attachment");
+    return Variant::null();
+}
+
 GLint WebGLContext::getTexParameter(GLenum target, GLenum pname) {
     if (pname != GL_TEXTURE_MAG_FILTER && pname != GL_TEXTURE_MIN_FILTER && pname != GL_TEXTURE_WRAP_S &&
         pname != GL_TEXTURE_WRAP_T) {

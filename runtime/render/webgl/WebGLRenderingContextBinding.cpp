@@ -201,7 +201,7 @@ const JSStaticFunction kFunctions[] = {
     {"getContextAttributes", method<&WebGLContext::getContextAttributes>, kNone},
     {"getError", method<&WebGLContext::getError>, kNone},
     {"getExtension", method<&WebGLContext::getExtension>, kNone},
-    {"getFramebufferAttachmentParameter", undefinedResult, kNone},
+    {"getFramebufferAttachmentParameter", method<&WebGLContext::getFramebufferAttachmentParameter>, kNone},
     {"getParameter", method<&WebGLContext::getParameter>, kNone},
     {"getProgramInfoLog", method<&WebGLContext::getProgramInfoLog>, kNone},
     {"getProgramParameter", method<&WebGLContext::getProgramParameter>, kNone},

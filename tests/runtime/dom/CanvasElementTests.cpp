@@ -33,8 +33,10 @@ class RecordingEnvironment : public DomEnvironment {
 public:
     void setCanvasWidth(int width) override { canvasWidths.push_back(width); }
     void setCanvasHeight(int height) override { canvasHeights.push_back(height); }
+    void setCanvasStartSize(int width, int height) override { startSizes.emplace_back(width, height); }
     std::vector<int> canvasWidths;
     std::vector<int> canvasHeights;
+    std::vector<std::pair<int, int>> startSizes;
 };
 
 class CanvasElementTest : public DomTest {
@@ -96,13 +98,20 @@ TEST_F(CanvasElementTest, CanvasInThePageBecomesTheMainCanvasOnFirstContext) {
     EXPECT_EQ(environment.canvasWidths, std::vector<int>{800});
 }
 
+// The new main canvas brings its own size to the screen: one never sized is 300 x 150 there, not
+// the size the one before was given (which it once kept).
 TEST_F(CanvasElementTest, CreatedMainCanvasReplacesThePreviousOne) {
     ObjectRef<HTMLCanvasElement> first = ObjectRef<HTMLCanvasElement>::adopt(HTMLCanvasElement::create(true));
+    first->setWidth(640);
+    first->setHeight(480);
+    environment.startSizes.clear();
     ObjectRef<HTMLCanvasElement> second =
         ObjectRef<HTMLCanvasElement>::adopt(HTMLCanvasElement::create(true));
     EXPECT_FALSE(first->isMain());
     EXPECT_TRUE(second->isMain());
     EXPECT_EQ(environment.mainCanvas(), second.get());
+    EXPECT_EQ(environment.startSizes, (std::vector<std::pair<int, int>>{{300, 150}}));
+    EXPECT_EQ(environment.canvasWidths, std::vector<int>{640}) << "no size of the game's is reported for it";
     EXPECT_EQ(first->toDataURL(), "data:,");
 }
 

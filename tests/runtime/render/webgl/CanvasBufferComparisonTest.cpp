@@ -1,7 +1,9 @@
 // WebGL drawing buffers against Chromium, direct calls and batched: a page canvas given the size it
 // starts with, drawn as a sprite batcher draws (pages/webgl-initial-size), and contexts made
 // without alpha, whose pixels are opaque wherever a page can see them (pages/webgl-opaque), and the
-// drawing buffer between frames (pages/webgl-frame-clear, webgl-preserve).
+// drawing buffer between frames (pages/webgl-frame-clear, webgl-frame-depth and their preserved
+// forms), the boxes a canvas starts with (pages/webgl-viewport) and the framebuffer attachment
+// queries (pages/webgl-attachments).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,8 +21,9 @@ class CanvasBufferComparison : public BrowserComparison {
 protected:
     // The page's lines in Chromium, then the same lines from tavix-player direct and batched, each
     // run until the page's `ready` line.
+    // `pageFails`: the page makes failing calls on purpose, which the runtime logs as errors.
     void expectSameLines(PageRun& run, const PageResult& browser, const std::string& prefix,
-                         const std::string& ready) const {
+                         const std::string& ready, bool pageFails = false) const {
         const std::vector<std::string> expected = linesWith(browser, prefix);
         for (bool batched : {false, true}) {
             SCOPED_TRACE(batched ? "batched" : "direct");
@@ -28,7 +31,9 @@ protected:
             const PageResult player = runPlayer(run, batched, ready);
             ASSERT_EQ(player.failure, "");
             EXPECT_EQ(linesWith(player, prefix), expected) << consoleText(player);
-            EXPECT_EQ(runtimeErrors(player), "");
+            if (!pageFails) {
+                EXPECT_EQ(runtimeErrors(player), "");
+            }
         }
     }
 };
@@ -73,33 +78,41 @@ TEST_F(CanvasBufferComparison, ContextWithoutAlphaReadsBackOpaqueAsInChromium) {
 }
 
 // After a frame is shown the drawing buffer starts cleared, outside the page's scissor box and
-// despite its colour mask, which stay as the page set them with its clear colour; with
-// preserveDrawingBuffer the picture stays.
+// despite its colour mask, which stay as the page set them with its clear colour; depth and stencil
+// start cleared too, despite the page's depth and stencil masks and clear values (once only the
+// colour was). With preserveDrawingBuffer the picture, depth and stencil stay.
 TEST_F(CanvasBufferComparison, DrawingBufferBetweenFramesAsInChromium) {
     const struct {
         const char* page;
         const char* folder;
-        const char* expectedPixel;
+        const char* prefix;
+        const char* expectedLine;
     } cases[] = {
-        {"/x/webgl-frame-clear.html", "webgl-frame-clear-comparison", "frame: pixel 10,10 0,0,0,0"},
-        {"/x/webgl-preserve.html", "webgl-preserve-comparison", "frame: pixel 10,10 255,0,0,255"},
+        {"/x/webgl-frame-clear.html", "webgl-frame-clear-comparison", "frame: ", "frame: pixel 10,10 0,0,0,0"},
+        {"/x/webgl-preserve.html", "webgl-preserve-comparison", "frame: ", "frame: pixel 10,10 255,0,0,255"},
+        {"/x/webgl-frame-depth.html", "webgl-frame-depth-comparison", "depth: ",
+         "depth: after a stencil-tested quad 0,255,0,255"},
+        {"/x/webgl-frame-depth-preserve.html", "webgl-frame-depth-preserve-comparison", "depth: ",
+         "depth: after a stencil-tested quad 0,0,255,255"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
+        const std::string done = std::string(c.prefix) + "done";
         PageRun run = pageRun(c.page, c.folder);
-        run.marker = "frame: done";
+        run.marker = done;
         const PageResult browser = runChromiumDevTools(run);
         ASSERT_EQ(browser.failure, "");
-        ASSERT_TRUE(sawLine(browser, "frame: done")) << consoleText(browser);
-        ASSERT_TRUE(sawLine(browser, c.expectedPixel)) << consoleText(browser);
+        ASSERT_TRUE(sawLine(browser, done)) << consoleText(browser);
+        ASSERT_TRUE(sawLine(browser, c.expectedLine)) << consoleText(browser);
         run.marker.clear();
-        expectSameLines(run, browser, "frame: ", "frame: done");
+        expectSameLines(run, browser, c.prefix, done);
     }
 }
 
 // Resizing a canvas keeps the page's texture and framebuffer bindings and the framebuffer's texture;
-// the drawing buffer starts cleared. An off-page canvas once came back with its own colour texture
-// bound and attached to the page's framebuffer; the page's canvas kept its old picture.
+// the drawing buffer starts cleared (but not when the size it has is set again). An off-page canvas
+// once came back with its own colour texture bound and attached to the page's framebuffer; the
+// page's canvas kept its old picture.
 TEST_F(CanvasBufferComparison, ResizeKeepsThePagesBindingsAsInChromium) {
     PageRun run = pageRun("/x/webgl-resize.html", "webgl-resize-comparison");
     const PageResult browser = runChromium(run);
@@ -108,4 +121,28 @@ TEST_F(CanvasBufferComparison, ResizeKeepsThePagesBindingsAsInChromium) {
     ASSERT_TRUE(sawLine(browser, "resize: canvas off the page framebuffer 0,255,0,255"))
         << consoleText(browser);
     expectSameLines(run, browser, "resize: ", "resize: done");
+}
+
+// A canvas that never sets a viewport, on the page without a size of its own and off the page:
+// the viewport and scissor box start as its drawing buffer and keep what they were through a
+// resize (a canvas off the page once had its viewport set over the new size).
+TEST_F(CanvasBufferComparison, BoxesStartAsTheDrawingBufferAndOutliveAResizeAsInChromium) {
+    PageRun run = pageRun("/x/webgl-viewport.html", "webgl-viewport-comparison");
+    const PageResult browser = runChromium(run);
+    ASSERT_EQ(browser.failure, "");
+    ASSERT_TRUE(sawLine(browser, "viewport: done")) << consoleText(browser);
+    ASSERT_TRUE(sawLine(browser, "viewport: page canvas start red 45000 of 45000 error=0")) << consoleText(browser);
+    expectSameLines(run, browser, "viewport: ", "viewport: done");
+}
+
+// The attachment queries answer the page's own texture and renderbuffer objects, with a texture's
+// level and cube map face, and forget a deleted texture (once the query answered nothing at all).
+TEST_F(CanvasBufferComparison, AttachmentQueriesAnswerThePagesObjectsAsInChromium) {
+    PageRun run = pageRun("/x/webgl-attachments.html", "webgl-attachments-comparison");
+    const PageResult browser = runChromium(run);
+    ASSERT_EQ(browser.failure, "");
+    ASSERT_TRUE(sawLine(browser, "attach: done")) << consoleText(browser);
+    ASSERT_TRUE(sawLine(browser, "attach: attached colour type=TEXTURE/0 object=the page's texture/0"))
+        << consoleText(browser);
+    expectSameLines(run, browser, "attach: ", "attach: done", true);
 }

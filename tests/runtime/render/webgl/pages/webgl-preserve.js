@@ -1,2 +1,3 @@
-// Asks the frame page (webgl-frame-clear.js) for a drawing buffer kept between frames.
+// Asks the frame pages (webgl-frame-clear.js, webgl-frame-depth.js) for a drawing buffer kept
+// between frames.
 window.preserveBuffer = true;

@@ -1,6 +1,7 @@
 // A canvas resized while the page has its own texture and framebuffer bound: both stay bound, the
-// framebuffer keeps its texture, and the drawing buffer starts cleared at the new size. The page's
-// own canvas and a canvas off the page alike. Logs "resize: ..." lines and "resize: done".
+// framebuffer keeps its texture, and the drawing buffer starts cleared at the new size; the size it
+// has, set again, keeps the picture. The page's own canvas and a canvas off the page alike. Logs
+// "resize: ..." lines and "resize: done".
 (function () {
     "use strict";
 
@@ -33,6 +34,12 @@
         console.log("resize: " + name + " framebuffer " + read());
         gl.bindFramebuffer(gl.FRAMEBUFFER, null);
         console.log("resize: " + name + " drawing buffer " + read() + " error=" + gl.getError());
+        // The size it has, set again, keeps the picture (unlike a 2D canvas's).
+        gl.clearColor(0, 0, 1, 1);
+        gl.clear(gl.COLOR_BUFFER_BIT);
+        canvas.height = canvas.height;
+        console.log("resize: " + name + " same size " + gl.drawingBufferWidth + "x" + gl.drawingBufferHeight +
+                    " drawing buffer " + read() + " error=" + gl.getError());
     }
 
     var page = document.createElement("canvas");
