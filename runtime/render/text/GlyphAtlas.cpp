@@ -1,6 +1,7 @@
 #include "runtime/render/text/GlyphAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -51,13 +52,7 @@ bool GlyphAtlas::find(const oskit::text::GlyphFace& face, uint32_t glyph, Entry&
                 &image.coverage[static_cast<size_t>(row) * static_cast<size_t>(image.width)],
                 static_cast<size_t>(image.width));
         }
-        if (page.dirtyTop == page.dirtyBottom) {
-            page.dirtyTop = entry.y;
-            page.dirtyBottom = entry.y + image.height;
-        } else {
-            page.dirtyTop = std::min(page.dirtyTop, entry.y);
-            page.dirtyBottom = std::max(page.dirtyBottom, entry.y + image.height);
-        }
+        markDirty(page, entry.y, entry.y + image.height);
         entry.width = image.width;
         entry.height = image.height;
         entry.left = image.left;
@@ -66,6 +61,121 @@ bool GlyphAtlas::find(const oskit::text::GlyphFace& face, uint32_t glyph, Entry&
     m_faces.try_emplace(face.id(), face);
     m_entries.emplace(key, entry);
     out = entry;
+    return true;
+}
+
+void GlyphAtlas::markDirty(Page& page, int top, int bottom) {
+    if (page.dirtyTop == page.dirtyBottom) {
+        page.dirtyTop = top;
+        page.dirtyBottom = bottom;
+    } else {
+        page.dirtyTop = std::min(page.dirtyTop, top);
+        page.dirtyBottom = std::max(page.dirtyBottom, bottom);
+    }
+}
+
+bool GlyphAtlas::findLine(const std::vector<oskit::text::GlyphRun>& runs, Entry& out) {
+    std::string key;
+    size_t glyphs = 0;
+    for (const oskit::text::GlyphRun& run : runs) {
+        const void* face = run.face.id();
+        key.append(reinterpret_cast<const char*>(&face), sizeof face);
+        for (const oskit::text::PlacedGlyph& glyph : run.glyphs) {
+            const int32_t place[3] = {static_cast<int32_t>(glyph.glyph), static_cast<int32_t>(std::lround(glyph.x)),
+                                      static_cast<int32_t>(std::lround(glyph.y))};
+            key.append(reinterpret_cast<const char*>(place), sizeof place);
+            ++glyphs;
+        }
+        key.push_back('\0');
+    }
+    if (glyphs == 0 || glyphs > kMostLineGlyphs) {
+        return false;
+    }
+    if (auto found = m_lines.find(key); found != m_lines.end()) {
+        out = found->second;
+        return true;
+    }
+    // A line drawn once (a changing number, a message) takes no room.
+    constexpr size_t kMostSeenLines = 8192;
+    if (m_seenLines.insert(std::hash<std::string>()(key)).second) {
+        if (m_seenLines.size() > kMostSeenLines) {
+            m_seenLines.clear();
+        }
+        return false;
+    }
+    Entry entry;
+    if (m_full || !composeLine(runs, entry)) {
+        return false;
+    }
+    m_lines.emplace(std::move(key), entry);
+    out = entry;
+    return true;
+}
+
+// The line's block: the union of its glyphs' blocks (each with its clear border), every glyph laid
+// over the others as its quad would blend over theirs.
+bool GlyphAtlas::composeLine(const std::vector<oskit::text::GlyphRun>& runs, Entry& out) {
+    struct Placed {
+        Entry entry;
+        int x, y;  // from the line's origin
+    };
+    std::vector<Placed> placed;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (const oskit::text::GlyphRun& run : runs) {
+        for (const oskit::text::PlacedGlyph& glyph : run.glyphs) {
+            Entry entry;
+            if (!find(run.face, glyph.glyph, entry)) {
+                return false;
+            }
+            if (entry.page < 0) {
+                continue;
+            }
+            const int x = static_cast<int>(std::lround(glyph.x)) + entry.left;
+            const int y = static_cast<int>(std::lround(glyph.y)) + entry.top;
+            if (placed.empty()) {
+                left = x, top = y, right = x + entry.width, bottom = y + entry.height;
+            } else {
+                left = std::min(left, x), top = std::min(top, y);
+                right = std::max(right, x + entry.width), bottom = std::max(bottom, y + entry.height);
+            }
+            placed.push_back({entry, x, y});
+        }
+    }
+    const int width = right - left;
+    const int height = bottom - top;
+    if (placed.empty() || width > kLongestLine || height > kLargestGlyph) {
+        return false;
+    }
+    Entry line;
+    if (!place(width, height, line.page, line.x, line.y)) {
+        m_full = true;
+        return false;
+    }
+    Page& page = m_pages[static_cast<size_t>(line.page)];
+    for (int row = 0; row < height; ++row) {
+        std::memset(&page.texels[static_cast<size_t>(line.y + row) * kPageSize + static_cast<size_t>(line.x)], 0,
+                    static_cast<size_t>(width));
+    }
+    for (const Placed& glyph : placed) {
+        const Page& from = m_pages[static_cast<size_t>(glyph.entry.page)];
+        for (int row = 0; row < glyph.entry.height; ++row) {
+            const uint8_t* source =
+                &from.texels[static_cast<size_t>(glyph.entry.y + row) * kPageSize + static_cast<size_t>(glyph.entry.x)];
+            uint8_t* target = &page.texels[static_cast<size_t>(line.y + glyph.y - top + row) * kPageSize +
+                                           static_cast<size_t>(line.x + glyph.x - left)];
+            for (int column = 0; column < glyph.entry.width; ++column) {
+                const int over = source[column];
+                const int under = target[column];
+                target[column] = static_cast<uint8_t>(over + under - (over * under + 127) / 255);
+            }
+        }
+    }
+    markDirty(page, line.y, line.y + height);
+    line.width = width;
+    line.height = height;
+    line.left = left;
+    line.top = top;
+    out = line;
     return true;
 }
 
@@ -146,6 +256,7 @@ void GlyphAtlas::letGo() {
 // all, so what the textures still hold elsewhere is never sampled.
 void GlyphAtlas::startOver() {
     m_entries.clear();
+    m_lines.clear();
     m_faces.clear();
     for (Page& page : m_pages) {
         page.shelves.clear();
@@ -162,6 +273,8 @@ void GlyphAtlas::release() {
     }
     m_pages.clear();
     m_entries.clear();
+    m_lines.clear();
+    m_seenLines.clear();
     m_faces.clear();
     m_full = false;
 }

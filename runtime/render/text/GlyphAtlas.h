@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "oskit/text/GlyphFace.h"
@@ -15,13 +17,17 @@ namespace tavix {
 // every canvas of the process. Pages are packed in shelves; each glyph keeps a clear border, so
 // filtering never reaches a neighbour. When every page is full, glyphs not kept yet are refused
 // (their line is drawn whole) until no queued text holds the atlas, and then it starts over.
-// Main thread only.
+// A line that comes again (a label, a score drawn every frame) is kept as one block composed of
+// its glyphs, so it draws as one quad. Main thread only.
 class GlyphAtlas {
 public:
     static constexpr int kPageSize = 1024;
     static constexpr int kMostPages = 4;
     // Larger glyphs are drawn with their line.
     static constexpr int kLargestGlyph = 256;
+    // Longer lines are drawn glyph by glyph.
+    static constexpr int kLongestLine = 512;
+    static constexpr size_t kMostLineGlyphs = 64;
 
     // Where a kept glyph lies: `page` -1 for a glyph without ink.
     struct Entry {
@@ -48,6 +54,12 @@ public:
     // The glyph's place, drawing it on first use; false when it cannot be kept (a colour glyph,
     // one too large, or no room).
     bool find(const oskit::text::GlyphFace& face, uint32_t glyph, Entry& out);
+    // The block of a whole line of shaped glyphs (origins on whole pixels, as a line of glyph quads
+    // places them), made of the kept glyphs the second time the line comes; false the first time,
+    // and when it cannot be kept (too long, a glyph not kept, no room). Its (left, top) is from the
+    // line's origin.
+    bool findLine(const std::vector<oskit::text::GlyphRun>& runs, Entry& out);
+    size_t lineCount() const { return m_lines.size(); }
     // The texture of `page` with what changed of it uploaded (made on first use); a GL context of
     // the runtime's share group must be current.
     GLuint texture(int page);
@@ -81,6 +93,8 @@ private:
 
     GlyphAtlas() = default;
     bool place(int width, int height, int& page, int& x, int& y);
+    void markDirty(Page& page, int top, int bottom);
+    bool composeLine(const std::vector<oskit::text::GlyphRun>& runs, Entry& out);
     static bool placeInPage(Page& page, int width, int height, int& x, int& y);
     void startOver();
     void hold() { ++m_holds; }
@@ -90,6 +104,10 @@ private:
     // The faces of kept glyphs, held so that no other face takes their id.
     std::unordered_map<const void*, oskit::text::GlyphFace> m_faces;
     std::vector<Page> m_pages;
+    // Kept lines by their glyphs (face, glyph, whole-pixel origin of each), and the hashes of lines
+    // seen once (a line is kept when it comes again).
+    std::unordered_map<std::string, Entry> m_lines;
+    std::unordered_set<size_t> m_seenLines;
     int m_holds = 0;
     bool m_full = false;
 };

@@ -18,7 +18,35 @@ std::unique_ptr<GlyphRunCommand> GlyphRunCommand::make(Font& font, const std::st
     auto command = std::make_unique<GlyphRunCommand>();
     const PenOrigin pen = penOrigin(font, x, y, align, baseline, shaped.advance, scale);
     GlyphAtlas& atlas = GlyphAtlas::shared();
-    constexpr float kTexel = 1.0f / GlyphAtlas::kPageSize;
+    // A block at (left, top) pixels from the line's origin.
+    auto addBlock = [&](const GlyphAtlas::Entry& entry, float left, float top) {
+        constexpr float kTexel = 1.0f / GlyphAtlas::kPageSize;
+        const float x0 = pen.x + left / scale;
+        const float y0 = pen.y + top / scale;
+        const float x1 = x0 + static_cast<float>(entry.width) / scale;
+        const float y1 = y0 + static_cast<float>(entry.height) / scale;
+        const float u0 = static_cast<float>(entry.x) * kTexel;
+        const float v0 = static_cast<float>(entry.y) * kTexel;
+        const float u1 = static_cast<float>(entry.x + entry.width) * kTexel;
+        const float v1 = static_cast<float>(entry.y + entry.height) * kTexel;
+        const float xs[4] = {x0, x0, x1, x1};
+        const float ys[4] = {y1, y0, y1, y0};
+        const float us[4] = {u0, u0, u1, u1};
+        const float vs[4] = {v1, v0, v1, v0};
+        Vertex corners[4];
+        for (int i = 0; i < 4; ++i) {
+            float px, py;
+            matrix.apply(xs[i], ys[i], px, py);
+            corners[i] = {px, py, us[i], vs[i]};
+        }
+        command->addQuad(entry.page, corners);
+    };
+    // A line that came before is one block: one quad where its glyphs take one each.
+    GlyphAtlas::Entry line;
+    if (atlas.findLine(shaped.runs, line)) {
+        addBlock(line, static_cast<float>(line.left), static_cast<float>(line.top));
+        return command;
+    }
     for (const oskit::text::GlyphRun& run : shaped.runs) {
         for (const oskit::text::PlacedGlyph& glyph : run.glyphs) {
             GlyphAtlas::Entry entry;
@@ -29,27 +57,8 @@ std::unique_ptr<GlyphRunCommand> GlyphRunCommand::make(Font& font, const std::st
                 continue;
             }
             // The glyph's origin on a whole pixel of the line, as a line drawn whole places it.
-            const float left = std::round(glyph.x) + static_cast<float>(entry.left);
-            const float top = std::round(glyph.y) + static_cast<float>(entry.top);
-            const float x0 = pen.x + left / scale;
-            const float y0 = pen.y + top / scale;
-            const float x1 = x0 + static_cast<float>(entry.width) / scale;
-            const float y1 = y0 + static_cast<float>(entry.height) / scale;
-            const float u0 = static_cast<float>(entry.x) * kTexel;
-            const float v0 = static_cast<float>(entry.y) * kTexel;
-            const float u1 = static_cast<float>(entry.x + entry.width) * kTexel;
-            const float v1 = static_cast<float>(entry.y + entry.height) * kTexel;
-            const float xs[4] = {x0, x0, x1, x1};
-            const float ys[4] = {y1, y0, y1, y0};
-            const float us[4] = {u0, u0, u1, u1};
-            const float vs[4] = {v1, v0, v1, v0};
-            Vertex corners[4];
-            for (int i = 0; i < 4; ++i) {
-                float px, py;
-                matrix.apply(xs[i], ys[i], px, py);
-                corners[i] = {px, py, us[i], vs[i]};
-            }
-            command->addQuad(entry.page, corners);
+            addBlock(entry, std::round(glyph.x) + static_cast<float>(entry.left),
+                     std::round(glyph.y) + static_cast<float>(entry.top));
         }
     }
     return command;

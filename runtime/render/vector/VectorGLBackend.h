@@ -162,6 +162,7 @@ private:
     void drawConvexFill(const Call& call);
     void drawStroke(const Call& call);
     void drawDiscs(const Call& call);
+    void startClipLayer();
     void pushClip(const Call& call);
     void popClip();
     void resolveClip();

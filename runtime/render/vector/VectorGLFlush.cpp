@@ -234,13 +234,22 @@ void VectorGLBackend::drawCommand(const Call& call) {
     GLState::enable(GL_CULL_FACE);
 }
 
+// The layer starts as a copy of the target, so that what is drawn inside a clip composites with
+// the canvas beneath (a "destination-out" or "copy" there acts on that content, as in browsers);
+// the resolve then puts the layer back inside the clip.
+void VectorGLBackend::startClipLayer() {
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
+    bindTextureCached(m_clipLayer.texture);
+    GLState::copyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_clipLayer.width, m_clipLayer.height);
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, m_clipLayer.framebuffer);
+    GLState::clear(GL_STENCIL_BUFFER_BIT);
+}
+
 void VectorGLBackend::pushClip(const Call& call) {
     resolveClip();
     m_clipStack.push_back(call);
     m_clipLayer.active = true;
-    GLState::bindFramebuffer(GL_FRAMEBUFFER, m_clipLayer.framebuffer);
-    GLState::clearColor(0, 0, 0, 0);
-    GLState::clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    startClipLayer();
 }
 
 void VectorGLBackend::popClip() {
@@ -252,9 +261,9 @@ void VectorGLBackend::popClip() {
         }
     }
     if (m_clipLayer.active) {
-        GLState::bindFramebuffer(GL_FRAMEBUFFER, m_clipLayer.framebuffer);
-        GLState::clearColor(0, 0, 0, 0);
-        GLState::clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        startClipLayer();
+    } else if (m_clipLayer.framebuffer) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
     }
 }
 
@@ -307,6 +316,8 @@ void VectorGLBackend::resolveClip() {
         setStencilFunc(GL_LESS, kInside, 0xff);
     }
     GLState::stencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+    // The layer holds the finished pixels inside the clip: they replace the target's.
+    setBlend({GL_ONE, GL_ZERO, GL_ONE, GL_ZERO});
     FragmentRecord record;
     record.strokeThreshold = -1;
     record.shaderType = ShaderTexture;

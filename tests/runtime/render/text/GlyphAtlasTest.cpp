@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "oskit/text/FontLibrary.h"
@@ -97,6 +98,44 @@ TEST_F(GlyphAtlasTest, HugeGlyphsAreRefusedAndBlankOnesTakeNoRoom) {
 
     // A character no font has is drawn as a box only the whole line shows.
     EXPECT_FALSE(shaped(20, "a\xf4\x8f\xbf\xbd").hasGlyphs);
+}
+
+// A line is kept as one block the second time it comes, covering all its glyphs; lines drawn once
+// and lines too long for a block take no room.
+TEST_F(GlyphAtlasTest, LinesComeAsOneBlockTheSecondTime) {
+    GlyphAtlas& atlas = GlyphAtlas::shared();
+    GlyphAtlas::Hold hold;
+    const ShapedText& score = shaped(20, "Score: 42");
+    GlyphAtlas::Entry line;
+    EXPECT_FALSE(atlas.findLine(score.runs, line)) << "the first time";
+    ASSERT_TRUE(atlas.findLine(score.runs, line)) << "the second time";
+    EXPECT_EQ(atlas.lineCount(), 1u);
+    ASSERT_GE(line.page, 0);
+    EXPECT_GT(static_cast<float>(line.width), score.advance - 2);
+    EXPECT_LT(line.top, 0) << "the block reaches above the baseline";
+    GlyphAtlas::Entry again;
+    ASSERT_TRUE(atlas.findLine(score.runs, again));
+    EXPECT_EQ(again.x, line.x);
+    EXPECT_EQ(again.y, line.y);
+    // Its glyphs do not share its texels.
+    for (const oskit::text::GlyphRun& run : score.runs) {
+        for (const oskit::text::PlacedGlyph& glyph : run.glyphs) {
+            GlyphAtlas::Entry entry;
+            ASSERT_TRUE(atlas.find(run.face, glyph.glyph, entry));
+            EXPECT_TRUE(entry.page < 0 || !overlap(entry, line));
+        }
+    }
+
+    for (int i = 0; i < 50; ++i) {
+        GlyphAtlas::Entry changing;
+        EXPECT_FALSE(atlas.findLine(shaped(20, ("Score: " + std::to_string(100 + i)).c_str()).runs, changing));
+    }
+    const std::string longLine(GlyphAtlas::kMostLineGlyphs + 1, 'x');
+    for (int i = 0; i < 2; ++i) {
+        GlyphAtlas::Entry refused;
+        EXPECT_FALSE(atlas.findLine(shaped(20, longLine.c_str()).runs, refused));
+    }
+    EXPECT_EQ(atlas.lineCount(), 1u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "oskit/text/FontLibrary.h"
 #include "runtime/render/text/CanvasFont.h"
 #include "runtime/render/text/Font.h"
+#include "runtime/render/text/GlyphRunCommand.h"
 #include "tests/runtime/render/vector/VectorGLFixture.h"
 
 namespace tavix {
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, TextDrawBothWays, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Glyphs" : "WholeLine"; });
 
 // A line from the atlas lands on the pixels the whole line's bitmap gives, at whole and fractional
-// positions, scaled and rotated.
+// positions, scaled and rotated; from the second time on it is one block of the atlas.
 TEST_F(TextDrawTest, GlyphsFromTheAtlasMatchTheLineDrawnWhole) {
     font.setFontPath("sans-serif");
     struct Row {
@@ -160,6 +161,10 @@ TEST_F(TextDrawTest, GlyphsFromTheAtlasMatchTheLineDrawnWhole) {
         EXPECT_GT(inked, 300) << row.name;
         EXPECT_LE(worst, 3) << row.name;
     }
+    auto command = font.makeGlyphCommand("Quick fox, jumpy W.", false, false, 0, 0, Transform2D(), 10, 60, 30);
+    auto* glyphRun = dynamic_cast<GlyphRunCommand*>(command.get());
+    ASSERT_TRUE(glyphRun);
+    EXPECT_EQ(glyphRun->quadCount(), 1u);
 }
 
 // Lines of one colour queued one after another draw in one call; another colour starts another.

@@ -240,6 +240,51 @@ TEST_F(VectorGLTest, ClipShowsDrawingOnlyInsideItsShapeUntilRestored) {
     EXPECT_TRUE(colorNear(pixel(100, 145), {0, 0, 255, 255})) << "after restore nothing is clipped";
 }
 
+// Inside a clip, an operation composites with what the canvas holds there (not with an empty
+// layer); outside the clip the canvas keeps its pixels.
+TEST_F(VectorGLTest, CompositeInsideAClipActsOnTheCanvasBeneath) {
+    enum { SourceIn = 1, DestinationOut = 6, Copy = 9, Xor = 10 };
+    const struct {
+        int operation;
+        std::array<int, 4> inside;
+        const char* name;
+    } cases[] = {
+        {DestinationOut, {0, 0, 128, 128}, "destination-out"},
+        {Copy, {128, 0, 0, 128}, "copy"},
+        {SourceIn, {128, 0, 0, 128}, "source-in"},
+        {Xor, {0, 0, 128, 128}, "xor"},
+    };
+    for (const auto& c : cases) {
+        renderer->globalCompositeOperation(0);
+        fillColour(0, 0, 1, 1);
+        renderer->fillRect(0, 0, kWidth, kHeight);
+        renderer->save();
+        renderer->beginPath();
+        renderer->rect(50, 40, 100, 60);
+        renderer->clip();
+        renderer->globalCompositeOperation(c.operation);
+        fillColour(1, 0, 0, 0.5f);
+        renderer->fillRect(0, 0, kWidth, kHeight);
+        renderer->restore();
+        draw();
+        EXPECT_TRUE(colorNear(pixel(100, 70), c.inside, 2)) << c.name << " inside the clip";
+        EXPECT_TRUE(colorNear(pixel(20, 20), {0, 0, 255, 255})) << c.name << " outside the clip";
+    }
+}
+
+// A clip that nothing is drawn in leaves the drawing after it on the canvas.
+TEST_F(VectorGLTest, DrawingAfterAnEmptyClipReachesTheCanvas) {
+    renderer->save();
+    renderer->beginPath();
+    renderer->rect(10, 10, 20, 20);
+    renderer->clip();
+    renderer->restore();
+    fillColour(0, 1, 0, 1);
+    renderer->fillRect(0, 0, kWidth, kHeight);
+    draw();
+    EXPECT_TRUE(colorNear(pixel(100, 100), {0, 255, 0, 255}));
+}
+
 // Three nested clips (two rectangles and a star drawn in one stroke, whose centre winds twice)
 // show only where all of them meet; as each ends, the ones around it still hold.
 TEST_F(VectorGLTest, NestedClipsIntersect) {
