@@ -183,10 +183,17 @@ TEST(MiniGame, RequestsDownloadsAndSocketsReachTheLocalServers) {
         "  else socket.close({ code: 1000, reason: 'done' }); });"
         "socket.onClose(function (r) { log.push('close ' + r.code); });"
         "WAGame.connectSocket({ url: 'http://not-a-socket', fail: function (r) { log.push(r.errMsg); } });");
-    EXPECT_EQ(game.waitForLog(5),
-              "connectSocket:fail invalid url http://not-a-socket | open | message hello | message [object "
-              "ArrayBuffer] "
-              "| close 1000");
+    // The refused call answers on a zero-delay timer and the good socket's events come from the
+    // network, so where the failure falls among them is a race; the socket's own order is not.
+    std::string events = game.waitForLog(5);
+    const std::string refused = "connectSocket:fail invalid url http://not-a-socket";
+    const size_t at = events.find(refused);
+    ASSERT_NE(at, std::string::npos) << events;
+    events.erase(at, refused.size() + (at + refused.size() < events.size() ? 3 : 0));
+    if (events.size() >= 3 && events.compare(events.size() - 3, 3, " | ") == 0) {
+        events.resize(events.size() - 3);
+    }
+    EXPECT_EQ(events, "open | message hello | message [object ArrayBuffer] | close 1000");
 }
 
 TEST(MiniGame, KeyboardBarBringsTheTypedTextToTheGame) {
