@@ -274,8 +274,12 @@ struct HttpSession::Transfer {
     }
 };
 
-HttpSession::HttpSession(std::string threadName, std::shared_ptr<CookieStore> cookies, std::string caFile)
-    : m_cookies(std::move(cookies)), m_caFile(std::move(caFile)), m_threadName(std::move(threadName)) {
+HttpSession::HttpSession(std::string threadName, std::shared_ptr<CookieStore> cookies, std::string caFile,
+                         std::function<void()> passEnd)
+    : m_cookies(std::move(cookies)),
+      m_caFile(std::move(caFile)),
+      m_passEnd(std::move(passEnd)),
+      m_threadName(std::move(threadName)) {
     ensureCurlStarted();
     m_multi = curl_multi_init();
     // curl's own limit is four times the transfers running at the moment, so the tail of every
@@ -372,14 +376,19 @@ void HttpSession::finish(TransferId id, TransferError error, const std::string& 
 }
 
 void HttpSession::collectFinished() {
+    // Every message is taken before a transfer leaves the multi handle: each removal looks through
+    // the messages still queued, which made a pass that finishes many transfers quadratic.
+    m_finished.clear();
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
-        if (message->msg != CURLMSG_DONE) {
-            continue;
+        if (message->msg == CURLMSG_DONE) {
+            m_finished.emplace_back(message->easy_handle, message->data.result);
         }
+    }
+    for (const auto& [easy, result] : m_finished) {
+        const auto code = static_cast<CURLcode>(result);
         Transfer* transfer = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
-        CURLcode code = message->data.result;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
         TransferError error = TransferError::None;
         std::string text;
         if (code == CURLE_OPERATION_TIMEDOUT) {
@@ -451,12 +460,18 @@ void HttpSession::run() {
                 finish(m_running.begin()->first, TransferError::Cancelled, "cancelled");
             }
             m_easyHandles.clear();
+            if (m_passEnd) {
+                m_passEnd();
+            }
             return;
         }
         int running = 0;
         curl_multi_perform(m_multi, &running);
         collectFinished();
         expireIdleTransfers();
+        if (m_passEnd) {
+            m_passEnd();
+        }
         curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(waitMilliseconds()), nullptr);
         m_easyHandles.trim();
     }

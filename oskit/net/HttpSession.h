@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,12 +23,14 @@ namespace oskit::net {
 // are never followed (a 3xx is the response); content encodings curl knows are asked for and
 // decoded; TLS peers and host names are verified against the system's CA store, or against the
 // PEM file `caFile` names instead when it is not empty. start and cancel are safe from any thread;
-// every delegate call comes on the network thread.
+// every delegate call comes on the network thread. `passEnd`, when given, runs on the network
+// thread after each pass over the transfers, before the thread waits for more: delegates that
+// gather their reports during a pass hand them on there, once for the whole pass.
 class HttpSession {
 public:
     explicit HttpSession(std::string threadName = "TavixNetwork",
                          std::shared_ptr<CookieStore> cookies = CookieStore::shared(),
-                         std::string caFile = {});
+                         std::string caFile = {}, std::function<void()> passEnd = {});
     // Cancels what still runs (its delegates hear Cancelled) and joins the network thread.
     ~HttpSession();
     HttpSession(const HttpSession&) = delete;
@@ -53,6 +56,7 @@ private:
 
     std::shared_ptr<CookieStore> m_cookies;
     std::string m_caFile;
+    std::function<void()> m_passEnd;
     CURLM* m_multi = nullptr;
 
     std::mutex m_mutex;
@@ -66,6 +70,8 @@ private:
 
     // Network thread only.
     std::map<TransferId, std::unique_ptr<Transfer>> m_running;
+    // The transfers a pass found finished (easy handle, curl's result), kept for its room.
+    std::vector<std::pair<void*, int>> m_finished;
     // Enough for a burst of a few hundred downloads; kept for some seconds after the last use.
     EasyHandlePool m_easyHandles{512, std::chrono::seconds(15)};
 

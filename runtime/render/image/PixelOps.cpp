@@ -54,6 +54,27 @@ inline void premultiplyPixel(uint8_t* out, const uint8_t* in) {
     out[3] = in[3];
 }
 
+// The alpha bytes of two RGBA pixels in one 64-bit word, whatever the byte order.
+uint64_t alphaMask() {
+    const uint8_t bytes[8] = {0, 0, 0, 0xFF, 0, 0, 0, 0xFF};
+    uint64_t mask = 0;
+    std::memcpy(&mask, bytes, sizeof mask);
+    return mask;
+}
+
+// Whether all `Pixels` pixels at `in` are opaque: their words ANDed, which compilers turn into a
+// few vector instructions.
+template <int Pixels>
+bool allOpaque(const uint8_t* in, uint64_t mask) {
+    uint64_t all = ~uint64_t{0};
+    for (int i = 0; i < Pixels / 2; ++i) {
+        uint64_t word = 0;
+        std::memcpy(&word, in + i * 8, sizeof word);
+        all &= word;
+    }
+    return (all & mask) == mask;
+}
+
 }  // namespace
 
 void premultiplyAlpha(uint8_t* destination, const uint8_t* source, int width, int height, int rowAlignment) {
@@ -63,21 +84,31 @@ void premultiplyAlpha(uint8_t* destination, const uint8_t* source, int width, in
     const size_t alignment = rowAlignment > 0 ? static_cast<size_t>(rowAlignment) : 1;
     const size_t stride = (static_cast<size_t>(width) * 4 + alignment - 1) / alignment * alignment;
     const bool inPlace = destination == source;
+    const uint64_t mask = alphaMask();
     for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
         const uint8_t* in = source + y * stride;
         uint8_t* out = destination + y * stride;
         int x = 0;
         // Opaque pixels stay as they are (times 256, shifted back), and most of a picture is
-        // opaque: runs of four are only copied, or left alone in place.
-        for (; x + 4 <= width; x += 4, in += 16, out += 16) {
-            if ((in[3] & in[7] & in[11] & in[15]) == 0xFF) {
+        // opaque: runs of sixteen, and of four within the others, are only copied, or left alone
+        // in place. The pass then costs about one read of the picture.
+        for (; x + 16 <= width; x += 16, in += 64, out += 64) {
+            if (allOpaque<16>(in, mask)) {
                 if (!inPlace) {
-                    std::memcpy(out, in, 16);
+                    std::memcpy(out, in, 64);
                 }
                 continue;
             }
-            for (int i = 0; i < 16; i += 4) {
-                premultiplyPixel(out + i, in + i);
+            for (int run = 0; run < 64; run += 16) {
+                if (allOpaque<4>(in + run, mask)) {
+                    if (!inPlace) {
+                        std::memcpy(out + run, in + run, 16);
+                    }
+                    continue;
+                }
+                for (int i = run; i < run + 16; i += 4) {
+                    premultiplyPixel(out + i, in + i);
+                }
             }
         }
         for (; x < width; ++x, in += 4, out += 4) {

@@ -39,6 +39,8 @@ public:
 
     // One "name: value" line; a line without ':' adds nothing.
     void parseLine(const char* bytes, size_t length);
+    // A field already split and trimmed, appended as it is.
+    void add(std::string_view name, std::string_view value) { m_fields.emplace_back(name, value); }
     // Replaces the list with the "\r\n"-separated lines of `text`; bytes after the last "\r" are
     // not a line.
     void parseText(std::string_view text);

@@ -225,18 +225,16 @@ void ResourceCache::saveHeaders(const std::string& path, const HttpResponseHeade
     }
 }
 
-bool ResourceCache::finishDownload(const std::string& tempPath, const std::string& path, long status) const {
-    FileSystem& files = FileSystem::shared();
-    std::string sidePath = path + kHeaderSuffix;
-    if (isErrorStatus(status)) {
-        if (isRegularFile(path) && isRegularFile(sidePath)) {
-            files.removeFile(tempPath);
-            return true;
-        }
-        files.removeFile(sidePath);
+bool ResourceCache::keepsCachedCopy(const std::string& path, long status) const {
+    if (!isErrorStatus(status)) {
+        return false;
     }
-    files.removeFile(path);
-    return files.renameFile(tempPath, path);
+    std::string sidePath = path + kHeaderSuffix;
+    if (isRegularFile(path) && isRegularFile(sidePath)) {
+        return true;
+    }
+    FileSystem::shared().removeFile(sidePath);
+    return false;
 }
 
 bool ResourceCache::readStoredHeaders(const std::string& url, HttpResponseHeader& out) {

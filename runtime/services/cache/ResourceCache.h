@@ -12,7 +12,7 @@ namespace tavix {
 // Maps URLs to local files: the host's preload directory, a mounted package, the bundle's assets
 // or the download cache under the work directory, and decides whether a cached copy may be used
 // without asking the server. Lookups and setters run on the main thread; saveHeaders and
-// finishDownload touch only one entry's files and may run on a transfer's thread.
+// keepsCachedCopy touch only one entry's files and may run on a transfer's thread.
 class ResourceCache {
 public:
     // Seconds since 1970; tests fix it.
@@ -61,10 +61,10 @@ public:
     // Merges the response's fields into the side file for statuses 200 and 301 to 304; a 304 also
     // touches the data file. Other statuses write nothing.
     void saveHeaders(const std::string& path, const HttpResponseHeader& headers, long status) const;
-    // Moves a completed "#temp" body into place. A good cached copy survives an error status (the
-    // error body is dropped); an error body that does take the place loses any side file, so it
-    // can never look fresh.
-    bool finishDownload(const std::string& tempPath, const std::string& path, long status) const;
+    // Whether a completed download with `status` must leave the cached file `path` as it is: a good
+    // cached copy survives an error status (the error body is dropped). An error body that does
+    // take the place loses any side file here, so it can never look fresh.
+    bool keepsCachedCopy(const std::string& path, long status) const;
 
     std::string getCachedHeaderJson(const std::string& url);
     std::string getCachedCharset(const std::string& url);

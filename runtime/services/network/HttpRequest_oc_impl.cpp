@@ -250,12 +250,9 @@ void HttpRequest_oc_impl::didReceiveResponse(oskit::net::TransferId id,
     }
     m_task->onStatus(m_code);
     if (m_loadedLength == 0) {
-        // One buffer for every line of the head.
-        std::string line;
-        line.reserve(256);
+        // The session splits and trims the fields already.
         for (const auto& [name, value] : head.fields) {
-            line.assign(name).append(": ").append(value).append("\r\n");
-            m_task->headers.parseLine(line.data(), line.size());
+            m_task->headers.add(name, value);
         }
     }
 }

@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <ctime>
-#include <mutex>
-#include <set>
 
 #include "runtime/core/Log.h"
 #include "runtime/core/Url.h"
@@ -15,47 +13,6 @@ namespace {
 
 bool isRedirect(long status) {
     return status >= 301 && status <= 303;
-}
-
-// rename replaces a file in one step; only what it cannot replace (an empty directory) is removed
-// first. Unlinking up front would cost a second name look-up per download in a large directory.
-bool replaceWithTempFile(const std::string& tempPath, const std::string& filePath) {
-    if (renameFile(tempPath, filePath)) {
-        return true;
-    }
-    removeFile(filePath);
-    return renameFile(tempPath, filePath);
-}
-
-// Temp files of the downloads under way. Two downloads of one URL at once (a game making several
-// sounds of one file) must not write into, and rename away, each other's temp file: the second
-// gets "#temp2" and so on. The first keeps the plain "#temp" name.
-class TempPaths {
-public:
-    std::string claim(const std::string& filePath) {
-        std::lock_guard lock(m_lock);
-        std::string path = filePath + "#temp";
-        for (int n = 2; m_inUse.count(path) != 0; ++n) {
-            path = filePath + "#temp" + std::to_string(n);
-        }
-        m_inUse.insert(path);
-        return path;
-    }
-    void release(const std::string& path) {
-        if (!path.empty()) {
-            std::lock_guard lock(m_lock);
-            m_inUse.erase(path);
-        }
-    }
-
-private:
-    std::mutex m_lock;
-    std::set<std::string> m_inUse;
-};
-
-TempPaths& tempPaths() {
-    static TempPaths paths;
-    return paths;
 }
 
 }  // namespace
@@ -81,7 +38,6 @@ HttpTask::HttpTask(RequestInfo info, std::unique_ptr<UrlRequestListener> request
 HttpTask::~HttpTask() {
     // The transfer goes first so that it cannot reach a half-destroyed task.
     transfer.reset();
-    tempPaths().release(tempPath);
     ids().remove(id);
 }
 
@@ -91,8 +47,7 @@ void HttpTask::prepareStart(std::unique_ptr<TransferHandle> handle) {
     written = 0;
     file.close();
     if (request.isFileType()) {
-        tempPaths().release(tempPath);
-        tempPath = tempPaths().claim(filePath);
+        tempPath = filePath + "#temp";
     }
 }
 
@@ -102,8 +57,8 @@ bool HttpTask::openTempFile() {
     }
     if (!filePath.empty()) {
         // Downloads mostly go into folders that exist: the folders are made only when missing.
-        if (!file.create(tempPath) && errno == ENOENT && makeParentDirectories(tempPath)) {
-            file.create(tempPath);
+        if (!file.create(filePath, tempPath) && errno == ENOENT && makeParentDirectories(tempPath)) {
+            file.create(filePath, tempPath);
         }
     }
     if (!file) {
@@ -126,7 +81,7 @@ void HttpTask::onStatus(long code) {
     if (!file) {
         data.clear();
     } else if (written > 0) {
-        file.create(tempPath);
+        file.rewind();
         written = 0;
     }
 }
@@ -190,28 +145,19 @@ void HttpTask::onComplete(TaskResult outcome) {
         callback->onHeader(headers.toJson(), status == 304 ? 200 : status);
         totalLength = transfer ? (*transfer)->getTotalLength() : 0;
     }
-    file.close();
     const bool fileType = request.isFileType();
     if (outcome == TaskResult::Done) {
         if (isRedirect(status)) {
             takeRedirect();
             outcome = request.url.empty() ? TaskResult::Failed : TaskResult::Redirected;
-            if (fileType) {
-                removeFile(tempPath);
-            }
+            file.discard();
         } else if (status == 304) {
-            if (fileType) {
-                removeFile(tempPath);
-            }
+            file.discard();
         } else if (fileType) {
-            // A cache download goes through the cache, which keeps a good copy over an error body.
-            bool moved = false;
-            if (request.savePath.empty() && callback) {
-                moved = callback->finishDownload(tempPath, filePath, status);
-            } else {
-                moved = replaceWithTempFile(tempPath, filePath);
-            }
-            if (!moved) {
+            // A cache download asks the cache, which keeps a good copy over an error body.
+            if (request.savePath.empty() && callback && callback->keepsCachedCopy(filePath, status)) {
+                file.discard();
+            } else if (!file.publish(filePath)) {
                 logMessage(LogError, "Could not move %s to %s", tempPath.c_str(), filePath.c_str());
                 outcome = TaskResult::Failed;
             }
@@ -223,8 +169,8 @@ void HttpTask::onComplete(TaskResult outcome) {
             headers.set("Tavix-Save-Time", now);
             callback->saveHeaders(filePath, headers, status);
         }
-    } else if (fileType) {
-        removeFile(tempPath);
+    } else {
+        file.discard();
     }
     result = outcome;
     if (callback) {

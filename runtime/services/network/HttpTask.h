@@ -43,7 +43,7 @@ public:
 
     HttpTask(RequestInfo request, std::unique_ptr<UrlRequestListener> listener,
              std::unique_ptr<IUrlTaskCallback> callback);
-    // Frees the id and closes the file; the temporary file stays on disk.
+    // Frees the id and closes the file (a named temporary file stays on disk).
     ~HttpTask();
     HttpTask(const HttpTask&) = delete;
     HttpTask& operator=(const HttpTask&) = delete;
@@ -92,6 +92,7 @@ public:
         std::int32_t status = 0;
     };
     std::optional<Head> heldHead;
+    // filePath + "#temp": the name a body takes when it needs one (DownloadFile).
     std::string tempPath;
     DownloadFile file;
 

@@ -25,9 +25,9 @@ public:
     virtual void onHeader(std::string headersJson, std::int32_t status) = 0;
     virtual void saveHeaders(const std::string& filePath, const HttpResponseHeader& headers,
                              std::int32_t status) = 0;
-    // Moves a completed download without an explicit save path into place; false when it failed.
-    virtual bool finishDownload(const std::string& tempPath, const std::string& filePath,
-                                std::int32_t status) = 0;
+    // Whether a completed download without an explicit save path must leave its cached file as it
+    // is (the cache keeps a good copy over an error body).
+    virtual bool keepsCachedCopy(const std::string& filePath, std::int32_t status) = 0;
     virtual void onProgress(std::int64_t loaded, std::int64_t total) = 0;
     virtual void onComplete(TaskResult result, HttpTask* task) = 0;
 };

@@ -39,10 +39,26 @@ void ListenerEventQueue::push(Event event) {
     {
         std::lock_guard lock(m_mutex);
         m_events.push_back(std::move(event));
-        if (std::exchange(m_posted, true)) {
+        if (m_posted || std::this_thread::get_id() == m_passThread) {
+            return;
+        }
+        m_posted = true;
+    }
+    post();
+}
+
+void ListenerEventQueue::endPass() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_passThread = std::this_thread::get_id();
+        if (m_events.empty() || std::exchange(m_posted, true)) {
             return;
         }
     }
+    post();
+}
+
+void ListenerEventQueue::post() {
     auto delivery = std::make_shared<Delivery>();
     delivery->queue = shared_from_this();
     TaskWorkerPool::postToMain([delivery] {

@@ -45,7 +45,7 @@ Network::~Network() = default;
 void Network::init() {
     std::string preload = getOptionString("preloadPath", "");
     m_cache->setPreloadPath(preload.empty() ? nullptr : preload.c_str());
-    m_queue.start(m_caFile);
+    m_queue.start(m_caFile, [events = m_events] { events->endPass(); });
 }
 
 std::shared_ptr<HttpTask> Network::makeTask(RequestInfo info, std::unique_ptr<UrlRequestListener> listener,

@@ -23,9 +23,8 @@ void NetworkTaskCallback::saveHeaders(const std::string& filePath, const HttpRes
     }
 }
 
-bool NetworkTaskCallback::finishDownload(const std::string& tempPath, const std::string& filePath,
-                                         std::int32_t status) {
-    return m_network.cache().finishDownload(tempPath, filePath, status);
+bool NetworkTaskCallback::keepsCachedCopy(const std::string& filePath, std::int32_t status) {
+    return m_network.cache().keepsCachedCopy(filePath, status);
 }
 
 void NetworkTaskCallback::onProgress(std::int64_t loaded, std::int64_t total) {

@@ -23,8 +23,7 @@ public:
     void onHeader(std::string headersJson, std::int32_t status) override;
     void saveHeaders(const std::string& filePath, const HttpResponseHeader& headers,
                      std::int32_t status) override;
-    bool finishDownload(const std::string& tempPath, const std::string& filePath,
-                        std::int32_t status) override;
+    bool keepsCachedCopy(const std::string& filePath, std::int32_t status) override;
     void onProgress(std::int64_t loaded, std::int64_t total) override;
     void onComplete(TaskResult result, HttpTask* task) override;
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "oskit/app/AppPaths.h"
-#include "runtime/core/PlatformFiles.h"
 #include "runtime/core/Url.h"
 
 namespace tavix {
@@ -30,11 +29,6 @@ bool NoRequestCache::lookup(const std::string& url, CacheLookup& result) {
     std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
     result = CacheLookup{m_directory + "/" + name, LookupMiss, {}};
     return true;
-}
-
-bool NoRequestCache::finishDownload(const std::string& tempPath, const std::string& localPath, std::int32_t) {
-    removeFile(localPath);
-    return renameFile(tempPath, localPath);
 }
 
 }  // namespace tavix

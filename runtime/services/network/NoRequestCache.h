@@ -20,7 +20,7 @@ public:
     std::string getCachedHeaderJson(const std::string&) override { return "{}"; }
     void saveHeaders(const std::string&, const HttpResponseHeader&, std::int32_t) override {}
     // Every status replaces the file: there is no earlier copy worth keeping.
-    bool finishDownload(const std::string& tempPath, const std::string& localPath, std::int32_t) override;
+    bool keepsCachedCopy(const std::string&, std::int32_t) override { return false; }
 
     const std::string& directory() const { return m_directory; }
 

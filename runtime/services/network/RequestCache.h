@@ -30,7 +30,7 @@ struct CacheValidators {
     std::string etag;
 };
 
-// Everything Network asks of the download cache. Every call but saveHeaders and finishDownload
+// Everything Network asks of the download cache. Every call but saveHeaders and keepsCachedCopy
 // comes on the main thread; those two come on the network thread after a download without an
 // explicit save path.
 class RequestCache {
@@ -51,9 +51,9 @@ public:
     virtual std::string getCachedHeaderJson(const std::string& url) = 0;
     virtual void saveHeaders(const std::string& localPath, const HttpResponseHeader& headers,
                              std::int32_t status) = 0;
-    // Puts a completed "#temp" body in place of the local file; false when it could not be moved.
-    virtual bool finishDownload(const std::string& tempPath, const std::string& localPath,
-                                std::int32_t status) = 0;
+    // Whether a completed download with `status` must leave the local file as it is (its body is
+    // dropped); otherwise the body replaces the file.
+    virtual bool keepsCachedCopy(const std::string& localPath, std::int32_t status) = 0;
 };
 
 }  // namespace tavix

@@ -26,9 +26,8 @@ void ResourceRequestCache::saveHeaders(const std::string& localPath, const HttpR
     m_cache.saveHeaders(localPath, headers, status);
 }
 
-bool ResourceRequestCache::finishDownload(const std::string& tempPath, const std::string& localPath,
-                                          std::int32_t status) {
-    return m_cache.finishDownload(tempPath, localPath, status);
+bool ResourceRequestCache::keepsCachedCopy(const std::string& localPath, std::int32_t status) {
+    return m_cache.keepsCachedCopy(localPath, status);
 }
 
 }  // namespace tavix

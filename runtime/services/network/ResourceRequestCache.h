@@ -25,8 +25,7 @@ public:
     }
     void saveHeaders(const std::string& localPath, const HttpResponseHeader& headers,
                      std::int32_t status) override;
-    bool finishDownload(const std::string& tempPath, const std::string& localPath,
-                        std::int32_t status) override;
+    bool keepsCachedCopy(const std::string& localPath, std::int32_t status) override;
 
 private:
     ResourceCache m_cache;

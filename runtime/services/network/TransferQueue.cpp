@@ -11,11 +11,11 @@ TransferQueue::~TransferQueue() {
     m_session.reset();
 }
 
-void TransferQueue::start(const std::string& caFile) {
+void TransferQueue::start(const std::string& caFile, std::function<void()> passEnd) {
     m_running = true;
     if (!m_session) {
         m_session = std::make_unique<oskit::net::HttpSession>("TavixNetwork", oskit::net::CookieStore::shared(),
-                                                              caFile);
+                                                              caFile, std::move(passEnd));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,8 +22,9 @@ public:
 
     bool running() const { return m_running; }
     // running := true with a new session, which trusts the PEM certificates in `caFile` instead of
-    // the system's CA store when it is not empty.
-    void start(const std::string& caFile = {});
+    // the system's CA store when it is not empty, and calls `passEnd` after each pass over its
+    // transfers (see HttpSession).
+    void start(const std::string& caFile = {}, std::function<void()> passEnd = {});
     // Takes ownership of a task until removeTask or cancelAll.
     void adopt(std::shared_ptr<HttpTask> task);
     // Starts the transfer; false when the queue is stopped. A temporary file that cannot be made

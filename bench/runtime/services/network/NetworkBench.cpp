@@ -56,9 +56,11 @@ void throughNetwork(tavix::AsyncTaskSystem& tasks, tavix::Network& network, cons
         info.savePath = directory + "/n" + std::to_string(i);
         network.request(std::move(info), std::make_unique<CountingListener>(done));
     }
+    // The main thread sleeps until events are posted to it, as a main loop between frames does;
+    // a timed poll would add wake-ups of its own to the CPU time.
     while (done < count) {
+        tavix::AsyncTaskSystem::waitForMainCallbacks(std::chrono::milliseconds(100));
         tasks.runMainCallbacks();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 

@@ -191,13 +191,14 @@ TEST(PixelOps, PremultiplyHonoursRowAlignment) {
     EXPECT_EQ(rows, (std::vector<uint8_t>{0, 0, 0, 0, 9, 9, 9, 9, 100, 100, 100, 255, 9, 9, 9, 9}));
 }
 
-// Opaque runs of four are skipped: a translucent pixel anywhere in a run, or in the tail after
-// the last whole run, is still premultiplied, in place and into another buffer.
+// Opaque runs of sixteen and four are skipped: a translucent pixel anywhere in a run, or in the
+// tail after the last whole run, is still premultiplied, in place and into another buffer.
 TEST(PixelOps, PremultiplyFindsTranslucentPixelsAmongOpaqueRuns) {
-    for (int translucent : {0, 3, 5, 8, -1}) {
+    constexpr int kWidth = 37;
+    for (int translucent : {0, 3, 5, 8, 15, 16, 30, 31, 32, 35, 36, -1}) {
         SCOPED_TRACE(translucent);
         std::vector<uint8_t> row;
-        for (int x = 0; x < 9; ++x) {
+        for (int x = 0; x < kWidth; ++x) {
             row.insert(row.end(), {200, 100, 50, static_cast<uint8_t>(x == translucent ? 128 : 255)});
         }
         std::vector<uint8_t> expected = row;
@@ -205,9 +206,9 @@ TEST(PixelOps, PremultiplyFindsTranslucentPixelsAmongOpaqueRuns) {
             std::copy_n(std::array<uint8_t, 3>{100, 50, 25}.begin(), 3, expected.begin() + translucent * 4);
         }
         std::vector<uint8_t> copy(row.size(), 7);
-        premultiplyAlpha(copy.data(), row.data(), 9, 1, 1);
+        premultiplyAlpha(copy.data(), row.data(), kWidth, 1, 1);
         EXPECT_EQ(copy, expected);
-        premultiplyAlpha(row.data(), row.data(), 9, 1, 1);
+        premultiplyAlpha(row.data(), row.data(), kWidth, 1, 1);
         EXPECT_EQ(row, expected);
     }
 }

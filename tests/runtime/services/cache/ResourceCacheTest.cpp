@@ -226,23 +226,18 @@ TEST_F(ResourceCacheTest, ErrorStatusNeverReplacesOrFreshensACachedCopy) {
     std::string good = work.path() + "good";
     writeWhole(good, "good body");
     writeWhole(good + "#header", "Cache-Control: max-age=600\r\n");
-    writeWhole(good + "#temp", "error body");
-    EXPECT_TRUE(cache.finishDownload(good + "#temp", good, 500));
-    EXPECT_EQ(readWhole(good), "good body");
-    EXPECT_FALSE(std::filesystem::exists(good + "#temp"));
+    EXPECT_TRUE(cache.keepsCachedCopy(good, 500));
+    EXPECT_EQ(readWhole(good + "#header"), "Cache-Control: max-age=600\r\n");
 
-    // Without a good copy the error body is delivered, but stale.
+    // Without a good copy the error body is delivered, but stale: its side file goes.
     std::string bare = work.path() + "bare";
     writeWhole(bare + "#header",
                "Cache-Control: max-age=600\r\nTavix-Save-Time: " + std::to_string(kNow) + "\r\n");
-    writeWhole(bare + "#temp", "missing");
-    EXPECT_TRUE(cache.finishDownload(bare + "#temp", bare, 404));
-    EXPECT_EQ(readWhole(bare), "missing");
+    EXPECT_FALSE(cache.keepsCachedCopy(bare, 404));
+    writeWhole(bare, "missing");
     EXPECT_FALSE(cache.isFresh(bare, nullptr));
 
-    writeWhole(good + "#temp", "new body");
-    EXPECT_TRUE(cache.finishDownload(good + "#temp", good, 200));
-    EXPECT_EQ(readWhole(good), "new body");
+    EXPECT_FALSE(cache.keepsCachedCopy(good, 200));
 }
 
 TEST_F(ResourceCacheTest, StoredHeadersOfACachedUrl) {

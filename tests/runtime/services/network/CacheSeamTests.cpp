@@ -34,10 +34,7 @@ public:
         std::lock_guard lock(mutex);
         saved.push_back({path, status, headers.get("ETag"), headers.get("Tavix-Save-Time")});
     }
-    bool finishDownload(const std::string& tempPath, const std::string& path, std::int32_t) override {
-        std::filesystem::remove(path);
-        return std::rename(tempPath.c_str(), path.c_str()) == 0;
-    }
+    bool keepsCachedCopy(const std::string&, std::int32_t) override { return false; }
 
     struct Saved {
         std::string path;

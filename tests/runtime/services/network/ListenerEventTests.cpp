@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/services/network/ListenerEventQueue.h"
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/NoRequestCache.h"
 #include "tests/runtime/services/network/NetworkFixture.h"
@@ -75,6 +76,31 @@ TEST_F(ListenerEventTest, EventsOfANewMainQueueArriveAfterTheOldOneDroppedItsSte
     ASSERT_TRUE(runUntil(*tasks, [&] { return second->deletions > 0; }));
     EXPECT_EQ(second->events, (std::vector<std::string>{"header", "success"}));
     EXPECT_LE(first->finals, 1);
+}
+
+// The network thread's events wait for the end of its pass, so that a pass finishing many
+// transfers wakes the main thread once; events of other threads are posted at once.
+TEST_F(ListenerEventTest, ThePassThreadsEventsArePostedAtThePassEnd) {
+    tasks->runMainCallbacks();
+    auto queue = std::make_shared<ListenerEventQueue>(*network);
+    bool postedInPass = true;
+    bool postedAtEnd = false;
+    std::thread pass([&] {
+        queue->endPass();
+        queue->pushComplete({}, TaskResult::Done);
+        queue->pushComplete({}, TaskResult::Failed);
+        postedInPass = AsyncTaskSystem::waitForMainCallbacks(std::chrono::milliseconds(0));
+        queue->endPass();
+        postedAtEnd = AsyncTaskSystem::waitForMainCallbacks(std::chrono::milliseconds(0));
+    });
+    pass.join();
+    EXPECT_FALSE(postedInPass);
+    EXPECT_TRUE(postedAtEnd);
+    tasks->runMainCallbacks();
+
+    queue->pushComplete({}, TaskResult::Done);
+    EXPECT_TRUE(AsyncTaskSystem::waitForMainCallbacks(std::chrono::milliseconds(0)));
+    tasks->runMainCallbacks();
 }
 
 }  // namespace

@@ -309,19 +309,26 @@ TEST_F(NetworkTest, DecodedBodyPastItsLimitFailsTheRequest) {
     }
 }
 
-TEST_F(NetworkTest, AbortEndsWithOnAbortAndRemovesTheTempFile) {
+TEST_F(NetworkTest, AbortEndsWithOnAbortAndLeavesNoFile) {
     RequestInfo request = info(server.url("/stall"), GetToFile);
     request.savePath = scratch / "aborted.bin";
     auto [record, id] = start(std::move(request));
     ASSERT_GT(id, 0);
     ASSERT_TRUE(runUntil(*tasks, [&] { return record->headerCount > 0; }));
-    EXPECT_TRUE(std::filesystem::exists(scratch / "aborted.bin#temp"));
+    auto filesOfTheDownload = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+            count += entry.path().filename().string().starts_with("aborted.bin") ? 1 : 0;
+        }
+        return count;
+    };
+    // The body being received has no name yet.
+    EXPECT_EQ(filesOfTheDownload(), 0);
     network->abort(id);
     ASSERT_TRUE(runUntil(*tasks, [&] { return record->deletions > 0; }));
     expectSettled(*record);
     EXPECT_EQ(record->finalEvent(), "abort");
-    EXPECT_FALSE(std::filesystem::exists(scratch / "aborted.bin#temp"));
-    EXPECT_FALSE(std::filesystem::exists(scratch / "aborted.bin"));
+    EXPECT_EQ(filesOfTheDownload(), 0);
 
     // Ids that are finished, never issued or zero do nothing.
     network->abort(id);

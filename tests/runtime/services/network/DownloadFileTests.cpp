@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runtime/services/network/DownloadFile.h"
+#include "tests/runtime/services/network/NetworkTestSupport.h"
+
+namespace tavix::test {
+namespace {
+
+bool writeText(DownloadFile& file, const std::string& text) {
+    return file.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A body shows under no name while it is received, and under its own name only whole.
+TEST(DownloadFileTest, ABodyAppearsOnlyWholeAndUnderItsName) {
+    ScratchDir scratch;
+    const std::string path = scratch / "game.bin";
+    DownloadFile file;
+    ASSERT_TRUE(file.create(path, path + "#temp"));
+    ASSERT_TRUE(writeText(file, "first response"));
+    ASSERT_TRUE(file.rewind());
+    ASSERT_TRUE(writeText(file, "body"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_TRUE(file.publish(path));
+    EXPECT_FALSE(file);
+    EXPECT_EQ(readFileText(path), "body");
+    EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"game.bin"});
+}
+
+// Replacing keeps the old file whole for a reader that has it open; a "#temp" file an interrupted
+// download left and an empty folder in the way are replaced too.
+TEST(DownloadFileTest, ReplacesWhatIsThereInOneStep) {
+    ScratchDir scratch;
+    const std::string path = scratch.write("game.bin", "old body");
+    scratch.write("game.bin#temp", "left by a crash");
+    std::ifstream reader(path, std::ios::binary);
+    DownloadFile file;
+    ASSERT_TRUE(file.create(path, path + "#temp"));
+    ASSERT_TRUE(writeText(file, "new body"));
+    ASSERT_TRUE(file.publish(path));
+    EXPECT_EQ(readFileText(path), "new body");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "old body");
+    EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"game.bin"});
+
+    const std::string folder = scratch / "folder";
+    std::filesystem::create_directory(folder);
+    ASSERT_TRUE(file.create(folder, folder + "#temp"));
+    ASSERT_TRUE(writeText(file, "file now"));
+    ASSERT_TRUE(file.publish(folder));
+    EXPECT_EQ(readFileText(folder), "file now");
+}
+
+TEST(DownloadFileTest, DiscardLeavesNothingAndAMissingFolderSaysSo) {
+    ScratchDir scratch;
+    DownloadFile file;
+    ASSERT_TRUE(file.create(scratch / "dropped", scratch / "dropped#temp"));
+    ASSERT_TRUE(writeText(file, "partial"));
+    file.discard();
+    EXPECT_FALSE(file);
+    EXPECT_TRUE(namesIn(scratch.path()).empty());
+    EXPECT_FALSE(file.publish(scratch / "dropped"));
+
+    EXPECT_FALSE(file.create(scratch / "missing/file", scratch / "missing/file#temp"));
+    EXPECT_EQ(errno, ENOENT);
+}
+
+// Where there are no nameless files, a body is a named temporary file: bodies of one destination at
+// once each take their own name, and one that is closed unfinished stays until a later body of
+// the destination replaces it.
+TEST(DownloadFileTest, NamedBodiesOfOneFileAtOnceEachTakeTheirOwnName) {
+    struct NamedBodies {
+        NamedBodies() { DownloadFile::allowNamelessFiles(false); }
+        ~NamedBodies() { DownloadFile::allowNamelessFiles(true); }
+    } named;
+    ScratchDir scratch;
+    const std::string path = scratch / "sound.mp3";
+    DownloadFile first;
+    DownloadFile second;
+    ASSERT_TRUE(first.create(path, path + "#temp"));
+    ASSERT_TRUE(second.create(path, path + "#temp"));
+    EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"sound.mp3#temp", "sound.mp3#temp2"}));
+    ASSERT_TRUE(writeText(first, "one"));
+    ASSERT_TRUE(writeText(second, "two"));
+    ASSERT_TRUE(second.publish(path));
+    ASSERT_TRUE(first.publish(path));
+    EXPECT_EQ(readFileText(path), "one");
+
+    DownloadFile interrupted;
+    ASSERT_TRUE(interrupted.create(path, path + "#temp"));
+    ASSERT_TRUE(writeText(interrupted, "part"));
+    interrupted.close();
+    EXPECT_EQ(readFileText(path + "#temp"), "part");
+    ASSERT_TRUE(first.create(path, path + "#temp"));
+    ASSERT_TRUE(writeText(first, "whole"));
+    ASSERT_TRUE(first.publish(path));
+    EXPECT_EQ(readFileText(path), "whole");
+    EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"sound.mp3"});
+}
+
+}  // namespace
+}  // namespace tavix::test
