@@ -69,6 +69,10 @@ public:
     void makeCurrent() override;
     void copyToTexture(uint32_t texture, uint32_t target, int level, uint32_t internalFormat) override;
     void copyToSubTexture(uint32_t texture, uint32_t target, int level, int xOffset, int yOffset) override;
+    // The picture into the 2D texture at (xOffset, yOffset), with its edge rows and columns
+    // repeated one texel around it (the texture must have room), as a texture of its own clamped
+    // at its edge would be sampled there.
+    void copyToSubTextureWithBorder(uint32_t texture, int xOffset, int yOffset);
     CoreObject* createTexture() override;
     void flush() override;
     unsigned surfaceTexture() const override { return m_surface.texture(); }

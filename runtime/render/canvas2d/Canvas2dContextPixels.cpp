@@ -128,6 +128,36 @@ void Canvas2dContext::copyToSubTexture(uint32_t texture, uint32_t target, int le
     GLState::bindTexture(cubeMapTarget(target), 0);
 }
 
+void Canvas2dContext::copyToSubTextureWithBorder(uint32_t texture, int xOffset, int yOffset) {
+    if (!m_surface.glContext()) {
+        return;
+    }
+    makeCurrent();
+    endFrame(true);
+    const int w = m_surface.width();
+    const int h = m_surface.height();
+    const int right = w - 1;
+    const int top = h - 1;
+    GLState::activeTexture(GL_TEXTURE0);
+    GLState::bindTexture(GL_TEXTURE_2D, texture);
+    // The picture, then each edge and corner from the framebuffer's outer texels.
+    const struct {
+        int x, y, sourceX, sourceY, width, height;
+    } copies[] = {
+        {0, 0, 0, 0, w, h},
+        {-1, 0, 0, 0, 1, h},     {w, 0, right, 0, 1, h},
+        {0, -1, 0, 0, w, 1},     {0, h, 0, top, w, 1},
+        {-1, -1, 0, 0, 1, 1},    {w, -1, right, 0, 1, 1},
+        {-1, h, 0, top, 1, 1},   {w, h, right, top, 1, 1},
+    };
+    for (const auto& c : copies) {
+        GLState::copyTexSubImage2D(GL_TEXTURE_2D, 0, xOffset + c.x, yOffset + c.y, c.sourceX, c.sourceY, c.width,
+                                   c.height);
+    }
+    GLState::flush();
+    GLState::bindTexture(GL_TEXTURE_2D, 0);
+}
+
 CoreObject* Canvas2dContext::createTexture() {
     if (!m_snapshotValid || !m_snapshot || m_frameBegun) {
         makeCurrent();

@@ -5,6 +5,7 @@
 #include "runtime/render/displaylist/DisplayList.h"
 #include "runtime/render/displaylist/DisplayTables.h"
 #include "runtime/render/displaylist/renderer/GLRenderBuffer.h"
+#include "runtime/render/displaylist/renderer/TextAtlas.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
 
@@ -44,6 +45,7 @@ OpenGLRenderer::~OpenGLRenderer() {
         // Every render buffer lives on this context: none may outlive it.
         DisplayTables::deleteAllRenderBuffers();
         m_programs.reset();
+        m_textAtlas.reset();
     }
     m_textContext.reset();
     m_context.reset();
@@ -73,6 +75,9 @@ void OpenGLRenderer::init() {
     m_vertexBuffer = ObjectRef<WebGLBuffer>::adopt(WebGLBuffer::create());
     m_indexBuffer = ObjectRef<WebGLBuffer>::adopt(WebGLBuffer::create());
     gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
+    // One store for the whole vertex array; uploads write into it.
+    gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kVertexFloats * sizeof(float)), nullptr,
+                     GL_DYNAMIC_DRAW);
     gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer.get());
     m_quadIndicesIntact = false;
     uploadQuadIndices();
@@ -115,6 +120,7 @@ void OpenGLRenderer::begin() {
         init();
     }
     m_blendAtBegin = blendMode();
+    m_drawCalls = 0;
     Renderer::begin();
 }
 
@@ -159,6 +165,8 @@ void OpenGLRenderer::setViewport(float width, float height) {
     m_viewportWidth = width;
     m_viewportHeight = height;
     if (m_currentProgram) {
+        m_currentProgram->plainUniformsWidth = -1;
+        m_currentProgram->plainUniformsHeight = -1;
         for (const ProgramRecord::Uniform& uniform : m_currentProgram->uniforms) {
             if (uniform.name == "projectionVector") {
                 m_context->uniform2f(UniformLocation{uniform.location}, width * 0.5f, height * -0.5f);

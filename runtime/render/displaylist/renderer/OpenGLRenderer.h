@@ -15,6 +15,7 @@ namespace tavix {
 class Canvas2dContext;
 class GLRenderBuffer;
 class GraphicsNode;
+class TextAtlas;
 class WebGLBuffer;
 class WebGLContext;
 class WebGLTexture;
@@ -57,10 +58,16 @@ public:
     WebGLTexture* getTexture(int32_t bitmapDataId);
     // The render buffer whose framebuffer draws go to; null for the screen.
     GLRenderBuffer* boundBuffer() const { return m_boundBuffer; }
+    // GL draw calls the executor made since the recording began.
+    size_t drawCalls() const { return m_drawCalls; }
+    // Whether text rasters go into the shared text atlas (on by default; off, each text node
+    // has a texture of its own).
+    void setTextAtlasEnabled(bool enabled) { m_textAtlasEnabled = enabled; }
+    const TextAtlas* textAtlas() const { return m_textAtlas.get(); }
 
 protected:
     void executeRecording() override;
-    bool rasteriseText(TextNode& node) override;
+    bool rasteriseText(TextNode& node, bool ownTexture) override;
     bool rasteriseGraphics(GraphicsNode& graphics) override;
 
 private:
@@ -74,11 +81,20 @@ private:
     void useProgram(ProgramRecord& program);
     void setUniforms(ProgramRecord& program, const FilterRecord* filter, float textureWidth, float textureHeight);
     void drawElements(int32_t indices, size_t offset);
+    // Whether every vertex the draw of `indexCount` indices at `offset` uses is opaque white.
+    bool drawIsOpaqueWhite(size_t offset, int32_t indexCount) const;
     void drawTexture(WebGLTexture* texture, int32_t triangles, size_t offset);
+    // A draw of `texture` joins the queued one when it continues it (same texture, the next
+    // indices); otherwise the queued one is drawn and this one queued. Any other command draws
+    // the queued one first.
+    void queueDraw(WebGLTexture* texture, int32_t triangles, size_t offset);
+    void drawQueued();
     void drawFiltered(WebGLTexture* texture, const FilterRecord* filter, int32_t triangles, size_t offset,
                       float textureWidth, float textureHeight);
     void drawStencil(int32_t depth, bool push, size_t offset);
     void drawPaths(Canvas2dContext& context, const GraphicsNode& graphics);
+    // Gives the node the 2D context's picture: a place in the text atlas, or a texture of its own.
+    void storeTextRaster(TextNode& node, Canvas2dContext& context, bool ownTexture);
 
     DisplayList& m_list;
     ObjectRef<WebGLContext> m_context;
@@ -86,6 +102,8 @@ private:
     ObjectRef<WebGLBuffer> m_vertexBuffer;
     ObjectRef<WebGLBuffer> m_indexBuffer;
     ObjectRef<Canvas2dContext> m_textContext;
+    std::unique_ptr<TextAtlas> m_textAtlas;
+    bool m_textAtlasEnabled = true;
     // The render buffer chosen by activeBuffer.
     GLRenderBuffer* m_activeBuffer = nullptr;
     // The render buffer the last target command made current; null for the screen.
@@ -101,6 +119,15 @@ private:
     // target again (null: the screen).
     std::unordered_map<const GLRenderBuffer*, GLint> m_stencilRefs;
     bool m_quadIndicesIntact = true;
+    // The executor's upload range: where the uploaded vertices start in the vertex array, how
+    // many floats, and whether the frame's draws use recorded indices.
+    size_t m_rangeFrom = 0;
+    size_t m_rangeFloats = 0;
+    bool m_customIndices = false;
+    size_t m_drawCalls = 0;
+    WebGLTexture* m_queuedTexture = nullptr;
+    int32_t m_queuedTriangles = 0;
+    size_t m_queuedOffset = 0;
     bool m_hasPendingSize = false;
     float m_pendingWidth = 0;
     float m_pendingHeight = 0;

@@ -7,6 +7,7 @@
 #include "runtime/render/displaylist/TextNode.h"
 #include "runtime/render/displaylist/renderer/GLRenderBuffer.h"
 #include "runtime/render/displaylist/renderer/OpenGLRenderer.h"
+#include "runtime/render/displaylist/renderer/TextAtlas.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/render/webgl/WebGLTexture.h"
@@ -39,8 +40,16 @@ GLRenderBuffer* liveBuffer(int32_t id) {
 }
 
 WebGLTexture* textureOf(CoreObject* object) {
+    if (auto* slot = dynamic_cast<TextAtlasSlot*>(object)) {
+        return slot->texture();
+    }
     auto* texture = dynamic_cast<WebGLTexture*>(object);
     return texture && texture->name() != 0 ? texture : nullptr;
+}
+
+// Draws that only need their texture bound: consecutive ones of one texture become one draw.
+bool isPlainDraw(int32_t id) {
+    return id == RenderDraw || id == RenderDrawBuffer || id == RenderDrawText || id == RenderDrawGraphics;
 }
 
 }  // namespace
@@ -91,6 +100,13 @@ void OpenGLRenderer::useProgram(ProgramRecord& program) {
 
 void OpenGLRenderer::setUniforms(ProgramRecord& program, const FilterRecord* filter, float textureWidth,
                                  float textureHeight) {
+    // A plain draw sets what the program already holds from the last one in the same viewport.
+    const bool plain = !filter && textureWidth < 0 && textureHeight < 0;
+    if (plain && program.plainUniformsWidth == m_viewportWidth && program.plainUniformsHeight == m_viewportHeight) {
+        return;
+    }
+    program.plainUniformsWidth = plain ? m_viewportWidth : -1;
+    program.plainUniformsHeight = plain ? m_viewportHeight : -1;
     WebGLContext& gl = *m_context.get();
     for (const ProgramRecord::Uniform& uniform : program.uniforms) {
         const UniformLocation location{uniform.location};
@@ -174,17 +190,50 @@ void OpenGLRenderer::setUniforms(ProgramRecord& program, const FilterRecord* fil
 
 void OpenGLRenderer::drawElements(int32_t indices, size_t offset) {
     if (indices > 0) {
+        ++m_drawCalls;
         m_context->drawElements(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT, static_cast<int64_t>(offset * 2));
     }
 }
 
+bool OpenGLRenderer::drawIsOpaqueWhite(size_t offset, int32_t indexCount) const {
+    const float* vertices = vertexArray();
+    const auto colourAt = [&](size_t vertex) {
+        uint32_t colour;
+        std::memcpy(&colour, vertices + m_rangeFrom + vertex * kFloatsPerVertex + 4, sizeof colour);
+        return colour;
+    };
+    size_t first = 0;
+    size_t end = 0;
+    if (m_customIndices) {
+        // Recorded indices may name any vertex of the range: all of them are looked at.
+        end = m_rangeFloats / kFloatsPerVertex;
+    } else {
+        // The quad pattern: six indices name four consecutive vertices.
+        first = offset / 6 * 4;
+        end = (offset + static_cast<size_t>(indexCount) + 5) / 6 * 4;
+    }
+    if (end * kFloatsPerVertex > m_rangeFloats) {
+        return false;
+    }
+    for (size_t vertex = first; vertex < end; ++vertex) {
+        if (colourAt(vertex) != 0xFFFFFFFFu) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void OpenGLRenderer::drawTexture(WebGLTexture* texture, int32_t triangles, size_t offset) {
-    if (!texture) {
+    if (!texture || triangles <= 0) {
         return;
     }
     WebGLContext& gl = *m_context.get();
     WebGLTexture* mask = texture->alphaMask();
-    ProgramRecord& program = m_programs->getProgram(mask ? ShaderEtcAlpha : ShaderTexture);
+    ShaderSlot slot = ShaderEtcAlpha;
+    if (!mask) {
+        slot = drawIsOpaqueWhite(offset, triangles * 3) ? ShaderTexturePlain : ShaderTexture;
+    }
+    ProgramRecord& program = m_programs->getProgram(slot);
     if (mask) {
         gl.activeTexture(GL_TEXTURE1);
         gl.bindTexture(GL_TEXTURE_2D, mask);
@@ -194,6 +243,28 @@ void OpenGLRenderer::drawTexture(WebGLTexture* texture, int32_t triangles, size_
     useProgram(program);
     setUniforms(program, nullptr, -1, -1);
     drawElements(triangles * 3, offset);
+}
+
+void OpenGLRenderer::queueDraw(WebGLTexture* texture, int32_t triangles, size_t offset) {
+    if (!texture || triangles <= 0) {
+        return;
+    }
+    if (texture == m_queuedTexture && m_queuedOffset + static_cast<size_t>(m_queuedTriangles) * 3 == offset) {
+        m_queuedTriangles += triangles;
+        return;
+    }
+    drawQueued();
+    m_queuedTexture = texture;
+    m_queuedTriangles = triangles;
+    m_queuedOffset = offset;
+}
+
+void OpenGLRenderer::drawQueued() {
+    if (m_queuedTexture) {
+        drawTexture(m_queuedTexture, m_queuedTriangles, m_queuedOffset);
+        m_queuedTexture = nullptr;
+        m_queuedTriangles = 0;
+    }
 }
 
 void OpenGLRenderer::drawFiltered(WebGLTexture* texture, const FilterRecord* filter, int32_t triangles,
@@ -265,7 +336,11 @@ void OpenGLRenderer::prepareExecution() {
     gl.colorMask(true, true, true, true);
     gl.activeTexture(GL_TEXTURE0);
     m_currentProgram = nullptr;
+    m_programs->forgetUniforms();
     m_stencilRefs.clear();
+    m_customIndices = false;
+    m_rangeFrom = 0;
+    m_rangeFloats = 0;
     setBlendMode(m_blendAtBegin, true);
 }
 
@@ -295,13 +370,16 @@ void OpenGLRenderer::executeRecording() {
         }
         const int32_t* w = words + at;
         at += length;
+        if (!isPlainDraw(id)) {
+            drawQueued();
+        }
         switch (id) {
             case RenderClear:
                 gl.clearColor(0, 0, 0, 0);
                 gl.clear(GL_COLOR_BUFFER_BIT);
                 break;
             case RenderDraw:
-                drawTexture(getTexture(w[1]), w[2], offset);
+                queueDraw(getTexture(w[1]), w[2], offset);
                 offset += static_cast<size_t>(w[2]) * 3;
                 break;
             case RenderBlend:
@@ -378,15 +456,22 @@ void OpenGLRenderer::executeRecording() {
                 const size_t from = static_cast<size_t>(w[1]);
                 const size_t to = static_cast<size_t>(w[2]);
                 if (from <= to && to <= kVertexFloats) {
-                    gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((to - from) * sizeof(float)),
-                                     vertices + from, GL_DYNAMIC_DRAW);
+                    // Into the buffer made once at the array's size: a new store per upload
+                    // would cost the driver fresh pages each time.
+                    gl.bufferSubData(GL_ARRAY_BUFFER, 0,
+                                     ByteView{const_cast<float*>(vertices + from), (to - from) * sizeof(float)});
+                    m_rangeFrom = from;
+                    m_rangeFloats = to - from;
+                } else {
+                    m_rangeFrom = 0;
+                    m_rangeFloats = 0;
                 }
                 offset = 0;
                 break;
             }
             case RenderDrawBuffer:
                 if (GLRenderBuffer* buffer = liveBuffer(w[1])) {
-                    drawTexture(buffer->texture(), w[2], offset);
+                    queueDraw(buffer->texture(), w[2], offset);
                 }
                 offset += static_cast<size_t>(w[2]) * 3;
                 break;
@@ -409,7 +494,7 @@ void OpenGLRenderer::executeRecording() {
                 } else if (auto* text = static_cast<TextNode*>(node); text->hasRaster()) {
                     WebGLTexture* texture = textureOf(text->texture());
                     if (id == RenderDrawText) {
-                        drawTexture(texture, w[2], offset);
+                        queueDraw(texture, w[2], offset);
                     } else {
                         drawFiltered(texture, DisplayTables::filter(w[3]), w[2], offset, -1, -1);
                     }
@@ -425,7 +510,7 @@ void OpenGLRenderer::executeRecording() {
                 } else if (graphics->hasRaster()) {
                     WebGLTexture* texture = textureOf(graphics->texture());
                     if (id == RenderDrawGraphics) {
-                        drawTexture(texture, w[2], offset);
+                        queueDraw(texture, w[2], offset);
                     } else {
                         drawFiltered(texture, DisplayTables::filter(w[3]), w[2], offset, -1, -1);
                     }
@@ -435,6 +520,7 @@ void OpenGLRenderer::executeRecording() {
             }
             case RenderIndexMode:
                 customIndices = w[1] == 1;
+                m_customIndices = customIndices;
                 break;
             case RenderUploadIndices: {
                 const size_t from = static_cast<size_t>(w[1]);
@@ -464,6 +550,7 @@ void OpenGLRenderer::executeRecording() {
                 break;
         }
     }
+    drawQueued();
 }
 
 }  // namespace tavix

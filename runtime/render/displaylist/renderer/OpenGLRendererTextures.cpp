@@ -8,6 +8,7 @@
 #include "runtime/render/displaylist/TextNode.h"
 #include "runtime/render/displaylist/renderer/GLRenderBuffer.h"
 #include "runtime/render/displaylist/renderer/OpenGLRenderer.h"
+#include "runtime/render/displaylist/renderer/TextAtlas.h"
 #include "runtime/render/gl/ScreenMetrics.h"
 #include "runtime/render/image/Image.h"
 #include "runtime/render/image/ImageSystem.h"
@@ -192,7 +193,7 @@ void OpenGLRenderer::drawPaths(Canvas2dContext& context, const GraphicsNode& gra
     }
 }
 
-bool OpenGLRenderer::rasteriseText(TextNode& node) {
+bool OpenGLRenderer::rasteriseText(TextNode& node, bool ownTexture) {
     Canvas2dContext* context = textContext();
     const Rect& rect = node.textRect();
     const float width = rect.width - rect.x;
@@ -206,6 +207,9 @@ bool OpenGLRenderer::rasteriseText(TextNode& node) {
         return false;
     }
     context->resize(static_cast<int>(width * scaleX), static_cast<int>(height * scaleY));
+    // A surface of the last raster's size keeps that picture (the atlas copies from it).
+    context->setTransform(1, 0, 0, 1, 0, 0);
+    context->clearRect(0, 0, context->width(), context->height());
     context->setTransform(scaleX, 0, 0, scaleY, -scaleX * rect.x, -scaleY * rect.y);
     if (const GraphicsNode* decorations = node.decorations()) {
         drawPaths(*context, *decorations);
@@ -228,11 +232,33 @@ bool OpenGLRenderer::rasteriseText(TextNode& node) {
         context->setFillColor(static_cast<uint32_t>(colour));
         context->fillText(item.text, item.x, item.y);
     }
-    auto* previous = dynamic_cast<WebGLTexture*>(node.texture());
-    node.setTexture(ObjectRef<CoreObject>::adopt(context->renderToTexture(previous)));
+    storeTextRaster(node, *context, ownTexture);
     context->setTransform(scaleX, 0, 0, scaleY, 0, 0);
     m_context->makeCurrent();
     return true;
+}
+
+void OpenGLRenderer::storeTextRaster(TextNode& node, Canvas2dContext& context, bool ownTexture) {
+    const int width = context.width();
+    const int height = context.height();
+    if (!ownTexture && m_textAtlasEnabled) {
+        // The slot the node has when the new raster fits it (a counter keeps its place), else a new one.
+        ObjectRef<TextAtlasSlot> slot(dynamic_cast<TextAtlasSlot*>(node.texture()));
+        if (!slot || !slot->holds(width, height)) {
+            if (!m_textAtlas) {
+                m_textAtlas = std::make_unique<TextAtlas>(*m_context.get());
+            }
+            slot = m_textAtlas->place(width, height);
+        }
+        if (slot) {
+            context.copyToSubTextureWithBorder(slot->texture()->name(), slot->rasterX(), slot->rasterY());
+            slot->setRasterSize(width, height);
+            node.setTexture(ObjectRef<CoreObject>(slot.get()));
+            return;
+        }
+    }
+    auto* previous = dynamic_cast<WebGLTexture*>(node.texture());
+    node.setTexture(ObjectRef<CoreObject>::adopt(context.renderToTexture(previous)));
 }
 
 bool OpenGLRenderer::rasteriseGraphics(GraphicsNode& graphics) {

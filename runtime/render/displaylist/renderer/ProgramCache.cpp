@@ -38,6 +38,13 @@ ProgramRecord& ProgramCache::getProgram(ShaderSlot slot) {
     return *m_slots[slot];
 }
 
+void ProgramCache::forgetUniforms() {
+    for (const std::unique_ptr<ProgramRecord>& record : m_records) {
+        record->plainUniformsWidth = -1;
+        record->plainUniformsHeight = -1;
+    }
+}
+
 ObjectRef<WebGLShader> ProgramCache::compile(GLenum type, const std::string& source) {
     auto shader = ObjectRef<WebGLShader>::adopt(WebGLShader::create(type));
     m_context.shaderSource(shader.get(), source);

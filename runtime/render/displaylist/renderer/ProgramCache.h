@@ -41,6 +41,10 @@ struct ProgramRecord {
     ObjectRef<WebGLShader> fragmentShader;
     ObjectRef<WebGLProgram> program;
     bool linked = false;
+    // The viewport the program's uniforms were last set for by a draw without a filter or a
+    // texture size (-1: not so set).
+    float plainUniformsWidth = -1;
+    float plainUniformsHeight = -1;
 };
 
 // The programs of one renderer's WebGL context: the built-in ones by slot, made on first use, and
@@ -59,6 +63,8 @@ public:
     ProgramRecord& findOrCreateProgram(const char* name, const std::string& vertexSource,
                                        const std::string& fragmentSource);
     size_t size() const { return m_records.size(); }
+    // Forgets which uniforms the programs hold (others may have set them): each is set again.
+    void forgetUniforms();
 
     // h = h x 131 + byte, the byte signed, in wrapping 32-bit arithmetic.
     static int32_t hashSource(const std::string& source);

@@ -12,6 +12,7 @@
 #include "runtime/render/displaylist/SpriteNode.h"
 #include "runtime/render/displaylist/TextNode.h"
 #include "runtime/render/displaylist/renderer/Renderer.h"
+#include "runtime/render/displaylist/renderer/TextAtlas.h"
 #include "runtime/render/webgl/WebGLTexture.h"
 
 #include <algorithm>
@@ -288,14 +289,27 @@ int RenderWalk::drawText(TextNode& node, RenderState& state, float ox, float oy)
     if (!(rect.width > 0 && rect.height > 0) || node.drawItems().empty()) {
         return 0;
     }
+    // A raster in the shared atlas cannot be drawn through a filter: the filter samples its
+    // neighbours there. The quad's texture coordinates need the raster's place, so it comes first.
+    auto* slot = dynamic_cast<TextAtlasSlot*>(node.texture());
+    if (node.changed() == 1 || (slot && state.filter)) {
+        node.setHasRaster(m_renderer.rasteriseText(node, state.filter != nullptr));
+        node.setChanged(0);
+        slot = dynamic_cast<TextAtlasSlot*>(node.texture());
+    }
+    const float width = rect.width - rect.x;
+    const float height = rect.height - rect.y;
     setDrawOffset(ox, oy);
-    drawFullQuad(rect.x, rect.y, rect.width - rect.x, rect.height - rect.y);
+    if (slot) {
+        const auto page = static_cast<float>(slot->pageSize());
+        m_renderer.drawQuad(false, static_cast<float>(slot->rasterX()), static_cast<float>(slot->rasterY()),
+                            static_cast<float>(slot->rasterWidth()), static_cast<float>(slot->rasterHeight()), rect.x,
+                            rect.y, width, height, page, page);
+    } else {
+        drawFullQuad(rect.x, rect.y, width, height);
+    }
     setDrawOffset(0, 0);
     m_renderer.writeDrawText(node.id(), state.filter);
-    if (node.changed() == 1) {
-        node.setHasRaster(m_renderer.rasteriseText(node));
-        node.setChanged(0);
-    }
     return 1;
 }
 

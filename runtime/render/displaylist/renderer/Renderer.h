@@ -156,8 +156,9 @@ protected:
     virtual void executeRecording() {}
     // The render buffer of a new target, entered in the render-buffer table.
     virtual RenderBuffer* makeTargetBuffer() { return createRenderBuffer(); }
-    // Makes the texture of a text node or of graphics; whether there is one.
-    virtual bool rasteriseText(TextNode&) { return true; }
+    // Makes the texture of a text node or of graphics; whether there is one. `ownTexture`: the
+    // text is drawn through a filter, which samples around it, so it may not share a texture.
+    virtual bool rasteriseText(TextNode&, bool /*ownTexture*/) { return true; }
     virtual bool rasteriseGraphics(GraphicsNode&) { return true; }
 
     DisplayList* displayList() const { return m_list; }

@@ -17,12 +17,31 @@ void main() {
 }
 )";
 
+// The same placement without the vertex colour.
+const char* const kPlainVertexShader = R"(attribute vec2 aVertexPosition;
+attribute vec2 aTextureCoord;
+uniform vec2 projectionVector;
+varying vec2 vTextureCoord;
+void main() {
+    gl_Position = vec4(aVertexPosition / projectionVector + vec2(-1.0, 1.0), 0.0, 1.0);
+    vTextureCoord = aTextureCoord;
+}
+)";
+
 const char* const kTexture = R"(precision lowp float;
 varying vec2 vTextureCoord;
 varying vec4 vColor;
 uniform sampler2D uSampler;
 void main() {
     gl_FragColor = texture2D(uSampler, vTextureCoord) * vColor;
+}
+)";
+
+const char* const kTexturePlain = R"(precision lowp float;
+varying vec2 vTextureCoord;
+uniform sampler2D uSampler;
+void main() {
+    gl_FragColor = texture2D(uSampler, vTextureCoord);
 }
 )";
 
@@ -166,6 +185,7 @@ const ShaderSource kSources[ShaderSlotCount] = {
     {"etc_alpha", kVertexShader, kEtcAlpha},
     {"colorTransform_etc_alpha", kVertexShader, kColorTransformEtcAlpha},
     {"primitive", kVertexShader, kPrimitive},
+    {"texture_plain", kPlainVertexShader, kTexturePlain},
 };
 
 }  // namespace

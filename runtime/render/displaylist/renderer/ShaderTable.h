@@ -13,7 +13,10 @@ enum ShaderSlot : int {
     ShaderEtcAlpha = 4,
     ShaderColorTransformEtcAlpha = 5,
     ShaderPrimitive = 6,
-    ShaderSlotCount = 7,
+    // "texture" for draws whose every vertex is opaque white: the colour multiply is left out
+    // (a multiply by exactly 1), which spares the software rasteriser a varying per pixel.
+    ShaderTexturePlain = 7,
+    ShaderSlotCount = 8,
 };
 
 struct ShaderSource {
@@ -22,7 +25,7 @@ struct ShaderSource {
     const char* fragment;
 };
 
-// Every program shares one vertex shader: target pixels (origin top left, y down) through
+// Every program but the plain texture one shares one vertex shader: target pixels (origin top left, y down) through
 // "projectionVector" = (width / 2, -height / 2) to clip space; texture coordinates and the
 // premultiplied vertex colour pass on as "vTextureCoord" and "vColor".
 const ShaderSource& shaderSource(ShaderSlot slot);

@@ -187,6 +187,15 @@ TEST_F(ShaderPrograms, TextureMultipliesTheVertexColour) {
     });
 }
 
+// The program draws with for opaque white vertices gives what "texture" gives for them.
+TEST_F(ShaderPrograms, PlainTextureIsTheTextureTimesWhite) {
+    const Pixel white{255, 255, 255, 255};
+    const oskit::gl::Image plain = draw(ShaderTexturePlain, patternTexel, nullptr, white, {});
+    const oskit::gl::Image coloured = draw(ShaderTexture, patternTexel, nullptr, white, {});
+    EXPECT_TRUE(plain.rgba == coloured.rgba);
+    expectTexels(plain, patternTexel, 0);
+}
+
 TEST_F(ShaderPrograms, PrimitiveIsTheVertexColour) {
     const oskit::gl::Image shot = draw(ShaderPrimitive, patternTexel, nullptr, kVertexColour, {});
     expectTexels(shot, [](int, int) { return kVertexColour; });
