@@ -71,7 +71,7 @@ void DVCouponsVC::layoutPanel() {
 
 void DVCouponsVC::loadData() {
     std::shared_ptr<ShareVale> session = DVRequest::store();
-    Value request;
+    Value request = Value::dictionary({});
     request.set("z", session->userName());
     request.set("b", session->appID());
     request.set("e", session->gameID());

@@ -39,7 +39,7 @@ NetWorkManager::Success loginReply(DVLoginAPI::LoginSuccess success, DVLoginAPI:
 
 void DVLoginAPI::doPhoneYzmLoginWithNumber(const Value& number, const Value& code, LoginSuccess success,
                                            Failure failed) {
-    Value request;
+    Value request = Value::dictionary({});
     request.set("z", number);
     setDeviceKeys(request, "c", "d", "e", "f", "x");
     request.set("h", store()->version());
@@ -54,7 +54,7 @@ void DVLoginAPI::doPhoneYzmLoginWithNumber(const Value& number, const Value& cod
 }
 
 void DVLoginAPI::doNoPwdLoginWithSuccess(LoginSuccess success, Failure failed) {
-    Value request;
+    Value request = Value::dictionary({});
     request.set("z", store()->userName());
     request.set("b", Value(""));
     setDeviceKeys(request, "c", "d", "e", "f", "x");
@@ -67,7 +67,7 @@ void DVLoginAPI::doNoPwdLoginWithSuccess(LoginSuccess success, Failure failed) {
 
 void DVLoginAPI::getSdkCodeWithNumber(const Value& number, const Value& name, const Value& type,
                                       std::function<void(const DVBaseResponse&)> success, MessageFailure failed) {
-    Value request;
+    Value request = Value::dictionary({});
     request.set("sj", number);
     request.set("username", name);
     request.set("type", type);
@@ -87,7 +87,7 @@ void DVLoginAPI::getSdkCodeWithNumber(const Value& number, const Value& name, co
 
 void DVLoginAPI::LonginWithUsername(const Value& userName, const Value& passWorld, LoginSuccess success,
                                     Failure failed) {
-    Value request;
+    Value request = Value::dictionary({});
     request.set("z", userName);
     request.set("b", passWorld);
     setDeviceKeys(request, "c", "d", "e", "f", "x");
@@ -99,7 +99,7 @@ void DVLoginAPI::LonginWithUsername(const Value& userName, const Value& passWorl
 
 void DVLoginAPI::registerNewWithUsername(const Value& userName, const Value& passWorld,
                                          std::function<void(const RegisterResult&)> success, MessageFailure failed) {
-    Value request;
+    Value request = Value::dictionary({});
     request.set("z", userName);
     request.set("b", passWorld);
     setDeviceKeys(request, "c", "d", "e", "f", "x");
@@ -119,7 +119,7 @@ void DVLoginAPI::registerNewWithUsername(const Value& userName, const Value& pas
 void DVLoginAPI::postRealNameToServerWithRealName(const Value& realName, const Value& userNumber,
                                                   std::function<void(const rzResult&)> success,
                                                   MessageFailure failed) {
-    Value request;
+    Value request = Value::dictionary({});
     request.set("id", userNumber);
     request.set("r", realName);
     request.set("i", store()->userName());
@@ -137,7 +137,7 @@ void DVLoginAPI::postRealNameToServerWithRealName(const Value& realName, const V
 }
 
 void DVLoginAPI::GetNoticeWithSuccess(std::function<void(const GetNotice&)> success, Failure failed) {
-    Value request;
+    Value request = Value::dictionary({});
     request.set("z", store()->userName());
     request.set("b", store()->chanelid());
     request.set("c", store()->gameID());
@@ -155,7 +155,7 @@ void DVLoginAPI::GetNoticeWithSuccess(std::function<void(const GetNotice&)> succ
 
 void DVLoginAPI::LonginOutSendToService() {
     std::shared_ptr<ShareVale> session = store();
-    Value request;
+    Value request = Value::dictionary({});
     request.set("z", session->userName());
     request.set("b", session->phoneType());
     request.set("c", session->gameID());
@@ -169,7 +169,7 @@ void DVLoginAPI::LonginOutSendToService() {
 
 void DVLoginAPI::SetRoleInfoWithInfoDic(const Value& role, std::function<void()> success, MessageFailure failed) {
     std::shared_ptr<ShareVale> session = store();
-    Value request;
+    Value request = Value::dictionary({});
     request.set("z", session->userName());
     request.set("b", session->gameID());
     request.set("c", role["roleId"]);
@@ -193,7 +193,7 @@ void DVLoginAPI::SetRoleInfoWithInfoDic(const Value& role, std::function<void()>
 }
 
 void DVLoginAPI::doUploadUserOlineTimeBlock(std::function<void(const Value& message)> limit) {
-    Value request;
+    Value request = Value::dictionary({});
     request.set("n", store()->userName());
     request.set("g", store()->gameID());
     postEncoded(

@@ -11,7 +11,7 @@ namespace {
 
 // The keys of a platform-coin top-up.
 Value topUpRequest(const char* kind, const Value& money) {
-    Value request;
+    Value request = Value::dictionary({});
     request.set("z", Value(kind));
     request.set("b", money);
     request.set("c", store()->userName());
@@ -25,7 +25,7 @@ Value topUpRequest(const char* kind, const Value& money) {
 // The keys of the H5, provider-app and web-page orders; `subsidy` says whether "sb" goes.
 Value pageOrderRequest(const DVOrderFields& order, const Value& type, bool subsidy, const Value& advertisingId) {
     std::shared_ptr<ShareVale> session = store();
-    Value request;
+    Value request = Value::dictionary({});
     request.set("z", type);
     if (subsidy) {
         request.set("sb", order.sb);
@@ -54,7 +54,7 @@ Value pageOrderRequest(const DVOrderFields& order, const Value& type, bool subsi
 // id and "f" the user name).
 Value balanceOrderRequest(const DVOrderFields& order, const char* type) {
     std::shared_ptr<ShareVale> session = store();
-    Value request;
+    Value request = Value::dictionary({});
     request.set("z", Value(type));
     request.set("p", order.money);
     request.set("xx", order.discount);

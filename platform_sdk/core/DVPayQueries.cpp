@@ -11,7 +11,7 @@ namespace {
 
 // These requests send a missing value as the empty text.
 Value fieldRequest(std::initializer_list<std::pair<const char*, Value>> fields) {
-    Value request;
+    Value request = Value::dictionary({});
     for (const auto& [key, value] : fields) {
         HTTPFields::setObjectForField(request, value, key);
     }
@@ -49,7 +49,7 @@ void DVPayAPI::GetMyDiscountMoneyWithsuccess(std::function<void(const GetMyDisco
 }
 
 void DVPayAPI::doGetSdkInfo(std::function<void(const Value& data)> success, MessageFailure failed) {
-    Value request;
+    Value request = Value::dictionary({});
     request.set("z", store()->appID());
     request.set("x", Value("ios"));
     request.set("v", Value(DVEndpoints::sdkVersion()));

@@ -318,7 +318,7 @@ void DVPayVC::pollOnce() {
         pause();
         return;
     }
-    Value request;
+    Value request = Value::dictionary({});
     request.set("z", DVRequest::store()->userName());
     std::weak_ptr<DVPayVC> weak = weakSelf();
     DVRequest::postEncoded(

@@ -295,7 +295,7 @@ void DVPayVC::loadData() {
     ProgressHUD::show(view());
     m_loadingPayWays = true;
     std::shared_ptr<ShareVale> session = DVRequest::store();
-    Value request;
+    Value request = Value::dictionary({});
     request.set("zz", session->userName());
     request.set("z", session->appID());
     request.set("b", session->gameID());

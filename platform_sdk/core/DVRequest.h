@@ -24,6 +24,8 @@ inline oskit::Value liveAdvertisingId() {
     return oskit::Value(oskit::DeviceFacts::current().advertisingIdentifier);
 }
 
+// `parameters` is a dictionary, an empty one when no field is set (a field set to a missing value
+// is left out): the encoder refuses anything else and the request would go with an empty body.
 inline void postEncoded(const std::string& path, const oskit::Value& parameters, NetWorkManager::Success success,
                         NetWorkManager::Failure failure) {
     NetWorkManager::sharedInstance().PostCouponURL(path, parameters, std::move(success), std::move(failure));

@@ -27,7 +27,7 @@ std::shared_ptr<DVRandomLoginView> DVRandomLoginView::load() {
 }
 
 void DVRandomLoginView::loadAccountName() {
-    oskit::Value request;
+    oskit::Value request = oskit::Value::dictionary({});
     request.set("z", ShareVale::sharedInstance()->appID());
     std::weak_ptr<DVRandomLoginView> weak = std::static_pointer_cast<DVRandomLoginView>(shared_from_this());
     NetWorkManager::sharedInstance().PostCouponURL(

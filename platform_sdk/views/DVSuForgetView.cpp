@@ -82,7 +82,7 @@ void DVSuForgetView::doCommit(Control&) {
     if (!isOK()) {
         return;
     }
-    oskit::Value request;
+    oskit::Value request = oskit::Value::dictionary({});
     request.set("phone", oskit::Value(m_numF->text()));
     request.set("yzm", oskit::Value(m_codeF->text()));
     request.set("password", oskit::Value(m_pwdF->text()));

@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -36,6 +40,56 @@ void endGroup(pid_t group, int& status) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+// The groups of the children alive (0: a free slot), for a signal that ends this process: a
+// browser's helpers would outlive it otherwise. Read by the signal handler, hence lock-free.
+std::array<std::atomic<pid_t>, 64> g_groups{};
+
+void rememberGroup(pid_t group) {
+    for (std::atomic<pid_t>& slot : g_groups) {
+        pid_t free = 0;
+        if (slot.compare_exchange_strong(free, group)) {
+            return;
+        }
+    }
+}
+
+void forgetGroup(pid_t group) {
+    for (std::atomic<pid_t>& slot : g_groups) {
+        pid_t expected = group;
+        slot.compare_exchange_strong(expected, 0);
+    }
+}
+
+void endGroupsAndDie(int signal) {
+    for (const std::atomic<pid_t>& slot : g_groups) {
+        const pid_t group = slot.load();
+        if (group > 0) {
+            ::kill(-group, SIGKILL);
+        }
+    }
+    // The handler was reset on entry: the signal, blocked until the handler returns, then ends the
+    // process as it would have.
+    ::raise(signal);
+}
+
+// Only signals the program left at their default (ending the process) are taken over.
+void endGroupsOnSignals() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            struct sigaction current {};
+            if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
+                continue;
+            }
+            struct sigaction action {};
+            action.sa_handler = endGroupsAndDie;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESETHAND;
+            ::sigaction(signal, &action, nullptr);
+        }
+    });
 }
 
 void closeAll(std::initializer_list<int> fds) {
@@ -89,9 +143,16 @@ Child::Child(const ChildOptions& options)
         closeAll({out, err, toChild[0], toChild[1], fromChild[0], fromChild[1]});
         return;
     }
+    endGroupsOnSignals();
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setpgid(0, 0);
+        // The program dies with us even when we are killed outright and nothing runs to end it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
         for (const auto& [name, value] : options.environment) {
             ::setenv(name.c_str(), value.c_str(), 1);
         }
@@ -112,6 +173,7 @@ Child::Child(const ChildOptions& options)
         return;
     }
     ::setpgid(pid, pid);  // also from here, so the group exists before any kill below
+    rememberGroup(pid);
     m_pid = pid;
     m_input = toChild[1];
     m_output = fromChild[0];
@@ -150,6 +212,7 @@ ChildResult Child::finish(bool timedOut, bool sawMarker) {
     }
     // Helpers the program started may outlive it; they go with their group.
     ::kill(-m_pid, SIGKILL);
+    forgetGroup(m_pid);
     if (!timedOut && m_exited && WIFEXITED(m_status)) {
         result.exitCode = WEXITSTATUS(m_status);
     }

@@ -35,7 +35,10 @@ struct ChildOptions {
 };
 
 // A program started in a process group of its own, with its output going to files in the
-// options' folder. The group is ended when the object is finished or destroyed.
+// options' folder. The group is ended when the object is finished or destroyed, and when this
+// process ends on SIGINT, SIGTERM, SIGHUP or SIGQUIT (unless it handles them itself); killed
+// outright, the program still dies with it. The kernel ties that last to the thread that started
+// the program: start and finish a Child on one thread.
 class Child {
 public:
     explicit Child(const ChildOptions& options);

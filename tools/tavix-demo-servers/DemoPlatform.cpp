@@ -1,8 +1,11 @@
 #include "tools/tavix-demo-servers/DemoPlatform.h"
 
+#include <cctype>
 #include <ctime>
 
+#include "oskit/text/TextLayout.h"
 #include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/views/DVSubView.h"
 
 namespace tavix::demo {
 
@@ -23,6 +26,19 @@ constexpr const char* kCustomerServicePage = R"html(<!doctype html>
 <body><h2>在线客服</h2><p>您好，请问有什么可以帮您？</p><p>工作时间：每天 9:00 - 22:00</p></body></html>
 )html";
 
+// An ID card number as written: 17 digits and a digit or X.
+bool idNumberShaped(const std::string& number) {
+    if (number.size() != 18) {
+        return false;
+    }
+    for (std::size_t i = 0; i < 17; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(number[i]))) {
+            return false;
+        }
+    }
+    return std::isdigit(static_cast<unsigned char>(number[17])) || number[17] == 'X' || number[17] == 'x';
+}
+
 }  // namespace
 
 const std::vector<DemoPlatform::Account>& DemoPlatform::accounts() {
@@ -30,6 +46,7 @@ const std::vector<DemoPlatform::Account>& DemoPlatform::accounts() {
         {"demo01", "demo123", 1000},
         {"demo02", "demo456", 30},
         {"demo03", "demo789", 0, true},
+        {"demo04", "demo000", 100, false, true},
     };
     return accounts;
 }
@@ -37,24 +54,17 @@ const std::vector<DemoPlatform::Account>& DemoPlatform::accounts() {
 DemoPlatform::DemoPlatform(test::FakePlatformServer& server) : m_server(server) {
     for (const Account& account : accounts()) {
         m_coins[account.userName] = account.coins;
+        m_subAccounts[account.userName] = {{"主号", account.userName}};
     }
     m_server.replyWith(DVPath::kPasswordLogin, [this](const Received& request) { return passwordLogin(request); });
+    m_server.replyWith(DVPath::kRealNameCheck, [this](const Received& request) { return realNameCheck(request); });
     // No notice to show.
     m_server.reply(DVPath::kLoginNotice,
                    Value::dictionary({{"code", 1},
                                       {"data", Value::dictionary({{"content", Value::null()}, {"status", 0}, {"id", 1}})},
                                       {"msg", "ok"}}));
-    m_server.replyWith(DVPath::kLoginSubAccounts, [](const Received& request) {
-        const std::string user = request.parameters["z"].description();
-        return valueReply(Value::dictionary({{"data", Value::array({Value::dictionary({{"id", 1},
-                                                                                        {"nickname", "主号"},
-                                                                                        {"username", user},
-                                                                                        {"sign", "sign-" + user},
-                                                                                        {"login_time", "1765600000"},
-                                                                                        {"lasttime", "1"}})})},
-                                             {"headimage", ""},
-                                             {"msg", "ok"}}));
-    });
+    m_server.replyWith(DVPath::kLoginSubAccounts, [this](const Received& request) { return subAccounts(request); });
+    m_server.replyWith(DVPath::kAddSubAccount, [this](const Received& request) { return addSubAccount(request); });
     m_server.reply(DVPath::kSubAccountCheck, Value::dictionary({{"a", 1}, {"b", "ok"}}));
     m_server.replyWith(DVPath::kPayWays, [this](const Received& request) { return payWays(request); });
     m_server.replyWith(DVPath::kCoinOrder, [this](const Received& request) { return coinOrder(request); });
@@ -84,18 +94,97 @@ long DemoPlatform::coinsOf(const std::string& userName) const {
     return found == m_coins.end() ? 0 : found->second;
 }
 
+std::vector<std::string> DemoPlatform::subAccountsOf(const std::string& userName) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> names;
+    auto found = m_subAccounts.find(userName);
+    if (found != m_subAccounts.end()) {
+        for (const SubAccount& sub : found->second) {
+            names.push_back(sub.nickname);
+        }
+    }
+    return names;
+}
+
+Value DemoPlatform::subAccountList(const std::string& user) const {
+    Value list = Value::array({});
+    auto found = m_subAccounts.find(user);
+    if (found == m_subAccounts.end()) {
+        return list;
+    }
+    for (std::size_t i = 0; i < found->second.size(); ++i) {
+        const SubAccount& sub = found->second[i];
+        list.append(Value::dictionary({{"id", static_cast<std::int64_t>(i + 1)},
+                                       {"nickname", sub.nickname},
+                                       {"username", sub.userName},
+                                       {"sign", "sign-" + sub.userName},
+                                       {"login_time", "1765600000"},
+                                       {"lasttime", i == 0 ? "1" : "0"}}));
+    }
+    return list;
+}
+
+DemoPlatform::Reply DemoPlatform::subAccounts(const Received& request) {
+    std::lock_guard lock(m_mutex);
+    return valueReply(Value::dictionary(
+        {{"data", subAccountList(request.parameters["z"].description())}, {"headimage", ""}, {"msg", "ok"}}));
+}
+
+// "z": the user, "x": the new sub-account's name (one to eight UTF-16 units, as the chooser allows).
+DemoPlatform::Reply DemoPlatform::addSubAccount(const Received& request) {
+    const std::string user = request.parameters["z"].description();
+    const std::string name = request.parameters["x"].isString() ? request.parameters["x"].string() : std::string();
+    const std::size_t length = oskit::text::utf16Length(name);
+    std::lock_guard lock(m_mutex);
+    auto found = m_subAccounts.find(user);
+    if (found == m_subAccounts.end()) {
+        return valueReply(Value::dictionary({{"code", 0}, {"msg", "账号不存在"}}));
+    }
+    if (length < 1 || length > static_cast<std::size_t>(DVSubView::kMaxNameLength)) {
+        return valueReply(Value::dictionary({{"code", 0}, {"msg", "请输入有效字符"}}));
+    }
+    if (found->second.size() >= kMostSubAccounts) {
+        return valueReply(Value::dictionary({{"code", 0}, {"msg", "小号数量已达上限"}}));
+    }
+    found->second.push_back({name, user + "-" + std::to_string(found->second.size() + 1)});
+    return valueReply(Value::dictionary({{"code", 1}, {"msg", "添加成功"}, {"data", subAccountList(user)}}));
+}
+
+// "r": the real name, "id": the ID card number, "i": the user.
+DemoPlatform::Reply DemoPlatform::realNameCheck(const Received& request) {
+    const std::string user = request.parameters["i"].description();
+    const Value& name = request.parameters["r"];
+    if (!name.isString() || name.string().empty()) {
+        return valueReply(Value::dictionary({{"z", 0}, {"b", "请输入真实姓名"}}));
+    }
+    if (!request.parameters["id"].isString() || !idNumberShaped(request.parameters["id"].string())) {
+        return valueReply(Value::dictionary({{"z", 0}, {"b", "身份证号码格式不正确"}}));
+    }
+    std::lock_guard lock(m_mutex);
+    if (!m_coins.count(user)) {
+        return valueReply(Value::dictionary({{"z", 0}, {"b", "账号不存在"}}));
+    }
+    m_realNameGiven[user] = true;
+    return valueReply(Value::dictionary({{"z", 1}, {"b", "认证成功"}, {"frz", 1}, {"nrz", "1"}}));
+}
+
 DemoPlatform::Reply DemoPlatform::passwordLogin(const Received& request) {
     const std::string user = request.parameters["z"].description();
     const std::string password = request.parameters["b"].description();
     for (const Account& account : accounts()) {
         if (account.userName == user && account.password == password) {
+            bool askRealName = false;
+            {
+                std::lock_guard lock(m_mutex);
+                askRealName = account.needsRealName && !m_realNameGiven.count(user);
+            }
             return valueReply(Value::dictionary({{"z", 1},
                                                  {"b", user},
                                                  {"c", password},
                                                  {"d", "sign-" + user},
                                                  {"e", std::to_string(std::time(nullptr))},
                                                  {"sid", "sid-" + user},
-                                                 {"rz", "0"},
+                                                 {"rz", askRealName ? "1" : "0"},
                                                  {"isck", "0"},
                                                  {"nrz", "2"},
                                                  {"url", m_server.origin() + "/box"}}));

@@ -9,11 +9,11 @@
 
 namespace tavix::demo {
 
-// The platform server's side of the demo: accounts that log in with their password (no notice, no
-// real-name form, one sub-account each) and pay in the payment centre with their platform coins,
-// which the payments use up; the online-time report (one account's day of play is used up, so its
-// game is covered two minutes after the login) and the customer-service page the floating button
-// opens.
+// The platform server's side of the demo: accounts that log in with their password (no notice; one
+// account fills in the real-name form until it has once) and pay in the payment centre with their
+// platform coins, which the payments use up; sub-accounts (one to start with, more added in the
+// chooser); the online-time report (one account's day of play is used up, so its game is covered
+// two minutes after the login) and the customer-service page the floating button opens.
 class DemoPlatform {
 public:
     struct Account {
@@ -22,19 +22,33 @@ public:
         long coins;  // platform coins, 10 to the yuan
         // A minor whose day of play is used up: the online-time report answers with the limit.
         bool dayUsedUp = false;
+        // Asked for its real name (and ID card number) at each login until it gave them.
+        bool needsRealName = false;
     };
     static constexpr const char* kDayUsedUpMessage = "今日游戏时间已用完";
+    static constexpr std::size_t kMostSubAccounts = 10;
     static const std::vector<Account>& accounts();
 
     // Scripts `server`'s login and payment paths; the server must outlive this object.
     explicit DemoPlatform(test::FakePlatformServer& server);
 
     long coinsOf(const std::string& userName) const;
+    // The nicknames of the account's sub-accounts, in order.
+    std::vector<std::string> subAccountsOf(const std::string& userName) const;
 
 private:
     using Received = test::FakePlatformServer::Received;
     using Reply = test::FakePlatformServer::Reply;
+    struct SubAccount {
+        std::string nickname;
+        std::string userName;
+    };
     Reply passwordLogin(const Received& request);
+    Reply realNameCheck(const Received& request);
+    Reply subAccounts(const Received& request);
+    Reply addSubAccount(const Received& request);
+    // The reply's list of the user's sub-accounts; the caller holds the lock.
+    oskit::Value subAccountList(const std::string& user) const;
     Reply payWays(const Received& request);
     Reply coinOrder(const Received& request);
     static Reply onlineTime(const Received& request);
@@ -42,6 +56,8 @@ private:
     test::FakePlatformServer& m_server;
     mutable std::mutex m_mutex;
     std::map<std::string, long> m_coins;
+    std::map<std::string, bool> m_realNameGiven;
+    std::map<std::string, std::vector<SubAccount>> m_subAccounts;
     long m_orders = 0;
 };
 

@@ -30,7 +30,9 @@ std::string usage() {
         "Platform accounts (the login window), with their platform coins (10 to the yuan):\n";
     for (const tavix::demo::DemoPlatform::Account& account : tavix::demo::DemoPlatform::accounts()) {
         text += "  " + account.userName + " / " + account.password + "  " + std::to_string(account.coins) + " coins";
-        text += account.dayUsedUp ? ", a minor whose day of play is used up (covered two minutes in)\n" : "\n";
+        text += account.dayUsedUp ? ", a minor whose day of play is used up (covered two minutes in)" : "";
+        text += account.needsRealName ? ", asked for a real name and ID card number (18 characters)" : "";
+        text += "\n";
     }
     text += std::string("Operator account (tavix-app --direct-login): ") + tavix::demo::DemoServers::kOperatorUser +
             " / " + tavix::demo::DemoServers::kOperatorPassword + "\n";

@@ -221,3 +221,17 @@ TEST_F(LoginScreenTest, OneTapNameProposalAndPasswordEye) {
     page.showOrHidePwd(page.eyeBtn());
     EXPECT_TRUE(page.pwdF().isSecureTextEntry());
 }
+
+// Without an app id (no DV.plist) the one-tap page still asks for a name with an empty dictionary:
+// the request was left no dictionary at all, which the JSON writer refused ("JSON序列化失败----
+// Invalid top-level type in JSON write") and an empty body went out.
+TEST_F(LoginScreenTest, OneTapNameRequestWithoutAnAppIdIsAnEmptyDictionary) {
+    oskit::AppPaths::setResourceDirectory(scratch / "bundle");  // no DV.plist there
+    ShareVale::sharedInstance()->setAppID(Value());
+    ASSERT_TRUE(ShareVale::sharedInstance()->appID().isAbsent());
+    open();
+    ASSERT_TRUE(waitForRequest("login/oneRegister"));
+    settle();
+    EXPECT_TRUE(lastSent("login/oneRegister").isDictionary());
+    EXPECT_FALSE(logged("JSON序列化失败"));
+}

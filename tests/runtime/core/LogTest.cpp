@@ -2,6 +2,7 @@
 
 #include "oskit/app/AppPaths.h"
 #include "tests/runtime/core/ScratchDirectory.h"
+#include "tests/support/LogCapture.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -255,6 +256,66 @@ TEST_F(LogFile, WorkerWritingWhileFileIsClosedAndReopened) {
     done = true;
     worker.join();
     EXPECT_FALSE(isLogFileEnabled());
+}
+
+// The tests' shared log capture: lines logged by several threads while the test reads and clears
+// the list all arrive whole, and a capture that goes while a worker still logs is not touched.
+TEST(LogLinesCapture, WorkersLogWhileTheTestReadsAndClears) {
+    constexpr int kThreads = 4;
+    constexpr int kLines = 2000;
+    auto logFrom = [](int worker) {
+        return std::thread([worker] {
+            for (int i = 0; i < kLines; ++i) {
+                logMessage(LogWarning, "worker %d line %d", worker, i);
+            }
+        });
+    };
+    // Each new thread announces itself too; only the workers' own lines are counted.
+    auto workerLines = [](const test::LogLines& lines) {
+        std::size_t count = 0;
+        for (const std::string& line : lines.lines()) {
+            count += line.rfind("WARNING:worker ", 0) == 0 ? 1 : 0;
+        }
+        return count;
+    };
+    {
+        test::LogLines lines;
+        std::vector<std::thread> workers;
+        for (int w = 0; w < kThreads; ++w) {
+            workers.push_back(logFrom(w));
+        }
+        while (!lines.contains("worker 3 line 1999")) {
+            lines.size();
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        EXPECT_EQ(workerLines(lines), static_cast<std::size_t>(kThreads * kLines));
+        EXPECT_TRUE(lines.contains("WARNING:worker 0 line 0"));
+
+        workers.clear();
+        for (int w = 0; w < kThreads; ++w) {
+            workers.push_back(logFrom(w));
+        }
+        for (int i = 0; i < 200; ++i) {
+            lines.clear();
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        EXPECT_LE(workerLines(lines), static_cast<std::size_t>(kThreads * kLines));
+    }
+    // Workers still logging while the capture goes.
+    std::vector<std::thread> late;
+    {
+        test::LogLines lines(test::LogLines::Form::Text);
+        for (int w = 0; w < kThreads; ++w) {
+            late.push_back(logFrom(w));
+        }
+    }
+    for (std::thread& worker : late) {
+        worker.join();
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "runtime/dom/NetworkDomParserHost.h"
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/NoRequestCache.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +70,6 @@ class DomTest : public ::testing::Test {
 protected:
     void SetUp() override {
         installDomClasses();
-        // Task workers and network threads log too, several at once.
-        setConsoleSink([this](int, const char*, const char* text) {
-            std::lock_guard lock(logLinesMutex);
-            logLines.push_back(text);
-        });
         ASSERT_TRUE(tasks.init());
         ASSERT_TRUE(server.server().set_mount_point("/pages", fixturePagesDirectory()));
         ASSERT_TRUE(server.start());
@@ -105,7 +101,6 @@ protected:
         oskit::RunLoop::main().runUntilIdle();
         ExternalInterface::reset();
         NativeOptions::clear();
-        setConsoleSink(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(cacheDirectory, ignored);
     }
@@ -148,15 +143,7 @@ protected:
         }
         return count;
     }
-    bool logged(const std::string& text) const {
-        std::lock_guard lock(logLinesMutex);
-        for (const std::string& line : logLines) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool logged(const std::string& text) const { return logLines.contains(text); }
 
     AsyncTaskSystem tasks;
     TestHttpServer server;
@@ -164,8 +151,9 @@ protected:
     std::unique_ptr<Network> network;
     DomContext context;
     std::vector<std::string> loadErrors;
-    std::vector<std::string> logLines;
-    mutable std::mutex logLinesMutex;
+    // Task workers and network threads log too, several at once, while a test reads or clears
+    // the lines.
+    LogLines logLines{LogLines::Form::Text};
 };
 
 }  // namespace tavix::test

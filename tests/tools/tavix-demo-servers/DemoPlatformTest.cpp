@@ -4,6 +4,7 @@
 
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVLoginAPI.h"
+#include "platform_sdk/core/DVRequest.h"
 #include "tests/platform_sdk/core/BuilderTestFixture.h"
 #include "tools/tavix-demo-servers/DemoPlatform.h"
 
@@ -41,4 +42,77 @@ TEST_F(DemoPlatformTest, TheCustomerServicePageIsServed) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("在线客服"), std::string::npos);
+}
+
+// The account that needs its real name is asked for it at each login until the form sent a name
+// and a well-formed ID card number; the others never are.
+TEST_F(DemoPlatformTest, RealNameIsAskedUntilGiven) {
+    auto login = [&](const tavix::demo::DemoPlatform::Account& account) {
+        std::string rz;
+        DVLoginAPI::LonginWithUsername(
+            Value(account.userName), Value(account.password),
+            [&](const LoginResult& result) { rz = result.rz.description(); },
+            [&](const Value&, const Value&) { rz = "failed"; });
+        EXPECT_TRUE(runUntil([&] { return !rz.empty(); }));
+        return rz;
+    };
+    auto check = [&](const char* name, const char* number) {
+        std::string outcome;
+        DVLoginAPI::postRealNameToServerWithRealName(
+            Value(name), Value(number), [&](const rzResult&) { outcome = "verified"; },
+            [&](const Value& message) { outcome = message.description(); });
+        EXPECT_TRUE(runUntil([&] { return !outcome.empty(); }));
+        return outcome;
+    };
+    for (const auto& account : tavix::demo::DemoPlatform::accounts()) {
+        SCOPED_TRACE(account.userName);
+        ShareVale::sharedInstance()->setUserName(Value(account.userName));
+        if (!account.needsRealName) {
+            EXPECT_EQ(login(account), "0");
+            continue;
+        }
+        EXPECT_EQ(login(account), "1");
+        EXPECT_EQ(check("", "110101199003070011"), "请输入真实姓名");
+        EXPECT_EQ(check("张三", "11010119900307001"), "身份证号码格式不正确");
+        EXPECT_EQ(check("张三", "1101011990030700A1"), "身份证号码格式不正确");
+        EXPECT_EQ(login(account), "1") << "refused forms change nothing";
+        EXPECT_EQ(check("张三", "11010119900307001X"), "verified");
+        EXPECT_EQ(login(account), "0");
+    }
+}
+
+// Sub-accounts added in the chooser join the account's list (names of one to eight UTF-16 units,
+// at most ten sub-accounts); other accounts keep theirs.
+TEST_F(DemoPlatformTest, AddedSubAccountsJoinTheList) {
+    auto add = [&](const std::string& user, const std::string& name) {
+        Value reply;
+        bool done = false;
+        DVRequest::postEncoded(
+            DVPath::kAddSubAccount, Value::dictionary({{"z", user}, {"x", name}, {"t", "ios"}}),
+            [&](const Value& answer) {
+                reply = answer;
+                done = true;
+            },
+            [&](const oskit::net::HttpError&) { done = true; });
+        EXPECT_TRUE(runUntil([&] { return done; }));
+        return reply;
+    };
+    const Value added = add("demo01", "打野号");
+    EXPECT_EQ(added["code"].integerValue(), 1);
+    ASSERT_TRUE(added["data"].isArray());
+    ASSERT_EQ(added["data"].array().size(), 2u);
+    EXPECT_EQ(added["data"].array()[1]["nickname"], Value("打野号"));
+    EXPECT_EQ(demo.subAccountsOf("demo01"), (std::vector<std::string>{"主号", "打野号"}));
+    EXPECT_EQ(demo.subAccountsOf("demo02"), (std::vector<std::string>{"主号"}));
+
+    EXPECT_EQ(add("demo01", "")["code"].integerValue(), 0);
+    EXPECT_EQ(add("demo01", "一二三四五六七八九")["code"].integerValue(), 0) << "nine units";
+    EXPECT_EQ(add("nobody", "x")["code"].integerValue(), 0);
+    for (int i = 3; i <= 10; ++i) {
+        EXPECT_EQ(add("demo01", "号" + std::to_string(i))["code"].integerValue(), 1);
+    }
+    const Value full = add("demo01", "再来一个");
+    EXPECT_EQ(full["code"].integerValue(), 0);
+    EXPECT_EQ(full["msg"], Value("小号数量已达上限"));
+    EXPECT_EQ(demo.subAccountsOf("demo01").size(), tavix::demo::DemoPlatform::kMostSubAccounts);
 }

@@ -22,7 +22,7 @@ std::string batchGame(const std::string& extra = "") {
 }
 
 bool logged(const Canvas2dHost& h, const std::string& text) {
-    for (const std::string& line : h.lines) {
+    for (const std::string& line : h.lines.lines()) {
         if (line.find(text) != std::string::npos) {
             return true;
         }

@@ -41,7 +41,7 @@ public:
     // The console lines at warning level or above.
     std::vector<std::string> warnings() const {
         std::vector<std::string> found;
-        for (const std::string& line : lines) {
+        for (const std::string& line : lines.lines()) {
             if (line.find("WARN") != std::string::npos || line.find("ERROR") != std::string::npos) {
                 found.push_back(line);
             }

@@ -11,6 +11,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/render/gl/ScreenMetrics.h"
 #include "tests/runtime/host/HostTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace tavix::webgltest {
 
@@ -51,17 +52,11 @@ public:
 
     AdapterHost(const std::string& game, bool batched) {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        setConsoleSink([this](int, const char* tag, const char* text) {
-            lines.push_back(std::string(tag) + ":" + text);
-        });
         host = std::make_unique<hosttest::HostFixture>(kGameHelpers + game, kWindowSize, kWindowSize);
         host->front->config().enableGLBatch = batched;
         host->startGame();
     }
-    ~AdapterHost() {
-        host.reset();
-        setConsoleSink(nullptr);
-    }
+    ~AdapterHost() { host.reset(); }
     AdapterHost(const AdapterHost&) = delete;
     AdapterHost& operator=(const AdapterHost&) = delete;
 
@@ -96,7 +91,7 @@ public:
     // The console lines that report a failed GL or batch call.
     std::vector<std::string> errors() const {
         std::vector<std::string> found;
-        for (const std::string& line : lines) {
+        for (const std::string& line : lines.lines()) {
             if (line.find("WebGL.") != std::string::npos || line.find("glbatch") != std::string::npos ||
                 line.find("context lost") != std::string::npos || line.find("Error") != std::string::npos) {
                 found.push_back(line);
@@ -119,8 +114,9 @@ public:
         return pixels;
     }
 
+    // Workers log too, while a test reads the lines.
+    test::LogLines lines;
     std::unique_ptr<hosttest::HostFixture> host;
-    std::vector<std::string> lines;
 };
 
 }  // namespace tavix::webgltest

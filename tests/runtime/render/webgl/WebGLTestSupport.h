@@ -15,6 +15,7 @@
 #include "runtime/render/gl/ScreenMetrics.h"
 #include "runtime/render/webgl/WebGLContext.h"
 #include "tests/runtime/host/HostTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace tavix::webgltest {
 
@@ -24,9 +25,6 @@ class WebGLHostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0); }
     void SetUp() override {
-        setConsoleSink([this](int, const char* tag, const char* text) {
-            logLines.push_back(std::string(tag) + ":" + text);
-        });
         host = std::make_unique<hosttest::HostFixture>("var gl = tavix_native.createWebGLContext();");
         host->startGame();
         host->tick();
@@ -58,10 +56,7 @@ protected:
         return jsValueToStdString(
             ScriptValue{engine->globalContext(), engine->evaluateScript(script.c_str(), "test").raw()});
     }
-    void TearDown() override {
-        host.reset();
-        setConsoleSink(nullptr);
-    }
+    void TearDown() override { host.reset(); }
 
     double eval(const std::string& script) { return host->eval(script.c_str()); }
     // Loads the fixture image `file` (under tests/fixtures/images) into the script variable
@@ -83,17 +78,11 @@ protected:
         }
         return eval(test) == 1;
     }
-    bool logged(const std::string& line) const {
-        for (const std::string& l : logLines) {
-            if (l.find(line) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool logged(const std::string& line) const { return logLines.contains(line); }
 
+    // Image decodes on the workers log too, while a test reads or clears the lines.
+    test::LogLines logLines;
     std::unique_ptr<hosttest::HostFixture> host;
-    std::vector<std::string> logLines;
 };
 
 // Script helpers: shader program building and a full-screen quad.
