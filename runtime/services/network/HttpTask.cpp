@@ -172,6 +172,10 @@ void HttpTask::onComplete(TaskResult outcome) {
     } else {
         file.discard();
     }
+    // The fields were made on this thread and nothing reads them after the completion: freed
+    // here they go back to this thread's allocator cache for the next transfer's head, where the
+    // main thread's free (the task ends there) would leave each new head to the slow path.
+    headers = HttpResponseHeader();
     result = outcome;
     if (callback) {
         callback->onComplete(outcome, this);

@@ -82,6 +82,7 @@ public:
     bool abortRequested = false;
     int redirects = 0;
     std::unique_ptr<TransferHandle> transfer;
+    // The response head of the current attempt (network thread; emptied at its completion).
     HttpResponseHeader headers;
     std::unique_ptr<IUrlTaskCallback> callback;
     std::unique_ptr<UrlRequestListener> listener;

@@ -2,8 +2,9 @@
 // plain libcurl (one multi handle with every transfer at once), in rounds against the same server
 // that alternate which side goes first, and prints the spread of each side's rate and CPU time and
 // of their ratios per round.
-// Usage: bench_network [both|network|curl] [rounds] [all|small|large]; one side or one file size
-// alone is for profiling it.
+// Usage: bench_network [both|network|curl] [rounds] [all|small|large] [frame ms]; one side or one
+// file size alone is for profiling it. By default the main thread sleeps until events are posted
+// to it; a frame time makes it deliver them once a frame instead, as the player's frame loop does.
 #include <curl/curl.h>
 #include <sys/resource.h>
 
@@ -47,7 +48,7 @@ struct CountingListener : tavix::UrlRequestListener {
 };
 
 void throughNetwork(tavix::AsyncTaskSystem& tasks, tavix::Network& network, const std::string& url,
-                    const std::string& directory, int count) {
+                    const std::string& directory, int count, int frameMs) {
     int done = 0;
     for (int i = 0; i < count; ++i) {
         tavix::RequestInfo info;
@@ -56,10 +57,15 @@ void throughNetwork(tavix::AsyncTaskSystem& tasks, tavix::Network& network, cons
         info.savePath = directory + "/n" + std::to_string(i);
         network.request(std::move(info), std::make_unique<CountingListener>(done));
     }
-    // The main thread sleeps until events are posted to it, as a main loop between frames does;
-    // a timed poll would add wake-ups of its own to the CPU time.
+    // A timed poll would add wake-ups of its own to the CPU time.
+    auto frame = Clock::now();
     while (done < count) {
-        tavix::AsyncTaskSystem::waitForMainCallbacks(std::chrono::milliseconds(100));
+        if (frameMs > 0) {
+            frame += std::chrono::milliseconds(frameMs);
+            std::this_thread::sleep_until(frame);
+        } else {
+            tavix::AsyncTaskSystem::waitForMainCallbacks(std::chrono::milliseconds(100));
+        }
         tasks.runMainCallbacks();
     }
 }
@@ -161,6 +167,7 @@ int main(int argc, char** argv) {
     const char* sizes = argc > 3 ? argv[3] : "";
     const bool runSmall = std::strcmp(sizes, "large") != 0;
     const bool runLarge = std::strcmp(sizes, "small") != 0;
+    const int frameMs = argc > 4 ? std::max(0, std::atoi(argv[4])) : 0;
     tavix::bench::StaticBytesServer server(kLargeSize);
     if (!server.start()) {
         std::fprintf(stderr, "no loopback port\n");
@@ -188,7 +195,7 @@ int main(int argc, char** argv) {
         const int count = manyFiles ? kSmallFiles : 1;
         (manyFiles ? smallFiles : largeFile)[side].add(counted, [&] {
             if (side == 0) {
-                throughNetwork(tasks, network, url, directory, count);
+                throughNetwork(tasks, network, url, directory, count, frameMs);
             } else {
                 curl.download(url, directory, count);
             }
