@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "runtime/render/vector/PathCache.h"
+#include "runtime/render/vector/Transform2D.h"
 #include "runtime/render/vector/VectorPaint.h"
 
 namespace tavix {
@@ -81,6 +82,14 @@ public:
     virtual bool disc(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
                       float fringe, float x, float y, float radius) {
         (void)paint, (void)composite, (void)scissor, (void)fringe, (void)x, (void)y, (void)radius;
+        return false;
+    }
+    // A filled rectangle (x, y, w, h) under `transform` (to canvas pixels); false when the back end
+    // cannot draw this one as such (the caller then fills it as a path).
+    virtual bool rectangle(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                           float fringe, const Transform2D& transform, float x, float y, float w, float h) {
+        (void)paint, (void)composite, (void)scissor, (void)fringe, (void)transform, (void)x, (void)y, (void)w,
+            (void)h;
         return false;
     }
     virtual void clip(const CompositeState& composite, const PathCache& cache) = 0;

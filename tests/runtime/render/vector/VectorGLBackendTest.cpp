@@ -45,7 +45,9 @@ void lShape(VectorContext& r, float x) {
 
 TEST_F(VectorGLTest, OpaqueFillsOfOnePaintMergeWhateverTheirShape) {
     fillColour(0, 0, 1, 1);
-    renderer->fillRect(0, 0, 10, 10);
+    renderer->beginPath();
+    renderer->rect(0, 0, 10, 10);
+    renderer->fill();
     lShape(*renderer, 20);
     renderer->fill();
     lShape(*renderer, 100);
@@ -166,6 +168,82 @@ TEST_F(VectorGLTest, WholeCirclesDrawAsDiscsCoveringTheirPixels) {
     // (55, 110) and (62, 85) of the circle around (40, 100): one inside, one outside.
     EXPECT_TRUE(colorNear(pixel(55 + 88, 110), {51, 102, 255, 255})) << "sheared into an ellipse";
     EXPECT_TRUE(colorNear(pixel(62 + 68, 85), {0, 0, 0, 0}));
+}
+
+// fillRect under any transform is one quad, every rectangle of one paint in one call, each pixel
+// covered about as much as the rectangle covers it (16 x 16 samples a pixel, hence the tolerance
+// on axis-aligned edges); operations that would clear what the quad's rim touches fill a path.
+TEST_F(VectorGLTest, FilledRectanglesDrawAsQuadsCoveringTheirPixels) {
+    const struct {
+        Transform2D transform;
+        float x, y, w, h;
+        int tolerance;
+        const char* name;
+    } cases[] = {
+        {Transform2D(), 10.3f, 20.6f, 30.25f, 15.5f, 12, "fractional edges"},
+        {Transform2D(), 60.2f, 20, 0.4f, 30, 12, "thinner than a pixel"},
+        {Transform2D(), 90, 60, -20.5f, -12.25f, 12, "negative size"},
+        {Transform2D{0.88f, 0.48f, -0.48f, 0.88f, 130, 10}, 0, 0, 40, 25, 40, "rotated"},
+        {Transform2D{-1.5f, 0, 0, 1, 110, 80}, 0, 0, 20, 30, 12, "mirrored and scaled"},
+        {Transform2D{1, 0, 0.7f, 1, 130, 90}, 0, 0, 30, 20, 40, "sheared"},
+    };
+    fillColour(0.2f, 0.4f, 1, 1);
+    const int fillTriangles = renderer->fillTriangleCount();
+    for (const auto& c : cases) {
+        renderer->save();
+        renderer->resetTransform();
+        const Transform2D& t = c.transform;
+        renderer->transform(t.a, t.b, t.c, t.d, t.e, t.f);
+        renderer->fillRect(c.x, c.y, c.w, c.h);
+        renderer->restore();
+    }
+    EXPECT_EQ(renderer->fillTriangleCount() - fillTriangles, 12);
+    EXPECT_EQ(backend().callCount(), 1u);
+    draw();
+    auto coverage = [&](int px, int py, const Transform2D& inverse, float x0, float y0, float x1, float y1) {
+        int inside = 0;
+        for (int sy = 0; sy < 16; ++sy) {
+            for (int sx = 0; sx < 16; ++sx) {
+                float lx, ly;
+                inverse.apply(static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / 16,
+                              static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / 16, lx, ly);
+                inside += lx >= x0 && lx <= x1 && ly >= y0 && ly <= y1;
+            }
+        }
+        return static_cast<float>(inside) / 256;
+    };
+    int edgePixels = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            float covered = 0;
+            int tolerance = 3;
+            for (const auto& c : cases) {
+                const float part = coverage(x, y, c.transform.inverse(), std::min(c.x, c.x + c.w),
+                                            std::min(c.y, c.y + c.h), std::max(c.x, c.x + c.w),
+                                            std::max(c.y, c.y + c.h));
+                if (part > 0) {
+                    tolerance = std::max(tolerance, c.tolerance);
+                }
+                covered += part;
+            }
+            const int alpha = static_cast<int>(std::lround(std::min(1.0f, covered) * 255));
+            ASSERT_TRUE(colorNear(pixel(x, y), {alpha / 5, alpha * 2 / 5, alpha, alpha}, tolerance))
+                << x << "," << y;
+            edgePixels += alpha > 0 && alpha < 255;
+        }
+    }
+    EXPECT_GT(edgePixels, 200);
+
+    // "copy" replaces what the quad's rim would touch: that one is a path, clearing nothing beside.
+    GLState::clear(GL_COLOR_BUFFER_BIT);
+    fillColour(0, 1, 0, 1);
+    renderer->fillRect(0, 0, kWidth, kHeight);
+    renderer->globalCompositeOperation(9);
+    fillColour(1, 0, 0, 1);
+    renderer->fillRect(51.2f, 50, 20, 20);
+    draw();
+    EXPECT_TRUE(colorNear(pixel(60, 60), {255, 0, 0, 255}));
+    EXPECT_TRUE(colorNear(pixel(50, 60), {0, 255, 0, 255})) << "beside the rectangle";
 }
 
 TEST_F(VectorGLTest, ConcaveFillCoversOnlyItsShape) {
