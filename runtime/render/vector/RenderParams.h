@@ -70,6 +70,11 @@ public:
     virtual bool updateTexture(int image, int x, int y, int width, int height, const uint8_t* data) = 0;
     virtual bool getTextureSize(int image, int& width, int& height) = 0;
     virtual void viewport(float width, float height) = 0;
+    // Vertices gathered in the open frame so far.
+    virtual size_t pendingVertices() const { return 0; }
+    // Whether what the open frame has gathered can be drawn now, the frame going on after it (not
+    // inside a clip).
+    virtual bool canDrawEarly() const { return false; }
     virtual void cancel() = 0;
     virtual void flush(bool flip) = 0;
     virtual void fill(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,

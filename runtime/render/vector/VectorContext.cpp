@@ -68,6 +68,10 @@ void VectorContext::endFrame(bool flip) {
     releaseRetiredGradients();
 }
 
+void VectorContext::drawSoFar(bool flip) {
+    m_backend->flush(flip);
+}
+
 void VectorContext::cancelFrame() {
     m_backend->cancel();
     releaseRetiredGradients();

@@ -656,6 +656,7 @@ bool VectorGLBackend::rectangle(const VectorPaint& paint, const CompositeState& 
 }
 
 void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cache) {
+    m_clipped = true;
     Call& call = newCall(CallPushClip, nullptr);
     call.blend = blendFactors(composite);
     for (const FlatPath& path : cache.paths) {
@@ -778,6 +779,7 @@ void VectorGLBackend::resetFrame() {
     m_clipLayer.active = false;
     m_clipLayer.dirty = false;
     m_clipLayer.quadOffset = -1;
+    m_clipped = false;
     m_open.clear();
 }
 

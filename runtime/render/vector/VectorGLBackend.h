@@ -58,6 +58,8 @@ public:
     bool updateTexture(int image, int x, int y, int width, int height, const uint8_t* data) override;
     bool getTextureSize(int image, int& width, int& height) override;
     void viewport(float width, float height) override;
+    size_t pendingVertices() const override { return m_vertices.size(); }
+    bool canDrawEarly() const override { return !m_clipped; }
     void cancel() override;
     void flush(bool flip) override;
     void fill(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
@@ -199,6 +201,7 @@ private:
     std::vector<std::unique_ptr<QueuedDrawCommand>> m_commands;
     std::vector<Call> m_clipStack;
     ClipLayer m_clipLayer;
+    bool m_clipped = false;  // the open frame has a clip
     // Calls that still take paths: the last one, or the fill and stroke calls of one run of an
     // opaque plain paint (their order cannot show, so paths of both kinds gather in two calls).
     std::vector<size_t> m_open;

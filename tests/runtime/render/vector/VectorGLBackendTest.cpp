@@ -363,6 +363,56 @@ TEST_F(VectorGLTest, DrawingAfterAnEmptyClipReachesTheCanvas) {
     EXPECT_TRUE(colorNear(pixel(100, 100), {0, 255, 0, 255}));
 }
 
+// A frame drawn in parts (what it gathered so far, then the rest) gives the pixels of the frame
+// drawn at once: translucent overlaps keep their order, the state and the open path carry on. A
+// frame with a clip is not drawn early.
+TEST_F(VectorGLTest, FrameDrawnInPartsMatchesTheFrameDrawnAtOnce) {
+    auto scene = [&](bool inParts) -> std::vector<uint8_t> {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        GLState::clear(GL_COLOR_BUFFER_BIT);
+        renderer->translate(3, 2);
+        for (int i = 0; i < 12; ++i) {
+            const float x = 10 + static_cast<float>(i) * 14;
+            fillColour(static_cast<float>(i % 3) / 2, 0.5f, 1 - static_cast<float>(i % 4) / 3, 0.6f);
+            renderer->fillRect(x, 20, 30, 30);
+            renderer->beginPath();
+            renderer->arc(x + 10, 70, 12, 0, kPi * 2, Winding::Clockwise);
+            renderer->fill();
+            renderer->strokeColor({0, 0, 0, 0.5f});
+            renderer->strokeWidth(3);
+            renderer->beginPath();
+            renderer->moveTo(x, 90);
+            renderer->lineTo(x + 20, 110);
+            if (inParts && i % 4 == 1) {
+                EXPECT_TRUE(backend().canDrawEarly());
+                EXPECT_GT(backend().pendingVertices(), 0u);
+                renderer->drawSoFar(false);
+                EXPECT_EQ(backend().pendingVertices(), 0u);
+            }
+            renderer->lineTo(x + 25, 95);  // the path goes on after the early draw
+            renderer->stroke();
+        }
+        const VectorPaint fade =
+            renderer->linearGradient({{0, {1, 0, 0, 0.2f}}, {1, {0, 0, 1, 0.9f}}}, 0, 0, kWidth, 0);
+        renderer->fillPaint(fade);
+        renderer->fillRect(0, 120, kWidth, 20);
+        draw();
+        return readAll();
+    };
+    const std::vector<uint8_t> atOnce = scene(false);
+    const std::vector<uint8_t> inParts = scene(true);
+    EXPECT_TRUE(atOnce == inParts);
+
+    renderer->save();
+    renderer->beginPath();
+    renderer->rect(10, 10, 50, 50);
+    renderer->clip();
+    EXPECT_FALSE(backend().canDrawEarly());
+    renderer->restore();
+    draw();
+    EXPECT_TRUE(backend().canDrawEarly());
+}
+
 // Three nested clips (two rectangles and a star drawn in one stroke, whose centre winds twice)
 // show only where all of them meet; as each ends, the ones around it still hold.
 TEST_F(VectorGLTest, NestedClipsIntersect) {
