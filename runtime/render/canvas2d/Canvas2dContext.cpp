@@ -180,6 +180,19 @@ void Canvas2dContext::endFrame(bool force) {
     m_frameBegun = false;
 }
 
+void Canvas2dContext::drawEarly() {
+    if (!m_renderer->backend().canDrawEarly()) {
+        return;
+    }
+    makeCurrent();
+    m_surface.bind();
+    GLState::enable(GL_BLEND);
+    GLState::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    GLState::disable(GL_STENCIL_TEST);
+    m_renderer->drawSoFar(false);
+    GLState::flush();
+}
+
 // ---- state --------------------------------------------------------------------------------------
 
 void Canvas2dContext::scale(float x, float y) {

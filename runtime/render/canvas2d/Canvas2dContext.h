@@ -165,8 +165,14 @@ private:
     void ensureFrame() {
         if (!m_frameBegun) {
             beginFrame();
+        } else if (m_renderer && m_renderer->backend().pendingVertices() >= kEarlyDrawVertices) {
+            drawEarly();
         }
     }
+    // A frame that has gathered this much is drawn so far, so that the GL's threads raster it
+    // while the script goes on with the rest.
+    static constexpr size_t kEarlyDrawVertices = 32768;
+    void drawEarly();
     void endFrame(bool force);
     void applyStyle(const Canvas2dStyle& style, bool fill);
     void applyLineStyle();

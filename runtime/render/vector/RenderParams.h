@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "runtime/render/vector/PathCache.h"
+#include "runtime/render/vector/Transform2D.h"
 #include "runtime/render/vector/VectorPaint.h"
 
 namespace tavix {
@@ -69,6 +70,11 @@ public:
     virtual bool updateTexture(int image, int x, int y, int width, int height, const uint8_t* data) = 0;
     virtual bool getTextureSize(int image, int& width, int& height) = 0;
     virtual void viewport(float width, float height) = 0;
+    // Vertices gathered in the open frame so far.
+    virtual size_t pendingVertices() const { return 0; }
+    // Whether what the open frame has gathered can be drawn now, the frame going on after it (not
+    // inside a clip).
+    virtual bool canDrawEarly() const { return false; }
     virtual void cancel() = 0;
     virtual void flush(bool flip) = 0;
     virtual void fill(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
@@ -81,6 +87,14 @@ public:
     virtual bool disc(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
                       float fringe, float x, float y, float radius) {
         (void)paint, (void)composite, (void)scissor, (void)fringe, (void)x, (void)y, (void)radius;
+        return false;
+    }
+    // A filled rectangle (x, y, w, h) under `transform` (to canvas pixels); false when the back end
+    // cannot draw this one as such (the caller then fills it as a path).
+    virtual bool rectangle(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                           float fringe, const Transform2D& transform, float x, float y, float w, float h) {
+        (void)paint, (void)composite, (void)scissor, (void)fringe, (void)transform, (void)x, (void)y, (void)w,
+            (void)h;
         return false;
     }
     virtual void clip(const CompositeState& composite, const PathCache& cache) = 0;

@@ -68,6 +68,10 @@ void VectorContext::endFrame(bool flip) {
     releaseRetiredGradients();
 }
 
+void VectorContext::drawSoFar(bool flip) {
+    m_backend->flush(flip);
+}
+
 void VectorContext::cancelFrame() {
     m_backend->cancel();
     releaseRetiredGradients();
@@ -589,6 +593,11 @@ void VectorContext::fillRect(float x, float y, float w, float h) {
     VectorPaint paint = s.fill;
     paint.transform = paint.transform.then(s.transform);
     paint.multiplyAlpha(s.alpha);
+    if (m_backend->rectangle(paint, s.composite, s.scissor, m_fringeWidth, s.transform, x, y, w, h)) {
+        m_fillTriangles += 2;
+        ++m_drawCalls;
+        return;
+    }
     rectangle(m_scratch, x, y, w, h);
     fillPreparedPaths(m_scratch, paint, s.composite);
 }

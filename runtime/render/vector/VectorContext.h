@@ -31,6 +31,8 @@ public:
     void beginFrame(float width, float height, float pixelRatio);
     void endFrame(bool flip);
     void cancelFrame();
+    // Draws what the open frame has gathered so far; the frame, its states and its path go on.
+    void drawSoFar(bool flip);
 
     void save();
     void restore();

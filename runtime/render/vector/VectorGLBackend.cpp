@@ -327,9 +327,13 @@ bool isFill(int type) {
     return type == VectorGLBackend::CallFill || type == VectorGLBackend::CallConvexFill;
 }
 
-// A run holds one open call of each class: fills, strokes, discs.
+bool isQuadCall(int type) {
+    return type == VectorGLBackend::CallDisc || type == VectorGLBackend::CallRect;
+}
+
+// A run holds one open call of each class: fills, strokes, discs, rectangles.
 int runClass(int type) {
-    return isFill(type) ? 0 : type == VectorGLBackend::CallStroke ? 1 : 2;
+    return isFill(type) ? 0 : type == VectorGLBackend::CallStroke ? 1 : type == VectorGLBackend::CallDisc ? 2 : 3;
 }
 
 }  // namespace
@@ -347,11 +351,11 @@ VectorGLBackend::Call* VectorGLBackend::mergeTarget(const MergeKey& key, int new
             continue;
         }
         const bool convexPair = last && key.type == CallConvexFill && call.type == CallConvexFill;
-        const bool discs = (last || asUnion) && key.type == CallDisc && call.type == CallDisc;
+        const bool quads = (last || asUnion) && isQuadCall(key.type) && call.type == key.type;
         const bool fills = asUnion && isFill(key.type) && isFill(call.type);
         const bool strokes =
             asUnion && key.type == CallStroke && call.type == CallStroke && call.key.width == key.width;
-        if (!convexPair && !fills && !strokes && !discs) {
+        if (!convexPair && !fills && !strokes && !quads) {
             continue;
         }
         // With 16-bit indices a call reaches at most 65535 vertices past its base; each fill
@@ -372,7 +376,7 @@ VectorGLBackend::Call* VectorGLBackend::mergeTarget(const MergeKey& key, int new
 VectorGLBackend::Call& VectorGLBackend::newCall(CallType type, const MergeKey* key) {
     // A run keeps its calls open while the same opaque paint goes on, without a second call of a
     // class it has; with 16-bit indices every call keeps to a range of its own.
-    bool continuesRun = key && (isFill(type) || type == CallStroke || type == CallDisc) && wideIndices() &&
+    bool continuesRun = key && (isFill(type) || type == CallStroke || isQuadCall(type)) && wideIndices() &&
                         !m_open.empty() && unionLooksLikeEach(key->paint, key->composite);
     for (size_t index : m_open) {
         const Call& open = m_calls[index];
@@ -421,7 +425,7 @@ void VectorGLBackend::finishCall(Call& call) {
         }
         call.fillIndexCount = static_cast<int>(m_indices.size()) - call.fillIndexOffset;
     }
-    if (call.type == CallDisc) {
+    if (isQuadCall(call.type)) {
         call.fillIndexOffset = static_cast<int>(m_indices.size());
         for (int index : call.paths) {
             const uint32_t first =
@@ -546,44 +550,113 @@ void VectorGLBackend::stroke(const VectorPaint& paint, const CompositeState& com
     appendPaths(*call, cache, false, true);
 }
 
-// Drawn as a quad whose texture coordinates reach 1 on the circle, the shader giving the edge its
-// coverage: two triangles where a tessellated circle takes dozens. Plain colours over what is
-// there only, so that the quad's corners leave the target as it was.
-bool VectorGLBackend::disc(const VectorPaint& paint, const CompositeState& composite,
-                           const ScissorState& scissor, float fringe, float x, float y, float radius) {
-    if (!(m_flags & Antialias) || !m_derivatives || paint.image != 0 || !(paint.inner == paint.outer) ||
-        !(composite == CompositeState::forOperation(0)) || !(radius > 0) || !(fringe > 0)) {
-        return false;
-    }
+bool VectorGLBackend::quadCall(CallType type, ShaderType shader, const VectorPaint& paint,
+                               const CompositeState& composite, const ScissorState& scissor, float fringe,
+                               const Vertex (&corners)[4]) {
     MergeKey key;
-    key.type = CallDisc;
+    key.type = type;
     key.paint = paint;
+    // A plain colour is the same whatever transform it was set under: quads drawn under
+    // different ones still join.
+    key.paint.transform = Transform2D();
     key.composite = composite;
     key.scissor = scissor;
     key.fringe = fringe;
     Call* call = mergeTarget(key, 4);
     if (!call) {
-        call = &newCall(CallDisc, &key);
+        call = &newCall(type, &key);
         call->blend = blendFactors(composite);
         FragmentRecord record = convertPaint(paint, scissor, fringe, fringe, -1);
-        record.shaderType = ShaderDisc;
+        record.shaderType = shader;
         m_uniforms.push_back(record);
     }
-    const float half = radius + fringe;
-    const float reach = half / radius;
     PathRecord record;
     record.fillOffset = static_cast<int>(m_vertices.size());
     record.fillCount = 4;
-    m_vertices.push_back({x - half, y + half, -reach, reach});
-    m_vertices.push_back({x + half, y + half, reach, reach});
-    m_vertices.push_back({x + half, y - half, reach, -reach});
-    m_vertices.push_back({x - half, y - half, -reach, -reach});
+    m_vertices.insert(m_vertices.end(), std::begin(corners), std::end(corners));
     call->paths.push_back(static_cast<int>(m_paths.size()));
     m_paths.push_back(record);
     return true;
 }
 
+namespace {
+
+// Quads that give their own edge coverage: plain colours with anti-aliasing.
+bool plainQuadPaint(int flags, bool derivatives, const VectorPaint& paint, float fringe) {
+    return (flags & VectorGLBackend::Antialias) && derivatives && paint.image == 0 && paint.inner == paint.outer &&
+           fringe > 0;
+}
+
+}  // namespace
+
+// Drawn as a quad whose texture coordinates reach 1 on the circle, the shader giving the edge its
+// coverage: two triangles where a tessellated circle takes dozens. Plain colours over what is
+// there only, so that the quad's corners leave the target as it was.
+bool VectorGLBackend::disc(const VectorPaint& paint, const CompositeState& composite,
+                           const ScissorState& scissor, float fringe, float x, float y, float radius) {
+    if (!plainQuadPaint(m_flags, m_derivatives, paint, fringe) ||
+        !(composite == CompositeState::forOperation(0)) || !(radius > 0)) {
+        return false;
+    }
+    const float half = radius + fringe;
+    const float reach = half / radius;
+    const Vertex corners[4] = {{x - half, y + half, -reach, reach},
+                               {x + half, y + half, reach, reach},
+                               {x + half, y - half, reach, -reach},
+                               {x - half, y - half, -reach, -reach}};
+    return quadCall(CallDisc, ShaderDisc, paint, composite, scissor, fringe, corners);
+}
+
+// Two triangles where a fill with its anti-aliased fringe takes ten; the shader gives each pixel
+// the part of it the rectangle covers. Small rectangles only: their cost is in triangles, while a
+// large one's is in pixels, which the fill's interior shades for less. The quad reaches a fringe
+// past the edges, so only operations that leave the target as it is where nothing is drawn take it.
+bool VectorGLBackend::rectangle(const VectorPaint& paint, const CompositeState& composite,
+                                const ScissorState& scissor, float fringe, const Transform2D& transform, float x,
+                                float y, float w, float h) {
+    const bool keepsUncovered = (composite.dstRGB == BlendOne || composite.dstRGB == BlendOneMinusSrcAlpha) &&
+                                (composite.dstAlpha == BlendOne || composite.dstAlpha == BlendOneMinusSrcAlpha);
+    // Pixels per unit along each side.
+    const float alongX = std::hypot(transform.a, transform.b);
+    const float alongY = std::hypot(transform.c, transform.d);
+    if (!plainQuadPaint(m_flags, m_derivatives, paint, fringe) || !keepsUncovered || !(alongX > 1e-6f) ||
+        !(alongY > 1e-6f) || !std::isfinite(x + y + w + h)) {
+        return false;
+    }
+    const float halfW = std::abs(w) * 0.5f;
+    const float halfH = std::abs(h) * 0.5f;
+    if (halfW == 0 || halfH == 0) {
+        return true;  // covers nothing
+    }
+    constexpr float kLargestQuadArea = 2048;  // pixels
+    if (4 * halfW * halfH * alongX * alongY > kLargestQuadArea) {
+        return false;
+    }
+    const float cx = x + w * 0.5f;
+    const float cy = y + h * 0.5f;
+    const float outX = halfW + fringe / alongX;
+    const float outY = halfH + fringe / alongY;
+    const float reachX = outX / halfW;
+    const float reachY = outY / halfH;
+    const float xs[4] = {-outX, outX, outX, -outX};
+    const float ys[4] = {outY, outY, -outY, -outY};
+    const float us[4] = {-reachX, reachX, reachX, -reachX};
+    const float vs[4] = {reachY, reachY, -reachY, -reachY};
+    Vertex corners[4];
+    for (int i = 0; i < 4; ++i) {
+        transform.apply(cx + xs[i], cy + ys[i], corners[i].x, corners[i].y);
+        corners[i].u = us[i];
+        corners[i].v = vs[i];
+    }
+    // The corners go round one way on screen, also where the transform mirrors them.
+    if (transform.a * transform.d - transform.b * transform.c < 0) {
+        std::swap(corners[1], corners[3]);
+    }
+    return quadCall(CallRect, ShaderBox, paint, composite, scissor, fringe, corners);
+}
+
 void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cache) {
+    m_clipped = true;
     Call& call = newCall(CallPushClip, nullptr);
     call.blend = blendFactors(composite);
     for (const FlatPath& path : cache.paths) {
@@ -706,6 +779,7 @@ void VectorGLBackend::resetFrame() {
     m_clipLayer.active = false;
     m_clipLayer.dirty = false;
     m_clipLayer.quadOffset = -1;
+    m_clipped = false;
     m_open.clear();
 }
 

@@ -33,7 +33,8 @@ public:
         CallPopClip,
         CallText,
         CallImage,
-        CallDisc
+        CallDisc,
+        CallRect
     };
     // What decides whether two calls can be one: kind, paint, composite, scissor, fringe width and
     // (for strokes) width.
@@ -57,6 +58,8 @@ public:
     bool updateTexture(int image, int x, int y, int width, int height, const uint8_t* data) override;
     bool getTextureSize(int image, int& width, int& height) override;
     void viewport(float width, float height) override;
+    size_t pendingVertices() const override { return m_vertices.size(); }
+    bool canDrawEarly() const override { return !m_clipped; }
     void cancel() override;
     void flush(bool flip) override;
     void fill(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
@@ -65,6 +68,8 @@ public:
                 float fringe, float strokeWidth, const PathCache& cache) override;
     bool disc(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
               float fringe, float x, float y, float radius) override;
+    bool rectangle(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                   float fringe, const Transform2D& transform, float x, float y, float w, float h) override;
     void clip(const CompositeState& composite, const PathCache& cache) override;
     void resetClip() override;
     void text(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
@@ -140,6 +145,9 @@ private:
     void finishOpenCalls();
     // A new call; the open ones stay open only when `key` continues their run.
     Call& newCall(CallType type, const MergeKey* key);
+    // A quad whose shader gives its own edge coverage (discs, rectangles), merged as convex fills.
+    bool quadCall(CallType type, ShaderType shader, const VectorPaint& paint, const CompositeState& composite,
+                  const ScissorState& scissor, float fringe, const Vertex (&corners)[4]);
     void queueCommand(CallType type, std::unique_ptr<QueuedDrawCommand> command,
                       const CompositeState& composite, const VectorPaint& paint, const ScissorState& scissor);
     void ensureClipLayer();
@@ -161,7 +169,7 @@ private:
     void drawFill(const Call& call);
     void drawConvexFill(const Call& call);
     void drawStroke(const Call& call);
-    void drawDiscs(const Call& call);
+    void drawQuadCalls(const Call& call);
     void startClipLayer();
     void pushClip(const Call& call);
     void popClip();
@@ -193,6 +201,7 @@ private:
     std::vector<std::unique_ptr<QueuedDrawCommand>> m_commands;
     std::vector<Call> m_clipStack;
     ClipLayer m_clipLayer;
+    bool m_clipped = false;  // the open frame has a clip
     // Calls that still take paths: the last one, or the fill and stroke calls of one run of an
     // opaque plain paint (their order cannot show, so paths of both kinds gather in two calls).
     std::vector<size_t> m_open;

@@ -214,10 +214,10 @@ void VectorGLBackend::drawStroke(const Call& call) {
     GLState::disable(GL_STENCIL_TEST);
 }
 
-void VectorGLBackend::drawDiscs(const Call& call) {
+void VectorGLBackend::drawQuadCalls(const Call& call) {
     useBuffers(call.baseVertex);
     setUniforms(call.uniformOffset, 0);
-    checkError("discs");
+    checkError("quads");
     drawFans(call);
 }
 
@@ -399,7 +399,8 @@ void VectorGLBackend::flush(bool flip) {
                 drawStroke(call);
                 break;
             case CallDisc:
-                drawDiscs(call);
+            case CallRect:
+                drawQuadCalls(call);
                 break;
             case CallPushClip:
                 pushClip(call);

@@ -32,7 +32,7 @@ void main(void) {
 )";
 
 constexpr const char* kFragmentBody = R"(
-#if SHADER_TYPE == 8
+#if SHADER_TYPE == 8 || SHADER_TYPE == 10
 #extension GL_OES_standard_derivatives : enable
 #endif
 #ifdef GL_FRAGMENT_PRECISION_HIGH
@@ -93,7 +93,8 @@ vec4 texel(vec2 at) {
 
 // One program per shader type (and with or without the scissor and the stroke threshold's
 // discard), so no fragment pays for the branches of the others. Type 7 is type 0 for a plain
-// colour, whose two colours are one; type 8 a disc; type 9 coverage (glyphs) tinted by the colour.
+// colour, whose two colours are one; type 8 a disc; type 9 coverage (glyphs) tinted by the colour;
+// type 10 a rectangle.
 void main(void) {
 #if SHADER_TYPE == 2
     gl_FragColor = vec4(1.0);
@@ -109,6 +110,16 @@ void main(void) {
     float reach = length(ftcoord);
     float pixel = max(length(vec2(dFdx(reach), dFdy(reach))), 1e-6);
     gl_FragColor = innerCol * clamp((1.0 - reach) / pixel + 0.5, 0.0, 1.0) * scissor;
+#elif SHADER_TYPE == 10
+    // A rectangle of a plain colour: ftcoord is -1 and 1 on its edges. Per axis, the part of the
+    // pixel inside, from its distance to the centre line and the half width, both in pixels.
+    vec2 perPixel = max(vec2(length(vec2(dFdx(ftcoord.x), dFdy(ftcoord.x))),
+                             length(vec2(dFdx(ftcoord.y), dFdy(ftcoord.y)))), vec2(1e-6));
+    vec2 away = abs(ftcoord) / perPixel;
+    vec2 halfWidth = 1.0 / perPixel;
+    // Exactly 1 inside; a rectangle thinner than a pixel covers no more than its width.
+    vec2 inside = clamp(min(halfWidth - away + 0.5, 2.0 * halfWidth), 0.0, 1.0);
+    gl_FragColor = innerCol * (inside.x * inside.y * scissor);
 #else
     float strokeAlpha = strokeMask();
 #ifdef STROKE_DISCARD

@@ -41,6 +41,7 @@ enum ShaderType : int {
     ShaderTexture = 6,
     ShaderDisc = 8,
     ShaderCoverage = 9,
+    ShaderBox = 10,
 };
 
 // One program of the vector renderer's GL back end, with its uniform locations. Attribute 0 is

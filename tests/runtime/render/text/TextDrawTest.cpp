@@ -33,9 +33,7 @@ protected:
         int top = -1, bottom = -1, left = -1, right = -1;
     };
     Inked inked() {
-        std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const std::vector<uint8_t> pixels = readAll();
         Inked box;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
@@ -60,12 +58,6 @@ protected:
                                                30, 1);
         }
         renderer->text(std::move(command), {1, 0, 0, 1});
-    }
-    std::vector<uint8_t> targetPixels() {
-        std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
     }
 
     CanvasFont font;
@@ -150,7 +142,7 @@ TEST_F(TextDrawTest, GlyphsFromTheAtlasMatchTheLineDrawnWhole) {
             GLState::clear(GL_COLOR_BUFFER_BIT);
             fillText("Quick fox, jumpy W.", row.x, row.y, 0, 0, row.matrix);
             draw();
-            drawn[way] = targetPixels();
+            drawn[way] = readAll();
         }
         int inked = 0;
         int worst = 0;

@@ -45,7 +45,9 @@ void lShape(VectorContext& r, float x) {
 
 TEST_F(VectorGLTest, OpaqueFillsOfOnePaintMergeWhateverTheirShape) {
     fillColour(0, 0, 1, 1);
-    renderer->fillRect(0, 0, 10, 10);
+    renderer->beginPath();
+    renderer->rect(0, 0, 10, 10);
+    renderer->fill();
     lShape(*renderer, 20);
     renderer->fill();
     lShape(*renderer, 100);
@@ -168,6 +170,82 @@ TEST_F(VectorGLTest, WholeCirclesDrawAsDiscsCoveringTheirPixels) {
     EXPECT_TRUE(colorNear(pixel(62 + 68, 85), {0, 0, 0, 0}));
 }
 
+// fillRect under any transform is one quad, every rectangle of one paint in one call, each pixel
+// covered about as much as the rectangle covers it (16 x 16 samples a pixel, hence the tolerance
+// on axis-aligned edges); operations that would clear what the quad's rim touches fill a path.
+TEST_F(VectorGLTest, FilledRectanglesDrawAsQuadsCoveringTheirPixels) {
+    const struct {
+        Transform2D transform;
+        float x, y, w, h;
+        int tolerance;
+        const char* name;
+    } cases[] = {
+        {Transform2D(), 10.3f, 20.6f, 30.25f, 15.5f, 12, "fractional edges"},
+        {Transform2D(), 60.2f, 20, 0.4f, 30, 12, "thinner than a pixel"},
+        {Transform2D(), 90, 60, -20.5f, -12.25f, 12, "negative size"},
+        {Transform2D{0.88f, 0.48f, -0.48f, 0.88f, 130, 10}, 0, 0, 40, 25, 40, "rotated"},
+        {Transform2D{-1.5f, 0, 0, 1, 110, 80}, 0, 0, 20, 30, 12, "mirrored and scaled"},
+        {Transform2D{1, 0, 0.7f, 1, 130, 90}, 0, 0, 30, 20, 40, "sheared"},
+    };
+    fillColour(0.2f, 0.4f, 1, 1);
+    const int fillTriangles = renderer->fillTriangleCount();
+    for (const auto& c : cases) {
+        renderer->save();
+        renderer->resetTransform();
+        const Transform2D& t = c.transform;
+        renderer->transform(t.a, t.b, t.c, t.d, t.e, t.f);
+        renderer->fillRect(c.x, c.y, c.w, c.h);
+        renderer->restore();
+    }
+    EXPECT_EQ(renderer->fillTriangleCount() - fillTriangles, 12);
+    EXPECT_EQ(backend().callCount(), 1u);
+    draw();
+    auto coverage = [&](int px, int py, const Transform2D& inverse, float x0, float y0, float x1, float y1) {
+        int inside = 0;
+        for (int sy = 0; sy < 16; ++sy) {
+            for (int sx = 0; sx < 16; ++sx) {
+                float lx, ly;
+                inverse.apply(static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / 16,
+                              static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / 16, lx, ly);
+                inside += lx >= x0 && lx <= x1 && ly >= y0 && ly <= y1;
+            }
+        }
+        return static_cast<float>(inside) / 256;
+    };
+    int edgePixels = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            float covered = 0;
+            int tolerance = 3;
+            for (const auto& c : cases) {
+                const float part = coverage(x, y, c.transform.inverse(), std::min(c.x, c.x + c.w),
+                                            std::min(c.y, c.y + c.h), std::max(c.x, c.x + c.w),
+                                            std::max(c.y, c.y + c.h));
+                if (part > 0) {
+                    tolerance = std::max(tolerance, c.tolerance);
+                }
+                covered += part;
+            }
+            const int alpha = static_cast<int>(std::lround(std::min(1.0f, covered) * 255));
+            ASSERT_TRUE(colorNear(pixel(x, y), {alpha / 5, alpha * 2 / 5, alpha, alpha}, tolerance))
+                << x << "," << y;
+            edgePixels += alpha > 0 && alpha < 255;
+        }
+    }
+    EXPECT_GT(edgePixels, 200);
+
+    // "copy" replaces what the quad's rim would touch: that one is a path, clearing nothing beside.
+    GLState::clear(GL_COLOR_BUFFER_BIT);
+    fillColour(0, 1, 0, 1);
+    renderer->fillRect(0, 0, kWidth, kHeight);
+    renderer->globalCompositeOperation(9);
+    fillColour(1, 0, 0, 1);
+    renderer->fillRect(51.2f, 50, 20, 20);
+    draw();
+    EXPECT_TRUE(colorNear(pixel(60, 60), {255, 0, 0, 255}));
+    EXPECT_TRUE(colorNear(pixel(50, 60), {0, 255, 0, 255})) << "beside the rectangle";
+}
+
 TEST_F(VectorGLTest, ConcaveFillCoversOnlyItsShape) {
     // An L shape: concave, filled through the stencil.
     fillColour(0, 0, 1, 1);
@@ -283,6 +361,56 @@ TEST_F(VectorGLTest, DrawingAfterAnEmptyClipReachesTheCanvas) {
     renderer->fillRect(0, 0, kWidth, kHeight);
     draw();
     EXPECT_TRUE(colorNear(pixel(100, 100), {0, 255, 0, 255}));
+}
+
+// A frame drawn in parts (what it gathered so far, then the rest) gives the pixels of the frame
+// drawn at once: translucent overlaps keep their order, the state and the open path carry on. A
+// frame with a clip is not drawn early.
+TEST_F(VectorGLTest, FrameDrawnInPartsMatchesTheFrameDrawnAtOnce) {
+    auto scene = [&](bool inParts) -> std::vector<uint8_t> {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        GLState::clear(GL_COLOR_BUFFER_BIT);
+        renderer->translate(3, 2);
+        for (int i = 0; i < 12; ++i) {
+            const float x = 10 + static_cast<float>(i) * 14;
+            fillColour(static_cast<float>(i % 3) / 2, 0.5f, 1 - static_cast<float>(i % 4) / 3, 0.6f);
+            renderer->fillRect(x, 20, 30, 30);
+            renderer->beginPath();
+            renderer->arc(x + 10, 70, 12, 0, kPi * 2, Winding::Clockwise);
+            renderer->fill();
+            renderer->strokeColor({0, 0, 0, 0.5f});
+            renderer->strokeWidth(3);
+            renderer->beginPath();
+            renderer->moveTo(x, 90);
+            renderer->lineTo(x + 20, 110);
+            if (inParts && i % 4 == 1) {
+                EXPECT_TRUE(backend().canDrawEarly());
+                EXPECT_GT(backend().pendingVertices(), 0u);
+                renderer->drawSoFar(false);
+                EXPECT_EQ(backend().pendingVertices(), 0u);
+            }
+            renderer->lineTo(x + 25, 95);  // the path goes on after the early draw
+            renderer->stroke();
+        }
+        const VectorPaint fade =
+            renderer->linearGradient({{0, {1, 0, 0, 0.2f}}, {1, {0, 0, 1, 0.9f}}}, 0, 0, kWidth, 0);
+        renderer->fillPaint(fade);
+        renderer->fillRect(0, 120, kWidth, 20);
+        draw();
+        return readAll();
+    };
+    const std::vector<uint8_t> atOnce = scene(false);
+    const std::vector<uint8_t> inParts = scene(true);
+    EXPECT_TRUE(atOnce == inParts);
+
+    renderer->save();
+    renderer->beginPath();
+    renderer->rect(10, 10, 50, 50);
+    renderer->clip();
+    EXPECT_FALSE(backend().canDrawEarly());
+    renderer->restore();
+    draw();
+    EXPECT_TRUE(backend().canDrawEarly());
 }
 
 // Three nested clips (two rectangles and a star drawn in one stroke, whose centre winds twice)

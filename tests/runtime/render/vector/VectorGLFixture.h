@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/vector/VectorGLBackend.h"
@@ -71,6 +72,12 @@ protected:
         return value;
     }
     void fillColour(float r, float g, float b, float a) { renderer->fillColor({r, g, b, a}); }
+    std::vector<uint8_t> readAll() {
+        std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
 
     GLState state;
     GLuint texture = 0;
