@@ -44,8 +44,21 @@ struct Decoded {
     bool alpha = true;
 };
 
-// stb_image first (its channel count tells whether the picture has alpha), then libpng for PNGs
-// stb_image refuses (taken to have alpha: the premultiply pass is only skipped when known idle).
+// Whether the decoded size is the header's; notes the failure when not.
+bool atHeaderSize(const Decoded& decoded, bool header, int headerWidth, int headerHeight) {
+    if (header && (decoded.width != headerWidth || decoded.height != headerHeight)) {
+        noteFailure("the decoded size is not the header's");
+        return false;
+    }
+    return true;
+}
+
+// PNGs in three or four channels with libpng first: its inflate takes about two thirds of
+// stb_image's time, and both give the same pixels in those layouts (grey from colour they weigh
+// differently, so one and two channels stay stb_image's). Then stb_image, whose channel count tells
+// whether the picture has alpha; then libpng for the PNGs stb_image refuses (taken to have alpha:
+// the premultiply pass is only skipped when known idle). A PNG libpng refuses (an Apple-crushed
+// one, a wrong checksum) still gets stb_image's reading.
 Decoded decodeBytes(const uint8_t* bytes, size_t count, int components) {
     Decoded out;
     if (!bytes || count == 0 || count > static_cast<size_t>(INT32_MAX)) {
@@ -62,11 +75,20 @@ Decoded decodeBytes(const uint8_t* bytes, size_t count, int components) {
     if (header && !withinBudget(headerWidth, headerHeight)) {
         return out;
     }
+    const bool pngFirst = components >= 3;
+    if (pngFirst) {
+        out.pixels = decodePngMemory(bytes, count, &out.width, &out.height, components, nullptr, &out.alpha);
+        if (out.pixels) {
+            if (!atHeaderSize(out, header, headerWidth, headerHeight)) {
+                out.pixels.reset();
+            }
+            return out;
+        }
+    }
     out.pixels.reset(
         stbi_load_from_memory(bytes, static_cast<int>(count), &out.width, &out.height, &stored, components));
     if (out.pixels) {
-        if (header && (out.width != headerWidth || out.height != headerHeight)) {
-            noteFailure("the decoded size is not the header's");
+        if (!atHeaderSize(out, header, headerWidth, headerHeight)) {
             out.pixels.reset();
             return out;
         }
@@ -74,7 +96,10 @@ Decoded decodeBytes(const uint8_t* bytes, size_t count, int components) {
         return out;
     }
     noteFailure(stbi_failure_reason());
-    out.pixels = decodePngMemory(bytes, count, &out.width, &out.height, components);
+    out.alpha = true;
+    if (!pngFirst) {
+        out.pixels = decodePngMemory(bytes, count, &out.width, &out.height, components);
+    }
     return out;
 }
 

@@ -39,12 +39,14 @@ void onError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
+// Warnings leave the picture whole (a known-bad colour profile, say), and many pictures carry one.
 void onWarning(png_structp, png_const_charp message) {
-    logMessage(LogError, "libpng_user_warning_fn : %s.", message);
+    logMessage(LogDebug, "libpng_user_warning_fn : %s.", message);
 }
 
-// Sets the transforms that turn any PNG into 8-bit pixels of `wanted` channels (0: as expanded).
-void setTransforms(png_structp png, png_infop info, int wanted) {
+// Sets the transforms that turn any PNG into 8-bit pixels of `wanted` channels (0: as expanded);
+// whether the picture stores alpha (a channel or a transparency chunk).
+bool setTransforms(png_structp png, png_infop info, int wanted) {
     const int colorType = png_get_color_type(png, info);
     const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_set_expand(png);
@@ -55,7 +57,7 @@ void setTransforms(png_structp png, png_infop info, int wanted) {
     const bool colour = (colorType & PNG_COLOR_MASK_COLOR) != 0;
     const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
     if (wanted == 0) {
-        return;
+        return alpha;
     }
     const bool wantColour = wanted >= 3;
     const bool wantAlpha = wanted == 2 || wanted == 4;
@@ -69,6 +71,7 @@ void setTransforms(png_structp png, png_infop info, int wanted) {
     } else if (!alpha && wantAlpha) {
         png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     }
+    return alpha;
 }
 
 // Everything the read changes lives here, outside the frame that libpng's error jump returns to.
@@ -81,6 +84,7 @@ struct PngRead {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     int channels = 0;
+    bool storedAlpha = true;
 
     ~PngRead() {
         if (png) {
@@ -98,7 +102,7 @@ bool readPng(PngRead& read, int components) {
     png_set_user_limits(png, kMaxDimension, kMaxDimension);
     png_set_read_fn(png, &read.reader, readFromMemory);
     png_read_info(png, info);
-    setTransforms(png, info, components);
+    read.storedAlpha = setTransforms(png, info, components);
     png_read_update_info(png, info);
 
     read.width = png_get_image_width(png, info);
@@ -131,7 +135,7 @@ bool readPng(PngRead& read, int components) {
 }  // namespace
 
 PixelBlock decodePngMemory(const uint8_t* bytes, size_t count, int* outWidth, int* outHeight, int components,
-                           int* outComponents) {
+                           int* outComponents, bool* outStoredAlpha) {
     if (!bytes || count < kSignatureBytes || png_sig_cmp(bytes, 0, kSignatureBytes) != 0 || components < 0 ||
         components > 4) {
         return nullptr;
@@ -157,6 +161,9 @@ PixelBlock decodePngMemory(const uint8_t* bytes, size_t count, int* outWidth, in
     }
     if (outComponents) {
         *outComponents = read.channels;
+    }
+    if (outStoredAlpha) {
+        *outStoredAlpha = read.storedAlpha;
     }
     return std::move(read.pixels);
 }

@@ -11,8 +11,9 @@ namespace tavix {
 // are expanded, 16-bit channels stripped, grey widened to RGB or colour reduced to grey, and an
 // alpha channel added or dropped so that every pixel has exactly `components` channels (1 to 4;
 // 0 keeps the picture's own count after expansion). The block holds width x height x channels
-// bytes; `outComponents` gets the channel count. None for anything that is not a readable PNG.
+// bytes; `outComponents` gets the channel count, `outStoredAlpha` whether the picture itself has
+// alpha (a channel or a transparency chunk). None for anything that is not a readable PNG.
 PixelBlock decodePngMemory(const uint8_t* bytes, size_t count, int* outWidth, int* outHeight, int components,
-                           int* outComponents = nullptr);
+                           int* outComponents = nullptr, bool* outStoredAlpha = nullptr);
 
 }  // namespace tavix

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <array>
@@ -64,6 +65,32 @@ TEST(ImageDecode, EveryFixtureFormatDecodesToRgba) {
         const auto got = pixelAt(pixels.get(), width, c.x, c.y, 4);
         for (int i = 0; i < 4; ++i) {
             EXPECT_NEAR(got[i], c.rgba[i], c.tolerance) << "channel " << i;
+        }
+    }
+}
+
+// PNGs in three or four channels are read by libpng first: every pixel is the one stb_image gives,
+// whatever the PNG stores (palette, transparency chunk, 16 bits, grey, alpha).
+TEST(ImageDecode, PngPixelsAreStbImagesWhicheverDecoderReadsThem) {
+    for (const char* name : {"rgba.png", "trns.png", "rgb16.png", "palette.png", "grey.png", "grey2bit.png"}) {
+        for (int components : {3, 4}) {
+            SCOPED_TRACE(std::string(name) + " as " + std::to_string(components));
+            const ByteBuffer bytes = readFile(fixture(name));
+            int width = 0;
+            int height = 0;
+            PixelBlock pixels = decodeImageMemory(bytes.data(), bytes.size(), &width, &height, GL_UNSIGNED_BYTE,
+                                                  components, false, false);
+            int stbWidth = 0;
+            int stbHeight = 0;
+            int stored = 0;
+            PixelBlock stb(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &stbWidth,
+                                                 &stbHeight, &stored, components));
+            ASSERT_TRUE(pixels);
+            ASSERT_TRUE(stb);
+            ASSERT_EQ(width * height, stbWidth * stbHeight);
+            const size_t size = static_cast<size_t>(width) * height * components;
+            EXPECT_EQ(std::vector<uint8_t>(pixels.get(), pixels.get() + size),
+                      std::vector<uint8_t>(stb.get(), stb.get() + size));
         }
     }
 }
