@@ -273,7 +273,8 @@ TEST(WebGLBatchAdapter, ArgumentsBecomeWordsAsTheContextConvertsThem) {
     } cases[] = {
         {"gl.activeTexture('33985')", "1,33985"},
         {"gl.blendFunc(1, 771.9)", "10,1,771"},
-        {"gl.drawArrays(5, -1, 4)", "33,5,4294967295,4"},
+        {"gl.stencilFunc(519, '1', 255.9)", "51,519,1,255"},
+        {"gl.stencilMask(-1)", "53,4294967295"},
         {"gl.viewport(0, 0, 64)", "89,0,0,64,0"},
         {"gl.uniform4f(null, NaN, '2', undefined)", "71,4294967295,0,1073741824,0,0"},
         {"gl.uniform2f(null, -0, Infinity)", "63,4294967295,0,2139095040"},
@@ -287,11 +288,8 @@ TEST(WebGLBatchAdapter, ArgumentsBecomeWordsAsTheContextConvertsThem) {
         EXPECT_EQ(adapter.text("words(2)"), c.words);
     }
     EXPECT_EQ(adapter.text("order.join()"), "x,x,y,z");
-    // A receiver that is not a batched context reaches the layer below, which refuses it.
-    EXPECT_EQ(adapter.text("buffer.flush(); var refused = 'no';"
-                           "try { gl.uniform4f.call({}, null, 1, 2, 3, 4); } catch (e) { refused = 'yes'; }"
-                           "refused + ',' + buffer.position()"),
-              "yes,0");
+    // A receiver that is not a batched context goes to the layer below, and nothing is written.
+    EXPECT_EQ(adapter.number("buffer.flush(); gl.uniform4f.call({}, null, 1, 2, 3, 4); buffer.position()"), 0);
     adapter.text("buffer.flush()");
     EXPECT_TRUE(adapter.errors().empty()) << adapter.errors().front();
 }
