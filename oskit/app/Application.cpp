@@ -30,6 +30,9 @@ ApplicationOptions sanitised(ApplicationOptions options) {
 Application::Application(ApplicationOptions options)
     : m_options(sanitised(std::move(options))),
       m_loop(m_options.runLoop ? *m_options.runLoop : RunLoop::main()) {
+    if (m_options.threadedGL) {
+        gl::Display::requestThreadedDispatch();
+    }
     if (m_options.headless) {
         m_window = makeHeadlessWindow(m_options.width, m_options.height, m_options.scale);
     } else {

@@ -30,6 +30,8 @@ struct ApplicationOptions {
     int frames = 0;
     // The loop the application runs on; null for RunLoop::main().
     RunLoop* runLoop = nullptr;
+    // GL calls run on a driver thread of their own (gl::Display::requestThreadedDispatch).
+    bool threadedGL = false;
 };
 
 // The application-wide notifications (UIApplication's), posted synchronously to observers on the

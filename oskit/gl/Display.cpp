@@ -5,6 +5,7 @@
 #include <link.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -128,6 +129,11 @@ Display::~Display() {
         }
         eglTerminate(m_display);
     }
+}
+
+void Display::requestThreadedDispatch() {
+    // The driver reads its options from the environment when a display is initialised.
+    ::setenv("mesa_glthread", "true", 0);
 }
 
 std::shared_ptr<Display> Display::openHeadless() {

@@ -38,6 +38,12 @@ public:
     // windows of that X visual.
     static std::shared_ptr<Display> openX11(void* xDisplay, int screen, unsigned long visualId);
 
+    // Asks the GL driver to run each context's calls on a thread of its own (Mesa's threaded
+    // dispatch): the calling thread only records them, and waits for that thread only where an
+    // answer or a read-back needs it. Holds for displays first opened after the call, so call it
+    // before the first one opens; a choice made in the environment ("mesa_glthread") wins.
+    static void requestThreadedDispatch();
+
     ~Display();
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;

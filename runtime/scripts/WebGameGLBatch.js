@@ -56,9 +56,15 @@
     // ---- contexts ----------------------------------------------------------------------------
 
     var states = new WeakMap();
+    // The context asked about last and its state: games call thousands of times a frame on one
+    // context, and a weak-map look-up per call costs more than writing the call.
+    var lastGl = null, lastState = null;
 
     // The batch state of a WebGL context; null for anything the batch does not know as one.
     function stateOf(gl) {
+        if (gl === lastGl && gl !== null) {
+            return lastState;
+        }
         if (!gl || typeof gl !== "object") {
             return null;
         }
@@ -72,6 +78,8 @@
             }
             states.set(gl, state);
         }
+        lastGl = gl;
+        lastState = state;
         return state;
     }
 
@@ -285,6 +293,105 @@
         };
     });
 
+    // Writers for the calls games make thousands of times a frame (integers only, or a uniform
+    // location and numbers), each shaped for one argument list: the general writer below reads its
+    // arguments through their kinds, which the engine cannot make fast. They write what it writes.
+    function fastWriter(id, kinds, fallback) {
+        var draws = id === 33 || id === 34;
+        switch (kinds) {
+        case "u":
+            return function (a) {
+                var state = stateOf(this);
+                if (!state) {
+                    return fallback.apply(this, arguments);
+                }
+                begin(state, 2);
+                u32[position] = id;
+                u32[position + 1] = a;
+                position += 2;
+                return undefined;
+            };
+        case "uu":
+            return function (a, b) {
+                var state = stateOf(this);
+                if (!state) {
+                    return fallback.apply(this, arguments);
+                }
+                begin(state, 3);
+                u32[position] = id;
+                u32[position + 1] = a;
+                u32[position + 2] = b;
+                position += 3;
+                return undefined;
+            };
+        case "uuu":
+            return function (a, b, c) {
+                var state = stateOf(this);
+                if (!state) {
+                    return fallback.apply(this, arguments);
+                }
+                begin(state, 4);
+                u32[position] = id;
+                u32[position + 1] = a;
+                u32[position + 2] = b;
+                u32[position + 3] = c;
+                position += 4;
+                if (draws) {
+                    drawPending = true;
+                }
+                return undefined;
+            };
+        case "uuuu":
+            return function (a, b, c, d) {
+                var state = stateOf(this);
+                if (!state) {
+                    return fallback.apply(this, arguments);
+                }
+                begin(state, 5);
+                u32[position] = id;
+                u32[position + 1] = a;
+                u32[position + 2] = b;
+                u32[position + 3] = c;
+                u32[position + 4] = d;
+                position += 5;
+                if (draws) {
+                    drawPending = true;
+                }
+                return undefined;
+            };
+        case "lf":
+        case "lff":
+        case "lfff":
+        case "lffff":
+            return locationFloatsWriter(id, kinds.length - 1, fallback);
+        }
+        return null;
+    }
+    // uniform[1-4]f: the location, then `size` floats (NaN as 0, as the general writer).
+    function locationFloatsWriter(id, size, fallback) {
+        return function (where, x, y, z, w) {
+            var state = stateOf(this);
+            if (!state) {
+                return fallback.apply(this, arguments);
+            }
+            begin(state, size + 2);
+            u32[position] = id;
+            u32[position + 1] = location(where) >>> 0;
+            f32[position + 2] = +x || 0;
+            if (size > 1) {
+                f32[position + 3] = +y || 0;
+            }
+            if (size > 2) {
+                f32[position + 4] = +z || 0;
+            }
+            if (size > 3) {
+                f32[position + 5] = +w || 0;
+            }
+            position += size + 2;
+            return undefined;
+        };
+    }
+
     // Command writers: [id, name, argument kinds].
     var commands = [
         [1, "activeTexture", "u"], [2, "attachShader", "bb"], [4, "bindFramebuffer", "ub"],
@@ -314,6 +421,11 @@
     commands.forEach(function (row) {
         var id = row[0], name = row[1], kinds = row[2], count = kinds.length;
         var fallback = proto[name];
+        var fast = fastWriter(id, kinds, fallback);
+        if (fast) {
+            proto[name] = fast;
+            return;
+        }
         proto[name] = function () {
             var state = stateOf(this);
             if (!state) {

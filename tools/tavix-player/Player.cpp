@@ -118,6 +118,7 @@ bool Player::openApplication() {
     options.height = m_options.height;
     options.scale = m_options.scale;
     options.frames = m_options.frames;
+    options.threadedGL = m_options.glThread;
     options.title = "Tavix Player";
     m_app = player::openApplication(options, "tavix-player");
     return m_app != nullptr;

@@ -159,6 +159,14 @@ bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptio
             if (!takeValue())
                 return false;
             options.alert = value;
+        } else if (name == "--gl-thread") {
+            if (!takeValue())
+                return false;
+            if (value != "yes" && value != "no") {
+                error = "--gl-thread needs yes or no, not '" + value + "'";
+                return false;
+            }
+            options.glThread = value == "yes";
         } else {
             error = "unknown argument '" + arguments[i] + "'";
             return false;
@@ -185,6 +193,7 @@ std::string playerUsage() {
            "  --option KEY=VALUE    a runtime option (repeatable); caFile=FILE makes HTTPS trust the\n"
            "                        certificates of that PEM file instead of the system's CA store\n"
            "  --mode N              run mode: 0 web game (default), 1 mini game, 2 local page\n"
+           "  --gl-thread yes|no    run GL calls on a driver thread of their own (default yes)\n"
            "  URL|DIR               the game: a start page or a script URL, downloaded and run, or a\n"
            "                        folder started by its game.js, main.js or index.js\n"
            "  PACKAGE               with --mode 1 or 2: the game's zip package (mode 1 runs its\n"

@@ -19,6 +19,8 @@ struct PlayerOptions {
     double scale = 1.0;
     std::array<std::uint8_t, 4> color = {0x4A, 0x90, 0xE2, 0xFF};  // a calm blue
     std::string alert;  // a message shown in a toolkit alert over the game (empty: none)
+    // GL calls run on a driver thread of their own, so the game's thread only records them.
+    bool glThread = true;
     bool help = false;
     // The game: a local game folder (started by its "game.js", "main.js" or "index.js") or a URL.
     std::string game;

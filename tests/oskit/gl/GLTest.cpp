@@ -2,9 +2,14 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -392,4 +397,74 @@ TEST_F(HeadlessGL, FramebufferBindingScopeRestores) {
     GLint bound = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), target.framebuffer());
+}
+
+namespace {
+
+// The names of this process's threads.
+std::vector<std::string> threadNames() {
+    std::vector<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// In a process of its own: threaded dispatch on, a child context draws into a shared texture and
+// only flushes, the root context reads it back. Exits 0 when the pixels arrived and the driver
+// runs a dispatch thread.
+[[noreturn]] void drawAndReadWithThreadedDispatch() {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    Display::requestThreadedDispatch();
+    auto display = Display::openHeadless();
+    Context root(display);
+    Context child(display, &root);
+    GLuint textureName = 0;
+    {
+        ContextScope scope(child);
+        Texture texture;
+        glBindTexture(GL_TEXTURE_2D, texture.id());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        Framebuffer fbo;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo.id());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.id(), 0);
+        glViewport(0, 0, 8, 8);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 4, 8);
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();  // as a frame's present: no wait
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        textureName = texture.release();
+    }
+    bool pixels = false;
+    {
+        ContextScope scope(root);
+        Texture texture = Texture::adopt(textureName);
+        Framebuffer fbo;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo.id());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.id(), 0);
+        Image image = readPixels(0, 0, 8, 8);
+        pixels = colorNear(image.pixel(0, 0), {255, 0, 0, 255}) && colorNear(image.pixel(7, 7), {0, 0, 255, 255});
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    const auto names = threadNames();
+    const bool threaded = std::any_of(names.begin(), names.end(), [](const std::string& name) {
+        return name.find(":gl") != std::string::npos;
+    });
+    std::fprintf(stderr, "pixels %s, dispatch thread %s\n", pixels ? "right" : "wrong", threaded ? "yes" : "no");
+    std::exit(pixels && threaded ? 0 : 1);
+}
+
+}  // namespace
+
+TEST(ThreadedDispatch, SharedTextureReadsBackAcrossContexts) {
+    // A fresh process: the driver reads the request when the first display opens.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(drawAndReadWithThreadedDispatch(), ::testing::ExitedWithCode(0), "pixels right, dispatch thread yes");
 }

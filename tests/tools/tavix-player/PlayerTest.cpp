@@ -252,7 +252,8 @@ TEST(PlayerOptions, Parsing) {
     PlayerOptions options;
     std::string error;
     ASSERT_TRUE(parsePlayerArguments({"--headless", "--frames", "10", "--size", "720x1280", "--scale=1.5",
-                                      "--color", "112233", "--screenshot", "a.png", "--alert", "hi"},
+                                      "--color", "112233", "--screenshot", "a.png", "--alert", "hi",
+                                      "--gl-thread", "no"},
                                      options, error))
         << error;
     EXPECT_TRUE(options.headless);
@@ -263,9 +264,11 @@ TEST(PlayerOptions, Parsing) {
     EXPECT_EQ(options.color, (std::array<std::uint8_t, 4>{0x11, 0x22, 0x33, 0xFF}));
     EXPECT_EQ(options.screenshot, "a.png");
     EXPECT_EQ(options.alert, "hi");
+    EXPECT_FALSE(options.glThread);
 
     PlayerOptions defaults;
     EXPECT_NE(defaults.color, (std::array<std::uint8_t, 4>{0, 0, 0, 0xFF}));
+    EXPECT_TRUE(defaults.glThread);
     for (const std::vector<std::string>& bad :
          std::vector<std::vector<std::string>>{{"--frames"},
                                                {"--frames", "0"},
@@ -277,7 +280,8 @@ TEST(PlayerOptions, Parsing) {
                                                {"--color", "zz0000"},
                                                {"--screenshot", ""},
                                                {"first-game", "second-game"},
-                                               {"--mode", "5"}}) {
+                                               {"--mode", "5"},
+                                               {"--gl-thread", "maybe"}}) {
         PlayerOptions o;
         EXPECT_FALSE(parsePlayerArguments(bad, o, error)) << bad[0];
     }

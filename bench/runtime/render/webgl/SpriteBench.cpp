@@ -3,10 +3,14 @@
 // renderer goes first in turn), and prints the frame rates and the spread of their ratios.
 //
 //   bench_webgl_sprites [--sprites N] [--calls-per-sprite K] [--frames N] [--size WxH] [--rounds R]
+//                       [--sync 0|1]
 //
 // --sprites 0 measures the empty frame. --calls-per-sprite 0 (the default) draws the sprites in
 // shared batches of 1,000 quads (one bufferSubData and one drawElements each); K > 0 draws every
-// sprite with K draw calls of its own, each after the uniform that places it.
+// sprite with K draw calls of its own, each after the uniform that places it. The page reads one
+// pixel back at both ends of the measured frames, so the rate counts frames drawn: Chromium's GL
+// process runs hundreds of frames behind the page's animation frames otherwise. --sync 0 measures
+// without the read-backs (frames issued).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,15 +29,18 @@ constexpr int kWarmupFrames = 30;  // as in the page
 
 int main(int argc, char** argv) {
     tavix::bench::PageBenchOptions options;
-    options.counts = {{"sprites", 10000}, {"calls-per-sprite", 0}};
-    if (!tavix::bench::parsePageBenchOptions(argc, argv, options, {{"sprites", 0}, {"calls-per-sprite", 0}})) {
-        std::fprintf(
-            stderr, "usage: %s [--sprites N] [--calls-per-sprite K] [--frames N] [--size WxH] [--rounds R]\n",
-            argv[0]);
+    options.counts = {{"sprites", 10000}, {"calls-per-sprite", 0}, {"sync", 1}};
+    if (!tavix::bench::parsePageBenchOptions(argc, argv, options,
+                                             {{"sprites", 0}, {"calls-per-sprite", 0}, {"sync", 0}})) {
+        std::fprintf(stderr,
+                     "usage: %s [--sprites N] [--calls-per-sprite K] [--frames N] [--size WxH] [--rounds R] "
+                     "[--sync 0|1]\n",
+                     argv[0]);
         return 2;
     }
 
     const int sprites = options.counts["sprites"], calls = options.counts["calls-per-sprite"];
+    const bool sync = options.counts["sync"] != 0;
     tavix::bench::PageServer server(TAVIX_SPRITE_PAGES_DIR);
     if (server.port() <= 0) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
@@ -46,7 +53,7 @@ int main(int argc, char** argv) {
               "/index.html?frames=" + std::to_string(options.frames) +
               "&width=" + std::to_string(options.width) + "&height=" + std::to_string(options.height) +
               "&sprites=" + std::to_string(sprites) +
-              "&calls=" + std::to_string(calls);
+              "&calls=" + std::to_string(calls) + "&sync=" + std::to_string(sync ? 1 : 0);
     run.width = options.width;
     run.height = options.height;
     run.directory = scratch;
@@ -61,11 +68,12 @@ int main(int argc, char** argv) {
     measure.playerFrames = kWarmupFrames + options.frames + 1000;
     measure.rounds = options.rounds;
 
-    std::printf("%d sprites, %s, at %dx%d; %d frames measured after %d; %d rounds\n", sprites,
+    std::printf("%d sprites, %s, at %dx%d; %d frames measured after %d%s; %d rounds\n", sprites,
                 calls == 0
                     ? "drawn in shared batches of 1000"
                     : (std::to_string(calls) + " draw call(s) per sprite").c_str(),
-                options.width, options.height, options.frames, kWarmupFrames, options.rounds);
+                options.width, options.height, options.frames, kWarmupFrames,
+                sync ? ", all drawn" : ", issued (no read-back)", options.rounds);
     if (measure.chromium.empty()) {
         std::printf("chromium is not installed: only the player's two paths are compared\n");
     }

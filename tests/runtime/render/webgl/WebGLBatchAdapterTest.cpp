@@ -261,6 +261,39 @@ TEST(WebGLBatchAdapter, CommandThatDoesNotFitFlushesTheBufferFirst) {
     EXPECT_TRUE(adapter.errors().empty()) << adapter.errors().front();
 }
 
+TEST(WebGLBatchAdapter, ArgumentsBecomeWordsAsTheContextConvertsThem) {
+    // Integers as unsigned 32 bits (missing ones 0), floats with NaN as 0, a null location as -1,
+    // each converted once, in order, as the direct context converts them.
+    CoveringAdapterHost adapter(kTwoCanvases, true);
+    adapter.text("var order = []; function logged(name, value) { return { valueOf: function () { "
+                 "order.push(name); return value; } }; }");
+    const struct {
+        const char* call;
+        const char* words;  // after the context selection
+    } cases[] = {
+        {"gl.activeTexture('33985')", "1,33985"},
+        {"gl.blendFunc(1, 771.9)", "10,1,771"},
+        {"gl.stencilFunc(519, '1', 255.9)", "51,519,1,255"},
+        {"gl.stencilMask(-1)", "53,4294967295"},
+        {"gl.viewport(0, 0, 64)", "89,0,0,64,0"},
+        {"gl.uniform4f(null, NaN, '2', undefined)", "71,4294967295,0,1073741824,0,0"},
+        {"gl.uniform2f(null, -0, Infinity)", "63,4294967295,0,2139095040"},
+        {"gl.uniform1f(null, logged('x', 1.5))", "59,4294967295,1069547520"},
+        {"gl.uniform3f(null, logged('x', 1), logged('y', 2), logged('z', 0.5))",
+         "67,4294967295,1065353216,1073741824,1056964608"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        adapter.text(std::string("buffer.flush(); ") + c.call);
+        EXPECT_EQ(adapter.text("words(2)"), c.words);
+    }
+    EXPECT_EQ(adapter.text("order.join()"), "x,x,y,z");
+    // A receiver that is not a batched context goes to the layer below, and nothing is written.
+    EXPECT_EQ(adapter.number("buffer.flush(); gl.uniform4f.call({}, null, 1, 2, 3, 4); buffer.position()"), 0);
+    adapter.text("buffer.flush()");
+    EXPECT_TRUE(adapter.errors().empty()) << adapter.errors().front();
+}
+
 TEST(WebGLBatchAdapter, TextsAreUtf8WithTheirTerminatorInWholeWords) {
     CoveringAdapterHost adapter(kTwoCanvases, true);
     adapter.text("var program = gl.createProgram();");

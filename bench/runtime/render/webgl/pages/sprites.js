@@ -3,6 +3,9 @@
 // ?calls=K every sprite is drawn by K draw calls of its own, each a horizontal strip of it placed by
 // one uniform4f, as engines that draw sprite by sprite do. After a warm-up it measures its own
 // frame rate over ?frames=N animation frames (default 120) and logs "sprites: fps=F frames=N error=E".
+// A one-pixel read-back opens and closes the measured window: a browser whose GL runs in another
+// process can queue hundreds of frames behind the page's animation frames, so without it the rate
+// counts frames issued, not frames drawn. ?sync=0 leaves the read-backs out.
 (function () {
     "use strict";
 
@@ -14,7 +17,7 @@
         return match ? parseInt(match[1], 10) : fallback;
     }
     var SPRITES = parameter("sprites", 10000), CALLS = parameter("calls", 0);
-    var FRAMES = parameter("frames", 120);
+    var FRAMES = parameter("frames", 120), SYNC = parameter("sync", 1);
     var W = parameter("width", window.innerWidth), H = parameter("height", window.innerHeight);
 
     var canvas = document.createElement("canvas");
@@ -157,14 +160,24 @@
 
     var now = window.performance && window.performance.now ? function () { return window.performance.now(); }
                                                             : function () { return Date.now(); };
+    // Waits until every frame drawn so far is on the canvas.
+    var probe = new Uint8Array(4);
+    function drawn() {
+        if (SYNC) {
+            gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, probe);
+        }
+    }
+
     var frame = 0, start = 0;
     function tick() {
         move();
         draw();
         ++frame;
         if (frame === WARMUP) {
+            drawn();
             start = now();
         } else if (frame === WARMUP + FRAMES) {
+            drawn();
             var fps = FRAMES * 1000 / (now() - start);
             console.log("sprites: fps=" + fps.toFixed(1) + " frames=" + FRAMES + " error=" + gl.getError());
         }
