@@ -33,6 +33,31 @@ void SerialQueue::async(Block block) {
     m_cv.notify_one();
 }
 
+void SerialQueue::asyncOrRunHere(Block block) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_busy || m_stopping || !m_blocks.empty()) {
+            m_blocks.push_back(std::move(block));
+            m_cv.notify_one();
+            return;
+        }
+        m_busy = true;
+        m_callerRunning.store(std::this_thread::get_id());
+    }
+    block();
+    block = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_callerRunning.store(std::thread::id());
+        m_busy = false;
+        if (m_blocks.empty() && !m_stopping) {
+            return;
+        }
+    }
+    // Blocks queued while this one ran (or the destructor waiting): the queue's thread goes on.
+    m_cv.notify_one();
+}
+
 void SerialQueue::sync(const Block& block) {
     if (isQueueThread()) {
         block();
@@ -53,7 +78,8 @@ void SerialQueue::sync(const Block& block) {
 }
 
 bool SerialQueue::isQueueThread() const {
-    return std::this_thread::get_id() == m_thread.get_id();
+    const std::thread::id self = std::this_thread::get_id();
+    return self == m_thread.get_id() || self == m_callerRunning.load();
 }
 
 void SerialQueue::loop() {
@@ -63,16 +89,18 @@ void SerialQueue::loop() {
 
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_cv.wait(lock, [this] { return m_stopping || !m_blocks.empty(); });
+        m_cv.wait(lock, [this] { return !m_busy && (m_stopping || !m_blocks.empty()); });
         if (m_blocks.empty()) {
             return;  // stopping, and everything queued has run
         }
         Block block = std::move(m_blocks.front());
         m_blocks.pop_front();
+        m_busy = true;
         lock.unlock();
         block();
         block = nullptr;  // release what it holds before taking the lock again
         lock.lock();
+        m_busy = false;
     }
 }
 

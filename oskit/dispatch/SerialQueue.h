@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -23,9 +24,17 @@ public:
 
     // Thread-safe. Queues `block` behind everything queued before it.
     void async(Block block);
+    // Thread-safe. As async, except that when the queue is idle (nothing queued, nothing running)
+    // the block runs at once on the calling thread, as a block of this queue: no other block runs
+    // meanwhile, blocks queued meanwhile run after it, and isQueueThread() holds inside it. Saves
+    // the queue's thread a wake-up per block for callers whose blocks are short; like sync on an
+    // idle queue, except that a busy queue does not make the caller wait.
+    void asyncOrRunHere(Block block);
     // Thread-safe. Queues `block` and waits until it has run. Called from the queue's own thread
     // it runs the block at once (a plain serial queue would deadlock there).
     void sync(const Block& block);
+    // Whether the calling thread is running a block of this queue (its own thread, or a caller
+    // of asyncOrRunHere while its block runs).
     bool isQueueThread() const;
 
 private:
@@ -35,7 +44,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<Block> m_blocks;
+    // A block is running (on the queue's thread or on a caller's).
+    bool m_busy = false;
     bool m_stopping = false;
+    std::atomic<std::thread::id> m_callerRunning{};
     std::thread m_thread;
 };
 

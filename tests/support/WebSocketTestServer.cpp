@@ -87,6 +87,13 @@ void serve(Stream& ws) {
             }
             ws.binary(true);
             ws.write(net::buffer(bytes), ec);
+        } else if (text && message == "ping") {
+            // The client's pong is written by its I/O thread amid the messages it sends.
+            ws.ping({}, ec);
+            ws.text(true);
+            if (!ec) {
+                ws.write(net::buffer(std::string("pinged")), ec);
+            }
         } else if (text && message == "count") {
             ws.text(true);
             ws.write(net::buffer(std::to_string(received)), ec);

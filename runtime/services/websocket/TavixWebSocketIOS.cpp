@@ -39,15 +39,27 @@ void TavixWebSocketIOS::destroy() {
     close(0, {});
 }
 
-void TavixWebSocketIOS::sendMessage(std::string text) {
+void TavixWebSocketIOS::sendMessage(std::string_view text) {
     if (auto client = websocket()) {
-        client->sendString(std::move(text));
+        client->sendString(text);
     }
 }
 
-void TavixWebSocketIOS::sendData(std::vector<std::uint8_t> data) {
+void TavixWebSocketIOS::sendData(const std::uint8_t* bytes, std::size_t length) {
     if (auto client = websocket()) {
-        client->sendData(std::move(data));
+        client->sendData(bytes, length);
+    }
+}
+
+void TavixWebSocketIOS::holdMessages() {
+    if (auto client = websocket()) {
+        client->holdMessages();
+    }
+}
+
+void TavixWebSocketIOS::releaseMessages() {
+    if (auto client = websocket()) {
+        client->releaseMessages();
     }
 }
 
@@ -58,18 +70,22 @@ void TavixWebSocketIOS::webSocketDidOpen() {
     }
 }
 
-void TavixWebSocketIOS::didReceiveMessageWithString(const std::string& text) {
+void TavixWebSocketIOS::didReceiveMessageWithString(std::string text) {
     std::lock_guard lock(m_mutex);
     if (m_wsImpl) {
         // Script text ends at the first NUL, as a C string would.
-        m_wsImpl->postMessage(text.substr(0, text.find('\0')));
+        const std::size_t end = text.find('\0');
+        if (end != std::string::npos) {
+            text.resize(end);
+        }
+        m_wsImpl->postMessage(std::move(text));
     }
 }
 
-void TavixWebSocketIOS::didReceiveMessageWithData(const std::vector<std::uint8_t>& data) {
+void TavixWebSocketIOS::didReceiveMessageWithData(std::vector<std::uint8_t> data) {
     std::lock_guard lock(m_mutex);
     if (m_wsImpl) {
-        m_wsImpl->postMessageData(data);
+        m_wsImpl->postMessageData(std::move(data));
     }
 }
 

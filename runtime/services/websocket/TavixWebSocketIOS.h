@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/services/websocket/WebSocketClient.h"
@@ -31,13 +32,16 @@ public:
     void open();
     void close(int code, std::string reason);
     void destroy();
-    void sendMessage(std::string text);
-    void sendData(std::vector<std::uint8_t> data);
+    void sendMessage(std::string_view text);
+    void sendData(const std::uint8_t* bytes, std::size_t length);
+    // Messages sent in between go out together at the release.
+    void holdMessages();
+    void releaseMessages();
 
     // --- the client's events, on the delegate queue
     void webSocketDidOpen() override;
-    void didReceiveMessageWithString(const std::string& text) override;
-    void didReceiveMessageWithData(const std::vector<std::uint8_t>& data) override;
+    void didReceiveMessageWithString(std::string text) override;
+    void didReceiveMessageWithData(std::vector<std::uint8_t> data) override;
     void didFailWithError(const std::string& description, int closeCode) override;
     void didCloseWithCode(int code, const std::string& reason, bool wasClean) override;
 

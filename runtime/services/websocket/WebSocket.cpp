@@ -109,11 +109,11 @@ void WebSocket::send(const Variant& data) {
         return;
     }
     if (data.kind() == VariantString) {
-        m_impl->sendText(std::string(data.string() ? data.string() : "", data.count()));
+        m_impl->sendText(data.string() ? std::string_view(data.string(), data.count()) : std::string_view());
     } else if (data.isTypedArray()) {
         const auto* bytes = static_cast<const std::uint8_t*>(data.data());
         const std::size_t length = data.byteLength();
-        m_impl->sendData(bytes ? std::vector<std::uint8_t>(bytes, bytes + length) : std::vector<std::uint8_t>());
+        m_impl->sendData(bytes, bytes ? length : 0);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "oskit/dispatch/SerialQueue.h"
+#include "runtime/services/websocket/DirectSocket.h"
 #include "runtime/core/ThreadName.h"
 #include "runtime/services/websocket/WebSocketUrl.h"
 
@@ -94,11 +95,20 @@ std::string limitedReason(const std::string& reason) {
     return reason.substr(0, end);
 }
 
+void postToIo(std::function<void()> function) {
+    net::post(WebSocketIo::context(), std::move(function));
+}
+
 // One connection over a plain or a TLS stream. Lives while its operations are pending; every
-// member but the handed messages (under their mutex) is touched on the I/O thread only.
+// member but the writer and the handed messages (under their mutexes) is touched on the I/O
+// thread only.
+// A plain connection's messages go from the sending thread straight into the socket (SocketWriter);
+// a TLS connection's are handed to the I/O thread, which owns the TLS state.
 template <class Stream>
 class Session final : public WebSocketClient {
 public:
+    static constexpr bool kDirect = std::is_same_v<Stream, websocket::stream<DirectSocket>>;
+
     Session(std::optional<WebSocketEndpoint> endpoint, std::string urlError, WebSocketClientOptions options,
             std::shared_ptr<ssl::context> tls)
         : m_endpoint(std::move(endpoint)),
@@ -107,20 +117,46 @@ public:
           m_tls(std::move(tls)),
           m_resolver(WebSocketIo::context()),
           m_connectTimer(WebSocketIo::context()),
+          m_writer(kDirect ? std::make_shared<SocketWriter>(postToIo) : nullptr),
           m_ws(makeStream()) {}
 
     void open() override {
         net::post(WebSocketIo::context(), [self = self()] { self->start(); });
     }
     void close(int code, std::string reason) override {
+        if constexpr (kDirect) {
+            // Messages sent after this are dropped, even before the I/O thread starts the close.
+            m_writer->closeMessages();
+        }
         net::post(WebSocketIo::context(), [self = self(), code, reason = std::move(reason)]() mutable {
             self->startClose(code, std::move(reason));
         });
     }
-    void sendString(std::string text) override {
-        hand({true, std::vector<std::uint8_t>(text.begin(), text.end())});
+    void sendString(std::string_view text) override {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+        if constexpr (kDirect) {
+            m_writer->sendMessage(true, bytes, text.size());
+        } else {
+            hand({true, std::vector<std::uint8_t>(bytes, bytes + text.size())});
+        }
     }
-    void sendData(std::vector<std::uint8_t> data) override { hand({false, std::move(data)}); }
+    void sendData(const std::uint8_t* bytes, std::size_t length) override {
+        if constexpr (kDirect) {
+            m_writer->sendMessage(false, bytes, length);
+        } else {
+            hand({false, std::vector<std::uint8_t>(bytes, bytes + length)});
+        }
+    }
+    void holdMessages() override {
+        if constexpr (kDirect) {
+            m_writer->hold();
+        }
+    }
+    void releaseMessages() override {
+        if constexpr (kDirect) {
+            m_writer->release();
+        }
+    }
 
 private:
     enum class State { Idle, Connecting, Open, Closing, Ended };
@@ -158,8 +194,8 @@ private:
     }
 
     Stream makeStream() {
-        if constexpr (std::is_same_v<Stream, websocket::stream<tcp::socket>>) {
-            return Stream(WebSocketIo::context());
+        if constexpr (kDirect) {
+            return Stream(WebSocketIo::context(), m_writer);
         } else {
             return Stream(WebSocketIo::context(), *m_tls);
         }
@@ -174,6 +210,10 @@ private:
             return;
         }
         m_state = State::Connecting;
+        if constexpr (kDirect) {
+            // Messages read from one burst wait until the connection needs the socket again.
+            m_ws.next_layer().setBeforeRead([this] { flushDeliveries(); });
+        }
         // One timer bounds lookup, connect and the handshakes (its end closes the socket, which
         // ends whatever is pending); the plain socket under the streams keeps no timers of its own,
         // so reads and writes cost no timer work.
@@ -198,7 +238,7 @@ private:
             return;
         }
         net::async_connect(
-            beast::get_lowest_layer(m_ws), results,
+            socket(), results,
             [self = self()](beast::error_code ec, const tcp::endpoint&) { self->onConnect(ec); });
     }
 
@@ -210,8 +250,13 @@ private:
             fail(ec.message(), kAbnormalClosure);
             return;
         }
-        beast::get_lowest_layer(m_ws).set_option(tcp::no_delay(true), ec);
-        if constexpr (std::is_same_v<Stream, websocket::stream<tcp::socket>>) {
+        socket().set_option(tcp::no_delay(true), ec);
+        if constexpr (kDirect) {
+            m_writer->attach(socket().native_handle(), [weak = std::weak_ptr<Session>(self())] {
+                if (auto session = weak.lock()) {
+                    session->waitWritable();
+                }
+            });
             startUpgrade();
         } else {
             if (!expectPeerName(m_ws.next_layer().native_handle(), m_endpoint->host)) {
@@ -258,6 +303,9 @@ private:
         }
         m_state = State::Open;
         m_connectTimer.cancel();
+        if constexpr (kDirect) {
+            m_writer->openMessages();
+        }
         deliver([](WebSocketClientDelegate& d) { d.webSocketDidOpen(); });
         read();
     }
@@ -296,13 +344,17 @@ private:
         }
         const auto bytes = m_buffer.data();
         const auto* begin = static_cast<const std::uint8_t*>(bytes.data());
+        // A plain connection hands messages over when it next waits for the socket (a burst at
+        // once); a TLS one at once.
         if (m_ws.got_text()) {
-            deliver([text = std::string(begin, begin + bytes.size())](WebSocketClientDelegate& d) {
-                d.didReceiveMessageWithString(text);
-            });
+            deliver([text = std::string(begin, begin + bytes.size())](WebSocketClientDelegate& d) mutable {
+                d.didReceiveMessageWithString(std::move(text));
+            },
+                    !kDirect);
         } else {
             deliver([data = std::vector<std::uint8_t>(begin, begin + bytes.size())](
-                        WebSocketClientDelegate& d) { d.didReceiveMessageWithData(data); });
+                        WebSocketClientDelegate& d) mutable { d.didReceiveMessageWithData(std::move(data)); },
+                    !kDirect);
         }
         m_buffer.consume(m_buffer.size());
         read();
@@ -411,8 +463,32 @@ private:
         m_resolver.cancel();
         m_connectTimer.cancel();
         beast::error_code ignored;
-        beast::get_lowest_layer(m_ws).shutdown(tcp::socket::shutdown_both, ignored);
-        beast::get_lowest_layer(m_ws).close(ignored);
+        socket().shutdown(tcp::socket::shutdown_both, ignored);
+        if constexpr (kDirect) {
+            m_ws.next_layer().close();
+        } else {
+            socket().close(ignored);
+        }
+    }
+
+    tcp::socket& socket() {
+        if constexpr (kDirect) {
+            return m_ws.next_layer().socket();
+        } else {
+            return beast::get_lowest_layer(m_ws);
+        }
+    }
+
+    // The writer's bytes wait for the socket: it writes them when the socket can take more.
+    void waitWritable() {
+        if (m_state == State::Ended) {
+            return;
+        }
+        socket().async_wait(tcp::socket::wait_write, [self = self()](beast::error_code ec) {
+            if (!ec && self->m_state != State::Ended) {
+                self->m_writer->flushWaiting();
+            }
+        });
     }
 
     std::optional<WebSocketEndpoint> m_endpoint;
@@ -421,6 +497,7 @@ private:
     std::shared_ptr<ssl::context> m_tls;
     tcp::resolver m_resolver;
     net::steady_timer m_connectTimer;
+    std::shared_ptr<SocketWriter> m_writer;
     Stream m_ws;
     beast::flat_buffer m_buffer;
     std::deque<Outgoing> m_outgoing;
@@ -431,7 +508,7 @@ private:
     State m_state = State::Idle;
 };
 
-using PlainSession = Session<websocket::stream<tcp::socket>>;
+using PlainSession = Session<websocket::stream<DirectSocket>>;
 using TlsSession = Session<websocket::stream<beast::ssl_stream<tcp::socket>>>;
 
 std::shared_ptr<ssl::context> makeTlsContext(const std::string& caFile) {
@@ -471,31 +548,43 @@ void WebSocketClient::setDelegateDispatchQueue(std::weak_ptr<oskit::SerialQueue>
     m_queue = std::move(queue);
 }
 
-void WebSocketClient::deliver(std::function<void(WebSocketClientDelegate&)> call) {
+void WebSocketClient::deliver(std::function<void(WebSocketClientDelegate&)> call, bool now) {
     std::weak_ptr<WebSocketClientDelegate> delegate;
-    std::shared_ptr<oskit::SerialQueue> queue;
     {
         std::lock_guard lock(m_delegateMutex);
         delegate = m_delegate;
+    }
+    {
+        std::lock_guard lock(m_deliveryMutex);
+        m_deliveries.push_back({std::move(delegate), std::move(call)});
+    }
+    if (now) {
+        flushDeliveries();
+    }
+}
+
+void WebSocketClient::flushDeliveries() {
+    std::shared_ptr<oskit::SerialQueue> queue;
+    {
+        std::lock_guard lock(m_delegateMutex);
         queue = m_queue.lock();
+    }
+    {
+        std::lock_guard lock(m_deliveryMutex);
+        if (m_deliveries.empty() || m_deliveriesPosted) {
+            return;
+        }
+        m_deliveriesPosted = true;
     }
     if (!queue) {
         // The queue's owner has gone: the events still reach the delegate, here, so that it can
         // let go of what it holds for the connection.
-        if (auto d = delegate.lock()) {
-            call(*d);
-        }
+        runDeliveries();
         return;
     }
-    bool first = false;
-    {
-        std::lock_guard lock(m_deliveryMutex);
-        first = m_deliveries.empty();
-        m_deliveries.push_back({std::move(delegate), std::move(call)});
-    }
-    if (first) {
-        queue->async([self = shared_from_this()] { self->runDeliveries(); });
-    }
+    // The delegate's blocks are short (they hand the events on), so they run here when the queue
+    // is idle, as blocks of the queue, instead of waking its thread for each burst.
+    queue->asyncOrRunHere([self = shared_from_this()] { self->runDeliveries(); });
 }
 
 void WebSocketClient::runDeliveries() {
@@ -503,6 +592,7 @@ void WebSocketClient::runDeliveries() {
     {
         std::lock_guard lock(m_deliveryMutex);
         deliveries.swap(m_deliveries);
+        m_deliveriesPosted = false;
     }
     for (Delivery& delivery : deliveries) {
         if (auto d = delivery.delegate.lock()) {

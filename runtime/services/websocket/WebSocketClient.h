@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace oskit {
@@ -20,8 +21,9 @@ class WebSocketClientDelegate {
 public:
     virtual ~WebSocketClientDelegate() = default;
     virtual void webSocketDidOpen() = 0;
-    virtual void didReceiveMessageWithString(const std::string& text) = 0;
-    virtual void didReceiveMessageWithData(const std::vector<std::uint8_t>& data) = 0;
+    // The message is the delegate's to keep.
+    virtual void didReceiveMessageWithString(std::string text) = 0;
+    virtual void didReceiveMessageWithData(std::vector<std::uint8_t> data) = 0;
     // The connection failed; `closeCode` is what it ends with (1006, or 1009 for a message over
     // the size limit).
     virtual void didFailWithError(const std::string& description, int closeCode) = 0;
@@ -55,15 +57,23 @@ public:
     // The closing handshake with `code` and `reason`; a code of 0 sends a close without status.
     // Before the connection is open it fails the connection instead.
     virtual void close(int code = 0, std::string reason = {}) = 0;
-    virtual void sendString(std::string text) = 0;
-    virtual void sendData(std::vector<std::uint8_t> data) = 0;
+    // The bytes are copied (or written) before the call returns.
+    virtual void sendString(std::string_view text) = 0;
+    virtual void sendData(const std::uint8_t* bytes, std::size_t length) = 0;
+    // Messages sent between these calls (on one thread) may go out together at the release, in
+    // one write, as when answering a batch of received messages.
+    virtual void holdMessages() {}
+    virtual void releaseMessages() {}
 
 protected:
     WebSocketClient() = default;
-    // Queues `call` with the delegate on the delegate queue; dropped when the delegate has gone.
+    // Queues `call` with the delegate for the delegate queue; dropped when the delegate has gone.
     // Calls that arrive while earlier ones still wait join them: one block on the queue runs them
-    // all, in order, so a busy connection does not wake the queue's thread once per message.
-    void deliver(std::function<void(WebSocketClientDelegate&)> call);
+    // all, in order, so a busy connection does not wake the queue's thread once per message. With
+    // `now` false the call waits for the next flushDeliveries (the connection flushes before it
+    // waits for the socket, so a burst read at once is handed over at once).
+    void deliver(std::function<void(WebSocketClientDelegate&)> call, bool now = true);
+    void flushDeliveries();
 
 private:
     struct Delivery {
@@ -77,6 +87,8 @@ private:
     std::weak_ptr<oskit::SerialQueue> m_queue;
     std::mutex m_deliveryMutex;
     std::vector<Delivery> m_deliveries;
+    // A block that runs the waiting deliveries is on the queue.
+    bool m_deliveriesPosted = false;
 };
 
 }  // namespace tavix

@@ -69,15 +69,15 @@ void WebSocketImpl::close(int code, std::string reason) {
     }
 }
 
-void WebSocketImpl::sendText(std::string text) {
+void WebSocketImpl::sendText(std::string_view text) {
     if (m_client) {
-        m_client->sendMessage(std::move(text));
+        m_client->sendMessage(text);
     }
 }
 
-void WebSocketImpl::sendData(std::vector<std::uint8_t> data) {
+void WebSocketImpl::sendData(const std::uint8_t* bytes, std::size_t length) {
     if (m_client) {
-        m_client->sendData(std::move(data));
+        m_client->sendData(bytes, length);
     }
 }
 
@@ -133,11 +133,19 @@ void WebSocketImpl::runWaitingSteps() {
         std::lock_guard lock(m_lock);
         steps.swap(m_waiting);
     }
+    // What the script sends while it hears this batch goes out in one write after it.
+    std::shared_ptr<TavixWebSocketIOS> client = m_client;
+    if (client) {
+        client->holdMessages();
+    }
     for (Step& step : steps) {
         // A step may end the connection (onClose): those after it find no owner.
         if (WebSocket* owner = this->owner()) {
             step(*owner);
         }
+    }
+    if (client) {
+        client->releaseMessages();
     }
 }
 

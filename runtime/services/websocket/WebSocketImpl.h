@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavix {
@@ -34,8 +35,8 @@ public:
     // --- main thread
     void connect(const std::string& url);
     void close(int code = 0, std::string reason = {});
-    void sendText(std::string text);
-    void sendData(std::vector<std::uint8_t> data);
+    void sendText(std::string_view text);
+    void sendData(const std::uint8_t* bytes, std::size_t length);
     // Under the lock: the owner goes, no event reaches it afterwards.
     void detachOwner();
     WebSocket* owner();

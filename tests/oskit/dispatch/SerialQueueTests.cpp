@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -115,6 +117,58 @@ TEST(SerialQueueTest, DestructorRunsWhatIsQueuedThenJoins) {
     for (int i = 0; i <= 100; ++i) {
         EXPECT_EQ(ran[i], i);
     }
+}
+
+TEST(SerialQueueTest, AsyncOrRunHereRunsOnTheCallerOnlyWhileTheQueueIsIdle) {
+    SerialQueue queue("run here");
+    // Idle: the block runs at once, on the caller, as a block of the queue.
+    bool ranHere = false;
+    queue.asyncOrRunHere([&] { ranHere = queue.isQueueThread(); });
+    EXPECT_TRUE(ranHere);
+    EXPECT_FALSE(queue.isQueueThread());
+
+    // Busy: the caller does not wait, and the block runs after the one running, on the queue.
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool started = false;
+    bool release = false;
+    std::vector<std::string> ran;
+    queue.async([&] {
+        std::unique_lock lock(mutex);
+        started = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+        ran.push_back("first");
+    });
+    {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [&] { return started; });
+    }
+    const auto caller = std::this_thread::get_id();
+    std::thread::id secondThread;
+    queue.asyncOrRunHere([&] {
+        secondThread = std::this_thread::get_id();
+        ran.push_back("second");
+    });
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(ran.empty());
+        release = true;
+    }
+    cv.notify_all();
+    queue.sync([] {});
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+    EXPECT_NE(secondThread, caller);
+
+    // Blocks queued while a caller runs one wait for it, then run in order on the queue.
+    ran.clear();
+    queue.asyncOrRunHere([&] {
+        queue.async([&] { ran.push_back("queued meanwhile"); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ran.push_back("on the caller");
+    });
+    queue.sync([] {});
+    EXPECT_EQ(ran, (std::vector<std::string>{"on the caller", "queued meanwhile"}));
 }
 
 TEST(SerialQueueTest, DestroyingAnIdleQueue) {

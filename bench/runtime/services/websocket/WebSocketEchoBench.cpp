@@ -2,7 +2,10 @@
 // through the socket queue and the main thread's callbacks, a main loop that runs them) and through
 // a plain Boost.Beast client, against one local echo peer, with the same number of messages in
 // flight on both sides. Rounds alternate which side goes first; the spread of each side's message
-// rate and of their ratio per round is printed.
+// rate and of their ratio per round is printed, and the process's CPU time per message while each
+// side ran (the peer's share is the same work for both: one read and one write per message).
+// Both sides are driven as fast as they go: the runtime's main loop sleeps only until work is
+// posted to it (no frame ticks), the plain client blocks in its reads.
 // Usage: bench_websocket_echo [rounds] [messages] [window] [both|runtime|plain]; one side alone is
 // for profiling it.
 #include <JavaScriptCore/JavaScript.h>
@@ -12,12 +15,15 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/runtime/services/websocket/EchoPeer.h"
@@ -156,10 +162,19 @@ private:
     websocket::stream<tcp::socket> m_ws{m_io};
 };
 
-double secondsOf(const std::function<void()>& run) {
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Wall-clock and process CPU seconds of `run`.
+std::pair<double, double> secondsOf(const std::function<void()>& run) {
     const auto start = Clock::now();
+    const double cpuStart = processCpuSeconds();
     run();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return {std::chrono::duration<double>(Clock::now() - start).count(), processCpuSeconds() - cpuStart};
 }
 
 std::string quoted(const std::string& text) {
@@ -196,8 +211,10 @@ int main(int argc, char** argv) {
 
     std::printf("%d messages of %zu bytes, %d in flight, %d rounds\n", messages,
                 std::char_traits<char>::length(kPayload), window, rounds);
-    // [0] the runtime, [1] plain Beast: messages per second of each counted round.
+    // [0] the runtime, [1] plain Beast: messages per second, and CPU microseconds per message, of
+    // each counted round.
     std::vector<double> rates[2];
+    std::vector<double> cpuPerMessage[2];
     bool failed = false;
     // The first round warms both sides up and is not counted.
     for (int round = 0; round <= rounds && !failed; ++round) {
@@ -205,7 +222,7 @@ int main(int argc, char** argv) {
             if (!runSide[side]) {
                 continue;
             }
-            double seconds = 0;
+            std::pair<double, double> seconds;
             if (side == 0) {
                 seconds = secondsOf([&] {
                     context.run("runRound(" + std::to_string(messages) + ", " + std::to_string(window) + ")");
@@ -215,7 +232,8 @@ int main(int argc, char** argv) {
                 seconds = secondsOf([&] { plain.run(messages, window); });
             }
             if (round > 0) {
-                rates[side].push_back(messages / seconds);
+                rates[side].push_back(messages / seconds.first);
+                cpuPerMessage[side].push_back(seconds.second * 1e6 / messages);
             }
         }
     }
@@ -226,6 +244,8 @@ int main(int argc, char** argv) {
     tavix::bench::printSpread("runtime WebSocket (messages/s)", rates[0], 0);
     tavix::bench::printSpread("plain Beast (messages/s)", rates[1], 0);
     tavix::bench::printSpread("runtime / plain", tavix::bench::ratios(rates[0], rates[1]), 2, ">= 0.90");
+    tavix::bench::printSpread("runtime CPU us/message (with peer)", cpuPerMessage[0], 1);
+    tavix::bench::printSpread("plain CPU us/message (with peer)", cpuPerMessage[1], 1);
     plain.close();
     context.run("socket.close()");
     context.pumpUntilSignals(++signals);

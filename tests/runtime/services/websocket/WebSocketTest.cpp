@@ -52,6 +52,45 @@ TEST_F(WebSocketRoundTrip, BurstsKeepTheirOrder) {
     EXPECT_EQ(evalText("log.length"), "2001");
 }
 
+TEST_F(WebSocketRoundTrip, BigMessagesPingsAndACloseKeepTheirOrder) {
+    // Messages larger than the socket takes at once wait in order, the pongs the I/O thread writes
+    // meanwhile go between whole frames, and a close sent after them goes after them.
+    eval("var ws = connect('" + server.url() + "')");
+    ASSERT_TRUE(pumpUntilLogHas("open"));
+    eval(R"js(
+        describe = function (data) {
+            if (typeof data === "string") return "text:" + data;
+            var bytes = new Uint8Array(data), sum = 0;
+            for (var i = 0; i < bytes.length; i += 4099) sum = (sum + bytes[i] * (i + 1)) % 1000003;
+            return "bytes:" + bytes.length + ":" + sum;
+        };
+        function big(size, seed) {
+            var bytes = new Uint8Array(size);
+            for (var i = 0; i < size; ++i) bytes[i] = (i * seed) & 255;
+            return bytes;
+        }
+        var expected = [];
+        log = [];
+        for (var n = 0; n < 3; ++n) {
+            var bytes = big(3 << 20, n + 3);
+            expected.push(describe(bytes.buffer));
+            ws.send(bytes);
+            ws.send("ping");
+            expected.push("text:pinged");
+            ws.send("after " + n);
+            expected.push("text:after " + n);
+        }
+        ws.send("count");
+        expected.push("text:6");
+    )js");
+    ASSERT_TRUE(pumpUntilLogHas("text:6")) << logText().substr(0, 300);
+    EXPECT_EQ(logText(), evalText("expected.join(' | ')"));
+
+    eval("log = []; ws.send(big(4 << 20, 5)); ws.close(4000, 'after the big one')");
+    ASSERT_TRUE(pumpUntilLogHas("close"));
+    EXPECT_EQ(logText(), "close 4000  true");
+}
+
 TEST_F(WebSocketRoundTrip, CloseWithCodeAndReason) {
     eval("var ws = connect('" + server.url() + "')");
     ASSERT_TRUE(pumpUntilLogHas("open"));
