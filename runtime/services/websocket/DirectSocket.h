@@ -27,13 +27,14 @@ public:
     executor_type get_executor() noexcept { return m_socket.get_executor(); }
     boost::asio::ip::tcp::socket& socket() { return m_socket; }
     SocketWriter& writer() { return *m_writer; }
-    // Runs each time the layer has to read from the socket (what it has buffered is used up).
-    void setBeforeRead(std::function<void()> beforeRead) { m_beforeRead = std::move(beforeRead); }
+    // Runs each time the layer is about to wait on the socket (to read more, what it has buffered
+    // being used up, or for its end).
+    void setBeforeWait(std::function<void()> beforeWait) { m_beforeWait = std::move(beforeWait); }
 
     template <class MutableBufferSequence, class ReadHandler>
     auto async_read_some(const MutableBufferSequence& buffers, ReadHandler&& handler) {
-        if (m_beforeRead) {
-            m_beforeRead();
+        if (m_beforeWait) {
+            m_beforeWait();
         }
         return m_socket.async_read_some(buffers, std::forward<ReadHandler>(handler));
     }
@@ -71,6 +72,9 @@ public:
     // the TCP teardown, with no writer left on the descriptor.
     template <class TeardownHandler>
     friend void async_teardown(boost::beast::role_type role, DirectSocket& socket, TeardownHandler&& handler) {
+        if (socket.m_beforeWait) {
+            socket.m_beforeWait();
+        }
         socket.m_writer->whenDrained(
             [&socket, role, handler = std::make_shared<std::decay_t<TeardownHandler>>(
                                 std::forward<TeardownHandler>(handler))]() mutable {
@@ -86,7 +90,7 @@ public:
 private:
     boost::asio::ip::tcp::socket m_socket;
     std::shared_ptr<SocketWriter> m_writer;
-    std::function<void()> m_beforeRead;
+    std::function<void()> m_beforeWait;
 };
 
 }  // namespace tavix

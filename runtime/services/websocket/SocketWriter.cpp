@@ -74,7 +74,7 @@ void SocketWriter::attach(int fd, Function waitWritable) {
 }
 
 void SocketWriter::detach() {
-    std::vector<Function> dropped;
+    std::vector<Function> toPost;
     Function waitWritable;
     {
         std::lock_guard lock(m_mutex);
@@ -82,10 +82,12 @@ void SocketWriter::detach() {
         m_messagesClosed = true;
         m_waiting.clear();
         m_waitingStart = 0;
-        dropped.swap(m_drained);
+        toPost.swap(m_drained);
         waitWritable = std::move(m_waitWritable);
     }
-    // What the functions hold goes outside the lock.
+    // Those waiting for the bytes go on (and find the socket gone); what the functions hold is
+    // let go outside the lock.
+    post(toPost);
 }
 
 void SocketWriter::openMessages() {
@@ -169,10 +171,7 @@ void SocketWriter::whenDrained(Function done) {
     std::vector<Function> toPost;
     {
         std::lock_guard lock(m_mutex);
-        if (m_fd < 0) {
-            return;
-        }
-        if (m_waitingStart < m_waiting.size()) {
+        if (m_fd >= 0 && m_waitingStart < m_waiting.size()) {
             m_drained.push_back(std::move(done));
         } else {
             toPost.push_back(std::move(done));

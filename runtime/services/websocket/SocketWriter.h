@@ -52,8 +52,8 @@ public:
 
     // I/O thread: the socket is writable.
     void flushWaiting();
-    // I/O thread: `done` runs on the I/O thread once nothing waits (at once when nothing does;
-    // dropped when the socket goes first).
+    // I/O thread: `done` runs on the I/O thread once nothing waits (soon when nothing does, or
+    // when the socket is gone, also if it goes while bytes wait).
     void whenDrained(Function done);
 
     // Tests: bytes waiting for the socket.

@@ -212,7 +212,7 @@ private:
         m_state = State::Connecting;
         if constexpr (kDirect) {
             // Messages read from one burst wait until the connection needs the socket again.
-            m_ws.next_layer().setBeforeRead([this] { flushDeliveries(); });
+            m_ws.next_layer().setBeforeWait([this] { flushDeliveries(); });
         }
         // One timer bounds lookup, connect and the handshakes (its end closes the socket, which
         // ends whatever is pending); the plain socket under the streams keeps no timers of its own,
@@ -564,17 +564,17 @@ void WebSocketClient::deliver(std::function<void(WebSocketClientDelegate&)> call
 }
 
 void WebSocketClient::flushDeliveries() {
-    std::shared_ptr<oskit::SerialQueue> queue;
-    {
-        std::lock_guard lock(m_delegateMutex);
-        queue = m_queue.lock();
-    }
     {
         std::lock_guard lock(m_deliveryMutex);
         if (m_deliveries.empty() || m_deliveriesPosted) {
             return;
         }
         m_deliveriesPosted = true;
+    }
+    std::shared_ptr<oskit::SerialQueue> queue;
+    {
+        std::lock_guard lock(m_delegateMutex);
+        queue = m_queue.lock();
     }
     if (!queue) {
         // The queue's owner has gone: the events still reach the delegate, here, so that it can

@@ -160,14 +160,16 @@ TEST(SerialQueueTest, AsyncOrRunHereRunsOnTheCallerOnlyWhileTheQueueIsIdle) {
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
     EXPECT_NE(secondThread, caller);
 
-    // Blocks queued while a caller runs one wait for it, then run in order on the queue.
+    // Blocks queued while a caller runs one wait for it, then run in order on the queue. (A fresh
+    // queue is idle for sure: the one above may still be finishing its last block.)
+    SerialQueue idle("idle");
     ran.clear();
-    queue.asyncOrRunHere([&] {
-        queue.async([&] { ran.push_back("queued meanwhile"); });
+    idle.asyncOrRunHere([&] {
+        idle.async([&] { ran.push_back("queued meanwhile"); });
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ran.push_back("on the caller");
     });
-    queue.sync([] {});
+    idle.sync([] {});
     EXPECT_EQ(ran, (std::vector<std::string>{"on the caller", "queued meanwhile"}));
 }
 

@@ -221,6 +221,27 @@ TEST_F(SocketWriterTest, AFullSocketKeepsTheOrderAndWaitsForTheIoThread) {
     EXPECT_GT(waitRequests, 1);
 }
 
+TEST_F(SocketWriterTest, ClosingTheSocketLetsThoseWaitingForTheBytesGoOn) {
+    // The closing handshake waits for its frame to go out; a socket closed meanwhile (a time-out)
+    // must not leave it waiting for good.
+    const int small = 4096;
+    ::setsockopt(ours, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    writer.openMessages();
+    ASSERT_TRUE(sendText(std::string(1 << 20, 'y')));
+    ASSERT_TRUE(writer.writeLayerBytes(std::string("\x88\x80\x00\x00\x00\x00", 6)));
+    int drained = 0;
+    writer.whenDrained([&] { ++drained; });
+    runPosted();
+    EXPECT_EQ(drained, 0);
+    writer.detach();
+    runPosted();
+    EXPECT_EQ(drained, 1);
+    EXPECT_EQ(writer.waitingBytes(), 0u);
+    writer.whenDrained([&] { ++drained; });
+    runPosted();
+    EXPECT_EQ(drained, 2);
+}
+
 TEST_F(SocketWriterTest, AFailedSocketEndsTheMessages) {
     writer.openMessages();
     ::close(theirs);
