@@ -20,8 +20,8 @@
 #include <thread>
 
 #include "oskit/dispatch/SerialQueue.h"
-#include "runtime/services/websocket/DirectSocket.h"
 #include "runtime/core/ThreadName.h"
+#include "runtime/services/websocket/DirectSocket.h"
 #include "runtime/services/websocket/WebSocketUrl.h"
 
 namespace tavix {
