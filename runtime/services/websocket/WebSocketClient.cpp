@@ -22,6 +22,7 @@
 #include "oskit/dispatch/SerialQueue.h"
 #include "runtime/services/websocket/DirectSocket.h"
 #include "runtime/core/ThreadName.h"
+#include "runtime/services/websocket/DirectSocket.h"
 #include "runtime/services/websocket/WebSocketUrl.h"
 
 namespace tavix {
