@@ -103,12 +103,14 @@ std::array<int, 4> blueBox(const oskit::gl::Image& image, int endRow) {
 }
 
 // When the keyboard moves the view up, the game's scissor box still covers the same part of its
-// picture: the blue box moves up with the view, by the offset and no more, and keeps its size. (The
-// window rows the view left keep their last picture, so only the view's rows are looked at.)
+// picture: the blue box moves up with the view, by the offset and no more, and keeps its size, on
+// the direct and the batched GL path. (The window rows the view left keep their last picture, so
+// only the view's rows are looked at.)
 TEST(PlayerFrame, ScissorBoxMovesWithTheViewForTheKeyboard) {
-    for (double scale : {1.0, 2.0}) {
-        SCOPED_TRACE(scale);
+    for (const auto& [scale, batched] : {std::pair{1.0, false}, std::pair{2.0, false}, std::pair{2.0, true}}) {
+        SCOPED_TRACE(testing::Message() << scale << (batched ? " batched" : " direct"));
         HostFixture host(kScissorGame, 32, 48, scale);
+        host.front->config().enableGLBatch = batched;
         oskit::gl::Image last;
         host.app->addFrameSink([&](const oskit::PresentedFrame& frame) { last = frame.image; });
         host.startGame();

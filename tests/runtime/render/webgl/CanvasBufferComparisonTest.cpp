@@ -36,6 +36,17 @@ protected:
             }
         }
     }
+    // A page that logs "PREFIX... lines" and "PREFIXdone" once, without animation frames: Chromium
+    // must log `expected` (the line that shows the case), then the player logs what Chromium did.
+    void expectAsInChromium(const std::string& page, const std::string& prefix, const std::string& expected,
+                            bool pageFails = false) const {
+        PageRun run = pageRun("/x/" + page + ".html", page + "-comparison");
+        const PageResult browser = runChromium(run);
+        ASSERT_EQ(browser.failure, "");
+        ASSERT_TRUE(sawLine(browser, prefix + "done")) << consoleText(browser);
+        ASSERT_TRUE(sawLine(browser, expected)) << consoleText(browser);
+        expectSameLines(run, browser, prefix, prefix + "done", pageFails);
+    }
 };
 
 }  // namespace
@@ -69,12 +80,7 @@ TEST_F(CanvasBufferComparison, CanvasGivenItsInitialSizeDrawsAsInChromium) {
 // Clears and draws with alpha below one read back opaque from a context made with {alpha: false},
 // on the page's canvas and off the page; a framebuffer of such a context keeps its alpha.
 TEST_F(CanvasBufferComparison, ContextWithoutAlphaReadsBackOpaqueAsInChromium) {
-    PageRun run = pageRun("/x/webgl-opaque.html", "webgl-opaque-comparison");
-    const PageResult browser = runChromium(run);
-    ASSERT_EQ(browser.failure, "");
-    ASSERT_TRUE(sawLine(browser, "opaque: done")) << consoleText(browser);
-    ASSERT_TRUE(sawLine(browser, "opaque: page canvas cleared to 0,0,0,0 0,0,0,255 error=0")) << consoleText(browser);
-    expectSameLines(run, browser, "opaque: ", "opaque: done");
+    expectAsInChromium("webgl-opaque", "opaque: ", "opaque: page canvas cleared to 0,0,0,0 0,0,0,255 error=0");
 }
 
 // After a frame is shown the drawing buffer starts cleared, outside the page's scissor box and
@@ -114,35 +120,19 @@ TEST_F(CanvasBufferComparison, DrawingBufferBetweenFramesAsInChromium) {
 // once came back with its own colour texture bound and attached to the page's framebuffer; the
 // page's canvas kept its old picture.
 TEST_F(CanvasBufferComparison, ResizeKeepsThePagesBindingsAsInChromium) {
-    PageRun run = pageRun("/x/webgl-resize.html", "webgl-resize-comparison");
-    const PageResult browser = runChromium(run);
-    ASSERT_EQ(browser.failure, "");
-    ASSERT_TRUE(sawLine(browser, "resize: done")) << consoleText(browser);
-    ASSERT_TRUE(sawLine(browser, "resize: canvas off the page framebuffer 0,255,0,255"))
-        << consoleText(browser);
-    expectSameLines(run, browser, "resize: ", "resize: done");
+    expectAsInChromium("webgl-resize", "resize: ", "resize: canvas off the page framebuffer 0,255,0,255");
 }
 
 // A canvas that never sets a viewport, on the page without a size of its own and off the page:
 // the viewport and scissor box start as its drawing buffer and keep what they were through a
 // resize (a canvas off the page once had its viewport set over the new size).
 TEST_F(CanvasBufferComparison, BoxesStartAsTheDrawingBufferAndOutliveAResizeAsInChromium) {
-    PageRun run = pageRun("/x/webgl-viewport.html", "webgl-viewport-comparison");
-    const PageResult browser = runChromium(run);
-    ASSERT_EQ(browser.failure, "");
-    ASSERT_TRUE(sawLine(browser, "viewport: done")) << consoleText(browser);
-    ASSERT_TRUE(sawLine(browser, "viewport: page canvas start red 45000 of 45000 error=0")) << consoleText(browser);
-    expectSameLines(run, browser, "viewport: ", "viewport: done");
+    expectAsInChromium("webgl-viewport", "viewport: ", "viewport: page canvas start red 45000 of 45000 error=0");
 }
 
 // The attachment queries answer the page's own texture and renderbuffer objects, with a texture's
 // level and cube map face, and forget a deleted texture (once the query answered nothing at all).
 TEST_F(CanvasBufferComparison, AttachmentQueriesAnswerThePagesObjectsAsInChromium) {
-    PageRun run = pageRun("/x/webgl-attachments.html", "webgl-attachments-comparison");
-    const PageResult browser = runChromium(run);
-    ASSERT_EQ(browser.failure, "");
-    ASSERT_TRUE(sawLine(browser, "attach: done")) << consoleText(browser);
-    ASSERT_TRUE(sawLine(browser, "attach: attached colour type=TEXTURE/0 object=the page's texture/0"))
-        << consoleText(browser);
-    expectSameLines(run, browser, "attach: ", "attach: done", true);
+    expectAsInChromium("webgl-attachments", "attach: ",
+                       "attach: attached colour type=TEXTURE/0 object=the page's texture/0", true);
 }

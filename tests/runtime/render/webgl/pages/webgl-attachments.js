@@ -76,5 +76,31 @@
     query("cube deleted", gl.COLOR_ATTACHMENT0, "colour");
     gl.framebufferRenderbuffer(gl.FRAMEBUFFER, gl.DEPTH_ATTACHMENT, gl.RENDERBUFFER, null);
     query("detached", gl.DEPTH_ATTACHMENT, "depth");
+
+    // A packed depth and stencil renderbuffer at the WebGL-only point: complete, answered there, and
+    // its stencil works.
+    var both = gl.createRenderbuffer();
+    gl.bindRenderbuffer(gl.RENDERBUFFER, both);
+    gl.renderbufferStorage(gl.RENDERBUFFER, gl.DEPTH_STENCIL, 16, 16);
+    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+    gl.framebufferRenderbuffer(gl.FRAMEBUFFER, gl.DEPTH_STENCIL_ATTACHMENT, gl.RENDERBUFFER, both);
+    objects["depth-stencil renderbuffer"] = both;
+    console.log("attach: depth-stencil complete " +
+                (gl.checkFramebufferStatus(gl.FRAMEBUFFER) === gl.FRAMEBUFFER_COMPLETE) + " error=" + gl.getError());
+    query("packed", gl.DEPTH_STENCIL_ATTACHMENT, "depth-stencil");
+    var fill = solidQuad(gl);
+    gl.viewport(0, 0, 16, 16);
+    gl.clearColor(0, 0, 0, 1);
+    gl.clearStencil(1);
+    gl.clear(gl.COLOR_BUFFER_BIT | gl.STENCIL_BUFFER_BIT);
+    gl.enable(gl.STENCIL_TEST);
+    gl.stencilFunc(gl.EQUAL, 1, 0xff);
+    fill(0, 1, 0, 1);
+    gl.stencilFunc(gl.EQUAL, 2, 0xff);
+    fill(1, 0, 0, 1);
+    gl.disable(gl.STENCIL_TEST);
+    var pixel = new Uint8Array(4);
+    gl.readPixels(8, 8, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+    console.log("attach: stencil-tested quads " + Array.prototype.join.call(pixel, ",") + " error=" + gl.getError());
     console.log("attach: done");
 })();

@@ -19,25 +19,7 @@
     console.log("depth: attributes depth " + attributes.depth + " stencil " + attributes.stencil +
                 " preserveDrawingBuffer " + attributes.preserveDrawingBuffer);
 
-    function shader(type, source) {
-        var s = gl.createShader(type);
-        gl.shaderSource(s, source);
-        gl.compileShader(s);
-        return s;
-    }
-    var program = gl.createProgram();
-    gl.attachShader(program, shader(gl.VERTEX_SHADER,
-        "attribute vec2 a_pos; void main() { gl_Position = vec4(a_pos, 0.0, 1.0); }"));
-    gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
-        "precision mediump float; uniform vec4 u_colour; void main() { gl_FragColor = u_colour; }"));
-    gl.bindAttribLocation(program, 0, "a_pos");
-    gl.linkProgram(program);
-    gl.useProgram(program);
-    var colour = gl.getUniformLocation(program, "u_colour");
-    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
-    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
-    gl.enableVertexAttribArray(0);
-    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+    var fill = solidQuad(gl);
 
     function read(what) {
         var pixel = new Uint8Array(4);
@@ -67,14 +49,12 @@
         }
         gl.enable(gl.DEPTH_TEST);
         gl.depthFunc(gl.LESS);
-        gl.uniform4f(colour, 1, 0, 0, 1);
-        gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+        fill(1, 0, 0, 1);
         read("after a depth-tested quad");
         gl.disable(gl.DEPTH_TEST);
         gl.enable(gl.STENCIL_TEST);
         gl.stencilFunc(gl.EQUAL, 0, 0xff);
-        gl.uniform4f(colour, 0, 1, 0, 1);
-        gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+        fill(0, 1, 0, 1);
         read("after a stencil-tested quad");
         gl.disable(gl.STENCIL_TEST);
         console.log("depth: depth mask " + gl.getParameter(gl.DEPTH_WRITEMASK) + " clear " +

@@ -28,32 +28,15 @@
         read(gl, name + " cleared to half alpha");
 
         // A draw with a quarter alpha and no blending.
-        function shader(type, source) {
-            var s = gl.createShader(type);
-            gl.shaderSource(s, source);
-            gl.compileShader(s);
-            return s;
-        }
-        var program = gl.createProgram();
-        gl.attachShader(program, shader(gl.VERTEX_SHADER,
-            "attribute vec2 a_pos; void main() { gl_Position = vec4(a_pos, 0.0, 1.0); }"));
-        gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
-            "precision mediump float; void main() { gl_FragColor = vec4(1.0, 0.5, 0.0, 0.25); }"));
-        gl.bindAttribLocation(program, 0, "a_pos");
-        gl.linkProgram(program);
-        gl.useProgram(program);
-        gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
-        gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, 1, 1, -1, 1]), gl.STATIC_DRAW);
-        gl.enableVertexAttribArray(0);
-        gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+        var fill = solidQuad(gl);
         gl.viewport(0, 0, canvas.width, canvas.height);
-        gl.drawArrays(gl.TRIANGLE_FAN, 0, 4);
+        fill(1, 0.5, 0, 0.25);
         read(gl, name + " drawn with quarter alpha");
 
         // Blending reads the destination's alpha: one, whatever was drawn or cleared.
         gl.enable(gl.BLEND);
         gl.blendFunc(gl.DST_ALPHA, gl.ZERO);
-        gl.drawArrays(gl.TRIANGLE_FAN, 0, 4);
+        fill(1, 0.5, 0, 0.25);
         gl.disable(gl.BLEND);
         read(gl, name + " blended by destination alpha");
 

@@ -20,30 +20,13 @@
                         gl.drawingBufferHeight + " viewport " + join(gl.getParameter(gl.VIEWPORT)) +
                         " scissor " + join(gl.getParameter(gl.SCISSOR_BOX)));
         }
-        function shader(type, source) {
-            var s = gl.createShader(type);
-            gl.shaderSource(s, source);
-            gl.compileShader(s);
-            return s;
-        }
-        var program = gl.createProgram();
-        gl.attachShader(program, shader(gl.VERTEX_SHADER,
-            "attribute vec2 a_pos; void main() { gl_Position = vec4(a_pos, 0.0, 1.0); }"));
-        gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
-            "precision mediump float; void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }"));
-        gl.bindAttribLocation(program, 0, "a_pos");
-        gl.linkProgram(program);
-        gl.useProgram(program);
-        gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
-        gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
-        gl.enableVertexAttribArray(0);
-        gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+        var fill = solidQuad(gl);
         // Red pixels of the drawing buffer after the quad is drawn over a cleared buffer.
         function draw(stage) {
             var w = gl.drawingBufferWidth, h = gl.drawingBufferHeight;
             gl.clearColor(0, 0, 0, 1);
             gl.clear(gl.COLOR_BUFFER_BIT);
-            gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+            fill(1, 0, 0, 1);
             var pixels = new Uint8Array(w * h * 4), red = 0;
             gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
             for (var k = 0; k < pixels.length; k += 4) {
