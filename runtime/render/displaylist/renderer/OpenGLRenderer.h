@@ -8,6 +8,7 @@
 #include <GLES2/gl2.h>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace tavix {
@@ -82,7 +83,9 @@ private:
     void setUniforms(ProgramRecord& program, const FilterRecord* filter, float textureWidth, float textureHeight);
     void drawElements(int32_t indices, size_t offset);
     // Whether every vertex the draw of `indexCount` indices at `offset` uses is opaque white.
-    bool drawIsOpaqueWhite(size_t offset, int32_t indexCount) const;
+    bool drawIsOpaqueWhite(size_t offset, int32_t indexCount);
+    // Whether vertices [first, end) of the upload range are all opaque white.
+    bool verticesAreOpaqueWhite(size_t first, size_t end) const;
     void drawTexture(WebGLTexture* texture, int32_t triangles, size_t offset);
     // A draw of `texture` joins the queued one when it continues it (same texture, the next
     // indices); otherwise the queued one is drawn and this one queued. Any other command draws
@@ -124,6 +127,8 @@ private:
     size_t m_rangeFrom = 0;
     size_t m_rangeFloats = 0;
     bool m_customIndices = false;
+    // With recorded indices, whether the whole range is opaque white (worked out on first need).
+    std::optional<bool> m_rangeOpaqueWhite;
     size_t m_drawCalls = 0;
     WebGLTexture* m_queuedTexture = nullptr;
     int32_t m_queuedTriangles = 0;

@@ -195,32 +195,31 @@ void OpenGLRenderer::drawElements(int32_t indices, size_t offset) {
     }
 }
 
-bool OpenGLRenderer::drawIsOpaqueWhite(size_t offset, int32_t indexCount) const {
-    const float* vertices = vertexArray();
-    const auto colourAt = [&](size_t vertex) {
-        uint32_t colour;
-        std::memcpy(&colour, vertices + m_rangeFrom + vertex * kFloatsPerVertex + 4, sizeof colour);
-        return colour;
-    };
-    size_t first = 0;
-    size_t end = 0;
-    if (m_customIndices) {
-        // Recorded indices may name any vertex of the range: all of them are looked at.
-        end = m_rangeFloats / kFloatsPerVertex;
-    } else {
-        // The quad pattern: six indices name four consecutive vertices.
-        first = offset / 6 * 4;
-        end = (offset + static_cast<size_t>(indexCount) + 5) / 6 * 4;
-    }
+bool OpenGLRenderer::verticesAreOpaqueWhite(size_t first, size_t end) const {
     if (end * kFloatsPerVertex > m_rangeFloats) {
         return false;
     }
+    const float* vertices = vertexArray() + m_rangeFrom;
     for (size_t vertex = first; vertex < end; ++vertex) {
-        if (colourAt(vertex) != 0xFFFFFFFFu) {
+        uint32_t colour;
+        std::memcpy(&colour, vertices + vertex * kFloatsPerVertex + 4, sizeof colour);
+        if (colour != 0xFFFFFFFFu) {
             return false;
         }
     }
     return true;
+}
+
+bool OpenGLRenderer::drawIsOpaqueWhite(size_t offset, int32_t indexCount) {
+    if (m_customIndices) {
+        // Recorded indices may name any vertex of the range: the whole range is looked at, once.
+        if (!m_rangeOpaqueWhite) {
+            m_rangeOpaqueWhite = verticesAreOpaqueWhite(0, m_rangeFloats / kFloatsPerVertex);
+        }
+        return *m_rangeOpaqueWhite;
+    }
+    // The quad pattern: six indices name four consecutive vertices.
+    return verticesAreOpaqueWhite(offset / 6 * 4, (offset + static_cast<size_t>(indexCount) + 5) / 6 * 4);
 }
 
 void OpenGLRenderer::drawTexture(WebGLTexture* texture, int32_t triangles, size_t offset) {
@@ -341,6 +340,7 @@ void OpenGLRenderer::prepareExecution() {
     m_customIndices = false;
     m_rangeFrom = 0;
     m_rangeFloats = 0;
+    m_rangeOpaqueWhite.reset();
     setBlendMode(m_blendAtBegin, true);
 }
 
@@ -466,6 +466,7 @@ void OpenGLRenderer::executeRecording() {
                     m_rangeFrom = 0;
                     m_rangeFloats = 0;
                 }
+                m_rangeOpaqueWhite.reset();
                 offset = 0;
                 break;
             }

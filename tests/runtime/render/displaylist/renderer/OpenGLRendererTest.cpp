@@ -69,6 +69,36 @@ TEST_F(OpenGLRendererTest, TheQuadPatternReturnsOnceAfterAFrameOfMeshes) {
     EXPECT_EQ(boundElementBufferSize(), 4096 * 6 * 2);
 }
 
+// Opaque white runs skip the colour multiply; a faded bitmap in a run of one texture, with quad
+// indices and with a mesh's recorded ones, still gets its alpha.
+TEST_F(OpenGLRendererTest, AFadedBitmapInARunOfOneTextureKeepsItsAlpha) {
+    const int32_t red = solidImage(8, 8, kRed);
+    for (int i = 0; i < 3; ++i) {
+        BitmapNode* node = bitmap(*stage, red, 8, 8);
+        node->setX(static_cast<float>(i * 10));
+        node->setAlpha(i == 1 ? 0.5f : 1.0f);
+    }
+    render();
+    EXPECT_EQ(renderer->drawCalls(), 1u);
+    EXPECT_EQ(pixel(4, 4), kRed);
+    EXPECT_TRUE(near(pixel(14, 4), Pixel{128, 0, 0, 128}, 1)) << text(pixel(14, 4));
+    EXPECT_EQ(pixel(24, 4), kRed);
+    auto* mesh = make<MeshNode>(NodeTypeMesh);
+    mesh->setBitmapData(list->bitmapData(red)->holder());
+    mesh->setRegion(TextureRegion{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, 0});
+    const float vertices[] = {0, 0, 8, 0, 0, 8};
+    const float uvs[] = {0, 0, 1, 0, 0, 1};
+    const float indices[] = {0, 1, 2};
+    mesh->setVertices(vertices);
+    mesh->setUvs(uvs);
+    mesh->setIndices(indices);
+    mesh->setY(20);
+    stage->addChildAt(*mesh, -1);
+    render();
+    EXPECT_TRUE(near(pixel(14, 4), Pixel{128, 0, 0, 128}, 1)) << text(pixel(14, 4));
+    EXPECT_EQ(pixel(1, 21), kRed);
+}
+
 TEST_F(OpenGLRendererTest, ActiveBufferSelectsARenderBufferOrTheScreen) {
     auto* buffer = dynamic_cast<GLRenderBuffer*>(renderer->createRenderBuffer());
     ASSERT_NE(buffer, nullptr);
