@@ -1,5 +1,7 @@
 #include "bench/support/Rounds.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -33,6 +35,12 @@ void printSpread(const std::string& label, const std::vector<double>& values, in
     std::printf("%-36s min %.*f  median %.*f  max %.*f  (%zu rounds)%s%s\n", label.c_str(), digits, spread.min,
                 digits, spread.median, digits, spread.max, spread.count, goal.empty() ? "" : "  goal: ",
                 goal.c_str());
+}
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b) {

@@ -25,6 +25,10 @@ std::vector<int> roundOrder(int sides, int round);
 void printSpread(const std::string& label, const std::vector<double>& values, int digits = 2,
                  const std::string& goal = "");
 
+// CPU time the calling thread has used, in seconds: on a shared machine it tells the work apart
+// from the waiting for a core that wall time also counts.
+double threadCpuSeconds();
+
 // Per-round ratios a[i] / b[i] (rounds where b[i] is not positive are left out).
 std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b);
 

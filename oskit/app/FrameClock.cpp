@@ -62,10 +62,7 @@ void FrameClock::stop() {
     }
     m_running = false;
     ++m_generation;
-    if (m_pending != 0) {
-        m_loop.cancel(m_pending);
-        m_pending = 0;
-    }
+    m_pending.cancel();
 }
 
 void FrameClock::schedule() {
@@ -84,7 +81,7 @@ void FrameClock::schedule() {
     }
     std::weak_ptr<FrameClock*> self = m_self;
     const std::uint64_t generation = m_generation;
-    m_pending = m_loop.postDelayed(delay, [self, generation] {
+    m_pending.postDelayed(m_loop, delay, [self, generation] {
         if (auto clock = self.lock(); clock && *clock) {
             (*clock)->refresh(generation);
         }
@@ -95,7 +92,7 @@ void FrameClock::refresh(std::uint64_t generation) {
     if (!m_running || generation != m_generation) {
         return;
     }
-    m_pending = 0;
+    m_pending.ran();
     ++m_refreshes;
     ++m_cadenceIndex;
     if (++m_sinceTick >= static_cast<std::uint64_t>(m_interval)) {
@@ -106,7 +103,7 @@ void FrameClock::refresh(std::uint64_t generation) {
         }
     }
     // The tick may have stopped or restarted the clock (a restart has scheduled its own refresh).
-    if (m_running && generation == m_generation && m_pending == 0) {
+    if (m_running && generation == m_generation && !m_pending.active()) {
         schedule();
     }
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "oskit/dispatch/LoopTimer.h"
 #include "oskit/dispatch/RunLoop.h"
 
 namespace oskit {
@@ -65,7 +66,7 @@ private:
     std::function<void()> m_tick;
     bool m_running = false;
     std::uint64_t m_generation = 0;   // changes at each start/stop: stale refreshes are dropped
-    RunLoop::TimerId m_pending = 0;
+    LoopTimer m_pending;              // the next refresh; the loop may end before the clock
     double m_cadenceStart = 0.0;      // time of refresh number 0 of the current cadence
     std::uint64_t m_cadenceIndex = 0; // refreshes of the current cadence so far
     std::uint64_t m_refreshes = 0;

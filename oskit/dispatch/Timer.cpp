@@ -61,7 +61,7 @@ void Timer::schedule() {
         return;
     }
     std::weak_ptr<Timer> weak = weak_from_this();
-    m_pending = m_loop.postDelayed(m_fireDate - m_loop.clock().now(), [weak] {
+    m_pending.postDelayed(m_loop, m_fireDate - m_loop.clock().now(), [weak] {
         if (std::shared_ptr<Timer> timer = weak.lock()) {
             timer->tick();
         }
@@ -69,14 +69,11 @@ void Timer::schedule() {
 }
 
 void Timer::unschedule() {
-    if (m_pending != 0) {
-        m_loop.cancel(m_pending);
-        m_pending = 0;
-    }
+    m_pending.cancel();
 }
 
 void Timer::tick() {
-    m_pending = 0;
+    m_pending.ran();
     if (!m_valid) {
         return;
     }

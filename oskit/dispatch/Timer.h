@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "oskit/dispatch/LoopTimer.h"
 #include "oskit/dispatch/RunLoop.h"
 
 namespace oskit {
@@ -49,7 +50,8 @@ private:
     Block m_block;
     bool m_valid = true;
     double m_fireDate = 0;
-    RunLoop::TimerId m_pending = 0;
+    // The owner may keep the timer past its loop (a screen after a test's loop ended).
+    LoopTimer m_pending;
 };
 
 }  // namespace oskit

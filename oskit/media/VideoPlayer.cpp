@@ -189,16 +189,13 @@ void VideoPlayer::tick() {
 }
 
 void VideoPlayer::startTicking() {
-    if (!m_ticker) {
-        m_ticker = m_loop.addTimer(kTickSeconds, [this] { tick(); });
+    if (!m_ticker.active()) {
+        m_ticker.addTimer(m_loop, kTickSeconds, [this] { tick(); });
     }
 }
 
 void VideoPlayer::stopTicking() {
-    if (m_ticker) {
-        m_loop.cancel(m_ticker);
-        m_ticker = 0;
-    }
+    m_ticker.cancel();
 }
 
 }  // namespace oskit::media

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "oskit/dispatch/LoopTimer.h"
 #include "oskit/dispatch/RunLoop.h"
 #include "oskit/media/VideoDecoder.h"
 
@@ -94,7 +95,7 @@ private:
     double m_duration = 0;
     int m_width = 0;
     int m_height = 0;
-    RunLoop::TimerId m_ticker = 0;
+    LoopTimer m_ticker;  // the loop may end before the player
 
     VideoPicture m_picture;
     bool m_hasPicture = false;

@@ -133,11 +133,10 @@ void VideoPlayerViewController::refreshControls() {
 void VideoPlayerViewController::viewWillAppear(bool) {
     refreshControls();
     ui::Window* w = view().window() ? view().window() : window();
-    if (!w || m_refresh) {
+    if (!w || m_refresh.active()) {
         return;
     }
-    m_refreshLoop = &w->runLoop();
-    m_refresh = m_refreshLoop->addTimer(kRefreshSeconds, [this] { refreshControls(); });
+    m_refresh.addTimer(w->runLoop(), kRefreshSeconds, [this] { refreshControls(); });
 }
 
 void VideoPlayerViewController::viewWillDisappear(bool) {
@@ -148,11 +147,7 @@ void VideoPlayerViewController::viewWillDisappear(bool) {
 }
 
 void VideoPlayerViewController::stopRefreshing() {
-    if (m_refreshLoop && m_refresh) {
-        m_refreshLoop->cancel(m_refresh);
-    }
-    m_refresh = 0;
-    m_refreshLoop = nullptr;
+    m_refresh.cancel();
 }
 
 void VideoPlayerViewController::done(ui::Control&) {

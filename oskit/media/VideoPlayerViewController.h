@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "oskit/dispatch/RunLoop.h"
+#include "oskit/dispatch/LoopTimer.h"
 #include "oskit/ui/ViewController.h"
 
 namespace oskit::ui {
@@ -59,8 +59,7 @@ private:
     std::shared_ptr<ui::Label> m_time;
     bool m_showsControls = true;
     bool m_controlsHidden = false;
-    RunLoop* m_refreshLoop = nullptr;
-    RunLoop::TimerId m_refresh = 0;
+    LoopTimer m_refresh;  // on the window's loop, which may end first
 };
 
 }  // namespace oskit::media

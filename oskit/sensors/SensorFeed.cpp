@@ -30,16 +30,8 @@ void SensorFeed::setFactory(Factory f) {
 
 PollingSensorFeed::PollingSensorFeed(RunLoop& loop) : m_loop(loop) {}
 
-PollingSensorFeed::~PollingSensorFeed() {
-    for (Channel& channel : m_channels) {
-        if (channel.timer) {
-            m_loop.cancel(channel.timer);
-        }
-    }
-}
-
 bool PollingSensorFeed::isActive(SensorKind kind) const {
-    return m_channels[slot(kind)].timer != 0;
+    return m_channels[slot(kind)].timer.active();
 }
 
 double PollingSensorFeed::updateInterval(SensorKind kind) const {
@@ -52,7 +44,7 @@ void PollingSensorFeed::setUpdateInterval(SensorKind kind, double seconds) {
         return;
     }
     channel.interval = seconds;
-    if (channel.timer) {
+    if (channel.timer.active()) {
         schedule(kind);
     }
 }
@@ -62,26 +54,20 @@ void PollingSensorFeed::start(SensorKind kind, Handler handler) {
         return;
     }
     m_channels[slot(kind)].handler = std::move(handler);
-    if (!m_channels[slot(kind)].timer) {
+    if (!m_channels[slot(kind)].timer.active()) {
         schedule(kind);
     }
 }
 
 void PollingSensorFeed::stop(SensorKind kind) {
     Channel& channel = m_channels[slot(kind)];
-    if (channel.timer) {
-        m_loop.cancel(channel.timer);
-        channel.timer = 0;
-    }
+    channel.timer.cancel();
     channel.handler = nullptr;
 }
 
 void PollingSensorFeed::schedule(SensorKind kind) {
     Channel& channel = m_channels[slot(kind)];
-    if (channel.timer) {
-        m_loop.cancel(channel.timer);
-    }
-    channel.timer = m_loop.addTimer(channel.interval, [this, kind] { tick(kind); });
+    channel.timer.addTimer(m_loop, channel.interval, [this, kind] { tick(kind); });
 }
 
 void PollingSensorFeed::tick(SensorKind kind) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "oskit/dispatch/LoopTimer.h"
 #include "oskit/dispatch/RunLoop.h"
 
 namespace oskit::sensors {
@@ -54,7 +55,6 @@ public:
 class PollingSensorFeed : public SensorFeed {
 public:
     explicit PollingSensorFeed(RunLoop& loop);
-    ~PollingSensorFeed() override;
 
     bool isActive(SensorKind kind) const override;
     void setUpdateInterval(SensorKind kind, double seconds) override;
@@ -71,7 +71,7 @@ protected:
 private:
     struct Channel {
         Handler handler;
-        RunLoop::TimerId timer = 0;
+        LoopTimer timer;  // the loop may end before the feed
         double interval = 0.1;
     };
     void schedule(SensorKind kind);

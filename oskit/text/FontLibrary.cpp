@@ -145,19 +145,3 @@ std::string FontLibrary::resolvedFamily(const std::string& family) {
 }
 
 }  // namespace oskit::text
-
-// Fontconfig's configuration and caches and pango's font map live as long as the process (the
-// library loads them once and never frees them); LeakSanitizer is told not to report them at exit.
-// The browser engine of oskit/web (WebKit, its JavaScript engine, and the D-Bus and GLib state it
-// sets up) does the same. It sits here so that every program that draws views carries it (a
-// process has one such list).
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n"
-           "leak:libpangoft2\n"
-           "leak:libpango-1.0.so\n"
-           "leak:libharfbuzz.so\n"
-           "leak:libwebkit2gtk-4.1.so\n"
-           "leak:libjavascriptcoregtk-4.1.so\n"
-           "leak:libdbus-1.so\n"
-           "leak:libglib-2.0.so\n";
-}

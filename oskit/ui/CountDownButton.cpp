@@ -5,12 +5,6 @@
 
 namespace oskit::ui {
 
-CountDownButton::~CountDownButton() {
-    if (m_loop && m_timer) {
-        m_loop->cancel(m_timer);
-    }
-}
-
 std::string CountDownButton::runningTitle() const {
     // "%d" is replaced as text: the format never goes to printf.
     std::string title = m_format;
@@ -29,11 +23,11 @@ void CountDownButton::start(int seconds) {
     m_left = seconds;
     Window* w = window();
     RunLoop* fallback = ViewAnimations::fallbackLoop();
-    m_loop = w ? &w->runLoop() : (fallback ? fallback : &RunLoop::main());
+    RunLoop& loop = w ? w->runLoop() : (fallback ? *fallback : RunLoop::main());
     setEnabled(false);
     setTitle(runningTitle(), Disabled);
     setTitle(runningTitle());
-    m_timer = m_loop->addTimer(1.0, [this] { tick(); });
+    m_timer.addTimer(loop, 1.0, [this] { tick(); });
 }
 
 void CountDownButton::tick() {
@@ -50,10 +44,7 @@ void CountDownButton::tick() {
 }
 
 void CountDownButton::stop(const std::string& title) {
-    if (m_loop && m_timer) {
-        m_loop->cancel(m_timer);
-    }
-    m_timer = 0;
+    m_timer.cancel();
     m_left = 0;
     const std::string shown = title.empty() ? m_finishedTitle : title;
     setTitle(shown, Disabled);

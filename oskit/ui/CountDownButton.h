@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "oskit/dispatch/RunLoop.h"
+#include "oskit/dispatch/LoopTimer.h"
 #include "oskit/ui/Button.h"
 
 namespace oskit::ui {
@@ -14,14 +14,12 @@ namespace oskit::ui {
 class CountDownButton : public Button {
 public:
     using Button::Button;
-    ~CountDownButton() override;
-
     void setRunningTitleFormat(std::string format) { m_format = std::move(format); }
     void setFinishedTitle(std::string title) { m_finishedTitle = std::move(title); }
     void start(int seconds);
     // Stops counting and shows `title` (the finished title when empty).
     void stop(const std::string& title = {});
-    bool isCounting() const { return m_timer != 0; }
+    bool isCounting() const { return m_timer.active(); }
     int secondsLeft() const { return m_left; }
     // Each second with the seconds left (0 at the end).
     std::function<void(int secondsLeft)> onTick;
@@ -33,8 +31,8 @@ private:
     std::string m_format = "剩余%d秒";
     std::string m_finishedTitle = "重新获取";
     int m_left = 0;
-    RunLoop* m_loop = nullptr;
-    RunLoop::TimerId m_timer = 0;
+    // The window's loop can end before the button (a test's loop, a view kept after its window).
+    LoopTimer m_timer;
 };
 
 }  // namespace oskit::ui

@@ -365,8 +365,7 @@ void TextEditingView::restartBlink() {
     if (!w) {
         return;
     }
-    m_blinkLoop = &w->runLoop();
-    m_blinkTimer = m_blinkLoop->addTimer(kCaretBlinkInterval, [alive = weak_from_this(), this] {
+    m_blinkTimer.addTimer(w->runLoop(), kCaretBlinkInterval, [alive = weak_from_this(), this] {
         if (alive.lock()) {
             m_caretOn = !m_caretOn;
             setNeedsDisplay();
@@ -375,11 +374,7 @@ void TextEditingView::restartBlink() {
 }
 
 void TextEditingView::stopBlink() {
-    if (m_blinkLoop && m_blinkTimer) {
-        m_blinkLoop->cancel(m_blinkTimer);
-    }
-    m_blinkLoop = nullptr;
-    m_blinkTimer = 0;
+    m_blinkTimer.cancel();
 }
 
 void TextEditingView::didBecomeFirstResponder() {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "oskit/dispatch/RunLoop.h"
+#include "oskit/dispatch/LoopTimer.h"
 #include "oskit/text/Font.h"
 #include "oskit/text/TextLayout.h"
 #include "oskit/ui/Control.h"
@@ -129,8 +129,7 @@ private:
     text::TextAlignment m_alignment = text::TextAlignment::Left;
     bool m_secure = false;
     bool m_editing = false;
-    RunLoop* m_blinkLoop = nullptr;
-    RunLoop::TimerId m_blinkTimer = 0;
+    LoopTimer m_blinkTimer;  // on the window's loop, which may end first
     bool m_caretOn = false;
     double m_lastTapTime = -1;
     Point m_lastTap;

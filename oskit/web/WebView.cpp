@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "oskit/dispatch/LoopTimer.h"
+
 #include "oskit/ui/ViewAnimations.h"
 #include "oskit/ui/ViewRenderer.h"
 #include "oskit/ui/Window.h"
@@ -87,35 +89,29 @@ public:
     // Starts pumping GLib (and refreshing the picture while shown) on `loop`.
     void attach(RunLoop& loop, bool refresh) {
         stopTimers();
-        m_loop = &loop;
-        m_pump = loop.addTimer(kPumpInterval, [] {
+        m_pump.addTimer(loop, kPumpInterval, [] {
             for (int i = 0; i < kMaxEventsPerPump && g_main_context_iteration(nullptr, FALSE); ++i) {
             }
         });
         if (refresh) {
-            m_refresh = loop.addTimer(kRefreshInterval, [this] { m_owner.refreshSnapshot(); });
+            m_refresh.addTimer(loop, kRefreshInterval, [this] { m_owner.refreshSnapshot(); });
         }
     }
 
     void stopTimers() {
-        if (m_loop) {
-            m_loop->cancel(m_pump);
-            m_loop->cancel(m_refresh);
-            m_loop->cancel(m_timeout);
-        }
-        m_pump = m_refresh = m_timeout = 0;
+        m_pump.cancel();
+        m_refresh.cancel();
+        m_timeout.cancel();
     }
 
     void armTimeout(double seconds) {
         m_startedSinceArm = false;
-        if (m_loop && m_timeout) {
-            m_loop->cancel(m_timeout);
-            m_timeout = 0;
-        }
+        m_timeout.cancel();
         if (seconds > 0) {
-            m_loop = m_loop ? m_loop : &loopOf(m_owner);
-            m_timeout = m_loop->postDelayed(seconds, [this] {
-                m_timeout = 0;
+            // The loop the engine was last attached to, while it lives.
+            RunLoop* loop = m_pump.loop();
+            m_timeout.postDelayed(loop ? *loop : loopOf(m_owner), seconds, [this] {
+                m_timeout.ran();
                 if (webkit_web_view_is_loading(m_view)) {
                     m_timedOut = true;
                     webkit_web_view_stop_loading(m_view);
@@ -228,10 +224,10 @@ private:
     GtkWidget* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
     GCancellable* m_cancellable = nullptr;
-    RunLoop* m_loop = nullptr;
-    RunLoop::TimerId m_pump = 0;
-    RunLoop::TimerId m_refresh = 0;
-    RunLoop::TimerId m_timeout = 0;
+    // The loops are the window's or a test's, which may end before the web view.
+    LoopTimer m_pump;
+    LoopTimer m_refresh;
+    LoopTimer m_timeout;
     bool m_failed = false;
     bool m_timedOut = false;
     bool m_startedSinceArm = false;

@@ -172,8 +172,14 @@ void TavixNativeIOS::setNetworkStatusChangeCallback(std::function<void(const std
         return;
     }
     // The number is not passed on: the host gets the text, read afresh when the change arrives.
+    // The callback stays with the process's listener after this front is gone: it holds the
+    // player, never the front.
     m_player->setNetworkStatusChangeCallback(
-        [this, callback = std::move(callback)](std::int64_t) { callback(getNetworkState()); });
+        [player = std::weak_ptr<TavixNativePlayer_ios>(m_player), callback = std::move(callback)](std::int64_t) {
+            if (auto live = player.lock()) {
+                callback(live->getNetworkStatus());
+            }
+        });
 }
 
 void TavixNativeIOS::destroy() {

@@ -1,8 +1,9 @@
 // Loads pages of 1,000, 10,000 and 100,000 sibling elements (with a script every tenth of the way
 // and one at the end) through the document loader — parse, tree, and the walk that runs every
 // script — and parses the same text with gumbo alone. Runs alternate which goes first; it prints
-// the loader's median time and min/median/max of the ratio to gumbo alone, which stays flat when
-// the loader's work is linear in the page.
+// min/median/max of the loader's wall and CPU time and of the ratio to gumbo alone, which stays flat
+// when the loader's work is linear in the page. The loader runs on this thread only, so its CPU
+// time is what a load costs when the machine is shared.
 #include <gumbo.h>
 
 #include <chrono>
@@ -40,15 +41,22 @@ std::string pageOf(int siblings) {
     return page;
 }
 
-double secondsOf(auto work) {
+struct Took {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Took timeOf(auto work) {
+    const double cpuStart = tavix::bench::threadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            tavix::bench::threadCpuSeconds() - cpuStart};
 }
 
-double loaderSeconds(const std::string& page) {
+Took loaderTime(const std::string& page) {
     CountingHost host;
-    return secondsOf([&] {
+    return timeOf([&] {
         tavix::DocumentLoader loader(&host);
         loader.start("http://bench.local/page.html", page);
         if (!host.loaded || host.scripts != 11) {
@@ -57,8 +65,8 @@ double loaderSeconds(const std::string& page) {
     });
 }
 
-double gumboSeconds(const std::string& page) {
-    return secondsOf([&] {
+Took gumboTime(const std::string& page) {
+    return timeOf([&] {
         GumboOptions options = kGumboDefaultOptions;
         options.max_errors = 0;
         GumboOutput* output = gumbo_parse_with_options(&options, page.data(), page.size());
@@ -72,21 +80,24 @@ int main() {
     for (int siblings : {1000, 10000, 100000}) {
         const std::string page = pageOf(siblings);
         std::vector<double> loader;
+        std::vector<double> loaderCpu;
         std::vector<double> gumbo;
+        std::vector<double> gumboCpu;
         for (int round = 0; round < kRuns; ++round) {
-            double ours = 0;
-            double theirs = 0;
             for (int side : tavix::bench::roundOrder(2, round)) {
-                (side == 0 ? ours : theirs) = side == 0 ? loaderSeconds(page) : gumboSeconds(page);
+                const Took took = side == 0 ? loaderTime(page) : gumboTime(page);
+                (side == 0 ? loader : gumbo).push_back(took.wall * 1000);
+                (side == 0 ? loaderCpu : gumboCpu).push_back(took.cpu * 1000);
             }
-            loader.push_back(ours * 1000);
-            gumbo.push_back(theirs * 1000);
         }
         const std::string size = std::to_string(siblings) + " siblings";
-        tavix::bench::printSpread(size + ", loader ms", loader);
+        const std::string goal = siblings == 100000 ? "loader under 1000 ms" : "";
+        tavix::bench::printSpread(size + ", loader ms", loader, 2, goal);
+        tavix::bench::printSpread(size + ", loader CPU ms", loaderCpu, 2, goal);
         tavix::bench::printSpread(size + ", gumbo alone ms", gumbo);
-        tavix::bench::printSpread(size + ", loader / gumbo", tavix::bench::ratios(loader, gumbo), 2,
-                                  siblings == 100000 ? "loader under 1000 ms" : "");
+        tavix::bench::printSpread(size + ", gumbo alone CPU ms", gumboCpu);
+        tavix::bench::printSpread(size + ", loader / gumbo", tavix::bench::ratios(loader, gumbo));
+        tavix::bench::printSpread(size + ", loader / gumbo CPU", tavix::bench::ratios(loaderCpu, gumboCpu));
     }
     return 0;
 }

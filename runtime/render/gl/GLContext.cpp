@@ -83,6 +83,10 @@ GLContext::GLContext(GLContext* parent, int kind)
 
 GLContext::~GLContext() {
     makeCurrent();
+    // A renderbuffer left bound stays referenced by the destroyed context in the driver: when the
+    // game deletes it later (its wrapper is finalized after the context, with another context of
+    // the share group current), the name goes but the storage is never freed.
+    GLState::bindRenderbuffer(GL_RENDERBUFFER, 0);
     m_blit.reset();
     if (m_framebuffer) {
         GLState::deleteFramebuffer(m_framebuffer);

@@ -150,6 +150,16 @@ TEST_F(FrameClockTest, DestroyedClockLeavesNoWork) {
     EXPECT_EQ(ticks, 6);
 }
 
+TEST_F(FrameClockTest, ClockKeptPastItsLoopStopsWithoutTouchingIt) {
+    auto own = std::make_unique<RunLoop>(clock);
+    FrameClock frameClock(*own);
+    frameClock.start();
+    own->advance(0.1);
+    own.reset();
+    frameClock.stop();
+    EXPECT_FALSE(frameClock.isRunning());
+}
+
 TEST_F(FrameClockTest, PostedWorkRunsBetweenFrames) {
     FrameClock frameClock(loop, 60.0, FrameClock::Pacing::AsFastAsPossible);
     std::vector<int> order;

@@ -1,5 +1,7 @@
 #include "oskit/dispatch/Timer.h"
 
+#include "oskit/dispatch/LoopTimer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -73,6 +75,43 @@ TEST_F(TimerTest, InvalidateReleasesWhatTheBlockHolds) {
     EXPECT_FALSE(watch.expired());
     timer->invalidate();
     EXPECT_TRUE(watch.expired());
+}
+
+// A screen or a player can be kept past the loop its timers ran on (a test's loop, a window's):
+// cancelling them then must not reach into the ended loop (a use-after-free under the sanitizer).
+TEST(TimersPastTheirLoop, CancellingOrDestroyingAfterTheLoopEndedTouchesNothing) {
+    VirtualClock clock;
+    auto loop = std::make_unique<RunLoop>(clock);
+    LoopTimer delayed;
+    LoopTimer repeating;
+    delayed.postDelayed(*loop, 1, [] {});
+    repeating.addTimer(*loop, 1, [] {});
+    auto timer = Timer::scheduled(*loop, 1, true, [](Timer&) {});
+    auto dropped = Timer::scheduled(*loop, 1, true, [](Timer&) {});
+    EXPECT_TRUE(delayed.active());
+    EXPECT_EQ(repeating.loop(), loop.get());
+
+    loop.reset();
+    EXPECT_FALSE(delayed.active());
+    EXPECT_EQ(repeating.loop(), nullptr);
+    delayed.cancel();
+    timer->invalidate();
+    dropped.reset();
+}
+
+TEST(TimersPastTheirLoop, ADelayedBlockThatRanLeavesNothingToCancel) {
+    VirtualClock clock;
+    RunLoop loop(clock);
+    LoopTimer timer;
+    int ran = 0;
+    timer.postDelayed(loop, 1, [&] {
+        ++ran;
+        timer.ran();
+    });
+    loop.advance(2);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(timer.active());
+    EXPECT_EQ(timer.loop(), &loop);
 }
 
 }  // namespace

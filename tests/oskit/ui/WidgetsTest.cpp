@@ -11,6 +11,7 @@
 #include "oskit/ui/InterfaceRegistry.h"
 #include "oskit/ui/Label.h"
 #include "oskit/ui/ProgressHUD.h"
+#include "oskit/ui/TextField.h"
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/ViewTreeDump.h"
 #include "tests/support/TestHttpServer.h"
@@ -123,6 +124,29 @@ TEST_F(Widgets, TheCountDownButtonCountsEverySecondThenTakesTapsAgain) {
     EXPECT_EQ(button->currentTitle(), "5%d%s");
     button->stop("获取验证码");
     EXPECT_EQ(button->currentTitle(), "获取验证码");
+}
+
+// A counting button and a blinking caret kept past their window and its run loop (a screen held
+// after a test's loop ended): letting them go touches nothing of the ended loop.
+TEST(WidgetsPastTheirLoop, ACountingButtonAndAnEditingFieldOutliveTheirLoop) {
+    VirtualClock clock;
+    auto loop = std::make_unique<RunLoop>(clock);
+    auto window = std::make_shared<Window>(Size{320, 480}, *loop);
+    auto button = std::make_shared<CountDownButton>(Rect(10, 10, 120, 40));
+    auto field = std::make_shared<TextField>(Rect(10, 60, 200, 40));
+    window->addSubview(button);
+    window->addSubview(field);
+    button->start(30);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    loop->advance(1.5);
+    EXPECT_EQ(button->currentTitle(), "剩余29秒");
+    window.reset();
+    loop.reset();
+    EXPECT_FALSE(button->isCounting());
+    button->stop();
+    field->resignFirstResponder();
+    button.reset();
+    field.reset();
 }
 
 TEST_F(Widgets, TheDropDownMenuOpensUnderItselfAndChoosesARow) {

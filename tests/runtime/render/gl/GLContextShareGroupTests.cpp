@@ -1,7 +1,12 @@
-// Which state mirrors a deleted buffer reaches: those of contexts sharing its objects, no others.
+// Which state mirrors a deleted buffer reaches: those of contexts sharing its objects, no others;
+// and objects a game deletes after the context that used them has ended.
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
 #include <cstdlib>
+#include <memory>
 
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
@@ -30,6 +35,24 @@ TEST(GLContextShareGroups, DeletedBufferLeavesTheRecordsOfItsGroupOnly) {
     second.makeCurrent();
     GLState::deleteBuffer(otherBuffer);
     EXPECT_EQ(second.glState()->arrayBuffer, 0u);
+}
+
+// A game's renderbuffer wrapper can be finalized after its WebGL context ended, and deletes the
+// name with another context of the group current. Had the ended context kept the renderbuffer
+// bound, the driver would keep the storage referenced for good: the sanitizer build reports the
+// 480x320 depth-stencil storage as lost at exit.
+TEST(GLContextShareGroups, RenderbufferDeletedAfterItsContextEndedIsFreed) {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    GLContext root(nullptr, GLContext::kKindMain);
+    auto game = std::make_unique<GLContext>(&root, GLContext::kKindShared2d);
+    const GLuint renderbuffer = GLState::genRenderbuffer();
+    GLState::bindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    GLState::renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, 480, 320);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    game.reset();
+    ASSERT_EQ(GLContext::current(), &root);
+    GLState::deleteRenderbuffer(renderbuffer);
+    EXPECT_EQ(glIsRenderbuffer(renderbuffer), GL_FALSE);
 }
 
 }  // namespace
