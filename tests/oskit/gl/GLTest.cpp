@@ -413,10 +413,10 @@ std::vector<std::string> threadNames() {
     return names;
 }
 
-// In a process of its own: threaded dispatch on, a child context draws into a shared texture and
-// only flushes, the root context reads it back. Exits 0 when the pixels arrived and the driver
-// runs a dispatch thread.
-[[noreturn]] void drawAndReadWithThreadedDispatch() {
+// Threaded dispatch on: a child context draws into a shared texture and only flushes, the root
+// context reads it back. True when the pixels arrived and the driver runs a dispatch thread.
+// Everything it makes is gone when it returns.
+bool threadedDrawReadsBack() {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     Display::requestThreadedDispatch();
     auto display = Display::openHeadless();
@@ -458,7 +458,7 @@ std::vector<std::string> threadNames() {
         return name.find(":gl") != std::string::npos;
     });
     std::fprintf(stderr, "pixels %s, dispatch thread %s\n", pixels ? "right" : "wrong", threaded ? "yes" : "no");
-    std::exit(pixels && threaded ? 0 : 1);
+    return pixels && threaded;
 }
 
 }  // namespace
@@ -466,5 +466,6 @@ std::vector<std::string> threadNames() {
 TEST(ThreadedDispatch, SharedTextureReadsBackAcrossContexts) {
     // A fresh process: the driver reads the request when the first display opens.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(drawAndReadWithThreadedDispatch(), ::testing::ExitedWithCode(0), "pixels right, dispatch thread yes");
+    EXPECT_EXIT(std::exit(threadedDrawReadsBack() ? 0 : 1), ::testing::ExitedWithCode(0),
+                "pixels right, dispatch thread yes");
 }
