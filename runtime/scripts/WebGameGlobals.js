@@ -15,18 +15,8 @@
     var documentObject = dom.document, Element = dom.Element, Node = adapter.nodes.Node;
     var classes = adapter.windowClasses, eventClass = adapter.events.eventClass;
     var DOMException = base.DOMException, crypto = adapter.services.crypto, performance = global.performance;
+    var defineGetter = adapter.services.defineGetter, fill = adapter.services.fill;
 
-    function defineGetter(object, name, get, set) {
-        Object.defineProperty(object, name, { get: get, set: set, configurable: true, enumerable: true });
-    }
-    // Adds what the object lacks, leaving what a game or an earlier part put there.
-    function fill(object, fields) {
-        Object.keys(fields).forEach(function (name) {
-            if (!(name in object)) {
-                object[name] = fields[name];
-            }
-        });
-    }
     // A class no value is an instance of: the browser has it, nothing here makes one.
     function emptyClass(name) {
         var Class = function () { throw new TypeError("Illegal constructor"); };

@@ -1,17 +1,17 @@
-// Page services engines and their libraries reach for beside the DOM: geometry (DOMRect, DOMPoint),
-// performance marks and measures, crypto over the system's random source, message channels within
-// the page, and resize / intersection observers (sizes change only with the window).
+// Page services engines and their libraries reach for beside the DOM: performance marks and
+// measures, crypto over the system's random source, message channels within the page, and resize /
+// intersection observers (sizes change only with the window).
 (function (native) {
     "use strict";
 
     var adapter = native && native._adapter;
-    if (!adapter || !adapter.dom) {
+    if (!adapter || !adapter.dom || !adapter.geometry) {
         return;
     }
     var global = native.global || Function("return this")();
     var base = adapter.base, dom = adapter.dom, Event = base.Event, EventTarget = base.EventTarget;
     var Element = dom.Element;
-    var DOMException = base.DOMException;
+    var DOMException = base.DOMException, DOMRectReadOnly = adapter.geometry.DOMRectReadOnly;
 
     function defineGetter(object, name, get, set) {
         Object.defineProperty(object, name, { get: get, set: set, configurable: true, enumerable: true });
@@ -24,62 +24,6 @@
             }
         });
     }
-
-    // ---- geometry ----------------------------------------------------------------------------
-
-    function DOMRectReadOnly(x, y, width, height) {
-        this._x = Number(x) || 0;
-        this._y = Number(y) || 0;
-        this._width = Number(width) || 0;
-        this._height = Number(height) || 0;
-    }
-    [["x", "_x"], ["y", "_y"], ["width", "_width"], ["height", "_height"]].forEach(function (row) {
-        defineGetter(DOMRectReadOnly.prototype, row[0], function () { return this[row[1]]; });
-    });
-    defineGetter(DOMRectReadOnly.prototype, "left", function () { return Math.min(this._x, this._x + this._width); });
-    defineGetter(DOMRectReadOnly.prototype, "right", function () { return Math.max(this._x, this._x + this._width); });
-    defineGetter(DOMRectReadOnly.prototype, "top", function () { return Math.min(this._y, this._y + this._height); });
-    defineGetter(DOMRectReadOnly.prototype, "bottom", function () { return Math.max(this._y, this._y + this._height); });
-    DOMRectReadOnly.prototype.toJSON = function () {
-        var rect = this;
-        var json = {};
-        ["x", "y", "width", "height", "top", "right", "bottom", "left"].forEach(function (key) { json[key] = rect[key]; });
-        return json;
-    };
-    DOMRectReadOnly.fromRect = function (other) {
-        other = other || {};
-        return new this(other.x, other.y, other.width, other.height);
-    };
-    function DOMRect(x, y, width, height) {
-        DOMRectReadOnly.call(this, x, y, width, height);
-    }
-    DOMRect.prototype = Object.create(DOMRectReadOnly.prototype);
-    DOMRect.prototype.constructor = DOMRect;
-    DOMRect.fromRect = DOMRectReadOnly.fromRect;
-    [["x", "_x"], ["y", "_y"], ["width", "_width"], ["height", "_height"]].forEach(function (row) {
-        defineGetter(DOMRect.prototype, row[0], function () { return this[row[1]]; },
-            function (value) { this[row[1]] = Number(value); });
-    });
-
-    function DOMPointReadOnly(x, y, z, w) {
-        this._p = [Number(x) || 0, Number(y) || 0, Number(z) || 0, w === undefined ? 1 : Number(w)];
-    }
-    DOMPointReadOnly.fromPoint = function (other) {
-        other = other || {};
-        return new this(other.x, other.y, other.z, other.w);
-    };
-    DOMPointReadOnly.prototype.toJSON = function () { return { x: this.x, y: this.y, z: this.z, w: this.w }; };
-    function DOMPoint(x, y, z, w) {
-        DOMPointReadOnly.call(this, x, y, z, w);
-    }
-    DOMPoint.prototype = Object.create(DOMPointReadOnly.prototype);
-    DOMPoint.prototype.constructor = DOMPoint;
-    DOMPoint.fromPoint = DOMPointReadOnly.fromPoint;
-    ["x", "y", "z", "w"].forEach(function (key, index) {
-        defineGetter(DOMPointReadOnly.prototype, key, function () { return this._p[index]; });
-        defineGetter(DOMPoint.prototype, key, function () { return this._p[index]; },
-            function (value) { this._p[index] = Number(value); });
-    });
 
     // ---- performance marks -------------------------------------------------------------------
 
@@ -324,9 +268,8 @@
         return Class;
     }
 
-    adapter.services = { crypto: crypto, DOMRectReadOnly: DOMRectReadOnly };
+    adapter.services = { crypto: crypto, defineGetter: defineGetter, fill: fill };
     var globals = {
-        DOMRect: DOMRect, DOMRectReadOnly: DOMRectReadOnly, DOMPoint: DOMPoint, DOMPointReadOnly: DOMPointReadOnly,
         MessageChannel: MessageChannel, MessagePort: MessagePort, BroadcastChannel: BroadcastChannel,
         ResizeObserver: observerClass("ResizeObserver", true),
         IntersectionObserver: observerClass("IntersectionObserver", false)

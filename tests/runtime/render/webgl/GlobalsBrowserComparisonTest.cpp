@@ -1,6 +1,7 @@
 // The globals page (pages/globals.html) in tavix-player and in headless Chromium: the typeof of
 // every name engines look up on the window and on what they reach from it. The player must have
-// each one Chromium has, of the same type, but for the few left out on purpose below.
+// each one Chromium has, of the same type, but for the few left out on purpose below. And the
+// geometry page (pages/geometry.html): DOMMatrix, DOMPoint and DOMRect results line by line.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -42,9 +43,7 @@ const std::set<std::string> kLeftOut = {
     // It would never report a change: libraries that schedule work through a text node's changes
     // would wait for good; without it they take a promise or a timer.
     "window.MutationObserver",
-    // The 2D context keeps its matrix and text spacing natively and gives no read of them, and no
-    // other part here makes or takes a DOMMatrix.
-    "window.DOMMatrix",
+    // The 2D context keeps its matrix and text spacing natively and gives no read of them.
     "context2d.getTransform",
     "context2d.letterSpacing",
 };
@@ -90,4 +89,22 @@ TEST_F(GlobalsBrowserComparison, PlayerHasEveryNameChromiumHas) {
             EXPECT_EQ(ours, type) << name;
         }
     }
+}
+
+TEST_F(GlobalsBrowserComparison, GeometryMatchesChromiumLineByLine) {
+    PageRun run = pageRun("/x/geometry.html", "geometry-browser-comparison");
+    const PageResult browser = runChromium(run);
+    ASSERT_EQ(browser.failure, "");
+    ASSERT_TRUE(sawLine(browser, "geometry: done")) << consoleText(browser);
+    const std::vector<std::string> expected = linesWith(browser, "geometry: ");
+    ASSERT_EQ(expected.size(), 42u) << consoleText(browser);
+
+    const PageResult player = runPlayer(run, false, "geometry: done");
+    ASSERT_EQ(player.failure, "");
+    EXPECT_EQ(runtimeErrors(player), "");
+    const std::vector<std::string> actual = linesWith(player, "geometry: ");
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(i < actual.size() ? actual[i] : "(missing)", expected[i]);
+    }
+    EXPECT_EQ(actual.size(), expected.size()) << consoleText(player);
 }
