@@ -64,6 +64,8 @@ bool parsePageBenchOptions(int argc, char** argv, PageBenchOptions& options,
             number(options.frames, 1);
         } else if (argument == "--rounds") {
             number(options.rounds, 1);
+        } else if (argument == "--player") {
+            options.player = value;
         } else if (argument == "--size") {
             if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||
                 options.height <= 0) {

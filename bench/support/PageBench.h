@@ -36,13 +36,14 @@ private:
 double pageFramesPerSecond(const pagerun::PageResult& result, const std::string& who,
                            const std::string& prefix, const std::string& required = "");
 
-// The options every page benchmark takes: --frames N, --size WxH, --rounds R, and its own counts
-// (--NAME N, each with its least value).
+// The options every page benchmark takes: --frames N, --size WxH, --rounds R, --player PATH (another
+// build's tavix-player, to compare builds), and its own counts (--NAME N, each with its least value).
 struct PageBenchOptions {
     int frames = 120;
     int width = 800;
     int height = 600;
     int rounds = 5;
+    std::string player;                 // "" measures the player built with the benchmark
     std::map<std::string, int> counts;  // NAME -> N, holding the defaults until parsed
 };
 

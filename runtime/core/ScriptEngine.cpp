@@ -11,11 +11,14 @@
 #include "runtime/core/ScriptClassList.h"
 #include "runtime/core/ScriptConsole.h"
 #include "runtime/core/ScriptKeys.h"
+#include "runtime/core/TavixNativeBindings.h"
 #include "runtime/core/TavixNativeObject.h"
 #include "runtime/core/WrapperRegistry.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // JavaScriptCore's execution time limit: exported by the library, declared only in a header it
@@ -49,6 +52,15 @@ bool stopLongScript(JSContextRef, void* data) {
     return true;
 }
 
+// The engine of each live global context. The global object carries no class of ours (and so no
+// private data): the engine cannot cache property access on an object with a class, so every global
+// name a script reads (Math, Float32Array, the game's own globals) would take its slow path.
+std::mutex g_enginesLock;
+std::unordered_map<JSGlobalContextRef, ScriptEngine*>& enginesByContext() {
+    static auto* engines = new std::unordered_map<JSGlobalContextRef, ScriptEngine*>();
+    return *engines;
+}
+
 JSObjectRef numberArray(JSContextRef context, int count, auto valueAt) {
     std::vector<JSValueRef> values;
     values.reserve(count > 0 ? static_cast<size_t>(count) : 0);
@@ -72,12 +84,12 @@ ScriptEngine* ScriptEngine::fromContext(JSContextRef context) {
     if (!context) {
         return nullptr;
     }
-    return static_cast<ScriptEngine*>(JSObjectGetPrivate(JSContextGetGlobalObject(context)));
+    std::lock_guard<std::mutex> lock(g_enginesLock);
+    auto found = enginesByContext().find(JSContextGetGlobalContext(context));
+    return found == enginesByContext().end() ? nullptr : found->second;
 }
 
 void ScriptEngine::init() {
-    JSClassDefinition definition = kJSClassDefinitionEmpty;
-    JSClassRef globalClass = JSClassCreate(&definition);
     JSContextGroupRef group = JSContextGroupCreate();
     // A script that never returns would hold the main thread, and with it every frame and the
     // process's stop, for good.
@@ -86,11 +98,13 @@ void ScriptEngine::init() {
         JSContextGroupSetExecutionTimeLimit(group, limit / 1000.0, stopLongScript,
                                             reinterpret_cast<void*>(static_cast<intptr_t>(limit)));
     }
-    m_globalContext = JSGlobalContextCreateInGroup(group, globalClass);
+    m_globalContext = JSGlobalContextCreateInGroup(group, nullptr);
     JSContextGroupRelease(group);
-    JSClassRelease(globalClass);
     JSObjectRef global = JSContextGetGlobalObject(m_globalContext);
-    JSObjectSetPrivate(global, this);
+    {
+        std::lock_guard<std::mutex> lock(g_enginesLock);
+        enginesByContext()[m_globalContext] = this;
+    }
 
     m_console = std::make_unique<ScriptConsole>(m_nativeContext, getBoolOption("jsConsole", false),
                                                 isDevelopmentBuild());
@@ -130,6 +144,11 @@ JSObjectRef ScriptEngine::createTavixNative() {
     setNamedProperty(m_globalContext, tavixNative, "global", global);
     setNamedProperty(m_globalContext, tavixNative, "nativeConsole", makeJsBool(m_globalContext, true));
     setNamedProperty(m_globalContext, tavixNative, "jsengine", makeJsStringValue(m_globalContext, "jsc"));
+    // Beside the function table: the system's random bytes behind crypto.getRandomValues.
+    JsString randomHexName("randomHex");
+    setNamedProperty(m_globalContext, tavixNative, "randomHex",
+                     JSObjectMakeFunctionWithCallback(m_globalContext, randomHexName.get(),
+                                                      tavixNativeCallback<TavixNativeBindings::randomHex>));
     setNamedProperty(m_globalContext, tavixNative, "jsinspector",
                      makeJsBool(m_globalContext, m_console->forwardToSaved()));
     if (m_nativeContext && m_nativeContext->debugMode()) {
@@ -165,7 +184,10 @@ void ScriptEngine::destroy() {
     releaseAllKeepAlive();
     m_console.reset();
     if (m_globalContext) {
-        JSObjectSetPrivate(JSContextGetGlobalObject(m_globalContext), nullptr);
+        {
+            std::lock_guard<std::mutex> lock(g_enginesLock);
+            enginesByContext().erase(m_globalContext);
+        }
         JSGlobalContextRelease(m_globalContext);
         m_globalContext = nullptr;
     }

@@ -45,7 +45,7 @@ public:
     JSGlobalContextRef globalContext() const { return m_globalContext; }
     ScriptConsole* console() const { return m_console.get(); }
     NativeContext* nativeContext() const { return m_nativeContext; }
-    // The engine of a context, from its global object's private data; null for other contexts.
+    // The engine of a context (any context of its global one); null for other contexts.
     static ScriptEngine* fromContext(JSContextRef context);
 
 private:

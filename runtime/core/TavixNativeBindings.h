@@ -32,6 +32,8 @@ JSValueRef capability(const TavixNativeCall& call);
 JSValueRef sendFpsLog(const TavixNativeCall& call);
 JSValueRef reload(const TavixNativeCall& call);
 JSValueRef performanceNow(const TavixNativeCall& call);
+// randomHex(n): n bytes (1..65536) from the system's random source as hex digits; "" otherwise.
+JSValueRef randomHex(const TavixNativeCall& call);
 
 // Scripts, engine and timers.
 JSValueRef requireSource(const TavixNativeCall& call);

@@ -6,7 +6,11 @@
 #include "runtime/core/TavixNativeSystem.h"
 #include "runtime/core/TavixNativeText.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
 #include <optional>
+#include <string>
 
 namespace tavix::TavixNativeBindings {
 
@@ -124,6 +128,35 @@ JSValueRef reload(const TavixNativeCall& call) {
 
 JSValueRef performanceNow(const TavixNativeCall& call) {
     return call.numberResult(TavixNative::performanceNow());
+}
+
+JSValueRef randomHex(const TavixNativeCall& call) {
+    // As many bytes as crypto.getRandomValues takes at once; anything else gives "".
+    constexpr float kMaxBytes = 65536;
+    const float asked = call.number(0);
+    if (!(asked >= 1 && asked <= kMaxBytes)) {
+        return call.textResult("");
+    }
+    std::string bytes(static_cast<size_t>(asked), '\0');
+    size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            return call.textResult("");
+        }
+        filled += static_cast<size_t>(got);
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (unsigned char byte : bytes) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return call.textResult(hex);
 }
 
 }  // namespace tavix::TavixNativeBindings

@@ -177,7 +177,10 @@
         }
     };
 
-    adapter.events = { UIEvent: UIEvent, MouseEvent: MouseEvent, PointerEvent: PointerEvent, KeyboardEvent: KeyboardEvent };
+    adapter.events = {
+        UIEvent: UIEvent, MouseEvent: MouseEvent, PointerEvent: PointerEvent, KeyboardEvent: KeyboardEvent,
+        eventClass: eventClass
+    };
 
     var globals = {
         UIEvent: UIEvent,

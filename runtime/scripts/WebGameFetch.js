@@ -74,6 +74,91 @@
     Headers.prototype[Symbol.iterator] = Headers.prototype.entries;
     Headers.prototype.getSetCookie = function () { return []; };
 
+    // ---- FormData ----------------------------------------------------------------------------
+
+    // Named entries, each a string or a File, in the order added; sent as a multipart body.
+    function FormData(form) {
+        if (form !== undefined) {
+            throw new TypeError("Failed to construct 'FormData': parameter 1 is not of type 'HTMLFormElement'.");
+        }
+        Object.defineProperty(this, "_entries", { value: [], writable: true });
+    }
+    function formEntry(name, value, filename, argumentCount) {
+        if (argumentCount < 2) {
+            throw new TypeError("FormData: 2 arguments required, but only " + argumentCount + " present.");
+        }
+        var File = global.File;
+        if (value instanceof Blob) {
+            if (!(value instanceof File) || filename !== undefined) {
+                var fileName = filename !== undefined ? String(filename) : value instanceof File ? value.name : "blob";
+                value = new File([value], fileName, { type: value.type });
+            }
+        } else {
+            value = String(value);
+        }
+        return [String(name), value];
+    }
+    FormData.prototype.append = function (name, value, filename) {
+        this._entries.push(formEntry(name, value, filename, arguments.length));
+    };
+    FormData.prototype.set = function (name, value, filename) {
+        var entry = formEntry(name, value, filename, arguments.length), at = -1;
+        this._entries = this._entries.filter(function (each, index) {
+            if (each[0] !== entry[0]) {
+                return true;
+            }
+            at = at < 0 ? index : at;
+            return false;
+        });
+        this._entries.splice(at < 0 ? this._entries.length : at, 0, entry);
+    };
+    FormData.prototype.get = function (name) {
+        var found = this._entries.filter(function (entry) { return entry[0] === String(name); })[0];
+        return found ? found[1] : null;
+    };
+    FormData.prototype.getAll = function (name) {
+        return this._entries.filter(function (entry) { return entry[0] === String(name); })
+            .map(function (entry) { return entry[1]; });
+    };
+    FormData.prototype.has = function (name) { return this.get(name) !== null; };
+    FormData.prototype.delete = function (name) {
+        this._entries = this._entries.filter(function (entry) { return entry[0] !== String(name); });
+    };
+    FormData.prototype.forEach = function (callback, thisArg) {
+        var form = this;
+        this._entries.slice().forEach(function (entry) { callback.call(thisArg, entry[1], entry[0], form); });
+    };
+    FormData.prototype.entries = function () {
+        return this._entries.map(function (entry) { return [entry[0], entry[1]]; })[Symbol.iterator]();
+    };
+    FormData.prototype.keys = function () { return this._entries.map(function (entry) { return entry[0]; })[Symbol.iterator](); };
+    FormData.prototype.values = function () { return this._entries.map(function (entry) { return entry[1]; })[Symbol.iterator](); };
+    FormData.prototype[Symbol.iterator] = FormData.prototype.entries;
+    Object.defineProperty(FormData.prototype, Symbol.toStringTag, { value: "FormData" });
+
+    // The multipart/form-data body of the entries: quotes and line breaks in names escaped.
+    function multipartBody(form) {
+        var boundary = "----TavixFormBoundary";
+        for (var i = 0; i < 16; ++i) {
+            boundary += "0123456789abcdef".charAt(Math.floor(Math.random() * 16));
+        }
+        function quoted(text) {
+            return "\"" + text.replace(/\n/g, "%0A").replace(/\r/g, "%0D").replace(/"/g, "%22") + "\"";
+        }
+        var parts = [];
+        form._entries.forEach(function (entry) {
+            var value = entry[1], head = "--" + boundary + "\r\nContent-Disposition: form-data; name=" + quoted(entry[0]);
+            if (typeof value === "string") {
+                parts.push(head + "\r\n\r\n", value, "\r\n");
+            } else {
+                parts.push(head + "; filename=" + quoted(value.name) + "\r\nContent-Type: " +
+                    (value.type || "application/octet-stream") + "\r\n\r\n", value, "\r\n");
+            }
+        });
+        parts.push("--" + boundary + "--\r\n");
+        return { bytes: new Blob(parts)._bytes, type: "multipart/form-data; boundary=" + boundary };
+    }
+
     // ---- bodies ------------------------------------------------------------------------------
 
     // A body as bytes and the content type it implies (null when none).
@@ -83,6 +168,9 @@
         }
         if (body instanceof Blob) {
             return { bytes: body._bytes, type: body.type || null };
+        }
+        if (body instanceof FormData) {
+            return multipartBody(body);
         }
         var bytes = data.bytesOf(body);
         if (bytes) {
@@ -332,7 +420,11 @@
         });
     }
 
-    var globals = { Headers: Headers, Request: Request, Response: Response, fetch: fetch };
+    // XMLHttpRequest sends these bodies as fetch does.
+    adapter.fetchBody = function (body) {
+        return body instanceof Blob || body instanceof FormData || body instanceof URLSearchParams ? extractBody(body) : null;
+    };
+    var globals = { Headers: Headers, Request: Request, Response: Response, fetch: fetch, FormData: FormData };
     Object.keys(globals).forEach(function (name) {
         if (!(name in global)) {
             global[name] = globals[name];

@@ -187,12 +187,24 @@
     };
     XMLHttpRequest.prototype.overrideMimeType = function () {};
 
-    function requestBody(method, body) {
+    function requestBody(request, body) {
+        var method = request._method;
         if (method === "GET" || method === "HEAD" || body === undefined || body === null) {
             return null;
         }
         if (body instanceof ArrayBuffer || ArrayBuffer.isView(body)) {
             return body;
+        }
+        // Blobs, forms and search parameters as bytes, with their type unless the game set one.
+        var extracted = adapter.fetchBody ? adapter.fetchBody(body) : null;
+        if (extracted) {
+            var typed = Object.keys(request._requestHeaders).some(function (name) {
+                return name.toLowerCase() === "content-type";
+            });
+            if (extracted.type && !typed) {
+                request._requestHeaders["Content-Type"] = extracted.type;
+            }
+            return extracted.bytes;
         }
         return typeof body === "object" ? JSON.stringify(body) : String(body);
     }
@@ -211,7 +223,8 @@
             onTimeout: function () { request._fail("timeout"); },
             onAbort: function () { request._fail("abort"); }
         };
-        var args = [this._url, this._method, JSON.stringify(this._requestHeaders), requestBody(this._method, body),
+        var sent = requestBody(this, body);
+        var args = [this._url, this._method, JSON.stringify(this._requestHeaders), sent,
             binary, callbacks, Math.max(0, Number(this.timeout) || 0)];
         if (!this._async) {
             // A synchronous GET lands in the download cache and reports the file's path, not the

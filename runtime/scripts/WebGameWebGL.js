@@ -11,6 +11,11 @@
     }
     var global = native.global || Function("return this")();
     var nativeProto = Context.prototype;
+    // What games see of the class: a function, as in a browser (engines test its typeof), that
+    // answers instanceof and the constants as the native class does.
+    var Face = function WebGLRenderingContext() { throw new TypeError("Illegal constructor"); };
+    Face.prototype = nativeProto;
+    Object.defineProperty(Face, Symbol.hasInstance, { value: function (value) { return value instanceof Context; } });
 
     // The WebGL 1.0 constants, as name:hex pairs.
     var constants = (
@@ -85,12 +90,10 @@
     constants.forEach(function (pair) {
         var split = pair.indexOf(":");
         var name = pair.slice(0, split), value = parseInt(pair.slice(split + 1), 16);
-        defineConstant(nativeProto, name, value);
-        defineConstant(Context, name, value);
+        [nativeProto, Context, Face].forEach(function (object) { defineConstant(object, name, value); });
     });
     for (var unit = 0; unit < 32; ++unit) {
-        defineConstant(nativeProto, "TEXTURE" + unit, 0x84C0 + unit);
-        defineConstant(Context, "TEXTURE" + unit, 0x84C0 + unit);
+        [nativeProto, Context, Face].forEach(function (object) { defineConstant(object, "TEXTURE" + unit, 0x84C0 + unit); });
     }
 
     [["OES_standard_derivatives", { FRAGMENT_SHADER_DERIVATIVE_HINT_OES: 35723 }],
@@ -107,8 +110,24 @@
     });
 
     if (!("WebGLRenderingContext" in global)) {
-        global.WebGLRenderingContext = Context;
+        global.WebGLRenderingContext = Face;
     }
+    // The objects a context makes are native, each tagged with its class's name.
+    ["WebGLTexture", "WebGLBuffer", "WebGLProgram", "WebGLShader", "WebGLFramebuffer", "WebGLRenderbuffer",
+     "WebGLUniformLocation", "WebGLActiveInfo", "WebGLShaderPrecisionFormat"].forEach(function (name) {
+        if (name in global) {
+            return;
+        }
+        var Class = function () { throw new TypeError("Illegal constructor"); };
+        Object.defineProperty(Class, "name", { value: name });
+        Object.defineProperty(Class, Symbol.hasInstance, {
+            value: function (value) {
+                return value !== null && typeof value === "object" &&
+                    Object.prototype.toString.call(value) === "[object " + name + "]";
+            }
+        });
+        global[name] = Class;
+    });
 
     // The native methods, before any layer of script replaces them.
     var direct = {};

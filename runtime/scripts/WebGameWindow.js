@@ -622,4 +622,5 @@
     replaceable("origin", function () { return base.location.origin; });
     replaceable("outerWidth", function () { return global.innerWidth; });
     replaceable("outerHeight", function () { return global.innerHeight; });
+    adapter.windowClasses = { tagClass: tagClass, identityClass: identityClass, replaceable: replaceable };
 })(typeof tavix_native === "object" ? tavix_native : null);

@@ -10,19 +10,7 @@
 namespace tavix::test {
 namespace {
 
-struct Row {
-    const char* expression;
-    const char* expected;
-};
-
-class WebGameData : public WebGameTest {
-protected:
-    void expectRows(const Row* rows, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            EXPECT_EQ(evalText(rows[i].expression), rows[i].expected) << rows[i].expression;
-        }
-    }
-};
+using WebGameData = WebGameTest;
 
 TEST_F(WebGameData, TextDecoderReplacesBadBytesAndKeepsSplitCharactersAcrossChunks) {
     // Code points of the text as hex; `bytes` decodes an array with a label and options.

@@ -255,6 +255,22 @@ TEST_F(WebGameNetworkTest, FetchAnswersFromTheServerDataAndBlobUrlsAndStopsWhenA
         {"a revoked blob: URL",
          "(function () { var u = URL.createObjectURL(new Blob(['x'])); URL.revokeObjectURL(u); return fetch(u); })()",
          "failed TypeError"},
+        {"a form as a multipart body, read back by the server's own parser",
+         R"((function () { var f = new FormData(); f.append('score', 42); f.set('score', 43);
+             f.append('save', new Blob(['hi'], { type: 'text/plain' }), 'save.txt'); f.append('q"x\n', 'a');
+             return fetch(base + 'upload', { method: 'POST', body: f }); })()
+           .then(function (r) { return r.text(); }))",
+         R"(ok {"fields":{"q%22x%0A":"a","score":"43"},"files":{"save":{"filename":"save.txt","content":"hi"}}})"},
+        {"XMLHttpRequest sends blobs, search parameters and forms as fetch does",
+         R"(Promise.all([['echo', new Blob(['blob body'], { type: 'text/x-game' })],
+             ['echo', new URLSearchParams('a=1&b=x y')], ['upload', new FormData()]]
+             .map(function (row) { return new Promise(function (resolve) {
+               var xhr = new XMLHttpRequest(); xhr.open('POST', base + row[0]);
+               xhr.onload = function () { var j = JSON.parse(xhr.responseText);
+                 resolve(j.headers ? j.headers['Content-Type'] + ' ' + j.body : JSON.stringify(j)); };
+               row[0] === 'upload' && row[1].append('k', 'v');
+               xhr.send(row[1]); }); })).then(function (all) { return all.join(' | '); }))",
+         R"(ok text/x-game blob body | application/x-www-form-urlencoded;charset=UTF-8 a=1&b=x+y | {"fields":{"k":"v"},"files":{}})"},
         {"an unknown scheme", "fetch('gopher://h/x')", "failed TypeError"},
         {"a refused connection", "fetch('http://127.0.0.1:1/')", "failed TypeError"},
     };

@@ -50,6 +50,17 @@ protected:
     }
     std::string logText() { return evalText("log.join()"); }
 
+    // A table of script expressions and the text each must give.
+    struct Row {
+        const char* expression;
+        const char* expected;
+    };
+    void expectRows(const Row* rows, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(evalText(rows[i].expression), rows[i].expected) << rows[i].expression;
+        }
+    }
+
     std::unique_ptr<Timers> timers;
     double now = 0;
 };

@@ -1,10 +1,14 @@
 // Draws a PixiJS 7 scene of moving sprites (pixi-pages/, the engine installed from npm in
 // tests/engines) in tavix-player with direct GL calls, in tavix-player with the batched GL path,
-// and in headless Chromium driven over the DevTools protocol, for 5,000 and 20,000 sprites of 32
-// pixels, several rounds in turns (each renderer goes first in turn), and prints the frame rates
-// and the spread of their ratios.
+// and in headless Chromium driven over the DevTools protocol, for 5,000 and 20,000 sprites, small
+// (32 pixels) and large (128 pixels), several rounds in turns (each renderer goes first in turn),
+// and prints the frame rates and the spread of their ratios. --sprites N and --scale S pick one
+// count or size (0, the default: all); --player PATH measures another build's player. The page reads
+// a pixel back when the clock starts and stops, so the rates count drawn frames; --sync 0 leaves the
+// reads out (a browser then reports the rate of its animation callbacks, which run ahead of drawing).
 //
-//   bench_pixi_sprites [--frames N] [--size WxH] [--rounds R]
+//   bench_pixi_sprites [--frames N] [--size WxH] [--rounds R] [--sprites N] [--scale S] [--sync 0|1]
+//                      [--player PATH]
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,23 +20,34 @@ namespace {
 
 using namespace tavix::pagerun;
 
-constexpr int kWarmupFrames = 10;
-
 struct Scene {
     int sprites;
+    int scale;   // of the 32-pixel picture
+    int frames;  // measured, unless --frames says otherwise
+    int warmup;  // frames before (the script's code gets compiled)
     const char* name;
 };
 
-const Scene kScenes[] = {{5000, "5,000"}, {20000, "20,000"}};
+// Large sprites cover the view many times over and software GL takes seconds a frame: fewer frames.
+const Scene kScenes[] = {{5000, 1, 30, 10, "5,000 small (32 px)"},
+                         {20000, 1, 30, 10, "20,000 small (32 px)"},
+                         {5000, 4, 6, 3, "5,000 large (128 px)"},
+                         {20000, 4, 4, 2, "20,000 large (128 px)"}};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     tavix::bench::PageBenchOptions options;
-    options.frames = 30;
+    options.frames = 0;  // each scene's own
     options.rounds = 3;
-    if (!tavix::bench::parsePageBenchOptions(argc, argv, options, {})) {
-        std::fprintf(stderr, "usage: %s [--frames N] [--size WxH] [--rounds R]\n", argv[0]);
+    options.counts = {{"sprites", 0}, {"scale", 0}, {"sync", 1}};
+    if (!tavix::bench::parsePageBenchOptions(argc, argv, options,
+                                             {{"sprites", 0}, {"scale", 0}, {"sync", 0}})) {
+        std::fprintf(
+            stderr,
+            "usage: %s [--frames N] [--size WxH] [--rounds R] [--sprites N] [--scale S] [--sync 0|1] "
+            "[--player PATH]\n",
+            argv[0]);
         return 2;
     }
     if (!std::filesystem::exists(TAVIX_ENGINES_DIR "/node_modules/pixi.js/dist/pixi.min.js")) {
@@ -47,33 +62,38 @@ int main(int argc, char** argv) {
     const std::string scratch = tavix::bench::makeScratchFolder("tavix-pixi-bench");
 
     tavix::bench::PageMeasure measure;
-    measure.playerBinary = TAVIX_PLAYER_BINARY;
+    measure.playerBinary = options.player.empty() ? TAVIX_PLAYER_BINARY : options.player;
     measure.chromium = findChromium();
     measure.prefix = "pixi: fps=";
     measure.required = " error=0";
-    measure.playerFrames = kWarmupFrames + options.frames + 1000;
     measure.rounds = options.rounds;
     measure.devTools = true;
 
-    std::printf("PixiJS 7 sprites at %dx%d; %d frames measured after %d; %d rounds\n", options.width,
-                options.height, options.frames, kWarmupFrames, options.rounds);
+    std::printf("PixiJS 7 sprites at %dx%d; %d rounds\n", options.width, options.height, options.rounds);
     if (measure.chromium.empty()) {
         std::printf("chromium is not installed: only the player's two paths are compared\n");
     }
     bool failed = false;
     for (const Scene& scene : kScenes) {
+        if ((options.counts["sprites"] && options.counts["sprites"] != scene.sprites) ||
+            (options.counts["scale"] && options.counts["scale"] != scene.scale)) {
+            continue;
+        }
+        const int frames = options.frames > 0 ? options.frames : scene.frames;
+        measure.playerFrames = scene.warmup + frames + 1000;
         PageRun run;
-        run.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/index.html?frames=" +
-                  std::to_string(options.frames) + "&warmup=" + std::to_string(kWarmupFrames) +
+        run.url = "http://127.0.0.1:" + std::to_string(server.port()) +
+                  "/index.html?frames=" + std::to_string(frames) + "&warmup=" + std::to_string(scene.warmup) +
                   "&width=" + std::to_string(options.width) + "&height=" + std::to_string(options.height) +
-                  "&sprites=" + std::to_string(scene.sprites);
+                  "&sprites=" + std::to_string(scene.sprites) + "&scale=" + std::to_string(scene.scale) +
+                  "&sync=" + std::to_string(options.counts["sync"] ? 1 : 0);
         run.width = options.width;
         run.height = options.height;
         run.directory = scratch;
         run.marker = measure.prefix;
-        // Only a guard against a page that hangs: software GL draws 20,000 sprites at a few frames a second.
-        run.timeout = std::chrono::seconds(300 + 10 * (kWarmupFrames + options.frames));
-        std::printf("\n%s sprites\n", scene.name);
+        // Only a guard against a page that hangs: software GL may take tens of seconds a frame.
+        run.timeout = std::chrono::seconds(300 + 60 * (scene.warmup + frames));
+        std::printf("\n%s sprites, %d frames measured after %d\n", scene.name, frames, scene.warmup);
         std::fflush(stdout);
         const tavix::bench::RendererRates rates = tavix::bench::measureRenderers(run, measure);
         failed = failed || rates.failed;

@@ -3,7 +3,7 @@
 // renderer goes first in turn), and prints the frame rates and the spread of their ratios.
 //
 //   bench_webgl_sprites [--sprites N] [--calls-per-sprite K] [--frames N] [--size WxH] [--rounds R]
-//                       [--sync 0|1]
+//                       [--sync 0|1] [--player PATH]
 //
 // --sprites 0 measures the empty frame. --calls-per-sprite 0 (the default) draws the sprites in
 // shared batches of 1,000 quads (one bufferSubData and one drawElements each); K > 0 draws every
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
                                              {{"sprites", 0}, {"calls-per-sprite", 0}, {"sync", 0}})) {
         std::fprintf(stderr,
                      "usage: %s [--sprites N] [--calls-per-sprite K] [--frames N] [--size WxH] [--rounds R] "
-                     "[--sync 0|1]\n",
+                     "[--sync 0|1] [--player PATH]\n",
                      argv[0]);
         return 2;
     }
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     run.timeout = std::chrono::seconds(60 + options.frames * 2);
 
     tavix::bench::PageMeasure measure;
-    measure.playerBinary = TAVIX_PLAYER_BINARY;
+    measure.playerBinary = options.player.empty() ? TAVIX_PLAYER_BINARY : options.player;
     measure.chromium = findChromium();
     measure.prefix = "sprites: fps=";
     measure.required = " error=0";

@@ -1,7 +1,13 @@
 // ?sprites=N bouncing PixiJS sprites (default 5,000) of the engines' test picture, drawn ?scale=S
 // times its 32 pixels (default 1), on a view of ?width=W&height=H. After ?warmup=N frames (default
-// 30) it measures its own frame rate over ?frames=N animation frames and logs
+// 30) it measures its own frame rate over ?frames=N rendered frames and logs
 // "pixi: fps=F sprites=N error=E".
+//
+// A browser draws a frame after its animation callbacks, in another process, and lets the callbacks
+// run ahead: their rate alone says little about drawing. So the clock starts and stops just after
+// a one-pixel read-back, which waits until everything rendered before it is drawn (frames in
+// between may still overlap their drawing with the next frame's script). ?sync=0 leaves the reads
+// out and measures the callbacks' rate.
 (async function () {
     "use strict";
 
@@ -11,6 +17,7 @@
     }
     var SPRITES = parameter("sprites", 5000), SCALE = parameter("scale", 1), FRAMES = parameter("frames", 120);
     var W = parameter("width", 800), H = parameter("height", 600), WARMUP = parameter("warmup", 30);
+    var SYNC = parameter("sync", 1);
 
     // WebGL 1 in the browser too, as the runtime offers it.
     PIXI.settings.PREFER_ENV = PIXI.ENV.WEBGL;
@@ -38,7 +45,7 @@
         sprites.push(sprite);
     }
 
-    var frame = 0, start = 0;
+    var frame = 0, start = 0, pixel = new Uint8Array(4);
     app.ticker.add(function () {
         for (var k = 0; k < sprites.length; ++k) {
             var s = sprites[k];
@@ -53,12 +60,21 @@
             }
         }
         ++frame;
+    });
+    // After the application's render (LOW priority): frame N's sprites are drawn.
+    app.ticker.add(function () {
+        if (frame !== WARMUP && frame !== WARMUP + FRAMES) {
+            return;
+        }
+        var gl = app.renderer.gl;
+        if (SYNC) {
+            gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        }
         if (frame === WARMUP) {
             start = performance.now();
-        } else if (frame === WARMUP + FRAMES) {
+        } else {
             var seconds = (performance.now() - start) / 1000;
-            var gl = app.renderer.gl;
             console.log("pixi: fps=" + (FRAMES / seconds).toFixed(2) + " sprites=" + SPRITES + " error=" + gl.getError());
         }
-    });
+    }, null, PIXI.UPDATE_PRIORITY.UTILITY);
 })().catch(function (error) { console.log("pixi: failed " + error); });
