@@ -29,6 +29,9 @@ void printSpread(const std::string& label, const std::vector<double>& values, in
 // from the waiting for a core that wall time also counts.
 double threadCpuSeconds();
 
+// CPU time the whole process (every thread, user and system) has used, in seconds.
+double processCpuSeconds();
+
 // Per-round ratios a[i] / b[i] (rounds where b[i] is not positive are left out).
 std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b);
 

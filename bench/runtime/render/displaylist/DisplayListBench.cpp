@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
+#include "bench/support/Rounds.h"
 #include "runtime/core/ScriptBufferReader.h"
 #include "runtime/render/displaylist/BitmapNode.h"
 #include "runtime/render/displaylist/ContainerNode.h"
@@ -22,13 +22,6 @@
 namespace {
 
 using namespace tavix;
-
-// CPU time of this thread: the machine may be busy with other work, which wall time would count.
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 constexpr int kChangesPerFrame = 10000;
 constexpr int kFramesPerSample = 20;
@@ -121,9 +114,9 @@ double sample(const Stage& stage, const std::vector<std::vector<Change>>& frames
     std::vector<double> seconds;
     for (size_t f = 0; f < frames.size(); ++f) {
         clearMarks(stage);
-        const double start = threadSeconds();
+        const double start = bench::threadCpuSeconds();
         apply(f);
-        seconds.push_back(threadSeconds() - start);
+        seconds.push_back(bench::threadCpuSeconds() - start);
     }
     std::sort(seconds.begin(), seconds.end());
     return seconds[seconds.size() / 2];

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -37,21 +36,13 @@ std::vector<uint8_t> makePixels(int seed) {
     return pixels;
 }
 
-// This thread's CPU seconds so far: decoding is single-threaded, and other work on a shared
-// machine stretches the wall clock but not the CPU time a decode needs.
-double threadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
-}
-
 template <class Decode>
 double imagesPerSecond(const std::vector<std::string>& files, Decode decode) {
-    const double start = threadCpuSeconds();
+    const double start = tavix::bench::threadCpuSeconds();
     for (const std::string& file : files) {
         decode(file);
     }
-    return files.size() / (threadCpuSeconds() - start);
+    return files.size() / (tavix::bench::threadCpuSeconds() - start);
 }
 
 }  // namespace

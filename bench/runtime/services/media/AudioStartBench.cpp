@@ -5,7 +5,6 @@
 // mixed sample of the sound (the source's offset moves) and the process's CPU time per second of
 // playback, over rounds that alternate which side goes first, and the spread of the ratios.
 //   bench_audio_start [rounds]
-#include <sys/resource.h>
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -44,12 +43,6 @@ constexpr int kMixStep = kRate / 200;     // the output mixes 5 ms at a time
 constexpr int kDefaultRounds = 3;
 // Ends are looked for once a frame, as the runtime's frame step does.
 constexpr auto kFrame = std::chrono::microseconds(16667);
-
-double processCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -104,7 +97,7 @@ Result runSchedule(Start start, Poll poll, std::array<bool, kAtOnce>& busy) {
     std::mt19937 random(1);
     std::uniform_int_distribution<int> phase(0, 1000000 * kMixStep / kRate);
     for (const bool timed : {true, false}) {
-        const double cpu = processCpuSeconds();
+        const double cpu = tavix::bench::processCpuSeconds();
         const auto begin = Clock::now();
         auto nextFrame = Clock::now();
         for (int i = 0; i < kSounds;) {
@@ -136,7 +129,7 @@ Result runSchedule(Start start, Poll poll, std::array<bool, kAtOnce>& busy) {
             poll();
         }
         if (!timed) {
-            result.cpuPerSecond = (processCpuSeconds() - cpu) / secondsSince(begin);
+            result.cpuPerSecond = (tavix::bench::processCpuSeconds() - cpu) / secondsSince(begin);
         }
     }
     return result;

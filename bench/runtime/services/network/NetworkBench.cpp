@@ -6,7 +6,6 @@
 // file size alone is for profiling it. By default the main thread sleeps until events are posted
 // to it; a frame time makes it deliver them once a frame instead, as the player's frame loop does.
 #include <curl/curl.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -115,14 +114,6 @@ private:
     CURLM* m_multi;
 };
 
-// Seconds of CPU the whole process (both sides' threads and the server) has used so far.
-double processCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // Wall and CPU seconds of each counted round of one side.
 struct Rounds {
     std::vector<double> wall;
@@ -130,11 +121,11 @@ struct Rounds {
 
     template <typename Run>
     void add(bool counted, Run run) {
-        double cpuStart = processCpuSeconds();
+        double cpuStart = tavix::bench::processCpuSeconds();
         auto start = Clock::now();
         run();
         double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        double cpuSeconds = processCpuSeconds() - cpuStart;
+        double cpuSeconds = tavix::bench::processCpuSeconds() - cpuStart;
         if (counted) {
             wall.push_back(seconds);
             cpu.push_back(cpuSeconds);

@@ -15,7 +15,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -162,19 +161,12 @@ private:
     websocket::stream<tcp::socket> m_ws{m_io};
 };
 
-double processCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // Wall-clock and process CPU seconds of `run`.
 std::pair<double, double> secondsOf(const std::function<void()>& run) {
     const auto start = Clock::now();
-    const double cpuStart = processCpuSeconds();
+    const double cpuStart = tavix::bench::processCpuSeconds();
     run();
-    return {std::chrono::duration<double>(Clock::now() - start).count(), processCpuSeconds() - cpuStart};
+    return {std::chrono::duration<double>(Clock::now() - start).count(), tavix::bench::processCpuSeconds() - cpuStart};
 }
 
 std::string quoted(const std::string& text) {
