@@ -293,6 +293,10 @@ void Canvas2dContext::setGlobalAlpha(float alpha) {
 }
 
 void Canvas2dContext::setCompositeOperation(int32_t code) {
+    // Codes 1-11 only; anything else is ignored, as the script layer ignores unknown names.
+    if (code < 1 || code > 11) {
+        return;
+    }
     m_state.composite = code;
     if (m_frameBegun) {
         m_renderer->globalCompositeOperation(code - 1);

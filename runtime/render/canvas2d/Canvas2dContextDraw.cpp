@@ -119,8 +119,12 @@ void Canvas2dContext::clip() {
     }
 }
 
-// True when the rectangle, mapped by the matrix, misses the canvas.
+// True when the rectangle, mapped by the matrix, misses the canvas, so drawing it changes nothing.
+// An operation that clears where nothing is drawn changes the whole canvas wherever the draw lies.
 bool Canvas2dContext::culled(float x, float y, float w, float h) const {
+    if (CompositeState::forOperation(m_state.composite - 1).clearsOutside) {
+        return false;
+    }
     if (w < 0) {
         x += w;
         w = -w;
@@ -344,7 +348,7 @@ void Canvas2dContext::putImageData(const uint8_t* bytes, size_t byteLength, int3
     m_renderer->save();
     m_renderer->resetTransform();
     m_renderer->globalAlpha(1);
-    m_renderer->globalCompositeOperation(9);
+    m_renderer->globalCompositeOperation(CompositeState::kReplaceWhereDrawn);
     m_renderer->image(ImageDrawCommand::ofOwnTexture(texture, corners));
     m_renderer->restore();
 }

@@ -75,12 +75,8 @@ VectorGLBackend::~VectorGLBackend() {
             GLState::deleteTexture(texture.name);
         }
     }
-    if (m_clipLayer.framebuffer) {
-        GLState::deleteFramebuffer(m_clipLayer.framebuffer);
-    }
-    if (m_clipLayer.texture) {
-        GLState::deleteTexture(m_clipLayer.texture);
-    }
+    deleteLayer(m_clipLayer);
+    deleteLayer(m_shapeLayer);
 }
 
 void VectorGLBackend::checkError(const char* step) const {
@@ -343,6 +339,10 @@ int runClass(int type) {
 // any shape gather in one stencil call, strokes of one width in another and discs in a third, in
 // the open run.
 VectorGLBackend::Call* VectorGLBackend::mergeTarget(const MergeKey& key, int newVertices) {
+    // Each draw of a whole-canvas composite acts on all that was drawn before it.
+    if (key.composite.clearsOutside) {
+        return nullptr;
+    }
     const bool asUnion = unionLooksLikeEach(key.paint, key.composite);
     for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
         Call& call = m_calls[*it];
@@ -389,6 +389,10 @@ VectorGLBackend::Call& VectorGLBackend::newCall(CallType type, const MergeKey* k
     }
     Call call;
     call.type = type;
+    if (key && key->composite.clearsOutside) {
+        call.wholeCanvas = true;
+        appendViewQuad();
+    }
     call.uniformOffset = static_cast<int>(m_uniforms.size());
     call.baseVertex = wideIndices() ? 0 : static_cast<int>(m_vertices.size());
     if (key) {
@@ -675,7 +679,7 @@ void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cac
     record.shaderType = ShaderStencilFill;
     m_uniforms.push_back(record);
     finishOpenCalls();
-    appendClipQuad();
+    appendViewQuad();
 }
 
 void VectorGLBackend::resetClip() {
@@ -695,7 +699,7 @@ void VectorGLBackend::queueCommand(CallType type, std::unique_ptr<QueuedDrawComm
     key.composite = composite;
     key.scissor = scissor;
     // Text right after text of the same paint may join its command.
-    if (!m_calls.empty() && !m_commands.empty()) {
+    if (!m_calls.empty() && !m_commands.empty() && !composite.clearsOutside) {
         const Call& last = m_calls.back();
         if (last.type == type && samePaint(last.key, key) && m_commands.back() &&
             m_commands.back()->merge(*command)) {
@@ -722,44 +726,53 @@ void VectorGLBackend::image(std::unique_ptr<QueuedDrawCommand> command, const Co
     queueCommand(CallImage, std::move(command), composite, paint, scissor);
 }
 
-void VectorGLBackend::ensureClipLayer() {
+// Layers are made at the flush, where the target's GL context is current, and follow the view's size.
+void VectorGLBackend::ensureLayer(Layer& layer) {
     const int width = std::max(1, static_cast<int>(m_view[0]));
     const int height = std::max(1, static_cast<int>(m_view[1]));
-    if (m_clipLayer.framebuffer && m_clipLayer.width == width && m_clipLayer.height == height) {
+    if (layer.framebuffer && layer.width == width && layer.height == height) {
         return;
     }
-    if (!m_clipLayer.framebuffer) {
-        m_clipLayer.framebuffer = GLState::genFramebuffer();
-        m_clipLayer.texture = GLState::genTexture();
-        GLState::bindTexture(GL_TEXTURE_2D, m_clipLayer.texture);
+    if (!layer.framebuffer) {
+        layer.framebuffer = GLState::genFramebuffer();
+        layer.texture = GLState::genTexture();
+        GLState::bindTexture(GL_TEXTURE_2D, layer.texture);
         GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     } else {
-        GLState::bindTexture(GL_TEXTURE_2D, m_clipLayer.texture);
+        GLState::bindTexture(GL_TEXTURE_2D, layer.texture);
     }
     GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     GLState::bindTexture(GL_TEXTURE_2D, 0);
-    m_clipLayer.width = width;
-    m_clipLayer.height = height;
-    GLState::bindFramebuffer(GL_FRAMEBUFFER, m_clipLayer.framebuffer);
-    GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_clipLayer.texture,
-                                  0);
+    layer.width = width;
+    layer.height = height;
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
+    GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layer.texture, 0);
     GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                      m_stencilRenderbuffer);
     GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
 }
 
-// The layer covers the view; its quad is added with the first clip of a frame. The layer itself is
-// made at the flush, where the target's GL context is current.
-void VectorGLBackend::appendClipQuad() {
-    if (m_clipLayer.quadOffset >= 0) {
+void VectorGLBackend::deleteLayer(Layer& layer) {
+    if (layer.framebuffer) {
+        GLState::deleteFramebuffer(layer.framebuffer);
+    }
+    if (layer.texture) {
+        GLState::deleteTexture(layer.texture);
+    }
+    layer = Layer();
+}
+
+// The layer texture maps 1:1 onto the view.
+void VectorGLBackend::appendViewQuad() {
+    if (m_viewQuad >= 0) {
         return;
     }
     const float w = static_cast<float>(std::max(1, static_cast<int>(m_view[0])));
     const float h = static_cast<float>(std::max(1, static_cast<int>(m_view[1])));
-    m_clipLayer.quadOffset = static_cast<int>(m_vertices.size());
+    m_viewQuad = static_cast<int>(m_vertices.size());
     m_vertices.push_back({0, h, 0, 1});
     m_vertices.push_back({w, h, 1, 1});
     m_vertices.push_back({w, 0, 1, 0});
@@ -778,7 +791,7 @@ void VectorGLBackend::resetFrame() {
     m_clipStack.clear();
     m_clipLayer.active = false;
     m_clipLayer.dirty = false;
-    m_clipLayer.quadOffset = -1;
+    m_viewQuad = -1;
     m_clipped = false;
     m_open.clear();
 }

@@ -117,6 +117,9 @@ private:
         int baseVertex = 0;
         // Strokes: through the stencil, so where a stroke overlaps itself it blends once.
         bool stencilled = true;
+        // The composite acts on the whole canvas (it clears where the draw puts nothing): the draw
+        // goes into the shape layer, which is then composited over the whole view.
+        bool wholeCanvas = false;
         bool finished = false;
     };
     struct PathRecord {
@@ -125,14 +128,16 @@ private:
         int strokeOffset = 0;
         int strokeCount = 0;
     };
-    struct ClipLayer {
+    // An off-screen colour texture of the view's size, drawn with the target's stencil.
+    struct Layer {
         GLuint framebuffer = 0;
         GLuint texture = 0;
         int width = 0;
         int height = 0;
+    };
+    struct ClipLayer : Layer {
         bool active = false;
         bool dirty = false;
-        int quadOffset = -1;
     };
     const Texture* findTexture(int image) const;
     FragmentRecord convertPaint(const VectorPaint& paint, const ScissorState& scissor, float width,
@@ -150,8 +155,10 @@ private:
                   const ScissorState& scissor, float fringe, const Vertex (&corners)[4]);
     void queueCommand(CallType type, std::unique_ptr<QueuedDrawCommand> command,
                       const CompositeState& composite, const VectorPaint& paint, const ScissorState& scissor);
-    void ensureClipLayer();
-    void appendClipQuad();
+    void ensureLayer(Layer& layer);
+    void deleteLayer(Layer& layer);
+    // Six vertices of the whole view, once a frame, for drawing a layer onto the target.
+    void appendViewQuad();
     void resetFrame();
 
     // Flush steps.
@@ -170,6 +177,10 @@ private:
     void drawConvexFill(const Call& call);
     void drawStroke(const Call& call);
     void drawQuadCalls(const Call& call);
+    void drawCall(const Call& call);
+    void drawWholeCanvas(const Call& call);
+    // `texture` (a layer) over the whole of the bound framebuffer, with `blend`.
+    void drawViewQuad(GLuint texture, const std::array<GLenum, 4>& blend);
     void startClipLayer();
     void pushClip(const Call& call);
     void popClip();
@@ -201,6 +212,8 @@ private:
     std::vector<std::unique_ptr<QueuedDrawCommand>> m_commands;
     std::vector<Call> m_clipStack;
     ClipLayer m_clipLayer;
+    Layer m_shapeLayer;      // where draws of whole-canvas composites go first
+    int m_viewQuad = -1;     // first vertex of the view quad in this frame, or none
     bool m_clipped = false;  // the open frame has a clip
     // Calls that still take paths: the last one, or the fill and stroke calls of one run of an
     // opaque plain paint (their order cannot show, so paths of both kinds gather in two calls).

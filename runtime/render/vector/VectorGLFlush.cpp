@@ -306,7 +306,7 @@ void VectorGLBackend::resolveClip() {
             GLState::stencilOp(GL_ZERO, GL_ZERO, GL_REPLACE);
         }
         useBuffers(0);
-        GLState::drawArrays(GL_TRIANGLES, m_clipLayer.quadOffset, 6);
+        GLState::drawArrays(GL_TRIANGLES, m_viewQuad, 6);
     }
     GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     setStencilMask(0xff);
@@ -317,7 +317,14 @@ void VectorGLBackend::resolveClip() {
     }
     GLState::stencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
     // The layer holds the finished pixels inside the clip: they replace the target's.
-    setBlend({GL_ONE, GL_ZERO, GL_ONE, GL_ZERO});
+    drawViewQuad(m_clipLayer.texture, {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO});
+    GLState::enable(GL_CULL_FACE);
+    GLState::disable(GL_STENCIL_TEST);
+    m_clipLayer.dirty = false;
+}
+
+void VectorGLBackend::drawViewQuad(GLuint texture, const std::array<GLenum, 4>& blend) {
+    setBlend(blend);
     FragmentRecord record;
     record.strokeThreshold = -1;
     record.shaderType = ShaderTexture;
@@ -325,12 +332,62 @@ void VectorGLBackend::resolveClip() {
     if (useProgramFor(record)) {
         GLState::uniform4fv(m_program->fragment(), FragmentRecord::kVectors, record.data());
     }
-    bindTextureCached(m_clipLayer.texture);
+    bindTextureCached(texture);
     useBuffers(0);
-    GLState::drawArrays(GL_TRIANGLES, m_clipLayer.quadOffset, 6);
+    GLState::drawArrays(GL_TRIANGLES, m_viewQuad, 6);
+}
+
+// A composite that clears where the draw puts nothing acts on the whole canvas, as if the draw's
+// source were a picture of the whole view, transparent around the shape. The draw goes over a
+// transparent shape layer, which is then composited over every pixel of the canvas (or of the
+// clip layer, whose resolve keeps it to the clip). "copy" needs no layer: the canvas is cleared
+// and the draw put over it.
+void VectorGLBackend::drawWholeCanvas(const Call& call) {
+    static constexpr std::array<GLenum, 4> kSourceOver{GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                                       GL_ONE_MINUS_SRC_ALPHA};
+    static constexpr std::array<GLenum, 4> kCopy{GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
+    GLState::clearColor(0, 0, 0, 0);
+    if (call.blend == kCopy) {
+        GLState::clear(GL_COLOR_BUFFER_BIT);
+        setBlend(kSourceOver);
+        drawCall(call);
+        return;
+    }
+    const GLuint canvas = m_clipLayer.active ? m_clipLayer.framebuffer : m_targetFramebuffer;
+    ensureLayer(m_shapeLayer);
+    m_boundTexture = 0;  // making the layer binds textures
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, m_shapeLayer.framebuffer);
+    GLState::clear(GL_COLOR_BUFFER_BIT);
+    setBlend(kSourceOver);
+    drawCall(call);
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, canvas);
+    GLState::disable(GL_CULL_FACE);
+    drawViewQuad(m_shapeLayer.texture, call.blend);
     GLState::enable(GL_CULL_FACE);
-    GLState::disable(GL_STENCIL_TEST);
-    m_clipLayer.dirty = false;
+}
+
+void VectorGLBackend::drawCall(const Call& call) {
+    switch (call.type) {
+        case CallFill:
+            drawFill(call);
+            break;
+        case CallConvexFill:
+            drawConvexFill(call);
+            break;
+        case CallStroke:
+            drawStroke(call);
+            break;
+        case CallDisc:
+        case CallRect:
+            drawQuadCalls(call);
+            break;
+        case CallText:
+        case CallImage:
+            drawCommand(call);
+            break;
+        default:
+            break;
+    }
 }
 
 void VectorGLBackend::flush(bool flip) {
@@ -340,8 +397,8 @@ void VectorGLBackend::flush(bool flip) {
         resetFrame();
         return;
     }
-    if (m_clipLayer.quadOffset >= 0) {
-        ensureClipLayer();
+    if (m_clipped) {
+        ensureLayer(m_clipLayer);
     }
     ++m_flushSerial;
     m_program = nullptr;
@@ -385,35 +442,16 @@ void VectorGLBackend::flush(bool flip) {
     useBuffers(0);
 
     for (const Call& call : m_calls) {
-        if (call.type != CallPopClip) {
+        if (call.type == CallPushClip) {
             setBlend(call.blend);
-        }
-        switch (call.type) {
-            case CallFill:
-                drawFill(call);
-                break;
-            case CallConvexFill:
-                drawConvexFill(call);
-                break;
-            case CallStroke:
-                drawStroke(call);
-                break;
-            case CallDisc:
-            case CallRect:
-                drawQuadCalls(call);
-                break;
-            case CallPushClip:
-                pushClip(call);
-                break;
-            case CallPopClip:
-                popClip();
-                break;
-            case CallText:
-            case CallImage:
-                drawCommand(call);
-                break;
-            default:
-                break;
+            pushClip(call);
+        } else if (call.type == CallPopClip) {
+            popClip();
+        } else if (call.wholeCanvas) {
+            drawWholeCanvas(call);
+        } else {
+            setBlend(call.blend);
+            drawCall(call);
         }
         if (call.type != CallPushClip && call.type != CallPopClip && m_clipLayer.active) {
             m_clipLayer.dirty = true;

@@ -32,11 +32,12 @@ CompositeState CompositeState::forOperation(int index) {
         {BlendOne, BlendZero},                           // copy
         {BlendOneMinusDstAlpha, BlendOneMinusSrcAlpha},  // xor
     };
-    Pair pair{BlendOne, BlendZero};
-    if (index >= 0 && index < static_cast<int>(sizeof(kOperations) / sizeof(kOperations[0]))) {
-        pair = kOperations[index];
-    }
-    return {pair.source, pair.destination, pair.source, pair.destination};
+    const bool known = index >= 0 && index < static_cast<int>(sizeof(kOperations) / sizeof(kOperations[0]));
+    const Pair pair = known ? kOperations[index] : Pair{BlendOne, BlendZero};
+    // Where the source is transparent these leave nothing: the destination's share is ZERO or the
+    // source's alpha.
+    const bool clears = known && (pair.destination == BlendZero || pair.destination == BlendSrcAlpha);
+    return {pair.source, pair.destination, pair.source, pair.destination, clears};
 }
 
 }  // namespace tavix

@@ -61,9 +61,16 @@ struct CompositeState {
     int dstRGB = BlendOneMinusSrcAlpha;
     int srcAlpha = BlendOne;
     int dstAlpha = BlendOneMinusSrcAlpha;
+    // The operation acts on the whole canvas, not only where the draw puts something: there its
+    // source is transparent, which clears the canvas ("copy", "source-in", "source-out",
+    // "destination-in", "destination-atop").
+    bool clearsOutside = false;
 
-    // Canvas operations by index 0-10 (source-over ... xor); any other index gives (ONE, ZERO).
+    // Canvas operations by index 0-10 (source-over ... xor); any other index gives (ONE, ZERO)
+    // where the draw reaches only (`kReplaceWhereDrawn`, which writing pixels back uses).
     static CompositeState forOperation(int index);
+    static constexpr int kCopy = 9;
+    static constexpr int kReplaceWhereDrawn = -1;
     bool operator==(const CompositeState&) const = default;
 };
 

@@ -96,30 +96,34 @@ TEST(VectorGradient, SecondGradientKeepsTheFirstTextureUntilTheFrameIsDrawn) {
     EXPECT_EQ(r.backend->deletedTextures[0], first.image);
 }
 
+// The operations that leave nothing where the source is transparent are marked as clearing the
+// canvas outside the shape.
 TEST(VectorState, CompositeOperationsMapToBlendFactors) {
     struct Row {
         int index;
         int source;
         int destination;
+        bool clearsOutside;
     };
     const Row rows[] = {
-        {0, BlendOne, BlendOneMinusSrcAlpha},
-        {1, BlendDstAlpha, BlendZero},
-        {2, BlendOneMinusDstAlpha, BlendZero},
-        {3, BlendDstAlpha, BlendOneMinusSrcAlpha},
-        {4, BlendOneMinusDstAlpha, BlendOne},
-        {5, BlendZero, BlendSrcAlpha},
-        {6, BlendZero, BlendOneMinusSrcAlpha},
-        {7, BlendOneMinusDstAlpha, BlendSrcAlpha},
-        {8, BlendOne, BlendOne},
-        {9, BlendOne, BlendZero},
-        {10, BlendOneMinusDstAlpha, BlendOneMinusSrcAlpha},
-        {11, BlendOne, BlendZero},
-        {-1, BlendOne, BlendZero},
+        {0, BlendOne, BlendOneMinusSrcAlpha, false},
+        {1, BlendDstAlpha, BlendZero, true},
+        {2, BlendOneMinusDstAlpha, BlendZero, true},
+        {3, BlendDstAlpha, BlendOneMinusSrcAlpha, false},
+        {4, BlendOneMinusDstAlpha, BlendOne, false},
+        {5, BlendZero, BlendSrcAlpha, true},
+        {6, BlendZero, BlendOneMinusSrcAlpha, false},
+        {7, BlendOneMinusDstAlpha, BlendSrcAlpha, true},
+        {8, BlendOne, BlendOne, false},
+        {9, BlendOne, BlendZero, true},
+        {10, BlendOneMinusDstAlpha, BlendOneMinusSrcAlpha, false},
+        {11, BlendOne, BlendZero, false},
+        {CompositeState::kReplaceWhereDrawn, BlendOne, BlendZero, false},
     };
     for (const Row& row : rows) {
         const CompositeState state = CompositeState::forOperation(row.index);
-        EXPECT_EQ(state, (CompositeState{row.source, row.destination, row.source, row.destination}))
+        EXPECT_EQ(state, (CompositeState{row.source, row.destination, row.source, row.destination,
+                                         row.clearsOutside}))
             << "index " << row.index;
     }
 }

@@ -15,6 +15,7 @@ using test::colorNear;
 using vectortest::kHeight;
 using vectortest::kWidth;
 using vectortest::Pixel;
+using vectortest::QuadCommand;
 using vectortest::VectorGLTest;
 
 constexpr float kPi = 3.14159265358979323846f;
@@ -234,11 +235,12 @@ TEST_F(VectorGLTest, FilledRectanglesDrawAsQuadsCoveringTheirPixels) {
     }
     EXPECT_GT(edgePixels, 200);
 
-    // "copy" replaces what the quad's rim would touch: that one is a path, clearing nothing beside.
+    // Replacing what is there (written-back pixels) would wipe what the quad's rim touches: that one
+    // is a path, clearing nothing beside.
     GLState::clear(GL_COLOR_BUFFER_BIT);
     fillColour(0, 1, 0, 1);
     renderer->fillRect(0, 0, kWidth, kHeight);
-    renderer->globalCompositeOperation(9);
+    renderer->globalCompositeOperation(CompositeState::kReplaceWhereDrawn);
     fillColour(1, 0, 0, 1);
     renderer->fillRect(51.2f, 50, 20, 20);
     draw();
@@ -568,22 +570,6 @@ TEST_F(VectorGLTest, NonPowerOfTwoRepeatTextureIsMadeClamped) {
     EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
     GLState::bindTexture(GL_TEXTURE_2D, 0);
 }
-
-// A queued command drawing a 2 x 2 texture over a rectangle.
-class QuadCommand : public QueuedDrawCommand {
-public:
-    QuadCommand(GLuint texture, float x, float y, float w, float h) : m_texture(texture) {
-        m_corners[0] = {x, y + h, 0, 1};
-        m_corners[1] = {x, y, 0, 0};
-        m_corners[2] = {x + w, y + h, 1, 1};
-        m_corners[3] = {x + w, y, 1, 0};
-    }
-    void draw(QuadTarget& target) override { target.drawQuad(m_texture, m_corners); }
-
-private:
-    GLuint m_texture;
-    Vertex m_corners[4];
-};
 
 TEST_F(VectorGLTest, QueuedImageDrawsBetweenFillsInOrder) {
     const uint8_t texels[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};

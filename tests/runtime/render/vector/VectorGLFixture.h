@@ -86,4 +86,20 @@ protected:
     std::unique_ptr<VectorContext> renderer;
 };
 
+// A queued command drawing a texture over a rectangle.
+class QuadCommand : public QueuedDrawCommand {
+public:
+    QuadCommand(GLuint texture, float x, float y, float w, float h) : m_texture(texture) {
+        m_corners[0] = {x, y + h, 0, 1};
+        m_corners[1] = {x, y, 0, 0};
+        m_corners[2] = {x + w, y + h, 1, 1};
+        m_corners[3] = {x + w, y, 1, 0};
+    }
+    void draw(QuadTarget& target) override { target.drawQuad(m_texture, m_corners); }
+
+private:
+    GLuint m_texture;
+    Vertex m_corners[4];
+};
+
 }  // namespace tavix::vectortest
