@@ -3,7 +3,10 @@
 // one style, as a game draws its particles, tiles and outlines; half are filled (circles, stars,
 // rectangles), half stroked (polylines). Text runs are labels and changing numbers in two fonts.
 // After a warm-up it measures its own frame rate over ?frames=N animation frames (default 120) and
-// logs "canvas2d: fps=F frames=N".
+// logs "canvas2d: fps=F frames=N". A one-pixel getImageData opens and closes the measured window:
+// a browser that draws its canvas on another thread or process can run frames behind the page's
+// animation frames, so without it the rate counts frames issued, not frames drawn. ?sync=0 leaves
+// the read-backs out.
 (function () {
     "use strict";
 
@@ -13,6 +16,7 @@
         return match ? parseInt(match[1], 10) : fallback;
     }
     var PATHS = parameter("paths", 5000), TEXTS = parameter("texts", 2000), FRAMES = parameter("frames", 120);
+    var SYNC = parameter("sync", 1);
     var W = parameter("width", window.innerWidth), H = parameter("height", window.innerHeight);
 
     var canvas = document.createElement("canvas");
@@ -78,6 +82,13 @@
         }
     }
 
+    // Waits until every frame drawn so far is on the canvas.
+    function drawn() {
+        if (SYNC) {
+            ctx.getImageData(0, 0, 1, 1);
+        }
+    }
+
     var frame = 0, start = 0;
     function draw() {
         ctx.fillStyle = "#1e272e";
@@ -110,8 +121,10 @@
         draw();
         ++frame;
         if (frame === WARMUP) {
+            drawn();
             start = now();
         } else if (frame === WARMUP + FRAMES) {
+            drawn();
             var fps = FRAMES * 1000 / (now() - start);
             console.log("canvas2d: fps=" + fps.toFixed(1) + " frames=" + FRAMES);
         }
