@@ -202,6 +202,7 @@ void Canvas2dContext::scale(float x, float y) {
     m.c *= y;
     m.d *= y;
     if (m_frameBegun) {
+        sendPendingMove();
         m_renderer->scale(x, y);
     }
 }
@@ -217,6 +218,7 @@ void Canvas2dContext::rotate(float angle) {
     m.a = a;
     m.b = b;
     if (m_frameBegun) {
+        sendPendingMove();
         m_renderer->rotate(angle);
     }
 }
@@ -226,6 +228,7 @@ void Canvas2dContext::translate(float x, float y) {
     m.e += m.a * x + m.c * y;
     m.f += m.b * x + m.d * y;
     if (m_frameBegun) {
+        sendPendingMove();
         m_renderer->translate(x, y);
     }
 }
@@ -233,6 +236,7 @@ void Canvas2dContext::translate(float x, float y) {
 void Canvas2dContext::transform(float a, float b, float c, float d, float e, float f) {
     m_state.matrix = Transform2D{a, b, c, d, e, f}.then(m_state.matrix);
     if (m_frameBegun) {
+        sendPendingMove();
         m_renderer->transform(a, b, c, d, e, f);
     }
 }
@@ -240,6 +244,7 @@ void Canvas2dContext::transform(float a, float b, float c, float d, float e, flo
 void Canvas2dContext::setTransform(float a, float b, float c, float d, float e, float f) {
     m_state.matrix = Transform2D{a, b, c, d, e, f};
     if (m_frameBegun) {
+        sendPendingMove();
         m_renderer->resetTransform();
         m_renderer->transform(a, b, c, d, e, f);
     }
@@ -274,6 +279,7 @@ void Canvas2dContext::restore() {
     if (!m_frameBegun) {
         return;
     }
+    sendPendingMove();
     if (rendererFrame == m_frameNumber) {
         // The renderer kept the same state on its own stack (and ends clips made since).
         m_renderer->restore();

@@ -24,6 +24,8 @@ bool truncatesToZero(float value) {
 
 }  // namespace
 
+// A path point is placed by the matrix of its call: a move waiting to be sent goes out before the
+// matrix changes.
 void Canvas2dContext::sendPendingMove() {
     if (m_pendingMove) {
         m_pendingMove = false;

@@ -76,6 +76,44 @@ TEST_P(Canvas2dDrawing, ClipKeepsDrawingInsideUntilRestored) {
     EXPECT_EQ(h.pixel("ctx", 5, 37), "0,0,255,255");
 }
 
+// A point is placed by the matrix in force when it is given, also a move followed by a change of
+// the matrix (an ellipse is drawn through one).
+TEST_P(Canvas2dDrawing, MoveToKeepsTheMatrixItWasGivenUnder) {
+    Canvas2dHost h(GetParam(),
+                   "var ctx = canvas2d(60, 40); ctx.strokeStyle = 'red'; ctx.lineWidth = 4; ctx.beginPath();"
+                   "ctx.moveTo(2, 10); ctx.translate(20, 0); ctx.lineTo(10, 10); ctx.stroke();"
+                   "ctx.setTransform(1, 0, 0, 1, 0, 0); ctx.fillStyle = 'blue'; ctx.beginPath();"
+                   "ctx.moveTo(40, 30); ctx.ellipse(30, 30, 10, 5, 0, 0, Math.PI * 2); ctx.fill();");
+    EXPECT_EQ(h.pixel("ctx", 10, 10), "255,0,0,255") << "the line starts where the move was made";
+    EXPECT_EQ(h.pixel("ctx", 30, 30), "0,0,255,255");
+    EXPECT_EQ(h.pixel("ctx", 45, 30), "0,0,0,0") << "nothing reaches out of the ellipse";
+    EXPECT_EQ(h.pixel("ctx", 58, 30), "0,0,0,0");
+}
+
+// "copy", "source-in", "source-out", "destination-in" and "destination-atop" clear the canvas
+// where the draw puts nothing, also where it lies off the canvas; written-back pixels and the
+// other operations leave it.
+TEST_P(Canvas2dDrawing, CompositeOperationsThatClearActOnTheWholeCanvas) {
+    Canvas2dHost h(GetParam(),
+                   "var ctx = canvas2d(40, 20); var image = ctx.createImageData(2, 2);"
+                   "function run(operation, draw) {"
+                   "  ctx.globalCompositeOperation = 'source-over'; ctx.fillStyle = 'blue';"
+                   "  ctx.fillRect(0, 0, 40, 20); ctx.globalCompositeOperation = operation; draw();"
+                   "  ctx.globalCompositeOperation = 'source-over';"
+                   "  return Array.prototype.join.call(ctx.getImageData(30, 15, 1, 1).data, ',');"
+                   "}"
+                   "var square = function () { ctx.fillStyle = 'red'; ctx.fillRect(0, 0, 10, 10); };"
+                   "var away = function () { ctx.drawImage(ctx.canvas, 100, 100); };"
+                   "var put = function () { ctx.putImageData(image, 0, 0); };");
+    EXPECT_EQ(h.text("run('destination-in', square)"), "0,0,0,0");
+    EXPECT_EQ(h.text("run('copy', square)"), "0,0,0,0");
+    EXPECT_EQ(h.pixel("ctx", 5, 5), "255,0,0,255");
+    EXPECT_EQ(h.text("run('source-in', away)"), "0,0,0,0") << "a draw off the canvas clears it";
+    EXPECT_EQ(h.text("run('copy', put)"), "0,0,255,255") << "putImageData replaces its rectangle only";
+    EXPECT_EQ(h.text("run('destination-out', square)"), "0,0,255,255");
+    EXPECT_EQ(h.text("run('source-atop', away)"), "0,0,255,255");
+}
+
 TEST_P(Canvas2dDrawing, PutImageDataReplacesPixelsAtItsPlace) {
     Canvas2dHost h(GetParam(),
                    "var ctx = canvas2d(40, 40); ctx.fillStyle = 'blue'; ctx.fillRect(0, 0, 40, 40);"

@@ -144,7 +144,7 @@ const CanvasPage kCanvasPages[] = {
     {"text", 64, 0.045, 30},
     {"pixels", 24, 0.005, 200},
     {"clipped", 24, 0.015, 50},
-    {"composite", 24, 0.015, 50},
+    {"composite", 32, 0.02, 50},  // text in half its cells
 };
 
 class CanvasBrowserComparison : public WebGLBrowserComparison,
