@@ -1,5 +1,7 @@
 #include "runtime/render/gl/GLContext.h"
 
+#include <GLES2/gl2ext.h>
+
 #include <atomic>
 #include <cstring>
 
@@ -173,14 +175,30 @@ void GLContext::setRenderbufferSize(int width, int height) {
 }
 
 void GLContext::allocStencilStorage(int width, int height) {
+    allocRenderbufferStorage(GL_STENCIL_INDEX8, false, width, height);
+}
+
+void GLContext::allocDepthStencilStorage(int width, int height) {
+    if (m_packedDepthStencil) {
+        allocRenderbufferStorage(GL_DEPTH24_STENCIL8_OES, true, width, height);
+    } else {
+        allocRenderbufferStorage(GL_STENCIL_INDEX8, false, width, height);
+    }
+}
+
+void GLContext::allocRenderbufferStorage(GLenum format, bool depth, int width, int height) {
     if (m_viewportDirty) {
         GLState::viewport(0, 0, m_width, m_height);
         m_viewportDirty = false;
     }
     GLState::bindRenderbuffer(GL_RENDERBUFFER, m_stencilRenderbuffer);
-    GLState::renderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+    GLState::renderbufferStorage(GL_RENDERBUFFER, format, width, height);
     GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                      m_stencilRenderbuffer);
+    if (depth) {
+        GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                         m_stencilRenderbuffer);
+    }
 }
 
 void GLContext::applyViewport(bool force) {

@@ -58,6 +58,9 @@ public:
     GLuint getStencilRenderbuffer();
     void setRenderbufferSize(int width, int height);
     void allocStencilStorage(int width, int height);
+    // As allocStencilStorage, but a packed depth and stencil buffer at both attachment points (a
+    // WebGL drawing buffer with depth); stencil alone where the driver has no packed format.
+    void allocDepthStencilStorage(int width, int height);
     int width() const { return m_width; }
     int height() const { return m_height; }
 
@@ -99,6 +102,9 @@ protected:
 
 private:
     void createFramebuffer();
+    // The stencil renderbuffer gets `format` storage at the stencil point, and at the depth point
+    // too when `depth`.
+    void allocRenderbufferStorage(GLenum format, bool depth, int width, int height);
 
     CanvasContext* m_target = nullptr;
     bool m_drew = false;

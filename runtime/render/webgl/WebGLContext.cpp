@@ -160,6 +160,7 @@ void WebGLContext::attachGLContext(GLContext* context) {
     initGLLimits();
     m_glContext->makeCurrent();
     applyColorMask();
+    applyDepthStencilTest();
     if (!m_glContext->parent()) {
         // A new drawing buffer without alpha starts opaque.
         if (first && m_hasCanvas && !drawingBufferHasAlpha()) {
@@ -173,7 +174,7 @@ void WebGLContext::attachGLContext(GLContext* context) {
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    resetColorTexture();
+    resetDrawingBuffer();
 }
 
 void WebGLContext::initGLLimits() {
@@ -194,10 +195,10 @@ void WebGLContext::initGLLimits() {
     }
 }
 
-void WebGLContext::resetColorTexture() {
+void WebGLContext::resetDrawingBuffer() {
     makeCurrent();
-    // The game's texture and framebuffer bindings stay as they were: a resize must neither change
-    // them nor attach the new storage to the game's own framebuffer.
+    // The game's texture, renderbuffer and framebuffer bindings stay as they were: a resize must
+    // neither change them nor attach the new storage to the game's own framebuffer.
     const GLState* state = GLState::current();
     ObjectRef<WebGLTexture> previousTexture;
     if (state->activeUnit < state->units.size()) {
@@ -210,13 +211,24 @@ void WebGLContext::resetColorTexture() {
         GLState::bindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
     }
     GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture->name(), 0);
-    if (!drawingBufferHasAlpha()) {
-        m_glContext->clearDrawingBuffer(true);
+    // As in a browser, depth or stencil asked for gives one packed buffer with both (the one not
+    // asked for is hidden, see applyDepthStencilTest); neither gives none.
+    m_glContext->setRenderbufferSize(m_width, m_height);
+    if ((m_attributeFlags & (WebGLDepth | WebGLStencil)) != 0) {
+        m_glContext->allocDepthStencilStorage(m_width, m_height);
     }
+    GLState::bindRenderbuffer(GL_RENDERBUFFER, m_renderbufferBinding ? m_renderbufferBinding->name() : 0);
+    // A new drawing buffer starts cleared, its colour, depth and stencil alike.
+    m_glContext->clearDrawingBuffer(!drawingBufferHasAlpha());
     bindTexture(GL_TEXTURE_2D, previousTexture.get());
     if (m_framebufferBinding) {
         bindFramebuffer(GL_FRAMEBUFFER, m_framebufferBinding.get());
     }
+    // As in a browser the viewport and scissor box stay as they were; the storage call set GL's
+    // viewport over the new size, so the game's is issued again.
+    const auto& v = m_viewportBox;
+    m_glContext->setTargetViewport(v[0], v[1], v[2], v[3]);
+    m_glContext->applyViewport(true);
 }
 
 void WebGLContext::resize(int width, int height) {
@@ -249,15 +261,7 @@ void WebGLContext::resize(int width, int height) {
         m_glContext->clearDrawingBuffer(!drawingBufferHasAlpha());
     }
     if (m_glContext->parent()) {
-        makeCurrent();
-        m_glContext->setRenderbufferSize(width, height);
-        resetColorTexture();
-        m_glContext->allocStencilStorage(width, height);
-        // As in a browser the viewport and scissor box stay as they were; the storage call set
-        // GL's viewport over the new size, so the game's is issued again.
-        const auto& v = m_viewportBox;
-        m_glContext->setTargetViewport(v[0], v[1], v[2], v[3]);
-        m_glContext->applyViewport(true);
+        resetDrawingBuffer();
     }
 }
 

@@ -307,6 +307,13 @@ private:
     // without alpha is bound: its alpha stays one.
     void applyColorMask();
     bool opaqueDrawingBufferBound() const;
+    // Whether the drawing buffer is bound and was made without `attribute` (WebGLDepth or
+    // WebGLStencil): its storage has both, but the game must see no such buffer.
+    bool drawingBufferHides(int attribute) const;
+    // The game's depth and stencil tests to GL, each kept off while the bound drawing buffer
+    // hides its buffer.
+    void applyDepthStencilTest();
+    void setCapability(GLenum cap, bool on);
     bool canvasIsMain() const;
     // The screen shows this off-screen context's colour texture from now on.
     void showColorTexture();
@@ -315,7 +322,9 @@ private:
     void initGLLimits();
     // Gives the boxes their first value and issues them.
     void startBoxes();
-    void resetColorTexture();
+    // An off-screen drawing buffer of the canvas size: a new colour texture and depth and stencil
+    // storage, all cleared.
+    void resetDrawingBuffer();
     WebGLExtensionRegistry& extensionRegistry();
     // The bytes of the canvas read back right side up (RGBA, width x height).
     std::vector<uint8_t> readCanvasPixels(bool& bottomUp, int& readWidth, int& readHeight);
@@ -376,6 +385,9 @@ private:
     bool m_flipY = false;
     // The colour mask as the game set it (GL's may differ, see applyColorMask).
     std::array<bool, 4> m_colorMask{true, true, true, true};
+    // The depth and stencil tests as the game set them (GL's may differ, see applyDepthStencilTest).
+    bool m_depthTest = false;
+    bool m_stencilTest = false;
     int m_width = 1;
     int m_height = 1;
     // The viewport and scissor boxes as script sees them, in canvas units: the drawing buffer's at

@@ -22,6 +22,7 @@ void WebGLContext::bindFramebuffer(GLenum target, WebGLFramebuffer* framebuffer)
     GLState::bindFramebuffer(GL_FRAMEBUFFER, name);
     m_glContext->applyViewport(false);
     applyColorMask();
+    applyDepthStencilTest();
 }
 
 void WebGLContext::bindRenderbuffer(GLenum target, WebGLRenderbuffer* renderbuffer) {

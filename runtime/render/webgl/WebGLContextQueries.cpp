@@ -1,5 +1,6 @@
 // getParameter and the other getters and tests.
 #include <cstdio>
+#include <string>
 
 #include "runtime/core/Log.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
@@ -24,7 +25,6 @@ enum class ParameterKind {
     Float,
     IntArray,
     FloatArray,
-    String,
 };
 
 struct ParameterRow {
@@ -35,9 +35,7 @@ struct ParameterRow {
 
 constexpr ParameterRow kParameters[] = {
     {GL_CULL_FACE, ParameterKind::Boolean, 1},
-    {GL_DEPTH_TEST, ParameterKind::Boolean, 1},
     {GL_DEPTH_WRITEMASK, ParameterKind::Boolean, 1},
-    {GL_STENCIL_TEST, ParameterKind::Boolean, 1},
     {GL_DITHER, ParameterKind::Boolean, 1},
     {GL_BLEND, ParameterKind::Boolean, 1},
     {GL_SCISSOR_TEST, ParameterKind::Boolean, 1},
@@ -103,10 +101,12 @@ constexpr ParameterRow kParameters[] = {
     {GL_ALIASED_LINE_WIDTH_RANGE, ParameterKind::FloatArray, 2},
     {GL_COLOR_CLEAR_VALUE, ParameterKind::FloatArray, 4},
     {GL_BLEND_COLOR, ParameterKind::FloatArray, 4},
-    {GL_VENDOR, ParameterKind::String, 1},
-    {GL_RENDERER, ParameterKind::String, 1},
-    {GL_SHADING_LANGUAGE_VERSION, ParameterKind::String, 1},
 };
+
+std::string glText(GLenum name) {
+    const auto* text = reinterpret_cast<const char*>(GLState::getString(name));
+    return text ? text : "";
+}
 
 Variant intArray(const GLint* values, int count) {
     return Variant::fromBuffer(VariantInt32Array, const_cast<GLint*>(values), count * sizeof(GLint));
@@ -137,6 +137,16 @@ Variant WebGLContext::getParameter(GLenum pname) {
             uint8_t bytes[4] = {mask[0], mask[1], mask[2], mask[3]};
             return Variant::fromBuffer(VariantUint8Array, bytes, 4);
         }
+        case GL_DEPTH_TEST:
+            return Variant::fromBool(m_depthTest);
+        case GL_STENCIL_TEST:
+            return Variant::fromBool(m_stencilTest);
+        case GL_DEPTH_BITS:
+        case GL_STENCIL_BITS:
+            if (drawingBufferHides(pname == GL_DEPTH_BITS ? WebGLDepth : WebGLStencil)) {
+                return Variant::fromNumber(0);
+            }
+            break;
         case GL_COMPRESSED_TEXTURE_FORMATS: {
             GLint count = 0;
             glGetIntegerv(GL_NUM_COMPRESSED_TEXTURE_FORMATS, &count);
@@ -146,10 +156,16 @@ Variant WebGLContext::getParameter(GLenum pname) {
             }
             return Variant::fromBuffer(VariantUint32Array, formats.data(), formats.size() * sizeof(GLint));
         }
-        case GL_VERSION: {
-            const auto* version = reinterpret_cast<const char*>(GLState::getString(GL_VERSION));
-            return Variant::fromStdString(std::string("WebGL 1.0 (") + (version ? version : "") + ")");
-        }
+        // A browser's texts, with the driver's versions in brackets: engines read the WebGL and
+        // GLSL versions from their starts, and the driver's names are not the page's business.
+        case GL_VENDOR:
+            return Variant::fromCString("WebKit");
+        case GL_RENDERER:
+            return Variant::fromCString("WebKit WebGL");
+        case GL_VERSION:
+            return Variant::fromStdString("WebGL 1.0 (" + glText(GL_VERSION) + ")");
+        case GL_SHADING_LANGUAGE_VERSION:
+            return Variant::fromStdString("WebGL GLSL ES 1.0 (" + glText(GL_SHADING_LANGUAGE_VERSION) + ")");
         case GL_ARRAY_BUFFER_BINDING:
             return Variant::fromObject(m_arrayBufferBinding.get());
         case GL_ELEMENT_ARRAY_BUFFER_BINDING:
@@ -207,10 +223,6 @@ Variant WebGLContext::getParameter(GLenum pname) {
                 GLfloat values[4] = {};
                 glGetFloatv(pname, values);
                 return Variant::fromBuffer(VariantFloat32Array, values, row.count * sizeof(GLfloat));
-            }
-            case ParameterKind::String: {
-                const auto* text = reinterpret_cast<const char*>(GLState::getString(pname));
-                return text ? Variant::fromCString(text) : Variant::null();
             }
         }
     }
@@ -380,7 +392,13 @@ GLenum WebGLContext::getError() {
 }
 
 bool WebGLContext::isEnabled(GLenum cap) {
-    return ready() && glIsEnabled(cap) == GL_TRUE;
+    if (!ready()) {
+        return false;
+    }
+    if (cap == GL_DEPTH_TEST || cap == GL_STENCIL_TEST) {
+        return cap == GL_DEPTH_TEST ? m_depthTest : m_stencilTest;
+    }
+    return glIsEnabled(cap) == GL_TRUE;
 }
 
 bool WebGLContext::isBuffer(WebGLBuffer* buffer) {

@@ -119,6 +119,20 @@ void WebGLContext::applyColorMask() {
     GLState::colorMask(m[0], m[1], m[2], m[3] && !opaqueDrawingBufferBound());
 }
 
+bool WebGLContext::drawingBufferHides(int attribute) const {
+    return m_hasCanvas && !m_framebufferBinding && (m_attributeFlags & attribute) == 0;
+}
+
+void WebGLContext::applyDepthStencilTest() {
+    auto apply = [](GLenum cap, bool on) {
+        if (GLState::current()->capability(cap) != on) {
+            on ? GLState::enable(cap) : GLState::disable(cap);
+        }
+    };
+    apply(GL_DEPTH_TEST, m_depthTest && !drawingBufferHides(WebGLDepth));
+    apply(GL_STENCIL_TEST, m_stencilTest && !drawingBufferHides(WebGLStencil));
+}
+
 void WebGLContext::compressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint width,
                                         GLint height, GLint border, ByteView data) {
     if (!ready() || !checkTexImage("compressedTexImage2D", target, level, width, height, border)) {
@@ -172,16 +186,24 @@ void WebGLContext::depthRange(float zNear, float zFar) {
     }
 }
 
-void WebGLContext::disable(GLenum cap) {
-    if (ready()) {
-        GLState::disable(cap);
+void WebGLContext::setCapability(GLenum cap, bool on) {
+    if (!ready()) {
+        return;
     }
+    if (cap == GL_DEPTH_TEST || cap == GL_STENCIL_TEST) {
+        (cap == GL_DEPTH_TEST ? m_depthTest : m_stencilTest) = on;
+        applyDepthStencilTest();
+        return;
+    }
+    on ? GLState::enable(cap) : GLState::disable(cap);
+}
+
+void WebGLContext::disable(GLenum cap) {
+    setCapability(cap, false);
 }
 
 void WebGLContext::enable(GLenum cap) {
-    if (ready()) {
-        GLState::enable(cap);
-    }
+    setCapability(cap, true);
 }
 
 // Both flush only: a script must never stall the frame waiting for the GPU.

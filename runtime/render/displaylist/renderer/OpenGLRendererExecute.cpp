@@ -542,6 +542,7 @@ void OpenGLRenderer::executeRecording() {
             case RenderSmoothing:
                 if (WebGLTexture* texture = getTexture(w[1])) {
                     const GLint filter = w[2] == 1 ? GL_LINEAR : GL_NEAREST;
+                    texture->setSmoothing(w[2] == 1);
                     gl.bindTexture(GL_TEXTURE_2D, texture);
                     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
                     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

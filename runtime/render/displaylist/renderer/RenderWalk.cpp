@@ -161,7 +161,17 @@ int RenderWalk::walkOrClip(DisplayNode& node, RenderState& state, float ox, floa
 
 void RenderWalk::checkSmoothing(BitmapDataEntry& entry, bool smoothing) {
     auto* texture = dynamic_cast<WebGLTexture*>(entry.texture());
-    if (texture && texture->smoothing() != smoothing) {
+    if (!texture) {
+        // The texture is made, smooth, when this walk's commands run: until then the walk keeps
+        // what its draws asked of it.
+        auto [asked, added] = m_unmadeSmoothing.try_emplace(entry.id(), true);
+        if (asked->second != smoothing) {
+            asked->second = smoothing;
+            m_renderer.writeSmoothing(entry.id(), smoothing);
+        }
+        return;
+    }
+    if (texture->smoothing() != smoothing) {
         texture->setSmoothing(smoothing);
         m_renderer.writeSmoothing(entry.id(), smoothing);
     }

@@ -3,6 +3,7 @@
 #include "runtime/render/displaylist/Matrix.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace tavix {
@@ -63,6 +64,9 @@ private:
     void setDrawOffset(float x, float y);
 
     Renderer& m_renderer;
+    // By bitmap data id, the smoothing this walk's draws asked of a texture made only when its
+    // commands run (a new texture is smooth).
+    std::unordered_map<int32_t, bool> m_unmadeSmoothing;
     int m_depth = 0;
 };
 

@@ -2,8 +2,9 @@
 // starts with, drawn as a sprite batcher draws (pages/webgl-initial-size), and contexts made
 // without alpha, whose pixels are opaque wherever a page can see them (pages/webgl-opaque), and the
 // drawing buffer between frames (pages/webgl-frame-clear, webgl-frame-depth and their preserved
-// forms), the boxes a canvas starts with (pages/webgl-viewport) and the framebuffer attachment
-// queries (pages/webgl-attachments).
+// forms), the boxes a canvas starts with (pages/webgl-viewport), the framebuffer attachment
+// queries (pages/webgl-attachments), the depth and stencil buffers asked for
+// (pages/webgl-depth-stencil) and the version texts (pages/webgl-strings).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,4 +136,23 @@ TEST_F(CanvasBufferComparison, BoxesStartAsTheDrawingBufferAndOutliveAResizeAsIn
 TEST_F(CanvasBufferComparison, AttachmentQueriesAnswerThePagesObjectsAsInChromium) {
     expectAsInChromium("webgl-attachments", "attach: ",
                        "attach: attached colour type=TEXTURE/0 object=the page's texture/0", true);
+}
+
+// Depth and stencil as the context asked for them, on the page's canvas and off the page, before
+// and after a resize: the bits getParameter gives and what a depth-tested and a stencil-tested
+// quad leave. An off-page canvas once had no depth buffer at all, and a stencil buffer only after
+// its first resize; the page's canvas showed a stencil buffer it was made without.
+TEST_F(CanvasBufferComparison, DepthAndStencilBuffersAsAskedForAsInChromium) {
+    expectAsInChromium("webgl-depth-stencil", "ds: ",
+                       "ds: off the page default attributes depth=true stencil=false bits depth=24 stencil=0 "
+                       "depth-tested 0,0,255,255 enabled=true stencil-tested 0,255,0,255 enabled=true error=0");
+    expectAsInChromium("webgl-depth-stencil-page", "ds: ",
+                       "ds: page canvas attributes depth=false stencil=true bits depth=0 stencil=8 "
+                       "depth-tested 255,0,0,255 enabled=true stencil-tested 0,0,255,255 enabled=true error=0");
+}
+
+// VENDOR and RENDERER are a browser's texts, and VERSION and SHADING_LANGUAGE_VERSION start as a
+// browser's do (they once gave the driver's own texts, which engines misread).
+TEST_F(CanvasBufferComparison, VersionTextsAsInChromium) {
+    expectAsInChromium("webgl-strings", "strings: ", "strings: renderer WebKit WebGL");
 }

@@ -224,11 +224,13 @@ TEST_F(AudioEngineTest, UnreadableFileFailsOnceAndEveryLaterLoadHearsIt) {
 }
 
 TEST_F(AudioEngineTest, HostPauseKeepsPositionAndResumeRestartsInWebMode) {
-    const std::string path = wav("tone.wav", 22050, 1, 22050 * 2);
+    const std::string path = wav("tone.wav", 22050, 1, 22050 * 5);
     RecordingOwner& owner = load(path);
     ASSERT_TRUE(pump(1, [&] { return !owner.events.empty(); }));
     owner.player->play(false);
-    pump(0.3, [] { return false; });
+    // The device plays on its own thread, which a busy machine starves: the sound has got
+    // somewhere when its position says so, not after some time of the test's.
+    ASSERT_TRUE(pump(10, [&] { return owner.player->currentTime() > 0.2f; }));
     engine->pause();
     EXPECT_EQ(owner.player->source(), 0u);
     EXPECT_TRUE(owner.player->pausedByEngine());

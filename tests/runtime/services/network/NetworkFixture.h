@@ -8,6 +8,7 @@
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/NoRequestCache.h"
 #include "tests/runtime/services/network/NetworkTestSupport.h"
+#include "tests/support/CleanOptions.h"
 #include "tests/support/HttpTestRoutes.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -29,6 +30,7 @@ protected:
         server.stop();
     }
 
+    CleanOptions options;
     std::unique_ptr<AsyncTaskSystem> tasks = std::make_unique<AsyncTaskSystem>();
     TestHttpServer server;
     BoardLogContext context;

@@ -4,6 +4,7 @@
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/NoRequestCache.h"
 #include "tests/runtime/services/network/NetworkTestSupport.h"
+#include "tests/support/CleanOptions.h"
 #include "tests/support/TlsTestServer.h"
 
 namespace tavix::test {
@@ -11,6 +12,7 @@ namespace {
 
 // The server's certificate is self-signed: only the option "caFile" naming it makes it trusted.
 TEST(NetworkTls, SelfSignedPeerIsTrustedOnlyThroughTheCaFileOption) {
+    CleanOptions options;
     AsyncTaskSystem tasks;
     ASSERT_TRUE(tasks.init());
     TlsTestServer tls;

@@ -81,8 +81,9 @@ function frame() {
         textured = true;
     }
     tavix_native.updateNativeRender();
-    if (textured && frames > 3 && !readBack) {
-        // Into the render buffer first: the picture at 4 times its size, read back, then the screen again.
+    if (textured && !readBack) {
+        // Into the render buffer first, the texture's very first draw: the picture at 4 times its
+        // size, read back, then the screen again.
         tavix_native.nrActiveBuffer(surface.nativeId, 16, 16);
         tavix_native.nrRenderDisplayObject(pic.id, 4, true, 0, 0);
         readBack = new Uint8Array(16 * 16 * 4);
