@@ -27,6 +27,7 @@ public:
     void draw(QuadTarget& target) override;
     bool merge(QueuedDrawCommand& next) override;
     bool tinted() const override { return true; }
+    size_t vertexCount() const override { return m_corners.size(); }
 
     size_t quadCount() const { return m_corners.size() / 4; }
 

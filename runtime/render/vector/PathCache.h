@@ -41,6 +41,10 @@ struct FlatPath {
     int clipOffset = 0, clipCount = 0;
     Winding winding = Winding::CounterClockwise;
     bool convex = false;
+    // The fill's first vertex is a centre that every edge turns the same way round: the fan from
+    // it covers every pixel inside at least once (as often as the path winds round it) and nothing
+    // outside, so it is drawn without the stencil, as a convex fill is.
+    bool centreFan = false;
 };
 
 // The flattened form of the current path. Curves are flattened into the raw point lists as the

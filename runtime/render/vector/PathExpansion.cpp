@@ -190,6 +190,20 @@ void roundCapEnd(VertexWriter& out, const PathPoint& p, float dx, float dy, floa
     }
 }
 
+// Whether every triangle from `centre` to an edge of the polygon `ring` turns the way a filled
+// path's fan turns (counter-clockwise paths after PathCache::prepare).
+bool facesCentre(const Vertex& centre, const Vertex* ring, int count) {
+    for (int i = 0; i < count; ++i) {
+        const Vertex& b = ring[i];
+        const Vertex& c = ring[i + 1 < count ? i + 1 : 0];
+        const float area2 = (c.x - centre.x) * (b.y - centre.y) - (b.x - centre.x) * (c.y - centre.y);
+        if (!(area2 > 0.0f)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void direction(const PathPoint& from, const PathPoint& to, float& dx, float& dy) {
     dx = to.x - from.x;
     dy = to.y - from.y;
@@ -202,7 +216,8 @@ void direction(const PathPoint& from, const PathPoint& to, float& dx, float& dy)
 
 }  // namespace
 
-void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, float fringeWidth) {
+void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, float fringeWidth,
+                bool centreFans) {
     const float aa = fringeWidth;
     const bool fringe = w > 0.0f;
     const float woff = 0.5f * aa;
@@ -210,7 +225,7 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
 
     size_t budget = 0;
     for (const FlatPath& path : cache.paths) {
-        budget += static_cast<size_t>(path.count + path.bevelCount + 1);
+        budget += static_cast<size_t>(path.count + path.bevelCount + 3);
         if (fringe) {
             budget += static_cast<size_t>(path.count + path.bevelCount * 5 + 1) * 2;
         }
@@ -226,9 +241,21 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
         path.fillCount = 0;
         path.strokeOffset = out.size();
         path.strokeCount = 0;
+        path.centreFan = false;
         // A path of fewer than three points encloses nothing; a browser paints nothing for it.
         if (path.count < 3) {
             continue;
+        }
+        // The centre goes first; it is taken out again when some edge does not face it.
+        const bool tryCentre = centreFans && !convex && cache.paths.size() == 1;
+        if (tryCentre) {
+            float cx = 0, cy = 0;
+            for (int j = 0; j < path.count; ++j) {
+                cx += pts[j].x;
+                cy += pts[j].y;
+            }
+            const float n = static_cast<float>(path.count);
+            out.put(cx / n, cy / n, 0.5f, 1);
         }
         if (fringe) {
             const PathPoint* p0 = &pts[path.count - 1];
@@ -255,6 +282,17 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
                 out.put(pts[j].x, pts[j].y, 0.5f, 1);
             }
         }
+        if (tryCentre) {
+            const int ring = out.size() - path.fillOffset - 1;
+            Vertex* fill = cache.vertices.data() + path.fillOffset;
+            path.centreFan = facesCentre(fill[0], fill + 1, ring);
+            if (path.centreFan) {
+                const Vertex first = fill[1];
+                cache.vertices.push_back(first);  // the fan closes on the first edge's start
+            } else {
+                cache.vertices.erase(cache.vertices.begin() + path.fillOffset);
+            }
+        }
         path.fillCount = out.size() - path.fillOffset;
 
         path.strokeOffset = out.size();
@@ -263,7 +301,9 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
             const float rw = w - woff;
             float lu = 0;
             const float ru = 1;
-            if (convex) {
+            // A fill drawn without the stencil takes only the fringe's outer half; through the
+            // stencil, the inner half is masked where the fill covers.
+            if (convex || path.centreFan) {
                 lw = woff;
                 lu = 0.5f;
             }

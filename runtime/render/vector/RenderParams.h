@@ -40,6 +40,9 @@ public:
     // True when the textures hold coverage that the paint's colour tints; else their own colours,
     // times the paint's alpha.
     virtual bool tinted() const { return false; }
+    // Vertices of the quads it will draw (what the open frame weighs it by for an early draw); most
+    // commands draw one quad.
+    virtual size_t vertexCount() const { return 4; }
 };
 
 // Texture types and flags of the back end's texture table.
@@ -70,7 +73,7 @@ public:
     virtual bool updateTexture(int image, int x, int y, int width, int height, const uint8_t* data) = 0;
     virtual bool getTextureSize(int image, int& width, int& height) = 0;
     virtual void viewport(float width, float height) = 0;
-    // Vertices gathered in the open frame so far.
+    // Vertices gathered in the open frame so far, with the quads of its text and image commands.
     virtual size_t pendingVertices() const { return 0; }
     // Whether what the open frame has gathered can be drawn now, the frame going on after it (not
     // inside a clip).

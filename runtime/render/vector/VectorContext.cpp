@@ -510,7 +510,8 @@ const PathCache& VectorContext::flattenedPath() {
 void VectorContext::fillPreparedPaths(PathCache& cache, const VectorPaint& paint,
                                       const CompositeState& composite) {
     const bool antialias = m_backend->edgeAntialias();
-    expandFill(cache, antialias ? m_fringeWidth : 0.0f, LineJoin::Miter, 2.4f, m_fringeWidth);
+    expandFill(cache, antialias ? m_fringeWidth : 0.0f, LineJoin::Miter, 2.4f, m_fringeWidth,
+               overlapsHidden(paint, composite));
     m_backend->fill(paint, composite, state().scissor, m_fringeWidth, cache);
     for (const FlatPath& path : cache.paths) {
         m_fillTriangles += std::max(0, path.fillCount - 2) + std::max(0, path.strokeCount - 2);

@@ -308,11 +308,10 @@ void VectorGLBackend::appendPaths(Call& call, const PathCache& cache, bool withF
 namespace {
 
 // Drawing a set of paths once, through the stencil, looks like drawing them one after another only
-// where overlaps cannot show: opaque plain colours over whatever is there. Such draws may also
-// swap places, as every pixel they touch ends up that one colour.
+// where overlaps cannot show. Such draws may also swap places, as every pixel they touch ends up
+// that one colour.
 bool unionLooksLikeEach(const VectorPaint& paint, const CompositeState& composite) {
-    return paint.image == 0 && paint.inner.a >= 1 && paint.outer.a >= 1 &&
-           composite == CompositeState::forOperation(0);
+    return overlapsHidden(paint, composite);
 }
 
 bool samePaint(const VectorGLBackend::MergeKey& a, const VectorGLBackend::MergeKey& b) {
@@ -501,7 +500,8 @@ void VectorGLBackend::fill(const VectorPaint& paint, const CompositeState& compo
         return;
     }
     MergeKey key;
-    key.type = cache.paths.size() == 1 && cache.paths[0].convex ? CallConvexFill : CallFill;
+    const bool direct = cache.paths.size() == 1 && (cache.paths[0].convex || cache.paths[0].centreFan);
+    key.type = direct ? CallConvexFill : CallFill;
     key.paint = paint;
     key.composite = composite;
     key.scissor = scissor;
@@ -693,6 +693,7 @@ void VectorGLBackend::queueCommand(CallType type, std::unique_ptr<QueuedDrawComm
     if (!command) {
         return;
     }
+    m_commandVertices += command->vertexCount();
     MergeKey key;
     key.type = type;
     key.paint = paint;
@@ -788,6 +789,7 @@ void VectorGLBackend::resetFrame() {
     m_indices.clear();
     m_uniforms.clear();
     m_commands.clear();
+    m_commandVertices = 0;
     m_clipStack.clear();
     m_clipLayer.active = false;
     m_clipLayer.dirty = false;

@@ -58,7 +58,7 @@ public:
     bool updateTexture(int image, int x, int y, int width, int height, const uint8_t* data) override;
     bool getTextureSize(int image, int& width, int& height) override;
     void viewport(float width, float height) override;
-    size_t pendingVertices() const override { return m_vertices.size(); }
+    size_t pendingVertices() const override { return m_vertices.size() + m_commandVertices; }
     bool canDrawEarly() const override { return !m_clipped; }
     void cancel() override;
     void flush(bool flip) override;
@@ -210,6 +210,7 @@ private:
     std::vector<uint16_t> m_quadIndices;  // 2-1-0 1-2-3 for as many quads as one draw takes
     std::vector<FragmentRecord> m_uniforms;
     std::vector<std::unique_ptr<QueuedDrawCommand>> m_commands;
+    size_t m_commandVertices = 0;  // of the quads m_commands draw
     std::vector<Call> m_clipStack;
     ClipLayer m_clipLayer;
     Layer m_shapeLayer;      // where draws of whole-canvas composites go first

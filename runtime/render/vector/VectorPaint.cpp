@@ -40,4 +40,9 @@ CompositeState CompositeState::forOperation(int index) {
     return {pair.source, pair.destination, pair.source, pair.destination, clears};
 }
 
+bool overlapsHidden(const VectorPaint& paint, const CompositeState& composite) {
+    return paint.image == 0 && paint.inner.a >= 1 && paint.outer.a >= 1 &&
+           composite == CompositeState::forOperation(0);
+}
+
 }  // namespace tavix

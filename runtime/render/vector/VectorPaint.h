@@ -74,6 +74,10 @@ struct CompositeState {
     bool operator==(const CompositeState&) const = default;
 };
 
+// Whether drawing pixels of a shape more than once, or the shapes of one run in any order, looks
+// the same as drawing each pixel once in turn: an opaque plain colour over what is there.
+bool overlapsHidden(const VectorPaint& paint, const CompositeState& composite);
+
 // A scissor rectangle in its own transform; extent (-1, -1) is no scissor.
 struct ScissorState {
     Transform2D transform;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "tests/runtime/render/vector/RecordingBackend.h"
 
@@ -66,6 +68,67 @@ TEST(VectorGeometry, ConcaveStarIsNotConvex) {
     const auto& path = r.backend->draws[0].paths[0];
     EXPECT_FALSE(path.convex);
     EXPECT_GE(path.fillCount, 5) << "a fan vertex per point at least";
+}
+
+void outline(VectorContext& r, const std::vector<std::array<float, 2>>& points) {
+    r.beginPath();
+    r.moveTo(points[0][0], points[0][1]);
+    for (size_t i = 1; i < points.size(); ++i) {
+        r.lineTo(points[i][0], points[i][1]);
+    }
+    r.closePath();
+}
+
+// An opaque plain fill of a path that goes round its centre one way (a star, drawn in one line or
+// as an outline) starts its fan at that centre, so it needs no stencil; a path some edge of which
+// turns away from the centre, or a paint whose overlaps would show, keeps the stencil fan.
+TEST(VectorGeometry, OpaqueStarsFanFromTheirCentre) {
+    std::vector<std::array<float, 2>> pentagram, tenPointStar;
+    for (int i = 0; i < 5; ++i) {
+        const float a = static_cast<float>(i) * 4 * 3.14159265f / 5;
+        pentagram.push_back({100 + 50 * std::cos(a), 80 + 50 * std::sin(a)});
+    }
+    for (int i = 0; i < 10; ++i) {
+        const float a = static_cast<float>(i) * 2 * 3.14159265f / 10;
+        const float r = i % 2 ? 20.0f : 50.0f;
+        tenPointStar.push_back({100 + r * std::cos(a), 80 + r * std::sin(a)});
+    }
+    // A U: its mean lies in the notch, where the notch's edges face away.
+    const std::vector<std::array<float, 2>> u = {{0, 0}, {30, 0}, {30, 100}, {70, 100}, {70, 0},
+                                                 {100, 0}, {100, 130}, {0, 130}};
+    struct Case {
+        const char* name;
+        const std::vector<std::array<float, 2>>* points;
+        float alpha;
+        bool centreFan;
+    } cases[] = {
+        {"pentagram", &pentagram, 1, true},
+        {"ten-point star", &tenPointStar, 1, true},
+        {"U", &u, 1, false},
+        {"translucent pentagram", &pentagram, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        RecordingRenderer r;
+        r->fillColor({0, 0, 1, c.alpha});
+        outline(*r.context, *c.points);
+        r->fill();
+        const auto& draw = r.backend->draws.back();
+        const FlatPath& path = draw.paths[0];
+        EXPECT_FALSE(path.convex) << c.name;
+        EXPECT_EQ(path.centreFan, c.centreFan) << c.name;
+        if (!c.centreFan) {
+            continue;
+        }
+        // The centre, the ring of inset points, and the ring's first point again to close the fan.
+        const Vertex& centre = draw.vertices[static_cast<size_t>(path.fillOffset)];
+        EXPECT_NEAR(centre.x, 100, 0.01f) << c.name;
+        EXPECT_NEAR(centre.y, 80, 0.01f) << c.name;
+        const Vertex& first = draw.vertices[static_cast<size_t>(path.fillOffset + 1)];
+        const Vertex& last = draw.vertices[static_cast<size_t>(path.fillOffset + path.fillCount - 1)];
+        EXPECT_EQ(first.x, last.x) << c.name;
+        EXPECT_EQ(first.y, last.y) << c.name;
+        EXPECT_GE(path.fillCount, static_cast<int>(c.points->size()) + 2) << c.name;
+    }
 }
 
 TEST(VectorGeometry, FillOfTwoPointsDrawsNothing) {

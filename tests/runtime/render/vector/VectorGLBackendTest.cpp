@@ -2,6 +2,7 @@
 // y is framebuffer row y.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -286,6 +287,59 @@ TEST_F(VectorGLTest, SelfIntersectingStarFillsWithNonzeroWinding) {
     // The centre winds twice and is filled, once, like a point of the star.
     EXPECT_TRUE(colorNear(pixel(100, 75), {0, 128, 0, 128}, 3));
     EXPECT_TRUE(colorNear(pixel(100, 20), {0, 128, 0, 128}, 3));
+}
+
+// Opaque stars fan from their centre without the stencil; over an opaque canvas "source-atop"
+// blends as "source-over" does but keeps the stencil, so both give the same pixels, but for the
+// few at sharp points, where each way lays the fringes of the two edges over each other
+// differently.
+TEST_F(VectorGLTest, OpaqueStarsWithoutTheStencilMatchTheStencilledFill) {
+    std::vector<std::array<float, 2>> points;
+    auto scene = [&](int operation) {
+        points.clear();
+        renderer->globalCompositeOperation(0);
+        fillColour(0.2f, 0.2f, 0.2f, 1);
+        renderer->fillRect(0, 0, kWidth, kHeight);
+        renderer->globalCompositeOperation(operation);
+        fillColour(1, 0.6f, 0, 1);
+        for (int star = 0; star < 3; ++star) {
+            const float cx = 40 + static_cast<float>(star) * 62.3f, cy = 60.4f, r = 30 - star * 9.7f;
+            const int corners = star == 1 ? 10 : 5;
+            renderer->beginPath();
+            for (int i = 0; i < corners; ++i) {
+                const float a = corners == 5 ? -kPi / 2 + static_cast<float>(i) * 4 * kPi / 5
+                                             : static_cast<float>(i) * 2 * kPi / 10;
+                const float reach = corners == 10 && i % 2 ? r * 0.45f : r;
+                points.push_back({cx + reach * std::cos(a), cy + reach * std::sin(a)});
+                if (i == 0) {
+                    renderer->moveTo(points.back()[0], points.back()[1]);
+                } else {
+                    renderer->lineTo(points.back()[0], points.back()[1]);
+                }
+            }
+            renderer->closePath();
+            renderer->fill();
+        }
+        draw();
+        return readAll();
+    };
+    const std::vector<uint8_t> direct = scene(0);
+    const std::vector<uint8_t> stencilled = scene(3);
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool nearPoint = std::any_of(points.begin(), points.end(), [&](const auto& p) {
+                return std::hypot(static_cast<float>(x) + 0.5f - p[0], static_cast<float>(y) + 0.5f - p[1]) < 2.5f;
+            });
+            for (size_t c = 0; c < 4 && !nearPoint; ++c) {
+                const size_t at = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4 + c;
+                worst = std::max(worst, std::abs(direct[at] - stencilled[at]));
+            }
+        }
+    }
+    EXPECT_LE(worst, 2);
+    EXPECT_TRUE(colorNear(pixel(40, 60), {255, 153, 0, 255})) << "the pentagram's centre winds twice";
+    EXPECT_TRUE(colorNear(pixel(102, 60), {255, 153, 0, 255}));
 }
 
 TEST_F(VectorGLTest, TranslucentStrokeIsNotDarkerWhereItCrossesItself) {
