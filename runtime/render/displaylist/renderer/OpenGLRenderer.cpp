@@ -118,6 +118,9 @@ void OpenGLRenderer::uploadQuadIndices() {
 void OpenGLRenderer::begin() {
     if (!m_context) {
         init();
+    } else {
+        // Renders start from script, where whatever the host or another context left is current.
+        m_context->makeCurrent();
     }
     m_blendAtBegin = blendMode();
     m_drawCalls = 0;

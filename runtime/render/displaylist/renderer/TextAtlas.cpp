@@ -29,9 +29,16 @@ ObjectRef<TextAtlasSlot> TextAtlas::place(int width, int height) {
     if (m_pages.size() >= static_cast<size_t>(kMostPages)) {
         return {};
     }
-    // Not in the image cache: nothing may unload a page under the slots that use it.
-    auto texture = ObjectRef<WebGLTexture>::adopt(WebGLTexture::wrap(GLState::genTexture()));
+    // The page is made on the atlas's own context: the caller may have left another current, or
+    // none (a host leaves nothing current between its entries), and a name made there would be 0
+    // or belong elsewhere. Not in the image cache: nothing may unload a page under its slots.
     WebGLContext& gl = m_context;
+    gl.makeCurrent();
+    const GLuint name = GLState::genTexture();
+    if (name == 0) {
+        return {};
+    }
+    auto texture = ObjectRef<WebGLTexture>::adopt(WebGLTexture::wrap(name));
     gl.bindTexture(GL_TEXTURE_2D, texture.get());
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -2,10 +2,13 @@
 // pixels of textures of their own, slots kept, given back and refused.
 #include <gtest/gtest.h>
 
+#include "oskit/gl/Context.h"
 #include "runtime/render/displaylist/FilterRecord.h"
 #include "runtime/render/displaylist/TextNode.h"
 #include "runtime/render/displaylist/renderer/ShelfPacker.h"
 #include "runtime/render/displaylist/renderer/TextAtlas.h"
+#include "runtime/render/webgl/WebGLContext.h"
+#include "runtime/render/webgl/WebGLTexture.h"
 #include "tests/runtime/render/displaylist/DisplayListTestSupport.h"
 #include "tests/runtime/render/displaylist/renderer/RendererGLFixture.h"
 
@@ -143,6 +146,34 @@ TEST_F(TextAtlasTest, ALabelKeepsItsPlaceAndGetsItsOwnTextureUnderAFilter) {
     render();
     EXPECT_EQ(dynamic_cast<TextAtlasSlot*>(other->texture()), nullptr);
     EXPECT_NE(other->texture(), nullptr);
+}
+
+// A host leaves no context current between its entries, and a render may start from there: the
+// page is made on the renderer's context all the same (before, its name came out 0 and the rasters
+// went into the default texture, whose storage the driver never freed).
+TEST_F(TextAtlasTest, PagesAreMadeOnTheRenderersContextWhateverWasCurrent) {
+    oskit::gl::Context::clearCurrent();
+    TextNode* node = label("free", 2, 2);
+    render();
+    auto* slot = dynamic_cast<TextAtlasSlot*>(node->texture());
+    ASSERT_NE(slot, nullptr);
+    const oskit::gl::Image drawn = screen();
+    int lit = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            lit += drawn.pixel(x, y)[3] != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 20);
+    oskit::gl::Context::clearCurrent();
+    TextAtlas atlas(*renderer->glContext());
+    ObjectRef<TextAtlasSlot> placed = atlas.place(10, 10);
+    ASSERT_TRUE(placed);
+    renderer->glContext()->makeCurrent();
+    for (const TextAtlasSlot* each : {slot, placed.get()}) {
+        EXPECT_NE(each->texture()->name(), 0u);
+        EXPECT_TRUE(glIsTexture(each->texture()->name()));
+    }
 }
 
 TEST_F(TextAtlasTest, SlotsGiveTheirPlacesBackAndTheAtlasStaysBounded) {
