@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace tavix::bench {
 
@@ -47,6 +50,35 @@ double processCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+std::vector<int> threadsNamed(const std::string& name) {
+    std::vector<int> threads;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm == name) {
+            threads.push_back(std::atoi(task.path().filename().c_str()));
+        }
+    }
+    return threads;
+}
+
+double threadsCpuSeconds(const std::vector<int>& threads) {
+    double seconds = 0;
+    for (int thread : threads) {
+        // The first field is the time on a CPU in nanoseconds.
+        std::FILE* file = std::fopen(("/proc/self/task/" + std::to_string(thread) + "/schedstat").c_str(), "r");
+        unsigned long long nanoseconds = 0;
+        if (file && std::fscanf(file, "%llu", &nanoseconds) == 1) {
+            seconds += static_cast<double>(nanoseconds) / 1e9;
+        }
+        if (file) {
+            std::fclose(file);
+        }
+    }
+    return seconds;
 }
 
 std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b) {

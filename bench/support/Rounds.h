@@ -32,6 +32,13 @@ double threadCpuSeconds();
 // CPU time the whole process (every thread, user and system) has used, in seconds.
 double processCpuSeconds();
 
+// The ids of the process's threads named `name` at the moment.
+std::vector<int> threadsNamed(const std::string& name);
+// CPU time the given threads of this process have used, in seconds (from the scheduler's
+// nanosecond account; a thread that has ended counts nothing): tells one thread's share of the
+// process's work, such as a library's own thread, from the rest.
+double threadsCpuSeconds(const std::vector<int>& threads);
+
 // Per-round ratios a[i] / b[i] (rounds where b[i] is not positive are left out).
 std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b);
 

@@ -11,16 +11,16 @@ void EasyHandlePool::clear() {
     m_idle.clear();
 }
 
-CURL* EasyHandlePool::take() {
+EasyHandlePool::Handle EasyHandlePool::take() {
     if (m_idle.empty()) {
-        return curl_easy_init();
+        return {curl_easy_init(), false};
     }
-    CURL* easy = m_idle.back().easy;
+    Handle handle{m_idle.back().easy, m_idle.back().configured};
     m_idle.pop_back();
-    return easy;
+    return handle;
 }
 
-void EasyHandlePool::give(CURL* easy, Clock::time_point now) {
+void EasyHandlePool::give(CURL* easy, bool keepOptions, Clock::time_point now) {
     if (!easy) {
         return;
     }
@@ -28,11 +28,16 @@ void EasyHandlePool::give(CURL* easy, Clock::time_point now) {
         curl_easy_cleanup(easy);
         return;
     }
-    // curl_easy_reset drops the handle's list of cookie files without freeing it (a leak on every
-    // reuse); clearing it first frees it. Shared cookies stay in their share.
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, static_cast<char*>(nullptr));
-    curl_easy_reset(easy);
-    m_idle.push_back({easy, now});
+    if (keepOptions) {
+        // The error text buffer belongs to the finished transfer.
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+    } else {
+        // curl_easy_reset drops the handle's list of cookie files without freeing it (a leak on
+        // every reuse); clearing it first frees it. Shared cookies stay in their share.
+        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, static_cast<char*>(nullptr));
+        curl_easy_reset(easy);
+    }
+    m_idle.push_back({easy, keepOptions, now});
 }
 
 void EasyHandlePool::trim(Clock::time_point now) {

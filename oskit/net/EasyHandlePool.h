@@ -9,8 +9,9 @@ typedef void CURL;
 namespace oskit::net {
 
 // Finished curl easy handles kept for a session's next transfers. A new handle is a large zeroed
-// allocation, and a burst of downloads would make and free hundreds of them on the network thread.
-// Handles unused for `keep` are freed. Used by one thread only.
+// allocation, and a burst of downloads would make and free hundreds of them on the network thread;
+// a handle whose options mostly stay as they are spares setting them again. Handles unused for
+// `keep` are freed. Used by one thread only.
 class EasyHandlePool {
 public:
     using Clock = std::chrono::steady_clock;
@@ -20,12 +21,18 @@ public:
     EasyHandlePool(const EasyHandlePool&) = delete;
     EasyHandlePool& operator=(const EasyHandlePool&) = delete;
 
-    // A handle with every option at its default: a kept one, or a new one (null when curl cannot
-    // make one).
-    CURL* take();
-    // Resets the handle, whose options still point at the finished transfer's data, and keeps it;
-    // frees it when the pool is full.
-    void give(CURL* easy, Clock::time_point now = Clock::now());
+    struct Handle {
+        CURL* easy = nullptr;
+        // The handle keeps the options of its last transfer, whose next user sets again what
+        // differs; else every option is at its default.
+        bool configured = false;
+    };
+
+    // A kept handle, or a new one (null when curl cannot make one).
+    Handle take();
+    // Keeps the handle of a finished transfer, reset unless `keepOptions` (its next user sets every
+    // option of the transfer again); frees it when the pool is full.
+    void give(CURL* easy, bool keepOptions, Clock::time_point now = Clock::now());
     // Frees the handles that have not been taken for longer than the keep time.
     void trim(Clock::time_point now = Clock::now());
     void clear();
@@ -34,6 +41,7 @@ public:
 private:
     struct Idle {
         CURL* easy;
+        bool configured;
         Clock::time_point since;
     };
 

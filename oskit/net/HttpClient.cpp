@@ -30,9 +30,9 @@ public:
         m_result.response.url = std::move(url);
     }
 
-    void didReceiveResponse(TransferId, const ResponseHead& head) override {
+    void didReceiveResponse(TransferId, ResponseHead&& head) override {
         m_result.response.statusCode = head.status;
-        m_result.response.headers = head.fields;
+        m_result.response.headers = std::move(head.fields);
         m_result.response.mimeType = mediaType(m_result.response.header("Content-Type"));
     }
 

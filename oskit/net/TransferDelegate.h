@@ -52,7 +52,8 @@ public:
     // Just before the request is sent: the place to prepare where the body goes. False ends the
     // transfer as Failed with `error`, unsent.
     virtual bool willStart(TransferId /*id*/, std::string& /*error*/) { return true; }
-    virtual void didReceiveResponse(TransferId id, const ResponseHead& head) = 0;
+    // The head is the delegate's to keep (the session reads nothing of it afterwards).
+    virtual void didReceiveResponse(TransferId id, ResponseHead&& head) = 0;
     // False stops the transfer, which then completes as Failed.
     virtual bool didReceiveData(TransferId id, const std::uint8_t* bytes, std::size_t size) = 0;
     virtual void didComplete(TransferId id, TransferError error, const std::string& message) = 0;

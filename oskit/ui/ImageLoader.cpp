@@ -61,7 +61,7 @@ struct ImageLoader::Fetch : net::TransferDelegate {
     std::vector<std::uint8_t> body;
     long status = 0;
 
-    void didReceiveResponse(net::TransferId, const net::ResponseHead& head) override {
+    void didReceiveResponse(net::TransferId, net::ResponseHead&& head) override {
         std::lock_guard lock(mutex);
         status = head.status;
     }

@@ -136,16 +136,39 @@ std::string HttpResponseHeader::toText() const {
     return text;
 }
 
+namespace {
+
+// rapidjson's output stream over a std::string: the text is written once, into its final place.
+struct StringOutput {
+    using Ch = char;
+    std::string& text;
+    void Put(char c) { text.push_back(c); }
+    void Flush() {}
+};
+
+}  // namespace
+
 std::string HttpResponseHeader::toJson() const {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    // Every response head goes through here on the network thread: one allocation for the text,
+    // none for the writer's nesting stack, which lives in a small buffer here.
+    std::string text;
+    size_t size = 2;
+    for (const Field& field : m_fields) {
+        size += field.first.size() + field.second.size() + 6;
+    }
+    text.reserve(size);
+    char stackBuffer[256];
+    rapidjson::MemoryPoolAllocator<> stackAllocator(stackBuffer, sizeof stackBuffer);
+    StringOutput output{text};
+    rapidjson::Writer<StringOutput, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>> writer(
+        output, &stackAllocator, 2);
     writer.StartObject();
     for (const Field& field : m_fields) {
         writer.String(field.first.data(), static_cast<rapidjson::SizeType>(field.first.size()));
         writer.String(field.second.data(), static_cast<rapidjson::SizeType>(field.second.size()));
     }
     writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    return text;
 }
 
 long HttpResponseHeader::responseCode() const {

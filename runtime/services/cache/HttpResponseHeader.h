@@ -34,6 +34,7 @@ public:
 
     HttpResponseHeader() = default;
     HttpResponseHeader(std::initializer_list<Field> fields) : m_fields(fields) {}
+    explicit HttpResponseHeader(Fields fields) : m_fields(std::move(fields)) {}
     // The list that parseText makes of `text`.
     static HttpResponseHeader fromText(std::string_view text);
 

@@ -233,8 +233,7 @@ bool HttpRequest_oc_impl::willStart(oskit::net::TransferId id, std::string& erro
     return false;
 }
 
-void HttpRequest_oc_impl::didReceiveResponse(oskit::net::TransferId id,
-                                             const oskit::net::ResponseHead& head) {
+void HttpRequest_oc_impl::didReceiveResponse(oskit::net::TransferId id, oskit::net::ResponseHead&& head) {
     std::lock_guard lock(m_mutex);
     if (id != m_dataTask) {
         return;
@@ -251,9 +250,7 @@ void HttpRequest_oc_impl::didReceiveResponse(oskit::net::TransferId id,
     m_task->onStatus(m_code);
     if (m_loadedLength == 0) {
         // The session splits and trims the fields already.
-        for (const auto& [name, value] : head.fields) {
-            m_task->headers.add(name, value);
-        }
+        m_task->headers = HttpResponseHeader(std::move(head.fields));
     }
 }
 

@@ -38,7 +38,7 @@ public:
     const oskit::net::HttpRequest& request() const { return m_request; }
 
     bool willStart(oskit::net::TransferId id, std::string& error) override;
-    void didReceiveResponse(oskit::net::TransferId id, const oskit::net::ResponseHead& head) override;
+    void didReceiveResponse(oskit::net::TransferId id, oskit::net::ResponseHead&& head) override;
     bool didReceiveData(oskit::net::TransferId id, const std::uint8_t* bytes, size_t size) override;
     void didComplete(oskit::net::TransferId id, oskit::net::TransferError error,
                      const std::string& message) override;

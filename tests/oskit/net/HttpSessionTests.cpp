@@ -15,10 +15,10 @@ namespace {
 // Collects one transfer's events and lets the test wait for its completion.
 class WaitingDelegate : public TransferDelegate {
 public:
-    void didReceiveResponse(TransferId, const ResponseHead& received) override {
+    void didReceiveResponse(TransferId, ResponseHead&& received) override {
         std::lock_guard lock(mutex);
         ++heads;
-        head = received;
+        head = std::move(received);
     }
     bool didReceiveData(TransferId, const std::uint8_t* bytes, std::size_t size) override {
         std::lock_guard lock(mutex);
@@ -106,6 +106,8 @@ TEST_F(HttpSessionTest, EachRequestSendsOnlyItsOwnMethodBodyAndFields) {
         {{.url = url, .method = "DELETE"}, "DELETE", "", false},
         {{.url = url, .method = "HEAD"}, "", "", false},
         {{.url = url}, "GET", "", false},
+        {{.url = url, .headers = {{"X-Probe", "yes"}}}, "GET", "", true},
+        {{.url = url}, "GET", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.method + " " + c.body);
@@ -120,6 +122,15 @@ TEST_F(HttpSessionTest, EachRequestSendsOnlyItsOwnMethodBodyAndFields) {
         EXPECT_NE(delegate->body.find("\"body\":\"" + c.body + "\""), std::string::npos) << delegate->body;
         EXPECT_EQ(delegate->body.find("X-Probe") != std::string::npos, c.probe) << delegate->body;
     }
+}
+
+// A GET's handle goes on to the next transfer with its options: a time limit of one must not stay.
+TEST_F(HttpSessionTest, AnEarlierTransfersTimeLimitStaysWithIt) {
+    const std::string slow = server.url("/slow?chunks=4&interval=100");
+    EXPECT_EQ(run({.url = slow, .totalTimeoutSeconds = 0.1})->error, TransferError::TimedOut);
+    auto next = run({.url = slow});
+    EXPECT_EQ(next->error, TransferError::None);
+    EXPECT_EQ(next->body.size(), 400u);
 }
 
 TEST_F(HttpSessionTest, ATransferItsDelegateRefusesFailsUnsent) {

@@ -2,9 +2,10 @@
 // plain libcurl (one multi handle with every transfer at once), in rounds against the same server
 // that alternate which side goes first, and prints the spread of each side's rate and CPU time and
 // of their ratios per round.
-// Usage: bench_network [both|network|curl] [rounds] [all|small|large] [frame ms]; one side or one
-// file size alone is for profiling it. By default the main thread sleeps until events are posted
-// to it; a frame time makes it deliver them once a frame instead, as the player's frame loop does.
+// Usage: bench_network [both|network|curl] [rounds] [all|small|large] [frame ms] [small size]; one
+// side or one file size alone is for profiling it; the many files are 4 KiB unless a size is given.
+// By default the main thread sleeps until events are posted to it; a frame time makes it deliver
+// them once a frame instead, as the player's frame loop does.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -27,7 +28,7 @@
 namespace {
 
 constexpr int kSmallFiles = 500;
-constexpr size_t kSmallSize = 4096;
+constexpr size_t kDefaultSmallSize = 4096;
 constexpr size_t kLargeSize = 50u << 20;
 constexpr int kDefaultRounds = 8;
 
@@ -114,21 +115,33 @@ private:
     CURLM* m_multi;
 };
 
-// Wall and CPU seconds of each counted round of one side.
+// Wall and CPU seconds of each counted round of one side: the whole process, and the client alone
+// (the process without the loopback server's work, which is the same for both sides).
 struct Rounds {
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> clientCpu;
+    // Network's own thread (nothing for plain libcurl, which runs on the calling thread).
+    std::vector<double> networkThreadCpu;
 
     template <typename Run>
-    void add(bool counted, Run run) {
-        double cpuStart = tavix::bench::processCpuSeconds();
+    void add(bool counted, const tavix::bench::StaticBytesServer& server, const std::vector<int>& networkThread,
+             Run run) {
+        using tavix::bench::threadsCpuSeconds;
+        const double networkStart = threadsCpuSeconds(networkThread);
+        const double serverStart = server.cpuSeconds();
+        const double cpuStart = tavix::bench::processCpuSeconds();
         auto start = Clock::now();
         run();
         double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         double cpuSeconds = tavix::bench::processCpuSeconds() - cpuStart;
+        const double serverSeconds = server.cpuSeconds() - serverStart;
+        const double networkSeconds = threadsCpuSeconds(networkThread) - networkStart;
         if (counted) {
             wall.push_back(seconds);
             cpu.push_back(cpuSeconds);
+            clientCpu.push_back(cpuSeconds - serverSeconds);
+            networkThreadCpu.push_back(networkSeconds);
         }
     }
 };
@@ -159,6 +172,9 @@ int main(int argc, char** argv) {
     const bool runSmall = std::strcmp(sizes, "large") != 0;
     const bool runLarge = std::strcmp(sizes, "small") != 0;
     const int frameMs = argc > 4 ? std::max(0, std::atoi(argv[4])) : 0;
+    const long sizeArgument = argc > 5 ? std::atol(argv[5]) : 0;
+    const size_t smallSize =
+        sizeArgument > 0 ? std::min(static_cast<size_t>(sizeArgument), kLargeSize) : kDefaultSmallSize;
     tavix::bench::StaticBytesServer server(kLargeSize);
     if (!server.start()) {
         std::fprintf(stderr, "no loopback port\n");
@@ -171,8 +187,10 @@ int main(int argc, char** argv) {
     tavix::Network network(nullptr, std::make_unique<tavix::NoRequestCache>());
     network.init();
     PlainCurl curl;
+    // Network's thread lives as long as Network; it is looked up once it has named itself.
+    std::vector<int> networkThread;
 
-    const std::string small = server.url(kSmallSize);
+    const std::string small = server.url(smallSize);
     const std::string large = server.url(kLargeSize);
     // [0] Network, [1] libcurl; small files, then the large file.
     Rounds smallFiles[2];
@@ -182,9 +200,12 @@ int main(int argc, char** argv) {
             return;
         }
         fresh(directory);
+        if (counted && networkThread.empty()) {
+            networkThread = tavix::bench::threadsNamed("TavixNetwork");
+        }
         const std::string& url = manyFiles ? small : large;
         const int count = manyFiles ? kSmallFiles : 1;
-        (manyFiles ? smallFiles : largeFile)[side].add(counted, [&] {
+        (manyFiles ? smallFiles : largeFile)[side].add(counted, server, networkThread, [&] {
             if (side == 0) {
                 throughNetwork(tasks, network, url, directory, count, frameMs);
             } else {
@@ -206,7 +227,7 @@ int main(int argc, char** argv) {
     using tavix::bench::printSpread;
     using tavix::bench::ratios;
     const double megabytes = static_cast<double>(kLargeSize) / (1 << 20);
-    std::printf("%d rounds, %d x %zu B files and 1 x %.0f MB file\n", rounds, kSmallFiles, kSmallSize,
+    std::printf("%d rounds, %d x %zu B files and 1 x %.0f MB file\n", rounds, kSmallFiles, smallSize,
                 megabytes);
     const char* names[] = {"Network", "libcurl"};
     const bool ran[] = {runNetwork, runCurl};
@@ -218,6 +239,11 @@ int main(int argc, char** argv) {
         if (runSmall) {
             printSpread(name + " small files/s", scaled(smallFiles[side].wall, kSmallFiles, true), 0);
             printSpread(name + " CPU us per small file", scaled(smallFiles[side].cpu, 1e6 / kSmallFiles, false), 1);
+            printSpread(name + "  client alone", scaled(smallFiles[side].clientCpu, 1e6 / kSmallFiles, false), 1);
+            if (side == 0) {
+                printSpread(name + "  its network thread",
+                            scaled(smallFiles[side].networkThreadCpu, 1e6 / kSmallFiles, false), 1);
+            }
         }
         if (runLarge) {
             printSpread(name + " large MB/s", scaled(largeFile[side].wall, megabytes, true), 1);
@@ -232,6 +258,8 @@ int main(int argc, char** argv) {
                         "at least 0.9");
             printSpread("CPU per small file Network / libcurl", ratios(smallFiles[0].cpu, smallFiles[1].cpu), 2,
                         "at most 1.1");
+            printSpread("  client alone Network / libcurl", ratios(smallFiles[0].clientCpu, smallFiles[1].clientCpu),
+                        2);
         }
         if (runLarge) {
             printSpread("large MB/s Network / libcurl", ratios(largeFile[1].wall, largeFile[0].wall), 2,

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,6 +96,7 @@ std::string StaticBytesServer::url(size_t size) const {
 }
 
 void StaticBytesServer::acceptLoop() {
+    pthread_setname_np(pthread_self(), "BenchServer");
     for (;;) {
         int connection = accept(m_listener, nullptr, nullptr);
         if (connection < 0) {
@@ -117,6 +119,7 @@ void StaticBytesServer::serve(int connection) {
     pthread_setname_np(pthread_self(), "BenchServer");
     std::string pending;
     char buffer[4096];
+    long long counted = 0;
     for (;;) {
         size_t end = pending.find("\r\n\r\n");
         if (end == std::string::npos) {
@@ -136,7 +139,14 @@ void StaticBytesServer::serve(int connection) {
         pending.erase(0, end + 4);
         std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
                            std::to_string(size) + "\r\n\r\n";
-        if (!sendAll(connection, head, m_body.data(), size)) {
+        const bool sent = sendAll(connection, head, m_body.data(), size);
+        // This thread's CPU time since the last answer, reading the request included.
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        const long long nanoseconds = now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+        m_cpuNanoseconds += nanoseconds - counted;
+        counted = nanoseconds;
+        if (!sent) {
             break;
         }
     }

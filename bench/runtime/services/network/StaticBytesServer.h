@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -22,12 +23,16 @@ public:
     // Binds a free port and starts accepting; false when no socket could be bound.
     bool start();
     std::string url(size_t size) const;
+    // CPU time the server's threads have spent answering so far, in seconds: the same work for
+    // every client, which a client's own share leaves out.
+    double cpuSeconds() const { return static_cast<double>(m_cpuNanoseconds.load()) / 1e9; }
 
 private:
     void acceptLoop();
     void serve(int connection);
 
     std::vector<char> m_body;
+    std::atomic<long long> m_cpuNanoseconds{0};
     int m_listener = -1;
     int m_port = -1;
     std::thread m_acceptor;

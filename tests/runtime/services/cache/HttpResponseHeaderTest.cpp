@@ -16,17 +16,17 @@ HttpResponseHeader headerOf(std::initializer_list<std::pair<const char*, const c
 TEST(HttpResponseHeader, ParsesTrimmedLinesAndKeepsDuplicates) {
     HttpResponseHeader header;
     std::string lines[] = {"  Content-Type :  text/html  ", "no colon here", "X-Dup: 1", "x-dup: 2",
-                           "X-Text: caf\xC3\xA9 \xE4\xB8\xAD"};
+                           "X-Text: caf\xC3\xA9 \xE4\xB8\xAD", "X-Quote: a\"b\\c"};
     for (const std::string& line : lines) {
         header.parseLine(line.data(), line.size());
     }
-    ASSERT_EQ(header.fields().size(), 4u);
+    ASSERT_EQ(header.fields().size(), 5u);
     EXPECT_EQ(header.get("content-type"), "text/html");
     EXPECT_EQ(header.get("X-DUP"), "1");
     EXPECT_EQ(header.get("x-text"), "caf\xC3\xA9 \xE4\xB8\xAD");
     EXPECT_EQ(header.toJson(),
               "{\"Content-Type\":\"text/html\",\"X-Dup\":\"1\",\"x-dup\":\"2\",\"X-Text\":\"caf\xC3\xA9 "
-              "\xE4\xB8\xAD\"}");
+              "\xE4\xB8\xAD\",\"X-Quote\":\"a\\\"b\\\\c\"}");
 }
 
 TEST(HttpResponseHeader, ParseTextDropsTheUnterminatedLastLine) {
