@@ -14,6 +14,33 @@ namespace {
 bool g_hasNativeTypedArrays = true;
 bool g_hasIsArray = true;
 
+// Short text converts through a buffer on the stack, inside the engine: Latin-1 engine strings need
+// no UTF-16 copy of their own, and script text of ASCII becomes one.
+constexpr size_t kStackTextBytes = 1024;
+
+// Text of bytes 1 to 127 only: the same characters read as UTF-8, Latin-1 or a C string.
+bool isPlainAscii(const char* bytes, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == 0 || byte > 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// How many UTF-16 units the (valid) UTF-8 text stands for.
+size_t utf16UnitsOfUtf8(const char* bytes, size_t length) {
+    size_t units = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if ((byte & 0xC0) != 0x80) {
+            units += byte >= 0xF0 ? 2 : 1;
+        }
+    }
+    return units;
+}
+
 int64_t truncateSaturated(double number) {
     if (std::isnan(number)) {
         return 0;
@@ -145,11 +172,29 @@ std::string jsStringToStdString(JSStringRef string) {
     if (length == 0) {
         return std::string();
     }
+    if (JSStringGetMaximumUTF8CStringSize(string) <= kStackTextBytes) {
+        char bytes[kStackTextBytes];
+        const size_t written = JSStringGetUTF8CString(string, bytes, sizeof bytes);
+        // The engine stops at an unpaired surrogate (the text then falls short), where the
+        // conversion below drops the surrogate and goes on.
+        if (written > 0 && utf16UnitsOfUtf8(bytes, written - 1) == length) {
+            return std::string(bytes, written - 1);
+        }
+    }
     return utf16ToUtf8(reinterpret_cast<const char16_t*>(JSStringGetCharactersPtr(string)),
                        static_cast<long>(length));
 }
 
 JsString makeJsStringFromUtf8(const char* bytes, long length) {
+    if (bytes) {
+        const size_t size = length < 0 ? std::strlen(bytes) : static_cast<size_t>(length);
+        if (size < kStackTextBytes && isPlainAscii(bytes, size)) {
+            char text[kStackTextBytes];
+            std::memcpy(text, bytes, size);
+            text[size] = '\0';
+            return JsString::adopt(JSStringCreateWithUTF8CString(text));
+        }
+    }
     std::u16string units = bytes ? utf8ToUtf16(bytes, length) : std::u16string();
     return JsString::adopt(
         JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(units.data()), units.size()));

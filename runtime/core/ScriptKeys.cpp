@@ -8,6 +8,7 @@ constexpr const char* kKeyNames[ScriptKeys::Count] = {
     "",         "name",      "prototype", "length",    "type",    "size",  "index",   "x",
     "y",        "width",     "height",    "left",      "right",   "top",   "bottom",  "rangeMin",
     "rangeMax", "precision", "onOpen",    "onSuccess", "onError", "onMsg", "onClose",
+    "onMsgs",
 };
 
 bool g_created = false;

@@ -31,6 +31,7 @@ public:
         OnError,
         OnMsg,
         OnClose,
+        OnMsgs,
         Count,
     };
 

@@ -124,6 +124,13 @@
                 task._emit("open", { header: {} });
             },
             onMsg: function (data) { task._emit("message", { data: data }); },
+            // Messages that came in together, taken in one call; each is still its own event.
+            onMsgs: function () {
+                var socket = task._socket;
+                for (var data = socket.nextMessage(); data !== undefined; data = socket.nextMessage()) {
+                    task._emit("message", { data: data });
+                }
+            },
             onError: function () {
                 task.readyState = kClosed;
                 task._emit("error", { errMsg: "network error" });

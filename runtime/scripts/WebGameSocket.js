@@ -73,16 +73,23 @@
         this.onopen = this.onmessage = this.onerror = this.onclose = null;
         var socket = new NativeSocket();
         Object.defineProperty(this, "_socket", { value: socket });
+        function receive(data) {
+            if (typeof data !== "string" && self.binaryType === "blob" && typeof global.Blob === "function") {
+                data = new global.Blob([data]);
+            }
+            self.dispatchEvent(new MessageEvent("message", { data: data, origin: origin(self.url) }));
+        }
         socket.open(url, Array.isArray(protocols) ? protocols.join(",") : protocols === undefined ? "" : String(protocols), {
             onOpen: function () {
                 self.readyState = kOpen;
                 self.dispatchEvent(new Event("open"));
             },
-            onMsg: function (data) {
-                if (typeof data !== "string" && self.binaryType === "blob" && typeof global.Blob === "function") {
-                    data = new global.Blob([data]);
+            onMsg: receive,
+            // Messages that came in together, taken in one call; each is still its own event.
+            onMsgs: function () {
+                for (var data = socket.nextMessage(); data !== undefined; data = socket.nextMessage()) {
+                    receive(data);
                 }
-                self.dispatchEvent(new MessageEvent("message", { data: data, origin: origin(self.url) }));
             },
             onError: function () {
                 // An error is the end of the connection: a browser is closed when it fires.

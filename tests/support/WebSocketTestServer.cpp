@@ -29,6 +29,7 @@ struct WebSocketTestServer::State {
     std::mutex mutex;
     std::set<int> sockets;
     std::vector<std::thread> connections;
+    std::vector<std::string> texts;
     bool stopping = false;
 
     // Wakes a thread blocked on `fd` (accept or read) by shutting the socket down.
@@ -47,7 +48,7 @@ namespace {
 constexpr std::size_t kMaxIncomingBytes = 64u << 20;
 
 template <class Stream>
-void serve(Stream& ws) {
+void serve(Stream& ws, std::mutex& textsMutex, std::vector<std::string>& texts) {
     ws.read_message_max(kMaxIncomingBytes);
     int received = 0;
     for (;;) {
@@ -59,6 +60,10 @@ void serve(Stream& ws) {
         }
         const bool text = ws.got_text();
         const std::string message = text ? beast::buffers_to_string(buffer.data()) : std::string();
+        if (text) {
+            std::lock_guard lock(textsMutex);
+            texts.push_back(message);
+        }
         if (text && message.rfind("close ", 0) == 0) {
             char* end = nullptr;
             const long code = std::strtol(message.c_str() + 6, &end, 10);
@@ -177,19 +182,24 @@ void WebSocketTestServer::acceptLoop() {
                 }
                 if (!error) {
                     ++m_accepted;
-                    serve(ws);
+                    serve(ws, state->mutex, state->texts);
                 }
             } else {
                 websocket::stream<tcp::socket> ws(std::move(socket));
                 ws.accept(error);
                 if (!error) {
                     ++m_accepted;
-                    serve(ws);
+                    serve(ws, state->mutex, state->texts);
                 }
             }
             state->untrack(fd);
         });
     }
+}
+
+std::vector<std::string> WebSocketTestServer::receivedTexts() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->texts;
 }
 
 void WebSocketTestServer::stop() {

@@ -33,6 +33,8 @@ public:
     std::string certificatePath() const { return m_certificatePath; }
     // Connections that completed the opening handshake so far.
     int acceptedCount() const { return m_accepted.load(); }
+    // Every text message read so far, commands too, in the order read (over all connections).
+    std::vector<std::string> receivedTexts() const;
 
 private:
     struct State;

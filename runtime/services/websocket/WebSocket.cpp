@@ -56,10 +56,19 @@ JSValueRef jsClose(JSContextRef context, JSObjectRef, JSObjectRef thisObject, si
     return JSValueMakeUndefined(context);
 }
 
+JSValueRef jsNextMessage(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t, const JSValueRef[],
+                         JSValueRef*) {
+    if (auto* socket = privateObject<WebSocket>(thisObject)) {
+        return socket->nextMessage(context);
+    }
+    return JSValueMakeUndefined(context);
+}
+
 constexpr JSStaticFunction kFunctions[] = {
     {"open", jsOpen, kJSPropertyAttributeNone},
     {"send", jsSend, kJSPropertyAttributeNone},
     {"close", jsClose, kJSPropertyAttributeNone},
+    {"nextMessage", jsNextMessage, kJSPropertyAttributeNone},
     {nullptr, nullptr, 0},
 };
 
@@ -69,6 +78,14 @@ JSObjectRef constructWebSocket(JSContextRef context, JSObjectRef, size_t, const 
     bindWrapper(context, socket, wrapper);
     socket->release();
     return wrapper;
+}
+
+bool hasMethod(CoreObject* object, int key) {
+    if (!object || !object->wrapper()) {
+        return false;
+    }
+    ScriptValue method = ScriptValue{object->context(), object->wrapper()}.get(ScriptKeys::get(key));
+    return isJsObject(method) && JSObjectIsFunction(object->context(), method.object());
 }
 
 // Close codes a script may send (a browser's close() refuses others before it gets this far).
@@ -180,6 +197,78 @@ void WebSocket::onClose(int code, const std::string& reason, bool wasClean) {
         call(ScriptKeys::OnClose, 3, arguments);
         m_callback.reset();
     }
+}
+
+void WebSocket::dispatchEvents(std::vector<WebSocketEvent>& events) {
+    // A callback may drop the script's last reference to this object.
+    ObjectRef<WebSocket> keep(this);
+    WebSocketEvent* const end = events.data() + events.size();
+    for (WebSocketEvent* event = events.data(); event != end;) {
+        if (event->isMessage()) {
+            WebSocketEvent* runEnd = event + 1;
+            while (runEnd != end && runEnd->isMessage()) {
+                ++runEnd;
+            }
+            deliverMessages(event, runEnd);
+            event = runEnd;
+            continue;
+        }
+        switch (event->kind) {
+            case WebSocketEvent::Open:
+                onOpen();
+                break;
+            case WebSocketEvent::Error:
+                onError(event->text);
+                break;
+            case WebSocketEvent::Close:
+                onClose(event->code, event->text, event->wasClean);
+                break;
+            default:
+                break;
+        }
+        ++event;
+    }
+}
+
+void WebSocket::deliverMessages(WebSocketEvent* begin, WebSocketEvent* end) {
+    WebSocketEvent* next = begin;
+    while (next != end && messagesAllowed()) {
+        ObjectRef<CoreObject> callback(m_callback.get());
+        if (!hasMethod(callback.get(), ScriptKeys::OnMsgs)) {
+            break;
+        }
+        // A nested run (a handler that pumps the main loop) takes its own range and gives this one back.
+        WebSocketEvent* const outerNext = std::exchange(m_nextMessage, next);
+        WebSocketEvent* const outerEnd = std::exchange(m_messagesEnd, end);
+        CoreObject::callMethodByKey(callback.get(), VariantUndefined, ScriptKeys::OnMsgs, 0, nullptr);
+        WebSocketEvent* const reached = std::exchange(m_nextMessage, outerNext);
+        m_messagesEnd = outerEnd;
+        if (reached == next) {
+            // The call took nothing (it threw at once): the rest go one by one.
+            break;
+        }
+        next = reached;
+    }
+    for (; next != end; ++next) {
+        if (next->kind == WebSocketEvent::Text) {
+            onMessage(next->text);
+        } else {
+            onMessageData(next->data.data(), next->data.size());
+        }
+    }
+}
+
+JSValueRef WebSocket::nextMessage(JSContextRef context) {
+    if (!m_nextMessage || m_nextMessage == m_messagesEnd || !messagesAllowed()) {
+        return JSValueMakeUndefined(context);
+    }
+    const WebSocketEvent& message = *m_nextMessage++;
+    if (message.kind == WebSocketEvent::Text) {
+        return makeJsStringValue(context, message.text.data(), static_cast<long>(message.text.size()));
+    }
+    Variant bytes = Variant::fromBuffer(VariantArrayBuffer, const_cast<std::uint8_t*>(message.data.data()),
+                                        static_cast<uint32_t>(message.data.size()));
+    return variantToJsValue(context, bytes);
 }
 
 JSClassRef WebSocket::scriptClass() {

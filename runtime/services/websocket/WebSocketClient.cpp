@@ -125,9 +125,11 @@ public:
         net::post(WebSocketIo::context(), [self = self()] { self->start(); });
     }
     void close(int code, std::string reason) override {
+        // Messages sent after this are dropped, even before the I/O thread starts the close.
         if constexpr (kDirect) {
-            // Messages sent after this are dropped, even before the I/O thread starts the close.
             m_writer->closeMessages();
+        } else {
+            closeHanded();
         }
         net::post(WebSocketIo::context(), [self = self(), code, reason = std::move(reason)]() mutable {
             self->startClose(code, std::move(reason));
@@ -151,11 +153,20 @@ public:
     void holdMessages() override {
         if constexpr (kDirect) {
             m_writer->hold();
+        } else {
+            std::lock_guard lock(m_handedMutex);
+            m_handHeld = true;
         }
     }
     void releaseMessages() override {
         if constexpr (kDirect) {
             m_writer->release();
+        } else {
+            {
+                std::lock_guard lock(m_handedMutex);
+                m_handHeld = false;
+            }
+            postHanded();
         }
     }
 
@@ -170,17 +181,41 @@ private:
     };
 
     // Any thread. Messages sent while earlier ones still wait for the I/O thread join them, so
-    // one wake-up of that thread takes them all (in order, and before a close sent after them).
+    // one wake-up of that thread takes them all (in order, and before a close sent after them);
+    // while the script holds them (a batch of events is being heard) they wait for its end.
     void hand(Outgoing message) {
-        bool first = false;
         {
             std::lock_guard lock(m_handedMutex);
-            first = m_handed.empty();
+            if (m_handClosed) {
+                return;
+            }
             m_handed.push_back(std::move(message));
         }
-        if (first) {
-            net::post(WebSocketIo::context(), [self = self()] { self->takeHanded(); });
+        postHanded();
+    }
+
+    // Any thread: the I/O thread is to take the handed messages, unless it is asked already or
+    // they are held.
+    void postHanded() {
+        {
+            std::lock_guard lock(m_handedMutex);
+            if (m_handed.empty() || m_handPosted || m_handHeld) {
+                return;
+            }
+            m_handPosted = true;
         }
+        net::post(WebSocketIo::context(), [self = self()] { self->takeHanded(); });
+    }
+
+    // The script's close: the messages handed before it (held ones too) go to the I/O thread ahead
+    // of the close, later ones are dropped.
+    void closeHanded() {
+        {
+            std::lock_guard lock(m_handedMutex);
+            m_handClosed = true;
+            m_handHeld = false;
+        }
+        postHanded();
     }
 
     void takeHanded() {
@@ -188,6 +223,7 @@ private:
         {
             std::lock_guard lock(m_handedMutex);
             handed.swap(m_handed);
+            m_handPosted = false;
         }
         for (Outgoing& message : handed) {
             queueMessage(message.text, std::move(message.data));
@@ -504,6 +540,11 @@ private:
     std::deque<Outgoing> m_outgoing;
     std::mutex m_handedMutex;
     std::vector<Outgoing> m_handed;
+    // Under m_handedMutex: a takeHanded is on its way to the I/O thread; the script holds its
+    // messages; the script closed the connection.
+    bool m_handPosted = false;
+    bool m_handHeld = false;
+    bool m_handClosed = false;
     websocket::close_reason m_closeReason;
     bool m_closeWaiting = false;
     State m_state = State::Idle;

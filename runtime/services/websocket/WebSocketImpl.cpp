@@ -19,6 +19,13 @@ std::shared_ptr<WebSocketImpl> holdReference(WebSocketImpl* impl) {
     return std::shared_ptr<WebSocketImpl>(impl, [](WebSocketImpl* held) { held->release(); });
 }
 
+WebSocketEvent eventOf(WebSocketEvent::Kind kind, std::string text = {}) {
+    WebSocketEvent event;
+    event.kind = kind;
+    event.text = std::move(text);
+    return event;
+}
+
 constexpr int kDefaultMaxMessageBytes = 16 << 20;
 
 WebSocketClientOptions clientOptions() {
@@ -104,7 +111,7 @@ struct WebSocketImpl::Batch {
     bool ran = false;
 };
 
-bool WebSocketImpl::post(Step step) {
+bool WebSocketImpl::post(WebSocketEvent event) {
     bool first = false;
     {
         std::lock_guard lock(m_lock);
@@ -112,7 +119,7 @@ bool WebSocketImpl::post(Step step) {
             return false;
         }
         first = m_waiting.empty();
-        m_waiting.push_back(std::move(step));
+        m_waiting.push_back(std::move(event));
     }
     // Posted outside the lock: a function the task system drops at once runs Batch's destructor,
     // which takes the lock.
@@ -128,21 +135,18 @@ bool WebSocketImpl::post(Step step) {
 }
 
 void WebSocketImpl::runWaitingSteps() {
-    std::vector<Step> steps;
+    std::vector<WebSocketEvent> events;
     {
         std::lock_guard lock(m_lock);
-        steps.swap(m_waiting);
+        events.swap(m_waiting);
     }
     // What the script sends while it hears this batch goes out in one write after it.
     std::shared_ptr<TavixWebSocketIOS> client = m_client;
     if (client) {
         client->holdMessages();
     }
-    for (Step& step : steps) {
-        // A step may end the connection (onClose): those after it find no owner.
-        if (WebSocket* owner = this->owner()) {
-            step(*owner);
-        }
+    if (WebSocket* owner = this->owner()) {
+        owner->dispatchEvents(events);
     }
     if (client) {
         client->releaseMessages();
@@ -150,9 +154,9 @@ void WebSocketImpl::runWaitingSteps() {
 }
 
 void WebSocketImpl::dropWaitingSteps() {
-    std::vector<Step> steps;
+    std::vector<WebSocketEvent> events;
     std::lock_guard lock(m_lock);
-    steps.swap(m_waiting);
+    events.swap(m_waiting);
 }
 
 std::size_t WebSocketImpl::waitingStepCount() {
@@ -161,28 +165,31 @@ std::size_t WebSocketImpl::waitingStepCount() {
 }
 
 void WebSocketImpl::postOpen() {
-    post([](WebSocket& owner) { owner.onOpen(); });
+    post(eventOf(WebSocketEvent::Open));
 }
 
 void WebSocketImpl::postMessage(std::string text) {
-    post([text = std::move(text)](WebSocket& owner) { owner.onMessage(text); });
+    post(eventOf(WebSocketEvent::Text, std::move(text)));
 }
 
 void WebSocketImpl::postMessageData(std::vector<std::uint8_t> data) {
-    post([data = std::move(data)](WebSocket& owner) { owner.onMessageData(data.data(), data.size()); });
+    WebSocketEvent event = eventOf(WebSocketEvent::Binary);
+    event.data = std::move(data);
+    post(std::move(event));
 }
 
 void WebSocketImpl::postError(std::string text) {
-    post([text = std::move(text)](WebSocket& owner) { owner.onError(text); });
+    post(eventOf(WebSocketEvent::Error, std::move(text)));
 }
 
 void WebSocketImpl::postClose(int code, std::string reason, bool wasClean) {
-    // The step takes over the connection's reference and gives it back once it has run (or was
-    // dropped); without an owner the reference goes now, while the steps posted before hold their own.
-    auto connection = holdReference(this);
-    post([connection, code, reason = std::move(reason), wasClean](WebSocket& owner) {
-        owner.onClose(code, reason, wasClean);
-    });
+    // The event takes over the connection's reference and gives it back once it has run (or was
+    // dropped); without an owner the reference goes now, while the events posted before hold their own.
+    WebSocketEvent event = eventOf(WebSocketEvent::Close, std::move(reason));
+    event.code = code;
+    event.wasClean = wasClean;
+    event.connection = holdReference(this);
+    post(std::move(event));
 }
 
 }  // namespace tavix

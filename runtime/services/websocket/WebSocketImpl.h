@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +13,7 @@ namespace tavix {
 
 class TavixWebSocketIOS;
 class WebSocket;
+struct WebSocketEvent;
 
 // One connection of a script WebSocket: the platform connection, and the owner its events go to
 // on the main thread while that owner exists. Events wait as steps in arrival order; one
@@ -55,13 +55,12 @@ public:
     std::size_t waitingStepCount();
 
 private:
-    using Step = std::function<void(WebSocket&)>;
     struct Batch;
 
     ~WebSocketImpl();
-    // Adds `step` to the waiting ones when the owner is set; the first of a batch posts the
+    // Adds `event` to the waiting ones when the owner is set; the first of a batch posts the
     // main-thread function (with a reference of its own) that runs them.
-    bool post(Step step);
+    bool post(WebSocketEvent event);
     // Main thread: runs the waiting steps for the owner, as long as there is one.
     void runWaitingSteps();
     // The batch's function went without running (the task system went): the steps go too.
@@ -71,7 +70,7 @@ private:
     std::mutex m_lock;
     std::atomic<int> m_refCount{1};
     std::shared_ptr<TavixWebSocketIOS> m_client;
-    std::vector<Step> m_waiting;
+    std::vector<WebSocketEvent> m_waiting;
 };
 
 }  // namespace tavix

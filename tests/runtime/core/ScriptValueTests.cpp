@@ -95,6 +95,55 @@ TEST_F(ScriptValueTest, StringsRoundTripAsUtf8) {
     EXPECT_EQ(toJsonString(ScriptValue{context(), eval("({a: [1, 'x']})")}), "{\"a\":[1,\"x\"]}");
 }
 
+// Short text takes a faster road through the engine than long text; both must give the same.
+TEST_F(ScriptValueTest, ShortAndLongTextConvertAlike) {
+    start();
+    const std::string ascii1023(1023, 'a');
+    const std::string ascii1024(1024, 'b');
+    const std::string accented400 = [] {
+        std::string text;
+        for (int i = 0; i < 400; ++i) {
+            text += "\xc3\xa9";
+        }
+        return text;
+    }();
+    const struct {
+        std::string bytes;
+        long length;        // -1: up to the first NUL
+        std::string text;   // what script sees, back as UTF-8
+        int units;          // its length in script
+    } toScript[] = {
+        {"", -1, "", 0},
+        {"hello", -1, "hello", 5},
+        {"hello", 3, "hel", 3},
+        {std::string("a\0b", 3), 3, std::string("a\0b", 3), 3},
+        {"caf\xc3\xa9 \xf0\x9f\x98\x80", -1, "caf\xc3\xa9 \xf0\x9f\x98\x80", 7},
+        {ascii1023, -1, ascii1023, 1023},
+        {ascii1024, -1, ascii1024, 1024},
+        {accented400, -1, accented400, 400},
+    };
+    for (const auto& row : toScript) {
+        JSValueRef value = makeJsStringValue(context(), row.bytes.data(), row.length);
+        setGlobal("s", value);
+        EXPECT_EQ(jsValueToStdString(ScriptValue{context(), value}), row.text) << row.bytes.substr(0, 20);
+        EXPECT_EQ(jsValueToInt32(ScriptValue{context(), eval("s.length")}), row.units) << row.bytes.substr(0, 20);
+    }
+    // Unpaired surrogates are dropped on the way out, short text or long.
+    const struct {
+        const char* expression;
+        std::string text;
+    } fromScript[] = {
+        {"'a\\uD800b'", "ab"},
+        {"'x\\uDC00'", "x"},
+        {"'\\uD83D\\uDE00\\u00ff'", "\xf0\x9f\x98\x80\xc3\xbf"},
+        {"'\\u00e9'.repeat(400) + '\\uD800!'", accented400 + "!"},
+        {"'q'.repeat(2000)", std::string(2000, 'q')},
+    };
+    for (const auto& row : fromScript) {
+        EXPECT_EQ(jsValueToStdString(ScriptValue{context(), eval(row.expression)}), row.text) << row.expression;
+    }
+}
+
 TEST_F(ScriptValueTest, FailingAccessPrintsAndGivesNoValue) {
     start();
     ScriptValue object{

@@ -57,17 +57,24 @@ JSValueRef benchSignal(JSContextRef context, JSObjectRef, JSObjectRef, size_t, c
     return JSValueMakeUndefined(context);
 }
 
-// The script's side: one socket that echoes `total` messages with `window` of them in flight.
+// The script's side: one socket that echoes `total` messages with `window` of them in flight. It
+// takes messages as the built-in adapters do: those that came in together in one "onMsgs" call.
 constexpr const char* kScript = R"js(
 var socket = new tavix_native.WebSocket(), sent = 0, received = 0, total = 0, failure = "";
 function sendOne() { sent++; socket.send(PAYLOAD); }
+function receive(data) {
+    if (++received === total) {
+        benchSignal();
+    } else if (sent < total) {
+        sendOne();
+    }
+}
 socket.open(URL, "", {
     onOpen: function () { benchSignal(); },
-    onMsg: function () {
-        if (++received === total) {
-            benchSignal();
-        } else if (sent < total) {
-            sendOne();
+    onMsg: receive,
+    onMsgs: function () {
+        for (var data = socket.nextMessage(); data !== undefined; data = socket.nextMessage()) {
+            receive(data);
         }
     },
     onError: function (text) { failure = String(text); },

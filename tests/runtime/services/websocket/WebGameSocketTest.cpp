@@ -52,6 +52,24 @@ TEST_F(WebGameSocketTest, BrowserShapedEventsAndStates) {
     EXPECT_EQ(evalText("ws.bufferedAmount + ' ' + ws.readyState"), "4 3");
 }
 
+TEST_F(WebGameSocketTest, MessagesThatCameTogetherAreEachTheirOwnEvent) {
+    eval("var ws = new WebSocket('" + server.url() +
+         "');"
+         "ws.onopen = function () { log.push('open'); };"
+         "ws.addEventListener('message', function (e) {"
+         "  log.push(e.data); if (e.data === 'm2') { throw new Error('listener'); } });"
+         "ws.addEventListener('message', function (e) { if (e.data === 'm4') { log.push('second ' + e.data); } });");
+    ASSERT_TRUE(pumpUntilLogHas("open"));
+    WebSocketImpl* impl = nativeSocket("ws._socket")->impl();
+    ASSERT_NE(impl, nullptr);
+    eval("log = []; for (var i = 0; i < 6; ++i) { ws.send('m' + i); }");
+    // The main thread stays still until all six echoes wait: they reach script in one call.
+    waitFor([&] { return impl->waitingStepCount() == 6; });
+    ASSERT_EQ(impl->waitingStepCount(), 6u);
+    ASSERT_TRUE(pumpUntilLogHas("m5")) << logText();
+    EXPECT_EQ(logText(), "m0 | m1 | m2 | m3 | m4 | second m4 | m5");
+}
+
 TEST_F(WebGameSocketTest, RefusesWhatABrowserRefuses) {
     const struct {
         const char* script;

@@ -7,6 +7,22 @@
 namespace tavix::test {
 namespace {
 
+// A socket that, hearing the peer's "go" (its own, echoed), sends "a" and "b", closes and sends
+// "late", all in the one batch of events: "a" and "b" must reach the peer before the close, "late"
+// not at all.
+std::string closeInABatch(const std::string& url) {
+    return R"js(
+        var ws = new tavix_native.WebSocket();
+        ws.open(")js" +
+           url + R"js(", "", {
+            onOpen: function () { log.push("open"); ws.send("go"); },
+            onMsg: function (data) {
+                if (data === "go") { ws.send("a"); ws.send("b"); ws.close(4000, "done"); ws.send("late"); }
+            },
+            onClose: function (code, reason, clean) { log.push("close " + code + " " + reason + " " + clean); }
+        });)js";
+}
+
 class WebSocketRoundTrip : public SocketTest {
 protected:
     void SetUp() override {
@@ -89,6 +105,13 @@ TEST_F(WebSocketRoundTrip, BigMessagesPingsAndACloseKeepTheirOrder) {
     eval("log = []; ws.send(big(4 << 20, 5)); ws.close(4000, 'after the big one')");
     ASSERT_TRUE(pumpUntilLogHas("close"));
     EXPECT_EQ(logText(), "close 4000  true");
+}
+
+TEST_F(WebSocketRoundTrip, MessagesSentInABatchGoBeforeACloseSentInIt) {
+    eval(closeInABatch(server.url()));
+    ASSERT_TRUE(pumpUntilLogHas("close")) << logText();
+    EXPECT_EQ(logText(), "open | close 4000  true");
+    EXPECT_EQ(server.receivedTexts(), (std::vector<std::string>{"go", "a", "b"}));
 }
 
 TEST_F(WebSocketRoundTrip, CloseWithCodeAndReason) {
@@ -221,6 +244,16 @@ TEST_F(SecureWebSocket, TrustedTestCertificateConnects) {
     eval("ws.close(1000, 'ok')");
     ASSERT_TRUE(pumpUntilLogHas("close"));
     EXPECT_EQ(logText(), "open | text:over tls | bytes:9 | close 1000  true");
+}
+
+TEST_F(SecureWebSocket, MessagesSentInABatchGoBeforeACloseSentInIt) {
+    // Over TLS the I/O thread writes: what a batch of events sends is handed to it once, at the
+    // batch's end, or at a close within it, ahead of the close.
+    setOptionString("caFile", server.certificatePath());
+    eval(closeInABatch(server.url()));
+    ASSERT_TRUE(pumpUntilLogHas("close")) << logText();
+    EXPECT_EQ(logText(), "open | close 4000  true");
+    EXPECT_EQ(server.receivedTexts(), (std::vector<std::string>{"go", "a", "b"}));
 }
 
 TEST_F(SecureWebSocket, UntrustedOrMisnamedCertificateFails) {
