@@ -182,12 +182,14 @@ void Application::requestQuit() {
 
 void Application::resizeWindow(double pointWidth, double pointHeight) { m_window->resize(pointWidth, pointHeight); }
 
-bool Application::draw(const FrameTick& tick) {
+bool Application::draw(FrameTick& tick) {
     glBindFramebuffer(GL_FRAMEBUFFER, tick.framebuffer);
     glViewport(0, 0, tick.pixelWidth, tick.pixelHeight);
     bool drew = true;
     if (m_frameCallback) {
         drew = m_frameCallback(tick);
+        // The callback may have made the window show another of its storages.
+        tick.framebuffer = m_window->framebuffer();
     } else {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -225,7 +227,7 @@ void Application::frame() {
             }
         }
         if (!wanting.empty()) {
-            const gl::Image image = gl::readFramebuffer(tick.framebuffer, tick.pixelWidth, tick.pixelHeight);
+            const gl::Image image = m_window->readPicture();
             const PresentedFrame presented{number, image};
             for (SinkId id : wanting) {
                 auto it = m_sinks.find(id);
@@ -251,7 +253,7 @@ gl::Image Application::captureFrame() {
     tick.pixelHeight = m_window->pixelHeight();
     gl::ContextScope scope(*m_root, m_window->surface());
     draw(tick);
-    return gl::readFramebuffer(tick.framebuffer, tick.pixelWidth, tick.pixelHeight);
+    return m_window->readPicture();
 }
 
 void Application::hostTouch(const TouchEvent& event) {

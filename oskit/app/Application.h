@@ -155,7 +155,7 @@ private:
     void notify(AppNotification name);
     void frame();
     // Draws with the frame callback into the bound framebuffer; the root context must be current.
-    bool draw(const FrameTick& tick);
+    bool draw(FrameTick& tick);
 
     struct Sink {
         FrameSink sink;

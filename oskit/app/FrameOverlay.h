@@ -17,6 +17,9 @@ public:
     // Whether the overlay has something new that covers the whole frame (a playing video): the
     // frame is then drawn and presented even when the frame callback drew nothing.
     virtual bool wantsFrame() { return false; }
+    // Whether drawOverlay would leave the frame as the callback drew it (nothing shown over it).
+    // May answer false when unsure: whoever draws the frame then keeps the frame's picture apart.
+    virtual bool drawsNothing() { return false; }
     // Removes from `event` the touches the overlay takes; the rest go to the touch handler.
     virtual void filterTouches(TouchEvent& event) { (void)event; }
     // Whether the overlay took the key or text (then the handlers do not see it).

@@ -9,6 +9,7 @@
 
 #include "oskit/gl/Context.h"
 #include "oskit/gl/Display.h"
+#include "oskit/gl/Pixels.h"
 
 namespace oskit {
 
@@ -97,10 +98,21 @@ public:
 
     // Shows the drawn frame. The root context must be current with `surface()`.
     virtual void present() = 0;
-    // Asks for colour storage without alpha (every pixel shows solid), or with it. Returns whether
-    // the storage now has no alpha: a window surface's is fixed by its config. The contents are
-    // undefined after a change. Call it with the root context current.
+    // Asks for the window to show every pixel solid, or to keep the alpha of its pixels. Returns
+    // whether it now shows them solid: a window surface's storage is fixed by its config (solid when
+    // it has no alpha). Call it with the root context current.
     virtual bool setOpaqueStorage(bool opaque) { return false; }
+    // Colour storage a context of the root's share group may draw the window's whole picture into,
+    // for the window to show without a copy: two RGBA8 renderbuffers of the window's pixel size
+    // (index 0 and 1), so one can be drawn while the other is shown. 0 when the window has none (a
+    // window surface). Their contents are undefined after a resize.
+    virtual GLuint colorStorage(int index) { return (void)index, 0; }
+    // The storage the window shows (and `framebuffer()` draws into), and makes another one shown.
+    virtual int shownColorStorage() const { return 0; }
+    virtual void showColorStorage(int index) { (void)index; }
+    // The window's picture as shown (top row first), with the root context current: pixels of a
+    // window that shows them solid read back with alpha one.
+    virtual gl::Image readPicture() const { return gl::readFramebuffer(framebuffer(), pixelWidth(), pixelHeight()); }
     // Sets the swap interval (1 = vsync) where there is a swap; the root context must exist.
     virtual void setSwapInterval(int interval) { (void)interval; }
 

@@ -165,6 +165,24 @@ bool WindowHost::wantsFrame() {
     return false;
 }
 
+bool WindowHost::drawsNothing() {
+    // Known only from the last layer drawn: any change to the windows since then counts as drawing.
+    if (!m_layerEmpty || !visibleGLContent().empty()) {
+        return false;
+    }
+    const std::vector<Window*> windows = shownWindows();
+    if (windows.size() != m_rendered.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (windows[i] != m_rendered[i].first || windows[i]->changeCount() != m_rendered[i].second ||
+            windows[i]->hasRunningAnimations()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<GLContentView*> WindowHost::visibleGLContent() const {
     std::vector<GLContentView*> found;
     struct Walk {

@@ -42,6 +42,7 @@ public:
 
     void drawOverlay(const FrameTick& tick) override;
     bool wantsFrame() override;
+    bool drawsNothing() override;
     void filterTouches(TouchEvent& event) override;
     bool takeKey(const KeyEvent& event) override;
     bool takeTextInput(const TextInputEvent& event) override;

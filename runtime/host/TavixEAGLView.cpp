@@ -3,11 +3,11 @@
 #include <EGL/egl.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "oskit/app/Application.h"
 #include "runtime/core/Log.h"
 #include "runtime/host/DomKeys.h"
+#include "runtime/host/FramebufferBlit.h"
 #include "runtime/host/InputBoxImp.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/TouchList.h"
@@ -36,24 +36,6 @@ constexpr const char* kFragmentShader =
     "    gl_FragColor = vec4(color.rgb, mix(color.a, 1.0, u_opaque));\n"
     "}\n";
 constexpr GLfloat kQuad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
-
-// Framebuffer blits are core in OpenGL ES 3.0; the names are not in the ES 2 headers.
-constexpr GLenum kReadFramebuffer = 0x8CA8;
-constexpr GLenum kDrawFramebuffer = 0x8CA9;
-using BlitFramebufferFunction = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield,
-                                         GLenum);
-
-// glBlitFramebuffer when the current context is OpenGL ES 3 or later (drivers give the newest
-// version that accepts an ES 2 program), else null.
-BlitFramebufferFunction framebufferBlitFunction() {
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    constexpr const char kPrefix[] = "OpenGL ES ";
-    if (!version || std::strncmp(version, kPrefix, sizeof kPrefix - 1) != 0 ||
-        version[sizeof kPrefix - 1] < '3' || version[sizeof kPrefix - 1] > '9') {
-        return nullptr;
-    }
-    return reinterpret_cast<BlitFramebufferFunction>(eglGetProcAddress("glBlitFramebuffer"));
-}
 
 GLuint compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
@@ -260,12 +242,7 @@ bool TavixEAGLView::presentTexture(GLuint texture, int width, int height) {
     }
     const int x = static_cast<int>(std::lround(m_originX * m_scale));
     const int y = window.pixelHeight() - static_cast<int>(std::lround(m_originY * m_scale)) - height;
-    if (m_windowStorageFor != (m_opaque ? 1 : 0)) {
-        // The window's storage follows the view: without alpha for an opaque view, so a copy
-        // shows solid pixels without a pass that sets the alpha.
-        m_windowOpaque = window.setOpaqueStorage(m_opaque);
-        m_windowStorageFor = m_opaque ? 1 : 0;
-    }
+    matchWindowOpacity(window);
     if (m_blit->blitFramebuffer) {
         if (!m_blit->readFramebuffer) {
             glGenFramebuffers(1, &m_blit->readFramebuffer);
@@ -312,6 +289,57 @@ bool TavixEAGLView::presentTexture(GLuint texture, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, 0);
     m_presented = true;
     return glGetError() == GL_NO_ERROR;
+}
+
+void TavixEAGLView::matchWindowOpacity(oskit::HostWindow& window) {
+    if (m_windowStorageFor != (m_opaque ? 1 : 0)) {
+        // The window's storage follows the view: solid for an opaque view, so a copy shows solid
+        // pixels without a pass that sets the alpha.
+        m_windowOpaque = window.setOpaqueStorage(m_opaque);
+        m_windowStorageFor = m_opaque ? 1 : 0;
+    }
+}
+
+GLuint TavixEAGLView::windowStorage(int index) {
+    oskit::Application* app = oskit::Application::current();
+    if (!app || !m_available) {
+        return 0;
+    }
+    oskit::HostWindow& window = app->window();
+    // Only a picture that is the whole window's, at its place, with nothing drawn over it, may be
+    // the window's own: the keyboard's offset and the toolkit's views need the copy.
+    if (m_originX != 0 || m_originY != 0 || drawableWidth() != window.pixelWidth() ||
+        drawableHeight() != window.pixelHeight()) {
+        return 0;
+    }
+    if (oskit::FrameOverlay* overlay = app->overlay(); overlay && !overlay->drawsNothing()) {
+        return 0;
+    }
+    if (m_windowStorageFor != (m_opaque ? 1 : 0)) {
+        oskit::gl::ContextScope scope(app->rootContext(), window.surface());
+        matchWindowOpacity(window);
+    }
+    // The game's alpha stays in the storage (it reads it back): the window must show it as the view
+    // asks, solid or not, by itself.
+    if (m_windowOpaque != m_opaque) {
+        return 0;
+    }
+    return window.colorStorage(index);
+}
+
+int TavixEAGLView::shownWindowStorage() const {
+    oskit::Application* app = oskit::Application::current();
+    return app ? app->window().shownColorStorage() : 0;
+}
+
+bool TavixEAGLView::presentWindowStorage(int index) {
+    oskit::Application* app = oskit::Application::current();
+    if (!app) {
+        return false;
+    }
+    app->window().showColorStorage(index);
+    m_presented = true;
+    return app->window().shownColorStorage() == index;
 }
 
 bool TavixEAGLView::takePresented() {

@@ -12,7 +12,9 @@ class iOSNativeContext;
 
 // The GL view: the part of the application window the game draws on. Its layer storage is the main
 // GL context's colour buffer of the view's pixel size; presenting copies that picture into the
-// window's framebuffer at the view's place. It also turns the window's touches into the touch
+// window's framebuffer at the view's place. Where the view is the whole window with nothing over
+// it, the main context draws straight into the window's storage instead and presenting only shows
+// it: nothing waits for the picture to be drawn. It also turns the window's touches into the touch
 // system's lists and its keys into the script's key hook.
 class TavixEAGLView : public EAGLLayer {
 public:
@@ -52,11 +54,17 @@ public:
     int drawableWidth() const override;
     int drawableHeight() const override;
     bool presentTexture(GLuint texture, int width, int height) override;
+    GLuint windowStorage(int index) override;
+    int shownWindowStorage() const override;
+    bool presentWindowStorage(int index) override;
     // Whether a picture reached the window since the last call.
     bool takePresented();
 
 private:
     struct Blit;
+
+    // Makes the window show pixels solid or not as the view does (root context current).
+    void matchWindowOpacity(oskit::HostWindow& window);
 
     iOSNativeContext* m_nctx = nullptr;
     ScreenRect m_frame;

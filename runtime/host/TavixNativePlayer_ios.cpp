@@ -541,6 +541,7 @@ void TavixNativePlayer_ios::update() {
     }
     iOSGLContext* gl = context->glContext();
     gl->makeCurrent();
+    gl->prepareFrame(m_clearScreenBuffer);
     if (m_clearScreenBuffer) {
         gl->clearForNextFrame();
         m_clearScreenBuffer = false;

@@ -3,8 +3,10 @@
 #include <EGL/egl.h>
 #include <GLES2/gl2ext.h>
 
+#include "runtime/core/CanvasContext.h"
 #include "runtime/core/Log.h"
 #include "runtime/host/EAGLLayer.h"
+#include "runtime/host/FramebufferBlit.h"
 #include "runtime/render/gl/GLState.h"
 
 namespace tavix {
@@ -24,7 +26,7 @@ PFNGLDISCARDFRAMEBUFFEREXTPROC discardFramebufferFunction() {
 
 }  // namespace
 
-iOSGLContext::iOSGLContext() : GLContext(nullptr, kKindMain) {
+iOSGLContext::iOSGLContext() : GLContext(nullptr, kKindMain), m_blitFramebuffer(framebufferBlitFunction()) {
     createRenderbuffers();
 }
 
@@ -72,6 +74,8 @@ void iOSGLContext::setupScreenStorage(EAGLLayer* layer) {
     GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     GLState::bindTexture(GL_TEXTURE_2D, bound);
     GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorBuffer, 0);
+    m_windowStorage = -1;
+    m_windowStorageName = 0;
     m_storageWidth = width;
     m_storageHeight = height;
 
@@ -87,6 +91,63 @@ void iOSGLContext::setupScreenStorage(EAGLLayer* layer) {
     }
 }
 
+void iOSGLContext::prepareFrame(bool clearing) {
+    if (!m_layer || m_storageWidth <= 0 || !m_blitFramebuffer) {
+        return;
+    }
+    const bool newPicture = clearing && !(target() && target()->preservesDrawingBuffer());
+    int index = m_windowStorage;
+    if (index < 0 || newPicture) {
+        index = 1 - m_layer->shownWindowStorage();
+    }
+    const GLuint name = m_layer->windowStorage(index);
+    if (!name) {
+        index = -1;
+    }
+    if (index != m_windowStorage || name != m_windowStorageName) {
+        useColorStorage(index, name, !newPicture);
+    }
+}
+
+void iOSGLContext::useColorStorage(int index, GLuint name, bool keepPicture) {
+    makeCurrent();
+    const GLuint bound = glState()->framebuffer;
+    auto attach = [this](int storage, GLuint renderbuffer) {
+        if (storage < 0) {
+            GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorBuffer, 0);
+        } else {
+            GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+        }
+    };
+    // The picture so far, in a framebuffer of its own for the copy (a name of this context only,
+    // so it stays out of the share group's records).
+    GLuint previous = 0;
+    if (keepPicture) {
+        glGenFramebuffers(1, &previous);
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, previous);
+        attach(m_windowStorage, m_windowStorageName);
+    }
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, getDefaultFramebuffer());
+    attach(index, name);
+    if (previous) {
+        glBindFramebuffer(kReadFramebuffer, previous);
+        // A blit honours the scissor box (the game's), not the write masks.
+        const bool scissorTest = glState()->scissorTest;
+        if (scissorTest) {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        m_blitFramebuffer(0, 0, m_storageWidth, m_storageHeight, 0, 0, m_storageWidth, m_storageHeight,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (scissorTest) {
+            glEnable(GL_SCISSOR_TEST);
+        }
+        glDeleteFramebuffers(1, &previous);
+    }
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, bound);
+    m_windowStorage = index;
+    m_windowStorageName = name;
+}
+
 void iOSGLContext::present() {
     makeCurrent();
     auto discard = m_layer && m_layer->discardFramebufferSupported() ? discardFramebufferFunction() : nullptr;
@@ -97,11 +158,20 @@ void iOSGLContext::present() {
         discard(GL_FRAMEBUFFER, 1, attachments);
         GLState::bindFramebuffer(GL_FRAMEBUFFER, bound);
     }
-    // The application's context samples the picture next: submit it (same thread, same driver
-    // queue, so its commands run first). Nothing reads it back, so there is nothing to wait for.
+    if (m_windowStorage >= 0 && (!m_layer || m_layer->windowStorage(m_windowStorage) != m_windowStorageName)) {
+        // Lent no more since the frame began (the view moved, something is drawn over it): the
+        // picture goes back to the colour texture and is copied to the window as usual.
+        useColorStorage(-1, 0, true);
+    }
+    // Submitted now, so the driver draws it while the next frame is made. The application's
+    // context copies or reads it next, if at all (same thread, same driver queue, so its commands
+    // run after these).
     GLState::flush();
-    if (!m_layer || m_storageWidth <= 0 ||
-        !m_layer->presentTexture(m_colorBuffer, m_storageWidth, m_storageHeight)) {
+    const bool shown = m_windowStorage >= 0
+                           ? m_layer->presentWindowStorage(m_windowStorage)
+                           : m_layer && m_storageWidth > 0 &&
+                                 m_layer->presentTexture(m_colorBuffer, m_storageWidth, m_storageHeight);
+    if (!shown) {
         logMessage(LogDebug, "GLContext: swap buffer failed");
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/host/FramebufferBlit.h"
 #include "runtime/render/gl/GLContext.h"
 
 namespace tavix {
@@ -9,6 +10,8 @@ class EAGLLayer;
 // The view's main GL context. Its screen storage is a colour buffer of the view's pixel size plus a
 // depth 24 / stencil 8 renderbuffer. The colour buffer is a texture rather than a renderbuffer:
 // GLES2 cannot sample a renderbuffer, and present copies the picture to the window by drawing it.
+// Where the layer lends the window's own storage, the screen draws into that instead and present
+// copies nothing, so it need not wait for the picture to be drawn.
 class iOSGLContext : public GLContext {
 public:
     iOSGLContext();
@@ -16,7 +19,15 @@ public:
 
     // Gives the colour buffer the layer's size and sizes the depth-stencil renderbuffer to match.
     void setupScreenStorage(EAGLLayer* layer);
+    // Chooses what the frame about to start draws into, before the frame's clear (`clearing`: the
+    // picture is cleared for it): straight into the window's storage when the layer lends it (the
+    // storage the window does not show, when the frame starts a new picture, so the window keeps
+    // the last one until this one is presented), else the colour texture. A kept picture moves
+    // along.
+    void prepareFrame(bool clearing);
     void present() override;
+    // The window storage the screen draws into, -1 for the colour texture.
+    int windowStorage() const { return m_windowStorage; }
 
     GLuint colorBuffer() const { return m_colorBuffer; }
     int storageWidth() const { return m_storageWidth; }
@@ -25,8 +36,16 @@ public:
 
 private:
     void createRenderbuffers();
+    // Attaches window storage `index` (the renderbuffer `name`), or the colour texture for -1, as
+    // the screen's colour; with `keepPicture` the picture is copied across.
+    void useColorStorage(int index, GLuint name, bool keepPicture);
 
     GLuint m_colorBuffer = 0;
+    // The picture moves between the texture and the window's storage by a blit; without one it
+    // stays in the texture.
+    BlitFramebufferFunction m_blitFramebuffer = nullptr;
+    int m_windowStorage = -1;
+    GLuint m_windowStorageName = 0;
     EAGLLayer* m_layer = nullptr;
     int m_storageWidth = 0;
     int m_storageHeight = 0;

@@ -381,3 +381,52 @@ TEST_F(HeadlessApplication, RecordingAlertsOnePressAtATime) {
     EXPECT_EQ(pressed, (std::vector<std::string>{"second:1", "first:0"}));
     EXPECT_EQ(alerts.history(), (std::vector<std::string>{"first", "second"}));
 }
+
+// A context of the root's share group draws straight into the window's second colour storage (and
+// only flushes) and the window shows it: the frame's sinks and a capture read that picture, with
+// its alpha until the window is asked to show its pixels solid; the storage follows a resize.
+TEST_F(HeadlessApplication, ABorrowerDrawsIntoAColourStorageTheWindowShows) {
+    Application app(options());
+    HostWindow& window = app.window();
+    EXPECT_EQ(window.shownColorStorage(), 0);
+    const GLuint first = window.colorStorage(0);
+    const GLuint second = window.colorStorage(1);
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(window.colorStorage(2), 0u);
+    gl::Context child(window.glDisplay(), &app.rootContext());
+    float green = 1;
+    app.setFrameCallback([&](const FrameTick&) {
+        {
+            gl::ContextScope scope(child);
+            gl::Framebuffer framebuffer;
+            gl::FramebufferBindingScope bound(framebuffer.id());
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, second);
+            glClearColor(0, green, 0, 0.5f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glFlush();
+        }
+        window.showColorStorage(1);
+        return true;
+    });
+    std::vector<gl::Image> frames;
+    app.addFrameSink([&](const PresentedFrame& frame) { frames.push_back(frame.image); });
+    app.start();
+    loop.advance(1.0 / 60);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(window.shownColorStorage(), 1);
+    EXPECT_TRUE(colorNear(frames[0].pixel(16, 24), {0, 255, 0, 128}));
+    {
+        gl::ContextScope scope(app.rootContext());
+        EXPECT_TRUE(window.setOpaqueStorage(true));
+    }
+    EXPECT_TRUE(colorNear(app.captureFrame().pixel(16, 24), {0, 255, 0, 255}));
+    app.resizeWindow(40, 20);
+    EXPECT_EQ(window.colorStorage(1), second);
+    green = 0.5f;
+    const gl::Image resized = app.captureFrame();
+    ASSERT_EQ(resized.width, 40);
+    ASSERT_EQ(resized.height, 20);
+    EXPECT_TRUE(colorNear(resized.pixel(39, 19), {0, 128, 0, 255}));
+}
