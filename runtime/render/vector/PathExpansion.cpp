@@ -214,6 +214,82 @@ void direction(const PathPoint& from, const PathPoint& to, float& dx, float& dy)
     }
 }
 
+// The vertices of a stroke at inner point p1, coming from p0.
+void strokeJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, float w, LineJoin join, int ncap) {
+    if (p1.flags & (PointBevel | PointInnerBevel)) {
+        if (join == LineJoin::Round) {
+            roundJoin(out, p0, p1, w, w, 0, 1, ncap);
+        } else {
+            bevelJoin(out, p0, p1, w, w, 0, 1);
+        }
+    } else {
+        out.put(p1.x + p1.dmx * w, p1.y + p1.dmy * w, 0, 1);
+        out.put(p1.x - p1.dmx * w, p1.y - p1.dmy * w, 1, 1);
+    }
+}
+
+// An open stroke with butt or square ends, whose anti-aliased ends come from v alone: v counts
+// pixels from the outer end line (where coverage is 0) along the end segment, and the shader takes
+// min(1, v). Each end then needs no quad of its own: two triangles fewer an end. v is affine in
+// each triangle, so the vertices where the two ends' ramps meet (the one inner point of a
+// three-point line) come twice, the second time measured from the far end, through a degenerate
+// pair. False, with nothing written, when an end segment is too short for its ramp to end inside
+// it; the stroke then takes the quads.
+bool openStrokeWithRampedEnds(std::vector<Vertex>& vertices, const PathPoint* pts, int count, float w, LineCap cap,
+                              LineJoin join, int ncap, float aa) {
+    VertexWriter out{vertices};
+    const size_t start = vertices.size();
+    // How far the outer end lines lie beyond the end points.
+    const float reach = cap == LineCap::Butt ? aa * 0.5f : w;
+    float sdx, sdy, edx, edy;
+    direction(pts[0], pts[1], sdx, sdy);
+    direction(pts[count - 2], pts[count - 1], edx, edy);
+    const float sx = pts[0].x - sdx * reach, sy = pts[0].y - sdy * reach;
+    const float ex = pts[count - 1].x + edx * reach, ey = pts[count - 1].y + edy * reach;
+    bool rampsEnd = true;
+    auto measure = [&](size_t first, bool fromStart) {
+        for (size_t i = first; i < vertices.size(); ++i) {
+            Vertex& v = vertices[i];
+            v.v = fromStart ? ((v.x - sx) * sdx + (v.y - sy) * sdy) / aa : ((ex - v.x) * edx + (ey - v.y) * edy) / aa;
+            rampsEnd = rampsEnd && v.v >= 1;
+        }
+    };
+    out.put(sx + sdy * w, sy - sdx * w, 0, 0);
+    out.put(sx - sdy * w, sy + sdx * w, 1, 0);
+    if (count == 2) {
+        // One segment: both ramps meet in its middle.
+        const float mx = (pts[0].x + pts[1].x) * 0.5f, my = (pts[0].y + pts[1].y) * 0.5f;
+        const size_t middle = vertices.size();
+        out.put(mx + sdy * w, my - sdx * w, 0, 1);
+        out.put(mx - sdy * w, my + sdx * w, 1, 1);
+        measure(middle, true);
+    }
+    for (int j = 1; j + 1 < count; ++j) {
+        const size_t first = vertices.size();
+        strokeJoin(out, pts[j - 1], pts[j], w, join, ncap);
+        if (j == 1) {
+            measure(first, true);
+        }
+        if (j + 2 == count) {
+            if (j == 1) {
+                const Vertex left = vertices[vertices.size() - 2];
+                const Vertex right = vertices[vertices.size() - 1];
+                vertices.push_back(left);
+                vertices.push_back(right);
+                measure(vertices.size() - 2, false);
+            } else {
+                measure(first, false);
+            }
+        }
+    }
+    out.put(ex + edy * w, ey - edx * w, 0, 0);
+    out.put(ex - edy * w, ey + edx * w, 1, 0);
+    if (!rampsEnd) {
+        vertices.resize(start);
+    }
+    return rampsEnd;
+}
+
 }  // namespace
 
 void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, float fringeWidth,
@@ -354,6 +430,11 @@ void expandStroke(PathCache& cache, float w, LineCap cap, LineJoin join, float m
         if (path.count < 2) {
             continue;
         }
+        if (!path.closed && cap != LineCap::Round &&
+            openStrokeWithRampedEnds(cache.vertices, pts, path.count, w, cap, join, ncap, aa)) {
+            path.strokeCount = out.size() - path.strokeOffset;
+            continue;
+        }
         const bool loop = path.closed;
         const PathPoint* p0;
         const PathPoint* p1;
@@ -381,16 +462,7 @@ void expandStroke(PathCache& cache, float w, LineCap cap, LineJoin join, float m
             }
         }
         for (int j = start; j < end; ++j) {
-            if (p1->flags & (PointBevel | PointInnerBevel)) {
-                if (join == LineJoin::Round) {
-                    roundJoin(out, *p0, *p1, w, w, 0, 1, ncap);
-                } else {
-                    bevelJoin(out, *p0, *p1, w, w, 0, 1);
-                }
-            } else {
-                out.put(p1->x + p1->dmx * w, p1->y + p1->dmy * w, 0, 1);
-                out.put(p1->x - p1->dmx * w, p1->y - p1->dmy * w, 1, 1);
-            }
+            strokeJoin(out, *p0, *p1, w, join, ncap);
             p0 = p1++;
         }
         if (loop) {
