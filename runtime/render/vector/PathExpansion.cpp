@@ -36,6 +36,9 @@ void chooseBevel(bool bevel, const PathPoint& p0, const PathPoint& p1, float w, 
     }
 }
 
+// The pair that ends one segment, then the pair that starts the next: the strip's triangle between
+// them is the bevel. A corner bevelled only on its inner side (its miter would reach too far back)
+// keeps the miter outside and goes round the point inside.
 void bevelJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, float lw, float rw, float lu,
                float ru) {
     const float dlx0 = p0.dy;
@@ -48,12 +51,7 @@ void bevelJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, floa
         chooseBevel(innerBevel, p0, p1, lw, lx0, ly0, lx1, ly1);
         out.put(lx0, ly0, lu, 1);
         out.put(p1.x - dlx0 * rw, p1.y - dly0 * rw, ru, 1);
-        if (p1.flags & PointBevel) {
-            out.put(lx0, ly0, lu, 1);
-            out.put(p1.x - dlx0 * rw, p1.y - dly0 * rw, ru, 1);
-            out.put(lx1, ly1, lu, 1);
-            out.put(p1.x - dlx1 * rw, p1.y - dly1 * rw, ru, 1);
-        } else {
+        if (!(p1.flags & PointBevel)) {
             const float rx0 = p1.x - p1.dmx * rw;
             const float ry0 = p1.y - p1.dmy * rw;
             out.put(p1.x, p1.y, 0.5f, 1);
@@ -70,12 +68,7 @@ void bevelJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, floa
         chooseBevel(innerBevel, p0, p1, -rw, rx0, ry0, rx1, ry1);
         out.put(p1.x + dlx0 * lw, p1.y + dly0 * lw, lu, 1);
         out.put(rx0, ry0, ru, 1);
-        if (p1.flags & PointBevel) {
-            out.put(p1.x + dlx0 * lw, p1.y + dly0 * lw, lu, 1);
-            out.put(rx0, ry0, ru, 1);
-            out.put(p1.x + dlx1 * lw, p1.y + dly1 * lw, lu, 1);
-            out.put(rx1, ry1, ru, 1);
-        } else {
+        if (!(p1.flags & PointBevel)) {
             const float lx0 = p1.x + p1.dmx * lw;
             const float ly0 = p1.y + p1.dmy * lw;
             out.put(p1.x + dlx0 * lw, p1.y + dly0 * lw, lu, 1);

@@ -279,7 +279,13 @@ TEST(VectorGeometry, RoundAndBevelJoinsBevelEveryCorner) {
         r->lineJoin(join);
         r->rect(0, 0, 100, 100);
         r->stroke();
-        EXPECT_EQ(r.backend->draws[0].paths[0].bevelCount, 4);
+        const FlatPath& path = r.backend->draws[0].paths[0];
+        EXPECT_EQ(path.bevelCount, 4);
+        if (join == LineJoin::Bevel) {
+            // A pair ends each side and a pair starts the next: the strip's triangle between them
+            // is the bevel, with no empty triangles besides.
+            EXPECT_EQ(path.strokeCount, 4 * 4 + 2);
+        }
     }
 }
 
