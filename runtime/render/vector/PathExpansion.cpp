@@ -36,6 +36,9 @@ void chooseBevel(bool bevel, const PathPoint& p0, const PathPoint& p1, float w, 
     }
 }
 
+// The pair that ends one segment, then the pair that starts the next: the strip's triangle between
+// them is the bevel. A corner bevelled only on its inner side (its miter would reach too far back)
+// keeps the miter outside and goes round the point inside.
 void bevelJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, float lw, float rw, float lu,
                float ru) {
     const float dlx0 = p0.dy;
@@ -48,12 +51,7 @@ void bevelJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, floa
         chooseBevel(innerBevel, p0, p1, lw, lx0, ly0, lx1, ly1);
         out.put(lx0, ly0, lu, 1);
         out.put(p1.x - dlx0 * rw, p1.y - dly0 * rw, ru, 1);
-        if (p1.flags & PointBevel) {
-            out.put(lx0, ly0, lu, 1);
-            out.put(p1.x - dlx0 * rw, p1.y - dly0 * rw, ru, 1);
-            out.put(lx1, ly1, lu, 1);
-            out.put(p1.x - dlx1 * rw, p1.y - dly1 * rw, ru, 1);
-        } else {
+        if (!(p1.flags & PointBevel)) {
             const float rx0 = p1.x - p1.dmx * rw;
             const float ry0 = p1.y - p1.dmy * rw;
             out.put(p1.x, p1.y, 0.5f, 1);
@@ -70,12 +68,7 @@ void bevelJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, floa
         chooseBevel(innerBevel, p0, p1, -rw, rx0, ry0, rx1, ry1);
         out.put(p1.x + dlx0 * lw, p1.y + dly0 * lw, lu, 1);
         out.put(rx0, ry0, ru, 1);
-        if (p1.flags & PointBevel) {
-            out.put(p1.x + dlx0 * lw, p1.y + dly0 * lw, lu, 1);
-            out.put(rx0, ry0, ru, 1);
-            out.put(p1.x + dlx1 * lw, p1.y + dly1 * lw, lu, 1);
-            out.put(rx1, ry1, ru, 1);
-        } else {
+        if (!(p1.flags & PointBevel)) {
             const float lx0 = p1.x + p1.dmx * lw;
             const float ly0 = p1.y + p1.dmy * lw;
             out.put(p1.x + dlx0 * lw, p1.y + dly0 * lw, lu, 1);
@@ -212,6 +205,82 @@ void direction(const PathPoint& from, const PathPoint& to, float& dx, float& dy)
         dx /= d;
         dy /= d;
     }
+}
+
+// The vertices of a stroke at inner point p1, coming from p0.
+void strokeJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, float w, LineJoin join, int ncap) {
+    if (p1.flags & (PointBevel | PointInnerBevel)) {
+        if (join == LineJoin::Round) {
+            roundJoin(out, p0, p1, w, w, 0, 1, ncap);
+        } else {
+            bevelJoin(out, p0, p1, w, w, 0, 1);
+        }
+    } else {
+        out.put(p1.x + p1.dmx * w, p1.y + p1.dmy * w, 0, 1);
+        out.put(p1.x - p1.dmx * w, p1.y - p1.dmy * w, 1, 1);
+    }
+}
+
+// An open stroke with butt or square ends, whose anti-aliased ends come from v alone: v counts
+// pixels from the outer end line (where coverage is 0) along the end segment, and the shader takes
+// min(1, v). Each end then needs no quad of its own: two triangles fewer an end. v is affine in
+// each triangle, so the vertices where the two ends' ramps meet (the one inner point of a
+// three-point line) come twice, the second time measured from the far end, through a degenerate
+// pair. False, with nothing written, when an end segment is too short for its ramp to end inside
+// it; the stroke then takes the quads.
+bool openStrokeWithRampedEnds(std::vector<Vertex>& vertices, const PathPoint* pts, int count, float w, LineCap cap,
+                              LineJoin join, int ncap, float aa) {
+    VertexWriter out{vertices};
+    const size_t start = vertices.size();
+    // How far the outer end lines lie beyond the end points.
+    const float reach = cap == LineCap::Butt ? aa * 0.5f : w;
+    float sdx, sdy, edx, edy;
+    direction(pts[0], pts[1], sdx, sdy);
+    direction(pts[count - 2], pts[count - 1], edx, edy);
+    const float sx = pts[0].x - sdx * reach, sy = pts[0].y - sdy * reach;
+    const float ex = pts[count - 1].x + edx * reach, ey = pts[count - 1].y + edy * reach;
+    bool rampsEnd = true;
+    auto measure = [&](size_t first, bool fromStart) {
+        for (size_t i = first; i < vertices.size(); ++i) {
+            Vertex& v = vertices[i];
+            v.v = fromStart ? ((v.x - sx) * sdx + (v.y - sy) * sdy) / aa : ((ex - v.x) * edx + (ey - v.y) * edy) / aa;
+            rampsEnd = rampsEnd && v.v >= 1;
+        }
+    };
+    out.put(sx + sdy * w, sy - sdx * w, 0, 0);
+    out.put(sx - sdy * w, sy + sdx * w, 1, 0);
+    if (count == 2) {
+        // One segment: both ramps meet in its middle.
+        const float mx = (pts[0].x + pts[1].x) * 0.5f, my = (pts[0].y + pts[1].y) * 0.5f;
+        const size_t middle = vertices.size();
+        out.put(mx + sdy * w, my - sdx * w, 0, 1);
+        out.put(mx - sdy * w, my + sdx * w, 1, 1);
+        measure(middle, true);
+    }
+    for (int j = 1; j + 1 < count; ++j) {
+        const size_t first = vertices.size();
+        strokeJoin(out, pts[j - 1], pts[j], w, join, ncap);
+        if (j == 1) {
+            measure(first, true);
+        }
+        if (j + 2 == count) {
+            if (j == 1) {
+                const Vertex left = vertices[vertices.size() - 2];
+                const Vertex right = vertices[vertices.size() - 1];
+                vertices.push_back(left);
+                vertices.push_back(right);
+                measure(vertices.size() - 2, false);
+            } else {
+                measure(first, false);
+            }
+        }
+    }
+    out.put(ex + edy * w, ey - edx * w, 0, 0);
+    out.put(ex - edy * w, ey + edx * w, 1, 0);
+    if (!rampsEnd) {
+        vertices.resize(start);
+    }
+    return rampsEnd;
 }
 
 }  // namespace
@@ -354,6 +423,11 @@ void expandStroke(PathCache& cache, float w, LineCap cap, LineJoin join, float m
         if (path.count < 2) {
             continue;
         }
+        if (!path.closed && cap != LineCap::Round &&
+            openStrokeWithRampedEnds(cache.vertices, pts, path.count, w, cap, join, ncap, aa)) {
+            path.strokeCount = out.size() - path.strokeOffset;
+            continue;
+        }
         const bool loop = path.closed;
         const PathPoint* p0;
         const PathPoint* p1;
@@ -381,16 +455,7 @@ void expandStroke(PathCache& cache, float w, LineCap cap, LineJoin join, float m
             }
         }
         for (int j = start; j < end; ++j) {
-            if (p1->flags & (PointBevel | PointInnerBevel)) {
-                if (join == LineJoin::Round) {
-                    roundJoin(out, *p0, *p1, w, w, 0, 1, ncap);
-                } else {
-                    bevelJoin(out, *p0, *p1, w, w, 0, 1);
-                }
-            } else {
-                out.put(p1->x + p1->dmx * w, p1->y + p1->dmy * w, 0, 1);
-                out.put(p1->x - p1->dmx * w, p1->y - p1->dmy * w, 1, 1);
-            }
+            strokeJoin(out, *p0, *p1, w, join, ncap);
             p0 = p1++;
         }
         if (loop) {

@@ -183,8 +183,55 @@ TEST(VectorGeometry, RoundCapsAddVertices) {
     round->moveTo(0, 50);
     round->lineTo(100, 50);
     round->stroke();
-    EXPECT_EQ(butt.backend->draws[0].paths[0].strokeCount, 8);
+    EXPECT_EQ(butt.backend->draws[0].paths[0].strokeCount, 6) << "both ends and the middle, where their ramps meet";
     EXPECT_GT(round.backend->draws[0].paths[0].strokeCount, 20);
+}
+
+// Butt and square ends take their anti-aliasing from v, the distance in pixels from the outer end
+// line, along the end segments: no quad at either end. Where the two ramps meet at the one inner
+// point of a three-point line, that point's pair comes again, measured from the other end. An end
+// segment too short for its ramp keeps the end quads.
+TEST(VectorGeometry, OpenStrokeEndsRampAlongTheirSegments) {
+    RecordingRenderer r;
+    r->strokeWidth(4);
+    r->moveTo(10, 10);
+    r->lineTo(50, 10);
+    r->lineTo(50, 80);
+    r->stroke();
+    const auto& draw = r.backend->draws[0];
+    const FlatPath& path = draw.paths[0];
+    ASSERT_EQ(path.strokeCount, 8);
+    const Vertex* v = &draw.vertices[static_cast<size_t>(path.strokeOffset)];
+    // The stroke may run either way round. Its outer end lines lie half a pixel before (10, 10)
+    // and half a pixel past (50, 80).
+    const bool fromLeft = v[0].x < 20;
+    const float pastStart = fromLeft ? 9.5f : 80.5f;
+    const float pastEnd = fromLeft ? 80.5f : 9.5f;
+    EXPECT_FLOAT_EQ(fromLeft ? v[0].x : v[0].y, pastStart);
+    EXPECT_FLOAT_EQ(fromLeft ? v[7].y : v[7].x, pastEnd);
+    for (int i : {0, 1, 6, 7}) {
+        EXPECT_FLOAT_EQ(v[i].v, 0) << i;
+    }
+    // The corner pair: measured from the one end, then again from the other.
+    for (int i = 2; i < 4; ++i) {
+        EXPECT_EQ(v[i + 2].x, v[i].x) << i;
+        EXPECT_EQ(v[i + 2].y, v[i].y) << i;
+        const float alongX = v[i].x - 9.5f;
+        const float alongY = 80.5f - v[i].y;
+        EXPECT_FLOAT_EQ(v[i].v, fromLeft ? alongX : alongY) << i;
+        EXPECT_FLOAT_EQ(v[i + 2].v, fromLeft ? alongY : alongX) << i;
+    }
+
+    RecordingRenderer shortEnd;
+    shortEnd->strokeWidth(4);
+    shortEnd->moveTo(10, 10);
+    shortEnd->lineTo(50, 10);
+    shortEnd->lineTo(50, 10.2f);
+    shortEnd->stroke();
+    const auto& quads = shortEnd.backend->draws[0];
+    const Vertex* q = &quads.vertices[static_cast<size_t>(quads.paths[0].strokeOffset)];
+    EXPECT_EQ(q[0].v, 0);
+    EXPECT_EQ(q[2].v, 1) << "the end quad's inner edge";
 }
 
 TEST(VectorGeometry, MiterJoinsKeepSharpCornersOfASquare) {
@@ -232,7 +279,13 @@ TEST(VectorGeometry, RoundAndBevelJoinsBevelEveryCorner) {
         r->lineJoin(join);
         r->rect(0, 0, 100, 100);
         r->stroke();
-        EXPECT_EQ(r.backend->draws[0].paths[0].bevelCount, 4);
+        const FlatPath& path = r.backend->draws[0].paths[0];
+        EXPECT_EQ(path.bevelCount, 4);
+        if (join == LineJoin::Bevel) {
+            // A pair ends each side and a pair starts the next: the strip's triangle between them
+            // is the bevel, with no empty triangles besides.
+            EXPECT_EQ(path.strokeCount, 4 * 4 + 2);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "tests/runtime/render/vector/VectorGLFixture.h"
@@ -340,6 +341,43 @@ TEST_F(VectorGLTest, OpaqueStarsWithoutTheStencilMatchTheStencilledFill) {
     EXPECT_LE(worst, 2);
     EXPECT_TRUE(colorNear(pixel(40, 60), {255, 153, 0, 255})) << "the pentagram's centre winds twice";
     EXPECT_TRUE(colorNear(pixel(102, 60), {255, 153, 0, 255}));
+}
+
+// A butt end covers the pixel it falls in as far as it reaches into it, a square end half the
+// width further; both ends of one- and two-segment lines, opaque and translucent (through the
+// stencil).
+TEST_F(VectorGLTest, StrokeEndsCoverTheirLastPixelsInPart) {
+    for (const float alpha : {1.0f, 0.5f}) {
+        for (const LineCap cap : {LineCap::Butt, LineCap::Square}) {
+            // Every frame starts with the default styles.
+            renderer->strokeColor({1, 1, 1, alpha});
+            renderer->strokeWidth(6);
+            renderer->lineCap(cap);
+            const float reach = cap == LineCap::Square ? 3 : 0;
+            const float y = cap == LineCap::Square ? 60 : 20;
+            // One segment, from x 20.3 to 80.7; two, from x 100.3 round a corner down to y + 50.6.
+            renderer->beginPath();
+            renderer->moveTo(20.3f, y);
+            renderer->lineTo(80.7f, y);
+            renderer->moveTo(100.3f, y);
+            renderer->lineTo(160, y);
+            renderer->lineTo(160, y + 50.6f);
+            renderer->stroke();
+            draw();
+            const int row = static_cast<int>(y);
+            auto coverage = [&](int x, int yy) { return static_cast<float>(pixel(x, yy)[3]) / 255 / alpha; };
+            const std::string name = cap == LineCap::Square ? "square" : "butt";
+            EXPECT_NEAR(coverage(static_cast<int>(20 - reach), row), 0.7f, 0.03f) << name << " start " << alpha;
+            EXPECT_NEAR(coverage(static_cast<int>(80 + reach), row), 0.7f, 0.03f) << name << " end " << alpha;
+            EXPECT_NEAR(coverage(50, row), 1, 0.01f) << name << " middle " << alpha;
+            EXPECT_NEAR(coverage(static_cast<int>(100 - reach), row), 0.7f, 0.03f) << name << " start " << alpha;
+            EXPECT_NEAR(coverage(160, static_cast<int>(y + 50 + reach)), 0.6f, 0.03f) << name << " end " << alpha;
+            EXPECT_NEAR(coverage(160, row), 1, 0.01f) << name << " corner " << alpha;
+            EXPECT_NEAR(coverage(160, static_cast<int>(y + 49)), 1, 0.01f) << name << " before the end " << alpha;
+            EXPECT_EQ(coverage(static_cast<int>(19 - reach), row), 0) << name << " before the start " << alpha;
+            GLState::clear(GL_COLOR_BUFFER_BIT);
+        }
+    }
 }
 
 TEST_F(VectorGLTest, TranslucentStrokeIsNotDarkerWhereItCrossesItself) {
