@@ -179,6 +179,8 @@ private:
     void applyState();
     void sendPendingMove();
     bool culled(float x, float y, float w, float h) const;
+    // The composite operation clears the canvas where a draw puts nothing ("copy", "source-in" ...).
+    bool operationClearsOutside() const;
     void queueImage(Image* image, WebGLTexture* texture, float sx, float sy, float sw, float sh,
                     float sourceWidth, float sourceHeight, float dx, float dy, float dw, float dh);
     void queueText(const std::string& text, float x, float y, bool stroke);

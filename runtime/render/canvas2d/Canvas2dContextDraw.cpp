@@ -121,10 +121,14 @@ void Canvas2dContext::clip() {
     }
 }
 
+bool Canvas2dContext::operationClearsOutside() const {
+    return CompositeState::forOperation(m_state.composite - 1).clearsOutside;
+}
+
 // True when the rectangle, mapped by the matrix, misses the canvas, so drawing it changes nothing.
 // An operation that clears where nothing is drawn changes the whole canvas wherever the draw lies.
 bool Canvas2dContext::culled(float x, float y, float w, float h) const {
-    if (CompositeState::forOperation(m_state.composite - 1).clearsOutside) {
+    if (operationClearsOutside()) {
         return false;
     }
     if (w < 0) {
@@ -278,6 +282,19 @@ void Canvas2dContext::drawCanvas(HTMLCanvasElement* canvas, float sx, float sy, 
         return;
     }
     CanvasContext* source = canvas->renderingContext();
+    if (!source && operationClearsOutside()) {
+        // A canvas without a context is transparent throughout: these operations clear all of this
+        // one (inside the clip).
+        ensureFrame();
+        if (m_renderer) {
+            m_renderer->save();
+            m_renderer->resetTransform();
+            m_renderer->clearRect(0, 0, static_cast<float>(m_surface.width()),
+                                  static_cast<float>(m_surface.height()));
+            m_renderer->restore();
+        }
+        return;
+    }
     if (!source) {
         clearRect(static_cast<int32_t>(dx), static_cast<int32_t>(dy), static_cast<int32_t>(dw),
                   static_cast<int32_t>(dh));

@@ -104,12 +104,15 @@ TEST_P(Canvas2dDrawing, CompositeOperationsThatClearActOnTheWholeCanvas) {
                    "}"
                    "var square = function () { ctx.fillStyle = 'red'; ctx.fillRect(0, 0, 10, 10); };"
                    "var away = function () { ctx.drawImage(ctx.canvas, 100, 100); };"
-                   "var put = function () { ctx.putImageData(image, 0, 0); };");
+                   "var put = function () { ctx.putImageData(image, 0, 0); };"
+                   "var empty = document.createElement('canvas'); empty.width = 4; empty.height = 4;"
+                   "var blank = function () { ctx.drawImage(empty, 0, 0); };");
     EXPECT_EQ(h.text("run('destination-in', square)"), "0,0,0,0");
     EXPECT_EQ(h.text("run('copy', square)"), "0,0,0,0");
     EXPECT_EQ(h.pixel("ctx", 5, 5), "255,0,0,255");
     EXPECT_EQ(h.text("run('source-in', away)"), "0,0,0,0") << "a draw off the canvas clears it";
     EXPECT_EQ(h.text("run('copy', put)"), "0,0,255,255") << "putImageData replaces its rectangle only";
+    EXPECT_EQ(h.text("run('destination-in', blank)"), "0,0,0,0") << "a canvas without a context";
     EXPECT_EQ(h.text("run('destination-out', square)"), "0,0,255,255");
     EXPECT_EQ(h.text("run('source-atop', away)"), "0,0,255,255");
 }
