@@ -137,6 +137,12 @@ void setConsoleSink(ConsoleSink sink) {
     if (sink) {
         next = std::make_shared<const ConsoleSink>(std::move(sink));
     }
+    {
+        // A new listener hears every line from its start: what the folding held back from the
+        // previous one does not hold lines back from it.
+        std::lock_guard lock(g_foldMutex);
+        folder() = LogFolder();
+    }
     std::lock_guard lock(g_sinkMutex);
     g_sink = std::move(next);
 }

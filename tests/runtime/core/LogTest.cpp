@@ -49,6 +49,9 @@ protected:
     void SetUp() override {
         m_mainId = currentThreadLogId();
         setLogLevel(LogWarning);
+        captureConsole();
+    }
+    void captureConsole() {
         setConsoleSink([this](int thread, const char* tag, const char* text) {
             std::lock_guard lock(m_mutex);
             m_lines.push_back({thread, tag, text});
@@ -117,6 +120,18 @@ TEST_F(Log, NewThreadIsAnnouncedBeforeItsFirstLineAndOnExit) {
     EXPECT_EQ(takeLines(), (std::vector<ConsoleLine>{{workerId, "TavixNative", "thread_attached"},
                                                      {workerId, "ERROR", "worker line"},
                                                      {workerId, "TavixNative", "thread_destroyed"}}));
+}
+
+// A line repeated past its burst is folded; a sink set afterwards (the next test's capture) hears
+// it again at once, not only once the quiet period is over.
+TEST_F(Log, ANewSinkHearsALineTheFoldingHeldBackFromTheOldOne) {
+    for (int i = 0; i < 30; ++i) {
+        logMessage(LogError, "again and again");
+    }
+    EXPECT_LT(takeLines().size(), 30u) << "the repeats are folded";
+    captureConsole();
+    logMessage(LogError, "again and again");
+    EXPECT_EQ(takeLines(), (std::vector<ConsoleLine>{{m_mainId, "ERROR", "again and again"}}));
 }
 
 TEST_F(Log, MessageLongerThanInlineBufferIsLoggedWhole) {

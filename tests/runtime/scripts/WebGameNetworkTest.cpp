@@ -10,6 +10,7 @@
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/ResourceRequestCache.h"
 #include "runtime/services/requests/ScriptRequestFunctions.h"
+#include "tests/support/CleanOptions.h"
 #include "tests/support/HttpTestRoutes.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -115,6 +116,7 @@ protected:
         return true;
     }
 
+    CleanOptions options;
     std::filesystem::path workDirectory;
     ImageSystem images;
     AsyncTaskSystem tasks;

@@ -89,16 +89,11 @@ PageResult BrowserComparison::runPlayer(const PageRun& run, bool batched, const 
     return runInPlayer(TAVIX_PLAYER_BINARY, untilReady, kPlayerFrameCeiling, batched);
 }
 
-PageResult BrowserComparison::runChromium(PageRun& run) const {
+PageResult BrowserComparison::runChromium(PageRun& run, const std::string& ready) const {
     run.screenshot = run.directory + "/chromium.png";
-    PageResult result = runInChromium(chromium, run);
-    std::filesystem::remove_all(run.directory + "/chromium-profile");
-    return result;
-}
-
-PageResult BrowserComparison::runChromiumDevTools(PageRun& run) const {
-    run.screenshot = run.directory + "/chromium.png";
-    PageResult result = runInChromiumDevTools(chromium, run);
+    PageRun untilReady = run;
+    untilReady.marker = ready;
+    PageResult result = runInChromiumDevTools(chromium, untilReady);
     std::filesystem::remove_all(run.directory + "/chromium-profile");
     return result;
 }

@@ -47,11 +47,11 @@ protected:
     // contains `ready`; the screenshot, when run.screenshot names one, shows the frame drawn then.
     pagerun::PageResult runPlayer(const pagerun::PageRun& run, bool batched, const std::string& ready) const;
 
-    // The page in Chromium, its screenshot as "chromium.png" in the run's folder.
-    pagerun::PageResult runChromium(pagerun::PageRun& run) const;
-    // The same, over the DevTools protocol: the page runs animation frames until it prints
-    // `run.marker`.
-    pagerun::PageResult runChromiumDevTools(pagerun::PageRun& run) const;
+    // The page in Chromium, driven over the DevTools protocol, until one of its console lines
+    // contains `ready`; its screenshot, taken then, as "chromium.png" in the run's folder. (A
+    // --screenshot run ends at its own time, which on a busy machine came before pages that wait on
+    // requests or frames were done.)
+    pagerun::PageResult runChromium(pagerun::PageRun& run, const std::string& ready) const;
 
     std::string chromium;
     test::TestHttpServer server;

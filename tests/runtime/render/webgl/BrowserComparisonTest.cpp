@@ -29,7 +29,7 @@ using WebGLBrowserComparison = BrowserComparison;
 TEST_F(WebGLBrowserComparison, SceneMatchesChromiumDirectAndBatched) {
     PageRun run = pageRun("/x/index.html", "webgl-browser-comparison");
     const std::string out = run.directory;
-    const PageResult browser = runChromium(run);
+    const PageResult browser = runChromium(run, kSceneReady);
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, kDrawn)) << consoleText(browser);
 
@@ -71,7 +71,7 @@ TEST_F(WebGLBrowserComparison, SceneMatchesChromiumDirectAndBatched) {
 TEST_F(WebGLBrowserComparison, DomChangesAndTheShownCanvasMatchChromium) {
     PageRun run = pageRun("/x/dom.html", "dom-browser-comparison");
     const std::string out = run.directory;
-    const PageResult browser = runChromium(run);
+    const PageResult browser = runChromium(run, "dom: drawn ");
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, "dom: drawn precision=true")) << consoleText(browser);
     const std::vector<std::string> expected = linesWith(browser, "dom: ");
@@ -101,7 +101,7 @@ TEST_F(WebGLBrowserComparison, DomChangesAndTheShownCanvasMatchChromium) {
 TEST_F(WebGLBrowserComparison, DefaultViewportAndScissorBoxesMatchChromium) {
     PageRun run = pageRun("/x/webgl-boxes.html", "webgl-boxes-browser-comparison");
     const std::string out = run.directory;
-    const PageResult browser = runChromium(run);
+    const PageResult browser = runChromium(run, "boxes: drawn");
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, "boxes: drawn")) << consoleText(browser);
     const std::vector<std::string> expected = linesWith(browser, "boxes: ");
@@ -160,7 +160,7 @@ TEST_P(CanvasBrowserComparison, PageMatchesChromiumDirectAndBatched) {
     PageRun run = pageRun("/x/canvas2d-" + name + ".html", "canvas2d-browser-comparison/" + name);
     const std::string out = run.directory;
     const std::string drawn = "canvas2d: drawn " + name;
-    const PageResult browser = runChromium(run);
+    const PageResult browser = runChromium(run, drawn);
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, drawn)) << consoleText(browser);
     const oskit::gl::Image expected = loadPng(out + "/chromium.png");

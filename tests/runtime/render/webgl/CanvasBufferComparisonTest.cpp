@@ -42,7 +42,7 @@ protected:
     void expectAsInChromium(const std::string& page, const std::string& prefix, const std::string& expected,
                             bool pageFails = false) const {
         PageRun run = pageRun("/x/" + page + ".html", page + "-comparison");
-        const PageResult browser = runChromium(run);
+        const PageResult browser = runChromium(run, prefix + "done");
         ASSERT_EQ(browser.failure, "");
         ASSERT_TRUE(sawLine(browser, prefix + "done")) << consoleText(browser);
         ASSERT_TRUE(sawLine(browser, expected)) << consoleText(browser);
@@ -59,13 +59,11 @@ TEST_F(CanvasBufferComparison, CanvasGivenItsInitialSizeDrawsAsInChromium) {
     PageRun run = pageRun("/x/webgl-initial-size.html", "webgl-initial-size-comparison");
     run.width = 300;
     run.height = 150;
-    run.marker = "size: done";
-    const PageResult browser = runChromiumDevTools(run);
+    const PageResult browser = runChromium(run, "size: done");
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, "size: done")) << consoleText(browser);
     ASSERT_EQ(linesWith(browser, "size: drawn viewport=0,0,300,150 lit=15360 error=0").size(), 1u)
         << consoleText(browser);
-    run.marker.clear();
     expectSameLines(run, browser, "size: ", "size: done");
 
     const oskit::gl::Image expected = loadPng(run.directory + "/chromium.png");
@@ -106,12 +104,10 @@ TEST_F(CanvasBufferComparison, DrawingBufferBetweenFramesAsInChromium) {
         SCOPED_TRACE(c.page);
         const std::string done = std::string(c.prefix) + "done";
         PageRun run = pageRun(c.page, c.folder);
-        run.marker = done;
-        const PageResult browser = runChromiumDevTools(run);
+        const PageResult browser = runChromium(run, done);
         ASSERT_EQ(browser.failure, "");
         ASSERT_TRUE(sawLine(browser, done)) << consoleText(browser);
         ASSERT_TRUE(sawLine(browser, c.expectedLine)) << consoleText(browser);
-        run.marker.clear();
         expectSameLines(run, browser, c.prefix, done);
     }
 }

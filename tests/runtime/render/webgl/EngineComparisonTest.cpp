@@ -53,8 +53,7 @@ TEST_P(EngineComparison, SceneMatchesChromiumDirectAndBatched) {
     const std::string ready = "engine: ready " + name + " " + page.details;
     PageRun run = pageRun("/engines/pages/" + name + ".html", "engine-comparison/" + name);
     const std::string out = run.directory;
-    run.marker = "engine: ready " + name;
-    const PageResult browser = runChromiumDevTools(run);
+    const PageResult browser = runChromium(run, "engine: ready " + name);
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, ready)) << consoleText(browser);
     ASSERT_FALSE(sawError(browser)) << consoleText(browser);

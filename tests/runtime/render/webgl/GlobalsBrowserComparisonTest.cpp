@@ -65,7 +65,7 @@ std::map<std::string, std::string> typesOf(const PageResult& result) {
 
 TEST_F(GlobalsBrowserComparison, PlayerHasEveryNameChromiumHas) {
     PageRun run = pageRun("/x/globals.html", "globals-browser-comparison");
-    const PageResult browser = runChromium(run);
+    const PageResult browser = runChromium(run, "globals: done");
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, "globals: done")) << consoleText(browser);
     const std::map<std::string, std::string> expected = typesOf(browser);
@@ -93,7 +93,7 @@ TEST_F(GlobalsBrowserComparison, PlayerHasEveryNameChromiumHas) {
 
 TEST_F(GlobalsBrowserComparison, GeometryMatchesChromiumLineByLine) {
     PageRun run = pageRun("/x/geometry.html", "geometry-browser-comparison");
-    const PageResult browser = runChromium(run);
+    const PageResult browser = runChromium(run, "geometry: done");
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, "geometry: done")) << consoleText(browser);
     const std::vector<std::string> expected = linesWith(browser, "geometry: ");

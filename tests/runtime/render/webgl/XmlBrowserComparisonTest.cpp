@@ -18,7 +18,7 @@ using XmlBrowserComparison = BrowserComparison;
 
 TEST_F(XmlBrowserComparison, DocumentsMatchChromiumLineByLine) {
     PageRun run = pageRun("/x/xml.html", "xml-browser-comparison");
-    const PageResult browser = runChromium(run);
+    const PageResult browser = runChromium(run, "xml: done");
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, "xml: done")) << consoleText(browser);
     const std::vector<std::string> expected = linesWith(browser, "xml: ");
