@@ -15,6 +15,9 @@ namespace tavix {
 
 namespace {
 
+// What a destination's name takes while its body has a name of its own.
+constexpr const char* kTempSuffix = "#temp";
+
 // A nameless file gets its name by its descriptor where the kernel lets the file's opener do that
 // (Linux 6.10 on), else through its /proc link; without /proc every body is a named file.
 std::atomic<bool> g_namelessAllowed{true};
@@ -95,9 +98,8 @@ void DownloadFile::allowNamelessFiles(bool allowed) {
     g_namelessAllowed.store(allowed, std::memory_order_relaxed);
 }
 
-bool DownloadFile::create(const std::string& path, const std::string& tempPath) {
+bool DownloadFile::create(const std::string& path) {
     close();
-    m_tempBase = tempPath;
     if (namelessFilesUsable()) {
         m_fd = openRetrying(folderOf(path).c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC);
         if (m_fd >= 0) {
@@ -110,7 +112,7 @@ bool DownloadFile::create(const std::string& path, const std::string& tempPath) 
         }
     }
     m_nameless = false;
-    m_tempPath = tempPaths().claim(m_tempBase);
+    m_tempPath = tempPaths().claim(path + kTempSuffix);
     m_fd = openRetrying(m_tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
     if (m_fd < 0) {
         const int error = errno;
@@ -172,7 +174,7 @@ bool DownloadFile::linkInPlace(const std::string& path) {
     }
     // The name is taken: the body takes a temporary name and replaces the file in one rename. A
     // file of that name that no body of this process holds is one an interrupted download left.
-    m_tempPath = tempPaths().claim(m_tempBase);
+    m_tempPath = tempPaths().claim(path + kTempSuffix);
     bool linked = linkOpenFile(m_fd, m_tempPath);
     if (!linked && errno == EEXIST && ::unlink(m_tempPath.c_str()) == 0) {
         linked = linkOpenFile(m_fd, m_tempPath);

@@ -25,9 +25,9 @@ public:
     DownloadFile(const DownloadFile&) = delete;
     DownloadFile& operator=(const DownloadFile&) = delete;
 
-    // Opens an empty body for the file `path`; `tempPath` is the temporary name it takes when it
-    // needs one. False (errno set) when it cannot be made, ENOENT when the folder is missing.
-    bool create(const std::string& path, const std::string& tempPath);
+    // Opens an empty body for the file `path`; `path` + "#temp" is the temporary name it takes when
+    // it needs one. False (errno set) when it cannot be made, ENOENT when the folder is missing.
+    bool create(const std::string& path);
     // Empties the body: a later response replaces an earlier one's.
     bool rewind();
     // True when every byte was written.
@@ -55,7 +55,6 @@ private:
 
     int m_fd = -1;
     bool m_nameless = false;
-    std::string m_tempBase;
     // The temporary name this body holds; empty when none.
     std::string m_tempPath;
 };

@@ -46,9 +46,6 @@ void HttpTask::prepareStart(std::unique_ptr<TransferHandle> handle) {
     status = 0;
     written = 0;
     file.close();
-    if (request.isFileType()) {
-        tempPath = filePath + "#temp";
-    }
 }
 
 bool HttpTask::openTempFile() {
@@ -57,12 +54,12 @@ bool HttpTask::openTempFile() {
     }
     if (!filePath.empty()) {
         // Downloads mostly go into folders that exist: the folders are made only when missing.
-        if (!file.create(filePath, tempPath) && errno == ENOENT && makeParentDirectories(tempPath)) {
-            file.create(filePath, tempPath);
+        if (!file.create(filePath) && errno == ENOENT && makeParentDirectories(filePath)) {
+            file.create(filePath);
         }
     }
     if (!file) {
-        logMessage(LogError, "Could not create file: %s", tempPath.c_str());
+        logMessage(LogError, "Could not create file for %s", filePath.c_str());
         return false;
     }
     return true;
@@ -158,7 +155,7 @@ void HttpTask::onComplete(TaskResult outcome) {
             if (request.savePath.empty() && callback && callback->keepsCachedCopy(filePath, status)) {
                 file.discard();
             } else if (!file.publish(filePath)) {
-                logMessage(LogError, "Could not move %s to %s", tempPath.c_str(), filePath.c_str());
+                logMessage(LogError, "Could not place the body of %s at %s", request.url.c_str(), filePath.c_str());
                 outcome = TaskResult::Failed;
             }
         }

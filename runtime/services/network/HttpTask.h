@@ -93,8 +93,6 @@ public:
         std::int32_t status = 0;
     };
     std::optional<Head> heldHead;
-    // filePath + "#temp": the name a body takes when it needs one (DownloadFile).
-    std::string tempPath;
     DownloadFile file;
 
 private:

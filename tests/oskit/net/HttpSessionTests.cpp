@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "tests/support/HttpTestRoutes.h"
 #include "tests/support/TlsTestServer.h"
@@ -131,6 +132,25 @@ TEST_F(HttpSessionTest, AnEarlierTransfersTimeLimitStaysWithIt) {
     auto next = run({.url = slow});
     EXPECT_EQ(next->error, TransferError::None);
     EXPECT_EQ(next->body.size(), 400u);
+}
+
+// Only the first few transfers running at once get the large receive buffer; the handles of a
+// burst go on to later transfers, which may get the other size.
+TEST_F(HttpSessionTest, HandlesGoOnBetweenReceiveBufferSizes) {
+    std::vector<std::shared_ptr<WaitingDelegate>> burst;
+    for (int i = 0; i < 12; ++i) {
+        burst.push_back(std::make_shared<WaitingDelegate>());
+        session.start({.url = server.url("/bytes?size=3000")}, burst.back());
+    }
+    for (const auto& delegate : burst) {
+        ASSERT_TRUE(delegate->wait());
+        EXPECT_EQ(delegate->body, tavix::test::testPayload(3000));
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto alone = run({.url = server.url("/bytes?size=300000")});
+        EXPECT_EQ(alone->error, TransferError::None);
+        EXPECT_EQ(alone->body, tavix::test::testPayload(300000));
+    }
 }
 
 TEST_F(HttpSessionTest, ATransferItsDelegateRefusesFailsUnsent) {

@@ -31,7 +31,7 @@ TEST(DownloadFileTest, ABodyAppearsOnlyWholeAndUnderItsName) {
     ScratchDir scratch;
     const std::string path = scratch / "game.bin";
     DownloadFile file;
-    ASSERT_TRUE(file.create(path, path + "#temp"));
+    ASSERT_TRUE(file.create(path));
     ASSERT_TRUE(writeText(file, "first response"));
     ASSERT_TRUE(file.rewind());
     ASSERT_TRUE(writeText(file, "body"));
@@ -50,7 +50,7 @@ TEST(DownloadFileTest, ReplacesWhatIsThereInOneStep) {
     scratch.write("game.bin#temp", "left by a crash");
     std::ifstream reader(path, std::ios::binary);
     DownloadFile file;
-    ASSERT_TRUE(file.create(path, path + "#temp"));
+    ASSERT_TRUE(file.create(path));
     ASSERT_TRUE(writeText(file, "new body"));
     ASSERT_TRUE(file.publish(path));
     EXPECT_EQ(readFileText(path), "new body");
@@ -59,7 +59,7 @@ TEST(DownloadFileTest, ReplacesWhatIsThereInOneStep) {
 
     const std::string folder = scratch / "folder";
     std::filesystem::create_directory(folder);
-    ASSERT_TRUE(file.create(folder, folder + "#temp"));
+    ASSERT_TRUE(file.create(folder));
     ASSERT_TRUE(writeText(file, "file now"));
     ASSERT_TRUE(file.publish(folder));
     EXPECT_EQ(readFileText(folder), "file now");
@@ -68,14 +68,14 @@ TEST(DownloadFileTest, ReplacesWhatIsThereInOneStep) {
 TEST(DownloadFileTest, DiscardLeavesNothingAndAMissingFolderSaysSo) {
     ScratchDir scratch;
     DownloadFile file;
-    ASSERT_TRUE(file.create(scratch / "dropped", scratch / "dropped#temp"));
+    ASSERT_TRUE(file.create(scratch / "dropped"));
     ASSERT_TRUE(writeText(file, "partial"));
     file.discard();
     EXPECT_FALSE(file);
     EXPECT_TRUE(namesIn(scratch.path()).empty());
     EXPECT_FALSE(file.publish(scratch / "dropped"));
 
-    EXPECT_FALSE(file.create(scratch / "missing/file", scratch / "missing/file#temp"));
+    EXPECT_FALSE(file.create(scratch / "missing/file"));
     EXPECT_EQ(errno, ENOENT);
 }
 
@@ -91,8 +91,8 @@ TEST(DownloadFileTest, NamedBodiesOfOneFileAtOnceEachTakeTheirOwnName) {
     const std::string path = scratch / "sound.mp3";
     DownloadFile first;
     DownloadFile second;
-    ASSERT_TRUE(first.create(path, path + "#temp"));
-    ASSERT_TRUE(second.create(path, path + "#temp"));
+    ASSERT_TRUE(first.create(path));
+    ASSERT_TRUE(second.create(path));
     EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"sound.mp3#temp", "sound.mp3#temp2"}));
     ASSERT_TRUE(writeText(first, "one"));
     ASSERT_TRUE(writeText(second, "two"));
@@ -101,11 +101,11 @@ TEST(DownloadFileTest, NamedBodiesOfOneFileAtOnceEachTakeTheirOwnName) {
     EXPECT_EQ(readFileText(path), "one");
 
     DownloadFile interrupted;
-    ASSERT_TRUE(interrupted.create(path, path + "#temp"));
+    ASSERT_TRUE(interrupted.create(path));
     ASSERT_TRUE(writeText(interrupted, "part"));
     interrupted.close();
     EXPECT_EQ(readFileText(path + "#temp"), "part");
-    ASSERT_TRUE(first.create(path, path + "#temp"));
+    ASSERT_TRUE(first.create(path));
     ASSERT_TRUE(writeText(first, "whole"));
     ASSERT_TRUE(first.publish(path));
     EXPECT_EQ(readFileText(path), "whole");
