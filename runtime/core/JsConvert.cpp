@@ -16,7 +16,7 @@ bool g_hasIsArray = true;
 
 // Short text converts through a buffer on the stack, inside the engine: Latin-1 engine strings need
 // no UTF-16 copy of their own, and script text of ASCII becomes one.
-constexpr size_t kStackTextBytes = 1024;
+constexpr size_t kStackTextBytes = sizeof(Utf8Buffer::bytes);
 
 // Text of bytes 1 to 127 only: the same characters read as UTF-8, Latin-1 or a C string.
 bool isPlainAscii(const char* bytes, size_t length) {
@@ -165,24 +165,29 @@ std::string jsValueToStdString(ScriptValue value, JSValueRef* exceptionOut) {
 }
 
 std::string jsStringToStdString(JSStringRef string) {
+    Utf8Buffer buffer;
+    return std::string(jsStringToUtf8(string, buffer));
+}
+
+std::string_view jsStringToUtf8(JSStringRef string, Utf8Buffer& buffer) {
     if (!string) {
-        return std::string();
+        return {};
     }
     size_t length = JSStringGetLength(string);
     if (length == 0) {
-        return std::string();
+        return {};
     }
-    if (JSStringGetMaximumUTF8CStringSize(string) <= kStackTextBytes) {
-        char bytes[kStackTextBytes];
-        const size_t written = JSStringGetUTF8CString(string, bytes, sizeof bytes);
+    if (JSStringGetMaximumUTF8CStringSize(string) <= sizeof buffer.bytes) {
+        const size_t written = JSStringGetUTF8CString(string, buffer.bytes, sizeof buffer.bytes);
         // The engine stops at an unpaired surrogate (the text then falls short), where the
         // conversion below drops the surrogate and goes on.
-        if (written > 0 && utf16UnitsOfUtf8(bytes, written - 1) == length) {
-            return std::string(bytes, written - 1);
+        if (written > 0 && utf16UnitsOfUtf8(buffer.bytes, written - 1) == length) {
+            return std::string_view(buffer.bytes, written - 1);
         }
     }
-    return utf16ToUtf8(reinterpret_cast<const char16_t*>(JSStringGetCharactersPtr(string)),
-                       static_cast<long>(length));
+    buffer.large = utf16ToUtf8(reinterpret_cast<const char16_t*>(JSStringGetCharactersPtr(string)),
+                               static_cast<long>(length));
+    return buffer.large;
 }
 
 JsString makeJsStringFromUtf8(const char* bytes, long length) {

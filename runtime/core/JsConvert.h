@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tavix {
 
@@ -43,6 +44,13 @@ JSValueRef makeJsUndefined(JSContextRef context);
 // unless `exceptionOut` takes it, and gives the empty text.
 std::string jsValueToStdString(ScriptValue value, JSValueRef* exceptionOut = nullptr);
 std::string jsStringToStdString(JSStringRef string);
+// Room for a string's UTF-8: short text stays in `bytes`, longer text goes to `large`.
+struct Utf8Buffer {
+    char bytes[1024];
+    std::string large;
+};
+// The UTF-8 of `string`, inside `buffer` (valid while it is); no allocation for short text.
+std::string_view jsStringToUtf8(JSStringRef string, Utf8Buffer& buffer);
 // Length -1: up to the NUL.
 JsString makeJsStringFromUtf8(const char* bytes, long length);
 JSValueRef makeJsStringValue(JSContextRef context, const char* bytes, long length = -1);

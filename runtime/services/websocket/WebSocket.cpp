@@ -33,7 +33,15 @@ JSValueRef jsOpen(JSContextRef context, JSObjectRef, JSObjectRef thisObject, siz
 JSValueRef jsSend(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc, const JSValueRef argv[],
                   JSValueRef*) {
     if (auto* socket = privateObject<WebSocket>(thisObject)) {
-        socket->send(jsValueToVariant(scriptArg(context, argc, argv, 0)));
+        const ScriptValue data = scriptArg(context, argc, argv, 0);
+        if (data.value && JSValueIsString(context, data.value)) {
+            // Text, the common case, is framed straight from its UTF-8 on the stack.
+            JsString text = JsString::adopt(JSValueToStringCopy(context, data.value, nullptr));
+            Utf8Buffer buffer;
+            socket->sendText(jsStringToUtf8(text.get(), buffer));
+        } else {
+            socket->send(jsValueToVariant(data));
+        }
     }
     return JSValueMakeUndefined(context);
 }
@@ -118,11 +126,21 @@ void WebSocket::open(const std::string& url, const std::string&, CoreObject* cal
     }
 }
 
-void WebSocket::send(const Variant& data) {
+bool WebSocket::maySend() const {
     // Until the script has heard "onOpen" the connection is not open for it, even if the I/O
     // thread already finished the handshake: data sent that early is dropped every time, not only
     // when the handshake happens to be slower than the script.
-    if (!m_impl || m_state == Connecting) {
+    return m_impl && m_state != Connecting;
+}
+
+void WebSocket::sendText(std::string_view text) {
+    if (maySend()) {
+        m_impl->sendText(text);
+    }
+}
+
+void WebSocket::send(const Variant& data) {
+    if (!maySend()) {
         return;
     }
     if (data.kind() == VariantString) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/core/CoreObject.h"
@@ -52,6 +53,7 @@ public:
     void open(const std::string& url, const std::string& protocols, CoreObject* callback);
     // Text goes as a text message, typed arrays and ArrayBuffers as binary; nothing else is sent.
     void send(const Variant& data);
+    void sendText(std::string_view text);
     // From connecting or open: the closing handshake with `code` (0: none) and `reason`.
     void close(int code = 0, const std::string& reason = {});
 
@@ -80,6 +82,7 @@ private:
     // one "onMsg" call each.
     void deliverMessages(WebSocketEvent* begin, WebSocketEvent* end);
     bool messagesAllowed() const { return m_state == Open || m_state == Closing; }
+    bool maySend() const;
 
     ScriptRef<CoreObject> m_callback;
     WebSocketImpl* m_impl = nullptr;

@@ -3,6 +3,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -20,8 +21,8 @@
 #include <thread>
 
 #include "oskit/dispatch/SerialQueue.h"
-#include "runtime/services/websocket/DirectSocket.h"
 #include "runtime/core/ThreadName.h"
+#include "runtime/services/websocket/BurstExecutor.h"
 #include "runtime/services/websocket/DirectSocket.h"
 #include "runtime/services/websocket/WebSocketUrl.h"
 
@@ -348,7 +349,12 @@ private:
     }
 
     void read() {
-        m_ws.async_read(m_buffer, [self = self()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+        // Messages already read in one burst are taken one after another in one pass of the
+        // I/O thread's loop, not one pass (and one poll of the sockets) each.
+        m_ws.async_read(m_buffer, net::bind_executor(BurstExecutor(WebSocketIo::context()),
+                                                     [self = self()](beast::error_code ec, std::size_t) {
+                                                         self->onRead(ec);
+                                                     }));
     }
 
     void onRead(beast::error_code ec) {

@@ -2,22 +2,33 @@
 
 #include <sys/socket.h>
 
+#include <unistd.h>
+
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <set>
+
+#include "tests/support/TestCertificate.h"
 
 namespace tavix::bench {
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = boost::beast::websocket;
+namespace ssl = boost::asio::ssl;
 using tcp = boost::asio::ip::tcp;
 
 struct EchoPeer::State {
     net::io_context io;
     tcp::acceptor acceptor{io};
+    ssl::context tls{ssl::context::tls_server};
     std::mutex mutex;
     std::set<int> sockets;
     std::vector<std::thread> connections;
@@ -26,10 +37,9 @@ struct EchoPeer::State {
 
 namespace {
 
-void serve(tcp::socket socket) {
+template <class Stream>
+void echo(Stream& ws) {
     beast::error_code ec;
-    socket.set_option(tcp::no_delay(true), ec);
-    websocket::stream<tcp::socket> ws(std::move(socket));
     ws.accept(ec);
     if (ec) {
         return;
@@ -49,9 +59,24 @@ void serve(tcp::socket socket) {
     }
 }
 
+void serve(tcp::socket socket, ssl::context* tls) {
+    beast::error_code ec;
+    socket.set_option(tcp::no_delay(true), ec);
+    if (!tls) {
+        websocket::stream<tcp::socket> ws(std::move(socket));
+        echo(ws);
+        return;
+    }
+    websocket::stream<beast::ssl_stream<tcp::socket>> ws(std::move(socket), *tls);
+    ws.next_layer().handshake(ssl::stream_base::server, ec);
+    if (!ec) {
+        echo(ws);
+    }
+}
+
 }  // namespace
 
-EchoPeer::EchoPeer() : m_state(std::make_shared<State>()) {}
+EchoPeer::EchoPeer(bool secure) : m_state(std::make_shared<State>()), m_secure(secure) {}
 
 EchoPeer::~EchoPeer() {
     {
@@ -68,9 +93,28 @@ EchoPeer::~EchoPeer() {
     for (std::thread& connection : m_state->connections) {
         connection.join();
     }
+    if (!m_certificatePath.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(m_certificatePath, ignored);
+    }
 }
 
 bool EchoPeer::start() {
+    if (m_secure) {
+        const test::TestCertificate certificate = test::TestCertificate::make();
+        m_certificatePem = certificate.certificatePem;
+        m_certificatePath = (std::filesystem::temp_directory_path() /
+                             ("tavix-echo-peer-" + std::to_string(::getpid()) + ".pem"))
+                                .string();
+        boost::system::error_code error;
+        m_state->tls.use_certificate_chain(net::buffer(certificate.certificatePem), error);
+        if (!error) {
+            m_state->tls.use_private_key(net::buffer(certificate.privateKeyPem), ssl::context::pem, error);
+        }
+        if (error || certificate.certificatePem.empty() || !certificate.writeCertificate(m_certificatePath)) {
+            return false;
+        }
+    }
     beast::error_code ec;
     tcp::acceptor& acceptor = m_state->acceptor;
     acceptor.open(tcp::v4(), ec);
@@ -81,7 +125,7 @@ bool EchoPeer::start() {
     }
     m_port = acceptor.local_endpoint().port();
     m_state->sockets.insert(acceptor.native_handle());
-    m_acceptThread = std::thread([state = m_state] {
+    m_acceptThread = std::thread([state = m_state, secure = m_secure] {
         for (;;) {
             beast::error_code error;
             tcp::socket socket(state->io);
@@ -91,7 +135,7 @@ bool EchoPeer::start() {
                 return;
             }
             state->sockets.insert(socket.native_handle());
-            state->connections.emplace_back(serve, std::move(socket));
+            state->connections.emplace_back(serve, std::move(socket), secure ? &state->tls : nullptr);
         }
     });
     return true;

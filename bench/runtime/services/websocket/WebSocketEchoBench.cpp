@@ -6,14 +6,17 @@
 // side ran (the peer's share is the same work for both: one read and one write per message).
 // Both sides are driven as fast as they go: the runtime's main loop sleeps only until work is
 // posted to it (no frame ticks), the plain client blocks in its reads.
-// Usage: bench_websocket_echo [rounds] [messages] [window] [both|runtime|plain]; one side alone is
-// for profiling it.
+// Usage: bench_websocket_echo [rounds] [messages] [window] [both|runtime|plain] [ws|wss]; one side
+// alone is for profiling it; wss runs both sides over TLS (the peer's certificate trusted by both).
 #include <JavaScriptCore/JavaScript.h>
 
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -31,6 +35,7 @@
 #include "runtime/core/AsyncTaskSystem.h"
 #include "runtime/core/JsConvert.h"
 #include "runtime/core/NativeContext.h"
+#include "runtime/core/NativeOptions.h"
 #include "runtime/core/ScriptEngine.h"
 #include "runtime/services/websocket/WebSocket.h"
 
@@ -39,6 +44,7 @@ namespace {
 namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = boost::beast::websocket;
+namespace ssl = boost::asio::ssl;
 using tcp = boost::asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
@@ -130,14 +136,28 @@ private:
 };
 
 // Plain Beast, as an application would write the same echo loop: blocking calls on its own thread.
+// Over TLS it trusts the peer's certificate and checks that it names 127.0.0.1.
+template <class Stream>
 class PlainClient {
 public:
-    bool connect(int port) {
+    PlainClient() : m_ws(makeStream()) {}
+
+    bool connect(const tavix::bench::EchoPeer& peer) {
         beast::error_code ec;
-        m_ws.next_layer().connect({net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)},
-                                  ec);
-        m_ws.next_layer().set_option(tcp::no_delay(true), ec);
-        m_ws.handshake("127.0.0.1:" + std::to_string(port), "/", ec);
+        tcp::socket& socket = beast::get_lowest_layer(m_ws);
+        socket.connect({net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(peer.port())}, ec);
+        socket.set_option(tcp::no_delay(true), ec);
+        if constexpr (kSecure) {
+            m_tls.add_certificate_authority(net::buffer(peer.certificatePem()), ec);
+            m_ws.next_layer().set_verify_mode(ssl::verify_peer);
+            m_ws.next_layer().set_verify_callback(ssl::host_name_verification("127.0.0.1"));
+            if (!ec) {
+                m_ws.next_layer().handshake(ssl::stream_base::client, ec);
+            }
+        }
+        if (!ec) {
+            m_ws.handshake("127.0.0.1:" + std::to_string(peer.port()), "/", ec);
+        }
         m_ws.text(true);
         return !ec;
     }
@@ -164,8 +184,18 @@ public:
     }
 
 private:
+    static constexpr bool kSecure = !std::is_same_v<Stream, tcp::socket>;
+    websocket::stream<Stream> makeStream() {
+        if constexpr (kSecure) {
+            return websocket::stream<Stream>(m_io, m_tls);
+        } else {
+            return websocket::stream<Stream>(m_io);
+        }
+    }
+
     net::io_context m_io;
-    websocket::stream<tcp::socket> m_ws{m_io};
+    ssl::context m_tls{ssl::context::tls_client};
+    websocket::stream<Stream> m_ws;
 };
 
 // Wall-clock and process CPU seconds of `run`.
@@ -182,34 +212,36 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
-    const int messages = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultMessages;
-    const int window = argc > 3 ? std::max(1, std::atoi(argv[3])) : kDefaultWindow;
-    const std::string only = argc > 4 ? argv[4] : "both";
+namespace {
+
+template <class Stream>
+int runBench(int rounds, int messages, int window, const std::string& only) {
     const bool runSide[2] = {only != "plain", only != "runtime"};
-    tavix::bench::EchoPeer peer;
+    tavix::bench::EchoPeer peer(!std::is_same_v<Stream, tcp::socket>);
     if (!peer.start()) {
-        std::fprintf(stderr, "no loopback port\n");
+        std::fprintf(stderr, "no loopback port (or no certificate for the wss peer)\n");
         return 1;
     }
 
     SocketContext context;
     context.start();
+    if (peer.secure()) {
+        tavix::setOptionString("caFile", peer.certificatePath());
+    }
     context.run("var URL = " + quoted(peer.url()) + ", PAYLOAD = " + quoted(kPayload) + ";" + kScript);
     int signals = 1;
     if (!context.pumpUntilSignals(signals)) {
         std::fprintf(stderr, "the runtime's socket did not open\n");
         return 1;
     }
-    PlainClient plain;
-    if (!plain.connect(peer.port())) {
+    PlainClient<Stream> plain;
+    if (!plain.connect(peer)) {
         std::fprintf(stderr, "the plain client did not connect\n");
         return 1;
     }
 
-    std::printf("%d messages of %zu bytes, %d in flight, %d rounds\n", messages,
-                std::char_traits<char>::length(kPayload), window, rounds);
+    std::printf("%d messages of %zu bytes over %s, %d in flight, %d rounds\n", messages,
+                std::char_traits<char>::length(kPayload), peer.secure() ? "wss" : "ws", window, rounds);
     // [0] the runtime, [1] plain Beast: messages per second, and CPU microseconds per message, of
     // each counted round.
     std::vector<double> rates[2];
@@ -250,4 +282,16 @@ int main(int argc, char** argv) {
     context.pumpUntilSignals(++signals);
     context.stop();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
+    const int messages = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultMessages;
+    const int window = argc > 3 ? std::max(1, std::atoi(argv[3])) : kDefaultWindow;
+    const std::string only = argc > 4 ? argv[4] : "both";
+    const bool secure = argc > 5 && std::string(argv[5]) == "wss";
+    return secure ? runBench<beast::ssl_stream<tcp::socket>>(rounds, messages, window, only)
+                  : runBench<tcp::socket>(rounds, messages, window, only);
 }
