@@ -114,10 +114,12 @@ TEST_F(ScriptRequestTest, BodiesAndMethodsReachTheServerWhole) {
     }
 }
 
+// The server never answers: the abort is all the request can end with (a server that answers its
+// head at once may have it delivered before the abort reaches the transfer, as a busy machine did).
 TEST_F(ScriptRequestTest, AbortEndsTheRequestWithOnAbort) {
     eval(
         "tavix_native.abortNetworkTask(-1);"
-        "var id = tavix_native.httpRequest(base + 'stall', 'GET', '', null, false, recorder('s'), 0);"
+        "var id = tavix_native.httpRequest(base + 'silent', 'GET', '', null, false, recorder('s'), 0);"
         "tavix_native.abortNetworkTask(id);");
     ASSERT_TRUE(runUntilLogged(1));
     EXPECT_EQ(log(), "s:abort:0");
