@@ -35,9 +35,11 @@ Canvas2dContext::Canvas2dContext(HTMLCanvasElement* canvas)
         return;
     }
     makeCurrent();
-    m_renderer =
-        createRenderer(VectorGLBackend::Antialias | VectorGLBackend::StencilStrokes | VectorGLBackend::Debug,
-                       false, gl->getDefaultFramebuffer(), gl->getStencilRenderbuffer());
+    // Checking GL errors after each step costs a call per step; only debug mode wants the log lines.
+    const NativeContext* context = nativeContext();
+    const int debug = context && context->debugMode() ? VectorGLBackend::Debug : 0;
+    m_renderer = createRenderer(VectorGLBackend::Antialias | VectorGLBackend::StencilStrokes | debug, false,
+                                gl->getDefaultFramebuffer(), gl->getStencilRenderbuffer());
 }
 
 Canvas2dContext::~Canvas2dContext() {

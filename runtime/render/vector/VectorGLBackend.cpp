@@ -431,8 +431,10 @@ void VectorGLBackend::finishCall(Call& call) {
     if (isQuadCall(call.type)) {
         call.fillIndexOffset = static_cast<int>(m_indices.size());
         for (int index : call.paths) {
-            const uint32_t first =
-                static_cast<uint32_t>(m_paths[static_cast<size_t>(index)].fillOffset) - base;
+            uint32_t first = static_cast<uint32_t>(m_paths[static_cast<size_t>(index)].fillOffset) - base;
+            if (call.type == CallRect) {
+                first /= 2;  // two vertices' room a corner
+            }
             for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) {
                 m_indices.push_back(first + corner);
             }
@@ -556,7 +558,7 @@ void VectorGLBackend::stroke(const VectorPaint& paint, const CompositeState& com
 
 bool VectorGLBackend::quadCall(CallType type, ShaderType shader, const VectorPaint& paint,
                                const CompositeState& composite, const ScissorState& scissor, float fringe,
-                               const Vertex (&corners)[4]) {
+                               const Vertex (&corners)[4], const float* halfSize) {
     MergeKey key;
     key.type = type;
     key.paint = paint;
@@ -566,7 +568,8 @@ bool VectorGLBackend::quadCall(CallType type, ShaderType shader, const VectorPai
     key.composite = composite;
     key.scissor = scissor;
     key.fringe = fringe;
-    Call* call = mergeTarget(key, 4);
+    // With half sizes each corner takes two vertices' room, on an even offset from the call's base.
+    Call* call = mergeTarget(key, halfSize ? 9 : 4);
     if (!call) {
         call = &newCall(type, &key);
         call->blend = blendFactors(composite);
@@ -575,9 +578,21 @@ bool VectorGLBackend::quadCall(CallType type, ShaderType shader, const VectorPai
         m_uniforms.push_back(record);
     }
     PathRecord record;
-    record.fillOffset = static_cast<int>(m_vertices.size());
-    record.fillCount = 4;
-    m_vertices.insert(m_vertices.end(), std::begin(corners), std::end(corners));
+    if (halfSize) {
+        if ((m_vertices.size() - static_cast<size_t>(call->baseVertex)) % 2 != 0) {
+            m_vertices.push_back({});
+        }
+        record.fillOffset = static_cast<int>(m_vertices.size());
+        record.fillCount = 8;
+        for (const Vertex& corner : corners) {
+            m_vertices.push_back(corner);
+            m_vertices.push_back({halfSize[0], halfSize[1], 0, 0});
+        }
+    } else {
+        record.fillOffset = static_cast<int>(m_vertices.size());
+        record.fillCount = 4;
+        m_vertices.insert(m_vertices.end(), std::begin(corners), std::end(corners));
+    }
     call->paths.push_back(static_cast<int>(m_paths.size()));
     m_paths.push_back(record);
     return true;
@@ -640,23 +655,25 @@ bool VectorGLBackend::rectangle(const VectorPaint& paint, const CompositeState& 
     const float cy = y + h * 0.5f;
     const float outX = halfW + fringe / alongX;
     const float outY = halfH + fringe / alongY;
-    const float reachX = outX / halfW;
-    const float reachY = outY / halfH;
+    // Pixels per unit across each pair of sides (differs from along them under a skew), so that
+    // the shader gets distances and half sizes in pixels without derivatives.
+    const float det = std::abs(transform.a * transform.d - transform.b * transform.c);
+    const float acrossX = det / alongY;
+    const float acrossY = det / alongX;
     const float xs[4] = {-outX, outX, outX, -outX};
     const float ys[4] = {outY, outY, -outY, -outY};
-    const float us[4] = {-reachX, reachX, reachX, -reachX};
-    const float vs[4] = {reachY, reachY, -reachY, -reachY};
     Vertex corners[4];
     for (int i = 0; i < 4; ++i) {
         transform.apply(cx + xs[i], cy + ys[i], corners[i].x, corners[i].y);
-        corners[i].u = us[i];
-        corners[i].v = vs[i];
+        corners[i].u = xs[i] * acrossX;
+        corners[i].v = ys[i] * acrossY;
     }
+    const float halfSize[2] = {halfW * acrossX, halfH * acrossY};
     // The corners go round one way on screen, also where the transform mirrors them.
     if (transform.a * transform.d - transform.b * transform.c < 0) {
         std::swap(corners[1], corners[3]);
     }
-    return quadCall(CallRect, ShaderBox, paint, composite, scissor, fringe, corners);
+    return quadCall(CallRect, ShaderBox, paint, composite, scissor, fringe, corners, halfSize);
 }
 
 void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cache) {

@@ -151,8 +151,11 @@ private:
     // A new call; the open ones stay open only when `key` continues their run.
     Call& newCall(CallType type, const MergeKey* key);
     // A quad whose shader gives its own edge coverage (discs, rectangles), merged as convex fills.
+    // With `halfSize` (two floats) each corner is followed by a vertex holding them, read as a third
+    // attribute.
     bool quadCall(CallType type, ShaderType shader, const VectorPaint& paint, const CompositeState& composite,
-                  const ScissorState& scissor, float fringe, const Vertex (&corners)[4]);
+                  const ScissorState& scissor, float fringe, const Vertex (&corners)[4],
+                  const float* halfSize = nullptr);
     void queueCommand(CallType type, std::unique_ptr<QueuedDrawCommand> command,
                       const CompositeState& composite, const VectorPaint& paint, const ScissorState& scissor);
     void ensureLayer(Layer& layer);
@@ -169,7 +172,8 @@ private:
     void setStencilFunc(GLenum func, GLint ref, GLuint mask);
     void setStencilMask(GLuint mask);
     void setBlend(const std::array<GLenum, 4>& blend);
-    void useBuffers(int baseVertex);
+    // `paired`: vertices two to a corner, the second's first two floats the third attribute.
+    void useBuffers(int baseVertex, bool paired = false);
     void useClientArrays();
     void drawFans(const Call& call);
     void drawStrip(const Call& call);
@@ -229,6 +233,7 @@ private:
     GLuint m_stencilFuncMask = 0;
     std::array<GLenum, 4> m_blend{};
     int m_bufferBase = -1;  // base vertex the attribute pointers are set for; -1: client arrays
+    bool m_bufferPaired = false;  // the pointers are set for paired vertices
 };
 
 // The renderer of a 2D canvas: its GL back end drawing into `targetFramebuffer`, and the vector

@@ -77,8 +77,8 @@ void VectorGLBackend::setUniforms(int uniformOffset, int image) {
 
 // Binds the vertex and index buffers with the attribute pointers set for `baseVertex` (calls of
 // 16-bit indices count from their own first vertex).
-void VectorGLBackend::useBuffers(int baseVertex) {
-    if (m_bufferBase == baseVertex) {
+void VectorGLBackend::useBuffers(int baseVertex, bool paired) {
+    if (m_bufferBase == baseVertex && m_bufferPaired == paired) {
         return;
     }
     if (m_bufferBase < 0) {
@@ -86,10 +86,22 @@ void VectorGLBackend::useBuffers(int baseVertex) {
         GLState::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
     }
     const auto offset = static_cast<uintptr_t>(baseVertex) * sizeof(Vertex);
-    GLState::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kVertexStride,
-                                 reinterpret_cast<const void*>(offset));
-    GLState::vertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kVertexStride,
+    const GLsizei stride = paired ? 2 * kVertexStride : kVertexStride;
+    GLState::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    GLState::vertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
                                  reinterpret_cast<const void*>(offset + 2 * sizeof(float)));
+    if (paired) {
+        GLState::vertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                     reinterpret_cast<const void*>(offset + sizeof(Vertex)));
+    }
+    if (paired != m_bufferPaired) {
+        if (paired) {
+            GLState::enableVertexAttribArray(2);
+        } else {
+            GLState::disableVertexAttribArray(2);
+        }
+        m_bufferPaired = paired;
+    }
     m_bufferBase = baseVertex;
 }
 
@@ -97,6 +109,10 @@ void VectorGLBackend::useBuffers(int baseVertex) {
 void VectorGLBackend::useClientArrays() {
     if (m_bufferBase < 0) {
         return;
+    }
+    if (m_bufferPaired) {
+        GLState::disableVertexAttribArray(2);
+        m_bufferPaired = false;
     }
     GLState::bindBuffer(GL_ARRAY_BUFFER, 0);
     GLState::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -215,7 +231,7 @@ void VectorGLBackend::drawStroke(const Call& call) {
 }
 
 void VectorGLBackend::drawQuadCalls(const Call& call) {
-    useBuffers(call.baseVertex);
+    useBuffers(call.baseVertex, call.type == CallRect);
     setUniforms(call.uniformOffset, 0);
     checkError("quads");
     drawFans(call);

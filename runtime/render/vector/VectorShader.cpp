@@ -20,8 +20,15 @@ attribute vec2 vertex;
 attribute vec2 tcoord;
 varying vec2 ftcoord;
 varying vec2 fpos;
+#if SHADER_TYPE == 10
+attribute vec2 halfSize;
+varying vec2 fhalf;
+#endif
 void main(void) {
     ftcoord = tcoord;
+#if SHADER_TYPE == 10
+    fhalf = halfSize;
+#endif
     fpos = vertex;
     float y = 2.0 * vertex.y / viewSize.y - 1.0;
     if (flipY > 0) {
@@ -32,7 +39,7 @@ void main(void) {
 )";
 
 constexpr const char* kFragmentBody = R"(
-#if SHADER_TYPE == 8 || SHADER_TYPE == 10
+#if SHADER_TYPE == 8
 #extension GL_OES_standard_derivatives : enable
 #endif
 #ifdef GL_FRAGMENT_PRECISION_HIGH
@@ -44,6 +51,9 @@ uniform vec4 frag[UNIFORMARRAY_SIZE];
 uniform sampler2D tex;
 varying vec2 ftcoord;
 varying vec2 fpos;
+#if SHADER_TYPE == 10
+varying vec2 fhalf;
+#endif
 #define scissorMat mat3(frag[0].xyz, frag[1].xyz, frag[2].xyz)
 #define paintMat mat3(frag[3].xyz, frag[4].xyz, frag[5].xyz)
 #define innerCol frag[6]
@@ -111,14 +121,10 @@ void main(void) {
     float pixel = max(length(vec2(dFdx(reach), dFdy(reach))), 1e-6);
     gl_FragColor = innerCol * clamp((1.0 - reach) / pixel + 0.5, 0.0, 1.0) * scissor;
 #elif SHADER_TYPE == 10
-    // A rectangle of a plain colour: ftcoord is -1 and 1 on its edges. Per axis, the part of the
-    // pixel inside, from its distance to the centre line and the half width, both in pixels.
-    vec2 perPixel = max(vec2(length(vec2(dFdx(ftcoord.x), dFdy(ftcoord.x))),
-                             length(vec2(dFdx(ftcoord.y), dFdy(ftcoord.y)))), vec2(1e-6));
-    vec2 away = abs(ftcoord) / perPixel;
-    vec2 halfWidth = 1.0 / perPixel;
-    // Exactly 1 inside; a rectangle thinner than a pixel covers no more than its width.
-    vec2 inside = clamp(min(halfWidth - away + 0.5, 2.0 * halfWidth), 0.0, 1.0);
+    // A rectangle of a plain colour: ftcoord is the distance from its centre lines and fhalf its
+    // half sizes, both in pixels across its sides. Per axis, the part of the pixel inside: exactly
+    // 1 inside; a rectangle thinner than a pixel covers no more than its width.
+    vec2 inside = clamp(min(fhalf - abs(ftcoord) + 0.5, 2.0 * fhalf), 0.0, 1.0);
     gl_FragColor = innerCol * (inside.x * inside.y * scissor);
 #else
     float strokeAlpha = strokeMask();
@@ -197,6 +203,7 @@ bool VectorShader::build(const char* options) {
     GLState::attachShader(m_program, m_fragmentShader);
     GLState::bindAttribLocation(m_program, 0, "vertex");
     GLState::bindAttribLocation(m_program, 1, "tcoord");
+    GLState::bindAttribLocation(m_program, 2, "halfSize");
     GLState::linkProgram(m_program);
     GLint linked = 0;
     GLState::getProgramiv(m_program, GL_LINK_STATUS, &linked);

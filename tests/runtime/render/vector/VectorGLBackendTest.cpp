@@ -35,6 +35,40 @@ TEST_F(VectorGLTest, RectanglesOfOnePaintMergeIntoOneCall) {
     }
 }
 
+// Rectangles keep two vertices a corner, paired from an even offset: fills of any vertex count
+// between the rectangles of one call must not shift them, with either index width.
+TEST_F(VectorGLTest, RectanglesBetweenFillsOfOneColourKeepTheirPlace) {
+    for (bool wide : {true, false}) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        GLState::clearColor(0, 0, 0, 0);
+        GLState::clear(GL_COLOR_BUFFER_BIT);
+        backend().setWideIndices(wide);
+        fillColour(0, 0, 1, 1);
+        for (int i = 0; i < 6; ++i) {
+            const float x = 10 + static_cast<float>(i) * 30;
+            renderer->fillRect(x, 10, 20, 20);
+            // Polygons of 3 to 8 corners below.
+            renderer->beginPath();
+            for (int k = 0; k < i + 3; ++k) {
+                const float angle = 2 * kPi * static_cast<float>(k) / static_cast<float>(i + 3);
+                renderer->lineTo(x + 10 + 9 * std::cos(angle), 60 + 9 * std::sin(angle));
+            }
+            renderer->fill();
+        }
+        EXPECT_EQ(backend().callCount(), wide ? 2u : 12u);
+        draw();
+        for (int i = 0; i < 6; ++i) {
+            const int x = 10 + i * 30;
+            for (const auto& [px, py] : {std::pair{x + 1, 11}, std::pair{x + 10, 20}, std::pair{x + 18, 28}}) {
+                EXPECT_TRUE(colorNear(pixel(px, py), {0, 0, 255, 255})) << i << " " << px << "," << py;
+            }
+            EXPECT_TRUE(colorNear(pixel(x - 2, 20), {0, 0, 0, 0})) << i;
+            EXPECT_TRUE(colorNear(pixel(x + 10, 32), {0, 0, 0, 0})) << i;
+            EXPECT_TRUE(colorNear(pixel(x + 10, 60), {0, 0, 255, 255})) << i;
+        }
+    }
+}
+
 void lShape(VectorContext& r, float x) {
     r.beginPath();
     r.moveTo(x, 20);
