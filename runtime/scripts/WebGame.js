@@ -133,6 +133,12 @@
                 return;
             }
         }
+        // An "on..." handler runs in the place it was set among the listeners: one already set
+        // runs before the listeners added after it (a handler set later runs after them all).
+        if (!list.handlerPlaced && typeof this["on" + type] === "function") {
+            list.handlerPlaced = true;
+            list.push({ handler: true, capture: false, once: false });
+        }
         list.push({ listener: listener, capture: capture, once: once });
     };
     EventTarget.prototype.removeEventListener = function (type, listener, options) {
@@ -190,9 +196,15 @@
         event.currentTarget = target;
         var table = listenersOf.get(target);
         var list = table && table[event.type] ? table[event.type].slice() : [];
+        var handlerRan = false;
         for (var i = 0; i < list.length && !event._stopNow; ++i) {
             var entry = list[i];
             if (entry.removed || (capture !== null && entry.capture !== capture)) {
+                continue;
+            }
+            if (entry.handler) {
+                handlerRan = true;
+                callHandler(target, event);
                 continue;
             }
             if (entry.once) {
@@ -200,8 +212,14 @@
             }
             callListener(target, entry.listener, event);
         }
+        if (capture !== true && !handlerRan && !event._stopNow) {
+            callHandler(target, event);
+        }
+    }
+
+    function callHandler(target, event) {
         var handler = target["on" + event.type];
-        if (capture !== true && !event._stopNow && typeof handler === "function") {
+        if (typeof handler === "function") {
             callListener(target, handler, event);
         }
     }

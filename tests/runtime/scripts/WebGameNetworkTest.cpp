@@ -305,13 +305,14 @@ TEST_F(WebGameNetworkTest, ImagesLoadFromPathsDataUrlsAndTheServer) {
         const char* expected;
     };
     const Case cases[] = {
-        {"path", "new Image()", "picture", "before:false,0 | load:true,3x2,3x2 | onload"},
-        {"data URL", "new Image()", "dataUrl", "before:false,0 | load:true,3x2,3x2 | onload"},
+        {"path", "new Image()", "picture", "before:false,0 | onload | load:true,3x2,3x2"},
+        {"data URL", "new Image()", "dataUrl", "before:false,0 | onload | load:true,3x2,3x2"},
         {"server URL", "document.createElement('img')", "base + 'picture.png'",
-         "before:false,0 | load:true,3x2,3x2 | onload"},
-        {"missing file", "new Image(7, 5)", "picture + '.none'", "before:false,0 | error:true,7x5,0x0 | onerror"},
-        {"missing page", "new Image()", "base + 'status/404'", "before:false,0 | error:true,0x0,0x0 | onerror"},
+         "before:false,0 | onload | load:true,3x2,3x2"},
+        {"missing file", "new Image(7, 5)", "picture + '.none'", "before:false,0 | onerror | error:true,7x5,0x0"},
+        {"missing page", "new Image()", "base + 'status/404'", "before:false,0 | onerror | error:true,0x0,0x0"},
     };
+    // The handlers are set before the listeners are added, so they run first, as in browsers.
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         eval(std::string("log = []; var img = ") + row.make + ";"

@@ -153,6 +153,21 @@ TEST_F(WebGameTest, TouchesTargetTheGamesCanvasAndBubbleToTheWindow) {
     EXPECT_EQ(logText(), "canvas:truetrue,document:true,window:true");
 }
 
+TEST_F(WebGameTest, AHandlerPropertyRunsInThePlaceItWasSetAmongTheListeners) {
+    eval(
+        "var early = document.createElement('canvas');"
+        "early.onclick = function() { log.push('early handler'); };"
+        "early.addEventListener('click', function() { log.push('early listener'); });"
+        "var late = document.createElement('canvas');"
+        "late.addEventListener('click', function() { log.push('late listener'); });"
+        "late.onclick = function() { log.push('late handler'); };"
+        "late.addEventListener('click', function() { log.push('later listener'); });"
+        "early.dispatchEvent(new Event('click')); late.dispatchEvent(new Event('click'));"
+        "early.onclick = null; early.dispatchEvent(new Event('click'));");
+    EXPECT_EQ(logText(),
+              "early handler,early listener,late listener,late handler,later listener,early listener");
+}
+
 TEST_F(WebGameTest, InvokeCallbackDispatchesByFunctionName) {
     eval(
         "window.onHostData = function(value) { log.push('fn:' + value + ':' + (this === window)); };"
