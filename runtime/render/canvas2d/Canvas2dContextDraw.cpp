@@ -296,8 +296,8 @@ void Canvas2dContext::drawCanvas(HTMLCanvasElement* canvas, float sx, float sy, 
         return;
     }
     if (!source) {
-        clearRect(static_cast<int32_t>(dx), static_cast<int32_t>(dy), static_cast<int32_t>(dw),
-                  static_cast<int32_t>(dh));
+        // Under every other operation a transparent source leaves the canvas as it is; clearing
+        // the destination rectangle would punch a hole in what the game drew.
         return;
     }
     // The snapshot copies the source's picture now; drawing goes on in this context.

@@ -158,7 +158,7 @@ TEST_P(Canvas2dDrawing, CanvasesDrawIntoEachOther) {
                    "ctx.drawImage(source.canvas, 0, 0, 20, 20); ctx.drawImage(empty, 30, 30);");
     EXPECT_EQ(h.pixel("ctx", 10, 4), "255,0,0,255") << "the source's top stays on top";
     EXPECT_EQ(h.pixel("ctx", 10, 15), "0,255,0,255");
-    EXPECT_EQ(h.pixel("ctx", 35, 35), "0,0,0,0") << "a canvas without a context clears where it lands";
+    EXPECT_EQ(h.pixel("ctx", 35, 35), "0,0,255,255") << "a canvas without a context is transparent: nothing changes";
     EXPECT_EQ(h.pixel("ctx", 25, 25), "0,0,255,255");
 }
 
