@@ -50,10 +50,11 @@ TEST_F(BurstExecutorTest, PostsFromAHandlerRunAfterItInOrderInTheSamePass) {
         const BurstExecutor executor(m_io);
         // A chain like a read that completes from the buffer again and again, each step posting the next.
         std::shared_ptr<std::function<void(int)>> step = std::make_shared<std::function<void(int)>>();
-        *step = [&, step](int n) {
+        // The step holds itself weakly: the posted handlers keep it alive, and it goes with the last.
+        *step = [&, weak = std::weak_ptr<std::function<void(int)>>(step)](int n) {
             trace += "<" + std::to_string(n);
-            if (n < 3) {
-                net::post(executor, [step, n] { (*step)(n + 1); });
+            if (auto self = weak.lock(); self && n < 3) {
+                net::post(executor, [self, n] { (*self)(n + 1); });
             }
             trace += ">";
         };
