@@ -142,6 +142,9 @@
         list.push({ listener: listener, capture: capture, once: once });
     };
     EventTarget.prototype.removeEventListener = function (type, listener, options) {
+        if (!listener) {
+            return;
+        }
         var capture = typeof options === "boolean" ? options : !!(options && options.capture);
         var table = listenersOf.get(this);
         var list = table && table[type];

@@ -163,9 +163,12 @@ TEST_F(WebGameTest, AHandlerPropertyRunsInThePlaceItWasSetAmongTheListeners) {
         "late.onclick = function() { log.push('late handler'); };"
         "late.addEventListener('click', function() { log.push('later listener'); });"
         "early.dispatchEvent(new Event('click')); late.dispatchEvent(new Event('click'));"
+        "late.removeEventListener('click', undefined); late.removeEventListener('click', null);"
+        "late.dispatchEvent(new Event('click'));"
         "early.onclick = null; early.dispatchEvent(new Event('click'));");
     EXPECT_EQ(logText(),
-              "early handler,early listener,late listener,late handler,later listener,early listener");
+              "early handler,early listener,late listener,late handler,later listener,"
+              "late listener,late handler,later listener,early listener");
 }
 
 TEST_F(WebGameTest, InvokeCallbackDispatchesByFunctionName) {
