@@ -282,22 +282,19 @@ void Canvas2dContext::drawCanvas(HTMLCanvasElement* canvas, float sx, float sy, 
         return;
     }
     CanvasContext* source = canvas->renderingContext();
-    if (!source && operationClearsOutside()) {
-        // A canvas without a context is transparent throughout: these operations clear all of this
-        // one (inside the clip).
-        ensureFrame();
-        if (m_renderer) {
-            m_renderer->save();
-            m_renderer->resetTransform();
-            m_renderer->clearRect(0, 0, static_cast<float>(m_surface.width()),
-                                  static_cast<float>(m_surface.height()));
-            m_renderer->restore();
-        }
-        return;
-    }
     if (!source) {
-        // Under every other operation a transparent source leaves the canvas as it is; clearing
-        // the destination rectangle would punch a hole in what the game drew.
+        // A canvas without a context is transparent throughout: the operations that clear outside
+        // their source clear all of this one (inside the clip); every other one leaves it as it is.
+        if (operationClearsOutside()) {
+            ensureFrame();
+            if (m_renderer) {
+                m_renderer->save();
+                m_renderer->resetTransform();
+                m_renderer->clearRect(0, 0, static_cast<float>(m_surface.width()),
+                                      static_cast<float>(m_surface.height()));
+                m_renderer->restore();
+            }
+        }
         return;
     }
     // The snapshot copies the source's picture now; drawing goes on in this context.
