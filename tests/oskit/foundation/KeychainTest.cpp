@@ -17,8 +17,8 @@ namespace {
 
 using KeychainTest = ScratchAppDataTest;
 
-TEST_F(KeychainTest, ItemsAreAddedFoundUpdatedAndRemovedByServiceAndAccount) {
-    Keychain keychain;
+// The same calls give the same answers from either store.
+void expectItemsByServiceAndAccount(Keychain& keychain) {
     const std::string secret("pass\0word\xFF", 10);
     EXPECT_EQ(keychain.add({"svc", "acct", "ck", secret}), Keychain::Success);
     EXPECT_EQ(keychain.add({"svc", "acct", "ck", "again"}), Keychain::DuplicateItem);
@@ -26,15 +26,20 @@ TEST_F(KeychainTest, ItemsAreAddedFoundUpdatedAndRemovedByServiceAndAccount) {
     EXPECT_EQ(keychain.find("svc", "acct"), secret);
     EXPECT_FALSE(keychain.find("svc", "missing"));
 
-    // Another object (another process alike) reads the same file.
-    EXPECT_EQ(Keychain().find("svc", "other"), "second");
+    // Another object (another process alike) sees the same items.
+    EXPECT_EQ(Keychain(keychain.path()).find("svc", "other"), "second");
     EXPECT_EQ(keychain.update("svc", "acct", "new"), Keychain::Success);
-    EXPECT_EQ(Keychain().find("svc", "acct"), "new");
+    EXPECT_EQ(Keychain(keychain.path()).find("svc", "acct"), "new");
     EXPECT_EQ(keychain.update("svc", "none", "x"), Keychain::ItemNotFound);
     EXPECT_EQ(keychain.remove("svc", "acct"), Keychain::Success);
     EXPECT_EQ(keychain.remove("svc", "acct"), Keychain::ItemNotFound);
     EXPECT_FALSE(keychain.find("svc", "acct"));
     EXPECT_EQ(keychain.find("svc", "other"), "second");
+}
+
+TEST_F(KeychainTest, ItemsAreAddedFoundUpdatedAndRemovedByServiceAndAccount) {
+    Keychain keychain;
+    expectItemsByServiceAndAccount(keychain);
 }
 
 TEST_F(KeychainTest, TheFileIsPrivateAndOutlivesAWipeOfTheDefaults) {
@@ -108,6 +113,9 @@ TEST_F(KeychainTest, WithASecretServiceItemsLiveThereAndLeaveTheFile) {
     if (!service.started()) {
         GTEST_SKIP() << "no dbus-daemon or gnome-keyring-daemon here";
     }
+    struct FileAgainAtTheEnd {
+        ~FileAgainAtTheEnd() { Keychain::useFileOnly(); }
+    } fileAgain;
     ASSERT_TRUE(PrivateSecretService::waitFor([] { return Keychain::useSecretServiceIfRunning(); }));
     {
         // The choice of a file is honoured even with a service running.
@@ -123,20 +131,10 @@ TEST_F(KeychainTest, WithASecretServiceItemsLiveThereAndLeaveTheFile) {
     EXPECT_EQ(fileText(keychain.path()).find("\"old\""), std::string::npos);
     EXPECT_EQ(keychain.find("old", "old"), "from an earlier run");
 
-    const std::string secret("pass\0word\xFF", 10);
-    EXPECT_EQ(keychain.add({"svc", "acct", "ck", secret}), Keychain::Success);
-    EXPECT_EQ(keychain.add({"svc", "acct", "ck", "again"}), Keychain::DuplicateItem);
-    EXPECT_EQ(keychain.find("svc", "acct"), secret);
-    EXPECT_EQ(fileText(keychain.path()).find("acct"), std::string::npos) << "the secret is not in the file";
+    expectItemsByServiceAndAccount(keychain);
+    EXPECT_EQ(fileText(keychain.path()).find("svc"), std::string::npos) << "no item is in the file";
     // Another data folder is another keychain.
-    EXPECT_FALSE(Keychain(scratch / "other/keychain.json").find("svc", "acct"));
-    EXPECT_EQ(keychain.update("svc", "acct", "new"), Keychain::Success);
-    EXPECT_EQ(Keychain().find("svc", "acct"), "new");
-    EXPECT_EQ(keychain.update("svc", "none", "x"), Keychain::ItemNotFound);
-    EXPECT_EQ(keychain.remove("svc", "acct"), Keychain::Success);
-    EXPECT_EQ(keychain.remove("svc", "acct"), Keychain::ItemNotFound);
-    EXPECT_FALSE(keychain.find("svc", "acct"));
-    Keychain::useFileOnly();
+    EXPECT_FALSE(Keychain(scratch / "other/keychain.json").find("svc", "other"));
 }
 
 }  // namespace
