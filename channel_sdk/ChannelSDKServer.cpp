@@ -14,12 +14,20 @@ ChannelSDKServer::ChannelSDKServer(oskit::RunLoop& loop) : m_loop(loop) {}
 
 ChannelSDKServer::~ChannelSDKServer() = default;
 
+namespace {
+
+std::string fieldText(const oskit::Value& value) {
+    return value.isNull() || value.isAbsent() ? std::string() : value.description();
+}
+
+}  // namespace
+
 std::string ChannelSDKServer::sign(const oskit::Value& parameters, const std::string& productKey) {
     std::vector<std::pair<std::string, std::string>> pairs;
     if (parameters.isDictionary()) {
         for (const auto& [key, value] : parameters.dictionary()) {
             if (key != "sign") {
-                pairs.emplace_back(key, value.description());
+                pairs.emplace_back(key, fieldText(value));
             }
         }
     }
@@ -30,6 +38,32 @@ std::string ChannelSDKServer::sign(const oskit::Value& parameters, const std::st
     }
     text += "key=" + productKey;
     return oskit::md5Hex(text);
+}
+
+oskit::Value ChannelSDKServer::formFields(const oskit::Value& parameters) {
+    oskit::Value fields = oskit::Value(oskit::ValueDictionary());
+    if (parameters.isDictionary()) {
+        for (const auto& [key, value] : parameters.dictionary()) {
+            fields.set(key, oskit::Value(fieldText(value)));
+        }
+    }
+    return fields;
+}
+
+std::string ChannelSDKServer::replySign(const oskit::Value& reply, const std::string& productKey) {
+    oskit::Value flat = oskit::Value(oskit::ValueDictionary());
+    if (reply.isDictionary()) {
+        for (const auto& [key, value] : reply.dictionary()) {
+            if (!value.isDictionary()) {
+                flat.set(key, value);
+                continue;
+            }
+            for (const auto& [entry, member] : value.dictionary()) {
+                flat.set(key + "[" + entry + "]", member);
+            }
+        }
+    }
+    return sign(flat, productKey);
 }
 
 void ChannelSDKServer::verifyLogin(const std::string& productCode, const std::string& productKey,
@@ -62,11 +96,18 @@ void ChannelSDKServer::post(const std::string& path, oskit::Value parameters, co
     }
     m_client->requestSerializer.timeoutInterval = settings.requestTimeout;
     parameters.set("time", oskit::Value(static_cast<std::int64_t>(oskit::WallClock::now())));
+    // The signed text and the form must be the same text, or the server refuses the request.
+    parameters = formFields(parameters);
     parameters.set("sign", oskit::Value(sign(parameters, productKey)));
     auto shared = std::make_shared<Completion>(std::move(completion));
     m_client->POST(
         url, parameters,
-        [shared](const oskit::Value& object) {
+        [shared, path, productKey](const oskit::Value& object) {
+            if (!object["sign"].isString() || object["sign"].string() != replySign(object, productKey)) {
+                oskit::nsLog("ChannelSDK: %s answered with a bad signature; the reply is refused", path.c_str());
+                (*shared)(Reply());
+                return;
+            }
             Reply reply;
             reply.delivered = object.isDictionary();
             reply.code = object["code"].isNumber() || object["code"].isString() ? object["code"].integerValue() : -1;

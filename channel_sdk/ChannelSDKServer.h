@@ -14,8 +14,9 @@ class HttpClient;
 
 // The channel's own server: it verifies the logins the platform reports and opens the channel's
 // order for each payment. Requests are form POSTs signed with the product key; replies are JSON
-// {"code": 0 for success, "msg", "data", and optionally "alert": a text the operator wants shown
-// before the application ends}. Completions run on the loop given, exactly once.
+// {"code": 0 for success, "msg", "data", optionally "alert": a text the operator wants shown
+// before the application ends, and "sign": replySign of the reply}. A reply whose sign does not
+// match is refused like a failed request. Completions run on the loop given, exactly once.
 class ChannelSDKServer {
 public:
     static constexpr const char* kLoginPath = "/channelsdk/v1/login/verify";
@@ -44,8 +45,14 @@ public:
                      Completion completion);
 
     // MD5 (lower-case hex) of the parameters other than "sign", sorted by key, joined as key=value
-    // with "&", followed by "&key=" and the product key.
+    // with "&", followed by "&key=" and the product key. A null or missing value signs as the
+    // empty text, as the form sends it.
     static std::string sign(const oskit::Value& parameters, const std::string& productKey);
+    // The parameters as the form sends them: every value its text, a null or missing one empty.
+    static oskit::Value formFields(const oskit::Value& parameters);
+    // The sign of a reply: sign() of its members other than "sign", a dictionary member's entries
+    // taken as "name[entry]".
+    static std::string replySign(const oskit::Value& reply, const std::string& productKey);
 
 private:
     void post(const std::string& path, oskit::Value parameters, const std::string& productKey, Completion completion);

@@ -19,6 +19,8 @@ pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 find_package(OpenSSL REQUIRED)
 # Property lists and keyed archives of the app side.
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+# The desktop's Secret Service for keychain items
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(NSPR REQUIRED IMPORTED_TARGET nspr)
 # Views and text: cairo drawing, pango layout, fontconfig font aliases.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)

@@ -57,4 +57,10 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
     return false;
 }
 
+bool makePrivateFolder(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return std::filesystem::is_directory(path, error) && ::chmod(path.c_str(), 0700) == 0;
+}
+
 }  // namespace oskit

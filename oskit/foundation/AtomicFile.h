@@ -11,4 +11,8 @@ namespace oskit {
 // directories are created. False, with the old file untouched, when any step fails.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
 
+// Makes the folder (and any missing parents) and gives the folder itself mode 0700, so that only
+// the user reads what is kept in it. False when it is not a folder afterwards.
+bool makePrivateFolder(const std::string& path);
+
 }  // namespace oskit

@@ -1,86 +1,24 @@
 #include "oskit/foundation/Keychain.h"
 
 #include "oskit/app/AppPaths.h"
-#include "oskit/foundation/AtomicFile.h"
-#include "oskit/foundation/Base64.h"
+#include "oskit/foundation/KeychainFile.h"
+#include "oskit/foundation/Log.h"
+#include "oskit/foundation/SecretServiceStore.h"
 
-#include <sys/stat.h>
-
-#include <nlohmann/json.hpp>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <vector>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
 
 namespace oskit {
 
 namespace {
 
-using Json = nlohmann::json;
+std::atomic<bool> g_secretService{false};
+// Keeps one object's look-up-then-change steps whole against another's.
+std::recursive_mutex g_keychainMutex;
 
-// One lock for every Keychain object of the process: two objects on one file must not interleave
-// their read-change-write steps.
-std::mutex g_fileMutex;
-
-struct Items {
-    bool readable = true;
-    std::vector<Keychain::Item> items;
-};
-
-Items readItems(const std::string& path) {
-    Items result;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return result;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    const Json json = Json::parse(text.str(), nullptr, false);
-    if (!json.is_object() || !json.contains("items") || !json["items"].is_array()) {
-        result.readable = false;
-        return result;
-    }
-    for (const Json& entry : json["items"]) {
-        if (!entry.is_object() || !entry.value("service", Json()).is_string() ||
-            !entry.value("account", Json()).is_string() || !entry.value("data", Json()).is_string()) {
-            continue;
-        }
-        auto data = base64Decode(entry["data"].get<std::string>());
-        if (!data) {
-            continue;
-        }
-        result.items.push_back(Keychain::Item{entry["service"].get<std::string>(), entry["account"].get<std::string>(),
-                                              entry.value("accessible", std::string()), std::move(*data)});
-    }
-    return result;
-}
-
-bool writeItems(const std::string& path, const std::vector<Keychain::Item>& items) {
-    Json list = Json::array();
-    for (const Keychain::Item& item : items) {
-        list.push_back(Json{{"service", item.service},
-                            {"account", item.account},
-                            {"accessible", item.accessible},
-                            {"data", base64Encode(item.data)}});
-    }
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    ::chmod(folder.c_str(), 0700);
-    // Names of services and accounts need not be UTF-8; a bad sequence is written as U+FFFD.
-    const std::string text = Json{{"items", list}}.dump(-1, ' ', false, Json::error_handler_t::replace);
-    return writeFileAtomically(path, text);
-}
-
-// A file that cannot be read as the keychain is moved aside (not overwritten), so its contents
-// can still be looked at; the keychain then starts empty.
-void setAsideUnreadable(const std::string& path, const Items& items) {
-    if (!items.readable) {
-        std::error_code ignored;
-        std::filesystem::rename(path, path + ".unreadable", ignored);
-    }
-}
+using Result = SecretServiceStore::Result;
 
 }  // namespace
 
@@ -90,64 +28,86 @@ std::string Keychain::defaultPath() {
     return AppPaths::dataDirectory() + "/Keychains/keychain.json";
 }
 
+bool Keychain::useSecretServiceIfRunning(double timeoutSeconds) {
+    const char* choice = std::getenv("TAVIX_KEYCHAIN");
+    const bool running = !(choice && std::string_view(choice) == "file") && SecretServiceStore::isRunning(timeoutSeconds);
+    g_secretService = running;
+    nsLog("Keychain: items are kept %s", running ? "in the desktop's Secret Service" : "in a private file");
+    return running;
+}
+
+void Keychain::useFileOnly() {
+    g_secretService = false;
+}
+
+bool Keychain::usesSecretService() {
+    return g_secretService;
+}
+
 Keychain::Status Keychain::add(const Item& item) {
     if (item.service.empty() && item.account.empty()) {
         return Param;
     }
-    std::lock_guard lock(g_fileMutex);
-    Items items = readItems(m_path);
-    setAsideUnreadable(m_path, items);
-    for (const Item& existing : items.items) {
-        if (existing.service == item.service && existing.account == item.account) {
-            return DuplicateItem;
-        }
+    std::lock_guard lock(g_keychainMutex);
+    if (!usesSecretService()) {
+        return KeychainFile(m_path).add(item);
     }
-    items.items.push_back(item);
-    return writeItems(m_path, items.items) ? Success : IoFailure;
+    if (find(item.service, item.account)) {
+        return DuplicateItem;
+    }
+    if (SecretServiceStore(m_path).store(item.service, item.account, item.data) == Result::Done) {
+        return Success;
+    }
+    return KeychainFile(m_path).add(item);
 }
 
 Keychain::Status Keychain::copyMatching(const std::string& service, const std::string& account,
                                         std::string& data) const {
-    std::lock_guard lock(g_fileMutex);
-    for (const Item& item : readItems(m_path).items) {
-        if (item.service == service && item.account == account) {
-            data = item.data;
-            return Success;
-        }
+    auto found = find(service, account);
+    if (!found) {
+        return ItemNotFound;
     }
-    return ItemNotFound;
+    data = std::move(*found);
+    return Success;
 }
 
 std::optional<std::string> Keychain::find(const std::string& service, const std::string& account) const {
-    std::string data;
-    if (copyMatching(service, account, data) != Success) {
-        return std::nullopt;
+    std::lock_guard lock(g_keychainMutex);
+    KeychainFile file(m_path);
+    if (!usesSecretService()) {
+        return file.find(service, account);
     }
-    return data;
+    SecretServiceStore secrets(m_path);
+    std::string data;
+    const Result looked = secrets.lookup(service, account, data);
+    if (looked == Result::Done) {
+        return data;
+    }
+    auto kept = file.find(service, account);
+    // An item the file kept (an earlier run without the service) moves to the service.
+    if (kept && looked == Result::NotFound && secrets.store(service, account, *kept) == Result::Done) {
+        file.remove(service, account);
+    }
+    return kept;
 }
 
 Keychain::Status Keychain::update(const std::string& service, const std::string& account, const std::string& data) {
-    std::lock_guard lock(g_fileMutex);
-    Items items = readItems(m_path);
-    for (Item& item : items.items) {
-        if (item.service == service && item.account == account) {
-            item.data = data;
-            return writeItems(m_path, items.items) ? Success : IoFailure;
+    std::lock_guard lock(g_keychainMutex);
+    if (usesSecretService() && find(service, account)) {
+        if (SecretServiceStore(m_path).store(service, account, data) == Result::Done) {
+            KeychainFile(m_path).remove(service, account);
+            return Success;
         }
     }
-    return ItemNotFound;
+    return KeychainFile(m_path).update(service, account, data);
 }
 
 Keychain::Status Keychain::remove(const std::string& service, const std::string& account) {
-    std::lock_guard lock(g_fileMutex);
-    Items items = readItems(m_path);
-    const auto before = items.items.size();
-    std::erase_if(items.items,
-                  [&](const Item& item) { return item.service == service && item.account == account; });
-    if (items.items.size() == before) {
-        return ItemNotFound;
-    }
-    return writeItems(m_path, items.items) ? Success : IoFailure;
+    std::lock_guard lock(g_keychainMutex);
+    const bool fromService =
+        usesSecretService() && SecretServiceStore(m_path).clear(service, account) == Result::Done;
+    const Status fromFile = KeychainFile(m_path).remove(service, account);
+    return fromService ? Success : fromFile;
 }
 
 }  // namespace oskit

@@ -5,10 +5,12 @@
 
 namespace oskit {
 
-// The keychain's generic-password items: bytes stored under a service and an account name, kept
-// in one file of their own (mode 0600, in a folder of mode 0700 under the data directory), apart
-// from the user defaults so that wiping the defaults leaves them. Every call reads the file afresh
-// and every change rewrites it atomically, so separate Keychain objects and processes agree.
+// The keychain's generic-password items: bytes stored under a service and an account name, apart
+// from the user defaults so that wiping the defaults leaves them. A program that calls
+// useSecretServiceIfRunning keeps them in the desktop's Secret Service when one runs; otherwise,
+// and for any item the service fails to take, they live in one file of their own (mode 0600, in a
+// folder of mode 0700 under the data directory). An item found in the file while the Secret Service
+// is in use moves there. Separate Keychain objects and processes agree.
 class Keychain {
 public:
     // The platform's result codes.
@@ -43,6 +45,14 @@ public:
     Status remove(const std::string& service, const std::string& account);
 
     const std::string& path() const { return m_path; }
+
+    // Keeps the process's items in the Secret Service from now on if one answers on the session
+    // bus within `timeoutSeconds` (never longer: start-up must not wait on a bus), unless
+    // $TAVIX_KEYCHAIN is "file". True when it does.
+    static bool useSecretServiceIfRunning(double timeoutSeconds = 0.5);
+    // Back to the file alone (the default).
+    static void useFileOnly();
+    static bool usesSecretService();
 
 private:
     std::string m_path;

@@ -5,9 +5,11 @@
 #include "oskit/foundation/Base64.h"
 #include "oskit/foundation/Bundle.h"
 #include "oskit/foundation/FileName.h"
+#include "oskit/foundation/Log.h"
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -26,9 +28,16 @@ Json readSuiteFile(const std::string& path) {
     }
     std::stringstream text;
     text << file.rdbuf();
-    // A damaged file reads as an empty suite rather than failing every later call.
     Json values = Json::parse(text.str(), nullptr, false);
-    return values.is_object() ? values : Json::object();
+    if (values.is_object()) {
+        return values;
+    }
+    // A damaged file reads as an empty suite rather than failing every later call; it is moved
+    // aside, not overwritten by the next write, so that what it held can still be recovered.
+    std::error_code ignored;
+    std::filesystem::rename(path, path + ".unreadable", ignored);
+    nsLog("UserDefaults: %s could not be read; it was set aside as %s.unreadable", path.c_str(), path.c_str());
+    return Json::object();
 }
 
 constexpr const char* kDataKey = "$data";
@@ -215,6 +224,11 @@ bool UserDefaults::synchronize() {
     // Texts from games need not be valid UTF-8; a bad sequence is written as U+FFFD rather than
     // failing the whole suite.
     const std::string text = m_suite->values.dump(-1, ' ', false, Json::error_handler_t::replace);
+    // Login state lives here: only the user reads the folders.
+    for (const std::string& folder : {AppPaths::dataDirectory(), AppPaths::libraryDirectory(),
+                                      std::filesystem::path(m_suite->path).parent_path().string()}) {
+        makePrivateFolder(folder);
+    }
     if (!writeFileAtomically(m_suite->path, text)) {
         return false;
     }

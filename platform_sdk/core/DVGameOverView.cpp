@@ -1,10 +1,26 @@
 #include "platform_sdk/core/DVGameOverView.h"
 
+#include "oskit/app/Application.h"
 #include "oskit/ui/Label.h"
+#include "platform_sdk/core/UIButtonFillColor.h"
+#include "platform_sdk/core/UIColorDVHex.h"
 
 using namespace oskit::ui;
 
-DVGameOverView::DVGameOverView(Rect frame) : View(frame) {
+namespace {
+
+std::function<void()>& quitHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+}  // namespace
+
+void DVGameOverView::setQuit(std::function<void()> quit) {
+    quitHook() = std::move(quit);
+}
+
+DVGameOverView::DVGameOverView(Rect frame) : View(frame), m_quitBtn(std::make_shared<Button>(Rect(25, 226, 250, 44))) {
     setBackgroundColor(Color{0, 0, 0, 0.2});
 
     constexpr double kBox = 300;
@@ -30,4 +46,21 @@ DVGameOverView::DVGameOverView(Rect frame) : View(frame) {
     message->setFont(Font::system(16));
     message->setTextColor(Color{1, 0, 0, 1});
     box->addSubview(message);
+
+    m_quitBtn->setTitle(kQuitTitle);
+    m_quitBtn->setTitleColor(Color::white());
+    m_quitBtn->setFont(Font::boldSystem(16));
+    UIButtonFillColor::setBackgroundColor(*m_quitBtn, UIColorDVHex::colorWithHexString("#6137E7"), Normal);
+    m_quitBtn->setCornerRadius(22);
+    m_quitBtn->setClipsToBounds(true);
+    m_quitBtn->addAction(
+        [](Control&) {
+            if (quitHook()) {
+                quitHook()();
+            } else if (oskit::Application* application = oskit::Application::current()) {
+                application->requestQuit();
+            }
+        },
+        TouchUpInside);
+    box->addSubview(m_quitBtn);
 }

@@ -42,6 +42,14 @@ public:
     // Lengths as the platform counts them: UTF-16 code units.
     static std::size_t length(const oskit::ui::TextField& field);
 
+    // Toasts show two thirds of the way down the card and down the page: on the page's rows 126
+    // to 194 for one line or two. The fields (and the links under them) sit above that band, the
+    // button and the agreement row below it, so a fading toast never runs into a title.
+    static constexpr double kFirstRowY = 12;
+    static constexpr double kSecondRowY = 60;
+    static constexpr double kMainButtonY = 196;
+    static constexpr double kProtocolRowY = 248;
+
 protected:
     DVAccountPage();
 

@@ -6,14 +6,14 @@
 using namespace oskit::ui;
 
 DVPhoneLoginView::DVPhoneLoginView() {
-    m_phoneF = addField("请输入手机号", 20, false);
-    m_codeF = addField("请输入验证码", 72, false);
+    m_phoneF = addField("请输入手机号", kFirstRowY, false);
+    m_codeF = addField("请输入验证码", kSecondRowY, false);
     m_codeBtn = DVSmsCode::makeButton();
     m_codeBtn->addTarget(this, &DVPhoneLoginView::getCode, TouchUpInside);
     m_codeF->setRightView(m_codeBtn);
     chain(*m_phoneF, *m_codeF);
-    addMainButton("登录", 150, &DVPhoneLoginView::loginBtnClick);
-    addProtocolRow(210);
+    addMainButton("登录", kMainButtonY, &DVPhoneLoginView::loginBtnClick);
+    addProtocolRow(kProtocolRowY);
 }
 
 bool DVPhoneLoginView::isOK() {

@@ -7,23 +7,23 @@
 using namespace oskit::ui;
 
 DVPwdLoginView::DVPwdLoginView() {
-    m_nameF = addField("请输入账号", 20, false);
-    m_pwdF = addField("请输入密码", 72, true);
+    m_nameF = addField("请输入账号", kFirstRowY, false);
+    m_pwdF = addField("请输入密码", kSecondRowY, true);
     chain(*m_nameF, *m_pwdF);
-    auto forget = std::make_shared<Button>(Rect(185, 116, 90, 24));
+    auto forget = std::make_shared<Button>(Rect(185, kSecondRowY + 42, 90, 24));
     forget->setTitle("忘记密码?");
     forget->setTitleColor(UIColorDVHex::colorWithHexString("#999999"));
     forget->setFont(Font::system(13));
     forget->addTarget(this, &DVPwdLoginView::forgetPwd, TouchUpInside);
     addSubview(forget);
-    auto box = std::make_shared<Button>(Rect(25, 116, 90, 24));
+    auto box = std::make_shared<Button>(Rect(25, kSecondRowY + 42, 90, 24));
     box->setTitle("盒子登录");
     box->setTitleColor(UIColorDVHex::colorWithHexString("#6137E7"));
     box->setFont(Font::system(13));
     box->addTarget(this, &DVPwdLoginView::boxLogin, TouchUpInside);
     addSubview(box);
-    addMainButton("登录", 150, &DVPwdLoginView::loginBtnClick);
-    addProtocolRow(210);
+    addMainButton("登录", kMainButtonY, &DVPwdLoginView::loginBtnClick);
+    addProtocolRow(kProtocolRowY);
     const std::string last = DVTextOf(ShareVale::sharedInstance()->userName());
     if (!last.empty()) {
         m_nameF->setText(last);

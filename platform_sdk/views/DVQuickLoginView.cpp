@@ -5,6 +5,7 @@
 #include "oskit/foundation/PercentEscape.h"
 #include "oskit/ui/Window.h"
 #include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/QZNMessage.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/core/UIImageDVColor.h"
 #include "platform_sdk/views/DVQuickLogin.h"
@@ -48,7 +49,9 @@ void DVQuickLoginView::doBtnClick() {
     oskit::UrlOpener& opener = oskit::UrlOpener::shared();
     const std::string url = handOverURL();
     if (!opener.canOpenURL(url)) {
-        opener.openURL(fallbackURL());
+        // The browser may open behind the game, or not at all: the player is told either way.
+        const std::string page = fallbackURL();
+        QZNMessage::showMessage(opener.openURL(page) ? std::string(kPageOpenedText) : kNoBrowserText + page, *this);
         return;
     }
     // The box app's answer is taken only while this hand-over waits for it.
@@ -62,5 +65,6 @@ void DVQuickLoginView::layoutSubviews() {
     m_backBtn->setFrame(Rect(10, 29, 25, 25));
     m_titleL->setFrame(Rect(0, 30, width, 24));
     m_tipL->setFrame(Rect(30, 74, width - 60, 60));
-    m_button->setFrame(Rect(30, 170, width - 60, 40));
+    // Near the bottom: toasts on the page show two thirds of the way down.
+    m_button->setFrame(Rect(30, bounds().size.height - 74, width - 60, 40));
 }

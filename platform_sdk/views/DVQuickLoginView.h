@@ -7,10 +7,13 @@
 
 // The box-app page of the login card: its button hands over to the platform's box app when it is
 // installed (the app answers through DVQuickLogin), else opens the box app's web page in the
-// browser with the channel id. Shown over the login card, its back button takes it away again.
+// browser with the channel id and says so. Shown over the login card, its back button takes it away again.
 class DVQuickLoginView : public oskit::ui::View {
 public:
     static constexpr const char* kNibName = "DVQuickLoginView";
+    // Toasts on the page when the box app is missing.
+    static constexpr const char* kPageOpenedText = "未安装盒子，已打开下载页面";
+    static constexpr const char* kNoBrowserText = "未安装盒子，请在浏览器中打开：";
 
     DVQuickLoginView();
 

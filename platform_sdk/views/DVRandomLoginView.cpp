@@ -10,14 +10,14 @@
 using namespace oskit::ui;
 
 DVRandomLoginView::DVRandomLoginView() {
-    m_nameF = addField("请输入账号", 20, false);
-    m_pwdF = addField("请设置密码", 72, true);
+    m_nameF = addField("请输入账号", kFirstRowY, false);
+    m_pwdF = addField("请设置密码", kSecondRowY, true);
     m_eyeBtn = DVEyeButton::make();
     m_eyeBtn->addTarget(this, &DVRandomLoginView::showOrHidePwd, TouchUpInside);
     m_pwdF->setRightView(m_eyeBtn);
     chain(*m_nameF, *m_pwdF);
-    addMainButton("注册并登录", 150, &DVRandomLoginView::doLoginBtnClick);
-    addProtocolRow(210);
+    addMainButton("注册并登录", kMainButtonY, &DVRandomLoginView::doLoginBtnClick);
+    addProtocolRow(kProtocolRowY);
 }
 
 std::shared_ptr<DVRandomLoginView> DVRandomLoginView::load() {

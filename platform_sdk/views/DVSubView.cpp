@@ -1,5 +1,7 @@
 #include "platform_sdk/views/DVSubView.h"
 
+#include <algorithm>
+
 #include "oskit/text/TextLayout.h"
 #include "oskit/ui/AlertController.h"
 #include "oskit/ui/ProgressHUD.h"
@@ -98,17 +100,30 @@ void DVSubView::showPlaceholderIcon() {
     m_iconView->setImage(UIImageDVColor::sdkImageNamed(kPlaceholderIcon));
 }
 
+bool DVSubView::NameLengthLimit::shouldChangeCharacters(TextField& field, TextRange range,
+                                                       const std::string& replacement) {
+    const std::size_t length = oskit::text::utf16Length(field.text());
+    const std::size_t kept = length - std::min(range.length, length);
+    return kept + oskit::text::utf16Length(replacement) <= static_cast<std::size_t>(kMaxNameLength);
+}
+
 void DVSubView::addSub() {
     auto controller = m_myVC.lock();
     if (!controller) {
         return;
     }
     auto alert = std::make_shared<AlertController>("添加新小号", "");
-    alert->addTextFieldWithConfigurationHandler([](TextField& field) { field.setPlaceholder("名称不能超过8个字符"); });
-    alert->addAction({"取消", AlertActionStyle::Destructive, nullptr});
+    // The field takes no more than the limit, so a longer name is never typed only to be refused.
+    auto limit = std::make_shared<NameLengthLimit>();
+    alert->addTextFieldWithConfigurationHandler([&](TextField& field) {
+        field.setPlaceholder(kNameRule);
+        field.setDelegate(limit.get());
+    });
+    // The alert's actions keep the field's delegate alive as long as the alert.
+    alert->addAction({"取消", AlertActionStyle::Destructive, [limit](const AlertAction&) {}});
     std::weak_ptr<DVSubView> weak = weakOf(*this);
     std::weak_ptr<AlertController> weakAlert = alert;
-    alert->addAction({"确认", AlertActionStyle::Default, [weak, weakAlert](const AlertAction&) {
+    alert->addAction({"确认", AlertActionStyle::Default, [weak, weakAlert, limit](const AlertAction&) {
                           auto self = weak.lock();
                           auto shown = weakAlert.lock();
                           if (!self || !shown) {
@@ -123,7 +138,7 @@ void DVSubView::addSub() {
 void DVSubView::confirmAddName(const std::string& text) {
     const std::size_t length = oskit::text::utf16Length(text);
     if (length < 1 || length > static_cast<std::size_t>(kMaxNameLength)) {
-        QZNMessage::showMessage(std::string("请输入有效字符"), *this);
+        QZNMessage::showMessage(std::string(length < 1 ? "请输入有效字符" : kNameRule), *this);
         return;
     }
     addSubNameWithName(text);

@@ -9,6 +9,7 @@
 #include "oskit/ui/ImageView.h"
 #include "oskit/ui/Label.h"
 #include "oskit/ui/TableView.h"
+#include "oskit/ui/TextField.h"
 #include "oskit/ui/ViewController.h"
 #include "platform_sdk/views/DVSubViewModel.h"
 
@@ -23,6 +24,14 @@ public:
     static constexpr double kHeight = 270;
     static constexpr double kRowHeight = 55;
     static constexpr int kMaxNameLength = 8;  // UTF-16 code units
+    static constexpr const char* kNameRule = "名称不能超过8个字符";
+
+    // The add field's delegate: no change that makes the name longer than kMaxNameLength.
+    class NameLengthLimit : public oskit::ui::TextFieldDelegate {
+    public:
+        bool shouldChangeCharacters(oskit::ui::TextField& field, oskit::ui::TextRange range,
+                                    const std::string& replacement) override;
+    };
 
     DVSubView();
 
@@ -32,8 +41,8 @@ public:
     void addSub();
     // Sends a new sub-account named `name`.
     void addSubNameWithName(const std::string& name);
-    // The "确认" of the add alert with the text typed: 1 to 8 UTF-16 units are sent, anything
-    // else shows "请输入有效字符".
+    // The "确认" of the add alert with the text typed: 1 to 8 UTF-16 units are sent; an empty
+    // text shows "请输入有效字符", a longer one (the field stops at 8) the rule.
     void confirmAddName(const std::string& text);
     // Records the choice with the server; accepted, calls loginBlock with the model.
     void checkLoginDataWithModel(const DVSubViewModel& model);

@@ -43,6 +43,18 @@ TEST(ChannelSDKServerSign, SortedPairsWithoutTheSignFollowedByTheKey) {
     const Value parameters = Value::dictionary({{"uid", "alice"}, {"time", 17}, {"sign", "old"}, {"amount", 6.5}});
     EXPECT_EQ(ChannelSDKServer::sign(parameters, "k8"), oskit::md5Hex("amount=6.5&time=17&uid=alice&key=k8"));
     EXPECT_NE(ChannelSDKServer::sign(parameters, "k9"), ChannelSDKServer::sign(parameters, "k8"));
+
+    // A missing user signs and is sent as the empty text, never as "(null)".
+    const Value fields = ChannelSDKServer::formFields(Value::dictionary({{"uid", Value()}, {"n", Value::null()}, {"t", 17}}));
+    EXPECT_EQ(fields, Value::dictionary({{"uid", ""}, {"n", ""}, {"t", "17"}}));
+    EXPECT_EQ(ChannelSDKServer::sign(fields, "k"), oskit::md5Hex("n=&t=17&uid=&key=k"));
+    EXPECT_EQ(ChannelSDKServer::sign(Value::dictionary({{"uid", Value()}}), "k"), oskit::md5Hex("uid=&key=k"));
+}
+
+TEST(ChannelSDKServerSign, AReplySignCoversTheDataEntriesAndNotTheSign) {
+    const Value reply = Value::dictionary(
+        {{"code", 0}, {"msg", "ok"}, {"data", Value::dictionary({{"order_id", "CH1"}})}, {"sign", "x"}});
+    EXPECT_EQ(ChannelSDKServer::replySign(reply, "k"), oskit::md5Hex("code=0&data[order_id]=CH1&msg=ok&key=k"));
 }
 
 TEST(ChannelSDKSettingsTest, DictionaryEntriesOverTheDefaults) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "oskit/foundation/Keychain.h"
 #include "tools/tavix-app/AppOptions.h"
 #include "tools/tavix-app/TavixApp.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
         std::printf("%s", appUsage().c_str());
         return 0;
     }
+    // Passwords and tokens go to the desktop's Secret Service where one runs.
+    oskit::Keychain::useSecretServiceIfRunning();
     TavixApp app(std::move(options));
     return app.run();
 }

@@ -4,6 +4,7 @@
 #include "tests/oskit/foundation/ScratchAppDataTest.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -60,14 +61,36 @@ TEST_F(UserDefaultsTest, EverySuiteNameGetsItsOwnFileInsideThePreferencesFolder)
     EXPECT_EQ(files, std::size(cases));
 }
 
-TEST_F(UserDefaultsTest, ADamagedFileReadsAsAnEmptySuite) {
-    scratch.write("Library/Preferences/broken.json", "{\"k\": \"unterminated");
-    UserDefaults defaults("broken");
-    EXPECT_FALSE(defaults.hasObjectForKey("k"));
+TEST_F(UserDefaultsTest, ADamagedFileReadsAsAnEmptySuiteAndIsSetAsideNotOverwritten) {
+    for (const char* damaged : {"{\"k\": \"unterminated", "[1, 2]", "\xFF\xFE"}) {
+        const std::string path = scratch.write("Library/Preferences/broken.json", damaged);
+        UserDefaults defaults("broken");
+        EXPECT_FALSE(defaults.hasObjectForKey("k")) << damaged;
+        defaults.setString("k", "v");
+        EXPECT_TRUE(defaults.synchronize());
+        UserDefaults::forgetLoadedSuites();
+        EXPECT_EQ(UserDefaults("broken").stringForKey("k"), "v");
+        std::ifstream aside(path + ".unreadable");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), damaged) << "the old state is kept";
+        UserDefaults::forgetLoadedSuites();
+    }
+}
+
+TEST_F(UserDefaultsTest, TheDataFoldersAndTheFileAreTheUsersAlone) {
+    AppPaths::setDataDirectory(scratch / "home/tavix");
+    UserDefaults defaults(UserDefaults::standardSuiteName());
     defaults.setString("k", "v");
-    EXPECT_TRUE(defaults.synchronize());
-    UserDefaults::forgetLoadedSuites();
-    EXPECT_EQ(UserDefaults("broken").stringForKey("k"), "v");
+    ASSERT_TRUE(defaults.synchronize());
+    const std::pair<std::string, unsigned> modes[] = {
+        {AppPaths::dataDirectory(), 0700u},
+        {AppPaths::libraryDirectory() + "/Preferences", 0700u},
+        {UserDefaults::suitePath(UserDefaults::standardSuiteName()), 0600u},
+    };
+    for (const auto& [path, mode] : modes) {
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0) << path;
+        EXPECT_EQ(status.st_mode & 0777, mode) << path;
+    }
 }
 
 TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNoTemporaryBehind) {

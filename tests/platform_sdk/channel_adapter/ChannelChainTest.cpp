@@ -173,4 +173,56 @@ TEST_F(ChannelChainTest, ADueUpdateStillReportsTheStartButBlocksEveryLogin) {
     EXPECT_EQ(count(ChannelSDKLoginNotification), 0u);
 }
 
+TEST_F(ChannelChainTest, RepliesWithAForgedSignAreRefusedAndTheirAlertIsNotShown) {
+    PasswordWindow login;
+    DolvSDK::setLoginWindow(login.window("gina", "pw"));
+    server.reply(DVPath::kPasswordLogin, loginReply("gina", "sign-g"));
+    startChannel();
+    server.channel().forgeReplySigns(true);
+    server.channel().refuseLogins(460, "登录已关闭", "本服已停止登录");
+    ChannelSDK::shared().login();
+    ASSERT_TRUE(pump([&] { return count(ChannelSDKLoginNotification) > 0; }));
+    EXPECT_EQ(postedNamed(ChannelSDKLoginNotification)[0].userInfo["error"], Value(-1));
+    EXPECT_FALSE(alerts.isShowing()) << "an unsigned text must not end the application";
+    EXPECT_TRUE(logged("bad signature"));
+
+    // A forged success verifies nothing.
+    server.channel().refuseLogins(0, "");
+    ChannelSDK::shared().login();
+    ASSERT_TRUE(pump([&] { return count(ChannelSDKLoginNotification) > 1; }));
+    EXPECT_EQ(postedNamed(ChannelSDKLoginNotification)[1].userInfo["error"], Value(-1));
+    EXPECT_TRUE(ChannelSDK::shared().userId().isAbsent());
+
+    server.channel().forgeReplySigns(false);
+    ChannelSDK::shared().login();
+    ASSERT_TRUE(pump([&] { return count(ChannelSDKLoginNotification) > 2; }));
+    EXPECT_EQ(postedNamed(ChannelSDKLoginNotification)[2].userInfo["error"], Value(0));
+
+    // A forged order reply opens no payment and the game hears the order failed.
+    server.channel().forgeReplySigns(true);
+    ChannelProductInfo product;
+    product.productOrderID = "cp-9";
+    product.amount = 6;
+    ChannelSDK::shared().pay(product, ChannelRoleInfo());
+    ASSERT_TRUE(pump([&] { return count(ChannelSDKRechargeNotification) > 0; }));
+    drain();
+    EXPECT_EQ(server.channel().requests(ChannelSDKServer::kOrderPath).size(), 1u);
+    EXPECT_EQ(postedNamed(ChannelSDKRechargeNotification)[0].userInfo["error"], Value(ChannelSDK::kPaymentNotStarted));
+    EXPECT_EQ(window->rootViewController()->presentedViewController(), nullptr);
+}
+
+TEST_F(ChannelChainTest, WithoutAChannelUserTheOrderIsSignedAsItIsSent) {
+    startChannel();
+    ChannelProductInfo product;
+    product.productOrderID = "cp-1";
+    product.amount = 6;
+    ChannelSDK::shared().pay(product, ChannelRoleInfo());
+    ASSERT_TRUE(pump([&] { return count(ChannelSDKRechargeNotification) > 0; }));
+    const auto orders = server.channel().requests(ChannelSDKServer::kOrderPath);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].parameters["uid"], Value(""));
+    // The server checked the sign and refused only for the missing user.
+    EXPECT_EQ(postedNamed(ChannelSDKRechargeNotification)[0].userInfo["msg"], Value("not logged in"));
+}
+
 }  // namespace

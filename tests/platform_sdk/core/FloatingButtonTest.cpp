@@ -6,6 +6,7 @@
 #include "oskit/ui/Label.h"
 #include "oskit/ui/ViewController.h"
 #include "platform_sdk/core/DVEndpoints.h"
+#include "oskit/ui/ViewRenderer.h"
 #include "platform_sdk/core/DVGameOverView.h"
 #include "platform_sdk/core/DVSuWebPage.h"
 #include "platform_sdk/core/QZNImageTitleBtn.h"
@@ -291,11 +292,18 @@ TEST_F(OnlineTimeTest, TheDailyLimitStopsTheReportsAndCoversTheGameForGood) {
         return std::make_shared<ViewController>();
     });
     QZNHelperBtn& button = QZNHelperBtn::shared();
+    const auto game = oskit::ui::ViewRenderer::renderToImage(*window, 1.0).pixel(5, 5);
     button.startTimer();
     runFor(120, {120});
     ASSERT_TRUE(pumpUntil([&] { return coverOn(*window) != nullptr; }));
     settle();
     DVGameOverView* cover = coverOn(*window);
+    // The game shows through, dimmed by a fifth of black.
+    ASSERT_GT(game[1], 50) << "a game screen to dim";
+    const auto dimmed = oskit::ui::ViewRenderer::renderToImage(*window, 1.0).pixel(5, 5);
+    for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(dimmed[channel], game[channel] * 0.8, 2) << channel;
+    }
     EXPECT_EQ(cover->frame(), Rect(0, 0, 375, 667));
     EXPECT_EQ(window->subviews().back().get(), cover);
     EXPECT_NE(driver->findText(DVGameOverView::kTitle), nullptr);
@@ -317,8 +325,18 @@ TEST_F(OnlineTimeTest, TheDailyLimitStopsTheReportsAndCoversTheGameForGood) {
     driver->advance(3600);
     EXPECT_EQ(coverOn(*window), cover);
 
+    // build/test-artifacts/sdk-anti-addiction-cover.png: the game dimmed, the box with its button.
     const std::string path = artifact("sdk-anti-addiction-cover.png");
     ASSERT_TRUE(driver->writePng(path));
+
+    // Its one way out ends the application; the cover stays to the end.
+    int quits = 0;
+    DVGameOverView::setQuit([&] { ++quits; });
+    EXPECT_EQ(cover->quitBtn().title(oskit::ui::Normal), DVGameOverView::kQuitTitle);
+    EXPECT_TRUE(driver->tap(cover->quitBtn()));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(coverOn(*window), cover);
+    DVGameOverView::setQuit(nullptr);
 }
 
 TEST_F(OnlineTimeTest, ALimitRepliedTwiceCoversOnce) {

@@ -441,3 +441,56 @@ TEST_F(LoginScreenTest, CardKeepsClearOfTheKeyboard) {
     advance(0.5);
     EXPECT_DOUBLE_EQ(screen->loginView().center().y, centred);
 }
+
+// build/test-artifacts/sdk-login-toast.png: a refused login's toast on the card, mid-fade.
+TEST_F(LoginScreenTest, ToastsOnTheCardAndItsPagesKeepClearOfTheButton) {
+    server.reply("login/dologin", Value::dictionary({{"z", "-3"}, {"x", "密码错误"}}));
+    open();
+    const auto mainButton = [](oskit::ui::View& page) -> oskit::ui::View* {
+        for (const auto& child : page.subviews()) {
+            if (dynamic_cast<oskit::ui::Button*>(child.get()) && child->frame().size.height == 42) {
+                return child.get();
+            }
+        }
+        return nullptr;
+    };
+    const auto toastBox = [](oskit::ui::View& view) -> oskit::ui::View* {
+        for (const auto& child : view.subviews()) {
+            if (child->backgroundColor() == oskit::ui::Color::black() && !child->subviews().empty() &&
+                dynamic_cast<oskit::ui::Label*>(child->subviews().front().get())) {
+                return child.get();
+            }
+        }
+        return nullptr;
+    };
+    // A field check toasts on the page itself; each page's first check fails with empty fields.
+    DVAccountPage* pages[] = {&screen->phoneView(), &screen->pwdView(), &screen->randomView()};
+    for (int tag = 10; tag <= 12; ++tag) {
+        DVAccountPage& page = *pages[tag - 10];
+        loginDriver->tap(*screen->btnsView().viewWithTag(tag));
+        advance(0.3);
+        oskit::ui::View* button = mainButton(page);
+        ASSERT_TRUE(button) << tag;
+        static_cast<oskit::ui::Control*>(button)->sendActions(oskit::ui::TouchUpInside);
+        oskit::ui::View* box = toastBox(page);
+        ASSERT_TRUE(box) << tag;
+        EXPECT_LE(box->frameInWindow().maxY(), button->frameInWindow().minY()) << tag;
+        EXPECT_EQ(page.subviews().back().get(), box) << "the toast is above every other view";
+        advance(3);
+    }
+    // A refused login toasts on the card.
+    loginDriver->tap(*screen->btnsView().viewWithTag(11));
+    screen->pwdView().nameF().setText("alice2024");
+    screen->pwdView().pwdF().setText("wrong-pw");
+    screen->pwdLoginWithName("alice2024", "wrong-pw");
+    ASSERT_TRUE(pumpUntil([&] { return !outcomes.empty(); }));
+    oskit::ui::View* box = toastBox(screen->loginView());
+    ASSERT_TRUE(box);
+    EXPECT_LE(box->frameInWindow().maxY(), mainButton(screen->pwdView())->frameInWindow().minY());
+    oskit::ui::View* links = loginDriver->findText("忘记密码?");
+    ASSERT_TRUE(links);
+    EXPECT_GE(box->frameInWindow().minY(), links->frameInWindow().maxY());
+    EXPECT_EQ(screen->loginView().subviews().back().get(), box);
+    advance(1.3);
+    ASSERT_TRUE(oskit::writePng(artifact("sdk-login-toast.png"), screen->captureImageFromView()));
+}

@@ -91,10 +91,16 @@ protected:
     int entered = 0;
 };
 
+// build/test-artifacts/sdk-quick-login-fallback.png: the page with the player told.
 TEST_F(QuickLoginTest, WithoutTheBoxAppItsPageOpensInTheBrowserAndNoAnswerIsAwaited) {
     driver->tap(page->button());
     ASSERT_EQ(oskit::UrlOpener::shared().openedURLs(),
               std::vector<std::string>{server.origin() + "/divevuv/welcome/box?ag=ch3"});
+    driver->advance(0.3);
+    oskit::ui::View* toast = driver->findText(DVQuickLoginView::kPageOpenedText);
+    ASSERT_TRUE(toast) << "the browser may not come to the front";
+    EXPECT_LE(toast->superview()->frameInWindow().maxY(), page->button().frameInWindow().minY());
+    ASSERT_TRUE(driver->writePng(artifact("sdk-quick-login-fallback.png"), 2.0));
     EXPECT_FALSE(DVQuickLogin::isWaiting(clock));
     handBack("DVX_QUICK&mallory&planted");
     EXPECT_EQ(entered, 1);

@@ -174,7 +174,7 @@ TEST_F(SubAccountTest, NamesOfOneToEightUtf16UnitsAreSent) {
             answered(DVPath::kAddSubAccount, expected);
             EXPECT_EQ(server.received(DVPath::kAddSubAccount).back().parameters["x"], Value(c.name));
         } else {
-            EXPECT_TRUE(shows("请输入有效字符"));
+            EXPECT_TRUE(shows(*c.name ? DVSubView::kNameRule : "请输入有效字符"));
         }
         driver->advance(3);
     }
@@ -210,6 +210,34 @@ TEST_F(SubAccountTest, AddingThroughTheAlertReplacesTheList) {
     ASSERT_EQ(chooser->dataSource().size(), 3u);
     EXPECT_TRUE(shows("新号"));
     EXPECT_FALSE(oskit::ui::ProgressHUD::forView(*chooser));
+}
+
+// build/test-artifacts/sdk-sub-account-add-limit.png: the field full at eight characters.
+TEST_F(SubAccountTest, TheAddFieldStopsAtEightUtf16Units) {
+    loadTwo();
+    driver->tap(chooser->addBtn());
+    ASSERT_TRUE(alert());
+    oskit::ui::TextField& field = *alert()->textFields()[0];
+    driver->tap(field);
+    struct Case {
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"abcdefghij", "abcdefgh"},
+        {"一二三四五六七😀", "一二三四五六七"},  // the pair would make nine units
+        {"一二三四五六😀", "一二三四五六😀"},
+    };
+    for (const Case& c : cases) {
+        field.setText("");
+        driver->keyboard().type(c.typed);
+        EXPECT_EQ(field.text(), c.kept) << c.typed;
+    }
+    field.setText("");
+    driver->keyboard().type("我的第二个小号名称");
+    EXPECT_EQ(field.text(), "我的第二个小号名");
+    driver->advance(0.5);
+    ASSERT_TRUE(driver->writePng(artifact("sdk-sub-account-add-limit.png"), 2.0));
 }
 
 TEST_F(SubAccountTest, ARefusedAddShowsTheMessageOnTheTopWindowAndKeepsTheList) {

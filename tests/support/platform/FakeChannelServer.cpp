@@ -53,6 +53,10 @@ void FakeChannelServer::handle(const httplib::Request& request, httplib::Respons
         response.set_content("no such path", "text/plain");
         return;
     }
+    {
+        std::lock_guard lock(m_mutex);
+        reply.set("sign", oskit::Value(ChannelSDKServer::replySign(reply, m_forgeSigns ? "forged" : kProductKey)));
+    }
     response.set_content(oskit::jsonFromValue(reply).value_or("{}"), "application/json");
 }
 
@@ -103,6 +107,11 @@ void FakeChannelServer::refuseLogins(std::int64_t code, std::string message, std
     m_loginRefusal = code;
     m_loginMessage = std::move(message);
     m_loginAlert = std::move(alert);
+}
+
+void FakeChannelServer::forgeReplySigns(bool forge) {
+    std::lock_guard lock(m_mutex);
+    m_forgeSigns = forge;
 }
 
 void FakeChannelServer::refuseOrders(std::int64_t code, std::string message, std::string alert) {

@@ -16,7 +16,8 @@ namespace tavix::test {
 // "/channelsdk/": a login verification and an order endpoint. Requests must be form POSTs signed
 // with the product key (else code 401). A login is verified when its session id is the platform
 // sign the fake platform server handed out for that user (any non-empty one unless a sign is
-// expected); orders get ids "CH1", "CH2", ... Refusals with an operator alert can be scripted.
+// expected); orders get ids "CH1", "CH2", ... Replies are signed with the product key. Refusals
+// with an operator alert, and replies with a forged sign, can be scripted.
 class FakeChannelServer {
 public:
     static constexpr const char* kProductKey = "20261213";
@@ -35,6 +36,8 @@ public:
     // The next replies refuse (code, message, optional operator alert); code 0 stops refusing.
     void refuseLogins(std::int64_t code, std::string message, std::string alert = {});
     void refuseOrders(std::int64_t code, std::string message, std::string alert = {});
+    // The next replies carry a sign made with another key (false: signed rightly again).
+    void forgeReplySigns(bool forge);
 
     std::vector<Request> requests() const;
     std::vector<Request> requests(const std::string& path) const;
@@ -55,6 +58,7 @@ private:
     std::string m_orderMessage;
     std::string m_orderAlert;
     std::uint64_t m_orders = 0;
+    bool m_forgeSigns = false;
 };
 
 }  // namespace tavix::test
