@@ -207,6 +207,24 @@ TEST(TavixApp, ASecondStartWithAUrlHandsItToTheRunningAppThroughItsDelegateAndEn
     ::unsetenv("XDG_RUNTIME_DIR");
 }
 
+TEST(TavixApp, TheDesktopEntryRoutesTheAppsSchemeToTavixApp) {
+    testsupport::ScratchDirectory directory("tavix-app");
+    const std::string environment = "XDG_DATA_HOME=" + directory / "data" + " XDG_CONFIG_HOME=" + directory / "config" +
+                                    " XDG_DATA_DIRS=" + directory / "none" + " ";
+    const std::string script = std::string(TAVIX_SOURCE_DIR) + "/scripts/install-desktop-entry";
+    ASSERT_EQ(std::system((environment + script + " '" + TAVIX_APP_BINARY + "' >/dev/null").c_str()), 0);
+    const std::string entry = readAll(directory / "data/applications/tavix-app.desktop");
+    EXPECT_NE(entry.find("Exec=\"" + std::string(TAVIX_APP_BINARY) + "\" --open-url %u\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("MimeType=x-scheme-handler/dolvexalipayscheme3688;\n"), std::string::npos) << entry;
+    if (std::system("command -v xdg-mime >/dev/null") == 0) {
+        ASSERT_EQ(std::system((environment + "xdg-mime query default x-scheme-handler/dolvexalipayscheme3688 >" +
+                               directory / "default.txt")
+                                  .c_str()),
+                  0);
+        EXPECT_EQ(readAll(directory / "default.txt"), "tavix-app.desktop\n");
+    }
+}
+
 TEST(TavixApp, TheWindowKeepsTheShapeAskedForInBothOrientations) {
     testsupport::ScratchDirectory directory("tavix-app");
     for (const auto& [size, width, height, shape] :
