@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "oskit/app/Application.h"
+#include "oskit/app/UrlOpener.h"
 #include "oskit/dispatch/RunLoop.h"
 #include "oskit/foundation/Log.h"
 #include "runtime/host/TavixNativeIOS.h"
@@ -23,6 +24,7 @@ AppDelegate::~AppDelegate() {
         for (unsigned long long id : m_appObservers) {
             m_observedApp->removeObserver(id);
         }
+        oskit::UrlOpener::shared().setApplicationEntry(nullptr);
     }
     m_observations.clear();
     if (m_native) {
@@ -113,6 +115,7 @@ int AppDelegate::supportedInterfaceOrientationsForWindow() {
 }
 
 bool AppDelegate::openURL(const std::string& url) {
+    oskit::nsLog("AppDelegate: openURL %s", oskit::UrlOpener::logName(url).c_str());
     gameServiceClient().openURL(url);
     return true;
 }
@@ -138,4 +141,6 @@ void AppDelegate::observe(oskit::Application& app) {
     }));
     m_appObservers.push_back(
         app.addObserver(AppNotification::QuitRequested, [this] { applicationWillTerminate(); }));
+    // The application's URL entry: hand-backs from other apps and URLs handed to the app.
+    oskit::UrlOpener::shared().setApplicationEntry([this](const std::string& url) { return openURL(url); });
 }

@@ -46,7 +46,7 @@ public:
 
     // Maps the application's notifications onto the calls above: losing focus resigns and enters
     // the background, getting it back enters the foreground and becomes active, closing the window
-    // terminates. The observers go with the delegate.
+    // terminates; the application's URL entry becomes openURL. The observers go with the delegate.
     void observe(oskit::Application& app);
 
     // A runtime option the launch gives the front (the host's, e.g. "caFile").

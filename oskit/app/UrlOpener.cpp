@@ -27,6 +27,26 @@ std::string UrlOpener::schemeOf(const std::string& url) {
     return scheme;
 }
 
+std::string UrlOpener::logName(const std::string& url) {
+    const std::string scheme = schemeOf(url);
+    if (scheme.empty()) {
+        return "(no scheme)";
+    }
+    std::size_t start = scheme.size() + 1;
+    // Hosts of other apps' URLs can carry names and passwords: only web hosts are named.
+    if ((scheme != "http" && scheme != "https") || url.compare(start, 2, "//") != 0) {
+        return scheme + ":";
+    }
+    start += 2;
+    const std::size_t end = url.find_first_of("/?#", start);
+    std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    // User information before "@" is left out.
+    if (const std::size_t at = host.rfind('@'); at != std::string::npos) {
+        host = host.substr(at + 1);
+    }
+    return scheme + "://" + host;
+}
+
 namespace {
 std::string lowered(const std::string& text) {
     std::string result = text;
@@ -50,26 +70,36 @@ void UrlOpener::unregisterScheme(const std::string& scheme) {
     m_schemes.erase(lowered(scheme));
 }
 
+void UrlOpener::registerOwnScheme(const std::string& scheme) {
+    std::lock_guard lock(m_mutex);
+    m_ownSchemes.insert(lowered(scheme));
+}
+
 bool UrlOpener::canOpenURL(const std::string& url) const {
     const std::string scheme = schemeOf(url);
     if (scheme.empty()) {
         return false;
     }
     std::lock_guard lock(m_mutex);
-    return isWebScheme(scheme) || m_schemes.count(scheme) > 0;
+    return isWebScheme(scheme) || m_schemes.count(scheme) > 0 || m_ownSchemes.count(scheme) > 0;
 }
 
 bool UrlOpener::openURL(const std::string& url) {
     const bool opens = canOpenURL(url);
+    const std::string scheme = schemeOf(url);
     std::function<void(const std::string&)> browser;
+    bool own = false;
     {
         std::lock_guard lock(m_mutex);
         m_opened.push_back(url);
-        if (isWebScheme(schemeOf(url))) {
+        if (isWebScheme(scheme)) {
             browser = m_browser;
         }
+        own = !scheme.empty() && m_ownSchemes.count(scheme) > 0;
     }
-    if (browser) {
+    if (own) {
+        handBack(url);
+    } else if (browser) {
         browser(url);
     }
     return opens;
@@ -90,6 +120,15 @@ void UrlOpener::setApplicationEntry(Entry entry) {
     m_entry = std::move(entry);
 }
 
+bool UrlOpener::setApplicationEntryUnlessSet(Entry entry) {
+    std::lock_guard lock(m_mutex);
+    if (m_entry) {
+        return false;
+    }
+    m_entry = std::move(entry);
+    return true;
+}
+
 void UrlOpener::handBack(const std::string& url, RunLoop& loop) {
     loop.post([this, url] {
         Entry entry;
@@ -106,6 +145,7 @@ void UrlOpener::handBack(const std::string& url, RunLoop& loop) {
 void UrlOpener::reset() {
     std::lock_guard lock(m_mutex);
     m_schemes.clear();
+    m_ownSchemes.clear();
     m_opened.clear();
     m_browser = nullptr;
     m_entry = nullptr;

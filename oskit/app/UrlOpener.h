@@ -11,8 +11,9 @@
 namespace oskit {
 
 // Hand-offs between this application and other apps by URL (the platform's canOpenURL/openURL and
-// the application's URL entry). There are no other apps here: a registry says which schemes an
-// installed app would take (none by default; http and https always go to the browser), every URL
+// the application's URL entry). A registry says which schemes an installed app would take (none by
+// default; http and https always go to the browser hook, which the app sets to the desktop's
+// browser when it has a display), the app's own schemes come back to its own URL entry, every URL
 // opened is recorded, and an outside app's answer is handed back through the application's URL
 // entry, as the system would deliver it. Thread-safe; the entry is called on the given run loop.
 class UrlOpener {
@@ -22,18 +23,24 @@ public:
     // The scheme (without "://", any case) of an app that is installed from now on.
     void registerScheme(const std::string& scheme);
     void unregisterScheme(const std::string& scheme);
-    // Whether some app would take the URL: a registered scheme, or http(s).
+    // A scheme of this application itself: URLs with it are handed back to the application entry.
+    void registerOwnScheme(const std::string& scheme);
+    // Whether some app would take the URL: a registered or own scheme, or http(s).
     bool canOpenURL(const std::string& url) const;
-    // Records the URL and passes it to the browser hook when it is http(s); returns canOpenURL.
+    // Records the URL; an http(s) URL goes to the browser hook, one of the app's own schemes to the
+    // application entry on the main loop. Returns canOpenURL.
     bool openURL(const std::string& url);
     // Every URL openURL was given, oldest first.
     std::vector<std::string> openedURLs() const;
-    // Called with each http(s) URL opened (none by default: the URL is only recorded and logged).
+    // Called with each http(s) URL opened (none by default: the URL is only recorded).
     void setBrowser(std::function<void(const std::string&)> browser);
 
     // The application's URL entry: returns whether the application took the URL.
     using Entry = std::function<bool(const std::string& url)>;
     void setApplicationEntry(Entry entry);
+    // Installs `entry` only when the application has none (a library that stands in for an
+    // application delegate); returns whether it did.
+    bool setApplicationEntryUnlessSet(Entry entry);
     // An outside app returns to this application with `url`: the entry runs on `loop`.
     void handBack(const std::string& url, RunLoop& loop = RunLoop::main());
 
@@ -42,10 +49,14 @@ public:
 
     // The scheme of a URL in lower case ("" when it has none).
     static std::string schemeOf(const std::string& url);
+    // What a log may say of a URL: "scheme://host" of a web URL, "scheme:" of any other; the rest
+    // may carry names, tokens or passwords.
+    static std::string logName(const std::string& url);
 
 private:
     mutable std::mutex m_mutex;
     std::set<std::string> m_schemes;
+    std::set<std::string> m_ownSchemes;
     std::vector<std::string> m_opened;
     std::function<void(const std::string&)> m_browser;
     Entry m_entry;

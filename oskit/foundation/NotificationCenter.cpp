@@ -6,8 +6,10 @@
 namespace oskit {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: observations held by other process-wide objects end at exit, in whatever
+    // order those objects go.
+    static NotificationCenter* center = new NotificationCenter();
+    return *center;
 }
 
 NotificationCenter::ObserverId NotificationCenter::addObserver(std::string name, const void* object,

@@ -36,8 +36,11 @@ void DolvSDK::setLoginWindow(LoginWindow window) {
 }
 
 void DolvSDK::didFinishLaunching() {
-    oskit::UrlOpener::shared().setApplicationEntry(
+    // The app's delegate forwards its URL entry to the SDK; without one the SDK takes the entry.
+    oskit::UrlOpener::shared().setApplicationEntryUnlessSet(
         [](const std::string& url) { return handleOpenURL(nullptr, url); });
+    // The provider's hand-backs come to this application, also when opened from within it.
+    oskit::UrlOpener::shared().registerOwnScheme(DVPayPlug::callbackScheme());
     DVSdkInitUtil::sharedInstance().initDidFinishLaunchingWithOptions();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "oskit/app/UrlOpener.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "runtime/core/ExternalInterface.h"
 #include "shell/ViewController.h"
@@ -125,6 +126,21 @@ TEST(AppLifeCycle, OrientationAndUrlAnswersAreTheAppsWhateverTheClientSays) {
     EXPECT_TRUE(shell.delegate->openURL("DolvexAliPayScheme3688://safepay/?x=1"));
     EXPECT_EQ(shell.client.calls, (std::vector<std::string>{"supportedInterfaceOrientations",
                                                             "openURL DolvexAliPayScheme3688://safepay/?x=1"}));
+}
+
+TEST(AppLifeCycle, TheApplicationsUrlEntryIsTheDelegatesOpenUrlWhileItLives) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.launch());
+    // The SDK, started later, finds the app's entry in place and leaves it.
+    EXPECT_FALSE(oskit::UrlOpener::shared().setApplicationEntryUnlessSet([](const std::string&) { return false; }));
+    shell.client.calls.clear();
+    oskit::UrlOpener::shared().handBack("DolvexAliPayScheme3688://safepay?resultStatus=6001");
+    ShellFixture::deliver();
+    EXPECT_EQ(shell.client.calls,
+              std::vector<std::string>{"openURL DolvexAliPayScheme3688://safepay?resultStatus=6001"});
+    shell.delegate.reset();
+    EXPECT_TRUE(oskit::UrlOpener::shared().setApplicationEntryUnlessSet([](const std::string&) { return false; }));
+    oskit::UrlOpener::shared().reset();
 }
 
 TEST(Bridge, SendToNativeComesBackAsSendToJS) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "channel_sdk/ChannelSDK.h"
@@ -25,6 +26,7 @@
 #include "shell/qy_sdk/timer.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ValuePrinter.h"
+#include "tools/tavix-app/ProviderConfirm.h"
 #include "tools/tavix-demo-servers/DemoServers.h"
 
 using namespace shelltest;
@@ -184,6 +186,66 @@ TEST_F(FullApp, AnOrderIsCreatedPaidWithPlatformCoinsAndReportedPaid) {
         << (servers.platform().count(DVPath::kCoinOrder) ? servers.platform().received(DVPath::kCoinOrder)[0].parameters.description() : std::string("none"));
     EXPECT_EQ(result->userInfo["cp_orderid"], Value("CP-77"));
     EXPECT_EQ(servers.demoPlatform().coinsOf("demo01"), 1000 - 60);
+}
+
+TEST_F(FullApp, TheProvidersAppAsksInItsWindowPaysAndTheGameHearsTheOrderPaid) {
+    tavix::app::ProviderConfirm::install();
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const std::string uid = shell.eval("JSON.parse(last('goToLogin')).uid");
+    // The platform offers the provider's app, and signs the order for it.
+    servers.platform().reply(DVPath::kPayWays,
+                             Value::dictionary({{"code", 1},
+                                                {"data", Value::array({Value::dictionary(
+                                                             {{"z", 5}, {"b", "支付宝"}, {"c", 0}})})},
+                                                {"djq", 0}, {"ttb", 0}, {"starcoin", 0}, {"discount", 1},
+                                                {"billion", false}, {"b_discount", 1}, {"coupon", false}}));
+    servers.platform().reply(DVPath::kAppPayOrder,
+                             Value::dictionary({{"z", 1}, {"c", "app_id=1001&total_amount=6.00&out_trade_no=P-1"}}));
+    shell.gameSends("pay", R"({"uid":")" + uid + R"(","cp_orderid":"CP-78","game_orderid":"G-78","server_id":"s1",
+        "server_name":"North","role_id":"r1","role_name":"Ann Lee","amount":"6.00","goods_id":"g60",
+        "goods_name":"60 stars","goods_num":1})");
+    ASSERT_TRUE(run([] { return payCentre() != nullptr; }));
+    ASSERT_TRUE(run([&] { return servers.platform().count(DVPath::kPayWays) > 0; }));
+    run([] { return false; }, 0.5);
+    oskit::ui::Window& window = *payCentre()->view().window();
+    {
+        oskit::ui::TestDriver pay(window);
+        pay.settle();
+        ASSERT_TRUE(pay.tap(payCentre()->payBtn()));
+    }
+    // The provider's app asks over the payment centre; Pay returns to the app by its URL, through
+    // the delegate, the channel SDK and the platform SDK to the payment centre.
+    const std::string question = "Pay ¥6.00 to the provider?";
+    ASSERT_TRUE(run([&] {
+        oskit::ui::TestDriver look(window);
+        look.settle();
+        return look.findText(question) != nullptr;
+    })) << oskit::ui::dumpViewTree(window);
+    run([] { return false; }, 0.5);
+    {
+        oskit::ui::TestDriver provider(window);
+        // Kept for people to look at: the provider's window over the payment centre.
+        const std::string artifacts = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
+        std::filesystem::create_directories(artifacts);
+        EXPECT_TRUE(provider.writePng(artifacts + "/provider-confirm-over-pay-centre.png"));
+        ASSERT_TRUE(provider.tapText(tavix::app::ProviderConfirm::kPay));
+    }
+    ASSERT_TRUE(run([&] {
+        oskit::ui::TestDriver look(window);
+        look.settle();
+        return look.findText("返回游戏") != nullptr;
+    })) << oskit::ui::dumpViewTree(window);
+    run([] { return false; }, 0.5);
+    {
+        oskit::ui::TestDriver notice(window);
+        ASSERT_TRUE(notice.tapText("返回游戏"));
+    }
+    ASSERT_TRUE(run([&] { return count("creatOrderCallBack") > 0; })) << "the channel's recharge result";
+    EXPECT_EQ(count("creatOrderCallBack"), 1u);
+    const oskit::Notification& result = posted.back();
+    EXPECT_EQ(result.userInfo["code"], Value(0)) << result.userInfo.description();
+    EXPECT_EQ(result.userInfo["cp_orderid"], Value("CP-78"));
+    tavix::app::ProviderConfirm::uninstall();
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "tools/tavix-app/AppOptions.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "oskit/app/SingleInstance.h"
+#include "oskit/app/UrlOpener.h"
 
 namespace tavix::app {
 
@@ -78,6 +82,19 @@ bool parseAppArguments(const std::vector<std::string>& arguments, AppOptions& op
             options.allowPlainHttp = true;
         } else if (name == "--direct-login") {
             options.directLogin = true;
+        } else if (name == "--demo") {
+            options.demo = true;
+        } else if (name == "--open-url") {
+            if (!takeValue())
+                return false;
+            if (oskit::UrlOpener::schemeOf(value).empty() || value.size() > oskit::SingleInstance::kLongestMessage ||
+                std::any_of(value.begin(), value.end(), [](char c) {
+                    return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
+                })) {
+                error = "--open-url needs a URL (scheme:...) without control characters";
+                return false;
+            }
+            options.openUrl = value;
         } else if (name == "--start-page") {
             if (!takeValue())
                 return false;
@@ -160,6 +177,9 @@ std::string appUsage() {
            "  --ca-file PEM           trust the certificates of this file instead of the system's\n"
            "  --test-account N:P      pre-fill the direct login view with this account\n"
            "  --direct-login          show the direct login view over the game at start\n"
+           "  --open-url URL          hand URL to the app (to the running tavix-app when there is\n"
+           "                          one: this start then ends)\n"
+           "  --demo                  the demo's stand-ins: the provider's app asks in a window\n"
            "  --start-timeout S       with --frames: how long to wait for the start page (default 20)\n"
            "  --help                  this text\n";
 }

@@ -20,6 +20,11 @@ struct AppOptions {
     std::string testAccount;     // the direct login view's pre-filled account
     std::string testPassword;
     bool directLogin = false;    // present the direct login view over the game at start
+    // A URL for the app's URL entry: handed to the running instance when there is one (this start
+    // then ends), else opened by this one once it has launched.
+    std::string openUrl;
+    // The demo servers' stand-ins: the provider's app is a confirm window over the app.
+    bool demo = false;
     // Seconds the headless run waits for the game's start page before counting frames.
     double startTimeout = 20;
     bool help = false;

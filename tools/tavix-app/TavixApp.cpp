@@ -6,7 +6,14 @@
 #include <cstdio>
 
 #include "channel_sdk/ChannelSDKSettings.h"
+#include "oskit/app/DesktopBrowser.h"
+#include "oskit/app/InterfaceOrientations.h"
 #include "oskit/app/Png.h"
+#include "oskit/app/UrlOpener.h"
+#include "oskit/foundation/Log.h"
+#include "runtime/host/ScreenAdapter.h"
+#include "runtime/host/TavixRTRootView.h"
+#include "tools/tavix-app/ProviderConfirm.h"
 #include "tools/tavix-player/ApplicationLauncher.h"
 #include "platform_sdk/core/DVSettings.h"
 #include "runtime/host/TavixNativeIOS.h"
@@ -23,13 +30,100 @@ namespace tavix::app {
 namespace {
 
 constexpr double kStartPagePollSeconds = 0.005;
+constexpr const char* kInstanceName = "tavix-app";
+
+// Without a display there is no browser: a link is recorded (by the opener) and logged.
+void logLink(const std::string& url) {
+    oskit::nsLog("No browser here: the link to %s is only recorded", oskit::UrlOpener::logName(url).c_str());
+}
+
+void openInBrowser(const std::string& url) {
+    if (oskit::DesktopBrowser::open(url)) {
+        oskit::nsLog("Opened the link to %s in the desktop's browser", oskit::UrlOpener::logName(url).c_str());
+    }
+}
 
 }  // namespace
 
 TavixApp::TavixApp(AppOptions options) : m_options(std::move(options)) {}
 
 TavixApp::~TavixApp() {
+    ProviderConfirm::uninstall();
+    oskit::UrlOpener::shared().setBrowser(nullptr);
+    // No more URLs come in while the delegate goes.
+    m_instance.reset();
     m_delegate.reset();
+}
+
+std::optional<int> TavixApp::claimInstance() {
+    m_instance = std::make_unique<oskit::SingleInstance>(kInstanceName);
+    std::string error;
+    switch (m_instance->claim(error)) {
+        case oskit::SingleInstance::Claim::First:
+            return std::nullopt;
+        case oskit::SingleInstance::Claim::Running:
+            if (!m_options.openUrl.empty()) {
+                if (!m_instance->send(m_options.openUrl, error)) {
+                    std::fprintf(stderr, "tavix-app: the URL could not be handed to the running tavix-app: %s\n",
+                                 error.c_str());
+                    return 1;
+                }
+                std::printf("tavix-app: handed the URL to the running tavix-app\n");
+                return 0;
+            }
+            std::fprintf(stderr, "tavix-app: another tavix-app is running; URLs handed to the app go to it\n");
+            break;
+        case oskit::SingleInstance::Claim::Failed:
+            std::fprintf(stderr, "tavix-app: no URLs can be handed to this app (%s)\n", error.c_str());
+            break;
+    }
+    m_instance.reset();
+    return std::nullopt;
+}
+
+void TavixApp::connectOutsideWorld() {
+    oskit::Application& app = *m_app;
+    oskit::UrlOpener::shared().setBrowser(app.isHeadless() ? logLink : openInBrowser);
+    if (m_options.demo) {
+        ProviderConfirm::install(app.runLoop());
+    }
+    // A URL comes to the app as from the system: through the application's URL entry (the delegate).
+    oskit::RunLoop* loop = &app.runLoop();
+    auto deliver = [loop](const std::string& url) {
+        if (oskit::UrlOpener::schemeOf(url).empty()) {
+            oskit::nsLog("A handed-over text that is no URL was dropped");
+            return;
+        }
+        oskit::UrlOpener::shared().handBack(url, *loop);
+    };
+    if (m_instance) {
+        std::string error;
+        if (!m_instance->listen(deliver, app.runLoop(), error)) {
+            std::fprintf(stderr, "tavix-app: no URLs can be handed to this app (%s)\n", error.c_str());
+            m_instance.reset();
+        }
+    }
+    if (!m_options.openUrl.empty()) {
+        deliver(m_options.openUrl);
+    }
+}
+
+void TavixApp::applyOrientations() {
+    oskit::Application& app = *m_app;
+    const int allowed = m_delegate->supportedInterfaceOrientationsForWindow() &
+                        m_delegate->rootViewController()->supportedInterfaceOrientations();
+    const oskit::OrientedSize size = oskit::orientedSize(app.window().pointWidth(), app.window().pointHeight(), allowed);
+    // The landscape the game sees is one the app allows.
+    tavix::TavixRTRootView::setLandscapeOrientation(
+        oskit::landscapeOf(allowed) == oskit::kOrientationLandscapeLeft ? tavix::OrientationLandscapeLeft
+                                                                        : tavix::OrientationLandscapeRight);
+    if (size.turned) {
+        oskit::nsLog("The window turns to %gx%g: the app allows only the other orientation", size.width, size.height);
+        app.resizeWindow(size.width, size.height);
+        return;
+    }
+    oskit::nsLog("The window is %gx%g, %s (the app allows orientations %d)", size.width, size.height,
+                 size.height >= size.width ? "portrait" : "landscape", allowed);
 }
 
 void TavixApp::applySettings() const {
@@ -113,6 +207,9 @@ int TavixApp::run() {
 
 int TavixApp::runWithSignals() {
     applySettings();
+    if (const std::optional<int> handedOver = claimInstance()) {
+        return *handedOver;
+    }
     if (!openApplication()) {
         return 1;
     }
@@ -133,6 +230,9 @@ int TavixApp::runWithSignals() {
         std::fprintf(stderr, "tavix-app: the runtime refused the root view controller\n");
         return 1;
     }
+    applyOrientations();
+    const auto resizeObserver = app.addObserver(oskit::AppNotification::DidResize, [this] { applyOrientations(); });
+    connectOutsideWorld();
     if (m_options.directLogin) {
         auto login = std::make_shared<Login>();
         login->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverFullScreen);
@@ -149,6 +249,7 @@ int TavixApp::runWithSignals() {
     const auto signalTimer = player::quitOnStopSignal(app);
     app.run();
     app.runLoop().cancel(signalTimer);
+    app.removeObserver(resizeObserver);
     if (!m_options.window.screenshot.empty() && !m_screenshotWritten && !m_screenshotFailed) {
         writeScreenshot(app.captureFrame());
     }

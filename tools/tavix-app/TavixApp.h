@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "oskit/app/Application.h"
+#include "oskit/app/SingleInstance.h"
 #include "oskit/gl/Pixels.h"
 #include "shell/AppDelegate.h"
 #include "tools/tavix-app/AppOptions.h"
@@ -10,8 +13,9 @@
 namespace tavix::app {
 
 // The app's process: the application (windowed, or headless as asked or as a fallback), the
-// settings from the command line, the application delegate's launch, the life-cycle
-// events and the screenshot.
+// settings from the command line, the application delegate's launch, the life-cycle events, the
+// URLs handed to the app (one instance per user takes them), links to the desktop's browser, the
+// window's orientation and the screenshot.
 class TavixApp {
 public:
     explicit TavixApp(AppOptions options);
@@ -24,6 +28,12 @@ public:
 private:
     int runWithSignals();
     bool openApplication();
+    // The exit status when this start only hands its URL to the running instance.
+    std::optional<int> claimInstance();
+    // Links, URLs handed to the app and the demo's stand-ins, once the delegate has launched.
+    void connectOutsideWorld();
+    // Turns the window when its shape is one the app and its root controller do not allow.
+    void applyOrientations();
     void applySettings() const;
     // With --frames: unseen frame steps until the start page loaded or failed (or the time-out).
     void waitForStartPage();
@@ -32,6 +42,7 @@ private:
     AppOptions m_options;
     std::unique_ptr<oskit::Application> m_app;
     std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<oskit::SingleInstance> m_instance;
     bool m_screenshotWritten = false;
     bool m_screenshotFailed = false;
 };

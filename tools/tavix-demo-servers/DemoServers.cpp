@@ -61,7 +61,8 @@ DemoOrigins DemoServers::origins() const {
 
 std::string DemoServers::appArguments() const {
     const DemoOrigins o = origins();
-    std::string arguments = "--allow-http --start-page " + o.startPage;
+    // --demo: the demo's stand-ins in the app (the provider's app asks in a window).
+    std::string arguments = "--demo --allow-http --start-page " + o.startPage;
     if (!o.operatorServer.empty()) {
         arguments += " --operator-server " + o.operatorServer;
     }

@@ -58,5 +58,40 @@ TEST_F(UrlOpenerTest, HandBackReachesTheApplicationEntryOnItsLoop) {
     EXPECT_EQ(entered, (std::vector<std::string>{"scheme1://safepay?resultStatus=9000"}));
 }
 
+TEST_F(UrlOpenerTest, TheAppsOwnSchemesComeBackToItsEntryAndNeverReachTheBrowser) {
+    std::vector<std::string> browsed;
+    std::vector<std::string> entered;
+    opener.setBrowser([&](const std::string& url) { browsed.push_back(url); });
+    opener.setApplicationEntry([&](const std::string& url) {
+        entered.push_back(url);
+        return true;
+    });
+    opener.registerOwnScheme("DolvexAliPayScheme42");
+    EXPECT_TRUE(opener.openURL("dolvexalipayscheme42://safepay?resultStatus=9000"));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(entered, std::vector<std::string>{"dolvexalipayscheme42://safepay?resultStatus=9000"});
+    EXPECT_TRUE(browsed.empty());
+    // A library's entry does not replace the app's.
+    EXPECT_FALSE(opener.setApplicationEntryUnlessSet([](const std::string&) { return false; }));
+    opener.setApplicationEntry(nullptr);
+    EXPECT_TRUE(opener.setApplicationEntryUnlessSet([](const std::string&) { return false; }));
+}
+
+TEST(UrlOpenerLogName, NamesTheSchemeAndOnlyAWebHost) {
+    struct Case {
+        const char* url;
+        const char* name;
+    } cases[] = {
+        {"https://box.example/wap?u=alice&p=secret", "https://box.example"},
+        {"https://alice:pw@box.example:8443/x", "https://box.example:8443"},
+        {"DolvexAliPayScheme3688://DVX_QUICK&alice&pw", "dolvexalipayscheme3688:"},
+        {"mailto:alice@example.org", "mailto:"},
+        {"no scheme", "(no scheme)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UrlOpener::logName(c.url), c.name) << c.url;
+    }
+}
+
 }  // namespace
 }  // namespace oskit

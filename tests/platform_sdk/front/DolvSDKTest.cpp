@@ -207,7 +207,9 @@ TEST_F(DolvSDKTest, HandBacksTakeOnlyTheSDKsSchemeAndHostsAndLogNoQuery) {
     auto observation = oskit::NotificationCenter::defaultCenter().observe(
         DVQuickLogin::kNotification, nullptr, [&](const oskit::Notification&) { ++quickLogins; });
     server.reply(DVPath::kSdkInfo, Value::dictionary({{"code", 0}}));
-    DolvSDK::didFinishLaunching();  // routes the application's URL entry to the SDK
+    // An application without a delegate of its own: the SDK takes its URL entry.
+    oskit::UrlOpener::shared().setApplicationEntry(nullptr);
+    DolvSDK::didFinishLaunching();
     DVQuickLogin::begin(oskit::RunLoop::main().clock());  // the player asked the box app for an account
     const char* refused[] = {
         "DolvexAliPaySchemeevil://DVX_QUICK&mallory&pw?token=SECRET1",

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +40,12 @@ TEST(AppArguments, SettingsAndWindowOptionsAreReadAndMistakesNamed) {
     EXPECT_EQ(options.testAccount, "demo01");
     EXPECT_EQ(options.testPassword, "pw:x");
     EXPECT_TRUE(options.directLogin);
+    AppOptions withUrl;
+    ASSERT_TRUE(parseAppArguments({"--open-url", "DolvexAliPayScheme3688://safepay?resultStatus=9000", "--demo"},
+                                  withUrl, error))
+        << error;
+    EXPECT_EQ(withUrl.openUrl, "DolvexAliPayScheme3688://safepay?resultStatus=9000");
+    EXPECT_TRUE(withUrl.demo);
 
     struct Case {
         std::vector<std::string> arguments;
@@ -49,6 +62,8 @@ TEST(AppArguments, SettingsAndWindowOptionsAreReadAndMistakesNamed) {
         {{"--start-timeout", "-1"}, "--start-timeout needs seconds"},
         {{"--operator-server"}, "needs a value"},
         {{"game-folder"}, "unknown argument"},
+        {{"--open-url", "no scheme here"}, "--open-url needs a URL"},
+        {{"--open-url", "tavix://x\n--frames"}, "--open-url needs a URL"},
     };
     for (const Case& c : cases) {
         AppOptions refused;
@@ -115,6 +130,118 @@ TEST(TavixApp, WithoutItsStartPageTheAppStillRunsAndSaysWhy) {
         << err;
     EXPECT_NE(err.find("@onError"), std::string::npos) << err;
     EXPECT_EQ(runApp("--frames", directory.path(), err), 2);
+}
+
+// The app started in the background on its own (headless, until SIGTERM), its standard error in
+// a file.
+class RunningApp {
+public:
+    RunningApp(const std::string& arguments, const std::string& errPath) {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+            const std::string command = "exec " + std::string(TAVIX_APP_BINARY) + " " + arguments + " 2>" + errPath;
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~RunningApp() {
+        if (m_pid > 0) {
+            stop();
+        }
+    }
+    // SIGTERM; the exit status.
+    int stop() {
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+template <typename Predicate>
+bool waitFor(Predicate done, int seconds = 60) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+TEST(TavixApp, ASecondStartWithAUrlHandsItToTheRunningAppThroughItsDelegateAndEnds) {
+    testsupport::ScratchDirectory directory("tavix-app");
+    const std::string runtime = directory / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const std::string noGame = "--allow-http --start-page http://127.0.0.1:9/vorat5_bt6/qyios.html";
+    const std::string firstErr = directory / "first-err.txt";
+    const std::string url = "dolvexalipayscheme3688://safepay?resultStatus=9000&memo=handed";
+    {
+        RunningApp first("--headless " + noGame, firstErr);
+        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(runtime + "/tavix-app.socket"); }))
+            << readAll(firstErr);
+        std::string err;
+        EXPECT_EQ(runApp("--headless --open-url '" + url + "'", directory.path(), err), 0) << err;
+        EXPECT_NE(readAll(directory / "out.txt").find("handed the URL to the running tavix-app"), std::string::npos);
+        // The first took it through its delegate's openURL, which logs no more than the scheme.
+        EXPECT_TRUE(waitFor([&] {
+            return readAll(firstErr).find("AppDelegate: openURL dolvexalipayscheme3688:") != std::string::npos;
+        })) << readAll(firstErr);
+        EXPECT_EQ(readAll(firstErr).find("handed"), std::string::npos);
+        // A plain second start runs on its own and leaves URLs to the first.
+        EXPECT_EQ(runApp("--headless --frames 1 " + noGame, directory.path(), err), 0) << err;
+        EXPECT_NE(err.find("URLs handed to the app go to it"), std::string::npos) << err;
+        EXPECT_EQ(first.stop(), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(runtime + "/tavix-app.socket"));
+    // With none running, the start with the URL is the app and opens it itself.
+    std::string err;
+    EXPECT_EQ(runApp("--headless --frames 1 " + noGame + " --open-url '" + url + "'", directory.path(), err), 0)
+        << err;
+    EXPECT_NE(err.find("AppDelegate: openURL dolvexalipayscheme3688:"), std::string::npos) << err;
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(TavixApp, TheDesktopEntryRoutesTheAppsSchemeToTavixApp) {
+    testsupport::ScratchDirectory directory("tavix-app");
+    const std::string environment = "XDG_DATA_HOME=" + directory / "data" + " XDG_CONFIG_HOME=" + directory / "config" +
+                                    " XDG_DATA_DIRS=" + directory / "none" + " ";
+    const std::string script = std::string(TAVIX_SOURCE_DIR) + "/scripts/install-desktop-entry";
+    ASSERT_EQ(std::system((environment + script + " '" + TAVIX_APP_BINARY + "' >/dev/null").c_str()), 0);
+    const std::string entry = readAll(directory / "data/applications/tavix-app.desktop");
+    EXPECT_NE(entry.find("Exec=\"" + std::string(TAVIX_APP_BINARY) + "\" --open-url %u\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("MimeType=x-scheme-handler/dolvexalipayscheme3688;\n"), std::string::npos) << entry;
+    if (std::system("command -v xdg-mime >/dev/null") == 0) {
+        ASSERT_EQ(std::system((environment + "xdg-mime query default x-scheme-handler/dolvexalipayscheme3688 >" +
+                               directory / "default.txt")
+                                  .c_str()),
+                  0);
+        EXPECT_EQ(readAll(directory / "default.txt"), "tavix-app.desktop\n");
+    }
+}
+
+TEST(TavixApp, TheWindowKeepsTheShapeAskedForInBothOrientations) {
+    testsupport::ScratchDirectory directory("tavix-app");
+    for (const auto& [size, width, height, shape] :
+         {std::tuple{"960x540", 960, 540, "960x540, landscape (the app allows orientations 26)"},
+          std::tuple{"540x960", 540, 960, "540x960, portrait (the app allows orientations 26)"}}) {
+        const std::string png = directory / (std::string(size) + ".png");
+        std::string err;
+        ASSERT_EQ(runApp(std::string("--headless --frames 1 --size ") + size +
+                             " --allow-http --start-page http://127.0.0.1:9/vorat5_bt6/qyios.html --screenshot " + png,
+                         directory.path(), err),
+                  0)
+            << err;
+        const oskit::gl::Image image = oskit::readPng(png);
+        EXPECT_EQ(image.width, width) << size;
+        EXPECT_EQ(image.height, height) << size;
+        EXPECT_NE(err.find(std::string("The window is ") + shape), std::string::npos) << err;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+#include "oskit/app/DesktopBrowser.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "oskit/app/UrlOpener.h"
+#include "tests/oskit/app/TestSupport.h"
+
+namespace oskit {
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A desktop of our own whose default handler for web links is a script that writes down each
+// argument it got, one per line. GIO reads these folders at its first use in the process (each
+// test runs in a process of its own).
+class DesktopBrowserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string script = folder.write("browser.sh",
+                                                "#!/bin/sh\n"
+                                                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> " +
+                                                    folder / "opened" + "; done\n");
+        ::chmod(script.c_str(), 0755);
+        folder.write("data/applications/tavix-test-browser.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + script +
+                         " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
+        folder.write("config/mimeapps.list",
+                     "[Default Applications]\nx-scheme-handler/http=tavix-test-browser.desktop\n"
+                     "x-scheme-handler/https=tavix-test-browser.desktop\n");
+    }
+    void TearDown() override { UrlOpener::shared().reset(); }
+
+    // What the handler wrote, once it wrote `lines` lines (it runs as a process of its own).
+    std::string opened(std::size_t lines) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::string text;
+        do {
+            text = readFile(folder / "opened");
+            if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < end);
+        return text;
+    }
+
+    apptest::TemporaryDirectory folder{"tavix-browser"};
+    apptest::ScopedEnvironment data{"XDG_DATA_HOME", folder / "data"};
+    apptest::ScopedEnvironment dataDirs{"XDG_DATA_DIRS", folder / "none"};
+    apptest::ScopedEnvironment config{"XDG_CONFIG_HOME", folder / "config"};
+    apptest::ScopedEnvironment configDirs{"XDG_CONFIG_DIRS", folder / "none"};
+};
+
+TEST_F(DesktopBrowserTest, LinksOpenedInTheAppReachTheDesktopsBrowserWholeAndAsOneArgument) {
+    UrlOpener::shared().setBrowser([](const std::string& url) { DesktopBrowser::open(url); });
+    const std::string url = "https://box.example/wap?u=alice&next=%2Fpay;touch /tmp/x $(id)";
+    EXPECT_TRUE(UrlOpener::shared().openURL(url));
+    EXPECT_EQ(opened(1), url + "\n");
+}
+
+TEST_F(DesktopBrowserTest, OtherSchemesAndUnsafeTextNeverReachTheHandler) {
+    for (const std::string& url : std::vector<std::string>{"file:///etc/passwd", "javascript:alert(1)", "https://a.example/\nsecond",
+                                  "-https://a.example", "https://" + std::string(70 * 1024, 'a')}) {
+        EXPECT_FALSE(DesktopBrowser::open(url)) << url.substr(0, 40);
+    }
+    // The handler ran for none of them: the next link is the first it sees.
+    ASSERT_TRUE(DesktopBrowser::open("http://127.0.0.1:9/after"));
+    EXPECT_EQ(opened(1), "http://127.0.0.1:9/after\n");
+}
+
+}  // namespace
+}  // namespace oskit

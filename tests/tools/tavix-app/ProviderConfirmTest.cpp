@@ -1,0 +1,146 @@
+#include "tools/tavix-app/ProviderConfirm.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "oskit/app/AppPaths.h"
+#include "oskit/app/UrlOpener.h"
+#include "oskit/dispatch/Clock.h"
+#include "oskit/ui/Screen.h"
+#include "oskit/ui/TestDriver.h"
+#include "oskit/ui/ViewController.h"
+#include "oskit/ui/Window.h"
+#include "platform_sdk/core/DVPayPlug.h"
+#include "platform_sdk/core/ProviderAppPayment.h"
+#include "platform_sdk/core/ShareVale.h"
+#include "tests/support/ScratchDirectory.h"
+
+using tavix::app::ProviderConfirm;
+
+namespace {
+
+TEST(ProviderConfirmQuestion, TheAmountIsTheOrdersOwnDecimalText) {
+    struct Case {
+        const char* order;
+        const char* question;
+    } cases[] = {
+        {"app_id=1&total_amount=6.00&subject=x", "Pay ¥6.00 to the provider?"},
+        {"total_amount=%2212345678.9%22", "Pay ¥12345678.9 to the provider?"},
+        {"total_amount=648", "Pay ¥648 to the provider?"},
+        {"subject=x", "Pay the provider for this order?"},
+        {"total_amount=6.005", "Pay the provider for this order?"},
+        {"total_amount=-6.00", "Pay the provider for this order?"},
+        {"total_amount=1e3", "Pay the provider for this order?"},
+        {"total_amount=6.", "Pay the provider for this order?"},
+        {"total_amount=%zz", "Pay the provider for this order?"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProviderConfirm::question(c.order), c.question) << c.order;
+    }
+}
+
+// The payment road to the provider's app as the payment centre takes it (DVPayPlug), answered by
+// the confirm window on a phone-sized window driven on the virtual clock.
+class ProviderConfirmTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oskit::AppPaths::setDataDirectory(scratch / "data");
+        ShareVale::sharedInstance()->setGameID(oskit::Value("3688"));
+        oskit::ui::Screen::main().setSize({375, 667});
+        window = std::make_shared<oskit::ui::Window>(oskit::ui::Size{375, 667}, loop);
+        window->setBackgroundColor(oskit::ui::Color(0.1, 0.2, 0.35, 1));
+        window->setRootViewController(std::make_shared<oskit::ui::ViewController>());
+        window->makeKeyAndVisible();
+        driver = std::make_unique<oskit::ui::TestDriver>(*window);
+        oskit::UrlOpener::shared().setApplicationEntry([](const std::string& url) { return DVPayPlug::handleOpenURL(url); });
+        ProviderConfirm::install(loop);
+    }
+    void TearDown() override {
+        ProviderConfirm::uninstall();
+        ProviderAppPayment::defaultService().reset();
+        DVPayPlug::sharedInstance().reset();
+        oskit::UrlOpener::shared().reset();
+        driver.reset();
+        window.reset();
+        ShareVale::distroyInstance();
+        oskit::AppPaths::reset();
+    }
+
+    struct Result {
+        std::string status;
+        std::optional<DVPayError> error;
+    };
+
+    // Hands an order of `amount` to the provider's app, as the payment centre does.
+    void pay(const std::string& amount) {
+        AlipayInfo info;
+        info.signStr = oskit::Value("app_id=1001&total_amount=" + amount + "&out_trade_no=T1&sign=abc");
+        DVPayPlug& plug = DVPayPlug::sharedInstance();
+        plug.setAlipayInfo(info);
+        plug.setPayWay(0);
+        plug.doPay([this](std::uint64_t, const std::string& status, const std::optional<DVPayError>& error) {
+            results.push_back({status, error});
+        });
+        loop.runUntilIdle();
+        if (driver) {
+            // The window's presentation animation.
+            driver->advance(1);
+        }
+    }
+
+    testsupport::ScratchDirectory scratch{"tavix-provider"};
+    oskit::VirtualClock clock;
+    oskit::RunLoop loop{clock};
+    std::shared_ptr<oskit::ui::Window> window;
+    std::unique_ptr<oskit::ui::TestDriver> driver;
+    std::vector<Result> results;
+};
+
+TEST_F(ProviderConfirmTest, PayAndCancelAnswerTheOrderThroughTheProvidersUrl) {
+    struct Case {
+        const char* button;
+        const char* status;
+        std::int64_t code;  // 0: paid
+    } cases[] = {
+        {ProviderConfirm::kPay, "充值成功", 0},
+        {ProviderConfirm::kCancel, "取消充值", 6001},
+    };
+    for (const Case& c : cases) {
+        results.clear();
+        pay("6.00");
+        ASSERT_TRUE(driver->findText("Pay ¥6.00 to the provider?")) << c.button;
+        if (c.code == 0) {
+            // Kept for people to look at: the provider's confirm window over the app.
+            const std::string artifacts = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
+            std::filesystem::create_directories(artifacts);
+            EXPECT_TRUE(driver->writePng(artifacts + "/provider-confirm.png"));
+        }
+        EXPECT_TRUE(results.empty()) << "nothing is answered before the player chooses";
+        ASSERT_TRUE(driver->tapText(c.button)) << c.button;
+        driver->advance(1);
+        loop.runUntilIdle();
+        ASSERT_EQ(results.size(), 1u) << c.button;
+        EXPECT_EQ(results[0].status, c.status);
+        EXPECT_EQ(results[0].error.has_value(), c.code != 0);
+        if (results[0].error) {
+            EXPECT_EQ(results[0].error->code, c.code);
+        }
+        EXPECT_FALSE(driver->findText("Pay ¥6.00 to the provider?")) << "the window has gone";
+        EXPECT_EQ(window->rootViewController()->presentedViewController(), nullptr);
+    }
+}
+
+TEST_F(ProviderConfirmTest, WithoutAWindowToAskInTheOrderStillEndsWithOneFailure) {
+    driver.reset();
+    window.reset();
+    pay("1.00");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].status, "充值失败");
+    ASSERT_TRUE(results[0].error);
+    EXPECT_EQ(results[0].error->code, 4000);
+}
+
+}  // namespace
