@@ -11,11 +11,7 @@ namespace {
 
 using oskit::Value;
 
-test::FakePlatformServer::Reply valueReply(Value value) {
-    test::FakePlatformServer::Reply reply;
-    reply.value = std::move(value);
-    return reply;
-}
+using test::valueReply;
 
 struct DemoCoupon {
     const char* cid;

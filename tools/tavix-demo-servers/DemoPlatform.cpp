@@ -13,11 +13,7 @@ namespace {
 
 using oskit::Value;
 
-test::FakePlatformServer::Reply valueReply(Value value) {
-    test::FakePlatformServer::Reply reply;
-    reply.value = std::move(value);
-    return reply;
-}
+using test::valueReply;
 
 constexpr const char* kCustomerServicePage = R"html(<!doctype html>
 <html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width">

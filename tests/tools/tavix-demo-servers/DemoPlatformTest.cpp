@@ -101,17 +101,7 @@ TEST_F(DemoPlatformTest, RealNameIsAskedUntilGiven) {
 // at most ten sub-accounts); other accounts keep theirs.
 TEST_F(DemoPlatformTest, AddedSubAccountsJoinTheList) {
     auto add = [&](const std::string& user, const std::string& name) {
-        Value reply;
-        bool done = false;
-        DVRequest::postEncoded(
-            DVPath::kAddSubAccount, Value::dictionary({{"z", user}, {"x", name}, {"t", "ios"}}),
-            [&](const Value& answer) {
-                reply = answer;
-                done = true;
-            },
-            [&](const oskit::net::HttpError&) { done = true; });
-        EXPECT_TRUE(runUntil([&] { return done; }));
-        return reply;
+        return ask(DVPath::kAddSubAccount, Value::dictionary({{"z", user}, {"x", name}, {"t", "ios"}}));
     };
     const Value added = add("demo01", "打野号");
     EXPECT_EQ(added["code"].integerValue(), 1);
