@@ -124,6 +124,9 @@ std::shared_ptr<DVPayVC> DVPayVC::loadToPayVCWithroleid(
     DVPendingOrder::Success success, DVPendingOrder::Failure faild) {
     static std::uint64_t openings = 0;
     DVPendingOrder& order = pendingOrder();
+    if (order.awaitsResult() && order.centreGone && !order.settledByReply) {
+        order.fail("取消充值", "1");
+    }
     if (order.awaitsResult()) {
         // The open centre keeps showing and paying its own order; this one ends here.
         oskit::nsLog("An order that came while the payment centre pays another is refused");
@@ -172,12 +175,10 @@ DVPayVC::~DVPayVC() {
     if (m_timer) {
         m_timer->invalidate();
     }
-    // Gone without being closed (its window went away): the order still gets its one result.
-    if (!m_closed && m_orderSerial != 0) {
-        DVPendingOrder& order = pendingOrder();
-        if (order.serial == m_orderSerial && order.awaitsResult() && !order.settledByReply) {
-            order.fail("取消充值", "1");
-        }
+    // Gone without being closed (its window went away, or the app is ending): nothing is called from
+    // here; the next opening answers the order as cancelled, so it cannot hold up later orders.
+    if (!m_closed && m_orderSerial != 0 && pendingOrder().serial == m_orderSerial) {
+        pendingOrder().centreGone = true;
     }
 }
 

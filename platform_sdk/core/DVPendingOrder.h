@@ -35,6 +35,8 @@ struct DVPendingOrder {
     // The request in flight is a balance order: the server settles it on the spot, so its reply,
     // not the screen, gives the order's result.
     bool settledByReply = false;
+    // Its centre went away without being closed.
+    bool centreGone = false;
 
     bool answered() const { return m_answered; }
     // The order was opened and has not had its result yet.

@@ -206,6 +206,23 @@ TEST_F(PayOrder, LateAnswersOfTheProviderRoadAfterCloseGiveNoSecondResult) {
     EXPECT_EQ(outcomes.size(), 1u);
 }
 
+// A centre that went away without being closed (its window dismissed it) holds up no later order:
+// the next opening answers its order as cancelled first.
+TEST_F(PayOrder, ACentreGoneWithoutClosingIsAnsweredAtTheNextOpening) {
+    server.reply(DVPath::kPayWays, payWays({row(1, "平台币")}));
+    open();
+    std::weak_ptr<DVPayVC> gone = screen;
+    window->rootViewController()->dismiss(false);
+    screen.reset();
+    settle();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_NE(openSecond(), nullptr);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].message, "取消充值");
+    EXPECT_TRUE(secondOutcomes.empty());
+}
+
 TEST_F(PayOrder, AnAmountThatIsNoNumberFailsTheOrderOnce) {
     EXPECT_EQ(openSecond("abc"), nullptr);
     settle();
