@@ -1,6 +1,7 @@
 #include "platform_sdk/channel_adapter/ChannelAdapter.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "channel_sdk/ChannelAdapterRegistry.h"
 #include "oskit/foundation/Log.h"
@@ -177,8 +178,15 @@ int ChannelAdapter::buy(const std::string& orderId, const ChannelProductInfo& pr
     state().productInfo = product;
     state().roleInfo = role;
     // Each result names the order it answers (kept here, not read back from the state, which the
-    // next payment replaces).
-    const auto report = [orderId, cpOrderId = product.productOrderID](std::int64_t resultState) {
+    // next payment replaces), and a buy is answered once: the order's first result stands.
+    auto reported = std::make_shared<bool>(false);
+    const auto report = [orderId, cpOrderId = product.productOrderID, reported](std::int64_t resultState) {
+        if (*reported) {
+            oskit::nsLog("%sa further result of order \"%s\" is not reported", ChannelConfiguration::kLogPrefix,
+                         orderId.c_str());
+            return;
+        }
+        *reported = true;
         ChannelRechargeNotifyInfo info = ChannelRechargeNotifyInfo::info();
         info.channelOrderID = orderId;
         info.cpOrderID = cpOrderId;

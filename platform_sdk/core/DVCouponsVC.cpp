@@ -29,6 +29,12 @@ void DVCouponsVC::viewDidLoad() {
     m_titleL->setText("选择抵扣券");
     m_titleL->setFont(Font::boldSystem(16));
     m_titleL->setTextAlignment(TextAlignment::Center);
+    m_emptyL = std::make_shared<Label>();
+    m_emptyL->setText(kNoCouponsText);
+    m_emptyL->setFont(Font::system(14));
+    m_emptyL->setTextColor(UIColorDVHex::colorWithHexString("#999999"));
+    m_emptyL->setTextAlignment(TextAlignment::Center);
+    m_emptyL->setHidden(true);
     m_closeBtn = std::make_shared<Button>();
     m_closeBtn->setTitle("关闭");
     m_closeBtn->setTitleColor(UIColorDVHex::colorWithHexString("#999999"));
@@ -51,7 +57,7 @@ void DVCouponsVC::viewDidLoad() {
     m_tableView->setContentInset(EdgeInsets{0, 0, kFooterHeight, 0});
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
-    for (const auto& part : std::initializer_list<ViewPtr>{m_titleL, m_closeBtn, m_tableView, m_boxBtn}) {
+    for (const auto& part : std::initializer_list<ViewPtr>{m_titleL, m_closeBtn, m_tableView, m_emptyL, m_boxBtn}) {
         m_couponsView->addSubview(part);
     }
     layoutPanel();
@@ -67,6 +73,7 @@ void DVCouponsVC::layoutPanel() {
     m_closeBtn->setFrame(Rect(width - 60, 0, 60, kHeaderHeight));
     m_tableView->setFrame(Rect(0, kHeaderHeight, width, std::max(0.0, height - kHeaderHeight)));
     m_boxBtn->setFrame(Rect(0, height - kFooterHeight, width, kFooterHeight));
+    m_emptyL->setFrame(Rect(0, kHeaderHeight, width, std::max(0.0, height - kHeaderHeight - kFooterHeight)));
 }
 
 void DVCouponsVC::loadData() {
@@ -85,15 +92,26 @@ void DVCouponsVC::loadData() {
         DVPath::kPayCoupons, request,
         [weak](const Value& reply) {
             std::shared_ptr<DVCouponsVC> self = weak.lock();
-            if (!self || !DVReply::isSuccess(reply, "code") || !reply["data"].isArray()) {
+            if (!self) {
                 return;
             }
-            for (const Value& element : reply["data"].array()) {
-                self->m_dataSource.push_back(DVCouponsModel::initWithDictionary(element));
+            if (DVReply::isSuccess(reply, "code") && reply["data"].isArray()) {
+                for (const Value& element : reply["data"].array()) {
+                    self->m_dataSource.push_back(DVCouponsModel::initWithDictionary(element));
+                }
             }
-            self->m_tableView->reloadData();
+            self->showList();
         },
-        nullptr);
+        [weak](const oskit::net::HttpError&) {
+            if (std::shared_ptr<DVCouponsVC> self = weak.lock()) {
+                self->showList();
+            }
+        });
+}
+
+void DVCouponsVC::showList() {
+    m_tableView->reloadData();
+    m_emptyL->setHidden(!m_dataSource.empty());
 }
 
 TableViewCellPtr DVCouponsVC::cellForRow(TableView& tableView, IndexPath indexPath) {

@@ -25,8 +25,11 @@ public:
         m_couponsBlock = std::move(block);
     }
 
+    // What the list says when the platform has no coupon for the order.
+    static constexpr const char* kNoCouponsText = "暂无可用抵扣券";
+
     // Asks "payxiao/getcoupons" for the coupons of the amount; a refusal or a failure leaves the
-    // list as it is.
+    // list as it is. Once answered, an empty list says kNoCouponsText.
     void loadData();
     void doCancel(oskit::ui::Control&);
     // Opens the box app's page from the login reply and closes the list.
@@ -35,6 +38,7 @@ public:
     const std::vector<DVCouponsModel>& dataSource() const { return m_dataSource; }
     oskit::ui::TableView& tableView() const { return *m_tableView; }
     oskit::ui::View& couponsView() const { return *m_couponsView; }
+    oskit::ui::Label& emptyL() const { return *m_emptyL; }
     // The panel's leading inset (the storyboard's "left" constraint).
     double left() const { return m_left; }
 
@@ -47,12 +51,14 @@ protected:
 
 private:
     void layoutPanel();
+    void showList();
 
     std::string m_money;
     std::function<void(const DVCouponsModel&)> m_couponsBlock;
     std::shared_ptr<oskit::ui::View> m_couponsView;
     std::shared_ptr<oskit::ui::TableView> m_tableView;
     std::shared_ptr<oskit::ui::Label> m_titleL;
+    std::shared_ptr<oskit::ui::Label> m_emptyL;
     std::shared_ptr<oskit::ui::Button> m_closeBtn;
     std::shared_ptr<oskit::ui::Button> m_boxBtn;
     double m_left = 10;

@@ -77,6 +77,10 @@ std::string coinsRounded(const std::string& amount) {
     return std::to_string((micros(amount).value_or(0) + unit / 2) / unit);
 }
 
+std::string wholeRounded(std::int64_t micros) {
+    return std::to_string((micros + kMicrosPerYuan / 2) / kMicrosPerYuan);
+}
+
 std::string yuanRoundedUp(const std::string& amount) {
     return std::to_string(ceilDivide(micros(amount).value_or(0), kMicrosPerYuan));
 }

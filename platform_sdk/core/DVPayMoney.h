@@ -19,6 +19,8 @@ std::optional<std::int64_t> micros(const std::string& amount);
 std::string coinsRoundedUp(const std::string& amount);
 // Platform coins rounded to the nearest (halves away from zero), for the struck-through line price.
 std::string coinsRounded(const std::string& amount);
+// Whole units (yuan, or coins) of an amount in millionths, to the nearest (halves up), "%.f".
+std::string wholeRounded(std::int64_t micros);
 // Whole yuan rounded up, "%.f".
 std::string yuanRoundedUp(const std::string& amount);
 

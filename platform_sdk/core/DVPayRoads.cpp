@@ -79,101 +79,141 @@ DVOrderFields DVPayVC::orderFields(const std::string& money, const std::string& 
     return fields;
 }
 
-// The balance roads end alike: paid closes the screen, refused keeps it open. Refusals of every
-// road go back to the screen while it is there.
-DVPayAPI::CodeFailure DVPayVC::balanceRefused(std::weak_ptr<DVPayVC> weak) {
-    return [weak](const Value& message, const Value& code) {
-        if (std::shared_ptr<DVPayVC> self = weak.lock()) {
-            self->sendBalanceOrderFailed(message, code);
-        }
-    };
-}
-
-DVPayAPI::MessageFailure DVPayVC::pageRefused(std::weak_ptr<DVPayVC> weak) {
-    return [weak](const Value& message) {
-        if (std::shared_ptr<DVPayVC> self = weak.lock()) {
-            self->refusedPageOrder(message);
-        }
-    };
-}
-
-namespace {
-template <typename Model>
-std::function<void(const Model&)> balancePaid(std::weak_ptr<DVPayVC> weak, std::uint64_t serial) {
-    return [weak, serial](const Model& model) {
-        if (DVPendingOrder* order = DVPayVC::orderNumbered(serial)) {
-            order->succeed(messageText(model.mesage));
-        }
-        if (std::shared_ptr<DVPayVC> self = weak.lock()) {
-            self->popAction();
-        }
-    };
-}
-}  // namespace
-
-void DVPayVC::sendBalanceOrderFailed(const Value& message, const Value& code) {
-    QZNMessage::showMessage(messageText(message), view());
-    m_payBtn->setEnabled(true);
-    // Not final: the player may try again, or leave (which reports a cancel).
+std::optional<std::string> DVPayVC::startRequest(bool settledByReply) {
     DVPendingOrder* order = orderNumbered(m_orderSerial);
-    if (order && order->failure) {
-        order->failure(messageText(message), messageText(code), order->money);
+    if (!order || order->answered() || !order->requestInFlight.empty()) {
+        return std::nullopt;
     }
+    m_payBtn->setEnabled(false);
+    order->requestInFlight = URLEncode::getOrderNumber();
+    order->settledByReply = settledByReply;
+    return order->requestInFlight;
+}
+
+bool DVPayVC::stillPaying() const {
+    const DVPendingOrder* order = orderNumbered(m_orderSerial);
+    return order && !order->answered() && !m_closed;
+}
+
+void DVPayVC::endRefused(std::weak_ptr<DVPayVC> weak, DVPendingOrder& order, const std::string& toast,
+                         const std::string& message, const std::string& code) {
+    // On the top window: the screen closes under it.
+    QZNMessage::showMessage(toast);
+    if (std::shared_ptr<DVPayVC> self = weak.lock()) {
+        self->closeScreen();
+    }
+    order.fail(message, code);
+}
+
+// A balance order is settled by its reply, whether or not the screen is still there: paid closes
+// the screen, refused ends the order (the player starts a new one from the game).
+template <typename Model>
+std::function<void(const Model&)> DVPayVC::balancePaid(std::weak_ptr<DVPayVC> weak, std::uint64_t serial,
+                                                       std::string number) {
+    return [weak, serial, number](const Model& model) {
+        DVPendingOrder* order = orderNumbered(serial);
+        if (!order || !order->takeReply(number) || order->answered()) {
+            return;
+        }
+        if (std::shared_ptr<DVPayVC> self = weak.lock()) {
+            self->closeScreen();
+        }
+        order->succeed(messageText(model.mesage));
+    };
+}
+
+DVPayAPI::CodeFailure DVPayVC::balanceRefused(std::weak_ptr<DVPayVC> weak, std::uint64_t serial, std::string number) {
+    return [weak, serial, number](const Value& message, const Value& code) {
+        DVPendingOrder* order = orderNumbered(serial);
+        if (order && order->takeReply(number) && !order->answered()) {
+            endRefused(weak, *order, messageText(message), messageText(message), messageText(code));
+        }
+    };
+}
+
+DVPayAPI::MessageFailure DVPayVC::pageRefused(std::weak_ptr<DVPayVC> weak, std::uint64_t serial, std::string number) {
+    return [weak, serial, number](const Value& message) {
+        DVPendingOrder* order = orderNumbered(serial);
+        if (!order || !order->takeReply(number) || order->answered()) {
+            return;
+        }
+        std::shared_ptr<DVPayVC> self = weak.lock();
+        if (messageText(message) == DVPayAPI::kPaidByDiscounts) {
+            if (self) {
+                self->m_payBtn->setEnabled(true);
+                self->payWithFree();
+            }
+            return;
+        }
+        endRefused(weak, *order, messageText(message), "无法通知服务器", kNotSentCode);
+    };
 }
 
 void DVPayVC::goToPtbPay() {
-    m_payBtn->setEnabled(false);
+    std::optional<std::string> number = startRequest(true);
+    if (!number) {
+        return;
+    }
     const DVPendingOrder& order = pendingOrder();
+    // The coin order's layout has no order number: its reply is tied to the request in flight.
     DVOrderFields fields =
         orderFields(DVPayMoney::coinsRoundedUp(order.money), DVPayMoney::coinsRoundedUp(order.realMoney));
-    fields.orderNumber = Value(URLEncode::getOrderNumber());
+    fields.orderNumber = Value(*number);
     std::weak_ptr<DVPayVC> weak = weakSelf();
-    DVPayAPI::doPtbPayWithMoney(fields, balancePaid<PtbPay>(weak, m_orderSerial), balanceRefused(weak));
+    DVPayAPI::doPtbPayWithMoney(fields, balancePaid<PtbPay>(weak, m_orderSerial, *number),
+                                balanceRefused(weak, m_orderSerial, *number));
 }
 
 void DVPayVC::goToDjqPay() {
-    m_payBtn->setEnabled(false);
+    std::optional<std::string> number = startRequest(true);
+    if (!number) {
+        return;
+    }
     const DVPendingOrder& order = pendingOrder();
     std::weak_ptr<DVPayVC> weak = weakSelf();
     DVPayAPI::doDjqPayWithMoney(orderFields(order.money, DVPayMoney::yuanRoundedUp(order.realMoney)),
-                                balancePaid<DiscountPayWay>(weak, m_orderSerial), balanceRefused(weak));
+                                balancePaid<DiscountPayWay>(weak, m_orderSerial, *number),
+                                balanceRefused(weak, m_orderSerial, *number));
 }
 
 void DVPayVC::goToXinPay() {
-    m_payBtn->setEnabled(false);
+    std::optional<std::string> number = startRequest(true);
+    if (!number) {
+        return;
+    }
     const DVPendingOrder& order = pendingOrder();
     std::weak_ptr<DVPayVC> weak = weakSelf();
     DVPayAPI::doStarsPayWithMoney(orderFields(order.money, DVPayMoney::yuanRoundedUp(order.realMoney)),
-                                  balancePaid<DiscountPayWay>(weak, m_orderSerial), balanceRefused(weak));
-}
-
-void DVPayVC::refusedPageOrder(const Value& message) {
-    m_payBtn->setEnabled(true);
-    if (messageText(message) == DVPayAPI::kPaidByDiscounts) {
-        payWithFree();
-        return;
-    }
-    QZNMessage::showMessage(messageText(message), view());
-    DVPendingOrder* order = orderNumbered(m_orderSerial);
-    if (order && order->failure) {
-        order->failure("无法通知服务器", "3", order->money);
-    }
+                                  balancePaid<DiscountPayWay>(weak, m_orderSerial, *number),
+                                  balanceRefused(weak, m_orderSerial, *number));
 }
 
 void DVPayVC::goToAlipayAppPayWithUrl(const std::string& path) {
-    m_payBtn->setEnabled(false);
+    std::optional<std::string> number = startRequest(false);
+    if (!number) {
+        return;
+    }
     const DVPendingOrder& order = pendingOrder();
     DVOrderFields fields = orderFields(order.money, order.realMoney);
-    fields.orderNumber = Value(URLEncode::getOrderNumber());
+    fields.orderNumber = Value(*number);
     std::weak_ptr<DVPayVC> weak = weakSelf();
+    const std::uint64_t serial = m_orderSerial;
+    DVPayAPI::MessageFailure refused = pageRefused(weak, serial, *number);
     DVPayAPI::doAlipayAppPayWithMoney(
         fields, path,
-        [weak](const AlipayInfo& info) {
+        [weak, serial, number = *number, refused](const AlipayInfo& info) {
             // An accepted order without its signed text has nothing to hand to the provider.
             if (!info.signStr.isString() || info.signStr.string().empty()) {
-                if (std::shared_ptr<DVPayVC> self = weak.lock()) {
-                    self->refusedPageOrder(Value(DVReply::kServerErrorText));
-                }
+                refused(Value(DVReply::kServerErrorText));
+                return;
+            }
+            DVPendingOrder* pending = orderNumbered(serial);
+            if (!pending || !pending->takeReply(number)) {
+                return;
+            }
+            // Left before the order came back: nothing goes to the provider.
+            std::shared_ptr<DVPayVC> self = weak.lock();
+            if (!self || !self->stillPaying()) {
                 return;
             }
             DVPayPlug& plug = DVPayPlug::sharedInstance();
@@ -181,25 +221,34 @@ void DVPayVC::goToAlipayAppPayWithUrl(const std::string& path) {
             plug.setPayWay(0);
             plug.doPay(
                 [weak](std::uint64_t, const std::string& status, const std::optional<DVPayError>& error) {
-                    if (std::shared_ptr<DVPayVC> self = weak.lock()) {
+                    std::shared_ptr<DVPayVC> self = weak.lock();
+                    if (self && self->stillPaying()) {
                         self->showNotice(status, status, error);
                     }
                 });
         },
-        pageRefused(weak));
+        refused);
 }
 
 void DVPayVC::goToGFWxPayWithUrl(const std::string& path) {
-    m_payBtn->setEnabled(false);
+    std::optional<std::string> number = startRequest(false);
+    if (!number) {
+        return;
+    }
     const DVPendingOrder& order = pendingOrder();
     DVOrderFields fields = orderFields(order.money, order.realMoney);
-    fields.orderNumber = Value(URLEncode::getOrderNumber());
+    fields.orderNumber = Value(*number);
     std::weak_ptr<DVPayVC> weak = weakSelf();
+    const std::uint64_t serial = m_orderSerial;
     DVPayAPI::doWxPayWithMoney(
         fields, path,
-        [weak](const NotifyServer& server) {
+        [weak, serial, number = *number](const NotifyServer& server) {
+            DVPendingOrder* pending = orderNumbered(serial);
+            if (!pending || !pending->takeReply(number)) {
+                return;
+            }
             std::shared_ptr<DVPayVC> self = weak.lock();
-            if (!self || !self->navigationController()) {
+            if (!self || !self->stillPaying() || !self->navigationController()) {
                 return;
             }
             auto page = std::make_shared<DVWebPayVC>();
@@ -208,7 +257,7 @@ void DVPayVC::goToGFWxPayWithUrl(const std::string& path) {
             page->setTitle("微信支付");
             page->setWebViewCallBack([weak](DVWebPayVC&) {
                 std::shared_ptr<DVPayVC> self = weak.lock();
-                if (!self) {
+                if (!self || !self->stillPaying()) {
                     return;
                 }
                 self->m_payBtn->setEnabled(true);
@@ -225,7 +274,7 @@ void DVPayVC::goToGFWxPayWithUrl(const std::string& path) {
             });
             self->navigationController()->pushViewController(page, true);
         },
-        pageRefused(weak));
+        pageRefused(weak, serial, *number));
 }
 
 void DVPayVC::payWithFree() {
@@ -266,22 +315,21 @@ DVPayNoticeView& DVPayVC::noticeView() {
     m_noticeView = made ? made : std::make_shared<DVPayNoticeView>();
     m_noticeView->setCenter({view().bounds().size.width / 2, view().bounds().size.height / 2});
     std::weak_ptr<DVPayVC> weak = weakSelf();
-    // Both buttons close the screen and hand the outcome to the caller.
+    // Both buttons close the screen and hand the outcome to the caller (once: the order's first
+    // result stands).
     auto close = [weak, serial = m_orderSerial](const std::optional<DVPayError>& error, const std::string& status) {
-        DVPendingOrder* order = DVPayVC::orderNumbered(serial);
         if (std::shared_ptr<DVPayVC> self = weak.lock()) {
             if (self->m_coverView) {
                 self->m_coverView->removeFromSuperview();
             }
-            if (order) {
-                order->answered = true;
-            }
-            self->popAction();
+            self->closeScreen();
         }
-        if (order && error) {
-            order->fail(status, "1");
-        } else if (order) {
-            order->succeed(status);
+        if (DVPendingOrder* order = DVPayVC::orderNumbered(serial)) {
+            if (error) {
+                order->fail(status, "1");
+            } else {
+                order->succeed(status);
+            }
         }
     };
     m_noticeView->setGoToGameBlock(close);

@@ -35,6 +35,8 @@ constexpr const char* kGrey = "#969696";
 constexpr double kHeaderHeight = 112;
 constexpr double kCouponRowHeight = 50;
 constexpr double kWayTitleHeight = 40;
+constexpr double kPayButtonHeight = 44;
+constexpr double kPayButtonMargin = 20;
 
 // The line price: the text struck through.
 class StrikeLabel : public Label {
@@ -62,9 +64,24 @@ std::string format(const char* pattern, double value) {
     return text;
 }
 
-// A factor or balance of the reply, read in single precision as the screen keeps it.
-double replyNumber(const Value& value) {
-    return static_cast<float>(value.doubleValue());
+// A discount factor of the reply, read in single precision as the screen keeps it. A factor that is
+// no discount (none, not a number, 0 or less, above 1) counts as none: a reply missing it must not
+// price the order at nothing.
+double discountFactor(const Value& value) {
+    const double factor = static_cast<float>(value.doubleValue());
+    if (!value.isNumber() && !value.isString()) {
+        return 1;
+    }
+    if (!(factor > 0 && factor <= 1)) {
+        oskit::nsLog("A discount factor that is no discount is read as none");
+        return 1;
+    }
+    return factor;
+}
+
+// A balance of the reply in millionths, exactly as the server wrote it; 0 when it is no amount.
+std::int64_t balanceMicros(const Value& value) {
+    return value.isNumber() || value.isString() ? DVPayMoney::micros(value.description()).value_or(0) : 0;
 }
 
 std::shared_ptr<Label> makeLabel(double size, const char* colour, bool bold = false) {
@@ -76,26 +93,15 @@ std::shared_ptr<Label> makeLabel(double size, const char* colour, bool bold = fa
 
 }  // namespace
 
-void DVPendingOrder::succeed(const std::string& message) {
-    answered = true;
-    if (success) {
-        success(message, money);
-    }
-}
-
-void DVPendingOrder::fail(const std::string& message, const std::string& code) {
-    answered = true;
-    if (failure) {
-        failure(message, code, money);
-    }
-}
-
 DVPendingOrder& DVPayVC::pendingOrder() {
     static DVPendingOrder order;
     return order;
 }
 
 DVPendingOrder* DVPayVC::orderNumbered(std::uint64_t serial) {
+    if (serial == 0) {
+        return nullptr;
+    }
     DVPendingOrder& order = pendingOrder();
     if (order.serial != serial) {
         oskit::nsLog("A payment result of an order the payment centre no longer has open is dropped");
@@ -118,6 +124,17 @@ std::shared_ptr<DVPayVC> DVPayVC::loadToPayVCWithroleid(
     DVPendingOrder::Success success, DVPendingOrder::Failure faild) {
     static std::uint64_t openings = 0;
     DVPendingOrder& order = pendingOrder();
+    if (order.awaitsResult() && order.centreGone && !order.settledByReply) {
+        order.fail("取消充值", "1");
+    }
+    if (order.awaitsResult()) {
+        // The open centre keeps showing and paying its own order; this one ends here.
+        oskit::nsLog("An order that came while the payment centre pays another is refused");
+        if (faild) {
+            faild(kBusyMessage, kNotSentCode, aliPayMoney);
+        }
+        return nullptr;
+    }
     order = DVPendingOrder();
     order.serial = ++openings;
     order.roleId = roleId;
@@ -133,21 +150,21 @@ std::shared_ptr<DVPayVC> DVPayVC::loadToPayVCWithroleid(
     // Beyond the digits-and-points check, an amount the money arithmetic cannot read exactly
     // (more than 6 decimals, beyond 10^12 yuan) is refused the same way.
     if (!URLEncode::isNumber(aliPayMoney) || !DVPayMoney::micros(aliPayMoney)) {
-        QZNMessage::showMessage(std::string("金额格式异常"));
+        QZNMessage::showMessage(std::string(kBadAmountMessage));
+        order.fail(kBadAmountMessage, kNotSentCode);
         return nullptr;
     }
-    QZNHelperBtn::hide();
     registerInterfaces();
     auto screen = std::dynamic_pointer_cast<DVPayVC>(
         InterfaceRegistry::shared().instantiateController(kStoryboard, kIdentifier));
     Window* window = QZNWindowManager::topWindow();
-    if (screen) {
-        screen->m_orderSerial = order.serial;
-    }
     if (!screen || !window || !window->rootViewController()) {
         oskit::nsLog("The payment centre has no window to open in");
+        order.fail(DVReply::kServerErrorText, kNotSentCode);
         return nullptr;
     }
+    QZNHelperBtn::hide();
+    screen->m_orderSerial = order.serial;
     auto navigation = std::make_shared<DVNavigationController>(screen);
     navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     window->rootViewController()->present(navigation, true);
@@ -157,6 +174,11 @@ std::shared_ptr<DVPayVC> DVPayVC::loadToPayVCWithroleid(
 DVPayVC::~DVPayVC() {
     if (m_timer) {
         m_timer->invalidate();
+    }
+    // Gone without being closed (its window went away, or the app is ending): nothing is called from
+    // here; the next opening answers the order as cancelled, so it cannot hold up later orders.
+    if (!m_closed && m_orderSerial != 0 && pendingOrder().serial == m_orderSerial) {
+        pendingOrder().centreGone = true;
     }
 }
 
@@ -186,6 +208,8 @@ void DVPayVC::buildViews() {
     m_headerView = std::make_shared<View>();
     m_headerView->setBackgroundColor(Color::white());
     m_productNameL = makeLabel(16, "#333333", true);
+    m_amountL = makeLabel(14, "#666666");
+    m_amountL->setTextAlignment(TextAlignment::Right);
     m_realMoneyL = makeLabel(26, kPurple, true);
     m_discountL = makeLabel(13, "#FF6B3D");
     auto strike = std::make_shared<StrikeLabel>();
@@ -193,7 +217,7 @@ void DVPayVC::buildViews() {
     strike->setTextColor(UIColorDVHex::colorWithHexString("#999999"));
     m_moneyL = strike;
     for (const auto& label :
-         std::initializer_list<ViewPtr>{m_productNameL, m_realMoneyL, m_discountL, m_moneyL}) {
+         std::initializer_list<ViewPtr>{m_productNameL, m_amountL, m_realMoneyL, m_discountL, m_moneyL}) {
         m_headerView->addSubview(label);
     }
 
@@ -255,7 +279,9 @@ void DVPayVC::layoutContent() {
     const double width = view().bounds().size.width;
     double y = 10;
     m_headerView->setFrame(Rect(0, y, width, kHeaderHeight));
-    m_productNameL->setFrame(Rect(15, 14, width - 30, 22));
+    const double amountWidth = std::min(m_amountL->sizeThatFits({}).width, width / 2);
+    m_productNameL->setFrame(Rect(15, 14, width - 40 - amountWidth, 22));
+    m_amountL->setFrame(Rect(width - 15 - amountWidth, 14, amountWidth, 22));
     const double realWidth = std::min(m_realMoneyL->sizeThatFits({}).width, width / 2);
     m_realMoneyL->setFrame(Rect(15, 44, realWidth, 36));
     m_discountL->setFrame(Rect(15 + realWidth + 6, 50, width - realWidth - 36, 28));
@@ -272,18 +298,36 @@ void DVPayVC::layoutContent() {
     y += kCouponRowHeight;
     m_wayTitleL->setFrame(Rect(15, y, width - 30, kWayTitleHeight));
     y += kWayTitleHeight;
-    m_tableView->setFrame(Rect(0, y, width, m_tableViewH));
-    y += m_tableViewH + 30;
-    m_payBtn->setFrame(Rect(20, y, width - 40, 44));
+    // The pay button follows the ways, but stays on a short screen: the ways scroll there.
+    const double height = view().bounds().size.height;
+    double payY = y + m_tableViewH + 30;
+    if (height > 0 && payY + kPayButtonHeight + kPayButtonMargin > height) {
+        payY = std::max(y + kRowHeight + 10, height - kPayButtonHeight - kPayButtonMargin);
+    }
+    m_tableView->setFrame(Rect(0, y, width, std::min(m_tableViewH, std::max(0.0, payY - 10 - y))));
+    m_payBtn->setFrame(Rect(20, payY, width - 40, kPayButtonHeight));
+}
+
+void DVPayVC::viewWillAppear(bool animated) {
+    DVBaseVC::viewWillAppear(animated);
+    layoutContent();
 }
 
 void DVPayVC::initUI() {
     DVPendingOrder& order = pendingOrder();
     m_productNameL->setText(order.productName);
-    setLinePrice(order.money + "元");
+    m_amountL->setText("订单金额：" + order.money + "元");
     order.realMoney = DVPayMoney::timesFloorZero(order.money, m_discount);
-    m_realMoneyL->setText(order.realMoney + "元");
-    m_discountL->setText(DVPayMoney::discountLabel(m_discount));
+    showPrices(order.money + "元", order.realMoney + "元", m_discount);
+}
+
+void DVPayVC::showPrices(const std::string& linePrice, const std::string& realPrice, double factor) {
+    const DVPendingOrder& order = pendingOrder();
+    // Nothing taken off: no struck-through price equal to the price, no "10.0折".
+    const bool reduced = DVPayMoney::micros(order.realMoney) != DVPayMoney::micros(order.money);
+    setLinePrice(reduced ? linePrice : std::string());
+    m_realMoneyL->setText(realPrice);
+    m_discountL->setText(factor != 1 ? DVPayMoney::discountLabel(factor) : std::string());
     layoutContent();
 }
 
@@ -332,11 +376,11 @@ void DVPayVC::applyPayWays(const Value& reply) {
         return;
     }
     m_dataSource = reply["data"];
-    m_djq = replyNumber(reply["djq"]);
-    m_ptb = replyNumber(reply["ttb"]);
-    m_xin = replyNumber(reply["starcoin"]);
-    m_discount = replyNumber(reply["discount"]);
-    m_billionDiscount = replyNumber(reply["b_discount"]);
+    m_djq = balanceMicros(reply["djq"]);
+    m_ptb = balanceMicros(reply["ttb"]);
+    m_xin = balanceMicros(reply["starcoin"]);
+    m_discount = discountFactor(reply["discount"]);
+    m_billionDiscount = discountFactor(reply["b_discount"]);
     m_isBillionSupportCoupon = reply["coupon"].boolValue();
     const bool billion = reply["billion"].boolValue();
     m_billionViewH = billion ? kBillionStripHeight : 0;
@@ -402,17 +446,13 @@ void DVPayVC::setPayViewWithPayStyle(std::int64_t style, bool isSupprotBillion) 
     }
     order.realMoney = DVPayMoney::timesFloorZero(order.moneyAfterCoupon, m_finalDiscount);
     if (style == DVPayStyle::kCoins) {
-        setLinePrice(DVPayMoney::coinsRounded(order.money) + "平台币");
-        m_realMoneyL->setText(DVPayMoney::coinsRoundedUp(order.realMoney) + "平台币");
+        showPrices(DVPayMoney::coinsRounded(order.money) + "平台币",
+                   DVPayMoney::coinsRoundedUp(order.realMoney) + "平台币", m_finalDiscount);
     } else if (style == DVPayStyle::kVouchers || style == DVPayStyle::kStarCoins) {
-        setLinePrice(order.money + "元");
-        m_realMoneyL->setText(DVPayMoney::yuanRoundedUp(order.realMoney) + "元");
+        showPrices(order.money + "元", DVPayMoney::yuanRoundedUp(order.realMoney) + "元", m_finalDiscount);
     } else {
-        setLinePrice(order.money + "元");
-        m_realMoneyL->setText(order.realMoney + "元");
+        showPrices(order.money + "元", order.realMoney + "元", m_finalDiscount);
     }
-    m_discountL->setText(DVPayMoney::discountLabel(m_finalDiscount));
-    layoutContent();
 }
 
 void DVPayVC::doBillionBtnClick(Control&) {
@@ -457,11 +497,11 @@ void DVPayVC::chooseCoupon(const DVCouponsModel& coupon) {
     order.moneyAfterCoupon = DVPayMoney::minusFloorZero(order.money, coupon.coupon_money.description());
     order.realMoney = DVPayMoney::timesFloorZero(order.moneyAfterCoupon, m_finalDiscount);
     if (m_payStyle == DVPayStyle::kCoins) {
-        m_realMoneyL->setText(DVPayMoney::coinsRoundedUp(order.realMoney) + "平台币");
+        showPrices(DVPayMoney::coinsRounded(order.money) + "平台币",
+                   DVPayMoney::coinsRoundedUp(order.realMoney) + "平台币", m_finalDiscount);
     } else {
-        m_realMoneyL->setText(order.realMoney + "元");
+        showPrices(order.money + "元", order.realMoney + "元", m_finalDiscount);
     }
-    layoutContent();
 }
 
 int DVPayVC::numberOfRows(TableView&, int) {
@@ -475,13 +515,13 @@ TableViewCellPtr DVPayVC::cellForRow(TableView& tableView, IndexPath indexPath) 
     cell->setDic(rowValues);
     switch (rowValues["z"].integerValue()) {
         case DVPayStyle::kCoins:
-            cell->moneyL().setText("（余额:" + format("%.f", m_ptb) + "平台币）");
+            cell->moneyL().setText("（余额:" + DVPayMoney::wholeRounded(m_ptb) + "平台币）");
             break;
         case DVPayStyle::kVouchers:
-            cell->moneyL().setText("（余额:" + format("%.f", m_djq) + "元）");
+            cell->moneyL().setText("（余额:" + DVPayMoney::wholeRounded(m_djq) + "元）");
             break;
         case DVPayStyle::kStarCoins:
-            cell->moneyL().setText("（余额:" + format("%.f", m_xin) + "元）");
+            cell->moneyL().setText("（余额:" + DVPayMoney::wholeRounded(m_xin) + "元）");
             break;
         default:
             break;
@@ -497,17 +537,27 @@ void DVPayVC::didSelectRow(TableView&, IndexPath indexPath) {
 }
 
 void DVPayVC::popAction() {
+    // Left without an outcome (the back button): the game hears a cancelled payment, once. A
+    // balance order in flight may have been charged: its reply gives the result.
+    DVPendingOrder* order = orderNumbered(m_orderSerial);
+    if (order && order->awaitsResult() && !order->settledByReply) {
+        order->fail("取消充值", "1");
+    }
+    closeScreen();
+}
+
+void DVPayVC::closeScreen() {
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
     ProgressHUD::hideFor(view());
     pause();
     if (!DVRequest::store()->isHideSuspend) {
         QZNHelperBtn::show();
     }
-    // An order opened since is not this screen's to answer or to clear.
+    // An order opened since is not this screen's to clear.
     if (DVPendingOrder* order = orderNumbered(m_orderSerial)) {
-        // Left without an outcome (the back button): the game hears a cancelled payment, once.
-        if (!order->answered) {
-            order->fail("取消充值", "1");
-        }
         order->realMoney.clear();
         order->moneyAfterCoupon.clear();
         order->couponId = Value();

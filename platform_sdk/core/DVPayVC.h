@@ -13,38 +13,10 @@
 #include "oskit/ui/TableView.h"
 #include "platform_sdk/core/DVBaseVC.h"
 #include "platform_sdk/core/DVPayNoticeView.h"
+#include "platform_sdk/core/DVPendingOrder.h"
 
 struct DVCouponsModel;
 struct DVOrderFields;
-
-// The order the payment centre pays: one at a time, process-wide, replaced by each opening.
-// Amounts are decimal texts; `money` stays as the game handed it in.
-struct DVPendingOrder {
-    using Success = std::function<void(const std::string& message, const std::string& money)>;
-    using Failure =
-        std::function<void(const std::string& message, const std::string& code, const std::string& money)>;
-
-    std::string roleId;
-    std::string serverId;
-    std::string money;
-    std::string moneyAfterCoupon;
-    std::string realMoney;
-    std::string cpExtend;
-    std::string productName;
-    std::string productDesc;
-    // The chosen coupon's id; absent without a coupon (or for a coupon that has none).
-    oskit::Value couponId;
-    Success success;
-    Failure failure;
-    // A final outcome reached the caller (paid, or a notice closed): leaving reports nothing more.
-    bool answered = false;
-    // Which opening of the payment centre this order is (each opening numbers a new one).
-    std::uint64_t serial = 0;
-
-    // The caller's blocks; each marks the order answered.
-    void succeed(const std::string& message);
-    void fail(const std::string& message, const std::string& code);
-};
 
 // The payment centre: the player picks a pay way, a coupon and the platform subsidy, sees the
 // price before and after discounts, and pays by platform coins, vouchers or star coins (settled
@@ -68,9 +40,17 @@ public:
     // The order this screen was opened for.
     std::uint64_t orderSerial() const { return m_orderSerial; }
 
+    // The failure result of an order that arrives while another awaits its result.
+    static constexpr const char* kBusyMessage = "已有订单正在支付";
+    static constexpr const char* kNotSentCode = "3";
+    static constexpr const char* kBadAmountMessage = "金额格式异常";
+
     // Stores the order and presents the payment centre (in the SDK's navigation controller, full
-    // screen) on the top window's root controller. An amount that is not a number shows
-    // "金额格式异常" and opens nothing. Returns the screen, or null.
+    // screen) on the top window's root controller. A centre shows and pays only the order it was
+    // opened for: while an order awaits its result, a further one is refused at once with the
+    // failure result (kBusyMessage, kNotSentCode) and the pending order stays. An amount that is not
+    // a number shows "金额格式异常", opens nothing and fails the order with that message. Returns
+    // the screen, or null.
     static std::shared_ptr<DVPayVC> loadToPayVCWithroleid(
         const std::string& roleId, const std::string& serviceId, const std::string& aliPayMoney,
         const std::string& cpExtend, const std::string& productName, const std::string& productDesc,
@@ -104,7 +84,8 @@ public:
     void resume() { loadTimer(); }
 
     // Closes the screen. Left with the back button before any outcome reached the caller, the
-    // payment counts as cancelled: the failure block gets ("取消充值", "1", money) once.
+    // payment counts as cancelled: the failure block gets ("取消充值", "1", money) once; while a
+    // balance order is in flight its reply gives the result instead (the server may have charged).
     void popAction() override;
     void setLinePrice(const std::string& text);
 
@@ -133,12 +114,15 @@ public:
     oskit::ui::Label& moneyL() const { return *m_moneyL; }
     oskit::ui::Label& realMoneyL() const { return *m_realMoneyL; }
     oskit::ui::Label& discountL() const { return *m_discountL; }
+    // The order's amount in yuan.
+    oskit::ui::Label& amountL() const { return *m_amountL; }
     oskit::ui::Label& billionShowL() const { return *m_billionShowL; }
     double billionViewH() const { return m_billionViewH; }
     double tableViewH() const { return m_tableViewH; }
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
 private:
     std::weak_ptr<DVPayVC> weakSelf();
@@ -157,19 +141,38 @@ private:
     // The notice on the cover, the cover on the top window.
     void showNotice(const std::string& statusText, const std::string& payStatus,
                     std::optional<DVPayError> error);
-    void sendBalanceOrderFailed(const oskit::Value& message, const oskit::Value& code);
+    // Takes the order request about to go: disables the pay button and returns the request's
+    // number; nothing while another request of the order is in flight or the order had its result.
+    std::optional<std::string> startRequest(bool settledByReply);
+    // Results of the order requests, tied to the order (`serial`) and to the request (`number`).
+    template <typename Model>
+    static std::function<void(const Model&)> balancePaid(std::weak_ptr<DVPayVC> weak, std::uint64_t serial,
+                                                         std::string number);
     static std::function<void(const oskit::Value&, const oskit::Value&)> balanceRefused(
-        std::weak_ptr<DVPayVC> weak);
-    static std::function<void(const oskit::Value&)> pageRefused(std::weak_ptr<DVPayVC> weak);
-    void refusedPageOrder(const oskit::Value& message);
+        std::weak_ptr<DVPayVC> weak, std::uint64_t serial, std::string number);
+    static std::function<void(const oskit::Value&)> pageRefused(std::weak_ptr<DVPayVC> weak, std::uint64_t serial,
+                                                                std::string number);
+    // The order ends refused: the failure result, the message where the player sees it, the screen
+    // closes (a refused order cannot be paid again in it).
+    static void endRefused(std::weak_ptr<DVPayVC> weak, DVPendingOrder& order, const std::string& toast,
+                           const std::string& message, const std::string& code);
+    // The order is still this screen's and awaits its result (a late provider answer, the web page
+    // left after the screen was closed, are nothing then).
+    bool stillPaying() const;
+    // Closes the screen without answering the order (its result is given by the caller).
+    void closeScreen();
+    // Labels of the prices: the struck-through line price only when something is taken off the
+    // order's amount, the discount (`factor`) only when one is in force.
+    void showPrices(const std::string& linePrice, const std::string& realPrice, double factor);
     void pollOnce();
 
     oskit::Value m_dataSource = oskit::Value(oskit::ValueArray());
     std::int64_t m_selectedIndex = 0;
     std::int64_t m_payStyle = 0;
-    double m_djq = 0;
-    double m_ptb = 0;
-    double m_xin = 0;
+    // Balances in millionths (of a yuan; of a coin for platform coins).
+    std::int64_t m_djq = 0;
+    std::int64_t m_ptb = 0;
+    std::int64_t m_xin = 0;
     double m_discount = 1;
     double m_billionDiscount = 1;
     bool m_isBillionSupportCoupon = false;
@@ -177,6 +180,7 @@ private:
     bool m_isShowCoupon = false;
     bool m_loadingPayWays = false;
     std::uint64_t m_orderSerial = 0;
+    bool m_closed = false;
     std::shared_ptr<oskit::Timer> m_timer;
     std::int64_t m_pollsLeft = 0;
     std::shared_ptr<DVPayNoticeView> m_noticeView;
@@ -186,6 +190,7 @@ private:
     double m_billionViewH = 0;
     std::shared_ptr<oskit::ui::View> m_headerView;
     std::shared_ptr<oskit::ui::Label> m_productNameL;
+    std::shared_ptr<oskit::ui::Label> m_amountL;
     std::shared_ptr<oskit::ui::Label> m_moneyL;
     std::shared_ptr<oskit::ui::Label> m_realMoneyL;
     std::shared_ptr<oskit::ui::Label> m_discountL;

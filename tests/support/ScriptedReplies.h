@@ -51,6 +51,13 @@ struct ScriptedReply {
     bool lineBreaks = false;
 };
 
+// A reply of `value` (status 200).
+inline ScriptedReply valueReply(oskit::Value value) {
+    ScriptedReply reply;
+    reply.value = std::move(value);
+    return reply;
+}
+
 // Writes `reply` into `response`; `valueBody` is the server's own writing of a reply's value, sent
 // as `valueType` (also the type a Close or Trickle announces). Stalls and trickles end early when
 // `http` stops.

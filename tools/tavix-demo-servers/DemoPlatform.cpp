@@ -13,11 +13,7 @@ namespace {
 
 using oskit::Value;
 
-test::FakePlatformServer::Reply valueReply(Value value) {
-    test::FakePlatformServer::Reply reply;
-    reply.value = std::move(value);
-    return reply;
-}
+using test::valueReply;
 
 constexpr const char* kCustomerServicePage = R"html(<!doctype html>
 <html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width">
@@ -43,7 +39,7 @@ bool idNumberShaped(const std::string& number) {
 
 const std::vector<DemoPlatform::Account>& DemoPlatform::accounts() {
     static const std::vector<Account> accounts = {
-        {"demo01", "demo123", 1000},
+        {"demo01", "demo123", 1000, false, false, 20, 10, true},
         {"demo02", "demo456", 30},
         {"demo03", "demo789", 0, true},
         {"demo04", "demo000", 100, false, true},
@@ -51,9 +47,19 @@ const std::vector<DemoPlatform::Account>& DemoPlatform::accounts() {
     return accounts;
 }
 
-DemoPlatform::DemoPlatform(test::FakePlatformServer& server) : m_server(server) {
+namespace {
+std::map<std::string, DemoPayments::Wallet> walletsOf(const std::vector<DemoPlatform::Account>& accounts) {
+    std::map<std::string, DemoPayments::Wallet> wallets;
+    for (const DemoPlatform::Account& account : accounts) {
+        wallets[account.userName] = {account.coins, account.vouchers, account.starCoins, account.hasCoupons};
+    }
+    return wallets;
+}
+}  // namespace
+
+DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
+    : m_server(server), m_payments(server, walletsOf(accounts())) {
     for (const Account& account : accounts()) {
-        m_coins[account.userName] = account.coins;
         m_subAccounts[account.userName] = {{"主号", account.userName}};
     }
     m_server.replyWith(DVPath::kPasswordLogin, [this](const Received& request) { return passwordLogin(request); });
@@ -66,8 +72,6 @@ DemoPlatform::DemoPlatform(test::FakePlatformServer& server) : m_server(server) 
     m_server.replyWith(DVPath::kLoginSubAccounts, [this](const Received& request) { return subAccounts(request); });
     m_server.replyWith(DVPath::kAddSubAccount, [this](const Received& request) { return addSubAccount(request); });
     m_server.reply(DVPath::kSubAccountCheck, Value::dictionary({{"a", 1}, {"b", "ok"}}));
-    m_server.replyWith(DVPath::kPayWays, [this](const Received& request) { return payWays(request); });
-    m_server.replyWith(DVPath::kCoinOrder, [this](const Received& request) { return coinOrder(request); });
     // No update is due.
     m_server.reply(DVPath::kSdkInfo, Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"url", ""}})}}));
     m_server.replyWith(DVPath::kOnlineTime, onlineTime);
@@ -89,9 +93,7 @@ DemoPlatform::Reply DemoPlatform::onlineTime(const Received& request) {
 }
 
 long DemoPlatform::coinsOf(const std::string& userName) const {
-    std::lock_guard lock(m_mutex);
-    auto found = m_coins.find(userName);
-    return found == m_coins.end() ? 0 : found->second;
+    return m_payments.walletOf(userName).coins;
 }
 
 std::vector<std::string> DemoPlatform::subAccountsOf(const std::string& userName) const {
@@ -161,7 +163,7 @@ DemoPlatform::Reply DemoPlatform::realNameCheck(const Received& request) {
         return valueReply(Value::dictionary({{"z", 0}, {"b", "身份证号码格式不正确"}}));
     }
     std::lock_guard lock(m_mutex);
-    if (!m_coins.count(user)) {
+    if (!m_subAccounts.count(user)) {
         return valueReply(Value::dictionary({{"z", 0}, {"b", "账号不存在"}}));
     }
     m_realNameGiven[user] = true;
@@ -191,33 +193,6 @@ DemoPlatform::Reply DemoPlatform::passwordLogin(const Received& request) {
         }
     }
     return valueReply(Value::dictionary({{"z", 0}, {"d", "账号或密码错误"}}));
-}
-
-DemoPlatform::Reply DemoPlatform::payWays(const Received& request) {
-    const long coins = coinsOf(request.parameters["zz"].description());
-    return valueReply(Value::dictionary(
-        {{"code", 1},
-         {"data", Value::array({Value::dictionary({{"z", 1}, {"b", "平台币"}, {"c", 0}})})},
-         {"djq", 0},
-         {"ttb", coins},
-         {"starcoin", 0},
-         {"discount", 1},
-         {"billion", false},
-         {"b_discount", 1},
-         {"coupon", false}}));
-}
-
-DemoPlatform::Reply DemoPlatform::coinOrder(const Received& request) {
-    // "f": the user; "b": the coins to pay after discounts.
-    const std::string user = request.parameters["f"].description();
-    const long price = request.parameters["b"].integerValue();
-    std::lock_guard lock(m_mutex);
-    auto account = m_coins.find(user);
-    if (account == m_coins.end() || price <= 0 || account->second < price) {
-        return valueReply(Value::dictionary({{"z", -4}, {"c", "平台币余额不足"}}));
-    }
-    account->second -= price;
-    return valueReply(Value::dictionary({{"z", 1}, {"c", "支付成功"}, {"b", "demo-" + std::to_string(++m_orders)}}));
 }
 
 }  // namespace tavix::demo

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "tests/support/platform/FakePlatformServer.h"
+#include "tools/tavix-demo-servers/DemoPayments.h"
 
 namespace tavix::demo {
 
 // The platform server's side of the demo: accounts that log in with their password (no notice; one
-// account fills in the real-name form until it has once) and pay in the payment centre with their
-// platform coins, which the payments use up; sub-accounts (one to start with, more added in the
-// chooser); the online-time report (one account's day of play is used up, so its game is covered
-// two minutes after the login) and the customer-service page the floating button opens.
+// account fills in the real-name form until it has once) and pay in the payment centre in every way
+// it offers (DemoPayments); sub-accounts (one to start with, more added in the chooser); the
+// online-time report (one account's day of play is used up, so its game is covered two minutes
+// after the login) and the customer-service page the floating button opens.
 class DemoPlatform {
 public:
     struct Account {
@@ -24,6 +25,10 @@ public:
         bool dayUsedUp = false;
         // Asked for its real name (and ID card number) at each login until it gave them.
         bool needsRealName = false;
+        // Vouchers and star coins, whole yuan; a coupon to choose in the payment centre.
+        long vouchers = 0;
+        long starCoins = 0;
+        bool hasCoupons = false;
     };
     static constexpr const char* kDayUsedUpMessage = "今日游戏时间已用完";
     static constexpr std::size_t kMostSubAccounts = 10;
@@ -33,6 +38,7 @@ public:
     explicit DemoPlatform(test::FakePlatformServer& server);
 
     long coinsOf(const std::string& userName) const;
+    DemoPayments& payments() { return m_payments; }
     // The nicknames of the account's sub-accounts, in order.
     std::vector<std::string> subAccountsOf(const std::string& userName) const;
 
@@ -49,16 +55,13 @@ private:
     Reply addSubAccount(const Received& request);
     // The reply's list of the user's sub-accounts; the caller holds the lock.
     oskit::Value subAccountList(const std::string& user) const;
-    Reply payWays(const Received& request);
-    Reply coinOrder(const Received& request);
     static Reply onlineTime(const Received& request);
 
     test::FakePlatformServer& m_server;
     mutable std::mutex m_mutex;
-    std::map<std::string, long> m_coins;
     std::map<std::string, bool> m_realNameGiven;
     std::map<std::string, std::vector<SubAccount>> m_subAccounts;
-    long m_orders = 0;
+    DemoPayments m_payments;
 };
 
 }  // namespace tavix::demo

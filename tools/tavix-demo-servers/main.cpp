@@ -30,12 +30,19 @@ std::string usage() {
         "Platform accounts (the login window), with their platform coins (10 to the yuan):\n";
     for (const tavix::demo::DemoPlatform::Account& account : tavix::demo::DemoPlatform::accounts()) {
         text += "  " + account.userName + " / " + account.password + "  " + std::to_string(account.coins) + " coins";
+        if (account.vouchers || account.starCoins) {
+            text += ", " + std::to_string(account.vouchers) + " yuan of vouchers, " + std::to_string(account.starCoins) +
+                    " yuan of star coins";
+        }
+        text += account.hasCoupons ? ", a coupon (1 yuan off from 6 yuan)" : "";
         text += account.dayUsedUp ? ", a minor whose day of play is used up (covered two minutes in)" : "";
         text += account.needsRealName ? ", asked for a real name and ID card number (18 characters)" : "";
         text += "\n";
     }
     text += std::string("Operator account (tavix-app --direct-login): ") + tavix::demo::DemoServers::kOperatorUser +
             " / " + tavix::demo::DemoServers::kOperatorPassword + "\n";
+    text += "The payment centre offers platform coins, vouchers, star coins, the provider's app (its stand-in\n"
+            "asks to confirm) and the web payment page (press its 确认支付, then go back).\n";
     return text;
 }
 

@@ -28,7 +28,8 @@ protected:
         ChannelSDK::shared().setAlertPresenter(&alerts);
         ChannelSDK::shared().setTerminate([this] { ++terminated; });
         for (const char* name : {ChannelSDKInitNotification, ChannelSDKLoginNotification,
-                                 ChannelSDKLogoutNotification, ChannelSDKRechargeNotification}) {
+                                 ChannelSDKLogoutNotification, ChannelSDKRechargeNotification,
+                                 ChannelAdapterRechargeNotification}) {
             observations.push_back(oskit::NotificationCenter::defaultCenter().observe(
                 name, nullptr, [this](const oskit::Notification& n) { posted.push_back({n.name, n.userInfo}); }));
         }

@@ -102,7 +102,9 @@ TEST_F(ChannelPayTest, ACancelledPaymentIsNotMadeAndARefusedOrderNeverStarts) {
     EXPECT_EQ(alerts.top().buttons, std::vector<std::string>{"确定"});
 }
 
-TEST_F(ChannelPayTest, AResultOfAnotherOrderOrALateOneIsNotTheNewOrders) {
+// A second order while the first one's centre is open is refused at once; the centre pays only
+// the order it was opened for, and each result names its order.
+TEST_F(ChannelPayTest, ASecondOrderWhileTheCentreIsOpenIsRefusedAndEachResultNamesItsOrder) {
     ChannelSDK::shared().pay(product, role);
     DVPayVC& first = payCentre();
     // The first order's coin payment is slow to answer; meanwhile the game opens a second order.
@@ -110,35 +112,46 @@ TEST_F(ChannelPayTest, AResultOfAnotherOrderOrALateOneIsNotTheNewOrders) {
     ASSERT_TRUE(driver->tap(first.payBtn()));
     product.productOrderID = "cp-2";
     ChannelSDK::shared().pay(product, role);
-    ASSERT_TRUE(pump([&] { return DVPayVC::pendingOrder().cpExtend == "CH2"; }));
-    ASSERT_TRUE(pump([&] { return server.count(DVPath::kCoinOrder) > 0; }));
-    drain();
-    pump([] { return false; }, 0.8);
-    EXPECT_EQ(count(ChannelSDKRechargeNotification), 0u) << "the first order's late result is not the second's";
-    EXPECT_TRUE(logged("no longer has open"));
+    ASSERT_TRUE(pump([&] { return count(ChannelAdapterRechargeNotification) > 0; }));
+    EXPECT_EQ(postedNamed(ChannelAdapterRechargeNotification)[0].userInfo["orderId"], Value("CH2"));
+    EXPECT_EQ(postedNamed(ChannelAdapterRechargeNotification)[0].userInfo["error"], Value(-31));
+    EXPECT_EQ(DVPayVC::pendingOrder().cpExtend, "CH1") << "the open centre keeps its order";
 
-    // A result naming an order the channel has not open is dropped too.
+    ASSERT_TRUE(pump([&] { return count(ChannelAdapterRechargeNotification) > 1; }));
+    drain();
+    const auto results = postedNamed(ChannelAdapterRechargeNotification);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].userInfo["orderId"], Value("CH1"));
+    EXPECT_EQ(results[1].userInfo["cpOrderId"], Value("cp-77"));
+    EXPECT_EQ(results[1].userInfo["error"], Value(0));
+
+    // A result naming an order the channel has not open is dropped.
+    const std::size_t reported = count(ChannelSDKRechargeNotification);
     oskit::NotificationCenter::defaultCenter().post(
         ChannelAdapterRechargeNotification, nullptr,
         Value::dictionary({{"error", 0}, {"orderId", "CH9"}, {"cpOrderId", "cp-2"}, {"msg", "recharge message"}}));
-    EXPECT_EQ(count(ChannelSDKRechargeNotification), 0u);
+    EXPECT_EQ(count(ChannelSDKRechargeNotification), reported);
     EXPECT_TRUE(logged("not the open order"));
 }
 
-TEST_F(ChannelPayTest, ARefusalThenAPaymentInTheSameCentreReportsBoth) {
+// A refusal is the order's result: the centre closes on it, so no payment can follow for the order.
+TEST_F(ChannelPayTest, ARefusalEndsTheOrderWithOneResult) {
     server.reply(DVPath::kCoinOrder, Value::dictionary({{"z", -4}, {"c", "平台币余额不足"}}));
     ChannelSDK::shared().pay(product, role);
-    DVPayVC& centre = payCentre();
-    ASSERT_TRUE(driver->tap(centre.payBtn()));
+    auto centre = std::static_pointer_cast<DVPayVC>(payCentre().shared_from_this());
+    ASSERT_TRUE(driver->tap(centre->payBtn()));
     ASSERT_TRUE(pump([&] { return count(ChannelSDKRechargeNotification) > 0; }));
     settle();
     EXPECT_EQ(lastRecharge()["error"], Value(ChannelSDK::kPaymentNotMade));
+    EXPECT_EQ(lastRecharge()["orderId"], Value("CH1"));
     server.reply(DVPath::kCoinOrder, Value::dictionary({{"z", 1}, {"c", "支付成功"}, {"b", "o-2"}}));
-    ASSERT_TRUE(driver->tap(centre.payBtn()));
-    ASSERT_TRUE(pump([&] { return count(ChannelSDKRechargeNotification) > 1; }));
+    centre->doPay();
+    centre->popAction();
     drain();
-    EXPECT_EQ(count(ChannelSDKRechargeNotification), 2u);
-    EXPECT_EQ(lastRecharge()["error"], Value(0)) << "the money was taken: the game must hear it";
+    EXPECT_EQ(server.count(DVPath::kCoinOrder), 1u);
+    EXPECT_EQ(count(ChannelAdapterRechargeNotification), 1u);
+    EXPECT_EQ(count(ChannelSDKRechargeNotification), 1u);
+    EXPECT_EQ(window->rootViewController()->presentedViewController(), nullptr);
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ TEST_F(PayScreenTest, PriceLinesFollowThePayWayAndTheCoinOrderSendsWholeCoins) {
     EXPECT_TRUE(shows("（余额:8元）"));
     EXPECT_EQ(screen->tableViewH(), 4 * 50);
     EXPECT_EQ(screen->billionViewH(), 0);
+    EXPECT_EQ(screen->amountL().text(), "订单金额：6.00元");
+    // build/test-artifacts/sdk-pay-centre-discount.png: 9.5折, the struck-through 60 coins.
+    driver->advance(1);
+    ASSERT_TRUE(driver->writePng(artifact("sdk-pay-centre-discount.png"), 2.0));
 
     // Vouchers and star coins round the yuan up; other ways show the exact price.
     struct Case {
@@ -85,6 +89,7 @@ TEST_F(PayScreenTest, ACouponLowersThePriceNeverBelowZeroAndACouponWithoutIdSend
     EXPECT_TRUE(shows("通用券")) << tree();
     EXPECT_TRUE(shows("专用券"));
     EXPECT_TRUE(shows("满10元可用"));
+    EXPECT_FALSE(shows(DVCouponsVC::kNoCouponsText));
     ASSERT_TRUE(driver->tapText("立即使用"));
     settle();
     driver->advance(1);
@@ -174,7 +179,7 @@ TEST_F(PayScreenTest, StyleSevenPaysNothingAndShowsNoIconOrBalance) {
     }
 }
 
-TEST_F(PayScreenTest, LeavingAfterARefusedOrderReportsACancelOnceAndShowsTheFloatingButton) {
+TEST_F(PayScreenTest, ARefusedOrderOrLeavingEndsTheOrderOnceAndShowsTheFloatingButton) {
     server.reply(DVPath::kPayWays, payWays({row(4, "代金券")}));
     server.reply(DVPath::kVoucherOrder, Value::dictionary({{"z", -4}, {"c", "代金券余额不足"}}));
     open();
@@ -182,27 +187,81 @@ TEST_F(PayScreenTest, LeavingAfterARefusedOrderReportsACancelOnceAndShowsTheFloa
     ASSERT_TRUE(driver->tap(screen->payBtn()));
     ASSERT_TRUE(pumpUntil([&] { return !outcomes.empty(); }));
     settle();
-    EXPECT_TRUE(screen->payBtn().isEnabled());
     EXPECT_TRUE(shows("代金券余额不足"));
     EXPECT_EQ(lastSent(DVPath::kVoucherOrder)["b"], Value("6")) << "⌈5.7⌉";
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].message, "代金券余额不足");
     EXPECT_EQ(outcomes[0].code, "-4");
-    EXPECT_TRUE(isOpen());
+    driver->advance(1);
+    EXPECT_FALSE(isOpen());
+    EXPECT_FALSE(QZNHelperBtn::isHidden());
+    screen->popAction();
+    EXPECT_EQ(outcomes.size(), 1u) << "once";
+    driver->advance(3);
 
-    screen->popAction();  // the back button
+    // Left with the back button before paying: a cancelled payment, once.
+    outcomes.clear();
+    open();
+    screen->popAction();
     settle();
     driver->advance(1);
     EXPECT_FALSE(isOpen());
-    ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_EQ(outcomes[1].block, "failure");
-    EXPECT_EQ(outcomes[1].message, "取消充值");
-    EXPECT_EQ(outcomes[1].code, "1");
-    EXPECT_EQ(outcomes[1].money, "6.00");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].block, "failure");
+    EXPECT_EQ(outcomes[0].message, "取消充值");
+    EXPECT_EQ(outcomes[0].code, "1");
+    EXPECT_EQ(outcomes[0].money, "6.00");
     EXPECT_FALSE(QZNHelperBtn::isHidden());
     EXPECT_TRUE(DVPayVC::pendingOrder().realMoney.empty());
     screen->popAction();
-    EXPECT_EQ(outcomes.size(), 2u) << "once";
+    EXPECT_EQ(outcomes.size(), 1u) << "once";
+}
+
+// Nothing taken off the order: no "（10.0折）" and no struck-through price equal to the price. A
+// discount factor that is no discount (missing, 0, above 1) counts as none.
+TEST_F(PayScreenTest, WithoutADiscountNeitherTheDiscountNorAStruckPriceShows) {
+    server.reply(DVPath::kPayCoupons, Value::dictionary({{"code", 1}, {"data", Value::array({})}}));
+    struct Case {
+        const char* name;
+        Value discount;
+    } cases[] = {{"1", 1}, {"missing", Value()}, {"0", 0}, {"1.5", 1.5}, {"text", "abc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value reply = payWays({row(1, "平台币"), row(5, "支付宝")});
+        reply.set("discount", c.discount);
+        server.reply(DVPath::kPayWays, reply);
+        open("6.00");
+        EXPECT_EQ(screen->realMoneyL().text(), "60平台币");
+        EXPECT_EQ(screen->moneyL().text(), "");
+        EXPECT_EQ(screen->discountL().text(), "");
+        EXPECT_FALSE(shows("（10.0折）"));
+        EXPECT_TRUE(shows("订单金额：6.00元")) << tree();
+        ASSERT_TRUE(driver->tap(*screen->tableView().cellForRow({0, 1})));
+        EXPECT_EQ(screen->realMoneyL().text(), "6元") << "as the decimal arithmetic writes it";
+        EXPECT_EQ(screen->moneyL().text(), "");
+        if (std::string(c.name) == "1") {
+            ASSERT_TRUE(driver->tap(*screen->tableView().cellForRow({0, 0})));
+            settle();
+            driver->advance(1);
+            // build/test-artifacts/sdk-pay-centre-no-discount.png
+            ASSERT_TRUE(driver->writePng(artifact("sdk-pay-centre-no-discount.png"), 2.0));
+
+            // The coupon sheet with no coupon for the order says so.
+            ASSERT_TRUE(driver->tap(screen->couponBtn()));
+            ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kPayCoupons) > 0; }));
+            settle();
+            driver->advance(1);
+            EXPECT_TRUE(shows(DVCouponsVC::kNoCouponsText)) << tree();
+            // build/test-artifacts/sdk-pay-coupons-empty.png
+            ASSERT_TRUE(driver->writePng(artifact("sdk-pay-coupons-empty.png"), 2.0));
+            ASSERT_TRUE(driver->tapText("关闭"));
+            settle();
+            driver->advance(1);
+        }
+        screen->popAction();
+        settle();
+        driver->advance(3);
+    }
 }
 
 TEST_F(PayScreenTest, AnAmountThatIsNoNumberOpensNothing) {

@@ -97,26 +97,32 @@ TEST_F(PayRoads, TheProviderAppAnswersThroughTheUrlHandBack) {
     }
 }
 
-TEST_F(PayRoads, ARefusedAppOrderReportsThatTheServerCouldNotBeToldAndStaysOpen) {
-    server.reply(DVPath::kPayWays, payWays({row(5, "支付宝")}));
-    server.reply(DVPath::kAppPayOrder, Value::dictionary({{"z", 0}, {"b", "商品已下架"}}));
-    open();
-    ASSERT_TRUE(driver->tap(screen->payBtn()));
-    ASSERT_TRUE(pumpUntil([&] { return !outcomes.empty(); }));
-    settle();
-    EXPECT_TRUE(shows("商品已下架"));
-    EXPECT_EQ(outcomes[0].message, "无法通知服务器");
-    EXPECT_EQ(outcomes[0].code, "3");
-    EXPECT_TRUE(screen->payBtn().isEnabled());
-    EXPECT_TRUE(isOpen());
-
-    // Accepted, but without the signed order: nothing goes to the provider.
-    server.reply(DVPath::kAppPayOrder, Value::dictionary({{"z", 1}, {"c", Value::array({1})}}));
-    ASSERT_TRUE(driver->tap(screen->payBtn()));
-    ASSERT_TRUE(pumpUntil([&] { return outcomes.size() == 2; }));
-    EXPECT_EQ(outcomes[1].message, "无法通知服务器");
-    EXPECT_TRUE(ProviderAppPayment::defaultService().orders().empty());
-    EXPECT_TRUE(screen->payBtn().isEnabled());
+// A refused app order, or one accepted without its signed text, ends the order: nothing goes to the
+// provider, the failure result says the server could not be told, and the centre closes.
+TEST_F(PayRoads, ARefusedAppOrderReportsThatTheServerCouldNotBeToldAndEndsTheOrder) {
+    struct Case {
+        Value reply;
+        const char* toast;
+    } cases[] = {{Value::dictionary({{"z", 0}, {"b", "商品已下架"}}), "商品已下架"},
+                 {Value::dictionary({{"z", 1}, {"c", Value::array({1})}}), "服务器错误"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toast);
+        outcomes.clear();
+        server.reply(DVPath::kPayWays, payWays({row(5, "支付宝")}));
+        server.reply(DVPath::kAppPayOrder, c.reply);
+        open();
+        ASSERT_TRUE(driver->tap(screen->payBtn()));
+        ASSERT_TRUE(pumpUntil([&] { return !outcomes.empty(); }));
+        settle();
+        EXPECT_TRUE(shows(c.toast));
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].message, "无法通知服务器");
+        EXPECT_EQ(outcomes[0].code, "3");
+        EXPECT_TRUE(ProviderAppPayment::defaultService().orders().empty());
+        driver->advance(1);
+        EXPECT_FALSE(isOpen());
+        driver->advance(3);
+    }
 }
 
 // The web payment: the page is pushed; leaving it starts the poll under a "支付中..." notice.

@@ -20,7 +20,7 @@ constexpr const char* kPaymentPageHtml = R"html(<!doctype html>
 <html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width"><title>支付</title></head>
 <body style="font-family:sans-serif;text-align:center;margin-top:60px">
 <h2>微信支付</h2><p id="state">订单待支付</p>
-<button id="confirm" style="font-size:20px;padding:10px 40px" onclick="fetch('/h5pay/confirm',{method:'POST'})
+<button id="confirm" style="font-size:20px;padding:10px 40px" onclick="fetch('/h5pay/confirm'+location.search,{method:'POST'})
 .then(function(){document.getElementById('state').textContent='已支付';})">确认支付</button>
 </body></html>)html";
 
@@ -44,8 +44,21 @@ oskit::Value fieldsOf(const httplib::Params& params) {
 
 }  // namespace
 
-std::string FakePlatformServer::paymentPageURL() const {
-    return origin() + kPaymentPage + "?order=1";
+std::string FakePlatformServer::paymentPageURL(const std::string& order) const {
+    return origin() + kPaymentPage + "?order=" + order;
+}
+
+bool FakePlatformServer::webPaymentConfirmed(const std::string& order) const {
+    std::lock_guard lock(m_mutex);
+    return m_confirmedOrders.count(order) > 0;
+}
+
+void FakePlatformServer::confirmWebPayment(const std::string& order) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_confirmedOrders.insert(order);
+    }
+    m_webPaymentConfirmed = true;
 }
 
 FakePlatformServer::FakePlatformServer(bool tls) : m_http(tls), m_webPageKey(DVSettings().webPageKey) {}
@@ -132,7 +145,7 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
         } else if (request.path == kPaymentPage) {
             response.set_content(kPaymentPageHtml, "text/html; charset=utf-8");
         } else if (request.path == kPaymentConfirm && request.method == "POST") {
-            m_webPaymentConfirmed = true;
+            confirmWebPayment(request.get_param_value("order"));
             response.set_content("ok", "text/plain");
         } else {
             response.status = 404;

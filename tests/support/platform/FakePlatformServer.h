@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -64,11 +65,13 @@ public:
     // Replies are scripted by path with reply(), replyRaw(), closeConnection(), stall() and
     // replyWith(); received() and count() list what came.
 
-    // A web payment page (GET): its "确认支付" button posts the confirmation, after which
-    // webPaymentConfirmed() is true (poll replies can be scripted on it).
-    std::string paymentPageURL() const;
+    // A web payment page (GET) for `order`: its "确认支付" button posts the confirmation, after
+    // which webPaymentConfirmed() and webPaymentConfirmed(order) are true (poll replies can be
+    // scripted on them).
+    std::string paymentPageURL(const std::string& order = "1") const;
     bool webPaymentConfirmed() const { return m_webPaymentConfirmed; }
-    void confirmWebPayment() { m_webPaymentConfirmed = true; }
+    bool webPaymentConfirmed(const std::string& order) const;
+    void confirmWebPayment(const std::string& order = "1");
 
     // A page of a test's own at `path` (outside the SDK's base path; GET, UTF-8 HTML); returns its
     // address.
@@ -92,6 +95,7 @@ private:
     mutable std::mutex m_mutex;
     std::string m_webPageKey;
     std::map<std::string, std::string> m_pages;
+    std::set<std::string> m_confirmedOrders;
     FakeChannelServer m_channel;
 };
 

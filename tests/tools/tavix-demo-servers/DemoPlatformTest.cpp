@@ -6,6 +6,7 @@
 #include "platform_sdk/core/DVLoginAPI.h"
 #include "platform_sdk/core/DVRequest.h"
 #include "tests/platform_sdk/core/BuilderTestFixture.h"
+#include "tools/tavix-demo-servers/DemoPayments.h"
 #include "tools/tavix-demo-servers/DemoPlatform.h"
 
 namespace {
@@ -14,6 +15,21 @@ using oskit::Value;
 
 class DemoPlatformTest : public BuilderTest {
 protected:
+    // Posts an encoded request to the demo platform and waits for its reply.
+    Value ask(const char* path, Value request) {
+        Value reply;
+        bool done = false;
+        DVRequest::postEncoded(
+            path, std::move(request),
+            [&](const Value& answer) {
+                reply = answer;
+                done = true;
+            },
+            [&](const oskit::net::HttpError&) { done = true; });
+        EXPECT_TRUE(runUntil([&] { return done; }));
+        return reply;
+    }
+
     tavix::demo::DemoPlatform demo{server};
 };
 
@@ -85,17 +101,7 @@ TEST_F(DemoPlatformTest, RealNameIsAskedUntilGiven) {
 // at most ten sub-accounts); other accounts keep theirs.
 TEST_F(DemoPlatformTest, AddedSubAccountsJoinTheList) {
     auto add = [&](const std::string& user, const std::string& name) {
-        Value reply;
-        bool done = false;
-        DVRequest::postEncoded(
-            DVPath::kAddSubAccount, Value::dictionary({{"z", user}, {"x", name}, {"t", "ios"}}),
-            [&](const Value& answer) {
-                reply = answer;
-                done = true;
-            },
-            [&](const oskit::net::HttpError&) { done = true; });
-        EXPECT_TRUE(runUntil([&] { return done; }));
-        return reply;
+        return ask(DVPath::kAddSubAccount, Value::dictionary({{"z", user}, {"x", name}, {"t", "ios"}}));
     };
     const Value added = add("demo01", "打野号");
     EXPECT_EQ(added["code"].integerValue(), 1);
@@ -115,4 +121,59 @@ TEST_F(DemoPlatformTest, AddedSubAccountsJoinTheList) {
     EXPECT_EQ(full["code"].integerValue(), 0);
     EXPECT_EQ(full["msg"], Value("小号数量已达上限"));
     EXPECT_EQ(demo.subAccountsOf("demo01").size(), tavix::demo::DemoPlatform::kMostSubAccounts);
+}
+
+// Every pay way of the payment centre can be tried: the balance ways use up the account's coins,
+// vouchers and star coins; the provider's app gets a signed order naming the order and its price;
+// the web payment page of the order, once confirmed, makes the result poll answer paid.
+TEST_F(DemoPlatformTest, EveryPayWayIsOfferedAndEachRoadPays) {
+    const Value ways = ask(DVPath::kPayWays, Value::dictionary({{"zz", "demo01"}}));
+    std::vector<std::int64_t> styles;
+    for (const Value& row : ways["data"].array()) {
+        styles.push_back(row["z"].integerValue());
+    }
+    EXPECT_EQ(styles, (std::vector<std::int64_t>{1, 5, 6, 4, 10}));
+    EXPECT_EQ(ways["ttb"], Value(1000));
+    EXPECT_EQ(ways["djq"], Value(20));
+
+    using Wallet = tavix::demo::DemoPayments::Wallet;
+    struct Case {
+        const char* path;
+        const char* price;
+        long Wallet::*balance;
+        int status;
+        long left;
+    } orders[] = {{DVPath::kCoinOrder, "57", &Wallet::coins, 1, 943},
+                  {DVPath::kVoucherOrder, "6", &Wallet::vouchers, 1, 14},
+                  {DVPath::kStarCoinOrder, "6", &Wallet::starCoins, 1, 4},
+                  {DVPath::kStarCoinOrder, "6", &Wallet::starCoins, -4, 4}};
+    for (const Case& c : orders) {
+        SCOPED_TRACE(c.path);
+        const Value reply = ask(c.path, Value::dictionary({{"f", "demo01"}, {"b", c.price}}));
+        EXPECT_EQ(reply["z"].integerValue(), c.status);
+        EXPECT_EQ(demo.payments().walletOf("demo01").*c.balance, c.left);
+    }
+
+    // The coupon is demo01's; demo02 has none.
+    const Value coupons = ask(DVPath::kPayCoupons, Value::dictionary({{"z", "demo01"}, {"mm", "6.00"}}));
+    ASSERT_EQ(coupons["data"].array().size(), 2u);
+    EXPECT_EQ(coupons["data"].array()[0]["av"], Value("1"));
+    EXPECT_EQ(coupons["data"].array()[1]["av"], Value("0")) << "from 50 yuan";
+    EXPECT_TRUE(ask(DVPath::kPayCoupons, Value::dictionary({{"z", "demo02"}, {"mm", "6.00"}}))["data"]
+                    .array()
+                    .empty());
+
+    const Value app = ask(DVPath::kAppPayOrder,
+                          Value::dictionary({{"c", "demo01"}, {"x", "1700000000001234"}, {"b", "6.00"}, {"l", "60 元宝"}}));
+    EXPECT_EQ(app["z"], Value(1));
+    EXPECT_EQ(app["c"], Value("out_trade_no=1700000000001234&total_amount=6.00&subject=60%20%E5%85%83%E5%AE%9D&sign=demo"));
+
+    const Value web = ask(DVPath::kWebPayOrder,
+                          Value::dictionary({{"c", "demo01"}, {"x", "1700000000005678"}, {"b", "6.00"}}));
+    EXPECT_EQ(web["data"], Value(server.paymentPageURL("1700000000005678")));
+    EXPECT_EQ(ask(DVPath::kWebPayResult, Value::dictionary({{"z", "demo01"}}))["z"], Value(0));
+    httplib::Client client(server.origin());
+    ASSERT_TRUE(client.Post("/h5pay/confirm?order=1700000000005678"));
+    EXPECT_EQ(ask(DVPath::kWebPayResult, Value::dictionary({{"z", "demo01"}}))["z"], Value(1));
+    EXPECT_EQ(ask(DVPath::kWebPayResult, Value::dictionary({{"z", "demo02"}}))["z"], Value(0));
 }

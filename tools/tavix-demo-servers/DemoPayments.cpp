@@ -1,0 +1,189 @@
+#include "tools/tavix-demo-servers/DemoPayments.h"
+
+#include "oskit/foundation/PercentEscape.h"
+#include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/DVPayMoney.h"
+#include "platform_sdk/core/DVPayStyle.h"
+
+namespace tavix::demo {
+
+namespace {
+
+using oskit::Value;
+
+using test::valueReply;
+
+struct DemoCoupon {
+    const char* cid;
+    const char* name;
+    long payMoney;  // whole yuan: the order amount from which it applies
+    long couponMoney;
+};
+constexpr DemoCoupon kCoupons[] = {{"1", "新人抵扣券", 6, 1}, {"2", "满50减5", 50, 5}};
+
+std::string text(const Value& value) {
+    return value.isString() || value.isNumber() ? value.description() : std::string();
+}
+
+// Whole units of a request amount ("57", "6"); -1 when it is no whole positive number.
+long wholeAmount(const Value& value) {
+    const std::string amount = text(value);
+    if (amount.empty() || amount.size() > 9 || amount.find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
+    }
+    return std::stol(amount);
+}
+
+}  // namespace
+
+Value DemoPayments::payWayRows() {
+    const struct {
+        int style;
+        const char* name;
+    } rows[] = {{DVPayStyle::kCoins, "平台币"},
+                {DVPayStyle::kProviderApp, "支付宝"},
+                {DVPayStyle::kWebPage, "微信支付"},
+                {DVPayStyle::kVouchers, "代金券"},
+                {DVPayStyle::kStarCoins, "星币"}};
+    Value list = Value::array({});
+    for (const auto& row : rows) {
+        list.append(Value::dictionary({{"z", row.style}, {"b", row.name}, {"c", 0}}));
+    }
+    return list;
+}
+
+DemoPayments::DemoPayments(test::FakePlatformServer& server, std::map<std::string, Wallet> wallets)
+    : m_server(server), m_wallets(std::move(wallets)) {
+    m_server.replyWith(DVPath::kPayWays, [this](const Received& request) { return payWays(request); });
+    m_server.replyWith(DVPath::kPayCoupons, [this](const Received& request) { return coupons(request); });
+    m_server.replyWith(DVPath::kCoinOrder,
+                       [this](const Received& request) { return balanceOrder(request, Balance::Coins); });
+    m_server.replyWith(DVPath::kVoucherOrder,
+                       [this](const Received& request) { return balanceOrder(request, Balance::Vouchers); });
+    m_server.replyWith(DVPath::kStarCoinOrder,
+                       [this](const Received& request) { return balanceOrder(request, Balance::StarCoins); });
+    for (const char* path : {DVPath::kAppPayOrder, DVPath::kAppPayOtherOrder}) {
+        m_server.replyWith(path, [this](const Received& request) { return appOrder(request); });
+    }
+    for (const char* path : {DVPath::kWebPayOrder, DVPath::kWebPayOtherOrder}) {
+        m_server.replyWith(path, [this](const Received& request) { return webOrder(request); });
+    }
+    m_server.replyWith(DVPath::kWebPayResult, [this](const Received& request) { return webResult(request); });
+}
+
+DemoPayments::Wallet DemoPayments::walletOf(const std::string& userName) const {
+    std::lock_guard lock(m_mutex);
+    auto found = m_wallets.find(userName);
+    return found == m_wallets.end() ? Wallet() : found->second;
+}
+
+// "zz": the user. No discount and no subsidy: the price is the order's amount.
+DemoPayments::Reply DemoPayments::payWays(const Received& request) const {
+    const Wallet wallet = walletOf(text(request.parameters["zz"]));
+    return valueReply(Value::dictionary({{"code", 1},
+                                         {"data", payWayRows()},
+                                         {"djq", wallet.vouchers},
+                                         {"ttb", wallet.coins},
+                                         {"starcoin", wallet.starCoins},
+                                         {"discount", 1},
+                                         {"billion", false},
+                                         {"b_discount", 1},
+                                         {"coupon", true}}));
+}
+
+// "z": the user, "mm": the order amount. A coupon is usable from its threshold on, once.
+DemoPayments::Reply DemoPayments::coupons(const Received& request) const {
+    const std::string user = text(request.parameters["z"]);
+    const std::int64_t amount = DVPayMoney::micros(text(request.parameters["mm"])).value_or(0);
+    Value list = Value::array({});
+    std::lock_guard lock(m_mutex);
+    auto wallet = m_wallets.find(user);
+    if (wallet != m_wallets.end() && wallet->second.hasCoupons) {
+        auto used = m_usedCoupons.find(user);
+        for (const DemoCoupon& coupon : kCoupons) {
+            if (used != m_usedCoupons.end() && used->second.count(coupon.cid)) {
+                continue;
+            }
+            const bool usable = amount >= coupon.payMoney * 1'000'000;
+            list.append(Value::dictionary({{"cid", coupon.cid},
+                                           {"gamename", "Star Catcher"},
+                                           {"coupon_name", coupon.name},
+                                           {"pay_money", coupon.payMoney},
+                                           {"coupon_money", coupon.couponMoney},
+                                           {"av_time", "2027-12-31"},
+                                           {"av", usable ? "1" : "0"},
+                                           {"gid", 0}}));
+        }
+    }
+    return valueReply(Value::dictionary({{"code", 1}, {"data", list}}));
+}
+
+// "f": the user; "b": what to pay after discounts (coins for platform coins, whole yuan for
+// vouchers and star coins); "cid": the coupon used.
+DemoPayments::Reply DemoPayments::balanceOrder(const Received& request, Balance balance) {
+    const std::string user = text(request.parameters["f"]);
+    const long price = wholeAmount(request.parameters["b"]);
+    static const char* const kShort[] = {"平台币余额不足", "代金券余额不足", "星币余额不足"};
+    std::lock_guard lock(m_mutex);
+    auto wallet = m_wallets.find(user);
+    long* funds = nullptr;
+    if (wallet != m_wallets.end()) {
+        funds = balance == Balance::Coins      ? &wallet->second.coins
+                : balance == Balance::Vouchers ? &wallet->second.vouchers
+                                               : &wallet->second.starCoins;
+    }
+    if (!funds || price < 0 || *funds < price) {
+        return valueReply(Value::dictionary({{"z", -4}, {"c", kShort[static_cast<int>(balance)]}}));
+    }
+    *funds -= price;
+    if (const std::string cid = text(request.parameters["cid"]); !cid.empty()) {
+        m_usedCoupons[user].insert(cid);
+    }
+    return valueReply(Value::dictionary({{"z", 1}, {"c", "支付成功"}, {"b", "demo-" + std::to_string(++m_orders)}}));
+}
+
+// "x": the order number, "b": the price, "l": the product. The signed order text the provider's
+// app takes names them; an order the coupon paid in full needs no provider ("z" 11).
+DemoPayments::Reply DemoPayments::appOrder(const Received& request) const {
+    if (DVPayMoney::micros(text(request.parameters["b"])).value_or(0) == 0) {
+        return valueReply(Value::dictionary({{"z", 11}, {"b", "已全额抵扣"}}));
+    }
+    const std::string kept = "-._~";
+    const std::string order = "out_trade_no=" + oskit::percentEscaped(text(request.parameters["x"]), kept) +
+                              "&total_amount=" + oskit::percentEscaped(text(request.parameters["b"]), kept) +
+                              "&subject=" + oskit::percentEscaped(text(request.parameters["l"]), kept) +
+                              "&sign=demo";
+    return valueReply(Value::dictionary({{"z", 1}, {"c", order}}));
+}
+
+// "c": the user, "x": the order number. The reply's "data" is the order's payment page.
+DemoPayments::Reply DemoPayments::webOrder(const Received& request) {
+    if (DVPayMoney::micros(text(request.parameters["b"])).value_or(0) == 0) {
+        return valueReply(Value::dictionary({{"code", 11}, {"msg", "已全额抵扣"}}));
+    }
+    const std::string order = text(request.parameters["x"]);
+    if (order.empty() || order.find_first_not_of("0123456789") != std::string::npos) {
+        return valueReply(Value::dictionary({{"code", 0}, {"msg", "订单号无效"}}));
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_webOrders[text(request.parameters["c"])] = order;
+    }
+    return valueReply(Value::dictionary({{"code", 1}, {"data", m_server.paymentPageURL(order)}}));
+}
+
+// "z": the user: paid once the page of the user's last web order was confirmed.
+DemoPayments::Reply DemoPayments::webResult(const Received& request) const {
+    std::string order;
+    {
+        std::lock_guard lock(m_mutex);
+        auto found = m_webOrders.find(text(request.parameters["z"]));
+        if (found != m_webOrders.end()) {
+            order = found->second;
+        }
+    }
+    const bool paid = !order.empty() && m_server.webPaymentConfirmed(order);
+    return valueReply(Value::dictionary({{"z", paid ? 1 : 0}, {"b", paid ? "支付成功" : "未支付"}}));
+}
+
+}  // namespace tavix::demo

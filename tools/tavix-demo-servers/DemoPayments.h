@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "tests/support/platform/FakePlatformServer.h"
+
+namespace tavix::demo {
+
+// The payment side of the demo platform: every pay way the payment centre knows (platform coins,
+// vouchers, star coins, the provider's app and the web payment page), the accounts' balances,
+// which the balance ways use up, and a coupon for one account (the others have none).
+class DemoPayments {
+public:
+    struct Wallet {
+        long coins = 0;      // platform coins, 10 to the yuan
+        long vouchers = 0;   // whole yuan
+        long starCoins = 0;  // whole yuan
+        // Offered coupons for orders of at least their threshold.
+        bool hasCoupons = false;
+    };
+
+    // The pay ways in the order the centre lists them, as the pay-way reply's rows.
+    static oskit::Value payWayRows();
+
+    // Scripts `server`'s payment paths; the server must outlive this object.
+    DemoPayments(test::FakePlatformServer& server, std::map<std::string, Wallet> wallets);
+
+    Wallet walletOf(const std::string& userName) const;
+
+private:
+    using Received = test::FakePlatformServer::Received;
+    using Reply = test::FakePlatformServer::Reply;
+    // Which balance a balance order draws on.
+    enum class Balance { Coins, Vouchers, StarCoins };
+
+    Reply payWays(const Received& request) const;
+    Reply coupons(const Received& request) const;
+    Reply balanceOrder(const Received& request, Balance balance);
+    Reply appOrder(const Received& request) const;
+    Reply webOrder(const Received& request);
+    Reply webResult(const Received& request) const;
+
+    test::FakePlatformServer& m_server;
+    mutable std::mutex m_mutex;
+    std::map<std::string, Wallet> m_wallets;
+    // Coupons (by id) an account has used up.
+    std::map<std::string, std::set<std::string>> m_usedCoupons;
+    // Each account's last web payment order.
+    std::map<std::string, std::string> m_webOrders;
+    long m_orders = 0;
+};
+
+}  // namespace tavix::demo
