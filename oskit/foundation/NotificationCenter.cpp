@@ -6,8 +6,10 @@
 namespace oskit {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: singletons that observe it remove their observations in destructors that
+    // may run after it, during exit.
+    static NotificationCenter* center = new NotificationCenter;
+    return *center;
 }
 
 NotificationCenter::ObserverId NotificationCenter::addObserver(std::string name, const void* object,

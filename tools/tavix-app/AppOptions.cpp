@@ -108,16 +108,16 @@ bool parseAppArguments(const std::vector<std::string>& arguments, AppOptions& op
             }
             options.testAccount = value.substr(0, colon);
             options.testPassword = value.substr(colon + 1);
-        } else if (name == "--start-timeout") {
+        } else if (name == "--start-timeout" || name == "--request-timeout") {
             if (!takeValue())
                 return false;
             char* end = nullptr;
             const double seconds = std::strtod(value.c_str(), &end);
             if (!end || *end != '\0' || !(seconds > 0) || seconds > 3600) {
-                error = "--start-timeout needs seconds above 0 (at most 3600), not '" + value + "'";
+                error = name + " needs seconds above 0 (at most 3600), not '" + value + "'";
                 return false;
             }
-            options.startTimeout = seconds;
+            (name == "--start-timeout" ? options.startTimeout : options.requestTimeout) = seconds;
         } else {
             error = "unknown argument '" + arguments[i] + "'";
             return false;
@@ -161,6 +161,7 @@ std::string appUsage() {
            "  --test-account N:P      pre-fill the direct login view with this account\n"
            "  --direct-login          show the direct login view over the game at start\n"
            "  --start-timeout S       with --frames: how long to wait for the start page (default 20)\n"
+           "  --request-timeout S     every request to the servers fails after S seconds in all (default 30)\n"
            "  --help                  this text\n";
 }
 

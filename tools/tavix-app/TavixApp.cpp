@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "channel_sdk/ChannelSDK.h"
 #include "channel_sdk/ChannelSDKSettings.h"
 #include "oskit/app/Png.h"
 #include "tools/tavix-player/ApplicationLauncher.h"
@@ -29,7 +30,15 @@ constexpr double kStartPagePollSeconds = 0.005;
 TavixApp::TavixApp(AppOptions options) : m_options(std::move(options)) {}
 
 TavixApp::~TavixApp() {
+    shutDown();
+}
+
+void TavixApp::shutDown() {
+    // In order, while everything each part points into is still there: the delegate (the runtime
+    // front, the game's bridge, its observations), then the channel SDK (its adapter, its
+    // observations and its server client), before exit handlers destroy the singletons.
     m_delegate.reset();
+    ChannelSDK::shared().reset();
 }
 
 void TavixApp::applySettings() const {
@@ -49,6 +58,9 @@ void TavixApp::applySettings() const {
     if (!m_options.caFile.empty()) {
         platform.caFile = m_options.caFile;
     }
+    if (m_options.requestTimeout > 0) {
+        platform.maxRequestSeconds = m_options.requestTimeout;
+    }
     DVSettings::setCurrent(platform);
     QYSettings operatorServer = QYSettings::current();
     if (!m_options.operatorServer.empty()) {
@@ -58,6 +70,9 @@ void TavixApp::applySettings() const {
     if (!m_options.caFile.empty()) {
         operatorServer.caFile = m_options.caFile;
     }
+    if (m_options.requestTimeout > 0) {
+        operatorServer.maxRequestSeconds = m_options.requestTimeout;
+    }
     QYSettings::setCurrent(operatorServer);
     ChannelSDKSettings channel = ChannelSDKSettings::current();
     if (!m_options.channelServer.empty()) {
@@ -66,6 +81,9 @@ void TavixApp::applySettings() const {
     channel.allowPlainHttp = m_options.allowPlainHttp;
     if (!m_options.caFile.empty()) {
         channel.caFile = m_options.caFile;
+    }
+    if (m_options.requestTimeout > 0) {
+        channel.maxRequestSeconds = m_options.requestTimeout;
     }
     ChannelSDKSettings::setCurrent(channel);
 }
@@ -152,6 +170,7 @@ int TavixApp::runWithSignals() {
     if (!m_options.window.screenshot.empty() && !m_screenshotWritten && !m_screenshotFailed) {
         writeScreenshot(app.captureFrame());
     }
+    shutDown();
     if (m_screenshotWritten) {
         std::printf("tavix-app: %llu frames, screenshot %s\n",
                     static_cast<unsigned long long>(app.presentedFrameCount()),
