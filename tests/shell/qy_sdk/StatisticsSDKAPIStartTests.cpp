@@ -110,21 +110,23 @@ TEST_F(StatisticsSDKAPIStart, InitWithoutAReplyIsRetriedWithBackOffUntilOneComes
     EXPECT_EQ(StatisticsSDKAPI::initRetryDelay(3), 4);
     EXPECT_EQ(StatisticsSDKAPI::initRetryDelay(40), 30);
 
+    const std::vector<Value>& failures = heard("initFailCallBack");
     start();
     channelPosts("ChannelSDKInitNotification", Value::dictionary({{"error", 0}}));
     loop.runUntilIdle();
     ASSERT_EQ(server.requests.size(), 1u);
     server.fail("reset by peer");
-    ASSERT_EQ(heard("initFailCallBack").size(), 1u);
-    EXPECT_EQ(heard("initFailCallBack")[0]["retryIn"], Value(1.0));
-    EXPECT_EQ(heard("initFailCallBack")[0]["msg"], Value("reset by peer"));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0]["retryIn"], Value(1.0));
+    EXPECT_EQ(failures[0]["msg"], Value("reset by peer"));
     loop.advance(0.9);
     EXPECT_EQ(server.requests.size(), 1u);
     loop.advance(0.2);
     ASSERT_EQ(server.requests.size(), 2u);
     EXPECT_EQ(server.requests[1].path, "/v1/game/init?");
     server.fail("timed out");
-    EXPECT_EQ(heard("initFailCallBack")[1]["retryIn"], Value(2.0));
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[1]["retryIn"], Value(2.0));
     // The player's retry goes at once and replaces the timed one.
     client->retryInit();
     ASSERT_EQ(server.requests.size(), 3u);
@@ -137,13 +139,14 @@ TEST_F(StatisticsSDKAPIStart, InitWithoutAReplyIsRetriedWithBackOffUntilOneComes
     EXPECT_EQ(server.requests.size(), 3u) << "a reply ends the retries";
 
     GameServiceWorld offline(0);
+    const std::vector<Value>& offlineFailures = offline.heard("initFailCallBack");
     offline.start();
     offline.channelPosts("ChannelSDKInitNotification", Value::dictionary({{"error", 0}}));
     offline.loop.runUntilIdle();
     offline.server.fail("no route");
     offline.loop.advance(60);
     EXPECT_EQ(offline.server.requests.size(), 1u);
-    EXPECT_TRUE(offline.heard("initFailCallBack").empty());
+    EXPECT_TRUE(offlineFailures.empty());
 }
 
 // A channel login that failed (or that the channel's server did not verify), and a channel login
