@@ -194,19 +194,8 @@ void StatisticsSDKAPI::addQYAppId(const std::string&, const std::string&, const 
         m_initRetry = 0;
     }
     Value body = Value::dictionary({{"info", convertToJsonData(Value(oskit::ValueDictionary{}))}});
-    std::weak_ptr<StatisticsSDKAPI*> self = m_self;
-    operatorServer().post(
-        QYPath::kGameInit, body,
-        [self](const Value& reply) {
-            if (auto client = self.lock(); client && *client) {
-                (*client)->onInitReply(reply);
-            }
-        },
-        [self](const std::string& reason) {
-            if (auto client = self.lock(); client && *client) {
-                (*client)->onInitFailed(reason);
-            }
-        });
+    operatorServer().post(QYPath::kGameInit, body, whileAlive(&StatisticsSDKAPI::onInitReply),
+                          whileAlive(&StatisticsSDKAPI::onInitFailed));
 }
 
 double StatisticsSDKAPI::initRetryDelay(int failures) {
@@ -282,23 +271,15 @@ void StatisticsSDKAPI::channelLoginResult(const Notification& notification) {
 }
 
 void StatisticsSDKAPI::doLoginWithData(const Value& channelLoginInfo) {
-    std::weak_ptr<StatisticsSDKAPI*> self = m_self;
-    operatorServer().post(
-        QYPath::kChannelLogin, channelLoginInfo,
-        [self](const Value& reply) {
-            if (auto client = self.lock(); client && *client) {
-                (*client)->onLoginReply(reply);
-            }
-        },
-        [self](const std::string& reason) {
-            // No reply: the game hears a failed login, as it would of a refused one.
-            if (auto client = self.lock(); client && *client) {
-                gameServiceLog(*client, "channelLogin fail-----" + reason);
-                (*client)->post(ShellNotification::kLoginCallBack,
-                                LoginCallBackInfo::fromReply(Value::dictionary(
-                                    {{"code", kUnreachableCode}, {"msg", kUnreachableMessage}})));
-            }
-        });
+    operatorServer().post(QYPath::kChannelLogin, channelLoginInfo, whileAlive(&StatisticsSDKAPI::onLoginReply),
+                          whileAlive(&StatisticsSDKAPI::onLoginFailed));
+}
+
+void StatisticsSDKAPI::onLoginFailed(const std::string& reason) {
+    // No reply: the game hears a failed login, as it would of a refused one.
+    gameServiceLog(this, "channelLogin fail-----" + reason);
+    post(ShellNotification::kLoginCallBack,
+         LoginCallBackInfo::fromReply(Value::dictionary({{"code", kUnreachableCode}, {"msg", kUnreachableMessage}})));
 }
 
 void StatisticsSDKAPI::onLoginReply(const Value& reply) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -137,6 +138,17 @@ private:
 
     void onInitReply(const oskit::Value& reply);
     void onInitFailed(const std::string& reason);
+    void onLoginFailed(const std::string& reason);
+    // A block that calls `handler` with its argument while this client lives (replies may come
+    // after a client made by a test is gone).
+    template <typename Argument>
+    std::function<void(const Argument&)> whileAlive(void (StatisticsSDKAPI::*handler)(const Argument&)) {
+        return [self = std::weak_ptr<StatisticsSDKAPI*>(m_self), handler](const Argument& argument) {
+            if (auto client = self.lock(); client && *client) {
+                ((*client)->*handler)(argument);
+            }
+        };
+    }
     oskit::RunLoop& loop();
     void onLoginReply(const oskit::Value& reply);
     void onOrderReply(const oskit::Value& reply);

@@ -126,7 +126,11 @@ bool TavixApp::writeScreenshot(const oskit::gl::Image& image) {
 }
 
 int TavixApp::run() {
-    return player::runWithStopSignals([this] { return runWithSignals(); });
+    const int status = player::runWithStopSignals([this] { return runWithSignals(); });
+    if (player::stopRequested()) {
+        std::fprintf(stderr, "tavix-app: stopped by signal\n");
+    }
+    return status;
 }
 
 int TavixApp::runWithSignals() {

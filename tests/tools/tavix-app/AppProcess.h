@@ -58,17 +58,37 @@ public:
 
     struct Stop {
         int exitCode = -1;  // -1: ended by a signal, or not ended in time
+        // Until the process ended, and until it logged that it stopped (after its teardown).
         double seconds = 0;
+        double stoppedSeconds = 0;
+        // How long the app took to stop. Under the sanitizers their own work at exit (the leak
+        // check, a second or more) is not the app's: the app's last line counts there.
+        double appSeconds() const {
+#if defined(__SANITIZE_ADDRESS__)
+            return stoppedSeconds;
+#else
+            return seconds;
+#endif
+        }
     };
     // Sends `signal` and waits up to 10 s for the app to end: its exit code and how long it took.
     Stop stopWith(int signal) {
         Stop stop;
         const auto sent = std::chrono::steady_clock::now();
+        const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(); };
         ::kill(m_child->pid(), signal);
-        while (!m_child->exited() && std::chrono::steady_clock::now() - sent < std::chrono::seconds(10)) {
+        bool stopped = false;
+        while (!m_child->exited() && since() < 10) {
+            if (!stopped && log().find("tavix-app: stopped by signal") != std::string::npos) {
+                stopped = true;
+                stop.stoppedSeconds = since();
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        stop.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        stop.seconds = since();
+        if (!stopped) {
+            stop.stoppedSeconds = stop.seconds;
+        }
         stop.exitCode = m_child->finish().exitCode;
         return stop;
     }

@@ -63,7 +63,7 @@ TEST(TavixAppSignals, EndTheAppWithinTwoSecondsInEveryState) {
         ASSERT_TRUE(app.alive()) << c.name << "\n" << app.log();
         const AppProcess::Stop stop = app.stopWith(c.signal);
         EXPECT_EQ(stop.exitCode, 0) << c.name << "\n" << app.log();
-        EXPECT_LT(stop.seconds, 2.0) << c.name;
+        EXPECT_LT(stop.appSeconds(), 2.0) << c.name;
     }
 }
 

@@ -84,7 +84,7 @@ TEST_P(HostileServers, ThePlayerSeesTheStateAndTheAppStaysUpAndEndsOnSigterm) {
     ASSERT_TRUE(app.alive()) << app.log();
     const AppProcess::Stop stop = app.stopWith(SIGTERM);
     EXPECT_EQ(stop.exitCode, 0) << app.log();
-    EXPECT_LT(stop.seconds, 2.0);
+    EXPECT_LT(stop.appSeconds(), 2.0);
 
     // The screenshot at the end: the alert's light box, or the login window's card, in the middle of
     // the dimmed game.
