@@ -95,6 +95,8 @@ void ChannelSDKServer::post(const std::string& path, oskit::Value parameters, co
         m_caFile = settings.caFile;
     }
     m_client->requestSerializer.timeoutInterval = settings.requestTimeout;
+    m_client->requestSerializer.totalTimeoutInterval = settings.maxRequestSeconds;
+    m_client->maxResponseBytes = settings.maxReplyBytes;
     parameters.set("time", oskit::Value(static_cast<std::int64_t>(oskit::WallClock::now())));
     // The signed text and the form must be the same text, or the server refuses the request.
     parameters = formFields(parameters);

@@ -45,6 +45,9 @@ ChannelSDKSettings ChannelSDKSettings::fromDictionary(const oskit::Value& dictio
     if (dictionary["RequestTimeout"].isNumber() && dictionary["RequestTimeout"].doubleValue() > 0) {
         settings.requestTimeout = dictionary["RequestTimeout"].doubleValue();
     }
+    if (dictionary["MaxRequestSeconds"].isNumber() && dictionary["MaxRequestSeconds"].doubleValue() > 0) {
+        settings.maxRequestSeconds = dictionary["MaxRequestSeconds"].doubleValue();
+    }
     return settings;
 }
 

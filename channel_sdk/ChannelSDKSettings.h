@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "oskit/foundation/Value.h"
@@ -15,10 +16,14 @@ struct ChannelSDKSettings {
     std::string caFile;
     std::string configName = "VornalConfig";
     std::string configKey = "tebqorvil";
+    // Seconds without data, and in all, after which a request to the channel's server fails.
     double requestTimeout = 10;
+    double maxRequestSeconds = 30;
+    // Replies are small JSON objects; a longer body fails the request.
+    std::size_t maxReplyBytes = 1u << 20;
 
     // The defaults with the entries of `dictionary` over them: "ServerOrigin", "AllowPlainHttp",
-    // "CAFile", "ConfigName", "ConfigKey", "RequestTimeout".
+    // "CAFile", "ConfigName", "ConfigKey", "RequestTimeout", "MaxRequestSeconds".
     static ChannelSDKSettings fromDictionary(const oskit::Value& dictionary);
     // Set by setCurrent, else read once from the main bundle's "Settings.plist" (its "ChannelSDK"
     // dictionary), else the defaults.

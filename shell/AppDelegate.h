@@ -18,6 +18,10 @@ class TavixNativeIOS;
 
 class ViewController;
 
+namespace oskit::ui {
+class AlertController;
+}
+
 // The application's delegate: at launch it creates the runtime front, puts the game's view on
 // screen under the root ViewController, registers the game's bridge handlers and starts the game
 // from the start page (at once, or at the first reachable network status). Life-cycle events and
@@ -71,6 +75,9 @@ private:
     void handleExternalInterface(const std::string& name, const std::string& value);
     void initSdk();
     void initCallBack(const oskit::Notification& notification);
+    // The game's server gave no reply to the init request: an alert says so, with a retry; the
+    // client tries again by itself too, and a reply takes the alert away.
+    void initFailCallBack(const oskit::Notification& notification);
     void loginCallBack(const oskit::Notification& notification);
     void logoutCallBack(const oskit::Notification& notification);
     void pay(const std::string& value);
@@ -92,6 +99,7 @@ private:
     bool m_needToCallTavixLogin = false;
     bool m_inBackground = false;
     std::vector<oskit::NotificationCenter::Observation> m_observations;
+    std::shared_ptr<oskit::ui::AlertController> m_unreachableAlert;
     std::vector<unsigned long long> m_appObservers;
     oskit::Application* m_observedApp = nullptr;
 };

@@ -5,11 +5,13 @@
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/ValueJson.h"
+#include "oskit/ui/AlertController.h"
 #include "runtime/host/TavixNativeIOS.h"
 #include "shell/AppDelegate.h"
 #include "shell/GameServiceClient.h"
 #include "shell/ShellRecords.h"
 #include "shell/ShellSettings.h"
+#include "shell/ViewController.h"
 #include "shell/qy_sdk/ShellNotifications.h"
 
 namespace {
@@ -84,9 +86,40 @@ void AppDelegate::initSdk() {
         ShellNotification::kLoginCallBack, nullptr, [this](const oskit::Notification& note) { loginCallBack(note); }));
     m_observations.push_back(center.observe(
         ShellNotification::kLogoutCallBack, nullptr, [this](const oskit::Notification& note) { logoutCallBack(note); }));
+    m_observations.push_back(center.observe(ShellNotification::kInitFailCallBack, nullptr,
+                                            [this](const oskit::Notification& note) { initFailCallBack(note); }));
+}
+
+void AppDelegate::initFailCallBack(const oskit::Notification& notification) {
+    oskit::nsLog("AppDelegate: the game's server cannot be reached (%s); retrying in %s s",
+                 notification.userInfo["msg"].description().c_str(),
+                 notification.userInfo["retryIn"].description().c_str());
+    if (m_unreachableAlert && m_unreachableAlert->presentingViewController()) {
+        return;
+    }
+    oskit::ui::ViewController* top = m_rootViewController.get();
+    while (top && top->presentedViewController()) {
+        top = top->presentedViewController();
+    }
+    if (!top) {
+        return;
+    }
+    auto alert = std::make_shared<oskit::ui::AlertController>("无法连接服务器", "请检查网络连接，稍后将自动重试");
+    alert->addAction({"重试", oskit::ui::AlertActionStyle::Default,
+                      [](const oskit::ui::AlertAction&) { gameServiceClient().retryInit(); }});
+    if (top->present(alert, false)) {
+        m_unreachableAlert = std::move(alert);
+        oskit::nsLog("AppDelegate: showing \"无法连接服务器\" with a retry");
+    }
 }
 
 void AppDelegate::initCallBack(const oskit::Notification& notification) {
+    if (m_unreachableAlert) {
+        if (m_unreachableAlert->presentingViewController()) {
+            m_unreachableAlert->dismiss(false);
+        }
+        m_unreachableAlert.reset();
+    }
     const oskit::Value& data = notification.userInfo["data"];
     m_enableActivity = data.isDictionary() ? data["enable_activity"] : oskit::Value();
     m_enableSource = data.isDictionary() ? data["enable_source"] : oskit::Value();

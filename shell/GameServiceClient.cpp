@@ -19,6 +19,7 @@ public:
                                                                          productKey, productCode, gameId, channelKey);
     }
     void sdkLogin() override { StatisticsSDKAPI::sharedInstance().sdkLogin(); }
+    void retryInit() override { StatisticsSDKAPI::sharedInstance().retryInit(); }
     void sdkLoginOut() override { StatisticsSDKAPI::sharedInstance().sdkLoginOut(); }
     void doCreateOrderNo(const oskit::Value& order) override { StatisticsSDKAPI::sharedInstance().doCreateOrderNo(order); }
     void doRoleReport(const oskit::Value& role) override { StatisticsSDKAPI::sharedInstance().doRoleReport(role); }

@@ -16,6 +16,9 @@ public:
     virtual void start(const std::string& productKey, const std::string& productCode, const std::string& gameId,
                        const std::string& channelKey, const oskit::Value& launchOptions) = 0;
     virtual void sdkLogin() = 0;
+    // Sends the init request to the game operator's server again now (the player's retry after
+    // "initFailCallBack").
+    virtual void retryInit() {}
     virtual void sdkLoginOut() = 0;
     virtual void doCreateOrderNo(const oskit::Value& order) = 0;
     virtual void doRoleReport(const oskit::Value& role) = 0;

@@ -113,6 +113,7 @@ std::optional<HttpRequest> RequestSerializer::request(const std::string& method,
     request.headers = m_headers;
     request.idleTimeoutSeconds = timeoutInterval;
     request.connectTimeoutSeconds = timeoutInterval;
+    request.totalTimeoutSeconds = totalTimeoutInterval;
     const auto hasField = [&](const char* name) {
         return std::any_of(request.headers.begin(), request.headers.end(),
                            [&](const auto& field) { return strcasecmp(field.first.c_str(), name) == 0; });

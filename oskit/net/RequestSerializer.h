@@ -23,6 +23,8 @@ public:
     Kind kind() const { return m_kind; }
     // Seconds without data after which a request fails as timed out (also the connect limit).
     double timeoutInterval = 60;
+    // Seconds after which a request fails however its data trickles in; 0 means never.
+    double totalTimeoutInterval = 0;
 
     // Fields sent with every request (a later value for a name replaces the earlier one).
     void setValueForHeader(const std::string& value, const std::string& name);

@@ -70,6 +70,9 @@ DVSettings DVSettings::fromDictionary(const oskit::Value& dictionary) {
     if (dictionary["EncodedRequestTimeout"].isNumber() && dictionary["EncodedRequestTimeout"].doubleValue() > 0) {
         settings.encodedRequestTimeout = dictionary["EncodedRequestTimeout"].doubleValue();
     }
+    if (dictionary["MaxRequestSeconds"].isNumber() && dictionary["MaxRequestSeconds"].doubleValue() > 0) {
+        settings.maxRequestSeconds = dictionary["MaxRequestSeconds"].doubleValue();
+    }
     return settings;
 }
 

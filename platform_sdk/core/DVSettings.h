@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "oskit/foundation/Value.h"
@@ -22,9 +23,14 @@ struct DVSettings {
     std::string channelConfigName = "VornalConfig";
     // Seconds without data after which an encoded request fails.
     double encodedRequestTimeout = 10;
+    // Seconds after which any request to the platform server fails, however its data trickles in.
+    double maxRequestSeconds = 30;
+    // Replies are small; a longer body (after any content decoding) fails the request.
+    std::size_t maxReplyBytes = 4u << 20;
 
     // The defaults with the entries of `dictionary` over them: "PlatformOrigin", "AllowPlainHttp",
-    // "CAFile", "WebPageKey", "ChannelConfigKey", "ChannelConfigName", "EncodedRequestTimeout".
+    // "CAFile", "WebPageKey", "ChannelConfigKey", "ChannelConfigName", "EncodedRequestTimeout",
+    // "MaxRequestSeconds".
     // An origin that is not http(s)://host is ignored (with a log line).
     static DVSettings fromDictionary(const oskit::Value& dictionary);
 

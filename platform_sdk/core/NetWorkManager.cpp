@@ -46,6 +46,7 @@ void NetWorkManager::POST(const std::string& url, const oskit::Value& parameters
                            std::move(completion));
         return;
     }
+    m_client.maxResponseBytes = settings.maxReplyBytes;
     m_client.dataTask(encodedRequest(url, parameters, settings, m_client.requestSerializer.headers()),
                       std::move(completion));
 }
@@ -60,6 +61,7 @@ oskit::net::HttpRequest NetWorkManager::encodedRequest(const std::string& url, c
     request.headers.emplace_back("Content-Type", "text/html");
     request.idleTimeoutSeconds = settings.encodedRequestTimeout;
     request.connectTimeoutSeconds = settings.encodedRequestTimeout;
+    request.totalTimeoutSeconds = settings.maxRequestSeconds;
     request.caFile = settings.caFile;
     request.body = DecodeGzipBase64::codingJSON(parameters).value_or(std::string());
     return request;

@@ -50,6 +50,7 @@ void QZNNetTool::POST(const std::string& url, const oskit::Value& parameters, Su
                            std::move(completion));
         return;
     }
+    m_client.maxResponseBytes = settings.maxReplyBytes;
     m_client.dataTask(NetWorkManager::encodedRequest(url, parameters, settings), std::move(completion));
 }
 

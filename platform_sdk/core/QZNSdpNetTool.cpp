@@ -54,6 +54,8 @@ void QZNSdpNetTool::requestWithURLString(const std::string& url, const oskit::Va
         return;
     }
     request->caFile = settings.caFile;
+    request->totalTimeoutSeconds = settings.maxRequestSeconds;
+    m_client.maxResponseBytes = settings.maxReplyBytes;
     m_client.dataTask(std::move(*request), std::move(completion));
 }
 

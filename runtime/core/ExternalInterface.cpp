@@ -10,6 +10,8 @@
 
 #include <rapidjson/document.h>
 
+#include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -18,6 +20,56 @@ namespace tavix {
 namespace {
 
 using HostFunctionHolder = std::shared_ptr<const ExternalInterface::HostFunction>;
+
+// Calls waiting for the host, handed over a few at a time so that a game sending thousands in one
+// frame cannot hold the main loop (frames, input, the stop signal) for long. Main thread only.
+struct PendingCalls {
+    struct Call {
+        HostFunctionHolder function;
+        std::string value;
+    };
+    std::deque<Call> calls;
+    std::size_t bytes = 0;
+    bool scheduled = false;
+};
+
+PendingCalls& pendingCalls() {
+    static PendingCalls pending;
+    return pending;
+}
+
+void scheduleHostCalls(double delaySeconds);
+
+void runHostCalls() {
+    PendingCalls& pending = pendingCalls();
+    pending.scheduled = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(ExternalInterface::kTurnMicroseconds);
+    for (std::size_t ran = 0; ran < ExternalInterface::kCallsPerTurn && !pending.calls.empty(); ++ran) {
+        PendingCalls::Call call = std::move(pending.calls.front());
+        pending.calls.pop_front();
+        pending.bytes -= call.value.size();
+        (*call.function)(call.value);
+        if (std::chrono::steady_clock::now() >= end) {
+            break;
+        }
+    }
+    if (!pending.calls.empty()) {
+        scheduleHostCalls(ExternalInterface::kTurnPauseSeconds);
+    }
+}
+
+void scheduleHostCalls(double delaySeconds) {
+    PendingCalls& pending = pendingCalls();
+    if (pending.scheduled) {
+        return;
+    }
+    pending.scheduled = true;
+    if (delaySeconds > 0) {
+        oskit::RunLoop::main().postDelayed(delaySeconds, runHostCalls);
+    } else {
+        oskit::RunLoop::main().post(runHostCalls);
+    }
+}
 
 std::map<std::string, HostFunctionHolder>& registry() {
     static std::map<std::string, HostFunctionHolder> functions;
@@ -61,6 +113,11 @@ bool ExternalInterface::isRegistered(const std::string& name) {
 }
 
 void ExternalInterface::callFromJs(const std::string& json) {
+    if (json.size() > kMaxMessageBytes) {
+        logMessage(LogError, "ExternalInterface: a message of %zu bytes is refused (the limit is %zu).", json.size(),
+                   kMaxMessageBytes);
+        return;
+    }
     rapidjson::Document document;
     document.Parse(json.c_str(), json.size());
     if (document.HasParseError() || !document.IsObject()) {
@@ -90,9 +147,17 @@ void ExternalInterface::callNative(const std::string& name, const std::string& v
         logMessage(LogWarning, "%s is not found.", name.c_str());
         return;
     }
+    PendingCalls& pending = pendingCalls();
+    if (pending.bytes + value.size() > kMaxPendingBytes) {
+        logMessage(LogError, "ExternalInterface: %s refused, %zu calls (%zu bytes) are already waiting.", name.c_str(),
+                   pending.calls.size(), pending.bytes);
+        return;
+    }
     postEvent("callnative", name, value);
-    // The block keeps its own holder and value: a later replacement or reset does not touch it.
-    oskit::RunLoop::main().post([function = it->second, value] { (*function)(value); });
+    // The call keeps its own holder and value: a later replacement or reset does not touch it.
+    pending.bytes += value.size();
+    pending.calls.push_back({it->second, value});
+    scheduleHostCalls(0);
 }
 
 void ExternalInterface::queueCallJs(const std::string& name, const std::string& value,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -18,13 +19,23 @@ public:
 
     // Posted with the userInfo members "op" ("add", "callnative", "calljs", "reset"), "name", "value".
     static constexpr const char* kNotification = "TavixExCall2017N2";
+    // A message from script longer than this is refused with a log line.
+    static constexpr std::size_t kMaxMessageBytes = 1u << 20;
+    // The host's functions run in turns of the main loop: at most this many calls, and no new one
+    // after this long, then a pause of a frame while more wait.
+    static constexpr std::size_t kCallsPerTurn = 32;
+    static constexpr long kTurnMicroseconds = 8000;
+    static constexpr double kTurnPauseSeconds = 1.0 / 60;
+    // Calls are refused (with a log line) while the values of those waiting hold this many bytes.
+    static constexpr std::size_t kMaxPendingBytes = 8u << 20;
 
     // A name containing '|' is refused; an existing name is replaced with a warning.
     static void registerNative(const std::string& name, HostFunction function);
     static bool isRegistered(const std::string& name);
     // The entry of the script's `sendInfoToPlugin`.
     static void callFromJs(const std::string& json);
-    // Runs the host's function later on the main run loop; unknown names only warn.
+    // Runs the host's function later on the main run loop, in order with the calls before it (see
+    // kCallsPerTurn); unknown names only warn.
     static void callNative(const std::string& name, const std::string& value);
     // Calls the script in the next run of the main-thread callbacks.
     static void queueCallJs(const std::string& name, const std::string& value, NativeContext* context);

@@ -9,12 +9,15 @@ using oskit::Value;
 
 GameServiceOperator& GameServiceOperator::process() {
     static GameServiceOperator server{
-        [](const std::string& path, const Value& body, Reply success) {
-            // The manager logs transport failures; the client acts on replies only.
+        [](const std::string& path, const Value& body, Reply success, Failure failure) {
+            // The manager logs transport failures.
             QYNetWorkManager::shareManager().post(
-                path, body,
-                [success = std::move(success)](const ServerReply& reply) { success(reply.value()); },
-                nullptr);
+                path, body, [success = std::move(success)](const ServerReply& reply) { success(reply.value()); },
+                [failure = std::move(failure)](const oskit::net::HttpError& error, const Value&) {
+                    if (failure) {
+                        failure(error.text());
+                    }
+                });
         },
         [](const Value& value, const std::string& key) {
             PreservationData::saveNSStringValueWith(value, key);

@@ -7,16 +7,16 @@
 
 class GameServiceChannel;
 
-class GameServiceChannel;
-
 // How the game-service client reaches the game operator's server and the shell's stored state.
 // The process's own goes through QYNetWorkManager, PreservationData and SDKCategory.
 struct GameServiceOperator {
     using Reply = std::function<void(const oskit::Value& reply)>;
+    // Why no reply came: the transport failed, or what came was no {code, ...} object.
+    using Failure = std::function<void(const std::string& reason)>;
 
     // POSTs `body` to `path` ("/v1/...?"); `success` gets the decoded {code, msg, data, time} reply
-    // on the main loop. A transport failure calls nothing back: the client acts only on replies.
-    std::function<void(const std::string& path, const oskit::Value& body, Reply success)> post;
+    // on the main loop, or `failure` (may be null) the reason none came. Exactly one is called.
+    std::function<void(const std::string& path, const oskit::Value& body, Reply success, Failure failure)> post;
     // Stores `value` under `key` (Absent removes the key).
     std::function<void(const oskit::Value& value, const std::string& key)> save;
     // Hands the game id, the channel key (the key of the request signature), the channel type text

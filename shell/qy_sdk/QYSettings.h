@@ -17,7 +17,7 @@ struct QYSettings {
     // Seconds without data after which a request fails (the platform's default).
     double requestTimeout = 60;
     // Seconds after which a request fails however its data trickles in.
-    double maxRequestSeconds = 120;
+    double maxRequestSeconds = 30;
     // Replies are small JSON objects; a longer body fails the request.
     std::size_t maxReplyBytes = 1u << 20;
 

@@ -12,6 +12,7 @@
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/foundation/WallClock.h"
 #include "oskit/ui/Screen.h"
+#include "oskit/app/AppPaths.h"
 #include "shell/qy_sdk/MirvoSDKPDKeyChain.h"
 #include "shell/qy_sdk/PreservationData.h"
 
@@ -39,14 +40,32 @@ SDKCategory& SDKCategory::shareSingle() {
 }
 
 Value SDKCategory::deviceUUID() {
+    // Read once per keychain item: every request carries it, and the keychain is a file to parse.
+    SDKCategory& single = shareSingle();
+    const std::string service = oskit::AppPaths::dataDirectory() + "|" + MirvoSDKPDKeyChain::serviceName();
+    if (single.m_deviceUUIDService == service && !single.m_deviceUUID.isAbsent()) {
+        return single.m_deviceUUID;
+    }
     if (std::optional<std::string> stored = MirvoSDKPDKeyChain::keyChainLoad()) {
         oskit::nsLog("[行号:%d] \nkeyChain load success: %s", __LINE__, stored->c_str());
-        return *stored;
+        single.m_deviceUUID = *stored;
+        single.m_deviceUUIDService = service;
+        return single.m_deviceUUID;
     }
     MirvoSDKPDKeyChain::keyChainSave(oskit::RandomSource::uuidString());
     // What the keychain holds is used: a failed save sends no "uuid" and the next request tries again.
     std::optional<std::string> saved = MirvoSDKPDKeyChain::keyChainLoad();
-    return saved ? Value(*saved) : Value();
+    if (!saved) {
+        return Value();
+    }
+    single.m_deviceUUID = *saved;
+    single.m_deviceUUIDService = service;
+    return single.m_deviceUUID;
+}
+
+void SDKCategory::forgetDeviceUUID() {
+    shareSingle().m_deviceUUID = Value();
+    shareSingle().m_deviceUUIDService.clear();
 }
 
 PublicParameters SDKCategory::getPublicParameters() {

@@ -56,8 +56,11 @@ public:
     // The vendor device id: "uuid" of the standard user defaults, made from the platform's vendor
     // identifier and stored there when missing, empty or "(null)".
     static std::string mProject_getDeviceId_Methods();
-    // The install-surviving device UUID: the keychain's, else a new one saved there.
+    // The install-surviving device UUID: the keychain's, else a new one saved there. Read from
+    // the keychain once (again when the data folder or the item's service changes).
     static oskit::Value deviceUUID();
+    // Makes the next deviceUUID() read the keychain again (after the item was changed).
+    static void forgetDeviceUUID();
 
     // Total size of the root file system and of the application's data file system, readable.
     static std::string totalDiskSpaceInBytes();
@@ -66,4 +69,8 @@ public:
     static std::string humanReadableStringFromBytes(std::uint64_t bytes);
     // "<1KB" below 1 KiB, else "%.1fKB", "%.1fMB" or "%.1fGB".
     static std::string fileSizeToString(std::uint64_t bytes);
+
+private:
+    oskit::Value m_deviceUUID;
+    std::string m_deviceUUIDService;
 };

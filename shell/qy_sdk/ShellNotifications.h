@@ -4,7 +4,7 @@
 
 #include "oskit/foundation/Value.h"
 
-// The five notifications through which the game-service client announces every result, posted on
+// The notifications through which the game-service client announces every result, posted on
 // the default notification centre with no sender, and the userInfo records they carry. Values
 // copied from an operator reply keep the type the server sent; an absent value leaves its key out.
 namespace ShellNotification {
@@ -13,6 +13,9 @@ inline constexpr const char* kLoginCallBack = "loginCallBack";
 inline constexpr const char* kLogoutCallBack = "logoutCallBack";
 inline constexpr const char* kCreatOrderCallBack = "creatOrderCallBack";
 inline constexpr const char* kSubmitUserInfoSuccess = "sdksubmitUserInfoSuccess";
+// The init request brought no reply: "msg" why, "retryIn" the seconds before the next try,
+// "failures" how many in a row. Posted each time until a reply comes ("initCallBack").
+inline constexpr const char* kInitFailCallBack = "initFailCallBack";
 }  // namespace ShellNotification
 
 // A reply of the game operator's server succeeded when the printed form of its "code" is "1": the

@@ -1,5 +1,6 @@
 #include "shell/qy_sdk/StatisticsSDKAPI.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "channel_sdk/ChannelSDK.h"
@@ -21,6 +22,11 @@ namespace {
 
 StatisticsSDKAPI* g_sharedClient = nullptr;
 
+// What the game hears when the operator's server gave no usable reply (the platform SDK's client
+// texts for a transport failure).
+constexpr const char* kUnreachableCode = "501";
+constexpr const char* kUnreachableMessage = "无法连接服务器";
+
 }  // namespace
 
 StatisticsSDKAPI::StatisticsSDKAPI() : StatisticsSDKAPI(Environment{}) {}
@@ -30,6 +36,9 @@ StatisticsSDKAPI::StatisticsSDKAPI(Environment environment)
 
 StatisticsSDKAPI::~StatisticsSDKAPI() {
     *m_self = nullptr;
+    if (m_initRetry) {
+        loop().cancel(m_initRetry);
+    }
     if (m_environment.reachability) {
         m_environment.reachability->stopMonitoring();
         m_environment.reachability->setStatusCallback(nullptr);
@@ -74,6 +83,10 @@ oskit::net::ReachabilityMonitor& StatisticsSDKAPI::reachability() {
 
 timer& StatisticsSDKAPI::onlineTimer() {
     return m_environment.onlineTimer ? *m_environment.onlineTimer : timer::sharedInstance();
+}
+
+oskit::RunLoop& StatisticsSDKAPI::loop() {
+    return m_environment.loop ? *m_environment.loop : oskit::RunLoop::main();
 }
 
 oskit::NotificationCenter& StatisticsSDKAPI::center() {
@@ -174,17 +187,56 @@ void StatisticsSDKAPI::onNetworkStatus(Status status) {
     }
 }
 
-void StatisticsSDKAPI::addQYAppId(const std::string&, const std::string&, const std::string&) {
+void StatisticsSDKAPI::addQYAppId(const std::string&, const std::string&, const std::string& osNetMode) {
+    m_netMode = osNetMode;
+    if (m_initRetry) {
+        loop().cancel(m_initRetry);
+        m_initRetry = 0;
+    }
     Value body = Value::dictionary({{"info", convertToJsonData(Value(oskit::ValueDictionary{}))}});
+    operatorServer().post(QYPath::kGameInit, body, whileAlive(&StatisticsSDKAPI::onInitReply),
+                          whileAlive(&StatisticsSDKAPI::onInitFailed));
+}
+
+double StatisticsSDKAPI::initRetryDelay(int failures) {
+    constexpr double kFirst = 1;
+    constexpr double kLongest = 30;
+    double delay = kFirst;
+    for (int i = 1; i < failures && delay < kLongest; ++i) {
+        delay *= 2;
+    }
+    return std::min(delay, kLongest);
+}
+
+void StatisticsSDKAPI::onInitFailed(const std::string& reason) {
+    gameServiceLog(this, "init fail-----" + reason);
+    // Without a network the monitor sends the next request when the network comes.
+    if (m_netMode == networkKindText(Status::NotReachable)) {
+        return;
+    }
+    ++m_initFailures;
+    const double delay = initRetryDelay(m_initFailures);
+    gameServiceLog(this, "init retry in " + oskit::Value(delay).description() + " s");
     std::weak_ptr<StatisticsSDKAPI*> self = m_self;
-    operatorServer().post(QYPath::kGameInit, body, [self](const Value& reply) {
+    m_initRetry = loop().postDelayed(delay, [self] {
         if (auto client = self.lock(); client && *client) {
-            (*client)->onInitReply(reply);
+            (*client)->m_initRetry = 0;
+            (*client)->addQYAppId((*client)->m_appId, (*client)->m_channelKey, (*client)->m_netMode);
         }
     });
+    post(ShellNotification::kInitFailCallBack,
+         Value::dictionary({{"msg", reason}, {"retryIn", delay}, {"failures", m_initFailures}}));
+}
+
+void StatisticsSDKAPI::retryInit() {
+    if (!m_initRetry) {
+        return;
+    }
+    addQYAppId(m_appId, m_channelKey, m_netMode);
 }
 
 void StatisticsSDKAPI::onInitReply(const Value& reply) {
+    m_initFailures = 0;
     gameServiceLog(this, "respontobject ===" + LogDescription::descriptionWithLocale(reply));
     if (isOperatorSuccess(reply)) {
         gameServiceLog(this, "init suss-----" + reply["msg"].description());
@@ -203,6 +255,13 @@ void StatisticsSDKAPI::sdkLogin() {
 
 void StatisticsSDKAPI::channelLoginResult(const Notification& notification) {
     if (notification.userInfo["error"].intValue() != 0) {
+        // The channel login failed or its server did not verify it: the game hears of it, so it
+        // does not wait for a login that will not come.
+        const Value& msg = notification.userInfo["msg"];
+        gameServiceLog(this, "channel login failed: " + msg.description());
+        post(ShellNotification::kLoginCallBack,
+             LoginCallBackInfo::fromReply(Value::dictionary(
+                 {{"code", notification.userInfo["error"]}, {"msg", msg.isString() ? msg : Value("登录失败")}})));
         return;
     }
     Value uid = channel().currentUserId();
@@ -212,12 +271,15 @@ void StatisticsSDKAPI::channelLoginResult(const Notification& notification) {
 }
 
 void StatisticsSDKAPI::doLoginWithData(const Value& channelLoginInfo) {
-    std::weak_ptr<StatisticsSDKAPI*> self = m_self;
-    operatorServer().post(QYPath::kChannelLogin, channelLoginInfo, [self](const Value& reply) {
-        if (auto client = self.lock(); client && *client) {
-            (*client)->onLoginReply(reply);
-        }
-    });
+    operatorServer().post(QYPath::kChannelLogin, channelLoginInfo, whileAlive(&StatisticsSDKAPI::onLoginReply),
+                          whileAlive(&StatisticsSDKAPI::onLoginFailed));
+}
+
+void StatisticsSDKAPI::onLoginFailed(const std::string& reason) {
+    // No reply: the game hears a failed login, as it would of a refused one.
+    gameServiceLog(this, "channelLogin fail-----" + reason);
+    post(ShellNotification::kLoginCallBack,
+         LoginCallBackInfo::fromReply(Value::dictionary({{"code", kUnreachableCode}, {"msg", kUnreachableMessage}})));
 }
 
 void StatisticsSDKAPI::onLoginReply(const Value& reply) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ public:
         oskit::net::ReachabilityMonitor* reachability = nullptr;
         // The online-seconds counter started by successful role reports.
         timer* onlineTimer = nullptr;
+        // Where the init request's retries are timed.
+        oskit::RunLoop* loop = nullptr;
     };
 
     StatisticsSDKAPI();
@@ -74,8 +77,14 @@ public:
     // network kind: each status report stores "osNetMode" and sends the init request; monitoring
     // ends at the first status other than not reachable.
     void doInitWithAppId(const std::string& appId, const std::string& chennleId, const std::string& channel);
-    // Sends "/v1/game/init?" ({"info": "{}"}).
+    // Sends "/v1/game/init?" ({"info": "{}"}). When no reply comes (the transport failed or the
+    // reply was no {code, ...} object) and the device has a network, "initFailCallBack" is posted
+    // and the request is sent again after a back-off (1 s, doubling up to 30 s) until a reply comes.
     void addQYAppId(const std::string& appId, const std::string& channelId, const std::string& osNetMode);
+    // Sends the init request again now (the player's retry); nothing unless a retry is waiting.
+    void retryInit();
+    // Seconds before the next automatic init retry, doubling from the first.
+    static double initRetryDelay(int failures);
     // Sends "/v1/user/channelLogin?" with a ChannelLoginInfo.
     void doLoginWithData(const oskit::Value& channelLoginInfo);
 
@@ -128,6 +137,19 @@ private:
     void post(const char* name, oskit::Value userInfo);
 
     void onInitReply(const oskit::Value& reply);
+    void onInitFailed(const std::string& reason);
+    void onLoginFailed(const std::string& reason);
+    // A block that calls `handler` with its argument while this client lives (replies may come
+    // after a client made by a test is gone).
+    template <typename Argument>
+    std::function<void(const Argument&)> whileAlive(void (StatisticsSDKAPI::*handler)(const Argument&)) {
+        return [self = std::weak_ptr<StatisticsSDKAPI*>(m_self), handler](const Argument& argument) {
+            if (auto client = self.lock(); client && *client) {
+                ((*client)->*handler)(argument);
+            }
+        };
+    }
+    oskit::RunLoop& loop();
     void onLoginReply(const oskit::Value& reply);
     void onOrderReply(const oskit::Value& reply);
     void onRoleReply(const oskit::Value& reply);
@@ -143,6 +165,10 @@ private:
     oskit::Value m_amount;
     oskit::Value m_cpOrderid;
     std::deque<CreatedOrder> m_createdOrders;
+    // Init requests that came to nothing in a row, and the retry waiting for its time (0: none).
+    int m_initFailures = 0;
+    oskit::RunLoop::TimerId m_initRetry = 0;
+    std::string m_netMode;
     // Replies may outlive a client made by a test.
     std::shared_ptr<StatisticsSDKAPI*> m_self;
 };

@@ -38,7 +38,7 @@ void StatisticsSDKAPI::doCreateOrderNo(Value orderRequest) {
         if (auto client = self.lock(); client && *client) {
             (*client)->onOrderReply(reply);
         }
-    });
+    }, nullptr);
 }
 
 void StatisticsSDKAPI::onOrderReply(const Value& reply) {

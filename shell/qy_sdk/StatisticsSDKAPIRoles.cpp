@@ -55,7 +55,7 @@ void StatisticsSDKAPI::doRoleReport(const Value& roleReport) {
         if (auto client = self.lock(); client && *client) {
             (*client)->onRoleReply(reply);
         }
-    });
+    }, nullptr);
 }
 
 void StatisticsSDKAPI::onRoleReply(const Value& reply) {

@@ -2,6 +2,8 @@
 
 #include "oskit/app/UrlOpener.h"
 #include "oskit/foundation/NotificationCenter.h"
+#include "oskit/ui/AlertController.h"
+#include "oskit/ui/TestDriver.h"
 #include "runtime/core/ExternalInterface.h"
 #include "shell/ViewController.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -194,6 +196,33 @@ TEST(Bridge, AFailedLoginReachesTheGameAsAFailure) {
     shell.tick();
     EXPECT_EQ(shell.eval("var m = JSON.parse(last('goToLogin')); m.token + '|' + m.code + '|' + m.msg"),
               "|1004|密码错误");
+}
+
+// No reply to the init request: an alert over the game says the server cannot be reached, once
+// however often it fails; its button asks the client to retry now; the init reply takes it away.
+TEST(Bridge, AnUnreachableServerShowsOneAlertWithARetryUntilTheInitReplyComes) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.launch());
+    shell.gameSends("initSdk", "");
+    const Value failure = Value::dictionary({{"msg", "reset"}, {"retryIn", 1.0}, {"failures", 1}});
+    post("initFailCallBack", failure);
+    post("initFailCallBack", failure);
+    auto* alert = dynamic_cast<oskit::ui::AlertController*>(shell.delegate->rootViewController()->presentedViewController());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "无法连接服务器");
+    EXPECT_EQ(alert->presentedViewController(), nullptr) << "one alert";
+    shell.tick();
+    oskit::ui::TestDriver driver(*shell.window());
+    shell.client.calls.clear();
+    ASSERT_TRUE(driver.tapText("重试"));
+    EXPECT_EQ(shell.client.calls, std::vector<std::string>{"retryInit"});
+    EXPECT_EQ(shell.delegate->rootViewController()->presentedViewController(), nullptr);
+
+    post("initFailCallBack", failure);
+    ASSERT_NE(shell.delegate->rootViewController()->presentedViewController(), nullptr) << "back after a new failure";
+    post("initCallBack", kInitReply);
+    EXPECT_EQ(shell.delegate->rootViewController()->presentedViewController(), nullptr);
+    EXPECT_EQ(shell.client.calls.back(), "sdkLogin");
 }
 
 TEST(Bridge, RepeatedInitSdkStartsAgainButHearsEachResultOnce) {

@@ -59,6 +59,7 @@ public:
         calls.push_back("start " + gameId);
     }
     void sdkLogin() override { calls.push_back("sdkLogin"); }
+    void retryInit() override { calls.push_back("retryInit"); }
     void sdkLoginOut() override { calls.push_back("sdkLoginOut"); }
     void doCreateOrderNo(const oskit::Value& order) override {
         calls.push_back("doCreateOrderNo");

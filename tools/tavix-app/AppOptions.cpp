@@ -125,16 +125,16 @@ bool parseAppArguments(const std::vector<std::string>& arguments, AppOptions& op
             }
             options.testAccount = value.substr(0, colon);
             options.testPassword = value.substr(colon + 1);
-        } else if (name == "--start-timeout") {
+        } else if (name == "--start-timeout" || name == "--request-timeout") {
             if (!takeValue())
                 return false;
             char* end = nullptr;
             const double seconds = std::strtod(value.c_str(), &end);
             if (!end || *end != '\0' || !(seconds > 0) || seconds > 3600) {
-                error = "--start-timeout needs seconds above 0 (at most 3600), not '" + value + "'";
+                error = name + " needs seconds above 0 (at most 3600), not '" + value + "'";
                 return false;
             }
-            options.startTimeout = seconds;
+            (name == "--start-timeout" ? options.startTimeout : options.requestTimeout) = seconds;
         } else {
             error = "unknown argument '" + arguments[i] + "'";
             return false;
@@ -181,6 +181,7 @@ std::string appUsage() {
            "                          one: this start then ends)\n"
            "  --demo                  the demo's stand-ins: the provider's app asks in a window\n"
            "  --start-timeout S       with --frames: how long to wait for the start page (default 20)\n"
+           "  --request-timeout S     every request to the servers fails after S seconds in all (default 30)\n"
            "  --help                  this text\n";
 }
 

@@ -27,6 +27,9 @@ struct AppOptions {
     bool demo = false;
     // Seconds the headless run waits for the game's start page before counting frames.
     double startTimeout = 20;
+    // Seconds after which any request to the operator, platform or channel server fails, however
+    // its data trickles in; 0 keeps the settings' own.
+    double requestTimeout = 0;
     bool help = false;
 };
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "channel_sdk/ChannelSDK.h"
 #include "channel_sdk/ChannelSDKSettings.h"
 #include "oskit/app/DesktopBrowser.h"
 #include "oskit/app/InterfaceOrientations.h"
@@ -48,11 +49,19 @@ void openInBrowser(const std::string& url) {
 TavixApp::TavixApp(AppOptions options) : m_options(std::move(options)) {}
 
 TavixApp::~TavixApp() {
+    shutDown();
+}
+
+void TavixApp::shutDown() {
     ProviderConfirm::uninstall();
     oskit::UrlOpener::shared().setBrowser(nullptr);
     // No more URLs come in while the delegate goes.
     m_instance.reset();
+    // In order, while everything each part points into is still there: the delegate (the runtime
+    // front, the game's bridge, its observations), then the channel SDK (its adapter, its
+    // observations and its server client), before exit handlers destroy the singletons.
     m_delegate.reset();
+    ChannelSDK::shared().reset();
 }
 
 std::optional<int> TavixApp::claimInstance() {
@@ -143,6 +152,9 @@ void TavixApp::applySettings() const {
     if (!m_options.caFile.empty()) {
         platform.caFile = m_options.caFile;
     }
+    if (m_options.requestTimeout > 0) {
+        platform.maxRequestSeconds = m_options.requestTimeout;
+    }
     DVSettings::setCurrent(platform);
     QYSettings operatorServer = QYSettings::current();
     if (!m_options.operatorServer.empty()) {
@@ -152,6 +164,9 @@ void TavixApp::applySettings() const {
     if (!m_options.caFile.empty()) {
         operatorServer.caFile = m_options.caFile;
     }
+    if (m_options.requestTimeout > 0) {
+        operatorServer.maxRequestSeconds = m_options.requestTimeout;
+    }
     QYSettings::setCurrent(operatorServer);
     ChannelSDKSettings channel = ChannelSDKSettings::current();
     if (!m_options.channelServer.empty()) {
@@ -160,6 +175,9 @@ void TavixApp::applySettings() const {
     channel.allowPlainHttp = m_options.allowPlainHttp;
     if (!m_options.caFile.empty()) {
         channel.caFile = m_options.caFile;
+    }
+    if (m_options.requestTimeout > 0) {
+        channel.maxRequestSeconds = m_options.requestTimeout;
     }
     ChannelSDKSettings::setCurrent(channel);
 }
@@ -202,7 +220,11 @@ bool TavixApp::writeScreenshot(const oskit::gl::Image& image) {
 }
 
 int TavixApp::run() {
-    return player::runWithStopSignals([this] { return runWithSignals(); });
+    const int status = player::runWithStopSignals([this] { return runWithSignals(); });
+    if (player::stopRequested()) {
+        std::fprintf(stderr, "tavix-app: stopped by signal\n");
+    }
+    return status;
 }
 
 int TavixApp::runWithSignals() {
@@ -253,6 +275,7 @@ int TavixApp::runWithSignals() {
     if (!m_options.window.screenshot.empty() && !m_screenshotWritten && !m_screenshotFailed) {
         writeScreenshot(app.captureFrame());
     }
+    shutDown();
     if (m_screenshotWritten) {
         std::printf("tavix-app: %llu frames, screenshot %s\n",
                     static_cast<unsigned long long>(app.presentedFrameCount()),

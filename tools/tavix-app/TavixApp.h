@@ -38,6 +38,7 @@ private:
     // With --frames: unseen frame steps until the start page loaded or failed (or the time-out).
     void waitForStartPage();
     bool writeScreenshot(const oskit::gl::Image& image);
+    void shutDown();
 
     AppOptions m_options;
     std::unique_ptr<oskit::Application> m_app;

@@ -14,7 +14,8 @@ namespace tavix::player {
 std::unique_ptr<oskit::Application> openApplication(const oskit::ApplicationOptions& options, const char* program);
 
 // Runs `body` with SIGINT and SIGTERM caught (from the first moment: a game's start may already run
-// its scripts), then restores the handlers. Returns `body`'s result.
+// its scripts), then restores the handlers. Returns `body`'s result. A body that has not returned
+// 1.6 s after a stop signal (or at a second one) ends the process at once, with 128 + the signal.
 int runWithStopSignals(const std::function<int()>& body);
 // Whether SIGINT or SIGTERM came during runWithStopSignals.
 bool stopRequested();

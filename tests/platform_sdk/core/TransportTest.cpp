@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "oskit/foundation/Md5.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVReply.h"
@@ -156,6 +158,28 @@ TEST_F(Transport, EncodedPostReportsServerAndTransportFailures) {
     DVSettings::setCurrent(settings);
     EXPECT_EQ(encoded(DVPath::kLogout, Value::dictionary({{"z", "a"}})).error.code,
               oskit::net::URLErrorCannotConnectToHost);
+}
+
+// A reply that trickles (a byte every 50 ms, under the idle time-out) ends at the total time-out
+// on both transports: the login spinner and the payment button get their failure.
+TEST_F(Transport, TricklingRepliesEndAtTheTotalTimeOut) {
+    DVSettings settings = DVSettings::current();
+    settings.maxRequestSeconds = 0.6;
+    DVSettings::setCurrent(settings);
+    FakePlatformServer::Reply trickle;
+    trickle.kind = FakePlatformServer::Reply::Kind::Trickle;
+    trickle.delaySeconds = 5;
+    server.reply(DVPath::kPasswordLogin, trickle);
+    server.reply(DVPath::kSmsCode, trickle);
+    const auto start = std::chrono::steady_clock::now();
+    Outcome login = encoded(DVPath::kPasswordLogin, Value::dictionary({{"z", "player"}}));
+    Outcome sms = form(DVEndpoints::urlFor(DVPath::kSmsCode), Value::dictionary({{"a", "13800000000"}}));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(login.succeeded);
+    EXPECT_EQ(login.error.code, oskit::net::URLErrorTimedOut);
+    EXPECT_FALSE(sms.succeeded);
+    EXPECT_EQ(sms.error.code, oskit::net::URLErrorTimedOut);
+    EXPECT_LT(seconds, 3.0);
 }
 
 TEST_F(Transport, PlainHttpIsRefusedUnlessTheSettingAllowsIt) {

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tavix::test {
@@ -71,6 +73,44 @@ TEST_F(ExternalInterfaceTest, ScriptMessageReachesHostOnMainQueueAndHostAnswerRe
     EXPECT_EQ(evalText("invoked.join()"), "{\"functionName\":\"goToLogin\",\"value\":\"{\\\"uid\\\":7}\"}");
     EXPECT_EQ(ops(), (std::vector<std::string>{"add:login:", "callnative:login:tok\"en",
                                                "calljs:goToLogin:{\"uid\":7}"}));
+}
+
+// A game flooding the bridge: the host's functions run a turn's worth at a time, in order, with a
+// frame's pause between turns, so the main loop keeps going; a message over the size limit, and
+// calls beyond the waiting bytes' bound, are refused with a log line.
+TEST_F(ExternalInterfaceTest, FloodsRunInBoundedTurnsAndOversizedMessagesAreRefused) {
+    std::vector<int> received;
+    ExternalInterface::registerNative("reportRole", [&](const std::string& value) { received.push_back(std::stoi(value)); });
+    eval("for (var i = 0; i < 200; i++) tavix_native.sendInfoToPlugin(JSON.stringify({functionName: 'reportRole', value: String(i)}));");
+    oskit::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(received.size(), ExternalInterface::kCallsPerTurn) << "one turn";
+    for (int turn = 0; turn < 100 && received.size() < 200; ++turn) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(ExternalInterface::kTurnPauseSeconds));
+        oskit::RunLoop::main().runUntilIdle();
+    }
+    ASSERT_EQ(received.size(), 200u);
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(received[i], i);
+    }
+
+    received.clear();
+    const std::string over(ExternalInterface::kMaxMessageBytes, '1');
+    const std::string message = "{\"functionName\":\"reportRole\",\"value\":\"" + over + "\"}";
+    ExternalInterface::callFromJs(message);
+    EXPECT_TRUE(logged("ExternalInterface: a message of " + std::to_string(message.size()) + " bytes is refused"));
+
+    const std::string large(1u << 20, '7');
+    int calls = 0;
+    ExternalInterface::registerNative("large", [&](const std::string&) { ++calls; });
+    for (std::size_t i = 0; i <= ExternalInterface::kMaxPendingBytes / large.size(); ++i) {
+        ExternalInterface::callNative("large", large);
+    }
+    EXPECT_TRUE(logged("ExternalInterface: large refused, 8 calls (8388608 bytes) are already waiting."));
+    for (int turn = 0; turn < 10 && calls < 8; ++turn) {
+        oskit::RunLoop::main().runUntilIdle();
+    }
+    EXPECT_EQ(calls, 8);
+    EXPECT_TRUE(received.empty());
 }
 
 TEST_F(ExternalInterfaceTest, UnknownNameWarnsAndPostsNothing) {

@@ -73,6 +73,7 @@ public:
         std::string path;
         Value body;
         GameServiceOperator::Reply success;
+        GameServiceOperator::Failure failure;
     };
 
     std::vector<Request> requests;
@@ -82,8 +83,9 @@ public:
     Value configured;
 
     GameServiceOperator backend{
-        [this](const std::string& path, const Value& body, GameServiceOperator::Reply success) {
-            requests.push_back({path, body, std::move(success)});
+        [this](const std::string& path, const Value& body, GameServiceOperator::Reply success,
+               GameServiceOperator::Failure failure) {
+            requests.push_back({path, body, std::move(success), std::move(failure)});
         },
         [this](const Value& value, const std::string& key) {
             writes.push_back(value.isAbsent() ? key : key + "=" + value.description());
@@ -103,6 +105,14 @@ public:
         ASSERT_FALSE(requests.empty());
         Request& request = requests.at(index < 0 ? requests.size() - 1 : static_cast<std::size_t>(index));
         request.success(reply);
+    }
+    // Fails the request made `index`-th (the last one by default) as a transport failure would.
+    void fail(const std::string& reason, int index = -1) {
+        ASSERT_FALSE(requests.empty());
+        Request& request = requests.at(index < 0 ? requests.size() - 1 : static_cast<std::size_t>(index));
+        if (request.failure) {
+            request.failure(reason);
+        }
     }
     static Value replyOf(Value code, Value msg, Value data = Value(oskit::ValueDictionary{})) {
         return Value::dictionary({{"code", code}, {"msg", msg}, {"data", data}, {"time", 1700000000}});
@@ -142,7 +152,7 @@ public:
         network = source.get();
         monitor = std::make_unique<oskit::net::ReachabilityMonitor>(loop, std::move(source));
         client = std::make_unique<StatisticsSDKAPI>(
-            StatisticsSDKAPI::Environment{&center, &channel, &server.backend, monitor.get(), &counter});
+            StatisticsSDKAPI::Environment{&center, &channel, &server.backend, monitor.get(), &counter, &loop});
         for (const char* name : {"initCallBack", "loginCallBack", "logoutCallBack", "creatOrderCallBack",
                                  "sdksubmitUserInfoSuccess"}) {
             heard(name);

@@ -50,5 +50,8 @@ protected:
     }
 
     // A new process on the same device: the defaults are read from their files again.
-    void relaunch() { oskit::UserDefaults::forgetLoadedSuites(); }
+    void relaunch() {
+        oskit::UserDefaults::forgetLoadedSuites();
+        SDKCategory::forgetDeviceUUID();
+    }
 };

@@ -120,6 +120,9 @@ TEST_F(ShellState, AnUnreadableOrMissingKeychainItemGetsANewUuid) {
     const std::string service = MirvoSDKPDKeyChain::serviceName();
     oskit::Keychain().remove(service, service);
     oskit::Keychain().add({service, service, "ck", "not an archive"});
+    // The keychain is read once per process: requests do not parse it again.
+    EXPECT_EQ(SDKCategory::deviceUUID(), first);
+    SDKCategory::forgetDeviceUUID();
     const Value second = SDKCategory::deviceUUID();
     EXPECT_TRUE(logged("Unarchive of " + service + " failed: "));
     EXPECT_EQ(second.string().size(), 36u);

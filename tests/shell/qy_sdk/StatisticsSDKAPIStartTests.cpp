@@ -101,6 +101,73 @@ TEST_F(StatisticsSDKAPIStart, InitRepliesArePostedWhateverTheirCode) {
               Value::dictionary({{"code", "01"}, {"msg", "closed"}, {"data", data}}));
 }
 
+// No reply to the init request (transport failure, or a reply that is no {code} object): the
+// failure is posted and the request goes again after 1, 2, 4 ... s (30 s at most), or at once on
+// the player's retry; the first reply ends the retries. Without a network nothing is retried: the
+// monitor sends the next one.
+TEST_F(StatisticsSDKAPIStart, InitWithoutAReplyIsRetriedWithBackOffUntilOneComes) {
+    EXPECT_EQ(StatisticsSDKAPI::initRetryDelay(1), 1);
+    EXPECT_EQ(StatisticsSDKAPI::initRetryDelay(3), 4);
+    EXPECT_EQ(StatisticsSDKAPI::initRetryDelay(40), 30);
+
+    const std::vector<Value>& failures = heard("initFailCallBack");
+    start();
+    channelPosts("ChannelSDKInitNotification", Value::dictionary({{"error", 0}}));
+    loop.runUntilIdle();
+    ASSERT_EQ(server.requests.size(), 1u);
+    server.fail("reset by peer");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0]["retryIn"], Value(1.0));
+    EXPECT_EQ(failures[0]["msg"], Value("reset by peer"));
+    loop.advance(0.9);
+    EXPECT_EQ(server.requests.size(), 1u);
+    loop.advance(0.2);
+    ASSERT_EQ(server.requests.size(), 2u);
+    EXPECT_EQ(server.requests[1].path, "/v1/game/init?");
+    server.fail("timed out");
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[1]["retryIn"], Value(2.0));
+    // The player's retry goes at once and replaces the timed one.
+    client->retryInit();
+    ASSERT_EQ(server.requests.size(), 3u);
+    loop.advance(5);
+    EXPECT_EQ(server.requests.size(), 3u);
+    server.reply(ScriptedOperator::replyOf(1, "ok"));
+    EXPECT_EQ(heard("initCallBack").size(), 1u);
+    client->retryInit();
+    loop.advance(60);
+    EXPECT_EQ(server.requests.size(), 3u) << "a reply ends the retries";
+
+    GameServiceWorld offline(0);
+    const std::vector<Value>& offlineFailures = offline.heard("initFailCallBack");
+    offline.start();
+    offline.channelPosts("ChannelSDKInitNotification", Value::dictionary({{"error", 0}}));
+    offline.loop.runUntilIdle();
+    offline.server.fail("no route");
+    offline.loop.advance(60);
+    EXPECT_EQ(offline.server.requests.size(), 1u);
+    EXPECT_TRUE(offlineFailures.empty());
+}
+
+// A channel login that failed (or that the channel's server did not verify), and a channel login
+// the operator's server gave no reply to, reach the game as a failed login.
+TEST_F(StatisticsSDKAPIStart, FailedChannelAndOperatorLoginsArePostedAsFailedLogins) {
+    startAndAnnounce();
+    channelPosts("ChannelSDKLoginNotification",
+                 Value::dictionary({{"error", -1}, {"msg", "login verification failed"}}));
+    ASSERT_EQ(heard("loginCallBack").size(), 1u);
+    EXPECT_EQ(heard("loginCallBack")[0], Value::dictionary({{"code", -1}, {"msg", "login verification failed"}}));
+    EXPECT_FALSE(LoginCallBackInfo::succeeded(heard("loginCallBack")[0]));
+    EXPECT_EQ(server.requests.size(), 1u) << "no operator login for it";
+
+    channelPosts("ChannelSDKLoginNotification", Value::dictionary({{"error", 0}, {"user_token", "t"}}));
+    ASSERT_EQ(server.requests.size(), 2u);
+    server.fail("the reply is not a JSON object");
+    ASSERT_EQ(heard("loginCallBack").size(), 2u);
+    EXPECT_EQ(heard("loginCallBack")[1], Value::dictionary({{"code", "501"}, {"msg", "无法连接服务器"}}));
+    EXPECT_TRUE(server.stored.find("QYToken") == server.stored.end());
+}
+
 TEST_F(StatisticsSDKAPIStart, ChannelLoginBecomesAnOperatorLoginWithTheFourKeys) {
     startAndAnnounce();
     channel.loginAnswer = 3;
@@ -111,6 +178,7 @@ TEST_F(StatisticsSDKAPIStart, ChannelLoginBecomesAnOperatorLoginWithTheFourKeys)
 
     channelPosts("ChannelSDKLoginNotification", Value::dictionary({{"error", 1}, {"user_token", "t"}}));
     EXPECT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(heard("loginCallBack").size(), 1u) << "a failed channel login reaches the game";
 
     channelPosts("ChannelSDKLoginNotification",
                  Value::dictionary({{"error", 0}, {"user_token", "chl-secret-9"}}));

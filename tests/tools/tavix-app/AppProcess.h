@@ -1,0 +1,101 @@
+#pragma once
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ScratchDirectory.h"
+#include "tools/page-runner/ChildProcess.h"
+
+namespace apptest {
+
+// Where tests keep the screenshots people look at.
+inline std::string artifactPath(const std::string& name) {
+    const std::string folder = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
+    std::filesystem::create_directories(folder);
+    return folder + "/" + name;
+}
+
+// tavix-app as a process: headless, software GL, its data in a scratch folder of its own.
+class AppProcess {
+public:
+    explicit AppProcess(std::vector<std::string> arguments) {
+        tavix::pagerun::ChildOptions options;
+        options.arguments = {TAVIX_APP_BINARY, "--headless"};
+        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+        options.directory = m_directory.path();
+        options.outputName = "tavix-app";
+        options.environment = {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"TAVIX_DATA_HOME", m_directory / "data"}};
+        m_child = std::make_unique<tavix::pagerun::Child>(options);
+    }
+
+    bool started() const { return m_child->started(); }
+    bool alive() { return !m_child->exited(); }
+    std::string log() const { return m_child->errText(); }
+
+    // Waits (polling) until `done` holds, the app ends or `seconds` pass; whether `done` held.
+    bool waitFor(const std::function<bool()>& done, double seconds = 60) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (done()) {
+                return true;
+            }
+            if (m_child->exited()) {
+                return done();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return done();
+    }
+    bool waitForLine(const std::string& text, double seconds = 60) {
+        return waitFor([&] { return log().find(text) != std::string::npos; }, seconds);
+    }
+
+    struct Stop {
+        int exitCode = -1;  // -1: ended by a signal, or not ended in time
+        // Until the process ended, and until it logged that it stopped (after its teardown).
+        double seconds = 0;
+        double stoppedSeconds = 0;
+        // How long the app took to stop. Under the sanitizers their own work at exit (the leak
+        // check, a second or more) is not the app's: the app's last line counts there.
+        double appSeconds() const {
+#if defined(__SANITIZE_ADDRESS__)
+            return stoppedSeconds;
+#else
+            return seconds;
+#endif
+        }
+    };
+    // Sends `signal` and waits up to 10 s for the app to end: its exit code and how long it took.
+    Stop stopWith(int signal) {
+        Stop stop;
+        const auto sent = std::chrono::steady_clock::now();
+        const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(); };
+        ::kill(m_child->pid(), signal);
+        bool stopped = false;
+        while (!m_child->exited() && since() < 10) {
+            if (!stopped && log().find("tavix-app: stopped by signal") != std::string::npos) {
+                stopped = true;
+                stop.stoppedSeconds = since();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        stop.seconds = since();
+        if (!stopped) {
+            stop.stoppedSeconds = stop.seconds;
+        }
+        stop.exitCode = m_child->finish().exitCode;
+        return stop;
+    }
+
+private:
+    testsupport::ScratchDirectory m_directory{"tavix-app-process"};
+    std::unique_ptr<tavix::pagerun::Child> m_child;
+};
+
+}  // namespace apptest

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <string>
+
+#include "tests/support/TestHttpServer.h"
+#include "tests/tools/tavix-app/AppProcess.h"
+#include "tools/tavix-demo-servers/DemoServers.h"
+
+namespace {
+
+using apptest::AppProcess;
+
+// A start page whose game floods the bridge: thousands of role reports in one go, then one message
+// of 32 MB.
+constexpr const char* kFloodPage = R"(<!DOCTYPE html><html><body><script>
+var role = JSON.stringify({type: 1, server_id: "1", server_name: "S1", role_id: "r1", role_name: "Flood",
+                           role_level: "1", role_vip_level: "0", role_time: "1700000000"});
+var message = JSON.stringify({functionName: "reportRole", value: role});
+for (var i = 0; i < 5000; i++) { tavix_native.sendInfoToPlugin(message); }
+var huge = new Array(32 * 1024 * 1024 + 1).join("x");
+tavix_native.sendInfoToPlugin(JSON.stringify({functionName: "reportRole", value: huge}));
+</script></body></html>)";
+
+// SIGTERM and SIGINT end the app promptly and cleanly (exit status 0, which a sanitizer report at
+// exit would change) in each state: just started, with the channel SDK started and the login
+// window open, and while a game floods the bridge.
+TEST(TavixAppSignals, EndTheAppWithinTwoSecondsInEveryState) {
+    tavix::demo::DemoServers servers;
+    std::string error;
+    ASSERT_TRUE(servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
+    tavix::test::TestHttpServer floodSite;
+    floodSite.server().Get("/qyios.html", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(kFloodPage, "text/html");
+    });
+    ASSERT_TRUE(floodSite.start());
+    const tavix::demo::DemoOrigins origins = servers.origins();
+    const std::vector<std::string> demo = {"--allow-http",        "--start-page",     origins.startPage,
+                                           "--operator-server",   origins.operatorServer, "--platform-server",
+                                           origins.platformServer, "--channel-server", origins.channelServer};
+    std::vector<std::string> flood = demo;
+    flood[2] = floodSite.url("/qyios.html");
+
+    struct Case {
+        const char* name;
+        int signal;
+        std::vector<std::string> arguments;
+        // The log line after which the signal is sent.
+        const char* after;
+    };
+    const Case cases[] = {
+        {"SIGTERM at start", SIGTERM, demo, "TavixRuntimeVersion"},
+        {"SIGINT at start", SIGINT, demo, "TavixRuntimeVersion"},
+        {"SIGTERM with the login window open", SIGTERM, demo, "初始化成功"},
+        {"SIGINT with the login window open", SIGINT, demo, "初始化成功"},
+        {"SIGTERM while the game floods the bridge", SIGTERM, flood, "is refused (the limit is"},
+    };
+    for (const Case& c : cases) {
+        AppProcess app(c.arguments);
+        ASSERT_TRUE(app.started()) << c.name;
+        ASSERT_TRUE(app.waitForLine(c.after)) << c.name << "\n" << app.log();
+        ASSERT_TRUE(app.alive()) << c.name << "\n" << app.log();
+        const AppProcess::Stop stop = app.stopWith(c.signal);
+        EXPECT_EQ(stop.exitCode, 0) << c.name << "\n" << app.log();
+        EXPECT_LT(stop.appSeconds(), 2.0) << c.name;
+    }
+}
+
+}  // namespace
