@@ -12,18 +12,33 @@ namespace {
 
 PangoFontMap* g_fontMap = nullptr;
 std::string g_loadedAliases;
+std::string g_basePath;
 
-}  // namespace
-
-bool FontLibrary::loadAliases(const std::string& confPath) {
-    if (confPath == g_loadedAliases) {
-        return true;
+// The system's configuration, or the base file alone; its fonts are built.
+FcConfig* loadBase(const std::string& basePath) {
+    if (basePath.empty()) {
+        return FcInitLoadConfigAndFonts();
     }
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcConfig* config = FcConfigCreate();
+    if (!config) {
+        return nullptr;
+    }
+    if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(basePath.c_str()), FcTrue) ||
+        !FcConfigBuildFonts(config)) {
+        FcConfigDestroy(config);
+        return nullptr;
+    }
+    return config;
+}
+
+// Makes the base plus the aliases fontconfig's current configuration (and pango's).
+bool install(const std::string& basePath, const std::string& aliasesPath) {
+    FcConfig* config = loadBase(basePath);
     if (!config) {
         return false;
     }
-    if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(confPath.c_str()), FcTrue)) {
+    if (!aliasesPath.empty() &&
+        !FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(aliasesPath.c_str()), FcTrue)) {
         FcConfigDestroy(config);
         return false;
     }
@@ -32,8 +47,19 @@ bool FontLibrary::loadAliases(const std::string& confPath) {
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(g_fontMap), config);
     }
     FcConfigDestroy(config);
-    g_loadedAliases = confPath;
+    g_basePath = basePath;
+    g_loadedAliases = aliasesPath;
     return true;
+}
+
+}  // namespace
+
+bool FontLibrary::loadAliases(const std::string& confPath) {
+    return confPath == g_loadedAliases || install(g_basePath, confPath);
+}
+
+bool FontLibrary::useBaseConfiguration(const std::string& confPath) {
+    return confPath == g_basePath || install(confPath, g_loadedAliases);
 }
 
 const std::string& FontLibrary::loadedAliases() {

@@ -17,6 +17,11 @@ public:
     static bool loadAliases(const std::string& confPath);
     // The aliases file that was loaded, or empty.
     static const std::string& loadedAliases();
+    // Takes the fonts and rules of the configuration file `confPath` alone in place of the system's
+    // (the loaded aliases stay on top), so that what text looks like no longer depends on the fonts
+    // a machine happens to have: pictures compared with committed ones need this. An empty path
+    // goes back to the system's. Returns false (and keeps the previous set) when the file fails.
+    static bool useBaseConfiguration(const std::string& confPath);
 
     // The pango font map every layout is made with (made on first use).
     static PangoFontMap* fontMap();

@@ -5,6 +5,7 @@
 
 #include "oskit/text/FontLibrary.h"
 #include "oskit/text/TextLayout.h"
+#include "tests/support/ScratchDirectory.h"
 
 using namespace oskit::text;
 
@@ -56,6 +57,31 @@ TEST_F(Fonts, PostScriptNamesCarryTheirWeight) {
     EXPECT_GE(loadedWeight(Font::named("Helvetica-Bold", 14)), PANGO_WEIGHT_BOLD);
     EXPECT_LT(loadedWeight(Font::named("Helvetica", 14)), PANGO_WEIGHT_BOLD);
     EXPECT_GE(loadedWeight(Font::boldSystem(14)), PANGO_WEIGHT_BOLD);
+}
+
+// A base configuration stands in for the system's: only its fonts are seen, the aliases stay on
+// top, pango follows, and the system's set comes back on request.
+TEST_F(Fonts, ABaseConfigurationReplacesTheSystemsFonts) {
+    testsupport::ScratchDirectory scratch("tavix-fonts");
+    const std::string serifOnly = scratch.write("serif-only.conf", R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <selectfont>
+    <rejectfont><glob>*</glob></rejectfont>
+    <acceptfont><glob>/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf</glob></acceptfont>
+  </selectfont>
+</fontconfig>
+)");
+    ASSERT_EQ(FontLibrary::resolvedFamily("Helvetica"), "DejaVu Sans");
+    ASSERT_TRUE(FontLibrary::useBaseConfiguration(serifOnly));
+    EXPECT_EQ(FontLibrary::resolvedFamily("DejaVu Sans"), "DejaVu Serif");
+    EXPECT_EQ(FontLibrary::resolvedFamily("Helvetica"), "DejaVu Serif");
+    EXPECT_EQ(FontLibrary::matchFamily("monospace", false, false), "DejaVu Serif");
+    EXPECT_FALSE(FontLibrary::useBaseConfiguration(scratch / "missing.conf"));
+    EXPECT_EQ(FontLibrary::resolvedFamily("DejaVu Sans"), "DejaVu Serif") << "a failed file keeps the set";
+    ASSERT_TRUE(FontLibrary::useBaseConfiguration(""));
+    EXPECT_EQ(FontLibrary::resolvedFamily("Helvetica"), "DejaVu Sans");
+    EXPECT_EQ(FontLibrary::resolvedFamily("PingFang SC"), "WenQuanYi Micro Hei") << "the aliases stayed";
 }
 
 TEST_F(Fonts, ChineseAndLatinTextHasAGlyphForEveryCharacterInEveryAlias) {

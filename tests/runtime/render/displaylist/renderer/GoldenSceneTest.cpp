@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "oskit/text/FontLibrary.h"
 #include "runtime/core/ScriptBufferReader.h"
 #include "runtime/render/displaylist/FilterRecord.h"
 #include "runtime/render/displaylist/GraphicsNode.h"
@@ -230,8 +231,14 @@ TEST_F(GoldenScene, TextWithWrappingAndCjk) {
     w.command(151).i(id).i(1).i(TextNode::PropertyStroke).f(1);
     w.command(151).i(id).i(1).i(TextNode::PropertyBackground).i(1);
     w.command(151).i(id).i(1).i(TextNode::PropertyBackgroundColor).i(0x404040);
-    const std::string words = "wrap me now 中文换行测试。";
-    w.command(151).i(id).i(static_cast<int32_t>((words.size() + 4) / 4)).i(TextNode::PropertyText).text(words);
+    // Named, and looked up among the project's installed fonts only: the picture is the same on
+    // every machine the project's packages are installed on.
+    ASSERT_TRUE(oskit::text::FontLibrary::useBaseConfiguration(TAVIX_SOURCE_DIR "/tests/support/fonts/installed-fonts.conf"));
+    const auto setText = [&](int32_t property, const std::string& value) {
+        w.command(151).i(id).i(static_cast<int32_t>((value.size() + 4) / 4)).i(property).text(value);
+    };
+    setText(TextNode::PropertyFontFamily, "DejaVu Sans");
+    setText(TextNode::PropertyText, "wrap me now 中文换行测试。");
     run(w);
     render();
     EXPECT_GE(text->numLines(), 3);
