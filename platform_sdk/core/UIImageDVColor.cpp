@@ -2,7 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "oskit/foundation/Bundle.h"
+#include "oskit/ui/Screen.h"
 #include "platform_sdk/core/URLEncode.h"
 
 using namespace oskit::ui;
@@ -25,13 +30,25 @@ ImagePtr UIImageDVColor::sdkImageNamed(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
         return nullptr;
     }
-    const std::string base = oskit::Bundle::main().bundlePath() + "/" + URLEncode::getImagePath(name);
-    const bool hasExtension =
-        name.find('.', name.rfind('/') == std::string::npos ? 0 : name.rfind('/')) != std::string::npos;
-    const std::string candidates[] = {
-        hasExtension ? base.substr(0, base.rfind('.')) + "@2x" + base.substr(base.rfind('.'))
-                     : base + "@2x.png",
-        hasExtension ? base : base + ".png"};
+    std::string stem = oskit::Bundle::main().bundlePath() + "/" + URLEncode::getImagePath(name);
+    std::string extension = ".png";
+    const size_t slash = stem.rfind('/');
+    if (const size_t dot = stem.rfind('.'); dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        extension = stem.substr(dot);
+        stem.resize(dot);
+    }
+    // A picture drawn for the screen's pixels, else a sharper one scaled down, else a blurrier one.
+    const int wanted = std::clamp(static_cast<int>(std::ceil(Screen::main().scale())), 1, 3);
+    const auto variant = [&](int scale) {
+        return stem + (scale == 1 ? "" : "@" + std::to_string(scale) + "x") + extension;
+    };
+    std::vector<std::string> candidates;
+    for (int scale = wanted; scale <= 3; ++scale) {
+        candidates.push_back(variant(scale));
+    }
+    for (int scale = wanted - 1; scale >= 1; --scale) {
+        candidates.push_back(variant(scale));
+    }
     for (const std::string& path : candidates) {
         if (exists(path)) {
             if (ImagePtr image = Image::fromFile(path)) {

@@ -80,7 +80,7 @@ TEST(SampleScreen, NavigationBarTableAndToastAreDrawnAsAnArtifact) {
     window->makeKeyAndVisible();
     TestDriver driver(*window);
     driver.settle();
-    ASSERT_TRUE(UIImageDVColor::sdkImageNamed("dvx_pay_wxIcon.png")) << "the build's placeholder pictures";
+    ASSERT_TRUE(UIImageDVColor::sdkImageNamed("dvx_pay_wxIcon.png")) << "the build's pictures";
     QZNMessage::showMessage(std::string("支付成功，平台币已到账"));
     driver.settle();
 
