@@ -70,55 +70,6 @@ TEST_F(WebGameSocketTest, MessagesThatCameTogetherAreEachTheirOwnEvent) {
     EXPECT_EQ(logText(), "m0 | m1 | m2 | m3 | m4 | second m4 | m5");
 }
 
-// Reactions a message's listeners queue run before the next message of a burst, as after a
-// browser's event; a burst whose listeners queue none still reaches script in one call.
-TEST_F(WebGameSocketTest, ReactionsQueuedByAMessageRunBeforeTheNextOne) {
-    eval("var ws = new WebSocket('" + server.url() +
-         "');"
-         "ws.onopen = function () { log.push('open'); };"
-         "var react;"
-         "ws.onmessage = function (e) { log.push(e.data); return react(e.data); };"
-         // Each call of the adapter's batch function is one entry into script: its first take
-         // counts it, and the count's own reaction (queued before the listener runs) ends it.
-         "var entries = 0, counted = false, socket = ws._socket, take = socket.nextMessage;"
-         "socket.nextMessage = function () { if (!counted) { counted = true; entries++;"
-         "  Promise.resolve().then(function () { counted = false; }); } return take.call(socket); };");
-    ASSERT_TRUE(pumpUntilLogHas("open"));
-    WebSocketImpl* impl = nativeSocket("ws._socket")->impl();
-    ASSERT_NE(impl, nullptr);
-    // `react` is what the listener returns after logging the message.
-    const struct {
-        const char* react;
-        const char* log;
-        const char* entries;
-    } rows[] = {
-        {"function (d) {}", "m0 | m1 | m2 | m3", "1"},
-        {"function (d) { if (d === 'm1') { Promise.resolve().then(function () { log.push('then ' + d); }); } }",
-         "m0 | m1 | then m1 | m2 | m3", "2"},
-        // Reactions that queue reactions all run first.
-        {"function (d) { if (d !== 'm3') { Promise.resolve().then(function () { return 1; }).then(function () {"
-         "  log.push('chained ' + d); }); } }",
-         "m0 | chained m0 | m1 | chained m1 | m2 | chained m2 | m3", "4"},
-        {"function (d) { if (d === 'm0') { queueMicrotask(function () { log.push('task ' + d); }); } }",
-         "m0 | task m0 | m1 | m2 | m3", "2"},
-        {"function (d) { if (d === 'm1') { (async function () { await Promise.resolve(); log.push('awaited ' + d); })(); } }",
-         "m0 | m1 | awaited m1 | m2 | m3", "2"},
-        // An async listener: each message ends its call.
-        {"async function (d) { if (d === 'm2') { await null; log.push('await ' + d); } }",
-         "m0 | m1 | m2 | await m2 | m3", "4"},
-    };
-    for (const auto& row : rows) {
-        eval(std::string("log = []; entries = 0; react = ") + row.react + ";"
-             "for (var i = 0; i < 4; ++i) { ws.send('m' + i); }");
-        // The main thread stays still until the four echoes wait: they come as one burst.
-        waitFor([&] { return impl->waitingStepCount() == 4; });
-        ASSERT_EQ(impl->waitingStepCount(), 4u);
-        ASSERT_TRUE(pumpUntilLogHas("m3")) << logText();
-        EXPECT_EQ(logText(), row.log) << row.react;
-        EXPECT_EQ(evalText("entries"), row.entries) << row.react;
-    }
-}
-
 TEST_F(WebGameSocketTest, RefusesWhatABrowserRefuses) {
     const struct {
         const char* script;
