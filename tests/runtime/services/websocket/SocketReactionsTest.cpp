@@ -3,10 +3,7 @@
 // reaches script in one call.
 #include <gtest/gtest.h>
 
-#include "runtime/core/ScriptBundle.h"
-#include "runtime/core/Timers.h"
 #include "tests/runtime/services/websocket/WebSocketTestSupport.h"
-#include "tests/support/WebSocketTestServer.h"
 
 namespace tavix::test {
 namespace {
@@ -31,24 +28,12 @@ const Adapter kAdapters[] = {
      "socket.send({ data: 'm' + i })"},
 };
 
-class SocketReactions : public SocketTest, public ::testing::WithParamInterface<Adapter> {
+class SocketReactions : public AdapterSocketTest, public ::testing::WithParamInterface<Adapter> {
 protected:
     void SetUp() override {
         SocketTest::SetUp();
-        Timers::setCurrent(&timers);
-        ScriptBundle bundle;
-        ASSERT_TRUE(bundle.load());
-        context.scriptEngine()->runScript(std::string(bundle.script(GetParam().bundle)).c_str(),
-                                          "tavix://native/adapter.js", 0);
-        ASSERT_TRUE(server.start());
+        startAdapter(GetParam().bundle);
     }
-    void TearDown() override {
-        Timers::setCurrent(nullptr);
-        SocketTest::TearDown();
-    }
-
-    Timers timers;
-    WebSocketTestServer server;
 };
 
 TEST_P(SocketReactions, RunBeforeTheNextMessageOfABurst) {
