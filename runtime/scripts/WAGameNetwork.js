@@ -110,6 +110,7 @@
     // ---- sockets -----------------------------------------------------------------------------
 
     var NativeSocket = native.WebSocket;
+    var reactionWatch = native._reactionWatch;
     var kConnecting = 0, kOpen = 1, kClosing = 2, kClosed = 3;
     var latest = null;
 
@@ -124,11 +125,17 @@
                 task._emit("open", { header: {} });
             },
             onMsg: function (data) { task._emit("message", { data: data }); },
-            // Messages that came in together, taken in one call; each is still its own event.
+            // Messages that came in together, taken in one call; each is still its own event. The
+            // promise reactions a message's listeners queue run before the next message: the call
+            // ends there and the rest come in a call of their own.
             onMsgs: function () {
                 var socket = task._socket;
                 for (var data = socket.nextMessage(); data !== undefined; data = socket.nextMessage()) {
+                    reactionWatch.queued = false;
                     task._emit("message", { data: data });
+                    if (reactionWatch.queued) {
+                        return;
+                    }
                 }
             },
             onError: function () {
@@ -144,7 +151,7 @@
     SocketTask.prototype._emit = function (name, value) {
         this._events[name].slice().forEach(function (listener) {
             try {
-                listener(value);
+                reactionWatch.noteResult(listener(value));
             } catch (error) {
                 wa.reportError(error);
             }

@@ -10,6 +10,7 @@
     // Function bodies are sloppy code, so this finds the global object even from strict code.
     var global = native.global || Function("return this")();
     var slice = Array.prototype.slice;
+    var reactionWatch = native._reactionWatch;
 
     // The adapter's other files, joined after this one, hook in here. It is reachable only as a
     // non-enumerable property of tavix_native, so games do not come across it.
@@ -230,9 +231,9 @@
     function callListener(target, listener, event) {
         try {
             if (typeof listener === "function") {
-                listener.call(target, event);
+                reactionWatch.noteResult(listener.call(target, event));
             } else if (typeof listener.handleEvent === "function") {
-                listener.handleEvent(event);
+                reactionWatch.noteResult(listener.handleEvent(event));
             }
         } catch (error) {
             reportError(error);

@@ -9,6 +9,7 @@
     var global = native.global || Function("return this")();
     var base = adapter.base, Event = base.Event, EventTarget = base.EventTarget, DOMException = base.DOMException;
     var NativeSocket = native.WebSocket;
+    var reactionWatch = native._reactionWatch;
 
     var kConnecting = 0, kOpen = 1, kClosing = 2, kClosed = 3;
     var kMaxReasonBytes = 123;
@@ -85,10 +86,16 @@
                 self.dispatchEvent(new Event("open"));
             },
             onMsg: receive,
-            // Messages that came in together, taken in one call; each is still its own event.
+            // Messages that came in together, taken in one call; each is still its own event. The
+            // promise reactions a message's listeners queue run before the next message, as in a
+            // browser: the call ends there and the rest come in a call of their own.
             onMsgs: function () {
                 for (var data = socket.nextMessage(); data !== undefined; data = socket.nextMessage()) {
+                    reactionWatch.queued = false;
                     receive(data);
+                    if (reactionWatch.queued) {
+                        return;
+                    }
                 }
             },
             onError: function () {

@@ -8,6 +8,7 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -98,6 +99,12 @@ void serve(Stream& ws, std::mutex& textsMutex, std::vector<std::string>& texts) 
             ws.text(true);
             if (!ec) {
                 ws.write(net::buffer(std::string("pinged")), ec);
+            }
+        } else if (text && message.rfind("burst ", 0) == 0) {
+            const unsigned long count = std::min(std::strtoul(message.c_str() + 6, nullptr, 10), 100ul);
+            ws.text(true);
+            for (unsigned long i = 0; i < count && !ec; ++i) {
+                ws.write(net::buffer("b" + std::to_string(i)), ec);
             }
         } else if (text && message == "count") {
             ws.text(true);

@@ -14,7 +14,8 @@ namespace tavix::test {
 //   "close CODE REASON"  closes with that code and reason (CODE 0: a close without status);
 //   "drop"               cuts the connection without a closing handshake;
 //   "big N"              sends a binary message of N bytes (each byte its index mod 256);
-//   "count"              answers with the number of messages received before it on that connection.
+//   "count"              answers with the number of messages received before it on that connection;
+//   "burst N"            sends text messages "b0" .. "b(N-1)" back to back (N at most 100).
 // Each connection runs on a thread of its own; stop() (and the destructor) ends them all.
 class WebSocketTestServer {
 public:

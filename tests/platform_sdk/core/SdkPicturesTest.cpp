@@ -25,12 +25,10 @@ TEST_F(SdkPictures, EveryNamedPictureShipsAtEachScale) {
         const char* name;
         double width, height;
     } pictures[] = {
-        {"DV_nav_back.png", 30, 25},        {"DV_nav_back", 30, 25},
-        {"dvx_pay_titleIcon", 20, 20},      {"dvx_pay_ptbIcon.png", 30, 30},
-        {"dvx_pay_djqIcon.png", 30, 30},    {"dvx_pay_alipayIcon.png", 30, 30},
-        {"dvx_pay_wxIcon.png", 30, 30},     {"dv_tabbar_xin.png", 30, 30},
-        {"dv_noPic.png", 50, 50},           {"dv_suIcon_right.png", 30, 45},
-        {"dv_suIcon_left.png", 30, 45},     {"dv_suIcon_center.png", 60, 60},
+        {"DV_nav_back.png", 30, 25},     {"DV_nav_back", 30, 25},         {"dvx_pay_titleIcon", 20, 20},
+        {"dvx_pay_ptbIcon.png", 30, 30}, {"dvx_pay_djqIcon.png", 30, 30}, {"dvx_pay_alipayIcon.png", 30, 30},
+        {"dvx_pay_wxIcon.png", 30, 30},  {"dv_tabbar_xin.png", 30, 30},   {"dv_noPic.png", 50, 50},
+        {"dv_suIcon_right.png", 30, 45}, {"dv_suIcon_left.png", 30, 45},  {"dv_suIcon_center.png", 60, 60},
         {"dv_tab_webMore.png", 25, 25},
     };
     const struct {

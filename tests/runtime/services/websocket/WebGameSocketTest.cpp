@@ -1,33 +1,18 @@
 // The web-game adapter's browser WebSocket over the runtime's socket and the loopback peer.
 #include <gtest/gtest.h>
 
-#include "runtime/core/ScriptBundle.h"
-#include "runtime/core/Timers.h"
 #include "tests/runtime/services/websocket/WebSocketTestSupport.h"
-#include "tests/support/WebSocketTestServer.h"
 
 namespace tavix::test {
 namespace {
 
-class WebGameSocketTest : public SocketTest {
+class WebGameSocketTest : public AdapterSocketTest {
 protected:
     void SetUp() override {
         SocketTest::SetUp();
-        Timers::setCurrent(&timers);
-        ScriptBundle bundle;
-        ASSERT_TRUE(bundle.load());
-        context.scriptEngine()->runScript(std::string(bundle.script(ScriptBundle::WebGame)).c_str(),
-                                          "tavix://native/WebGame.js", 0);
+        startAdapter(ScriptBundle::WebGame);
         ASSERT_EQ(evalText("typeof WebSocket"), "function");
-        ASSERT_TRUE(server.start());
     }
-    void TearDown() override {
-        Timers::setCurrent(nullptr);
-        SocketTest::TearDown();
-    }
-
-    Timers timers;
-    WebSocketTestServer server;
 };
 
 TEST_F(WebGameSocketTest, BrowserShapedEventsAndStates) {

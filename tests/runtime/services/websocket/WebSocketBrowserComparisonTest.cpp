@@ -99,7 +99,7 @@ TEST(WebSocketBrowserComparison, EventsMatchChromiumAgainstTheSamePeer) {
 
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(expected.back(), kDone);
-    // Every case ran: the page logs a close for each of its six sockets.
+    // Every case ran: the page logs a close for each of its seven sockets.
     EXPECT_GE(expected.size(), 20u);
     EXPECT_EQ(actual, expected) << "logs in " << out;
 }

@@ -12,10 +12,13 @@
 #include "runtime/core/JsConvert.h"
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/NativeOptions.h"
+#include "runtime/core/ScriptBundle.h"
 #include "runtime/core/ScriptEngine.h"
+#include "runtime/core/Timers.h"
 #include "runtime/core/WrapperRegistry.h"
 #include "runtime/services/websocket/WebSocket.h"
 #include "runtime/services/websocket/WebSocketImpl.h"
+#include "tests/support/WebSocketTestServer.h"
 
 extern "C" void JSSynchronousGarbageCollectForDebugging(JSContextRef context);
 
@@ -125,6 +128,26 @@ protected:
     }
 
     SocketContext context;
+};
+
+// A socket test with one of the built-in adapters run in its context, the adapter's timers and a
+// loopback peer.
+class AdapterSocketTest : public SocketTest {
+protected:
+    void startAdapter(ScriptBundle::Script script) {
+        Timers::setCurrent(&timers);
+        ScriptBundle bundle;
+        ASSERT_TRUE(bundle.load());
+        context.scriptEngine()->runScript(std::string(bundle.script(script)).c_str(), "tavix://native/adapter.js", 0);
+        ASSERT_TRUE(server.start());
+    }
+    void TearDown() override {
+        Timers::setCurrent(nullptr);
+        SocketTest::TearDown();
+    }
+
+    Timers timers;
+    WebSocketTestServer server;
 };
 
 }  // namespace tavix::test

@@ -95,7 +95,37 @@
         log("early-close closing state=" + socket.readyState);
     }
 
-    var steps = [echo, serverClose, serverCloseWithoutStatus, drop, refusedConnection, closeWhileConnecting];
+    // The peer sends six messages back to back; listeners queue promise reactions on some, which
+    // run before the next message's event.
+    function burst(next) {
+        run("burst", peer, function (socket) {
+            var seen = 0;
+            socket.onreply = function (event) {
+                var data = event.data;
+                if (data === "b1") {
+                    Promise.resolve().then(function () { log("burst reaction to " + data); });
+                } else if (data === "b2") {
+                    Promise.resolve().then(function () { return data; }).then(function (value) {
+                        log("burst chained reaction to " + value);
+                    });
+                } else if (data === "b3") {
+                    queueMicrotask(function () { log("burst microtask for " + data); });
+                }
+                if (++seen === 6) {
+                    socket.close(1000, "done");
+                }
+            };
+            socket.addEventListener("message", async function (event) {
+                if (event.data === "b4") {
+                    await null;
+                    log("burst await in a listener for " + event.data);
+                }
+            });
+            socket.send("burst 6");
+        }, next);
+    }
+
+    var steps = [echo, burst, serverClose, serverCloseWithoutStatus, drop, refusedConnection, closeWhileConnecting];
     function step(index) {
         if (index === steps.length) {
             log("done");

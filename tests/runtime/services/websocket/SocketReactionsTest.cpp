@@ -1,0 +1,92 @@
+// Promise reactions queued by the listeners of one message of a burst run before the next message,
+// as after a browser's event, in both adapters' sockets; a burst whose listeners queue none still
+// reaches script in one call.
+#include <gtest/gtest.h>
+
+#include "tests/runtime/services/websocket/WebSocketTestSupport.h"
+
+namespace tavix::test {
+namespace {
+
+struct Adapter {
+    const char* name;
+    ScriptBundle::Script bundle;
+    // Opens `socket` on URL and logs each message's data, then returns react(data).
+    const char* open;
+    // Sends the text `m` + i.
+    const char* send;
+};
+
+const Adapter kAdapters[] = {
+    {"web", ScriptBundle::WebGame,
+     "var socket = new WebSocket(URL); socket.onopen = function () { log.push('open'); };"
+     "socket.onmessage = function (e) { log.push(e.data); return react(e.data); };",
+     "socket.send('m' + i)"},
+    {"minigame", ScriptBundle::WAGame,
+     "var socket = WAGame.connectSocket({ url: URL }); socket.onOpen(function () { log.push('open'); });"
+     "socket.onMessage(function (r) { log.push(r.data); return react(r.data); });",
+     "socket.send({ data: 'm' + i })"},
+};
+
+class SocketReactions : public AdapterSocketTest, public ::testing::WithParamInterface<Adapter> {
+protected:
+    void SetUp() override {
+        SocketTest::SetUp();
+        startAdapter(GetParam().bundle);
+    }
+};
+
+TEST_P(SocketReactions, RunBeforeTheNextMessageOfABurst) {
+    eval("var react, URL = '" + server.url() + "';" + GetParam().open +
+         // Each call of the adapter's batch function is one entry into script: its first take
+         // counts it, and the count's own reaction (queued before the listeners run) ends it.
+         "var entries = 0, counted = false, native = socket._socket, take = native.nextMessage;"
+         "native.nextMessage = function () { if (!counted) { counted = true; entries++;"
+         "  Promise.resolve().then(function () { counted = false; }); } return take.call(native); };");
+    ASSERT_TRUE(pumpUntilLogHas("open"));
+    WebSocketImpl* impl = nativeSocket("socket._socket")->impl();
+    ASSERT_NE(impl, nullptr);
+    // `react` is what the listener returns after logging the message.
+    const struct {
+        const char* react;
+        const char* log;
+        const char* entries;
+    } rows[] = {
+        {"function (d) {}", "m0 | m1 | m2 | m3", "1"},
+        {"function (d) { if (d === 'm1') { Promise.resolve().then(function () { log.push('then ' + d); }); } "
+         "}",
+         "m0 | m1 | then m1 | m2 | m3", "2"},
+        // Reactions that queue reactions all run first.
+        {"function (d) { if (d !== 'm3') { Promise.resolve().then(function () { return 1; }).then(function "
+         "() {"
+         "  log.push('chained ' + d); }); } }",
+         "m0 | chained m0 | m1 | chained m1 | m2 | chained m2 | m3", "4"},
+        {"function (d) { if (d === 'm0') { Promise.reject(new Error(d)).catch(function () { log.push('caught "
+         "' + d); }); } }",
+         "m0 | caught m0 | m1 | m2 | m3", "2"},
+        {"function (d) { if (d === 'm1') { (async function () { await Promise.resolve(); log.push('awaited ' "
+         "+ d); })(); } }",
+         "m0 | m1 | awaited m1 | m2 | m3", "2"},
+        // An async listener: each message ends its call.
+        {"async function (d) { if (d === 'm2') { await null; log.push('await ' + d); } }",
+         "m0 | m1 | m2 | await m2 | m3", "4"},
+    };
+    for (const auto& row : rows) {
+        eval(std::string("log = []; entries = 0; react = ") + row.react + ";" +
+             "for (var i = 0; i < 4; ++i) { " + GetParam().send + "; }");
+        // The main thread stays still until the four echoes wait: they come as one burst.
+        waitFor([&] { return impl->waitingStepCount() == 4; });
+        ASSERT_EQ(impl->waitingStepCount(), 4u);
+        ASSERT_TRUE(pumpUntilLogHas("m3")) << logText();
+        EXPECT_EQ(logText(), row.log) << row.react;
+        EXPECT_EQ(evalText("entries"), row.entries) << row.react;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, SocketReactions, ::testing::ValuesIn(kAdapters),
+                         [](const ::testing::TestParamInfo<Adapter>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace tavix::test
