@@ -159,33 +159,59 @@ TEST_F(FullApp, InitSdkOpensTheLoginWindowAndAPasswordLoginReachesTheGameWithThe
     EXPECT_FALSE(shell.logged(message["token"].string())) << "the token never reaches the log";
 }
 
-TEST_F(FullApp, AnOrderIsCreatedPaidWithPlatformCoinsAndReportedPaid) {
+// Each balance way of the demo pays a new order of the game and uses up its own balance.
+TEST_F(FullApp, OrdersArePaidWithEachBalanceWayAndReportedPaid) {
     ASSERT_NO_FATAL_FAILURE(logIn());
     const std::string uid = shell.eval("JSON.parse(last('goToLogin')).uid");
-    shell.gameSends("pay", R"({"uid":")" + uid + R"(","cp_orderid":"CP-77","game_orderid":"G-77","server_id":"s1",
-        "server_name":"North","role_id":"r1","role_name":"Ann Lee","amount":"6.00","goods_id":"g60",
-        "goods_name":"60 stars","goods_num":1})");
-    ASSERT_TRUE(run([] { return payCentre() != nullptr; })) << "order created, channel order, payment centre";
-    EXPECT_EQ(servers.operatorServer().count(tavix::test::FakeOperatorServer::kCreateOrder), 1u);
-    ASSERT_TRUE(run([&] { return servers.platform().count(DVPath::kPayWays) > 0; }));
-    run([] { return false; }, 0.5);
-    {
-        oskit::ui::TestDriver pay(*payCentre()->view().window());
-        pay.settle();
-        ASSERT_TRUE(pay.tap(payCentre()->payBtn()));
-    }
-    ASSERT_TRUE(run([&] { return count("creatOrderCallBack") > 0; })) << "the channel's recharge result";
-    const oskit::Notification* result = nullptr;
-    for (const oskit::Notification& note : posted) {
-        if (note.name == "creatOrderCallBack") {
-            result = &note;
+    struct Case {
+        const char* way;
+        const char* order;
+        long (*left)(tavix::demo::DemoServers&);
+        long expected;
+    } cases[] = {
+        {"平台币", "CP-77", [](tavix::demo::DemoServers& s) { return s.demoPlatform().coinsOf("demo01"); }, 1000 - 60},
+        {"代金券", "CP-78",
+         [](tavix::demo::DemoServers& s) { return s.demoPlatform().payments().walletOf("demo01").vouchers; }, 20 - 6},
+        {"星币", "CP-79",
+         [](tavix::demo::DemoServers& s) { return s.demoPlatform().payments().walletOf("demo01").starCoins; }, 10 - 6},
+    };
+    std::size_t results = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        shell.gameSends("pay", R"({"uid":")" + uid + R"(","cp_orderid":")" + c.order +
+                                   R"(","game_orderid":"G-77","server_id":"s1","server_name":"North","role_id":"r1",
+            "role_name":"Ann Lee","amount":"6.00","goods_id":"g60","goods_name":"60 stars","goods_num":1})");
+        ASSERT_TRUE(run([] { return payCentre() != nullptr && !payCentre()->isLoadingPayWays(); }))
+            << "order created, channel order, payment centre";
+        run([] { return false; }, 0.5);
+        {
+            oskit::ui::TestDriver pay(*payCentre()->view().window());
+            pay.settle();
+            // The ways scroll on this short screen: up to the way.
+            for (int drag = 0; drag < 4 && !pay.findText(c.way); ++drag) {
+                const oskit::ui::Rect table = payCentre()->tableView().frameInWindow();
+                pay.drag({table.origin.x + 100, table.origin.y + table.size.height - 5},
+                         {table.origin.x + 100, table.origin.y + 5}, 8);
+                pay.advance(1);
+            }
+            ASSERT_TRUE(pay.tapText(c.way)) << oskit::ui::dumpViewTree(*payCentre()->view().window());
+            ASSERT_TRUE(pay.tap(payCentre()->payBtn()));
         }
+        ASSERT_TRUE(run([&] { return count("creatOrderCallBack") > results; })) << "the channel's recharge result";
+        ++results;
+        const oskit::Notification* result = nullptr;
+        for (const oskit::Notification& note : posted) {
+            if (note.name == "creatOrderCallBack") {
+                result = &note;
+            }
+        }
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->userInfo["code"], Value(0)) << result->userInfo.description();
+        EXPECT_EQ(result->userInfo["cp_orderid"], Value(c.order));
+        EXPECT_EQ(c.left(servers), c.expected);
+        ASSERT_TRUE(run([] { return payCentre() == nullptr; })) << "the paid order's centre closes";
     }
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->userInfo["code"], Value(0)) << result->userInfo.description() << " coin orders: "
-        << (servers.platform().count(DVPath::kCoinOrder) ? servers.platform().received(DVPath::kCoinOrder)[0].parameters.description() : std::string("none"));
-    EXPECT_EQ(result->userInfo["cp_orderid"], Value("CP-77"));
-    EXPECT_EQ(servers.demoPlatform().coinsOf("demo01"), 1000 - 60);
+    EXPECT_EQ(servers.operatorServer().count(tavix::test::FakeOperatorServer::kCreateOrder), 3u);
 }
 
 TEST_F(FullApp, TheProvidersAppAsksInItsWindowPaysAndTheGameHearsTheOrderPaid) {

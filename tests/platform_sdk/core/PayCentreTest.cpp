@@ -264,6 +264,25 @@ TEST_F(PayScreenTest, WithoutADiscountNeitherTheDiscountNorAStruckPriceShows) {
     }
 }
 
+// On a short screen the pay button stays on it; the ways scroll above it.
+TEST_F(PayScreenTest, OnAShortScreenThePayButtonStaysAndTheWaysScroll) {
+    openWindow({320, 480}, oskit::ui::Color::black());
+    server.reply(DVPath::kPayWays, payWays({row(1, "平台币"), row(5, "支付宝"), row(6, "微信支付"),
+                                            row(4, "代金券"), row(10, "星币")}));
+    open();
+    driver->advance(1);
+    const oskit::ui::Rect pay = screen->payBtn().frameInWindow();
+    EXPECT_LE(pay.origin.y + pay.size.height, 480);
+    EXPECT_LT(screen->tableView().frame().size.height, screen->tableViewH());
+    // build/test-artifacts/sdk-pay-centre-short-screen.png
+    ASSERT_TRUE(driver->writePng(artifact("sdk-pay-centre-short-screen.png"), 2.0));
+    const oskit::ui::Rect table = screen->tableView().frameInWindow();
+    driver->drag({100, table.origin.y + table.size.height - 5}, {100, table.origin.y + 5}, 8);
+    driver->advance(1);
+    ASSERT_TRUE(driver->tapText("星币"));
+    EXPECT_EQ(screen->payStyle(), 10);
+}
+
 TEST_F(PayScreenTest, AnAmountThatIsNoNumberOpensNothing) {
     for (const char* money : {"", "6元", "-1", "0.0000001"}) {
         EXPECT_EQ(DVPayVC::loadToPayVCWithroleid("r", "s", money, "", "", "", nullptr, nullptr), nullptr)
