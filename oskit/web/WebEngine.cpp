@@ -26,8 +26,10 @@ double pointsPerNotch(double viewLength) {
 }
 
 bool startGtk() {
-    // No GPU here: WebKit draws in software, without its compositor.
+    // No GPU here: WebKit draws in software, without its compositor. Nor does it open EGL
+    // displays of its own: the app's GL display is the same one and would not survive it.
     g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     // Without a display of the process, the engine (and its web processes) get one of their own.
     if (!PrivateXDisplay::startedWithDisplay()) {
         if (PrivateXDisplay::start().empty()) {
@@ -40,6 +42,9 @@ bool startGtk() {
         // Typed text arrives committed from the window's own input method: the engine's must
         // pass it on as it is.
         g_object_set(gtk_settings_get_default(), "gtk-im-module", "gtk-im-context-simple", nullptr);
+        // The engine's shared state is set up now: once a script engine of the process has
+        // started, the engine's processes would start but pages would never load.
+        webkit_web_context_get_default();
     }
     return started;
 }

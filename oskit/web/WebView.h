@@ -56,7 +56,9 @@ public:
     explicit WebView(Rect frame = {});
     ~WebView() override;
 
-    // Whether the engine can start here (a display was found).
+    // Starts the engine once (on a private display when the process has none) and says whether
+    // it could. A process that also runs scripts calls it before its first script engine starts:
+    // the engine cannot be set up after that.
     static bool isAvailable();
 
     void setDelegate(WebViewDelegate* delegate) { m_delegate = delegate; }
