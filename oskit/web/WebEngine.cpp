@@ -163,49 +163,45 @@ void WebEngine::refreshTick() {
     }
 }
 
-void WebEngine::send(GdkEvent* event) {
+GdkEvent* WebEngine::newEvent(GdkEventType type) {
+    GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(m_view));
+    if (!target) {
+        return nullptr;
+    }
+    // Zeroed: no modifiers, and the time is "now".
+    GdkEvent* event = gdk_event_new(type);
+    event->any.window = GDK_WINDOW(g_object_ref(target));
+    event->any.send_event = TRUE;
+    return event;
+}
+
+void WebEngine::send(GdkEvent* event, bool fromKeyboard) {
+    GdkDisplay* display = gdk_window_get_display(event->any.window);
+    if (GdkSeat* seat = gdk_display_get_default_seat(display)) {
+        gdk_event_set_device(event, fromKeyboard ? gdk_seat_get_keyboard(seat) : gdk_seat_get_pointer(seat));
+    }
     gtk_widget_event(GTK_WIDGET(m_view), event);
     gdk_event_free(event);
     keepFresh(0.5);
 }
 
 void WebEngine::pointerMove(Point at, bool pressed) {
-    GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(m_view));
-    if (!target) {
-        return;
+    if (GdkEvent* event = newEvent(GDK_MOTION_NOTIFY)) {
+        event->motion.x = at.x;
+        event->motion.y = at.y;
+        event->motion.state = pressed ? GDK_BUTTON1_MASK : 0;
+        send(event, false);
     }
-    GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
-    event->motion.window = GDK_WINDOW(g_object_ref(target));
-    event->motion.send_event = TRUE;
-    event->motion.time = GDK_CURRENT_TIME;
-    event->motion.x = at.x;
-    event->motion.y = at.y;
-    event->motion.state = pressed ? GDK_BUTTON1_MASK : 0;
-    if (GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(target))) {
-        gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-    }
-    send(event);
 }
 
 void WebEngine::button(GdkEventType type, Point at) {
-    GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(m_view));
-    if (!target) {
-        return;
+    if (GdkEvent* event = newEvent(type)) {
+        event->button.x = at.x;
+        event->button.y = at.y;
+        event->button.button = 1;
+        event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+        send(event, false);
     }
-    GdkEvent* event = gdk_event_new(type);
-    event->button.window = GDK_WINDOW(g_object_ref(target));
-    event->button.send_event = TRUE;
-    event->button.time = GDK_CURRENT_TIME;
-    event->button.x = at.x;
-    event->button.y = at.y;
-    event->button.button = 1;
-    if (type == GDK_BUTTON_RELEASE) {
-        event->button.state = GDK_BUTTON1_MASK;
-    }
-    if (GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(target))) {
-        gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-    }
-    send(event);
 }
 
 void WebEngine::click(Point at) {
@@ -215,23 +211,14 @@ void WebEngine::click(Point at) {
 }
 
 void WebEngine::wheel(Point at, double deltaX, double deltaY) {
-    GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(m_view));
-    if (!target) {
-        return;
+    if (GdkEvent* event = newEvent(GDK_SCROLL)) {
+        event->scroll.x = at.x;
+        event->scroll.y = at.y;
+        event->scroll.direction = GDK_SCROLL_SMOOTH;
+        event->scroll.delta_x = deltaX;
+        event->scroll.delta_y = deltaY;
+        send(event, false);
     }
-    GdkEvent* event = gdk_event_new(GDK_SCROLL);
-    event->scroll.window = GDK_WINDOW(g_object_ref(target));
-    event->scroll.send_event = TRUE;
-    event->scroll.time = GDK_CURRENT_TIME;
-    event->scroll.x = at.x;
-    event->scroll.y = at.y;
-    event->scroll.direction = GDK_SCROLL_SMOOTH;
-    event->scroll.delta_x = deltaX;
-    event->scroll.delta_y = deltaY;
-    if (GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(target))) {
-        gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-    }
-    send(event);
 }
 
 void WebEngine::scroll(Point at, Point deltaPoints) {
@@ -251,30 +238,22 @@ void WebEngine::scroll(Point at, Point deltaPoints) {
 }
 
 void WebEngine::keyEvent(GdkEventType type, unsigned keyval, unsigned modifiers) {
-    GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(m_view));
-    if (!target) {
+    GdkEvent* event = newEvent(type);
+    if (!event) {
         return;
     }
-    GdkEvent* event = gdk_event_new(type);
-    event->key.window = GDK_WINDOW(g_object_ref(target));
-    event->key.send_event = TRUE;
-    event->key.time = GDK_CURRENT_TIME;
     event->key.state = modifiers;
     event->key.keyval = keyval;
     event->key.string = g_strdup("");
-    GdkDisplay* display = gdk_window_get_display(target);
     GdkKeymapKey* keys = nullptr;
     gint count = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count) &&
-        count > 0) {
+    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->any.window));
+    if (gdk_keymap_get_entries_for_keyval(keymap, keyval, &keys, &count) && count > 0) {
         event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
         event->key.group = static_cast<guint8>(keys[0].group);
     }
     g_free(keys);
-    if (GdkSeat* seat = gdk_display_get_default_seat(display)) {
-        gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
-    }
-    send(event);
+    send(event, true);
 }
 
 void WebEngine::key(unsigned keyval, unsigned modifiers) {
@@ -303,19 +282,14 @@ void WebEngine::focus(bool in) {
     if (in) {
         gtk_widget_grab_focus(GTK_WIDGET(m_view));
     }
-    GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(m_view));
-    if (!target) {
-        return;
-    }
     // The offscreen window is no window of the window system's, which would tell it of the
     // focus: the page is told directly. (Its window is never told: it would ask the X server
     // about a window the server does not know.)
-    GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
-    event->focus_change.window = GDK_WINDOW(g_object_ref(target));
-    event->focus_change.send_event = TRUE;
-    event->focus_change.in = in ? TRUE : FALSE;
-    gtk_widget_send_focus_change(GTK_WIDGET(m_view), event);
-    gdk_event_free(event);
+    if (GdkEvent* event = newEvent(GDK_FOCUS_CHANGE)) {
+        event->focus_change.in = in ? TRUE : FALSE;
+        gtk_widget_send_focus_change(GTK_WIDGET(m_view), event);
+        gdk_event_free(event);
+    }
     keepFresh(0.5);
 }
 

@@ -56,7 +56,10 @@ public:
 private:
     void button(GdkEventType type, Point at);
     void keyEvent(GdkEventType type, unsigned keyval, unsigned modifiers);
-    void send(GdkEvent* event);
+    // A new event of `type` for the page's window (null before the window exists).
+    GdkEvent* newEvent(GdkEventType type);
+    // Hands `event` to the engine (and frees it).
+    void send(GdkEvent* event, bool fromKeyboard);
     void refreshTick();
 
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data);

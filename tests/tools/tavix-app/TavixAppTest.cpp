@@ -92,15 +92,20 @@ int runApp(const std::string& arguments, const std::string& directory, std::stri
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Where a test keeps a picture for people to look at.
+std::string artifactPath(const std::string& name) {
+    const std::string artifacts = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
+    std::filesystem::create_directories(artifacts);
+    return artifacts + "/" + name;
+}
+
 TEST(TavixApp, StartsTheSampleGameFromTheDemoStartPageAndTheGameTalksToTheApp) {
     testsupport::ScratchDirectory directory("tavix-app");
     tavix::demo::DemoServers servers;
     std::string error;
     ASSERT_TRUE(servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
     // Kept for people to look at: the game with its buttons, as the app shows it.
-    const std::string artifacts = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(artifacts);
-    const std::string png = artifacts + "/tavix-app-sample-game.png";
+    const std::string png = artifactPath("tavix-app-sample-game.png");
     std::string err;
     ASSERT_EQ(runApp("--headless --frames 30 --screenshot " + png + " " + servers.appArguments(), directory.path(),
                      err),
@@ -128,9 +133,7 @@ TEST(TavixApp, HeadlessTheLoginWindowsAgreementPageLoadsIntoTheScreenshot) {
     tavix::demo::DemoServers servers;
     std::string error;
     ASSERT_TRUE(servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
-    const std::string artifacts = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(artifacts);
-    const std::string png = artifacts + "/tavix-app-agreement-page.png";
+    const std::string png = artifactPath("tavix-app-agreement-page.png");
     std::string err;
     // No display at all: the web page gets a private one of its own.
     ASSERT_EQ(runApp("--headless --press 《用户协议》 --frames 300 --screenshot " + png + " " + servers.appArguments(),
