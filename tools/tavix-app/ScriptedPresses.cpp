@@ -9,8 +9,7 @@ namespace tavix::app {
 namespace {
 
 constexpr double kLookInterval = 0.1;
-// A press can come only after the screen has shown the button for a moment (it may still be
-// sliding in).
+// A press comes only after the screen has shown the button still for a moment.
 constexpr int kLooksShownBeforePress = 3;
 
 }  // namespace
@@ -28,6 +27,11 @@ void ScriptedPresses::look(oskit::RunLoop& loop) {
         Window& window = **it;
         if (window.isHidden()) {
             continue;
+        }
+        // A screen still moving in may not take presses yet (or undo them when it has arrived).
+        if (window.hasRunningAnimations()) {
+            m_shownLooks = 0;
+            return;
         }
         std::optional<Point> at = pressPoint(window, window, m_texts[m_next]);
         if (!at) {
