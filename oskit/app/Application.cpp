@@ -288,6 +288,12 @@ void Application::hostTextInput(const TextInputEvent& event) {
     }
 }
 
+void Application::hostWheel(const WheelEvent& event) {
+    if (m_overlay) {
+        m_overlay->takeWheel(event);
+    }
+}
+
 void Application::hostResized() { notify(AppNotification::DidResize); }
 
 void Application::hostActiveChanged(bool active) { setActive(active); }

@@ -142,11 +142,14 @@ public:
     void injectTouch(const TouchEvent& event) { hostTouch(event); }
     // The same for a key: the view layer's keyboard first, then the key handler.
     void injectKey(const KeyEvent& event) { hostKey(event); }
+    // The same for the wheel: the view under the pointer scrolls (the game sees no wheel).
+    void injectWheel(const WheelEvent& event) { hostWheel(event); }
 
 private:
     void hostTouch(const TouchEvent& event) override;
     void hostKey(const KeyEvent& event) override;
     void hostTextInput(const TextInputEvent& event) override;
+    void hostWheel(const WheelEvent& event) override;
     void hostResized() override;
     void hostActiveChanged(bool active) override;
     void hostMemoryWarning() override;

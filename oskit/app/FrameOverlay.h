@@ -25,6 +25,8 @@ public:
     // Whether the overlay took the key or text (then the handlers do not see it).
     virtual bool takeKey(const KeyEvent& event) { return (void)event, false; }
     virtual bool takeTextInput(const TextInputEvent& event) { return (void)event, false; }
+    // Whether the overlay scrolled something with the wheel.
+    virtual bool takeWheel(const WheelEvent& event) { return (void)event, false; }
 };
 
 }  // namespace oskit

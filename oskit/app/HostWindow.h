@@ -49,6 +49,16 @@ struct TextInputEvent {
     int selectionLength = 0;
 };
 
+// The mouse wheel (or a touchpad's two-finger scroll) over the window: the pointer in window
+// pixels, and how far to scroll in wheel notches (lines), positive towards the end of the content
+// (down, right), as a scrolled page moves.
+struct WheelEvent {
+    float x = 0;
+    float y = 0;
+    double deltaX = 0;
+    double deltaY = 0;
+};
+
 // What a host window reports. All calls come on the run loop's thread.
 class HostWindowDelegate {
 public:
@@ -56,6 +66,7 @@ public:
     virtual void hostTouch(const TouchEvent& event) = 0;
     virtual void hostKey(const KeyEvent& event) = 0;
     virtual void hostTextInput(const TextInputEvent& event) = 0;
+    virtual void hostWheel(const WheelEvent& event) { (void)event; }
     virtual void hostResized() = 0;
     virtual void hostActiveChanged(bool active) = 0;  // focus gained / lost, minimised / restored
     virtual void hostMemoryWarning() = 0;

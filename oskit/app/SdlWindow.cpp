@@ -308,6 +308,17 @@ private:
                 m_mouseTouch = 0;
             }
             break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID && event.wheel.windowID == m_windowId && delegate()) {
+                WheelEvent wheel;
+                toPixelsXY(event.wheel.mouseX, event.wheel.mouseY, wheel.x, wheel.y);
+                // The wheel's "away from the user" is up; natural scrolling flips it.
+                const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+                wheel.deltaX = flip * event.wheel.preciseX;
+                wheel.deltaY = -flip * event.wheel.preciseY;
+                delegate()->hostWheel(wheel);
+            }
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "oskit/ui/Deceleration.h"
 #include "oskit/ui/Window.h"
 
 namespace oskit::ui {
@@ -10,8 +11,6 @@ namespace oskit::ui {
 namespace {
 
 constexpr double kFrameInterval = 1.0 / 60;
-// UIKit's normal deceleration: the velocity keeps this share of itself each millisecond.
-constexpr double kDecelerationRate = 0.998;
 // Critically damped spring back from past an edge.
 constexpr double kSpringOmega = 14.0;
 constexpr double kAnimationDuration = 0.3;
@@ -52,15 +51,12 @@ bool stepAxis(double& pos, double& velocity, double lo, double hi, bool bounces,
         }
         return true;
     }
-    if (std::abs(velocity) < 5) {
+    if (std::abs(velocity) < Deceleration::kStopVelocity) {
         velocity = 0;
         pos = std::clamp(pos, lo, hi);
         return false;
     }
-    const double k = 1000 * std::log(kDecelerationRate);
-    const double decay = std::exp(k * dt);
-    pos += velocity * (decay - 1) / k;
-    velocity *= decay;
+    pos += Deceleration::step(velocity, dt);
     if (pos < lo || pos > hi) {
         if (!bounces) {
             pos = std::clamp(pos, lo, hi);
@@ -275,6 +271,24 @@ void ScrollView::onPan(GestureRecognizer& recognizer) {
         default:
             break;
     }
+}
+
+bool ScrollView::wheelScrolled(Point, double deltaX, double deltaY) {
+    if (!isScrollEnabled() || m_dragging) {
+        return false;
+    }
+    const Point lo = minimumOffset(), hi = maximumOffset();
+    const Point at = contentOffset();
+    const Point to{canScrollHorizontally() ? std::clamp(at.x + deltaX * kWheelLine, lo.x, hi.x) : at.x,
+                   canScrollVertically() ? std::clamp(at.y + deltaY * kWheelLine, lo.y, hi.y) : at.y};
+    if (to == at) {
+        // At its edge: an enclosing scroll view may still move.
+        return false;
+    }
+    stopMotion();
+    applyOffset(to);
+    flashScrollIndicators();
+    return true;
 }
 
 Point ScrollView::pageTarget(Point velocity) const {

@@ -82,6 +82,10 @@ public:
     ObserverId addScrollObserver(std::function<void(ScrollEvent)> observer);
     void removeScrollObserver(ObserverId id);
 
+    // A notch of the wheel scrolls this far (points).
+    static constexpr double kWheelLine = 40;
+    bool wheelScrolled(Point location, double deltaX, double deltaY) override;
+
 protected:
     // After every change of the offset (also while dragging and moving).
     virtual void contentOffsetDidChange() {}

@@ -220,6 +220,11 @@ public:
     virtual void touchesMoved(const TouchList& touches) {}
     virtual void touchesEnded(const TouchList& touches) {}
     virtual void touchesCancelled(const TouchList& touches) {}
+    // The mouse wheel over `location` (this view's coordinates), in notches, positive towards the
+    // end of the content. Returns whether the view scrolled; if not, its superview is asked.
+    virtual bool wheelScrolled(Point location, double deltaX, double deltaY) {
+        return (void)location, (void)deltaX, (void)deltaY, false;
+    }
 
     virtual bool canBecomeFirstResponder() const { return false; }
     bool becomeFirstResponder();

@@ -210,6 +210,17 @@ bool Window::sendTouch(TouchPhase phase, std::int64_t id, Point location, double
     return true;
 }
 
+bool Window::sendWheel(Point location, double deltaX, double deltaY) {
+    for (View* v = hitTest(location); v && v != this; v = v->superview()) {
+        // Held: scrolling may change the tree.
+        const ViewPtr held = v->shared_from_this();
+        if (v->wheelScrolled(v->convertPointFrom(location, nullptr), deltaX, deltaY)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Window::deliver(ActiveTouch& active, TouchPhase phase) {
     const TouchList touches{&active.touch};
     const auto recognizers = active.recognizers;

@@ -68,6 +68,9 @@ public:
     // begins over no view but the window itself is not taken (it falls through to what lies below
     // the view layer), and neither are its later phases.
     bool sendTouch(TouchPhase phase, std::int64_t id, Point location, double timestamp);
+    // The wheel at `location` (window points): the view under it, or the nearest of its
+    // superviews, that scrolls. Returns whether one did.
+    bool sendWheel(Point location, double deltaX, double deltaY);
 
     // --- drawing
     void markChanged() { ++m_changes; }

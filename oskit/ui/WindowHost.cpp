@@ -245,4 +245,19 @@ bool WindowHost::takeTextInput(const TextInputEvent& event) {
     return keyTarget().keyboard().handleTextInput(event);
 }
 
+bool WindowHost::takeWheel(const WheelEvent& event) {
+    const double scale = m_app.window().scale();
+    const Point location{event.x / scale, event.y / scale};
+    const std::vector<Window*> windows = shownWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        const Point local = (*it)->convertFromSuperview(location);
+        View* hit = (*it)->hitTest(local);
+        if (hit && hit != *it) {
+            // The front-most window with a view there owns the wheel, whether or not it scrolled.
+            return (*it)->sendWheel(local, event.deltaX, event.deltaY);
+        }
+    }
+    return false;
+}
+
 }  // namespace oskit::ui

@@ -20,7 +20,8 @@ class LayerCompositor;
 // window system's text input, and, when windowed, alerts of its own in place of message boxes.
 // Other windows made on the application's run loop (login windows, notices) are drawn with it,
 // back to front by level, and the front-most one under a finger takes the touch; keys go to the
-// key window. The main screen takes the application's size and scale.
+// key window; the wheel scrolls what lies under the pointer in the front-most window that has a
+// view there. The main screen takes the application's size and scale.
 // Each frame the layer is drawn with cairo only if the window changed since the last frame, and
 // composited over the game with GL; views with GL content draw themselves first, under the layer. Touches go
 // to the views first; those no view takes fall through to the application's touch handler. One host per
@@ -46,6 +47,7 @@ public:
     void filterTouches(TouchEvent& event) override;
     bool takeKey(const KeyEvent& event) override;
     bool takeTextInput(const TextInputEvent& event) override;
+    bool takeWheel(const WheelEvent& event) override;
 
 private:
     void renderLayer(int pixelWidth, int pixelHeight);

@@ -1,247 +1,59 @@
 #include "oskit/web/WebView.h"
 
+#include <SDL_keycode.h>
 #include <cairo.h>
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
+#include <array>
 #include <cmath>
 
-#include "oskit/dispatch/LoopTimer.h"
-
-#include "oskit/ui/ViewAnimations.h"
 #include "oskit/ui/ViewRenderer.h"
 #include "oskit/ui/Window.h"
+#include "oskit/web/WebDragScroller.h"
+#include "oskit/web/WebEngine.h"
 
 namespace oskit::ui {
 
 namespace {
 
-constexpr double kPumpInterval = 1.0 / 120;
-constexpr double kRefreshInterval = 0.25;
-constexpr int kMaxEventsPerPump = 64;
+// Editing and moving keys, as the engine names them.
+constexpr std::array<std::pair<std::int32_t, unsigned>, 16> kKeys{{
+    {SDLK_BACKSPACE, GDK_KEY_BackSpace}, {SDLK_DELETE, GDK_KEY_Delete},  {SDLK_LEFT, GDK_KEY_Left},
+    {SDLK_RIGHT, GDK_KEY_Right},         {SDLK_UP, GDK_KEY_Up},          {SDLK_DOWN, GDK_KEY_Down},
+    {SDLK_HOME, GDK_KEY_Home},           {SDLK_END, GDK_KEY_End},        {SDLK_PAGEUP, GDK_KEY_Page_Up},
+    {SDLK_PAGEDOWN, GDK_KEY_Page_Down},  {SDLK_RETURN, GDK_KEY_Return},  {SDLK_KP_ENTER, GDK_KEY_KP_Enter},
+    {SDLK_TAB, GDK_KEY_Tab},             {SDLK_ESCAPE, GDK_KEY_Escape},  {SDLK_INSERT, GDK_KEY_Insert},
+    {SDLK_SPACE, GDK_KEY_space},
+}};
 
-bool initGtk() {
-    static const bool available = [] {
-        // No GPU here: WebKit draws in software, without its compositor.
-        g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
-        return gtk_init_check(nullptr, nullptr) != FALSE;
-    }();
-    return available;
-}
-
-RunLoop& loopOf(const View& view) {
-    if (Window* w = view.window()) {
-        return w->runLoop();
+unsigned gdkModifiers(std::uint16_t modifiers) {
+    unsigned state = 0;
+    if (modifiers & KMOD_SHIFT) {
+        state |= GDK_SHIFT_MASK;
     }
-    RunLoop* fallback = ViewAnimations::fallbackLoop();
-    return fallback ? *fallback : RunLoop::main();
+    if (modifiers & KMOD_CTRL) {
+        state |= GDK_CONTROL_MASK;
+    }
+    if (modifiers & KMOD_ALT) {
+        state |= GDK_MOD1_MASK;
+    }
+    return state;
 }
 
 }  // namespace
 
-// The GTK side: an offscreen window holding the WebKit view, its signals, and the run-loop timers
-// that pump GLib and refresh the picture.
-class WebEngine {
-public:
-    explicit WebEngine(WebView& owner) : m_owner(owner), m_alive(std::make_shared<bool>(true)) {
-        m_window = gtk_offscreen_window_new();
-        m_view = WEBKIT_WEB_VIEW(webkit_web_view_new());
-        WebKitSettings* settings = webkit_web_view_get_settings(m_view);
-        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-        webkit_settings_set_enable_javascript(settings, TRUE);
-        gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
-        resize(owner.bounds().size);
-        gtk_widget_show_all(m_window);
-        g_signal_connect(m_view, "load-changed", G_CALLBACK(onLoadChanged), this);
-        g_signal_connect(m_view, "load-failed", G_CALLBACK(onLoadFailed), this);
-        g_signal_connect(m_view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
-        g_signal_connect(m_view, "notify::title", G_CALLBACK(onTitle), this);
-        g_signal_connect(m_view, "notify::estimated-load-progress", G_CALLBACK(onProgress), this);
-    }
-
-    ~WebEngine() {
-        *m_alive = false;
-        stopTimers();
-        if (m_cancellable) {
-            g_cancellable_cancel(m_cancellable);
-            g_object_unref(m_cancellable);
-        }
-        g_signal_handlers_disconnect_by_data(m_view, this);
-        gtk_widget_destroy(m_window);
-    }
-
-    WebKitWebView* view() const { return m_view; }
-    GCancellable* cancellable() {
-        if (!m_cancellable) {
-            m_cancellable = g_cancellable_new();
-        }
-        return m_cancellable;
-    }
-    const std::shared_ptr<bool>& alive() const { return m_alive; }
-
-    void resize(Size size) {
-        const int w = std::max(1, static_cast<int>(std::lround(size.width)));
-        const int h = std::max(1, static_cast<int>(std::lround(size.height)));
-        gtk_widget_set_size_request(GTK_WIDGET(m_view), w, h);
-        gtk_window_resize(GTK_WINDOW(m_window), w, h);
-    }
-
-    // Starts pumping GLib (and refreshing the picture while shown) on `loop`.
-    void attach(RunLoop& loop, bool refresh) {
-        stopTimers();
-        m_pump.addTimer(loop, kPumpInterval, [] {
-            for (int i = 0; i < kMaxEventsPerPump && g_main_context_iteration(nullptr, FALSE); ++i) {
-            }
-        });
-        if (refresh) {
-            m_refresh.addTimer(loop, kRefreshInterval, [this] { m_owner.refreshSnapshot(); });
-        }
-    }
-
-    void stopTimers() {
-        m_pump.cancel();
-        m_refresh.cancel();
-        m_timeout.cancel();
-    }
-
-    void armTimeout(double seconds) {
-        m_startedSinceArm = false;
-        m_timeout.cancel();
-        if (seconds > 0) {
-            // The loop the engine was last attached to, while it lives.
-            RunLoop* loop = m_pump.loop();
-            m_timeout.postDelayed(loop ? *loop : loopOf(m_owner), seconds, [this] {
-                m_timeout.ran();
-                if (webkit_web_view_is_loading(m_view)) {
-                    m_timedOut = true;
-                    webkit_web_view_stop_loading(m_view);
-                }
-            });
-        }
-    }
-
-    // A synthetic mouse event at a point of the page.
-    void mouse(GdkEventType type, Point at) {
-        GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(m_view));
-        if (!target) {
-            return;
-        }
-        GdkEvent* event = gdk_event_new(type);
-        if (type == GDK_MOTION_NOTIFY) {
-            event->motion.window = GDK_WINDOW(g_object_ref(target));
-            event->motion.send_event = TRUE;
-            event->motion.time = GDK_CURRENT_TIME;
-            event->motion.x = at.x;
-            event->motion.y = at.y;
-            event->motion.state = GDK_BUTTON1_MASK;
-        } else {
-            event->button.window = GDK_WINDOW(g_object_ref(target));
-            event->button.send_event = TRUE;
-            event->button.time = GDK_CURRENT_TIME;
-            event->button.x = at.x;
-            event->button.y = at.y;
-            event->button.button = 1;
-        }
-        if (GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(target))) {
-            gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-        }
-        gtk_widget_event(GTK_WIDGET(m_view), event);
-        gdk_event_free(event);
-    }
-
-private:
-    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-        auto* self = static_cast<WebEngine*>(data);
-        WebView& owner = self->m_owner;
-        if (event == WEBKIT_LOAD_STARTED) {
-            self->m_timedOut = false;
-            self->m_startedSinceArm = true;
-            if (owner.m_delegate) {
-                owner.m_delegate->didStartLoad(owner);
-            }
-        } else if (event == WEBKIT_LOAD_FINISHED) {
-            // The end of a load given up for a newer one keeps the newer one's time-out.
-            if (self->m_startedSinceArm) {
-                self->armTimeout(0);
-            }
-            owner.refreshSnapshot();
-            if (!self->m_failed && owner.m_delegate) {
-                owner.m_delegate->didFinishLoad(owner);
-            }
-            self->m_failed = false;
-        }
-    }
-
-    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
-        auto* self = static_cast<WebEngine*>(data);
-        self->m_failed = true;
-        // A navigation the delegate refused is no failure of the page, nor is a load given up for
-        // the next one; a load our time-out stopped is.
-        if (g_error_matches(error, WEBKIT_POLICY_ERROR,
-                            WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
-            (!self->m_timedOut &&
-             g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))) {
-            return FALSE;
-        }
-        self->m_owner.failLoad(self->m_timedOut ? "timed out" : error ? error->message : "failed");
-        // Handled: the page that was shown stays, with no error page of the engine's over it.
-        return TRUE;
-    }
-
-    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                   WebKitPolicyDecisionType type, gpointer data) {
-        auto* self = static_cast<WebEngine*>(data);
-        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !self->m_owner.m_delegate) {
-            return FALSE;
-        }
-        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-        const char* uri = webkit_uri_request_get_uri(request);
-        if (!self->m_owner.m_delegate->shouldStartLoad(self->m_owner, uri ? uri : "")) {
-            webkit_policy_decision_ignore(decision);
-            return TRUE;
-        }
-        return FALSE;
-    }
-
-    static void onTitle(GObject*, GParamSpec*, gpointer data) {
-        auto* self = static_cast<WebEngine*>(data);
-        if (self->m_owner.m_delegate) {
-            self->m_owner.m_delegate->titleDidChange(self->m_owner, self->m_owner.title());
-        }
-    }
-
-    static void onProgress(GObject*, GParamSpec*, gpointer data) {
-        auto* self = static_cast<WebEngine*>(data);
-        if (self->m_owner.m_delegate) {
-            self->m_owner.m_delegate->progressDidChange(self->m_owner, self->m_owner.estimatedProgress());
-        }
-    }
-
-    WebView& m_owner;
-    std::shared_ptr<bool> m_alive;
-    GtkWidget* m_window = nullptr;
-    WebKitWebView* m_view = nullptr;
-    GCancellable* m_cancellable = nullptr;
-    // The loops are the window's or a test's, which may end before the web view.
-    LoopTimer m_pump;
-    LoopTimer m_refresh;
-    LoopTimer m_timeout;
-    bool m_failed = false;
-    bool m_timedOut = false;
-    bool m_startedSinceArm = false;
-};
-
 bool WebView::isAvailable() {
-    return initGtk();
+    return WebEngine::initialize();
 }
 
 WebView::WebView(Rect frame) : View(frame) {
     setBackgroundColor(Color::white());
-    if (initGtk()) {
+    if (WebEngine::initialize()) {
         m_engine = std::make_unique<WebEngine>(*this);
-        m_engine->attach(loopOf(*this), false);
+        m_engine->attach(WebEngine::loopOf(*this), false);
+        m_drag = std::make_unique<WebDragScroller>(WebDragScroller::Actions{
+            [this](Point at) { m_engine->click(at); },
+            [this](Point at, Point delta) { m_engine->scroll(at, delta); },
+        });
     }
 }
 
@@ -255,7 +67,7 @@ void WebView::failLoad(const std::string& error) {
 
 void WebView::loadRequest(const WebRequest& request) {
     if (!m_engine) {
-        loopOf(*this).post([alive = std::weak_ptr<View>(weak_from_this()), this] {
+        WebEngine::loopOf(*this).post([alive = std::weak_ptr<View>(weak_from_this()), this] {
             if (alive.lock()) {
                 failLoad("no display");
             }
@@ -400,6 +212,7 @@ void WebView::refreshSnapshot(std::function<void()> done) {
         std::function<void()> done;
     };
     auto* shot = new Shot{m_engine->alive(), this, std::move(done)};
+    m_engine->snapshotStarted();
     webkit_web_view_get_snapshot(
         m_engine->view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
         m_engine->cancellable(),
@@ -417,6 +230,7 @@ void WebView::refreshSnapshot(std::function<void()> done) {
                 }
                 return;
             }
+            s->view->m_engine->snapshotDone();
             if (surface) {
                 // Our own image surface (the snapshot may be of another kind).
                 const int w = cairo_image_surface_get_width(surface);
@@ -456,27 +270,114 @@ void WebView::layoutSubviews() {
 void WebView::didMoveToWindow() {
     if (m_engine) {
         // Pumped on the window's loop; pictures refresh only while the page is on screen.
-        m_engine->attach(loopOf(*this), window() != nullptr);
+        m_engine->attach(WebEngine::loopOf(*this), window() != nullptr);
+        if (!window()) {
+            m_drag->stop();
+        }
     }
+}
+
+double WebView::now() const {
+    return WebEngine::loopOf(*this).clock().now();
 }
 
 void WebView::touchesBegan(const TouchList& touches) {
     if (m_engine && !touches.empty()) {
-        m_engine->mouse(GDK_BUTTON_PRESS, touches.front()->locationIn(*this));
+        becomeFirstResponder();
+        m_drag->began(touches.front()->locationIn(*this), now());
     }
 }
 
 void WebView::touchesMoved(const TouchList& touches) {
     if (m_engine && !touches.empty()) {
-        m_engine->mouse(GDK_MOTION_NOTIFY, touches.front()->locationIn(*this));
+        m_drag->moved(touches.front()->locationIn(*this), now());
     }
 }
 
 void WebView::touchesEnded(const TouchList& touches) {
     if (m_engine && !touches.empty()) {
-        m_engine->mouse(GDK_BUTTON_RELEASE, touches.front()->locationIn(*this));
-        refreshSnapshot();
+        m_drag->ended(touches.front()->locationIn(*this), now(), WebEngine::loopOf(*this));
     }
+}
+
+void WebView::touchesCancelled(const TouchList&) {
+    if (m_engine) {
+        m_drag->cancelled();
+    }
+}
+
+bool WebView::isGliding() const {
+    return m_drag && m_drag->isGliding();
+}
+
+bool WebView::wheelScrolled(Point location, double deltaX, double deltaY) {
+    if (!m_engine) {
+        return false;
+    }
+    m_drag->stop();
+    m_engine->wheel(location, deltaX, deltaY);
+    // The page decides what scrolls; it keeps the wheel from what lies around it.
+    return true;
+}
+
+void WebView::didBecomeFirstResponder() {
+    if (m_engine) {
+        m_engine->focus(true);
+    }
+}
+
+void WebView::didResignFirstResponder() {
+    m_markedText.clear();
+    if (m_engine) {
+        m_engine->focus(false);
+    }
+}
+
+void WebView::insertText(const std::string& text) {
+    m_markedText.clear();
+    if (m_engine) {
+        m_engine->typeText(text);
+    }
+}
+
+void WebView::deleteBackward() {
+    if (m_engine) {
+        m_engine->key(GDK_KEY_BackSpace, 0);
+    }
+}
+
+void WebView::setMarkedText(const std::string& text, int) {
+    m_markedText = text;
+}
+
+bool WebView::returnPressed() {
+    if (m_engine) {
+        m_engine->key(GDK_KEY_Return, 0);
+    }
+    return m_engine != nullptr;
+}
+
+bool WebView::keyPressed(std::int32_t keyCode, std::uint16_t modifiers) {
+    if (!m_engine) {
+        return false;
+    }
+    const unsigned state = gdkModifiers(modifiers);
+    for (const auto& [sdl, keyval] : kKeys) {
+        if (sdl == keyCode) {
+            // Space is typed text unless it comes with a modifier.
+            if (keyCode == SDLK_SPACE && (state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) == 0) {
+                return false;
+            }
+            m_engine->key(keyval, state);
+            return true;
+        }
+    }
+    // Printable keys arrive as text; with Ctrl or Alt they are the page's shortcuts (select all, copy).
+    if (keyCode > 0 && keyCode < 0x7f && (state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) {
+        m_engine->key(static_cast<unsigned>(keyCode), state);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace oskit::ui

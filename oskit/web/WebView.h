@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "oskit/ui/Keyboard.h"
 #include "oskit/ui/View.h"
 
 namespace oskit::ui {
@@ -43,16 +44,21 @@ struct ScriptResult {
 };
 
 // A real browser engine in the view tree (WKWebView): WebKitGTK renders the page offscreen; the
-// view shows the engine's latest picture of it, taken after loads, resizes and input and a few
-// times a second while it is on screen. Touches become mouse clicks and drags on the page. The
-// engine needs a display (X or Wayland); without one every load fails at once with "no display".
-// Engine events arrive through GLib's main context, which the view pumps from its run loop.
-class WebView : public View {
+// view shows the engine's latest picture of it, taken a few times a second while it is on screen
+// and at every frame while the page is used or scrolls. Input reaches the page as the engine's own
+// events: a tap is a click (and takes the keyboard focus), a drag scrolls the page with a glide
+// after a flick, the wheel scrolls what is under the pointer, and typed text and editing keys go
+// to the focused element. Without a display of the process the engine gets a private virtual one;
+// where none can be had every load fails at once with "no display". Engine events arrive through
+// GLib's main context, which the view pumps from its run loop.
+class WebView : public View, public TextInputClient {
 public:
     explicit WebView(Rect frame = {});
     ~WebView() override;
 
-    // Whether the engine can start here (a display was found).
+    // Starts the engine once (on a private display when the process has none) and says whether
+    // it could. A process that also runs scripts calls it before its first script engine starts:
+    // the engine cannot be set up after that.
     static bool isAvailable();
 
     void setDelegate(WebViewDelegate* delegate) { m_delegate = delegate; }
@@ -81,18 +87,37 @@ public:
     void touchesBegan(const TouchList& touches) override;
     void touchesMoved(const TouchList& touches) override;
     void touchesEnded(const TouchList& touches) override;
+    void touchesCancelled(const TouchList& touches) override;
+    bool wheelScrolled(Point location, double deltaX, double deltaY) override;
+    // Whether a flick's glide is still moving the page.
+    bool isGliding() const;
+
+    // --- typed text, while the view is the first responder
+    bool canBecomeFirstResponder() const override { return m_engine != nullptr; }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void setMarkedText(const std::string& text, int cursor) override;
+    bool hasMarkedText() const override { return !m_markedText.empty(); }
+    bool returnPressed() override;
+    bool keyPressed(std::int32_t keyCode, std::uint16_t modifiers) override;
 
 protected:
     void layoutSubviews() override;
     void didMoveToWindow() override;
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
 
 private:
     friend class WebEngine;
     void failLoad(const std::string& error);
+    double now() const;
 
     WebViewDelegate* m_delegate = nullptr;
     std::unique_ptr<class WebEngine> m_engine;
+    std::unique_ptr<class WebDragScroller> m_drag;
     ImagePtr m_snapshot;
+    // An input method's composition in progress (the page gets the text once it is committed).
+    std::string m_markedText;
 };
 
 }  // namespace oskit::ui

@@ -95,6 +95,10 @@ bool parseAppArguments(const std::vector<std::string>& arguments, AppOptions& op
                 return false;
             }
             options.openUrl = value;
+        } else if (name == "--press") {
+            if (!takeValue())
+                return false;
+            options.presses.push_back(value);
         } else if (name == "--start-page") {
             if (!takeValue())
                 return false;
@@ -180,6 +184,8 @@ std::string appUsage() {
            "  --open-url URL          hand URL to the app (to the running tavix-app when there is\n"
            "                          one: this start then ends)\n"
            "  --demo                  the demo's stand-ins: the provider's app asks in a window\n"
+           "  --press TEXT            press the button showing TEXT once it is on screen (repeat for\n"
+           "                          more, in order); --press 《用户协议》 opens the agreement page\n"
            "  --start-timeout S       with --frames: how long to wait for the start page (default 20)\n"
            "  --request-timeout S     every request to the servers fails after S seconds in all (default 30)\n"
            "  --help                  this text\n";

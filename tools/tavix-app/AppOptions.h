@@ -25,6 +25,7 @@ struct AppOptions {
     std::string openUrl;
     // The demo servers' stand-ins: the provider's app is a confirm window over the app.
     bool demo = false;
+    std::vector<std::string> presses;  // buttons to press by their text, in order, once shown
     // Seconds the headless run waits for the game's start page before counting frames.
     double startTimeout = 20;
     // Seconds after which any request to the operator, platform or channel server fails, however

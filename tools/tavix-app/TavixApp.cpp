@@ -12,9 +12,11 @@
 #include "oskit/app/Png.h"
 #include "oskit/app/UrlOpener.h"
 #include "oskit/foundation/Log.h"
+#include "oskit/web/WebView.h"
 #include "runtime/host/ScreenAdapter.h"
 #include "runtime/host/TavixRTRootView.h"
 #include "tools/tavix-app/ProviderConfirm.h"
+#include "tools/tavix-app/ScriptedPresses.h"
 #include "tools/tavix-player/ApplicationLauncher.h"
 #include "platform_sdk/core/DVSettings.h"
 #include "runtime/host/TavixNativeIOS.h"
@@ -242,6 +244,10 @@ int TavixApp::runWithSignals() {
         glClear(GL_COLOR_BUFFER_BIT);
         return true;
     });
+    // The platform's web pages need their engine set up before the game's script engine starts.
+    if (!oskit::ui::WebView::isAvailable()) {
+        std::fprintf(stderr, "tavix-app: no web engine: the platform's web pages will not load\n");
+    }
     AppRegistrations::registerAll();
     m_delegate = std::make_unique<AppDelegate>();
     if (!m_options.caFile.empty()) {
@@ -260,6 +266,8 @@ int TavixApp::runWithSignals() {
         login->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverFullScreen);
         m_delegate->rootViewController()->present(login, false);
     }
+    ScriptedPresses presses(m_options.presses);
+    presses.start(app.runLoop());
     if (m_options.window.frames > 0) {
         waitForStartPage();
     }

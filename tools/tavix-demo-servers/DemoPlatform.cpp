@@ -6,6 +6,7 @@
 #include "oskit/text/TextLayout.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/views/DVSubView.h"
+#include "tools/tavix-demo-servers/DemoPages.h"
 
 namespace tavix::demo {
 
@@ -14,13 +15,6 @@ namespace {
 using oskit::Value;
 
 using test::valueReply;
-
-constexpr const char* kCustomerServicePage = R"html(<!doctype html>
-<html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width">
-<title>客服</title>
-<style>body{font:16px sans-serif;margin:20px;color:#333}h2{color:#4988FD}</style></head>
-<body><h2>在线客服</h2><p>您好，请问有什么可以帮您？</p><p>工作时间：每天 9:00 - 22:00</p></body></html>
-)html";
 
 // An ID card number as written: 17 digits and a digit or X.
 bool idNumberShaped(const std::string& number) {
@@ -75,8 +69,7 @@ DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
     // No update is due.
     m_server.reply(DVPath::kSdkInfo, Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"url", ""}})}}));
     m_server.replyWith(DVPath::kOnlineTime, onlineTime);
-    m_server.page(test::FakePlatformServer::kBasePath + std::string("sdkservicesdk/sdk_kefu_index"),
-                  kCustomerServicePage);
+    addDemoPages(m_server);
     for (const char* path : {DVPath::kSetRole, DVPath::kLogout}) {
         m_server.reply(path, Value::dictionary({{"z", 1}, {"code", 1}, {"msg", "ok"}}));
     }

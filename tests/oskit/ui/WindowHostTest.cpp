@@ -8,6 +8,7 @@
 #include "oskit/ui/Button.h"
 #include "oskit/ui/Label.h"
 #include "oskit/ui/Screen.h"
+#include "oskit/ui/ScrollView.h"
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/WindowHost.h"
 #include "tests/support/ColorNear.h"
@@ -149,4 +150,50 @@ TEST_F(HostedWindow, ASecondWindowIsDrawnInFrontAndTakesTheTouchesOverItsViews) 
     loop.advance(1.0 / 60);
     EXPECT_TRUE(near(frame.pixel(40, 40), {0, 0, 255, 255})) << "a hidden window is not drawn";
     EXPECT_TRUE(host->window().isKeyWindow() || Window::keyWindow() != login.get());
+}
+
+TEST_F(HostedWindow, TheWheelScrollsWhatIsUnderThePointerInTheFrontWindow) {
+    // The main window: a list; in front, a window with a strip that scrolls sideways and a
+    // short list that reaches its end.
+    auto list = std::make_shared<ScrollView>(Rect(0, 0, 160, 240));
+    list->setContentSize({160, 2000});
+    host->window().addSubview(list);
+    auto front = std::make_shared<Window>(Screen::main().size(), loop);
+    front->setBackgroundColor(Color::clear());
+    auto panel = std::make_shared<ScrollView>(Rect(0, 0, 160, 100));
+    panel->setContentSize({160, 160});
+    auto strip = std::make_shared<ScrollView>(Rect(0, 0, 160, 50));
+    strip->setContentSize({1000, 50});
+    panel->addSubview(strip);
+    front->addSubview(panel);
+    front->makeKeyAndVisible();
+    app->start();
+    // Window pixels at scale 2: (x, y) points are (2x, 2y).
+    auto wheel = [&](float x, float y, double dx, double dy) {
+        WheelEvent e;
+        e.x = x * 2;
+        e.y = y * 2;
+        e.deltaX = dx;
+        e.deltaY = dy;
+        app->injectWheel(e);
+    };
+    struct Case {
+        const char* name;
+        Point at;
+        double dx, dy;
+        Point strip, panel, list;
+    };
+    const Case cases[] = {
+        {"sideways over the strip", {80, 20}, 2, 0, {80, 0}, {0, 0}, {0, 0}},
+        {"down over the strip: it cannot, its panel does", {80, 20}, 0, 1, {80, 0}, {0, 40}, {0, 0}},
+        {"the panel stops at its end", {80, 80}, 0, 3, {80, 0}, {0, 60}, {0, 0}},
+        {"below the front window's views the list scrolls", {80, 200}, 0, 2, {80, 0}, {0, 60}, {0, 80}},
+        {"and back up", {80, 200}, 0, -1, {80, 0}, {0, 60}, {0, 40}},
+    };
+    for (const Case& c : cases) {
+        wheel(static_cast<float>(c.at.x), static_cast<float>(c.at.y), c.dx, c.dy);
+        EXPECT_EQ(strip->contentOffset(), c.strip) << c.name;
+        EXPECT_EQ(panel->contentOffset(), c.panel) << c.name;
+        EXPECT_EQ(list->contentOffset(), c.list) << c.name;
+    }
 }

@@ -5,96 +5,10 @@
 
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/ViewRenderer.h"
-#include "oskit/web/WebView.h"
-#include "tests/support/TestHttpServer.h"
+#include "tests/oskit/web/WebFixture.h"
 
 using namespace oskit;
 using namespace oskit::ui;
-
-namespace {
-
-class Journal : public WebViewDelegate {
-public:
-    std::vector<std::string> asked;
-    std::vector<std::string> refused;
-    int finished = 0;
-    std::vector<std::string> failures;
-    std::vector<std::string> titles;
-    double progress = 0;
-
-    bool shouldStartLoad(WebView&, const std::string& url) override {
-        asked.push_back(url);
-        if (url.rfind("dolvex-pay:", 0) == 0) {
-            refused.push_back(url);
-            return false;
-        }
-        return true;
-    }
-    void didFinishLoad(WebView&) override { ++finished; }
-    void didFailLoad(WebView&, const std::string& error) override { failures.push_back(error); }
-    void titleDidChange(WebView&, const std::string& title) override { titles.push_back(title); }
-    void progressDidChange(WebView&, double p) override { progress = p; }
-};
-
-// The engine works in real time: the window's loop runs on the system clock.
-class Web : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(WebView::isAvailable()) << "the tests run under xvfb-run";
-        server.server().Get("/one.html", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(
-                "<html><head><title>Page One</title></head>"
-                "<body style='margin:0;background:#2b5876;color:white;font:24px sans-serif'>"
-                "<a id='pay' href='dolvex-pay://order?id=7' "
-                "style='display:block;width:300px;height:120px;background:#e94b3c;color:white'>Pay</a>"
-                "<a id='next' href='/two.html'>Next</a><p>支付中心 Payment centre</p></body></html>",
-                "text/html; charset=utf-8");
-        });
-        server.server().Get("/two.html", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content("<html><head><title>Page Two " + req.get_header_value("X-Probe") +
-                                "</title></head><body>two</body></html>",
-                            "text/html");
-        });
-        server.server().Get("/slow.html", [this](const httplib::Request&, httplib::Response& res) {
-            server.pause(std::chrono::seconds(5));
-            res.set_content("<html>late</html>", "text/html");
-        });
-        ASSERT_TRUE(server.start());
-        web = std::make_shared<WebView>(Rect(0, 0, 320, 400));
-        web->setDelegate(&journal);
-        window->addSubview(web);
-    }
-    // Runs the loop until `done` or a minute has passed: the engine's processes may get little of
-    // a busy machine, and a wait that comes true costs only its own time.
-    bool waitFor(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            loop.runOnce(0.01);
-        }
-        return true;
-    }
-    ScriptResult run(const std::string& script) {
-        ScriptResult out;
-        bool done = false;
-        web->evaluateJavaScript(script, [&](const ScriptResult& r) {
-            out = r;
-            done = true;
-        });
-        EXPECT_TRUE(waitFor([&] { return done; })) << script;
-        return out;
-    }
-
-    tavix::test::TestHttpServer server;
-    RunLoop loop;
-    std::shared_ptr<Window> window = std::make_shared<Window>(Size{320, 480}, loop);
-    std::shared_ptr<WebView> web;
-    Journal journal;
-};
-
-}  // namespace
 
 TEST_F(Web, LoadsALocalPageReportsItsTitleAndRunsScripts) {
     web->loadURL(server.url("/one.html"));

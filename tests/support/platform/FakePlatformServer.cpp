@@ -106,6 +106,12 @@ std::string FakePlatformServer::page(const std::string& path, std::string html) 
     return origin() + path;
 }
 
+std::optional<std::string> FakePlatformServer::pageAt(const std::string& path) const {
+    std::lock_guard lock(m_mutex);
+    auto found = m_pages.find(path);
+    return found == m_pages.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
 std::string FakePlatformServer::encodeReply(const oskit::Value& value, bool lineBreaks) {
     const std::string json = oskit::jsonFromValue(value, {.allowFragments = true}).value_or("null");
     const std::string base64 =
@@ -128,14 +134,7 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
         const bool antiAddictionPage = underBase && received.path == kAntiAddictionPage;
         received.parameters = fieldsOf(request.params);
         record(std::move(received));
-        std::optional<std::string> page;
-        {
-            std::lock_guard lock(m_mutex);
-            auto found = m_pages.find(request.path);
-            if (found != m_pages.end()) {
-                page = found->second;
-            }
-        }
+        const std::optional<std::string> page = pageAt(request.path);
         if (page) {
             response.set_content(*page, "text/html; charset=utf-8");
         } else if (antiAddictionPage) {
@@ -180,7 +179,12 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
         const bool signedPage = request.has_param("sign");
         record(received);
         response.status = signedPage && !received.signatureValid ? 403 : 200;
-        response.set_content("<html><body>" + received.path + "</body></html>", "text/html");
+        const std::optional<std::string> page = response.status == 200 ? pageAt(request.path) : std::nullopt;
+        if (page) {
+            response.set_content(*page, "text/html; charset=utf-8");
+        } else {
+            response.set_content("<html><body>" + received.path + "</body></html>", "text/html");
+        }
         return;
     }
 

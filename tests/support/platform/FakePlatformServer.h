@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -73,9 +74,11 @@ public:
     bool webPaymentConfirmed(const std::string& order) const;
     void confirmWebPayment(const std::string& order = "1");
 
-    // A page of a test's own at `path` (outside the SDK's base path; GET, UTF-8 HTML); returns its
-    // address.
+    // A page of a test's own at `path` (GET, UTF-8 HTML), or the content of one of the platform's
+    // web pages (served when its signature holds); returns its address.
     std::string page(const std::string& path, std::string html);
+    // The page served at `path`, if one was set.
+    std::optional<std::string> pageAt(const std::string& path) const;
 
     // The channel SDK's server on the same port (paths under "/channelsdk/"), and settings of the
     // channel SDK pointing at it.

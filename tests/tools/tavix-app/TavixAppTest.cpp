@@ -82,12 +82,21 @@ std::string readAll(const std::string& path) {
 
 // Runs the built app headless (software GL) with `arguments`; its exit status, its standard error
 // in `err`. A run that hangs is ended after two minutes.
-int runApp(const std::string& arguments, const std::string& directory, std::string& err) {
-    const std::string command = "LIBGL_ALWAYS_SOFTWARE=1 timeout 120 " + std::string(TAVIX_APP_BINARY) + " " +
+int runApp(const std::string& arguments, const std::string& directory, std::string& err,
+           const std::string& environment = "") {
+    const std::string command = environment + " LIBGL_ALWAYS_SOFTWARE=1 timeout 120 " +
+                                std::string(TAVIX_APP_BINARY) + " " +
                                 arguments + " >" + directory + "/out.txt 2>" + directory + "/err.txt";
     const int status = std::system(command.c_str());
     err = readAll(directory + "/err.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Where a test keeps a picture for people to look at.
+std::string artifactPath(const std::string& name) {
+    const std::string artifacts = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
+    std::filesystem::create_directories(artifacts);
+    return artifacts + "/" + name;
 }
 
 TEST(TavixApp, StartsTheSampleGameFromTheDemoStartPageAndTheGameTalksToTheApp) {
@@ -96,9 +105,7 @@ TEST(TavixApp, StartsTheSampleGameFromTheDemoStartPageAndTheGameTalksToTheApp) {
     std::string error;
     ASSERT_TRUE(servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
     // Kept for people to look at: the game with its buttons, as the app shows it.
-    const std::string artifacts = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(artifacts);
-    const std::string png = artifacts + "/tavix-app-sample-game.png";
+    const std::string png = artifactPath("tavix-app-sample-game.png");
     std::string err;
     ASSERT_EQ(runApp("--headless --frames 30 --screenshot " + png + " " + servers.appArguments(), directory.path(),
                      err),
@@ -119,6 +126,37 @@ TEST(TavixApp, StartsTheSampleGameFromTheDemoStartPageAndTheGameTalksToTheApp) {
     const auto button = image.pixel(30, 930);
     EXPECT_GT(button[2], 60);
     EXPECT_GT(button[2], button[0] + 40) << "a blue button";
+}
+
+TEST(TavixApp, HeadlessTheLoginWindowsAgreementPageLoadsIntoTheScreenshot) {
+    testsupport::ScratchDirectory directory("tavix-app");
+    tavix::demo::DemoServers servers;
+    std::string error;
+    ASSERT_TRUE(servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
+    const std::string png = artifactPath("tavix-app-agreement-page.png");
+    std::string err;
+    // No display at all: the web page gets a private one of its own.
+    ASSERT_EQ(runApp("--headless --press 《用户协议》 --frames 300 --screenshot " + png + " " + servers.appArguments(),
+                     directory.path(), err, "env -u DISPLAY -u WAYLAND_DISPLAY"),
+              0)
+        << err;
+    EXPECT_NE(err.find("pressed \"《用户协议》\""), std::string::npos) << err;
+    const oskit::gl::Image image = oskit::readPng(png);
+    ASSERT_EQ(image.width, 540);
+    // The agreement page over the game: mostly white, with the page's dark grey letters and its
+    // blue heading.
+    int white = 0, text = 0, heading = 0, all = 0;
+    for (int y = 50; y < 900; ++y) {
+        for (int x = 10; x < 530; ++x, ++all) {
+            const auto p = image.pixel(x, y);
+            white += p[0] > 240 && p[1] > 240 && p[2] > 240;
+            text += p[0] < 110 && p[1] < 110 && p[2] < 110;
+            heading += y < 95 && std::abs(p[0] - 0x49) < 30 && std::abs(p[1] - 0x88) < 30 && p[2] > 220;
+        }
+    }
+    EXPECT_GT(white, all * 7 / 10) << "no page in " << png;
+    EXPECT_GT(text, 2000) << "no page text in " << png;
+    EXPECT_GT(heading, 30) << "no page heading in " << png;
 }
 
 TEST(TavixApp, WithoutItsStartPageTheAppStillRunsAndSaysWhy) {

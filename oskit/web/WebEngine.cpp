@@ -1,0 +1,365 @@
+#include "oskit/web/WebEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "oskit/app/PrivateXDisplay.h"
+#include "oskit/dispatch/RunLoop.h"
+#include "oskit/ui/ViewAnimations.h"
+#include "oskit/ui/Window.h"
+#include "oskit/web/WebView.h"
+
+namespace oskit::ui {
+
+namespace {
+
+constexpr double kPumpInterval = 1.0 / 120;
+// The picture is looked at this often; it is taken every kIdleRefresh while nothing happens, and
+// at every look while the page is being used or scrolled.
+constexpr double kRefreshTick = 1.0 / 30;
+constexpr double kIdleRefresh = 0.25;
+constexpr int kMaxEventsPerPump = 64;
+// How far the engine scrolls a page per wheel notch: its line step, which grows with the size of
+// the page's view (the two-thirds power of its height, or width, in points).
+double pointsPerNotch(double viewLength) {
+    return std::pow(std::max(1.0, viewLength), 2.0 / 3.0);
+}
+
+bool startGtk() {
+    // No GPU here: WebKit draws in software, without its compositor. Nor does it open EGL
+    // displays of its own: the app's GL display is the same one and would not survive it.
+    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    // Without a display of the process, the engine (and its web processes) get one of their own.
+    if (!PrivateXDisplay::startedWithDisplay()) {
+        if (PrivateXDisplay::start().empty()) {
+            return false;
+        }
+        gdk_set_allowed_backends("x11");
+    }
+    const bool started = gtk_init_check(nullptr, nullptr) != FALSE;
+    if (started) {
+        // Typed text arrives committed from the window's own input method: the engine's must
+        // pass it on as it is.
+        g_object_set(gtk_settings_get_default(), "gtk-im-module", "gtk-im-context-simple", nullptr);
+        // The engine's shared state is set up now: once a script engine of the process has
+        // started, the engine's processes would start but pages would never load.
+        webkit_web_context_get_default();
+    }
+    return started;
+}
+
+}  // namespace
+
+RunLoop& WebEngine::loopOf(const View& view) {
+    if (Window* w = view.window()) {
+        return w->runLoop();
+    }
+    RunLoop* fallback = ViewAnimations::fallbackLoop();
+    return fallback ? *fallback : RunLoop::main();
+}
+
+bool WebEngine::initialize() {
+    static const bool available = startGtk();
+    return available;
+}
+
+WebEngine::WebEngine(WebView& owner) : m_owner(owner), m_alive(std::make_shared<bool>(true)) {
+    m_window = gtk_offscreen_window_new();
+    m_view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    WebKitSettings* settings = webkit_web_view_get_settings(m_view);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    // Scrolls follow the finger at once; the glide after a flick is ours.
+    webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
+    gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
+    gtk_widget_set_can_focus(GTK_WIDGET(m_view), TRUE);
+    resize(owner.bounds().size);
+    gtk_widget_show_all(m_window);
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(onLoadChanged), this);
+    g_signal_connect(m_view, "load-failed", G_CALLBACK(onLoadFailed), this);
+    g_signal_connect(m_view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(m_view, "notify::title", G_CALLBACK(onTitle), this);
+    g_signal_connect(m_view, "notify::estimated-load-progress", G_CALLBACK(onProgress), this);
+}
+
+WebEngine::~WebEngine() {
+    *m_alive = false;
+    stopTimers();
+    if (m_cancellable) {
+        g_cancellable_cancel(m_cancellable);
+        g_object_unref(m_cancellable);
+    }
+    g_signal_handlers_disconnect_by_data(m_view, this);
+    gtk_widget_destroy(m_window);
+}
+
+GCancellable* WebEngine::cancellable() {
+    if (!m_cancellable) {
+        m_cancellable = g_cancellable_new();
+    }
+    return m_cancellable;
+}
+
+void WebEngine::resize(Size size) {
+    const int w = std::max(1, static_cast<int>(std::lround(size.width)));
+    const int h = std::max(1, static_cast<int>(std::lround(size.height)));
+    gtk_widget_set_size_request(GTK_WIDGET(m_view), w, h);
+    gtk_window_resize(GTK_WINDOW(m_window), w, h);
+}
+
+void WebEngine::attach(RunLoop& loop, bool refresh) {
+    stopTimers();
+    m_pump.addTimer(loop, kPumpInterval, [] {
+        for (int i = 0; i < kMaxEventsPerPump && g_main_context_iteration(nullptr, FALSE); ++i) {
+        }
+    });
+    if (refresh) {
+        m_refresh.addTimer(loop, kRefreshTick, [this] { refreshTick(); });
+    }
+}
+
+void WebEngine::stopTimers() {
+    m_pump.cancel();
+    m_refresh.cancel();
+    m_timeout.cancel();
+}
+
+void WebEngine::armTimeout(double seconds) {
+    m_startedSinceArm = false;
+    m_timeout.cancel();
+    if (seconds > 0) {
+        // The loop the engine was last attached to, while it lives.
+        RunLoop* loop = m_pump.loop();
+        m_timeout.postDelayed(loop ? *loop : loopOf(m_owner), seconds, [this] {
+            m_timeout.ran();
+            if (webkit_web_view_is_loading(m_view)) {
+                m_timedOut = true;
+                webkit_web_view_stop_loading(m_view);
+            }
+        });
+    }
+}
+
+void WebEngine::keepFresh(double seconds) {
+    RunLoop* loop = m_pump.loop();
+    const double now = (loop ? *loop : loopOf(m_owner)).clock().now();
+    m_freshUntil = std::max(m_freshUntil, now + seconds);
+}
+
+void WebEngine::snapshotDone() {
+    m_shotsInFlight = std::max(0, m_shotsInFlight - 1);
+}
+
+void WebEngine::refreshTick() {
+    RunLoop* loop = m_refresh.loop();
+    if (!loop || m_shotsInFlight > 0) {
+        return;
+    }
+    const double now = loop->clock().now();
+    if (now < m_freshUntil || now - m_lastShot >= kIdleRefresh) {
+        m_lastShot = now;
+        m_owner.refreshSnapshot();
+    }
+}
+
+GdkEvent* WebEngine::newEvent(GdkEventType type) {
+    GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(m_view));
+    if (!target) {
+        return nullptr;
+    }
+    // Zeroed: no modifiers, and the time is "now".
+    GdkEvent* event = gdk_event_new(type);
+    event->any.window = GDK_WINDOW(g_object_ref(target));
+    event->any.send_event = TRUE;
+    return event;
+}
+
+void WebEngine::send(GdkEvent* event, bool fromKeyboard) {
+    GdkDisplay* display = gdk_window_get_display(event->any.window);
+    if (GdkSeat* seat = gdk_display_get_default_seat(display)) {
+        gdk_event_set_device(event, fromKeyboard ? gdk_seat_get_keyboard(seat) : gdk_seat_get_pointer(seat));
+    }
+    gtk_widget_event(GTK_WIDGET(m_view), event);
+    gdk_event_free(event);
+    keepFresh(0.5);
+}
+
+void WebEngine::pointerMove(Point at, bool pressed) {
+    if (GdkEvent* event = newEvent(GDK_MOTION_NOTIFY)) {
+        event->motion.x = at.x;
+        event->motion.y = at.y;
+        event->motion.state = pressed ? GDK_BUTTON1_MASK : 0;
+        send(event, false);
+    }
+}
+
+void WebEngine::button(GdkEventType type, Point at) {
+    if (GdkEvent* event = newEvent(type)) {
+        event->button.x = at.x;
+        event->button.y = at.y;
+        event->button.button = 1;
+        event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+        send(event, false);
+    }
+}
+
+void WebEngine::click(Point at) {
+    pointerMove(at, false);
+    button(GDK_BUTTON_PRESS, at);
+    button(GDK_BUTTON_RELEASE, at);
+}
+
+void WebEngine::wheel(Point at, double deltaX, double deltaY) {
+    if (GdkEvent* event = newEvent(GDK_SCROLL)) {
+        event->scroll.x = at.x;
+        event->scroll.y = at.y;
+        event->scroll.direction = GDK_SCROLL_SMOOTH;
+        event->scroll.delta_x = deltaX;
+        event->scroll.delta_y = deltaY;
+        send(event, false);
+    }
+}
+
+void WebEngine::scroll(Point at, Point deltaPoints) {
+    // The engine moves by whole points, rounding each scroll down: it is given whole points (the
+    // rest waits for the next scroll), half a point over, so that it lands on them.
+    m_scrollRest.x += deltaPoints.x;
+    m_scrollRest.y += deltaPoints.y;
+    const Point whole{std::round(m_scrollRest.x), std::round(m_scrollRest.y)};
+    if (whole.x == 0 && whole.y == 0) {
+        return;
+    }
+    m_scrollRest.x -= whole.x;
+    m_scrollRest.y -= whole.y;
+    const Size size = m_owner.bounds().size;
+    wheel(at, whole.x == 0 ? 0 : (whole.x + 0.5) / pointsPerNotch(size.width),
+          whole.y == 0 ? 0 : (whole.y + 0.5) / pointsPerNotch(size.height));
+}
+
+void WebEngine::keyEvent(GdkEventType type, unsigned keyval, unsigned modifiers) {
+    GdkEvent* event = newEvent(type);
+    if (!event) {
+        return;
+    }
+    event->key.state = modifiers;
+    event->key.keyval = keyval;
+    event->key.string = g_strdup("");
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->any.window));
+    if (gdk_keymap_get_entries_for_keyval(keymap, keyval, &keys, &count) && count > 0) {
+        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+        event->key.group = static_cast<guint8>(keys[0].group);
+    }
+    g_free(keys);
+    send(event, true);
+}
+
+void WebEngine::key(unsigned keyval, unsigned modifiers) {
+    keyEvent(GDK_KEY_PRESS, keyval, modifiers);
+    keyEvent(GDK_KEY_RELEASE, keyval, modifiers);
+}
+
+void WebEngine::typeText(const std::string& text) {
+    const gchar* end = nullptr;
+    if (!g_utf8_validate(text.c_str(), static_cast<gssize>(text.size()), &end)) {
+        return;
+    }
+    for (const gchar* p = text.c_str(); *p; p = g_utf8_next_char(p)) {
+        const gunichar c = g_utf8_get_char(p);
+        if (c == '\n' || c == '\r') {
+            key(GDK_KEY_Return, 0);
+        } else if (c == '\t') {
+            key(GDK_KEY_Tab, 0);
+        } else if (!g_unichar_iscntrl(c)) {
+            key(gdk_unicode_to_keyval(c), 0);
+        }
+    }
+}
+
+void WebEngine::focus(bool in) {
+    if (in) {
+        gtk_widget_grab_focus(GTK_WIDGET(m_view));
+    }
+    // The offscreen window is no window of the window system's, which would tell it of the
+    // focus: the page is told directly. (Its window is never told: it would ask the X server
+    // about a window the server does not know.)
+    if (GdkEvent* event = newEvent(GDK_FOCUS_CHANGE)) {
+        event->focus_change.in = in ? TRUE : FALSE;
+        gtk_widget_send_focus_change(GTK_WIDGET(m_view), event);
+        gdk_event_free(event);
+    }
+    keepFresh(0.5);
+}
+
+void WebEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* self = static_cast<WebEngine*>(data);
+    WebView& owner = self->m_owner;
+    if (event == WEBKIT_LOAD_STARTED) {
+        self->m_timedOut = false;
+        self->m_startedSinceArm = true;
+        if (owner.m_delegate) {
+            owner.m_delegate->didStartLoad(owner);
+        }
+    } else if (event == WEBKIT_LOAD_FINISHED) {
+        // The end of a load given up for a newer one keeps the newer one's time-out.
+        if (self->m_startedSinceArm) {
+            self->armTimeout(0);
+        }
+        owner.refreshSnapshot();
+        // Late parts of the page (fonts, pictures) still change it for a moment.
+        self->keepFresh(1.0);
+        if (!self->m_failed && owner.m_delegate) {
+            owner.m_delegate->didFinishLoad(owner);
+        }
+        self->m_failed = false;
+    }
+}
+
+gboolean WebEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
+    auto* self = static_cast<WebEngine*>(data);
+    self->m_failed = true;
+    // A navigation the delegate refused is no failure of the page, nor is a load given up for
+    // the next one; a load our time-out stopped is.
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+        (!self->m_timedOut && g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))) {
+        return FALSE;
+    }
+    self->m_owner.failLoad(self->m_timedOut ? "timed out" : error ? error->message : "failed");
+    // Handled: the page that was shown stays, with no error page of the engine's over it.
+    return TRUE;
+}
+
+gboolean WebEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data) {
+    auto* self = static_cast<WebEngine*>(data);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !self->m_owner.m_delegate) {
+        return FALSE;
+    }
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = webkit_uri_request_get_uri(request);
+    if (!self->m_owner.m_delegate->shouldStartLoad(self->m_owner, uri ? uri : "")) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void WebEngine::onTitle(GObject*, GParamSpec*, gpointer data) {
+    auto* self = static_cast<WebEngine*>(data);
+    if (self->m_owner.m_delegate) {
+        self->m_owner.m_delegate->titleDidChange(self->m_owner, self->m_owner.title());
+    }
+}
+
+void WebEngine::onProgress(GObject*, GParamSpec*, gpointer data) {
+    auto* self = static_cast<WebEngine*>(data);
+    if (self->m_owner.m_delegate) {
+        self->m_owner.m_delegate->progressDidChange(self->m_owner, self->m_owner.estimatedProgress());
+    }
+}
+
+}  // namespace oskit::ui

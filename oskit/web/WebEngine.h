@@ -1,0 +1,90 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "oskit/dispatch/LoopTimer.h"
+#include "oskit/ui/Geometry.h"
+
+namespace oskit::ui {
+
+class View;
+class WebView;
+
+// The GTK side of a web view: an offscreen window holding the WebKit view, its signals, the
+// run-loop timers that pump GLib and refresh the picture, and input made into the engine's own
+// GDK events (pointer, wheel, keys, focus).
+class WebEngine {
+public:
+    // Starts GTK once (on a private X display when the process has none); false without a display.
+    static bool initialize();
+    // The loop a view's engine runs on: its window's, or the loop of views without one.
+    static RunLoop& loopOf(const View& view);
+
+    explicit WebEngine(WebView& owner);
+    ~WebEngine();
+    WebEngine(const WebEngine&) = delete;
+    WebEngine& operator=(const WebEngine&) = delete;
+
+    WebKitWebView* view() const { return m_view; }
+    GCancellable* cancellable();
+    const std::shared_ptr<bool>& alive() const { return m_alive; }
+
+    void resize(Size size);
+    // Starts pumping GLib (and refreshing the picture while shown) on `loop`.
+    void attach(RunLoop& loop, bool refresh);
+    void stopTimers();
+    void armTimeout(double seconds);
+
+    // The picture follows the page closely for `seconds` from now (input, a scroll under way).
+    void keepFresh(double seconds);
+    void snapshotStarted() { ++m_shotsInFlight; }
+    void snapshotDone();
+
+    // --- input, in page points
+    void pointerMove(Point at, bool pressed);
+    void click(Point at);
+    void scroll(Point at, Point deltaPoints);
+    void wheel(Point at, double deltaX, double deltaY);
+    void key(unsigned keyval, unsigned modifiers);
+    void typeText(const std::string& text);
+    void focus(bool in);
+
+private:
+    void button(GdkEventType type, Point at);
+    void keyEvent(GdkEventType type, unsigned keyval, unsigned modifiers);
+    // A new event of `type` for the page's window (null before the window exists).
+    GdkEvent* newEvent(GdkEventType type);
+    // Hands `event` to the engine (and frees it).
+    void send(GdkEvent* event, bool fromKeyboard);
+    void refreshTick();
+
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data);
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data);
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data);
+    static void onTitle(GObject*, GParamSpec*, gpointer data);
+    static void onProgress(GObject*, GParamSpec*, gpointer data);
+
+    WebView& m_owner;
+    std::shared_ptr<bool> m_alive;
+    GtkWidget* m_window = nullptr;
+    WebKitWebView* m_view = nullptr;
+    GCancellable* m_cancellable = nullptr;
+    // The loops are the window's or a test's, which may end before the web view.
+    LoopTimer m_pump;
+    LoopTimer m_refresh;
+    LoopTimer m_timeout;
+    bool m_failed = false;
+    bool m_timedOut = false;
+    bool m_startedSinceArm = false;
+    int m_shotsInFlight = 0;
+    double m_freshUntil = 0;
+    double m_lastShot = -1e9;
+    Point m_scrollRest;  // what a drag moved that the page has not been given yet
+};
+
+}  // namespace oskit::ui

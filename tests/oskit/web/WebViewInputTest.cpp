@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <SDL_keycode.h>
+
+#include "oskit/app/PrivateXDisplay.h"
+#include "oskit/ui/ViewRenderer.h"
+#include "tests/oskit/web/WebFixture.h"
+
+using namespace oskit;
+using namespace oskit::ui;
+
+namespace {
+
+// 4,000 points of bands 200 points high, each a colour of its own.
+std::string longPage() {
+    static const char* colours[] = {"#d62828", "#2a9d8f", "#264653", "#e9c46a", "#8338ec"};
+    std::string html =
+        "<html><head><meta charset='utf-8'><title>Long</title></head>"
+        "<body style='margin:0;font:20px sans-serif;color:white'>";
+    for (int i = 0; i < 20; ++i) {
+        html += "<div style='height:200px;background:" + std::string(colours[i % 5]) + "'>Section " +
+                std::to_string(i) + "</div>";
+    }
+    return html + "</body></html>";
+}
+
+double number(const ScriptResult& result) {
+    return result.ok ? std::atof(result.value.c_str()) : -1;
+}
+
+}  // namespace
+
+class WebInput : public Web {
+protected:
+    double scrollY() { return number(run("window.scrollY")); }
+    // A finger moved over real time, resting `rest` seconds before it lifts.
+    void fingerDrag(Point from, Point to, int steps, double seconds, double rest) {
+        window->sendTouch(TouchPhase::Began, 1, from, loop.clock().now());
+        for (int i = 1; i <= steps; ++i) {
+            runFor(seconds / steps);
+            const double t = static_cast<double>(i) / steps;
+            window->sendTouch(TouchPhase::Moved, 1, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t},
+                              loop.clock().now());
+        }
+        runFor(rest);
+        window->sendTouch(TouchPhase::Ended, 1, to, loop.clock().now());
+    }
+    // Waits until the page's answer to `script` is `expected`.
+    bool waitForValue(const std::string& script, const std::string& expected) {
+        std::string last;
+        const bool matched = waitFor([&] {
+            last = run(script).value;
+            return last == expected;
+        });
+        EXPECT_TRUE(matched) << script << " is '" << last << "', not '" << expected << "'";
+        return matched;
+    }
+};
+
+TEST_F(WebInput, ADragScrollsTheLongPageUnderTheFingerAndAFlickGlidesOn) {
+    loadPage("long", longPage());
+    ASSERT_TRUE(waitFor([&] { return web->snapshot() != nullptr; }));
+    // A slow drag that rests before lifting: the page follows the finger and stays.
+    fingerDrag({160, 350}, {160, 150}, 10, 0.4, 0.3);
+    EXPECT_FALSE(web->isGliding());
+    ASSERT_TRUE(waitFor([&] { return scrollY() > 0; })) << "the drag did not reach the page";
+    EXPECT_NEAR(scrollY(), 200, 2);
+    // Dragging the other way brings it back.
+    fingerDrag({160, 150}, {160, 250}, 5, 0.2, 0.3);
+    EXPECT_NEAR(scrollY(), 100, 2);
+
+    // A flick: 150 points in a tenth of a second, lifted while moving.
+    fingerDrag({160, 300}, {160, 150}, 5, 0.1, 0);
+    EXPECT_TRUE(web->isGliding());
+    ASSERT_TRUE(waitFor([&] { return !web->isGliding(); }));
+    const double glided = scrollY();
+    EXPECT_GT(glided, 250 + 300) << "the page stopped with the finger";
+    EXPECT_LE(glided, 4000 - 400);
+
+    // The picture follows: the band at the top of the view is the one the page scrolled to.
+    runFor(0.3);
+    bool shot = false;
+    web->refreshSnapshot([&] { shot = true; });
+    ASSERT_TRUE(waitFor([&] { return shot; }));
+    const double y = scrollY();
+    const std::string band = run("['#d62828','#2a9d8f','#264653','#e9c46a','#8338ec'][Math.floor(" +
+                                 std::to_string(y + 10) + " / 200) % 5]")
+                                 .value;
+    const gl::Image picture = ViewRenderer::renderToImage(*window, 1.0);
+    const auto top = picture.pixel(300, 10);
+    const unsigned expected = std::stoul(band.substr(1), nullptr, 16);
+    EXPECT_NEAR(top[0], (expected >> 16) & 0xff, 8) << "band " << band << " at " << y;
+    EXPECT_NEAR(top[1], (expected >> 8) & 0xff, 8) << "band " << band << " at " << y;
+    EXPECT_NEAR(top[2], expected & 0xff, 8) << "band " << band << " at " << y;
+    const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
+    std::filesystem::create_directories(directory);
+    EXPECT_TRUE(ViewRenderer::writePng(*window, directory + "/ui-web-view-scrolled.png", 2.0));
+}
+
+TEST_F(WebInput, TheWheelScrollsThePageUnderThePointer) {
+    loadPage("long", longPage());
+    // A notch is the engine's line step: for a view 400 points high, 400^(2/3) = 54 points.
+    ASSERT_TRUE(window->sendWheel({160, 200}, 0, 3));
+    ASSERT_TRUE(waitFor([&] { return scrollY() > 0; })) << "the wheel did not reach the page";
+    const double notches3 = scrollY();
+    EXPECT_NEAR(notches3, 3 * 54.3, 2);
+    window->sendWheel({160, 200}, 0, -1);
+    ASSERT_TRUE(waitFor([&] { return scrollY() < notches3; }));
+    EXPECT_NEAR(scrollY(), 2 * 54.3, 2);
+    // Outside the web view nothing scrolls.
+    EXPECT_FALSE(window->sendWheel({160, 450}, 0, 3));
+}
+
+TEST_F(WebInput, ATapFocusesAnInputAndTypedTextAndEditingKeysReachIt) {
+    loadPage("form",
+             "<html><body style='margin:0;font:20px sans-serif'>"
+             "<input id='f' style='display:block;width:300px;height:40px;font-size:20px'>"
+             "<input id='g' style='display:block;width:300px;height:40px'><p id='echo'></p><p id='keys'></p>"
+             "<script>const f = document.getElementById('f');"
+             "f.addEventListener('input', () => echo.textContent = f.value);"
+             "addEventListener('keydown', e => keys.textContent += e.key + ' ');</script></body></html>");
+    window->sendTouch(TouchPhase::Began, 1, {100, 20}, loop.clock().now());
+    window->sendTouch(TouchPhase::Ended, 1, {100, 20}, loop.clock().now());
+    EXPECT_TRUE(web->isFirstResponder()) << "the keyboard focus follows the web view";
+    ASSERT_TRUE(waitForValue("document.activeElement.id", "f"));
+
+    Keyboard& keyboard = window->keyboard();
+    auto press = [&](std::int32_t key, std::uint16_t modifiers = 0) {
+        EXPECT_TRUE(keyboard.handleKey(KeyEvent{true, false, key, 0, modifiers})) << key;
+    };
+    EXPECT_TRUE(keyboard.handleTextInput(TextInputEvent{TextInputEvent::Kind::Commit, "hello 世界", 0, 0}));
+    press(SDLK_BACKSPACE);
+    press(SDLK_LEFT);
+    press(SDLK_LEFT);
+    keyboard.handleTextInput(TextInputEvent{TextInputEvent::Kind::Commit, "X", 0, 0});
+    press(SDLK_DELETE);
+    waitForValue("echo.textContent", "helloX世");
+    press(SDLK_RETURN);
+    press(SDLK_TAB);
+    ASSERT_TRUE(waitForValue("document.activeElement.id", "g"));
+    keyboard.handleTextInput(TextInputEvent{TextInputEvent::Kind::Commit, "ok", 0, 0});
+    waitForValue("document.getElementById('g').value", "ok");
+    // Every key reached the page as a key event of its own.
+    EXPECT_EQ(run("keys.textContent").value,
+              "h e l l o   世 界 Backspace ArrowLeft ArrowLeft X Delete Enter Tab o k ");
+
+    // Another view taking the keyboard ends the page's: typed text no longer reaches it.
+    web->resignFirstResponder();
+    EXPECT_FALSE(keyboard.handleTextInput(TextInputEvent{TextInputEvent::Kind::Commit, "zz", 0, 0}));
+}
+
+TEST_F(Web, RunsOnAPrivateDisplayWhileTheProcessKeepsHavingNone) {
+    // The tests run with no display in their environment; the engine's processes are given the
+    // private one.
+    EXPECT_FALSE(PrivateXDisplay::startedWithDisplay());
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display, PrivateXDisplay::start());
+    // The virtual X server is a child of this process.
+    bool found = false;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        int pid = 0;
+        while (children >> pid) {
+            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            found = found || name == "Xvfb";
+        }
+    }
+    EXPECT_TRUE(found);
+    web->loadURL(server.url("/one.html"));
+    ASSERT_TRUE(waitFor([&] { return journal.finished == 1 && web->snapshot() != nullptr; }));
+}
