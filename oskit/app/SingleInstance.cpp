@@ -230,13 +230,13 @@ bool SingleInstance::listen(std::function<void(const std::string&)> onMessage, R
         error = std::string("socket: ") + std::strerror(errno);
         return false;
     }
-    const mode_t previous = ::umask(077);
-    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    const int bindError = errno;
-    ::umask(previous);
-    if (!bound || ::listen(fd, 8) != 0) {
-        error = m_socketPath + ": " + std::strerror(bound ? errno : bindError);
+    // The folder is closed to others already; the socket itself is made the user's alone too
+    // (after bind: the process-wide umask is not changed under the app's other threads).
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(m_socketPath.c_str(), 0600) != 0 || ::listen(fd, 8) != 0) {
+        error = m_socketPath + ": " + std::strerror(errno);
         ::close(fd);
+        ::unlink(m_socketPath.c_str());
         return false;
     }
     int wake[2];

@@ -45,6 +45,11 @@ TEST_F(SingleInstanceTest, TheFirstTakesWhatLaterStartsHandItAndTheirTurnComesWh
     folder.write("app.socket", "stale");
     ASSERT_TRUE(first->listen([this](const std::string& m) { received.push_back(m); }, loop, error)) << error;
 
+    struct stat socketInfo{};
+    ASSERT_EQ(::lstat(first->socketPath().c_str(), &socketInfo), 0);
+    EXPECT_TRUE(S_ISSOCK(socketInfo.st_mode));
+    EXPECT_EQ(socketInfo.st_mode & 0777, 0600u);
+
     SingleInstance second("app");
     ASSERT_EQ(second.claim(error), SingleInstance::Claim::Running);
     ASSERT_TRUE(second.send("dolvexalipayscheme3688://safepay?resultStatus=9000", error)) << error;
