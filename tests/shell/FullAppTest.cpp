@@ -186,6 +186,12 @@ TEST_F(FullApp, AnOrderIsCreatedPaidWithPlatformCoinsAndReportedPaid) {
         << (servers.platform().count(DVPath::kCoinOrder) ? servers.platform().received(DVPath::kCoinOrder)[0].parameters.description() : std::string("none"));
     EXPECT_EQ(result->userInfo["cp_orderid"], Value("CP-77"));
     EXPECT_EQ(servers.demoPlatform().coinsOf("demo01"), 1000 - 60);
+    // The game hears it too, once.
+    ASSERT_TRUE(run([&] { return shell.eval("count('creatOrderCallBack')") == "1"; }));
+    const Value heard = *oskit::valueFromJson(shell.eval("last('creatOrderCallBack')"));
+    EXPECT_EQ(heard["code"], Value(0));
+    EXPECT_EQ(heard["cp_orderid"], Value("CP-77"));
+    EXPECT_EQ(heard["amount"], Value("6.00"));
 }
 
 TEST_F(FullApp, TheProvidersAppAsksInItsWindowPaysAndTheGameHearsTheOrderPaid) {

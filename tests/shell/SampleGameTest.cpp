@@ -79,6 +79,18 @@ TEST_F(SampleGame, ThePageStartsTheSdkAndItsButtonsSendTheGamesMessages) {
     EXPECT_EQ(shell.client.orders[0]["amount"], Value("6.00"));
     EXPECT_EQ(shell.client.orders[0]["chl_uid"], Value("42"));
     EXPECT_EQ(shell.client.orders[0]["goods_desc"], Value("60 stars"));
+    EXPECT_EQ(status(), "Paying 6.00 (order 1)");
+    // The order's result reaches the page, paid or not.
+    const Value cpOrderid = shell.client.orders[0]["cp_orderid"];
+    oskit::NotificationCenter::defaultCenter().post(
+        "creatOrderCallBack", nullptr,
+        Value::dictionary({{"code", 0}, {"orderID", "CH1"}, {"amount", "6.00"}, {"cp_orderid", cpOrderid}}));
+    ASSERT_TRUE(frameUntil([this] { return status() == "Paid 6.00"; })) << status();
+    tapButton(1);
+    oskit::NotificationCenter::defaultCenter().post(
+        "creatOrderCallBack", nullptr,
+        Value::dictionary({{"code", 1}, {"msg", "sold out"}, {"cp_orderid", shell.client.orders[1]["cp_orderid"]}}));
+    ASSERT_TRUE(frameUntil([this] { return status() == "Payment failed"; })) << status();
 
     shell.client.calls.clear();
     tapButton(0);
