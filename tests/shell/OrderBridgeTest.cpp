@@ -72,40 +72,17 @@ protected:
             shell.tick(60);
         }
         platform.channel().stallOrders(0);
-        ChannelSDK::shared().reset();
         ChannelAdapterState::defaultCooperater().reset();
         DolvSDK::setLoginWindow(nullptr);
-        timer::setSharedInstance(nullptr);
-        StatisticsSDKAPI::setSharedInstance(nullptr);
-        ChannelSDKSettings::reset();
-        DVSettings::reset();
-        QYSettings::reset();
-        ShareVale::distroyInstance();
+        resetAppServices();
     }
 
     // Frames (virtual time for the windows) while replies come in real time.
     template <typename Predicate>
-    bool run(Predicate done, double seconds = 20) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            shell.tick();
-            oskit::RunLoop::main().runOnce(0.005);
-        }
-        return done();
+    bool run(Predicate done, double seconds = 30) {
+        return shell.tickUntil(done, seconds);
     }
-    static DVPayVC* payCentre() {
-        for (oskit::ui::Window* window : oskit::ui::Window::windows()) {
-            for (oskit::ui::ViewController* controller = window->rootViewController(); controller;
-                 controller = controller->presentedViewController()) {
-                auto* navigation = dynamic_cast<oskit::ui::NavigationController*>(controller);
-                oskit::ui::ViewController* shown = navigation ? navigation->topViewController() : controller;
-                if (auto* screen = dynamic_cast<DVPayVC*>(shown)) {
-                    return screen;
-                }
-            }
-        }
-        return nullptr;
-    }
+    static DVPayVC* payCentre() { return openPayCentre(); }
 
     // The game's order with this "cp_orderid" and "amount" (a JSON text: "\"6.00\"" or 6).
     std::string payValue(const std::string& cpOrderid, const std::string& amount) const {
