@@ -173,7 +173,8 @@ void StatisticsSDKAPI::channelRechargeResult(const Notification& notification) {
         const Value amount = m_gameOrder->amountText;
         endGameOrder(paid ? OrderCallBackInfo::paid(userInfo["orderId"], userInfo["cpOrderId"], amount, Value())
                           : OrderCallBackInfo::notPaid(userInfo["orderId"], userInfo["cpOrderId"], amount,
-                                                       Value(userInfo["msg"])));
+                                                       error == -401 ? Value(OrderCallBackInfo::kNotStarted)
+                                                                     : userInfo["msg"]));
         if (!paid) {
             gameServiceLog(this, "充值失败数据" + userInfo["orderId"].description() + "," + cpOrderId);
         }

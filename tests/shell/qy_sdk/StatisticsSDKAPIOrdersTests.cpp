@@ -196,9 +196,13 @@ TEST_F(StatisticsSDKAPIOrders, PaymentResultsByErrorValue) {
         {"cancelled", -400,
          Value::dictionary(
              {{"orderID", "ch-1"}, {"cpOrderID", 80123}, {"amount", "6.50"}, {"code", 1}, {"cp_orderid", "cp-1"}})},
-        {"failed", -401,
-         Value::dictionary(
-             {{"orderID", "ch-1"}, {"cpOrderID", 80123}, {"amount", "6.50"}, {"code", 1}, {"cp_orderid", "cp-1"}})},
+        {"not started", -401,
+         Value::dictionary({{"orderID", "ch-1"},
+                            {"cpOrderID", 80123},
+                            {"amount", "6.50"},
+                            {"msg", OrderCallBackInfo::kNotStarted},
+                            {"code", 1},
+                            {"cp_orderid", "cp-1"}})},
         {"other error", -1, Value()},
         {"other positive error", 3, Value()},
     };
