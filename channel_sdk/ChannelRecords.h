@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "channel_sdk/Money.h"
 #include "oskit/foundation/Value.h"
 
 // The role record the game fills in for the channel SDK (role updates and payments). Four setters
@@ -44,10 +45,11 @@ struct ChannelProductInfo {
     // The game's order id.
     std::string productOrderID;
     std::uint64_t count = 0;
-    float amount = 0;
+    // What the player pays, exact.
+    Money amount;
     std::string callbackUrl;
     std::string extrasParams;
-    float price = 0;
+    Money price;
     std::string quantifier;
     std::string productDesc;
 };

@@ -173,6 +173,10 @@ int ChannelSDK::pay(const ChannelProductInfo& product, const ChannelRoleInfo& ro
     if (!m_adapter) {
         return -1;
     }
+    if (product.amount.cents() <= 0) {
+        oskit::nsLog("%sa payment of %s is refused", kLogPrefix, product.amount.text().c_str());
+        return -1;
+    }
     // A new payment supersedes one still open: a late result of the old one is not this one's.
     const std::uint64_t serial = ++m_paySerial;
     m_pendingOrder.reset();
@@ -181,7 +185,7 @@ int ChannelSDK::pay(const ChannelProductInfo& product, const ChannelRoleInfo& ro
         {"cp_order_id", product.productOrderID},
         {"goods_id", product.goodsID},
         {"goods_name", product.productName},
-        {"amount", static_cast<double>(product.amount)},
+        {"amount", product.amount.text()},
         {"server_id", role.serverId},
         {"role_id", role.gameRoleID},
         {"extra", product.extrasParams},

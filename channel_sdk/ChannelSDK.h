@@ -68,7 +68,7 @@ public:
 
     void updateRole(const ChannelRoleInfo& role, bool created);
     // Opens the channel's order for the product and hands it to the adapter's payment; exactly one
-    // recharge notification follows. 0, or -1 before start.
+    // recharge notification follows. 0, or -1 before start or for an amount that is not above zero.
     int pay(const ChannelProductInfo& product, const ChannelRoleInfo& role);
 
     // URL and activity hand-backs from other apps (all answer true; the adapter decides).

@@ -27,6 +27,7 @@ AppDelegate::~AppDelegate() {
         oskit::UrlOpener::shared().setApplicationEntry(nullptr);
     }
     m_observations.clear();
+    m_orderObservation.reset();
     if (m_native) {
         m_native->destroy();
         m_native.reset();

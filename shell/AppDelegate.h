@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@
 
 namespace oskit {
 class Application;
+namespace ui {
+class Label;
 }
+}  // namespace oskit
 
 namespace tavix {
 class TavixNativeIOS;
@@ -81,6 +85,10 @@ private:
     void loginCallBack(const oskit::Notification& notification);
     void logoutCallBack(const oskit::Notification& notification);
     void pay(const std::string& value);
+    void orderCallBack(const oskit::Notification& notification);
+    // Sends an order's result to the game ("creatOrderCallBack") and tells the player about an
+    // order that failed before the payment centre could.
+    void sendOrderResult(const oskit::Value& result);
     void reportRole(const std::string& value);
     void exitGame();
     void sendToGame(const std::string& name, const std::string& value);
@@ -100,6 +108,8 @@ private:
     bool m_inBackground = false;
     std::vector<oskit::NotificationCenter::Observation> m_observations;
     std::shared_ptr<oskit::ui::AlertController> m_unreachableAlert;
+    std::optional<oskit::NotificationCenter::Observation> m_orderObservation;
+    std::weak_ptr<oskit::ui::Label> m_orderToast;
     std::vector<unsigned long long> m_appObservers;
     oskit::Application* m_observedApp = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/ValueJson.h"
 #include "oskit/ui/AlertController.h"
+#include "oskit/ui/Toast.h"
+#include "oskit/ui/Window.h"
 #include "runtime/host/TavixNativeIOS.h"
 #include "shell/AppDelegate.h"
 #include "shell/GameServiceClient.h"
@@ -35,6 +37,12 @@ void AppDelegate::setExternalInterfaces() {
     for (const std::string& name : externalInterfaceNames()) {
         m_native->setExternalInterface(
             name, [this, name](const std::string& value) { handleExternalInterface(name, value); });
+    }
+    // Order results reach the game from the first "pay" on, "initSdk" or not.
+    if (!m_orderObservation) {
+        m_orderObservation.emplace(oskit::NotificationCenter::defaultCenter().observe(
+            ShellNotification::kCreatOrderCallBack, nullptr,
+            [this](const oskit::Notification& note) { orderCallBack(note); }));
     }
 }
 
@@ -142,11 +150,40 @@ void AppDelegate::logoutCallBack(const oskit::Notification&) {
     gameServiceClient().sdkLogin();
 }
 
+void AppDelegate::orderCallBack(const oskit::Notification& notification) {
+    // Only results that name a game order are the game's; an overlay's own payment is not.
+    if (!notification.userInfo["cp_orderid"].isAbsent()) {
+        sendOrderResult(notification.userInfo);
+    }
+}
+
+void AppDelegate::sendOrderResult(const oskit::Value& result) {
+    sendToGame("creatOrderCallBack", ShellRecords::makeOrderResultMessage(result));
+    // An order that never reached the payment centre has not told the player anything yet.
+    const bool paymentShown = !result["orderID"].isAbsent() && !result["orderID"].description().empty();
+    if (result["code"].intValue() == 0 || paymentShown || !m_native || !m_native->window()) {
+        return;
+    }
+    // One message at a time: a burst of refused orders shows one, not a pile.
+    if (std::shared_ptr<oskit::ui::Label> shown = m_orderToast.lock(); shown && shown->superview()) {
+        return;
+    }
+    const std::string text = result["msg"].isString() && !result["msg"].string().empty()
+                                 ? result["msg"].string()
+                                 : std::string(OrderCallBackInfo::kRequestFailed);
+    m_orderToast = oskit::ui::Toast::show(*m_native->window(), text);
+}
+
 void AppDelegate::pay(const std::string& value) {
     std::string error;
     std::optional<oskit::Value> order = ShellRecords::makeOrderRequest(value, &error);
     if (!order) {
         oskit::nsLog("pay: refused, %s", error.c_str());
+        // The game still hears how its order ended: once, as a failure.
+        std::optional<oskit::Value> game = oskit::valueFromJson(value);
+        const oskit::Value cpOrderid = game && game->isDictionary() ? (*game)["cp_orderid"] : oskit::Value();
+        sendOrderResult(OrderCallBackInfo::failed(cpOrderid.isAbsent() ? oskit::Value("") : cpOrderid,
+                                                  OrderCallBackInfo::kBadOrder));
         return;
     }
     if (std::optional<oskit::Value> game = oskit::valueFromJson(value)) {

@@ -155,6 +155,18 @@ std::string makeLoginMessage(const oskit::Value& loginInfo, const oskit::Value& 
     return text ? *text : std::string(R"({"uid":"","token":"","params":{},"code":"","msg":"bad login reply"})");
 }
 
+std::string makeOrderResultMessage(const oskit::Value& result) {
+    const bool paid = !result["code"].isAbsent() && result["code"].intValue() == 0;
+    oskit::Value message = oskit::Value::dictionary({{"code", paid ? 0 : 1}});
+    for (const char* key : {"msg", "cp_orderid", "orderID", "cpOrderID", "amount"}) {
+        if (!result[key].isAbsent() && !result[key].isNull()) {
+            message.set(key, result[key].description());
+        }
+    }
+    std::optional<std::string> text = oskit::jsonFromValue(message);
+    return text ? *text : std::string(paid ? R"({"code":0})" : R"({"code":1})");
+}
+
 std::string maskedLoginMessage(const std::string& message) {
     std::optional<oskit::Value> value = oskit::valueFromJson(message);
     if (!value || !value->isDictionary()) {

@@ -24,6 +24,11 @@ std::optional<oskit::Value> makeRoleReport(const std::string& roleValue, std::st
 std::string makeLoginMessage(const oskit::Value& loginInfo, const oskit::Value& enableActivity,
                              const oskit::Value& enableSource);
 
+// The value of "creatOrderCallBack" for the game, from an order's result: a JSON object with
+// "code" (the number 0 paid, 1 not) and, when the result has them, the texts "msg", "cp_orderid"
+// (the game's order id), "orderID" (the channel's), "cpOrderID" (the operator's) and "amount".
+std::string makeOrderResultMessage(const oskit::Value& result);
+
 // The same text with the token's value replaced by "***", for the log.
 std::string maskedLoginMessage(const std::string& message);
 

@@ -1,6 +1,5 @@
 #include "platform_sdk/channel_adapter/ChannelAdapter.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "channel_sdk/ChannelAdapterRegistry.h"
@@ -167,10 +166,8 @@ void ChannelAdapter::updateRole(const ChannelRoleInfo& role, bool) {
                                        });
 }
 
-std::string ChannelAdapter::amountText(float amount) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(amount));
-    return text;
+std::string ChannelAdapter::amountText(const Money& amount) {
+    return amount.text();
 }
 
 int ChannelAdapter::buy(const std::string& orderId, const ChannelProductInfo& product, const ChannelRoleInfo& role) {

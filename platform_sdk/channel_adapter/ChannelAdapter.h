@@ -51,6 +51,6 @@ public:
 
     // The text logged for a role report's result code.
     static std::string roleReportText(int code);
-    // The payment centre's amount text of a product amount ("%.2f").
-    static std::string amountText(float amount);
+    // The payment centre's amount text of a product amount: yuan with two fraction digits, exact.
+    static std::string amountText(const Money& amount);
 };

@@ -1,6 +1,6 @@
 // Star Catcher in the app: the page tells the app it is ready and asks it to start its SDK, which
 // opens the login window. Buttons along the bottom log in again, pay 6.00 and report the role; the
-// line above them says what the app answered.
+// line above them says what the app answered ("Paid" or "Payment failed" at the end of an order).
 (function () {
     "use strict";
 
@@ -40,6 +40,11 @@
     };
     window.sendToJS = function (value) {
         status = String(value);
+    };
+    // The end of an order: {"code": 0 paid or 1 not, "cp_orderid", "amount", "msg"}, once per "pay".
+    window.creatOrderCallBack = function (value) {
+        var result = parse(value);
+        status = result && result.code === 0 ? "Paid" + (result.amount ? " " + result.amount : "") : "Payment failed";
     };
 
     function startSdk() {

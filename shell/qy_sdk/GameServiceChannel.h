@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "channel_sdk/Money.h"
 #include "oskit/foundation/Value.h"
 
 namespace oskit {
@@ -35,8 +36,8 @@ struct GameServicePayment {
     // The operator server's order id, as text: what the channel SDK reports back as "cpOrderId".
     std::string gameOrderId;
     int count = 1;
-    // The order's amount with its fraction (6.50 stays 6.5).
-    double amount = 0;
+    // The order's amount, exact (6.50 stays 6.50).
+    Money amount;
     std::string callbackUrl;
     std::string extra;
 };

@@ -39,7 +39,7 @@ public:
         product.productName = ChannelRoleInfo::textOr(payment.productName, "");
         product.productOrderID = payment.gameOrderId;
         product.count = static_cast<std::uint64_t>(payment.count);
-        product.amount = static_cast<float>(payment.amount);
+        product.amount = payment.amount;
         product.callbackUrl = payment.callbackUrl;
         product.extrasParams = payment.extra;
         return ChannelSDK::shared().pay(product, channelRole(role));

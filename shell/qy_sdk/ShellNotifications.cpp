@@ -51,6 +51,12 @@ Value LogoutCallBackInfo::make() {
     return Value::dictionary({{"code", "1"}, {"msg", "Success"}});
 }
 
+Value OrderCallBackInfo::failed(const Value& cpOrderid, const char* msg) {
+    Value info = Value::dictionary({{"code", 1}, {"msg", msg}});
+    info.set("cp_orderid", cpOrderid);
+    return info;
+}
+
 Value OrderCallBackInfo::refused(const Value& reply) {
     Value info = Value::dictionary({{"code", 1}});
     copyMember(info, "msg", reply, "msg");
@@ -66,11 +72,13 @@ Value OrderCallBackInfo::paid(const Value& orderId, const Value& cpOrderId, cons
     return info;
 }
 
-Value OrderCallBackInfo::notPaid(const Value& orderId, const Value& cpOrderId, const Value& amount) {
+Value OrderCallBackInfo::notPaid(const Value& orderId, const Value& cpOrderId, const Value& amount,
+                                 const Value& msg) {
     Value info = Value(oskit::ValueDictionary{});
     info.set("orderID", orderId);
     info.set("cpOrderID", cpOrderId);
     info.set("amount", amount);
+    info.set("msg", msg);
     info.set("code", 1);
     return info;
 }

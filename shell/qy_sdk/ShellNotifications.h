@@ -41,8 +41,21 @@ struct LogoutCallBackInfo {
     static oskit::Value make();
 };
 
-// "creatOrderCallBack" in three shapes. Listeners read "code" as an integer, 1 meaning failed.
+// "creatOrderCallBack" in four shapes. Listeners read "code" as an integer, 1 meaning failed. A
+// result of a game order also names it with the game's "cp_orderid" (its payment results carry it
+// whether paid or not); one of anything else (an overlay's own payment) has no "cp_orderid".
 struct OrderCallBackInfo {
+    // Player-facing texts of the orders the client ends itself.
+    static constexpr const char* kBadOrder = "订单信息不全";
+    static constexpr const char* kBadAmount = "订单金额无效";
+    static constexpr const char* kBusy = "上一笔订单尚未完成，请稍候";
+    static constexpr const char* kRequestFailed = "下单失败，请检查网络后重试";
+    static constexpr const char* kBadReply = "订单信息有误，未扣款";
+    static constexpr const char* kNotStarted = "无法发起支付";
+
+    // An order that ended before any payment: "code" 1, "msg" and "cp_orderid" (left out when
+    // absent).
+    static oskit::Value failed(const oskit::Value& cpOrderid, const char* msg);
     // Order creation refused by the server: "code" the number 1, so that no listener takes it for
     // a payment; "msg" the reply's msg; "server_code" the reply's own code, as sent.
     static oskit::Value refused(const oskit::Value& reply);
@@ -50,9 +63,10 @@ struct OrderCallBackInfo {
     // the order's amount text and "cp_orderid" the game's order id (each left out when absent).
     static oskit::Value paid(const oskit::Value& orderId, const oskit::Value& cpOrderId,
                              const oskit::Value& amount, const oskit::Value& cpOrderid);
-    // A payment that did not happen: "code" 1, "orderID", "cpOrderID", "amount"; no "cp_orderid".
+    // A payment that did not happen: "code" 1, "orderID", "cpOrderID", "amount" and "msg" (each left
+    // out when absent).
     static oskit::Value notPaid(const oskit::Value& orderId, const oskit::Value& cpOrderId,
-                                const oskit::Value& amount);
+                                const oskit::Value& amount, const oskit::Value& msg = {});
     // How the gift-pack shop reads a post: "code" as an integer, 1 failed.
     static bool isFailure(const oskit::Value& userInfo);
 };

@@ -90,9 +90,14 @@ public:
 
     // --- orders
     // The game's "pay": keeps the order's "cp_orderid", sets its "chl_uid" to the channel user id
-    // and sends it to "/v1/order/createOrder?"; a created order goes on to the channel's payment,
-    // a refused one is posted as "creatOrderCallBack".
+    // and sends it to "/v1/order/createOrder?"; a created order whose data matches the game's
+    // (amount, types) goes on to the channel's payment. Every order handed in ends with exactly one
+    // "creatOrderCallBack" naming its "cp_orderid": refused at once when its amount is not money
+    // or another order is still open (one at a time), failed when the request fails or the reply
+    // is refused or does not match, else the payment's result.
     void doCreateOrderNo(oskit::Value orderRequest);
+    // Whether a game order is open (handed in, without its result yet).
+    bool hasOpenOrder() const { return m_gameOrder.has_value(); }
 
     // --- roles
     // The game's "reportRole": keeps the role, stores its fields for the overlays, updates the
@@ -122,11 +127,15 @@ public:
 
 private:
     enum class ChannelState { NotStarted, Starting, Ready, Failed };
-    // An order the server created, kept so that its payment result reports its own amount.
-    struct CreatedOrder {
-        std::string orderId;
-        oskit::Value amount;
+    // A game order from its hand-over to its result.
+    struct GameOrder {
+        std::uint64_t serial = 0;
         oskit::Value cpOrderid;
+        Money amount;
+        // The operator's order id once created (the channel reports it as "cpOrderId").
+        std::string operatorOrderId;
+        // The created order's amount text, for its result.
+        oskit::Value amountText;
     };
 
     oskit::NotificationCenter& center();
@@ -151,10 +160,13 @@ private:
     }
     oskit::RunLoop& loop();
     void onLoginReply(const oskit::Value& reply);
-    void onOrderReply(const oskit::Value& reply);
+    void onOrderReply(std::uint64_t serial, const oskit::Value& reply);
+    void onOrderRequestFailed(std::uint64_t serial, const std::string& reason);
+    GameOrder* openOrder(std::uint64_t serial);
+    // Posts the open order's one result (with its "cp_orderid") and closes it.
+    void endGameOrder(oskit::Value result);
     void onRoleReply(const oskit::Value& reply);
     void onNetworkStatus(oskit::net::ReachabilityMonitor::Status status);
-    const CreatedOrder* createdOrder(const oskit::Value& cpOrderId) const;
 
     Environment m_environment;
     std::vector<oskit::NotificationCenter::Observation> m_observations;
@@ -164,7 +176,9 @@ private:
     std::optional<ZSUserData> m_info;
     oskit::Value m_amount;
     oskit::Value m_cpOrderid;
-    std::deque<CreatedOrder> m_createdOrders;
+    std::optional<GameOrder> m_gameOrder;
+    std::uint64_t m_orderSerial = 0;
+    std::deque<GameOrder> m_endedOrders;
     // Init requests that came to nothing in a row, and the retry waiting for its time (0: none).
     int m_initFailures = 0;
     oskit::RunLoop::TimerId m_initRetry = 0;

@@ -1,6 +1,5 @@
-// Orders and payment results of the game-service client.
-
-#include <cmath>
+// Orders and payment results of the game-service client: one game order at a time, from the
+// game's hand-over to its one result.
 
 #include "platform_sdk/core/LogDescription.h"
 #include "shell/qy_sdk/GameServiceLog.h"
@@ -16,47 +15,128 @@ namespace {
 // The channel whose payment takes a fixed goods id.
 constexpr int kFixedGoodsChannel = 9999;
 constexpr const char* kFixedGoodsId = "productlist.name";
-// Orders remembered for their payment results: more than a player has open at once.
+// Ended game orders remembered for a payment that still comes in after their result.
 constexpr std::size_t kRememberedOrders = 16;
+
+// Members of the created order's data that are copied as texts: a dictionary or a list there is
+// no order this client asked for.
+constexpr const char* kScalarMembers[] = {"goods_id",   "goods_name", "server_name",  "role_name",
+                                          "server_id",  "role_id",    "role_balance", "vip_level",
+                                          "role_level", "party_name", "extra"};
 
 // The value's "%@" text; the empty text when it is absent.
 std::string textOf(const Value& value) {
     return value.isAbsent() ? std::string() : value.description();
 }
 
+bool isScalar(const Value& value) {
+    return value.isString() || value.isInteger() || value.isDouble();
+}
+
+// Why the created order's data cannot be paid for `amount`, or "" when it can.
+std::string orderDataProblem(const Value& data, const Money& amount) {
+    if (!data.isDictionary()) {
+        return "the reply has no order data";
+    }
+    const Value& orderId = data["orderid"];
+    if (!(orderId.isInteger() || (orderId.isString() && !orderId.string().empty()))) {
+        return "the order id is not a text or a whole number";
+    }
+    const std::optional<Money> created = Money::fromValue(data["amount"]);
+    if (!created) {
+        return "the amount " + textOf(data["amount"]) + " is not money";
+    }
+    if (*created != amount) {
+        return "the amount " + created->text() + " differs from the order's " + amount.text();
+    }
+    for (const char* member : kScalarMembers) {
+        if (!data[member].isAbsent() && !data[member].isNull() && !isScalar(data[member])) {
+            return std::string("\"") + member + "\" is not a text or a number";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 void StatisticsSDKAPI::doCreateOrderNo(Value orderRequest) {
-    if (!orderRequest.isDictionary()) {
-        gameServiceLog(this, "doCreateOrderNo: the order is not a dictionary; nothing is sent");
+    const Value cpOrderid = orderRequest.isDictionary() ? orderRequest["cp_orderid"] : Value();
+    const std::optional<Money> amount =
+        orderRequest.isDictionary() ? Money::fromValue(orderRequest["amount"]) : std::nullopt;
+    if (!amount) {
+        gameServiceLog(this, "doCreateOrderNo: the amount is not money; no order is made");
+        post(ShellNotification::kCreatOrderCallBack, OrderCallBackInfo::failed(cpOrderid, OrderCallBackInfo::kBadAmount));
         return;
     }
-    m_cpOrderid = orderRequest["cp_orderid"];
+    if (m_gameOrder) {
+        // One intent, one order: a second "pay" while one is open would charge twice.
+        gameServiceLog(this, "doCreateOrderNo: an order is still open; this one is refused");
+        post(ShellNotification::kCreatOrderCallBack, OrderCallBackInfo::failed(cpOrderid, OrderCallBackInfo::kBusy));
+        return;
+    }
+    m_cpOrderid = cpOrderid;
+    const std::uint64_t serial = ++m_orderSerial;
+    m_gameOrder = GameOrder{serial, cpOrderid, *amount, {}, {}};
     orderRequest.set("chl_uid", channel().currentUserId());
     std::weak_ptr<StatisticsSDKAPI*> self = m_self;
-    operatorServer().post(QYPath::kCreateOrder, orderRequest, [self](const Value& reply) {
-        if (auto client = self.lock(); client && *client) {
-            (*client)->onOrderReply(reply);
-        }
-    }, nullptr);
+    operatorServer().post(
+        QYPath::kCreateOrder, orderRequest,
+        [self, serial](const Value& reply) {
+            if (auto client = self.lock(); client && *client) {
+                (*client)->onOrderReply(serial, reply);
+            }
+        },
+        [self, serial](const std::string& reason) {
+            if (auto client = self.lock(); client && *client) {
+                (*client)->onOrderRequestFailed(serial, reason);
+            }
+        });
 }
 
-void StatisticsSDKAPI::onOrderReply(const Value& reply) {
+StatisticsSDKAPI::GameOrder* StatisticsSDKAPI::openOrder(std::uint64_t serial) {
+    return m_gameOrder && m_gameOrder->serial == serial ? &*m_gameOrder : nullptr;
+}
+
+void StatisticsSDKAPI::endGameOrder(Value result) {
+    if (!m_gameOrder) {
+        return;
+    }
+    result.set("cp_orderid", m_gameOrder->cpOrderid);
+    if (!m_gameOrder->operatorOrderId.empty()) {
+        m_endedOrders.push_back(*m_gameOrder);
+        if (m_endedOrders.size() > kRememberedOrders) {
+            m_endedOrders.pop_front();
+        }
+    }
+    m_gameOrder.reset();
+    post(ShellNotification::kCreatOrderCallBack, std::move(result));
+}
+
+void StatisticsSDKAPI::onOrderRequestFailed(std::uint64_t serial, const std::string& reason) {
+    if (!openOrder(serial)) {
+        return;
+    }
+    gameServiceLog(this, "doCreateOrderNo: the order request failed: " + reason);
+    endGameOrder(OrderCallBackInfo::failed(Value(), OrderCallBackInfo::kRequestFailed));
+}
+
+void StatisticsSDKAPI::onOrderReply(std::uint64_t serial, const Value& reply) {
+    GameOrder* order = openOrder(serial);
+    if (!order) {
+        return;
+    }
     gameServiceLog(this, LogDescription::descriptionWithLocale(reply));
     gameServiceLog(this, "msg==" + reply["msg"].description());
     if (!isOperatorSuccess(reply)) {
-        // Listeners read "code" as an integer; the server's own code (say "0") would read as paid.
-        post(ShellNotification::kCreatOrderCallBack, OrderCallBackInfo::refused(reply));
         gameServiceLog(this, "doCreateOrderNo fail-----" + reply["msg"].description());
+        endGameOrder(OrderCallBackInfo::refused(reply));
         return;
     }
     const Value& data = reply["data"];
-    const double amount = data["amount"].doubleValue();
-    if (data["orderid"].isAbsent() || data["amount"].isAbsent() || !std::isfinite(amount) || amount < 0) {
-        // A created order the channel could not charge: fail it rather than pay nothing.
-        post(ShellNotification::kCreatOrderCallBack,
-             Value::dictionary({{"code", 1}, {"msg", "invalid order"}, {"server_code", reply["code"]}}));
-        gameServiceLog(this, "doCreateOrderNo: the created order has no order id or amount");
+    if (const std::string problem = orderDataProblem(data, order->amount); !problem.empty()) {
+        // Nothing is charged on an order that is not the one the game asked for.
+        gameServiceLog(this, "doCreateOrderNo: the created order is refused: " + problem);
+        endGameOrder(OrderCallBackInfo::failed(Value(), OrderCallBackInfo::kBadReply));
         return;
     }
     m_amount = Value(data["amount"].description());
@@ -65,34 +145,19 @@ void StatisticsSDKAPI::onOrderReply(const Value& reply) {
     payment.productName = data["goods_name"];
     payment.gameOrderId = data["orderid"].description();
     payment.count = 1;
-    payment.amount = amount;
+    payment.amount = order->amount;
     payment.extra = textOf(data["extra"]);
     payment.goodsId = channel().channelType() == kFixedGoodsChannel ? Value(kFixedGoodsId) : data["goods_id"];
-
-    m_createdOrders.push_back({payment.gameOrderId, m_amount, m_cpOrderid});
-    if (m_createdOrders.size() > kRememberedOrders) {
-        m_createdOrders.pop_front();
-    }
-    if (channel().pay(payment, GameServiceRole::fromMembers(data)) != 0) {
-        // No result will come for a payment that did not start: report it as not paid.
-        post(ShellNotification::kCreatOrderCallBack,
-             OrderCallBackInfo::notPaid(Value(), Value(payment.gameOrderId), m_amount));
+    order->operatorOrderId = payment.gameOrderId;
+    order->amountText = m_amount;
+    // The channel may answer within the call (a centre that cannot open), so the order is ready
+    // for its result first.
+    if (channel().pay(payment, GameServiceRole::fromMembers(data)) != 0 && openOrder(serial)) {
         gameServiceLog(this,
                        "doCreateOrderNo: the channel did not start the payment of " + payment.gameOrderId);
+        endGameOrder(OrderCallBackInfo::notPaid(Value(), Value(payment.gameOrderId), m_amount,
+                                                OrderCallBackInfo::kNotStarted));
     }
-}
-
-const StatisticsSDKAPI::CreatedOrder* StatisticsSDKAPI::createdOrder(const Value& cpOrderId) const {
-    if (cpOrderId.isAbsent()) {
-        return nullptr;
-    }
-    const std::string id = cpOrderId.description();
-    for (auto order = m_createdOrders.rbegin(); order != m_createdOrders.rend(); ++order) {
-        if (order->orderId == id) {
-            return &*order;
-        }
-    }
-    return nullptr;
 }
 
 void StatisticsSDKAPI::channelRechargeResult(const Notification& notification) {
@@ -102,18 +167,37 @@ void StatisticsSDKAPI::channelRechargeResult(const Notification& notification) {
     if (error != 0 && error != -400 && error != -401) {
         return;
     }
-    // A result for an order this client created reports that order's amount and game order id;
-    // any other (an overlay's own payment) reports those of the last order, as before.
-    const CreatedOrder* order = createdOrder(userInfo["cpOrderId"]);
-    const Value amount = order ? order->amount : m_amount;
-    const Value cpOrderid = order ? order->cpOrderid : m_cpOrderid;
-    if (error == 0) {
-        post(ShellNotification::kCreatOrderCallBack,
-             OrderCallBackInfo::paid(userInfo["orderId"], userInfo["cpOrderId"], amount, cpOrderid));
+    const bool paid = error == 0;
+    const std::string cpOrderId = textOf(userInfo["cpOrderId"]);
+    if (m_gameOrder && !m_gameOrder->operatorOrderId.empty() && m_gameOrder->operatorOrderId == cpOrderId) {
+        const Value amount = m_gameOrder->amountText;
+        endGameOrder(paid ? OrderCallBackInfo::paid(userInfo["orderId"], userInfo["cpOrderId"], amount, Value())
+                          : OrderCallBackInfo::notPaid(userInfo["orderId"], userInfo["cpOrderId"], amount,
+                                                       error == -401 ? Value(OrderCallBackInfo::kNotStarted)
+                                                                     : userInfo["msg"]));
+        if (!paid) {
+            gameServiceLog(this, "充值失败数据" + userInfo["orderId"].description() + "," + cpOrderId);
+        }
+        return;
+    }
+    for (const GameOrder& ended : m_endedOrders) {
+        if (ended.operatorOrderId == cpOrderId) {
+            // The game heard this order's result already; only money taken after it is news.
+            if (paid) {
+                post(ShellNotification::kCreatOrderCallBack,
+                     OrderCallBackInfo::paid(userInfo["orderId"], userInfo["cpOrderId"], ended.amountText,
+                                             ended.cpOrderid));
+            }
+            return;
+        }
+    }
+    // Not a game order of this client (an overlay's own payment): no game order id goes with it.
+    if (paid) {
+        Value info = OrderCallBackInfo::paid(userInfo["orderId"], userInfo["cpOrderId"], m_amount, Value());
+        post(ShellNotification::kCreatOrderCallBack, std::move(info));
         return;
     }
     post(ShellNotification::kCreatOrderCallBack,
-         OrderCallBackInfo::notPaid(userInfo["orderId"], userInfo["cpOrderId"], amount));
-    gameServiceLog(
-        this, "充值失败数据" + userInfo["orderId"].description() + "," + userInfo["cpOrderId"].description());
+         OrderCallBackInfo::notPaid(userInfo["orderId"], userInfo["cpOrderId"], m_amount, Value()));
+    gameServiceLog(this, "充值失败数据" + userInfo["orderId"].description() + "," + cpOrderId);
 }

@@ -65,13 +65,7 @@ protected:
             shell.tick(60);
         }
         observations.clear();
-        ChannelSDK::shared().reset();
-        timer::setSharedInstance(nullptr);
-        StatisticsSDKAPI::setSharedInstance(nullptr);
-        ChannelSDKSettings::reset();
-        DVSettings::reset();
-        QYSettings::reset();
-        ShareVale::distroyInstance();
+        resetAppServices();
     }
 
     // The login window while it is open (its own key window).
@@ -87,12 +81,7 @@ protected:
     // Frames (virtual time for the windows' pauses and animations) while replies come in real time.
     template <typename Predicate>
     bool run(Predicate done, double seconds = 30) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            shell.tick();
-            oskit::RunLoop::main().runOnce(0.005);
-        }
-        return done();
+        return shell.tickUntil(done, seconds);
     }
     // The game's "initSdk" to the login window, demo01's password login and its sub-account, until
     // the game has its login.
@@ -120,19 +109,7 @@ protected:
         ASSERT_TRUE(run([&] { return shell.eval("count('goToLogin')") == "1"; }));
     }
     // The payment centre while it is open.
-    static DVPayVC* payCentre() {
-        for (oskit::ui::Window* window : oskit::ui::Window::windows()) {
-            for (oskit::ui::ViewController* controller = window->rootViewController(); controller;
-                 controller = controller->presentedViewController()) {
-                auto* navigation = dynamic_cast<oskit::ui::NavigationController*>(controller);
-                oskit::ui::ViewController* shown = navigation ? navigation->topViewController() : controller;
-                if (auto* screen = dynamic_cast<DVPayVC*>(shown)) {
-                    return screen;
-                }
-            }
-        }
-        return nullptr;
-    }
+    static DVPayVC* payCentre() { return openPayCentre(); }
     std::size_t count(const std::string& name) const {
         std::size_t n = 0;
         for (const oskit::Notification& note : posted) {
@@ -209,6 +186,12 @@ TEST_F(FullApp, OrdersArePaidWithEachBalanceWayAndReportedPaid) {
         EXPECT_EQ(result->userInfo["code"], Value(0)) << result->userInfo.description();
         EXPECT_EQ(result->userInfo["cp_orderid"], Value(c.order));
         EXPECT_EQ(c.left(servers), c.expected);
+        // The game hears it too, once.
+        ASSERT_TRUE(run([&] { return shell.eval("count('creatOrderCallBack')") == std::to_string(results); }));
+        const Value heard = *oskit::valueFromJson(shell.eval("last('creatOrderCallBack')"));
+        EXPECT_EQ(heard["code"], Value(0));
+        EXPECT_EQ(heard["cp_orderid"], Value(c.order));
+        EXPECT_EQ(heard["amount"], Value("6.00"));
         ASSERT_TRUE(run([] { return payCentre() == nullptr; })) << "the paid order's centre closes";
     }
     EXPECT_EQ(servers.operatorServer().count(tavix::test::FakeOperatorServer::kCreateOrder), 3u);

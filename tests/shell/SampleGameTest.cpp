@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "oskit/app/Png.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestHttpServer.h"
@@ -79,6 +80,22 @@ TEST_F(SampleGame, ThePageStartsTheSdkAndItsButtonsSendTheGamesMessages) {
     EXPECT_EQ(shell.client.orders[0]["amount"], Value("6.00"));
     EXPECT_EQ(shell.client.orders[0]["chl_uid"], Value("42"));
     EXPECT_EQ(shell.client.orders[0]["goods_desc"], Value("60 stars"));
+    EXPECT_EQ(status(), "Paying 6.00 (order 1)");
+    // The order's result reaches the page, paid or not.
+    const Value cpOrderid = shell.client.orders[0]["cp_orderid"];
+    oskit::NotificationCenter::defaultCenter().post(
+        "creatOrderCallBack", nullptr,
+        Value::dictionary({{"code", 0}, {"orderID", "CH1"}, {"amount", "6.00"}, {"cp_orderid", cpOrderid}}));
+    ASSERT_TRUE(frameUntil([this] { return status() == "Paid 6.00"; })) << status();
+    // Kept for people to look at: the page's status line after the order was paid.
+    const std::string artifacts = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
+    std::filesystem::create_directories(artifacts);
+    EXPECT_TRUE(oskit::writePng(artifacts + "/shell-sample-game-paid.png", shell.app->captureFrame()));
+    tapButton(1);
+    oskit::NotificationCenter::defaultCenter().post(
+        "creatOrderCallBack", nullptr,
+        Value::dictionary({{"code", 1}, {"msg", "sold out"}, {"cp_orderid", shell.client.orders[1]["cp_orderid"]}}));
+    ASSERT_TRUE(frameUntil([this] { return status() == "Payment failed"; })) << status();
 
     shell.client.calls.clear();
     tapButton(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,12 @@
 #include "oskit/dispatch/RunLoop.h"
 #include "oskit/foundation/Log.h"
 #include "oskit/net/FakeReachabilitySource.h"
+#include "channel_sdk/ChannelSDK.h"
+#include "channel_sdk/ChannelSDKSettings.h"
+#include "platform_sdk/core/DVPayVC.h"
+#include "platform_sdk/core/DVSettings.h"
+#include "platform_sdk/core/ShareVale.h"
+#include "oskit/ui/NavigationController.h"
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/WindowHost.h"
 #include "runtime/core/JsConvert.h"
@@ -25,6 +32,9 @@
 #include "shell/AppDelegate.h"
 #include "shell/GameServiceClient.h"
 #include "shell/ShellSettings.h"
+#include "shell/qy_sdk/QYSettings.h"
+#include "shell/qy_sdk/StatisticsSDKAPI.h"
+#include "shell/qy_sdk/timer.h"
 #include "tests/support/ScratchDirectory.h"
 
 namespace shelltest {
@@ -50,6 +60,33 @@ function count(name) {
     return received.filter(function (r) { return r.functionName === name; }).length;
 }
 )";
+
+// The platform's payment centre while it is open over any window.
+inline DVPayVC* openPayCentre() {
+    for (oskit::ui::Window* window : oskit::ui::Window::windows()) {
+        for (oskit::ui::ViewController* controller = window->rootViewController(); controller;
+             controller = controller->presentedViewController()) {
+            auto* navigation = dynamic_cast<oskit::ui::NavigationController*>(controller);
+            oskit::ui::ViewController* shown = navigation ? navigation->topViewController() : controller;
+            if (auto* screen = dynamic_cast<DVPayVC*>(shown)) {
+                return screen;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Puts back what a test of the whole app changed in the process: the channel SDK, the shared
+// game-service client and counter, the servers' settings and the platform's session store.
+inline void resetAppServices() {
+    ChannelSDK::shared().reset();
+    timer::setSharedInstance(nullptr);
+    StatisticsSDKAPI::setSharedInstance(nullptr);
+    ChannelSDKSettings::reset();
+    DVSettings::reset();
+    QYSettings::reset();
+    ShareVale::distroyInstance();
+}
 
 // The game-service client's calls, as "name" or "name value".
 class RecordingClient : public GameServiceClient {
@@ -142,6 +179,17 @@ public:
             m_loop.advance(1.0 / 60.0);
             deliver();
         }
+    }
+    // Frames (virtual time for the windows' pauses and animations) while replies come in real time
+    // on the process's main loop, until `done` or `seconds` have passed; whether `done`.
+    template <typename Predicate>
+    bool tickUntil(Predicate done, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            tick();
+            oskit::RunLoop::main().runOnce(0.005);
+        }
+        return done();
     }
     tavix::TavixNativeIOS* front() const { return delegate->native(); }
     oskit::ui::Window* window() const { return front()->window(); }

@@ -91,9 +91,10 @@ TEST(ChannelAdapterAnswers, RealNameAgeFollowsTheStatus) {
 }
 
 TEST(ChannelAdapterAnswers, AmountsRoleTextsAndFixedNames) {
-    EXPECT_EQ(ChannelAdapter::amountText(6), "6.00");
-    EXPECT_EQ(ChannelAdapter::amountText(0.1f), "0.10");
-    EXPECT_EQ(ChannelAdapter::amountText(648), "648.00");
+    for (const auto& [given, text] : {std::pair{"6", "6.00"}, {"0.1", "0.10"}, {"648", "648.00"},
+                                      {"16777217.01", "16777217.01"}, {"6.05", "6.05"}}) {
+        EXPECT_EQ(ChannelAdapter::amountText(*Money::parse(given)), text) << given;
+    }
     EXPECT_EQ(ChannelAdapter::roleReportText(1), "提交成功");
     EXPECT_EQ(ChannelAdapter::roleReportText(0), "服务连接失败");
     EXPECT_EQ(ChannelAdapter::roleReportText(2), "信息不全");

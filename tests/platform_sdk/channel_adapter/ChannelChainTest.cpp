@@ -202,7 +202,7 @@ TEST_F(ChannelChainTest, RepliesWithAForgedSignAreRefusedAndTheirAlertIsNotShown
     server.channel().forgeReplySigns(true);
     ChannelProductInfo product;
     product.productOrderID = "cp-9";
-    product.amount = 6;
+    product.amount = *Money::parse("6");
     ChannelSDK::shared().pay(product, ChannelRoleInfo());
     ASSERT_TRUE(pump([&] { return count(ChannelSDKRechargeNotification) > 0; }));
     drain();
@@ -215,7 +215,7 @@ TEST_F(ChannelChainTest, WithoutAChannelUserTheOrderIsSignedAsItIsSent) {
     startChannel();
     ChannelProductInfo product;
     product.productOrderID = "cp-1";
-    product.amount = 6;
+    product.amount = *Money::parse("6");
     ChannelSDK::shared().pay(product, ChannelRoleInfo());
     ASSERT_TRUE(pump([&] { return count(ChannelSDKRechargeNotification) > 0; }));
     const auto orders = server.channel().requests(ChannelSDKServer::kOrderPath);

@@ -31,7 +31,7 @@ protected:
         product.productName = "60元宝";
         product.productDesc = "元宝x60";
         product.goodsID = "g-60";
-        product.amount = 6;
+        product.amount = *Money::parse("6");
         role.gameRoleID = "r1";
         role.serverId = "s2";
     }

@@ -101,7 +101,7 @@ TEST_F(GameServiceChain, AnOrderIsPaidThroughTheChannelAndItsResultPosted) {
     EXPECT_TRUE(orders[0].signatureValid);
     EXPECT_EQ(orders[0].bodyJson["chl_uid"], Value("chl-user-7"));
     const GameServicePayment& payment = channel.payments[0].payment;
-    EXPECT_DOUBLE_EQ(payment.amount, 6.5);
+    EXPECT_EQ(payment.amount.text(), "6.50");
     EXPECT_EQ(payment.goodsId, Value("gem6"));
     EXPECT_EQ(channel.payments[0].role.roleName, Value("Old Wang"));
     EXPECT_FALSE(payment.gameOrderId.empty());

@@ -127,7 +127,7 @@ TEST_F(GameServiceChannelSDK, StartLoginAndAPaidOrderRunThroughTheChannelSDK) {
                                                {"extra", "cp-5"}}));
     ASSERT_TRUE(runUntil([&] { return adapter->purchases.size() == 1; }));
     const ScriptedAdapter::Purchase& purchase = adapter->purchases[0];
-    EXPECT_FLOAT_EQ(purchase.product.amount, 6.5f);
+    EXPECT_EQ(purchase.product.amount.text(), "6.50");
     EXPECT_EQ(purchase.product.goodsID, "gem6");
     EXPECT_EQ(purchase.role.gameRoleName, "Old Wang");
     ASSERT_EQ(operatorServer.count(FakeOperatorServer::kCreateOrder), 1u);

@@ -1,5 +1,7 @@
 #include "tests/support/platform/FakeChannelServer.h"
 
+#include <thread>
+
 #include "channel_sdk/ChannelSDKServer.h"
 #include "oskit/foundation/Md5.h"
 #include "oskit/foundation/ValueJson.h"
@@ -47,6 +49,7 @@ void FakeChannelServer::handle(const httplib::Request& request, httplib::Respons
     } else if (request.path == ChannelSDKServer::kLoginPath) {
         reply = verifyLogin(parameters);
     } else if (request.path == ChannelSDKServer::kOrderPath) {
+        waitOutStall();
         reply = createOrder(parameters);
     } else {
         response.status = 404;
@@ -95,6 +98,24 @@ oskit::Value FakeChannelServer::createOrder(const oskit::Value& parameters) {
         {{"code", 0},
          {"msg", "ok"},
          {"data", oskit::Value::dictionary({{"order_id", id}, {"cp_order_id", parameters["cp_order_id"]}})}});
+}
+
+void FakeChannelServer::stallOrders(double seconds) {
+    std::lock_guard lock(m_mutex);
+    m_stallUntil = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+void FakeChannelServer::waitOutStall() {
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (std::chrono::steady_clock::now() >= m_stallUntil) {
+                return;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 void FakeChannelServer::expectSession(const std::string& uid, const std::string& sessionId) {

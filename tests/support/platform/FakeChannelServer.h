@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -38,6 +39,8 @@ public:
     void refuseOrders(std::int64_t code, std::string message, std::string alert = {});
     // The next replies carry a sign made with another key (false: signed rightly again).
     void forgeReplySigns(bool forge);
+    // Order replies wait this long (0 answers at once again, also releasing one that waits).
+    void stallOrders(double seconds);
 
     std::vector<Request> requests() const;
     std::vector<Request> requests(const std::string& path) const;
@@ -47,6 +50,7 @@ public:
 private:
     oskit::Value verifyLogin(const oskit::Value& parameters);
     oskit::Value createOrder(const oskit::Value& parameters);
+    void waitOutStall();
 
     mutable std::mutex m_mutex;
     std::vector<Request> m_requests;
@@ -59,6 +63,7 @@ private:
     std::string m_orderAlert;
     std::uint64_t m_orders = 0;
     bool m_forgeSigns = false;
+    std::chrono::steady_clock::time_point m_stallUntil{};
 };
 
 }  // namespace tavix::test
