@@ -210,6 +210,18 @@ TEST_F(LoginScreenTest, FailureCodes) {
          [](tavix::test::FakePlatformServer& server) { server.closeConnection("login/dologin"); },
          [](DVLoginVC& s) { s.pwdLoginWithName("alice", "wrong-pw"); },
          {"服务器错误", "501"}},
+        {"password, a reply that trickles past the total time-out",
+         [](tavix::test::FakePlatformServer& server) {
+             DVSettings settings = DVSettings::current();
+             settings.maxRequestSeconds = 0.5;
+             DVSettings::setCurrent(settings);
+             tavix::test::FakePlatformServer::Reply trickle;
+             trickle.kind = tavix::test::FakePlatformServer::Reply::Kind::Trickle;
+             trickle.delaySeconds = 30;
+             server.reply("login/dologin", trickle);
+         },
+         [](DVLoginVC& s) { s.pwdLoginWithName("alice", "pw"); },
+         {"服务器错误", "501"}},
         {"phone refused",
          [](tavix::test::FakePlatformServer& server) {
              server.reply("Login/telregister", Value::dictionary({{"z", 4}, {"x", "验证码错误"}}));

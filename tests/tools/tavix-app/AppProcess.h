@@ -21,12 +21,17 @@ inline std::string artifactPath(const std::string& name) {
     return folder + "/" + name;
 }
 
-// tavix-app as a process: headless, software GL, its data in a scratch folder of its own.
+// tavix-app as a process (headless unless asked for a window on $DISPLAY), software GL, its data in
+// a scratch folder of its own.
 class AppProcess {
 public:
-    explicit AppProcess(std::vector<std::string> arguments) {
+    enum class Window { Headless, OnTheDisplay };
+    explicit AppProcess(std::vector<std::string> arguments, Window window = Window::Headless) {
         tavix::pagerun::ChildOptions options;
-        options.arguments = {TAVIX_APP_BINARY, "--headless"};
+        options.arguments = {TAVIX_APP_BINARY};
+        if (window == Window::Headless) {
+            options.arguments.push_back("--headless");
+        }
         options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
         options.directory = m_directory.path();
         options.outputName = "tavix-app";
@@ -71,6 +76,9 @@ public:
 #endif
         }
     };
+    // The exit status of an app that has ended (-1 when a signal ended it); ends one still running.
+    int exitCode() { return m_child->finish().exitCode; }
+
     // Sends `signal` and waits up to 10 s for the app to end: its exit code and how long it took.
     Stop stopWith(int signal) {
         Stop stop;

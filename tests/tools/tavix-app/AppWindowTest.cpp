@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/support/HostileServer.h"
+#include "tests/tools/tavix-app/AppProcess.h"
+#include "tools/tavix-demo-servers/DemoServers.h"
+
+// Last: its macros (Success, None, Status ...) would change the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+
+using apptest::AppProcess;
+
+// The window titled `title` at or below `window`, else 0.
+::Window findWindow(Display* display, ::Window window, const std::string& title) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        const bool found = title == name;
+        XFree(name);
+        if (found) {
+            return window;
+        }
+    }
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    ::Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            found = findWindow(display, children[i], title);
+        }
+        if (children) {
+            XFree(children);
+        }
+    }
+    return found;
+}
+
+// What a window manager sends when the player presses the window's close button.
+void askToClose(Display* display, ::Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// Closing the app's window (on a virtual X display) ends it with status 0, with the channel SDK
+// started and the login window open, and with the unreachable-server alert up.
+TEST(TavixAppWindow, ClosingTheWindowEndsTheAppWithStatusZero) {
+    tavix::demo::DemoServers servers;
+    std::string error;
+    ASSERT_TRUE(servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
+    tavix::test::HostileServer hostile(tavix::test::HostileServer::Fault::Reset);
+    ASSERT_TRUE(hostile.start());
+    const tavix::demo::DemoOrigins origins = servers.origins();
+    struct Case {
+        const char* name;
+        std::string operatorServer;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"login window", origins.operatorServer, "init suss-----"},
+        {"unreachable-server alert", hostile.origin(), "showing \"无法连接服务器\""},
+    };
+    std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    ASSERT_TRUE(display) << "no X display";
+    for (const Case& c : cases) {
+        AppProcess app({"--allow-http", "--start-page", origins.startPage, "--operator-server", c.operatorServer,
+                        "--platform-server", origins.platformServer, "--channel-server", origins.channelServer},
+                       AppProcess::Window::OnTheDisplay);
+        ASSERT_TRUE(app.waitForLine(c.shown)) << c.name << "\n" << app.log();
+        ::Window window = 0;
+        ASSERT_TRUE(app.waitFor([&] { return (window = findWindow(display.get(), DefaultRootWindow(display.get()), "Tavix")) != 0; }, 10))
+            << c.name;
+        askToClose(display.get(), window);
+        EXPECT_TRUE(app.waitFor([&] { return !app.alive(); }, 10)) << c.name;
+        EXPECT_EQ(app.exitCode(), 0) << c.name << "\n" << app.log();
+    }
+}
+
+}  // namespace
