@@ -87,7 +87,7 @@ bool UrlOpener::canOpenURL(const std::string& url) const {
 bool UrlOpener::openURL(const std::string& url) {
     const bool opens = canOpenURL(url);
     const std::string scheme = schemeOf(url);
-    std::function<void(const std::string&)> browser;
+    Browser browser;
     bool own = false;
     {
         std::lock_guard lock(m_mutex);
@@ -100,7 +100,7 @@ bool UrlOpener::openURL(const std::string& url) {
     if (own) {
         handBack(url);
     } else if (browser) {
-        browser(url);
+        return browser(url);
     }
     return opens;
 }
@@ -110,7 +110,7 @@ std::vector<std::string> UrlOpener::openedURLs() const {
     return m_opened;
 }
 
-void UrlOpener::setBrowser(std::function<void(const std::string&)> browser) {
+void UrlOpener::setBrowser(Browser browser) {
     std::lock_guard lock(m_mutex);
     m_browser = std::move(browser);
 }

@@ -28,12 +28,15 @@ public:
     // Whether some app would take the URL: a registered or own scheme, or http(s).
     bool canOpenURL(const std::string& url) const;
     // Records the URL; an http(s) URL goes to the browser hook, one of the app's own schemes to the
-    // application entry on the main loop. Returns canOpenURL.
+    // application entry on the main loop. Returns whether the URL was taken: the browser hook's
+    // answer for an http(s) URL when there is a hook, else canOpenURL.
     bool openURL(const std::string& url);
     // Every URL openURL was given, oldest first.
     std::vector<std::string> openedURLs() const;
-    // Called with each http(s) URL opened (none by default: the URL is only recorded).
-    void setBrowser(std::function<void(const std::string&)> browser);
+    // Called with each http(s) URL opened; answers whether a browser took it (none by default: the
+    // URL is only recorded).
+    using Browser = std::function<bool(const std::string& url)>;
+    void setBrowser(Browser browser);
 
     // The application's URL entry: returns whether the application took the URL.
     using Entry = std::function<bool(const std::string& url)>;
@@ -58,7 +61,7 @@ private:
     std::set<std::string> m_schemes;
     std::set<std::string> m_ownSchemes;
     std::vector<std::string> m_opened;
-    std::function<void(const std::string&)> m_browser;
+    Browser m_browser;
     Entry m_entry;
 };
 

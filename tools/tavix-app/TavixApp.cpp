@@ -35,15 +35,19 @@ namespace {
 constexpr double kStartPagePollSeconds = 0.005;
 constexpr const char* kInstanceName = "tavix-app";
 
-// Without a display there is no browser: a link is recorded (by the opener) and logged.
-void logLink(const std::string& url) {
+// Without a display there is no browser: a link is recorded (by the opener) and logged, and the
+// screen that opened it hears that nothing did.
+bool logLink(const std::string& url) {
     oskit::nsLog("No browser here: the link to %s is only recorded", oskit::UrlOpener::logName(url).c_str());
+    return false;
 }
 
-void openInBrowser(const std::string& url) {
-    if (oskit::DesktopBrowser::open(url)) {
-        oskit::nsLog("Opened the link to %s in the desktop's browser", oskit::UrlOpener::logName(url).c_str());
+bool openInBrowser(const std::string& url) {
+    if (!oskit::DesktopBrowser::open(url)) {
+        return false;
     }
+    oskit::nsLog("Opened the link to %s in the desktop's browser", oskit::UrlOpener::logName(url).c_str());
+    return true;
 }
 
 }  // namespace

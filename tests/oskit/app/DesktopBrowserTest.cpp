@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(DesktopBrowserTest, LinksOpenedInTheAppReachTheDesktopsBrowserWholeAndAsOneArgument) {
-    UrlOpener::shared().setBrowser([](const std::string& url) { DesktopBrowser::open(url); });
+    UrlOpener::shared().setBrowser(DesktopBrowser::open);
     const std::string url = "https://box.example/wap?u=alice&next=%2Fpay;touch /tmp/x $(id)";
     EXPECT_TRUE(UrlOpener::shared().openURL(url));
     EXPECT_EQ(opened(1), url + "\n");

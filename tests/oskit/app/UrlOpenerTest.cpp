@@ -35,13 +35,20 @@ TEST_F(UrlOpenerTest, OnlyWebSchemesAndRegisteredAppsCanOpen) {
     EXPECT_FALSE(opener.canOpenURL("VornBox://fanliURL"));
 }
 
-TEST_F(UrlOpenerTest, OpenedUrlsAreRecordedAndWebUrlsGoToTheBrowser) {
+TEST_F(UrlOpenerTest, OpenedUrlsAreRecordedAndWebUrlsGoToTheBrowserWhichSaysWhetherItTookThem) {
     std::vector<std::string> browsed;
-    opener.setBrowser([&](const std::string& url) { browsed.push_back(url); });
+    bool browserTakes = true;
+    opener.setBrowser([&](const std::string& url) {
+        browsed.push_back(url);
+        return browserTakes;
+    });
     EXPECT_FALSE(opener.openURL("VornBox://fanliURL"));
     EXPECT_TRUE(opener.openURL("https://example.org/"));
-    EXPECT_EQ(opener.openedURLs(), (std::vector<std::string>{"VornBox://fanliURL", "https://example.org/"}));
-    EXPECT_EQ(browsed, (std::vector<std::string>{"https://example.org/"}));
+    browserTakes = false;  // no browser could be started
+    EXPECT_FALSE(opener.openURL("http://example.org/b"));
+    EXPECT_EQ(opener.openedURLs(),
+              (std::vector<std::string>{"VornBox://fanliURL", "https://example.org/", "http://example.org/b"}));
+    EXPECT_EQ(browsed, (std::vector<std::string>{"https://example.org/", "http://example.org/b"}));
 }
 
 TEST_F(UrlOpenerTest, HandBackReachesTheApplicationEntryOnItsLoop) {
@@ -61,7 +68,10 @@ TEST_F(UrlOpenerTest, HandBackReachesTheApplicationEntryOnItsLoop) {
 TEST_F(UrlOpenerTest, TheAppsOwnSchemesComeBackToItsEntryAndNeverReachTheBrowser) {
     std::vector<std::string> browsed;
     std::vector<std::string> entered;
-    opener.setBrowser([&](const std::string& url) { browsed.push_back(url); });
+    opener.setBrowser([&](const std::string& url) {
+        browsed.push_back(url);
+        return true;
+    });
     opener.setApplicationEntry([&](const std::string& url) {
         entered.push_back(url);
         return true;
