@@ -127,7 +127,9 @@ TEST_F(WebInput, ATapFocusesAnInputAndTypedTextAndEditingKeysReachIt) {
              "<input id='g' style='display:block;width:300px;height:40px'><p id='echo'></p><p id='keys'></p>"
              "<script>const f = document.getElementById('f');"
              "f.addEventListener('input', () => echo.textContent = f.value);"
-             "addEventListener('keydown', e => keys.textContent += e.key + ' ');</script></body></html>");
+             "addEventListener('keydown', e => keys.textContent += e.key + ' ');"
+             "addEventListener('compositionend', e => composed.textContent += e.data);</script>"
+             "<p id='composed'></p></body></html>");
     window->sendTouch(TouchPhase::Began, 1, {100, 20}, loop.clock().now());
     window->sendTouch(TouchPhase::Ended, 1, {100, 20}, loop.clock().now());
     EXPECT_TRUE(web->isFirstResponder()) << "the keyboard focus follows the web view";
@@ -152,6 +154,16 @@ TEST_F(WebInput, ATapFocusesAnInputAndTypedTextAndEditingKeysReachIt) {
     // Every key reached the page as a key event of its own.
     EXPECT_EQ(run("keys.textContent").value,
               "h e l l o   世 界 Backspace ArrowLeft ArrowLeft X Delete Enter Tab o k ");
+
+
+    // An input method's composition shows in the field until it commits.
+    EXPECT_TRUE(keyboard.handleTextInput(TextInputEvent{TextInputEvent::Kind::Composition, "ni", 2, 0}));
+    EXPECT_TRUE(web->hasMarkedText());
+    waitForValue("document.getElementById('g').value", "okni");
+    press(SDLK_BACKSPACE);  // the input method's, while it composes
+    keyboard.handleTextInput(TextInputEvent{TextInputEvent::Kind::Commit, "你", 0, 0});
+    waitForValue("document.getElementById('g').value", "ok你");
+    EXPECT_EQ(run("composed.textContent").value, "你");
 
     bool shot = false;
     web->refreshSnapshot([&] { shot = true; });
