@@ -7,6 +7,7 @@
 #include "oskit/dispatch/RunLoop.h"
 #include "oskit/ui/ViewAnimations.h"
 #include "oskit/ui/Window.h"
+#include "oskit/web/WebInputMethod.h"
 #include "oskit/web/WebView.h"
 
 namespace oskit::ui {
@@ -39,9 +40,6 @@ bool startGtk() {
     }
     const bool started = gtk_init_check(nullptr, nullptr) != FALSE;
     if (started) {
-        // Typed text arrives committed from the window's own input method: the engine's must
-        // pass it on as it is.
-        g_object_set(gtk_settings_get_default(), "gtk-im-module", "gtk-im-context-simple", nullptr);
         // The engine's shared state is set up now: once a script engine of the process has
         // started, the engine's processes would start but pages would never load.
         webkit_web_context_get_default();
@@ -74,6 +72,9 @@ WebEngine::WebEngine(WebView& owner) : m_owner(owner), m_alive(std::make_shared<
     webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
     gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
     gtk_widget_set_can_focus(GTK_WIDGET(m_view), TRUE);
+    // Typed text comes composed and committed by the window's own input method.
+    m_inputMethod = WebInputMethod::create();
+    webkit_web_view_set_input_method_context(m_view, m_inputMethod);
     resize(owner.bounds().size);
     gtk_widget_show_all(m_window);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(onLoadChanged), this);
@@ -92,6 +93,7 @@ WebEngine::~WebEngine() {
     }
     g_signal_handlers_disconnect_by_data(m_view, this);
     gtk_widget_destroy(m_window);
+    g_object_unref(m_inputMethod);
 }
 
 GCancellable* WebEngine::cancellable() {
@@ -276,6 +278,16 @@ void WebEngine::typeText(const std::string& text) {
             key(gdk_unicode_to_keyval(c), 0);
         }
     }
+}
+
+void WebEngine::compose(const std::string& text, int cursor) {
+    WebInputMethod::compose(m_inputMethod, text, cursor);
+    keepFresh(0.5);
+}
+
+void WebEngine::commitComposition(const std::string& text) {
+    WebInputMethod::commit(m_inputMethod, text);
+    keepFresh(0.5);
 }
 
 void WebEngine::focus(bool in) {

@@ -50,7 +50,11 @@ public:
     void scroll(Point at, Point deltaPoints);
     void wheel(Point at, double deltaX, double deltaY);
     void key(unsigned keyval, unsigned modifiers);
+    // Committed text as typed keys, each character a key of its own.
     void typeText(const std::string& text);
+    // An input method's composition shown in the page (empty ends it), and its end with `text`.
+    void compose(const std::string& text, int cursor);
+    void commitComposition(const std::string& text);
     void focus(bool in);
 
 private:
@@ -74,6 +78,7 @@ private:
     GtkWidget* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
     GCancellable* m_cancellable = nullptr;
+    WebKitInputMethodContext* m_inputMethod = nullptr;
     // The loops are the window's or a test's, which may end before the web view.
     LoopTimer m_pump;
     LoopTimer m_refresh;

@@ -327,17 +327,21 @@ void WebView::didBecomeFirstResponder() {
 }
 
 void WebView::didResignFirstResponder() {
-    m_markedText.clear();
     if (m_engine) {
+        if (!m_markedText.empty()) {
+            m_engine->compose("", 0);
+        }
         m_engine->focus(false);
     }
+    m_markedText.clear();
 }
 
 void WebView::insertText(const std::string& text) {
-    m_markedText.clear();
     if (m_engine) {
-        m_engine->typeText(text);
+        // A composition ends in what it committed; plain typing reaches the page key by key.
+        m_markedText.empty() ? m_engine->typeText(text) : m_engine->commitComposition(text);
     }
+    m_markedText.clear();
 }
 
 void WebView::deleteBackward() {
@@ -346,8 +350,11 @@ void WebView::deleteBackward() {
     }
 }
 
-void WebView::setMarkedText(const std::string& text, int) {
+void WebView::setMarkedText(const std::string& text, int cursor) {
     m_markedText = text;
+    if (m_engine) {
+        m_engine->compose(text, cursor);
+    }
 }
 
 bool WebView::returnPressed() {

@@ -116,7 +116,7 @@ private:
     std::unique_ptr<class WebEngine> m_engine;
     std::unique_ptr<class WebDragScroller> m_drag;
     ImagePtr m_snapshot;
-    // An input method's composition in progress (the page gets the text once it is committed).
+    // An input method's composition in progress (shown in the page).
     std::string m_markedText;
 };
 

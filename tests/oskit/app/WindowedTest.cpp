@@ -136,6 +136,18 @@ TEST_F(WindowedApplication, SdlEventsBecomeTouchesKeysTextAndLifeCycle) {
     app.setTextInputHandler([&](const TextInputEvent& text) {
         log.push_back(std::string(text.kind == TextInputEvent::Kind::Commit ? "text " : "compose ") + text.text);
     });
+    // The wheel goes to the layer over the game.
+    struct WheelLog : FrameOverlay {
+        std::vector<std::string>& log;
+        explicit WheelLog(std::vector<std::string>& l) : log(l) {}
+        void drawOverlay(const FrameTick&) override {}
+        bool takeWheel(const WheelEvent& e) override {
+            log.push_back("wheel " + std::to_string(static_cast<int>(e.x)) + "," + std::to_string(static_cast<int>(e.y)) +
+                          " " + std::to_string(e.deltaX).substr(0, 4) + "," + std::to_string(e.deltaY).substr(0, 4));
+            return true;
+        }
+    } wheelLog(log);
+    app.setOverlay(&wheelLog);
     app.addObserver(AppNotification::WillResignActive, [&] { log.push_back("resign"); });
     app.addObserver(AppNotification::DidBecomeActive, [&] { log.push_back("active"); });
     app.addObserver(AppNotification::QuitRequested, [&] { log.push_back("quit"); });
@@ -184,6 +196,19 @@ TEST_F(WindowedApplication, SdlEventsBecomeTouchesKeysTextAndLifeCycle) {
     text.text.windowID = windowId;
     SDL_strlcpy(text.text.text, "\xE4\xBD\xA0", sizeof text.text.text);  // 你
     SDL_PushEvent(&text);
+    auto wheel = [&](float x, float y, Uint32 direction) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.windowID = windowId;
+        event.wheel.preciseX = x;
+        event.wheel.preciseY = y;
+        event.wheel.direction = direction;
+        event.wheel.mouseX = 40;
+        event.wheel.mouseY = 45;
+        SDL_PushEvent(&event);
+    };
+    wheel(0, 1, SDL_MOUSEWHEEL_NORMAL);    // away from the user: up
+    wheel(0.5f, -2, SDL_MOUSEWHEEL_FLIPPED);  // reported inverted (natural scrolling): left and up
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
@@ -191,6 +216,7 @@ TEST_F(WindowedApplication, SdlEventsBecomeTouchesKeysTextAndLifeCycle) {
     ASSERT_TRUE(runUntil(loop, [&] { return !app.isRunning(); }));
     const std::vector<std::string> expected = {
         "began 1 10,20", "moved 1 15,25", "ended 1 16,26", "began 2 30,40", "cancelled 2 30,40", "resign",
-        "active", "key down " + std::to_string(SDLK_a), "text \xE4\xBD\xA0", "quit"};
+        "active", "key down " + std::to_string(SDLK_a), "text \xE4\xBD\xA0", "wheel 40,45 0.00,-1.0",
+        "wheel 40,45 -0.5,-2.0", "quit"};
     EXPECT_EQ(log, expected);
 }

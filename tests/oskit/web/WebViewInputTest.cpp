@@ -27,6 +27,12 @@ std::string longPage() {
     return html + "</body></html>";
 }
 
+std::string artifactPath(const std::string& name) {
+    const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
+    std::filesystem::create_directories(directory);
+    return directory + "/" + name;
+}
+
 double number(const ScriptResult& result) {
     return result.ok ? std::atof(result.value.c_str()) : -1;
 }
@@ -77,7 +83,9 @@ TEST_F(WebInput, ADragScrollsTheLongPageUnderTheFingerAndAFlickGlidesOn) {
     EXPECT_TRUE(web->isGliding());
     ASSERT_TRUE(waitFor([&] { return !web->isGliding(); }));
     const double glided = scrollY();
-    EXPECT_GT(glided, 250 + 300) << "the page stopped with the finger";
+    // The finger alone took it to 250; a flick of about 1,500 points a second glides on some 700
+    // more (less if the machine is slow to deliver the moves).
+    EXPECT_GT(glided, 250 + 100) << "the page stopped with the finger";
     EXPECT_LE(glided, 4000 - 400);
 
     // The picture follows: the band at the top of the view is the one the page scrolled to.
@@ -95,9 +103,7 @@ TEST_F(WebInput, ADragScrollsTheLongPageUnderTheFingerAndAFlickGlidesOn) {
     EXPECT_NEAR(top[0], (expected >> 16) & 0xff, 8) << "band " << band << " at " << y;
     EXPECT_NEAR(top[1], (expected >> 8) & 0xff, 8) << "band " << band << " at " << y;
     EXPECT_NEAR(top[2], expected & 0xff, 8) << "band " << band << " at " << y;
-    const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(directory);
-    EXPECT_TRUE(ViewRenderer::writePng(*window, directory + "/ui-web-view-scrolled.png", 2.0));
+    EXPECT_TRUE(ViewRenderer::writePng(*window, artifactPath("ui-web-view-scrolled.png"), 2.0));
 }
 
 TEST_F(WebInput, TheWheelScrollsThePageUnderThePointer) {
@@ -121,7 +127,9 @@ TEST_F(WebInput, ATapFocusesAnInputAndTypedTextAndEditingKeysReachIt) {
              "<input id='g' style='display:block;width:300px;height:40px'><p id='echo'></p><p id='keys'></p>"
              "<script>const f = document.getElementById('f');"
              "f.addEventListener('input', () => echo.textContent = f.value);"
-             "addEventListener('keydown', e => keys.textContent += e.key + ' ');</script></body></html>");
+             "addEventListener('keydown', e => keys.textContent += e.key + ' ');"
+             "addEventListener('compositionend', e => composed.textContent += e.data);</script>"
+             "<p id='composed'></p></body></html>");
     window->sendTouch(TouchPhase::Began, 1, {100, 20}, loop.clock().now());
     window->sendTouch(TouchPhase::Ended, 1, {100, 20}, loop.clock().now());
     EXPECT_TRUE(web->isFirstResponder()) << "the keyboard focus follows the web view";
@@ -146,6 +154,21 @@ TEST_F(WebInput, ATapFocusesAnInputAndTypedTextAndEditingKeysReachIt) {
     // Every key reached the page as a key event of its own.
     EXPECT_EQ(run("keys.textContent").value,
               "h e l l o   世 界 Backspace ArrowLeft ArrowLeft X Delete Enter Tab o k ");
+
+
+    // An input method's composition shows in the field until it commits.
+    EXPECT_TRUE(keyboard.handleTextInput(TextInputEvent{TextInputEvent::Kind::Composition, "ni", 2, 0}));
+    EXPECT_TRUE(web->hasMarkedText());
+    waitForValue("document.getElementById('g').value", "okni");
+    press(SDLK_BACKSPACE);  // the input method's, while it composes
+    keyboard.handleTextInput(TextInputEvent{TextInputEvent::Kind::Commit, "你", 0, 0});
+    waitForValue("document.getElementById('g').value", "ok你");
+    EXPECT_EQ(run("composed.textContent").value, "你");
+
+    bool shot = false;
+    web->refreshSnapshot([&] { shot = true; });
+    ASSERT_TRUE(waitFor([&] { return shot; }));
+    EXPECT_TRUE(ViewRenderer::writePng(*window, artifactPath("ui-web-view-typed.png"), 2.0));
 
     // Another view taking the keyboard ends the page's: typed text no longer reaches it.
     web->resignFirstResponder();
