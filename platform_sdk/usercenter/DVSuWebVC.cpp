@@ -10,6 +10,7 @@
 #include "platform_sdk/core/QZNHelperBtn.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/core/UIImageDVColor.h"
+#include "platform_sdk/usercenter/DVSuWelfareVC.h"
 
 using namespace oskit::ui;
 
@@ -26,6 +27,7 @@ std::string queryValue(const oskit::Value& value) {
 void DVSuWebVC::registerInterfaces() {
     InterfaceRegistry::shared().registerController(kStoryboard, kIdentifier,
                                                    [] { return std::make_shared<DVSuWebVC>(); });
+    DVSuWelfareVC::registerInterfaces();
     // Until the tabbed user centre is built, the floating button opens its customer-service tab.
     QZNHelperBtn::setUserCentreMaker([](std::function<void()>) -> std::shared_ptr<ViewController> {
         auto page = std::make_shared<DVSuWebVC>();
