@@ -265,13 +265,27 @@ void DVSuPtbVC::doPay(Control&) {
     }
 }
 
+std::function<void(const Value&)> DVSuPtbVC::refused() {
+    return [weak = weakSelf()](const Value& message) {
+        if (std::shared_ptr<DVSuPtbVC> self = weak.lock()) {
+            ProgressHUD::hideFor(self->view());
+            self->toast(textOf(message));
+        }
+    };
+}
+
 void DVSuPtbVC::payInProviderApp() {
     std::weak_ptr<DVSuPtbVC> weak = weakSelf();
     DVPayAPI::doBuyPtbByAlipayWithMoney(
         Value(m_money),
-        [weak](const AlipayInfo& info) {
+        [weak, refused = refused()](const AlipayInfo& info) {
             std::shared_ptr<DVSuPtbVC> self = weak.lock();
             if (!self) {
+                return;
+            }
+            // An accepted order without its signed text has nothing to hand to the provider.
+            if (!info.signStr.isString() || info.signStr.string().empty()) {
+                refused(Value(DVReply::kServerErrorText));
                 return;
             }
             ProgressHUD::hideFor(self->view());
@@ -289,12 +303,7 @@ void DVSuPtbVC::payInProviderApp() {
                 }
             });
         },
-        [weak](const Value& message) {
-            if (std::shared_ptr<DVSuPtbVC> self = weak.lock()) {
-                ProgressHUD::hideFor(self->view());
-                self->toast(textOf(message));
-            }
-        });
+        refused());
 }
 
 void DVSuPtbVC::payOnWebPage() {
@@ -329,12 +338,7 @@ void DVSuPtbVC::payOnWebPage() {
             });
             navigation->pushViewController(page, true);
         },
-        [weak](const Value& message) {
-            if (std::shared_ptr<DVSuPtbVC> self = weak.lock()) {
-                ProgressHUD::hideFor(self->view());
-                self->toast(textOf(message));
-            }
-        });
+        refused());
 }
 
 void DVSuPtbVC::paySuccess() {

@@ -73,6 +73,8 @@ private:
     void doCheckPtb();
     void setPriceBorder(oskit::ui::Button& button, bool chosen);
     void toast(const std::string& text);
+    // A top-up refusal: the HUD goes and the message shows.
+    std::function<void(const oskit::Value&)> refused();
     std::weak_ptr<DVSuPtbVC> weakSelf();
 
     oskit::Value m_dataDic;

@@ -11,6 +11,7 @@
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/core/UIImageDVColor.h"
 #include "platform_sdk/usercenter/DVSuWelfareVC.h"
+#include "platform_sdk/usercenter/DVUserCentreExit.h"
 
 using namespace oskit::ui;
 
@@ -119,12 +120,7 @@ void DVSuWebVC::goBack() {
         return;
     }
     // The root of the user centre: leaving it closes the user centre.
-    ViewController& closing = navigation ? static_cast<ViewController&>(*navigation) : *this;
-    closing.dismiss(true, [] {
-        if (!ShareVale::sharedInstance()->isHideSuspend) {
-            QZNHelperBtn::show();
-        }
-    });
+    DVUserCentreExit::closeFrom(*this);
 }
 
 void DVSuWebVC::goToSafari() {

@@ -8,12 +8,11 @@
 #include "oskit/ui/NavigationItem.h"
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/Window.h"
-#include "platform_sdk/core/QZNHelperBtn.h"
-#include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/core/UIColorDVHex.h"
 #include "platform_sdk/core/UIImageDVColor.h"
 #include "platform_sdk/usercenter/DVServerVC.h"
 #include "platform_sdk/usercenter/DVSuPtbVC.h"
+#include "platform_sdk/usercenter/DVUserCentreExit.h"
 #include "platform_sdk/usercenter/DVWelfareVC.h"
 
 using namespace oskit::ui;
@@ -178,11 +177,5 @@ void DVSuWelfareVC::doBtnClick(Control& sender) {
 }
 
 void DVSuWelfareVC::goBack() {
-    NavigationController* navigation = navigationController();
-    ViewController& closing = navigation ? static_cast<ViewController&>(*navigation) : *this;
-    closing.dismiss(true, [] {
-        if (!ShareVale::sharedInstance()->isHideSuspend) {
-            QZNHelperBtn::show();
-        }
-    });
+    DVUserCentreExit::closeFrom(*this);
 }

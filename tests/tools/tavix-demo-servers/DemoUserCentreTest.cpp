@@ -17,25 +17,12 @@ protected:
         BuilderTest::SetUp();
         ShareVale::sharedInstance()->setUserName(Value("demo02"));
     }
-    // The balance as the top-up page asks for it.
-    Value balance() {
+    // Sends a request through `send` (handed the reply and failure blocks) and waits for it.
+    template <typename Send>
+    Value replyTo(Send send) {
         Value reply;
         bool done = false;
-        DVRequest::postEncoded(
-            DVPath::kCoinBalance, Value::dictionary({{"z", "a9"}, {"b", "demo02"}}),
-            [&](const Value& answer) {
-                reply = answer;
-                done = true;
-            },
-            [&](const oskit::net::HttpError&) { done = true; });
-        EXPECT_TRUE(runUntil([&] { return done; }));
-        return reply["b"];
-    }
-    Value form(const char* path, Value parameters) {
-        Value reply;
-        bool done = false;
-        QZNSdpNetTool::sharedTool().PostWithURLString(
-            path, std::move(parameters),
+        send(
             [&](const Value& answer) {
                 reply = answer;
                 done = true;
@@ -43,6 +30,18 @@ protected:
             [&](const oskit::net::HttpError&) { done = true; });
         EXPECT_TRUE(runUntil([&] { return done; }));
         return reply;
+    }
+    // The balance as the top-up page asks for it.
+    Value balance() {
+        return replyTo([](auto success, auto failure) {
+            DVRequest::postEncoded(DVPath::kCoinBalance, Value::dictionary({{"z", "a9"}, {"b", "demo02"}}), success,
+                                   failure);
+        })["b"];
+    }
+    Value form(const char* path, Value parameters) {
+        return replyTo([&](auto success, auto failure) {
+            QZNSdpNetTool::sharedTool().PostWithURLString(path, parameters, success, failure);
+        });
     }
 
     tavix::demo::DemoPlatform demo{server};
