@@ -10,6 +10,8 @@
 #include "platform_sdk/core/QZNHelperBtn.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/core/UIImageDVColor.h"
+#include "platform_sdk/usercenter/DVSuWelfareVC.h"
+#include "platform_sdk/usercenter/DVUserCentreExit.h"
 
 using namespace oskit::ui;
 
@@ -26,6 +28,7 @@ std::string queryValue(const oskit::Value& value) {
 void DVSuWebVC::registerInterfaces() {
     InterfaceRegistry::shared().registerController(kStoryboard, kIdentifier,
                                                    [] { return std::make_shared<DVSuWebVC>(); });
+    DVSuWelfareVC::registerInterfaces();
     // Until the tabbed user centre is built, the floating button opens its customer-service tab.
     QZNHelperBtn::setUserCentreMaker([](std::function<void()>) -> std::shared_ptr<ViewController> {
         auto page = std::make_shared<DVSuWebVC>();
@@ -117,12 +120,7 @@ void DVSuWebVC::goBack() {
         return;
     }
     // The root of the user centre: leaving it closes the user centre.
-    ViewController& closing = navigation ? static_cast<ViewController&>(*navigation) : *this;
-    closing.dismiss(true, [] {
-        if (!ShareVale::sharedInstance()->isHideSuspend) {
-            QZNHelperBtn::show();
-        }
-    });
+    DVUserCentreExit::closeFrom(*this);
 }
 
 void DVSuWebVC::goToSafari() {

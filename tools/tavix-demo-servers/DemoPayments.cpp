@@ -77,6 +77,13 @@ DemoPayments::Wallet DemoPayments::walletOf(const std::string& userName) const {
     return found == m_wallets.end() ? Wallet() : found->second;
 }
 
+void DemoPayments::credit(const std::string& userName, long coins) {
+    std::lock_guard lock(m_mutex);
+    if (auto found = m_wallets.find(userName); found != m_wallets.end()) {
+        found->second.coins += coins;
+    }
+}
+
 // "zz": the user. No discount and no subsidy: the price is the order's amount.
 DemoPayments::Reply DemoPayments::payWays(const Received& request) const {
     const Wallet wallet = walletOf(text(request.parameters["zz"]));

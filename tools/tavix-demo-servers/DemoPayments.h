@@ -29,6 +29,8 @@ public:
     DemoPayments(test::FakePlatformServer& server, std::map<std::string, Wallet> wallets);
 
     Wallet walletOf(const std::string& userName) const;
+    // Adds topped-up coins to a known account's wallet.
+    void credit(const std::string& userName, long coins);
 
 private:
     using Received = test::FakePlatformServer::Received;

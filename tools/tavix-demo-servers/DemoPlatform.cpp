@@ -52,7 +52,7 @@ std::map<std::string, DemoPayments::Wallet> walletsOf(const std::vector<DemoPlat
 }  // namespace
 
 DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
-    : m_server(server), m_payments(server, walletsOf(accounts())) {
+    : m_server(server), m_payments(server, walletsOf(accounts())), m_userCentre(server, m_payments) {
     for (const Account& account : accounts()) {
         m_subAccounts[account.userName] = {{"主号", account.userName}};
     }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "tests/support/platform/FakePlatformServer.h"
+#include "tools/tavix-demo-servers/DemoPayments.h"
+
+namespace tavix::demo {
+
+// The user centre's pages of the demo platform: the coin balance and the two coin top-ups (the
+// provider's app, and the web payment page whose confirmation credits the coins when the balance
+// is next asked for), the welfare page and two pages of server openings.
+class DemoUserCentre {
+public:
+    // Scripts `server`'s paths; the server and the payments must outlive this object.
+    DemoUserCentre(test::FakePlatformServer& server, DemoPayments& payments);
+
+private:
+    using Received = test::FakePlatformServer::Received;
+    using Reply = test::FakePlatformServer::Reply;
+
+    Reply balance(const Received& request);
+    Reply appTopUp(const Received& request);
+    Reply webTopUp(const Received& request);
+    static Reply welfare(const Received& request);
+    static Reply servers(const Received& request);
+
+    test::FakePlatformServer& m_server;
+    DemoPayments& m_payments;
+    std::mutex m_mutex;
+    // Web top-ups not credited yet: order -> (user, coins).
+    std::map<std::string, std::pair<std::string, long>> m_webTopUps;
+    long m_orders = 0;
+};
+
+}  // namespace tavix::demo
