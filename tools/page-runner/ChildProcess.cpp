@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -129,6 +130,26 @@ Child::Child(const ChildOptions& options)
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
+    // The environment too: setenv after fork may allocate, and another thread of ours may have held
+    // the allocator's lock at the fork (a child that never reaches exec).
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable = *entry;
+        const std::string name = variable.substr(0, variable.find('='));
+        const bool replaced = std::any_of(options.environment.begin(), options.environment.end(),
+                                          [&](const auto& set) { return set.first == name; });
+        if (!replaced) {
+            variables.push_back(variable);
+        }
+    }
+    for (const auto& [name, value] : options.environment) {
+        variables.push_back(name + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
     const int out = ::open(m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int err = ::open(m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     int toChild[2] = {-1, -1};
@@ -153,9 +174,6 @@ Child::Child(const ChildOptions& options)
         if (::getppid() != parent) {
             ::_exit(127);
         }
-        for (const auto& [name, value] : options.environment) {
-            ::setenv(name.c_str(), value.c_str(), 1);
-        }
         ::dup2(out, 1);
         ::dup2(err, 2);
         if (options.pipes) {
@@ -163,7 +181,7 @@ Child::Child(const ChildOptions& options)
             ::dup2(toChild[0], 3);
             ::dup2(fromChild[1], 4);
         }
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     closeAll({out, err, toChild[0], fromChild[1]});
