@@ -1,0 +1,217 @@
+// The app in a real window on a private X server, driven as a person would: clicks and typed
+// text reach it through the X server and SDL, as from a mouse and a keyboard.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "oskit/app/Png.h"
+#include "tests/support/ScratchDirectory.h"
+#include "tests/tools/tavix-app/XSession.h"
+#include "tools/tavix-demo-servers/DemoServers.h"
+
+namespace {
+
+using testsupport::XSession;
+
+// The login card in the middle of the window (points are pixels at scale 1): a row of page
+// buttons over the pages.
+constexpr int kCardWidth = 300;
+constexpr int kCardHeight = 314;
+constexpr int kTabHeight = 44;
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool waitUntil(const std::function<bool()>& condition, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+bool isWhite(const oskit::gl::Image& image, int x, int y) {
+    const auto p = image.pixel(x, y);
+    return p[0] > 245 && p[1] > 245 && p[2] > 245;
+}
+
+// Pixels of the toast's black box in the rectangle.
+int blackPixels(const oskit::gl::Image& image, int x0, int y0, int width, int height) {
+    int count = 0;
+    for (int y = y0; y < y0 + height; ++y) {
+        for (int x = x0; x < x0 + width; ++x) {
+            const auto p = image.pixel(x, y);
+            count += p[0] < 8 && p[1] < 8 && p[2] < 8;
+        }
+    }
+    return count;
+}
+
+// The demo servers, a private X server and the app in a window on it, with its state in a fresh
+// folder; the steps' screenshots are kept as test artifacts.
+class WindowedApp : public ::testing::Test {
+protected:
+    void launch(int screenWidth, int screenHeight, const std::vector<std::string>& extra) {
+        std::string error;
+        ASSERT_TRUE(m_servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
+        ASSERT_TRUE(m_x.start(screenWidth, screenHeight, error)) << error;
+        m_log = m_scratch / "app.log";
+        startApp(extra);
+    }
+
+    // The app on the demo servers, in a window on the private X server, its state in the scratch
+    // folder (kept from one start to the next).
+    void startApp(const std::vector<std::string>& extra) {
+        std::vector<std::string> arguments = {TAVIX_APP_BINARY};
+        std::istringstream split(m_servers.appArguments());
+        for (std::string word; split >> word;) {
+            arguments.push_back(word);
+        }
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        ASSERT_TRUE(m_app.start(arguments,
+                                {"DISPLAY=" + m_x.displayName(), "TAVIX_DATA_HOME=" + (m_scratch / "data"),
+                                 "LIBGL_ALWAYS_SOFTWARE=1", "WAYLAND_DISPLAY=",
+                                 std::string("DBUS_SESSION_BUS_ADDRESS=") + oskit::apptest::kNoBus},
+                                m_log));
+        ASSERT_TRUE(waitUntil([&] { return m_x.findWindow("Tavix", m_window); }, 60)) << log();
+        m_cardX = m_window.x + (m_window.width - kCardWidth) / 2;
+        m_cardY = m_window.y + (m_window.height - kCardHeight) / 2;
+    }
+
+    std::string log() const { return readAll(m_log); }
+    bool logHas(const std::string& text) const { return log().find(text) != std::string::npos; }
+
+    oskit::gl::Image shot() { return m_x.screenshot(m_window); }
+    // Keeps the window's picture as "windowed-NAME.png" among the test artifacts.
+    oskit::gl::Image keep(const std::string& name) {
+        oskit::gl::Image image = shot();
+        const std::string folder = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
+        std::filesystem::create_directories(folder);
+        std::string error;
+        EXPECT_TRUE(oskit::writePng(folder + "/windowed-" + name + ".png", image, &error)) << error;
+        return image;
+    }
+
+    // A point of the card, in its own coordinates.
+    void clickCard(int x, int y) { m_x.click(m_cardX + x, m_cardY + y); }
+    // A point of the account page that shows, in the page's coordinates.
+    void clickPage(int x, int y) { clickCard(x, kTabHeight + y); }
+
+    void waitForCard() {
+        const int x = m_cardX - m_window.x;
+        const int y = m_cardY - m_window.y;
+        ASSERT_TRUE(waitUntil([&] { return isWhite(shot(), x + kCardWidth / 2, y + kCardHeight / 2); }, 90))
+            << log();
+        // The card springs in for half a second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+
+    // Types the account on the account page ("账号登录") and ticks the agreement.
+    void enterAccount(const std::string& name, const std::string& password) {
+        clickCard(kCardWidth / 2, kTabHeight / 2);
+        clickPage(150, 40);
+        m_x.type(name);
+        clickPage(150, 92);
+        m_x.type(password);
+        clickPage(32, 219);
+    }
+    void pressLogin() { clickPage(150, 171); }
+
+    // Closes the window as its close button does, and the app ends.
+    void closeAndExpectZero() {
+        m_x.closeWindow(m_window.id);
+        EXPECT_NE(m_app.wait(30), -1) << log();
+    }
+
+    testsupport::ScratchDirectory m_scratch{"tavix-windowed"};
+    tavix::demo::DemoServers m_servers;
+    XSession m_x;
+    testsupport::ChildProcess m_app;
+    XSession::WindowPlace m_window;
+    std::string m_log;
+    int m_cardX = 0;
+    int m_cardY = 0;
+};
+
+TEST_F(WindowedApp, LogsInAsDemo01ByTypingAndChoosesTheMainSubAccount) {
+    launch(1280, 1024, {"--size", "540x960"});
+    ASSERT_EQ(m_window.width, 540);
+    ASSERT_EQ(m_window.height, 960);
+    waitForCard();
+    keep("1-login-window");
+    enterAccount("demo01", "demo123");
+    keep("2-account-typed");
+    pressLogin();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    keep("3-sub-accounts");
+    clickCard(150, 70 + 27);
+    ASSERT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    keep("4-logged-in");
+    closeAndExpectZero();
+}
+
+TEST_F(WindowedApp, AWrongPasswordShowsTheServersMessageAndTheWindowFitsALowScreen) {
+    // 540x960 points do not fit 800 pixels: the window keeps its shape at the screen's height.
+    launch(1280, 800, {});
+    EXPECT_EQ(m_window.height, 800);
+    EXPECT_EQ(m_window.width, 450);
+    EXPECT_GE(m_window.y, 0);
+    waitForCard();
+    enterAccount("demo01", "wrong-password");
+    pressLogin();
+    ASSERT_TRUE(waitUntil([&] { return logHas("账号或密码错误"); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const oskit::gl::Image image = keep("wrong-password");
+    EXPECT_GT(blackPixels(image, m_cardX - m_window.x, m_cardY - m_window.y, kCardWidth, kCardHeight), 200)
+        << "the message's box on the card";
+    closeAndExpectZero();
+}
+
+}  // namespace
+
+namespace {
+
+// demo04 is asked for its real name at every login until it gave it: when the player logs in by
+// hand, and again when the app logs in by itself with the stored account at the next start.
+TEST_F(WindowedApp, TheRealNameFormIsAskedOnTheTypedAndOnTheAutomaticLogin) {
+    const std::string asked = "The platform asks for the account's real name";
+    launch(1280, 1024, {"--size", "540x960"});
+    waitForCard();
+    enterAccount("demo04", "demo000");
+    pressLogin();
+    ASSERT_TRUE(waitUntil([&] { return logHas(asked); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    keep("real-name-typed-login");
+    // Later: the form's close button, then the chooser's first sub-account.
+    clickCard(60, 260);
+    ASSERT_TRUE(waitUntil([&] { return logHas("loginxiao/xiaohao"); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    clickCard(150, 70 + 27);
+    ASSERT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
+
+    closeAndExpectZero();
+    std::filesystem::rename(m_log, m_scratch / "first-start.log");
+    startApp({"--size", "540x960"});
+    ASSERT_TRUE(waitUntil([&] { return logHas("login/dologin"); }, 60)) << log();
+    EXPECT_TRUE(waitUntil([&] { return logHas(asked); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    keep("real-name-automatic-login");
+    closeAndExpectZero();
+}
+
+}  // namespace
