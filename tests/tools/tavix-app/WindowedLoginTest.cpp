@@ -214,4 +214,49 @@ TEST_F(WindowedApp, TheRealNameFormIsAskedOnTheTypedAndOnTheAutomaticLogin) {
     closeAndExpectZero();
 }
 
+// The one-tap page proposes a free name; with a password of the player's the account is made,
+// its picture kept in the album, and it logs in at once.
+TEST_F(WindowedApp, AOneTapAccountIsRegisteredByTypingItsPasswordAndLogsIn) {
+    launch(1280, 1024, {"--size", "540x960"});
+    waitForCard();
+    clickCard(250, kTabHeight / 2);
+    clickPage(150, 92);
+    m_x.type("secret7");
+    clickPage(32, 219);
+    keep("one-tap-1-typed");
+    pressLogin();
+    ASSERT_TRUE(waitUntil([&] { return logHas("Platform server: login/dologin"); }, 30)) << log();
+    keep("one-tap-2-registered");
+    EXPECT_FALSE(std::filesystem::is_empty(m_scratch / "data/Pictures")) << "the new account's picture";
+    ASSERT_TRUE(waitUntil([&] { return logHas("loginxiao/xiaohao"); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    keep("one-tap-3-sub-accounts");
+    clickCard(150, 70 + 27);
+    EXPECT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
+    closeAndExpectZero();
+}
+
+// With --direct-login only the app's own login view shows (no platform login window), and a
+// typed operator account logs the game in.
+TEST_F(WindowedApp, TheDirectLoginViewAloneLogsInByTyping) {
+    launch(1280, 1024, {"--size", "540x960", "--direct-login"});
+    // The view's panel: 10 points in from the sides, (height / 2 - 180) high in the middle; five
+    // rows: the two fields from the top, the button at the bottom.
+    const int panelHeight = m_window.height / 2 - 180;
+    const int row = panelHeight / 5;
+    const int panelY = m_window.y + (m_window.height - panelHeight) / 2;
+    const int middle = m_window.x + m_window.width / 2;
+    ASSERT_TRUE(waitUntil([&] { return logHas("Operator's server: /v1/game/init?"); }, 60)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    m_x.click(middle, panelY + 15 + row / 2);
+    m_x.type(tavix::demo::DemoServers::kOperatorUser);
+    m_x.click(middle, panelY + row + 30 + row / 2);
+    m_x.type(tavix::demo::DemoServers::kOperatorPassword);
+    keep("direct-login-typed");
+    m_x.click(middle, panelY + panelHeight - 10 - row / 2);
+    EXPECT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
+    EXPECT_FALSE(logHas("Platform server: login/")) << "no platform login window opened";
+    closeAndExpectZero();
+}
+
 }  // namespace
