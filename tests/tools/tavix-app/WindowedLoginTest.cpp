@@ -13,6 +13,7 @@
 
 #include "oskit/app/Png.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/tools/tavix-app/ChildProcess.h"
 #include "tests/tools/tavix-app/XSession.h"
 #include "tools/tavix-demo-servers/DemoServers.h"
 
