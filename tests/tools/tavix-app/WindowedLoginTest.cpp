@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "oskit/app/Png.h"
+#include "platform_sdk/views/DVAccountPage.h"
+#include "platform_sdk/views/DVLoginVC.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/tools/tavix-app/ChildProcess.h"
 #include "tests/tools/tavix-app/XSession.h"
@@ -22,10 +24,19 @@ namespace {
 using testsupport::XSession;
 
 // The login card in the middle of the window (points are pixels at scale 1): a row of page
-// buttons over the pages.
-constexpr int kCardWidth = 300;
-constexpr int kCardHeight = 314;
-constexpr int kTabHeight = 44;
+// buttons over the pages, whose rows the tests click.
+constexpr int kCardWidth = static_cast<int>(DVLoginVC::kCardWidth);
+constexpr int kTabHeight = static_cast<int>(DVLoginVC::kTabHeight);
+constexpr int kCardHeight = kTabHeight + static_cast<int>(DVAccountPage::kHeight);
+constexpr int kFieldMiddle = 20;  // fields are 40 high
+constexpr int kFirstField = static_cast<int>(DVAccountPage::kFirstRowY) + kFieldMiddle;
+constexpr int kSecondField = static_cast<int>(DVAccountPage::kSecondRowY) + kFieldMiddle;
+constexpr int kMainButton = static_cast<int>(DVAccountPage::kMainButtonY) + 21;
+// The agreement box, 14 points square, 25 in from the left.
+constexpr int kAgreementX = 32;
+constexpr int kAgreementY = static_cast<int>(DVAccountPage::kProtocolRowY) + 9;
+// The chooser's first sub-account: its rows (55 high) start under a 70-point header.
+constexpr int kFirstSubAccount = 70 + 27;
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path);
@@ -124,13 +135,13 @@ protected:
     // Types the account on the account page ("账号登录") and ticks the agreement.
     void enterAccount(const std::string& name, const std::string& password) {
         clickCard(kCardWidth / 2, kTabHeight / 2);
-        clickPage(150, 40);
+        clickPage(kCardWidth / 2, kFirstField);
         m_x.type(name);
-        clickPage(150, 92);
+        clickPage(kCardWidth / 2, kSecondField);
         m_x.type(password);
-        clickPage(32, 219);
+        clickPage(kAgreementX, kAgreementY);
     }
-    void pressLogin() { clickPage(150, 171); }
+    void pressLogin() { clickPage(kCardWidth / 2, kMainButton); }
 
     // Closes the window as its close button does, and the app ends.
     void closeAndExpectZero() {
@@ -159,7 +170,7 @@ TEST_F(WindowedApp, LogsInAsDemo01ByTypingAndChoosesTheMainSubAccount) {
     pressLogin();
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     keep("3-sub-accounts");
-    clickCard(150, 70 + 27);
+    clickCard(kCardWidth / 2, kFirstSubAccount);
     ASSERT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     keep("4-logged-in");
@@ -202,7 +213,7 @@ TEST_F(WindowedApp, TheRealNameFormIsAskedOnTheTypedAndOnTheAutomaticLogin) {
     clickCard(60, 260);
     ASSERT_TRUE(waitUntil([&] { return logHas("loginxiao/xiaohao"); }, 30)) << log();
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    clickCard(150, 70 + 27);
+    clickCard(kCardWidth / 2, kFirstSubAccount);
     ASSERT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
 
     closeAndExpectZero();
@@ -221,9 +232,9 @@ TEST_F(WindowedApp, AOneTapAccountIsRegisteredByTypingItsPasswordAndLogsIn) {
     launch(1280, 1024, {"--size", "540x960"});
     waitForCard();
     clickCard(250, kTabHeight / 2);
-    clickPage(150, 92);
+    clickPage(kCardWidth / 2, kSecondField);
     m_x.type("secret7");
-    clickPage(32, 219);
+    clickPage(kAgreementX, kAgreementY);
     keep("one-tap-1-typed");
     pressLogin();
     ASSERT_TRUE(waitUntil([&] { return logHas("Platform server: login/dologin"); }, 30)) << log();
@@ -232,7 +243,7 @@ TEST_F(WindowedApp, AOneTapAccountIsRegisteredByTypingItsPasswordAndLogsIn) {
     ASSERT_TRUE(waitUntil([&] { return logHas("loginxiao/xiaohao"); }, 30)) << log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     keep("one-tap-3-sub-accounts");
-    clickCard(150, 70 + 27);
+    clickCard(kCardWidth / 2, kFirstSubAccount);
     EXPECT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
     closeAndExpectZero();
 }
