@@ -143,10 +143,10 @@ protected:
     }
     void pressLogin() { clickPage(kCardWidth / 2, kMainButton); }
 
-    // Closes the window as its close button does, and the app ends.
+    // Closes the window as its close button does: the app ends with status 0.
     void closeAndExpectZero() {
         m_x.closeWindow(m_window.id);
-        EXPECT_NE(m_app.wait(30), -1) << log();
+        EXPECT_EQ(m_app.wait(30), 0) << log();
     }
 
     testsupport::ScratchDirectory m_scratch{"tavix-windowed"};

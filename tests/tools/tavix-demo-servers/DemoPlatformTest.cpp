@@ -176,6 +176,7 @@ TEST_F(DemoPlatformTest, EveryPayWayIsOfferedAndEachRoadPays) {
     ASSERT_TRUE(client.Post("/h5pay/confirm?order=1700000000005678"));
     EXPECT_EQ(ask(DVPath::kWebPayResult, Value::dictionary({{"z", "demo01"}}))["z"], Value(1));
     EXPECT_EQ(ask(DVPath::kWebPayResult, Value::dictionary({{"z", "demo02"}}))["z"], Value(0));
+}
 
 // A refused login carries its message where the login reads it; a one-tap account (the proposed
 // name, the player's password) logs in at once, and its name is then taken.
