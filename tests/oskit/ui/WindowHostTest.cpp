@@ -197,6 +197,7 @@ TEST_F(HostedWindow, TheWheelScrollsWhatIsUnderThePointerInTheFrontWindow) {
         EXPECT_EQ(panel->contentOffset(), c.panel) << c.name;
         EXPECT_EQ(list->contentOffset(), c.list) << c.name;
     }
+}
 
 TEST_F(HostedWindow, TypedTextReachesTheFieldBeingEditedInAWindowShownOverTheGame) {
     // Shown as a login window is: visible, never made key.
