@@ -171,7 +171,9 @@ void AppDelegate::orderCallBack(const oskit::Notification& notification) {
 }
 
 void AppDelegate::sendOrderResult(const oskit::Value& result) {
-    sendToGame("creatOrderCallBack", ShellRecords::makeOrderResultMessage(result));
+    const std::string message = ShellRecords::makeOrderResultMessage(result);
+    oskit::nsLog("Order result: creatOrderCallBack %s", message.c_str());
+    sendToGame("creatOrderCallBack", message);
     // An order that never reached the payment centre has not told the player anything yet.
     const bool paymentShown = !result["orderID"].isAbsent() && !result["orderID"].description().empty();
     if (result["code"].intValue() == 0 || paymentShown || !m_native || !m_native->window()) {

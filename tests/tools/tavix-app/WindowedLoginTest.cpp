@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -71,6 +72,30 @@ int blackPixels(const oskit::gl::Image& image, int x0, int y0, int width, int he
         }
     }
     return count;
+}
+
+// The middle row of the tallest run of the accent purple (#6137E7) down column `x` (a wide button
+// of that colour), or -1.
+int purpleButtonRow(const oskit::gl::Image& image, int x) {
+    int best = 0;
+    int bestMiddle = -1;
+    int run = 0;
+    for (int y = 0; y <= image.height; ++y) {
+        const bool purple = y < image.height && [&] {
+            const auto p = image.pixel(x, y);
+            return std::abs(p[0] - 0x61) < 12 && std::abs(p[1] - 0x37) < 12 && std::abs(p[2] - 0xE7) < 12;
+        }();
+        if (purple) {
+            ++run;
+            continue;
+        }
+        if (run > best && run >= 20) {
+            best = run;
+            bestMiddle = y - run / 2;
+        }
+        run = 0;
+    }
+    return bestMiddle;
 }
 
 // The demo servers, a private X server and the app in a window on it, with its state in a fresh
@@ -174,6 +199,23 @@ TEST_F(WindowedApp, LogsInAsDemo01ByTypingAndChoosesTheMainSubAccount) {
     ASSERT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     keep("4-logged-in");
+
+    // The game's "Pay 6.00" (the middle one of its buttons along the bottom) opens the payment
+    // centre with the platform coins chosen; its purple pay button pays.
+    m_x.click(m_window.x + m_window.width / 2, m_window.y + m_window.height - 40);
+    ASSERT_TRUE(waitUntil([&] { return purpleButtonRow(shot(), m_window.width / 2) > 0; }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    keep("5-payment-centre");
+    m_x.click(m_window.x + m_window.width / 2, m_window.y + purpleButtonRow(shot(), m_window.width / 2));
+    ASSERT_TRUE(waitUntil([&] { return logHas("creatOrderCallBack {\"code\":0"); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    keep("6-paid");
+    EXPECT_EQ(m_servers.demoPlatform().coinsOf("demo01"), 1000 - 60);
+
+    // The game's "Log in" logs out: the login window opens again.
+    m_x.click(m_window.x + m_window.width / 6, m_window.y + m_window.height - 40);
+    waitForCard();
+    keep("7-logged-out");
     closeAndExpectZero();
 }
 
