@@ -84,6 +84,8 @@ private:
     void initFailCallBack(const oskit::Notification& notification);
     void loginCallBack(const oskit::Notification& notification);
     void logoutCallBack(const oskit::Notification& notification);
+    // The channel SDK's login window, or the direct login view when the settings ask for it.
+    void openLogin();
     void pay(const std::string& value);
     void orderCallBack(const oskit::Notification& notification);
     // Sends an order's result to the game ("creatOrderCallBack") and tells the player about an

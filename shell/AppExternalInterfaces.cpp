@@ -11,6 +11,8 @@
 #include "runtime/host/TavixNativeIOS.h"
 #include "shell/AppDelegate.h"
 #include "shell/GameServiceClient.h"
+#include "shell/Login.h"
+#include "shell/ViewController.h"
 #include "shell/ShellRecords.h"
 #include "shell/ShellSettings.h"
 #include "shell/ViewController.h"
@@ -131,13 +133,24 @@ void AppDelegate::initCallBack(const oskit::Notification& notification) {
     const oskit::Value& data = notification.userInfo["data"];
     m_enableActivity = data.isDictionary() ? data["enable_activity"] : oskit::Value();
     m_enableSource = data.isDictionary() ? data["enable_source"] : oskit::Value();
-    oskit::nsLog("初始化成功");
-    gameServiceClient().sdkLogin();
+    openLogin();
+}
+
+void AppDelegate::openLogin() {
+    if (!ShellSettings::shared().directLogin) {
+        gameServiceClient().sdkLogin();
+        return;
+    }
+    if (m_rootViewController && !m_rootViewController->presentedViewController()) {
+        auto login = std::make_shared<Login>();
+        login->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverFullScreen);
+        m_rootViewController->present(login, false);
+    }
 }
 
 void AppDelegate::loginCallBack(const oskit::Notification& notification) {
     m_loginCon = ShellRecords::makeLoginMessage(notification.userInfo, m_enableActivity, m_enableSource);
-    oskit::nsLog("login game: %s", ShellRecords::maskedLoginMessage(m_loginCon).c_str());
+    oskit::nsLog("Logged in: goToLogin %s", ShellRecords::maskedLoginMessage(m_loginCon).c_str());
     if (m_isTavixOk) {
         sendToGame("goToLogin", m_loginCon);
     } else {
@@ -147,7 +160,7 @@ void AppDelegate::loginCallBack(const oskit::Notification& notification) {
 
 void AppDelegate::logoutCallBack(const oskit::Notification&) {
     sendToGame("reloadWin", "");
-    gameServiceClient().sdkLogin();
+    openLogin();
 }
 
 void AppDelegate::orderCallBack(const oskit::Notification& notification) {
@@ -158,7 +171,9 @@ void AppDelegate::orderCallBack(const oskit::Notification& notification) {
 }
 
 void AppDelegate::sendOrderResult(const oskit::Value& result) {
-    sendToGame("creatOrderCallBack", ShellRecords::makeOrderResultMessage(result));
+    const std::string message = ShellRecords::makeOrderResultMessage(result);
+    oskit::nsLog("Order result: creatOrderCallBack %s", message.c_str());
+    sendToGame("creatOrderCallBack", message);
     // An order that never reached the payment centre has not told the player anything yet.
     const bool paymentShown = !result["orderID"].isAbsent() && !result["orderID"].description().empty();
     if (result["code"].intValue() == 0 || paymentShown || !m_native || !m_native->window()) {

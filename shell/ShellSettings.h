@@ -21,6 +21,9 @@ struct ShellSettings {
     // build carries no account.
     std::string testAccount;
     std::string testPassword;
+    // The direct login view (a user name and password checked by the operator's server) takes the
+    // place of the channel SDK's login window whenever the game needs a login.
+    bool directLogin = false;
 
     static ShellSettings& shared();
     // Back to the built-in defaults (tests).

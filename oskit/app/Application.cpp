@@ -36,7 +36,8 @@ Application::Application(ApplicationOptions options)
     if (m_options.headless) {
         m_window = makeHeadlessWindow(m_options.width, m_options.height, m_options.scale);
     } else {
-        m_window = makeSdlWindow(m_options.title, m_options.width, m_options.height, m_options.scale);
+        m_window = makeSdlWindow(m_options.title, m_options.width, m_options.height, m_options.scale,
+                                 m_options.fitToScreen);
     }
     m_root = std::make_unique<gl::Context>(m_window->glDisplay());
     try {

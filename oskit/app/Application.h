@@ -26,6 +26,9 @@ struct ApplicationOptions {
     double height = 960;
     double scale = 1.0;
     std::string title = "Tavix";
+    // Windowed: a window larger than the screen's work area is made smaller to fit it, keeping its
+    // shape (its size in points follows); for a size the user did not ask for.
+    bool fitToScreen = false;
     // More than 0: run as fast as possible and quit after this many presented frames.
     int frames = 0;
     // The loop the application runs on; null for RunLoop::main().

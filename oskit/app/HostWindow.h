@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -159,9 +160,28 @@ private:
 // framebuffer object of the configured pixel size.
 std::unique_ptr<HostWindow> makeHeadlessWindow(double pointWidth, double pointHeight, double scale);
 
-// An SDL2 window on X11 with an EGL window surface. Throws std::runtime_error when there is no
-// display or the window cannot be made.
+// An SDL2 window on X11 with an EGL window surface. With `fitToWorkArea`, a window larger than the
+// screen's work area (the screen less its panels) is made smaller, keeping its shape, and placed
+// inside it. Throws std::runtime_error when there is no display or the window cannot be made.
 std::unique_ptr<HostWindow> makeSdlWindow(const std::string& title, double pointWidth, double pointHeight,
-                                          double scale);
+                                          double scale, bool fitToWorkArea = false);
+
+// The size of `width` x `height` made smaller, keeping its shape, until it fits `areaWidth` x
+// `areaHeight` (whole pixels); a size that fits stays as it is.
+struct FittedSize {
+    int width;
+    int height;
+};
+inline FittedSize fitInside(int width, int height, int areaWidth, int areaHeight) {
+    if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0 ||
+        (width <= areaWidth && height <= areaHeight)) {
+        return {width, height};
+    }
+    // The tighter of the two sides decides; the other follows, rounded down to stay inside.
+    if (static_cast<long long>(width) * areaHeight > static_cast<long long>(height) * areaWidth) {
+        return {areaWidth, std::max(1, static_cast<int>(static_cast<long long>(height) * areaWidth / width))};
+    }
+    return {std::max(1, static_cast<int>(static_cast<long long>(width) * areaHeight / height)), areaHeight};
+}
 
 }  // namespace oskit

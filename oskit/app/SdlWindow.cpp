@@ -50,7 +50,8 @@ X11Window x11WindowOf(SDL_Window* window) {
 
 class SdlWindow final : public HostWindow {
 public:
-    SdlWindow(const std::string& title, double pointWidth, double pointHeight, double scale) : HostWindow(scale) {
+    SdlWindow(const std::string& title, double pointWidth, double pointHeight, double scale, bool fitToWorkArea)
+        : HostWindow(scale), m_fitToWorkArea(fitToWorkArea) {
         // The EGL surface is made for an X11 window: keep SDL off Wayland (XWayland serves X11).
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -171,8 +172,19 @@ public:
 
 private:
     void createWindow(const std::string& title, double pointWidth, double pointHeight) {
-        m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    toPixels(pointWidth, scale()), toPixels(pointHeight, scale()),
+        int width = toPixels(pointWidth, scale());
+        int height = toPixels(pointHeight, scale());
+        int x = SDL_WINDOWPOS_CENTERED;
+        int y = SDL_WINDOWPOS_CENTERED;
+        SDL_Rect area;
+        if (m_fitToWorkArea && SDL_GetDisplayUsableBounds(0, &area) == 0) {
+            const FittedSize fitted = fitInside(width, height, area.w, area.h);
+            width = fitted.width;
+            height = fitted.height;
+            x = area.x + (area.w - width) / 2;
+            y = area.y + (area.h - height) / 2;
+        }
+        m_window = SDL_CreateWindow(title.c_str(), x, y, width, height,
                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!m_window) {
             throw std::runtime_error(std::string("cannot make a window: ") + SDL_GetError());
@@ -380,6 +392,7 @@ private:
     }
 
     bool m_videoInitialised = false;
+    bool m_fitToWorkArea = false;
     SDL_Window* m_window = nullptr;
     std::uint32_t m_windowId = 0;
     unsigned long m_x11Window = 0;
@@ -399,8 +412,8 @@ private:
 }  // namespace
 
 std::unique_ptr<HostWindow> makeSdlWindow(const std::string& title, double pointWidth, double pointHeight,
-                                          double scale) {
-    return std::make_unique<SdlWindow>(title, pointWidth, pointHeight, scale);
+                                          double scale, bool fitToWorkArea) {
+    return std::make_unique<SdlWindow>(title, pointWidth, pointHeight, scale, fitToWorkArea);
 }
 
 }  // namespace oskit

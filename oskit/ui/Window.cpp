@@ -87,6 +87,10 @@ void Window::setHidden(bool hidden) {
         }
     } else if (was && !hidden) {
         m_order = g_nextOrder++;
+        // A window shown with a field being edited takes the keyboard, or typing goes elsewhere.
+        if (m_firstResponder) {
+            g_keyWindow = this;
+        }
     }
     markChanged();
 }
@@ -160,6 +164,11 @@ bool Window::makeFirstResponder(View* view) {
         return false;
     }
     m_firstResponder = view;
+    // The window of the field the player edits takes the keys (a login window over the game is
+    // shown without being made key).
+    if (view && !isHidden()) {
+        g_keyWindow = this;
+    }
     if (old) {
         old->didResignFirstResponder();
     }

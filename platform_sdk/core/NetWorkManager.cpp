@@ -1,5 +1,6 @@
 #include "platform_sdk/core/NetWorkManager.h"
 
+#include "oskit/foundation/Log.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVSettings.h"
 #include "platform_sdk/core/DecodeGzipBase64.h"
@@ -26,7 +27,15 @@ NetWorkManager::NetWorkManager(oskit::RunLoop& completionLoop) : m_client(comple
 
 void NetWorkManager::PostCouponURL(const std::string& path, const oskit::Value& parameters, Success success,
                                    Failure failure) {
-    POST(DVEndpoints::urlFor(path), parameters, std::move(success), std::move(failure));
+    // One line per request, its path only: the bodies carry passwords.
+    oskit::nsLog("Platform server: %s", path.c_str());
+    POST(DVEndpoints::urlFor(path), parameters, std::move(success),
+         [path, failure = std::move(failure)](const HttpError& error) {
+             oskit::nsLog("Platform server: %s failed: %s", path.c_str(), error.text().c_str());
+             if (failure) {
+                 failure(error);
+             }
+         });
 }
 
 void NetWorkManager::POST(const std::string& url, const oskit::Value& parameters, Success success, Failure failure) {

@@ -61,11 +61,7 @@ void QZNSdpNetTool::requestWithURLString(const std::string& url, const oskit::Va
 
 void QZNSdpNetTool::PostWithURLString(const std::string& path, const oskit::Value& parameters, Success success,
                                       Failure failure) {
-    requestWithURLString(DVEndpoints::urlFor(path), parameters, Post, std::move(success),
-                         [failure = std::move(failure)](const HttpError& error) {
-                             oskit::nsLog("error = %s", error.text().c_str());
-                             if (failure) {
-                                 failure(error);
-                             }
-                         });
+    oskit::nsLog("Platform server: %s", path.c_str());
+    // The transport logs a failure.
+    requestWithURLString(DVEndpoints::urlFor(path), parameters, Post, std::move(success), std::move(failure));
 }

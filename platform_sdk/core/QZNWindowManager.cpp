@@ -18,7 +18,6 @@ bool qualifies(const Window& w) {
 Window* QZNWindowManager::topWindow() {
     Window* key = Window::keyWindow();
     if (key && qualifies(*key)) {
-        oskit::nsLog("keyWindow = <UIWindow: %p>", static_cast<void*>(key));
         return key;
     }
     const auto windows = Window::windows();

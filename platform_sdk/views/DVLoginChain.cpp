@@ -46,7 +46,8 @@ void DVLoginVC::doRegisterWithName(const std::string& name, const std::string& p
         [weak](const oskit::Value& message) {
             if (auto screen = weak.lock()) {
                 screen->hideProgress();
-                DVToast(*screen->m_loginView, message);
+                oskit::nsLog("The platform refused the one-tap account: %s", DVFailureText(message).c_str());
+                DVFailureToast(*screen->m_loginView, message);
                 // Whatever the server's own code, a refused registration is "-8".
                 screen->loginFailedMessage(DVTextOf(message), "-8");
             }
@@ -136,6 +137,7 @@ void DVLoginVC::initGameView() {
                 }
             });
         if (strong->m_rzView) {
+            oskit::nsLog("The platform asks for the account's real name");
             strong->m_loginView->addSubview(strong->m_rzView);
         } else {
             strong->ShowOrHideNotice();

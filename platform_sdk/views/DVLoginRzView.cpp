@@ -7,6 +7,7 @@
 #include "platform_sdk/core/UIColorDVHex.h"
 #include "platform_sdk/views/DVFormStyle.h"
 #include "platform_sdk/views/DVViewStyle.h"
+#include "platform_sdk/views/DVToast.h"
 
 using namespace oskit::ui;
 using oskit::text::Font;
@@ -90,8 +91,7 @@ void DVLoginRzView::doCommit() {
         },
         [weak](const oskit::Value& message) {
             if (auto self = weak.lock()) {
-                QZNMessage::showMessage(message.isAbsent() ? std::nullopt : std::optional(message.description()),
-                                        *self);
+                DVFailureToast(*self, message);
             }
         });
 }

@@ -311,7 +311,9 @@ void DVLoginVC::quickLogin() {
 
 void DVLoginVC::loginFailed(const oskit::Value& message, const oskit::Value& code) {
     hideProgress();
-    DVToast(*m_loginView, message);
+    oskit::nsLog("The platform refused the login: %s (code %s)", DVFailureText(message).c_str(),
+                 DVTextOf(code).c_str());
+    DVFailureToast(*m_loginView, message);
     loginFailedMessage(DVTextOf(message), DVTextOf(code));
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 void toast(const std::weak_ptr<View>& weakView, const oskit::Value& message) {
     if (auto view = weakView.lock()) {
-        DVToast(*view, message);
+        DVFailureToast(*view, message);
     }
 }
 

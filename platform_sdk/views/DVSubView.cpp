@@ -16,6 +16,7 @@
 #include "platform_sdk/core/UIImageViewDVExtension.h"
 #include "platform_sdk/views/DVSubViewCell.h"
 #include "platform_sdk/views/DVViewStyle.h"
+#include "platform_sdk/views/DVToast.h"
 
 using namespace oskit::ui;
 using oskit::Value;
@@ -166,12 +167,13 @@ void DVSubView::addSubNameWithName(const std::string& name) {
                 self->m_dataSource = DVSubViewModel::modelsWithArray(reply["data"]);
                 self->m_tableView->reloadData();
             } else {
-                QZNMessage::showMessage(textOf(reply["msg"]));
+                QZNMessage::showMessage(DVFailureText(reply["msg"]));
             }
         },
         [weak](const oskit::net::HttpError&) {
             if (auto self = weak.lock()) {
                 ProgressHUD::hideFor(*self);
+                DVFailureToast(*self, oskit::Value());
             }
         });
 }

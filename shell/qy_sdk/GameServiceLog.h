@@ -1,8 +1,7 @@
 #pragma once
 
-#include <source_location>
 #include <string>
 
-// The game-service client's debug line: "<object file:function(line)> \n\nmessage\n\n".
-void gameServiceLog(const void* object, const std::string& message,
-                    std::source_location where = std::source_location::current());
+// The game-service client's log line: what happened, in one line (the object that logs is kept for
+// the callers' sake, not printed).
+void gameServiceLog(const void* object, const std::string& message);

@@ -88,7 +88,7 @@ QYNetWorkManager::QYNetWorkManager(oskit::RunLoop& completionLoop)
 
 void QYNetWorkManager::post(const std::string& path, const Value& privateParame, Success success,
                             Failure failure) {
-    auto completion = [success = std::move(success),
+    auto completion = [path, success = std::move(success),
                        failure = std::move(failure)](HttpClient::Result& result) {
         std::optional<HttpError> error = result.error;
         std::optional<ServerReply> reply;
@@ -106,7 +106,7 @@ void QYNetWorkManager::post(const std::string& path, const Value& privateParame,
             }
             return;
         }
-        oskit::nsLog("---***%s", error->text().c_str());
+        oskit::nsLog("---***%s: %s", path.c_str(), error->text().c_str());
         if (failure) {
             failure(*error, result.object);
         }
@@ -115,11 +115,10 @@ void QYNetWorkManager::post(const std::string& path, const Value& privateParame,
     const QYSettings settings = QYSettings::current();
     const Value parameters = SDKCategory::getPublicParameters();
     const std::string url = settings.operatorOrigin + path + buildParams(parameters);
-    const std::string loggedUrl = settings.operatorOrigin + path + loggedParams(parameters);
-    oskit::nsLog("post请求的URL = %s  post请求的prams = %s", loggedUrl.c_str(),
-                 loggedParams(parameters).c_str());
-
     const Value body = privateParame.isAbsent() ? Value(oskit::ValueDictionary()) : privateParame;
+    // One line per request: the path and what it sends (secrets masked), without the device's facts.
+    oskit::nsLog("Operator's server: %s %s", path.c_str(),
+                 replaceUnicode(convertToJsonData(masked(body)).value_or("")).c_str());
     std::optional<std::string> json = body.isDictionary() ? convertToJsonData(body) : std::nullopt;
     if (!json) {
         m_client.failLater(
@@ -128,8 +127,6 @@ void QYNetWorkManager::post(const std::string& path, const Value& privateParame,
             std::move(completion));
         return;
     }
-    oskit::nsLog("url==%s\npostdata==%s", loggedUrl.c_str(),
-                 replaceUnicode(convertToJsonData(masked(body)).value_or("")).c_str());
     if (!settings.permitsUrl(url)) {
         m_client.failLater(HttpError::url(oskit::net::URLErrorAppTransportSecurityRequiresSecureConnection),
                            std::move(completion));

@@ -47,7 +47,6 @@ Value SDKCategory::deviceUUID() {
         return single.m_deviceUUID;
     }
     if (std::optional<std::string> stored = MirvoSDKPDKeyChain::keyChainLoad()) {
-        oskit::nsLog("[行号:%d] \nkeyChain load success: %s", __LINE__, stored->c_str());
         single.m_deviceUUID = *stored;
         single.m_deviceUUIDService = service;
         return single.m_deviceUUID;

@@ -5,7 +5,6 @@
 
 #include "channel_sdk/ChannelSDK.h"
 #include "oskit/foundation/UserDefaults.h"
-#include "platform_sdk/core/LogDescription.h"
 #include "shell/qy_sdk/ChannelLoginInfo.h"
 #include "shell/qy_sdk/GameServiceLog.h"
 #include "shell/qy_sdk/PreservationData.h"
@@ -149,7 +148,6 @@ bool StatisticsSDKAPI::applicationDidFinishLaunching(oskit::Application* applica
 }
 
 void StatisticsSDKAPI::channelInitResult(const Notification& notification) {
-    gameServiceLog(this, "init result:" + LogDescription::descriptionWithLocale(notification.userInfo));
     if (notification.userInfo["error"].intValue() != 0) {
         m_channelState = ChannelState::Failed;
         gameServiceLog(this, "渠道初始化失败");
@@ -237,12 +235,12 @@ void StatisticsSDKAPI::retryInit() {
 
 void StatisticsSDKAPI::onInitReply(const Value& reply) {
     m_initFailures = 0;
-    gameServiceLog(this, "respontobject ===" + LogDescription::descriptionWithLocale(reply));
     if (isOperatorSuccess(reply)) {
-        gameServiceLog(this, "init suss-----" + reply["msg"].description());
+        gameServiceLog(this,
+                       "The operator's server knows the game (game id " + reply["data"]["gameid"].description() + ")");
         operatorServer().save(reply["data"]["gameid"], PreservationData::kGameId);
     } else {
-        gameServiceLog(this, "init fail-----" + reply["msg"].description());
+        gameServiceLog(this, "The operator's server refused the game's start: " + reply["msg"].description());
     }
     post(ShellNotification::kInitCallBack, InitCallBackInfo::fromReply(reply));
 }
@@ -265,7 +263,8 @@ void StatisticsSDKAPI::channelLoginResult(const Notification& notification) {
         return;
     }
     Value uid = channel().currentUserId();
-    gameServiceLog(this, "chaaaa--" + uid.description());
+    gameServiceLog(this,
+                   "The channel SDK logged in " + uid.description() + "; asking the operator's server for a token");
     doLoginWithData(ChannelLoginInfo::make(Value(m_channelKey), uid, notification.userInfo["user_token"],
                                            channel().configValue("customchl")));
 }
@@ -283,7 +282,9 @@ void StatisticsSDKAPI::onLoginFailed(const std::string& reason) {
 }
 
 void StatisticsSDKAPI::onLoginReply(const Value& reply) {
-    gameServiceLog(this, LogDescription::descriptionWithLocale(reply));
+    if (!isOperatorSuccess(reply)) {
+        gameServiceLog(this, "The operator's server refused the login: " + reply["msg"].description());
+    }
     // Listeners run inside the post, before the token and uid are stored.
     post(ShellNotification::kLoginCallBack, LoginCallBackInfo::fromReply(reply));
     if (!isOperatorSuccess(reply)) {
@@ -294,7 +295,7 @@ void StatisticsSDKAPI::onLoginReply(const Value& reply) {
     const Value& data = reply["data"];
     operatorServer().save(text(data["token"]), PreservationData::kToken);
     operatorServer().save(text(data["uid"]), PreservationData::kUid);
-    gameServiceLog(this, "saveuid ===" + data["uid"].description());
+    gameServiceLog(this, "The operator's server logged in user " + data["uid"].description());
 }
 
 void StatisticsSDKAPI::sdkLoginOut() {

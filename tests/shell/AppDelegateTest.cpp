@@ -182,7 +182,7 @@ TEST(Bridge, InitLoginAndReadinessGiveTheGameItsLoginOnce) {
     EXPECT_EQ(shell.eval("count('goToLogin')"), "2");
     EXPECT_EQ(shell.eval("JSON.parse(last('goToLogin')).uid"), "43");
     // The token never reaches the log.
-    EXPECT_TRUE(shell.logged("login game: "));
+    EXPECT_TRUE(shell.logged("Logged in: goToLogin "));
     EXPECT_FALSE(shell.logged("TOKEN-42"));
     EXPECT_FALSE(shell.logged("T43"));
 }

@@ -19,7 +19,7 @@ struct AppOptions {
     bool allowPlainHttp = false;  // http:// origins are refused unless this is given
     std::string testAccount;     // the direct login view's pre-filled account
     std::string testPassword;
-    bool directLogin = false;    // present the direct login view over the game at start
+    bool directLogin = false;    // the direct login view instead of the platform login window
     // A URL for the app's URL entry: handed to the running instance when there is one (this start
     // then ends), else opened by this one once it has launched.
     std::string openUrl;

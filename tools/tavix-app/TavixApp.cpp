@@ -23,7 +23,6 @@
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/iOSNativeContext.h"
 #include "shell/AppRegistrations.h"
-#include "shell/Login.h"
 #include "shell/ShellSettings.h"
 #include "shell/ViewController.h"
 #include "shell/qy_sdk/QYSettings.h"
@@ -150,6 +149,7 @@ void TavixApp::applySettings() const {
         shell.testAccount = m_options.testAccount;
         shell.testPassword = m_options.testPassword;
     }
+    shell.directLogin = m_options.directLogin;
     DVSettings platform = DVSettings::current();
     if (!m_options.platformServer.empty()) {
         platform.platformOrigin = m_options.platformServer;
@@ -193,6 +193,7 @@ bool TavixApp::openApplication() {
     options.headless = m_options.window.headless;
     options.width = m_options.window.width;
     options.height = m_options.window.height;
+    options.fitToScreen = !m_options.window.sizeGiven;
     options.scale = m_options.window.scale;
     options.frames = m_options.window.frames;
     options.title = "Tavix";
@@ -265,11 +266,6 @@ int TavixApp::runWithSignals() {
     applyOrientations();
     const auto resizeObserver = app.addObserver(oskit::AppNotification::DidResize, [this] { applyOrientations(); });
     connectOutsideWorld();
-    if (m_options.directLogin) {
-        auto login = std::make_shared<Login>();
-        login->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverFullScreen);
-        m_delegate->rootViewController()->present(login, false);
-    }
     ScriptedPresses presses(m_options.presses);
     presses.start(app.runLoop());
     if (m_options.window.frames > 0) {

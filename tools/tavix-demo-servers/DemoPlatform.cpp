@@ -1,5 +1,6 @@
 #include "tools/tavix-demo-servers/DemoPlatform.h"
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 
@@ -54,9 +55,11 @@ std::map<std::string, DemoPayments::Wallet> walletsOf(const std::vector<DemoPlat
 DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
     : m_server(server), m_payments(server, walletsOf(accounts())), m_userCentre(server, m_payments) {
     for (const Account& account : accounts()) {
-        m_subAccounts[account.userName] = {{"主号", account.userName}};
+        addAccount(account);
     }
     m_server.replyWith(DVPath::kPasswordLogin, [this](const Received& request) { return passwordLogin(request); });
+    m_server.replyWith(DVPath::kOneTapRegister, [this](const Received&) { return proposeName(); });
+    m_server.replyWith(DVPath::kRegister, [this](const Received& request) { return registerAccount(request); });
     m_server.replyWith(DVPath::kRealNameCheck, [this](const Received& request) { return realNameCheck(request); });
     // No notice to show.
     m_server.reply(DVPath::kLoginNotice,
@@ -159,20 +162,57 @@ DemoPlatform::Reply DemoPlatform::realNameCheck(const Received& request) {
     if (!m_subAccounts.count(user)) {
         return valueReply(Value::dictionary({{"z", 0}, {"b", "账号不存在"}}));
     }
-    m_realNameGiven[user] = true;
+    m_askRealName.erase(user);
     return valueReply(Value::dictionary({{"z", 1}, {"b", "认证成功"}, {"frz", 1}, {"nrz", "1"}}));
+}
+
+void DemoPlatform::addAccount(const Account& account) {
+    m_passwords[account.userName] = account.password;
+    if (account.needsRealName) {
+        m_askRealName.insert(account.userName);
+    }
+    m_subAccounts[account.userName] = {{"主号", account.userName}};
+}
+
+// A name nobody has yet: "tv" and six digits.
+DemoPlatform::Reply DemoPlatform::proposeName() {
+    std::lock_guard lock(m_mutex);
+    std::string name;
+    do {
+        // Steps through the six-digit numbers in a scattered order.
+        name = "tv" + std::to_string(100000 + (m_nameSeed++ * 7919) % 900000);
+    } while (m_passwords.count(name));
+    return valueReply(Value::dictionary({{"z", 1}, {"b", name}}));
+}
+
+// "z": the new user name (6 to 20 letters and digits), "b": its password (at least 6 characters).
+DemoPlatform::Reply DemoPlatform::registerAccount(const Received& request) {
+    const std::string user = request.parameters["z"].isString() ? request.parameters["z"].string() : std::string();
+    const std::string password = request.parameters["b"].isString() ? request.parameters["b"].string() : std::string();
+    const bool nameShaped = user.size() >= 6 && user.size() <= 20 &&
+                            std::all_of(user.begin(), user.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    if (!nameShaped) {
+        return valueReply(Value::dictionary({{"z", 0}, {"d", "用户名须为6到20位字母或数字"}}));
+    }
+    if (password.size() < 6) {
+        return valueReply(Value::dictionary({{"z", 0}, {"d", "密码不能少于6位"}}));
+    }
+    std::lock_guard lock(m_mutex);
+    if (m_passwords.count(user)) {
+        return valueReply(Value::dictionary({{"z", 0}, {"d", "用户名已存在"}}));
+    }
+    addAccount({user, password, 0});
+    return valueReply(Value::dictionary({{"z", 1}, {"b", user}, {"d", "注册成功"}}));
 }
 
 DemoPlatform::Reply DemoPlatform::passwordLogin(const Received& request) {
     const std::string user = request.parameters["z"].description();
     const std::string password = request.parameters["b"].description();
-    for (const Account& account : accounts()) {
-        if (account.userName == user && account.password == password) {
-            bool askRealName = false;
-            {
-                std::lock_guard lock(m_mutex);
-                askRealName = account.needsRealName && !m_realNameGiven.count(user);
-            }
+    {
+        std::lock_guard lock(m_mutex);
+        auto found = m_passwords.find(user);
+        if (found != m_passwords.end() && found->second == password) {
+            const bool askRealName = m_askRealName.count(user) > 0;
             return valueReply(Value::dictionary({{"z", 1},
                                                  {"b", user},
                                                  {"c", password},
@@ -185,7 +225,7 @@ DemoPlatform::Reply DemoPlatform::passwordLogin(const Received& request) {
                                                  {"url", m_server.origin() + "/box"}}));
         }
     }
-    return valueReply(Value::dictionary({{"z", 0}, {"d", "账号或密码错误"}}));
+    return valueReply(Value::dictionary({{"z", 0}, {"x", "账号或密码错误"}}));
 }
 
 }  // namespace tavix::demo

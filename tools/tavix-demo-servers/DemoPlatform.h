@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace tavix::demo {
 // it offers (DemoPayments); sub-accounts (one to start with, more added in the chooser); the
 // online-time report (one account's day of play is used up, so its game is covered two minutes
 // after the login) and the customer-service page the floating button opens.
+// New accounts come from the one-tap page: the server proposes a free name, the player sets the
+// password; they live as long as the server (as do coins spent and real names given).
 class DemoPlatform {
 public:
     struct Account {
@@ -50,6 +53,10 @@ private:
         std::string nickname;
         std::string userName;
     };
+    // The caller holds the lock (or is the constructor).
+    void addAccount(const Account& account);
+    Reply proposeName();
+    Reply registerAccount(const Received& request);
     Reply passwordLogin(const Received& request);
     Reply realNameCheck(const Received& request);
     Reply subAccounts(const Received& request);
@@ -60,7 +67,9 @@ private:
 
     test::FakePlatformServer& m_server;
     mutable std::mutex m_mutex;
-    std::map<std::string, bool> m_realNameGiven;
+    std::map<std::string, std::string> m_passwords;
+    std::set<std::string> m_askRealName;  // until the account gave its real name
+    long m_nameSeed = 1;
     std::map<std::string, std::vector<SubAccount>> m_subAccounts;
     DemoPayments m_payments;
     DemoUserCentre m_userCentre;

@@ -39,6 +39,9 @@ std::string usage() {
         text += account.needsRealName ? ", asked for a real name and ID card number (18 characters)" : "";
         text += "\n";
     }
+    text += "New platform accounts: the login window's one-tap page (一键注册) proposes a free name.\n"
+            "Everything the demo records (coins spent, sub-accounts, real names, new accounts) lasts until\n"
+            "the servers stop.\n";
     text += std::string("Operator account (tavix-app --direct-login): ") + tavix::demo::DemoServers::kOperatorUser +
             " / " + tavix::demo::DemoServers::kOperatorPassword + "\n";
     text += "The payment centre offers platform coins, vouchers, star coins, the provider's app (its stand-in\n"

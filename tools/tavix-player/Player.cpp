@@ -116,6 +116,7 @@ bool Player::openApplication() {
     options.headless = m_options.headless;
     options.width = m_options.width;
     options.height = m_options.height;
+    options.fitToScreen = !m_options.sizeGiven;
     options.scale = m_options.scale;
     options.frames = m_options.frames;
     options.threadedGL = m_options.glThread;

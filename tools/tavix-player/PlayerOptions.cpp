@@ -119,6 +119,7 @@ bool parsePlayerArguments(const std::vector<std::string>& arguments, PlayerOptio
                 error = "--size needs WIDTHxHEIGHT in points, not '" + value + "'";
                 return false;
             }
+            options.sizeGiven = true;
         } else if (name == "--scale") {
             if (!takeValue())
                 return false;
@@ -186,7 +187,7 @@ std::string playerUsage() {
            "  --console             a \"JSConsole\" button over the game shows the script console\n"
            "  --frames N            draw N frames as fast as possible, then exit\n"
            "  --screenshot FILE     write the last frame as a PNG (after --frames N, else at exit)\n"
-           "  --size WxH            window size in points (default 540x960)\n"
+           "  --size WxH            window size in points (default 540x960, smaller to fit the screen)\n"
            "  --scale S             pixels per point (default 1)\n"
            "  --color RRGGBB[AA]    clear colour in hex (default 4a90e2)\n"
            "  --alert TEXT          show TEXT in an alert over the game (the view layer)\n"

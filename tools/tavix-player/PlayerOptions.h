@@ -16,6 +16,8 @@ struct PlayerOptions {
     std::string screenshot;  // PNG written after the last frame (--frames) or at exit
     double width = 540;      // points
     double height = 960;
+    // --size was given: the window keeps it; the default shrinks to fit a small screen.
+    bool sizeGiven = false;
     double scale = 1.0;
     std::array<std::uint8_t, 4> color = {0x4A, 0x90, 0xE2, 0xFF};  // a calm blue
     std::string alert;  // a message shown in a toolkit alert over the game (empty: none)

@@ -430,3 +430,24 @@ TEST_F(HeadlessApplication, ABorrowerDrawsIntoAColourStorageTheWindowShows) {
     ASSERT_EQ(resized.height, 20);
     EXPECT_TRUE(colorNear(resized.pixel(39, 19), {0, 128, 0, 255}));
 }
+
+// A window too big for the screen's work area keeps its shape at the largest size that fits.
+TEST(WindowFit, ATooLargeWindowShrinksKeepingItsShape) {
+    struct Case {
+        int width, height, areaWidth, areaHeight;
+        int fittedWidth, fittedHeight;
+    };
+    const Case cases[] = {
+        {540, 960, 1280, 800, 450, 800},     // too tall: the height decides
+        {540, 960, 1280, 1024, 540, 960},    // fits: unchanged
+        {960, 540, 800, 1024, 800, 450},     // too wide: the width decides
+        {540, 960, 400, 600, 337, 600},      // both too big, height tighter; rounded down to stay inside
+        {1000, 1000, 300, 200, 200, 200},    // both too big, height decides
+        {540, 960, 0, 0, 540, 960},          // no work area known
+    };
+    for (const Case& c : cases) {
+        const FittedSize fitted = fitInside(c.width, c.height, c.areaWidth, c.areaHeight);
+        EXPECT_EQ(fitted.width, c.fittedWidth) << c.width << "x" << c.height << " in " << c.areaWidth << "x" << c.areaHeight;
+        EXPECT_EQ(fitted.height, c.fittedHeight) << c.width << "x" << c.height << " in " << c.areaWidth << "x" << c.areaHeight;
+    }
+}

@@ -53,11 +53,11 @@ private:
     std::optional<std::string> m_old;
 };
 
-// An Xvfb server of our own on a free display number (-displayfd). display() is empty when Xvfb is
-// missing or did not come up.
+// An Xvfb server of our own on a free display number (-displayfd), with one screen of `screen`
+// ("WIDTHxHEIGHTxDEPTH"). display() is empty when Xvfb is missing or did not come up.
 class Xvfb {
 public:
-    Xvfb() {
+    explicit Xvfb(const std::string& screen = "1024x1024x24") {
         const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
         std::string binary;
         for (const char* candidate : candidates) {
@@ -83,7 +83,7 @@ public:
                 ::dup2(null, 2);
             }
             const std::string fd = std::to_string(fds[1]);
-            ::execl(binary.c_str(), binary.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x1024x24",
+            ::execl(binary.c_str(), binary.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                     "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }

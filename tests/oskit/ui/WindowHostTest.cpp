@@ -10,6 +10,7 @@
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/ScrollView.h"
 #include "oskit/ui/TestDriver.h"
+#include "oskit/ui/TextField.h"
 #include "oskit/ui/WindowHost.h"
 #include "tests/support/ColorNear.h"
 
@@ -196,4 +197,39 @@ TEST_F(HostedWindow, TheWheelScrollsWhatIsUnderThePointerInTheFrontWindow) {
         EXPECT_EQ(panel->contentOffset(), c.panel) << c.name;
         EXPECT_EQ(list->contentOffset(), c.list) << c.name;
     }
+}
+
+TEST_F(HostedWindow, TypedTextReachesTheFieldBeingEditedInAWindowShownOverTheGame) {
+    // Shown as a login window is: visible, never made key.
+    auto login = std::make_shared<Window>(Screen::main().size(), loop);
+    auto field = std::make_shared<TextField>(Rect(10, 10, 120, 30));
+    login->addSubview(field);
+    login->setHidden(false);
+    app->start();
+    loop.advance(1.0 / 60);
+    ASSERT_FALSE(login->isKeyWindow());
+    auto touch = [&](TouchPhase phase) {
+        TouchEvent e;
+        e.phase = phase;
+        e.touches.push_back(Touch{3, 140, 50});  // pixels at scale 2: the field's middle
+        app->injectTouch(e);
+    };
+    touch(TouchPhase::Began);
+    touch(TouchPhase::Ended);
+    ASSERT_EQ(login->firstResponder(), field.get());
+    EXPECT_TRUE(login->isKeyWindow());
+    TextInputEvent typed;
+    typed.text = "demo01";
+    EXPECT_TRUE(host->takeTextInput(typed));
+    EXPECT_EQ(field->text(), "demo01");
+
+    // Hidden and shown again while its field is still being edited: the keys come back to it.
+    login->setHidden(true);
+    EXPECT_FALSE(login->isKeyWindow());
+    host->window().makeKeyWindow();
+    login->setHidden(false);
+    EXPECT_TRUE(login->isKeyWindow());
+    typed.text = "!";
+    host->takeTextInput(typed);
+    EXPECT_EQ(field->text(), "demo01!");
 }

@@ -115,13 +115,16 @@ TEST_F(OperatorClient, TokensAndPasswordsNeverReachTheLog) {
     ASSERT_TRUE(
         post(QYPath::kUserLogin, Value::dictionary({{"username", "player1"}, {"passwd", "pw-SECRET-7"}}))
             .succeeded);
-    EXPECT_TRUE(logged("post请求的URL = "));
-    EXPECT_TRUE(logged("postdata=="));
-    EXPECT_TRUE(logged("token=******"));
+    EXPECT_TRUE(logged("Operator's server: /v1/user/login?"));
     EXPECT_TRUE(logged("player1"));
+    int requestLines = 0;
     for (const std::string& line : logLines()) {
         EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+        // Once, and without the device's facts.
+        requestLines += line.find("/v1/user/login?") != std::string::npos;
+        EXPECT_EQ(line.find("imei="), std::string::npos) << line;
     }
+    EXPECT_EQ(requestLines, 1);
 }
 
 TEST_F(OperatorClient, ReplyCodesAreJudgedByTheirText) {

@@ -97,7 +97,7 @@ TEST_F(ShellState, TheDeviceUuidIsKeptInTheKeychainAcrossLaunchesAndReinstallati
     const std::string vendorId = SDKCategory::getPublicParameters()["imei"].string();
     relaunch();
     EXPECT_EQ(SDKCategory::getPublicParameters()["uuid"], first);
-    EXPECT_TRUE(logged("keyChain load success: " + first.string()));
+    EXPECT_FALSE(logged(first.string())) << "the device id stays out of the log";
 
     // The item: service and account are the bundle id + "01", its value an archive of {bundle id: uuid}.
     const std::string service = std::string(kBundleId) + "01";

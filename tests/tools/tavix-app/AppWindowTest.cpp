@@ -68,7 +68,7 @@ TEST(TavixAppWindow, ClosingTheWindowEndsTheAppWithStatusZero) {
         const char* shown;
     };
     const Case cases[] = {
-        {"login window", origins.operatorServer, "init suss-----"},
+        {"login window", origins.operatorServer, "The operator's server knows the game"},
         {"unreachable-server alert", hostile.origin(), "showing \"无法连接服务器\""},
     };
     std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);

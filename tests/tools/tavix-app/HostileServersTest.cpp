@@ -74,9 +74,10 @@ TEST_P(HostileServers, ThePlayerSeesTheStateAndTheAppStaysUpAndEndsOnSigterm) {
         ASSERT_TRUE(app.waitForLine("showing \"无法连接服务器\"")) << app.log();
         // The app asks again by itself (first after 1 s).
         EXPECT_TRUE(app.waitFor([&] { return hostile.count("/v1/game/init") >= 2; }, 20)) << app.log();
-        EXPECT_EQ(app.log().find("init suss-----"), std::string::npos) << "no login window without the server";
+        EXPECT_EQ(app.log().find("The operator's server knows the game"), std::string::npos)
+            << "no login window without the server";
     } else {
-        ASSERT_TRUE(app.waitForLine("init suss-----")) << app.log();
+        ASSERT_TRUE(app.waitForLine("The operator's server knows the game")) << app.log();
         EXPECT_TRUE(app.waitFor([&] { return !hostile.paths().empty(); }, 20)) << app.log();
     }
     // A few frames show the state.

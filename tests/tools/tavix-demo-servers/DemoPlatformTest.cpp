@@ -177,3 +177,47 @@ TEST_F(DemoPlatformTest, EveryPayWayIsOfferedAndEachRoadPays) {
     EXPECT_EQ(ask(DVPath::kWebPayResult, Value::dictionary({{"z", "demo01"}}))["z"], Value(1));
     EXPECT_EQ(ask(DVPath::kWebPayResult, Value::dictionary({{"z", "demo02"}}))["z"], Value(0));
 }
+
+// A refused login carries its message where the login reads it; a one-tap account (the proposed
+// name, the player's password) logs in at once, and its name is then taken.
+TEST_F(DemoPlatformTest, RefusedLoginsSayWhyAndOneTapAccountsRegisterAndLogIn) {
+    auto login = [&](const std::string& user, const std::string& password) {
+        std::string outcome;
+        DVLoginAPI::LonginWithUsername(
+            Value(user), Value(password), [&](const LoginResult& result) { outcome = "in:" + result.userName.description(); },
+            [&](const Value& message, const Value& code) {
+                outcome = message.description() + "/" + code.description();
+            });
+        EXPECT_TRUE(runUntil([&] { return !outcome.empty(); }));
+        return outcome;
+    };
+    auto enroll = [&](const std::string& user, const std::string& password) {
+        std::string outcome;
+        DVLoginAPI::registerNewWithUsername(
+            Value(user), Value(password), [&](const RegisterResult&) { outcome = "registered"; },
+            [&](const Value& message) { outcome = message.description(); });
+        EXPECT_TRUE(runUntil([&] { return !outcome.empty(); }));
+        return outcome;
+    };
+    EXPECT_EQ(login("demo01", "demo124"), "账号或密码错误/0");
+    EXPECT_EQ(login("nobody1", "demo123"), "账号或密码错误/0");
+
+    const Value proposal = ask(DVPath::kOneTapRegister, Value::dictionary({{"z", "app"}}));
+    EXPECT_EQ(proposal["z"].integerValue(), 1);
+    const std::string name = proposal["b"].description();
+    EXPECT_EQ(name.size(), 8u) << name;
+
+    struct Case {
+        std::string user;
+        std::string password;
+        const char* outcome;
+    };
+    for (const Case& c : {Case{name, "12345", "密码不能少于6位"}, Case{"tv12", "123456", "用户名须为6到20位字母或数字"},
+                          Case{"tv 123456", "123456", "用户名须为6到20位字母或数字"},
+                          Case{"demo01", "123456", "用户名已存在"}, Case{name, "chosen1", "registered"},
+                          Case{name, "chosen2", "用户名已存在"}}) {
+        EXPECT_EQ(enroll(c.user, c.password), c.outcome) << c.user << " " << c.password;
+    }
+    EXPECT_EQ(login(name, "chosen1"), "in:" + name);
+    EXPECT_EQ(demo.subAccountsOf(name), (std::vector<std::string>{"主号"}));
+}

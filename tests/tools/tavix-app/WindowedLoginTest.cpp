@@ -1,0 +1,316 @@
+// The app in a real window on a private X server, driven as a person would: clicks and typed
+// text reach it through the X server and SDL, as from a mouse and a keyboard.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "oskit/app/Png.h"
+#include "platform_sdk/views/DVAccountPage.h"
+#include "platform_sdk/views/DVLoginVC.h"
+#include "tests/support/ScratchDirectory.h"
+#include "tests/tools/tavix-app/ChildProcess.h"
+#include "tests/tools/tavix-app/XSession.h"
+#include "tools/tavix-demo-servers/DemoServers.h"
+
+namespace {
+
+using testsupport::XSession;
+
+// The login card in the middle of the window (points are pixels at scale 1): a row of page
+// buttons over the pages, whose rows the tests click.
+constexpr int kCardWidth = static_cast<int>(DVLoginVC::kCardWidth);
+constexpr int kTabHeight = static_cast<int>(DVLoginVC::kTabHeight);
+constexpr int kCardHeight = kTabHeight + static_cast<int>(DVAccountPage::kHeight);
+constexpr int kFieldMiddle = 20;  // fields are 40 high
+constexpr int kFirstField = static_cast<int>(DVAccountPage::kFirstRowY) + kFieldMiddle;
+constexpr int kSecondField = static_cast<int>(DVAccountPage::kSecondRowY) + kFieldMiddle;
+constexpr int kMainButton = static_cast<int>(DVAccountPage::kMainButtonY) + 21;
+// The agreement box, 14 points square, 25 in from the left.
+constexpr int kAgreementX = 32;
+constexpr int kAgreementY = static_cast<int>(DVAccountPage::kProtocolRowY) + 9;
+// The chooser's first sub-account: its rows (55 high) start under a 70-point header.
+constexpr int kFirstSubAccount = 70 + 27;
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool waitUntil(const std::function<bool()>& condition, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+bool isWhite(const oskit::gl::Image& image, int x, int y) {
+    const auto p = image.pixel(x, y);
+    return p[0] > 245 && p[1] > 245 && p[2] > 245;
+}
+
+// Pixels of the toast's black box in the rectangle.
+int blackPixels(const oskit::gl::Image& image, int x0, int y0, int width, int height) {
+    int count = 0;
+    for (int y = y0; y < y0 + height; ++y) {
+        for (int x = x0; x < x0 + width; ++x) {
+            const auto p = image.pixel(x, y);
+            count += p[0] < 8 && p[1] < 8 && p[2] < 8;
+        }
+    }
+    return count;
+}
+
+// The middle row of the tallest run of the accent purple (#6137E7) down column `x` (a wide button
+// of that colour), or -1.
+int purpleButtonRow(const oskit::gl::Image& image, int x) {
+    int best = 0;
+    int bestMiddle = -1;
+    int run = 0;
+    for (int y = 0; y <= image.height; ++y) {
+        const bool purple = y < image.height && [&] {
+            const auto p = image.pixel(x, y);
+            return std::abs(p[0] - 0x61) < 12 && std::abs(p[1] - 0x37) < 12 && std::abs(p[2] - 0xE7) < 12;
+        }();
+        if (purple) {
+            ++run;
+            continue;
+        }
+        if (run > best && run >= 20) {
+            best = run;
+            bestMiddle = y - run / 2;
+        }
+        run = 0;
+    }
+    return bestMiddle;
+}
+
+// The demo servers, a private X server and the app in a window on it, with its state in a fresh
+// folder; the steps' screenshots are kept as test artifacts.
+class WindowedApp : public ::testing::Test {
+protected:
+    void launch(int screenWidth, int screenHeight, const std::vector<std::string>& extra) {
+        std::string error;
+        ASSERT_TRUE(m_servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
+        ASSERT_TRUE(m_x.start(screenWidth, screenHeight, error)) << error;
+        m_log = m_scratch / "app.log";
+        startApp(extra);
+    }
+
+    // The app on the demo servers, in a window on the private X server, its state in the scratch
+    // folder (kept from one start to the next).
+    void startApp(const std::vector<std::string>& extra) {
+        std::vector<std::string> arguments = {TAVIX_APP_BINARY};
+        std::istringstream split(m_servers.appArguments());
+        for (std::string word; split >> word;) {
+            arguments.push_back(word);
+        }
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        ASSERT_TRUE(m_app.start(arguments,
+                                {"DISPLAY=" + m_x.displayName(), "TAVIX_DATA_HOME=" + (m_scratch / "data"),
+                                 "LIBGL_ALWAYS_SOFTWARE=1", "WAYLAND_DISPLAY=",
+                                 std::string("DBUS_SESSION_BUS_ADDRESS=") + oskit::apptest::kNoBus},
+                                m_log));
+        ASSERT_TRUE(waitUntil([&] { return m_x.findWindow("Tavix", m_window); }, 60)) << log();
+        m_cardX = m_window.x + (m_window.width - kCardWidth) / 2;
+        m_cardY = m_window.y + (m_window.height - kCardHeight) / 2;
+    }
+
+    std::string log() const { return readAll(m_log); }
+    bool logHas(const std::string& text) const { return log().find(text) != std::string::npos; }
+
+    oskit::gl::Image shot() { return m_x.screenshot(m_window); }
+    // Keeps the window's picture as "windowed-NAME.png" among the test artifacts.
+    oskit::gl::Image keep(const std::string& name) {
+        oskit::gl::Image image = shot();
+        const std::string folder = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
+        std::filesystem::create_directories(folder);
+        std::string error;
+        EXPECT_TRUE(oskit::writePng(folder + "/windowed-" + name + ".png", image, &error)) << error;
+        return image;
+    }
+
+    // A point of the card, in its own coordinates.
+    void clickCard(int x, int y) { m_x.click(m_cardX + x, m_cardY + y); }
+    // A point of the account page that shows, in the page's coordinates.
+    void clickPage(int x, int y) { clickCard(x, kTabHeight + y); }
+
+    void waitForCard() {
+        const int x = m_cardX - m_window.x;
+        const int y = m_cardY - m_window.y;
+        ASSERT_TRUE(waitUntil([&] { return isWhite(shot(), x + kCardWidth / 2, y + kCardHeight / 2); }, 90))
+            << log();
+        // The card springs in for half a second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+
+    // Types the account on the account page ("账号登录") and ticks the agreement.
+    void enterAccount(const std::string& name, const std::string& password) {
+        clickCard(kCardWidth / 2, kTabHeight / 2);
+        clickPage(kCardWidth / 2, kFirstField);
+        m_x.type(name);
+        clickPage(kCardWidth / 2, kSecondField);
+        m_x.type(password);
+        clickPage(kAgreementX, kAgreementY);
+    }
+    void pressLogin() { clickPage(kCardWidth / 2, kMainButton); }
+
+    // Closes the window as its close button does: the app ends with status 0.
+    void closeAndExpectZero() {
+        m_x.closeWindow(m_window.id);
+        EXPECT_EQ(m_app.wait(30), 0) << log();
+    }
+
+    testsupport::ScratchDirectory m_scratch{"tavix-windowed"};
+    tavix::demo::DemoServers m_servers;
+    XSession m_x;
+    testsupport::ChildProcess m_app;
+    XSession::WindowPlace m_window;
+    std::string m_log;
+    int m_cardX = 0;
+    int m_cardY = 0;
+};
+
+TEST_F(WindowedApp, LogsInAsDemo01ByTypingAndChoosesTheMainSubAccount) {
+    launch(1280, 1024, {"--size", "540x960"});
+    ASSERT_EQ(m_window.width, 540);
+    ASSERT_EQ(m_window.height, 960);
+    waitForCard();
+    keep("1-login-window");
+    enterAccount("demo01", "demo123");
+    keep("2-account-typed");
+    pressLogin();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    keep("3-sub-accounts");
+    clickCard(kCardWidth / 2, kFirstSubAccount);
+    ASSERT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    keep("4-logged-in");
+
+    // The game's "Pay 6.00" (the middle one of its buttons along the bottom) opens the payment
+    // centre with the platform coins chosen; its purple pay button pays.
+    m_x.click(m_window.x + m_window.width / 2, m_window.y + m_window.height - 40);
+    ASSERT_TRUE(waitUntil([&] { return purpleButtonRow(shot(), m_window.width / 2) > 0; }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    keep("5-payment-centre");
+    m_x.click(m_window.x + m_window.width / 2, m_window.y + purpleButtonRow(shot(), m_window.width / 2));
+    ASSERT_TRUE(waitUntil([&] { return logHas("creatOrderCallBack {\"code\":0"); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    keep("6-paid");
+    EXPECT_EQ(m_servers.demoPlatform().coinsOf("demo01"), 1000 - 60);
+
+    // The game's "Log in" logs out: the login window opens again.
+    m_x.click(m_window.x + m_window.width / 6, m_window.y + m_window.height - 40);
+    waitForCard();
+    keep("7-logged-out");
+    closeAndExpectZero();
+}
+
+TEST_F(WindowedApp, AWrongPasswordShowsTheServersMessageAndTheWindowFitsALowScreen) {
+    // 540x960 points do not fit 800 pixels: the window keeps its shape at the screen's height.
+    launch(1280, 800, {});
+    EXPECT_EQ(m_window.height, 800);
+    EXPECT_EQ(m_window.width, 450);
+    EXPECT_GE(m_window.y, 0);
+    waitForCard();
+    enterAccount("demo01", "wrong-password");
+    pressLogin();
+    ASSERT_TRUE(waitUntil([&] { return logHas("账号或密码错误"); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const oskit::gl::Image image = keep("wrong-password");
+    EXPECT_GT(blackPixels(image, m_cardX - m_window.x, m_cardY - m_window.y, kCardWidth, kCardHeight), 200)
+        << "the message's box on the card";
+    closeAndExpectZero();
+}
+
+}  // namespace
+
+namespace {
+
+// demo04 is asked for its real name at every login until it gave it: when the player logs in by
+// hand, and again when the app logs in by itself with the stored account at the next start.
+TEST_F(WindowedApp, TheRealNameFormIsAskedOnTheTypedAndOnTheAutomaticLogin) {
+    const std::string asked = "The platform asks for the account's real name";
+    launch(1280, 1024, {"--size", "540x960"});
+    waitForCard();
+    enterAccount("demo04", "demo000");
+    pressLogin();
+    ASSERT_TRUE(waitUntil([&] { return logHas(asked); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    keep("real-name-typed-login");
+    // Later: the form's close button, then the chooser's first sub-account.
+    clickCard(60, 260);
+    ASSERT_TRUE(waitUntil([&] { return logHas("loginxiao/xiaohao"); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    clickCard(kCardWidth / 2, kFirstSubAccount);
+    ASSERT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
+
+    closeAndExpectZero();
+    std::filesystem::rename(m_log, m_scratch / "first-start.log");
+    startApp({"--size", "540x960"});
+    ASSERT_TRUE(waitUntil([&] { return logHas("login/dologin"); }, 60)) << log();
+    EXPECT_TRUE(waitUntil([&] { return logHas(asked); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    keep("real-name-automatic-login");
+    closeAndExpectZero();
+}
+
+// The one-tap page proposes a free name; with a password of the player's the account is made,
+// its picture kept in the album, and it logs in at once.
+TEST_F(WindowedApp, AOneTapAccountIsRegisteredByTypingItsPasswordAndLogsIn) {
+    launch(1280, 1024, {"--size", "540x960"});
+    waitForCard();
+    clickCard(250, kTabHeight / 2);
+    clickPage(kCardWidth / 2, kSecondField);
+    m_x.type("secret7");
+    clickPage(kAgreementX, kAgreementY);
+    keep("one-tap-1-typed");
+    pressLogin();
+    ASSERT_TRUE(waitUntil([&] { return logHas("Platform server: login/dologin"); }, 30)) << log();
+    keep("one-tap-2-registered");
+    EXPECT_FALSE(std::filesystem::is_empty(m_scratch / "data/Pictures")) << "the new account's picture";
+    ASSERT_TRUE(waitUntil([&] { return logHas("loginxiao/xiaohao"); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    keep("one-tap-3-sub-accounts");
+    clickCard(kCardWidth / 2, kFirstSubAccount);
+    EXPECT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
+    closeAndExpectZero();
+}
+
+// With --direct-login only the app's own login view shows (no platform login window), and a
+// typed operator account logs the game in.
+TEST_F(WindowedApp, TheDirectLoginViewAloneLogsInByTyping) {
+    launch(1280, 1024, {"--size", "540x960", "--direct-login"});
+    // The view's panel: 10 points in from the sides, (height / 2 - 180) high in the middle; five
+    // rows: the two fields from the top, the button at the bottom.
+    const int panelHeight = m_window.height / 2 - 180;
+    const int row = panelHeight / 5;
+    const int panelY = m_window.y + (m_window.height - panelHeight) / 2;
+    const int middle = m_window.x + m_window.width / 2;
+    ASSERT_TRUE(waitUntil([&] { return logHas("Operator's server: /v1/game/init?"); }, 60)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    m_x.click(middle, panelY + 15 + row / 2);
+    m_x.type(tavix::demo::DemoServers::kOperatorUser);
+    m_x.click(middle, panelY + row + 30 + row / 2);
+    m_x.type(tavix::demo::DemoServers::kOperatorPassword);
+    keep("direct-login-typed");
+    m_x.click(middle, panelY + panelHeight - 10 - row / 2);
+    EXPECT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
+    EXPECT_FALSE(logHas("Platform server: login/")) << "no platform login window opened";
+    closeAndExpectZero();
+}
+
+}  // namespace

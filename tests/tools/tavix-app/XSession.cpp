@@ -1,0 +1,157 @@
+#include "tests/tools/tavix-app/XSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace testsupport {
+
+namespace {
+
+// Between input events: the app reads its events once a frame.
+constexpr auto kInputPause = std::chrono::milliseconds(40);
+
+}  // namespace
+
+XSession::~XSession() {
+    if (m_display) {
+        XCloseDisplay(m_display);
+    }
+}
+
+bool XSession::start(int width, int height, std::string& error) {
+    m_server = std::make_unique<oskit::apptest::Xvfb>(std::to_string(width) + "x" + std::to_string(height) + "x24");
+    if (m_server->display().empty()) {
+        error = "Xvfb did not start";
+        return false;
+    }
+    m_display = XOpenDisplay(displayName().c_str());
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!m_display || !XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor)) {
+        error = "no XTest on " + displayName();
+        return false;
+    }
+    return true;
+}
+
+bool XSession::findWindow(const std::string& title, WindowPlace& place) {
+    ::Window root = DefaultRootWindow(m_display);
+    ::Window rootReturn = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(m_display, root, &rootReturn, &parent, &children, &count)) {
+        return false;
+    }
+    bool found = false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        char* name = nullptr;
+        if (!XGetWindowAttributes(m_display, children[i], &attributes) || attributes.map_state != IsViewable ||
+            !XFetchName(m_display, children[i], &name) || !name) {
+            continue;
+        }
+        found = title == name;
+        XFree(name);
+        if (found) {
+            ::Window child = 0;
+            XTranslateCoordinates(m_display, children[i], root, 0, 0, &place.x, &place.y, &child);
+            place.id = children[i];
+            place.width = attributes.width;
+            place.height = attributes.height;
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return found;
+}
+
+void XSession::flushAndPause() {
+    XFlush(m_display);
+    std::this_thread::sleep_for(kInputPause);
+}
+
+void XSession::click(int x, int y) {
+    XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+    flushAndPause();
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    flushAndPause();
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    flushAndPause();
+}
+
+void XSession::type(const std::string& text) {
+    const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
+    for (char c : text) {
+        const KeySym symbol = static_cast<KeySym>(static_cast<unsigned char>(c));
+        const KeyCode code = XKeysymToKeycode(m_display, symbol);
+        if (code == 0) {
+            continue;
+        }
+        // Upper case and most punctuation sit on the shifted level of their key.
+        const bool shifted = XkbKeycodeToKeysym(m_display, code, 0, 0) != symbol;
+        if (shifted) {
+            XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
+        }
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        if (shifted) {
+            XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
+        }
+        flushAndPause();
+    }
+}
+
+void XSession::closeWindow(unsigned long id) {
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, id, False, NoEventMask, &event);
+    XFlush(m_display);
+}
+
+oskit::gl::Image XSession::screenshot() {
+    WindowPlace all;
+    all.width = DisplayWidth(m_display, DefaultScreen(m_display));
+    all.height = DisplayHeight(m_display, DefaultScreen(m_display));
+    return screenshot(all);
+}
+
+oskit::gl::Image XSession::screenshot(const WindowPlace& place) {
+    XImage* shot = XGetImage(m_display, DefaultRootWindow(m_display), place.x, place.y,
+                             static_cast<unsigned>(place.width), static_cast<unsigned>(place.height), AllPlanes,
+                             ZPixmap);
+    oskit::gl::Image image;
+    if (!shot) {
+        return image;
+    }
+    image = oskit::gl::Image(place.width, place.height);
+    for (int y = 0; y < place.height; ++y) {
+        for (int x = 0; x < place.width; ++x) {
+            const unsigned long value = XGetPixel(shot, x, y);
+            image.setPixel(x, y,
+                           {static_cast<std::uint8_t>((value >> 16) & 0xff),
+                            static_cast<std::uint8_t>((value >> 8) & 0xff), static_cast<std::uint8_t>(value & 0xff),
+                            255});
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+}  // namespace testsupport
