@@ -6,6 +6,7 @@
 #include "oskit/text/TextLayout.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/views/DVSubView.h"
+#include "tools/tavix-demo-servers/DemoWelfare.h"
 #include "tools/tavix-demo-servers/DemoPages.h"
 
 namespace tavix::demo {
@@ -52,7 +53,8 @@ std::map<std::string, DemoPayments::Wallet> walletsOf(const std::vector<DemoPlat
 }  // namespace
 
 DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
-    : m_server(server), m_payments(server, walletsOf(accounts())), m_userCentre(server, m_payments) {
+    : m_server(server), m_payments(server, walletsOf(accounts())), m_coinTopUps(server, m_payments) {
+    DemoWelfare::serve(server);
     for (const Account& account : accounts()) {
         m_subAccounts[account.userName] = {{"主号", account.userName}};
     }

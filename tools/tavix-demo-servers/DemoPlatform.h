@@ -7,7 +7,7 @@
 
 #include "tests/support/platform/FakePlatformServer.h"
 #include "tools/tavix-demo-servers/DemoPayments.h"
-#include "tools/tavix-demo-servers/DemoUserCentre.h"
+#include "tools/tavix-demo-servers/DemoCoinTopUps.h"
 
 namespace tavix::demo {
 
@@ -63,7 +63,7 @@ private:
     std::map<std::string, bool> m_realNameGiven;
     std::map<std::string, std::vector<SubAccount>> m_subAccounts;
     DemoPayments m_payments;
-    DemoUserCentre m_userCentre;
+    DemoCoinTopUps m_coinTopUps;
 };
 
 }  // namespace tavix::demo
