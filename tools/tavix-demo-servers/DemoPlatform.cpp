@@ -7,6 +7,7 @@
 #include "oskit/text/TextLayout.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/views/DVSubView.h"
+#include "tools/tavix-demo-servers/DemoWelfare.h"
 #include "tools/tavix-demo-servers/DemoPages.h"
 
 namespace tavix::demo {
@@ -53,7 +54,8 @@ std::map<std::string, DemoPayments::Wallet> walletsOf(const std::vector<DemoPlat
 }  // namespace
 
 DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
-    : m_server(server), m_payments(server, walletsOf(accounts())), m_userCentre(server, m_payments) {
+    : m_server(server), m_payments(server, walletsOf(accounts())), m_coinTopUps(server, m_payments) {
+    DemoWelfare::serve(server);
     for (const Account& account : accounts()) {
         addAccount(account);
     }

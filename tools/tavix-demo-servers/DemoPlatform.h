@@ -8,7 +8,7 @@
 
 #include "tests/support/platform/FakePlatformServer.h"
 #include "tools/tavix-demo-servers/DemoPayments.h"
-#include "tools/tavix-demo-servers/DemoUserCentre.h"
+#include "tools/tavix-demo-servers/DemoCoinTopUps.h"
 
 namespace tavix::demo {
 
@@ -72,7 +72,7 @@ private:
     long m_nameSeed = 1;
     std::map<std::string, std::vector<SubAccount>> m_subAccounts;
     DemoPayments m_payments;
-    DemoUserCentre m_userCentre;
+    DemoCoinTopUps m_coinTopUps;
 };
 
 }  // namespace tavix::demo

@@ -4,7 +4,7 @@
 #include "platform_sdk/core/UIColorDVHex.h"
 #include "platform_sdk/usercenter/DVServerCell.h"
 #include "platform_sdk/usercenter/DVServerVC.h"
-#include "tests/platform_sdk/usercenter/UserCentreFixture.h"
+#include "tests/platform_sdk/usercenter/UserCentrePageFixture.h"
 
 using namespace oskit::ui;
 using oskit::Value;
@@ -20,7 +20,7 @@ Value listPage(bool automatic, std::initializer_list<Value> rows, int now, int t
         {{"auto", automatic}, {"lists", Value::array(rows)}, {"now_page", now}, {"total_page", total}});
 }
 
-class ServerListTest : public UserCentreTest {
+class ServerListTest : public UserCentrePageTest {
 protected:
     DVServerVC& open() {
         auto page = std::make_shared<DVServerVC>();

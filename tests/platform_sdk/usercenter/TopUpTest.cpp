@@ -10,23 +10,23 @@
 #include "platform_sdk/core/UIColorDVHex.h"
 #include "platform_sdk/usercenter/DVSuPtbVC.h"
 #include "platform_sdk/usercenter/DVTopUpAmount.h"
-#include "tests/platform_sdk/usercenter/UserCentreFixture.h"
+#include "tests/platform_sdk/usercenter/UserCentrePageFixture.h"
 
 using namespace oskit::ui;
 using oskit::Value;
 
 namespace {
 
-class TopUpTest : public UserCentreTest {
+class TopUpTest : public UserCentrePageTest {
 protected:
     void SetUp() override {
-        UserCentreTest::SetUp();
+        UserCentrePageTest::SetUp();
         server.reply(DVPath::kCoinBalance, Value::dictionary({{"z", 1}, {"b", "1200"}}));
     }
     void TearDown() override {
         DVPayPlug::sharedInstance().reset();
         ProviderAppPayment::defaultService().reset();
-        UserCentreTest::TearDown();
+        UserCentrePageTest::TearDown();
     }
 
     DVSuPtbVC& open(std::function<void(const std::string&)> refreshed = {}) {

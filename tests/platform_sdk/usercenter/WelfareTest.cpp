@@ -10,7 +10,7 @@
 #include "platform_sdk/usercenter/DVSuWelfareVC.h"
 #include "platform_sdk/usercenter/DVWelfareVC.h"
 #include "platform_sdk/usercenter/DVWelfareVipCell.h"
-#include "tests/platform_sdk/usercenter/UserCentreFixture.h"
+#include "tests/platform_sdk/usercenter/UserCentrePageFixture.h"
 
 using namespace oskit::ui;
 using oskit::Value;
@@ -40,10 +40,10 @@ Value welfareReply(int vipCount, const std::string& text) {
                                   {"box_content", text}})}});
 }
 
-class WelfareTest : public UserCentreTest {
+class WelfareTest : public UserCentrePageTest {
 protected:
     void SetUp() override {
-        UserCentreTest::SetUp();
+        UserCentrePageTest::SetUp();
         DVSuWelfareVC::registerInterfaces();
         server.reply(DVPath::kServerList, Value::dictionary({{"auto", true},
                                                             {"lists", Value::array({})},

@@ -11,7 +11,7 @@ namespace {
 
 using oskit::Value;
 
-class DemoUserCentreTest : public BuilderTest {
+class DemoCoinTopUpsTest : public BuilderTest {
 protected:
     void SetUp() override {
         BuilderTest::SetUp();
@@ -49,7 +49,7 @@ protected:
 
 }  // namespace
 
-TEST_F(DemoUserCentreTest, TopUpsCreditCoinsOnceAndOddAmountsAreRefused) {
+TEST_F(DemoCoinTopUpsTest, TopUpsCreditCoinsOnceAndOddAmountsAreRefused) {
     EXPECT_EQ(balance(), Value(30));
     // A web top-up counts once its page was confirmed, and only once.
     std::string page;
@@ -84,7 +84,7 @@ TEST_F(DemoUserCentreTest, TopUpsCreditCoinsOnceAndOddAmountsAreRefused) {
     EXPECT_EQ(balance(), Value(255));
 }
 
-TEST_F(DemoUserCentreTest, WelfareAndTwoPagesOfServers) {
+TEST_F(DemoCoinTopUpsTest, WelfareAndTwoPagesOfServers) {
     const Value welfare = form(DVPath::kWelfare, Value::dictionary({{"username", "demo02"}, {"gid", "g7"}}));
     EXPECT_EQ(welfare["a"], Value(1));
     EXPECT_EQ(welfare["c"]["vipList"].count(), 5u);

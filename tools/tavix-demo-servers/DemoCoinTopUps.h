@@ -10,13 +10,12 @@
 
 namespace tavix::demo {
 
-// The user centre's pages of the demo platform: the coin balance and the two coin top-ups (the
-// provider's app, and the web payment page whose confirmation credits the coins when the balance
-// is next asked for), the welfare page and two pages of server openings.
-class DemoUserCentre {
+// The demo platform's coin balance and its two coin top-ups: in the provider's app, and on the web
+// payment page, whose confirmation credits the coins when the balance is next asked for.
+class DemoCoinTopUps {
 public:
     // Scripts `server`'s paths; the server and the payments must outlive this object.
-    DemoUserCentre(test::FakePlatformServer& server, DemoPayments& payments);
+    DemoCoinTopUps(test::FakePlatformServer& server, DemoPayments& payments);
 
 private:
     using Received = test::FakePlatformServer::Received;
@@ -25,8 +24,6 @@ private:
     Reply balance(const Received& request);
     Reply appTopUp(const Received& request);
     Reply webTopUp(const Received& request);
-    static Reply welfare(const Received& request);
-    static Reply servers(const Received& request);
 
     test::FakePlatformServer& m_server;
     DemoPayments& m_payments;

@@ -10,7 +10,7 @@
 
 // A user-centre page on its own: pushed in a navigation stack presented over the game's screen,
 // with both platform transports answering on the test's loop.
-class UserCentreTest : public FloatingButtonTest {
+class UserCentrePageTest : public FloatingButtonTest {
 protected:
     void SetUp() override {
         FloatingButtonTest::SetUp();
