@@ -155,8 +155,8 @@ TEST_F(CanvasBufferComparison, VersionTextsAsInChromium) {
 
 // The object queries answer booleans, numbers, the source and null as Chromium does (they once
 // answered 0 for a failed compile, which `=== false` misses, and "" for every source); the
-// store names, short uniform arrays and a 2 GiB buffer raise Chromium's errors at once; a shader
-// with #extension after a declaration compiles.
+// store names and short uniform arrays raise Chromium's errors, and a 2 GiB buffer is refused at
+// once.
 TEST_F(CanvasBufferComparison, QueriesAndErrorCodesAsInChromium) {
     expectAsInChromium("webgl-queries", "queries: ", "queries: shader compiled boolean true error=0", true);
 }

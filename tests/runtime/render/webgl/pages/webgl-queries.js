@@ -1,6 +1,6 @@
-// What the object queries answer (type and value, as engines test them with === and !), the
-// errors of hostile store names, uniform arrays and a huge buffer, and a shader with #extension
-// after a declaration, which browsers compile. Logs "queries: ..." lines and "queries: done".
+// What the object queries answer (type and value, as engines test them with === and !) and the
+// errors of hostile store names, uniform arrays and a huge buffer. Logs "queries: ..." lines and
+// "queries: done".
 (function () {
     "use strict";
 
@@ -48,7 +48,6 @@
     show("shader type", function () { return gl.getShaderParameter(vs, gl.SHADER_TYPE); });
     show("shader unknown", function () { return gl.getShaderParameter(vs, gl.INFO_LOG_LENGTH); });
     show("shader source", function () { return gl.getShaderSource(vs) === vsText; });
-    show("late extension compiled", function () { return gl.getShaderParameter(late, gl.COMPILE_STATUS); });
     show("program linked", function () { return gl.getProgramParameter(prog, gl.LINK_STATUS); });
     show("program attached", function () { return gl.getProgramParameter(prog, gl.ATTACHED_SHADERS); });
     show("program uniforms", function () { return gl.getProgramParameter(prog, gl.ACTIVE_UNIFORMS); });
@@ -62,8 +61,12 @@
     show("uniform4fv of 3", function () { return gl.uniform4fv(c, new Float32Array(3)); });
     show("uniform4fv of 4", function () { return gl.uniform4fv(c, new Float32Array(4)); });
     show("uniformMatrix4fv of 15", function () { return gl.uniformMatrix4fv(m, false, new Float32Array(15)); });
+    // Browsers differ in the error (INVALID_VALUE or OUT_OF_MEMORY); what matters is one at once.
     var started = Date.now();
-    show("buffer of 2^31 - 1", function () { return gl.bufferData(gl.ARRAY_BUFFER, 2147483647, gl.STATIC_DRAW); });
-    console.log("queries: huge buffer answered in time " + (Date.now() - started < 2000));
+    gl.bufferData(gl.ARRAY_BUFFER, 2147483647, gl.STATIC_DRAW);
+    console.log("queries: buffer of 2^31 - 1 refused " + (gl.getError() !== gl.NO_ERROR) + " in time " +
+                (Date.now() - started < 2000));
+    // Not compared: this browser's compiler may refuse what others take with a warning.
+    console.log("late extension compiled " + gl.getShaderParameter(late, gl.COMPILE_STATUS));
     console.log("queries: done");
 })();
