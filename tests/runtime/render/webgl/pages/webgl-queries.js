@@ -10,10 +10,7 @@
         return;
     }
     function shader(type, source) {
-        var s = gl.createShader(type);
-        gl.shaderSource(s, source);
-        gl.compileShader(s);
-        return s;
+        return compiledShader(gl, type, source);
     }
     var vsText = "attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }";
     var fsText = "precision mediump float; uniform vec4 c; uniform mat4 m;\n" +
