@@ -1,9 +1,11 @@
 #include "oskit/text/TextLine.h"
 
+#include <hb.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "oskit/text/FontLibrary.h"
@@ -14,6 +16,34 @@ namespace {
 
 double fromPango(int value) {
     return static_cast<double>(value) / PANGO_SCALE;
+}
+
+// The OS/2 table's typographic ascender over the units per em, or a negative number when the
+// font has none.
+double typoAscentPerEm(PangoContext* context, const PangoFontDescription* description) {
+    PangoFont* font = pango_context_load_font(context, description);
+    if (!font) {
+        return -1;
+    }
+    double perEm = -1;
+    hb_font_t* hbFont = pango_font_get_hb_font(font);
+    hb_face_t* face = hbFont ? hb_font_get_face(hbFont) : nullptr;
+    if (face) {
+        hb_blob_t* table = hb_face_reference_table(face, HB_TAG('O', 'S', '/', '2'));
+        unsigned int length = 0;
+        const char* bytes = hb_blob_get_data(table, &length);
+        constexpr unsigned int kTypoAscender = 68;  // int16, big-endian
+        const unsigned int upem = hb_face_get_upem(face);
+        if (bytes && length >= kTypoAscender + 2 && upem > 0) {
+            const auto high = static_cast<uint8_t>(bytes[kTypoAscender]);
+            const auto low = static_cast<uint8_t>(bytes[kTypoAscender + 1]);
+            const auto ascender = static_cast<int16_t>((high << 8) | low);
+            perEm = static_cast<double>(ascender) / upem;
+        }
+        hb_blob_destroy(table);
+    }
+    g_object_unref(font);
+    return perEm;
 }
 
 }  // namespace
@@ -42,6 +72,11 @@ void TextLine::setFont(const std::string& family, double size, bool bold, bool i
     m_ascent = fromPango(pango_font_metrics_get_ascent(metrics));
     m_descent = fromPango(pango_font_metrics_get_descent(metrics));
     pango_font_metrics_unref(metrics);
+    const double emSize = std::clamp(size, 1.0 / 1024, 4096.0);
+    const double perEm = typoAscentPerEm(context, description);
+    // Without a usable typographic ascender, the ascent and descent share the em in proportion.
+    const double sum = m_ascent + m_descent;
+    m_emAscent = perEm > 0 && perEm <= 1 ? perEm * emSize : sum > 0 ? emSize * m_ascent / sum : emSize * 0.8;
     pango_font_description_free(description);
 }
 

@@ -31,6 +31,9 @@ public:
     // The font's ascent and descent (both positive), from its metrics.
     double ascent() const { return m_ascent; }
     double descent() const { return m_descent; }
+    // The top of the em box above the baseline: the font's typographic ascent in em units times
+    // the size (browsers set "top" and "middle" text by this box).
+    double emAscent() const { return m_emAscent; }
     // The advance width of the whole line.
     double width() const;
     // The pen position after the first `bytes` bytes of the text (the width of that prefix).
@@ -61,6 +64,7 @@ private:
     std::string m_family;
     double m_ascent = 0;
     double m_descent = 0;
+    double m_emAscent = 0;
 };
 
 }  // namespace oskit::text

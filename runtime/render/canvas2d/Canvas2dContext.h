@@ -62,6 +62,8 @@ public:
     ~Canvas2dContext() override;
 
     void createJSObject(JSContextRef context) override;
+    // A page's context: "top", "hanging" and "middle" text sit where browsers put them.
+    void placeTextAsBrowsers() { m_textBaselineFlags = kTextBaselineAsBrowsers; }
 
     // CanvasContext slots.
     void resize(int width, int height) override;
@@ -195,6 +197,7 @@ private:
     std::vector<SavedState> m_saved;
     uint64_t m_frameNumber = 0;
     CanvasSurface m_surface;
+    int32_t m_textBaselineFlags = 0;
     std::unique_ptr<CanvasFont> m_font;
     std::unique_ptr<VectorContext> m_renderer;
     float m_pendingX = 0;

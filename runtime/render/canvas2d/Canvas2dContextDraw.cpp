@@ -381,18 +381,19 @@ void Canvas2dContext::queueText(const std::string& text, float x, float y, bool 
     }
     const uint32_t colour = stroke ? m_state.stroke.colour : m_state.fill.colour;
     CanvasFont& canvasFont = font();
+    const int32_t baseline = m_state.textBaseline | m_textBaselineFlags;
     std::unique_ptr<QueuedDrawCommand> command;
     if (!stroke) {
-        command = canvasFont.makeGlyphCommand(text, m_state.bold, m_state.italic, m_state.textBaseline,
+        command = canvasFont.makeGlyphCommand(text, m_state.bold, m_state.italic, baseline,
                                               m_state.textAlign, m_state.matrix, x, y, m_state.fontSize);
     }
     if (!command) {
         command =
             stroke ? canvasFont.makeStrokeTextCommand(text, colour, m_state.bold, m_state.italic,
-                                                      m_state.textBaseline, m_state.textAlign, m_state.matrix,
+                                                      baseline, m_state.textAlign, m_state.matrix,
                                                       x, y, m_state.fontSize, m_renderer->strokeWidth())
                    : canvasFont.makeFillTextCommand(text, colour, m_state.bold, m_state.italic,
-                                                    m_state.textBaseline, m_state.textAlign, m_state.matrix,
+                                                    baseline, m_state.textAlign, m_state.matrix,
                                                     x, y, m_state.fontSize, m_renderer->strokeWidth());
     }
     m_renderer->text(std::move(command), VectorColor::fromPacked(colour));

@@ -197,7 +197,9 @@ constexpr JSStaticFunction kFunctions[] = {
 };
 
 CanvasContext* makeCanvas2dContext(HTMLCanvasElement* canvas, int) {
-    return new Canvas2dContext(canvas);
+    auto* context = new Canvas2dContext(canvas);
+    context->placeTextAsBrowsers();
+    return context;
 }
 
 }  // namespace

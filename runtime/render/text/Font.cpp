@@ -38,6 +38,7 @@ Font::Font(const FontKey& key) : m_key(key) {
     m_line.setFont(family, key.size, key.bold, key.italic);
     m_ascent = static_cast<float>(m_line.ascent());
     m_descent = static_cast<float>(m_line.descent());
+    m_emAscent = static_cast<float>(m_line.emAscent());
 }
 
 oskit::text::TextLine& Font::line(const std::string& text) {

@@ -46,6 +46,8 @@ public:
     float strokeSize() const { return m_key.strokeSize; }
     float ascent() const { return m_ascent; }
     float descent() const { return m_descent; }
+    // The em box's top above the baseline, where "top" text sits.
+    float emAscent() const { return m_emAscent; }
     float lineHeight() const { return m_ascent + m_descent; }
     // The installed family the key's family resolved to.
     const std::string& familyName() const { return m_line.family(); }
@@ -63,6 +65,7 @@ private:
     std::unordered_map<std::string, ShapedText> m_shaped;
     float m_ascent = 0;
     float m_descent = 0;
+    float m_emAscent = 0;
 };
 
 // The cached font of `key`, made on first use; it lives until clearFontCache.

@@ -37,6 +37,21 @@ PenOrigin penOrigin(const Font& font, float x, float y, int32_t align, int32_t b
     }
     const float ascent = font.ascent() / scale;
     const float descent = font.descent() / scale;
+    if (baseline & kTextBaselineAsBrowsers) {
+        const float emAscent = font.emAscent() / scale;
+        const float em = font.size() / scale;
+        switch (baseline & ~kTextBaselineAsBrowsers) {
+            case TextBaselineTop:
+                return {x, y + emAscent};
+            case TextBaselineHanging:
+                return {x, y + ascent * 0.8f};
+            case TextBaselineMiddle:
+                return {x, y + emAscent - em * 0.5f};
+            default:
+                baseline &= ~kTextBaselineAsBrowsers;
+                break;
+        }
+    }
     switch (baseline) {
         case TextBaselineTop:
         case TextBaselineHanging:

@@ -19,6 +19,10 @@ enum TextBaseline : int32_t {
     TextBaselineIdeographic = 4,
     TextBaselineBottom = 5,
 };
+// Added to a baseline: "top", "hanging" and "middle" as browsers place them (by the em box and
+// four fifths of the ascent) rather than by the font's ascent and descent, which the display
+// list's own text keeps.
+constexpr int32_t kTextBaselineAsBrowsers = 0x100;
 
 // Where a line's pen starts, in canvas units before the transform: (x, y) moved by the alignment
 // (for a line of `advance` pixels laid out at `scale`) and by the baseline, from the font's

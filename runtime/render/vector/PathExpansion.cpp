@@ -1,7 +1,10 @@
 #include "runtime/render/vector/PathExpansion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace tavix {
 
@@ -283,6 +286,31 @@ bool openStrokeWithRampedEnds(std::vector<Vertex>& vertices, const PathPoint* pt
     return rampsEnd;
 }
 
+// Edges the path runs back along (a line out and the same line back, as between two circles of a
+// rope): they enclose nothing, the windings cancel and a browser paints nothing there, so their
+// fringe must not paint either. Entry j stands for the edge that ends at point j. Points match
+// to 1/64 pixel; sorted keys keep this linear-logarithmic in the path's length.
+std::vector<bool> edgesRunBack(const PathPoint* pts, int count) {
+    using Key = std::array<int64_t, 4>;
+    auto snap = [](float value) { return static_cast<int64_t>(std::lround(value * 64.0f)); };
+    std::vector<Key> edges;
+    edges.reserve(static_cast<size_t>(count));
+    for (int j = 0; j < count; ++j) {
+        const PathPoint& a = pts[j == 0 ? count - 1 : j - 1];
+        const PathPoint& b = pts[j];
+        edges.push_back({snap(a.x), snap(a.y), snap(b.x), snap(b.y)});
+    }
+    std::vector<Key> sorted = edges;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<bool> runBack(static_cast<size_t>(count), false);
+    for (int j = 0; j < count; ++j) {
+        const Key& e = edges[static_cast<size_t>(j)];
+        const Key reverse{e[2], e[3], e[0], e[1]};
+        runBack[static_cast<size_t>(j)] = reverse != e && std::binary_search(sorted.begin(), sorted.end(), reverse);
+    }
+    return runBack;
+}
+
 }  // namespace
 
 void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, float fringeWidth,
@@ -296,7 +324,7 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
     for (const FlatPath& path : cache.paths) {
         budget += static_cast<size_t>(path.count + path.bevelCount + 3);
         if (fringe) {
-            budget += static_cast<size_t>(path.count + path.bevelCount * 5 + 1) * 2;
+            budget += static_cast<size_t>(path.count * 3 + path.bevelCount * 5 + 1) * 2;
         }
     }
     cache.vertices.clear();
@@ -326,11 +354,16 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
             const float n = static_cast<float>(path.count);
             out.put(cx / n, cy / n, 0.5f, 1);
         }
+        const std::vector<bool> runBack = edgesRunBack(pts, path.count);
         if (fringe) {
             const PathPoint* p0 = &pts[path.count - 1];
             for (int j = 0; j < path.count; ++j) {
                 const PathPoint& p1 = pts[j];
-                if (p1.flags & PointBevel) {
+                const size_t next = static_cast<size_t>(j + 1 == path.count ? 0 : j + 1);
+                if (runBack[static_cast<size_t>(j)] || runBack[next]) {
+                    // Unmoved: the two ways along such an edge must meet exactly to cancel.
+                    out.put(p1.x, p1.y, 0.5f, 1);
+                } else if (p1.flags & PointBevel) {
                     const float dlx0 = p0->dy;
                     const float dly0 = -p0->dx;
                     const float dlx1 = p1.dy;
@@ -379,6 +412,13 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
             const PathPoint* p0 = &pts[path.count - 1];
             for (int j = 0; j < path.count; ++j) {
                 const PathPoint& p1 = pts[j];
+                if (runBack[static_cast<size_t>(j)]) {
+                    // The edge's quad with no coverage, joined to its neighbours by quads of no area.
+                    out.put(p0->x + p0->dmx * lw, p0->y + p0->dmy * lw, lu, 0);
+                    out.put(p0->x - p0->dmx * rw, p0->y - p0->dmy * rw, ru, 0);
+                    out.put(p1.x + p1.dmx * lw, p1.y + p1.dmy * lw, lu, 0);
+                    out.put(p1.x - p1.dmx * rw, p1.y - p1.dmy * rw, ru, 0);
+                }
                 if (p1.flags & (PointBevel | PointInnerBevel)) {
                     bevelJoin(out, *p0, p1, lw, rw, lu, ru);
                 } else {

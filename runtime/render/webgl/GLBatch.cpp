@@ -152,9 +152,10 @@ std::string GLBatch::getProgramInfoLog(BatchObject* program) {
     return gl ? gl->getProgramInfoLog(objectOf<WebGLProgram>(program, BatchObject::Program)) : std::string();
 }
 
-GLint GLBatch::getProgramParameter(BatchObject* program, GLenum pname) {
+Variant GLBatch::getProgramParameter(BatchObject* program, GLenum pname) {
     WebGLContext* gl = currentContext();
-    return gl ? gl->getProgramParameter(objectOf<WebGLProgram>(program, BatchObject::Program), pname) : -1;
+    return gl ? gl->programParameter(objectOf<WebGLProgram>(program, BatchObject::Program), pname)
+              : Variant::null();
 }
 
 std::string GLBatch::getShaderInfoLog(BatchObject* shader) {
@@ -162,9 +163,14 @@ std::string GLBatch::getShaderInfoLog(BatchObject* shader) {
     return gl ? gl->getShaderInfoLog(objectOf<WebGLShader>(shader, BatchObject::Shader)) : std::string();
 }
 
-GLint GLBatch::getShaderParameter(BatchObject* shader, GLenum pname) {
+Variant GLBatch::getShaderParameter(BatchObject* shader, GLenum pname) {
     WebGLContext* gl = currentContext();
-    return gl ? gl->getShaderParameter(objectOf<WebGLShader>(shader, BatchObject::Shader), pname) : -1;
+    return gl ? gl->shaderParameter(objectOf<WebGLShader>(shader, BatchObject::Shader), pname) : Variant::null();
+}
+
+Variant GLBatch::getShaderSource(BatchObject* shader) {
+    WebGLContext* gl = currentContext();
+    return gl ? gl->shaderSourceOf(objectOf<WebGLShader>(shader, BatchObject::Shader)) : Variant::null();
 }
 
 GLint GLBatch::getUniformLocation(BatchObject* program, const std::string& name) {

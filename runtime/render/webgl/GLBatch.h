@@ -87,9 +87,10 @@ public:
     bool getActiveUniform(BatchObject* program, GLuint index, ActiveVariable& out);
     GLint getAttribLocation(BatchObject* program, const std::string& name);
     std::string getProgramInfoLog(BatchObject* program);
-    GLint getProgramParameter(BatchObject* program, GLenum pname);
+    Variant getProgramParameter(BatchObject* program, GLenum pname);
     std::string getShaderInfoLog(BatchObject* shader);
-    GLint getShaderParameter(BatchObject* shader, GLenum pname);
+    Variant getShaderParameter(BatchObject* shader, GLenum pname);
+    Variant getShaderSource(BatchObject* shader);
     GLint getUniformLocation(BatchObject* program, const std::string& name);
     bool isBuffer(BatchObject* object);
     bool isFramebuffer(BatchObject* object);

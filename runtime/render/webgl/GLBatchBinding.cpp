@@ -72,12 +72,6 @@ JSValueRef jsUndefined(JSContextRef context, JSObjectRef, JSObjectRef, size_t, c
     return JSValueMakeUndefined(context);
 }
 
-JSValueRef jsGetShaderSource(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t,
-                             const JSValueRef[], JSValueRef*) {
-    return privateObject<GLBatch>(thisObject) ? makeJsStringValue(context, "")
-                                              : JSValueMakeUndefined(context);
-}
-
 JSValueRef jsGetContextBatchId(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
                                const JSValueRef argv[], JSValueRef*) {
     auto* batch = privateObject<GLBatch>(thisObject);
@@ -111,7 +105,7 @@ const JSStaticFunction kFunctions[] = {
     {"getProgramParameter", method<&GLBatch::getProgramParameter>, kNone},
     {"getShaderInfoLog", method<&GLBatch::getShaderInfoLog>, kNone},
     {"getShaderParameter", method<&GLBatch::getShaderParameter>, kNone},
-    {"getShaderSource", jsGetShaderSource, kNone},
+    {"getShaderSource", method<&GLBatch::getShaderSource>, kNone},
     {"getUniform", jsUndefined, kNone},
     {"getUniformLocation", method<&GLBatch::getUniformLocation>, kNone},
     {"isBuffer", method<&GLBatch::isBuffer>, kNone},

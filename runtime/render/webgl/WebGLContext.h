@@ -31,6 +31,9 @@ class ImageCache;
 constexpr GLenum kUnpackFlipYWebGL = 0x9240;
 constexpr GLenum kUnpackPremultiplyAlphaWebGL = 0x9241;
 constexpr GLenum kUnpackColorspaceConversionWebGL = 0x9243;
+constexpr GLenum kBrowserDefaultWebGL = 0x9244;
+// The largest buffer store a page may ask for; larger sizes answer OUT_OF_MEMORY at once.
+constexpr uint64_t kMaxBufferBytes = uint64_t{256} << 20;
 constexpr GLenum kHalfFloatOES = 0x8D61;
 constexpr GLenum kDepthComponent24OES = 0x81A6;
 constexpr GLenum kDepthStencil = 0x84F9;
@@ -263,8 +266,18 @@ public:
     Variant getUniformLocation(WebGLProgram* program, const std::string& name);
     // The GL location itself, -1 for none (the batch path's form).
     GLint getUniformLocationRaw(WebGLProgram* program, const std::string& name);
+    // The GL integer itself, -1 for none (the renderer's own programs use these).
     GLint getProgramParameter(WebGLProgram* program, GLenum pname);
     GLint getShaderParameter(WebGLShader* shader, GLenum pname);
+    // The page's answers, typed as WebGL defines them (a boolean for the statuses, null with
+    // INVALID_ENUM for a name the query does not know).
+    Variant programParameter(WebGLProgram* program, GLenum pname);
+    Variant shaderParameter(WebGLShader* shader, GLenum pname);
+    Variant bufferParameter(GLenum target, GLenum pname);
+    Variant renderbufferParameter(GLenum target, GLenum pname);
+    Variant texParameter(GLenum target, GLenum pname);
+    // The source as the page gave it, null for no shader.
+    Variant shaderSourceOf(WebGLShader* shader);
     std::string getProgramInfoLog(WebGLProgram* program);
     std::string getShaderInfoLog(WebGLShader* shader);
     GLint getBufferParameter(GLenum target, GLenum pname);

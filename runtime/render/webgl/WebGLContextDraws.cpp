@@ -1,4 +1,5 @@
 // The WebGL vertex attributes, uniforms, array and index buffers, and the draws.
+#include <algorithm>
 #include <cstdint>
 
 #include "runtime/core/CheckedSize.h"
@@ -76,70 +77,103 @@ void WebGLContext::uniform4i(UniformLocation location, GLint x, GLint y, GLint z
     }
 }
 
-// Array uniforms pass whole groups only: a tail that does not fill a group is not read.
+// Array uniforms take whole groups: an empty array or one that ends inside a group is
+// INVALID_VALUE, as is a transposed matrix. A null location reads nothing.
+namespace {
+
+bool uniformGroups(WebGLContext& gl, const char* operation, UniformLocation location, size_t count,
+                   size_t group, bool transpose, GLsizei& groups) {
+    if (location.value == -1) {
+        return false;
+    }
+    if (count == 0 || count % group != 0) {
+        gl.reportError(operation, GL_INVALID_VALUE, "array length is not a whole number of elements");
+        return false;
+    }
+    if (transpose) {
+        gl.reportError(operation, GL_INVALID_VALUE, "transpose must be false");
+        return false;
+    }
+    groups = static_cast<GLsizei>(std::min<size_t>(count / group, INT32_MAX));
+    return true;
+}
+
+}  // namespace
+
 void WebGLContext::uniform1fv(UniformLocation location, FloatArray v) {
-    if (ready()) {
-        glUniform1fv(location.value, static_cast<GLsizei>(v.count), v.data);
+    GLsizei groups = 0;
+    if (ready() && uniformGroups(*this, "uniform1fv", location, v.count, 1, false, groups)) {
+        glUniform1fv(location.value, groups, v.data);
     }
 }
 
 void WebGLContext::uniform2fv(UniformLocation location, FloatArray v) {
-    if (ready()) {
-        GLState::uniform2fv(location.value, static_cast<GLsizei>(v.count / 2), v.data);
+    GLsizei groups = 0;
+    if (ready() && uniformGroups(*this, "uniform2fv", location, v.count, 2, false, groups)) {
+        GLState::uniform2fv(location.value, groups, v.data);
     }
 }
 
 void WebGLContext::uniform3fv(UniformLocation location, FloatArray v) {
-    if (ready()) {
-        glUniform3fv(location.value, static_cast<GLsizei>(v.count / 3), v.data);
+    GLsizei groups = 0;
+    if (ready() && uniformGroups(*this, "uniform3fv", location, v.count, 3, false, groups)) {
+        glUniform3fv(location.value, groups, v.data);
     }
 }
 
 void WebGLContext::uniform4fv(UniformLocation location, FloatArray v) {
-    if (ready()) {
-        GLState::uniform4fv(location.value, static_cast<GLsizei>(v.count / 4), v.data);
+    GLsizei groups = 0;
+    if (ready() && uniformGroups(*this, "uniform4fv", location, v.count, 4, false, groups)) {
+        GLState::uniform4fv(location.value, groups, v.data);
     }
 }
 
 void WebGLContext::uniform1iv(UniformLocation location, IntArray v) {
-    if (ready()) {
-        glUniform1iv(location.value, static_cast<GLsizei>(v.count), v.data);
+    GLsizei groups = 0;
+    if (ready() && uniformGroups(*this, "uniform1iv", location, v.count, 1, false, groups)) {
+        glUniform1iv(location.value, groups, v.data);
     }
 }
 
 void WebGLContext::uniform2iv(UniformLocation location, IntArray v) {
-    if (ready()) {
-        glUniform2iv(location.value, static_cast<GLsizei>(v.count / 2), v.data);
+    GLsizei groups = 0;
+    if (ready() && uniformGroups(*this, "uniform2iv", location, v.count, 2, false, groups)) {
+        glUniform2iv(location.value, groups, v.data);
     }
 }
 
 void WebGLContext::uniform3iv(UniformLocation location, IntArray v) {
-    if (ready()) {
-        glUniform3iv(location.value, static_cast<GLsizei>(v.count / 3), v.data);
+    GLsizei groups = 0;
+    if (ready() && uniformGroups(*this, "uniform3iv", location, v.count, 3, false, groups)) {
+        glUniform3iv(location.value, groups, v.data);
     }
 }
 
 void WebGLContext::uniform4iv(UniformLocation location, IntArray v) {
-    if (ready()) {
-        glUniform4iv(location.value, static_cast<GLsizei>(v.count / 4), v.data);
+    GLsizei groups = 0;
+    if (ready() && uniformGroups(*this, "uniform4iv", location, v.count, 4, false, groups)) {
+        glUniform4iv(location.value, groups, v.data);
     }
 }
 
 void WebGLContext::uniformMatrix2fv(UniformLocation location, bool transpose, FloatArray v) {
-    if (ready()) {
-        glUniformMatrix2fv(location.value, static_cast<GLsizei>(v.count / 4), transpose, v.data);
+    GLsizei groups = 0;
+    if (ready() && uniformGroups(*this, "uniformMatrix2fv", location, v.count, 4, transpose, groups)) {
+        glUniformMatrix2fv(location.value, groups, GL_FALSE, v.data);
     }
 }
 
 void WebGLContext::uniformMatrix3fv(UniformLocation location, bool transpose, FloatArray v) {
-    if (ready()) {
-        glUniformMatrix3fv(location.value, static_cast<GLsizei>(v.count / 9), transpose, v.data);
+    GLsizei groups = 0;
+    if (ready() && uniformGroups(*this, "uniformMatrix3fv", location, v.count, 9, transpose, groups)) {
+        glUniformMatrix3fv(location.value, groups, GL_FALSE, v.data);
     }
 }
 
 void WebGLContext::uniformMatrix4fv(UniformLocation location, bool transpose, FloatArray v) {
-    if (ready()) {
-        glUniformMatrix4fv(location.value, static_cast<GLsizei>(v.count / 16), transpose, v.data);
+    GLsizei groups = 0;
+    if (ready() && uniformGroups(*this, "uniformMatrix4fv", location, v.count, 16, transpose, groups)) {
+        glUniformMatrix4fv(location.value, groups, GL_FALSE, v.data);
     }
 }
 
@@ -348,6 +382,12 @@ void WebGLContext::bufferDataRaw(GLenum target, GLsizeiptr size, const void* dat
     }
     WebGLBuffer* buffer = boundBufferFor("bufferData", target);
     if (!buffer) {
+        return;
+    }
+    // Refused before GL or the index copy touch a byte: a driver may clear or commit the whole
+    // store up front, which for a hostile size takes longer than the script may run.
+    if (static_cast<uint64_t>(size) > kMaxBufferBytes) {
+        reportError("bufferData", GL_OUT_OF_MEMORY, "size larger than a buffer may be");
         return;
     }
     GLState::bufferData(target, size, data, usage);

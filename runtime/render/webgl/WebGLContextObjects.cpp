@@ -3,6 +3,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/image/ImageCache.h"
+#include "runtime/render/webgl/ShaderDirectives.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/render/webgl/WebGLFramebuffer.h"
@@ -240,8 +241,10 @@ void WebGLContext::shaderSource(WebGLShader* shader, const std::string& source) 
         reportError("shaderSource", GL_INVALID_VALUE, "null shader");
         return;
     }
-    const GLchar* text = source.c_str();
-    const GLint length = static_cast<GLint>(source.size());
+    shader->setSource(source);
+    const std::string compiled = hoistExtensionDirectives(source);
+    const GLchar* text = compiled.c_str();
+    const GLint length = static_cast<GLint>(compiled.size());
     glShaderSource(shader->name(), 1, &text, &length);
 }
 

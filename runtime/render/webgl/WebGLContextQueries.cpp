@@ -89,7 +89,6 @@ constexpr ParameterRow kParameters[] = {
     {GL_ACTIVE_TEXTURE, ParameterKind::UnsignedInt, 1},
     {GL_IMPLEMENTATION_COLOR_READ_TYPE, ParameterKind::UnsignedInt, 1},
     {GL_IMPLEMENTATION_COLOR_READ_FORMAT, ParameterKind::UnsignedInt, 1},
-    {kUnpackColorspaceConversionWebGL, ParameterKind::UnsignedInt, 1},
     {GL_LINE_WIDTH, ParameterKind::Float, 1},
     {GL_DEPTH_CLEAR_VALUE, ParameterKind::Float, 1},
     {GL_POLYGON_OFFSET_UNITS, ParameterKind::Float, 1},
@@ -126,6 +125,8 @@ Variant WebGLContext::getParameter(GLenum pname) {
             return Variant::fromBool(m_premultiplyAlpha);
         case GL_MAX_TEXTURE_SIZE:
             return Variant::fromNumber(m_maxTextureSize);
+        case kUnpackColorspaceConversionWebGL:
+            return Variant::fromNumber(kBrowserDefaultWebGL);
         // In canvas units, as set: the GL boxes of the screen are in its pixels.
         case GL_VIEWPORT:
             return intArray(m_viewportBox.data(), 4);

@@ -370,6 +370,8 @@ void WebGLContext::pixelStorei(GLenum pname, GLint value) {
         case GL_UNPACK_ALIGNMENT:
             if (value == 1 || value == 2 || value == 4 || value == 8) {
                 GLState::pixelStorei(pname, value);
+            } else {
+                reportError("pixelStorei", GL_INVALID_VALUE, "alignment must be 1, 2, 4 or 8");
             }
             break;
         case kUnpackFlipYWebGL:
@@ -378,7 +380,14 @@ void WebGLContext::pixelStorei(GLenum pname, GLint value) {
         case kUnpackPremultiplyAlphaWebGL:
             m_premultiplyAlpha = value != 0;
             break;
+        case kUnpackColorspaceConversionWebGL:
+            // Taken and not applied: images upload as decoded.
+            if (value != GL_NONE && value != kBrowserDefaultWebGL) {
+                reportError("pixelStorei", GL_INVALID_VALUE, "unknown colorspace conversion");
+            }
+            break;
         default:
+            reportError("pixelStorei", GL_INVALID_ENUM, "unknown parameter name");
             break;
     }
 }

@@ -83,15 +83,6 @@ JSValueRef jsGetSupportedExtensions(JSContextRef context, JSObjectRef, JSObjectR
     return array ? array : JSValueMakeUndefined(context);
 }
 
-JSValueRef jsGetShaderSource(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
-                             const JSValueRef argv[], JSValueRef*) {
-    if (!privateObject<WebGLContext>(thisObject)) {
-        return JSValueMakeUndefined(context);
-    }
-    arg<WebGLShader*>(context, argc, argv, 0);
-    return makeJsStringValue(context, "");
-}
-
 JSValueRef jsIsContextLost(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t,
                            const JSValueRef[], JSValueRef*) {
     if (!privateObject<WebGLContext>(thisObject)) {
@@ -197,21 +188,21 @@ const JSStaticFunction kFunctions[] = {
     {"getActiveUniform", jsGetActive<&WebGLContext::getActiveUniform>, kNone},
     {"getAttachedShaders", undefinedResult, kNone},
     {"getAttribLocation", method<&WebGLContext::getAttribLocation>, kNone},
-    {"getBufferParameter", method<&WebGLContext::getBufferParameter>, kNone},
+    {"getBufferParameter", method<&WebGLContext::bufferParameter>, kNone},
     {"getContextAttributes", method<&WebGLContext::getContextAttributes>, kNone},
     {"getError", method<&WebGLContext::getError>, kNone},
     {"getExtension", method<&WebGLContext::getExtension>, kNone},
     {"getFramebufferAttachmentParameter", method<&WebGLContext::getFramebufferAttachmentParameter>, kNone},
     {"getParameter", method<&WebGLContext::getParameter>, kNone},
     {"getProgramInfoLog", method<&WebGLContext::getProgramInfoLog>, kNone},
-    {"getProgramParameter", method<&WebGLContext::getProgramParameter>, kNone},
-    {"getRenderbufferParameter", method<&WebGLContext::getRenderbufferParameter>, kNone},
+    {"getProgramParameter", method<&WebGLContext::programParameter>, kNone},
+    {"getRenderbufferParameter", method<&WebGLContext::renderbufferParameter>, kNone},
     {"getShaderInfoLog", method<&WebGLContext::getShaderInfoLog>, kNone},
-    {"getShaderParameter", method<&WebGLContext::getShaderParameter>, kNone},
+    {"getShaderParameter", method<&WebGLContext::shaderParameter>, kNone},
     {"getShaderPrecisionFormat", jsGetShaderPrecisionFormat, kNone},
-    {"getShaderSource", jsGetShaderSource, kNone},
+    {"getShaderSource", method<&WebGLContext::shaderSourceOf>, kNone},
     {"getSupportedExtensions", jsGetSupportedExtensions, kNone},
-    {"getTexParameter", method<&WebGLContext::getTexParameter>, kNone},
+    {"getTexParameter", method<&WebGLContext::texParameter>, kNone},
     {"getUniform", undefinedResult, kNone},
     {"getUniformLocation", method<&WebGLContext::getUniformLocation>, kNone},
     {"getVertexAttrib", undefinedResult, kNone},

@@ -176,6 +176,27 @@ TEST_F(CanvasFontTest, BaselinesPlaceTheLine) {
     EXPECT_FLOAT_EQ(center->place(40, 40, 0, 30, 36).left, 100 - 18);
 }
 
+// A page's text sits as browsers put it: "top" at the em box's top, "middle" halfway down the
+// em box and "hanging" at four fifths of the ascent (the font's ascent put bold 40px text 8
+// pixels lower than a browser does).
+TEST_F(CanvasFontTest, PageBaselinesPlaceTheLineAsBrowsers) {
+    CanvasFont font;
+    font.setFontPath("Arial");
+    const Font& f = lookupFont({40, 0, "Arial", true, false});
+    ASSERT_LT(f.emAscent(), f.ascent() - 4) << "the em box's top lies well below the ascent's";
+    struct Row {
+        int32_t baseline;
+        float offset;  // baseline below y
+    };
+    for (const Row row : {Row{TextBaselineTop, f.emAscent()}, Row{TextBaselineHanging, f.ascent() * 0.8f},
+                          Row{TextBaselineMiddle, f.emAscent() - 20}, Row{TextBaselineAlphabetic, 0},
+                          Row{TextBaselineBottom, -f.descent()}}) {
+        auto command = font.makeFillTextCommand("x", 0xFF, true, false, row.baseline | kTextBaselineAsBrowsers, 0,
+                                                Transform2D(), 10, 100, 40, 1);
+        EXPECT_FLOAT_EQ(command->place(40, 40, 0, 30, 10).top + 30, 100 + row.offset) << row.baseline;
+    }
+}
+
 TEST_F(CanvasFontTest, FontFilesRegisterAndServeByName) {
     EXPECT_EQ(loadFontFile("/no/such/font.ttf"), "");
     const std::string mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";

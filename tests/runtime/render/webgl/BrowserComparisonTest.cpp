@@ -145,6 +145,7 @@ const CanvasPage kCanvasPages[] = {
     {"pixels", 24, 0.005, 200},
     {"clipped", 24, 0.015, 50},
     {"composite", 32, 0.02, 50},  // text in half its cells
+    {"placement", 64, 0.02, 30},
 };
 
 class CanvasBrowserComparison : public WebGLBrowserComparison,

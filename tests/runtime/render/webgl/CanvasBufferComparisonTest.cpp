@@ -152,3 +152,11 @@ TEST_F(CanvasBufferComparison, DepthAndStencilBuffersAsAskedForAsInChromium) {
 TEST_F(CanvasBufferComparison, VersionTextsAsInChromium) {
     expectAsInChromium("webgl-strings", "strings: ", "strings: renderer WebKit WebGL");
 }
+
+// The object queries answer booleans, numbers, the source and null as Chromium does (they once
+// answered 0 for a failed compile, which `=== false` misses, and "" for every source); the
+// store names and short uniform arrays raise Chromium's errors, and a 2 GiB buffer is refused at
+// once.
+TEST_F(CanvasBufferComparison, QueriesAndErrorCodesAsInChromium) {
+    expectAsInChromium("webgl-queries", "queries: ", "queries: shader compiled boolean true error=0", true);
+}

@@ -252,14 +252,14 @@ TEST_F(WebGLEdgeCases, ScriptClassesAnswerAsTheirTablesSay) {
     EXPECT_EQ(eval("try { new tavix_native.WebGLTexture(); 0 } catch (e) { String(e).indexOf('not a "
                    "constructor') >= 0 ? 1 : 2 }"),
               1);
-    EXPECT_EQ(eval("gl.getShaderSource(gl.createShader(0x8B31)) === '' ? 1 : 0"), 1);
+    EXPECT_EQ(eval("gl.getShaderSource(gl.createShader(0x8B31)) === '' ? 1 : 0"), 1) << "no source given yet";
     EXPECT_EQ(eval("gl.getUniform() === undefined && gl.getVertexAttrib() === undefined ? 1 : 0"), 1);
     EXPECT_EQ(eval("gl.isContextLost() === false ? 1 : 0"), 1);
     EXPECT_EQ(eval("gl.isContextLost.call({}) === undefined ? 1 : 0"), 1);
     EXPECT_EQ(eval("gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1401) === undefined ? 1 : 0"), 1);
     EXPECT_EQ(eval("gl.createTexture() instanceof tavix_native.WebGLObject ? 1 : 0"), 1);
     EXPECT_EQ(eval("gl.getParameter(0x1F02).indexOf('WebGL 1.0 (') === 0 ? 1 : 0"), 1);
-    EXPECT_EQ(eval("gl.getTexParameter(0x0DE1, 0x1234)"), -1);
+    EXPECT_EQ(eval("gl.getTexParameter(0x0DE1, 0x1234) === null ? 1 : 0"), 1);
     EXPECT_EQ(eval("gl.getSupportedExtensions().length >= 0 ? 1 : 0"), 1);
 }
 

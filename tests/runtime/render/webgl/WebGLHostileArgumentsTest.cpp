@@ -186,5 +186,43 @@ TEST_F(WebGLHostileArguments, BufferDataStaysInsideItsBufferAndTarget) {
     expectErrors(cases, std::size(cases));
 }
 
+TEST_F(WebGLHostileArguments, StoreNamesUniformArraysAndHugeBuffersAnswerTheirErrors) {
+    eval(R"(
+        var prog = makeProgram("attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }",
+                               "precision mediump float; uniform vec4 c; uniform mat4 m; uniform vec2 v[2];"
+                               + "void main() { gl_FragColor = c + m[0] + vec4(v[1], 0.0, 0.0); }");
+        gl.useProgram(prog);
+        var c = gl.getUniformLocation(prog, "c"), m = gl.getUniformLocation(prog, "m");
+        var v = gl.getUniformLocation(prog, "v");
+        var big = gl.createBuffer();
+    )");
+    const Case cases[] = {
+        {"pixelStorei unknown name", "gl.pixelStorei(0x1234, 1)", GL_INVALID_ENUM},
+        {"unpack alignment 3", "gl.pixelStorei(0x0CF5, 3)", GL_INVALID_VALUE},
+        {"pack alignment 0", "gl.pixelStorei(0x0D05, 0)", GL_INVALID_VALUE},
+        {"unpack alignment 8", "gl.pixelStorei(0x0CF5, 8)", GL_NO_ERROR},
+        {"colorspace none", "gl.pixelStorei(0x9243, 0)", GL_NO_ERROR},
+        {"uniform4fv of 3", "gl.uniform4fv(c, new Float32Array(3))", GL_INVALID_VALUE},
+        {"uniform4fv of 0", "gl.uniform4fv(c, [])", GL_INVALID_VALUE},
+        {"uniform4iv of 6", "gl.uniform4iv(c, new Int32Array(6))", GL_INVALID_VALUE},
+        {"uniform2fv array of 3", "gl.uniform2fv(v, [1, 2, 3])", GL_INVALID_VALUE},
+        {"uniform2fv array whole", "gl.uniform2fv(v, [1, 2, 3, 4])", GL_NO_ERROR},
+        {"uniformMatrix4fv of 15", "gl.uniformMatrix4fv(m, false, new Float32Array(15))", GL_INVALID_VALUE},
+        {"uniformMatrix4fv transposed", "gl.uniformMatrix4fv(m, true, new Float32Array(16))", GL_INVALID_VALUE},
+        {"uniformMatrix4fv whole", "gl.uniformMatrix4fv(m, false, new Float32Array(16))", GL_NO_ERROR},
+        {"short array to no location", "gl.uniform4fv(null, [1])", GL_NO_ERROR},
+        // Refused before any byte is committed: otherwise the script limit ends the page first.
+        {"buffer of 2^31 - 1", "gl.bindBuffer(0x8892, big); gl.bufferData(0x8892, 2147483647, 0x88E4)",
+         GL_OUT_OF_MEMORY},
+        {"index buffer of 2^31 - 1",
+         "var e = gl.createBuffer(); gl.bindBuffer(0x8893, e); gl.bufferData(0x8893, 2147483647, 0x88E4)",
+         GL_OUT_OF_MEMORY},
+        {"batched buffer of 2^31 - 1", "gl.bindBuffer(0x8892, big); run([4001, cid, 5001, 0x8892, 2147483647, 0x88E4])", GL_OUT_OF_MEMORY},
+    };
+    expectErrors(cases, std::size(cases));
+    EXPECT_EQ(eval("gl.getParameter(0x0CF5)"), 8);
+    EXPECT_EQ(eval("gl.getBufferParameter(0x8892, 0x8764)"), 0) << "the refused store left the buffer empty";
+}
+
 }  // namespace
 }  // namespace tavix

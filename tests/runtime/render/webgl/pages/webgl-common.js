@@ -1,13 +1,19 @@
-// What WebGL comparison pages share: a quad over the whole clip space painted in one colour.
+// What WebGL comparison pages share: a shader compiled from its source, and a quad over the whole
+// clip space painted in one colour.
+function compiledShader(gl, type, source) {
+    "use strict";
+    var s = gl.createShader(type);
+    gl.shaderSource(s, source);
+    gl.compileShader(s);
+    return s;
+}
+
 // solidQuad(gl) sets up its program and buffer (attribute 0) and gives fill(r, g, b, a), which
 // draws the quad in that colour under whatever state the page set.
 function solidQuad(gl) {
     "use strict";
     function shader(type, source) {
-        var s = gl.createShader(type);
-        gl.shaderSource(s, source);
-        gl.compileShader(s);
-        return s;
+        return compiledShader(gl, type, source);
     }
     var program = gl.createProgram();
     gl.attachShader(program, shader(gl.VERTEX_SHADER,
