@@ -2,8 +2,11 @@
 
 #include <gumbo.h>
 
+#include <optional>
+
 #include "runtime/core/NativeOptions.h"
 #include "runtime/dom/GumboArena.h"
+#include "runtime/dom/HtmlNestingCap.h"
 
 namespace tavix {
 
@@ -148,8 +151,11 @@ void convert(const GumboNode* source, const HtmlLimits& limits, HtmlParse& parse
 HtmlParse runParse(std::string_view text, GumboTag context, GumboNamespaceEnum contextNamespace,
                    const HtmlLimits& limits) {
     HtmlParse parse;
+    // The parser's own work grows with the square of the nesting: past the depth the tree keeps
+    // anyway, the text is flattened before it is parsed.
+    const std::optional<std::string> capped = HtmlNestingCap::apply(text, static_cast<size_t>(limits.maxDepth));
     GumboArena arena(limits.memoryBytes, limits.time);
-    const GumboOutput* output = arena.parse(text, context, contextNamespace);
+    const GumboOutput* output = arena.parse(capped ? std::string_view(*capped) : text, context, contextNamespace);
     if (!output) {
         parse.error = arena.failure();
         return parse;

@@ -133,7 +133,10 @@
                 } else if (/^https?:/i.test(url)) {
                     native.loadResource(url, {
                         onSuccess: function (address, path) { image.loadByPath(path); },
-                        onError: function () { element._finish(load, false); }
+                        onError: function () { element._finish(load, false); },
+                        // A server that never answers ends in the network's time-out: an error as well.
+                        onTimeout: function () { element._finish(load, false); },
+                        onAbort: function () { element._finish(load, false); }
                     });
                 } else {
                     image.loadByPath(localPath(url));

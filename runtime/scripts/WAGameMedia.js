@@ -123,6 +123,11 @@
                 if (!src) {
                     return;
                 }
+                // A data: URL is the sound itself: the native side decodes it.
+                if (/^data:/i.test(src)) {
+                    context._audio.load(src);
+                    return;
+                }
                 fs.loadFileWithSrc(src, {
                     onSuccess: function (path) {
                         if (load === context._loads) {

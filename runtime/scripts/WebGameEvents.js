@@ -40,12 +40,26 @@
 
     var UIEvent = eventClass("UIEvent", Event, { view: null, detail: 0, which: 0 });
     var MouseEvent = eventClass("MouseEvent", UIEvent, withModifiers({
-        screenX: 0, screenY: 0, clientX: 0, clientY: 0, pageX: 0, pageY: 0, offsetX: 0, offsetY: 0,
+        screenX: 0, screenY: 0, clientX: 0, clientY: 0, pageX: 0, pageY: 0,
         movementX: 0, movementY: 0, button: 0, buttons: 0, relatedTarget: null
     }));
+    // As in browsers, the offset is measured from the target's box, whatever the init said, so a
+    // game's own events on the canvas land where its real ones do.
+    function targetBox(event) {
+        var target = event.target;
+        return target && typeof target.getBoundingClientRect === "function" ? target.getBoundingClientRect() : null;
+    }
     Object.defineProperties(MouseEvent.prototype, {
         x: { get: function () { return this.clientX; }, configurable: true },
-        y: { get: function () { return this.clientY; }, configurable: true }
+        y: { get: function () { return this.clientY; }, configurable: true },
+        offsetX: {
+            get: function () { var box = targetBox(this); return this.clientX - (box ? box.left : 0); },
+            configurable: true
+        },
+        offsetY: {
+            get: function () { var box = targetBox(this); return this.clientY - (box ? box.top : 0); },
+            configurable: true
+        }
     });
     MouseEvent.prototype.getModifierState = function (key) {
         return !!this[{ Alt: "altKey", Control: "ctrlKey", Meta: "metaKey", Shift: "shiftKey" }[key]];
@@ -80,7 +94,7 @@
             cancelable: type !== "pointerenter" && type !== "pointerleave" && type !== "pointercancel",
             view: global, pointerId: touch.identifier + 1, pointerType: "touch", isPrimary: primary,
             clientX: touch.clientX, clientY: touch.clientY, pageX: touch.pageX, pageY: touch.pageY,
-            screenX: touch.screenX, screenY: touch.screenY, offsetX: touch.clientX, offsetY: touch.clientY,
+            screenX: touch.screenX, screenY: touch.screenY,
             width: 1, height: 1, pressure: down ? 0.5 : 0, button: type === "pointermove" ? -1 : 0,
             buttons: down ? 1 : 0, detail: 0
         };
@@ -131,10 +145,11 @@
 
     // A tap (after its touchend): the compatibility mouse events, then the click.
     adapter.touchEvents.tap.push(function (x, y) {
-        var prevented = false;
+        var prevented = false, pointerId = 1;
         sequences.forEach(function (sequence, id) {
             if (sequence.ended) {
                 prevented = prevented || sequence.prevented;
+                pointerId = sequence.primary ? id + 1 : pointerId;
                 sequences.delete(id);
             }
         });
@@ -146,11 +161,18 @@
         var types = ["mouseover", "mousemove", "mousedown", "mouseup", "click"];
         types.forEach(function (type) {
             var down = type === "mousedown";
-            target.dispatchEvent(new MouseEvent(type, {
+            var init = {
                 bubbles: true, cancelable: type !== "mouseenter", view: global, detail: type === "mousemove" ? 0 : 1,
-                clientX: x, clientY: y, pageX: x, pageY: y, screenX: x, screenY: y, offsetX: x, offsetY: y,
+                clientX: x, clientY: y, pageX: x, pageY: y, screenX: x, screenY: y,
                 button: 0, buttons: down ? 1 : 0
-            }));
+            };
+            // Browsers send the click as a pointer event that says which pointer made it.
+            if (type === "click") {
+                init.pointerType = "touch";
+                init.pointerId = pointerId;
+                init.isPrimary = true;
+            }
+            target.dispatchEvent(new (type === "click" ? PointerEvent : MouseEvent)(type, init));
         });
     });
 

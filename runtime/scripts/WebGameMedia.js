@@ -49,8 +49,13 @@
     }
 
     // Downloads an http(s) source into the cache and hands the file's path on; local sources go as
-    // their file's path. `done(path)` gets null when the download failed or did not answer 200.
+    // their file's path and data: URLs as they are (the native side decodes them). `done(path)`
+    // gets null when the download failed or did not answer 200.
     function fetchSource(url, done) {
+        if (/^data:/i.test(url)) {
+            done(url);
+            return;
+        }
         var resolved = resolveUrl(url);
         if (!/^https?:/i.test(resolved)) {
             done(base.localPath(resolved, url));
@@ -61,7 +66,8 @@
             onHeader: function (headers, code) { status = code; },
             onSuccess: function (address, path) { done(status === 200 && path ? path : null); },
             onError: function () { done(null); },
-            onTimeout: function () { done(null); }
+            onTimeout: function () { done(null); },
+            onAbort: function () { done(null); }
         }, 0);
     }
 

@@ -20,14 +20,38 @@
     var touchTypes = ["touchstart", "touchend", "touchmove", "touchcancel"];
     var kTouchTap = 4;
 
-    function Touch(identifier, target, x, y) {
-        this.identifier = identifier;
-        this.target = target;
-        this.clientX = this.pageX = this.screenX = x;
-        this.clientY = this.pageY = this.screenY = y;
-        this.radiusX = this.radiusY = 1;
-        this.rotationAngle = 0;
-        this.force = 1;
+    // Games build their own touches from a dictionary, as browsers take them; `identifier` and
+    // `target` are required there.
+    function Touch(init) {
+        if (arguments.length === 0) {
+            throw new TypeError("Failed to construct 'Touch': 1 argument required, but only 0 present.");
+        }
+        if (init === null || typeof init !== "object") {
+            throw new TypeError("Failed to construct 'Touch': The provided value is not of type 'TouchInit'.");
+        }
+        ["identifier", "target"].forEach(function (name) {
+            if (init[name] === undefined) {
+                throw new TypeError("Failed to construct 'Touch': Failed to read the '" + name +
+                                    "' property from 'TouchInit': Required member is undefined.");
+            }
+        });
+        if (!(init.target instanceof EventTarget) && typeof init.target.dispatchEvent !== "function") {
+            throw new TypeError("Failed to construct 'Touch': Failed to read the 'target' property from " +
+                                "'TouchInit': Failed to convert value to 'EventTarget'.");
+        }
+        this.identifier = Math.trunc(Number(init.identifier)) || 0;
+        this.target = init.target;
+        var self = this;
+        ["clientX", "clientY", "screenX", "screenY", "pageX", "pageY", "radiusX", "radiusY", "rotationAngle",
+         "force"].forEach(function (name) {
+            self[name] = init[name] === undefined ? 0 : Number(init[name]);
+        });
+    }
+
+    // A finger of the screen: every coordinate is the view's.
+    function screenTouch(identifier, target, x, y) {
+        return new Touch({ identifier: identifier, target: target, clientX: x, clientY: y, pageX: x, pageY: y,
+                           screenX: x, screenY: y, radiusX: 1, radiusY: 1, force: 1 });
     }
 
     function touchList(touches) {
@@ -54,7 +78,7 @@
             var changed = [];
             for (var i = 0; i < count; ++i) {
                 var previous = touches.active.get(ids[i]);
-                var touch = new Touch(ids[i], previous ? previous.target : touches.target(), xs[i], ys[i]);
+                var touch = screenTouch(ids[i], previous ? previous.target : touches.target(), xs[i], ys[i]);
                 changed.push(touch);
                 if (type === 0 || type === 2) {
                     touches.active.set(ids[i], touch);
@@ -158,11 +182,32 @@
         }
         this.dispatchEvent(new Event("readystatechange"));
     };
-    XMLHttpRequest.prototype._fire = function (type, loaded) {
-        var event = new Event(type);
-        event.lengthComputable = loaded > 0;
-        event.loaded = event.total = loaded || 0;
+    // `total` is what the response's Content-Length announced (0 when it did not).
+    XMLHttpRequest.prototype._fire = function (type, loaded, total) {
+        var ProgressEvent = adapter.data && adapter.data.ProgressEvent;
+        var init = { lengthComputable: total > 0, loaded: loaded || 0, total: total > 0 ? total : 0 };
+        var event = ProgressEvent ? new ProgressEvent(type, init) : new Event(type);
+        if (!ProgressEvent) {
+            event.lengthComputable = init.lengthComputable;
+            event.loaded = init.loaded;
+            event.total = init.total;
+        }
         this.dispatchEvent(event);
+    };
+    XMLHttpRequest.prototype._announcedLength = function () {
+        var length = Number(this.getResponseHeader("content-length"));
+        return length > 0 && isFinite(length) ? length : 0;
+    };
+    // Bytes arrived so far, during an asynchronous download.
+    XMLHttpRequest.prototype._progress = function (loaded, total) {
+        if (this.readyState !== kHeadersReceived && this.readyState !== kLoading) {
+            return;
+        }
+        if (this.readyState === kHeadersReceived) {
+            this._setState(kLoading);
+        }
+        this._loaded = Math.max(this._loaded || 0, loaded);
+        this._fire("progress", this._loaded, total);
     };
     XMLHttpRequest.prototype.open = function (method, url, async) {
         this._method = String(method).toUpperCase();
@@ -219,6 +264,7 @@
         var callbacks = {
             onHeader: function (headers, status) { request._receiveHeaders(headers, status); },
             onSuccess: function (url, data) { request._receiveBody(url, data); },
+            onProgress: function (loaded, total) { request._progress(loaded, total); },
             onError: function () { request._fail("error"); },
             onTimeout: function () { request._fail("timeout"); },
             onAbort: function () { request._fail("abort"); }
@@ -232,12 +278,12 @@
             var fromCache = this._method === "GET";
             // As in browsers, a synchronous request that fails throws from send() and fires no
             // events; a failure reported after send() returned (none should be) still ends it.
-            var failed = false, returned = false;
+            var failed = "", returned = false;
             var fail = function (type) {
                 if (returned) {
                     request._fail(type);
                 } else {
-                    failed = true;
+                    failed = type;
                 }
             };
             callbacks.onError = function () { fail("error"); };
@@ -260,12 +306,17 @@
                 this.statusText = "";
                 this.readyState = kDone;
                 this._sent = false;
+                if (failed === "timeout") {
+                    throw new DOMException("Failed to execute 'send' on 'XMLHttpRequest': The request timed out.",
+                                           "TimeoutError");
+                }
                 throw new DOMException("Failed to execute 'send' on 'XMLHttpRequest': Failed to load '" +
                                        this._url + "'.", "NetworkError");
             }
             return;
         }
-        this._fire("loadstart", 0);
+        this._loaded = 0;
+        this._fire("loadstart", 0, 0);
         this._task = native.httpRequest.apply(native, args);
     };
     XMLHttpRequest.prototype.abort = function () {
@@ -306,7 +357,9 @@
             this._receiveHeaders("{}", 200);
         }
         this.responseURL = url;
-        this._setState(kLoading);
+        if (this.readyState !== kLoading) {
+            this._setState(kLoading);
+        }
         var loaded = 0;
         if (data instanceof ArrayBuffer) {
             this.response = this.responseType === "blob" && adapter.data ?
@@ -314,22 +367,45 @@
             loaded = data.byteLength;
         } else {
             this.responseText = data === undefined || data === null ? "" : String(data);
-            loaded = this.responseText.length;
+            loaded = utf8Length(this.responseText);
             this.response = this.responseType === "json" ? parseJson(this.responseText) : this.responseText;
             if (this.responseType === "json" && typeof this.response === "string") {
                 this.response = null;
             }
         }
+        // As in browsers, the last progress event comes before the done state, and the counts are
+        // bytes received against the announced length.
+        var total = this._announcedLength();
+        if (this._async) {
+            this._fire("progress", loaded, total);
+        }
         this._setState(kDone);
-        this._fire("load", loaded);
-        this._fire("loadend", loaded);
+        this._fire("load", loaded, total);
+        this._fire("loadend", loaded, total);
     };
+    function utf8Length(text) {
+        var length = 0;
+        for (var i = 0; i < text.length; ++i) {
+            var code = text.charCodeAt(i);
+            if (code < 0x80) {
+                length += 1;
+            } else if (code < 0x800) {
+                length += 2;
+            } else if (code >= 0xd800 && code < 0xdc00 && i + 1 < text.length) {
+                length += 4;
+                ++i;
+            } else {
+                length += 3;
+            }
+        }
+        return length;
+    }
     XMLHttpRequest.prototype._fail = function (type) {
         this.status = 0;
         this.statusText = "";
         this._setState(kDone);
-        this._fire(type, 0);
-        this._fire("loadend", 0);
+        this._fire(type, 0, 0);
+        this._fire("loadend", 0, 0);
     };
 
     // ---- hooks the runtime calls -------------------------------------------------------------

@@ -45,8 +45,9 @@
         case "min-device-pixel-ratio": return view.ratio >= number;
         case "-webkit-max-device-pixel-ratio":
         case "max-device-pixel-ratio": return view.ratio <= number;
-        case "min-resolution": return view.ratio * (/dpi$/.test(value) ? 96 : 1) >= number;
-        case "max-resolution": return view.ratio * (/dpi$/.test(value) ? 96 : 1) <= number;
+        case "resolution": return Math.abs(view.ratio - dppx(value)) < 1e-6;
+        case "min-resolution": return view.ratio >= dppx(value) - 1e-6;
+        case "max-resolution": return view.ratio <= dppx(value) + 1e-6;
         // A touch screen with no hover, in light colours, with motion allowed.
         case "pointer":
         case "any-pointer": return value === "" || value === "coarse";
@@ -58,6 +59,16 @@
         case "color": return true;
         default: return false;
         }
+    }
+
+    // A resolution ("2dppx", "2x", "192dpi", "75.6dpcm") in dots per CSS pixel; NaN matches nothing.
+    function dppx(value) {
+        var match = /^([0-9]*\.?[0-9]+)(dppx|x|dpi|dpcm)$/.exec(value);
+        if (!match) {
+            return NaN;
+        }
+        var number = parseFloat(match[1]);
+        return match[2] === "dpi" ? number / 96 : match[2] === "dpcm" ? number * 2.54 / 96 : number;
     }
 
     function queryMatches(query) {

@@ -208,6 +208,17 @@ void addHttpTestRoutes(TestHttpServer& server) {
                 return sink.write(std::string(100, 'x').data(), 100);
             });
     });
+    s.Get("/trickle", [&server](const httplib::Request& request, httplib::Response& response) {
+        const size_t chunks = paramSize(request, "chunks", 10);
+        const auto interval = std::chrono::milliseconds(paramSize(request, "interval", 50));
+        response.set_content_provider(chunks * 100, "application/octet-stream",
+                                      [&server, interval](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset > 0 && !server.pause(interval)) {
+                                              return false;
+                                          }
+                                          return sink.write(std::string(100, 'x').data(), 100);
+                                      });
+    });
     s.Get("/stall", [&server](const httplib::Request&, httplib::Response& response) {
         response.set_content_provider(1000, "application/octet-stream",
                                       [&server](size_t offset, size_t, httplib::DataSink& sink) {

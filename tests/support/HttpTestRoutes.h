@@ -23,6 +23,7 @@ std::string testPayload(size_t size);
 //   /redirect/chain?n=K redirects K times, then answers "end".
 // - /status/404, /status/500: error statuses with a body.
 // - /slow?chunks=N&interval=MS: N chunks of 100 bytes, MS apart.
+// - /trickle?chunks=N&interval=MS: the same with their length announced (N * 100 bytes).
 // - /stall: announces 1000 bytes, sends 10, then stalls.
 // - /silent: never answers (until the server stops).
 // - /nul-text: the text "abc", a NUL, "def".

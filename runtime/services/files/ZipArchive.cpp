@@ -14,6 +14,13 @@ namespace {
 // Deflate cannot expand data by more than about 1032:1; a directory record claiming more lies.
 constexpr uint64_t kMaxDeflateRatio = 1032;
 constexpr uint64_t kDeflateSlack = 1024;
+// An entry is read whole into memory: past this it is refused before any inflating, so a package
+// cannot keep the runtime busy (or its memory full) for long.
+constexpr uint64_t kMaxEntryBytes = uint64_t{256} << 20;
+// Real files seldom shrink by more than 100:1; a large entry that claims to is a compression bomb
+// whose inflating alone would take seconds.
+constexpr uint64_t kLargeEntryBytes = uint64_t{16} << 20;
+constexpr uint64_t kMaxLargeEntryRatio = 100;
 constexpr size_t kNameBufferSize = 2048;
 
 voidpf memoryOpen(voidpf opaque, const void*, int) {
@@ -184,14 +191,15 @@ ZipEntryStat ZipArchive::entryInfo(const std::string& name) const {
 // The directory's sizes decide the allocation, so they are checked against what the archive can
 // physically hold before any memory is taken.
 bool ZipArchive::entryIsPlausible(const ZipEntryInfo& info) const {
-    if (info.size >= std::numeric_limits<uint32_t>::max() || info.compressedSize > m_archiveSize) {
+    if (info.size > kMaxEntryBytes || info.compressedSize > m_archiveSize) {
         return false;
     }
     if (info.method == 0) {
         return info.size == info.compressedSize;
     }
     if (info.method == Z_DEFLATED) {
-        return info.size <= info.compressedSize * kMaxDeflateRatio + kDeflateSlack;
+        const uint64_t ratio = info.size > kLargeEntryBytes ? kMaxLargeEntryRatio : kMaxDeflateRatio;
+        return info.size <= info.compressedSize * ratio + kDeflateSlack;
     }
     return false;
 }

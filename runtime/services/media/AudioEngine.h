@@ -13,6 +13,8 @@
 
 #include <AL/al.h>
 
+#include "runtime/services/media/DataUrlSounds.h"
+
 namespace oskit::media {
 class OpenAlOutput;
 }
@@ -51,6 +53,8 @@ public:
     // The cache of `path`, made (and its decode queued) on first use; null without a player.
     AudioCache* preload(const std::string& path, AudioPlayer* player);
     AudioCache* findCache(const std::string& path) const;
+    // The files of the sounds given as data: URLs.
+    DataUrlSounds& dataUrlSounds() { return m_dataUrlSounds; }
     // Queues a call for the next update; any thread.
     void post(std::function<void()> call);
 
@@ -91,6 +95,7 @@ private:
     };
     std::array<SourceSlot, kMaxSources> m_sources{};
     std::unordered_map<std::string, std::unique_ptr<AudioCache>> m_caches;
+    DataUrlSounds m_dataUrlSounds;
     std::unique_ptr<TavixAudioEngineSessionHandler> m_sessionHandler;
     std::unique_ptr<oskit::media::OpenAlOutput> m_output;
     float m_appliedVolume = -1;

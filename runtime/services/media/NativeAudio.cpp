@@ -101,7 +101,10 @@ void NativeAudio::load(const std::string& path) {
         return;
     }
     m_player = engine->createPlayer(this);
-    const std::string local = playablePath(path);
+    // A data: URL is a sound of its own, not a file under the resources: an undecodable one
+    // leaves no path, which fails as a file that cannot be opened.
+    const std::string local =
+        DataUrlSounds::isDataUrl(path) ? engine->dataUrlSounds().pathOf(path) : playablePath(path);
     m_player->setPath(local);
     m_player->setCache(engine->preload(local, m_player.get()));
     m_player->setStopped(false);

@@ -106,6 +106,10 @@ bool HttpTask::onData(const std::uint8_t* bytes, size_t size) {
         return false;
     }
     data.insert(data.end(), bytes, bytes + size);
+    // Loading bars follow a body kept in memory too; an upload's listener hears only its own sending.
+    if (totalLength > 0 && callback && request.type != Upload) {
+        callback->onProgress(static_cast<std::int64_t>(data.size()), totalLength);
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/services/requests/ScriptRequestListener.h"
 
+#include "runtime/core/ScriptCallHelpers.h"
 #include "runtime/core/ScriptKeys.h"
 
 namespace tavix {
@@ -47,6 +48,12 @@ void ScriptRequestListener::onHeader(const std::string& headersJson, std::int32_
     if (m_callback) {
         Variant args[] = {Variant::fromStdString(headersJson), Variant::fromNumber(status)};
         CoreObject::callMethod(m_callback.get(), 0, "onHeader", 2, args);
+    }
+}
+
+void ScriptRequestListener::onProgress(std::int64_t loaded, std::int64_t total) {
+    if (m_callback) {
+        callMethodWithNumbers(m_callback.get(), "onProgress", loaded, total);
     }
 }
 

@@ -7,7 +7,8 @@
 namespace tavix {
 
 // Turns Network's events for one script request into calls of the script's callback object
-// ("onSuccess", "onError", "onTimeout", "onHeader", "onAbort"); a missing method is skipped.
+// ("onSuccess", "onError", "onTimeout", "onHeader", "onProgress", "onAbort"); a missing method is
+// skipped.
 class ScriptRequestListener : public UrlRequestListener {
 public:
     // Keeps the callback object alive until Network deletes the listener; it may be null.
@@ -18,6 +19,7 @@ public:
     void onError(const std::string& json) override;
     void onTimeout(const std::string& json) override;
     void onHeader(const std::string& headersJson, std::int32_t status) override;
+    void onProgress(std::int64_t loaded, std::int64_t total) override;
     void onAbort() override;
 
 private:

@@ -1,6 +1,7 @@
 // Pages a hostile server can send cheaply: nesting far past any real page, unclosed elements,
 // many nodes. The parse stays within its limits of memory, time and nodes, and the tree it makes
 // is taken apart without recursion.
+#include "runtime/dom/HtmlNestingCap.h"
 #include "runtime/dom/HtmlParser.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,72 @@ TEST(HtmlParserLimits, NestingDeeperThanTheLimitIsKeptFlattened) {
     parse.root.reset();  // 20,000 levels taken apart without recursion
 }
 
+// The elements of `name` in the tree, counted without recursion.
+size_t countElements(const DomNode* root, const std::string& name) {
+    size_t count = 0;
+    std::vector<const DomNode*> stack{root};
+    while (!stack.empty()) {
+        const DomNode* node = stack.back();
+        stack.pop_back();
+        count += node->isElement() && node->tagName() == name;
+        for (const auto& child : node->children()) {
+            stack.push_back(child.get());
+        }
+    }
+    return count;
+}
+
+// Pages browsers load at once: nesting and unclosed formatting elements by the ten thousand. They
+// used to cost the parser time by the square of their length and were refused as taking too long;
+// now each parses within the default limits with every element kept and the tree flattened past
+// its depth limit.
+TEST(HtmlParserLimits, DeepAndUnclosedPagesParseWithEveryElementKept) {
+    const struct {
+        const char* name;
+        std::string page;
+        const char* tag;
+        size_t count;
+    } cases[] = {
+        {"100,000 nested divs", repeated("<div>", 100000), "div", 100000},
+        {"34,000 unclosed b", repeated("<b>", 34000), "b", 34000},
+        {"34,000 unclosed b with text", repeated("<b>x", 34000), "b", 34000},
+        {"34,000 unclosed fonts, each its own", [] {
+             std::string page;
+             for (int i = 0; i < 34000; ++i) {
+                 page += "<font size=" + std::to_string(i) + ">";
+             }
+             return page;
+         }(), "font", 34000},
+        {"deep lists, items left open", repeated("<ul><li>", 30000), "li", 30000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HtmlLimits limits;
+        HtmlParse parse = HtmlParser::parseDocument(
+            "<body>" + c.page + "<p id=inner>x</p><script id=last>done()</script>", limits);
+        ASSERT_TRUE(parse.root) << parse.error;
+        EXPECT_EQ(countElements(parse.root.get(), c.tag), c.count);
+        const DomNode* inner = findId(parse.root.get(), "inner");
+        ASSERT_NE(inner, nullptr);
+        EXPECT_LE(depthOf(inner), limits.maxDepth + 1);
+        ASSERT_NE(findId(parse.root.get(), "last"), nullptr);
+        parse.root.reset();
+    }
+}
+
+// Within the cap a page passes untouched; tags inside comments, scripts, text areas and attribute
+// values are no elements and open nothing; past the cap the innermost element is closed first.
+TEST(HtmlParserLimits, NestingCapCountsOnlyRealTags) {
+    const std::string decoys = "<!-- <div><div> --><script>'<div><div>'</script><textarea><div></textarea>"
+                               "<img alt='<div>'><br><svg><path/><path/></svg>";
+    EXPECT_FALSE(HtmlNestingCap::apply("<div><p>a<p>b<ul><li>1<li>2</ul></div>" + decoys, 3));
+    EXPECT_FALSE(HtmlNestingCap::apply(repeated(decoys, 50), 3));
+    EXPECT_EQ(HtmlNestingCap::apply("<div><span><i>x<b>y<em>z", 3).value_or("unchanged"),
+              "<div><span><i>x</i><b>y</b><em>z");
+    EXPECT_EQ(HtmlNestingCap::apply("<div><span><i></i><b><em>z", 3).value_or("unchanged"),
+              "<div><span><i></i><b></b><em>z");
+}
+
 TEST(HtmlParserLimits, PagesBeyondALimitAreRefusedWithTheReason) {
     struct Case {
         const char* name;
@@ -66,7 +133,7 @@ TEST(HtmlParserLimits, PagesBeyondALimitAreRefusedWithTheReason) {
     HtmlLimits small;
     small.memoryBytes = 4u << 20;
     HtmlLimits quick;
-    quick.time = std::chrono::milliseconds(100);
+    quick.time = std::chrono::milliseconds(1);
     HtmlLimits few;
     few.maxNodes = 500;
     // Unclosed formatting elements: gumbo kept a copy of the open elements with each parse error,
@@ -76,8 +143,7 @@ TEST(HtmlParserLimits, PagesBeyondALimitAreRefusedWithTheReason) {
         {"unclosed formatting elements in 16 MB", unclosed, HtmlLimits{.memoryBytes = 16u << 20}, ""},
         {"a wide page in 4 MB", repeated("<a></a>", 100000), small,
          "the page needs too much memory to parse"},
-        // Nested divs cost gumbo time by the square of their depth: seconds for this page.
-        {"deep divs in 100 ms", repeated("<div>", 40000), quick, "the page took too long to parse"},
+        {"a wide page in 1 ms", repeated("<a></a>", 200000), quick, "the page took too long to parse"},
         {"1000 nodes where 500 may be", repeated("<p></p>", 1000), few, "the page has too many nodes"},
     };
     for (const Case& c : cases) {

@@ -174,7 +174,7 @@ TEST_F(WebGameData, TapGivesPointerEventsAroundTouchesThenCompatibilityMouseEven
     EXPECT_EQ(evalText("tap(5, 6)"),
               "pointerover:touch*@5,6 pointerenter:touch*@5,6 pointerdown:touch*@5,6 touchstart@5,6 "
               "pointerup:touch*@5,6 pointerout:touch*@5,6 pointerleave:touch*@5,6 touchend@5,6 "
-              "mouseover@5,6 mousemove@5,6 mousedown@5,6 mouseup@5,6 click@5,6");
+              "mouseover@5,6 mousemove@5,6 mousedown@5,6 mouseup@5,6 click:touch*@5,6");
     // A prevented touchend keeps the mouse events and the click away, as in a browser.
     EXPECT_EQ(evalText("window.prevent = 'touchend'; tap(7, 8)"),
               "pointerover:touch*@7,8 pointerenter:touch*@7,8 pointerdown:touch*@7,8 touchstart@7,8 "

@@ -175,6 +175,22 @@ TEST_F(WebGameNetworkTest, XmlHttpRequestGetsTextJsonAndBytesFromTheServer) {
     }
 }
 
+// A synchronous request past its time-out throws a TimeoutError from send(); an asynchronous one
+// hears its download's progress before the end.
+TEST_F(WebGameNetworkTest, XmlHttpRequestReportsTimeOutsAndProgress) {
+    eval("var xhr = new XMLHttpRequest(); xhr.open('GET', base + 'silent', false); xhr.timeout = 200; result = '';"
+         "try { xhr.send(); result = 'returned'; } catch (e) { result = e.name + ' state' + xhr.readyState; }");
+    EXPECT_EQ(eval("result"), "TimeoutError state4");
+
+    eval("log = []; xhr = new XMLHttpRequest(); xhr.open('GET', base + 'trickle?chunks=4&interval=100');"
+         "['progress', 'load'].forEach(function(type) { xhr.addEventListener(type, function(e) {"
+         "  log.push(type + ' ' + e.loaded + '/' + e.total + ' state' + xhr.readyState); }); }); xhr.send();");
+    ASSERT_TRUE(runUntil("log.length > 0 && /^load/.test(log[log.length - 1])")) << eval("log.join()");
+    EXPECT_GE(std::stoi(eval("log.length")), 3) << eval("log.join()");
+    EXPECT_EQ(eval("log[0].split(' ')[2]"), "state3");
+    EXPECT_EQ(eval("log.slice(-2).join()"), "progress 400/400 state3,load 400/400 state4");
+}
+
 // The same adapter over a network that keeps at most 1 MiB of a body in memory.
 class WebGameBoundedNetworkTest : public WebGameNetworkTest {
 protected:
@@ -208,6 +224,26 @@ TEST_F(WebGameBoundedNetworkTest, BodyInflatingPastTheLimitEndsTheRequestInAnErr
             EXPECT_EQ(eval("xhr.responseText.length"), std::string(size) == "1000" ? "1000" : "0");
         }
     }
+}
+
+// The same adapter over a network whose requests time out after 300 ms without a byte.
+class WebGameShortTimeoutNetworkTest : public WebGameNetworkTest {
+protected:
+    void SetUp() override {
+        setOptionString("defaultTimeout", "300");
+        WebGameNetworkTest::SetUp();
+        setOptionString("defaultTimeout", "");
+    }
+};
+
+// A picture from a server that accepts the request and never answers ends in the image's error
+// event (it used to wait for ever, the game's loader with it).
+TEST_F(WebGameShortTimeoutNetworkTest, ImageFromASilentServerFiresItsError) {
+    eval("log = []; var image = new Image(); image.onload = function() { log.push('load'); };"
+         "image.onerror = function() { log.push('error ' + image.complete + ' ' + image.naturalWidth); };"
+         "image.src = base + 'silent';");
+    ASSERT_TRUE(runUntil("log.length > 0")) << "no event at all";
+    EXPECT_EQ(eval("log.join()"), "error true 0");
 }
 
 // `call` is a fetch whose promise chain ends in a text; what it settles to lands in `result`.

@@ -115,7 +115,8 @@ TEST_F(WebGameTest, TouchListenersReceiveBrowserShapedEvents) {
         "function describe(e) { var ids = function(list) { return Array.prototype.map.call(list, function(t) {"
         " return t.identifier + '@' + t.clientX + ',' + t.clientY; }).join(' '); };"
         " return e.type + ' changed[' + ids(e.changedTouches) + '] all[' + ids(e.touches) + ']'; }"
-        "document.addEventListener('click', function(e) { log.push('click@' + e.clientX + ',' + e.clientY); });"
+        "document.addEventListener('click', function(e) { log.push('click@' + e.clientX + ',' + e.clientY + ' '"
+        " + e.pointerType + ' offset ' + e.offsetX + ',' + e.offsetY); });"
         "['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function(type) {"
         " document.addEventListener(type, function(e) { log.push(describe(e)); }); });"
         "window.addEventListener('touchstart', function(e) { log.push('window saw ' + e.type"
@@ -134,7 +135,7 @@ TEST_F(WebGameTest, TouchListenersReceiveBrowserShapedEvents) {
               "touchmove changed[1@11,21 2@31,41] all[1@11,21 2@31,41]\n"
               "touchend changed[1@12,22] all[2@31,41]\n"
               "touchcancel changed[2@31,41] all[]\n"
-              "click@7,8");
+              "click@7,8 touch offset 7,8");
     eval(
         "log = []; document.addEventListener('touchstart', function(e) { e.stopPropagation(); e.preventDefault();"
         " log.push(e.defaultPrevented); });"

@@ -19,6 +19,7 @@
 
 #include "oskit/app/Png.h"
 #include "tests/oskit/app/TestSupport.h"
+#include "tests/runtime/services/files/ZipMaker.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/media/MediaFixtures.h"
 #include "tools/tavix-player/PlayerOptions.h"
@@ -577,5 +578,31 @@ TEST(TavixPlayer, SampleGamesShowTheirTitleScreenFromTheirPackages) {
         EXPECT_GT(sky, image.width * image.height / 2);
         EXPECT_GT(title, 2000);
         EXPECT_GT(stars, 300);
+    }
+}
+
+// A mini game whose plugin package is a 4000 MiB compression bomb: the plugin is refused from its
+// records at once (inflating it used to take some 40 s, deaf to SIGTERM) and the game runs on;
+// SIGTERM sent right at the refusal, and one sent later, each end the player promptly and cleanly.
+TEST(TavixPlayer, PluginThatIsACompressionBombIsRefusedAndSigtermEndsThePlayer) {
+    TemporaryDirectory directory;
+    const std::string bomb =
+        tavix::testing::makeDeflateBomb(directory.path() + "/plugin.zip", "plugin.js", 4000);
+    const std::string package = std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-minigame.zip";
+    std::map<std::string, std::optional<std::string>> environment = kSoftware;
+    environment["TAVIX_DATA_HOME"] = directory.path();
+    // SIGTERM right after the refusal, and once the game has run on for a while.
+    for (const bool atRefusal : {true, false}) {
+        SCOPED_TRACE(atRefusal ? "at the refusal" : "later");
+        const auto start = std::chrono::steady_clock::now();
+        const ProcessResult result = runPlayer(
+            {"--headless", "--mode", "1", "--frames", "100000", "--option", "wx.pluginPath=" + bomb, package},
+            directory.path(), environment,
+            atRefusal ? std::nullopt : std::optional(std::chrono::milliseconds(1500)),
+            atRefusal ? "load plugin(" : "");
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_LT(took, std::chrono::seconds(15)) << "the refusal or the stop took far too long";
+        EXPECT_NE(result.err.find("load plugin(" + bomb + ") failed"), std::string::npos) << result.err;
     }
 }

@@ -9,6 +9,7 @@
 namespace tavix {
 namespace {
 
+using testing::makeDeflateBomb;
 using testing::makeZip;
 using testing::readWhole;
 using testing::TempDir;
@@ -136,6 +137,39 @@ TEST_F(ZipArchiveTest, LyingDirectorySizesGiveNoEntry) {
         EXPECT_TRUE(archive.contains("e")) << c.what;
         EXPECT_FALSE(archive.readEntry("e")) << c.what;
     }
+}
+
+// Compression bombs whose records tell the truth are refused from the records, before any
+// inflating (a 4000 MiB one used to be inflated whole, for tens of seconds); a large entry that
+// shrinks as real files do still reads.
+TEST_F(ZipArchiveTest, CompressionBombsAreRefusedBeforeInflating) {
+    const struct {
+        const char* what;
+        uint32_t mebibytes;
+    } bombs[] = {{"4000 MiB at 1000:1", 4000}, {"32 MiB at 1000:1", 32}};
+    for (const auto& bomb : bombs) {
+        ZipArchive archive;
+        ASSERT_TRUE(archive.openFile(makeDeflateBomb(dir.path() + "bomb.zip", "plugin.js", bomb.mebibytes)))
+            << bomb.what;
+        EXPECT_EQ(archive.entryInfo("plugin.js").size, uint64_t{bomb.mebibytes} << 20) << bomb.what;
+        EXPECT_FALSE(archive.readEntry("plugin.js")) << bomb.what;
+    }
+    // Up to 16 MiB the deflate ratio alone decides, so the same bomb that small reads.
+    ZipArchive archive;
+    ASSERT_TRUE(archive.openFile(makeDeflateBomb(dir.path() + "small.zip", "plugin.js", 4)));
+    auto small = archive.readEntry("plugin.js");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->size(), 4u << 20);
+    EXPECT_EQ(small->data()[12345], ' ');
+
+    std::string text;
+    for (int i = 0; text.size() < (20u << 20); ++i) {
+        text += "var value" + std::to_string(i) + " = " + std::to_string(i * 7919 % 10007) + ";\n";
+    }
+    ASSERT_TRUE(archive.openFile(makeZip(dir.path() + "large.zip", {{"game.js", text}})));
+    auto large = archive.readEntry("game.js");
+    ASSERT_TRUE(large) << "a 20 MiB script of ordinary text";
+    EXPECT_EQ(large->size(), text.size());
 }
 
 }  // namespace

@@ -16,6 +16,11 @@ struct ZipItem {
 std::string makeZip(const std::string& path, const std::vector<ZipItem>& items,
                     uint32_t dosTime = 0x5A2B6C3D);
 
+// A zip whose one deflated entry `name` inflates to `mebibytes` MiB of spaces while the file stays
+// about a thousand times smaller, with true sizes and CRC in its records (a compression bomb that
+// lies about nothing). Made in well under a second by repeating one flushed deflate block.
+std::string makeDeflateBomb(const std::string& path, const std::string& name, uint32_t mebibytes);
+
 std::string readWhole(const std::string& path);
 void writeWhole(const std::string& path, const std::string& bytes);
 

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "oskit/foundation/PercentEscape.h"
+#include "runtime/core/Base64.h"
+#include "runtime/core/PlatformFiles.h"
+#include "runtime/services/media/DataUrlSounds.h"
 #include "runtime/services/requests/ScriptRequestFunctions.h"
 #include "tests/runtime/services/media/MediaTestSupport.h"
 
@@ -49,6 +53,42 @@ TEST_F(WebGameMediaTest, UndecodableSourceGivesErrorAndRejectsPlay) {
     pump(2);
     eval("a.play().catch(function (e) { played = e.name; });");
     EXPECT_EQ(evalText("events.join() + '|' + a.error.code + '|' + played"), "loadstart,error|4|NotSupportedError");
+}
+
+// A sound given as a data: URL plays as the same file would (it used to be looked for as a file
+// under the resources, and play() was rejected); one that does not decode, or is over the size
+// bound, is an error the game hears, with nothing decoded.
+TEST_F(WebGameMediaTest, DataUrlSoundsPlayAndBadOnesFail) {
+    const ByteBuffer wav = readFile(tone);
+    ASSERT_GT(wav.size(), 0u);
+    const std::string base64 = base64Encode(wav.data(), wav.size());
+    const std::string oversized(DataUrlSounds::kMaxBytes / 3 * 4 + 400, 'A');
+    const struct {
+        const char* name;
+        std::string url;
+        const char* expected;
+    } cases[] = {
+        {"base64 wav", "data:audio/wav;base64," + base64, "canplay|resolved"},
+        {"base64 marker in capitals, no type", "data:;BASE64," + base64, "canplay|resolved"},
+        {"percent-encoded wav",
+         "data:audio/wav," + oskit::percentEscaped(std::string_view(reinterpret_cast<const char*>(wav.data()),
+                                                                     wav.size()), ""),
+         "canplay|resolved"},
+        {"not a sound", "data:audio/wav;base64,bm90IGEgc291bmQ=", "error|NotSupportedError"},
+        {"no comma", "data:audio/wav;base64", "error|NotSupportedError"},
+        {"over the bound", "data:audio/wav;base64," + oversized, "error|NotSupportedError"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        eval(("events = []; var a = watch(new Audio('" + row.url + "')); var played = 'pending';"
+              "a.play().then(function () { played = 'resolved'; }, function (e) { played = e.name; });")
+                 .c_str());
+        pump(3);
+        EXPECT_EQ(evalText("(events.indexOf('canplay') >= 0 ? 'canplay' : events.indexOf('error') >= 0 ? "
+                           "'error' : events.join()) + '|' + played"),
+                  row.expected);
+        eval("a.pause();");
+    }
 }
 
 TEST_F(WebGameMediaTest, ElementShapeAndNoWebAudio) {
