@@ -77,11 +77,14 @@ void Label::draw(cairo_t* cairo) {
     if (m_text.empty()) {
         return;
     }
-    const Rect& b = bounds();
-    const text::TextLayout& layout = layoutAt(b.size.width);
-    const double height = layout.size().height;
-    layout.draw(cairo, b.origin.x, b.origin.y + (b.size.height - height) / 2, m_color.r, m_color.g, m_color.b,
-                m_color.a);
+    const Rect place = textRectForBounds(bounds(), m_lines);
+    layoutAt(bounds().size.width).draw(cairo, place.origin.x, place.origin.y, m_color.r, m_color.g, m_color.b,
+                                       m_color.a);
+}
+
+Rect Label::textRectForBounds(const Rect& bounds, int) const {
+    const double height = m_text.empty() ? 0 : layoutAt(bounds.size.width).size().height;
+    return {bounds.origin.x, bounds.origin.y + (bounds.size.height - height) / 2, bounds.size.width, height};
 }
 
 }  // namespace oskit::ui

@@ -38,6 +38,9 @@ public:
     Size intrinsicContentSize() const override;
     void draw(cairo_t* cairo) override;
     bool drawsContent() const override { return !m_text.empty(); }
+    // Where the text is drawn in `bounds`: the full width and the laid-out text's height, centred
+    // vertically. A subclass may move it (top or bottom alignment).
+    virtual Rect textRectForBounds(const Rect& bounds, int numberOfLines) const;
 
 private:
     void configure(text::TextLayout& layout, double width) const;

@@ -111,6 +111,16 @@ Value FakeOperatorServer::envelope(Value code, Value msg, Value data) {
     return reply;
 }
 
+Value FakeOperatorServer::orderGiftReply(const Value& body, const std::string& orderid, const std::string& isFree) {
+    Value data = membersOf(body, {"amount", "goods_id", "server_name", "role_name", "server_id", "role_id",
+                                  "role_balance", "vip_level", "role_level", "party_name"});
+    data.set("orderid", orderid);
+    data.set("goods_name", "Gift pack " + body["goods_id"].description());
+    data.set("extra", "");
+    data.set("is_free", isFree);
+    return envelope(1, "success", std::move(data));
+}
+
 void FakeOperatorServer::setSignatureFailureReply(Value value) {
     std::lock_guard lock(m_mutex);
     m_signatureFailure = std::move(value);
@@ -195,6 +205,9 @@ FakeOperatorServer::Reply FakeOperatorServer::demoReply(const Received& received
             data.set("orderid", "QY" + std::to_string(now) + std::to_string(m_nextOrder++));
             reply.value = envelope(1, "success", std::move(data));
         }
+    } else if (received.path == kOrderGift) {
+        std::lock_guard lock(m_mutex);
+        reply.value = orderGiftReply(body, "GF" + std::to_string(now) + std::to_string(m_nextOrder++));
     } else if (received.path == kUploadRole) {
         reply.value = envelope(1, "success", Value(oskit::ValueDictionary()));
     } else if (received.path == kUserLogin) {

@@ -31,7 +31,8 @@ struct OperatorRequest : ReceivedRequest {
 // the percent-decoded query values without "sign", sorted by key, "key=value" joined with "&",
 // then "&appkey=" and the key, MD5 in lower-case hex. A request with a wrong or missing signature
 // gets signatureFailureReply(); others the reply scripted for their path, else the built-in demo
-// reply of the five paths of the shell (init, channel login, order, role report, account login),
+// reply of the five paths of the shell (init, channel login, order, role report, account login)
+// and of the gift order,
 // else 404. Every request is recorded. Paths are given without the trailing "?".
 class FakeOperatorServer : public ScriptedReplies<OperatorRequest> {
 public:
@@ -74,6 +75,13 @@ public:
     static constexpr const char* kCreateOrder = "/v1/order/createOrder";
     static constexpr const char* kUploadRole = "/v1/game/upRole";
     static constexpr const char* kUserLogin = "/v1/user/login";
+    // The gift-pack shop's order.
+    static constexpr const char* kOrderGift = "/v1/game/orderGift";
+
+    // The reply to a gift order `body`: code 1, data with `orderid`, the body's amount, goods and
+    // role fields, a goods name, an empty extra and `isFree` ("1" for a free pack).
+    static oskit::Value orderGiftReply(const oskit::Value& body, const std::string& orderid,
+                                       const std::string& isFree = "0");
 
 private:
     void handle(const httplib::Request& request, httplib::Response& response);

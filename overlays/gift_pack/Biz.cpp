@@ -1,0 +1,116 @@
+#include "overlays/gift_pack/Biz.h"
+
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+#include "channel_sdk/Money.h"
+#include "oskit/foundation/Log.h"
+#include "overlays/gift_pack/GiftPaths.h"
+#include "shell/qy_sdk/GameServiceChannel.h"
+#include "shell/qy_sdk/PreservationData.h"
+#include "shell/qy_sdk/QYNetWorkManager.h"
+
+using oskit::Value;
+
+namespace {
+
+// Keeps the key only when the value exists: a role field never stored stays out of the body.
+void setPresent(Value& body, const char* key, const Value& value) {
+    if (!value.isAbsent()) {
+        body.set(key, value);
+    }
+}
+
+// Why a paid order the server created is not the one asked for ("" when it is): another goods, or
+// another amount. A free pack is claimed, not paid, so its amount is not compared.
+std::string disagreement(const Value& data, const Value& goodsId, const Value& amount) {
+    if (data["is_free"].description() == "1") {
+        return {};
+    }
+    if (data["goods_id"].description() != goodsId.description()) {
+        return "goods " + data["goods_id"].description() + " for " + goodsId.description();
+    }
+    const std::optional<Money> asked = Money::fromValue(amount);
+    const std::optional<Money> created = Money::fromValue(data["amount"]);
+    if (!asked || !created || *asked != *created) {
+        return "amount " + data["amount"].description() + " for " + amount.description();
+    }
+    return {};
+}
+
+}  // namespace
+
+Biz& Biz::sharedInstance() {
+    static Biz* instance = new Biz();
+    return *instance;
+}
+
+GameServiceChannel& Biz::channel() {
+    return m_channel ? *m_channel : GameServiceChannel::process();
+}
+
+Value Biz::orderBody(const Value& activityId, const Value& goodsId, const Value& amount,
+                     const std::string& subids) {
+    Value body{oskit::ValueDictionary()};
+    setPresent(body, "chl_uid", PreservationData::loadNSStringValueWithKey(PreservationData::kUid));
+    setPresent(body, "activityid", activityId);
+    body.set("paytype", 0);
+    for (const char* key :
+         {PreservationData::kServerId, PreservationData::kServerName, PreservationData::kRoleId,
+          PreservationData::kRoleName, PreservationData::kRoleBalance, PreservationData::kRoleLevel,
+          PreservationData::kVipLevel, PreservationData::kPartyName}) {
+        setPresent(body, key, PreservationData::loadNSStringValueWithKey(key));
+    }
+    body.set("cp_orderid", kFixedCpOrderId);
+    setPresent(body, "goods_id", goodsId);
+    body.set("subids", subids);
+    setPresent(body, "amount", amount);
+    return body;
+}
+
+void Biz::doGiftorider(const Value& activityId, const Value& goodsId, const Value& amount,
+                       const std::string& subids, oskit::ui::View*, Success tsuccess, Failure) {
+    QYNetWorkManager::shareManager().post(
+        GiftPath::kOrderGift, orderBody(activityId, goodsId, amount, subids),
+        [tsuccess = std::move(tsuccess), goodsId, amount](const ServerReply& reply) {
+            oskit::nsLogText("orderGift reply " + reply.value().description());
+            if (!reply.isSuccess()) {
+                return;
+            }
+            if (const std::string problem = disagreement(reply.data(), goodsId, amount); !problem.empty()) {
+                oskit::nsLogText("orderGift: the created order is refused: " + problem);
+                return;
+            }
+            if (tsuccess) {
+                tsuccess(reply.value());
+            }
+        },
+        [](const oskit::net::HttpError& error, const Value& reply) {
+            oskit::nsLogText("orderGift failed: " + error.text() + " " + reply.description());
+        });
+}
+
+int Biz::giftPay(const Value& reply) {
+    const Value& data = reply["data"];
+    // The exact amount, fraction and all; an amount that is not money is never paid.
+    const std::optional<Money> amount = Money::fromValue(data["amount"]);
+    if (!amount) {
+        oskit::nsLogText("giftPay: the order's amount is not money: " + data["amount"].description());
+        return -1;
+    }
+    GameServicePayment payment;
+    payment.goodsId = data["goods_id"];
+    payment.productName = data["goods_name"];
+    payment.gameOrderId = data["orderid"].description();
+    payment.count = 1;
+    payment.amount = *amount;
+    payment.callbackUrl = "";
+    payment.extra = data["extra"].description();
+    oskit::nsLogText("zzzzzz----" + payment.gameOrderId + " " + amount->text());
+    const int result = channel().pay(payment, GameServiceRole::fromMembers(data));
+    if (result != 0) {
+        oskit::nsLogText(std::to_string(result));
+    }
+    return result;
+}

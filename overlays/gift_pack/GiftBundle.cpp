@@ -1,0 +1,26 @@
+#include "overlays/gift_pack/GiftBundle.h"
+
+#include "oskit/app/AppPaths.h"
+#include "oskit/ui/View.h"
+
+namespace GiftBundle {
+
+oskit::ui::ImagePtr picture(const std::string& name) {
+    return oskit::ui::Image::fromFile(oskit::AppPaths::resourceDirectory() + "/" + name + ".png");
+}
+
+void setLayerPicture(oskit::ui::View& view, const std::string& name, const oskit::ui::Color& fallback) {
+    oskit::ui::ImagePtr image = picture(name);
+    if (image) {
+        view.setContents(std::move(image));
+    } else {
+        view.setBackgroundColor(fallback);
+    }
+    view.setClipsToBounds(true);
+}
+
+std::string text(const oskit::Value& value) {
+    return value.isAbsent() || value.isNull() ? std::string() : value.description();
+}
+
+}  // namespace GiftBundle

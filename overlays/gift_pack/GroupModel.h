@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "oskit/foundation/Value.h"
+
+// One goods or activity entry of the shop's lists (a time-limited pack row, a candidate item, a sponsorship
+// goods, a resource gift or activity); item_goods_* hold a row's latest slot choice. Fields are named as the
+// reply's keys; text and number fields hold the value as it came.
+struct GroupModel {
+    oskit::Value acttype;
+    oskit::Value cpgoodsid;
+    oskit::Value fixnum;
+    oskit::Value flashtime;
+    oskit::Value gameid;
+    oskit::Value goodsid;
+    oskit::Value goodsname;
+    oskit::Value goodsnum;
+    oskit::Value goodstype;
+    oskit::Value icon;
+    oskit::Value isbuy;
+    oskit::Value isreceive;
+    oskit::Value parentid;
+    oskit::Value price;
+    oskit::Value title;
+    oskit::Value valuable;
+    oskit::Value weight;
+    oskit::Value activity_id;
+    oskit::Value item_goods_id;
+    oskit::Value item_goods_name;
+    oskit::Value item_goods_ico;
+    oskit::Value item_goods_num;
+    oskit::Value logo;
+    std::int32_t item_goods_pooot = 0;
+    std::int32_t is_free = 0;
+
+    static GroupModel groupModelWithDict(const oskit::Value& entry);
+};
