@@ -367,7 +367,9 @@
             loaded = data.byteLength;
         } else {
             this.responseText = data === undefined || data === null ? "" : String(data);
-            loaded = utf8Length(this.responseText);
+            // Bytes, as the wire carried them; the scan in script only for text beyond ASCII.
+            loaded = /[^\u0000-\u007f]/.test(this.responseText) ? utf8Length(this.responseText) :
+                this.responseText.length;
             this.response = this.responseType === "json" ? parseJson(this.responseText) : this.responseText;
             if (this.responseType === "json" && typeof this.response === "string") {
                 this.response = null;

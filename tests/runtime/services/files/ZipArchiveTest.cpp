@@ -163,7 +163,7 @@ TEST_F(ZipArchiveTest, CompressionBombsAreRefusedBeforeInflating) {
     EXPECT_EQ(small->data()[12345], ' ');
 
     std::string text;
-    for (int i = 0; text.size() < (20u << 20); ++i) {
+    for (long long i = 0; text.size() < (20u << 20); ++i) {
         text += "var value" + std::to_string(i) + " = " + std::to_string(i * 7919 % 10007) + ";\n";
     }
     ASSERT_TRUE(archive.openFile(makeZip(dir.path() + "large.zip", {{"game.js", text}})));
