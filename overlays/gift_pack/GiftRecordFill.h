@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <variant>
+#include <vector>
 
 #include "oskit/foundation/Value.h"
 
@@ -23,7 +23,7 @@ struct GiftRecordField {
 };
 
 template <typename Record>
-Record fillGiftRecord(const oskit::Value& entry, std::initializer_list<GiftRecordField<Record>> fields) {
+Record fillGiftRecord(const oskit::Value& entry, const std::vector<GiftRecordField<Record>>& fields) {
     Record record;
     if (!entry.isDictionary()) {
         return record;

@@ -3,28 +3,12 @@
 #include <cstdint>
 
 #include "oskit/foundation/Value.h"
+#include "overlays/gift_pack/GoodsEntryFields.h"
 
 // One goods or activity entry of the shop's lists (a time-limited pack row, a candidate item, a sponsorship
 // goods, a resource gift or activity); item_goods_* hold a row's latest slot choice. Fields are named as the
 // reply's keys; text and number fields hold the value as it came.
-struct GroupModel {
-    oskit::Value acttype;
-    oskit::Value cpgoodsid;
-    oskit::Value fixnum;
-    oskit::Value flashtime;
-    oskit::Value gameid;
-    oskit::Value goodsid;
-    oskit::Value goodsname;
-    oskit::Value goodsnum;
-    oskit::Value goodstype;
-    oskit::Value icon;
-    oskit::Value isbuy;
-    oskit::Value isreceive;
-    oskit::Value parentid;
-    oskit::Value price;
-    oskit::Value title;
-    oskit::Value valuable;
-    oskit::Value weight;
+struct GroupModel : GoodsEntryFields {
     oskit::Value activity_id;
     oskit::Value item_goods_id;
     oskit::Value item_goods_name;
