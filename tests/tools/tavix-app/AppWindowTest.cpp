@@ -10,9 +10,12 @@
 // Last: its macros (Success, None, Status ...) would change the headers above.
 #include <X11/Xlib.h>
 
+#include "tests/tools/tavix-app/XWindowClose.h"
+
 namespace {
 
 using apptest::AppProcess;
+using testsupport::askToClose;
 
 // The window titled `title` at or below `window`, else 0.
 ::Window findWindow(Display* display, ::Window window, const std::string& title) {
@@ -38,19 +41,6 @@ using apptest::AppProcess;
         }
     }
     return found;
-}
-
-// What a window manager sends when the player presses the window's close button.
-void askToClose(Display* display, ::Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
 }
 
 // Closing the app's window (on a virtual X display) ends it with status 0, with the channel SDK

@@ -7,8 +7,9 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
-#include <cstring>
 #include <thread>
+
+#include "tests/tools/tavix-app/XWindowClose.h"
 
 namespace testsupport {
 
@@ -113,16 +114,7 @@ void XSession::type(const std::string& text) {
 }
 
 void XSession::closeWindow(unsigned long id) {
-    XEvent event;
-    std::memset(&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = id;
-    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_display, id, False, NoEventMask, &event);
-    XFlush(m_display);
+    askToClose(m_display, id);
 }
 
 oskit::gl::Image XSession::screenshot() {
