@@ -9,6 +9,7 @@
 #include "platform_sdk/core/UIColorDVHex.h"
 #include "platform_sdk/usercenter/DVSuBangView.h"
 #include "platform_sdk/usercenter/DVSuJieView.h"
+#include "platform_sdk/usercenter/DVSuPtbVC.h"
 #include "platform_sdk/usercenter/DVSuUserVC.h"
 #include "tests/platform_sdk/usercenter/UserCentreFixture.h"
 
@@ -183,6 +184,16 @@ TEST_F(MinePageTest, CopyPutsTheAccountOnThePasteboardAndConfirmsAfterATenthOfAS
     EXPECT_FALSE(shows("账号复制成功"));
     driver->advance(0.02);
     EXPECT_TRUE(shows("账号复制成功"));
+}
+
+TEST_F(MinePageTest, TheBalanceCardsTopUpGetsTheAvatarAndBalance) {
+    DVSuUserVC* mine = openMine();
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(driver->tap(*mine->scene().topUpBtn));
+    driver->advance(1);
+    auto* topUp = dynamic_cast<DVSuPtbVC*>(mine->navigationController()->topViewController());
+    ASSERT_NE(topUp, nullptr);
+    EXPECT_EQ(topUp->dataDic(), Value::dictionary({{"avatar", avatar}, {"money", "1000"}}));
 }
 
 TEST_F(MinePageTest, RefusalsAndTransportFailuresAreToastsThatKeepThePage) {
