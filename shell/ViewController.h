@@ -11,9 +11,9 @@ public:
     explicit ViewController(std::shared_ptr<oskit::ui::View> eaglView);
 
     bool prefersStatusBarHidden() const { return true; }
-    bool shouldAutorotate() const { return true; }
+    bool shouldAutorotate() const override { return true; }
     // Portrait and both landscapes, not upside down (26).
-    int supportedInterfaceOrientations() const { return kOrientations; }
+    int supportedInterfaceOrientations() const override { return kOrientations; }
     static constexpr int kOrientations = 26;
 
 protected:

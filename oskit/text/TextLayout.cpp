@@ -29,6 +29,17 @@ void TextLayout::setFont(const Font& font) {
     pango_layout_set_font_description(m_layout, description.get());
 }
 
+void TextLayout::setFontOfRange(std::size_t start, std::size_t end, const Font& font) {
+    const FontDescriptionPtr description = makeFontDescription(font);
+    PangoAttrList* list = pango_attr_list_new();
+    PangoAttribute* attribute = pango_attr_font_desc_new(description.get());
+    attribute->start_index = static_cast<guint>(start);
+    attribute->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(list, attribute);
+    pango_layout_set_attributes(m_layout, list);
+    pango_attr_list_unref(list);
+}
+
 void TextLayout::setWidth(double width) {
     pango_layout_set_width(m_layout, width > 0 ? static_cast<int>(width * PANGO_SCALE) : -1);
 }

@@ -30,6 +30,8 @@ public:
 
     void setText(const std::string& utf8);
     void setFont(const Font& font);
+    // Gives the bytes [start, end) of the text (set before) a font of their own.
+    void setFontOfRange(std::size_t start, std::size_t end, const Font& font);
     // The width lines break at (or are cut at); 0 or less for no limit.
     void setWidth(double width);
     void setAlignment(TextAlignment alignment);

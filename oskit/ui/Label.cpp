@@ -49,6 +49,14 @@ void Label::configure(text::TextLayout& layout, double width) const {
     // One line without a cut mode wraps nothing: pango needs no width then unless it must cut.
     layout.setLineBreak(m_lineBreak, m_lines);
     layout.setWidth(width);
+    if (m_firstFont && !m_text.empty()) {
+        layout.setFontOfRange(0, text::utf8OffsetOfUtf16Index(m_text, 1), *m_firstFont);
+    }
+}
+
+void Label::setFirstCharacterFont(std::optional<Font> font) {
+    m_firstFont = std::move(font);
+    changed();
 }
 
 const text::TextLayout& Label::layoutAt(double width) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "oskit/text/Font.h"
@@ -31,6 +32,10 @@ public:
     void setNumberOfLines(int lines);
     LineBreak lineBreakMode() const { return m_lineBreak; }
     void setLineBreakMode(LineBreak mode);
+    // An attributed text whose first character has its own font (a currency sign before an
+    // amount); none: one font throughout. Kept across text changes.
+    const std::optional<Font>& firstCharacterFont() const { return m_firstFont; }
+    void setFirstCharacterFont(std::optional<Font> font);
 
     // The text's size when it may be `size.width` wide (no limit when 0 or less).
     Size sizeThatFits(Size size) const override;
@@ -58,6 +63,7 @@ private:
     TextAlignment m_alignment = TextAlignment::Left;
     int m_lines = 1;
     LineBreak m_lineBreak = LineBreak::TruncateTail;
+    std::optional<Font> m_firstFont;
 };
 
 }  // namespace oskit::ui

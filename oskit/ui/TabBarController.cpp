@@ -62,11 +62,17 @@ public:
     std::vector<std::shared_ptr<TabButton>> buttons;
     Color tint = Color::systemBlue();
     Color unselectedTint = Color::gray(0.6);
+    ImagePtr shadowImage;
 
     TabBar() { setBackgroundColor(Color::gray(0.97)); }
     bool drawsContent() const override { return true; }
     void draw(cairo_t* cairo) override {
         const Rect& b = bounds();
+        if (shadowImage) {
+            ViewRenderer::drawImage(cairo, *shadowImage, Rect(b.origin.x, b.origin.y, b.size.width, 1),
+                                    ContentMode::ScaleToFill);
+            return;
+        }
         cairo_set_source_rgba(cairo, 0, 0, 0, 0.3);
         cairo_rectangle(cairo, b.origin.x, b.origin.y, b.size.width, 0.5);
         cairo_fill(cairo);
@@ -146,10 +152,12 @@ void TabBarController::setSelectedIndex(int index) {
         if (from && from->isViewLoaded()) {
             from->view().removeFromSuperview();
         }
+        // Loaded before it is told it will appear, as a controller's view always is.
+        ViewPtr toView = to->viewPtr();
         if (shown) {
             to->viewWillAppear(false);
         }
-        view().insertSubview(to->viewPtr(), 0);
+        view().insertSubview(toView, 0);
     }
     m_selected = index;
     updateTabs();
@@ -231,9 +239,10 @@ void TabBarController::layoutContent() {
     }
     const Rect b = view().bounds();
     const bool hidden = isTabBarHidden();
-    m_bar->setFrame(Rect(0, b.size.height - kBarHeight, b.size.width, kBarHeight));
+    const double height = barHeight();
+    m_bar->setFrame(Rect(0, b.size.height - height, b.size.width, height));
     if (ViewController* c = selectedViewController(); c && c->isViewLoaded()) {
-        c->view().setFrame(Rect(0, 0, b.size.width, b.size.height - (hidden ? 0 : kBarHeight)));
+        c->view().setFrame(Rect(0, 0, b.size.width, b.size.height - (hidden ? 0 : height)));
     }
     view().bringSubviewToFront(*m_bar);
 }
@@ -250,6 +259,16 @@ void TabBarController::setUnselectedTintColor(const Color& color) {
 
 void TabBarController::setBarTintColor(const Color& color) {
     m_bar->setBackgroundColor(color);
+}
+
+void TabBarController::setShadowImage(ImagePtr image) {
+    m_bar->shadowImage = std::move(image);
+    m_bar->setNeedsDisplay();
+}
+
+double TabBarController::barHeight() const {
+    const Window* w = window();
+    return kBarHeight + (w ? w->safeAreaInsets().bottom : 0);
 }
 
 void TabBarController::viewWillAppear(bool animated) {

@@ -34,6 +34,11 @@ public:
     void setTintColor(const Color& color);
     void setUnselectedTintColor(const Color& color);
     void setBarTintColor(const Color& color);
+    // The line along the bar's top edge (a hairline by default), stretched across the bar.
+    void setShadowImage(ImagePtr image);
+    // The bar's height: 49 points and, on a window with a bottom safe-area inset, that inset too
+    // (the tabs stay in the top 49 points).
+    double barHeight() const;
 
     // Asked before a tap changes the tab (false keeps the current one), then told after.
     std::function<bool(ViewController&)> shouldSelect;

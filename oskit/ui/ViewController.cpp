@@ -206,7 +206,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
         while (container->m_parent) {
             container = container->m_parent;
         }
-        container->dismiss(animated, std::move(completion));
+        container->ViewController::dismiss(animated, std::move(completion));
         return;
     }
     if (!base) {

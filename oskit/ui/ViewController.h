@@ -79,7 +79,18 @@ public:
     // Dismisses the controller this one presents, with everything it presents in turn; on a
     // controller that presents nothing, asks its presenting controller to dismiss it (for a child,
     // the one that presented its container).
-    void dismiss(bool animated, std::function<void()> completion = {});
+    // Containers may refuse a dismissal sent to them directly (a child's dismissal is not sent to
+    // its container but to the controller that presented it).
+    virtual void dismiss(bool animated, std::function<void()> completion = {});
+
+    // Rotation (UIKit's answers; a window resize stands for a rotation). Orientation masks as
+    // UIKit's: 2 portrait, 8 and 16 the landscapes, 26 all but upside down.
+    virtual bool shouldAutorotate() const { return true; }
+    virtual int supportedInterfaceOrientations() const { return kAllButUpsideDown; }
+    // 1 portrait, 3 and 4 the landscapes.
+    virtual int preferredInterfaceOrientationForPresentation() const { return kPortrait; }
+    static constexpr int kAllButUpsideDown = 26;
+    static constexpr int kPortrait = 1;
 
     // The window the controller is shown in (as a root or through the presented chain), or null.
     Window* window() const;

@@ -10,7 +10,7 @@
 #include "oskit/ui/Window.h"
 #include "platform_sdk/core/DVCouponsVC.h"
 #include "platform_sdk/core/DVEndpoints.h"
-#include "platform_sdk/core/DVNavigationController.h"
+#include "platform_sdk/core/DVBaseNav.h"
 #include "platform_sdk/core/DVPayCell.h"
 #include "platform_sdk/core/DVPayMoney.h"
 #include "platform_sdk/core/DVPayStyle.h"
@@ -165,7 +165,7 @@ std::shared_ptr<DVPayVC> DVPayVC::loadToPayVCWithroleid(
     }
     QZNHelperBtn::hide();
     screen->m_orderSerial = order.serial;
-    auto navigation = std::make_shared<DVNavigationController>(screen);
+    auto navigation = std::make_shared<DVBaseNav>(screen);
     navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     window->rootViewController()->present(navigation, true);
     return screen;

@@ -65,6 +65,8 @@ DVSettings DVSettings::fromDictionary(const oskit::Value& dictionary) {
     }
     text("CAFile", settings.caFile);
     text("WebPageKey", settings.webPageKey);
+    text("TaskPageKey", settings.taskPageKey);
+    text("ChatPageURL", settings.chatPageURL);
     text("ChannelConfigKey", settings.channelConfigKey);
     text("ChannelConfigName", settings.channelConfigName);
     if (dictionary["EncodedRequestTimeout"].isNumber() && dictionary["EncodedRequestTimeout"].doubleValue() > 0) {

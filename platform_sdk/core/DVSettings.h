@@ -17,6 +17,10 @@ struct DVSettings {
     std::string caFile;
     // The key of the platform web pages' sign (9 printable ASCII characters).
     std::string webPageKey = "dvh5k9Qm2";
+    // The key of the user centre's task page sign (12 printable ASCII characters).
+    std::string taskPageKey = "rw7Tq2dVx9Lk";
+    // The outside customer-service chat the Mine page opens (its host and keys are the deployment's).
+    std::string chatPageURL = "https://webchat.dolvex.com/webchatbot/h5chat.html?sysNum=dolvexsdk&sourceId=4&lang=zh_CN";
     // The text the channel configuration's DES key is made from.
     std::string channelConfigKey = "tebqorvil";
     // Base name of the channel configuration file ("<name>.cfg" in the main bundle).
@@ -29,7 +33,7 @@ struct DVSettings {
     std::size_t maxReplyBytes = 4u << 20;
 
     // The defaults with the entries of `dictionary` over them: "PlatformOrigin", "AllowPlainHttp",
-    // "CAFile", "WebPageKey", "ChannelConfigKey", "ChannelConfigName", "EncodedRequestTimeout",
+    // "CAFile", "WebPageKey", "TaskPageKey", "ChatPageURL", "ChannelConfigKey", "ChannelConfigName", "EncodedRequestTimeout",
     // "MaxRequestSeconds".
     // An origin that is not http(s)://host is ignored (with a log line).
     static DVSettings fromDictionary(const oskit::Value& dictionary);

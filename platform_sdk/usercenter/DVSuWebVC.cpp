@@ -2,46 +2,22 @@
 
 #include "oskit/app/UrlOpener.h"
 #include "oskit/foundation/Log.h"
-#include "oskit/foundation/PercentEscape.h"
 #include "oskit/ui/InterfaceRegistry.h"
 #include "oskit/ui/NavigationController.h"
-#include "platform_sdk/core/DVEndpoints.h"
-#include "platform_sdk/core/DVNavigationController.h"
-#include "platform_sdk/core/QZNHelperBtn.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/core/UIImageDVColor.h"
+#include "platform_sdk/usercenter/DVSuTabBarVC.h"
 #include "platform_sdk/usercenter/DVSuWelfareVC.h"
 #include "platform_sdk/usercenter/DVUserCentreExit.h"
 
 using namespace oskit::ui;
 
-namespace {
-
-// A query value: the session's texts go into the address escaped, so none of them can add or
-// change a parameter.
-std::string queryValue(const oskit::Value& value) {
-    return oskit::percentEscaped(value.description(), "-._~");
-}
-
-}  // namespace
-
 void DVSuWebVC::registerInterfaces() {
     InterfaceRegistry::shared().registerController(kStoryboard, kIdentifier,
                                                    [] { return std::make_shared<DVSuWebVC>(); });
     DVSuWelfareVC::registerInterfaces();
-    // Until the tabbed user centre is built, the floating button opens its customer-service tab.
-    QZNHelperBtn::setUserCentreMaker([](std::function<void()>) -> std::shared_ptr<ViewController> {
-        auto page = std::make_shared<DVSuWebVC>();
-        page->applyOptions({"客服", customerServiceURL(), false, false});
-        return std::make_shared<DVNavigationController>(page);
-    });
-}
-
-std::string DVSuWebVC::customerServiceURL() {
-    const std::shared_ptr<ShareVale> session = ShareVale::sharedInstance();
-    return DVEndpoints::baseURL() +
-           "sdkservicesdk/sdk_kefu_index?username=" + queryValue(session->userName()) +
-           "&type=ios&cpsId=" + queryValue(session->chanelid()) + "&appid=" + queryValue(session->appID());
+    // The floating button opens the tabbed user centre.
+    DVSuTabBarVC::registerInterfaces();
 }
 
 DVSuWebVC::DVSuWebVC() = default;

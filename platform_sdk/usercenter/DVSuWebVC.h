@@ -19,12 +19,9 @@ public:
     static constexpr const char* kIdentifier = "DVSuWebVC";
     static constexpr const char* kBoxPageMarker = "dolvex://rw";
 
-    // Registers the scene "DVSuWebVC" of the storyboard "DVSuTabBarVC" and, until the tabbed user
-    // centre exists, the floating button's user centre: the customer-service page as a tab root.
-    // The program calls it once at start (tests too).
+    // Registers the scene "DVSuWebVC" of the storyboard "DVSuTabBarVC" and the floating button's
+    // user centre (the tab bar). The program calls it once at start (tests too).
     static void registerInterfaces();
-    // The customer-service page's address for the stored session.
-    static std::string customerServiceURL();
 
     DVSuWebVC();
     ~DVSuWebVC() override;

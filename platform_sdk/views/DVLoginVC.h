@@ -97,7 +97,7 @@ public:
     // The chooser while the chain shows it (null before).
     oskit::ui::View* subNameView() const { return m_chooser.view.get(); }
 
-    bool shouldAutorotate() const { return false; }
+    bool shouldAutorotate() const override { return false; }
 
     void scrollViewDidEndDecelerating(oskit::ui::ScrollView& scrollView) override;
 

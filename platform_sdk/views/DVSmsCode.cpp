@@ -19,12 +19,13 @@ void toast(const std::weak_ptr<View>& weakView, const oskit::Value& message) {
 
 }  // namespace
 
-void request(View& view, CountDownButton& button, const std::string& phone, const std::string& type) {
+void request(View& view, CountDownButton& button, const std::string& phone, const std::string& type,
+             const std::string& name) {
     std::weak_ptr<View> weakView = view.shared_from_this();
     std::weak_ptr<CountDownButton> weakButton =
         std::static_pointer_cast<CountDownButton>(button.shared_from_this());
     DVLoginAPI::getSdkCodeWithNumber(
-        oskit::Value(phone), oskit::Value(""), oskit::Value(type),
+        oskit::Value(phone), oskit::Value(name), oskit::Value(type),
         [weakView, weakButton](const DVBaseResponse& response) {
             toast(weakView, response.mesage);
             if (auto button = weakButton.lock()) {

@@ -18,7 +18,10 @@
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVPayVC.h"
 #include "platform_sdk/core/DVSettings.h"
+#include "platform_sdk/core/QZNHelperBtn.h"
 #include "platform_sdk/core/ShareVale.h"
+#include "platform_sdk/usercenter/DVSuTabBarVC.h"
+#include "platform_sdk/usercenter/DVSuUserVC.h"
 #include "platform_sdk/views/DVLoginVC.h"
 #include "shell/AppRegistrations.h"
 #include "shell/qy_sdk/QYSettings.h"
@@ -258,3 +261,43 @@ TEST_F(FullApp, TheProvidersAppAsksInItsWindowPaysAndTheGameHearsTheOrderPaid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The user centre while it is open over any window.
+DVSuTabBarVC* openUserCentre() {
+    for (oskit::ui::Window* window : oskit::ui::Window::windows()) {
+        for (oskit::ui::ViewController* controller = window->rootViewController(); controller;
+             controller = controller->presentedViewController()) {
+            if (auto* centre = dynamic_cast<DVSuTabBarVC*>(controller)) {
+                return centre;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// After the login the floating button opens the user centre on demo01's Mine page; its logout
+// reaches the game once, as a logout, and closes the user centre.
+TEST_F(FullApp, TheFloatingButtonsUserCentreShowsTheAccountAndItsLogoutReachesTheGameOnce) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ASSERT_TRUE(run([] { return !QZNHelperBtn::isHidden(); }));
+    QZNHelperBtn::shared().endDo();  // a tap (the button's touches are tested with the button)
+    DVSuUserVC* mine = nullptr;
+    ASSERT_TRUE(run([&] {
+        DVSuTabBarVC* centre = openUserCentre();
+        auto* stack = centre ? dynamic_cast<oskit::ui::NavigationController*>(centre->selectedViewController()) : nullptr;
+        mine = stack ? dynamic_cast<DVSuUserVC*>(stack->topViewController()) : nullptr;
+        return mine && mine->dic().isDictionary();
+    }));
+    EXPECT_EQ(mine->scene().nameL->text(), "账号：demo01");
+    EXPECT_EQ(mine->scene().ptbL->text(), "1000");
+    EXPECT_FALSE(mine->scene().vipPic->isHidden());
+    mine->doLogout();
+    ASSERT_TRUE(run([&] { return shell.eval("count('reloadWin')") == "1"; }));
+    run([] { return false; }, 0.5);
+    EXPECT_EQ(shell.eval("count('reloadWin')"), "1");
+    EXPECT_EQ(openUserCentre(), nullptr);
+}

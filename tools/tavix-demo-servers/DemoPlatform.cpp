@@ -54,7 +54,13 @@ std::map<std::string, DemoPayments::Wallet> walletsOf(const std::vector<DemoPlat
 }  // namespace
 
 DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
-    : m_server(server), m_payments(server, walletsOf(accounts())), m_coinTopUps(server, m_payments) {
+    : m_server(server),
+      m_payments(server, walletsOf(accounts())),
+      m_coinTopUps(server, m_payments),
+      m_userCentre(server, m_payments, [this](const std::string& user) {
+          std::lock_guard lock(m_mutex);
+          return m_askRealName.count(user) == 0;
+      }) {
     DemoWelfare::serve(server);
     for (const Account& account : accounts()) {
         addAccount(account);

@@ -9,6 +9,7 @@
 #include "tests/support/platform/FakePlatformServer.h"
 #include "tools/tavix-demo-servers/DemoPayments.h"
 #include "tools/tavix-demo-servers/DemoCoinTopUps.h"
+#include "tools/tavix-demo-servers/DemoUserCentre.h"
 
 namespace tavix::demo {
 
@@ -43,6 +44,7 @@ public:
 
     long coinsOf(const std::string& userName) const;
     DemoPayments& payments() { return m_payments; }
+    DemoUserCentre& userCentre() { return m_userCentre; }
     // The nicknames of the account's sub-accounts, in order.
     std::vector<std::string> subAccountsOf(const std::string& userName) const;
 
@@ -73,6 +75,7 @@ private:
     std::map<std::string, std::vector<SubAccount>> m_subAccounts;
     DemoPayments m_payments;
     DemoCoinTopUps m_coinTopUps;
+    DemoUserCentre m_userCentre;
 };
 
 }  // namespace tavix::demo

@@ -46,6 +46,9 @@ std::string usage() {
             " / " + tavix::demo::DemoServers::kOperatorPassword + "\n";
     text += "The payment centre offers platform coins, vouchers, star coins, the provider's app (its stand-in\n"
             "asks to confirm) and the web payment page (press its 确认支付, then go back).\n";
+    text += std::string("The floating button opens the user centre: every SMS code the demo sends (binding or\n"
+                        "unbinding a phone on the Mine page) is ") +
+            tavix::demo::DemoUserCentre::kDemoCode + ".\n";
     return text;
 }
 

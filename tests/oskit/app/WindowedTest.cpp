@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "oskit/app/Application.h"
+#include "oskit/app/Pasteboard.h"
 #include "oskit/dispatch/RunLoop.h"
 #include "tests/oskit/app/TestSupport.h"
 
@@ -219,4 +220,27 @@ TEST_F(WindowedApplication, SdlEventsBecomeTouchesKeysTextAndLifeCycle) {
         "active", "key down " + std::to_string(SDLK_a), "text \xE4\xBD\xA0", "wheel 40,45 0.00,-1.0",
         "wheel 40,45 -0.5,-2.0", "quit"};
     EXPECT_EQ(log, expected);
+}
+
+TEST_F(WindowedApplication, ThePasteboardIsTheDesktopClipboardWhileAWindowIsOpen) {
+    RunLoop loop;
+    ApplicationOptions options;
+    options.width = 40;
+    options.height = 40;
+    options.runLoop = &loop;
+    {
+        Application app(options);
+        ASSERT_TRUE(Pasteboard::usesSystemClipboard());
+        Pasteboard::general().setString("账号：demo01\n主号");
+        char* system = SDL_GetClipboardText();
+        ASSERT_NE(system, nullptr);
+        EXPECT_STREQ(system, "账号：demo01\n主号");
+        SDL_free(system);
+        SDL_SetClipboardText("from the desktop");
+        EXPECT_EQ(Pasteboard::general().string(), std::optional<std::string>("from the desktop"));
+    }
+    // The window gone, the pasteboard is memory again.
+    EXPECT_FALSE(Pasteboard::usesSystemClipboard());
+    Pasteboard::general().setString("kept");
+    EXPECT_EQ(Pasteboard::general().string(), std::optional<std::string>("kept"));
 }

@@ -165,3 +165,42 @@ TEST(Rendering, SampleScreenWithChineseAndLatinTextIsWrittenAsAnArtifact) {
     loop.advance(2.0);
     EXPECT_EQ(driver.findText("已复制 Copied"), nullptr) << "the toast goes away";
 }
+
+TEST(Rendering, TemplateTintFillsOnlyWhereTheImageIsOpaque) {
+    gl::Image pixels;
+    pixels.width = 20;
+    pixels.height = 10;
+    pixels.rgba.assign(20 * 10 * 4, 0);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * 20 + static_cast<std::size_t>(x)) * 4;
+            pixels.rgba[at] = 255;  // opaque red on the left half, nothing on the right
+            pixels.rgba[at + 3] = 255;
+        }
+    }
+    auto view = std::make_shared<ImageView>(Image::fromPixels(pixels));
+    view->setFrame(Rect(0, 0, 20, 10));
+    const gl::Image plain = ViewRenderer::renderToImage(*view, 1.0);
+    EXPECT_TRUE(near(plain.pixel(5, 5), {255, 0, 0, 255}));
+    view->setTemplateTint(Color::hex(0x6137E7));
+    const gl::Image tinted = ViewRenderer::renderToImage(*view, 1.0);
+    EXPECT_TRUE(near(tinted.pixel(5, 5), {0x61, 0x37, 0xE7, 255}));
+    EXPECT_TRUE(near(tinted.pixel(15, 5), {0, 0, 0, 0}));
+}
+
+TEST(Rendering, AFirstCharacterFontChangesOnlyTheFirstCharacter) {
+    Label label(Rect(0, 0, 200, 40));
+    label.setFont(Font::system(12));
+    label.setText("￥88");
+    const Size plain = label.sizeThatFits({0, 0});
+    label.setFirstCharacterFont(Font::system(30));
+    const Size marked = label.sizeThatFits({0, 0});
+    EXPECT_GT(marked.height, plain.height + 10);
+    EXPECT_GT(marked.width, plain.width + 10);
+    // Only the first character: the digits' width stays, so the growth is one sign's worth.
+    label.setText("￥8888888888");
+    const Size longer = label.sizeThatFits({0, 0});
+    label.setFirstCharacterFont(std::nullopt);
+    const Size longerPlain = label.sizeThatFits({0, 0});
+    EXPECT_NEAR(longer.width - longerPlain.width, marked.width - plain.width, 2);
+}

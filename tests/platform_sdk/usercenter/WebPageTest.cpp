@@ -4,6 +4,7 @@
 #include "oskit/ui/NavigationItem.h"
 #include "platform_sdk/core/DVNavigationController.h"
 #include "platform_sdk/core/DVSuWebPage.h"
+#include "platform_sdk/usercenter/DVSuTabBarVC.h"
 #include "platform_sdk/usercenter/DVSuWebVC.h"
 #include "tests/platform_sdk/core/FloatingButtonFixture.h"
 
@@ -58,13 +59,19 @@ protected:
         driver->advance(1);
         return dynamic_cast<DVSuWebVC&>(*page);
     }
-    // Opens the user centre as the floating button does.
+    // Opens the user centre as the floating button does, on its customer-service tab.
     DVSuWebVC* openUserCentre() {
         QZNHelperBtn::show();
         driver->tap(Point{360, 75});
         driver->advance(1);
         const auto chain = driver->presentedChain();
-        auto* navigation = chain.size() == 2 ? dynamic_cast<NavigationController*>(chain[1]) : nullptr;
+        auto* centre = chain.size() == 2 ? dynamic_cast<DVSuTabBarVC*>(chain[1]) : nullptr;
+        if (!centre) {
+            return nullptr;
+        }
+        centre->setSelectedIndex(DVSuTabBarVC::Service);
+        driver->settle();
+        auto* navigation = dynamic_cast<NavigationController*>(centre->selectedViewController());
         return navigation ? dynamic_cast<DVSuWebVC*>(navigation->topViewController()) : nullptr;
     }
 

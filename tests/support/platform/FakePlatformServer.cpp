@@ -61,7 +61,8 @@ void FakePlatformServer::confirmWebPayment(const std::string& order) {
     m_webPaymentConfirmed = true;
 }
 
-FakePlatformServer::FakePlatformServer(bool tls) : m_http(tls), m_webPageKey(DVSettings().webPageKey) {}
+FakePlatformServer::FakePlatformServer(bool tls)
+    : m_http(tls), m_webPageKey(DVSettings().webPageKey), m_taskPageKey(DVSettings().taskPageKey) {}
 
 FakePlatformServer::~FakePlatformServer() {
     stop();
@@ -84,6 +85,7 @@ DVSettings FakePlatformServer::settings() const {
     settings.caFile = m_http.certificatePath();
     std::lock_guard lock(m_mutex);
     settings.webPageKey = m_webPageKey;
+    settings.taskPageKey = m_taskPageKey;
     return settings;
 }
 
@@ -98,6 +100,51 @@ ChannelSDKSettings FakePlatformServer::channelSettings() const {
 void FakePlatformServer::setWebPageKey(std::string key) {
     std::lock_guard lock(m_mutex);
     m_webPageKey = std::move(key);
+}
+
+void FakePlatformServer::setTaskPageKey(std::string key) {
+    std::lock_guard lock(m_mutex);
+    m_taskPageKey = std::move(key);
+}
+
+bool FakePlatformServer::signMatches(const httplib::Request& request, const std::string& key) {
+    return request.get_param_value("sign") ==
+           oskit::md5Hex("username=" + request.get_param_value("username") + "&appkey=" + key +
+                         "&logintime=" + request.get_param_value("logintime"));
+}
+
+void FakePlatformServer::serveTaskPage(const httplib::Request& request, Received received,
+                                       httplib::Response& response) {
+    {
+        std::lock_guard lock(m_mutex);
+        received.signatureValid = signMatches(request, m_taskPageKey);
+    }
+    received.parameters = fieldsOf(request.params);
+    const bool valid = received.signatureValid;
+    record(std::move(received));
+    if (!valid) {
+        response.status = 403;
+        response.set_content("bad sign", "text/plain");
+        return;
+    }
+    response.set_content(pageAt(request.path).value_or("<html><body>" + std::string(kTaskPage) + "</body></html>"),
+                         "text/html; charset=utf-8");
+}
+
+std::string FakePlatformServer::resource(const std::string& path, std::string body, std::string contentType) {
+    std::lock_guard lock(m_mutex);
+    m_resources[path] = {std::move(body), std::move(contentType)};
+    return origin() + path;
+}
+
+bool FakePlatformServer::serveResource(const std::string& path, httplib::Response& response) const {
+    std::lock_guard lock(m_mutex);
+    auto found = m_resources.find(path);
+    if (found == m_resources.end()) {
+        return false;
+    }
+    response.set_content(found->second.body, found->second.contentType);
+    return true;
 }
 
 std::string FakePlatformServer::page(const std::string& path, std::string html) {
@@ -130,6 +177,10 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
         m_channel.handle(request, response);
         return;
     }
+    if (underBase && received.path == kTaskPage) {
+        serveTaskPage(request, std::move(received), response);
+        return;
+    }
     if (!endpoint) {
         const bool antiAddictionPage = underBase && received.path == kAntiAddictionPage;
         received.parameters = fieldsOf(request.params);
@@ -137,6 +188,7 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
         const std::optional<std::string> page = pageAt(request.path);
         if (page) {
             response.set_content(*page, "text/html; charset=utf-8");
+        } else if (serveResource(request.path, response)) {
         } else if (antiAddictionPage) {
             response.set_content(kAntiAddictionPageHtml, "text/html; charset=utf-8");
         } else if (request.path == kBoxPage) {
@@ -173,9 +225,7 @@ void FakePlatformServer::handle(const httplib::Request& request, httplib::Respon
             std::lock_guard lock(m_mutex);
             key = m_webPageKey;
         }
-        const std::string expected = oskit::md5Hex("username=" + request.get_param_value("username") + "&appkey=" +
-                                                   key + "&logintime=" + request.get_param_value("logintime"));
-        received.signatureValid = request.get_param_value("sign") == expected;
+        received.signatureValid = signMatches(request, key);
         const bool signedPage = request.has_param("sign");
         record(received);
         response.status = signedPage && !received.signatureValid ? 403 : 200;

@@ -62,6 +62,10 @@ public:
     // The PEM certificate of a TLS server.
     const std::string& certificatePath() const { return m_http.certificatePath(); }
     void setWebPageKey(std::string key);
+    // The task page ("Agreement/rw") checks its sign with this key; a page set at its path is what
+    // a well-signed request gets.
+    void setTaskPageKey(std::string key);
+    static constexpr const char* kTaskPage = "Agreement/rw";
 
     // Replies are scripted by path with reply(), replyRaw(), closeConnection(), stall() and
     // replyWith(); received() and count() list what came.
@@ -79,6 +83,8 @@ public:
     std::string page(const std::string& path, std::string html);
     // The page served at `path`, if one was set.
     std::optional<std::string> pageAt(const std::string& path) const;
+    // Any other file of a test's own (a picture, say) at `path`; returns its address.
+    std::string resource(const std::string& path, std::string body, std::string contentType);
 
     // The channel SDK's server on the same port (paths under "/channelsdk/"), and settings of the
     // channel SDK pointing at it.
@@ -91,12 +97,22 @@ public:
 private:
     void handle(const httplib::Request& request, httplib::Response& response);
     void answer(const Reply& reply, bool encoded, httplib::Response& response) const;
+    // The page's sign: md5 of "username=U&appkey=KEY&logintime=T" from the request's fields.
+    static bool signMatches(const httplib::Request& request, const std::string& key);
+    void serveTaskPage(const httplib::Request& request, Received received, httplib::Response& response);
+    bool serveResource(const std::string& path, httplib::Response& response) const;
 
     LoopbackHttpServer m_http;
     std::atomic<bool> m_webPaymentConfirmed{false};
 
     mutable std::mutex m_mutex;
     std::string m_webPageKey;
+    std::string m_taskPageKey;
+    struct Resource {
+        std::string body;
+        std::string contentType;
+    };
+    std::map<std::string, Resource> m_resources;
     std::map<std::string, std::string> m_pages;
     std::set<std::string> m_confirmedOrders;
     FakeChannelServer m_channel;

@@ -5,6 +5,7 @@
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVLoginAPI.h"
 #include "platform_sdk/core/DVRequest.h"
+#include "platform_sdk/core/URLEncode.h"
 #include "tests/platform_sdk/core/BuilderTestFixture.h"
 #include "tools/tavix-demo-servers/DemoPayments.h"
 #include "tools/tavix-demo-servers/DemoPlatform.h"
@@ -220,4 +221,51 @@ TEST_F(DemoPlatformTest, RefusedLoginsSayWhyAndOneTapAccountsRegisterAndLogIn) {
     }
     EXPECT_EQ(login(name, "chosen1"), "in:" + name);
     EXPECT_EQ(demo.subAccountsOf(name), (std::vector<std::string>{"主号"}));
+}
+
+// The Mine page's data follows the account: binding with the demo code shows the masked phone,
+// unbinding takes it away; the task page's sign is the one the SDK makes.
+TEST_F(DemoPlatformTest, TheMinePageBindsAndUnbindsWithTheDemoCode) {
+    using tavix::demo::DemoUserCentre;
+    const auto home = [&] { return ask(DVPath::kUserHome, Value::dictionary({{"username", "demo01"}}))["c"]["uinfo"]; };
+    const auto code = [&](Value number, Value name, const char* type) {
+        std::string outcome;
+        DVLoginAPI::getSdkCodeWithNumber(
+            std::move(number), std::move(name), Value(type),
+            [&](const DVBaseResponse& response) { outcome = response.mesage.description(); },
+            [&](const Value& message) { outcome = message.description(); });
+        EXPECT_TRUE(runUntil([&] { return !outcome.empty(); }));
+        return outcome;
+    };
+    Value before = home();
+    EXPECT_EQ(before["money"], Value("1000"));
+    EXPECT_EQ(before["weidu"], Value(DemoUserCentre::kUnreadMessages));
+    EXPECT_NE(before["vippic"].description(), "");
+    EXPECT_EQ(before["ismobile"], Value(0));
+
+    EXPECT_EQ(code(Value("1381234567"), Value(""), "4"), "手机号格式不正确");
+    EXPECT_EQ(code(Value("13812345678"), Value(""), "4"), "验证码已发送");
+    const auto bind = [&](const char* code) {
+        return ask(DVPath::kBindPhone,
+                   Value::dictionary({{"username", "demo01"}, {"tel", "13812345678"}, {"newcode", code}}))["b"];
+    };
+    EXPECT_EQ(bind("000000"), Value("验证码错误"));
+    EXPECT_EQ(bind(DemoUserCentre::kDemoCode), Value("绑定成功"));
+    Value bound = home();
+    EXPECT_EQ(bound["ismobile"], Value(1));
+    EXPECT_EQ(bound["mobile"], Value("138****5678"));
+
+    EXPECT_EQ(code(Value(""), Value("demo01"), "7"), "验证码已发送");
+    EXPECT_EQ(ask(DVPath::kUnbindPhone, Value::dictionary({{"username", "demo01"}, {"code", DemoUserCentre::kDemoCode}}))["b"],
+              Value("解绑成功"));
+    EXPECT_EQ(home()["ismobile"], Value(0));
+    EXPECT_EQ(code(Value(""), Value("demo01"), "7"), "该账号未绑定手机号");
+
+    httplib::Client client(server.origin());
+    const std::string sign = URLEncode::md5String("username=demo01&appkey=" + DVSettings::current().taskPageKey +
+                                                  "&logintime=1765600000");
+    const auto page = client.Get("/sdkapicoupon2/Agreement/rw?username=demo01&logintime=1765600000&sign=" + sign);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("每日任务"), std::string::npos);
 }
