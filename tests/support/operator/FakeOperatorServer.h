@@ -82,6 +82,7 @@ public:
     // role fields, a goods name, an empty extra and `isFree` ("1" for a free pack).
     static oskit::Value orderGiftReply(const oskit::Value& body, const std::string& orderid,
                                        const std::string& isFree = "0");
+
     // The resource pavilion's requests (scripted by the tests; no demo reply yet).
     static constexpr const char* kSourceActList = "/v1/game/sourceActList";
     static constexpr const char* kSourceActInfo = "/v1/game/sourceActInfo";
