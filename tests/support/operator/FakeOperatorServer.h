@@ -83,6 +83,18 @@ public:
     static oskit::Value orderGiftReply(const oskit::Value& body, const std::string& orderid,
                                        const std::string& isFree = "0");
 
+    // The resource pavilion's requests (scripted by the tests; no demo reply yet).
+    static constexpr const char* kSourceActList = "/v1/game/sourceActList";
+    static constexpr const char* kSourceActInfo = "/v1/game/sourceActInfo";
+    static constexpr const char* kReceiveSourceGift = "/v1/game/receiveSourceGift";
+    static constexpr const char* kWelfareTurntableActInfo = "/v1/game/welfareTurntableActInfo";
+    static constexpr const char* kWelfareTurntablePlay = "/v1/game/welfareTurntablePlay";
+    static constexpr const char* kSuperTurntableActInfo = "/v1/game/superTurntableActInfo";
+    static constexpr const char* kSuperTurntablePlay = "/v1/game/superTurntablePlay";
+    static constexpr const char* kReveiveSuperCumulativeReward = "/v1/game/reveiveSuperCumulativeReward";
+    static constexpr const char* kPrivilegeActList = "/v1/game/privilegeActList";
+    static constexpr const char* kReceivePrivilegeGift = "/v1/game/receivePrivilegeGift";
+
 private:
     void handle(const httplib::Request& request, httplib::Response& response);
     void answer(const Reply& reply, httplib::Response& response) const;

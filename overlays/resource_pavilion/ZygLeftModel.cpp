@@ -1,0 +1,23 @@
+#include "overlays/resource_pavilion/ZygLeftModel.h"
+
+#include "overlays/resource_pavilion/PavilionEntries.h"
+
+using oskit::Value;
+
+ZygLeftModel ZygLeftModel::ZygLeftDict(const Value& entry) {
+    ZygLeftModel model;
+    model.activity_id = entry["activity_id"].intValue();
+    model.is_free = entry["is_free"].intValue();
+    model.logo = entry["logo"];
+    model.price = entry["price"];
+    model.title = entry["title"];
+    return model;
+}
+
+std::vector<ZygLeftModel> ZygLeftModel::listOf(const Value& data) {
+    std::vector<ZygLeftModel> models;
+    for (const Value& entry : PavilionEntries::dictionaries(data["list"])) {
+        models.push_back(ZygLeftDict(entry));
+    }
+    return models;
+}
