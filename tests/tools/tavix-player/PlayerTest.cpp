@@ -348,7 +348,9 @@ TEST(TavixPlayer, ScriptsThatNeverReturnLetFramesAndSigtermEndTheRun) {
         std::ofstream(directory.path() + "/game.js") << c.script;
         const std::string png = directory.path() + "/shot.png";
         const ProcessResult result =
-            runPlayer({"--headless", "--frames", c.frames, "--option", "script.timeLimit=300", "--screenshot",
+            // A short limit keeps each cut-off frame short, so an orderly stop fits the stop watchdog's
+            // grace on a loaded machine too.
+            runPlayer({"--headless", "--frames", c.frames, "--option", "script.timeLimit=100", "--screenshot",
                        png, directory.path()},
                       directory.path(), kSoftware,
                       c.term ? std::optional(std::chrono::milliseconds(1500)) : std::nullopt);
