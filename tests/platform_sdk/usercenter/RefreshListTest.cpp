@@ -2,7 +2,7 @@
 
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/usercenter/DVRefreshViewController.h"
-#include "tests/platform_sdk/usercenter/UserCentreFixture.h"
+#include "tests/platform_sdk/usercenter/UserCentrePageFixture.h"
 
 using namespace oskit::ui;
 using oskit::Value;
@@ -46,7 +46,7 @@ Value listPage(int rows, int now, int total) {
     return Value::dictionary({{"lists", list}, {"now_page", now}, {"total_page", total}});
 }
 
-class RefreshListTest : public UserCentreTest {
+class RefreshListTest : public UserCentrePageTest {
 protected:
     ScriptedListPage& open(const Value& firstReply) {
         server.reply(ScriptedListPage::kPath, firstReply);

@@ -1,0 +1,234 @@
+#include "platform_sdk/usercenter/DVSuCouponVC.h"
+
+#include "oskit/app/UrlOpener.h"
+#include "oskit/ui/InterfaceRegistry.h"
+#include "oskit/ui/NavigationController.h"
+#include "oskit/ui/NavigationItem.h"
+#include "oskit/ui/Window.h"
+#include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/NetWorkManager.h"
+#include "platform_sdk/core/QZNMessage.h"
+#include "platform_sdk/core/QZNSdpNetTool.h"
+#include "platform_sdk/core/ShareVale.h"
+#include "platform_sdk/core/UIColorDVHex.h"
+#include "platform_sdk/usercenter/DVSuCouponCell.h"
+
+using namespace oskit::ui;
+using oskit::Value;
+
+namespace {
+
+constexpr const char* kClaimed = "领取成功";
+constexpr const char* kServerError = "服务器错误";
+
+std::string textOf(const Value& value) {
+    return value.isString() || value.isNumber() ? value.description() : std::string();
+}
+
+bool succeeded(const Value& reply) {
+    return reply["a"].intValue() == 1;
+}
+
+bool notched() {
+    const Window* key = Window::keyWindow();
+    return key && key->safeAreaInsets().bottom > 0;
+}
+
+}  // namespace
+
+void DVSuCouponVC::registerInterfaces() {
+    InterfaceRegistry::shared().registerController(kStoryboard, kIdentifier,
+                                                   [] { return std::make_shared<DVSuCouponVC>(); });
+}
+
+void DVSuCouponVC::viewDidLoad() {
+    DVRefreshViewController::viewDidLoad();
+    initUI();
+}
+
+Button& DVSuCouponVC::navBtn() {
+    if (!m_navBtn) {
+        m_navBtn = std::make_shared<Button>(Rect(0, 0, 80, 25));
+        m_navBtn->setTitle("我的抵扣券");
+        m_navBtn->setTitleColor(Color::gray(1.0 / 3));
+        m_navBtn->setFont(Font::system(14));
+        m_navBtn->addTarget(this, &DVSuCouponVC::onNavBtn, TouchUpInside);
+    }
+    return *m_navBtn;
+}
+
+void DVSuCouponVC::initUI() {
+    navTitleL()->setText("抵扣券领取");
+    navTitleL()->sizeToFit();
+    auto holder = std::make_shared<View>(navBtn().bounds());
+    holder->addSubview(navBtn().shared_from_this());
+    navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(holder));
+
+    const Color grey = Color::gray(245.0 / 255);
+    view().setBackgroundColor(grey);
+    tableView().setBackgroundColor(grey);
+    tableView().registerClass<DVSuCouponCell>(DVSuCouponCell::kIdentifier);
+
+    // The band above the table leads to the box app; the band below claims everything.
+    m_boxBtn = std::make_shared<Button>();
+    m_boxBtn->setTitle("下载盒子 领取更多福利 >");
+    m_boxBtn->setTitleColor(Color::white());
+    m_boxBtn->setFont(Font::boldSystem(16));
+    m_boxBtn->setBackgroundColor(UIColorDVHex::colorWithHexString("#6137E7"));
+    m_boxBtn->setCornerRadius(10);
+    m_boxBtn->addTarget(this, &DVSuCouponVC::onBoxBtn, TouchUpInside);
+    m_allBtn = std::make_shared<Button>();
+    m_allBtn->setTitle("一键领取");
+    m_allBtn->setTitleColor(Color::white());
+    m_allBtn->setFont(Font::boldSystem(17));
+    m_allBtn->setBackgroundColor(UIColorDVHex::colorWithHexString("#FF6A4D"));
+    m_allBtn->setCornerRadius(22);
+    m_allBtn->addTarget(this, &DVSuCouponVC::onAllBtn, TouchUpInside);
+    view().addSubview(m_boxBtn);
+    view().addSubview(m_allBtn);
+    tableViewDidTriggerHeaderRefresh();
+}
+
+void DVSuCouponVC::viewWillLayoutSubviews() {
+    const bool withNotch = notched();
+    const double top = withNotch ? kNotchedTop : kTop;
+    const double bottom = withNotch ? kNotchedBottom : kBottom;
+    const Size size = view().bounds().size;
+    tableView().setFrame(Rect(0, top, size.width, std::max(0.0, size.height - top - bottom)));
+    // The top band starts under the navigation bar: where the view reaches under the bar, after
+    // the bar's room (88 notched, 64 else).
+    const double navRoom = view().frameInWindow().origin.y > 0 ? 0 : (withNotch ? 88 : 64);
+    if (m_boxBtn) {
+        m_boxBtn->setFrame(Rect(12, navRoom + 10, size.width - 24, std::max(0.0, top - navRoom - 20)));
+    }
+    if (m_allBtn) {
+        const double safe = withNotch ? 34 : 0;
+        m_allBtn->setFrame(Rect(24, size.height - bottom + 14, size.width - 48, bottom - 28 - safe));
+    }
+}
+
+void DVSuCouponVC::toast(const std::string& text) {
+    QZNMessage::showMessage(text, view());
+}
+
+void DVSuCouponVC::tableViewDidTriggerHeaderRefresh() {
+    ShareVale& share = *ShareVale::sharedInstance();
+    Value parameters = Value::dictionary({{"username", share.userName()},
+                                          {"type", "ios"},
+                                          {"cpsId", share.chanelid()},
+                                          {"gid", share.gameID()},
+                                          {"xiaohao_id", share.xiaohao_id}});
+    std::weak_ptr<DVSuCouponVC> weak = weakAs<DVSuCouponVC>();
+    QZNSdpNetTool::sharedTool().PostWithURLString(
+        DVPath::kCouponList, parameters,
+        [weak](const Value& reply) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            if (!succeeded(reply)) {
+                self->toast(textOf(reply["b"]));
+                return;
+            }
+            // The whole list comes in one reply: the footer ends it at once.
+            self->takeFirstPage(reply["c"]["data"], 1, 1);
+        },
+        [weak](const oskit::net::HttpError&) {
+            if (auto self = weak.lock()) {
+                self->pageFailed(true);
+            }
+        });
+}
+
+std::optional<double> DVSuCouponVC::heightForRow(TableView&, IndexPath indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row < dataSource().size() && DVSuCouponModel::fromValue(dataSource()[row]).claimed()) {
+        return 0.0;
+    }
+    return kRowHeight;
+}
+
+TableViewCellPtr DVSuCouponVC::cellForRow(TableView& table, IndexPath indexPath) {
+    auto cell = std::static_pointer_cast<DVSuCouponCell>(table.dequeueReusableCell(DVSuCouponCell::kIdentifier, indexPath));
+    const DVSuCouponModel model = DVSuCouponModel::fromValue(dataSource().at(static_cast<std::size_t>(indexPath.row)));
+    cell->setHidden(model.claimed());
+    if (!model.claimed()) {
+        cell->setModel(model);
+    }
+    return cell;
+}
+
+void DVSuCouponVC::didSelectRow(TableView&, IndexPath indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= dataSource().size()) {
+        return;
+    }
+    ShareVale& share = *ShareVale::sharedInstance();
+    const Value cid = dataSource()[row]["cid"];
+    Value parameters = Value::dictionary(
+        {{"cid", textOf(cid)}, {"username", share.userName()}, {"xiaohao_id", share.xiaohao_id}});
+    std::weak_ptr<DVSuCouponVC> weak = weakAs<DVSuCouponVC>();
+    NetWorkManager::sharedInstance().PostCouponURL(
+        DVPath::kTakeCoupon, parameters,
+        [weak, cid, indexPath](const Value& reply) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            if (!succeeded(reply)) {
+                self->toast(textOf(reply["b"]));
+                return;
+            }
+            self->toast(kClaimed);
+            // The row may have moved if the list was reloaded meanwhile: find it by its coupon.
+            auto& rows = self->dataSource();
+            const auto at = static_cast<std::size_t>(indexPath.row);
+            if (at < rows.size() && rows[at]["cid"] == cid) {
+                rows[at].set("is_get", "1");
+                self->tableView().reloadRows({indexPath});
+            }
+        },
+        [weak](const oskit::net::HttpError&) {
+            if (auto self = weak.lock()) {
+                self->toast(kServerError);
+            }
+        });
+}
+
+void DVSuCouponVC::getAllCoupons() {
+    ShareVale& share = *ShareVale::sharedInstance();
+    Value parameters = Value::dictionary(
+        {{"gid", share.gameID()}, {"username", share.userName()}, {"xiaohao_id", share.xiaohao_id}});
+    std::weak_ptr<DVSuCouponVC> weak = weakAs<DVSuCouponVC>();
+    NetWorkManager::sharedInstance().PostCouponURL(
+        DVPath::kTakeAllCoupons, parameters,
+        [weak](const Value& reply) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            if (!succeeded(reply)) {
+                self->toast(textOf(reply["b"]));
+                return;
+            }
+            self->toast(kClaimed);
+            self->dataSource().clear();
+            self->tableView().reloadData();
+        },
+        [weak](const oskit::net::HttpError&) {
+            if (auto self = weak.lock()) {
+                self->toast(kServerError);
+            }
+        });
+}
+
+void DVSuCouponVC::goToBox() {
+    const std::string url = textOf(ShareVale::sharedInstance()->iosWapBoxUrl);
+    if (!url.empty()) {
+        oskit::UrlOpener::shared().openURL(url);
+    }
+}
+
+void DVSuCouponVC::goToMyCouponVC() {
+    // The account's own coupons are a page of their own, still to come.
+}
