@@ -187,7 +187,8 @@ void DVRefreshViewController::loadListPage(const std::string& path, Value parame
                 return;
             }
             if (first) {
-                self->takeFirstPage(reply["lists"], reply["now_page"].intValue(), reply["total_page"].intValue());
+                self->takeFirstPage(reply["lists"], reply["now_page"].intValue(),
+                                    reply["total_page"].intValue());
             } else {
                 self->takeNextPage(reply["lists"], reply["now_page"].intValue());
             }

@@ -58,7 +58,8 @@ public:
 
     int numberOfSections(oskit::ui::TableView&) override { return 1; }
     int numberOfRows(oskit::ui::TableView&, int) override { return 0; }
-    oskit::ui::TableViewCellPtr cellForRow(oskit::ui::TableView& tableView, oskit::ui::IndexPath indexPath) override;
+    oskit::ui::TableViewCellPtr cellForRow(oskit::ui::TableView& tableView,
+                                           oskit::ui::IndexPath indexPath) override;
 
 protected:
     void loadView() override;

@@ -149,13 +149,39 @@ std::optional<double> DVSuCouponVC::heightForRow(TableView&, IndexPath indexPath
 }
 
 TableViewCellPtr DVSuCouponVC::cellForRow(TableView& table, IndexPath indexPath) {
-    auto cell = std::static_pointer_cast<DVSuCouponCell>(table.dequeueReusableCell(DVSuCouponCell::kIdentifier, indexPath));
-    const DVSuCouponModel model = DVSuCouponModel::fromValue(dataSource().at(static_cast<std::size_t>(indexPath.row)));
+    auto cell = std::static_pointer_cast<DVSuCouponCell>(
+        table.dequeueReusableCell(DVSuCouponCell::kIdentifier, indexPath));
+    const DVSuCouponModel model =
+        DVSuCouponModel::fromValue(dataSource().at(static_cast<std::size_t>(indexPath.row)));
     cell->setHidden(model.claimed());
     if (!model.claimed()) {
         cell->setModel(model);
     }
     return cell;
+}
+
+void DVSuCouponVC::postClaim(const char* path, const Value& parameters,
+                             std::function<void(DVSuCouponVC&)> claimed) {
+    std::weak_ptr<DVSuCouponVC> weak = weakAs<DVSuCouponVC>();
+    NetWorkManager::sharedInstance().PostCouponURL(
+        path, parameters,
+        [weak, claimed](const Value& reply) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            if (!succeeded(reply)) {
+                self->toast(textOf(reply["b"]));
+                return;
+            }
+            self->toast(kClaimed);
+            claimed(*self);
+        },
+        [weak](const oskit::net::HttpError&) {
+            if (auto self = weak.lock()) {
+                self->toast(kServerError);
+            }
+        });
 }
 
 void DVSuCouponVC::didSelectRow(TableView&, IndexPath indexPath) {
@@ -165,60 +191,30 @@ void DVSuCouponVC::didSelectRow(TableView&, IndexPath indexPath) {
     }
     ShareVale& share = *ShareVale::sharedInstance();
     const Value cid = dataSource()[row]["cid"];
-    Value parameters = Value::dictionary(
-        {{"cid", textOf(cid)}, {"username", share.userName()}, {"xiaohao_id", share.xiaohao_id}});
-    std::weak_ptr<DVSuCouponVC> weak = weakAs<DVSuCouponVC>();
-    NetWorkManager::sharedInstance().PostCouponURL(
-        DVPath::kTakeCoupon, parameters,
-        [weak, cid, indexPath](const Value& reply) {
-            auto self = weak.lock();
-            if (!self) {
-                return;
-            }
-            if (!succeeded(reply)) {
-                self->toast(textOf(reply["b"]));
-                return;
-            }
-            self->toast(kClaimed);
-            // The row may have moved if the list was reloaded meanwhile: find it by its coupon.
-            auto& rows = self->dataSource();
-            const auto at = static_cast<std::size_t>(indexPath.row);
-            if (at < rows.size() && rows[at]["cid"] == cid) {
-                rows[at].set("is_get", "1");
-                self->tableView().reloadRows({indexPath});
-            }
-        },
-        [weak](const oskit::net::HttpError&) {
-            if (auto self = weak.lock()) {
-                self->toast(kServerError);
-            }
-        });
+    postClaim(DVPath::kTakeCoupon,
+              Value::dictionary(
+                  {{"cid", textOf(cid)}, {"username", share.userName()}, {"xiaohao_id", share.xiaohao_id}}),
+              [cid, indexPath](DVSuCouponVC& self) {
+                  // The list may have been reloaded meanwhile: mark the row only if it is still this coupon.
+                  auto& rows = self.dataSource();
+                  const auto at = static_cast<std::size_t>(indexPath.row);
+                  if (at < rows.size() && rows[at]["cid"] == cid) {
+                      rows[at].set("is_get", "1");
+                      self.tableView().reloadRows({indexPath});
+                  }
+              });
 }
 
 void DVSuCouponVC::getAllCoupons() {
     ShareVale& share = *ShareVale::sharedInstance();
-    Value parameters = Value::dictionary(
-        {{"gid", share.gameID()}, {"username", share.userName()}, {"xiaohao_id", share.xiaohao_id}});
-    std::weak_ptr<DVSuCouponVC> weak = weakAs<DVSuCouponVC>();
-    NetWorkManager::sharedInstance().PostCouponURL(
-        DVPath::kTakeAllCoupons, parameters,
-        [weak](const Value& reply) {
-            auto self = weak.lock();
-            if (!self) {
-                return;
-            }
-            if (!succeeded(reply)) {
-                self->toast(textOf(reply["b"]));
-                return;
-            }
-            self->toast(kClaimed);
-            self->dataSource().clear();
-            self->tableView().reloadData();
-        },
-        [weak](const oskit::net::HttpError&) {
-            if (auto self = weak.lock()) {
-                self->toast(kServerError);
-            }
+    // The list is not fetched again: it stays empty until the page opens anew.
+    postClaim(
+        DVPath::kTakeAllCoupons,
+        Value::dictionary(
+            {{"gid", share.gameID()}, {"username", share.userName()}, {"xiaohao_id", share.xiaohao_id}}),
+        [](DVSuCouponVC& self) {
+            self.dataSource().clear();
+            self.tableView().reloadData();
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "oskit/ui/Button.h"
@@ -32,7 +33,8 @@ public:
     void goToMyCouponVC();
 
     int numberOfRows(oskit::ui::TableView&, int) override { return static_cast<int>(dataSource().size()); }
-    oskit::ui::TableViewCellPtr cellForRow(oskit::ui::TableView& tableView, oskit::ui::IndexPath indexPath) override;
+    oskit::ui::TableViewCellPtr cellForRow(oskit::ui::TableView& tableView,
+                                           oskit::ui::IndexPath indexPath) override;
     std::optional<double> heightForRow(oskit::ui::TableView&, oskit::ui::IndexPath indexPath) override;
     void didSelectRow(oskit::ui::TableView& tableView, oskit::ui::IndexPath indexPath) override;
 
@@ -43,6 +45,9 @@ protected:
 private:
     void initUI();
     void toast(const std::string& text);
+    // Sends a claim; on success toasts and hands the page to `claimed`, else toasts why not.
+    void postClaim(const char* path, const oskit::Value& parameters,
+                   std::function<void(DVSuCouponVC&)> claimed);
     void onNavBtn(oskit::ui::Control&) { goToMyCouponVC(); }
     void onAllBtn(oskit::ui::Control&) { getAllCoupons(); }
     void onBoxBtn(oskit::ui::Control&) { goToBox(); }

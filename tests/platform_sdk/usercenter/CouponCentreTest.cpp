@@ -21,7 +21,8 @@ Value coupon(int cid, const std::string& money, const std::string& least, bool c
 }
 
 Value couponList(std::initializer_list<Value> coupons) {
-    return Value::dictionary({{"a", 1}, {"b", "ok"}, {"c", Value::dictionary({{"data", Value::array(coupons)}})}});
+    return Value::dictionary(
+        {{"a", 1}, {"b", "ok"}, {"c", Value::dictionary({{"data", Value::array(coupons)}})}});
 }
 
 class CouponCentreTest : public UserCentrePageTest {
@@ -44,7 +45,9 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kTakeCoupon) == before + 1; }));
         settle();
     }
-    double rowHeight(DVSuCouponVC& page, int row) { return page.tableView().rectForRow({0, row}).size.height; }
+    double rowHeight(DVSuCouponVC& page, int row) {
+        return page.tableView().rectForRow({0, row}).size.height;
+    }
 };
 
 TEST_F(CouponCentreTest, TheListSitsBetweenTheBandsAndClaimedCouponsTakeNoRoom) {
@@ -59,8 +62,8 @@ TEST_F(CouponCentreTest, TheListSitsBetweenTheBandsAndClaimedCouponsTakeNoRoom) 
     for (const auto& screen : screens) {
         SCOPED_TRACE(screen.png);
         openWindow(screen.size, screen.notched);
-        DVSuCouponVC& page = open(couponList({coupon(7, "5", "30", false), coupon(8, "10", "98", true),
-                                              coupon(9, "30", "328", false)}));
+        DVSuCouponVC& page = open(couponList(
+            {coupon(7, "5", "30", false), coupon(8, "10", "98", true), coupon(9, "30", "328", false)}));
         EXPECT_EQ(server.received(DVPath::kCouponList).back().parameters,
                   Value::dictionary({{"username", "alice"},
                                      {"type", "ios"},
@@ -68,7 +71,8 @@ TEST_F(CouponCentreTest, TheListSitsBetweenTheBandsAndClaimedCouponsTakeNoRoom) 
                                      {"gid", "g7"},
                                      {"xiaohao_id", "x5"}}));
         const Size room = page.view().bounds().size;
-        EXPECT_EQ(page.tableView().frame(), Rect(0, screen.top, room.width, room.height - screen.top - screen.bottom));
+        EXPECT_EQ(page.tableView().frame(),
+                  Rect(0, screen.top, room.width, room.height - screen.top - screen.bottom));
         EXPECT_EQ(page.navTitleL()->text(), "抵扣券领取");
         ASSERT_EQ(page.tableView().numberOfRows(0), 3);
         EXPECT_EQ(rowHeight(page, 0), DVSuCouponVC::kRowHeight);

@@ -19,7 +19,9 @@ public:
         ++headerLoads;
         loadListPage(kPath, Value::dictionary({{"status", "1"}}), true);
     }
-    void tableViewDidTriggerFooterRefresh() override { loadListPage(kPath, Value::dictionary({{"status", "1"}}), false); }
+    void tableViewDidTriggerFooterRefresh() override {
+        loadListPage(kPath, Value::dictionary({{"status", "1"}}), false);
+    }
     int numberOfRows(TableView&, int) override { return static_cast<int>(dataSource().size()); }
     TableViewCellPtr cellForRow(TableView& table, IndexPath indexPath) override {
         TableViewCellPtr cell = DVRefreshViewController::cellForRow(table, indexPath);
@@ -56,12 +58,15 @@ protected:
         return page;
     }
     std::size_t requests() { return server.count(ScriptedListPage::kPath); }
-    std::string lastPageCode() { return server.received(ScriptedListPage::kPath).back().parameters["pagecode"].description(); }
+    std::string lastPageCode() {
+        return server.received(ScriptedListPage::kPath).back().parameters["pagecode"].description();
+    }
     // Scrolls the table to its end from the top, as a player does to see more.
     void scrollToEnd(ScriptedListPage& page) {
         TableView& table = page.tableView();
         table.setContentOffset({0, 0});
-        const double bottom = table.contentSize().height + table.contentInset().bottom - table.bounds().size.height;
+        const double bottom =
+            table.contentSize().height + table.contentInset().bottom - table.bounds().size.height;
         table.setContentOffset({0, std::max(0.0, bottom)});
         settle();
     }
