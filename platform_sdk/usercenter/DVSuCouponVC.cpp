@@ -12,6 +12,7 @@
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/core/UIColorDVHex.h"
 #include "platform_sdk/usercenter/DVSuCouponCell.h"
+#include "platform_sdk/usercenter/DVSuMyCouponVC.h"
 
 using namespace oskit::ui;
 using oskit::Value;
@@ -226,5 +227,7 @@ void DVSuCouponVC::goToBox() {
 }
 
 void DVSuCouponVC::goToMyCouponVC() {
-    // The account's own coupons are a page of their own, still to come.
+    if (NavigationController* nav = navigationController()) {
+        nav->pushViewController(std::make_shared<DVSuMyCouponVC>(), true);
+    }
 }

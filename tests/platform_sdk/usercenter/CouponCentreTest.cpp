@@ -4,6 +4,8 @@
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/usercenter/DVSuCouponCell.h"
 #include "platform_sdk/usercenter/DVSuCouponVC.h"
+#include "platform_sdk/usercenter/DVSuMyCouponCell.h"
+#include "platform_sdk/usercenter/DVSuMyCouponVC.h"
 #include "tests/platform_sdk/usercenter/UserCentrePageFixture.h"
 
 using namespace oskit::ui;
@@ -145,6 +147,72 @@ TEST_F(CouponCentreTest, ClaimingOneCollapsesItsRowAndClaimingAllEmptiesTheList)
               Value::dictionary({{"gid", "g7"}, {"username", "alice"}, {"xiaohao_id", "x5"}}));
     EXPECT_EQ(page.tableView().numberOfRows(0), 0);
     EXPECT_EQ(server.count(DVPath::kCouponList), 1u);
+}
+
+TEST_F(CouponCentreTest, MyCouponsOpenFromTheBarButtonAndEachOtherTabAsksForItsStatus) {
+    DVSuCouponVC& centre = open(couponList({coupon(7, "5", "30", false)}));
+    auto mine = [](int money, int page, int total) {
+        Value rows = Value::array({});
+        for (int i = 0; i < 2; ++i) {
+            rows.append(Value::dictionary({{"gamename", "星之收集"},
+                                           {"cid", i},
+                                           {"coupon_money", std::to_string(money + i)},
+                                           {"pay_money", "50"},
+                                           {"end_time", "2026-12-31"}}));
+        }
+        return Value::dictionary({{"lists", rows}, {"now_page", page}, {"total_page", total}});
+    };
+    server.reply(DVPath::kMyCoupons, mine(5, 2, 2));
+    ASSERT_TRUE(driver->tap(centre.navBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kMyCoupons) == 1; }));
+    settle();
+    auto* page = dynamic_cast<DVSuMyCouponVC*>(stack->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(server.received(DVPath::kMyCoupons).back().parameters, Value::dictionary({{"username", "alice"},
+                                                                                        {"gid", "g7"},
+                                                                                        {"cpsId", "ch3"},
+                                                                                        {"appid", "a9"},
+                                                                                        {"status", "1"},
+                                                                                        {"xiaohao_id", "x5"},
+                                                                                        {"pagecode", "1"}}));
+    // "now_page" equal to "total_page": nothing more to load.
+    ASSERT_NE(page->refreshFooter(), nullptr);
+    EXPECT_EQ(page->refreshFooter()->state(), RefreshFooter::State::NoMoreData);
+    auto cell = std::dynamic_pointer_cast<DVSuMyCouponCell>(page->tableView().cellForRow({0, 1}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->moneyL().text(), "¥6");
+    EXPECT_EQ(cell->showL().text(), "满50减6");
+    EXPECT_EQ(cell->nameL().text(), "星之收集可用");
+    EXPECT_EQ(cell->timeL().text(), "2026-12-31到期");
+    EXPECT_TRUE(cell->showsUsable());
+    driver->advance(1);
+    ASSERT_TRUE(driver->writePng(artifact("sdk-user-centre-my-coupons.png")));
+
+    // The selected tab sends nothing; each other tab asks for its status.
+    const struct {
+        int tab;
+        const char* status;  // nullptr: no request
+    } taps[] = {{0, nullptr}, {1, "2"}, {2, "0"}, {2, nullptr}, {0, "1"}};
+    for (const auto& tap : taps) {
+        SCOPED_TRACE(tap.tab);
+        const std::size_t before = server.count(DVPath::kMyCoupons);
+        server.reply(DVPath::kMyCoupons, mine(8, 1, 1));
+        ASSERT_TRUE(driver->tap(page->tab(tap.tab)));
+        settle();
+        if (!tap.status) {
+            EXPECT_EQ(server.count(DVPath::kMyCoupons), before);
+            continue;
+        }
+        ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kMyCoupons) == before + 1; }));
+        settle();
+        const Value sent = server.received(DVPath::kMyCoupons).back().parameters;
+        EXPECT_EQ(sent["status"].description(), tap.status);
+        EXPECT_EQ(sent["pagecode"].description(), "1");
+        EXPECT_EQ(page->nowBtn(), &page->tab(tap.tab));
+        EXPECT_FALSE(page->tab(tap.tab).isEnabled());
+    }
+    driver->advance(1);
+    EXPECT_NEAR(page->indicator()->center().x, page->tab(0).center().x, 0.5);
 }
 
 }  // namespace
