@@ -30,6 +30,17 @@ bool succeeded(const Value& reply) {
     return reply["a"].intValue() == 1;
 }
 
+// A white-titled button of a band around the table.
+std::shared_ptr<Button> bandButton(const char* title, const char* colour, double fontSize, double radius) {
+    auto button = std::make_shared<Button>();
+    button->setTitle(title);
+    button->setTitleColor(Color::white());
+    button->setFont(Font::boldSystem(fontSize));
+    button->setBackgroundColor(UIColorDVHex::colorWithHexString(colour));
+    button->setCornerRadius(radius);
+    return button;
+}
+
 bool notched() {
     const Window* key = Window::keyWindow();
     return key && key->safeAreaInsets().bottom > 0;
@@ -71,19 +82,9 @@ void DVSuCouponVC::initUI() {
     tableView().registerClass<DVSuCouponCell>(DVSuCouponCell::kIdentifier);
 
     // The band above the table leads to the box app; the band below claims everything.
-    m_boxBtn = std::make_shared<Button>();
-    m_boxBtn->setTitle("下载盒子 领取更多福利 >");
-    m_boxBtn->setTitleColor(Color::white());
-    m_boxBtn->setFont(Font::boldSystem(16));
-    m_boxBtn->setBackgroundColor(UIColorDVHex::colorWithHexString("#6137E7"));
-    m_boxBtn->setCornerRadius(10);
+    m_boxBtn = bandButton("下载盒子 领取更多福利 >", "#6137E7", 16, 10);
     m_boxBtn->addTarget(this, &DVSuCouponVC::onBoxBtn, TouchUpInside);
-    m_allBtn = std::make_shared<Button>();
-    m_allBtn->setTitle("一键领取");
-    m_allBtn->setTitleColor(Color::white());
-    m_allBtn->setFont(Font::boldSystem(17));
-    m_allBtn->setBackgroundColor(UIColorDVHex::colorWithHexString("#FF6A4D"));
-    m_allBtn->setCornerRadius(22);
+    m_allBtn = bandButton("一键领取", "#FF6A4D", 17, 22);
     m_allBtn->addTarget(this, &DVSuCouponVC::onAllBtn, TouchUpInside);
     view().addSubview(m_boxBtn);
     view().addSubview(m_allBtn);
