@@ -1,0 +1,201 @@
+#include "platform_sdk/usercenter/DVRefreshViewController.h"
+
+#include "oskit/ui/LayoutCallbackView.h"
+#include "oskit/ui/Screen.h"
+#include "oskit/ui/TableViewCell.h"
+#include "oskit/ui/Window.h"
+#include "platform_sdk/core/QZNSdpNetTool.h"
+#include "platform_sdk/usercenter/DVMainQueue.h"
+
+using namespace oskit::ui;
+using oskit::Value;
+
+void DVRefreshViewController::loadView() {
+    auto root = std::make_shared<LayoutCallbackView>(window() ? window()->bounds() : Screen::main().bounds());
+    root->onLayout = [this] { viewWillLayoutSubviews(); };
+    setView(root);
+}
+
+void DVRefreshViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    m_navTitleL = std::make_shared<Label>();
+    // The toolkit has regular and bold weights; bold stands in for the medium title weight.
+    m_navTitleL->setFont(Font::boldSystem(18));
+    m_navTitleL->setTextColor(Color::black());
+    m_navTitleL->sizeToFit();
+    navigationItem().setTitleView(m_navTitleL);
+    // Plain assignments: no control is made until a page asks for one.
+    m_page = 0;
+    m_showRefreshHeader = false;
+    m_showRefreshFooter = false;
+    view().setBackgroundColor(Color::white());
+    view().addSubview(tableView().shared_from_this());
+}
+
+TableView& DVRefreshViewController::tableView() {
+    if (!m_tableView) {
+        m_tableView = std::make_shared<TableView>(Rect());
+        m_tableView->setDataSource(this);
+        m_tableView->setDelegate(this);
+        m_tableView->setSeparatorStyle(TableView::SeparatorStyle::None);
+        m_tableView->setTableFooterView(defaultFooterView().shared_from_this());
+        m_tableView->setShowsVerticalScrollIndicator(false);
+        m_tableView->registerClass<TableViewCell>(kCellIdentifier);
+    }
+    return *m_tableView;
+}
+
+View& DVRefreshViewController::defaultFooterView() {
+    if (!m_defaultFooterView) {
+        m_defaultFooterView = std::make_shared<View>();
+    }
+    return *m_defaultFooterView;
+}
+
+void DVRefreshViewController::setShowRefreshHeader(bool show) {
+    if (show == m_showRefreshHeader) {
+        return;
+    }
+    m_showRefreshHeader = show;
+    if (!show) {
+        if (m_header) {
+            m_header->uninstall();
+            m_header.reset();
+        }
+        return;
+    }
+    std::weak_ptr<DVRefreshViewController> weak = weakAs<DVRefreshViewController>();
+    m_header = RefreshHeader::install(tableView(), [weak] {
+        if (auto self = weak.lock()) {
+            self->tableViewDidTriggerHeaderRefresh();
+        }
+    });
+    m_header->setStateTextHidden(true);
+}
+
+void DVRefreshViewController::setShowRefreshFooter(bool show) {
+    if (show == m_showRefreshFooter) {
+        return;
+    }
+    m_showRefreshFooter = show;
+    if (!show) {
+        if (m_footer) {
+            m_footer->uninstall();
+            m_footer.reset();
+        }
+        return;
+    }
+    std::weak_ptr<DVRefreshViewController> weak = weakAs<DVRefreshViewController>();
+    m_footer = RefreshFooter::install(tableView(), [weak] {
+        if (auto self = weak.lock()) {
+            self->tableViewDidTriggerFooterRefresh();
+        }
+    });
+    m_footer->setNoMoreDataText(kNoMoreDataText);
+}
+
+View* DVRefreshViewController::refreshControl(const std::string& identifier) const {
+    if (identifier == kHeaderIdentifier) {
+        return m_header.get();
+    }
+    if (identifier == kFooterIdentifier) {
+        return m_footer.get();
+    }
+    return nullptr;
+}
+
+void DVRefreshViewController::tableViewDidFinishTriggerHeader(bool isHeader, bool reload) {
+    std::weak_ptr<DVRefreshViewController> weak = weakAs<DVRefreshViewController>();
+    DVMainQueue::loopFor(view()).post([weak, isHeader, reload] {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        if (reload) {
+            self->tableView().reloadData();
+        }
+        const bool more = self->m_totalPage > self->m_page;
+        RefreshFooter* footer = self->m_footer.get();
+        if (isHeader) {
+            if (self->m_header) {
+                self->m_header->endRefreshing();
+            }
+            if (!self->m_showRefreshFooter || !footer) {
+                return;
+            }
+            if (more) {
+                footer->resetNoMoreData();
+            } else {
+                footer->endRefreshingWithNoMoreData();
+            }
+        } else if (footer) {
+            if (more) {
+                footer->endRefreshing();
+            } else {
+                footer->endRefreshingWithNoMoreData();
+            }
+        }
+    });
+}
+
+TableViewCellPtr DVRefreshViewController::cellForRow(TableView& tableView, IndexPath indexPath) {
+    return tableView.dequeueReusableCell(kCellIdentifier, indexPath);
+}
+
+std::int32_t DVRefreshViewController::advancePage() {
+    m_page += 1;
+    return m_page;
+}
+
+void DVRefreshViewController::takeFirstPage(const Value& rows, std::int32_t nowPage, std::int32_t totalPage) {
+    m_dataSource.clear();
+    if (rows.isArray()) {
+        m_dataSource.insert(m_dataSource.end(), rows.array().begin(), rows.array().end());
+    }
+    m_page = nowPage;
+    m_totalPage = totalPage;
+    setShowRefreshFooter(true);
+    tableViewDidFinishTriggerHeader(true, true);
+}
+
+void DVRefreshViewController::takeNextPage(const Value& rows, std::int32_t nowPage) {
+    if (rows.isArray()) {
+        m_dataSource.insert(m_dataSource.end(), rows.array().begin(), rows.array().end());
+    }
+    m_page = nowPage;
+    tableViewDidFinishTriggerHeader(false, true);
+}
+
+void DVRefreshViewController::pageFailed(bool isHeader, std::int32_t askedPage) {
+    // The page that did not come is asked for again by the next load-more, not skipped (unless a
+    // first page has set the counter anew meanwhile).
+    if (!isHeader && m_page == askedPage && askedPage > 0) {
+        m_page = askedPage - 1;
+    }
+    tableViewDidFinishTriggerHeader(isHeader, false);
+}
+
+void DVRefreshViewController::loadListPage(const std::string& path, Value parameters, bool first) {
+    const std::int32_t asked = first ? 1 : advancePage();
+    parameters.set("pagecode", Value(asked));
+    std::weak_ptr<DVRefreshViewController> weak = weakAs<DVRefreshViewController>();
+    QZNSdpNetTool::sharedTool().PostWithURLString(
+        path, parameters,
+        [weak, first](const Value& reply) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            if (first) {
+                self->takeFirstPage(reply["lists"], reply["now_page"].intValue(),
+                                    reply["total_page"].intValue());
+            } else {
+                self->takeNextPage(reply["lists"], reply["now_page"].intValue());
+            }
+        },
+        [weak, first, asked](const oskit::net::HttpError&) {
+            if (auto self = weak.lock()) {
+                self->pageFailed(first, asked);
+            }
+        });
+}
