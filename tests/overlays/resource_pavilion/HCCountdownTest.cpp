@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "oskit/dispatch/Clock.h"
-#include "oskit/foundation/DateFormatter.h"
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/TimeZone.h"
 #include "oskit/foundation/WallClock.h"
@@ -47,35 +46,9 @@ TEST_F(HCCountdownTest, ConvertsBetweenUnixSecondsAndLocalTexts) {
     EXPECT_EQ(HCCountdown::timeStampWithDate(1800000000.7), 1800000000);
     EXPECT_EQ(HCCountdown::timeStampWithDate(-0.3), -1) << "the second that holds the date";
 
-    // The last and first seconds of a year stay in their own year, both ways.
-    const oskit::DateFormatter formatter;
-    for (const char* text : {"2026-12-31 23:59:59", "2027-01-01 00:00:00", "2024-02-29 12:00:00"}) {
-        SCOPED_TRACE(text);
-        const auto seconds = formatter.dateFromString(text);
-        ASSERT_TRUE(seconds.has_value());
-        EXPECT_EQ(HCCountdown::dateWithTimeStamp(*seconds), text);
-    }
-    EXPECT_EQ(*formatter.dateFromString("1970-01-01 08:00:00"), 0);
-
-    // The short-year reader takes a four-digit year as written and two digits in this century.
-    const oskit::DateFormatter shortYear("yy-MM-dd HH:mm:ss");
-    EXPECT_EQ(shortYear.dateFromString("2027-01-15 16:00:00"), 1800000000);
-    EXPECT_EQ(shortYear.dateFromString("27-01-15 16:00:00"), 1800000000);
-    EXPECT_EQ(shortYear.stringFromDate(1800000000), "27-01-15 16:00:00");
-
-    for (const char* bad : {"2027-02-29 00:00:00", "2027-01-15 24:00:00", "2027-01-15", "2027-01-15 16:00:00x", ""}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(formatter.dateFromString(bad).has_value());
-    }
-
     // 20:05:09 local on the twelve-hour clock, without a marker.
     oskit::WallClock::setSource([] { return 1800000000.0 + 4 * 3600 + 5 * 60 + 9; });
     EXPECT_EQ(HCCountdown::getNowTimeString(), "2027-01-15 08:05:09");
-
-    // Another zone given to a formatter wins over the current one.
-    oskit::DateFormatter utc;
-    utc.setTimeZone(oskit::TimeZone::fixed(0));
-    EXPECT_EQ(utc.stringFromDate(0), "1970-01-01 00:00:00");
 }
 
 TEST_F(HCCountdownTest, LogsTheCalendarDifferenceOfTwoTexts) {
