@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "shell/qy_sdk/PreservationData.h"
-#include "tests/shell/qy_sdk/QySdkTestFixture.h"
-#include "tests/support/operator/FakeOperatorServer.h"
+#include "tests/shell/qy_sdk/OperatorServerTest.h"
 
 namespace {
 
@@ -16,15 +15,8 @@ using oskit::Value;
 using tavix::test::FakeOperatorServer;
 using Data = PavilionRequests::Data;
 
-class PavilionRequestsTest : public QySdkTest {
+class PavilionRequestsTest : public OperatorServerTest {
 protected:
-    void SetUp() override {
-        QySdkTest::SetUp();
-        ASSERT_TRUE(server.start());
-        server.setAppKey(kChannelKey);
-        QYSettings::setCurrent(server.settings());
-    }
-
     // Sends with `send`, waits until the reply (scripted with the message `marker`) has been
     // handled, and returns the data handed on, one per call of the block.
     std::vector<Value> answered(const std::string& path, const Value& code, const std::string& marker,
@@ -48,8 +40,6 @@ protected:
         PreservationData::saveNSStringValueWith("3", PreservationData::kVipLevel);
         PreservationData::saveNSStringValueWith("Dawn", PreservationData::kPartyName);
     }
-
-    FakeOperatorServer server;
 };
 
 // Adds the stored role fields (as stored: the level is a number) to `body`.

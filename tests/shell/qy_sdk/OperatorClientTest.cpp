@@ -2,8 +2,7 @@
 #include "shell/qy_sdk/PreservationData.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
 #include "shell/qy_sdk/QYPaths.h"
-#include "tests/shell/qy_sdk/QySdkTestFixture.h"
-#include "tests/support/operator/FakeOperatorServer.h"
+#include "tests/shell/qy_sdk/OperatorServerTest.h"
 
 namespace {
 
@@ -20,15 +19,8 @@ struct Outcome {
     Value partial;
 };
 
-class OperatorClient : public QySdkTest {
+class OperatorClient : public OperatorServerTest {
 protected:
-    void SetUp() override {
-        QySdkTest::SetUp();
-        ASSERT_TRUE(server.start());
-        server.setAppKey(kChannelKey);
-        QYSettings::setCurrent(server.settings());
-    }
-
     Outcome post(const std::string& path, const Value& body) {
         Outcome outcome;
         QYNetWorkManager::shareManager().post(
@@ -49,8 +41,6 @@ protected:
         EXPECT_EQ(outcome.calls, 1);
         return outcome;
     }
-
-    FakeOperatorServer server;
 };
 
 TEST_F(OperatorClient, ARequestIsASignedJsonPostThatTheServerAccepts) {
