@@ -1,6 +1,8 @@
-// What the object queries answer a page (the types engines test with === and !), and shader
-// sources with #extension after a declaration, which browsers compile.
+// What the object, attribute and uniform queries answer a page (the types engines test with ===
+// and !), and shader sources with #extension after a declaration, which browsers compile.
 #include <GLES2/gl2.h>
+
+#include <span>
 
 #include "runtime/render/webgl/ShaderDirectives.h"
 #include "tests/runtime/render/webgl/WebGLTestSupport.h"
@@ -12,12 +14,23 @@ using webgltest::kBatchHelpers;
 using webgltest::kGLHelpers;
 using webgltest::WebGLHostTest;
 
+struct QueryRow {
+    const char* query;
+    const char* answer;  // [type, value, error after it] as the page's answer() spells them
+};
+
 class WebGLShaderQueries : public WebGLHostTest {
 protected:
     void SetUp() override {
         WebGLHostTest::SetUp();
         eval(kGLHelpers);
         eval(kBatchHelpers);
+    }
+
+    void expectAnswers(std::span<const QueryRow> rows) {
+        for (const QueryRow& row : rows) {
+            EXPECT_EQ(text(std::string("answer(\"") + row.query + "\")"), row.answer) << row.query;
+        }
     }
 };
 
@@ -41,11 +54,7 @@ TEST_F(WebGLShaderQueries, EachQueryAnswersWithWebGLsTypeAndValue) {
             return JSON.stringify([typeof value, value, gl.getError()]);
         }
     )");
-    struct Row {
-        const char* query;
-        const char* answer;  // [type, value, error after it]
-    };
-    const Row rows[] = {
+    const QueryRow rows[] = {
         {"gl.getShaderParameter(vs, 0x8B81)", R"(["boolean",true,0])"},
         {"gl.getShaderParameter(bad, 0x8B81)", R"(["boolean",false,0])"},
         {"gl.getShaderParameter(vs, 0x8B80)", R"(["boolean",false,0])"},
@@ -70,9 +79,7 @@ TEST_F(WebGLShaderQueries, EachQueryAnswersWithWebGLsTypeAndValue) {
         {"gl.getRenderbufferParameter(0x8D41, 0x1234)", R"(["object",null,1280])"},
         {"gl.getParameter(0x9243)", R"(["number",37444,0])"},
     };
-    for (const Row& row : rows) {
-        EXPECT_EQ(text(std::string("answer('") + row.query + "')"), row.answer) << row.query;
-    }
+    expectAnswers(rows);
 }
 
 TEST_F(WebGLShaderQueries, TheBatchPathAnswersTheSameTypes) {
@@ -120,11 +127,7 @@ TEST_F(WebGLShaderQueries, AttributesAndUniformsAnswerByTheirTypes) {
             return JSON.stringify([typeof value, shown(value), gl.getError()]);
         }
     )js");
-    struct Row {
-        const char* query;
-        const char* answer;
-    };
-    const Row rows[] = {
+    const QueryRow rows[] = {
         {"gl.getVertexAttrib(3, 0x8622)", R"(["boolean",true,0])"},
         {"gl.getVertexAttrib(2, 0x8622)", R"(["boolean",false,0])"},
         {"gl.getVertexAttrib(3, 0x8623)", R"(["number",3,0])"},
@@ -147,9 +150,7 @@ TEST_F(WebGLShaderQueries, AttributesAndUniformsAnswerByTheirTypes) {
         {"gl.getUniform(prog, where('iv'))", R"(["object","Int32Array [-1,0,9]",0])"},
         {"gl.getUniform(prog, 1000)", R"(["object",null,1282])"},
     };
-    for (const Row& row : rows) {
-        EXPECT_EQ(text(std::string("answer(\"") + row.query + "\")"), row.answer) << row.query;
-    }
+    expectAnswers(rows);
 }
 
 TEST_F(WebGLShaderQueries, LateExtensionCompilesAndKeepsItsLineNumbers) {
