@@ -631,7 +631,7 @@
 
     // Queries on objects go to the GLBatch with the batch object once the buffer has run.
     ["getActiveAttrib", "getActiveUniform", "getAttachedShaders", "getAttribLocation", "getProgramInfoLog",
-     "getProgramParameter", "getShaderInfoLog", "getShaderParameter", "getShaderSource", "getUniform",
+     "getProgramParameter", "getShaderInfoLog", "getShaderParameter", "getShaderSource",
      "isBuffer", "isFramebuffer", "isProgram", "isRenderbuffer", "isShader", "isTexture",
      "shaderSource"].forEach(function (name) {
         proto[name] = function (object) {
@@ -641,6 +641,10 @@
             return batch[name].apply(batch, args);
         };
     });
+    proto.getUniform = function (program, location) {
+        settle(this);
+        return batch.getUniform(batchObject(program), location && typeof location.id === "number" ? location.id : -1);
+    };
     proto.getUniformLocation = function (program, name) {
         settle(this);
         var found = batch.getUniformLocation(batchObject(program), arguments.length > 1 ? name : "undefined");

@@ -178,6 +178,12 @@ GLint GLBatch::getUniformLocation(BatchObject* program, const std::string& name)
     return gl ? gl->getUniformLocationRaw(objectOf<WebGLProgram>(program, BatchObject::Program), name) : -1;
 }
 
+Variant GLBatch::getUniform(BatchObject* program, GLint location) {
+    WebGLContext* gl = currentContext();
+    return gl ? gl->getUniform(objectOf<WebGLProgram>(program, BatchObject::Program), UniformLocation{location})
+              : Variant::null();
+}
+
 bool GLBatch::isBuffer(BatchObject* object) {
     WebGLContext* gl = currentContext();
     return gl && gl->isBuffer(objectOf<WebGLBuffer>(object, BatchObject::Buffer));

@@ -92,6 +92,8 @@ public:
     Variant getShaderParameter(BatchObject* shader, GLenum pname);
     Variant getShaderSource(BatchObject* shader);
     GLint getUniformLocation(BatchObject* program, const std::string& name);
+    // `location` is the GL location itself, as getUniformLocation answers it.
+    Variant getUniform(BatchObject* program, GLint location);
     bool isBuffer(BatchObject* object);
     bool isFramebuffer(BatchObject* object);
     bool isProgram(BatchObject* object);

@@ -106,7 +106,7 @@ const JSStaticFunction kFunctions[] = {
     {"getShaderInfoLog", method<&GLBatch::getShaderInfoLog>, kNone},
     {"getShaderParameter", method<&GLBatch::getShaderParameter>, kNone},
     {"getShaderSource", method<&GLBatch::getShaderSource>, kNone},
-    {"getUniform", jsUndefined, kNone},
+    {"getUniform", method<&GLBatch::getUniform>, kNone},
     {"getUniformLocation", method<&GLBatch::getUniformLocation>, kNone},
     {"isBuffer", method<&GLBatch::isBuffer>, kNone},
     {"isFramebuffer", method<&GLBatch::isFramebuffer>, kNone},

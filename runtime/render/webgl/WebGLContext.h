@@ -289,6 +289,9 @@ public:
     void getShaderPrecisionFormat(GLenum shaderType, GLenum precisionType, GLint& rangeMin, GLint& rangeMax,
                                   GLint& precision);
     double getVertexAttribOffset(GLuint index, GLenum pname);
+    // Typed as WebGL defines them; null with INVALID_ENUM or INVALID_OPERATION for what is not there.
+    Variant getVertexAttrib(GLuint index, GLenum pname);
+    Variant getUniform(WebGLProgram* program, UniformLocation location);
     GLenum getError();
     bool isEnabled(GLenum cap);
     bool isBuffer(WebGLBuffer* buffer);

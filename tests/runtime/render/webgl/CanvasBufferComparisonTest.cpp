@@ -153,8 +153,9 @@ TEST_F(CanvasBufferComparison, VersionTextsAsInChromium) {
     expectAsInChromium("webgl-strings", "strings: ", "strings: renderer WebKit WebGL");
 }
 
-// The object queries answer booleans, numbers, the source and null as Chromium does (they once
-// answered 0 for a failed compile, which `=== false` misses, and "" for every source); the
+// The object, attribute and uniform queries answer booleans, numbers, typed arrays, the source and
+// null as Chromium does (they once answered 0 for a failed compile, which `=== false` misses, ""
+// for every source and undefined for attributes and uniforms); the
 // store names and short uniform arrays raise Chromium's errors, and a 2 GiB buffer is refused at
 // once.
 TEST_F(CanvasBufferComparison, QueriesAndErrorCodesAsInChromium) {

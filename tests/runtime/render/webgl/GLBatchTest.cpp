@@ -61,7 +61,10 @@ TEST_F(GLBatchScript, ProgramBuiltThroughTheBatchDraws) {
         gl.bufferData(34962, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), 0x88E4);
         run([4001, cid, 36, 3, 88, 3, 2, 0x1406, 0, 0, 0, 71, c, {f: 0}, {f: 1}, {f: 0}, {f: 1}, 33, 5, 0, 4]);
         var drawn = pixelAt(1, 1);
+        var cValue = batch.getUniform(pool[0], c);
     )");
+    EXPECT_EQ(text("cValue.constructor.name + ' ' + Array.from(cValue)"), "Float32Array 0,1,0,1")
+        << "GL's own location number, answered by the uniform's type";
     EXPECT_EQ(eval("linked"), 1);
     EXPECT_EQ(eval("missing"), -1);
     EXPECT_EQ(eval("gl.getAttribLocation(gl.getParameter(0x8B8D), 'pos')"), 3) << "bindAttribLocation's text";

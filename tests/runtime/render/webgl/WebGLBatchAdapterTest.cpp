@@ -105,7 +105,11 @@ requestAnimationFrame(function () {
 
     probes = {
         answers: [compiled ? 1 : 0, linked ? 1 : 0, attribute, missing === null ? 1 : 0, status, gl.getError(),
-                  String(vertices) === "[object WebGLBuffer]" ? 1 : 0],
+                  String(vertices) === "[object WebGLBuffer]" ? 1 : 0,
+                  gl.getVertexAttrib(1, gl.VERTEX_ATTRIB_ARRAY_BUFFER_BINDING) === vertices ? 1 : 0,
+                  gl.getVertexAttrib(1, gl.VERTEX_ATTRIB_ARRAY_SIZE),
+                  String(gl.getUniform(program, uColor)) === "0,1,0,0.5" ? 1 : 0,
+                  gl.getUniform(program, uColor) instanceof Float32Array ? 1 : 0],
         batchObjects: "_batchId" in vertices,
         pixels: inFramebuffer.concat([pixel(8, 8), pixel(24, 8), pixel(8, 56), pixel(24, 56), pixel(48, 24),
                                       pixel(34, 4), pixel(48, 40), pixel(34, 60)])
@@ -150,8 +154,9 @@ TEST(WebGLBatchAdapter, SceneDrawsTheSamePixelsDirectlyAndThroughTheBatch) {
     const Scene batched = drawScene(true);
 
     // compiled, linked, a_pos at the bound location, the missing uniform is null, complete, no
-    // error, buffers read as WebGLBuffer
-    const std::vector<int> answers = {1, 1, 1, 1, 0x8CD5, 0, 1};
+    // error, buffers read as WebGLBuffer, the attribute's own buffer and size, the colour uniform
+    // as a Float32Array of what was set
+    const std::vector<int> answers = {1, 1, 1, 1, 0x8CD5, 0, 1, 1, 2, 1, 1};
     EXPECT_EQ(direct.answers, answers);
     EXPECT_EQ(batched.answers, answers);
 

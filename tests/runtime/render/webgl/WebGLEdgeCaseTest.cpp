@@ -253,7 +253,7 @@ TEST_F(WebGLEdgeCases, ScriptClassesAnswerAsTheirTablesSay) {
                    "constructor') >= 0 ? 1 : 2 }"),
               1);
     EXPECT_EQ(eval("gl.getShaderSource(gl.createShader(0x8B31)) === '' ? 1 : 0"), 1) << "no source given yet";
-    EXPECT_EQ(eval("gl.getUniform() === undefined && gl.getVertexAttrib() === undefined ? 1 : 0"), 1);
+    EXPECT_EQ(eval("gl.getUniform() === null && gl.getVertexAttrib() === null ? 1 : 0"), 1);
     EXPECT_EQ(eval("gl.isContextLost() === false ? 1 : 0"), 1);
     EXPECT_EQ(eval("gl.isContextLost.call({}) === undefined ? 1 : 0"), 1);
     EXPECT_EQ(eval("gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1401) === undefined ? 1 : 0"), 1);

@@ -1,6 +1,8 @@
-// What the object queries answer a page (the types engines test with === and !), and shader
-// sources with #extension after a declaration, which browsers compile.
+// What the object, attribute and uniform queries answer a page (the types engines test with ===
+// and !), and shader sources with #extension after a declaration, which browsers compile.
 #include <GLES2/gl2.h>
+
+#include <span>
 
 #include "runtime/render/webgl/ShaderDirectives.h"
 #include "tests/runtime/render/webgl/WebGLTestSupport.h"
@@ -12,12 +14,23 @@ using webgltest::kBatchHelpers;
 using webgltest::kGLHelpers;
 using webgltest::WebGLHostTest;
 
+struct QueryRow {
+    const char* query;
+    const char* answer;  // [type, value, error after it] as the page's answer() spells them
+};
+
 class WebGLShaderQueries : public WebGLHostTest {
 protected:
     void SetUp() override {
         WebGLHostTest::SetUp();
         eval(kGLHelpers);
         eval(kBatchHelpers);
+    }
+
+    void expectAnswers(std::span<const QueryRow> rows) {
+        for (const QueryRow& row : rows) {
+            EXPECT_EQ(text(std::string("answer(\"") + row.query + "\")"), row.answer) << row.query;
+        }
     }
 };
 
@@ -41,11 +54,7 @@ TEST_F(WebGLShaderQueries, EachQueryAnswersWithWebGLsTypeAndValue) {
             return JSON.stringify([typeof value, value, gl.getError()]);
         }
     )");
-    struct Row {
-        const char* query;
-        const char* answer;  // [type, value, error after it]
-    };
-    const Row rows[] = {
+    const QueryRow rows[] = {
         {"gl.getShaderParameter(vs, 0x8B81)", R"(["boolean",true,0])"},
         {"gl.getShaderParameter(bad, 0x8B81)", R"(["boolean",false,0])"},
         {"gl.getShaderParameter(vs, 0x8B80)", R"(["boolean",false,0])"},
@@ -70,9 +79,7 @@ TEST_F(WebGLShaderQueries, EachQueryAnswersWithWebGLsTypeAndValue) {
         {"gl.getRenderbufferParameter(0x8D41, 0x1234)", R"(["object",null,1280])"},
         {"gl.getParameter(0x9243)", R"(["number",37444,0])"},
     };
-    for (const Row& row : rows) {
-        EXPECT_EQ(text(std::string("answer('") + row.query + "')"), row.answer) << row.query;
-    }
+    expectAnswers(rows);
 }
 
 TEST_F(WebGLShaderQueries, TheBatchPathAnswersTheSameTypes) {
@@ -85,6 +92,65 @@ TEST_F(WebGLShaderQueries, TheBatchPathAnswersTheSameTypes) {
                          "batch.getShaderParameter(pool[0], 0x8B81)"),
               "boolean true");
     EXPECT_EQ(text("batch.getShaderSource(pool[0])"), "void main() { gl_FragColor = vec4(1.0); }");
+}
+
+// Answers of the attribute and uniform queries as [type, value, error after it], typed arrays
+// spelled out as "Float32Array [..]".
+TEST_F(WebGLShaderQueries, AttributesAndUniformsAnswerByTheirTypes) {
+    eval(R"js(
+        var prog = makeProgram("attribute vec2 p; attribute vec4 q; uniform mat2 m; uniform ivec3 iv;"
+                               + "void main() { gl_Position = vec4(p, 0.0, 1.0) + q + vec4(m[0], iv.xy); }",
+                               "precision mediump float; uniform float f; uniform vec3 v[2]; uniform bool b;"
+                               + "uniform int i; uniform sampler2D s;"
+                               + "void main() { gl_FragColor = vec4(v[1], f) + texture2D(s, vec2(float(i)))"
+                               + " * (b ? 1.0 : 0.0); }");
+        gl.useProgram(prog);
+        var buf = gl.createBuffer(); gl.bindBuffer(0x8892, buf); gl.bufferData(0x8892, 64, 0x88E4);
+        gl.enableVertexAttribArray(3);
+        gl.vertexAttribPointer(3, 3, 0x1401, true, 8, 4);
+        gl.vertexAttrib4f(2, 0.5, 1, 2, 3);
+        function where(name) { return gl.getUniformLocation(prog, name); }
+        gl.uniform1f(where("f"), 1.5);
+        gl.uniform3f(where("v[1]"), 1, 2, 3);
+        gl.uniform1i(where("b"), 1);
+        gl.uniform1i(where("i"), 7);
+        gl.uniform1i(where("s"), 2);
+        gl.uniformMatrix2fv(where("m"), false, [1, 2, 3, 4]);
+        gl.uniform3i(where("iv"), -1, 0, 9);
+        function shown(value) {
+            return ArrayBuffer.isView(value) ? value.constructor.name + " [" + Array.from(value) + "]"
+                 : value === buf ? "buf" : value;
+        }
+        function answer(expression) {
+            while (gl.getError() !== 0) {}
+            var value = eval(expression);
+            return JSON.stringify([typeof value, shown(value), gl.getError()]);
+        }
+    )js");
+    const QueryRow rows[] = {
+        {"gl.getVertexAttrib(3, 0x8622)", R"(["boolean",true,0])"},
+        {"gl.getVertexAttrib(2, 0x8622)", R"(["boolean",false,0])"},
+        {"gl.getVertexAttrib(3, 0x8623)", R"(["number",3,0])"},
+        {"gl.getVertexAttrib(3, 0x8624)", R"(["number",8,0])"},
+        {"gl.getVertexAttrib(3, 0x8625)", R"(["number",5121,0])"},
+        {"gl.getVertexAttrib(3, 0x886A)", R"(["boolean",true,0])"},
+        {"gl.getVertexAttrib(3, 0x889F)", R"(["object","buf",0])"},
+        {"gl.getVertexAttrib(2, 0x889F)", R"(["object",null,0])"},
+        {"gl.getVertexAttrib(2, 0x8626)", R"(["object","Float32Array [0.5,1,2,3]",0])"},
+        {"gl.getVertexAttrib(1, 0x8626)", R"(["object","Float32Array [0,0,0,1]",0])"},
+        {"gl.getVertexAttrib(3, 0x1234)", R"(["object",null,1280])"},
+        {"gl.getVertexAttrib(100000, 0x8622)", R"(["object",null,1281])"},
+        {"gl.getUniform(prog, where('f'))", R"(["number",1.5,0])"},
+        {"gl.getUniform(prog, where('v[1]'))", R"(["object","Float32Array [1,2,3]",0])"},
+        {"gl.getUniform(prog, where('v[0]'))", R"(["object","Float32Array [0,0,0]",0])"},
+        {"gl.getUniform(prog, where('b'))", R"(["boolean",true,0])"},
+        {"gl.getUniform(prog, where('i'))", R"(["number",7,0])"},
+        {"gl.getUniform(prog, where('s'))", R"(["number",2,0])"},
+        {"gl.getUniform(prog, where('m'))", R"(["object","Float32Array [1,2,3,4]",0])"},
+        {"gl.getUniform(prog, where('iv'))", R"(["object","Int32Array [-1,0,9]",0])"},
+        {"gl.getUniform(prog, 1000)", R"(["object",null,1282])"},
+    };
+    expectAnswers(rows);
 }
 
 TEST_F(WebGLShaderQueries, LateExtensionCompilesAndKeepsItsLineNumbers) {

@@ -53,6 +53,25 @@
     show("buffer usage", function () { return gl.getBufferParameter(gl.ARRAY_BUFFER, gl.BUFFER_USAGE); });
     show("texture wrap", function () { return gl.getTexParameter(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S); });
     show("texture unknown", function () { return gl.getTexParameter(gl.TEXTURE_2D, 0x1234); });
+    gl.enableVertexAttribArray(1);
+    gl.vertexAttribPointer(1, 3, gl.UNSIGNED_BYTE, true, 8, 4);
+    gl.vertexAttrib4f(2, 0.5, 1, 2, 3);
+    function attrib(index, name) { return function () { return gl.getVertexAttrib(index, name); }; }
+    show("attrib enabled", attrib(1, gl.VERTEX_ATTRIB_ARRAY_ENABLED));
+    show("attrib disabled", attrib(2, gl.VERTEX_ATTRIB_ARRAY_ENABLED));
+    show("attrib size", attrib(1, gl.VERTEX_ATTRIB_ARRAY_SIZE));
+    show("attrib stride", attrib(1, gl.VERTEX_ATTRIB_ARRAY_STRIDE));
+    show("attrib type", attrib(1, gl.VERTEX_ATTRIB_ARRAY_TYPE));
+    show("attrib normalized", attrib(1, gl.VERTEX_ATTRIB_ARRAY_NORMALIZED));
+    show("attrib buffer", function () { return gl.getVertexAttrib(1, gl.VERTEX_ATTRIB_ARRAY_BUFFER_BINDING) === buf; });
+    show("attrib no buffer", attrib(2, gl.VERTEX_ATTRIB_ARRAY_BUFFER_BINDING));
+    show("attrib current", attrib(2, gl.CURRENT_VERTEX_ATTRIB));
+    show("attrib current kind", function () { return attrib(0, gl.CURRENT_VERTEX_ATTRIB)() instanceof Float32Array; });
+    show("attrib unknown", attrib(1, 0x1234));
+    gl.uniform4f(c, 1, 0.5, 0.25, 0);
+    show("uniform vec4", function () { return gl.getUniform(prog, c); });
+    show("uniform vec4 kind", function () { return gl.getUniform(prog, c) instanceof Float32Array; });
+    show("uniform mat4", function () { return gl.getUniform(prog, m); });
     show("store unknown", function () { return gl.pixelStorei(0x1234, 1); });
     show("unpack alignment 3", function () { return gl.pixelStorei(gl.UNPACK_ALIGNMENT, 3); });
     show("uniform4fv of 3", function () { return gl.uniform4fv(c, new Float32Array(3)); });
