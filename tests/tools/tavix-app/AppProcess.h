@@ -10,16 +10,12 @@
 #include <vector>
 
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/TestArtifacts.h"
 #include "tools/page-runner/ChildProcess.h"
 
 namespace apptest {
 
-// Where tests keep the screenshots people look at.
-inline std::string artifactPath(const std::string& name) {
-    const std::string folder = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(folder);
-    return folder + "/" + name;
-}
+using testsupport::artifactPath;
 
 // tavix-app as a process (headless unless asked for a window on $DISPLAY), software GL, its data in
 // a scratch folder of its own.

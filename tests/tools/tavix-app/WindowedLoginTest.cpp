@@ -16,6 +16,7 @@
 #include "platform_sdk/views/DVAccountPage.h"
 #include "platform_sdk/views/DVLoginVC.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/TestArtifacts.h"
 #include "tests/tools/tavix-app/ChildProcess.h"
 #include "tests/tools/tavix-app/XSession.h"
 #include "tools/tavix-demo-servers/DemoServers.h"
@@ -136,10 +137,8 @@ protected:
     // Keeps the window's picture as "windowed-NAME.png" among the test artifacts.
     oskit::gl::Image keep(const std::string& name) {
         oskit::gl::Image image = shot();
-        const std::string folder = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-        std::filesystem::create_directories(folder);
         std::string error;
-        EXPECT_TRUE(oskit::writePng(folder + "/windowed-" + name + ".png", image, &error)) << error;
+        EXPECT_TRUE(oskit::writePng(testsupport::artifactPath("windowed-" + name + ".png"), image, &error)) << error;
         return image;
     }
 
