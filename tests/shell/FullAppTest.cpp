@@ -28,6 +28,7 @@
 #include "shell/qy_sdk/StatisticsSDKAPI.h"
 #include "shell/qy_sdk/timer.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestArtifacts.h"
 #include "tests/support/ValuePrinter.h"
 #include "tools/tavix-app/ProviderConfirm.h"
 #include "tools/tavix-demo-servers/DemoServers.h"
@@ -237,9 +238,7 @@ TEST_F(FullApp, TheProvidersAppAsksInItsWindowPaysAndTheGameHearsTheOrderPaid) {
     {
         oskit::ui::TestDriver provider(window);
         // Kept for people to look at: the provider's window over the payment centre.
-        const std::string artifacts = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-        std::filesystem::create_directories(artifacts);
-        EXPECT_TRUE(provider.writePng(artifacts + "/provider-confirm-over-pay-centre.png"));
+        EXPECT_TRUE(provider.writePng(testsupport::artifactPath("provider-confirm-over-pay-centre.png")));
         ASSERT_TRUE(provider.tapText(tavix::app::ProviderConfirm::kPay));
     }
     ASSERT_TRUE(run([&] {

@@ -20,6 +20,7 @@
 #include "shell/qy_sdk/QYSettings.h"
 #include "shell/qy_sdk/SDKCategory.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/TestArtifacts.h"
 #include "tests/support/operator/FakeOperatorServer.h"
 #include "tests/support/ValuePrinter.h"
 
@@ -111,9 +112,7 @@ TEST_F(LoginView, LaysOutThePanelAndStartsEmptyUnlessATestAccountIsSet) {
     EXPECT_NEAR(login->BtnLogin->frame().origin.y, 153.5 - 30.7 - 10, 1e-9);
     EXPECT_NE(driver->findText("登陆"), nullptr);
 
-    const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(directory);
-    EXPECT_TRUE(driver->writePng(directory + "/shell-direct-login.png", 2.0));
+    EXPECT_TRUE(driver->writePng(testsupport::artifactPath("shell-direct-login.png"), 2.0));
 
     ShellSettings::shared().testAccount = "demoaccount01";
     ShellSettings::shared().testPassword = "pw123";

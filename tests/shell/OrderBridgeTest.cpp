@@ -26,6 +26,7 @@
 #include "shell/qy_sdk/StatisticsSDKAPI.h"
 #include "shell/qy_sdk/timer.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestArtifacts.h"
 #include "tests/support/ValuePrinter.h"
 #include "tests/support/operator/FakeOperatorServer.h"
 #include "tests/support/platform/FakePlatformServer.h"
@@ -227,9 +228,7 @@ TEST_F(OrderBridge, AnOrderThatFailsBeforeThePaymentCentreTellsThePlayer) {
     oskit::ui::TestDriver driver(*shell.window());
     driver.settle();
     EXPECT_NE(driver.findText(OrderCallBackInfo::kRequestFailed), nullptr);
-    const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(directory);
-    EXPECT_TRUE(driver.writePng(directory + "/shell-order-failed.png", 2.0));
+    EXPECT_TRUE(driver.writePng(testsupport::artifactPath("shell-order-failed.png"), 2.0));
     // A burst of refusals shows one message, not a pile.
     shell.eval("for (var i = 0; i < 50; ++i) send('pay', " + ShellFixture::quote(payValue("CP-U", R"("abc")")) + ");");
     ASSERT_TRUE(run([&] { return resultsFor("CP-U") == 50; }));

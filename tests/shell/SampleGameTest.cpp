@@ -10,6 +10,7 @@
 #include "oskit/app/Png.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestArtifacts.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/ValuePrinter.h"
 
@@ -88,9 +89,7 @@ TEST_F(SampleGame, ThePageStartsTheSdkAndItsButtonsSendTheGamesMessages) {
         Value::dictionary({{"code", 0}, {"orderID", "CH1"}, {"amount", "6.00"}, {"cp_orderid", cpOrderid}}));
     ASSERT_TRUE(frameUntil([this] { return status() == "Paid 6.00"; })) << status();
     // Kept for people to look at: the page's status line after the order was paid.
-    const std::string artifacts = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(artifacts);
-    EXPECT_TRUE(oskit::writePng(artifacts + "/shell-sample-game-paid.png", shell.app->captureFrame()));
+    EXPECT_TRUE(oskit::writePng(testsupport::artifactPath("shell-sample-game-paid.png"), shell.app->captureFrame()));
     tapButton(1);
     oskit::NotificationCenter::defaultCenter().post(
         "creatOrderCallBack", nullptr,

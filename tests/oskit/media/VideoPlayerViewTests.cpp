@@ -13,6 +13,7 @@
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/WindowHost.h"
 #include "tests/oskit/media/VideoTestSupport.h"
+#include "tests/support/TestArtifacts.h"
 
 namespace oskit::media::test {
 namespace {
@@ -109,10 +110,8 @@ TEST_F(VideoPlayerScreenTest, ShowsThePictureAspectFitWithItsControlsOverTheGame
     EXPECT_GT(button[0], 10) << "the controls' grey over the black band";
     EXPECT_LT(button[0], 60);
 
-    const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(directory);
     std::string error;
-    EXPECT_TRUE(writePng(directory + "/video-player.png", frame, &error)) << error;
+    EXPECT_TRUE(writePng(testsupport::artifactPath("video-player.png"), frame, &error)) << error;
 }
 
 TEST_F(VideoPlayerScreenTest, PlayingFramesArePresentedEvenWhenTheGameDrawsNone) {

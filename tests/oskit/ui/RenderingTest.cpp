@@ -14,6 +14,7 @@
 #include "oskit/ui/Toast.h"
 #include "oskit/ui/ViewRenderer.h"
 #include "tests/support/ColorNear.h"
+#include "tests/support/TestArtifacts.h"
 
 using namespace oskit;
 using namespace oskit::ui;
@@ -151,9 +152,7 @@ TEST(Rendering, SampleScreenWithChineseAndLatinTextIsWrittenAsAnArtifact) {
     loop.advance(0.25);
     EXPECT_FALSE(spinner->presentationTransform().isIdentity()) << "the spinner turns";
 
-    const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(directory);
-    const std::string path = directory + "/ui-sample-screen.png";
+    const std::string path = testsupport::artifactPath("ui-sample-screen.png");
     ASSERT_TRUE(driver.writePng(path, 2.0));
     const gl::Image image = readPng(path);
     ASSERT_EQ(image.width, 720);

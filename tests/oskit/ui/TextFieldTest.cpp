@@ -11,6 +11,7 @@
 #include "oskit/ui/TextField.h"
 #include "oskit/ui/TextView.h"
 #include "oskit/ui/ViewRenderer.h"
+#include "tests/support/TestArtifacts.h"
 
 using namespace oskit;
 using namespace oskit::ui;
@@ -308,9 +309,7 @@ TEST_F(FieldEditing, SampleFieldsPicture) {
     field->setSelectedRange({7, 3});
     driver.settle();
 
-    const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(directory);
-    ASSERT_TRUE(driver.writePng(directory + "/ui-text-fields.png", 2.0));
+    ASSERT_TRUE(driver.writePng(testsupport::artifactPath("ui-text-fields.png"), 2.0));
     const gl::Image image = ViewRenderer::renderToImage(*window, 1.0);
     const Point clear =
         field->convertPoint(Point{field->clearButtonRect().midX(), field->clearButtonRect().midY()}, nullptr);

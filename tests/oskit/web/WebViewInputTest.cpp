@@ -8,6 +8,7 @@
 #include "oskit/app/PrivateXDisplay.h"
 #include "oskit/ui/ViewRenderer.h"
 #include "tests/oskit/web/WebFixture.h"
+#include "tests/support/TestArtifacts.h"
 
 using namespace oskit;
 using namespace oskit::ui;
@@ -27,11 +28,7 @@ std::string longPage() {
     return html + "</body></html>";
 }
 
-std::string artifactPath(const std::string& name) {
-    const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(directory);
-    return directory + "/" + name;
-}
+using testsupport::artifactPath;
 
 double number(const ScriptResult& result) {
     return result.ok ? std::atof(result.value.c_str()) : -1;

@@ -6,6 +6,7 @@
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/ViewRenderer.h"
 #include "tests/oskit/web/WebFixture.h"
+#include "tests/support/TestArtifacts.h"
 
 using namespace oskit;
 using namespace oskit::ui;
@@ -36,9 +37,7 @@ TEST_F(Web, LoadsALocalPageReportsItsTitleAndRunsScripts) {
     EXPECT_LT(link[2], 100);
     EXPECT_LT(page[0], 100);
     EXPECT_GT(page[2], 90);
-    const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(directory);
-    EXPECT_TRUE(ViewRenderer::writePng(*window, directory + "/ui-web-view.png", 2.0));
+    EXPECT_TRUE(ViewRenderer::writePng(*window, testsupport::artifactPath("ui-web-view.png"), 2.0));
 }
 
 TEST_F(Web, ACustomSchemeLinkIsCaughtAndHistoryGoesBackAndForward) {

@@ -5,26 +5,25 @@
 
 #include "shell/qy_sdk/PreservationData.h"
 #include "tests/shell/qy_sdk/GameServiceFixture.h"
-#include "tests/shell/qy_sdk/QySdkTestFixture.h"
-#include "tests/support/operator/FakeOperatorServer.h"
+#include "tests/shell/qy_sdk/OperatorServerTest.h"
 
 namespace {
 
 using oskit::Value;
 using tavix::test::FakeOperatorServer;
 
-class BizTest : public QySdkTest {
+class BizTest : public OperatorServerTest {
 protected:
     void SetUp() override {
-        QySdkTest::SetUp();
-        ASSERT_TRUE(server.start());
-        server.setAppKey(kChannelKey);
-        QYSettings::setCurrent(server.settings());
+        OperatorServerTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         Biz::sharedInstance().setChannel(&channel);
     }
     void TearDown() override {
         Biz::sharedInstance().setChannel(nullptr);
-        QySdkTest::TearDown();
+        OperatorServerTest::TearDown();
     }
 
     // Orders and waits for the request to be answered; the replies the success callback got.
@@ -57,7 +56,6 @@ protected:
         return lines;
     }
 
-    FakeOperatorServer server;
     gameservice_test::RecordingChannel channel;
 };
 

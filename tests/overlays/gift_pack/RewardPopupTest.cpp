@@ -15,6 +15,7 @@
 #include "overlays/gift_pack/PopDialog.h"
 #include "overlays/gift_pack/PopLandesDialog.h"
 #include "overlays/gift_pack/RewardTile.h"
+#include "tests/support/TestArtifacts.h"
 
 namespace {
 
@@ -78,12 +79,6 @@ protected:
         return goods;
     }
 
-    std::string artifact(const std::string& name) {
-        const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-        std::filesystem::create_directories(directory);
-        return directory + "/" + name;
-    }
-
     oskit::VirtualClock clock;
     oskit::RunLoop loop{clock};
     std::shared_ptr<oskit::ui::Window> window;
@@ -116,7 +111,7 @@ TEST_F(RewardPopupTest, PortraitGeometryAt375x667) {
     EXPECT_EQ(tile->title_View().text(), "宝石2");
     EXPECT_EQ(tile->num_View().text(), "20");
     EXPECT_EQ(tile->bg_View().frame(), Rect(101 / 2.0 - 30, 0, 60, 60));
-    ASSERT_TRUE(driver->writePng(artifact("gift_reward_popup_375x667.png")));
+    ASSERT_TRUE(driver->writePng(testsupport::artifactPath("gift_reward_popup_375x667.png")));
 }
 
 TEST_F(RewardPopupTest, LandscapeGeometryAt812x375) {
@@ -128,7 +123,7 @@ TEST_F(RewardPopupTest, LandscapeGeometryAt812x375) {
     EXPECT_EQ(grid.frameForItem({0, 0}).size, (Size{95, 95}));
     EXPECT_DOUBLE_EQ(grid.frameForItem({0, 3}).origin.y, grid.frameForItem({0, 0}).origin.y) << "four a row";
     EXPECT_GT(grid.frameForItem({0, 4}).origin.y, grid.frameForItem({0, 0}).origin.y);
-    ASSERT_TRUE(driver->writePng(artifact("gift_reward_popup_812x375.png")));
+    ASSERT_TRUE(driver->writePng(testsupport::artifactPath("gift_reward_popup_812x375.png")));
 }
 
 TEST_F(RewardPopupTest, PrizeGoodsShowTheirOwnKeys) {

@@ -12,6 +12,7 @@
 #include "platform_sdk/core/QZNMessage.h"
 #include "platform_sdk/core/UIColorDVHex.h"
 #include "platform_sdk/core/UIImageDVColor.h"
+#include "tests/support/TestArtifacts.h"
 
 using namespace oskit;
 using namespace oskit::ui;
@@ -84,9 +85,7 @@ TEST(SampleScreen, NavigationBarTableAndToastAreDrawnAsAnArtifact) {
     QZNMessage::showMessage(std::string("支付成功，平台币已到账"));
     driver.settle();
 
-    const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(directory);
-    const std::string path = directory + "/sdk-sample-screen.png";
+    const std::string path = testsupport::artifactPath("sdk-sample-screen.png");
     ASSERT_TRUE(driver.writePng(path, 2.0));
     const gl::Image image = readPng(path);
     ASSERT_EQ(image.width, 750);

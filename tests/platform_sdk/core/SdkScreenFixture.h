@@ -13,6 +13,7 @@
 #include "platform_sdk/core/NetWorkManager.h"
 #include "platform_sdk/core/QZNHelperBtn.h"
 #include "tests/platform_sdk/core/BuilderTestFixture.h"
+#include "tests/support/TestArtifacts.h"
 
 // An SDK screen on a game's window driven on the virtual clock, against the fake platform server.
 // Replies come over loopback HTTP, so waits for them pump the loop in real time while timers and
@@ -79,11 +80,7 @@ protected:
         }
         driver->settle();
     }
-    std::string artifact(const std::string& name) {
-        const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-        std::filesystem::create_directories(directory);
-        return directory + "/" + name;
-    }
+    std::string artifact(const std::string& name) { return testsupport::artifactPath(name); }
 
     oskit::VirtualClock clock;
     oskit::RunLoop loop{clock};

@@ -14,6 +14,7 @@
 #include "runtime/host/TavixSingleLineEdit.h"
 #include "runtime/host/TavixWXKeyboard.h"
 #include "tests/runtime/host/TextInputTestSupport.h"
+#include "tests/support/TestArtifacts.h"
 
 namespace tavix {
 namespace {
@@ -190,10 +191,8 @@ document.body.appendChild(field);
             host.host->app->addFrameSink([&](const oskit::PresentedFrame& frame) { last = frame.image; });
         host.host->ticks(3);
         host.host->app->removeFrameSink(sink);
-        const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-        std::filesystem::create_directories(directory);
         std::string error;
-        EXPECT_TRUE(oskit::writePng(directory + "/" + name, last, &error)) << error;
+        EXPECT_TRUE(oskit::writePng(testsupport::artifactPath(name), last, &error)) << error;
         return last;
     }
     static bool isGameBlue(const oskit::gl::Image& image, int x, int y) {

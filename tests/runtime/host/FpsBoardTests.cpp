@@ -11,6 +11,7 @@
 #include "runtime/host/FPSLog.h"
 #include "runtime/host/TavixRTRootView.h"
 #include "tests/runtime/host/HostTestSupport.h"
+#include "tests/support/TestArtifacts.h"
 
 namespace tavix {
 namespace {
@@ -249,10 +250,8 @@ TEST(FPSBoardHost, BoardIsDrawnOverTheGameInTheTopLeftCorner) {
     }
     ASSERT_FALSE(last.empty());
 
-    const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(directory);
     std::string error;
-    EXPECT_TRUE(oskit::writePng(directory + "/fps-board.png", last, &error)) << error;
+    EXPECT_TRUE(oskit::writePng(testsupport::artifactPath("fps-board.png"), last, &error)) << error;
 
     auto isBlue = [&](int x, int y) {
         const auto p = last.pixel(x, y);

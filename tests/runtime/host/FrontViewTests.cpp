@@ -15,6 +15,7 @@
 #include "runtime/host/TavixJSConsoleView.h"
 #include "runtime/host/TavixRTRootView.h"
 #include "tests/runtime/host/HostTestSupport.h"
+#include "tests/support/TestArtifacts.h"
 
 namespace tavix {
 namespace {
@@ -128,10 +129,8 @@ TEST(JSConsole, ButtonOverTheGameShowsTheConsoleWithTheScriptsLines) {
     EXPECT_TRUE(game.driver.tap(*button));
     EXPECT_FALSE(game.console->isHidden());
     game.host.ticks(1);
-    const std::string directory = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(directory);
     ASSERT_FALSE(game.last.empty());
-    EXPECT_TRUE(oskit::writePng(directory + "/js-console.png", game.last));
+    EXPECT_TRUE(oskit::writePng(testsupport::artifactPath("js-console.png"), game.last));
     const auto veil = game.last.pixel(160, 100);
     EXPECT_LT(veil[1], 64) << "the console's veil darkens the green game";
 

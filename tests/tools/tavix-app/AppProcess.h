@@ -7,26 +7,28 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/TestArtifacts.h"
 #include "tools/page-runner/ChildProcess.h"
 
 namespace apptest {
 
-// Where tests keep the screenshots people look at.
-inline std::string artifactPath(const std::string& name) {
-    const std::string folder = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(folder);
-    return folder + "/" + name;
-}
+using testsupport::artifactPath;
 
 // tavix-app as a process (headless unless asked for a window on $DISPLAY), software GL, its data in
 // a scratch folder of its own.
 class AppProcess {
 public:
     enum class Window { Headless, OnTheDisplay };
-    explicit AppProcess(std::vector<std::string> arguments, Window window = Window::Headless) {
+    explicit AppProcess(std::vector<std::string> arguments, Window window = Window::Headless)
+        : AppProcess(std::move(arguments), window, {}, {}) {}
+    // The same with `environment` added to the child's and its data in `dataHome` (kept by the
+    // caller from one start to the next) when that is given.
+    AppProcess(std::vector<std::string> arguments, Window window,
+               std::vector<std::pair<std::string, std::string>> environment, std::string dataHome) {
         tavix::pagerun::ChildOptions options;
         options.arguments = {TAVIX_APP_BINARY};
         if (window == Window::Headless) {
@@ -35,13 +37,17 @@ public:
         options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
         options.directory = m_directory.path();
         options.outputName = "tavix-app";
-        options.environment = {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"TAVIX_DATA_HOME", m_directory / "data"}};
+        options.environment = {{"LIBGL_ALWAYS_SOFTWARE", "1"},
+                               {"TAVIX_DATA_HOME", dataHome.empty() ? m_directory / "data" : dataHome}};
+        options.environment.insert(options.environment.end(), environment.begin(), environment.end());
         m_child = std::make_unique<tavix::pagerun::Child>(options);
     }
 
     bool started() const { return m_child->started(); }
     bool alive() { return !m_child->exited(); }
     std::string log() const { return m_child->errText(); }
+    // Its standard output, then its standard error.
+    std::string output() const { return m_child->outText() + m_child->errText(); }
 
     // Waits (polling) until `done` holds, the app ends or `seconds` pass; whether `done` held.
     bool waitFor(const std::function<bool()>& done, double seconds = 60) {

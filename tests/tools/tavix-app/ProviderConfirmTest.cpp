@@ -17,6 +17,7 @@
 #include "platform_sdk/core/ProviderAppPayment.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/TestArtifacts.h"
 
 using tavix::app::ProviderConfirm;
 
@@ -114,9 +115,7 @@ TEST_F(ProviderConfirmTest, PayAndCancelAnswerTheOrderThroughTheProvidersUrl) {
         ASSERT_TRUE(driver->findText("Pay ¥6.00 to the provider?")) << c.button;
         if (c.code == 0) {
             // Kept for people to look at: the provider's confirm window over the app.
-            const std::string artifacts = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-            std::filesystem::create_directories(artifacts);
-            EXPECT_TRUE(driver->writePng(artifacts + "/provider-confirm.png"));
+            EXPECT_TRUE(driver->writePng(testsupport::artifactPath("provider-confirm.png")));
         }
         EXPECT_TRUE(results.empty()) << "nothing is answered before the player chooses";
         ASSERT_TRUE(driver->tapText(c.button)) << c.button;

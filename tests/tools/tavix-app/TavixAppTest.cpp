@@ -16,6 +16,7 @@
 
 #include "oskit/app/Png.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/TestArtifacts.h"
 #include "tools/tavix-app/AppOptions.h"
 #include "tools/tavix-demo-servers/DemoServers.h"
 
@@ -92,12 +93,7 @@ int runApp(const std::string& arguments, const std::string& directory, std::stri
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Where a test keeps a picture for people to look at.
-std::string artifactPath(const std::string& name) {
-    const std::string artifacts = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(artifacts);
-    return artifacts + "/" + name;
-}
+using testsupport::artifactPath;
 
 TEST(TavixApp, StartsTheSampleGameFromTheDemoStartPageAndTheGameTalksToTheApp) {
     testsupport::ScratchDirectory directory("tavix-app");

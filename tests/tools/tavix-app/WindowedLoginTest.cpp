@@ -6,17 +6,20 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "oskit/app/Png.h"
 #include "platform_sdk/views/DVAccountPage.h"
 #include "platform_sdk/views/DVLoginVC.h"
 #include "tests/support/ScratchDirectory.h"
-#include "tests/tools/tavix-app/ChildProcess.h"
+#include "tests/support/TestArtifacts.h"
+#include "tests/tools/tavix-app/AppProcess.h"
 #include "tests/tools/tavix-app/XSession.h"
 #include "tools/tavix-demo-servers/DemoServers.h"
 
@@ -38,13 +41,6 @@ constexpr int kAgreementX = 32;
 constexpr int kAgreementY = static_cast<int>(DVAccountPage::kProtocolRowY) + 9;
 // The chooser's first sub-account: its rows (55 high) start under a 70-point header.
 constexpr int kFirstSubAccount = 70 + 27;
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool waitUntil(const std::function<bool()>& condition, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -106,40 +102,40 @@ protected:
         std::string error;
         ASSERT_TRUE(m_servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
         ASSERT_TRUE(m_x.start(screenWidth, screenHeight, error)) << error;
-        m_log = m_scratch / "app.log";
         startApp(extra);
     }
 
     // The app on the demo servers, in a window on the private X server, its state in the scratch
     // folder (kept from one start to the next).
     void startApp(const std::vector<std::string>& extra) {
-        std::vector<std::string> arguments = {TAVIX_APP_BINARY};
+        std::vector<std::string> arguments;
         std::istringstream split(m_servers.appArguments());
         for (std::string word; split >> word;) {
             arguments.push_back(word);
         }
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        ASSERT_TRUE(m_app.start(arguments,
-                                {"DISPLAY=" + m_x.displayName(), "TAVIX_DATA_HOME=" + (m_scratch / "data"),
-                                 "LIBGL_ALWAYS_SOFTWARE=1", "WAYLAND_DISPLAY=",
-                                 std::string("DBUS_SESSION_BUS_ADDRESS=") + oskit::apptest::kNoBus},
-                                m_log));
+        m_app.reset();
+        m_app.emplace(arguments, apptest::AppProcess::Window::OnTheDisplay,
+                      std::vector<std::pair<std::string, std::string>>{
+                          {"DISPLAY", m_x.displayName()},
+                          {"WAYLAND_DISPLAY", ""},
+                          {"DBUS_SESSION_BUS_ADDRESS", oskit::apptest::kNoBus}},
+                      m_scratch / "data");
+        ASSERT_TRUE(m_app->started()) << log();
         ASSERT_TRUE(waitUntil([&] { return m_x.findWindow("Tavix", m_window); }, 60)) << log();
         m_cardX = m_window.x + (m_window.width - kCardWidth) / 2;
         m_cardY = m_window.y + (m_window.height - kCardHeight) / 2;
     }
 
-    std::string log() const { return readAll(m_log); }
+    std::string log() const { return m_app ? m_app->output() : std::string(); }
     bool logHas(const std::string& text) const { return log().find(text) != std::string::npos; }
 
     oskit::gl::Image shot() { return m_x.screenshot(m_window); }
     // Keeps the window's picture as "windowed-NAME.png" among the test artifacts.
     oskit::gl::Image keep(const std::string& name) {
         oskit::gl::Image image = shot();
-        const std::string folder = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-        std::filesystem::create_directories(folder);
         std::string error;
-        EXPECT_TRUE(oskit::writePng(folder + "/windowed-" + name + ".png", image, &error)) << error;
+        EXPECT_TRUE(oskit::writePng(testsupport::artifactPath("windowed-" + name + ".png"), image, &error)) << error;
         return image;
     }
 
@@ -171,15 +167,15 @@ protected:
     // Closes the window as its close button does: the app ends with status 0.
     void closeAndExpectZero() {
         m_x.closeWindow(m_window.id);
-        EXPECT_EQ(m_app.wait(30), 0) << log();
+        m_app->waitFor([&] { return !m_app->alive(); }, 30);
+        EXPECT_EQ(m_app->exitCode(), 0) << log();
     }
 
     testsupport::ScratchDirectory m_scratch{"tavix-windowed"};
     tavix::demo::DemoServers m_servers;
     XSession m_x;
-    testsupport::ChildProcess m_app;
+    std::optional<apptest::AppProcess> m_app;
     XSession::WindowPlace m_window;
-    std::string m_log;
     int m_cardX = 0;
     int m_cardY = 0;
 };
@@ -259,7 +255,6 @@ TEST_F(WindowedApp, TheRealNameFormIsAskedOnTheTypedAndOnTheAutomaticLogin) {
     ASSERT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
 
     closeAndExpectZero();
-    std::filesystem::rename(m_log, m_scratch / "first-start.log");
     startApp({"--size", "540x960"});
     ASSERT_TRUE(waitUntil([&] { return logHas("login/dologin"); }, 60)) << log();
     EXPECT_TRUE(waitUntil([&] { return logHas(asked); }, 30)) << log();

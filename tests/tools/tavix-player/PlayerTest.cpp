@@ -20,6 +20,7 @@
 #include "oskit/app/Png.h"
 #include "tests/oskit/app/TestSupport.h"
 #include "tests/runtime/services/files/ZipMaker.h"
+#include "tests/support/TestArtifacts.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/media/MediaFixtures.h"
 #include "tools/tavix-player/PlayerOptions.h"
@@ -544,12 +545,10 @@ TEST(TavixPlayer, SampleGamesShowTheirTitleScreenFromTheirPackages) {
         const char* artifact;
     } cases[] = {{"2", "sample-game.zip", "sample-game.png"},
                  {"1", "sample-minigame.zip", "sample-minigame.png"}};
-    const std::string artifacts = std::string(TAVIX_BINARY_DIR) + "/test-artifacts";
-    std::filesystem::create_directories(artifacts);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.package);
         TemporaryDirectory directory;
-        const std::string png = artifacts + "/" + c.artifact;
+        const std::string png = testsupport::artifactPath(c.artifact);
         const std::string package = std::string(TAVIX_BINARY_DIR) + "/sample-games/" + c.package;
         std::map<std::string, std::optional<std::string>> environment = kSoftware;
         environment["TAVIX_DATA_HOME"] = directory.path();
