@@ -12,6 +12,7 @@
 #include "platform_sdk/core/UIImageDVColor.h"
 #include "platform_sdk/core/URLEncode.h"
 #include "platform_sdk/usercenter/DVSuBangView.h"
+#include "platform_sdk/usercenter/DVSuCouponVC.h"
 #include "platform_sdk/usercenter/DVSuJieView.h"
 #include "platform_sdk/usercenter/DVSuPlaceholderVC.h"
 #include "platform_sdk/usercenter/DVSuPtbVC.h"
@@ -78,6 +79,8 @@ const std::vector<DVSuTabBarVC::TabPage>& DVSuTabBarVC::tabPages() {
 void DVSuTabBarVC::registerInterfaces() {
     InterfaceRegistry& registry = InterfaceRegistry::shared();
     registry.registerController(kStoryboard, DVSuUserVC::kIdentifier, [] { return std::make_shared<DVSuUserVC>(); });
+    // The coupon card's coupon centre.
+    DVSuCouponVC::registerInterfaces();
     registry.registerView(DVSuBangView::kNibName, [] { return std::make_shared<DVSuBangView>(); });
     registry.registerView(DVSuJieView::kNibName, [] { return std::make_shared<DVSuJieView>(); });
     registry.registerView(DVSuForgetView::kNibName, [] { return std::make_shared<DVSuForgetView>(); });

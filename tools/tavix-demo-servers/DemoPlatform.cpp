@@ -60,7 +60,8 @@ DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
       m_userCentre(server, m_payments, [this](const std::string& user) {
           std::lock_guard lock(m_mutex);
           return m_askRealName.count(user) == 0;
-      }) {
+      }),
+      m_coupons(server) {
     DemoWelfare::serve(server);
     for (const Account& account : accounts()) {
         addAccount(account);

@@ -9,6 +9,7 @@
 #include "tests/support/platform/FakePlatformServer.h"
 #include "tools/tavix-demo-servers/DemoPayments.h"
 #include "tools/tavix-demo-servers/DemoCoinTopUps.h"
+#include "tools/tavix-demo-servers/DemoCoupons.h"
 #include "tools/tavix-demo-servers/DemoUserCentre.h"
 
 namespace tavix::demo {
@@ -76,6 +77,7 @@ private:
     DemoPayments m_payments;
     DemoCoinTopUps m_coinTopUps;
     DemoUserCentre m_userCentre;
+    DemoCoupons m_coupons;
 };
 
 }  // namespace tavix::demo

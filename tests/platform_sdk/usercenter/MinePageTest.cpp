@@ -8,10 +8,14 @@
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/UIColorDVHex.h"
 #include "platform_sdk/usercenter/DVSuBangView.h"
+#include "platform_sdk/usercenter/DVSuCouponCell.h"
+#include "platform_sdk/usercenter/DVSuCouponVC.h"
+#include "platform_sdk/usercenter/DVSuMyCouponVC.h"
 #include "platform_sdk/usercenter/DVSuJieView.h"
 #include "platform_sdk/usercenter/DVSuPtbVC.h"
 #include "platform_sdk/usercenter/DVSuUserVC.h"
 #include "tests/platform_sdk/usercenter/UserCentreFixture.h"
+#include "tools/tavix-demo-servers/DemoCoupons.h"
 
 using namespace oskit::ui;
 using oskit::Value;
@@ -194,6 +198,51 @@ TEST_F(MinePageTest, TheBalanceCardsTopUpGetsTheAvatarAndBalance) {
     auto* topUp = dynamic_cast<DVSuPtbVC*>(mine->navigationController()->topViewController());
     ASSERT_NE(topUp, nullptr);
     EXPECT_EQ(topUp->dataDic(), Value::dictionary({{"avatar", avatar}, {"money", "1000"}}));
+}
+
+TEST_F(MinePageTest, TheCouponCardOpensTheCouponCentreWithTheDemosCoupons) {
+    tavix::demo::DemoCoupons demo(server);
+    // A logged-in session always has its sub-account chosen.
+    ShareVale::sharedInstance()->xiaohao_id = Value("x5");
+    DVSuUserVC* mine = openMine();
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(driver->tap(*mine->scene().couponBtn));
+    auto* centre = dynamic_cast<DVSuCouponVC*>(mine->navigationController()->topViewController());
+    ASSERT_NE(centre, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return centre->dataSource().size() == tavix::demo::DemoCoupons::kCoupons; }));
+    driver->advance(1);
+    // The demo's first coupons are claimed already: their rows take no room.
+    auto rowHeight = [&](int row) { return centre->tableView().rectForRow({0, row}).size.height; };
+    EXPECT_EQ(rowHeight(0), 0);
+    EXPECT_EQ(rowHeight(tavix::demo::DemoCoupons::kPreClaimed), DVSuCouponVC::kRowHeight);
+    auto cell = std::dynamic_pointer_cast<DVSuCouponCell>(
+        centre->tableView().cellForRow({0, tavix::demo::DemoCoupons::kPreClaimed}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->isHidden());
+    ASSERT_TRUE(driver->writePng(artifact("sdk-mine-coupon-centre.png")));
+
+    // Claiming one collapses its row; claiming it again is refused; claim all empties the list.
+    const int row = tavix::demo::DemoCoupons::kPreClaimed;
+    for (const char* toast : {"领取成功", "已经领取过了"}) {
+        SCOPED_TRACE(toast);
+        const std::size_t before = server.count(DVPath::kTakeCoupon);
+        centre->didSelectRow(centre->tableView(), {0, row});
+        ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kTakeCoupon) == before + 1; }));
+        ASSERT_TRUE(pumpUntil([&] { return shows(toast); }));
+        driver->advance(3);
+        EXPECT_EQ(rowHeight(row), 0);
+    }
+    ASSERT_TRUE(driver->tapText("一键领取"));
+    ASSERT_TRUE(pumpUntil([&] { return centre->dataSource().empty(); }));
+    EXPECT_TRUE(shows("领取成功"));
+
+    // My coupons list the claimed ones as usable, a page at a time.
+    ASSERT_TRUE(driver->tap(centre->navBtn()));
+    auto* mineCoupons = dynamic_cast<DVSuMyCouponVC*>(mine->navigationController()->topViewController());
+    ASSERT_NE(mineCoupons, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return mineCoupons->dataSource().size() == tavix::demo::DemoCoupons::kPerPage; }));
+    EXPECT_EQ(mineCoupons->totalPage(), 2);
+    EXPECT_EQ(mineCoupons->dataSource().front()["cid"], Value(1));
 }
 
 TEST_F(MinePageTest, RefusalsAndTransportFailuresAreToastsThatKeepThePage) {
