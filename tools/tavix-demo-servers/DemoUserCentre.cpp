@@ -81,7 +81,8 @@ std::string badge(int width, const char* text, double r, double g, double b) {
         roundedRect(cairo, 0, 0, width, 18, 9);
         cairo_set_source_rgb(cairo, r, g, b);
         cairo_fill(cairo);
-        cairo_select_font_face(cairo, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        // Cairo's simple text API does no font fallback: name a face that has the Chinese titles too.
+        cairo_select_font_face(cairo, "WenQuanYi Micro Hei", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
         cairo_set_font_size(cairo, 11);
         cairo_text_extents_t extents;
         cairo_text_extents(cairo, text, &extents);
