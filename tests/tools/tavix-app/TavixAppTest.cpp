@@ -85,7 +85,9 @@ std::string readAll(const std::string& path) {
 // in `err`. A run that hangs is ended after two minutes.
 int runApp(const std::string& arguments, const std::string& directory, std::string& err,
            const std::string& environment = "") {
-    const std::string command = environment + " LIBGL_ALWAYS_SOFTWARE=1 timeout 120 " +
+    // The app's state lives in the scratch folder: a login the user's own data remembers would skip
+    // the login window these runs look at.
+    const std::string command = environment + " TAVIX_DATA_HOME=" + directory + "/data LIBGL_ALWAYS_SOFTWARE=1 timeout 120 " +
                                 std::string(TAVIX_APP_BINARY) + " " +
                                 arguments + " >" + directory + "/out.txt 2>" + directory + "/err.txt";
     const int status = std::system(command.c_str());
