@@ -101,6 +101,19 @@ int TextLayout::lineCount() const {
     return pango_layout_get_line_count(m_layout);
 }
 
+double TextLayout::heightOfLines(int lines) const {
+    if (lines <= 0 || lines >= lineCount()) {
+        return size().height;
+    }
+    PangoLayoutIter* iter = pango_layout_get_iter(m_layout);
+    for (int line = 1; line < lines && pango_layout_iter_next_line(iter); ++line) {
+    }
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    pango_layout_iter_free(iter);
+    return static_cast<double>(logical.y + logical.height) / PANGO_SCALE;
+}
+
 int TextLayout::unknownGlyphCount() const {
     return pango_layout_get_unknown_glyphs_count(m_layout);
 }

@@ -42,6 +42,8 @@ public:
     // The size the laid-out text covers (logical extents).
     TextSize size() const;
     int lineCount() const;
+    // The height from the top to the bottom of line `lines` (all of it when there are fewer lines).
+    double heightOfLines(int lines) const;
     // Characters the fonts had no glyph for (boxes); 0 when every character can be shown.
     int unknownGlyphCount() const;
     // The x offset of the caret before byte `utf8Index`, and the line's top and height.

@@ -1,5 +1,7 @@
 #include "oskit/ui/Label.h"
 
+#include <cairo.h>
+
 #include <cmath>
 
 namespace oskit::ui {
@@ -72,8 +74,8 @@ Size Label::sizeThatFits(Size size) const {
     if (m_text.empty()) {
         return {0, 0};
     }
-    const text::TextSize s = layoutAt(size.width).size();
-    return {std::ceil(s.width), std::ceil(s.height)};
+    const text::TextLayout& layout = layoutAt(size.width);
+    return {std::ceil(layout.size().width), std::ceil(shownHeight(layout))};
 }
 
 Size Label::intrinsicContentSize() const {
@@ -86,12 +88,26 @@ void Label::draw(cairo_t* cairo) {
         return;
     }
     const Rect place = textRectForBounds(bounds(), m_lines);
-    layoutAt(bounds().size.width).draw(cairo, place.origin.x, place.origin.y, m_color.r, m_color.g, m_color.b,
-                                       m_color.a);
+    const text::TextLayout& layout = layoutAt(bounds().size.width);
+    const bool cut = place.size.height < layout.size().height;
+    if (cut) {
+        cairo_save(cairo);
+        cairo_rectangle(cairo, place.origin.x, place.origin.y, place.size.width, place.size.height);
+        cairo_clip(cairo);
+    }
+    layout.draw(cairo, place.origin.x, place.origin.y, m_color.r, m_color.g, m_color.b, m_color.a);
+    if (cut) {
+        cairo_restore(cairo);
+    }
+}
+
+double Label::shownHeight(const text::TextLayout& layout) const {
+    // The text layout limits lines per paragraph only; a label limits them over the whole text.
+    return m_lines > 0 ? layout.heightOfLines(m_lines) : layout.size().height;
 }
 
 Rect Label::textRectForBounds(const Rect& bounds, int) const {
-    const double height = m_text.empty() ? 0 : layoutAt(bounds.size.width).size().height;
+    const double height = m_text.empty() ? 0 : shownHeight(layoutAt(bounds.size.width));
     return {bounds.origin.x, bounds.origin.y + (bounds.size.height - height) / 2, bounds.size.width, height};
 }
 

@@ -52,6 +52,7 @@ private:
     // The laid-out text at `width`, kept until the text or its style changes (pango layout is the
     // costly part of drawing a label, and most labels are drawn many times unchanged).
     const text::TextLayout& layoutAt(double width) const;
+    double shownHeight(const text::TextLayout& layout) const;
     void changed();
 
     mutable std::unique_ptr<text::TextLayout> m_layout;

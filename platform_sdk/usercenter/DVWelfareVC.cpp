@@ -160,6 +160,10 @@ void DVWelfareVC::relayout() {
     const double fuliTop = m_vipView->frame().maxY() + kCardGap;
     m_fuliTitle->setFrame(Rect(kMargin, 0, inner, kTitleHeight));
     m_fuliL->setFrame(Rect(kMargin, kTitleHeight, inner, m_fuliH));
+    // Folded, the text shows its first three lines.
+    if (!m_fuliBtn->isHidden() && !m_fuliBtn->isSelected()) {
+        m_fuliL->setNumberOfLines(3);
+    }
     m_fuliBtn->setFrame(Rect(kMargin, kTitleHeight + m_fuliH + 3, inner, 30));
     m_fuliView->setFrame(Rect(kMargin, fuliTop, card, kTitleHeight + m_fuliH + m_fuliBottom));
 

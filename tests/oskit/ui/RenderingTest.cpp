@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "oskit/app/Png.h"
+#include "oskit/text/TextLayout.h"
 #include "oskit/ui/ActivityIndicatorView.h"
 #include "oskit/ui/Button.h"
 #include "oskit/ui/ImageView.h"
@@ -95,6 +96,25 @@ TEST(Rendering, ScaleMultipliesPixelsAndLabelsDrawBothScripts) {
     EXPECT_GT(inkIn(image, 0, 0, 400, 60), 300);
     EXPECT_GT(inkIn(image, 0, 60, 400, 120), 300);
     EXPECT_EQ(inkIn(image, 200, 0, 400, 120), 0) << "left-aligned text stays left";
+}
+
+// A line limit counts lines over the whole text, paragraphs included: a label three lines high
+// shows the first three of four paragraphs from its top, not the middle of all four cut at both ends.
+TEST(Rendering, ALineLimitShowsTheFirstLinesOfSeveralParagraphs) {
+    auto root = colored(Rect(0, 0, 200, 100), Color::white());
+    auto label = std::make_shared<Label>(Rect(0, 0, 200, 100));
+    label->setText("Line one\nLine two\nLine three\nLine four");
+    label->setFont(Font::named("Helvetica", 16));
+    label->setNumberOfLines(3);
+    const double line = text::lineHeight(label->font());
+    EXPECT_NEAR(label->sizeThatFits({200, 0}).height, std::ceil(3 * line), 2);
+    label->setFrame(Rect(0, 0, 200, std::ceil(3 * line)));
+    root->addSubview(label);
+    const gl::Image image = ViewRenderer::renderToImage(*root, 1.0);
+    const int third = static_cast<int>(line);
+    EXPECT_GT(inkIn(image, 0, 0, 200, third), 20) << "the first line shows whole at the top";
+    EXPECT_GT(inkIn(image, 0, 2 * third, 200, 3 * third), 20) << "so does the third";
+    EXPECT_EQ(inkIn(image, 0, static_cast<int>(std::ceil(3 * line)), 200, 100), 0) << "the fourth is not drawn";
 }
 
 // A screen a person can look at: build/test-artifacts/ui-sample-screen.png.
