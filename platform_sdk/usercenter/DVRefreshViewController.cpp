@@ -114,28 +114,24 @@ void DVRefreshViewController::tableViewDidFinishTriggerHeader(bool isHeader, boo
         if (reload) {
             self->tableView().reloadData();
         }
-        const bool more = self->m_totalPage > self->m_page;
-        RefreshFooter* footer = self->m_footer.get();
-        if (isHeader) {
-            if (self->m_header) {
-                self->m_header->endRefreshing();
-            }
-            if (!self->m_showRefreshFooter || !footer) {
-                return;
-            }
-            if (more) {
-                footer->resetNoMoreData();
-            } else {
-                footer->endRefreshingWithNoMoreData();
-            }
-        } else if (footer) {
-            if (more) {
-                footer->endRefreshing();
-            } else {
-                footer->endRefreshingWithNoMoreData();
-            }
+        if (isHeader && self->m_header) {
+            self->m_header->endRefreshing();
         }
+        settleFooter(self->m_footer.get(), isHeader, self->m_showRefreshFooter, self->m_totalPage > self->m_page);
     });
+}
+
+void DVRefreshViewController::settleFooter(RefreshFooter* footer, bool afterHeader, bool footerShown, bool more) {
+    if (!footer || (afterHeader && !footerShown)) {
+        return;
+    }
+    if (!more) {
+        footer->endRefreshingWithNoMoreData();
+    } else if (afterHeader) {
+        footer->resetNoMoreData();
+    } else {
+        footer->endRefreshing();
+    }
 }
 
 TableViewCellPtr DVRefreshViewController::cellForRow(TableView& tableView, IndexPath indexPath) {

@@ -25,6 +25,10 @@ public:
     static constexpr const char* kFooterIdentifier = "refresh_footer";
     static constexpr const char* kCellIdentifier = "UITableViewCell";
 
+    // The footer after a load: after the header's load it is reset or marked as at the end (when it
+    // is shown at all); after its own load it ends refreshing, marked as at the end when no page is left.
+    static void settleFooter(oskit::ui::RefreshFooter* footer, bool afterHeader, bool footerShown, bool more);
+
     oskit::ui::Label* navTitleL() const { return m_navTitleL.get(); }
     // The page's only table, made on first use with a zero frame (subclasses set the frame).
     oskit::ui::TableView& tableView();

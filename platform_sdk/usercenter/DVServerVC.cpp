@@ -9,6 +9,7 @@
 #include "platform_sdk/core/QZNSdpNetTool.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/usercenter/DVMainQueue.h"
+#include "platform_sdk/usercenter/DVRefreshViewController.h"
 #include "platform_sdk/usercenter/DVServerCell.h"
 
 using namespace oskit::ui;
@@ -162,25 +163,9 @@ void DVServerVC::tableViewDidFinishTriggerHeader(bool isHeader, bool reload) {
         if (reload) {
             self->m_tableView->reloadData();
         }
-        RefreshFooter* footer = self->m_footer.get();
-        const bool more = self->m_totalPage > self->m_page;
-        if (isHeader) {
-            // No pull-down header here: only the footer's state follows.
-            if (!self->m_showRefreshFooter || !footer) {
-                return;
-            }
-            if (more) {
-                footer->resetNoMoreData();
-            } else {
-                footer->endRefreshingWithNoMoreData();
-            }
-        } else if (footer) {
-            if (more) {
-                footer->endRefreshing();
-            } else {
-                footer->endRefreshingWithNoMoreData();
-            }
-        }
+        // No pull-down header here: only the footer's state follows.
+        DVRefreshViewController::settleFooter(self->m_footer.get(), isHeader, self->m_showRefreshFooter,
+                                              self->m_totalPage > self->m_page);
     });
 }
 
