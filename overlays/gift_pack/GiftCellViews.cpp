@@ -1,0 +1,54 @@
+#include "overlays/gift_pack/GiftCellViews.h"
+
+#include "oskit/ui/ImageLoader.h"
+#include "overlays/gift_pack/GiftBundle.h"
+#include "overlays/gift_pack/UIColorAddition.h"
+
+using oskit::ui::Rect;
+
+namespace GiftCellViews {
+
+oskit::ui::Color brown() {
+    return UIColorAddition::colorWithRed(132, 53, 21);
+}
+
+oskit::ui::Color cyan() {
+    return UIColorAddition::colorWithRed(0, 255, 255);
+}
+
+std::shared_ptr<oskit::ui::Label> label(Rect frame, const oskit::text::Font& font,
+                                        const oskit::ui::Color& color, oskit::ui::TextAlignment alignment) {
+    auto view = std::make_shared<oskit::ui::Label>(frame);
+    view->setFont(font);
+    view->setTextColor(color);
+    view->setTextAlignment(alignment);
+    return view;
+}
+
+std::shared_ptr<oskit::ui::Label> countLabel(Rect frame) {
+    return label(frame, oskit::text::Font::named("Helvetica-Bold", 9), cyan(),
+                 oskit::ui::TextAlignment::Right);
+}
+
+std::shared_ptr<oskit::ui::View> plate(Rect frame, const std::string& name) {
+    auto view = std::make_shared<oskit::ui::View>(frame);
+    GiftBundle::setLayerPicture(*view, name, UIColorAddition::colorWithRed(96, 62, 40));
+    return view;
+}
+
+std::shared_ptr<oskit::ui::Button> buyButton(Rect frame, const oskit::text::Font& font) {
+    auto button = std::make_shared<oskit::ui::Button>(frame);
+    button->setTitle("购买");
+    button->setFont(font);
+    button->setTitleColor(brown());
+    button->setBackgroundImage(GiftBundle::picture("gm_resource_button_bg"));
+    return button;
+}
+
+void showIcon(oskit::ui::ImageView& view, const oskit::Value& url) {
+    // A reused cell must not keep the last row's picture while this one loads (or never comes).
+    view.setImage(nullptr);
+    oskit::ui::ImageLoader::shared().setImage(view, GiftBundle::text(url), nullptr);
+}
+
+}  // namespace GiftCellViews

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "oskit/foundation/Value.h"
+#include "oskit/ui/Button.h"
+#include "oskit/ui/ImageView.h"
+#include "oskit/ui/Label.h"
+
+// The pieces the shop's cells are built from.
+namespace GiftCellViews {
+
+// The shop's brown text and the cyan of goods counts.
+oskit::ui::Color brown();
+oskit::ui::Color cyan();
+
+// A one-line label in `font` and `color`.
+std::shared_ptr<oskit::ui::Label> label(oskit::ui::Rect frame, const oskit::text::Font& font,
+                                        const oskit::ui::Color& color,
+                                        oskit::ui::TextAlignment alignment = oskit::ui::TextAlignment::Left);
+// A goods count over the lower edge of an icon frame: bold 9, cyan, right-aligned.
+std::shared_ptr<oskit::ui::Label> countLabel(oskit::ui::Rect frame);
+// A view whose layer shows the bundle picture `name`, clipped (a plain plate when it is missing).
+std::shared_ptr<oskit::ui::View> plate(oskit::ui::Rect frame, const std::string& name);
+// The brown-titled button on the shop's button picture.
+std::shared_ptr<oskit::ui::Button> buyButton(oskit::ui::Rect frame, const oskit::text::Font& font);
+// Shows the picture at the record's icon URL, loaded off the main thread; until it comes (or when
+// it never does) the view is empty.
+void showIcon(oskit::ui::ImageView& view, const oskit::Value& url);
+
+}  // namespace GiftCellViews

@@ -1,0 +1,43 @@
+#pragma once
+
+// A window on the virtual clock at a portrait size, for the shop's cells and pickers.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "oskit/dispatch/Clock.h"
+#include "oskit/dispatch/RunLoop.h"
+#include "oskit/ui/Screen.h"
+#include "oskit/ui/TestDriver.h"
+#include "oskit/ui/ViewController.h"
+#include "oskit/ui/Window.h"
+#include "tests/support/TestArtifacts.h"
+
+class GiftCellFixture : public ::testing::Test {
+protected:
+    void TearDown() override {
+        driver.reset();
+        window.reset();
+        oskit::ui::Screen::main().setSize({375, 667});
+    }
+
+    void openWindow(oskit::ui::Size size) {
+        oskit::ui::Screen::main().setSize(size);
+        window = std::make_shared<oskit::ui::Window>(size, loop);
+        window->setBackgroundColor(oskit::ui::Color::hex(0x5B3A29));
+        window->setRootViewController(std::make_shared<oskit::ui::ViewController>());
+        window->makeKeyAndVisible();
+        driver = std::make_unique<oskit::ui::TestDriver>(*window);
+    }
+
+    void settle() {
+        driver->advance(1);
+        driver->settle();
+    }
+
+    oskit::VirtualClock clock;
+    oskit::RunLoop loop{clock};
+    std::shared_ptr<oskit::ui::Window> window;
+    std::unique_ptr<oskit::ui::TestDriver> driver;
+};
