@@ -3,4 +3,9 @@
 // The game operator's paths of the gift-pack shop; the signed query follows the "?" directly.
 namespace GiftPath {
 inline constexpr const char* kOrderGift = "/v1/game/orderGift?";
+inline constexpr const char* kTimeActInfo = "/v1/game/timeactinfo?";
+inline constexpr const char* kSponsorActInfo = "/v1/game/sponsoractinfo?";
+inline constexpr const char* kPurchaseLimitActList = "/v1/game/purchaseLimitActList?";
+inline constexpr const char* kReceiveFreeGift = "/v1/game/receiveFreeGift?";
+inline constexpr const char* kReceiveGift = "/v1/game/receiveGift?";
 }  // namespace GiftPath

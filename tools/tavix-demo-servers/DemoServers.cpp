@@ -9,7 +9,8 @@ namespace tavix::demo {
 DemoServers::DemoServers()
     : m_platform(std::make_unique<test::FakePlatformServer>()),
       m_operator(std::make_unique<test::FakeOperatorServer>()),
-      m_demoPlatform(std::make_unique<DemoPlatform>(*m_platform)) {}
+      m_demoPlatform(std::make_unique<DemoPlatform>(*m_platform)),
+      m_demoOperator(std::make_unique<DemoOperator>(*m_operator, *m_platform)) {}
 
 DemoServers::~DemoServers() {
     stop();

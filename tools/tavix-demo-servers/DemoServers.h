@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/support/TestHttpServer.h"
+#include "tools/tavix-demo-servers/DemoOperator.h"
 #include "tools/tavix-demo-servers/DemoPlatform.h"
 #include "tests/support/operator/FakeOperatorServer.h"
 #include "tests/support/platform/FakePlatformServer.h"
@@ -40,6 +41,7 @@ public:
     test::FakePlatformServer& platform() { return *m_platform; }
     DemoPlatform& demoPlatform() { return *m_demoPlatform; }
     test::FakeOperatorServer& operatorServer() { return *m_operator; }
+    DemoOperator& demoOperator() { return *m_demoOperator; }
 
     // The operator server's demo account for the direct login view.
     static constexpr const char* kOperatorUser = "demo01";
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<test::FakePlatformServer> m_platform;
     std::unique_ptr<test::FakeOperatorServer> m_operator;
     std::unique_ptr<DemoPlatform> m_demoPlatform;
+    std::unique_ptr<DemoOperator> m_demoOperator;
 };
 
 }  // namespace tavix::demo

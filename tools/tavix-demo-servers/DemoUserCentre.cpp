@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform_sdk/core/DVEndpoints.h"
+#include "tools/tavix-demo-servers/DemoPictures.h"
 
 namespace tavix::demo {
 
@@ -13,6 +14,9 @@ namespace {
 
 using oskit::Value;
 using test::valueReply;
+using DemoPictures::centredText;
+using DemoPictures::drawPng;
+using DemoPictures::roundedRect;
 
 constexpr const char* kAvatarPath = "/demo/avatar.png";
 constexpr const char* kVipPath = "/demo/vip.png";
@@ -48,47 +52,13 @@ std::string masked(const std::string& phone) {
     return phone.substr(0, 3) + "****" + phone.substr(7);
 }
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-// A picture drawn at 2 pixels a point, as PNG bytes.
-std::string drawPng(int width, int height, const std::function<void(cairo_t*)>& draw) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * 2, height * 2);
-    cairo_t* cairo = cairo_create(surface);
-    cairo_scale(cairo, 2, 2);
-    draw(cairo);
-    cairo_destroy(cairo);
-    std::string png;
-    cairo_surface_write_to_png_stream(surface, appendBytes, &png);
-    cairo_surface_destroy(surface);
-    return png;
-}
-
-void roundedRect(cairo_t* cairo, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cairo);
-    cairo_arc(cairo, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cairo, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cairo, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cairo, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cairo);
-}
-
 // A badge: a rounded bar of `r, g, b` with white bold text.
 std::string badge(int width, const char* text, double r, double g, double b) {
     return drawPng(width, 18, [&](cairo_t* cairo) {
         roundedRect(cairo, 0, 0, width, 18, 9);
         cairo_set_source_rgb(cairo, r, g, b);
         cairo_fill(cairo);
-        // Cairo's simple text API does no font fallback: name a face that has the Chinese titles too.
-        cairo_select_font_face(cairo, "WenQuanYi Micro Hei", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-        cairo_set_font_size(cairo, 11);
-        cairo_text_extents_t extents;
-        cairo_text_extents(cairo, text, &extents);
-        cairo_move_to(cairo, (width - extents.width) / 2 - extents.x_bearing, 9 - extents.height / 2 - extents.y_bearing);
-        cairo_set_source_rgb(cairo, 1, 1, 1);
-        cairo_show_text(cairo, text);
+        centredText(cairo, text, width / 2.0, 9, 11);
     });
 }
 

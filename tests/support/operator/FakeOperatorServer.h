@@ -75,8 +75,13 @@ public:
     static constexpr const char* kCreateOrder = "/v1/order/createOrder";
     static constexpr const char* kUploadRole = "/v1/game/upRole";
     static constexpr const char* kUserLogin = "/v1/user/login";
-    // The gift-pack shop's order.
+    // The gift-pack shop's order, its tabs and its claims.
     static constexpr const char* kOrderGift = "/v1/game/orderGift";
+    static constexpr const char* kTimeActInfo = "/v1/game/timeactinfo";
+    static constexpr const char* kSponsorActInfo = "/v1/game/sponsoractinfo";
+    static constexpr const char* kPurchaseLimitActList = "/v1/game/purchaseLimitActList";
+    static constexpr const char* kReceiveFreeGift = "/v1/game/receiveFreeGift";
+    static constexpr const char* kReceiveGift = "/v1/game/receiveGift";
 
     // The reply to a gift order `body`: code 1, data with `orderid`, the body's amount, goods and
     // role fields, a goods name, an empty extra and `isFree` ("1" for a free pack).

@@ -1,0 +1,187 @@
+#include "tools/tavix-demo-servers/DemoGiftPacks.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "tools/tavix-demo-servers/DemoPictures.h"
+
+namespace tavix::demo {
+
+namespace {
+
+using oskit::Value;
+using test::FakeOperatorServer;
+using test::valueReply;
+
+// The kinds of goods, each with its icon: a coloured jewel with the kind's first glyph.
+struct Kind {
+    const char* glyph;
+    double r, g, b;
+};
+constexpr Kind kKinds[] = {{"钻", 0.20, 0.55, 0.95}, {"金", 0.93, 0.70, 0.13}, {"体", 0.30, 0.72, 0.35},
+                           {"经", 0.58, 0.33, 0.85}, {"石", 0.45, 0.50, 0.58}, {"卷", 0.88, 0.36, 0.30}};
+
+std::string iconPath(std::size_t kind) {
+    return "/demo/gift/icon" + std::to_string(kind) + ".png";
+}
+
+std::size_t kindOf(const char* name) {
+    const std::string text(name);
+    for (std::size_t kind = 0; kind < std::size(kKinds); ++kind) {
+        if (text.find(kKinds[kind].glyph) != std::string::npos) {
+            return kind;
+        }
+    }
+    return std::size(kKinds) - 1;
+}
+
+long long nowSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Value success(Value data) {
+    return FakeOperatorServer::envelope(1, "success", std::move(data));
+}
+
+}  // namespace
+
+DemoGiftPacks::DemoGiftPacks(test::FakeOperatorServer& server, test::FakePlatformServer& pictures)
+    : m_server(server), m_pictures(pictures) {
+    m_server.replyWith(FakeOperatorServer::kTimeActInfo, [this](const Received& r) { return timeLimited(r); });
+    m_server.replyWith(FakeOperatorServer::kSponsorActInfo, [this](const Received& r) { return sponsorship(r); });
+    m_server.replyWith(FakeOperatorServer::kPurchaseLimitActList,
+                       [this](const Received& r) { return purchaseLimited(r); });
+    m_server.replyWith(FakeOperatorServer::kReceiveFreeGift, [this](const Received& r) { return freeGift(r); });
+    m_server.replyWith(FakeOperatorServer::kReceiveGift, [this](const Received& r) { return claimSponsorship(r); });
+    m_server.replyWith(FakeOperatorServer::kOrderGift, [this](const Received& r) { return order(r); });
+    drawIcons();
+}
+
+void DemoGiftPacks::drawIcons() {
+    for (std::size_t kind = 0; kind < std::size(kKinds); ++kind) {
+        const Kind& k = kKinds[kind];
+        m_pictures.resource(iconPath(kind), DemoPictures::drawPng(42, 42, [&](cairo_t* cairo) {
+                                DemoPictures::roundedRect(cairo, 3, 3, 36, 36, 9);
+                                cairo_set_source_rgb(cairo, k.r, k.g, k.b);
+                                cairo_fill_preserve(cairo);
+                                cairo_set_source_rgb(cairo, 1, 1, 1);
+                                cairo_set_line_width(cairo, 2);
+                                cairo_stroke(cairo);
+                                DemoPictures::centredText(cairo, k.glyph, 21, 21, 18);
+                            }),
+                            "image/png");
+    }
+}
+
+Value DemoGiftPacks::goods(const std::string& id, const char* name, int count, const std::string& parent) const {
+    Value entry = Value::dictionary({{"goodsid", id},
+                                     {"goodsname", name},
+                                     {"goodsnum", count},
+                                     {"icon", m_pictures.origin() + iconPath(kindOf(name))}});
+    if (!parent.empty()) {
+        entry.set("parentid", parent);
+    }
+    return entry;
+}
+
+// Tab 1: two packs; each asks for three of its own candidates.
+DemoGiftPacks::Reply DemoGiftPacks::timeLimited(const Received&) {
+    std::lock_guard lock(m_mutex);
+    Value first = goods("5001", "钻石", 60);
+    first.set("price", "6.50");
+    Value second = goods("5002", "金币", 1000);
+    second.set("price", "9.9");
+    Value candidates{oskit::ValueArray()};
+    const struct {
+        const char* id;
+        const char* name;
+        int count;
+        const char* parent;
+    } items[] = {{"5101", "体力药水", 5, "5001"},  {"5102", "经验书", 3, "5001"},  {"5103", "强化石", 10, "5001"},
+                 {"5104", "钻石碎片", 20, "5001"}, {"5105", "升级卷轴", 2, "5001"}, {"5201", "金币袋", 500, "5002"},
+                 {"5202", "体力面包", 4, "5002"},  {"5203", "经验果", 8, "5002"},  {"5204", "洗练石", 6, "5002"}};
+    for (const auto& item : items) {
+        candidates.append(goods(item.id, item.name, item.count, item.parent));
+    }
+    return valueReply(success(Value::dictionary({{"headtitle", "限时礼包 · 今日特惠"},
+                                                 {"intro", "每个礼包可自选三件道具，限时出售，售完即止。"},
+                                                 {"hasgift", m_chestsClaimed.count(1) ? 0 : 1},
+                                                 {"activityid", "301"},
+                                                 {"rootlist", Value::array({first, second})},
+                                                 {"sublist", candidates}})));
+}
+
+Value DemoGiftPacks::sponsorContents() const {
+    return Value::array({goods("6101", "钻石", 100), goods("6102", "金币", 5000), goods("6103", "体力", 50),
+                         goods("6104", "经验", 2000), goods("6105", "强化石", 20), goods("6106", "卷轴", 3)});
+}
+
+// Tab 2: one pack; it reads "购买" until claimed, then "已领取".
+DemoGiftPacks::Reply DemoGiftPacks::sponsorship(const Received&) {
+    std::lock_guard lock(m_mutex);
+    const int done = m_sponsorClaimed ? 1 : 0;
+    Value root = Value::dictionary({{"isbuy", done}, {"isreceive", done}, {"goodsid", kSponsorGoods}, {"price", "0.50"}});
+    return valueReply(success(Value::dictionary({{"headtitle", "赞助礼包"},
+                                                 {"intro", "赞助礼包今日免费，点击购买即可领取全部道具。"},
+                                                 {"hasgift", m_chestsClaimed.count(2) ? 0 : 1},
+                                                 {"activityid", "302"},
+                                                 {"rootlist", Value::array({root})},
+                                                 {"sublist", sponsorContents()}})));
+}
+
+// Tab 3: three packs with goods lists of 5, 2 and 3 entries; the second ends in milliseconds.
+DemoGiftPacks::Reply DemoGiftPacks::purchaseLimited(const Received&) {
+    std::lock_guard lock(m_mutex);
+    const long long now = nowSeconds();
+    Value packs{oskit::ValueArray()};
+    packs.append(Value::dictionary(
+        {{"activity_id", 401}, {"headtitle", "周末限购 · 豪华礼包"}, {"price", "30"}, {"root_goods_id", "7001"},
+         {"endtime", now + 2 * 86400 + 3600},
+         {"goods_list", Value::array({goods("7101", "钻石", 300), goods("7102", "金币", 20000), goods("7103", "体力", 100),
+                                      goods("7104", "经验", 5000), goods("7105", "强化石", 50)})}}));
+    packs.append(Value::dictionary({{"activity_id", 402},
+                                    {"headtitle", "每日限购 · 体力补给"},
+                                    {"price", "12.5"},
+                                    {"root_goods_id", "7002"},
+                                    {"endtime", (now + 5 * 3600) * 1000},
+                                    {"goods_list", Value::array({goods("7201", "体力", 60), goods("7202", "卷轴", 1)})}}));
+    packs.append(Value::dictionary(
+        {{"activity_id", 403}, {"headtitle", "新手限购"}, {"price", "6"}, {"root_goods_id", "7003"},
+         {"endtime", now + 600},
+         {"goods_list", Value::array({goods("7301", "金币", 8888), goods("7302", "经验", 888), goods("7303", "钻石", 60)})}}));
+    return valueReply(success(Value::dictionary({{"name", "限购礼包"},
+                                                 {"intro", "每个礼包限购一次，活动结束后下架。"},
+                                                 {"is_receive", m_chestsClaimed.count(10) ? 0 : 1},
+                                                 {"activity_list", packs}})));
+}
+
+// The chest: one free gift per tab ("acttype"), then "已领取".
+DemoGiftPacks::Reply DemoGiftPacks::freeGift(const Received& request) {
+    const long long type = request.bodyJson["acttype"].integerValue();
+    std::lock_guard lock(m_mutex);
+    if (!m_chestsClaimed.insert(type).second) {
+        return valueReply(FakeOperatorServer::envelope(0, "已领取"));
+    }
+    return valueReply(success(
+        Value::dictionary({{"goodslist", Value::array({goods("8101", "钻石", 10 * type), goods("8102", "金币", 888)})}})));
+}
+
+DemoGiftPacks::Reply DemoGiftPacks::claimSponsorship(const Received&) {
+    std::lock_guard lock(m_mutex);
+    if (m_sponsorClaimed) {
+        return valueReply(FakeOperatorServer::envelope(0, "已领取"));
+    }
+    m_sponsorClaimed = true;
+    return valueReply(success(Value::dictionary({{"goodslist", sponsorContents()}})));
+}
+
+// Orders as the server makes them; the sponsorship pack is free.
+DemoGiftPacks::Reply DemoGiftPacks::order(const Received& request) {
+    std::lock_guard lock(m_mutex);
+    const bool free = request.bodyJson["goods_id"].description() == kSponsorGoods;
+    return valueReply(FakeOperatorServer::orderGiftReply(
+        request.bodyJson, "GP" + std::to_string(nowSeconds()) + std::to_string(m_nextOrder++), free ? "1" : "0"));
+}
+
+}  // namespace tavix::demo

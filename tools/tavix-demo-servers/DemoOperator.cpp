@@ -1,0 +1,12 @@
+#include "tools/tavix-demo-servers/DemoOperator.h"
+
+#include "tools/tavix-demo-servers/DemoGiftPacks.h"
+
+namespace tavix::demo {
+
+DemoOperator::DemoOperator(test::FakeOperatorServer& server, test::FakePlatformServer& pictures)
+    : m_giftPacks(std::make_unique<DemoGiftPacks>(server, pictures)) {}
+
+DemoOperator::~DemoOperator() = default;
+
+}  // namespace tavix::demo

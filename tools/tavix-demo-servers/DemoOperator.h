@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "tests/support/operator/FakeOperatorServer.h"
+#include "tests/support/platform/FakePlatformServer.h"
+
+namespace tavix::demo {
+
+class DemoGiftPacks;
+
+// The game operator server's side of the demo beyond the shell's own paths: each overlay's demo
+// data scripts its paths on the operator server and serves its pictures from the platform server
+// (the operator server takes signed POSTs only). This class only owns them.
+class DemoOperator {
+public:
+    // Both servers must outlive this object.
+    DemoOperator(test::FakeOperatorServer& server, test::FakePlatformServer& pictures);
+    ~DemoOperator();
+    DemoOperator(const DemoOperator&) = delete;
+    DemoOperator& operator=(const DemoOperator&) = delete;
+
+    DemoGiftPacks& giftPacks() { return *m_giftPacks; }
+
+private:
+    std::unique_ptr<DemoGiftPacks> m_giftPacks;
+};
+
+}  // namespace tavix::demo

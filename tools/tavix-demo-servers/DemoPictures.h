@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+
+namespace tavix::demo {
+
+// Small pictures the demo servers draw for themselves (avatars, badges, goods icons).
+namespace DemoPictures {
+
+// A picture `width` x `height` points drawn at 2 pixels a point, as PNG bytes.
+std::string drawPng(int width, int height, const std::function<void(cairo_t*)>& draw);
+// A closed rounded rectangle path.
+void roundedRect(cairo_t* cairo, double x, double y, double w, double h, double r);
+// Centres `text` (UTF-8, Chinese glyphs too) on (cx, cy) in white bold of `size`.
+void centredText(cairo_t* cairo, const char* text, double cx, double cy, double size);
+
+}  // namespace DemoPictures
+
+}  // namespace tavix::demo
