@@ -33,6 +33,8 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # Image decoding, JPEG writing and resizing (stb), PNG through libpng (found above).
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# JPEG decoding (libjpeg-turbo).
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 # HTML parsing of the start page and of written text.
 pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
 # Sound: OpenAL (openal-soft) plays; FFmpeg reads and decodes sound and video files.

@@ -10,6 +10,7 @@
 
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/PlatformFiles.h"
+#include "runtime/render/image/JpegDecoder.h"
 #include "runtime/render/image/PixelOps.h"
 #include "runtime/render/image/PngDecoder.h"
 #include "runtime/services/files/FileSystem.h"
@@ -42,6 +43,7 @@ struct Decoded {
     int width = 0;
     int height = 0;
     bool alpha = true;
+    bool flipped = false;  // rows already bottom first
 };
 
 // Whether the decoded size is the header's; notes the failure when not.
@@ -59,7 +61,10 @@ bool atHeaderSize(const Decoded& decoded, bool header, int headerWidth, int head
 // whether the picture has alpha; then libpng for the PNGs stb_image refuses (taken to have alpha:
 // the premultiply pass is only skipped when known idle). A PNG libpng refuses (an Apple-crushed
 // one, a wrong checksum) still gets stb_image's reading.
-Decoded decodeBytes(const uint8_t* bytes, size_t count, int components) {
+// JPEGs in three or four channels with libjpeg-turbo before all: it decodes straight into the final
+// block (flipped while it writes) in about two thirds of stb_image's time; the files it declines
+// (CMYK, damaged ones) keep stb_image's reading.
+Decoded decodeBytes(const uint8_t* bytes, size_t count, int components, bool flipY) {
     Decoded out;
     if (!bytes || count == 0 || count > static_cast<size_t>(INT32_MAX)) {
         noteFailure("no data");
@@ -74,6 +79,26 @@ Decoded decodeBytes(const uint8_t* bytes, size_t count, int components) {
         stbi_info_from_memory(bytes, static_cast<int>(count), &headerWidth, &headerHeight, &stored);
     if (header && !withinBudget(headerWidth, headerHeight)) {
         return out;
+    }
+    if (components >= 3) {
+        switch (decodeJpegMemory(bytes, count, components, flipY, out.pixels, &out.width, &out.height)) {
+            case JpegResult::Decoded:
+                out.alpha = false;
+                out.flipped = flipY;
+                if (!atHeaderSize(out, header, headerWidth, headerHeight)) {
+                    out.pixels.reset();
+                }
+                return out;
+            case JpegResult::OverBudget:
+                noteFailure(kOverBudget);
+                return out;
+            case JpegResult::TooManyScans:
+                noteFailure("the picture has more scans than any encoder writes");
+                return out;
+            case JpegResult::NotJpeg:
+            case JpegResult::Declined:
+                break;
+        }
     }
     const bool pngFirst = components >= 3;
     if (pngFirst) {
@@ -146,7 +171,7 @@ PixelBlock finish(Decoded decoded, GLenum type, int components, bool premultiply
     if (components == 4 && premultiply && decoded.alpha) {
         premultiplyAlpha(pixels.get(), pixels.get(), width, height, 1);
     }
-    if (flipY) {
+    if (flipY && !decoded.flipped) {
         flipRows(pixels.get(), pixels.get(), static_cast<size_t>(components) * width, height);
     }
     if (type == GL_UNSIGNED_BYTE) {
@@ -199,7 +224,7 @@ PixelBlock decodeImageMemory(const uint8_t* bytes, size_t count, int* outWidth, 
     if (!validComponents(components)) {
         return nullptr;
     }
-    Decoded decoded = decodeBytes(bytes, count, components);
+    Decoded decoded = decodeBytes(bytes, count, components, flipY);
     if (!decoded.pixels) {
         return nullptr;
     }
@@ -219,7 +244,7 @@ PixelBlock decodeImageFile(const std::string& path, int* outWidth, int* outHeigh
         // Not on disk: the file system also finds files in mounted packages and the bundle.
         bytes = FileSystem::shared().readText(path, true);
     }
-    Decoded decoded = decodeBytes(bytes.data(), bytes.size(), components);
+    Decoded decoded = decodeBytes(bytes.data(), bytes.size(), components, flipY);
     if (!decoded.pixels) {
         return nullptr;
     }
@@ -233,7 +258,7 @@ namespace {
 // A whole decode into the picture's own channel count, kept only long enough to look at its size.
 bool decodesAtHeaderSize(const uint8_t* bytes, size_t count, const ImageInfo& info) {
     const int components = validComponents(info.components) ? info.components : 4;
-    const Decoded decoded = decodeBytes(bytes, count, components);
+    const Decoded decoded = decodeBytes(bytes, count, components, false);
     if (!decoded.pixels) {
         return false;
     }

@@ -31,8 +31,8 @@ bool readImageInfoFile(const std::string& path, ImageInfo& info);
 bool imageMemoryDecodes(const uint8_t* bytes, size_t count, const ImageInfo& info);
 bool imageFileDecodes(const std::string& path, const ImageInfo& info);
 
-// Decodes into `components` channels (1 to 4) of 8 bits with stb_image, and with libpng for PNGs
-// that stb_image refuses; then premultiplies (4 channels only), flips rows, and converts to a
+// Decodes into `components` channels (1 to 4) of 8 bits: JPEGs and PNGs of 3 or 4 channels with
+// libjpeg-turbo and libpng, the rest (and what those decline) with stb_image; then premultiplies (4 channels only), flips rows, and converts to a
 // 16-bit `type` unless it is GL_UNSIGNED_BYTE. None on any failure, for a picture beyond the pixel
 // budget, and when the decoded size is not the one its header gives.
 PixelBlock decodeImageMemory(const uint8_t* bytes, size_t count, int* outWidth, int* outHeight, GLenum type,

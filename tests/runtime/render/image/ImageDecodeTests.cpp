@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,7 @@
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/render/image/ImageDecoder.h"
 #include "runtime/render/image/ImageFormat.h"
+#include "runtime/render/image/JpegDecoder.h"
 #include "runtime/render/image/PixelOps.h"
 #include "runtime/render/image/PngDecoder.h"
 
@@ -317,6 +319,77 @@ TEST(ImageDecode, DecodeAppliesPremultiplyFlipAndConversion) {
     EXPECT_EQ(first, 0xF800);
     EXPECT_FALSE(decodeImageMemory(bytes.data(), bytes.size(), &width, &height, GL_UNSIGNED_SHORT_5_6_5, 4,
                                    false, false));
+}
+
+// A JPEG whose rows and columns all differ, so a row written to the wrong place shows.
+std::vector<uint8_t> gradientJpeg(int width, int height) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            p[0] = static_cast<uint8_t>(20 + x * 12);
+            p[1] = static_cast<uint8_t>(10 + y * 9);
+            p[2] = static_cast<uint8_t>(200 - y * 4);
+        }
+    }
+    std::vector<uint8_t> out;
+    stbi_write_jpg_to_func(
+        [](void* context, void* data, int size) {
+            auto* bytes = static_cast<std::vector<uint8_t>*>(context);
+            bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        },
+        &out, width, height, 3, rgb.data(), 95);
+    return out;
+}
+
+// JPEGs go through libjpeg-turbo, which writes flipped rows itself and leaves opaque pixels alone
+// when asked to premultiply: every pixel is stb_image's within rounding, in every layout.
+TEST(ImageDecode, JpegPixelsMatchStbImageFlippedOrNot) {
+    constexpr int kWidth = 16;
+    constexpr int kHeight = 24;
+    const std::vector<uint8_t> jpeg = gradientJpeg(kWidth, kHeight);
+    for (int components : {3, 4}) {
+        int stbWidth = 0;
+        int stbHeight = 0;
+        int stored = 0;
+        PixelBlock stb(stbi_load_from_memory(jpeg.data(), static_cast<int>(jpeg.size()), &stbWidth, &stbHeight,
+                                             &stored, components));
+        ASSERT_TRUE(stb);
+        for (bool flipY : {false, true}) {
+            SCOPED_TRACE(std::to_string(components) + (flipY ? " flipped" : ""));
+            int width = 0;
+            int height = 0;
+            PixelBlock pixels = decodeImageMemory(jpeg.data(), jpeg.size(), &width, &height, GL_UNSIGNED_BYTE,
+                                                  components, true, flipY);
+            ASSERT_TRUE(pixels);
+            ASSERT_EQ(width, kWidth);
+            ASSERT_EQ(height, kHeight);
+            int worst = 0;
+            for (int y = 0; y < height; ++y) {
+                const int stbY = flipY ? height - 1 - y : y;
+                for (int x = 0; x < width; ++x) {
+                    const auto got = pixelAt(pixels.get(), width, x, y, components);
+                    const auto want = pixelAt(stb.get(), width, x, stbY, components);
+                    for (int c = 0; c < components; ++c) {
+                        worst = std::max(worst, std::abs(got[c] - want[c]));
+                    }
+                }
+            }
+            EXPECT_LE(worst, 3);
+        }
+    }
+    int width = 0;
+    int height = 0;
+    PixelBlock pixels;
+    setOptionString("maxImagePixels", std::to_string(kWidth * kHeight - 1));
+    EXPECT_EQ(decodeJpegMemory(jpeg.data(), jpeg.size(), 4, false, pixels, &width, &height),
+              JpegResult::OverBudget);
+    NativeOptions::clear();
+    EXPECT_FALSE(pixels);
+    // Cut inside the picture: declined (the library would fill grey rows), left to stb_image.
+    EXPECT_EQ(decodeJpegMemory(jpeg.data(), jpeg.size() / 2, 4, false, pixels, &width, &height),
+              JpegResult::Declined);
+    EXPECT_EQ(decodeJpegMemory(jpeg.data(), 2, 4, false, pixels, &width, &height), JpegResult::NotJpeg);
 }
 
 TEST(ImageFormat, TableRowsAndChannelCounts) {
