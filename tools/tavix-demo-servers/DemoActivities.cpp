@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 
 #include "platform_sdk/core/DVEndpoints.h"
 #include "tools/tavix-demo-servers/DemoPictures.h"
@@ -79,8 +80,9 @@ void DemoActivities::servePictures() {
             cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 320, 134);
             const auto rgb = static_cast<std::uint32_t>(std::stoul(colour + 1, nullptr, 16));
             const double r = ((rgb >> 16) & 0xFF) / 255.0, g = ((rgb >> 8) & 0xFF) / 255.0, b = (rgb & 0xFF) / 255.0;
-            cairo_pattern_add_color_stop_rgb(fade, 0, r, g, b);
-            cairo_pattern_add_color_stop_rgb(fade, 1, r * 0.5 + 0.5, g * 0.5 + 0.5, b * 0.5 + 0.5);
+            // Paler than the post's tag, which sits on it in the tag's colour.
+            cairo_pattern_add_color_stop_rgb(fade, 0, r * 0.45 + 0.55, g * 0.45 + 0.55, b * 0.45 + 0.55);
+            cairo_pattern_add_color_stop_rgb(fade, 1, r * 0.2 + 0.8, g * 0.2 + 0.8, b * 0.2 + 0.8);
             cairo_set_source(cairo, fade);
             cairo_paint(cairo);
             cairo_pattern_destroy(fade);
@@ -100,11 +102,11 @@ std::string DemoActivities::codeOf(const std::string& user, int id) {
     for (char c : user + "#" + std::to_string(id)) {
         seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
     }
+    std::mt19937 draw(seed);
     const char* alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     std::string code;
     for (int i = 0; i < 10; ++i) {
-        code += alphabet[seed % 32];
-        seed = seed * 1103515245u + 12345u;
+        code += alphabet[draw() % 32];
     }
     return code;
 }
