@@ -28,8 +28,9 @@ public:
         auto cell = table.dequeueReusableCell("item", ip);
         cell->textLabel().setText(m_menu.m_items[static_cast<std::size_t>(ip.row)]);
         cell->textLabel().setFont(m_menu.font());
-        cell->setAccessory(ip.row == m_menu.m_selected ? TableViewCell::Accessory::Checkmark
-                                                       : TableViewCell::Accessory::None);
+        cell->textLabel().setTextAlignment(m_menu.m_itemAlignment);
+        cell->setAccessory(m_menu.m_checkmark && ip.row == m_menu.m_selected ? TableViewCell::Accessory::Checkmark
+                                                                             : TableViewCell::Accessory::None);
         return cell;
     }
     void didSelectRow(TableView&, IndexPath ip) override {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "oskit/ui/Button.h"
+#include "oskit/ui/Label.h"
 
 namespace oskit::ui {
 
@@ -25,6 +26,9 @@ public:
     void setSelectedIndex(int index);
     void setRowHeight(double height) { m_rowHeight = height; }
     void setMaxVisibleRows(int rows) { m_maxRows = rows < 1 ? 1 : rows; }
+    // The rows' look: a check mark on the chosen row (on by default) and the titles' alignment.
+    void setShowsCheckmark(bool shows) { m_checkmark = shows; }
+    void setItemTextAlignment(TextAlignment alignment) { m_itemAlignment = alignment; }
     bool isOpen() const { return m_backdrop != nullptr; }
     void open();
     void close();
@@ -38,6 +42,8 @@ private:
     int m_selected = -1;
     double m_rowHeight = 36;
     int m_maxRows = 5;
+    bool m_checkmark = true;
+    TextAlignment m_itemAlignment = TextAlignment::Left;
     std::shared_ptr<View> m_backdrop;
     std::shared_ptr<TableView> m_table;
     std::unique_ptr<List> m_list;

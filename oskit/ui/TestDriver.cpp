@@ -102,15 +102,26 @@ bool TestDriver::type(const std::string& text) {
     return typed;
 }
 
-View* TestDriver::findText(const std::string& text) const {
+View* TestDriver::findFrontMost(const std::function<bool(const View&)>& matches) const {
     std::vector<const View*> views;
     collect(m_window, views);
     for (auto it = views.rbegin(); it != views.rend(); ++it) {
-        if ((*it)->text() == text && visibleInTree(**it)) {
+        if (matches(**it) && visibleInTree(**it)) {
             return const_cast<View*>(*it);
         }
     }
     return nullptr;
+}
+
+View* TestDriver::findText(const std::string& text) const {
+    return findFrontMost([&text](const View& view) { return view.text() == text; });
+}
+
+View* TestDriver::findIdentified(const std::string& identifier) const {
+    if (identifier.empty()) {
+        return nullptr;
+    }
+    return findFrontMost([&identifier](const View& view) { return view.accessibilityIdentifier() == identifier; });
 }
 
 std::vector<std::string> TestDriver::texts() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ public:
 
     // The visible view that shows exactly `text` (front-most first), or null.
     View* findText(const std::string& text) const;
+    // The visible view with this accessibility identifier (front-most first), or null.
+    View* findIdentified(const std::string& identifier) const;
     // Every text on screen (labels, buttons, fields), back to front.
     std::vector<std::string> texts() const;
     Rect frameOf(const View& view) const { return view.frameInWindow(); }
@@ -50,6 +53,7 @@ public:
 
 private:
     double now() const;
+    View* findFrontMost(const std::function<bool(const View&)>& matches) const;
 
     Window& m_window;
     SimulatedKeyboard m_keyboard;

@@ -131,6 +131,9 @@ public:
     void setContentMode(ContentMode mode);
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
+    // A name that finds the view from outside (tests, assistive tools); never shown.
+    const std::string& accessibilityIdentifier() const { return m_accessibilityIdentifier; }
+    void setAccessibilityIdentifier(std::string identifier) { m_accessibilityIdentifier = std::move(identifier); }
 
     // UIView's opaque flag (a hint about the view's own drawing; window lookups test it).
     bool isOpaque() const { return m_opaque; }
@@ -291,6 +294,7 @@ private:
     ImagePtr m_contents;
     ContentMode m_contentMode = ContentMode::ScaleToFill;
     int m_tag = 0;
+    std::string m_accessibilityIdentifier;
     bool m_interaction = true;
     bool m_needsLayout = true;
     std::unique_ptr<ViewAnimations> m_animations;

@@ -6,6 +6,7 @@
 #include "oskit/ui/Window.h"
 #include "platform_sdk/core/QZNSdpNetTool.h"
 #include "platform_sdk/usercenter/DVMainQueue.h"
+#include "platform_sdk/views/DVToast.h"
 
 using namespace oskit::ui;
 using oskit::Value;
@@ -14,6 +15,15 @@ void DVRefreshViewController::loadView() {
     auto root = std::make_shared<LayoutCallbackView>(window() ? window()->bounds() : Screen::main().bounds());
     root->onLayout = [this] { viewWillLayoutSubviews(); };
     setView(root);
+}
+
+double DVRefreshViewController::contentTop() {
+    return view().frameInWindow().origin.y > 0 ? 0 : (notched() ? 88 : 64);
+}
+
+bool DVRefreshViewController::notched() {
+    const Window* key = Window::keyWindow();
+    return key && key->safeAreaInsets().bottom > 0;
 }
 
 void DVRefreshViewController::viewDidLoad() {
@@ -71,6 +81,7 @@ void DVRefreshViewController::setShowRefreshHeader(bool show) {
         }
     });
     m_header->setStateTextHidden(true);
+    m_header->setAccessibilityIdentifier(kHeaderIdentifier);
 }
 
 void DVRefreshViewController::setShowRefreshFooter(bool show) {
@@ -92,6 +103,7 @@ void DVRefreshViewController::setShowRefreshFooter(bool show) {
         }
     });
     m_footer->setNoMoreDataText(kNoMoreDataText);
+    m_footer->setAccessibilityIdentifier(kFooterIdentifier);
 }
 
 View* DVRefreshViewController::refreshControl(const std::string& identifier) const {
@@ -150,6 +162,7 @@ void DVRefreshViewController::takeFirstPage(const Value& rows, std::int32_t nowP
     }
     m_page = nowPage;
     m_totalPage = totalPage;
+    firstPageTaken();
     setShowRefreshFooter(true);
     tableViewDidFinishTriggerHeader(true, true);
 }
@@ -172,21 +185,39 @@ void DVRefreshViewController::pageFailed(bool isHeader, std::int32_t askedPage) 
 }
 
 void DVRefreshViewController::loadListPage(const std::string& path, Value parameters, bool first) {
+    sendPage(path, std::move(parameters), first,
+             [](DVRefreshViewController& self, const Value& reply, bool isFirst) {
+                 if (isFirst) {
+                     self.takeFirstPage(reply["lists"], reply["now_page"].intValue(), reply["total_page"].intValue());
+                 } else {
+                     self.takeNextPage(reply["lists"], reply["now_page"].intValue());
+                 }
+             });
+}
+
+void DVRefreshViewController::loadStatusPage(const std::string& path, Value parameters, bool first, PageKeys keys) {
+    sendPage(path, std::move(parameters), first,
+             [keys = std::move(keys)](DVRefreshViewController& self, const Value& reply, bool isFirst) {
+                 if (!isFirst) {
+                     self.takeNextPage(keys.rows(reply), static_cast<std::int32_t>(keys.nowPage(reply).intValue()));
+                 } else if (reply["a"].intValue() != 1) {
+                     DVToast(self.view(), reply["b"]);
+                 } else {
+                     self.takeFirstPage(keys.rows(reply), static_cast<std::int32_t>(keys.nowPage(reply).intValue()),
+                                        static_cast<std::int32_t>(keys.totalPage(reply).intValue()));
+                 }
+             });
+}
+
+void DVRefreshViewController::sendPage(const std::string& path, Value parameters, bool first, Taker take) {
     const std::int32_t asked = first ? 1 : advancePage();
     parameters.set("pagecode", Value(asked));
     std::weak_ptr<DVRefreshViewController> weak = weakAs<DVRefreshViewController>();
     QZNSdpNetTool::sharedTool().PostWithURLString(
         path, parameters,
-        [weak, first](const Value& reply) {
-            auto self = weak.lock();
-            if (!self) {
-                return;
-            }
-            if (first) {
-                self->takeFirstPage(reply["lists"], reply["now_page"].intValue(),
-                                    reply["total_page"].intValue());
-            } else {
-                self->takeNextPage(reply["lists"], reply["now_page"].intValue());
+        [weak, first, take = std::move(take)](const Value& reply) {
+            if (auto self = weak.lock()) {
+                take(*self, reply, first);
             }
         },
         [weak, first, asked](const oskit::net::HttpError&) {

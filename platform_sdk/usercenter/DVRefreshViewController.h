@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,11 @@ protected:
     void viewDidLoad() override;
     // Called whenever the root view lays out (its size changed): subclasses place the table here.
     virtual void viewWillLayoutSubviews() {}
+    // Where content starts under the navigation bar: 0 where the view starts below the bar, else
+    // after the bar's room (88 with a home indicator, 64 without).
+    double contentTop();
+    // Whether the key window has a bottom safe-area inset.
+    static bool notched();
 
     // The page number the next-page request carries: page, counted up by one. A failure hands it
     // back through pageFailed so that the same page is asked for again.
@@ -86,12 +92,28 @@ protected:
     // a form POST of `parameters` to `path` with "pagecode" 1 (first) or the next page.
     void loadListPage(const std::string& path, oskit::Value parameters, bool first);
 
+    // Where a reply keeps its page: the rows, the page number and the page total.
+    struct PageKeys {
+        std::function<oskit::Value(const oskit::Value& reply)> rows;
+        std::function<oskit::Value(const oskit::Value& reply)> nowPage;
+        std::function<oskit::Value(const oskit::Value& reply)> totalPage;
+    };
+    // The same protocol for replies with a status: a first page whose "a" is not 1 only shows "b"
+    // as a toast (rows and footer stay); a next page's status is not read.
+    void loadStatusPage(const std::string& path, oskit::Value parameters, bool first, PageKeys keys);
+    // Called when a first page has replaced the rows, before the table reloads.
+    virtual void firstPageTaken() {}
+
     template <typename Page>
     std::weak_ptr<Page> weakAs() {
         return std::static_pointer_cast<Page>(shared_from_this());
     }
 
 private:
+    using Taker = std::function<void(DVRefreshViewController& self, const oskit::Value& reply, bool first)>;
+    // Sends a page request; a reply goes to `take`, a failure to pageFailed.
+    void sendPage(const std::string& path, oskit::Value parameters, bool first, Taker take);
+
     std::shared_ptr<oskit::ui::Label> m_navTitleL;
     std::shared_ptr<oskit::ui::TableView> m_tableView;
     std::vector<oskit::Value> m_dataSource;

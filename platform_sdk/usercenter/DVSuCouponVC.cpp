@@ -41,9 +41,11 @@ std::shared_ptr<Button> bandButton(const char* title, const char* colour, double
     return button;
 }
 
-bool notched() {
-    const Window* key = Window::keyWindow();
-    return key && key->safeAreaInsets().bottom > 0;
+// The claims go encoded: a sub-account id that is missing is left out, since a missing value
+// cannot be encoded and the request would go with an empty body.
+Value withSubAccount(Value parameters) {
+    parameters.set("xiaohao_id", ShareVale::sharedInstance()->xiaohao_id);
+    return parameters;
 }
 
 }  // namespace
@@ -97,9 +99,8 @@ void DVSuCouponVC::viewWillLayoutSubviews() {
     const double bottom = withNotch ? kNotchedBottom : kBottom;
     const Size size = view().bounds().size;
     tableView().setFrame(Rect(0, top, size.width, std::max(0.0, size.height - top - bottom)));
-    // The top band starts under the navigation bar: where the view reaches under the bar, after
-    // the bar's room (88 notched, 64 else).
-    const double navRoom = view().frameInWindow().origin.y > 0 ? 0 : (withNotch ? 88 : 64);
+    // The top band starts under the navigation bar.
+    const double navRoom = contentTop();
     if (m_boxBtn) {
         m_boxBtn->setFrame(Rect(12, navRoom + 10, size.width - 24, std::max(0.0, top - navRoom - 20)));
     }
@@ -193,9 +194,7 @@ void DVSuCouponVC::didSelectRow(TableView&, IndexPath indexPath) {
     }
     ShareVale& share = *ShareVale::sharedInstance();
     const Value cid = dataSource()[row]["cid"];
-    postClaim(DVPath::kTakeCoupon,
-              Value::dictionary(
-                  {{"cid", textOf(cid)}, {"username", share.userName()}, {"xiaohao_id", share.xiaohao_id}}),
+    postClaim(DVPath::kTakeCoupon, withSubAccount(Value::dictionary({{"cid", textOf(cid)}, {"username", share.userName()}})),
               [cid, indexPath](DVSuCouponVC& self) {
                   // The list may have been reloaded meanwhile: mark the row only if it is still this coupon.
                   auto& rows = self.dataSource();
@@ -211,9 +210,7 @@ void DVSuCouponVC::getAllCoupons() {
     ShareVale& share = *ShareVale::sharedInstance();
     // The list is not fetched again: it stays empty until the page opens anew.
     postClaim(
-        DVPath::kTakeAllCoupons,
-        Value::dictionary(
-            {{"gid", share.gameID()}, {"username", share.userName()}, {"xiaohao_id", share.xiaohao_id}}),
+        DVPath::kTakeAllCoupons, withSubAccount(Value::dictionary({{"gid", share.gameID()}, {"username", share.userName()}})),
         [](DVSuCouponVC& self) {
             self.dataSource().clear();
             self.tableView().reloadData();

@@ -60,11 +60,8 @@ View& DVSuMyCouponVC::topView() {
 
 void DVSuMyCouponVC::viewWillLayoutSubviews() {
     const Size size = view().bounds().size;
-    // The strip sits under the navigation bar: at the top where the view starts below the bar,
-    // else after the bar's room (88 notched, 64 else).
-    const Window* key = Window::keyWindow();
-    const bool notched = key && key->safeAreaInsets().bottom > 0;
-    const double y = view().frameInWindow().origin.y > 0 ? 0 : (notched ? 88 : 64);
+    // The strip sits under the navigation bar.
+    const double y = contentTop();
     topView().setFrame(Rect(0, y, size.width, kStripHeight));
     const double tabWidth = size.width / 3;
     for (std::size_t i = 0; i < m_tabs.size(); ++i) {

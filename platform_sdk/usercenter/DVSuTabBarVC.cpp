@@ -12,6 +12,7 @@
 #include "platform_sdk/core/UIImageDVColor.h"
 #include "platform_sdk/core/URLEncode.h"
 #include "platform_sdk/usercenter/DVSuBangView.h"
+#include "platform_sdk/usercenter/DVSuBillVC.h"
 #include "platform_sdk/usercenter/DVSuCouponVC.h"
 #include "platform_sdk/usercenter/DVSuJieView.h"
 #include "platform_sdk/usercenter/DVSuPlaceholderVC.h"
@@ -81,6 +82,8 @@ void DVSuTabBarVC::registerInterfaces() {
     registry.registerController(kStoryboard, DVSuUserVC::kIdentifier, [] { return std::make_shared<DVSuUserVC>(); });
     // The coupon card's coupon centre.
     DVSuCouponVC::registerInterfaces();
+    // The balances' money records.
+    DVSuBillVC::registerInterfaces();
     registry.registerView(DVSuBangView::kNibName, [] { return std::make_shared<DVSuBangView>(); });
     registry.registerView(DVSuJieView::kNibName, [] { return std::make_shared<DVSuJieView>(); });
     registry.registerView(DVSuForgetView::kNibName, [] { return std::make_shared<DVSuForgetView>(); });

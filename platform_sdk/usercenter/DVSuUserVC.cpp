@@ -21,9 +21,11 @@
 #include "platform_sdk/core/UIImageViewDVExtension.h"
 #include "platform_sdk/core/UIViewExtension.h"
 #include "platform_sdk/usercenter/DVSuBangView.h"
+#include "platform_sdk/usercenter/DVSuBillVC.h"
 #include "platform_sdk/usercenter/DVSuJieView.h"
 #include "platform_sdk/usercenter/DVSuTabBarVC.h"
 #include "platform_sdk/usercenter/DVUserCentreExit.h"
+#include "platform_sdk/usercenter/DVUserMsgVC.h"
 #include "platform_sdk/views/DVLoginRzView.h"
 #include "platform_sdk/views/DVLoginWebView.h"
 #include "platform_sdk/views/DVSuForgetView.h"
@@ -295,17 +297,25 @@ void DVSuUserVC::goToCouponVc() {
     pushScene("DVSuCouponVC", {});
 }
 
-// The records page shows its default records until it is told the kind.
 void DVSuUserVC::goToPtbVc() {
-    pushScene("DVSuBillVC", {});
+    pushScene(DVSuBillVC::kIdentifier, [](ViewController& page) {
+        if (auto* bill = dynamic_cast<DVSuBillVC*>(&page)) {
+            bill->setIsPtb(true);
+        }
+    });
 }
 
+// The records page's default: cash vouchers.
 void DVSuUserVC::goToBillVc() {
-    pushScene("DVSuBillVC", {});
+    pushScene(DVSuBillVC::kIdentifier, {});
 }
 
 void DVSuUserVC::goToStarsVc() {
-    pushScene("DVSuBillVC", {});
+    pushScene(DVSuBillVC::kIdentifier, [](ViewController& page) {
+        if (auto* bill = dynamic_cast<DVSuBillVC*>(&page)) {
+            bill->setIsStars(true);
+        }
+    });
 }
 
 void DVSuUserVC::goToSubNameVC() {
@@ -469,7 +479,7 @@ void DVSuUserVC::goToOtherVC(int tag) {
             break;
         }
         case 11:
-            pushScene("DVUserMsgVC", {});
+            goToMessages();
             break;
         case 12: {
             std::shared_ptr<ViewController> chat =
@@ -483,6 +493,28 @@ void DVSuUserVC::goToOtherVC(int tag) {
             pushScene("DVSuOrderVC", {});
             break;
     }
+}
+
+void DVSuUserVC::goToMessages() {
+    if (!navigationController()) {
+        return;
+    }
+    auto page = std::make_shared<DVUserMsgVC>();
+    std::weak_ptr<DVSuUserVC> weak = weakSelf();
+    // Each confirmed read lowers the badge; at the last one it goes.
+    page->setRefreshBlock([weak] {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        Label& badge = *self->m_scene->msgNumL;
+        const std::int64_t count = oskit::Value(badge.text()).intValue();
+        badge.setText(std::to_string(count - 1));
+        if (count == 1) {
+            badge.setHidden(true);
+        }
+    });
+    navigationController()->pushViewController(page, true);
 }
 
 void DVSuUserVC::goToWebVc() {

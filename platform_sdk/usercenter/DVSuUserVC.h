@@ -73,6 +73,8 @@ public:
     void doAutoLoginBtnClick();
     void doShowOrHideSuspenBtn();
     void goToOtherVC(int tag);
+    // The message centre, whose confirmed reads lower the unread badge.
+    void goToMessages();
     void goToWebVc();
     void goToDetailWebVc();
 

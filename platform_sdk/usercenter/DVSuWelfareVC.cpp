@@ -10,6 +10,8 @@
 #include "oskit/ui/Window.h"
 #include "platform_sdk/core/UIColorDVHex.h"
 #include "platform_sdk/core/UIImageDVColor.h"
+#include "platform_sdk/usercenter/DVActivityVC.h"
+#include "platform_sdk/usercenter/DVGiftVC.h"
 #include "platform_sdk/usercenter/DVServerVC.h"
 #include "platform_sdk/usercenter/DVSuPtbVC.h"
 #include "platform_sdk/usercenter/DVUserCentreExit.h"
@@ -32,6 +34,8 @@ std::shared_ptr<ViewController> child(const char* identifier) {
 
 void DVSuWelfareVC::registerInterfaces() {
     DVWelfareVC::registerInterfaces();
+    DVActivityVC::registerInterfaces();
+    DVGiftVC::registerInterfaces();
     DVServerVC::registerInterfaces();
     DVSuPtbVC::registerInterfaces();
 }

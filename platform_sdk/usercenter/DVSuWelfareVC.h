@@ -24,7 +24,7 @@ public:
     static constexpr double kNotchedTabBarReserve = 83;
 
     // Registers the scenes of the storyboard "DVSuTabBarVC" built here: the welfare page, the
-    // server list and the top-up.
+    // activities, the gift cards, the server list and the top-up.
     static void registerInterfaces();
 
     // The four children, in title order (made with the centre; their views wait).

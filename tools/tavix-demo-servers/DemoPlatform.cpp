@@ -7,6 +7,7 @@
 #include "oskit/text/TextLayout.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/views/DVSubView.h"
+#include "tools/tavix-demo-servers/DemoRecords.h"
 #include "tools/tavix-demo-servers/DemoWelfare.h"
 #include "tools/tavix-demo-servers/DemoPages.h"
 
@@ -61,8 +62,12 @@ DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
           std::lock_guard lock(m_mutex);
           return m_askRealName.count(user) == 0;
       }),
-      m_coupons(server) {
+      m_coupons(server),
+      m_messages(server),
+      m_activities(server) {
     DemoWelfare::serve(server);
+    DemoRecords::serve(server);
+    m_userCentre.setUnreadCount([this](const std::string& user) { return m_messages.unreadOf(user); });
     for (const Account& account : accounts()) {
         addAccount(account);
     }

@@ -9,7 +9,9 @@
 #include "tests/support/platform/FakePlatformServer.h"
 #include "tools/tavix-demo-servers/DemoPayments.h"
 #include "tools/tavix-demo-servers/DemoCoinTopUps.h"
+#include "tools/tavix-demo-servers/DemoActivities.h"
 #include "tools/tavix-demo-servers/DemoCoupons.h"
+#include "tools/tavix-demo-servers/DemoMessages.h"
 #include "tools/tavix-demo-servers/DemoUserCentre.h"
 
 namespace tavix::demo {
@@ -78,6 +80,8 @@ private:
     DemoCoinTopUps m_coinTopUps;
     DemoUserCentre m_userCentre;
     DemoCoupons m_coupons;
+    DemoMessages m_messages;
+    DemoActivities m_activities;
 };
 
 }  // namespace tavix::demo

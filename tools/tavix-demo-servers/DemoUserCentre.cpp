@@ -124,7 +124,7 @@ DemoUserCentre::Reply DemoUserCentre::home(const Received& request) {
                                     {"ismobile", phone.empty() ? 0 : 1},
                                     {"mobile", phone.empty() ? std::string() : masked(phone)},
                                     {"id_card", m_verified(user) ? 1 : 0},
-                                    {"weidu", vip ? kUnreadMessages : 0}});
+                                    {"weidu", m_unread ? m_unread(user) : kUnreadMessages}});
     Value coupon = Value::dictionary({{"money", wallet.hasCoupons ? "15" : "0"}, {"count", wallet.hasCoupons ? "3" : "0"}});
     return valueReply(
         Value::dictionary({{"a", 1}, {"b", "ok"}, {"c", Value::dictionary({{"uinfo", info}, {"coupon", coupon}})}}));

@@ -11,7 +11,7 @@
 namespace tavix::demo {
 
 // The platform server's side of the user centre's Mine page: the account's home ("sdkhomexiao/index":
-// balances from the wallets, a VIP badge for demo01, unread messages, the phone and real-name
+// balances from the wallets, a VIP badge for demo01, the account's unread messages, the phone and real-name
 // state), phone binding and unbinding with SMS codes (every code sent is kDemoCode), the signed
 // task page, the title-level page and the avatar and badge pictures.
 class DemoUserCentre {
@@ -23,6 +23,9 @@ public:
     // `verified` tells whether an account has its real name given (or never needed one).
     DemoUserCentre(test::FakePlatformServer& server, DemoPayments& payments,
                    std::function<bool(const std::string& user)> verified);
+
+    // Where the home's unread count comes from (kUnreadMessages for every account until set).
+    void setUnreadCount(std::function<int(const std::string& user)> unread) { m_unread = std::move(unread); }
 
     // The phone bound to the account ("" when none).
     std::string phoneOf(const std::string& user) const;
@@ -39,6 +42,7 @@ private:
     test::FakePlatformServer& m_server;
     DemoPayments& m_payments;
     std::function<bool(const std::string&)> m_verified;
+    std::function<int(const std::string&)> m_unread;
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_phones;
 };

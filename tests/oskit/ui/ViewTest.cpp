@@ -299,3 +299,28 @@ TEST(TapGesture, RecognisesTapsAndCancelsTheViewsTouch) {
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(inside, 1);
 }
+
+TEST(ViewTree, TheDriverFindsTheFrontMostVisibleViewByItsIdentifier) {
+    VirtualClock clock;
+    RunLoop loop(clock);
+    Window window({200, 200}, loop);
+    auto back = std::make_shared<View>(Rect(0, 0, 100, 100));
+    auto front = std::make_shared<View>(Rect(0, 0, 50, 50));
+    auto hiddenParent = std::make_shared<View>(Rect(0, 0, 50, 50));
+    auto hiddenChild = std::make_shared<View>(Rect(0, 0, 10, 10));
+    for (View* view : {back.get(), front.get()}) {
+        view->setAccessibilityIdentifier("pick");
+    }
+    hiddenChild->setAccessibilityIdentifier("inside");
+    hiddenParent->addSubview(hiddenChild);
+    hiddenParent->setHidden(true);
+    window.addSubview(back);
+    window.addSubview(front);
+    window.addSubview(hiddenParent);
+    TestDriver driver(window);
+    EXPECT_EQ(driver.findIdentified("pick"), front.get());
+    EXPECT_EQ(driver.findIdentified("inside"), nullptr);
+    front->removeFromSuperview();
+    EXPECT_EQ(driver.findIdentified("pick"), back.get());
+    EXPECT_EQ(driver.findIdentified(""), nullptr) << "views without an identifier are not found by the empty one";
+}

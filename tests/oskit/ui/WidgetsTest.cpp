@@ -6,6 +6,7 @@
 #include "oskit/ui/CollectionView.h"
 #include "oskit/ui/CountDownButton.h"
 #include "oskit/ui/DropDownMenu.h"
+#include "oskit/ui/TableViewCell.h"
 #include "oskit/ui/ImageLoader.h"
 #include "oskit/ui/ImageView.h"
 #include "oskit/ui/InterfaceRegistry.h"
@@ -168,6 +169,21 @@ TEST_F(Widgets, TheDropDownMenuOpensUnderItselfAndChoosesARow) {
     driver.tap(Point{300, 450});
     EXPECT_FALSE(menu->isOpen()) << "a tap outside closes it";
     EXPECT_EQ(chosen.size(), 1u);
+
+    // Rows can go without the check mark and centre their titles.
+    for (bool plain : {false, true}) {
+        SCOPED_TRACE(plain);
+        menu->setShowsCheckmark(!plain);
+        menu->setItemTextAlignment(plain ? TextAlignment::Center : TextAlignment::Left);
+        ASSERT_TRUE(driver.tap(*menu));
+        auto* title = dynamic_cast<Label*>(driver.findText("充值"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->textAlignment(), plain ? TextAlignment::Center : TextAlignment::Left);
+        auto* cell = dynamic_cast<TableViewCell*>(title->superview()->superview());
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->accessory(), plain ? TableViewCell::Accessory::None : TableViewCell::Accessory::Checkmark);
+        menu->close();
+    }
 }
 
 TEST_F(Widgets, TheImageLoaderDownloadsOnceCachesAndKeepsThePlaceholderOnFailure) {

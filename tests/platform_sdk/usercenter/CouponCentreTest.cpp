@@ -149,6 +149,24 @@ TEST_F(CouponCentreTest, ClaimingOneCollapsesItsRowAndClaimingAllEmptiesTheList)
     EXPECT_EQ(server.count(DVPath::kCouponList), 1u);
 }
 
+// Without a chosen sub-account the claims leave the id out: a missing value made the encoded body
+// empty, which the server cannot decode.
+TEST_F(CouponCentreTest, ClaimsWithoutASubAccountStillSendADecodableBody) {
+    ShareVale::sharedInstance()->xiaohao_id = Value();
+    DVSuCouponVC& page = open(couponList({coupon(7, "5", "30", false)}));
+    server.reply(DVPath::kTakeCoupon, Value::dictionary({{"a", 1}, {"b", "ok"}}));
+    claim(page, 0);
+    server.reply(DVPath::kTakeAllCoupons, Value::dictionary({{"a", 1}, {"b", "ok"}}));
+    ASSERT_TRUE(driver->tap(*page.allBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kTakeAllCoupons) == 1; }));
+    const auto one = server.received(DVPath::kTakeCoupon).back();
+    const auto all = server.received(DVPath::kTakeAllCoupons).back();
+    EXPECT_TRUE(one.decoded);
+    EXPECT_TRUE(all.decoded);
+    EXPECT_EQ(one.parameters, Value::dictionary({{"cid", "7"}, {"username", "alice"}}));
+    EXPECT_EQ(all.parameters, Value::dictionary({{"gid", "g7"}, {"username", "alice"}}));
+}
+
 TEST_F(CouponCentreTest, MyCouponsOpenFromTheBarButtonAndEachOtherTabAsksForItsStatus) {
     DVSuCouponVC& centre = open(couponList({coupon(7, "5", "30", false)}));
     auto mine = [](int money, int page, int total) {

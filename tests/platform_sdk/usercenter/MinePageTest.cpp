@@ -8,14 +8,18 @@
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/UIColorDVHex.h"
 #include "platform_sdk/usercenter/DVSuBangView.h"
+#include "platform_sdk/usercenter/DVSuBillVC.h"
 #include "platform_sdk/usercenter/DVSuCouponCell.h"
 #include "platform_sdk/usercenter/DVSuCouponVC.h"
 #include "platform_sdk/usercenter/DVSuMyCouponVC.h"
 #include "platform_sdk/usercenter/DVSuJieView.h"
 #include "platform_sdk/usercenter/DVSuPtbVC.h"
 #include "platform_sdk/usercenter/DVSuUserVC.h"
+#include "platform_sdk/usercenter/DVUserMsgVC.h"
 #include "tests/platform_sdk/usercenter/UserCentreFixture.h"
 #include "tools/tavix-demo-servers/DemoCoupons.h"
+#include "tools/tavix-demo-servers/DemoMessages.h"
+#include "tools/tavix-demo-servers/DemoRecords.h"
 
 using namespace oskit::ui;
 using oskit::Value;
@@ -243,6 +247,56 @@ TEST_F(MinePageTest, TheCouponCardOpensTheCouponCentreWithTheDemosCoupons) {
     ASSERT_TRUE(pumpUntil([&] { return mineCoupons->dataSource().size() == tavix::demo::DemoCoupons::kPerPage; }));
     EXPECT_EQ(mineCoupons->totalPage(), 2);
     EXPECT_EQ(mineCoupons->dataSource().front()["cid"], Value(1));
+}
+
+// The three balances open their records; the message shortcut opens the demo's messages, and
+// each confirmed read lowers the badge until it goes.
+TEST_F(MinePageTest, TheBalancesOpenTheirRecordsAndTheBadgeFollowsReadMessages) {
+    tavix::demo::DemoRecords::serve(server);
+    tavix::demo::DemoMessages messages(server);
+    setHome("", "3", 0, "");
+    DVSuUserVC* mine = openMine();
+    ASSERT_NE(mine, nullptr);
+    DVSuUserScene& s = mine->scene();
+    const struct {
+        int balance;
+        const char* title;
+        const char* path;
+    } balances[] = {{0, "平台币明细", DVPath::kCoinIncomeRecords},
+                    {1, "代金券明细", DVPath::kVoucherIncomeRecords},
+                    {2, "星币明细", DVPath::kStarCoinIncomeRecords}};
+    for (const auto& b : balances) {
+        SCOPED_TRACE(b.title);
+        ASSERT_TRUE(driver->tap(*s.balanceBtns[static_cast<std::size_t>(b.balance)]));
+        driver->advance(1);
+        auto* bill = dynamic_cast<DVSuBillVC*>(mine->navigationController()->topViewController());
+        ASSERT_NE(bill, nullptr);
+        EXPECT_EQ(bill->navTitleL()->text(), b.title);
+        ASSERT_TRUE(pumpUntil([&] { return bill->dataSource().size() == tavix::demo::DemoRecords::kPerPage; }));
+        EXPECT_EQ(server.count(b.path), 1u);
+        EXPECT_EQ(bill->totalPage(), tavix::demo::DemoRecords::kPages);
+        mine->navigationController()->popViewController(false);
+        settle();
+    }
+
+    ASSERT_TRUE(driver->tap(*s.shortcutBtns[1]));
+    driver->advance(1);
+    auto* news = dynamic_cast<DVUserMsgVC*>(mine->navigationController()->topViewController());
+    ASSERT_NE(news, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return news->dataSource().size() == tavix::demo::DemoMessages::kPerPage; }));
+    settle();
+    driver->advance(1);
+    ASSERT_TRUE(driver->writePng(artifact("sdk-mine-messages.png")));
+    for (int row = 0; row < tavix::demo::DemoMessages::kUnread; ++row) {
+        SCOPED_TRACE(row);
+        news->didSelectRow(news->tableView(), {0, row});
+        driver->advance(1);
+        ASSERT_TRUE(pumpUntil([&] { return messages.unreadOf("alice") == tavix::demo::DemoMessages::kUnread - row - 1; }));
+        ASSERT_TRUE(pumpUntil([&] { return s.msgNumL->text() == std::to_string(2 - row); }));
+        EXPECT_EQ(s.msgNumL->isHidden(), row == 2);
+        mine->navigationController()->popViewController(false);
+        settle();
+    }
 }
 
 TEST_F(MinePageTest, RefusalsAndTransportFailuresAreToastsThatKeepThePage) {

@@ -5,10 +5,12 @@
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVLoginAPI.h"
 #include "platform_sdk/core/DVRequest.h"
+#include "platform_sdk/core/QZNSdpNetTool.h"
 #include "platform_sdk/core/URLEncode.h"
 #include "tests/platform_sdk/core/BuilderTestFixture.h"
 #include "tools/tavix-demo-servers/DemoPayments.h"
 #include "tools/tavix-demo-servers/DemoPlatform.h"
+#include "tools/tavix-demo-servers/DemoRecords.h"
 
 namespace {
 
@@ -21,6 +23,22 @@ protected:
         Value reply;
         bool done = false;
         DVRequest::postEncoded(
+            path, std::move(request),
+            [&](const Value& answer) {
+                reply = answer;
+                done = true;
+            },
+            [&](const oskit::net::HttpError&) { done = true; });
+        EXPECT_TRUE(runUntil([&] { return done; }));
+        return reply;
+    }
+
+    // The same for a form request.
+    Value askForm(const char* path, Value request) {
+        QZNSdpNetTool tool(oskit::RunLoop::main());
+        Value reply;
+        bool done = false;
+        tool.PostWithURLString(
             path, std::move(request),
             [&](const Value& answer) {
                 reply = answer;
@@ -268,4 +286,44 @@ TEST_F(DemoPlatformTest, TheMinePageBindsAndUnbindsWithTheDemoCode) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("每日任务"), std::string::npos);
+}
+
+// The user centre's lists keep each account's state: reading a message lowers the home's unread
+// count, a gift card gives its code once, and a record filter lists that source only.
+TEST_F(DemoPlatformTest, MessagesGiftCardsAndRecordsFollowTheAccount) {
+    using tavix::demo::DemoMessages;
+    const auto unread = [&](const char* user) {
+        return ask(DVPath::kUserHome, Value::dictionary({{"username", user}}))["c"]["uinfo"]["weidu"];
+    };
+    EXPECT_EQ(unread("demo02"), Value(DemoMessages::kUnread));
+    const Value first = askForm(DVPath::kMessageList, Value::dictionary({{"username", "demo02"}, {"pagecode", 1}}));
+    EXPECT_EQ(first["c"].count(), static_cast<std::size_t>(DemoMessages::kPerPage));
+    EXPECT_EQ(first["allnum"].intValue(), 2);
+    EXPECT_EQ(first["c"].at(0)["status"], Value("0"));
+    ASSERT_TRUE(server.pageAt(std::string(tavix::test::FakePlatformServer::kBasePath) + "Mynews/detail/1"));
+    EXPECT_EQ(askForm(DVPath::kReadMessage, Value::dictionary({{"id", 1}, {"username", "demo02"}}))["a"].intValue(), 1);
+    EXPECT_EQ(unread("demo02"), Value(DemoMessages::kUnread - 1));
+    EXPECT_EQ(unread("demo03"), Value(DemoMessages::kUnread));
+
+    const auto receive = [&](const char* user, int card) {
+        return ask(DVPath::kReceiveGiftCard, Value::dictionary({{"cardid", card}, {"username", user}}));
+    };
+    const Value given = receive("demo02", 3);
+    EXPECT_EQ(given["a"].intValue(), 1);
+    EXPECT_EQ(receive("demo02", 3)["a"].intValue(), 0);
+    EXPECT_EQ(receive("demo03", 3)["a"].intValue(), 1);
+    const Value cards = askForm(DVPath::kGiftCards, Value::dictionary({{"username", "demo02"}, {"lx", 2}}));
+    ASSERT_TRUE(cards.isArray());
+    EXPECT_EQ(cards.at(0)["code"], given["c"]);
+    EXPECT_NE(tavix::demo::DemoActivities::codeOf("demo02", 3), tavix::demo::DemoActivities::codeOf("demo03", 3));
+    EXPECT_FALSE(askForm(DVPath::kGiftCards, Value::dictionary({{"username", "demo02"}, {"lx", 9}})).isArray());
+
+    const Value exchanged = askForm(DVPath::kVoucherIncomeRecords,
+                                    Value::dictionary({{"username", "demo02"}, {"screen", 2}, {"pagecode", 1}}));
+    ASSERT_GT(exchanged["c"]["lists"].count(), 0u);
+    for (const Value& record : exchanged["c"]["lists"].array()) {
+        EXPECT_EQ(record["remark"], Value("金币兑换"));
+    }
+    EXPECT_EQ(askForm(DVPath::kVoucherIncomeRecords, Value::dictionary({{"username", "demo02"}, {"screen", 0}}))["c"]["total_page"],
+              Value(tavix::demo::DemoRecords::kPages));
 }
