@@ -46,6 +46,7 @@ public:
     oskit::ui::TableViewCellPtr cellForRow(oskit::ui::TableView& table, IndexPath indexPath) override {
         auto cell = std::static_pointer_cast<GroupCell>(
             table.dequeueReusableCell(GroupCell::kReuseIdentifier, indexPath));
+        cell->setBackgroundColor(oskit::ui::Color::clear());
         cell->setDelegate(self);
         cell->setTableView(tableView);
         cell->setModel(rows[static_cast<std::size_t>(indexPath.row)]);
