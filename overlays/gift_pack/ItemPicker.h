@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "oskit/foundation/Value.h"
@@ -44,4 +45,28 @@ private:
     std::vector<oskit::Value> m_items;
     std::int32_t m_rootGoodsid = 0;
     std::int64_t m_index = 0;
+};
+
+// A picker form: its tile class, the delegate its tiles report to, and the delegate that gets the pick.
+template <class Tile, class TileDelegate, class PickerDelegate>
+class ItemPickerForm : public ItemPicker, public TileDelegate {
+public:
+    void setDelegate(std::weak_ptr<PickerDelegate> delegate) { m_delegate = std::move(delegate); }
+    void popItemImageClick(const GroupModel& model) override { ItemPicker::popItemImageClick(model); }
+
+protected:
+    void showCandidate(oskit::ui::CollectionViewCell& tile, const GroupModel& candidate) override {
+        if (auto* cell = dynamic_cast<Tile*>(&tile)) {
+            cell->setModel(candidate);
+            cell->setDelegate(std::dynamic_pointer_cast<TileDelegate>(shared_from_this()));
+        }
+    }
+    void transferToDelegate(const GroupModel& model, std::int64_t index) override {
+        if (auto delegate = m_delegate.lock()) {
+            delegate->transferData(model, index);
+        }
+    }
+
+private:
+    std::weak_ptr<PickerDelegate> m_delegate;
 };

@@ -33,17 +33,3 @@ void XslbAdditemPopViewController::addView() {
     root_back_img().setFrame(frames.close);
     root_title().setFrame(frames.title);
 }
-
-void XslbAdditemPopViewController::showCandidate(oskit::ui::CollectionViewCell& tile,
-                                                 const GroupModel& candidate) {
-    if (auto* cell = dynamic_cast<PopCell*>(&tile)) {
-        cell->setModel(candidate);
-        cell->setDelegate(std::dynamic_pointer_cast<PopCellDelegate>(shared_from_this()));
-    }
-}
-
-void XslbAdditemPopViewController::transferToDelegate(const GroupModel& model, std::int64_t index) {
-    if (auto delegate = m_delegate.lock()) {
-        delegate->transferData(model, index);
-    }
-}

@@ -15,11 +15,9 @@ public:
 
 // The portrait item picker: frames from the main screen's size when its view loads. Two sets of
 // frames exist, for 667 and 812 points high; any other height takes the nearer set.
-class XslbAdditemPopViewController : public ItemPicker, public PopCellDelegate {
+class XslbAdditemPopViewController
+    : public ItemPickerForm<PopCell, PopCellDelegate, XslbAdditemPopViewDelegate> {
 public:
-    void setDelegate(std::weak_ptr<XslbAdditemPopViewDelegate> delegate) { m_delegate = std::move(delegate); }
-    void popItemImageClick(const GroupModel& model) override { ItemPicker::popItemImageClick(model); }
-
     struct Frames {
         oskit::ui::Rect panel, close, title, grid;
     };
@@ -28,9 +26,4 @@ public:
 
 protected:
     void addView() override;
-    void showCandidate(oskit::ui::CollectionViewCell& tile, const GroupModel& candidate) override;
-    void transferToDelegate(const GroupModel& model, std::int64_t index) override;
-
-private:
-    std::weak_ptr<XslbAdditemPopViewDelegate> m_delegate;
 };

@@ -76,14 +76,9 @@ protected:
         shop = std::make_shared<Shop>();
         shop->self = shop;
         shop->rows = std::move(rows);
-        table = std::make_shared<oskit::ui::TableView>(Rect(20, 100, 335, 330));
-        table->setBackgroundColor(oskit::ui::Color::clear());
-        table->setSeparatorStyle(oskit::ui::TableView::SeparatorStyle::None);
-        table->setRowHeight(110);
-        table->registerClass<GroupCell>(GroupCell::kReuseIdentifier);
+        table = showRows<GroupCell>(Rect(20, 100, 335, 330), 110, *shop);
+        // The rows are set up again now that the shop knows its table.
         shop->tableView = table;
-        table->setDataSource(shop.get());
-        window->rootViewController()->view().addSubview(table);
         table->reloadData();
         settle();
     }

@@ -76,15 +76,7 @@ protected:
         shop = std::make_shared<Shop>();
         shop->self = shop;
         shop->packs = std::move(packs);
-        table = std::make_shared<oskit::ui::TableView>(Rect(21, 100, 333, 300));
-        table->setBackgroundColor(oskit::ui::Color::clear());
-        table->setSeparatorStyle(oskit::ui::TableView::SeparatorStyle::None);
-        table->setRowHeight(140);
-        table->registerClass<XglbCellTableViewCell>(XglbCellTableViewCell::kReuseIdentifier);
-        table->setDataSource(shop.get());
-        window->rootViewController()->view().addSubview(table);
-        table->reloadData();
-        settle();
+        table = showRows<XglbCellTableViewCell>(Rect(21, 100, 333, 300), 140, *shop);
     }
 
     XglbCellTableViewCell& cellAt(int row) {
