@@ -6,8 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "oskit/app/AppPaths.h"
 #include "oskit/ui/CollectionView.h"
 #include "oskit/ui/ViewRenderer.h"
+#include "overlays/gift_pack/GiftBundle.h"
 #include "overlays/gift_pack/PopCell.h"
 #include "overlays/gift_pack/SxlbPocCell.h"
 #include "overlays/gift_pack/WxscCell.h"
@@ -186,3 +188,22 @@ TEST_F(GoodsCardsTest, PickerTilesHandTheirRecordToTheDelegate) {
 }
 
 }  // namespace
+
+TEST(GiftArtwork, TheBundleHoldsTheShopsPicturesAndTheGlow) {
+    // Drawn for this app at build time; double density where there is one.
+    for (const char* name :
+         {"gm_store_prop_bg", "gm_store_prop_normal_bg", "gm_store_add", "gm_store_rect_bg",
+          "port_gm_store_lchl_item_bg", "port_gm_store_xglb_item_bg", "gm_store_line_title_bg",
+          "gm_resource_button_bg", "gm_store_vip_item_bg", "gm_store_wxsc_item_bg", "gm_store_chose_porp",
+          "gm_store_close", "port_gm_store_bg", "gm_resource_lottery_bg"}) {
+        oskit::ui::ImagePtr picture = GiftBundle::picture(name);
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_EQ(picture->scale(), 2) << name;
+    }
+    std::string error;
+    auto glow =
+        oskit::ui::AnimatedImage::fromFile(oskit::AppPaths::resourceDirectory() + "/guang.gif", &error);
+    ASSERT_NE(glow, nullptr) << error;
+    EXPECT_EQ(glow->frames().size(), 12u);
+    EXPECT_DOUBLE_EQ(glow->duration(), 12 * 0.08);
+}
