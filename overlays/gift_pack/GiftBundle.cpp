@@ -6,7 +6,10 @@
 namespace GiftBundle {
 
 oskit::ui::ImagePtr picture(const std::string& name) {
-    return oskit::ui::Image::fromFile(oskit::AppPaths::resourceDirectory() + "/" + name + ".png");
+    // The double-density file first, as the platform picks it for a screen of two pixels a point.
+    const std::string base = oskit::AppPaths::resourceDirectory() + "/" + name;
+    oskit::ui::ImagePtr image = oskit::ui::Image::fromFile(base + "@2x.png");
+    return image ? image : oskit::ui::Image::fromFile(base + ".png");
 }
 
 void setLayerPicture(oskit::ui::View& view, const std::string& name, const oskit::ui::Color& fallback) {

@@ -13,7 +13,7 @@ class View;
 // The overlay's pictures and texts.
 namespace GiftBundle {
 
-// The application bundle's "NAME.png"; null when it is not there.
+// The application bundle's "NAME.png" (its "NAME@2x.png" when there is one); null when neither is there.
 oskit::ui::ImagePtr picture(const std::string& name);
 // Shows the bundle's "NAME.png" as the view's layer contents, clipped; a picture that is missing
 // leaves `fallback` as the background, so the panel still shows.

@@ -5,28 +5,14 @@
 
 using oskit::ui::Rect;
 
-namespace {
-
-// The grid's layout on a screen `width` wide: three tiles a row, 3 points apart and inset.
-oskit::ui::FlowLayout gridLayout(double width) {
-    oskit::ui::FlowLayout layout;
-    layout.scrollDirection = oskit::ui::FlowLayout::Direction::Vertical;
-    layout.minimumLineSpacing = 3;
-    layout.minimumInteritemSpacing = 3;
-    layout.sectionInset = {3, 3, 3, 3};
-    layout.itemSize = {PopzpCellCollectionViewCell::tileWidth(width), 80};
-    return layout;
-}
-
-}  // namespace
-
 void PopDialog::addView() {
     const oskit::ui::Size screen = oskit::ui::Screen::main().size();
     const double w = screen.width - 40;
     const double h0 = screen.height / 2 - 120;
     const double x0 = screen.width / 2 - w / 2;
     const double y0 = screen.height / 2 - h0 / 2;
-    buildViews(gridLayout(screen.width), Rect(x0 + 10, y0 + 40, w - 20, screen.height / 2 - 190),
+    buildViews(kTitle, portraitGridLayout(screen.width),
+               Rect(x0 + 10, y0 + 40, w - 20, screen.height / 2 - 190),
                [] { return std::make_shared<PopzpCellCollectionViewCell>(kCellIdentifier); });
     root_view().setFrame(Rect(x0, y0, w, screen.height / 2 - 100));
     root_back_img().setFrame(Rect(w - 10, y0 - 10, 40, 40));

@@ -5,18 +5,14 @@
 #include <vector>
 
 #include "oskit/foundation/Value.h"
-#include "oskit/ui/CollectionView.h"
-#include "oskit/ui/ImageView.h"
-#include "oskit/ui/Label.h"
-#include "oskit/ui/ViewController.h"
+#include "overlays/gift_pack/GoodsPanelController.h"
 #include "overlays/gift_pack/PopDialogDelegate.h"
 
 // What the two reward pop-ups share: the goods received ("goodslist" of a claim or draw), shown
 // as tiles in a grid on a panel titled "奖励道具"; a tap on the panel off the grid tells the
 // delegate ("t") and dismisses the pop-up. The form places the views.
-class RewardPopup : public oskit::ui::ViewController, public oskit::ui::CollectionViewDataSource {
+class RewardPopup : public GoodsPanelController {
 public:
-    static constexpr const char* kCellIdentifier = "test";
     static constexpr const char* kTitle = "奖励道具";
     // Type 1: the entries are received gift goods; any other: prize goods.
     static constexpr std::int32_t kGiftGoods = 1;
@@ -28,32 +24,15 @@ public:
     void setType(std::int32_t type) { m_type = type; }
     void setDelegate(std::weak_ptr<PopDialogDelegate> delegate) { m_delegate = std::move(delegate); }
 
-    oskit::ui::View& root_view() const { return *m_rootView; }
-    oskit::ui::ImageView& root_back_img() const { return *m_rootBackImg; }
-    oskit::ui::Label& root_title() const { return *m_rootTitle; }
-    oskit::ui::CollectionView& collectionView() const { return *m_collectionView; }
-
     // The panel's tap: tells the delegate, then dismisses.
-    void chose_item_Image();
+    void chose_item_Image() override;
 
     int numberOfItems(oskit::ui::CollectionView&, int section) override;
     oskit::ui::CollectionViewCellPtr cellForItem(oskit::ui::CollectionView& view,
                                                  oskit::ui::IndexPath indexPath) override;
 
-protected:
-    void viewDidLoad() override;
-    // Builds the four views in their stacking order, the grid with `layout` and its tile class
-    // registered; the form then places them.
-    void buildViews(const oskit::ui::FlowLayout& layout, oskit::ui::Rect gridFrame,
-                    oskit::ui::ReusePool<oskit::ui::CollectionViewCell>::Factory tileFactory);
-    virtual void addView() = 0;
-
 private:
     std::vector<oskit::Value> m_items;
     std::int32_t m_type = 0;
     std::weak_ptr<PopDialogDelegate> m_delegate;
-    std::shared_ptr<oskit::ui::View> m_rootView;
-    std::shared_ptr<oskit::ui::ImageView> m_rootBackImg;
-    std::shared_ptr<oskit::ui::Label> m_rootTitle;
-    std::shared_ptr<oskit::ui::CollectionView> m_collectionView;
 };

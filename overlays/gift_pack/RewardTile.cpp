@@ -1,17 +1,17 @@
 #include "overlays/gift_pack/RewardTile.h"
 
-#include "oskit/ui/ImageLoader.h"
 #include "oskit/ui/Screen.h"
 #include "overlays/gift_pack/GiftBundle.h"
+#include "overlays/gift_pack/GiftCellViews.h"
 #include "overlays/gift_pack/UIColorAddition.h"
 
 using oskit::ui::Rect;
 
-RewardTile::RewardTile(std::string reuseIdentifier, double plateX, double width)
+RewardTile::RewardTile(std::string reuseIdentifier, double plateX, double width, double titleX)
     : CollectionViewCell(std::move(reuseIdentifier)),
       m_bgView(std::make_shared<oskit::ui::View>(Rect(plateX, 0, 60, 60))),
       m_imageView(std::make_shared<oskit::ui::ImageView>()),
-      m_titleView(std::make_shared<oskit::ui::Label>(Rect(0, 60, width, 20))),
+      m_titleView(std::make_shared<oskit::ui::Label>(Rect(titleX, 60, width, 20))),
       m_numView(std::make_shared<oskit::ui::Label>(Rect(0, 45, 60, 10))) {
     GiftBundle::setLayerPicture(*m_bgView, "gm_store_prop_bg", UIColorAddition::colorWithRed(96, 62, 40));
     contentView().addSubview(m_bgView);
@@ -37,7 +37,7 @@ void RewardTile::setGiftmodel(const PopgiftModel& model) {
 }
 
 void RewardTile::fill(const oskit::Value& icon, const oskit::Value& name, const oskit::Value& number) {
-    oskit::ui::ImageLoader::shared().setImage(*m_imageView, GiftBundle::text(icon), nullptr);
+    GiftCellViews::showIcon(*m_imageView, icon);
     m_titleView->setText(GiftBundle::text(name));
     m_titleView->setFont(oskit::ui::Font::system(12));
     m_titleView->setTextColor(oskit::ui::Color::black());

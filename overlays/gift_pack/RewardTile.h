@@ -14,8 +14,8 @@
 // empty.
 class RewardTile : public oskit::ui::CollectionViewCell {
 public:
-    // The plate sits `plateX` from the tile's left edge; the name is `width` wide.
-    RewardTile(std::string reuseIdentifier, double plateX, double width);
+    // The plate sits `plateX` from the tile's left edge; the name, `width` wide, `titleX` from it.
+    RewardTile(std::string reuseIdentifier, double plateX, double width, double titleX = 0);
 
     // A prize goods (goods_name, goods_num) or a received gift goods (goodsname, goodsnum).
     void setModel(const PopDialogModel& model);
@@ -27,9 +27,10 @@ public:
     oskit::ui::Label& title_View() const { return *m_titleView; }
     oskit::ui::Label& num_View() const { return *m_numView; }
 
-private:
+protected:
     void fill(const oskit::Value& icon, const oskit::Value& name, const oskit::Value& number);
 
+private:
     PopDialogModel m_model;
     std::shared_ptr<oskit::ui::View> m_bgView;
     std::shared_ptr<oskit::ui::ImageView> m_imageView;

@@ -9,6 +9,7 @@
 #include "oskit/dispatch/Clock.h"
 #include "oskit/dispatch/RunLoop.h"
 #include "oskit/ui/Screen.h"
+#include "oskit/ui/TableView.h"
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/ViewController.h"
 #include "oskit/ui/Window.h"
@@ -34,6 +35,22 @@ protected:
     void settle() {
         driver->advance(1);
         driver->settle();
+    }
+
+    // A clear table of `Cell` rows on the root view, filled by `source`, loaded and laid out.
+    template <typename Cell>
+    std::shared_ptr<oskit::ui::TableView> showRows(oskit::ui::Rect frame, double rowHeight,
+                                                   oskit::ui::TableViewDataSource& source) {
+        auto table = std::make_shared<oskit::ui::TableView>(frame);
+        table->setBackgroundColor(oskit::ui::Color::clear());
+        table->setSeparatorStyle(oskit::ui::TableView::SeparatorStyle::None);
+        table->setRowHeight(rowHeight);
+        table->registerClass<Cell>(Cell::kReuseIdentifier);
+        table->setDataSource(&source);
+        window->rootViewController()->view().addSubview(table);
+        table->reloadData();
+        settle();
+        return table;
     }
 
     oskit::VirtualClock clock;

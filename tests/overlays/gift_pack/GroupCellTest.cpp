@@ -46,6 +46,7 @@ public:
     oskit::ui::TableViewCellPtr cellForRow(oskit::ui::TableView& table, IndexPath indexPath) override {
         auto cell = std::static_pointer_cast<GroupCell>(
             table.dequeueReusableCell(GroupCell::kReuseIdentifier, indexPath));
+        cell->setBackgroundColor(oskit::ui::Color::clear());
         cell->setDelegate(self);
         cell->setTableView(tableView);
         cell->setModel(rows[static_cast<std::size_t>(indexPath.row)]);
@@ -75,14 +76,9 @@ protected:
         shop = std::make_shared<Shop>();
         shop->self = shop;
         shop->rows = std::move(rows);
-        table = std::make_shared<oskit::ui::TableView>(Rect(20, 100, 335, 330));
-        table->setBackgroundColor(oskit::ui::Color::clear());
-        table->setSeparatorStyle(oskit::ui::TableView::SeparatorStyle::None);
-        table->setRowHeight(110);
-        table->registerClass<GroupCell>(GroupCell::kReuseIdentifier);
+        table = showRows<GroupCell>(Rect(20, 100, 335, 330), 110, *shop);
+        // The rows are set up again now that the shop knows its table.
         shop->tableView = table;
-        table->setDataSource(shop.get());
-        window->rootViewController()->view().addSubview(table);
         table->reloadData();
         settle();
     }
