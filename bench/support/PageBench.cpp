@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <X11/Xlib.h>
+
 #include "bench/support/Rounds.h"
+#include "oskit/app/PrivateXDisplay.h"
 
 namespace tavix::bench {
 
@@ -60,7 +63,9 @@ bool parsePageBenchOptions(int argc, char** argv, PageBenchOptions& options,
         }
         const char* value = argv[++i];
         auto number = [value](int& out, int least) { out = std::max(least, std::atoi(value)); };
-        if (argument == "--frames") {
+        if (argument == "--windowed") {
+            options.windowed = std::atoi(value) != 0;
+        } else if (argument == "--frames") {
             number(options.frames, 1);
         } else if (argument == "--rounds") {
             number(options.rounds, 1);
@@ -84,13 +89,72 @@ bool parsePageBenchOptions(int argc, char** argv, PageBenchOptions& options,
     return true;
 }
 
-RendererRates measureRenderers(const pagerun::PageRun& run, const PageMeasure& measure) {
+namespace {
+
+// The number after " KEY=" on the page's result line (the line with `prefix`), or negative.
+double resultValue(const pagerun::PageResult& result, const std::string& prefix, const std::string& key) {
+    for (const std::string& line : result.console) {
+        if (line.find(prefix) == std::string::npos) {
+            continue;
+        }
+        const size_t at = line.find(" " + key + "=");
+        return at == std::string::npos ? -1 : std::atof(line.c_str() + at + key.size() + 2);
+    }
+    return -1;
+}
+
+// Whether Chromium on Mesa was the faster of its two options in `round`.
+bool mesaIsFaster(const RendererRates& rates, size_t round) {
+    const auto& mesa = rates.fps[RendererRates::kChromiumMesa];
+    return round < mesa.size() && mesa[round] > rates.fps[RendererRates::kChromium][round];
+}
+
+}  // namespace
+
+// Kept up by a connection of ours: the server ends when its last client goes, and every renderer's
+// window is a client that goes.
+std::string windowDisplay() {
+    static const std::string display = [] {
+        const std::string name = oskit::PrivateXDisplay::start();
+        if (name.empty() || !XOpenDisplay(name.c_str())) {
+            std::fprintf(stderr, "no X display for the windowed runs\n");
+            return std::string();
+        }
+        return name;
+    }();
+    return display;
+}
+
+std::vector<double> RendererRates::chromiumBest() const {
+    std::vector<double> best;
+    for (size_t round = 0; round < fps[kChromium].size(); ++round) {
+        best.push_back(mesaIsFaster(*this, round) ? fps[kChromiumMesa][round] : fps[kChromium][round]);
+    }
+    return best;
+}
+
+std::vector<double> RendererRates::chromiumBestP99() const {
+    std::vector<double> best;
+    for (size_t round = 0; round < p99[kChromium].size(); ++round) {
+        best.push_back(mesaIsFaster(*this, round) ? p99[kChromiumMesa][round] : p99[kChromium][round]);
+    }
+    return best;
+}
+
+RendererRates measureRenderers(const pagerun::PageRun& pageRun, const PageMeasure& measure) {
     RendererRates rates;
-    rates.renderers = measure.chromium.empty() ? 2 : 3;
+    pagerun::PageRun run = pageRun;
+    if (measure.windowed && (run.display = windowDisplay()).empty()) {
+        rates.failed = true;
+        return rates;
+    }
+    rates.renderers = measure.chromium.empty() ? 2 : RendererRates::kCount;
     for (int round = 0; round < measure.rounds; ++round) {
         for (int renderer : roundOrder(rates.renderers, round)) {
             pagerun::PageResult result;
-            if (renderer == RendererRates::kChromium) {
+            if (renderer >= RendererRates::kChromium) {
+                run.chromiumGl = renderer == RendererRates::kChromium ? pagerun::ChromiumGl::SwiftShader
+                                                                      : pagerun::ChromiumGl::AngleOnSystemGl;
                 result = measure.devTools ? pagerun::runInChromiumDevTools(measure.chromium, run, true)
                                           : pagerun::runInChromium(measure.chromium, run, true);
             } else {
@@ -101,6 +165,12 @@ RendererRates measureRenderers(const pagerun::PageRun& run, const PageMeasure& m
                 pageFramesPerSecond(result, RendererRates::kNames[renderer], measure.prefix, measure.required);
             rates.failed = rates.failed || rate < 0;
             rates.fps[renderer].push_back(rate);
+            const double p50 = resultValue(result, measure.prefix, "p50");
+            const double p99 = resultValue(result, measure.prefix, "p99");
+            if (p50 >= 0 && p99 >= 0) {
+                rates.p50[renderer].push_back(p50);
+                rates.p99[renderer].push_back(p99);
+            }
         }
     }
     return rates;
@@ -114,11 +184,22 @@ void printRates(const RendererRates& rates, const std::string& chromiumGoal) {
     std::printf("ratios, per round\n");
     const auto& fps = rates.fps;
     printSpread("batched / direct", ratios(fps[RendererRates::kBatched], fps[RendererRates::kDirect]));
-    if (rates.renderers == 3) {
-        printSpread("direct / chromium", ratios(fps[RendererRates::kDirect], fps[RendererRates::kChromium]), 2,
-                    chromiumGoal);
-        printSpread("batched / chromium", ratios(fps[RendererRates::kBatched], fps[RendererRates::kChromium]), 2,
-                    chromiumGoal);
+    if (rates.renderers == RendererRates::kCount) {
+        const std::vector<double> best = rates.chromiumBest();
+        printSpread("direct / chromium best", ratios(fps[RendererRates::kDirect], best), 2, chromiumGoal);
+        printSpread("batched / chromium best", ratios(fps[RendererRates::kBatched], best), 2, chromiumGoal);
+    }
+    if (!rates.p99[RendererRates::kDirect].empty()) {
+        std::printf("frame times, ms (a read-back each frame)\n");
+        for (int renderer = 0; renderer < rates.renderers; ++renderer) {
+            printSpread(std::string(RendererRates::kNames[renderer]) + " p50", rates.p50[renderer], 2);
+            printSpread(std::string(RendererRates::kNames[renderer]) + " p99", rates.p99[renderer], 2);
+        }
+        if (rates.renderers == RendererRates::kCount) {
+            const std::vector<double> best = rates.chromiumBestP99();
+            printSpread("direct p99 / chromium best's p99", ratios(rates.p99[RendererRates::kDirect], best), 2,
+                        "at most 1.0");
+        }
     }
     std::fflush(stdout);
 }

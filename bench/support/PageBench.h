@@ -37,12 +37,14 @@ double pageFramesPerSecond(const pagerun::PageResult& result, const std::string&
                            const std::string& prefix, const std::string& required = "");
 
 // The options every page benchmark takes: --frames N, --size WxH, --rounds R, --player PATH (another
-// build's tavix-player, to compare builds), and its own counts (--NAME N, each with its least value).
+// build's tavix-player, to compare builds), --windowed 0|1 (both sides in a window of a private Xvfb,
+// presenting every frame) and its own counts (--NAME N, each with its least value).
 struct PageBenchOptions {
     int frames = 120;
     int width = 800;
     int height = 600;
     int rounds = 5;
+    bool windowed = false;
     std::string player;                 // "" measures the player built with the benchmark
     std::map<std::string, int> counts;  // NAME -> N, holding the defaults until parsed
 };
@@ -52,14 +54,21 @@ bool parsePageBenchOptions(int argc, char** argv, PageBenchOptions& options,
                            const std::vector<std::pair<std::string, int>>& counts);
 
 // The renderers a page benchmark compares, in this order: tavix-player with direct GL calls,
-// tavix-player with the batched GL path and, when it is installed, headless Chromium.
+// tavix-player with the batched GL path and, when it is installed, Chromium with each of its
+// software GL options (the faster of the two in a round is its best).
 struct RendererRates {
-    static constexpr int kDirect = 0, kBatched = 1, kChromium = 2;
-    static constexpr const char* kNames[3] = {"tavix-player direct", "tavix-player batched",
-                                              "chromium (SwiftShader)"};
-    std::vector<double> fps[3];
+    static constexpr int kDirect = 0, kBatched = 1, kChromium = 2, kChromiumMesa = 3, kCount = 4;
+    static constexpr const char* kNames[kCount] = {"tavix-player direct", "tavix-player batched",
+                                                   "chromium (SwiftShader)", "chromium (ANGLE on Mesa)"};
+    std::vector<double> fps[kCount];
+    // Frame times in ms (median and 99th percentile) where the page logs them as "p50=" and "p99=".
+    std::vector<double> p50[kCount];
+    std::vector<double> p99[kCount];
     int renderers = 0;
     bool failed = false;
+    // Per round, the faster of Chromium's two options (frames/s), and its frame times then.
+    std::vector<double> chromiumBest() const;
+    std::vector<double> chromiumBestP99() const;
 };
 
 // How a page is measured: it logs "<prefix>F ..." with its frame rate F, and `required` on that
@@ -72,13 +81,19 @@ struct PageMeasure {
     int playerFrames = 0;    // bounds a page that never logs its line; the player stops at the line
     int rounds = 1;
     bool devTools = false;   // Chromium driven over its DevTools pipe (animation frames as in a window)
+    bool windowed = false;   // both in windows on a private Xvfb (started once for the process)
 };
 
 // Shows `run` in every renderer `measure.rounds` times, the renderers taking turns to go first.
 RendererRates measureRenderers(const pagerun::PageRun& run, const PageMeasure& measure);
-// The frame rates of each renderer, then the per-round ratios batched / direct and each of them /
-// Chromium (with `chromiumGoal` as the goal text when it is not empty).
+// The frame rates (and frame times, when logged) of each renderer, then the per-round ratios
+// batched / direct and each of them / Chromium's best (with `chromiumGoal` as the goal text when it
+// is not empty).
 void printRates(const RendererRates& rates, const std::string& chromiumGoal = "");
+
+// The private Xvfb (":N") the windowed runs show their windows on, started at the first call; ""
+// when it cannot start.
+std::string windowDisplay();
 
 // A new scratch folder under the system's temporary folder, named after `name` and this process.
 std::string makeScratchFolder(const std::string& name);

@@ -1,5 +1,6 @@
 // The SDL2 host window. SDL makes the X11 window (without SDL_WINDOW_OPENGL); the EGL window
-// surface is made here on the same X connection, with a config whose visual is the window's.
+// surface is made here on the same X connection, with a config whose visual is the window's. With a
+// software GL the root context draws into framebuffer objects instead, shown through shared memory.
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -7,12 +8,16 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "oskit/app/HostWindow.h"
+#include "oskit/app/OffscreenScreen.h"
+#include "oskit/app/ShmPresenter.h"
 #include "oskit/gl/WindowSurface.h"
 
 namespace oskit {
@@ -48,6 +53,20 @@ X11Window x11WindowOf(SDL_Window* window) {
     return result;
 }
 
+// Whether the frame goes through shared memory: TAVIX_PRESENT=shm or =gl decides; otherwise shared
+// memory with a software GL, whose own present writes every frame down the X socket (measured about
+// twice the CPU per frame at 1,000 sprites), and the window surface with a hardware driver, whose
+// present stays on the GPU.
+bool presentsThroughSharedMemory(const gl::Context& root) {
+    if (const char* choice = std::getenv("TAVIX_PRESENT"); choice && *choice) {
+        return std::strcmp(choice, "shm") == 0;
+    }
+    gl::ContextScope scope(root);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                        std::strstr(renderer, "SwiftShader"));
+}
+
 class SdlWindow final : public HostWindow {
 public:
     SdlWindow(const std::string& title, double pointWidth, double pointHeight, double scale, bool fitToWorkArea)
@@ -78,6 +97,7 @@ public:
                 x11 = x11WindowOf(m_window);
             }
             m_x11Window = x11.window;
+            m_x11Display = x11.display;
         } catch (...) {
             release();
             throw;
@@ -93,8 +113,15 @@ public:
     void attach(const gl::Context& root) override {
         detach();
         m_root = &root;
-        m_surface = std::make_unique<gl::WindowSurface>(m_display, m_x11Window);
-        setSwapInterval(1);
+        if (presentsThroughSharedMemory(root)) {
+            m_shm = ShmPresenter::create(m_x11Display, m_x11Window);
+        }
+        if (m_shm) {
+            m_screen.attach(root, pixelWidth(), pixelHeight());
+        } else {
+            m_surface = std::make_unique<gl::WindowSurface>(m_display, m_x11Window);
+            setSwapInterval(1);
+        }
         SDL_ShowWindow(m_window);
         m_lastWidth = pixelWidth();
         m_lastHeight = pixelHeight();
@@ -102,11 +129,13 @@ public:
 
     void detach() override {
         m_surface.reset();
+        m_screen.detach();
+        m_shm.reset();
         m_root = nullptr;
     }
 
     const gl::Surface* surface() const override { return m_surface.get(); }
-    GLuint framebuffer() const override { return 0; }
+    GLuint framebuffer() const override { return m_shm ? m_screen.framebuffer() : 0; }
 
     int pixelWidth() const override {
         int width = 0;
@@ -131,16 +160,34 @@ public:
     }
 
     void present() override {
-        if (m_surface) {
+        if (m_shm) {
+            m_shm->present(m_screen.framebuffer(), pixelWidth(), pixelHeight());
+        } else if (m_surface) {
             m_surface->swapBuffers();
         }
     }
 
-    // The surface's config is fixed: it is opaque when it has no alpha bits.
-    bool setOpaqueStorage(bool) override {
+    // The surface's config is fixed: it is opaque when it has no alpha bits. The X window shows
+    // framebuffer objects solid whatever they hold.
+    bool setOpaqueStorage(bool opaque) override {
+        if (m_shm) {
+            m_screen.setOpaque(opaque);
+            return opaque;
+        }
         EGLint alpha = 0;
         return eglGetConfigAttrib(m_display->handle(), m_display->config(), EGL_ALPHA_SIZE, &alpha) == EGL_TRUE &&
                alpha == 0;
+    }
+
+    GLuint colorStorage(int index) override { return m_shm ? m_screen.colorStorage(index) : 0; }
+    int shownColorStorage() const override { return m_shm ? m_screen.shownColorStorage() : 0; }
+    void showColorStorage(int index) override {
+        if (m_shm) {
+            m_screen.showColorStorage(index);
+        }
+    }
+    gl::Image readPicture() const override {
+        return m_shm ? m_screen.readPicture() : HostWindow::readPicture();
     }
 
     void setSwapInterval(int interval) override {
@@ -262,6 +309,9 @@ private:
             if (width != m_lastWidth || height != m_lastHeight) {
                 m_lastWidth = width;
                 m_lastHeight = height;
+                if (m_shm) {
+                    m_screen.resize(width, height);
+                }
                 if (delegate()) {
                     delegate()->hostResized();
                 }
@@ -396,8 +446,11 @@ private:
     SDL_Window* m_window = nullptr;
     std::uint32_t m_windowId = 0;
     unsigned long m_x11Window = 0;
+    ::Display* m_x11Display = nullptr;
     std::shared_ptr<gl::Display> m_display;
     std::unique_ptr<gl::WindowSurface> m_surface;
+    std::unique_ptr<ShmPresenter> m_shm;  // set when frames go through shared memory
+    OffscreenScreen m_screen;             // the picture then
     const gl::Context* m_root = nullptr;
     int m_lastWidth = 0;
     int m_lastHeight = 0;

@@ -59,8 +59,11 @@ std::string describe(const ChildResult& child, const std::string& who, const Pag
 
 PageResult runInPlayer(const std::string& playerBinary, const PageRun& run, int frames, bool batched) {
     ChildOptions options;
-    options.arguments = {playerBinary, "--headless",       "--frames", std::to_string(frames),
-                         "--size",     sizeText(run, 'x'), "--scale",  "1"};
+    options.arguments = {playerBinary, "--frames", std::to_string(frames), "--size", sizeText(run, 'x'),
+                         "--scale", "1"};
+    if (run.display.empty()) {
+        options.arguments.insert(options.arguments.begin() + 1, "--headless");
+    }
     if (!run.screenshot.empty()) {
         options.arguments.insert(options.arguments.end(), {"--screenshot", run.screenshot});
     }
@@ -77,6 +80,9 @@ PageResult runInPlayer(const std::string& playerBinary, const PageRun& run, int 
     options.markerEndsPolitely = true;
     // The same software GL everywhere, whatever the machine's GPU.
     options.environment = {{"LIBGL_ALWAYS_SOFTWARE", "1"}};
+    if (!run.display.empty()) {
+        options.environment.emplace_back("DISPLAY", run.display);
+    }
     options.environment.insert(options.environment.end(), run.environment.begin(), run.environment.end());
 
     PageResult result;
@@ -98,10 +104,8 @@ namespace {
 
 std::vector<std::string> chromiumArguments(const std::string& chromium, const PageRun& run, bool unthrottled) {
     std::vector<std::string> arguments = {chromium,
-                                          "--headless=new",
+                                          run.display.empty() ? "--headless=new" : "--ozone-platform=x11",
                                           "--no-sandbox",
-                                          "--use-angle=swiftshader",
-                                          "--enable-unsafe-swiftshader",
                                           "--no-first-run",
                                           "--no-default-browser-check",
                                           "--disable-extensions",
@@ -111,6 +115,11 @@ std::vector<std::string> chromiumArguments(const std::string& chromium, const Pa
                                           "--window-size=" + sizeText(run, ','),
                                           "--enable-logging=stderr",
                                           "--v=0"};
+    if (run.chromiumGl == ChromiumGl::SwiftShader) {
+        arguments.insert(arguments.end(), {"--use-angle=swiftshader", "--enable-unsafe-swiftshader"});
+    } else {
+        arguments.insert(arguments.end(), {"--use-gl=angle", "--use-angle=gl-egl", "--ignore-gpu-blocklist"});
+    }
     if (unthrottled) {
         arguments.insert(arguments.end(), {"--disable-gpu-vsync", "--disable-frame-rate-limit"});
     }
@@ -123,7 +132,10 @@ ChildOptions chromiumOptions(const std::string& chromium, const PageRun& run, bo
     options.arguments = chromiumArguments(chromium, run, unthrottled);
     options.directory = run.directory;
     options.outputName = "chromium";
-    options.environment = run.environment;
+    if (!run.display.empty()) {
+        options.environment.emplace_back("DISPLAY", run.display);
+    }
+    options.environment.insert(options.environment.end(), run.environment.begin(), run.environment.end());
     options.timeout = run.timeout;
     return options;
 }
@@ -160,7 +172,8 @@ PageResult runInChromium(const std::string& chromium, const PageRun& run, bool u
     if (!run.screenshot.empty()) {
         options.arguments.push_back("--screenshot=" + run.screenshot);
     }
-    options.arguments.push_back(run.url);
+    // In a window: an app window, without the tab strip and toolbar around the page.
+    options.arguments.push_back(run.display.empty() ? run.url : "--app=" + run.url);
     options.marker = run.marker;
 
     PageResult result;

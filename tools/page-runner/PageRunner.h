@@ -8,6 +8,10 @@
 
 namespace tavix::pagerun {
 
+// Chromium's software GL: SwiftShader, or ANGLE over the system's GL (Mesa llvmpipe without a GPU),
+// which is several times faster for many small draw calls and slower for big fills.
+enum class ChromiumGl { SwiftShader, AngleOnSystemGl };
+
 // One page shown by one renderer at a fixed size.
 struct PageRun {
     std::string url;
@@ -19,6 +23,10 @@ struct PageRun {
     std::string marker;                                            // see ChildOptions::marker
     std::vector<std::pair<std::string, std::string>> environment;  // variables set for the renderer
     std::vector<std::string> browserSwitches;                      // added to Chromium's command line
+    ChromiumGl chromiumGl = ChromiumGl::SwiftShader;
+    // An X display (":N"): both renderers show the page in a window there and present every frame,
+    // instead of running headless. "" runs headless.
+    std::string display;
 };
 
 struct PageResult {
@@ -28,12 +36,12 @@ struct PageResult {
     std::string failure;
 };
 
-// Runs tavix-player headless for `frames` frames at scale 1; `batched` turns on the batched GL path.
+// Runs tavix-player headless (in a window on run.display when set) for `frames` frames at scale 1; `batched` turns on the batched GL path.
 // With run.marker the run ends sooner, once a console line contains it: the player is stopped
 // (SIGTERM) and writes the screenshot of the frame it shows then. `frames` is then a ceiling.
 PageResult runInPlayer(const std::string& playerBinary, const PageRun& run, int frames, bool batched);
 
-// Runs headless Chromium with SwiftShader WebGL and a profile of its own under run.directory.
+// Runs headless Chromium (an app window on run.display when set) with run.chromiumGl and a profile of its own under run.directory.
 // `unthrottled` lets animation frames run faster than the display rate (for frame-rate benchmarks).
 PageResult runInChromium(const std::string& chromium, const PageRun& run, bool unthrottled = false);
 

@@ -13,6 +13,11 @@
 #include "oskit/dispatch/RunLoop.h"
 #include "tests/oskit/app/TestSupport.h"
 
+// Last: Xlib's macros (None, Status, Bool) would otherwise reach the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 using namespace oskit;
 
 namespace {
@@ -53,39 +58,83 @@ protected:
 
 }  // namespace
 
-TEST_F(WindowedApplication, DrawsPresentsAndReadsBackThroughTheWindowSurface) {
-    RunLoop loop;
-    ApplicationOptions options;
-    options.width = 64;
-    options.height = 80;
-    options.frames = 3;
-    options.runLoop = &loop;
-    Application app(options);
-    EXPECT_FALSE(app.isHeadless());
-    EXPECT_NE(app.window().surface(), nullptr);
-    EXPECT_EQ(app.window().framebuffer(), 0u);
-    EXPECT_EQ(app.window().pixelWidth(), 64);
-    EXPECT_EQ(app.window().pixelHeight(), 80);
-    EXPECT_EQ(app.recordingAlertPresenter(), nullptr);
+namespace {
 
-    app.setFrameCallback([&](const FrameTick& tick) {
-        EXPECT_EQ(eglGetCurrentSurface(EGL_DRAW), app.window().surface()->handle());
-        EXPECT_EQ(tick.framebuffer, 0u);
-        glClearColor(0.0f, 0.6f, 0.4f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        return true;
-    });
-    gl::Image last;
-    app.addFrameSink([&](const PresentedFrame& frame) { last = frame.image; });
-    app.run();  // frames mode: returns after 3 presented frames
-    EXPECT_EQ(app.presentedFrameCount(), 3u);
-    ASSERT_EQ(last.width, 64);
-    ASSERT_EQ(last.height, 80);
-    const auto pixel = last.pixel(10, 70);
-    EXPECT_NEAR(pixel[0], 0, 2);
-    EXPECT_NEAR(pixel[1], 153, 2);
-    EXPECT_NEAR(pixel[2], 102, 2);
-    EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+// The colour the X server holds at (x, y) of the SDL window, as 0xRRGGBB: what the screen shows.
+unsigned long serverPixel(SDL_Window* window, int x, int y) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return ~0ul;
+    }
+    XSync(info.info.x11.display, False);
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) {
+        return ~0ul;
+    }
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+}  // namespace
+
+// Through the window surface (a hardware driver's way) and through shared memory (a software GL's,
+// and the choice when nothing is asked for here, where GL is llvmpipe): the frame arrives at the X
+// server the right way up, and the frame sink reads the same picture.
+TEST_F(WindowedApplication, DrawsPresentsAndReadsBackThroughEitherPresent) {
+    struct Case {
+        const char* choice;
+        bool sharedMemory;
+    };
+    for (const Case& c : {Case{"gl", false}, Case{"shm", true}, Case{"", true}}) {
+        SCOPED_TRACE(std::string("TAVIX_PRESENT=") + c.choice);
+        apptest::ScopedEnvironment present("TAVIX_PRESENT", std::string(c.choice));
+        RunLoop loop;
+        ApplicationOptions options;
+        options.width = 64;
+        options.height = 80;
+        options.frames = 3;
+        options.runLoop = &loop;
+        Application app(options);
+        EXPECT_FALSE(app.isHeadless());
+        EXPECT_EQ(app.window().surface() == nullptr, c.sharedMemory);
+        EXPECT_EQ(app.window().framebuffer() != 0, c.sharedMemory);
+        EXPECT_EQ(app.window().pixelWidth(), 64);
+        EXPECT_EQ(app.window().pixelHeight(), 80);
+        EXPECT_EQ(app.recordingAlertPresenter(), nullptr);
+
+        app.setFrameCallback([&](const FrameTick& tick) {
+            if (!c.sharedMemory) {
+                EXPECT_EQ(eglGetCurrentSurface(EGL_DRAW), app.window().surface()->handle());
+            }
+            EXPECT_EQ(tick.framebuffer, app.window().framebuffer());
+            glClearColor(0.0f, 0.6f, 0.4f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            // The bottom 20 rows red (GL counts rows from the bottom).
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 64, 20);
+            glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+            return true;
+        });
+        gl::Image last;
+        app.addFrameSink([&](const PresentedFrame& frame) { last = frame.image; });
+        app.run();  // frames mode: returns after 3 presented frames
+        EXPECT_EQ(app.presentedFrameCount(), 3u);
+        ASSERT_EQ(last.width, 64);
+        ASSERT_EQ(last.height, 80);
+        const auto pixel = last.pixel(10, 30);
+        EXPECT_NEAR(pixel[0], 0, 2);
+        EXPECT_NEAR(pixel[1], 153, 2);
+        EXPECT_NEAR(pixel[2], 102, 2);
+        EXPECT_EQ(last.pixel(10, 70)[0], 255);
+        auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
+        EXPECT_EQ(serverPixel(window, 10, 30), 0x009966u);
+        EXPECT_EQ(serverPixel(window, 10, 70), 0xFF0000u);
+        EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+    }
 }
 
 TEST_F(WindowedApplication, ResizeIsReportedAndTheSurfaceFollows) {

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
                                              {{"paths", 0}, {"texts", 0}, {"sync", 0}, {"gl-canvas", 0}})) {
         std::fprintf(stderr,
                      "usage: %s [--paths N] [--texts M] [--frames N] [--size WxH] [--rounds R] [--sync 0|1] "
-                     "[--gl-canvas 0|1] [--player PATH]\n",
+                     "[--gl-canvas 0|1] [--windowed 0|1] [--player PATH]\n",
                      argv[0]);
         return 2;
     }
@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
     run.marker = "canvas2d: fps=";
     // Chromium's GL canvas on SwiftShader draws this page at about one frame a second.
     run.timeout = std::chrono::seconds(120 + (kWarmupFrames + options.frames) * 4);
+    if (options.windowed && (run.display = tavix::bench::windowDisplay()).empty()) {
+        return 1;
+    }
     PageRun software = run;
     software.browserSwitches = {"--disable-accelerated-2d-canvas"};
 

@@ -1,6 +1,6 @@
 // Draws a PixiJS 7 scene of moving sprites (pixi-pages/, the engine installed from npm in
 // tests/engines) in tavix-player with direct GL calls, in tavix-player with the batched GL path,
-// and in headless Chromium driven over the DevTools protocol, for 5,000 and 20,000 sprites, small
+// and in Chromium (each of its software GL options) driven over the DevTools protocol, for 5,000 and 20,000 sprites, small
 // (32 pixels) and large (128 pixels), several rounds in turns (each renderer goes first in turn),
 // and prints the frame rates and the spread of their ratios. --sprites N and --scale S pick one
 // count or size (0, the default: all); --player PATH measures another build's player. The page reads
@@ -8,7 +8,7 @@
 // reads out (a browser then reports the rate of its animation callbacks, which run ahead of drawing).
 //
 //   bench_pixi_sprites [--frames N] [--size WxH] [--rounds R] [--sprites N] [--scale S] [--sync 0|1]
-//                      [--player PATH]
+//                      [--windowed 0|1] [--player PATH]
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: %s [--frames N] [--size WxH] [--rounds R] [--sprites N] [--scale S] [--sync 0|1] "
-            "[--player PATH]\n",
+            "[--windowed 0|1] [--player PATH]\n",
             argv[0]);
         return 2;
     }
@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     measure.prefix = "pixi: fps=";
     measure.required = " error=0";
     measure.rounds = options.rounds;
+    measure.windowed = options.windowed;
     measure.devTools = true;
 
     std::printf("PixiJS 7 sprites at %dx%d; %d rounds\n", options.width, options.height, options.rounds);

@@ -1,16 +1,20 @@
 // Draws pages/ (moving textured sprites) in tavix-player with direct GL calls, in tavix-player with
-// the batched GL path, and in headless Chromium (SwiftShader), for several rounds in turns (each
-// renderer goes first in turn), and prints the frame rates and the spread of their ratios.
+// the batched GL path, and in Chromium with each of its software GL options (SwiftShader; ANGLE on
+// Mesa), for several rounds in turns (each renderer goes first in turn), and prints the frame rates,
+// the frame times and the spread of their ratios against Chromium's faster option of each round.
+// Headless by default; --windowed 1 shows every renderer in a window of a private Xvfb.
 //
 //   bench_webgl_sprites [--sprites N] [--calls-per-sprite K] [--frames N] [--size WxH] [--rounds R]
-//                       [--sync 0|1] [--player PATH]
+//                       [--sync 0|1|2] [--windowed 0|1] [--player PATH]
 //
 // --sprites 0 measures the empty frame. --calls-per-sprite 0 (the default) draws the sprites in
 // shared batches of 1,000 quads (one bufferSubData and one drawElements each); K > 0 draws every
 // sprite with K draw calls of its own, each after the uniform that places it. The page reads one
 // pixel back at both ends of the measured frames, so the rate counts frames drawn: Chromium's GL
 // process runs hundreds of frames behind the page's animation frames otherwise. --sync 0 measures
-// without the read-backs (frames issued).
+// without the read-backs (frames issued); --sync 2 reads one back every frame, so the page's frame
+// times (p50, p99) are those of frames drawn.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,13 +38,13 @@ int main(int argc, char** argv) {
                                              {{"sprites", 0}, {"calls-per-sprite", 0}, {"sync", 0}})) {
         std::fprintf(stderr,
                      "usage: %s [--sprites N] [--calls-per-sprite K] [--frames N] [--size WxH] [--rounds R] "
-                     "[--sync 0|1] [--player PATH]\n",
+                     "[--sync 0|1|2] [--windowed 0|1] [--player PATH]\n",
                      argv[0]);
         return 2;
     }
 
     const int sprites = options.counts["sprites"], calls = options.counts["calls-per-sprite"];
-    const bool sync = options.counts["sync"] != 0;
+    const int sync = std::min(options.counts["sync"], 2);
     tavix::bench::PageServer server(TAVIX_SPRITE_PAGES_DIR);
     if (server.port() <= 0) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
@@ -53,7 +57,7 @@ int main(int argc, char** argv) {
               "/index.html?frames=" + std::to_string(options.frames) +
               "&width=" + std::to_string(options.width) + "&height=" + std::to_string(options.height) +
               "&sprites=" + std::to_string(sprites) +
-              "&calls=" + std::to_string(calls) + "&sync=" + std::to_string(sync ? 1 : 0);
+              "&calls=" + std::to_string(calls) + "&sync=" + std::to_string(sync);
     run.width = options.width;
     run.height = options.height;
     run.directory = scratch;
@@ -67,13 +71,15 @@ int main(int argc, char** argv) {
     measure.required = " error=0";
     measure.playerFrames = kWarmupFrames + options.frames + 1000;
     measure.rounds = options.rounds;
+    measure.windowed = options.windowed;
 
-    std::printf("%d sprites, %s, at %dx%d; %d frames measured after %d%s; %d rounds\n", sprites,
+    std::printf("%d sprites, %s, at %dx%d%s; %d frames measured after %d%s; %d rounds\n", sprites,
                 calls == 0
                     ? "drawn in shared batches of 1000"
                     : (std::to_string(calls) + " draw call(s) per sprite").c_str(),
-                options.width, options.height, options.frames, kWarmupFrames,
-                sync ? ", all drawn" : ", issued (no read-back)", options.rounds);
+                options.width, options.height, options.windowed ? " in windows" : " headless", options.frames,
+                kWarmupFrames,
+                sync == 2 ? ", each drawn" : sync ? ", all drawn" : ", issued (no read-back)", options.rounds);
     if (measure.chromium.empty()) {
         std::printf("chromium is not installed: only the player's two paths are compared\n");
     }

@@ -5,7 +5,9 @@
 // frame rate over ?frames=N animation frames (default 120) and logs "sprites: fps=F frames=N error=E".
 // A one-pixel read-back opens and closes the measured window: a browser whose GL runs in another
 // process can queue hundreds of frames behind the page's animation frames, so without it the rate
-// counts frames issued, not frames drawn. ?sync=0 leaves the read-backs out.
+// counts frames issued, not frames drawn. ?sync=0 leaves the read-backs out; ?sync=2 reads back
+// every frame. The line also gives the median and 99th percentile of the frame times, in ms
+// ("p50=A p99=B"): with ?sync=2 those of frames drawn.
 (function () {
     "use strict";
 
@@ -168,18 +170,32 @@
         }
     }
 
-    var frame = 0, start = 0;
+    function percentile(sorted, p) {
+        return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
+    }
+
+    var frame = 0, start = 0, last = 0, times = [];
     function tick() {
         move();
         draw();
         ++frame;
+        if (SYNC === 2 && frame > WARMUP) {
+            drawn();
+        }
         if (frame === WARMUP) {
             drawn();
-            start = now();
-        } else if (frame === WARMUP + FRAMES) {
+            start = last = now();
+        } else if (frame > WARMUP && frame <= WARMUP + FRAMES) {
+            var t = now();
+            times.push(t - last);
+            last = t;
+        }
+        if (frame === WARMUP + FRAMES) {
             drawn();
             var fps = FRAMES * 1000 / (now() - start);
-            console.log("sprites: fps=" + fps.toFixed(1) + " frames=" + FRAMES + " error=" + gl.getError());
+            times.sort(function (a, b) { return a - b; });
+            console.log("sprites: fps=" + fps.toFixed(1) + " frames=" + FRAMES + " error=" + gl.getError() +
+                        " p50=" + percentile(times, 0.5).toFixed(2) + " p99=" + percentile(times, 0.99).toFixed(2));
         }
         window.requestAnimationFrame(tick);
     }

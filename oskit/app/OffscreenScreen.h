@@ -1,0 +1,46 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <array>
+#include <memory>
+
+#include "oskit/gl/Context.h"
+#include "oskit/gl/OffscreenTarget.h"
+#include "oskit/gl/Pixels.h"
+
+namespace oskit {
+
+// A window's picture kept in framebuffer objects of the root context instead of a window surface:
+// the screen itself, and a second one of the same size made when a borrower asks for two colour
+// storages (the window shows either). Both keep alpha: an opaque window reads its pixels back solid
+// instead of dropping the alpha channel, so a borrower drawing straight into the storage still
+// reads its own alpha.
+class OffscreenScreen {
+public:
+    ~OffscreenScreen() { detach(); }
+
+    void attach(const gl::Context& root, int width, int height);
+    void detach();
+    bool isAttached() const { return m_root != nullptr; }
+
+    GLuint framebuffer() const { return m_targets[m_shown] ? m_targets[m_shown]->framebuffer() : 0; }
+    GLuint colorStorage(int index);
+    int shownColorStorage() const { return m_shown; }
+    void showColorStorage(int index);
+    // New storage of every target (contents undefined), with the root context made current.
+    void resize(int width, int height);
+    void setOpaque(bool opaque) { m_opaque = opaque; }
+    // The shown picture, top row first; alpha one when opaque. The root context must be current.
+    gl::Image readPicture() const;
+
+private:
+    const gl::Context* m_root = nullptr;
+    std::array<std::unique_ptr<gl::OffscreenTarget>, 2> m_targets;
+    int m_width = 0;
+    int m_height = 0;
+    int m_shown = 0;
+    bool m_opaque = false;
+};
+
+}  // namespace oskit
