@@ -17,6 +17,8 @@ GroupCell::GroupCell(std::string reuseIdentifier)
       m_imageItem(GiftBundle::picture("gm_store_prop_normal_bg")) {
     const double W = oskit::ui::Screen::main().size().width;
     const double S = W - 210;  // the stack's width
+    // The row reports through its own controls; a tap elsewhere on it is no choice.
+    setSelectionStyle(SelectionStyle::None);
 
     m_titleBg = GiftCellViews::plate(Rect(0, 0, W - 45, 25), "gm_store_rect_bg");
     m_bodyBg = GiftCellViews::plate(Rect(0, 27, W - 45, 80), "port_gm_store_lchl_item_bg");

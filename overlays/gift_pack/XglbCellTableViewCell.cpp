@@ -29,6 +29,8 @@ oskit::ui::FlowLayout stripLayout() {
 XglbCellTableViewCell::XglbCellTableViewCell(std::string reuseIdentifier)
     : TableViewCell(std::move(reuseIdentifier)) {
     const double W = oskit::ui::Screen::main().size().width;
+    // The row reports through its own controls; a tap elsewhere on it is no choice.
+    setSelectionStyle(SelectionStyle::None);
     m_backView = GiftCellViews::plate(Rect(0, 0, W - 42, 130), "port_gm_store_xglb_item_bg");
     m_collectionView = std::make_shared<oskit::ui::CollectionView>(Rect(), stripLayout());
     m_collectionView->setFrame(Rect(0, 40, W - 142, 110));
