@@ -27,7 +27,7 @@ public:
     TableViewCellPtr cellForRow(TableView& table, IndexPath ip) override {
         auto cell = table.dequeueReusableCell("item", ip);
         cell->textLabel().setText(m_menu.m_items[static_cast<std::size_t>(ip.row)]);
-        cell->textLabel().setFont(m_menu.font());
+        cell->textLabel().setFont(m_menu.m_itemFont ? *m_menu.m_itemFont : m_menu.font());
         cell->textLabel().setTextAlignment(m_menu.m_itemAlignment);
         cell->setAccessory(m_menu.m_checkmark && ip.row == m_menu.m_selected ? TableViewCell::Accessory::Checkmark
                                                                              : TableViewCell::Accessory::None);
@@ -101,14 +101,21 @@ void DropDownMenu::open() {
     backdrop->addSubview(m_table);
     w->addSubview(backdrop);
     m_backdrop = backdrop;
+    if (onOpenChange) {
+        onOpenChange(true);
+    }
 }
 
 void DropDownMenu::close() {
-    if (m_backdrop) {
-        m_backdrop->removeFromSuperview();
+    if (!m_backdrop) {
+        return;
     }
+    m_backdrop->removeFromSuperview();
     m_backdrop.reset();
     m_table.reset();
+    if (onOpenChange) {
+        onOpenChange(false);
+    }
 }
 
 }  // namespace oskit::ui

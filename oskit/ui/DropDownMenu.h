@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,17 @@ public:
     void setSelectedIndex(int index);
     void setRowHeight(double height) { m_rowHeight = height; }
     void setMaxVisibleRows(int rows) { m_maxRows = rows < 1 ? 1 : rows; }
-    // The rows' look: a check mark on the chosen row (on by default) and the titles' alignment.
+    // The rows' look: a check mark on the chosen row (on by default), the titles' alignment and
+    // font (the button's when none is set).
     void setShowsCheckmark(bool shows) { m_checkmark = shows; }
     void setItemTextAlignment(TextAlignment alignment) { m_itemAlignment = alignment; }
+    void setItemFont(const text::Font& font) { m_itemFont = font; }
     bool isOpen() const { return m_backdrop != nullptr; }
     void open();
     void close();
     std::function<void(int index, const std::string& item)> onSelect;
+    // Called when the list opens (true) and closes (false), to turn an arrow, say.
+    std::function<void(bool open)> onOpenChange;
 
 private:
     class List;
@@ -44,6 +49,7 @@ private:
     int m_maxRows = 5;
     bool m_checkmark = true;
     TextAlignment m_itemAlignment = TextAlignment::Left;
+    std::optional<text::Font> m_itemFont;
     std::shared_ptr<View> m_backdrop;
     std::shared_ptr<TableView> m_table;
     std::unique_ptr<List> m_list;

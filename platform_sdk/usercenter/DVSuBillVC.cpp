@@ -1,5 +1,7 @@
 #include "platform_sdk/usercenter/DVSuBillVC.h"
 
+#include <cmath>
+
 #include "oskit/ui/ImageView.h"
 #include "oskit/ui/InterfaceRegistry.h"
 #include "platform_sdk/core/DVEndpoints.h"
@@ -106,11 +108,17 @@ DropDownMenu& DVSuBillVC::menu() {
         m_menu->setRowHeight(kMenuRowHeight);
         m_menu->setShowsCheckmark(false);
         m_menu->setItemTextAlignment(TextAlignment::Center);
+        m_menu->setItemFont(Font::system(12));
         m_menu->setAccessibilityIdentifier("bill_menu");
         auto arrow = std::make_shared<ImageView>(UIImageDVColor::sdkImageNamed("dv_tab_autoArrow.png"));
         arrow->setFrame(Rect(kMenuWidth - kArrowSize - 8, (kMenuRowHeight - kArrowSize) / 2, kArrowSize, kArrowSize));
         arrow->setUserInteractionEnabled(false);
         m_menu->addSubview(arrow);
+        // The arrow turns up while the options show.
+        ImageView* turning = arrow.get();
+        m_menu->onOpenChange = [turning](bool open) {
+            turning->setTransform(open ? AffineTransform::rotation(M_PI) : AffineTransform());
+        };
         std::weak_ptr<DVSuBillVC> weak = weakAs<DVSuBillVC>();
         m_menu->onSelect = [weak](int index, const std::string&) {
             if (auto self = weak.lock()) {

@@ -170,7 +170,9 @@ TEST_F(Widgets, TheDropDownMenuOpensUnderItselfAndChoosesARow) {
     EXPECT_FALSE(menu->isOpen()) << "a tap outside closes it";
     EXPECT_EQ(chosen.size(), 1u);
 
-    // Rows can go without the check mark and centre their titles.
+    // Rows can go without the check mark and centre their titles; opening and closing are told.
+    std::vector<bool> told;
+    menu->onOpenChange = [&](bool open) { told.push_back(open); };
     for (bool plain : {false, true}) {
         SCOPED_TRACE(plain);
         menu->setShowsCheckmark(!plain);
@@ -183,7 +185,9 @@ TEST_F(Widgets, TheDropDownMenuOpensUnderItselfAndChoosesARow) {
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->accessory(), plain ? TableViewCell::Accessory::None : TableViewCell::Accessory::Checkmark);
         menu->close();
+        menu->close();
     }
+    EXPECT_EQ(told, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(Widgets, TheImageLoaderDownloadsOnceCachesAndKeepsThePlaceholderOnFailure) {
