@@ -104,7 +104,10 @@ TEST_F(WebSocketRoundTrip, BigMessagesPingsAndACloseKeepTheirOrder) {
 
     eval("log = []; ws.send(big(4 << 20, 5)); ws.close(4000, 'after the big one')");
     ASSERT_TRUE(pumpUntilLogHas("close"));
-    EXPECT_EQ(logText(), "close 4000  true");
+    // A closing socket still takes messages, so the echo of the big one may come before the close.
+    const std::string echoed = evalText("describe(big(4 << 20, 5).buffer)") + " | ";
+    const std::string log = logText();
+    EXPECT_TRUE(log == "close 4000  true" || log == echoed + "close 4000  true") << log;
 }
 
 TEST_F(WebSocketRoundTrip, MessagesSentInABatchGoBeforeACloseSentInIt) {
