@@ -108,6 +108,44 @@ void DiscountGiftBag::applyChest() {
     m_chest->setClipsToBounds(waiting);
 }
 
+void DiscountGiftBag::showHeading(const Value& title, const Value& intro, const Value& hasgift) {
+    m_title->setText(GiftBundle::text(title));
+    m_intro->setText(GiftBundle::text(intro));
+    m_hasgift = hasgift.intValue();
+    applyChest();
+}
+
+void DiscountGiftBag::showSponsorship(const std::vector<Value>& packs) {
+    if (packs.empty()) {
+        // No pack to buy or claim: the button stays but takes no taps.
+        m_buy->setEnabled(false);
+        m_zzlbIsPay = 0;
+        return;
+    }
+    const Value& pack = packs.front();
+    const std::int32_t isbuy = pack["isbuy"].intValue();
+    const std::int32_t isreceive = pack["isreceive"].intValue();
+    m_zzGoodsId = pack["goodsid"];
+    m_zzPrice = pack["price"];
+    const struct {
+        std::int32_t isbuy, isreceive;
+        const char* title;
+        bool enabled;
+        ZzlbState state;
+    } rows[] = {{0, 0, "购买", true, kBuy},
+                {1, 1, "已领取", false, kClaimed},
+                {1, 0, "一键领取", true, kClaim},
+                {0, 1, "一键领取", true, kClaim}};
+    for (const auto& row : rows) {
+        if (row.isbuy == isbuy && row.isreceive == isreceive) {
+            m_buy->setTitle(row.title);
+            m_buy->setEnabled(row.enabled);
+            m_zzlbIsPay = row.state;
+            return;
+        }
+    }
+}
+
 void DiscountGiftBag::getXshdData() {
     Value body = serverBody();
     body.set("acttype", 1);
@@ -115,11 +153,8 @@ void DiscountGiftBag::getXshdData() {
         GiftPath::kTimeActInfo, body,
         [](DiscountGiftBag& shop, const Value& data) {
             shop.m_table->setHidden(false);
-            shop.m_title->setText(GiftBundle::text(data["headtitle"]));
-            shop.m_intro->setText(GiftBundle::text(data["intro"]));
-            shop.m_hasgift = data["hasgift"].intValue();
+            shop.showHeading(data["headtitle"], data["intro"], data["hasgift"]);
             shop.m_xslbActivityId = data["activityid"];
-            shop.applyChest();
             shop.m_xslbData.clear();
             for (const Value& pack : arrayOf(data["rootlist"])) {
                 shop.m_xslbData.push_back(GroupModel::groupModelWithDict(pack));
@@ -136,40 +171,9 @@ void DiscountGiftBag::getdatazzlb() {
     request(
         GiftPath::kSponsorActInfo, body,
         [](DiscountGiftBag& shop, const Value& data) {
-            shop.m_title->setText(GiftBundle::text(data["headtitle"]));
-            shop.m_intro->setText(GiftBundle::text(data["intro"]));
-            shop.m_hasgift = data["hasgift"].intValue();
-            shop.applyChest();
+            shop.showHeading(data["headtitle"], data["intro"], data["hasgift"]);
             shop.m_zzActivityId = data["activityid"];
-            const std::vector<Value> packs = arrayOf(data["rootlist"]);
-            if (packs.empty()) {
-                // No pack to buy or claim: the button stays but takes no taps.
-                shop.m_buy->setEnabled(false);
-                shop.m_zzlbIsPay = 0;
-            } else {
-                const Value& pack = packs.front();
-                const std::int32_t isbuy = pack["isbuy"].intValue();
-                const std::int32_t isreceive = pack["isreceive"].intValue();
-                shop.m_zzGoodsId = pack["goodsid"];
-                shop.m_zzPrice = pack["price"];
-                const struct {
-                    std::int32_t isbuy, isreceive;
-                    const char* title;
-                    bool enabled;
-                    ZzlbState state;
-                } rows[] = {{0, 0, "购买", true, kBuy},
-                            {1, 1, "已领取", false, kClaimed},
-                            {1, 0, "一键领取", true, kClaim},
-                            {0, 1, "一键领取", true, kClaim}};
-                for (const auto& row : rows) {
-                    if (row.isbuy == isbuy && row.isreceive == isreceive) {
-                        shop.m_buy->setTitle(row.title);
-                        shop.m_buy->setEnabled(row.enabled);
-                        shop.m_zzlbIsPay = row.state;
-                        break;
-                    }
-                }
-            }
+            shop.showSponsorship(arrayOf(data["rootlist"]));
             shop.m_zzlbItems = arrayOf(data["sublist"]);
             shop.m_grid->reloadData();
         },
@@ -183,11 +187,8 @@ void DiscountGiftBag::getdataxglb() {
         GiftPath::kPurchaseLimitActList, body,
         [](DiscountGiftBag& shop, const Value& data) {
             shop.m_table->setHidden(false);
-            shop.m_title->setText(GiftBundle::text(data["name"]));
-            shop.m_intro->setText(GiftBundle::text(data["intro"]));
+            shop.showHeading(data["name"], data["intro"], data["is_receive"]);
             shop.m_xglbData = arrayOf(data["activity_list"]);
-            shop.m_hasgift = data["is_receive"].intValue();
-            shop.applyChest();
             shop.m_table->reloadData();
         },
         [](DiscountGiftBag& shop) {
@@ -317,7 +318,11 @@ void DiscountGiftBag::showAlertControllerWithMessage(const std::string& message)
 void DiscountGiftBag::creatOrderCallBack(const Value& userInfo) {
     if (m_closed) {
         // A closed shop only hears its own orders' results, once each.
-        const std::string order = userInfo["cpOrderID"].description();
+        const Value& id = userInfo["cpOrderID"];
+        if (id.isAbsent() || id.isNull()) {
+            return;
+        }
+        const std::string order = id.description();
         auto found = std::find(m_paidOrders.begin(), m_paidOrders.end(), order);
         if (found == m_paidOrders.end()) {
             return;

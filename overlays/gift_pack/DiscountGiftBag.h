@@ -143,6 +143,10 @@ private:
     // Switches the shown views to `tab` (1 to 4).
     void showTab(std::int32_t tab);
     void applyChest();
+    // A tab reply's title, intro and chest state.
+    void showHeading(const oskit::Value& title, const oskit::Value& intro, const oskit::Value& hasgift);
+    // The sponsorship button from the first pack of "rootlist" (none: disabled).
+    void showSponsorship(const std::vector<oskit::Value>& packs);
     // Posts `body` to `path`; `success` runs for a reply whose code is "1", on a shop that still lives.
     void request(const char* path, oskit::Value body, std::function<void(DiscountGiftBag&, const oskit::Value&)> success,
                  std::function<void(DiscountGiftBag&)> refused = {});

@@ -59,7 +59,13 @@ void DiscountGiftBag::order(const Value& activity, const Value& goods, const Val
 }
 
 void DiscountGiftBag::pay(const Value& reply) {
-    const std::string orderId = reply["data"]["orderid"].description();
+    const Value& id = reply["data"]["orderid"];
+    if (id.isAbsent() || id.isNull()) {
+        // Its result could not be told from another's: paid, but not waited for.
+        Biz::sharedInstance().giftPay(reply);
+        return;
+    }
+    const std::string orderId = id.description();
     m_paidOrders.push_back(orderId);
     if (m_closed) {
         waitForResults();
