@@ -215,6 +215,14 @@ TEST_F(WindowedApp, LogsInAsDemo01ByTypingAndChoosesTheMainSubAccount) {
     keep("6-paid");
     EXPECT_EQ(m_servers.demoPlatform().coinsOf("demo01"), 1000 - 60);
 
+    // "Gift packs" opens the gift-pack shop on its first tab; its close image (bottom left) closes it.
+    m_x.click(m_window.x + gameButtonX(3), m_window.y + m_window.height - 40);
+    ASSERT_TRUE(waitUntil([&] { return logHas("gift shop reply /v1/game/timeactinfo? 1"); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    keep("6b-gift-shop");
+    m_x.click(m_window.x + 27, m_window.y + m_window.height - 33);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+
     // The game's "Log in" logs out: the login window opens again.
     m_x.click(m_window.x + gameButtonX(0), m_window.y + m_window.height - 40);
     waitForCard();
