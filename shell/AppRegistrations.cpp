@@ -1,11 +1,13 @@
 #include "shell/AppRegistrations.h"
 
 #include "oskit/gl/Pixels.h"
+#include "overlays/gift_pack/DiscountGiftBag.h"
 #include "platform_sdk/channel_adapter/ChannelAdapter.h"
 #include "platform_sdk/usercenter/DVSuWebVC.h"
 #include "platform_sdk/views/DVLoginLinks.h"
 #include "runtime/render/image/ImageEncoder.h"
 #include "runtime/render/image/PhotoAlbum.h"
+#include "shell/qy_sdk/OverlayRegistry.h"
 
 namespace AppRegistrations {
 
@@ -28,6 +30,8 @@ void registerAll() {
     DVLoginLinks::shared().savePhoto = savePhoto;
     // The SDK's web pages (agreements, the user centre's pages).
     DVSuWebVC::registerInterfaces();
+    OverlayRegistry::shared().registerOverlay(OverlayNames::kGiftPackPortrait,
+                                              [] { return std::make_shared<DiscountGiftBag>(); });
 }
 
 }  // namespace AppRegistrations

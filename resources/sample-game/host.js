@@ -92,6 +92,9 @@
             }
             send("reportRole", JSON.stringify(role(1)));
             status = "Role reported";
+        } },
+        { label: "Gift packs", onTap: function () {
+            send("sponsorshipGift", "");
         } }
     ];
     window.hostStatus = function () { return status; };

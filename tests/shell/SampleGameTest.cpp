@@ -51,8 +51,12 @@ protected:
         }
         shell.tick(2);
     }
-    // The page's buttons along the bottom: "Log in", "Pay 6.00", "Report role".
-    void tapButton(int index) { tap(10 + 93.3 / 2 + index * (93.3 + 10), 480 - 10 - 18); }
+    // The page's buttons along the bottom: "Log in", "Pay 6.00", "Report role", "Gift packs".
+    static constexpr int kButtons = 4;
+    void tapButton(int index) {
+        const double width = (320.0 - 10 * (kButtons + 1)) / kButtons;
+        tap(10 + width / 2 + index * (width + 10), 480 - 10 - 18);
+    }
     std::string status() { return shell.eval("hostStatus()"); }
 
     tavix::test::TestHttpServer pages;
@@ -95,6 +99,10 @@ TEST_F(SampleGame, ThePageStartsTheSdkAndItsButtonsSendTheGamesMessages) {
         "creatOrderCallBack", nullptr,
         Value::dictionary({{"code", 1}, {"msg", "sold out"}, {"cp_orderid", shell.client.orders[1]["cp_orderid"]}}));
     ASSERT_TRUE(frameUntil([this] { return status() == "Payment failed"; })) << status();
+
+    shell.client.calls.clear();
+    tapButton(3);
+    EXPECT_EQ(shell.client.calls, std::vector<std::string>{"doDiscountGiftBag"}) << "sponsorshipGift";
 
     shell.client.calls.clear();
     tapButton(0);

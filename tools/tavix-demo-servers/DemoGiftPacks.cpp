@@ -179,9 +179,24 @@ DemoGiftPacks::Reply DemoGiftPacks::claimSponsorship(const Received&) {
 // Orders as the server makes them; the sponsorship pack is free.
 DemoGiftPacks::Reply DemoGiftPacks::order(const Received& request) {
     std::lock_guard lock(m_mutex);
-    const bool free = request.bodyJson["goods_id"].description() == kSponsorGoods;
-    return valueReply(FakeOperatorServer::orderGiftReply(
-        request.bodyJson, "GP" + std::to_string(nowSeconds()) + std::to_string(m_nextOrder++), free ? "1" : "0"));
+    const std::string goods = request.bodyJson["goods_id"].description();
+    Value reply = FakeOperatorServer::orderGiftReply(
+        request.bodyJson, "GP" + std::to_string(nowSeconds()) + std::to_string(m_nextOrder++),
+        goods == kSponsorGoods ? "1" : "0");
+    // The payment centre shows the pack's own name.
+    const struct {
+        const char* goods;
+        const char* name;
+    } names[] = {{"5001", "钻石礼包"},         {"5002", "金币礼包"},           {kSponsorGoods, "赞助礼包"},
+                 {"7001", "周末限购 · 豪华礼包"}, {"7002", "每日限购 · 体力补给"}, {"7003", "新手限购"}};
+    for (const auto& entry : names) {
+        if (goods == entry.goods) {
+            Value data = reply["data"];
+            data.set("goods_name", entry.name);
+            reply.set("data", data);
+        }
+    }
+    return valueReply(reply);
 }
 
 }  // namespace tavix::demo

@@ -163,6 +163,13 @@ protected:
         clickPage(kAgreementX, kAgreementY);
     }
     void pressLogin() { clickPage(kCardWidth / 2, kMainButton); }
+    // The middle of the game's button `index` along the bottom ("Log in", "Pay 6.00", "Report role",
+    // "Gift packs"), 10 points apart, in the window.
+    int gameButtonX(int index) const {
+        constexpr int kButtons = 4;
+        const double width = (m_window.width - 10.0 * (kButtons + 1)) / kButtons;
+        return static_cast<int>(10 + width / 2 + index * (width + 10));
+    }
 
     // Closes the window as its close button does: the app ends with status 0.
     void closeAndExpectZero() {
@@ -196,9 +203,9 @@ TEST_F(WindowedApp, LogsInAsDemo01ByTypingAndChoosesTheMainSubAccount) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     keep("4-logged-in");
 
-    // The game's "Pay 6.00" (the middle one of its buttons along the bottom) opens the payment
+    // The game's "Pay 6.00" (the second of its buttons along the bottom) opens the payment
     // centre with the platform coins chosen; its purple pay button pays.
-    m_x.click(m_window.x + m_window.width / 2, m_window.y + m_window.height - 40);
+    m_x.click(m_window.x + gameButtonX(1), m_window.y + m_window.height - 40);
     ASSERT_TRUE(waitUntil([&] { return purpleButtonRow(shot(), m_window.width / 2) > 0; }, 30)) << log();
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     keep("5-payment-centre");
@@ -208,8 +215,16 @@ TEST_F(WindowedApp, LogsInAsDemo01ByTypingAndChoosesTheMainSubAccount) {
     keep("6-paid");
     EXPECT_EQ(m_servers.demoPlatform().coinsOf("demo01"), 1000 - 60);
 
+    // "Gift packs" opens the gift-pack shop on its first tab; its close image (bottom left) closes it.
+    m_x.click(m_window.x + gameButtonX(3), m_window.y + m_window.height - 40);
+    ASSERT_TRUE(waitUntil([&] { return logHas("gift shop reply /v1/game/timeactinfo? 1"); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    keep("6b-gift-shop");
+    m_x.click(m_window.x + 27, m_window.y + m_window.height - 33);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+
     // The game's "Log in" logs out: the login window opens again.
-    m_x.click(m_window.x + m_window.width / 6, m_window.y + m_window.height - 40);
+    m_x.click(m_window.x + gameButtonX(0), m_window.y + m_window.height - 40);
     waitForCard();
     keep("7-logged-out");
     closeAndExpectZero();

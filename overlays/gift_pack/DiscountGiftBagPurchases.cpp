@@ -1,0 +1,140 @@
+// The shop's item choice and its three purchases: a time-limited pack with its three chosen items,
+// the sponsorship pack (claimed at once when the order says it is free) and a purchase-limited pack.
+
+#include <algorithm>
+
+#include "oskit/foundation/Log.h"
+#include "overlays/gift_pack/Biz.h"
+#include "overlays/gift_pack/DiscountGiftBag.h"
+#include "overlays/gift_pack/GiftPaths.h"
+#include "shell/qy_sdk/PreservationData.h"
+
+using oskit::Value;
+
+void DiscountGiftBag::showSelectMenu(GroupCell&, std::int32_t goodsid, std::int64_t row, std::int64_t column,
+                                     std::int64_t column_01_id, std::int64_t column_02_id,
+                                     std::int64_t column_03_id) {
+    m_itempost = static_cast<std::int32_t>(column);
+    if (m_xslbItems.empty()) {
+        return;
+    }
+    const std::int64_t chosen[] = {column_01_id, column_02_id, column_03_id};
+    m_listData.clear();
+    for (const Value& item : m_xslbItems) {
+        const std::int64_t id = item["goodsid"].intValue();
+        const bool taken = std::any_of(std::begin(chosen), std::end(chosen),
+                                       [id](std::int64_t slot) { return slot != 0 && slot == id; });
+        if (item["parentid"].intValue() == goodsid && !taken) {
+            m_listData.push_back(item);
+        }
+    }
+    if (m_listData.empty()) {
+        showAlertControllerWithMessage(kNoMoreItems);
+        return;
+    }
+    auto picker = std::make_shared<XslbAdditemPopViewController>();
+    picker->setIndex(row);
+    picker->setXslbItemdataArray(m_listData);
+    picker->setRoot_goodsid(goodsid);
+    picker->setDelegate(std::static_pointer_cast<XslbAdditemPopViewDelegate>(self()));
+    presentDialog(picker);
+}
+
+void DiscountGiftBag::transferData(const GroupModel& model, std::int64_t index) {
+    auto cell = m_table->cellForRow(oskit::ui::IndexPath{0, static_cast<int>(index)});
+    auto* groupCell = dynamic_cast<GroupCell*>(cell.get());
+    if (groupCell && groupCell->selectBlock()) {
+        groupCell->selectBlock()(true, model);
+    }
+}
+
+void DiscountGiftBag::order(const Value& activity, const Value& goods, const Value& amount, const std::string& subids,
+                            std::function<void(DiscountGiftBag&, const Value&)> paid) {
+    // The order's reply may come after the shop closed: it still pays, and the shop waits for the
+    // payment's result.
+    auto shop = self();
+    Biz::sharedInstance().doGiftorider(
+        activity, goods, amount, subids, nullptr, [shop, paid = std::move(paid)](const Value& reply) { paid(*shop, reply); },
+        [](const Value&) {});
+}
+
+void DiscountGiftBag::pay(const Value& reply) {
+    const Value& id = reply["data"]["orderid"];
+    if (id.isAbsent() || id.isNull()) {
+        // Its result could not be told from another's: paid, but not waited for.
+        Biz::sharedInstance().giftPay(reply);
+        return;
+    }
+    const std::string orderId = id.description();
+    m_paidOrders.push_back(orderId);
+    if (m_closed) {
+        waitForResults();
+    }
+    if (Biz::sharedInstance().giftPay(reply) != 0) {
+        // No payment started, so no result will come for it.
+        auto found = std::find(m_paidOrders.begin(), m_paidOrders.end(), orderId);
+        if (found != m_paidOrders.end()) {
+            m_paidOrders.erase(found);
+        }
+        if (m_closed && m_paidOrders.empty()) {
+            letGo();
+        }
+    }
+}
+
+void DiscountGiftBag::invoiceRecordsListCellBtnClick(oskit::ui::Button&, const std::string& lable01,
+                                                     const std::string& lable02, const std::string& lable03,
+                                                     const std::string& subids, const std::string& goodsid,
+                                                     const std::string& amount) {
+    if (lable01 == kEmptySlot || lable02 == kEmptySlot || lable03 == kEmptySlot) {
+        showAlertControllerWithMessage(kChooseThree);
+        return;
+    }
+    order(m_xslbActivityId, goodsid, amount, subids, [](DiscountGiftBag& shop, const Value& reply) {
+        oskit::nsLogText("--" + reply.description() + "--");
+        shop.pay(reply);
+    });
+    close();
+}
+
+void DiscountGiftBag::zzlbOnclick() {
+    if (m_zzlbIsPay == kClaim) {
+        getzzlbDatalingqu();
+        return;
+    }
+    if (m_zzlbIsPay != kBuy) {
+        return;
+    }
+    order(std::to_string(m_zzActivityId.intValue()), std::to_string(m_zzGoodsId.intValue()), m_zzPrice, "",
+          [](DiscountGiftBag& shop, const Value& reply) {
+              if (reply["data"]["is_free"].description() == "1") {
+                  shop.getzzlbDatalingqu();
+                  return;
+              }
+              shop.pay(reply);
+              shop.close();
+          });
+}
+
+void DiscountGiftBag::getzzlbDatalingqu() {
+    Value body = serverBody();
+    body.set("activityid", std::to_string(m_zzActivityId.intValue()));
+    const Value uid = PreservationData::loadNSStringValueWithKey(PreservationData::kUid);
+    if (!uid.isAbsent()) {
+        body.set("chl_uid", uid);
+    }
+    addStored(body, {PreservationData::kServerName});
+    for (const char* key : kRoleKeys) {
+        addStored(body, {key});
+    }
+    request(GiftPath::kReceiveGift, body, [](DiscountGiftBag& shop, const Value& data) {
+        shop.m_popData = data["goodslist"];
+        shop.toPop(1);
+    });
+}
+
+void DiscountGiftBag::xglbBuyItemClick(const std::string& activityId, const std::string& goodsid,
+                                       const std::string& aomunt) {
+    order(activityId, goodsid, aomunt, "", [](DiscountGiftBag& shop, const Value& reply) { shop.pay(reply); });
+    close();
+}

@@ -1,0 +1,204 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "oskit/app/AppPaths.h"
+#include "oskit/dispatch/Clock.h"
+#include "oskit/dispatch/RunLoop.h"
+#include "oskit/ui/Screen.h"
+#include "oskit/ui/TestDriver.h"
+#include "oskit/ui/Window.h"
+#include "overlays/gift_pack/Biz.h"
+#include "overlays/gift_pack/DiscountGiftBag.h"
+#include "overlays/gift_pack/GiftPaths.h"
+#include "shell/qy_sdk/PreservationData.h"
+#include "shell/qy_sdk/QYNetWorkManager.h"
+#include "tests/shell/qy_sdk/GameServiceFixture.h"
+#include "tests/shell/qy_sdk/OperatorServerTest.h"
+#include "tests/support/TestArtifacts.h"
+
+// The portrait gift-pack shop over a game's window driven on the virtual clock, against the fake
+// operator server on loopback (replies pump the loop in real time) and the recording channel.
+// The server's tabs are small: two time-limited packs (11 at 6.50 with four candidates, 12 at 9.9
+// with three), the sponsorship pack and two purchase-limited packs.
+class GiftShopTest : public OperatorServerTest {
+protected:
+    using Value = oskit::Value;
+    using Server = tavix::test::FakeOperatorServer;
+
+    void SetUp() override {
+        OperatorServerTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // The app bundle's pictures, as the build makes them.
+        oskit::AppPaths::setResourceDirectory(TAVIX_BINARY_DIR "/resources");
+        QYNetWorkManager::setSharedManager(&manager);
+        Biz::sharedInstance().setChannel(&channel);
+        PreservationData::saveNSStringValueWith("100777", PreservationData::kUid);
+        PreservationData::saveNSStringValueWith("s1", PreservationData::kServerId);
+        PreservationData::saveNSStringValueWith("One", PreservationData::kServerName);
+        PreservationData::saveNSStringValueWith("r9", PreservationData::kRoleId);
+        PreservationData::saveNSStringValueWith("Wang", PreservationData::kRoleName);
+        server.reply(Server::kTimeActInfo, Server::envelope(1, "ok", timeLimited(2)));
+        sponsorship(0, 0);
+        server.reply(Server::kPurchaseLimitActList, Server::envelope(1, "ok", purchaseLimited()));
+        server.reply(Server::kReceiveFreeGift, Server::envelope(1, "ok", goodsList(2)));
+        server.reply(Server::kReceiveGift, Server::envelope(1, "ok", goodsList(3)));
+    }
+    void TearDown() override {
+        driver.reset();
+        window.reset();
+        Biz::sharedInstance().setChannel(nullptr);
+        QYNetWorkManager::setSharedManager(nullptr);
+        oskit::ui::Screen::main().setSize({375, 667});
+        OperatorServerTest::TearDown();
+    }
+
+    static Value item(int id, int parent, const std::string& name) {
+        return Value::dictionary({{"goodsid", std::to_string(id)},
+                                  {"parentid", parent},
+                                  {"goodsname", name},
+                                  {"goodsnum", 5},
+                                  {"icon", ""}});
+    }
+    // `packs` time-limited packs: 11 (6.50), 12 (9.9), then 13, 14 ... at 30.
+    static Value timeLimited(int packs) {
+        Value rootlist{oskit::ValueArray()};
+        for (int i = 0; i < packs; ++i) {
+            const char* price = i == 0 ? "6.50" : i == 1 ? "9.9" : "30";
+            rootlist.append(Value::dictionary({{"goodsid", std::to_string(11 + i)},
+                                               {"goodsname", "礼包" + std::to_string(i + 1)},
+                                               {"goodsnum", 1},
+                                               {"icon", ""},
+                                               {"price", price}}));
+        }
+        Value sublist = Value::array({item(101, 11, "体力"), item(102, 11, "经验"), item(103, 11, "金币"),
+                                      item(104, 11, "钻石"), item(201, 12, "宝石"), item(202, 12, "卷轴"),
+                                      item(203, 12, "碎片")});
+        return Value::dictionary({{"headtitle", "限时标题"},
+                                  {"intro", "限时说明"},
+                                  {"hasgift", "1"},
+                                  {"activityid", "301"},
+                                  {"rootlist", rootlist},
+                                  {"sublist", sublist},
+                                  {"unknown", "ignored"}});
+    }
+    void sponsorship(const Value& isbuy, const Value& isreceive, bool withPack = true) {
+        Value rootlist{oskit::ValueArray()};
+        if (withPack) {
+            rootlist.append(Value::dictionary(
+                {{"isbuy", isbuy}, {"isreceive", isreceive}, {"goodsid", "61"}, {"price", "0.50"}}));
+        }
+        server.reply(Server::kSponsorActInfo,
+                     Server::envelope(1, "ok",
+                                      Value::dictionary({{"headtitle", "赞助标题"},
+                                                         {"intro", "赞助说明"},
+                                                         {"hasgift", 0},
+                                                         {"activityid", "302"},
+                                                         {"rootlist", rootlist},
+                                                         {"sublist", goodsList(4)["goodslist"]}})));
+    }
+    static Value purchaseLimited() {
+        Value packs = Value::array(
+            {Value::dictionary({{"activity_id", 401}, {"headtitle", "限购一"}, {"price", "30"},
+                                {"root_goods_id", "71"}, {"endtime", 4102444800LL},
+                                {"goods_list", goodsList(5)["goodslist"]}}),
+             Value::dictionary({{"activity_id", 402}, {"headtitle", "限购二"}, {"price", "12.5"},
+                                {"root_goods_id", "72"}, {"endtime", 4102444800000LL},
+                                {"goods_list", goodsList(2)["goodslist"]}})});
+        return Value::dictionary({{"name", "限购标题"}, {"intro", "限购说明"}, {"is_receive", 0}, {"activity_list", packs}});
+    }
+    static Value goodsList(int count) {
+        Value goods{oskit::ValueArray()};
+        for (int i = 1; i <= count; ++i) {
+            goods.append(Value::dictionary({{"goodsid", 900 + i}, {"goodsname", "奖励" + std::to_string(i)}, {"goodsnum", i * 10}}));
+        }
+        return Value::dictionary({{"goodslist", goods}});
+    }
+
+    void openWindow(oskit::ui::Size size) {
+        driver.reset();
+        oskit::ui::Screen::main().setSize(size);
+        window = std::make_shared<oskit::ui::Window>(size, loop);
+        window->setBackgroundColor(oskit::ui::Color::hex(0x3A6EA5));
+        window->setRootViewController(std::make_shared<oskit::ui::ViewController>());
+        window->makeKeyAndVisible();
+        driver = std::make_unique<oskit::ui::TestDriver>(*window);
+    }
+    // Presents a new shop as the shell does and waits for tab 1's reply.
+    std::shared_ptr<DiscountGiftBag> openShop() {
+        auto shop = std::make_shared<DiscountGiftBag>();
+        shop->view().setBackgroundColor(oskit::ui::Color::gray(0, 0.5));
+        shop->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverCurrentContext);
+        EXPECT_TRUE(oneMore(GiftPath::kTimeActInfo, [&] { window->rootViewController()->present(shop, false); }));
+        return shop;
+    }
+
+    // Pumps the loop in real time (replies over loopback) until `done`.
+    template <typename Predicate>
+    bool pumpUntil(Predicate done, double seconds = 20) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            loop.runOnce(0.02);
+        }
+        driver->settle();
+        return done();
+    }
+    // How many replies of `path` (a QYPath, with its "?") the shops have handled.
+    std::size_t handled(const std::string& path) {
+        std::size_t lines = 0;
+        for (const std::string& line : logLines()) {
+            lines += line.rfind("gift shop reply " + path + " ", 0) == 0;
+        }
+        return lines;
+    }
+    // Waits until `count` replies of `path` were handled in all.
+    bool requested(const std::string& path, std::size_t count) {
+        return pumpUntil([&] { return handled(path) >= count; }) && handled(path) == count;
+    }
+    // Waits for one more reply of `path` after `action`.
+    template <typename Action>
+    bool oneMore(const std::string& path, Action action) {
+        const std::size_t before = handled(path);
+        action();
+        return requested(path, before + 1);
+    }
+    // Lets animations end (virtual time).
+    void animate() {
+        driver->advance(1);
+        driver->settle();
+    }
+    std::size_t toasts(const std::string& text) const {
+        std::size_t count = 0;
+        for (const std::string& shown : driver->texts()) {
+            count += shown == text;
+        }
+        return count;
+    }
+    // Whether a shop (or anything) is shown over the root and not on its way out.
+    bool somethingShown() const {
+        const auto chain = driver->presentedChain();
+        return chain.size() > 1 && !chain.back()->isBeingDismissed();
+    }
+    // A tap on a pop-up's panel off its grid, which closes it.
+    template <typename Panel>
+    void tapPanel(Panel& panel) {
+        const oskit::ui::Rect frame = panel.root_view().frameInWindow();
+        driver->tap(oskit::ui::Point{frame.minX() + 10, frame.maxY() - 10});
+    }
+    void screenshot(const std::string& name) {
+        animate();
+        EXPECT_TRUE(driver->writePng(testsupport::artifactPath(name)));
+    }
+
+    oskit::VirtualClock clock;
+    oskit::RunLoop loop{clock};
+    QYNetWorkManager manager{loop};
+    gameservice_test::RecordingChannel channel;
+    std::shared_ptr<oskit::ui::Window> window;
+    std::unique_ptr<oskit::ui::TestDriver> driver;
+};

@@ -1,0 +1,73 @@
+// The gift-pack shop's demo data over the real operator client: the states a person walks
+// through by hand in tavix-app.
+
+#include <gtest/gtest.h>
+
+#include "overlays/gift_pack/GiftPaths.h"
+#include "shell/qy_sdk/QYNetWorkManager.h"
+#include "tests/shell/qy_sdk/OperatorServerTest.h"
+#include "tools/tavix-demo-servers/DemoOperator.h"
+
+namespace {
+
+using oskit::Value;
+
+class DemoGiftPacksTest : public OperatorServerTest {
+protected:
+    // The reply to `body` at `path` (Absent when the request failed).
+    Value post(const char* path, Value body) {
+        Value reply;
+        bool done = false;
+        QYNetWorkManager::shareManager().post(
+            path, body,
+            [&](const ServerReply& answer) {
+                reply = answer.value();
+                done = true;
+            },
+            [&](const oskit::net::HttpError&, const Value&) { done = true; });
+        EXPECT_TRUE(runUntil([&] { return done; }));
+        return reply;
+    }
+    Value sponsorPack() { return post(GiftPath::kSponsorActInfo, Value::dictionary({{"acttype", 2}}))["data"]["rootlist"].at(0); }
+
+    tavix::test::FakePlatformServer pictures;
+    tavix::demo::DemoOperator demo{server, pictures};
+};
+
+TEST_F(DemoGiftPacksTest, TheSponsorshipPackIsClaimedOnceThroughAFreeOrder) {
+    EXPECT_EQ(sponsorPack()["isbuy"], Value(0));
+    const Value order = post(GiftPath::kOrderGift, Value::dictionary({{"activityid", "302"}, {"goods_id", "6001"},
+                                                                       {"amount", "0.50"}, {"subids", ""}}));
+    EXPECT_EQ(order["data"]["is_free"], Value("1"));
+    EXPECT_EQ(order["data"]["goods_name"], Value("赞助礼包"));
+    EXPECT_EQ(post(GiftPath::kReceiveGift, Value::dictionary({{"activityid", "302"}}))["data"]["goodslist"].count(), 6u);
+    EXPECT_EQ(post(GiftPath::kReceiveGift, Value::dictionary({{"activityid", "302"}}))["code"], Value(0));
+    EXPECT_EQ(sponsorPack()["isbuy"], Value(1));
+    EXPECT_EQ(sponsorPack()["isreceive"], Value(1));
+    // Other packs are paid.
+    EXPECT_EQ(post(GiftPath::kOrderGift, Value::dictionary({{"goods_id", "5001"}, {"amount", "6.50"}}))["data"]["is_free"],
+              Value("0"));
+}
+
+TEST_F(DemoGiftPacksTest, EachTabsChestOpensOnceAndTheListsAreConsistent) {
+    for (long long type : {1, 2, 10}) {
+        EXPECT_EQ(post(GiftPath::kReceiveFreeGift, Value::dictionary({{"acttype", type}}))["code"], Value(1)) << type;
+        EXPECT_EQ(post(GiftPath::kReceiveFreeGift, Value::dictionary({{"acttype", type}}))["code"], Value(0)) << type;
+    }
+    const Value timed = post(GiftPath::kTimeActInfo, Value::dictionary({{"acttype", 1}}))["data"];
+    EXPECT_EQ(timed["hasgift"], Value(0));
+    ASSERT_EQ(timed["rootlist"].count(), 2u);
+    for (const Value& candidate : timed["sublist"].array()) {
+        const std::string parent = candidate["parentid"].description();
+        EXPECT_TRUE(parent == timed["rootlist"].at(0)["goodsid"].description() ||
+                    parent == timed["rootlist"].at(1)["goodsid"].description())
+            << parent;
+    }
+    const Value limited = post(GiftPath::kPurchaseLimitActList, Value::dictionary({{"acttype", 10}}))["data"];
+    EXPECT_EQ(limited["is_receive"], Value(0));
+    ASSERT_EQ(limited["activity_list"].count(), 3u);
+    EXPECT_NE(limited["activity_list"].at(0)["goods_list"].count(), limited["activity_list"].at(1)["goods_list"].count());
+    EXPECT_GT(limited["activity_list"].at(1)["endtime"].integerValue(), 100'000'000'000LL) << "one end time in milliseconds";
+}
+
+}  // namespace
