@@ -30,8 +30,9 @@ extern "C" void onStopSignal(int number) {
 }
 
 // The orderly stop runs on the main loop, which a busy script can hold up: a program whose body has
-// not returned this long after the signal (or at a second signal) ends at once.
-constexpr auto kStopGrace = std::chrono::milliseconds(1600);
+// not returned this long after the signal (or at a second signal) ends at once. Writing the
+// screenshot and ending software GL take over a second on a loaded machine, hence three.
+constexpr auto kStopGrace = std::chrono::milliseconds(3000);
 
 void watchStopSignals() {
     static std::once_flag once;
