@@ -17,11 +17,12 @@ public:
 
     // Made on first use, with a zero frame.
     DVInputView& inputView();
-    const std::vector<std::shared_ptr<DVPingModel>>& models() const { return m_models; }
+    // The rows' models (kept in step with the rows as pages come).
+    const std::vector<std::shared_ptr<DVPingModel>>& models();
 
     void tableViewDidTriggerHeaderRefresh() override { loadPage(true); }
     void tableViewDidTriggerFooterRefresh() override { loadPage(false); }
-    int numberOfRows(oskit::ui::TableView&, int) override { return static_cast<int>(m_models.size()); }
+    int numberOfRows(oskit::ui::TableView&, int) override { return static_cast<int>(models().size()); }
 
     // Posts `text` as it is: the server decides what it takes; its answer is toasted.
     void doCommitWithText(const std::string& text);
@@ -34,10 +35,12 @@ protected:
     // What a post carries besides "content".
     virtual oskit::Value commitParameters() const = 0;
 
-    void takeFirstPage(const oskit::Value& rows, std::int32_t nowPage, std::int32_t totalPage) override;
+    void firstPageTaken() override { m_models.clear(); }
+    // The pull-down spinner stops rather than running on.
+    void firstPageRefused() override { tableViewDidFinishTriggerHeader(true, false); }
     void toast(const std::string& text);
     // The model of row `row`, or null.
-    std::shared_ptr<DVPingModel> modelAt(int row) const;
+    std::shared_ptr<DVPingModel> modelAt(int row);
 
 private:
     void loadPage(bool first);

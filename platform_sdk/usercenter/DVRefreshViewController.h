@@ -103,6 +103,8 @@ protected:
     void loadStatusPage(const std::string& path, oskit::Value parameters, bool first, PageKeys keys);
     // Called when a first page has replaced the rows, before the table reloads.
     virtual void firstPageTaken() {}
+    // Called after a status reply refused a first page (its "b" is on screen).
+    virtual void firstPageRefused() {}
 
     template <typename Page>
     std::weak_ptr<Page> weakAs() {

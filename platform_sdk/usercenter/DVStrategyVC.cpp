@@ -61,16 +61,14 @@ void DVStrategyVC::tableViewDidTriggerFooterRefresh() {
     loadPage(false);
 }
 
-void DVStrategyVC::takeFirstPage(const Value& rows, std::int32_t nowPage, std::int32_t totalPage) {
+void DVStrategyVC::firstPageTaken() {
     // Only a first page decides whether the placeholder shows.
-    const bool empty = !rows.isArray() || rows.array().empty();
-    if (empty) {
+    if (dataSource().empty()) {
         view().addSubview(tempView().shared_from_this());
         tempView().setCenter(tableView().center());
     } else if (m_tempView) {
         m_tempView->removeFromSuperview();
     }
-    DVRefreshViewController::takeFirstPage(rows, nowPage, totalPage);
 }
 
 TableViewCellPtr DVStrategyVC::cellForRow(TableView& table, IndexPath indexPath) {

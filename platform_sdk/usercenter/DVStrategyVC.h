@@ -25,7 +25,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
-    void takeFirstPage(const oskit::Value& rows, std::int32_t nowPage, std::int32_t totalPage) override;
+    void firstPageTaken() override;
 
 private:
     void loadPage(bool first);
