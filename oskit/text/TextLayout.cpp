@@ -44,6 +44,10 @@ void TextLayout::setWidth(double width) {
     pango_layout_set_width(m_layout, width > 0 ? static_cast<int>(width * PANGO_SCALE) : -1);
 }
 
+void TextLayout::setLineSpacing(double spacing) {
+    pango_layout_set_spacing(m_layout, static_cast<int>(std::max(0.0, spacing) * PANGO_SCALE));
+}
+
 void TextLayout::setAlignment(TextAlignment alignment) {
     switch (alignment) {
         case TextAlignment::Left:

@@ -38,6 +38,8 @@ public:
     // 0: as many lines as the text needs. More than 0: at most that many, the last one cut as
     // `lineBreak` says (wrapping modes end the last line with an ellipsis).
     void setLineBreak(LineBreak lineBreak, int maxLines);
+    // Extra room between lines, in points (NSParagraphStyle's lineSpacing).
+    void setLineSpacing(double spacing);
 
     // The size the laid-out text covers (logical extents).
     TextSize size() const;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "oskit/ui/View.h"
 #include "oskit/ui/Window.h"
 
 namespace oskit::ui {
@@ -18,14 +19,55 @@ void Keyboard::removeObserver(ObserverId id) {
     m_observers.erase(id);
 }
 
+double Keyboard::shownHeight() const {
+    return m_inputView ? m_inputView->bounds().size.height : m_height;
+}
+
 Rect Keyboard::shownFrame() const {
     const Size size = m_window.bounds().size;
-    return Rect(0, size.height - m_height, size.width, m_height);
+    return Rect(0, size.height - shownHeight(), size.width, shownHeight());
 }
 
 Rect Keyboard::hiddenFrame() const {
     const Size size = m_window.bounds().size;
-    return Rect(0, size.height, size.width, m_height);
+    return Rect(0, size.height, size.width, shownHeight());
+}
+
+void Keyboard::installInputView() {
+    TextInputClient* c = client();
+    std::shared_ptr<View> wanted = c ? c->inputView() : nullptr;
+    if (wanted == m_inputView) {
+        return;
+    }
+    removeInputView();
+    m_inputView = std::move(wanted);
+    if (m_inputView) {
+        const Size size = m_window.bounds().size;
+        const double height = m_inputView->bounds().size.height;
+        m_inputView->setFrame(Rect(0, size.height - height, size.width, height));
+        m_window.addSubview(m_inputView);
+    }
+}
+
+void Keyboard::removeInputView() {
+    if (m_inputView) {
+        m_inputView->removeFromSuperview();
+        m_inputView.reset();
+    }
+}
+
+void Keyboard::reloadInputViews() {
+    if (!m_visible || !client()) {
+        return;
+    }
+    const Rect begin = m_frame;
+    installInputView();
+    const KeyboardFrameChange change{begin, shownFrame()};
+    m_frame = change.end;
+    post(KeyboardNotification::WillChangeFrame, change);
+    post(KeyboardNotification::WillShow, change);
+    post(KeyboardNotification::DidShow, change);
+    post(KeyboardNotification::DidChangeFrame, change);
 }
 
 Rect Keyboard::frame() const {
@@ -54,11 +96,19 @@ void Keyboard::post(KeyboardNotification name, const KeyboardFrameChange& change
 
 void Keyboard::firstResponderChanged() {
     const bool wanted = client() != nullptr;
+    if (wanted && m_visible) {
+        // Another editor took over: it may bring another input view.
+        if (client()->inputView() != m_inputView) {
+            reloadInputViews();
+        }
+        return;
+    }
     if (wanted == m_visible) {
         return;
     }
     KeyboardFrameChange change;
     if (wanted) {
+        installInputView();
         change = {hiddenFrame(), shownFrame()};
         post(KeyboardNotification::WillChangeFrame, change);
         post(KeyboardNotification::WillShow, change);
@@ -74,6 +124,7 @@ void Keyboard::firstResponderChanged() {
         post(KeyboardNotification::WillChangeFrame, change);
         post(KeyboardNotification::WillHide, change);
         m_visible = false;
+        removeInputView();
         if (m_activation) {
             m_activation(false);
         }

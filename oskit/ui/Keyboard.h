@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "oskit/app/HostWindow.h"
@@ -10,6 +11,7 @@
 
 namespace oskit::ui {
 
+class View;
 class Window;
 
 // A view that takes typed text while it is the first responder (UITextInput).
@@ -26,6 +28,9 @@ public:
     virtual bool returnPressed() = 0;
     // Other keys (arrows, home, end) with their SDL_Keymod bits; returns whether the client used it.
     virtual bool keyPressed(std::int32_t keyCode, std::uint16_t modifiers) { return false; }
+    // A view shown in place of the keyboard while the client edits (UIResponder's inputView), at
+    // the window's bottom at its own height; null for the keyboard itself.
+    virtual std::shared_ptr<View> inputView() const { return nullptr; }
 };
 
 enum class KeyboardNotification { WillShow, DidShow, WillHide, DidHide, WillChangeFrame, DidChangeFrame };
@@ -51,8 +56,11 @@ public:
     ObserverId addObserver(KeyboardNotification name, Observer observer);
     void removeObserver(ObserverId id);
 
+    // The keyboard's own height (0 on a desktop); an input view shown instead has its own.
     double height() const { return m_height; }
     void setHeight(double height) { m_height = height; }
+    // The input view on screen in place of the keyboard, or null.
+    View* inputView() const { return m_inputView.get(); }
     bool isVisible() const { return m_visible; }
     // Where the keyboard is in window coordinates (below the window when hidden).
     Rect frame() const;
@@ -73,11 +81,18 @@ public:
     TextInputClient* client() const;
     // Called by the window when the first responder changed: shows or hides the keyboard.
     void firstResponderChanged();
+    // The client's input view changed: the one shown is swapped, and observers hear the keyboard
+    // show again at the new height (as the system does).
+    void reloadInputViews();
 
 private:
     void post(KeyboardNotification name, const KeyboardFrameChange& change);
     Rect shownFrame() const;
     Rect hiddenFrame() const;
+    double shownHeight() const;
+    // Puts the client's input view (if any) at the window's bottom in place of the one there was.
+    void installInputView();
+    void removeInputView();
 
     Window& m_window;
     std::map<ObserverId, std::pair<KeyboardNotification, Observer>> m_observers;
@@ -86,6 +101,7 @@ private:
     bool m_visible = false;
     Rect m_frame;
     std::function<void(bool)> m_activation;
+    std::shared_ptr<View> m_inputView;
 };
 
 }  // namespace oskit::ui

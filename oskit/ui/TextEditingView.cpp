@@ -117,6 +117,46 @@ void TextEditingView::setPlaceholder(std::string placeholder) {
     m_placeholder = std::move(placeholder);
     setNeedsDisplay();
 }
+void TextEditingView::setPlaceholderColor(const Color& color) {
+    m_placeholderColor = color;
+    setNeedsDisplay();
+}
+void TextEditingView::setLineSpacing(double spacing) {
+    m_lineSpacing = spacing;
+    setNeedsDisplay();
+}
+void TextEditingView::reloadInputViews() {
+    Window* w = window();
+    if (w && isFirstResponder()) {
+        w->keyboard().reloadInputViews();
+    }
+}
+double TextEditingView::usedTextHeight() const {
+    text::TextLayout layout;
+    double x = 0;
+    double y = 0;
+    placeLayout(layout, x, y, false);
+    return layout.size().height;
+}
+void TextEditingView::scrollCaretToVisible() {
+    if (!multiline()) {
+        return;
+    }
+    text::TextLayout layout;
+    double x = 0;
+    double y = 0;
+    placeLayout(layout, x, y, false);
+    double cx = 0, cy = 0, ch = 0;
+    layout.caret(static_cast<int>(shownOffset(m_caret)), cx, cy, ch);
+    const double visible = textRect().size.height;
+    double offset = textOffsetY();
+    if (cy < offset) {
+        offset = cy;
+    } else if (cy + ch > offset + visible) {
+        offset = cy + ch - visible;
+    }
+    setTextOffsetY(offset);
+}
 void TextEditingView::setFont(const text::Font& font) {
     m_font = font;
     setNeedsDisplay();
@@ -148,6 +188,8 @@ void TextEditingView::replace(std::size_t byteStart, std::size_t byteLength, con
 
 void TextEditingView::changed() {
     restartBlink();
+    // The caret stays in sight as lines come and go.
+    scrollCaretToVisible();
     setNeedsDisplay();
     sendActions(EditingChanged);
     textDidChange();
@@ -423,15 +465,16 @@ Rect TextEditingView::textRect() const {
 
 // Lays out what is shown (the placeholder when empty) and where its top-left corner goes. A line
 // wider than a one-line field scrolls left so that the caret stays inside.
-void TextEditingView::placeLayout(text::TextLayout& layout, double& x, double& y) const {
+void TextEditingView::placeLayout(text::TextLayout& layout, double& x, double& y, bool placeholder) const {
     const Rect area = textRect();
     layout.setFont(m_font);
+    layout.setLineSpacing(m_lineSpacing);
     layout.setAlignment(m_alignment);
     if (multiline()) {
         layout.setWidth(area.size.width);
         layout.setLineBreak(text::LineBreak::WordWrap, 0);
     }
-    const bool showPlaceholder = m_text.empty() && !m_placeholder.empty();
+    const bool showPlaceholder = placeholder && m_text.empty() && !m_placeholder.empty();
     const std::string shown = showPlaceholder ? m_placeholder : displayText();
     layout.setText(shown.empty() ? std::string(" ") : shown);
     const text::TextSize size = layout.size();
@@ -471,7 +514,7 @@ void TextEditingView::draw(cairo_t* cairo) {
         cairo_fill(cairo);
     }
     if (!m_text.empty() || showPlaceholder) {
-        const Color c = showPlaceholder ? Color::gray(0.7) : m_color;
+        const Color c = showPlaceholder ? m_placeholderColor : m_color;
         layout.draw(cairo, x, y, c.r, c.g, c.b, c.a);
     }
     if (m_editing && hasMarkedText() && !showPlaceholder) {

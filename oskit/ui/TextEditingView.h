@@ -49,6 +49,11 @@ public:
     bool isCaretShown() const;
     const std::string& placeholder() const { return m_placeholder; }
     void setPlaceholder(std::string placeholder);
+    const Color& placeholderColor() const { return m_placeholderColor; }
+    void setPlaceholderColor(const Color& color);
+    // Extra room between the lines of a multi-line text.
+    double lineSpacing() const { return m_lineSpacing; }
+    void setLineSpacing(double spacing);
     const text::Font& font() const { return m_font; }
     void setFont(const text::Font& font);
     const Color& textColor() const { return m_color; }
@@ -58,6 +63,15 @@ public:
     bool isSecureTextEntry() const { return m_secure; }
     void setSecureTextEntry(bool secure);
     bool isEditing() const { return m_editing; }
+    // A view that edits in place of the keyboard (an emoji keyboard, say); null for the keyboard.
+    std::shared_ptr<View> inputView() const override { return m_inputView; }
+    void setInputView(std::shared_ptr<View> view) { m_inputView = std::move(view); }
+    // Shows the input view now set (or the keyboard) while editing.
+    void reloadInputViews();
+    // The height the text (or one empty line) takes at the text area's width.
+    double usedTextHeight() const;
+    // Scrolls a multi-line text so that the caret's line is inside the view.
+    void scrollCaretToVisible();
 
     // --- TextInputClient
     void insertText(const std::string& text) override;
@@ -109,7 +123,8 @@ private:
     // Offsets between the text and what is shown (bullets for secure entry).
     std::size_t shownOffset(std::size_t byte) const;
     std::size_t textOffset(std::size_t shownByte) const;
-    void placeLayout(text::TextLayout& layout, double& x, double& y) const;
+    // `placeholder`: an empty text shows the placeholder (else one empty line is laid out).
+    void placeLayout(text::TextLayout& layout, double& x, double& y, bool placeholder = true) const;
     std::size_t selectionStart() const { return std::min(m_anchor, m_caret); }
     std::size_t selectionEnd() const { return std::max(m_anchor, m_caret); }
     void moveCaret(std::size_t byte, bool extend);
@@ -124,6 +139,9 @@ private:
     std::size_t m_markedStart = 0;
     std::size_t m_markedLength = 0;
     std::string m_placeholder;
+    Color m_placeholderColor = Color::gray(0.7);
+    double m_lineSpacing = 0;
+    std::shared_ptr<View> m_inputView;
     text::Font m_font = text::Font::system(17);
     Color m_color = Color::black();
     text::TextAlignment m_alignment = text::TextAlignment::Left;

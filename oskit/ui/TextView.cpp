@@ -1,5 +1,7 @@
 #include "oskit/ui/TextView.h"
 
+#include <algorithm>
+
 namespace oskit::ui {
 
 TextView::TextView(Rect frame) : TextEditingView(frame) {
@@ -7,8 +9,15 @@ TextView::TextView(Rect frame) : TextEditingView(frame) {
 }
 
 bool TextView::returnPressed() {
-    insertText("\n");
+    if (isReturnKeyEnabled()) {
+        insertText("\n");
+    }
     return true;
+}
+
+void TextView::setTextContainerInset(double inset) {
+    m_inset = std::max(0.0, inset);
+    setNeedsDisplay();
 }
 
 void TextView::setEditable(bool editable) {

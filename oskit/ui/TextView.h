@@ -18,10 +18,25 @@ public:
     virtual void textViewDidChange(TextView&) {}
 };
 
-// A multi-line text input (UITextView): text wraps at the width, return inserts a line break.
+// What the return key says and does (UIReturnKeyType): a line break, or sending.
+enum class ReturnKeyType { Default, Send };
+
+// A multi-line text input (UITextView): text wraps at the width, return inserts a line break
+// (which the delegate may refuse and act on, as a Send key does).
 class TextView : public TextEditingView {
 public:
     explicit TextView(Rect frame = {});
+
+    ReturnKeyType returnKeyType() const { return m_returnKeyType; }
+    void setReturnKeyType(ReturnKeyType type) { m_returnKeyType = type; }
+    // With this on the return key does nothing while the text is empty.
+    bool enablesReturnKeyAutomatically() const { return m_enablesReturnKeyAutomatically; }
+    void setEnablesReturnKeyAutomatically(bool enables) { m_enablesReturnKeyAutomatically = enables; }
+    bool isReturnKeyEnabled() const { return !m_enablesReturnKeyAutomatically || !text().empty(); }
+    // The room between the view's edges and its text (4 by default).
+    double textContainerInset() const { return m_inset; }
+    void setTextContainerInset(double inset);
+    Rect textRect() const override { return bounds().insetBy(m_inset, m_inset); }
 
     TextViewDelegate* delegate() const { return m_delegate; }
     void setDelegate(TextViewDelegate* delegate) { m_delegate = delegate; }
@@ -47,6 +62,9 @@ protected:
 private:
     TextViewDelegate* m_delegate = nullptr;
     bool m_editable = true;
+    ReturnKeyType m_returnKeyType = ReturnKeyType::Default;
+    bool m_enablesReturnKeyAutomatically = false;
+    double m_inset = 4;
 };
 
 }  // namespace oskit::ui

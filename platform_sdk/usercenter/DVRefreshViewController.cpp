@@ -202,6 +202,7 @@ void DVRefreshViewController::loadStatusPage(const std::string& path, Value para
                      self.takeNextPage(keys.rows(reply), static_cast<std::int32_t>(keys.nowPage(reply).intValue()));
                  } else if (reply["a"].intValue() != 1) {
                      DVToast(self.view(), reply["b"]);
+                     self.firstPageRefused();
                  } else {
                      self.takeFirstPage(keys.rows(reply), static_cast<std::int32_t>(keys.nowPage(reply).intValue()),
                                         static_cast<std::int32_t>(keys.totalPage(reply).intValue()));

@@ -82,7 +82,7 @@ protected:
     std::int32_t advancePage();
     // A first page came: its rows replace the old ones, the counter and total follow the reply,
     // the footer is switched on and the table reloads.
-    void takeFirstPage(const oskit::Value& rows, std::int32_t nowPage, std::int32_t totalPage);
+    virtual void takeFirstPage(const oskit::Value& rows, std::int32_t nowPage, std::int32_t totalPage);
     // A next page came: its rows are appended and the counter follows the reply.
     void takeNextPage(const oskit::Value& rows, std::int32_t nowPage);
     // A page request failed: the rows stay; the count of a next page (askedPage, from
@@ -103,6 +103,8 @@ protected:
     void loadStatusPage(const std::string& path, oskit::Value parameters, bool first, PageKeys keys);
     // Called when a first page has replaced the rows, before the table reloads.
     virtual void firstPageTaken() {}
+    // Called after a status reply refused a first page (its "b" is on screen).
+    virtual void firstPageRefused() {}
 
     template <typename Page>
     std::weak_ptr<Page> weakAs() {

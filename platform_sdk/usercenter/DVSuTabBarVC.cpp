@@ -17,6 +17,7 @@
 #include "platform_sdk/usercenter/DVSuJieView.h"
 #include "platform_sdk/usercenter/DVSuPlaceholderVC.h"
 #include "platform_sdk/usercenter/DVSuPtbVC.h"
+#include "platform_sdk/usercenter/DVSuStrategyVC.h"
 #include "platform_sdk/usercenter/DVSuUserVC.h"
 #include "platform_sdk/usercenter/DVSuWebVC.h"
 #include "platform_sdk/usercenter/DVSuWelfareVC.h"
@@ -70,7 +71,7 @@ const std::vector<DVSuTabBarVC::TabPage>& DVSuTabBarVC::tabPages() {
         {"任务", "dv_tabbar_three0", "dv_tabbar_three1",
          [](DVSuTabBarVC& bar) { return webPage("任务", bar.taskURL()); }},
         {"攻略", "dv_tabbar_four0", "dv_tabbar_four1",
-         [](DVSuTabBarVC&) { return std::make_shared<DVSuPlaceholderVC>("攻略"); }},
+         [](DVSuTabBarVC&) { return std::make_shared<DVSuStrategyVC>(); }},
         {"客服", "dv_tabbar_five0", "dv_tabbar_five1",
          [](DVSuTabBarVC& bar) { return webPage("客服", bar.serviceURL()); }},
     };

@@ -64,7 +64,8 @@ DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
       }),
       m_coupons(server),
       m_messages(server),
-      m_activities(server) {
+      m_activities(server),
+      m_strategy(server) {
     DemoWelfare::serve(server);
     DemoRecords::serve(server);
     m_userCentre.setUnreadCount([this](const std::string& user) { return m_messages.unreadOf(user); });

@@ -12,6 +12,7 @@
 #include "tools/tavix-demo-servers/DemoActivities.h"
 #include "tools/tavix-demo-servers/DemoCoupons.h"
 #include "tools/tavix-demo-servers/DemoMessages.h"
+#include "tools/tavix-demo-servers/DemoStrategy.h"
 #include "tools/tavix-demo-servers/DemoUserCentre.h"
 
 namespace tavix::demo {
@@ -82,6 +83,7 @@ private:
     DemoCoupons m_coupons;
     DemoMessages m_messages;
     DemoActivities m_activities;
+    DemoStrategy m_strategy;
 };
 
 }  // namespace tavix::demo

@@ -327,3 +327,46 @@ TEST_F(DemoPlatformTest, MessagesGiftCardsAndRecordsFollowTheAccount) {
     EXPECT_EQ(askForm(DVPath::kVoucherIncomeRecords, Value::dictionary({{"username", "demo02"}, {"screen", 0}}))["c"]["total_page"],
               Value(tavix::demo::DemoRecords::kPages));
 }
+
+// The strategy tab's data: a posted review is kept and listed first by time, a reply joins its
+// review's replies, and each player likes a review once.
+TEST_F(DemoPlatformTest, ReviewsKeepPostsRepliesAndOneLikePerPlayer) {
+    const auto reviews = [&](int px, const char* user) {
+        return askForm(DVPath::kComments, Value::dictionary({{"username", user}, {"px", px}, {"pagecode", 1}}))["c"];
+    };
+    const Value popular = reviews(1, "demo02");
+    ASSERT_GT(popular["lists"].count(), 1u);
+    EXPECT_GE(popular["lists"].at(0)["good"].intValue(), popular["lists"].at(1)["good"].intValue());
+    EXPECT_EQ(popular["total_page"].intValue(), 2);
+
+    const auto post = [&](Value parameters) { return askForm(DVPath::kPostComment, std::move(parameters)); };
+    EXPECT_EQ(post(Value::dictionary({{"username", "demo02"}, {"content", ""}}))["a"].intValue(), 0);
+    EXPECT_EQ(post(Value::dictionary({{"username", "demo02"}, {"content", "新评论😀"}}))["a"].intValue(), 1);
+    const Value newest = reviews(0, "demo02")["lists"].at(0);
+    EXPECT_EQ(newest["content"], Value("新评论😀"));
+    EXPECT_EQ(newest["full_name"], Value("demo02"));
+
+    const Value id = newest["id"];
+    EXPECT_EQ(post(Value::dictionary({{"username", "demo03"}, {"content", "同意"}, {"pid", id}}))["a"].intValue(), 1);
+    EXPECT_EQ(post(Value::dictionary({{"username", "demo03"}, {"content", "x"}, {"pid", 9999}}))["a"].intValue(), 0);
+    const Value replies = askForm(DVPath::kCommentReplies, Value::dictionary({{"comments_id", id}, {"pagecode", 1}}));
+    ASSERT_EQ(replies["c"]["lists"].count(), 1u);
+    EXPECT_EQ(replies["c"]["lists"].at(0)["content"], Value("同意"));
+
+    const auto like = [&](const char* user) {
+        return askForm(DVPath::kLikeComment, Value::dictionary({{"username", user}, {"comments_id", id}}))["a"].intValue();
+    };
+    EXPECT_EQ(like("demo02"), 1);
+    EXPECT_EQ(like("demo02"), 0);
+    EXPECT_EQ(like("demo03"), 1);
+    const Value again = reviews(0, "demo02")["lists"].at(0);
+    EXPECT_EQ(again["good"].intValue(), 2);
+    EXPECT_EQ(again["isgood"].intValue(), 1);
+    EXPECT_EQ(reviews(0, "demo04")["lists"].at(0)["isgood"].intValue(), 0);
+
+    const Value guides = askForm(DVPath::kGuides, Value::dictionary({{"pagecode", 2}}));
+    EXPECT_EQ(guides["now_page"].intValue(), 2);
+    EXPECT_EQ(guides["total_page"].intValue(), 2);
+    ASSERT_GT(guides["lists"].count(), 0u);
+    EXPECT_TRUE(server.pageAt(std::string(tavix::test::FakePlatformServer::kBasePath) + "Agreement/yz"));
+}
