@@ -309,10 +309,14 @@ public:
 
 private:
     bool onScreen() const;
+    // The screen pixel (GL's rows, up from the bottom) where the page canvas's first pixel lies:
+    // where its style places it, which is where reads of its picture start.
+    static std::array<GLint, 2> screenOrigin();
     // The canvas-unit rectangle in screen pixels when drawing on screen, unchanged otherwise.
     std::array<GLint, 4> screenRect(GLint x, GLint y, GLsizei width, GLsizei height) const;
-    // Whether the screen shows the canvas at another size than its own (a canvas pixel is not one
-    // screen pixel), and the screen is what copies read now.
+    // Whether the screen shows the canvas at another size than its own or away from its corner (a
+    // canvas pixel is not the screen pixel of its coordinates), and the screen is what copies read
+    // now.
     bool screenScaled() const;
     // copyTexImage2D (`sub` false) or copyTexSubImage2D from the scaled screen: the canvas-unit
     // rectangle at canvas-pixel size, each pixel the screen pixel under its centre.

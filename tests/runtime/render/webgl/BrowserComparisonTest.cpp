@@ -194,3 +194,28 @@ TEST_P(CanvasBrowserComparison, PageMatchesChromiumDirectAndBatched) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, CanvasBrowserComparison, ::testing::ValuesIn(kCanvasPages),
                          [](const ::testing::TestParamInfo<CanvasPage>& info) { return info.param.name; });
+
+// The page's canvas resized a size a frame (800 x 600 shown at 400 x 300, then 400 x 300,
+// 200 x 150 and 400 x 300) shows its last picture over the whole canvas as Chromium does.
+TEST_F(WebGLBrowserComparison, PageCanvasThroughAResizeSequenceMatchesChromium) {
+    PageRun run = pageRun("/x/page-resize.html", "page-resize-browser-comparison");
+    const std::string out = run.directory;
+    const std::string drawn = "resize-seq: drawn 400x300 error=0";
+    const PageResult browser = runChromium(run, "resize-seq: drawn");
+    ASSERT_EQ(browser.failure, "");
+    ASSERT_TRUE(sawLine(browser, drawn)) << consoleText(browser);
+    const oskit::gl::Image expectedImage = loadPng(out + "/chromium.png");
+    for (bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "direct");
+        run.screenshot = out + (batched ? "/tavix-batched.png" : "/tavix-direct.png");
+        const PageResult player = runPlayer(run, batched, "resize-seq: drawn");
+        ASSERT_EQ(player.failure, "");
+        EXPECT_TRUE(sawLine(player, drawn)) << consoleText(player);
+        const oskit::gl::Image image = loadPng(run.screenshot);
+        const auto difference = compareImages(expectedImage, image, kTolerance);
+        writeDifference(expectedImage, image, kTolerance,
+                        out + (batched ? "/diff-batched.png" : "/diff-direct.png"));
+        EXPECT_TRUE(difference.within(kAllowedFraction))
+            << "tavix-player against chromium: " << difference.describe(kTolerance) << "; images in " << out;
+    }
+}
