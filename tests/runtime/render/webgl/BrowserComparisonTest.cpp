@@ -142,6 +142,7 @@ const CanvasPage kCanvasPages[] = {
     {"shapes", 24, 0.015, 50},
     {"paint", 24, 0.015, 200},
     {"text", 64, 0.045, 30},
+    {"textpaint", 64, 0.03, 200},  // text under gradients
     {"pixels", 24, 0.005, 200},
     {"clipped", 24, 0.015, 50},
     {"composite", 32, 0.02, 50},  // text in half its cells
