@@ -263,9 +263,15 @@ public:
     bool getActiveAttrib(WebGLProgram* program, GLuint index, ActiveVariable& out);
     bool getActiveUniform(WebGLProgram* program, GLuint index, ActiveVariable& out);
     GLint getAttribLocation(WebGLProgram* program, const std::string& name);
+    // Script's code of the location, tied to `program` (see UniformLocation); null for none.
     Variant getUniformLocation(WebGLProgram* program, const std::string& name);
-    // The GL location itself, -1 for none (the batch path's form).
+    // The GL location itself, -1 for none (the runtime's own drawing uses these).
     GLint getUniformLocationRaw(WebGLProgram* program, const std::string& name);
+    // The code of the location, tied to `program`; 0 for none.
+    uint32_t uniformLocationCode(WebGLProgram* program, const std::string& name);
+    // Whether a uniform call may set `location`: not for null (nothing happens) nor for a location
+    // of another program than the current one (INVALID_OPERATION, reported for `operation`).
+    bool uniformTarget(const char* operation, UniformLocation location);
     // The GL integer itself, -1 for none (the renderer's own programs use these).
     GLint getProgramParameter(WebGLProgram* program, GLenum pname);
     GLint getShaderParameter(WebGLShader* shader, GLenum pname);
