@@ -643,12 +643,13 @@
     });
     proto.getUniform = function (program, location) {
         settle(this);
-        return batch.getUniform(batchObject(program), location && typeof location.id === "number" ? location.id : -1);
+        return webgl.uniformAnswer(
+            batch.getUniform(batchObject(program), location && typeof location.id === "number" ? location.id : -1));
     };
     proto.getUniformLocation = function (program, name) {
         settle(this);
         var found = batch.getUniformLocation(batchObject(program), arguments.length > 1 ? name : "undefined");
-        return typeof found === "number" && found !== -1 ? { id: found } : null;
+        return typeof found === "number" && found !== -1 ? new webgl.UniformLocation(found + 1) : null;
     };
 
     // Uploads that fit go into the buffer with their bytes. Direct uploads (larger ones, or

@@ -174,6 +174,28 @@
         }
         return value;
     };
+    // Boolean vector uniforms come as a Uint8Array (no other uniform does): WebGL gives an array
+    // of booleans.
+    function uniformAnswer(value) {
+        return value instanceof Uint8Array ? Array.prototype.map.call(value, function (bit) { return bit !== 0; })
+            : value;
+    }
+    proto.getUniform = function () {
+        return uniformAnswer(direct.getUniform.apply(this, arguments));
+    };
+    // A uniform location is an object, as in browsers (engines keep their own state on it). Native
+    // calls read its code through valueOf; the batched layer writes `id`, the code minus one.
+    function UniformLocation(code) {
+        this.id = code - 1;
+    }
+    UniformLocation.prototype.valueOf = function () {
+        return this.id + 1;
+    };
+    Object.defineProperty(UniformLocation.prototype, Symbol.toStringTag, { value: "WebGLUniformLocation" });
+    proto.getUniformLocation = function () {
+        var code = direct.getUniformLocation.apply(this, arguments);
+        return typeof code === "number" ? new UniformLocation(code) : null;
+    };
     proto.getContextAttributes = function () {
         var bits = direct.getContextAttributes.call(this);
         if (typeof bits !== "number") {
@@ -218,7 +240,9 @@
         direct: direct,
         proto: proto,
         isCanvasElement: isCanvasElement,
-        nativeImage: nativeImage
+        nativeImage: nativeImage,
+        uniformAnswer: uniformAnswer,
+        UniformLocation: UniformLocation
     };
     adapter.webgl = webgl;
 

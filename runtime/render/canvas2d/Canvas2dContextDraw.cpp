@@ -379,7 +379,9 @@ void Canvas2dContext::queueText(const std::string& text, float x, float y, bool 
     if (!m_renderer) {
         return;
     }
-    const uint32_t colour = stroke ? m_state.stroke.colour : m_state.fill.colour;
+    // Under a gradient the text is drawn as white coverage that the gradient then paints.
+    const bool gradient = (stroke ? m_state.stroke : m_state.fill).gradientKind >= 0;
+    const uint32_t colour = gradient ? 0xFFFFFFFFu : stroke ? m_state.stroke.colour : m_state.fill.colour;
     CanvasFont& canvasFont = font();
     const int32_t baseline = m_state.textBaseline | m_textBaselineFlags;
     std::unique_ptr<QueuedDrawCommand> command;
@@ -396,7 +398,11 @@ void Canvas2dContext::queueText(const std::string& text, float x, float y, bool 
                                                     baseline, m_state.textAlign, m_state.matrix,
                                                     x, y, m_state.fontSize, m_renderer->strokeWidth());
     }
-    m_renderer->text(std::move(command), VectorColor::fromPacked(colour));
+    if (gradient) {
+        m_renderer->paintedText(std::move(command), stroke);
+    } else {
+        m_renderer->text(std::move(command), VectorColor::fromPacked(colour));
+    }
 }
 
 void Canvas2dContext::fillText(const std::string& text, float x, float y) {

@@ -11,6 +11,7 @@ struct DrawingBufferScreen {
     int physicalWidth = 0;
     int physicalHeight = 0;
     float canvasOffsetX = 0;
+    // GL's row of the canvas's lower edge (the same as the top inset when no height is styled).
     float canvasOffsetY = 0;
     // The canvas's styled size in screen pixels; 0 insets the screen by the offset on both sides.
     float canvasWidth = 0;

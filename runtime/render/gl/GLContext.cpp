@@ -212,7 +212,7 @@ void GLContext::applyViewport(bool force) {
         const float sx = ScreenMetrics::getCanvasScaleX();
         const float sy = ScreenMetrics::getCanvasScaleY();
         const float ox = ScreenMetrics::getCanvasOffsetX();
-        const float oy = ScreenMetrics::getCanvasOffsetY();
+        const float oy = ScreenMetrics::getCanvasOffsetYFromBottom();
         auto mapped = [&](const std::array<int, 4>& r, auto apply) {
             apply(static_cast<int>(sx * static_cast<float>(r[0]) + ox),
                   static_cast<int>(sy * static_cast<float>(r[1]) + oy),
@@ -271,6 +271,11 @@ void GLContext::endFrame() {
             screen.canvasHeight = ScreenMetrics::getCanvasStyleHeight() /
                                   static_cast<float>(ScreenMetrics::getWindowInnerHeight()) *
                                   static_cast<float>(screen.physicalHeight);
+        }
+        // GL rows count up from the bottom: a styled height places the canvas by its lower edge.
+        // Without one the inset is the same at both ends.
+        if (screen.canvasHeight > 0) {
+            screen.canvasOffsetY = ScreenMetrics::getCanvasOffsetYFromBottom();
         }
         m_blit->draw(screen);
     }

@@ -31,7 +31,11 @@ struct Metrics {
     float canvasScaleY = 1.0f;
     float canvasOffsetX = 0;
     float canvasOffsetY = 0;
+    float canvasOffsetYFromBottom = 0;
     bool hasStyleTransform = false;
+    // A canvas was sized or placed; until then the screen is the drawing surface itself (a context
+    // made without a canvas draws on it from its lower-left corner, as GL counts).
+    bool canvasPlaced = false;
     ScreenRotationTarget* target = nullptr;
 };
 
@@ -129,6 +133,10 @@ float ScreenMetrics::getCanvasOffsetY() {
     return g_metrics.canvasOffsetY;
 }
 
+float ScreenMetrics::getCanvasOffsetYFromBottom() {
+    return g_metrics.canvasOffsetYFromBottom;
+}
+
 void ScreenMetrics::setCanvasWidth(int width) {
     Metrics& m = g_metrics;
     m.canvasWidth = width;
@@ -138,6 +146,7 @@ void ScreenMetrics::setCanvasWidth(int width) {
     } else if (m.styleWidth == 0) {
         m.styleWidth = width;
     }
+    g_metrics.canvasPlaced = true;
     update();
 }
 
@@ -150,6 +159,7 @@ void ScreenMetrics::setCanvasHeight(int height) {
     } else if (m.styleHeight == 0) {
         m.styleHeight = height;
     }
+    g_metrics.canvasPlaced = true;
     update();
 }
 
@@ -161,26 +171,31 @@ void ScreenMetrics::setCanvasStartSize(int width, int height) {
         m.styleWidth = saturatingInt(m.a * static_cast<float>(width) + m.b * static_cast<float>(height));
         m.styleHeight = saturatingInt(m.c * static_cast<float>(width) + m.d * static_cast<float>(height));
     }
+    g_metrics.canvasPlaced = true;
     update();
 }
 
 void ScreenMetrics::setCanvasStyleLeft(int left) {
     g_metrics.styleLeft = left;
+    g_metrics.canvasPlaced = true;
     update();
 }
 
 void ScreenMetrics::setCanvasStyleTop(int top) {
     g_metrics.styleTop = top;
+    g_metrics.canvasPlaced = true;
     update();
 }
 
 void ScreenMetrics::setCanvasStyleWidth(int width) {
     g_metrics.styleWidth = absoluteSize(width);
+    g_metrics.canvasPlaced = true;
     update();
 }
 
 void ScreenMetrics::setCanvasStyleHeight(int height) {
     g_metrics.styleHeight = absoluteSize(height);
+    g_metrics.canvasPlaced = true;
     update();
 }
 
@@ -209,6 +224,7 @@ void ScreenMetrics::setCanvasStyleTransform(float a, float b, float c, float d, 
     m.styleWidth = saturatingInt(width * a + height * b);
     m.styleHeight = saturatingInt(width * c + height * d);
     m.hasStyleTransform = true;
+    g_metrics.canvasPlaced = true;
     update();
 }
 
@@ -253,6 +269,11 @@ void ScreenMetrics::update() {
     m.canvasOffsetY = m.windowInnerHeight != 0
                           ? (m.ty + f(m.styleTop)) / f(m.windowInnerHeight) * f(m.physicalHeight)
                           : 0.0f;
+    // From the style's lower edge in one division, so that whole pixels stay whole.
+    m.canvasOffsetYFromBottom = m.canvasPlaced && hasCanvas && m.windowInnerHeight != 0
+                                    ? f(m.physicalHeight) - (m.ty + f(m.styleTop) + f(styleHeight)) /
+                                                                f(m.windowInnerHeight) * f(m.physicalHeight)
+                                    : m.canvasOffsetY;
 }
 
 }  // namespace tavix

@@ -42,6 +42,10 @@ public:
     static float getCanvasScaleY();
     static float getCanvasOffsetX();
     static float getCanvasOffsetY();
+    // The canvas's lower edge above the screen's, in physical pixels: where GL, counting rows up
+    // from the bottom, puts the canvas's first row. Equal to the top offset for a canvas as tall as
+    // the screen or centred on it, and before any canvas is sized or placed.
+    static float getCanvasOffsetYFromBottom();
 
     static void setCanvasWidth(int width);
     static void setCanvasHeight(int height);

@@ -636,6 +636,19 @@ void VectorContext::text(std::unique_ptr<QueuedDrawCommand> command, const Vecto
     ++m_drawCalls;
 }
 
+void VectorContext::paintedText(std::unique_ptr<QueuedDrawCommand> command, bool stroke) {
+    if (!command) {
+        return;
+    }
+    const State& s = state();
+    VectorPaint paint = stroke ? s.stroke : s.fill;
+    paint.transform = paint.transform.then(s.transform);
+    paint.multiplyAlpha(s.alpha);
+    m_backend->text(std::move(command), s.composite, paint, s.scissor);
+    m_textTriangles += 2;
+    ++m_drawCalls;
+}
+
 void VectorContext::image(std::unique_ptr<QueuedDrawCommand> command) {
     const State& s = state();
     const VectorPaint paint = VectorPaint::colour({1, 1, 1, s.alpha});

@@ -93,6 +93,9 @@ public:
     // Text in `colour`: a tinted command is painted with it, another carries its own colours and
     // takes only its alpha. Images are drawn opaque; both are then multiplied by the global alpha.
     void text(std::unique_ptr<QueuedDrawCommand> command, const VectorColor& colour);
+    // Text whose command holds coverage, painted with the current fill (or, with `stroke`, stroke)
+    // paint under the current transform, as a path is: how text under a gradient is drawn.
+    void paintedText(std::unique_ptr<QueuedDrawCommand> command, bool stroke);
     void image(std::unique_ptr<QueuedDrawCommand> command);
 
     // Counters of the current frame.

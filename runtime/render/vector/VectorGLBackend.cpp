@@ -728,7 +728,16 @@ void VectorGLBackend::queueCommand(CallType type, std::unique_ptr<QueuedDrawComm
     call.image = static_cast<int>(m_commands.size());
     call.blend = blendFactors(composite);
     FragmentRecord record = convertPaint(paint, scissor, 1, 1, -1);
-    record.shaderType = command->tinted() ? ShaderCoverage : type == CallText ? ShaderText : ShaderTexture;
+    if (type == CallText && paint.image != 0 && findTexture(paint.image)) {
+        // Text under a gradient: the command's texture is coverage, the paint's colours come from
+        // the gradient as for a path.
+        record.shaderType =
+            static_cast<int>(record.shaderType) == ShaderImage ? ShaderCoverageImage : ShaderCoverageGradient;
+    } else {
+        record.shaderType = command->tinted()  ? ShaderCoverage
+                            : type == CallText ? ShaderText
+                                               : ShaderTexture;
+    }
     m_commands.push_back(std::move(command));
     m_uniforms.push_back(record);
     finishOpenCalls();

@@ -58,6 +58,9 @@ bool VectorGLBackend::useProgramFor(const FragmentRecord& record) {
         if (m_programSerial[variant] != m_flushSerial) {
             m_programSerial[variant] = m_flushSerial;
             GLState::uniform1i(program->texture(), 0);
+            if (program->paintTexture() >= 0) {
+                GLState::uniform1i(program->paintTexture(), 1);
+            }
             GLState::uniform2fv(program->viewSize(), 1, m_view);
             GLState::uniform1i(program->flipY(), m_flip ? 1 : 0);
         }
@@ -239,6 +242,15 @@ void VectorGLBackend::drawQuadCalls(const Call& call) {
 
 void VectorGLBackend::drawCommand(const Call& call) {
     setUniforms(call.uniformOffset, 0);
+    // Text under a gradient reads the gradient from the second unit; the command binds its own
+    // coverage on the first.
+    const int shader = static_cast<int>(m_uniforms[static_cast<size_t>(call.uniformOffset)].shaderType);
+    const bool painted = shader == ShaderCoverageImage || shader == ShaderCoverageGradient;
+    if (painted) {
+        GLState::activeTexture(GL_TEXTURE1);
+        GLState::bindTexture(GL_TEXTURE_2D, textureName(call.key.paint.image));
+        GLState::activeTexture(GL_TEXTURE0);
+    }
     // A mirrored transform turns a quad round; it is drawn either way.
     GLState::disable(GL_CULL_FACE);
     checkError(call.type == CallText ? "textCmd" : "imageCmd");
@@ -246,6 +258,11 @@ void VectorGLBackend::drawCommand(const Call& call) {
     if (command) {
         command->draw(*this);
         command.reset();
+    }
+    if (painted) {
+        GLState::activeTexture(GL_TEXTURE1);
+        GLState::bindTexture(GL_TEXTURE_2D, 0);
+        GLState::activeTexture(GL_TEXTURE0);
     }
     GLState::enable(GL_CULL_FACE);
 }

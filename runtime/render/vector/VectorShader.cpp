@@ -49,6 +49,9 @@ precision mediump float;
 #endif
 uniform vec4 frag[UNIFORMARRAY_SIZE];
 uniform sampler2D tex;
+#if SHADER_TYPE == 11 || SHADER_TYPE == 12
+uniform sampler2D paintTex;
+#endif
 varying vec2 ftcoord;
 varying vec2 fpos;
 #if SHADER_TYPE == 10
@@ -90,8 +93,8 @@ float strokeMask() {
 }
 
 // Texture type 1 holds straight alpha, 2 one channel.
-vec4 texel(vec2 at) {
-    vec4 color = texture2D(tex, at);
+vec4 texelOf(sampler2D from, vec2 at) {
+    vec4 color = texture2D(from, at);
     if (texType == 1) {
         color = vec4(color.xyz * color.w, color.w);
     }
@@ -101,10 +104,15 @@ vec4 texel(vec2 at) {
     return color;
 }
 
+vec4 texel(vec2 at) {
+    return texelOf(tex, at);
+}
+
 // One program per shader type (and with or without the scissor and the stroke threshold's
 // discard), so no fragment pays for the branches of the others. Type 7 is type 0 for a plain
 // colour, whose two colours are one; type 8 a disc; type 9 coverage (glyphs) tinted by the colour;
-// type 10 a rectangle.
+// type 10 a rectangle; types 11 and 12 coverage (text) painted with a gradient, as types 1 and 4
+// paint a path, the gradient's texture on a second unit.
 void main(void) {
 #if SHADER_TYPE == 2
     gl_FragColor = vec4(1.0);
@@ -152,6 +160,13 @@ void main(void) {
     gl_FragColor = texture2D(tex, ftcoord) * innerCol.a;
 #elif SHADER_TYPE == 9
     gl_FragColor = innerCol * (texture2D(tex, ftcoord).x * scissor);
+#elif SHADER_TYPE == 11
+    vec2 pt = (paintMat * vec3(fpos, 1.0)).xy / extent;
+    gl_FragColor = texelOf(paintTex, pt) * innerCol * (texture2D(tex, ftcoord).x * scissor);
+#elif SHADER_TYPE == 12
+    vec2 pt = (paintMat * vec3(fpos, 1.0)).xy;
+    float d = clamp((sdroundrect(pt, extent, radius) + feather * 0.5) / feather, 0.0, 1.0);
+    gl_FragColor = texelOf(paintTex, vec2(d, d)) * innerCol * (texture2D(tex, ftcoord).x * scissor);
 #else
     gl_FragColor = innerCol * strokeAlpha * scissor;
 #endif
@@ -214,6 +229,7 @@ bool VectorShader::build(const char* options) {
     }
     m_viewSize = GLState::getUniformLocation(m_program, "viewSize");
     m_texture = GLState::getUniformLocation(m_program, "tex");
+    m_paintTexture = GLState::getUniformLocation(m_program, "paintTex");
     m_fragment = GLState::getUniformLocation(m_program, "frag");
     m_flipY = GLState::getUniformLocation(m_program, "flipY");
     return true;

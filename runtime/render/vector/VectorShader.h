@@ -42,6 +42,9 @@ enum ShaderType : int {
     ShaderDisc = 8,
     ShaderCoverage = 9,
     ShaderBox = 10,
+    // Text coverage painted as ShaderImage and ShaderGradientTexture paint a path.
+    ShaderCoverageImage = 11,
+    ShaderCoverageGradient = 12,
 };
 
 // One program of the vector renderer's GL back end, with its uniform locations. Attribute 0 is
@@ -59,6 +62,8 @@ public:
     GLuint program() const { return m_program; }
     GLint viewSize() const { return m_viewSize; }
     GLint texture() const { return m_texture; }
+    // The second unit's sampler (a gradient under text coverage); -1 in programs without one.
+    GLint paintTexture() const { return m_paintTexture; }
     GLint fragment() const { return m_fragment; }
     GLint flipY() const { return m_flipY; }
 
@@ -70,6 +75,7 @@ private:
     GLuint m_fragmentShader = 0;
     GLint m_viewSize = -1;
     GLint m_texture = -1;
+    GLint m_paintTexture = -1;
     GLint m_fragment = -1;
     GLint m_flipY = -1;
 };

@@ -175,12 +175,19 @@ Variant GLBatch::getShaderSource(BatchObject* shader) {
 
 GLint GLBatch::getUniformLocation(BatchObject* program, const std::string& name) {
     WebGLContext* gl = currentContext();
-    return gl ? gl->getUniformLocationRaw(objectOf<WebGLProgram>(program, BatchObject::Program), name) : -1;
+    if (!gl) {
+        return -1;
+    }
+    // The batch numbers locations from 0, -1 for none: the code minus one.
+    const uint32_t code =
+        gl->uniformLocationCode(objectOf<WebGLProgram>(program, BatchObject::Program), name);
+    return static_cast<GLint>(code) - 1;
 }
 
 Variant GLBatch::getUniform(BatchObject* program, GLint location) {
     WebGLContext* gl = currentContext();
-    return gl ? gl->getUniform(objectOf<WebGLProgram>(program, BatchObject::Program), UniformLocation{location})
+    return gl ? gl->getUniform(objectOf<WebGLProgram>(program, BatchObject::Program),
+                               UniformLocation::fromCode(static_cast<uint32_t>(location) + 1u))
               : Variant::null();
 }
 

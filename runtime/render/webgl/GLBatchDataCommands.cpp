@@ -96,7 +96,8 @@ size_t runDataCommand(uint32_t id, const ScriptBufferReader& buffer, size_t firs
                               ByteView{const_cast<uint8_t*>(data.bytes), data.byteLength, arrayType(u(8))});
             break;
         case 5006:
-            uniformArray(*gl, u(0), UniformLocation{i(1)}, u(2) != 0, data.bytes, data.byteLength / 4);
+            uniformArray(*gl, u(0), UniformLocation::fromCode(u(1) + 1u), u(2) != 0, data.bytes,
+                         data.byteLength / 4);
             break;
     }
     return arguments + data.words;

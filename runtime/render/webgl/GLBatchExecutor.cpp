@@ -139,20 +139,38 @@ void shaderPair(const Command& c, void (WebGLContext::*op)(WebGLProgram*, WebGLS
     }
 }
 
+// The script writes a uniform location as its code minus one (-1 for null).
+UniformLocation batchLocation(const Command& c, size_t index) {
+    return UniformLocation::fromCode(c.u(index) + 1u);
+}
+
+constexpr const char* kFloatVectorCalls[] = {"", "uniform1fv", "uniform2fv", "uniform3fv", "uniform4fv"};
+constexpr const char* kIntVectorCalls[] = {"", "uniform1iv", "uniform2iv", "uniform3iv", "uniform4iv"};
+
+constexpr const char* matrixCall(size_t values) {
+    return values == 4 ? "uniformMatrix2fv" : values == 9 ? "uniformMatrix3fv" : "uniformMatrix4fv";
+}
+
 template <size_t N, void (*GLCall)(GLint, GLsizei, const GLfloat*)>
 void uniformFloats(const Command& c) {
     float values[N];
     c.floats(1, values, N);
+    const UniformLocation location = batchLocation(c, 0);
     c.gl.makeCurrent();
-    GLCall(c.i(0), 1, values);
+    if (c.gl.uniformTarget(kFloatVectorCalls[N], location)) {
+        GLCall(location.value, 1, values);
+    }
 }
 
 template <size_t N, void (*GLCall)(GLint, GLsizei, GLboolean, const GLfloat*)>
 void uniformMatrix(const Command& c) {
     float values[N];
     c.floats(2, values, N);
+    const UniformLocation location = batchLocation(c, 0);
     c.gl.makeCurrent();
-    GLCall(c.i(0), 1, c.b(1), values);
+    if (c.gl.uniformTarget(matrixCall(N), location)) {
+        GLCall(location.value, 1, c.b(1), values);
+    }
 }
 
 template <size_t N, void (*GLCall)(GLint, GLsizei, const GLint*)>
@@ -161,8 +179,11 @@ void uniformInts(const Command& c) {
     for (size_t k = 0; k < N; ++k) {
         values[k] = c.i(1 + k);
     }
+    const UniformLocation location = batchLocation(c, 0);
     c.gl.makeCurrent();
-    GLCall(c.i(0), 1, values);
+    if (c.gl.uniformTarget(kIntVectorCalls[N], location)) {
+        GLCall(location.value, 1, values);
+    }
 }
 
 template <size_t N, void (*GLCall)(GLuint, const GLfloat*)>
@@ -301,21 +322,21 @@ const CommandRow kWebGLCommands[99] = {
     {4, [](const Command& c) { c.gl.stencilOpSeparate(c.u(0), c.u(1), c.u(2), c.u(3)); }},
     {3, [](const Command& c) { c.gl.texParameterf(c.u(0), c.u(1), c.f(2)); }},
     {3, [](const Command& c) { c.gl.texParameteri(c.u(0), c.u(1), c.i(2)); }},
-    {2, [](const Command& c) { c.gl.uniform1f({c.i(0)}, c.f(1)); }},
+    {2, [](const Command& c) { c.gl.uniform1f(batchLocation(c, 0), c.f(1)); }},
     {2, uniformFloats<1, glUniform1fvCall>},
-    {2, [](const Command& c) { c.gl.uniform1i({c.i(0)}, c.i(1)); }},
+    {2, [](const Command& c) { c.gl.uniform1i(batchLocation(c, 0), c.i(1)); }},
     {2, uniformInts<1, glUniform1ivCall>},
-    {3, [](const Command& c) { c.gl.uniform2f({c.i(0)}, c.f(1), c.f(2)); }},
+    {3, [](const Command& c) { c.gl.uniform2f(batchLocation(c, 0), c.f(1), c.f(2)); }},
     {3, uniformFloats<2, glUniform2fvCall>},
-    {3, [](const Command& c) { c.gl.uniform2i({c.i(0)}, c.i(1), c.i(2)); }},
+    {3, [](const Command& c) { c.gl.uniform2i(batchLocation(c, 0), c.i(1), c.i(2)); }},
     {3, uniformInts<2, glUniform2ivCall>},
-    {4, [](const Command& c) { c.gl.uniform3f({c.i(0)}, c.f(1), c.f(2), c.f(3)); }},
+    {4, [](const Command& c) { c.gl.uniform3f(batchLocation(c, 0), c.f(1), c.f(2), c.f(3)); }},
     {4, uniformFloats<3, glUniform3fvCall>},
-    {4, [](const Command& c) { c.gl.uniform3i({c.i(0)}, c.i(1), c.i(2), c.i(3)); }},
+    {4, [](const Command& c) { c.gl.uniform3i(batchLocation(c, 0), c.i(1), c.i(2), c.i(3)); }},
     {4, uniformInts<3, glUniform3ivCall>},
-    {5, [](const Command& c) { c.gl.uniform4f({c.i(0)}, c.f(1), c.f(2), c.f(3), c.f(4)); }},
+    {5, [](const Command& c) { c.gl.uniform4f(batchLocation(c, 0), c.f(1), c.f(2), c.f(3), c.f(4)); }},
     {5, uniformFloats<4, glUniform4fvCall>},
-    {5, [](const Command& c) { c.gl.uniform4i({c.i(0)}, c.i(1), c.i(2), c.i(3), c.i(4)); }},
+    {5, [](const Command& c) { c.gl.uniform4i(batchLocation(c, 0), c.i(1), c.i(2), c.i(3), c.i(4)); }},
     {5, uniformInts<4, glUniform4ivCall>},
     {6, uniformMatrix<4, glUniformMatrix2Call>},
     {11, uniformMatrix<9, glUniformMatrix3Call>},

@@ -80,7 +80,7 @@ template <>
 struct ArgConverter<UniformLocation> {
     UniformLocation value;
     explicit ArgConverter(ScriptValue v) {
-        value.value = static_cast<int32_t>(static_cast<uint32_t>(jsValueToInt32(v)) - 1u);
+        value = UniformLocation::fromCode(static_cast<uint32_t>(jsValueToInt32(v)));
     }
     UniformLocation get() const { return value; }
 };

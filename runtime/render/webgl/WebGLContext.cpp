@@ -273,13 +273,21 @@ void WebGLContext::setCanvasHeight(int height) {
     resize(m_width, height);
 }
 
+std::array<GLint, 2> WebGLContext::screenOrigin() {
+    return {static_cast<GLint>(ScreenMetrics::getCanvasOffsetX()),
+            static_cast<GLint>(ScreenMetrics::getCanvasOffsetYFromBottom())};
+}
+
 std::vector<uint8_t> WebGLContext::readCanvasPixels(bool& bottomUp, int& readWidth, int& readHeight) {
     readWidth = m_width;
     readHeight = m_height;
     bottomUp = false;
+    GLint x = 0, y = 0;
     if (!m_glContext->parent()) {
         readWidth = static_cast<int>(static_cast<float>(m_width) * ScreenMetrics::getCanvasScaleX());
         readHeight = static_cast<int>(static_cast<float>(m_height) * ScreenMetrics::getCanvasScaleY());
+        x = screenOrigin()[0];
+        y = screenOrigin()[1];
         bottomUp = true;
     }
     if (readWidth <= 0 || readHeight <= 0) {
@@ -288,7 +296,7 @@ std::vector<uint8_t> WebGLContext::readCanvasPixels(bool& bottomUp, int& readWid
     std::vector<uint8_t> pixels(static_cast<size_t>(readWidth) * readHeight * 4);
     GLState::flush();
     // Rows of RGBA bytes are whole words, so the pack alignment never pads them.
-    GLState::readPixels(0, 0, readWidth, readHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    GLState::readPixels(x, y, readWidth, readHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
 
@@ -323,7 +331,7 @@ std::string WebGLContext::toTempFilePathSync(GLint x, GLint y, GLsizei width, GL
         const float sx = ScreenMetrics::getCanvasScaleX();
         const float sy = ScreenMetrics::getCanvasScaleY();
         x = static_cast<GLint>(sx * static_cast<float>(x) + ScreenMetrics::getCanvasOffsetX());
-        y = static_cast<GLint>(sy * static_cast<float>(y) + ScreenMetrics::getCanvasOffsetY());
+        y = static_cast<GLint>(sy * static_cast<float>(y) + ScreenMetrics::getCanvasOffsetYFromBottom());
         width = static_cast<GLsizei>(sx * static_cast<float>(width));
         height = static_cast<GLsizei>(sy * static_cast<float>(height));
         bottomUp = true;
@@ -411,7 +419,9 @@ void WebGLContext::copyCanvasInto(uint32_t texture, uint32_t target, ChildCopy c
         }
         const size_t row = static_cast<size_t>(m_width) * 4;
         std::vector<uint8_t> pixels(row * m_height);
-        GLState::readPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const std::array<GLint, 2> origin = screenOrigin();
+        GLState::readPixels(origin[0], origin[1], m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            pixels.data());
         for (int y = 0; y < m_height / 2; ++y) {
             std::swap_ranges(pixels.begin() + y * row, pixels.begin() + (y + 1) * row,
                              pixels.begin() + (m_height - 1 - y) * row);

@@ -263,9 +263,15 @@ public:
     bool getActiveAttrib(WebGLProgram* program, GLuint index, ActiveVariable& out);
     bool getActiveUniform(WebGLProgram* program, GLuint index, ActiveVariable& out);
     GLint getAttribLocation(WebGLProgram* program, const std::string& name);
+    // Script's code of the location, tied to `program` (see UniformLocation); null for none.
     Variant getUniformLocation(WebGLProgram* program, const std::string& name);
-    // The GL location itself, -1 for none (the batch path's form).
+    // The GL location itself, -1 for none (the runtime's own drawing uses these).
     GLint getUniformLocationRaw(WebGLProgram* program, const std::string& name);
+    // The code of the location, tied to `program`; 0 for none.
+    uint32_t uniformLocationCode(WebGLProgram* program, const std::string& name);
+    // Whether a uniform call may set `location`: not for null (nothing happens) nor for a location
+    // of another program than the current one (INVALID_OPERATION, reported for `operation`).
+    bool uniformTarget(const char* operation, UniformLocation location);
     // The GL integer itself, -1 for none (the renderer's own programs use these).
     GLint getProgramParameter(WebGLProgram* program, GLenum pname);
     GLint getShaderParameter(WebGLShader* shader, GLenum pname);
@@ -309,10 +315,14 @@ public:
 
 private:
     bool onScreen() const;
+    // The screen pixel (GL's rows, up from the bottom) where the page canvas's first pixel lies:
+    // where its style places it, which is where reads of its picture start.
+    static std::array<GLint, 2> screenOrigin();
     // The canvas-unit rectangle in screen pixels when drawing on screen, unchanged otherwise.
     std::array<GLint, 4> screenRect(GLint x, GLint y, GLsizei width, GLsizei height) const;
-    // Whether the screen shows the canvas at another size than its own (a canvas pixel is not one
-    // screen pixel), and the screen is what copies read now.
+    // Whether the screen shows the canvas at another size than its own or away from its corner (a
+    // canvas pixel is not the screen pixel of its coordinates), and the screen is what copies read
+    // now.
     bool screenScaled() const;
     // copyTexImage2D (`sub` false) or copyTexSubImage2D from the scaled screen: the canvas-unit
     // rectangle at canvas-pixel size, each pixel the screen pixel under its centre.

@@ -1,5 +1,6 @@
 // What getVertexAttrib and getUniform answer a page: each name or uniform type with WebGL's type
 // for it (numbers, booleans, the bound buffer, typed arrays), null with an error otherwise.
+#include <cstdint>
 #include <string>
 
 #include "runtime/render/webgl/WebGLBuffer.h"
@@ -10,7 +11,7 @@ namespace tavix {
 
 namespace {
 
-enum class Shape { Float, Int, Boolean, Floats, Ints, Unknown };
+enum class Shape { Float, Int, Boolean, Floats, Ints, Booleans, Unknown };
 
 struct UniformRow {
     GLenum type;
@@ -18,14 +19,27 @@ struct UniformRow {
     int count;
 };
 
-// Boolean vectors answer a plain array in WebGL, which the native values cannot carry; they stay
-// Unknown (null) rather than a wrong type.
+// Boolean vectors answer a plain array of booleans in WebGL, which the native values cannot carry:
+// they leave as a Uint8Array (a type no uniform answers otherwise), which the script layer turns
+// into that array.
 constexpr UniformRow kUniformRows[] = {
-    {GL_FLOAT, Shape::Float, 1},      {GL_FLOAT_VEC2, Shape::Floats, 2}, {GL_FLOAT_VEC3, Shape::Floats, 3},
-    {GL_FLOAT_VEC4, Shape::Floats, 4}, {GL_INT, Shape::Int, 1},        {GL_INT_VEC2, Shape::Ints, 2},
-    {GL_INT_VEC3, Shape::Ints, 3},     {GL_INT_VEC4, Shape::Ints, 4},     {GL_BOOL, Shape::Boolean, 1},
-    {GL_FLOAT_MAT2, Shape::Floats, 4}, {GL_FLOAT_MAT3, Shape::Floats, 9}, {GL_FLOAT_MAT4, Shape::Floats, 16},
-    {GL_SAMPLER_2D, Shape::Int, 1}, {GL_SAMPLER_CUBE, Shape::Int, 1},
+    {GL_FLOAT, Shape::Float, 1},
+    {GL_FLOAT_VEC2, Shape::Floats, 2},
+    {GL_FLOAT_VEC3, Shape::Floats, 3},
+    {GL_FLOAT_VEC4, Shape::Floats, 4},
+    {GL_INT, Shape::Int, 1},
+    {GL_INT_VEC2, Shape::Ints, 2},
+    {GL_INT_VEC3, Shape::Ints, 3},
+    {GL_INT_VEC4, Shape::Ints, 4},
+    {GL_BOOL, Shape::Boolean, 1},
+    {GL_FLOAT_MAT2, Shape::Floats, 4},
+    {GL_FLOAT_MAT3, Shape::Floats, 9},
+    {GL_FLOAT_MAT4, Shape::Floats, 16},
+    {GL_SAMPLER_2D, Shape::Int, 1},
+    {GL_SAMPLER_CUBE, Shape::Int, 1},
+    {GL_BOOL_VEC2, Shape::Booleans, 2},
+    {GL_BOOL_VEC3, Shape::Booleans, 3},
+    {GL_BOOL_VEC4, Shape::Booleans, 4},
 };
 
 UniformRow uniformRow(GLenum type) {
@@ -106,6 +120,10 @@ Variant WebGLContext::getUniform(WebGLProgram* program, UniformLocation location
     }
     GLint linked = GL_FALSE;
     glGetProgramiv(program->name(), GL_LINK_STATUS, &linked);
+    if (location.program != 0 && location.program != program->tag()) {
+        reportError("getUniform", GL_INVALID_OPERATION, "location is not from this program");
+        return Variant::null();
+    }
     const GLenum type = linked ? uniformTypeAt(program->name(), location.value) : 0;
     if (type == 0) {
         reportError("getUniform", GL_INVALID_OPERATION, "no such uniform in this program");
@@ -130,6 +148,14 @@ Variant WebGLContext::getUniform(WebGLProgram* program, UniformLocation location
         case Shape::Ints:
             glGetUniformiv(program->name(), location.value, ints);
             return Variant::fromBuffer(VariantInt32Array, ints, row.count * sizeof(GLint));
+        case Shape::Booleans: {
+            glGetUniformiv(program->name(), location.value, ints);
+            uint8_t bits[4] = {};
+            for (int i = 0; i < row.count; ++i) {
+                bits[i] = ints[i] != 0 ? 1 : 0;
+            }
+            return Variant::fromBuffer(VariantUint8Array, bits, static_cast<uint32_t>(row.count));
+        }
         case Shape::Unknown:
             break;
     }

@@ -30,60 +30,61 @@ void WebGLContext::enableVertexAttribArray(GLuint index) {
 }
 
 void WebGLContext::uniform1f(UniformLocation location, float x) {
-    if (ready()) {
+    if (ready() && uniformTarget("uniform1f", location)) {
         glUniform1f(location.value, x);
     }
 }
 
 void WebGLContext::uniform2f(UniformLocation location, float x, float y) {
-    if (ready()) {
+    if (ready() && uniformTarget("uniform2f", location)) {
         glUniform2f(location.value, x, y);
     }
 }
 
 void WebGLContext::uniform3f(UniformLocation location, float x, float y, float z) {
-    if (ready()) {
+    if (ready() && uniformTarget("uniform3f", location)) {
         glUniform3f(location.value, x, y, z);
     }
 }
 
 void WebGLContext::uniform4f(UniformLocation location, float x, float y, float z, float w) {
-    if (ready()) {
+    if (ready() && uniformTarget("uniform4f", location)) {
         glUniform4f(location.value, x, y, z, w);
     }
 }
 
 void WebGLContext::uniform1i(UniformLocation location, GLint x) {
-    if (ready()) {
+    if (ready() && uniformTarget("uniform1i", location)) {
         GLState::uniform1i(location.value, x);
     }
 }
 
 void WebGLContext::uniform2i(UniformLocation location, GLint x, GLint y) {
-    if (ready()) {
+    if (ready() && uniformTarget("uniform2i", location)) {
         glUniform2i(location.value, x, y);
     }
 }
 
 void WebGLContext::uniform3i(UniformLocation location, GLint x, GLint y, GLint z) {
-    if (ready()) {
+    if (ready() && uniformTarget("uniform3i", location)) {
         glUniform3i(location.value, x, y, z);
     }
 }
 
 void WebGLContext::uniform4i(UniformLocation location, GLint x, GLint y, GLint z, GLint w) {
-    if (ready()) {
+    if (ready() && uniformTarget("uniform4i", location)) {
         glUniform4i(location.value, x, y, z, w);
     }
 }
 
 // Array uniforms take whole groups: an empty array or one that ends inside a group is
-// INVALID_VALUE, as is a transposed matrix. A null location reads nothing.
+// INVALID_VALUE, as is a transposed matrix. A null location reads nothing; one of another program
+// is INVALID_OPERATION.
 namespace {
 
 bool uniformGroups(WebGLContext& gl, const char* operation, UniformLocation location, size_t count,
                    size_t group, bool transpose, GLsizei& groups) {
-    if (location.value == -1) {
+    if (!gl.uniformTarget(operation, location)) {
         return false;
     }
     if (count == 0 || count % group != 0) {

@@ -1,6 +1,7 @@
 // Texture uploads and read-back. Every byte count of a script array is checked against its byte
 // length, rows padded to the recorded pack or unpack alignment included.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "runtime/core/CheckedSize.h"
@@ -457,7 +458,9 @@ void WebGLContext::readPixels(GLint x, GLint y, GLsizei width, GLsizei height, G
     }
     GLState::flush();
     if (view.data) {
-        GLState::readPixels(x, y, width, height, format, type, view.data);
+        // On the screen the canvas's pixels start where its style places it.
+        const std::array<GLint, 4> at = screenRect(x, y, width, height);
+        GLState::readPixels(at[0], at[1], width, height, format, type, view.data);
         readOpaque(x, y, width, height, format, type, view.data);
     }
 }

@@ -249,9 +249,25 @@ GLint WebGLContext::getUniformLocationRaw(WebGLProgram* program, const std::stri
     return ready() && program ? GLState::getUniformLocation(program->name(), name.c_str()) : -1;
 }
 
-Variant WebGLContext::getUniformLocation(WebGLProgram* program, const std::string& name) {
+uint32_t WebGLContext::uniformLocationCode(WebGLProgram* program, const std::string& name) {
     const GLint location = getUniformLocationRaw(program, name);
-    return location == -1 ? Variant::null() : Variant::fromNumber(location + 1.0);
+    return location == -1 ? 0 : UniformLocation::code(location, program->tag());
+}
+
+Variant WebGLContext::getUniformLocation(WebGLProgram* program, const std::string& name) {
+    const uint32_t code = uniformLocationCode(program, name);
+    return code == 0 ? Variant::null() : Variant::fromNumber(code);
+}
+
+bool WebGLContext::uniformTarget(const char* operation, UniformLocation location) {
+    if (location.value == -1) {
+        return false;
+    }
+    if (location.program != 0 && (!m_currentProgram || m_currentProgram->tag() != location.program)) {
+        reportError(operation, GL_INVALID_OPERATION, "location is not from the current program");
+        return false;
+    }
+    return true;
 }
 
 GLint WebGLContext::getProgramParameter(WebGLProgram* program, GLenum pname) {

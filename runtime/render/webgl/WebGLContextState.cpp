@@ -27,7 +27,8 @@ std::array<GLint, 4> WebGLContext::screenRect(GLint x, GLint y, GLsizei width, G
             std::clamp(value, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
     };
     return {pixels(sx * x + ScreenMetrics::getCanvasOffsetX()),
-            pixels(sy * y + ScreenMetrics::getCanvasOffsetY()), pixels(sx * width), pixels(sy * height)};
+            pixels(sy * y + ScreenMetrics::getCanvasOffsetYFromBottom()), pixels(sx * width),
+            pixels(sy * height)};
 }
 
 void WebGLContext::markDrawn() {

@@ -4,6 +4,17 @@
 
 namespace tavix {
 
+namespace {
+
+uint16_t g_lastTag = 0;
+
+}  // namespace
+
+WebGLProgram::WebGLProgram(GLuint name) : WebGLObject(name, WebGLClass::Program) {
+    g_lastTag = static_cast<uint16_t>(g_lastTag % 0x7FFF + 1);
+    m_tag = g_lastTag;
+}
+
 WebGLProgram* WebGLProgram::create() {
     return new WebGLProgram(GLState::createProgram());
 }

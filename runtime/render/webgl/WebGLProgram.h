@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "runtime/render/webgl/WebGLShader.h"
@@ -24,13 +25,17 @@ public:
     bool linkSucceeded() const { return m_linked; }
     // The attribute locations the linked program reads: the arrays draws check.
     const std::vector<GLuint>& attributeLocations() const { return m_attributeLocations; }
+    // What ties its uniform locations to it (1 to 32767, taken in turn by new programs): a location
+    // of another program is refused.
+    uint16_t tag() const { return m_tag; }
 
 private:
-    explicit WebGLProgram(GLuint name) : WebGLObject(name, WebGLClass::Program) {}
+    explicit WebGLProgram(GLuint name);
 
     const WebGLShader* m_vertexShader = nullptr;
     const WebGLShader* m_fragmentShader = nullptr;
     bool m_linked = false;
+    uint16_t m_tag;
     std::vector<GLuint> m_attributeLocations;
 };
 

@@ -1,4 +1,4 @@
-// Texture copies from the screen while it shows the canvas scaled: the copy holds the canvas
+// Texture copies from the screen while it shows the canvas scaled or moved: the copy holds the canvas
 // rectangle at canvas-pixel size, as where the canvas is not scaled, so sizes and sub-copy offsets
 // in canvas pixels mean what the game expects.
 #include <algorithm>
@@ -35,7 +35,8 @@ std::pair<int, int> screenSpan(double scale, double offset, int64_t from, int64_
 
 bool WebGLContext::screenScaled() const {
     return onScreen() &&
-           (ScreenMetrics::getCanvasScaleX() != 1.0f || ScreenMetrics::getCanvasScaleY() != 1.0f);
+           (ScreenMetrics::getCanvasScaleX() != 1.0f || ScreenMetrics::getCanvasScaleY() != 1.0f ||
+            ScreenMetrics::getCanvasOffsetX() != 0.0f || ScreenMetrics::getCanvasOffsetYFromBottom() != 0.0f);
 }
 
 void WebGLContext::copyFromScaledScreen(GLenum target, GLint level, GLenum internalFormat, GLint xoffset,
@@ -44,7 +45,7 @@ void WebGLContext::copyFromScaledScreen(GLenum target, GLint level, GLenum inter
     const float sx = ScreenMetrics::getCanvasScaleX();
     const float sy = ScreenMetrics::getCanvasScaleY();
     const float ox = ScreenMetrics::getCanvasOffsetX();
-    const float oy = ScreenMetrics::getCanvasOffsetY();
+    const float oy = ScreenMetrics::getCanvasOffsetYFromBottom();
     const int limit = m_glContext->maxTextureSize();
     if (width <= 0 || height <= 0 || width > limit || height > limit || sx <= 0.0f || sy <= 0.0f) {
         // Nothing to read: GL answers an empty, negative or oversized size itself.

@@ -13,6 +13,14 @@ var scene = {
     easeInOut: function (t) {
         return t < 0.5 ? 2 * t * t : 1 - Math.pow(-2 * t + 2, 2) / 2;
     },
+    // A canvas of the scene's size on the page, for engines that take one.
+    canvas: function () {
+        var canvas = document.createElement("canvas");
+        canvas.width = scene.width;
+        canvas.height = scene.height;
+        document.body.appendChild(canvas);
+        return canvas;
+    },
     ready: function (engine, details) {
         console.log("engine: ready " + engine + (details ? " " + details : ""));
     }

@@ -1,4 +1,6 @@
-// Phaser 3: sprites of a loaded image, graphics, text, and a tween stopped at a fixed time.
+// Phaser 3: sprites of a loaded image, graphics, text, and a tween stopped at a fixed time; in WebGL
+// unless the page sets `phaserRenderer` to "canvas" (then named "phasercanvas").
+var canvasMode = typeof phaserRenderer === "string" && phaserRenderer === "canvas";
 let frame = 0;
 let tween = null;
 
@@ -41,12 +43,13 @@ function create() {
 function update() {
     ++frame;
     if (frame === scene.readyFrame) {
-        scene.ready("phaser", "renderer=" + (this.game.renderer.type === Phaser.WEBGL ? "webgl" : "canvas"));
+        const renderer = this.game.renderer.type === Phaser.WEBGL ? "webgl" : "canvas";
+        scene.ready(canvasMode ? "phasercanvas" : "phaser", "renderer=" + renderer);
     }
 }
 
 new Phaser.Game({
-    type: Phaser.WEBGL,
+    type: canvasMode ? Phaser.CANVAS : Phaser.WEBGL,
     width: scene.width,
     height: scene.height,
     backgroundColor: "#302040",

@@ -115,6 +115,34 @@ TEST_F(ScreenMetricsTest, DerivedScaleOffsetAndStyleFollowTheFormulas) {
     }
 }
 
+// GL counts rows up from the bottom: a canvas shows at the top of the screen as in a page, so its
+// first GL row is its lower edge. A canvas shorter than the screen once showed at the bottom.
+TEST_F(ScreenMetricsTest, TheCanvasLowerEdgeIsItsFirstGLRow) {
+    const struct {
+        const char* name;
+        void (*setup)();
+        float fromBottom;
+    } cases[] = {
+        // clang-format off
+        {"canvas fills the view", [] { retinaPortrait(); canvas(640, 1136); style(320, 568); }, 0},
+        {"shorter than the window", [] { ScreenMetrics::setView(480, 320, 480, 320, 1); canvas(400, 300); }, 20},
+        {"drawn at twice its shown size",
+         [] { ScreenMetrics::setView(480, 320, 480, 320, 1); canvas(800, 600); style(400, 300); }, 20},
+        {"moved down by its style",
+         [] { ScreenMetrics::setView(320, 480, 960, 1440, 3); canvas(640, 960); style(320, 400);
+              ScreenMetrics::setCanvasStyleTop(20); }, 180},
+        {"taller than the window", [] { ScreenMetrics::setView(32, 48, 32, 48, 1); canvas(300, 150); }, -102},
+        {"nothing sized or placed: the screen itself", [] { ScreenMetrics::setView(32, 48, 32, 48, 1); }, 0},
+        // clang-format on
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        ScreenMetrics::reset(nullptr);
+        row.setup();
+        EXPECT_FLOAT_EQ(ScreenMetrics::getCanvasOffsetYFromBottom(), row.fromBottom);
+    }
+}
+
 TEST_F(ScreenMetricsTest, ResetRestoresInitialValuesAndNativeRenderScaleIsOnlyStored) {
     retinaPortrait();
     ScreenMetrics::setCanvasWidth(640);

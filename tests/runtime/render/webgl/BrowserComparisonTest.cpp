@@ -22,7 +22,32 @@ constexpr double kAllowedFraction = 0.005;
 constexpr const char* kDrawn = "scene: drawn error=0 framebuffer=36053 buffer=480x320";
 constexpr const char* kSceneReady = "scene: drawn ";
 
-using WebGLBrowserComparison = BrowserComparison;
+class WebGLBrowserComparison : public BrowserComparison {
+protected:
+    // The page in tavix-player, directly and batched, until `ready`: its lines with `prefix` as
+    // Chromium's (`browser`, already run) and its picture within `allowedFraction` of Chromium's.
+    void expectPlayerAsChromium(PageRun& run, const PageResult& browser, const std::string& ready,
+                                const std::string& prefix, double allowedFraction) const {
+        const std::string& out = run.directory;
+        const std::vector<std::string> expected = linesWith(browser, prefix);
+        const oskit::gl::Image expectedImage = loadPng(out + "/chromium.png");
+        for (bool batched : {false, true}) {
+            SCOPED_TRACE(batched ? "batched" : "direct");
+            run.screenshot = out + (batched ? "/tavix-batched.png" : "/tavix-direct.png");
+            const PageResult player = runPlayer(run, batched, ready);
+            ASSERT_EQ(player.failure, "");
+            EXPECT_EQ(linesWith(player, prefix), expected) << consoleText(player);
+            EXPECT_EQ(runtimeErrors(player), "");
+            const oskit::gl::Image image = loadPng(run.screenshot);
+            const auto difference = compareImages(expectedImage, image, kTolerance);
+            writeDifference(expectedImage, image, kTolerance,
+                            out + (batched ? "/diff-batched.png" : "/diff-direct.png"));
+            EXPECT_TRUE(difference.within(allowedFraction))
+                << "tavix-player against chromium: " << difference.describe(kTolerance) << "; images in "
+                << out;
+        }
+    }
+};
 
 }  // namespace
 
@@ -70,29 +95,13 @@ TEST_F(WebGLBrowserComparison, SceneMatchesChromiumDirectAndBatched) {
 // shows when a throw-away WebGL context was made before the page's own canvas joined the page.
 TEST_F(WebGLBrowserComparison, DomChangesAndTheShownCanvasMatchChromium) {
     PageRun run = pageRun("/x/dom.html", "dom-browser-comparison");
-    const std::string out = run.directory;
     const PageResult browser = runChromium(run, "dom: drawn ");
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, "dom: drawn precision=true")) << consoleText(browser);
     const std::vector<std::string> expected = linesWith(browser, "dom: ");
     // The parsed tree, sixteen steps, the detached node and the drawn line.
     ASSERT_EQ(expected.size(), 19u) << consoleText(browser);
-    const oskit::gl::Image expectedImage = loadPng(out + "/chromium.png");
-
-    for (bool batched : {false, true}) {
-        SCOPED_TRACE(batched ? "batched" : "direct");
-        run.screenshot = out + (batched ? "/tavix-batched.png" : "/tavix-direct.png");
-        const PageResult player = runPlayer(run, batched, "dom: drawn ");
-        ASSERT_EQ(player.failure, "");
-        EXPECT_EQ(linesWith(player, "dom: "), expected) << consoleText(player);
-        EXPECT_EQ(runtimeErrors(player), "");
-        const oskit::gl::Image image = loadPng(run.screenshot);
-        const auto difference = compareImages(expectedImage, image, kTolerance);
-        writeDifference(expectedImage, image, kTolerance,
-                        out + (batched ? "/diff-batched.png" : "/diff-direct.png"));
-        EXPECT_TRUE(difference.within(kAllowedFraction))
-            << "tavix-player against chromium: " << difference.describe(kTolerance) << "; images in " << out;
-    }
+    expectPlayerAsChromium(run, browser, "dom: drawn ", "dom: ", kAllowedFraction);
 }
 
 // The viewport and scissor boxes of new contexts (on the page's canvas, shown scaled, and off the
@@ -100,31 +109,15 @@ TEST_F(WebGLBrowserComparison, DomChangesAndTheShownCanvasMatchChromium) {
 // through the default viewport reach.
 TEST_F(WebGLBrowserComparison, DefaultViewportAndScissorBoxesMatchChromium) {
     PageRun run = pageRun("/x/webgl-boxes.html", "webgl-boxes-browser-comparison");
-    const std::string out = run.directory;
     const PageResult browser = runChromium(run, "boxes: drawn");
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, "boxes: drawn")) << consoleText(browser);
     const std::vector<std::string> expected = linesWith(browser, "boxes: ");
     ASSERT_EQ(expected.size(), 7u) << consoleText(browser);
     ASSERT_EQ(expected[0], "boxes: page canvas 240x160 viewport=0,0,240,160 scissor=0,0,240,160");
-    const oskit::gl::Image expectedImage = loadPng(out + "/chromium.png");
-
-    for (bool batched : {false, true}) {
-        SCOPED_TRACE(batched ? "batched" : "direct");
-        run.screenshot = out + (batched ? "/tavix-batched.png" : "/tavix-direct.png");
-        const PageResult player = runPlayer(run, batched, "boxes: drawn");
-        ASSERT_EQ(player.failure, "");
-        EXPECT_EQ(linesWith(player, "boxes: "), expected) << consoleText(player);
-        EXPECT_EQ(runtimeErrors(player), "");
-        const oskit::gl::Image image = loadPng(run.screenshot);
-        const auto difference = compareImages(expectedImage, image, kTolerance);
-        writeDifference(expectedImage, image, kTolerance,
-                        out + (batched ? "/diff-batched.png" : "/diff-direct.png"));
-        // Chromium filters the canvas it shows at twice its size, blending the square's edge rows
-        // and columns (1,600 pixels); a square of another place or size would differ in far more.
-        EXPECT_TRUE(difference.within(0.015))
-            << "tavix-player against chromium: " << difference.describe(kTolerance) << "; images in " << out;
-    }
+    // Chromium filters the canvas it shows at twice its size, blending the square's edge rows and
+    // columns (1,600 pixels); a square of another place or size would differ in far more.
+    expectPlayerAsChromium(run, browser, "boxes: drawn", "boxes: ", 0.015);
 }
 
 namespace {
@@ -142,6 +135,7 @@ const CanvasPage kCanvasPages[] = {
     {"shapes", 24, 0.015, 50},
     {"paint", 24, 0.015, 200},
     {"text", 64, 0.045, 30},
+    {"textpaint", 64, 0.03, 200},  // text under gradients
     {"pixels", 24, 0.005, 200},
     {"clipped", 24, 0.015, 50},
     {"composite", 32, 0.02, 50},  // text in half its cells
@@ -194,3 +188,14 @@ TEST_P(CanvasBrowserComparison, PageMatchesChromiumDirectAndBatched) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, CanvasBrowserComparison, ::testing::ValuesIn(kCanvasPages),
                          [](const ::testing::TestParamInfo<CanvasPage>& info) { return info.param.name; });
+
+// The page's canvas resized a size a frame (800 x 600 shown at 400 x 300, then 400 x 300,
+// 200 x 150 and 400 x 300) shows its last picture over the whole canvas, at the top of the window,
+// as Chromium does. A canvas shorter than the window once showed at its bottom.
+TEST_F(WebGLBrowserComparison, PageCanvasThroughAResizeSequenceMatchesChromium) {
+    PageRun run = pageRun("/x/page-resize.html", "page-resize-browser-comparison");
+    const PageResult browser = runChromium(run, "resize-seq: drawn");
+    ASSERT_EQ(browser.failure, "");
+    ASSERT_TRUE(sawLine(browser, "resize-seq: drawn 400x300 error=0")) << consoleText(browser);
+    expectPlayerAsChromium(run, browser, "resize-seq: drawn", "resize-seq: ", kAllowedFraction);
+}

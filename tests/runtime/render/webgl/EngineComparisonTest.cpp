@@ -30,6 +30,11 @@ const EnginePage kEnginePages[] = {
     {"phaser", "renderer=webgl", 48, 0.02, 40},
     // The label is a canvas texture uploaded with UNPACK_FLIP_Y: upside down it would differ in ~2%.
     {"three", "revision=162", 48, 0.002, 40},
+    // The Phaser scene again, drawn by its 2D canvas renderer.
+    {"phasercanvas", "renderer=canvas", 48, 0.03, 40},
+    {"easel", "version=1.0.0", 48, 0.03, 40},
+    // Babylon.js held to WebGL 1.
+    {"babylon", "webgl=1", 48, 0.03, 40},
 };
 
 class EngineComparison : public BrowserComparison, public ::testing::WithParamInterface<EnginePage> {

@@ -34,7 +34,8 @@ TEST_F(WebGLEdgeCases, UniformLocationsAreOffByOneAndNullAddressesNothing) {
         gl.uniform4f(missing, 1, 1, 1, 1);
         var errorAfterNull = gl.getError();
     )");
-    EXPECT_EQ(eval("colorLocation"), 1) << "GL location 0 travels as 1";
+    EXPECT_EQ(eval("colorLocation & 0xFFFF"), 1) << "GL location 0 travels as 1, its program's tag above it";
+    EXPECT_GT(eval("colorLocation >>> 16"), 0);
     EXPECT_EQ(eval("missing === null ? 1 : 0"), 1);
     EXPECT_EQ(eval("errorAfterNull"), GL_NO_ERROR);
 }

@@ -13,8 +13,8 @@
         return compiledShader(gl, type, source);
     }
     var vsText = "attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }";
-    var fsText = "precision mediump float; uniform vec4 c; uniform mat4 m;\n" +
-                 "void main() { gl_FragColor = c + m[0]; }";
+    var fsText = "precision mediump float; uniform vec4 c; uniform mat4 m; uniform bvec3 b; uniform bool one;\n" +
+                 "void main() { gl_FragColor = c + m[0] + vec4(b.y ? 1.0 : 0.0) + vec4(one ? 1.0 : 0.0); }";
     var vs = shader(gl.VERTEX_SHADER, vsText);
     var fs = shader(gl.FRAGMENT_SHADER, fsText);
     var bad = shader(gl.FRAGMENT_SHADER, "this is not GLSL");
@@ -72,6 +72,32 @@
     show("uniform vec4", function () { return gl.getUniform(prog, c); });
     show("uniform vec4 kind", function () { return gl.getUniform(prog, c) instanceof Float32Array; });
     show("uniform mat4", function () { return gl.getUniform(prog, m); });
+    // Locations are objects that take the page's own properties, as engines keep state on them.
+    show("location object", function () {
+        var location = gl.getUniformLocation(prog, "c");
+        location.state = 3;
+        return typeof location + " " + (location instanceof WebGLUniformLocation) + " " + location.state;
+    });
+    var b = gl.getUniformLocation(prog, "b"), one = gl.getUniformLocation(prog, "one");
+    gl.uniform3i(b, 1, 0, 7);
+    gl.uniform1i(one, 1);
+    show("uniform bvec3", function () { return gl.getUniform(prog, b); });
+    show("uniform bvec3 kind", function () { return Array.isArray(gl.getUniform(prog, b)); });
+    show("uniform bool", function () { return gl.getUniform(prog, one); });
+    // A location belongs to its program: with another in use, or asked of another, it is refused
+    // even where that program has a uniform at the same place.
+    var other = gl.createProgram();
+    gl.attachShader(other, vs);
+    gl.attachShader(other, shader(gl.FRAGMENT_SHADER, "precision mediump float; uniform vec4 d;\n" +
+                                  "void main() { gl_FragColor = d; }"));
+    gl.linkProgram(other);
+    gl.useProgram(other);
+    show("uniform4f of another program", function () { return gl.uniform4f(c, 1, 1, 1, 1); });
+    show("uniform4fv of another program", function () { return gl.uniform4fv(c, new Float32Array(4)); });
+    show("its own uniform4f", function () { return gl.uniform4f(gl.getUniformLocation(other, "d"), 1, 0, 1, 0); });
+    show("getUniform of another program", function () { return gl.getUniform(other, c); });
+    gl.useProgram(prog);
+    show("its program's uniform4f", function () { return gl.uniform4f(c, 1, 0.5, 0.25, 0); });
     show("store unknown", function () { return gl.pixelStorei(0x1234, 1); });
     show("unpack alignment 3", function () { return gl.pixelStorei(gl.UNPACK_ALIGNMENT, 3); });
     show("uniform4fv of 3", function () { return gl.uniform4fv(c, new Float32Array(3)); });
