@@ -85,36 +85,27 @@ bool jsValueIsArray(ScriptValue value) {
     return isJsObject(value) && JSValueIsArray(value.context, value.value);
 }
 
+// Every engine call takes the engine's lock, and WebGL calls convert several arguments each: the
+// conversions below make one call for the common case.
 bool jsValueToBool(ScriptValue value) {
-    if (!value.value) {
-        return false;
-    }
-    if (JSValueIsNumber(value.context, value.value)) {
-        double number = JSValueToNumber(value.context, value.value, nullptr);
-        return number != 0 && !std::isnan(number);
-    }
-    return JSValueToBoolean(value.context, value.value);
+    return value.value && JSValueToBoolean(value.context, value.value);
 }
 
 double jsValueToNumber(ScriptValue value) {
-    switch (jsValueType(value)) {
-        case kJSTypeUndefined:
-        case kJSTypeNull:
-            return 0;
-        case kJSTypeBoolean:
-            return JSValueToBoolean(value.context, value.value) ? 1 : 0;
-        case kJSTypeNumber:
-            return JSValueToNumber(value.context, value.value, nullptr);
-        default: {
-            JSValueRef exception = nullptr;
-            double number = JSValueToNumber(value.context, value.value, &exception);
-            if (exception) {
-                reportException(ScriptValue{value.context, exception});
-                return 0;
-            }
-            return number;
-        }
+    if (!value.value) {
+        return 0;
     }
+    JSValueRef exception = nullptr;
+    const double number = JSValueToNumber(value.context, value.value, &exception);
+    if (exception) {
+        reportException(ScriptValue{value.context, exception});
+        return 0;
+    }
+    // Script's conversion gives NaN for undefined, which reads as 0 here (as null does).
+    if (std::isnan(number) && JSValueIsUndefined(value.context, value.value)) {
+        return 0;
+    }
+    return number;
 }
 
 int32_t jsValueToInt32(ScriptValue value) {
@@ -143,7 +134,11 @@ JSValueRef makeJsNull(JSContextRef context) {
 }
 
 JSValueRef makeJsUndefined(JSContextRef context) {
-    return JSValueMakeUndefined(context);
+    // On 64-bit builds undefined is an immediate value, the same in every context and never
+    // collected: made once, it spares a locked engine call on every method without a result.
+    static_assert(sizeof(void*) == 8, "undefined is a heap cell on 32-bit builds");
+    static const JSValueRef undefined = JSValueMakeUndefined(context);
+    return undefined;
 }
 
 std::string jsValueToStdString(ScriptValue value, JSValueRef* exceptionOut) {

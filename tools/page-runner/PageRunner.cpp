@@ -57,7 +57,7 @@ std::string describe(const ChildResult& child, const std::string& who, const Pag
 
 }  // namespace
 
-PageResult runInPlayer(const std::string& playerBinary, const PageRun& run, int frames, bool batched) {
+ChildOptions playerOptions(const std::string& playerBinary, const PageRun& run, int frames, bool batched) {
     ChildOptions options;
     options.arguments = {playerBinary, "--frames", std::to_string(frames), "--size", sizeText(run, 'x'),
                          "--scale", "1"};
@@ -84,9 +84,12 @@ PageResult runInPlayer(const std::string& playerBinary, const PageRun& run, int 
         options.environment.emplace_back("DISPLAY", run.display);
     }
     options.environment.insert(options.environment.end(), run.environment.begin(), run.environment.end());
+    return options;
+}
 
+PageResult runInPlayer(const std::string& playerBinary, const PageRun& run, int frames, bool batched) {
     PageResult result;
-    result.child = runChild(options);
+    result.child = runChild(playerOptions(playerBinary, run, frames, batched));
     result.console = playerConsoleLines(result.child.err);
     const std::string who = batched ? "tavix-player (batched)" : "tavix-player";
     result.failure = describe(result.child, who, run);

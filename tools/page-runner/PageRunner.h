@@ -40,6 +40,8 @@ struct PageResult {
 // With run.marker the run ends sooner, once a console line contains it: the player is stopped
 // (SIGTERM) and writes the screenshot of the frame it shows then. `frames` is then a ceiling.
 PageResult runInPlayer(const std::string& playerBinary, const PageRun& run, int frames, bool batched);
+// The child process runInPlayer starts, for a caller that watches it while it runs.
+ChildOptions playerOptions(const std::string& playerBinary, const PageRun& run, int frames, bool batched);
 
 // Runs headless Chromium (an app window on run.display when set) with run.chromiumGl and a profile of its own under run.directory.
 // `unthrottled` lets animation frames run faster than the display rate (for frame-rate benchmarks).

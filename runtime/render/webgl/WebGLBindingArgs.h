@@ -233,7 +233,7 @@ JSValueRef invoke(JSContextRef context, Object* object, size_t argc, const JSVal
         ArgConverter<std::tuple_element_t<I, Arguments>>(scriptArg(context, argc, argv, First + I))...};
     if constexpr (std::is_void_v<typename Traits::Result>) {
         (object->*Method)(std::get<I>(args).get()...);
-        return JSValueMakeUndefined(context);
+        return makeJsUndefined(context);
     } else {
         return toScript(context, (object->*Method)(std::get<I>(args).get()...));
     }
@@ -247,7 +247,7 @@ JSValueRef method(JSContextRef context, JSObjectRef, JSObjectRef thisObject, siz
     using Traits = MethodTraits<decltype(Method)>;
     auto* object = privateObject<typename Traits::Class>(thisObject);
     if (!object) {
-        return JSValueMakeUndefined(context);
+        return makeJsUndefined(context);
     }
     constexpr size_t count = std::tuple_size_v<typename Traits::Arguments>;
     return invoke<Method>(context, object, argc, argv, std::make_index_sequence<count>());

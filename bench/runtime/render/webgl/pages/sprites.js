@@ -184,6 +184,8 @@
         }
         if (frame === WARMUP) {
             drawn();
+            // Tells a watcher of the process that the measured frames start (it reads CPU clocks then).
+            console.log("sprites: measuring");
             start = last = now();
         } else if (frame > WARMUP && frame <= WARMUP + FRAMES) {
             var t = now();
