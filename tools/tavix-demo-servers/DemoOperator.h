@@ -8,6 +8,7 @@
 namespace tavix::demo {
 
 class DemoGiftPacks;
+class DemoTurntables;
 
 // The game operator server's side of the demo beyond the shell's own paths: each overlay's demo
 // data scripts its paths on the operator server and serves its pictures from the platform server
@@ -24,6 +25,7 @@ public:
 
 private:
     std::unique_ptr<DemoGiftPacks> m_giftPacks;
+    std::unique_ptr<DemoTurntables> m_turntables;
 };
 
 }  // namespace tavix::demo
