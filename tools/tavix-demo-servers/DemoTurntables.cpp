@@ -58,16 +58,7 @@ DemoTurntables::DemoTurntables(test::FakeOperatorServer& server, test::FakePlatf
 void DemoTurntables::drawIcons() {
     for (std::size_t i = 0; i < kPrizeCount; ++i) {
         const Prize& p = kPrizes[i];
-        m_pictures.resource(iconPath(i), DemoPictures::drawPng(40, 40, [&](cairo_t* cairo) {
-                                DemoPictures::roundedRect(cairo, 2, 2, 36, 36, 18);
-                                cairo_set_source_rgb(cairo, p.r, p.g, p.b);
-                                cairo_fill_preserve(cairo);
-                                cairo_set_source_rgb(cairo, 1, 1, 1);
-                                cairo_set_line_width(cairo, 2);
-                                cairo_stroke(cairo);
-                                DemoPictures::centredText(cairo, p.glyph, 20, 20, 17);
-                            }),
-                            "image/png");
+        m_pictures.resource(iconPath(i), DemoPictures::goodsIcon(40, 18, p.glyph, 17, p.r, p.g, p.b), "image/png");
     }
 }
 
