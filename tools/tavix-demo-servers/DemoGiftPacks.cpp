@@ -61,16 +61,7 @@ DemoGiftPacks::DemoGiftPacks(test::FakeOperatorServer& server, test::FakePlatfor
 void DemoGiftPacks::drawIcons() {
     for (std::size_t kind = 0; kind < std::size(kKinds); ++kind) {
         const Kind& k = kKinds[kind];
-        m_pictures.resource(iconPath(kind), DemoPictures::drawPng(42, 42, [&](cairo_t* cairo) {
-                                DemoPictures::roundedRect(cairo, 3, 3, 36, 36, 9);
-                                cairo_set_source_rgb(cairo, k.r, k.g, k.b);
-                                cairo_fill_preserve(cairo);
-                                cairo_set_source_rgb(cairo, 1, 1, 1);
-                                cairo_set_line_width(cairo, 2);
-                                cairo_stroke(cairo);
-                                DemoPictures::centredText(cairo, k.glyph, 21, 21, 18);
-                            }),
-                            "image/png");
+        m_pictures.resource(iconPath(kind), DemoPictures::goodsIcon(42, 9, k.glyph, 18, k.r, k.g, k.b), "image/png");
     }
 }
 

@@ -45,4 +45,17 @@ void centredText(cairo_t* cairo, const char* text, double cx, double cy, double 
     cairo_show_text(cairo, text);
 }
 
+std::string goodsIcon(int side, double cornerRadius, const char* glyph, double glyphSize, double r, double g, double b) {
+    return drawPng(side, side, [&](cairo_t* cairo) {
+        const double inset = side / 14.0;
+        roundedRect(cairo, inset, inset, side - 2 * inset, side - 2 * inset, cornerRadius);
+        cairo_set_source_rgb(cairo, r, g, b);
+        cairo_fill_preserve(cairo);
+        cairo_set_source_rgb(cairo, 1, 1, 1);
+        cairo_set_line_width(cairo, 2);
+        cairo_stroke(cairo);
+        centredText(cairo, glyph, side / 2.0, side / 2.0, glyphSize);
+    });
+}
+
 }  // namespace tavix::demo::DemoPictures

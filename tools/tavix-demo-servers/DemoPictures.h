@@ -16,6 +16,9 @@ std::string drawPng(int width, int height, const std::function<void(cairo_t*)>& 
 void roundedRect(cairo_t* cairo, double x, double y, double w, double h, double r);
 // Centres `text` (UTF-8, Chinese glyphs too) on (cx, cy) in white bold of `size`.
 void centredText(cairo_t* cairo, const char* text, double cx, double cy, double size);
+// A goods icon `side` points square: a rounded tile of the colour (r, g, b) with a white rim and
+// `glyph` on it, as PNG bytes.
+std::string goodsIcon(int side, double cornerRadius, const char* glyph, double glyphSize, double r, double g, double b);
 
 }  // namespace DemoPictures
 
