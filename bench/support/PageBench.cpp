@@ -190,7 +190,7 @@ void printRates(const RendererRates& rates, const std::string& chromiumGoal) {
         printSpread("batched / chromium best", ratios(fps[RendererRates::kBatched], best), 2, chromiumGoal);
     }
     if (!rates.p99[RendererRates::kDirect].empty()) {
-        std::printf("frame times, ms (a read-back each frame)\n");
+        std::printf("frame times, ms, between the page's animation frames\n");
         for (int renderer = 0; renderer < rates.renderers; ++renderer) {
             printSpread(std::string(RendererRates::kNames[renderer]) + " p50", rates.p50[renderer], 2);
             printSpread(std::string(RendererRates::kNames[renderer]) + " p99", rates.p99[renderer], 2);

@@ -54,9 +54,9 @@ X11Window x11WindowOf(SDL_Window* window) {
 }
 
 // Whether the frame goes through shared memory: TAVIX_PRESENT=shm or =gl decides; otherwise shared
-// memory with a software GL, whose own present writes every frame down the X socket (measured about
-// twice the CPU per frame at 1,000 sprites), and the window surface with a hardware driver, whose
-// present stays on the GPU.
+// memory with a software GL, whose own present writes every frame down the X socket (1,000 sprites
+// in an 800x600 window: about half the frames a second of shared memory), and the window surface
+// with a hardware driver, whose present stays on the GPU.
 bool presentsThroughSharedMemory(const gl::Context& root) {
     if (const char* choice = std::getenv("TAVIX_PRESENT"); choice && *choice) {
         return std::strcmp(choice, "shm") == 0;

@@ -3,7 +3,12 @@
 // path, for several rounds in turns (each way goes first in turn), and prints the frame rates and
 // the spread of their ratios.
 //
-//   bench_displaylist_stage [--sprites N] [--texts N] [--frames N] [--size WxH] [--rounds R]
+// --bitmap S sets the bitmaps' size in pixels (2 makes fill negligible, leaving the costs of the
+// script, the bindings and the display list); --windowed 1 shows the player in a window of a
+// private Xvfb.
+//
+//   bench_displaylist_stage [--sprites N] [--bitmap S] [--texts N] [--frames N] [--size WxH] [--rounds R]
+//                           [--windowed 0|1]
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +49,9 @@ bool measure(const tavix::bench::PageBenchOptions& options, int port, const std:
             run.directory = scratch;
             run.marker = "stage: fps=";
             run.timeout = std::chrono::seconds(120 + options.frames * 2);
+            if (options.windowed && (run.display = tavix::bench::windowDisplay()).empty()) {
+                return false;
+            }
             const PageResult result =
                 runInPlayer(TAVIX_PLAYER_BINARY, run, kWarmupFrames + options.frames + 2000, way == 2);
             const double rate =
@@ -71,9 +79,11 @@ bool measure(const tavix::bench::PageBenchOptions& options, int port, const std:
 
 int main(int argc, char** argv) {
     tavix::bench::PageBenchOptions options;
-    options.counts = {{"sprites", 10000}, {"texts", 500}};
-    if (!tavix::bench::parsePageBenchOptions(argc, argv, options, {{"sprites", 1}, {"texts", 1}})) {
-        std::fprintf(stderr, "usage: %s [--sprites N] [--texts N] [--frames N] [--size WxH] [--rounds R]\n",
+    options.counts = {{"sprites", 10000}, {"bitmap", 16}, {"texts", 500}};
+    if (!tavix::bench::parsePageBenchOptions(argc, argv, options, {{"sprites", 1}, {"bitmap", 1}, {"texts", 1}})) {
+        std::fprintf(stderr,
+                     "usage: %s [--sprites N] [--bitmap S] [--texts N] [--frames N] [--size WxH] [--rounds R] "
+                     "[--windowed 0|1]\n",
                      argv[0]);
         return 2;
     }
@@ -87,8 +97,13 @@ int main(int argc, char** argv) {
             .string();
     std::filesystem::create_directories(scratch);
     const bool sprites =
-        measure(options, server.port(), scratch, "sprites=" + std::to_string(options.counts["sprites"]),
-                (std::to_string(options.counts["sprites"]) + " bitmaps").c_str(), ">= 1.5");
+        measure(options, server.port(), scratch,
+                "sprites=" + std::to_string(options.counts["sprites"]) +
+                    "&bitmap=" + std::to_string(options.counts["bitmap"]),
+                (std::to_string(options.counts["sprites"]) + " bitmaps of " +
+                 std::to_string(options.counts["bitmap"]) + " pixels")
+                    .c_str(),
+                ">= 1.5");
     const bool texts =
         measure(options, server.port(), scratch, "texts=" + std::to_string(options.counts["texts"]),
                 (std::to_string(options.counts["texts"]) + " text labels").c_str(), "");

@@ -1,4 +1,4 @@
-// A stage of ?sprites=N bouncing 16 x 16 bitmaps (default 10,000), or of ?texts=N moving text labels,
+// A stage of ?sprites=N bouncing bitmaps of ?bitmap=S pixels square (default 10,000 of 16), or of ?texts=N moving text labels,
 // drawn every animation frame either through the native display list (?mode=native: one node per
 // sprite or label, moved by its setters, then nrRender) or through WebGL (?mode=webgl: vertices
 // written in script and drawn in batches of 1,000 quads, labels from a text atlas made once with
@@ -7,7 +7,7 @@
 (function () {
     "use strict";
 
-    var SIZE = 16, WARMUP = 30, BATCH = 1000, LABEL_W = 64, LABEL_H = 16;
+    var WARMUP = 30, BATCH = 1000, LABEL_W = 64, LABEL_H = 16;
     function parameter(name, fallback) {
         var match = new RegExp("[?&]" + name + "=(\\w+)").exec((window.location && window.location.search) || "");
         return match ? match[1] : fallback;
@@ -16,6 +16,7 @@
     var TEXTS = parseInt(parameter("texts", "0"), 10);
     var COUNT = TEXTS > 0 ? TEXTS : parseInt(parameter("sprites", "10000"), 10);
     var FRAMES = parseInt(parameter("frames", "120"), 10);
+    var SIZE = parseInt(parameter("bitmap", "16"), 10);
     var W = parseInt(parameter("width", String(window.innerWidth)), 10);
     var H = parseInt(parameter("height", String(window.innerHeight)), 10);
     var ITEM_W = TEXTS > 0 ? LABEL_W : SIZE, ITEM_H = TEXTS > 0 ? LABEL_H : SIZE;
