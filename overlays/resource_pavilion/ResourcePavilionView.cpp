@@ -9,6 +9,7 @@
 #include "overlays/gift_pack/PopLandesDialog.h"
 #include "overlays/gift_pack/UIColorAddition.h"
 #include "overlays/resource_pavilion/PavilionRequests.h"
+#include "overlays/resource_pavilion/WhileAlive.h"
 
 using Wheel = PavilionWheels::Wheel;
 
@@ -34,12 +35,7 @@ ResourcePavilionView::~ResourcePavilionView() {
 
 std::function<void(const oskit::Value&)> ResourcePavilionView::whileAlive(
     std::function<void(ResourcePavilionView&, const oskit::Value&)> then) {
-    return [self = std::weak_ptr<ResourcePavilionView*>(m_self), then = std::move(then)](const oskit::Value& data) {
-        auto alive = self.lock();
-        if (alive && *alive) {
-            then(**alive, data);
-        }
-    };
+    return ::whileAlive(m_self, std::move(then));
 }
 
 void ResourcePavilionView::viewDidLoad() {

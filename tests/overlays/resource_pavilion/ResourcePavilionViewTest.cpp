@@ -3,7 +3,6 @@
 
 #include "overlays/resource_pavilion/ResourcePavilionView.h"
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "oskit/ui/Window.h"
 #include "overlays/gift_pack/PopLandesDialog.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
+#include "tests/overlays/resource_pavilion/LoopbackReplies.h"
 #include "tests/shell/qy_sdk/OperatorServerTest.h"
 #include "tests/support/TestArtifacts.h"
 
@@ -82,15 +82,9 @@ protected:
         driver->settle();
     }
     bool answered(const std::string& path, std::size_t count) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (server.count(path) < count && std::chrono::steady_clock::now() < end) {
-            loop.runOnce(0.02);
-        }
-        for (int i = 0; i < 15; ++i) {
-            loop.runOnce(0.02);
-        }
+        const bool arrived = answeredOver(loop, server, path, count);
         driver->settle();
-        return server.count(path) >= count;
+        return arrived;
     }
     Rect frame(const oskit::ui::View& view) const { return driver->frameOf(view); }
 
