@@ -2,6 +2,7 @@
 
 #include "oskit/gl/Pixels.h"
 #include "overlays/gift_pack/DiscountGiftBag.h"
+#include "overlays/resource_pavilion/ResourcePavilionView.h"
 #include "platform_sdk/channel_adapter/ChannelAdapter.h"
 #include "platform_sdk/usercenter/DVSuWebVC.h"
 #include "platform_sdk/views/DVLoginLinks.h"
@@ -32,6 +33,8 @@ void registerAll() {
     DVSuWebVC::registerInterfaces();
     OverlayRegistry::shared().registerOverlay(OverlayNames::kGiftPackPortrait,
                                               [] { return std::make_shared<DiscountGiftBag>(); });
+    OverlayRegistry::shared().registerOverlay(OverlayNames::kResourcePavilionLandscape,
+                                              [] { return std::make_shared<ResourcePavilionView>(); });
 }
 
 }  // namespace AppRegistrations

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "oskit/ui/Control.h"
 #include "oskit/ui/Window.h"
@@ -27,10 +28,64 @@ void CollectionViewCell::layoutSubviews() {
     m_contentView->setFrame(Rect({0, 0}, bounds().size));
 }
 
+namespace {
+
+// Sees the first finger go down and come up without ever recognising anything, so the taps and the
+// scrolling go on as before.
+class PressWatcher final : public GestureRecognizer {
+public:
+    PressWatcher(std::function<void(Point)> down, std::function<void()> up)
+        : m_down(std::move(down)), m_up(std::move(up)) {
+        setCancelsTouchesInView(false);
+    }
+    void touchesBegan(const TouchList& touches) override {
+        if (!m_pressed && !touches.empty()) {
+            m_pressed = true;
+            noteLocation(touches);
+            m_down(locationIn(view()));
+        }
+    }
+    void touchesEnded(const TouchList&) override { release(); }
+    void touchesCancelled(const TouchList&) override { release(); }
+    void reset() override {
+        release();
+        GestureRecognizer::reset();
+    }
+
+private:
+    void release() {
+        if (m_pressed) {
+            m_pressed = false;
+            m_up();
+        }
+    }
+    std::function<void(Point)> m_down;
+    std::function<void()> m_up;
+    bool m_pressed = false;
+};
+
+}  // namespace
+
 CollectionView::CollectionView(Rect frame, FlowLayout layout) : ScrollView(frame), m_layout(layout) {
+    addGestureRecognizer(
+        std::make_shared<PressWatcher>([this](Point at) { highlight(at); }, [this] { unhighlight(); }));
     auto tap = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& r) { onTap(r); });
     tap->setCancelsTouchesInView(false);
     addGestureRecognizer(tap);
+}
+
+void CollectionView::highlight(Point location) {
+    m_highlighted = indexPathForItem(location);
+    if (m_highlighted && m_collectionDelegate) {
+        m_collectionDelegate->didHighlightItem(*this, *m_highlighted);
+    }
+}
+
+void CollectionView::unhighlight() {
+    const std::optional<IndexPath> was = std::exchange(m_highlighted, std::nullopt);
+    if (was && m_collectionDelegate) {
+        m_collectionDelegate->didUnhighlightItem(*this, *was);
+    }
 }
 
 void CollectionView::setDataSource(CollectionViewDataSource* dataSource) {

@@ -50,6 +50,9 @@ class CollectionViewDelegate : public ScrollViewDelegate {
 public:
     virtual std::optional<Size> sizeForItem(CollectionView&, IndexPath) { return std::nullopt; }
     virtual void didSelectItem(CollectionView&, IndexPath) {}
+    // A finger went down on an item / came up or left (before the selection of a tap).
+    virtual void didHighlightItem(CollectionView&, IndexPath) {}
+    virtual void didUnhighlightItem(CollectionView&, IndexPath) {}
 };
 
 // How a flow layout places items (UICollectionViewFlowLayout): in lines across the scrolling
@@ -102,6 +105,8 @@ private:
     void computeLayout();
     void ensureLayout();
     void onTap(GestureRecognizer& recognizer);
+    void highlight(Point location);
+    void unhighlight();
 
     FlowLayout m_layout;
     CollectionViewDataSource* m_dataSource = nullptr;
@@ -110,6 +115,7 @@ private:
     std::vector<std::vector<Rect>> m_frames;  // by section, then item
     std::map<IndexPath, CollectionViewCellPtr> m_visible;
     std::set<IndexPath> m_selected;
+    std::optional<IndexPath> m_highlighted;
     bool m_layoutValid = false;
     double m_laidOutWidth = -1;
     double m_laidOutHeight = -1;

@@ -2,6 +2,7 @@
 
 #include "oskit/foundation/Log.h"
 #include "overlays/resource_pavilion/PavilionRequests.h"
+#include "overlays/resource_pavilion/WhileAlive.h"
 #include "overlays/resource_pavilion/PizViewController.h"
 #include "overlays/resource_pavilion/TurntableInfo.h"
 
@@ -17,12 +18,7 @@ PavilionWheels::~PavilionWheels() {
 
 std::function<void(const oskit::Value&)> PavilionWheels::whileAlive(
     std::function<void(PavilionWheels&, const oskit::Value&)> then) {
-    return [self = std::weak_ptr<PavilionWheels*>(m_self), then = std::move(then)](const oskit::Value& data) {
-        auto alive = self.lock();
-        if (alive && *alive) {
-            then(**alive, data);
-        }
-    };
+    return ::whileAlive(m_self, std::move(then));
 }
 
 void PavilionWheels::attach(Wheel wheel, Views views) {

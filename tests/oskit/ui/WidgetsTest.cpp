@@ -40,7 +40,17 @@ public:
         cell->contentView().setBackgroundColor(Color::hex(0x3366CC));
         return cell;
     }
-    void didSelectItem(CollectionView&, IndexPath ip) override { chosen.push_back(ip); }
+    void didSelectItem(CollectionView&, IndexPath ip) override {
+        chosen.push_back(ip);
+        events.push_back("select " + std::to_string(ip.item()));
+    }
+    void didHighlightItem(CollectionView&, IndexPath ip) override {
+        events.push_back("highlight " + std::to_string(ip.item()));
+    }
+    void didUnhighlightItem(CollectionView&, IndexPath ip) override {
+        events.push_back("unhighlight " + std::to_string(ip.item()));
+    }
+    std::vector<std::string> events;
 };
 
 }  // namespace
@@ -77,6 +87,15 @@ TEST_F(Widgets, AFlowLayoutFillsLinesSharesTheirSpareRoomAndReusesItsCells) {
     ASSERT_TRUE(driver.tap(Point{150, 60}));  // content y 280: the middle tile of the fourth line
     EXPECT_EQ(tiles.chosen, (std::vector<IndexPath>{{0, 7}}));
     EXPECT_TRUE(grid->cellForItem({0, 7})->isSelected());
+    // A finger down highlights its item and lifting unhighlights it, before the tap selects; a
+    // drag that scrolls highlights and unhighlights without selecting; a touch between items nothing.
+    EXPECT_EQ(tiles.events, (std::vector<std::string>{"highlight 7", "unhighlight 7", "select 7"}));
+    tiles.events.clear();
+    driver.drag(Point{50, 150}, Point{50, 190}, 6);
+    EXPECT_EQ(tiles.events, (std::vector<std::string>{"highlight 9", "unhighlight 9"}));
+    tiles.events.clear();
+    driver.tap(Point{103, 60});
+    EXPECT_TRUE(tiles.events.empty());
 }
 
 TEST_F(Widgets, TheHudCoversTheViewShowsProgressAndHides) {

@@ -3,7 +3,6 @@
 
 #include "overlays/resource_pavilion/PavilionWheels.h"
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/Window.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
+#include "tests/overlays/resource_pavilion/LoopbackReplies.h"
 #include "tests/shell/qy_sdk/OperatorServerTest.h"
 
 namespace {
@@ -94,17 +94,7 @@ protected:
         ASSERT_TRUE(answered(FakeOperatorServer::kWelfareTurntableActInfo, w + 1));
         ASSERT_TRUE(answered(FakeOperatorServer::kSuperTurntableActInfo, s + 1));
     }
-    // Pumps in real time (replies over loopback) until `path` has `count` requests and they are handled.
-    bool answered(const std::string& path, std::size_t count) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (server.count(path) < count && std::chrono::steady_clock::now() < end) {
-            loop.runOnce(0.02);
-        }
-        for (int i = 0; i < 15; ++i) {
-            loop.runOnce(0.02);
-        }
-        return server.count(path) >= count;
-    }
+    bool answered(const std::string& path, std::size_t count) { return answeredOver(loop, server, path, count); }
     std::vector<std::string> playNums(const char* path) const {
         std::vector<std::string> nums;
         for (const auto& r : server.received(path)) {

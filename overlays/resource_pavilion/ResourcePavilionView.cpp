@@ -1,0 +1,220 @@
+#include "overlays/resource_pavilion/ResourcePavilionView.h"
+
+#include "oskit/foundation/Log.h"
+#include "oskit/ui/GestureRecognizer.h"
+#include "oskit/ui/ImageLoader.h"
+#include "oskit/ui/Toast.h"
+#include "oskit/ui/Window.h"
+#include "overlays/gift_pack/GiftBundle.h"
+#include "overlays/gift_pack/PopLandesDialog.h"
+#include "overlays/gift_pack/UIColorAddition.h"
+#include "overlays/resource_pavilion/PavilionRequests.h"
+#include "overlays/resource_pavilion/WhileAlive.h"
+
+using Wheel = PavilionWheels::Wheel;
+
+namespace {
+
+// "name*count " for each goods entry, joined with nothing between.
+std::string goodsLine(const oskit::Value& name, const oskit::Value& count) {
+    return name.description() + "*" + count.description() + " ";
+}
+
+const oskit::Value& first(const oskit::Value& list) {
+    static const oskit::Value kNone;
+    return list.isArray() && list.count() > 0 ? list.at(0) : kNone;
+}
+
+}  // namespace
+
+ResourcePavilionView::ResourcePavilionView() : m_self(std::make_shared<ResourcePavilionView*>(this)) {}
+
+ResourcePavilionView::~ResourcePavilionView() {
+    *m_self = nullptr;
+}
+
+std::function<void(const oskit::Value&)> ResourcePavilionView::whileAlive(
+    std::function<void(ResourcePavilionView&, const oskit::Value&)> then) {
+    return ::whileAlive(m_self, std::move(then));
+}
+
+void ResourcePavilionView::viewDidLoad() {
+    ViewController::viewDidLoad();
+    m_views = LandscapePavilionViews::build(view());
+    m_itemCrity = kResources;
+
+    m_wheels = std::make_unique<PavilionWheels>(
+        PavilionWheels::Form::Landscape,
+        PavilionWheels::Hooks{[this](const oskit::Value&) { toPop(2); }, {},
+                              [this](const std::string& message, double seconds) { showToast(message, seconds); }});
+    for (Wheel wheel : {Wheel::Welfare, Wheel::Super}) {
+        const LandscapeWheelViews& w = wheel == Wheel::Welfare ? m_views.flzp : m_views.cjzp;
+        PavilionWheels::Views views;
+        views.disc = w.bs_d;
+        views.background = w.zp_bg;
+        views.drawsLeft = w.ysbj_key_num_label;
+        views.winners = w.hjxx_label;
+        m_wheels->attach(wheel, views);
+        w.d_lc->addAction([this, wheel](oskit::ui::Control&) { m_wheels->tapDraw(wheel, 1); },
+                          oskit::ui::TouchUpInside);
+        w.w_lc->addAction([this, wheel](oskit::ui::Control&) { m_wheels->tapDraw(wheel, 5); },
+                          oskit::ui::TouchUpInside);
+        w.gz->addGestureRecognizer(std::make_shared<oskit::ui::TapGestureRecognizer>(
+            [this, wheel](oskit::ui::GestureRecognizer&) { m_wheels->openOdds(wheel, *this); }));
+    }
+    m_views.rootColse->addGestureRecognizer(std::make_shared<oskit::ui::TapGestureRecognizer>(
+        [this](oskit::ui::GestureRecognizer&) { choseImage(); }));
+    m_views.ZygBtn->addAction([this](oskit::ui::Control&) { ZygBtn_onclick(); }, oskit::ui::TouchUpInside);
+    m_views.FlzpBtn->addAction([this](oskit::ui::Control&) { FlzpBtn_onclick(); }, oskit::ui::TouchUpInside);
+    m_views.CjzpBtn->addAction([this](oskit::ui::Control&) { CjzpBtn_onclick(); }, oskit::ui::TouchUpInside);
+    m_views.ZztqpBtn->addAction([this](oskit::ui::Control&) { ZztqpBtn_onclick(); },
+                                oskit::ui::TouchUpInside);
+    getZygData();
+}
+
+void ResourcePavilionView::showTab(int number) {
+    m_views.showTab(number);
+}
+
+void ResourcePavilionView::ZygBtn_onclick() {
+    m_itemCrity = kResources;
+    showTab(kResources);
+    getZygData();
+}
+
+void ResourcePavilionView::FlzpBtn_onclick() {
+    m_itemCrity = kWelfareWheel;
+    showTab(kWelfareWheel);
+    m_wheels->load(Wheel::Welfare);
+}
+
+void ResourcePavilionView::CjzpBtn_onclick() {
+    m_itemCrity = kSuperWheel;
+    showTab(kSuperWheel);
+    m_wheels->load(Wheel::Super);
+}
+
+void ResourcePavilionView::ZztqpBtn_onclick() {
+    showTab(kPrivileges);
+    getzztqData();
+    m_itemCrity = kPrivileges;
+}
+
+void ResourcePavilionView::getZygData() {
+    PavilionRequests::getZygData(
+        whileAlive([](ResourcePavilionView& self, const oskit::Value& data) { self.onZygList(data); }));
+}
+
+void ResourcePavilionView::onZygList(const oskit::Value& data) {
+    const oskit::Value& list = data["list"];
+    m_zygleft = list.isArray() ? list.array() : std::vector<oskit::Value>{};
+    oskit::nsLog("%s", data.description().c_str());
+    // An empty list leaves the detail as it was: there is no first activity to show.
+    if (m_zygleft.empty()) {
+        return;
+    }
+    m_views.ZygBtnPay->setTitle(m_zygleft[0]["price"].description() + "元购买");
+    m_views.ZygrightCollection->reloadData();
+    getZygInfoData(m_zygleft[0]["activity_id"]);
+}
+
+void ResourcePavilionView::getZygInfoData(const oskit::Value& activityId) {
+    PavilionRequests::getZygInfoData(
+        activityId, whileAlive([activityId](ResourcePavilionView& self, const oskit::Value& data) {
+            self.onZygInfo(activityId, data);
+        }));
+}
+
+void ResourcePavilionView::onZygInfo(const oskit::Value& activityId, const oskit::Value& data) {
+    m_zygDic = data;
+    const oskit::Value& root = first(data["rootlist"]);
+    m_views.title_vip_jy->setText(data["activity_intro"].description());
+    // A detail without root goods shows its lines empty and keeps nothing to claim or order.
+    m_views.zyg_info_title->setText(root ? root["title"].description() : std::string());
+    m_views.zyg_info_ljlq_info->setText(root ? goodsLine(root["title"], root["goodsnum"]) : std::string());
+    m_activityId = activityId;
+    m_goodsId = root ? std::to_string(root["goodsid"].intValue()) : std::string();
+    m_views.zyg_info_img->setImage(nullptr);
+    if (root && root["icon"].isString() && !root["icon"].string().empty()) {
+        oskit::ui::ImageLoader::shared().setImage(*m_views.zyg_info_img, root["icon"].string(), nullptr);
+    }
+    std::string sub;
+    if (data["sublist"].isArray()) {
+        for (const oskit::Value& entry : data["sublist"].array()) {
+            sub += goodsLine(entry["goodsname"], entry["goodsnum"]);
+        }
+    }
+    m_views.zyg_info_mrlq_info->setText(sub);
+
+    const int isBuy = data["is_buy"].intValue();
+    const int isReceive = data["is_receive"].intValue();
+    oskit::ui::Button& pay = *m_views.ZygBtnPay;
+    const oskit::ui::Color brown = UIColorAddition::colorWithRed(132, 53, 21);
+    if (isBuy == 1 && isReceive == 1) {
+        pay.setTitle("已领取");
+        pay.setBackgroundImage(GiftBundle::picture("gm_resource_button_bg_normal"));
+        pay.setTitleColor(oskit::ui::Color::black());
+        pay.setUserInteractionEnabled(false);
+    } else if ((isBuy == 1 && isReceive == 0) || (isBuy == 0 && isReceive == 0)) {
+        pay.setTitle(isBuy == 1 ? "一键领取" : "购买领取");
+        pay.setBackgroundImage(GiftBundle::picture("gm_resource_button_bg"));
+        pay.setTitleColor(brown);
+        pay.setUserInteractionEnabled(true);
+    }
+    m_views.title_zyg_zp_num->setText("领取后，每日福利转盘次数*" + data["turntable_num"].description() + " ");
+}
+
+void ResourcePavilionView::getzztqData() {
+    PavilionRequests::getzztqData([](const oskit::Value&) {});
+}
+
+void ResourcePavilionView::toPop(std::int32_t type) {
+    oskit::ui::Window* window = this->window();
+    if (window && window->rootViewController()) {
+        oskit::ui::ViewController* top = window->rootViewController();
+        while (top->presentedViewController()) {
+            top = top->presentedViewController();
+        }
+        auto pop = std::make_shared<PopLandesDialog>();
+        if (type == 1) {
+            pop->setItemdataArray(m_popgift);
+            pop->setType(1);
+        } else {
+            pop->setType(2);
+            pop->setItemdataArray(m_wheels->zpDateArray());
+        }
+        pop->view().setBackgroundColor(oskit::ui::Color::black().withAlpha(0.5));
+        pop->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverCurrentContext);
+        top->present(pop, true);
+    }
+    switch (m_itemCrity) {
+        case kResources:
+            getZygData();
+            break;
+        case kWelfareWheel:
+            m_wheels->load(Wheel::Welfare);
+            break;
+        case kSuperWheel:
+            m_wheels->load(Wheel::Super);
+            break;
+        case kPrivileges:
+            getzztqData();
+            break;
+        default:
+            break;
+    }
+}
+
+void ResourcePavilionView::showToast(const std::string& message, double seconds) {
+    if (oskit::ui::Window* window = this->window()) {
+        oskit::ui::Toast::show(*window, message, seconds);
+    }
+}
+
+void ResourcePavilionView::choseImage() {
+    oskit::ui::ViewController* root = this;
+    while (root->presentingViewController()) {
+        root = root->presentingViewController();
+    }
+    root->dismiss(true);
+}

@@ -1,0 +1,196 @@
+// The landscape pavilion presented over a game window on the virtual clock, against the fake
+// operator server on loopback.
+
+#include "overlays/resource_pavilion/ResourcePavilionView.h"
+
+#include <memory>
+#include <string>
+
+#include "oskit/app/AppPaths.h"
+#include "oskit/dispatch/Clock.h"
+#include "oskit/dispatch/RunLoop.h"
+#include "oskit/foundation/RandomSource.h"
+#include "oskit/ui/Screen.h"
+#include "oskit/ui/TestDriver.h"
+#include "oskit/ui/Window.h"
+#include "overlays/gift_pack/PopLandesDialog.h"
+#include "shell/qy_sdk/QYNetWorkManager.h"
+#include "tests/overlays/resource_pavilion/LoopbackReplies.h"
+#include "tests/shell/qy_sdk/OperatorServerTest.h"
+#include "tests/support/TestArtifacts.h"
+
+namespace {
+
+using oskit::Value;
+using oskit::ui::Rect;
+using tavix::test::FakeOperatorServer;
+
+class ResourcePavilionViewTest : public OperatorServerTest {
+protected:
+    void SetUp() override {
+        OperatorServerTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        oskit::AppPaths::reset();
+        oskit::AppPaths::setDataDirectory(scratch / "data");
+        QYNetWorkManager::setSharedManager(&manager);
+        oskit::RandomSource::setSource([] { return 30u; });
+        Value prizes{oskit::ValueArray()};
+        const char* names[] = {"钻石", "金币", "体力药水", "经验书", "强化石", "宝箱钥匙", "坐骑碎片", "传说称号"};
+        for (const char* name : names) {
+            prizes.append(Value::dictionary({{"goods_name", name}, {"icon", ""}, {"probability", "5%"}}));
+        }
+        const Value winners = Value::array({Value::dictionary({{"title", "玩家阿青 抽中 钻石*60"}})});
+        script(FakeOperatorServer::kWelfareTurntableActInfo,
+               Value::dictionary({{"activity_id", 501}, {"turntable_num", "4"}, {"prop_list", prizes}, {"win_list", winners}}));
+        script(FakeOperatorServer::kSuperTurntableActInfo,
+               Value::dictionary({{"activity_id", 502}, {"turntable_num", 5}, {"prop_list", prizes}, {"win_list", winners}}));
+        script(FakeOperatorServer::kSourceActList,
+               Value::dictionary({{"list", Value::array({Value::dictionary({{"activity_id", 301}, {"price", "6"}, {"title", "成长资源包"}})})}}));
+        script(FakeOperatorServer::kSourceActInfo,
+               Value::dictionary({{"activity_intro", "每日登录可领取"},
+                                  {"is_buy", 1},
+                                  {"is_receive", 0},
+                                  {"turntable_num", 3},
+                                  {"rootlist", Value::array({Value::dictionary({{"title", "资源礼盒"}, {"goodsnum", 100}, {"goodsid", "3011"}, {"price", "6"}})})},
+                                  {"sublist", Value::array({Value::dictionary({{"goodsname", "金币"}, {"goodsnum", 500}}),
+                                                            Value::dictionary({{"goodsname", "体力"}, {"goodsnum", "1.9"}})})}}));
+    }
+    void TearDown() override {
+        pavilion.reset();
+        driver.reset();
+        window.reset();
+        oskit::RandomSource::reset();
+        QYNetWorkManager::setSharedManager(nullptr);
+        OperatorServerTest::TearDown();
+    }
+    void script(const char* path, Value data) {
+        server.reply(path, FakeOperatorServer::envelope(1, "success", std::move(data)));
+    }
+    void open(oskit::ui::Size size) {
+        oskit::ui::Screen::main().setSize(size);
+        window = std::make_shared<oskit::ui::Window>(size, loop);
+        window->setBackgroundColor(oskit::ui::Color::hex(0x2E7D5B));
+        window->setRootViewController(std::make_shared<oskit::ui::ViewController>());
+        window->makeKeyAndVisible();
+        driver = std::make_unique<oskit::ui::TestDriver>(*window);
+        pavilion = std::make_shared<ResourcePavilionView>();
+        pavilion->view().setBackgroundColor(oskit::ui::Color::black().withAlpha(0.5));
+        pavilion->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverCurrentContext);
+        window->rootViewController()->present(pavilion, false);
+        driver->settle();
+    }
+    bool answered(const std::string& path, std::size_t count) {
+        const bool arrived = answeredOver(loop, server, path, count);
+        driver->settle();
+        return arrived;
+    }
+    Rect frame(const oskit::ui::View& view) const { return driver->frameOf(view); }
+
+    oskit::VirtualClock clock;
+    oskit::RunLoop loop{clock};
+    QYNetWorkManager manager{loop};
+    std::shared_ptr<oskit::ui::Window> window;
+    std::unique_ptr<oskit::ui::TestDriver> driver;
+    std::shared_ptr<ResourcePavilionView> pavilion;
+};
+
+TEST_F(ResourcePavilionViewTest, ThePanelsInsetsSwitchAbove667PointsAndTheEdgesWin) {
+    const struct {
+        double width, height;
+        Rect panel, tab;
+    } cases[] = {
+        {667, 375, Rect(20, 0, 597, 375), Rect(140, 110, 392, 250)},
+        {668, 375, Rect(100, 0, 488, 375), Rect(220, 110, 283, 250)},
+        {812, 375, Rect(100, 0, 632, 375), Rect(220, 110, 427, 250)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        open({c.width, c.height});
+        const LandscapePavilionViews& v = pavilion->views();
+        EXPECT_EQ(frame(*v.rootView), c.panel);
+        EXPECT_EQ(frame(*v.rootViewImg), Rect(c.panel.origin.x + 10, 20, c.panel.size.width - 10, c.height));
+        EXPECT_EQ(frame(*v.rootZygView), c.tab);
+        EXPECT_EQ(frame(*v.rootColse), Rect(c.panel.origin.x + c.panel.size.width - 75, 30, 45, 45));
+        // Tab buttons have no horizontal place: the panel's left edge.
+        EXPECT_EQ(frame(*v.CjzpBtn), Rect(c.panel.origin.x, 210, 120, 55));
+        pavilion->dismiss(false);
+        driver->settle();
+    }
+}
+
+TEST_F(ResourcePavilionViewTest, TheResourcesTabShowsThePriceUntilTheDetailAndThenItsLines) {
+    server.stall(FakeOperatorServer::kSourceActInfo, 3);
+    open({812, 375});
+    ASSERT_TRUE(answered(FakeOperatorServer::kSourceActList, 1));
+    const LandscapePavilionViews& v = pavilion->views();
+    EXPECT_EQ(v.ZygBtnPay->title(oskit::ui::Normal), "6元购买");
+    EXPECT_FALSE(v.title_zyg_zp_num->isHidden());
+}
+
+TEST_F(ResourcePavilionViewTest, DetailLinesAndTabsAndADrawEndToEnd) {
+    open({812, 375});
+    ASSERT_TRUE(answered(FakeOperatorServer::kSourceActInfo, 1));
+    const LandscapePavilionViews& v = pavilion->views();
+    EXPECT_EQ(v.zyg_info_ljlq_info->text(), "资源礼盒*100 ");
+    EXPECT_EQ(v.zyg_info_mrlq_info->text(), "金币*500 体力*1.9 ");
+    EXPECT_EQ(v.ZygBtnPay->title(oskit::ui::Normal), "一键领取");
+    EXPECT_EQ(v.title_zyg_zp_num->text(), "领取后，每日福利转盘次数*3 ");
+    EXPECT_EQ(v.title_vip_jy->text(), "每日登录可领取");
+    EXPECT_EQ(pavilion->zygxq_activity_id(), Value(301)) << "as the list gave it";
+    EXPECT_TRUE(driver->writePng(testsupport::artifactPath("landscape_pavilion_812x375_tab1.png")));
+
+    driver->tap(*v.FlzpBtn);
+    EXPECT_EQ(pavilion->itemCrity(), 2);
+    EXPECT_TRUE(v.rootZygView->isHidden());
+    EXPECT_FALSE(v.rootFlzpView->isHidden());
+    EXPECT_TRUE(v.title_zyg_zp_num->isHidden());
+    ASSERT_TRUE(answered(FakeOperatorServer::kWelfareTurntableActInfo, 1));
+    EXPECT_EQ(v.flzp.ysbj_key_num_label->text(), "4");
+    EXPECT_TRUE(driver->writePng(testsupport::artifactPath("landscape_pavilion_812x375_tab2.png")));
+
+    // Four left: the five-draw is refused with the toast and keeps nothing spinning; the single spins.
+    driver->tap(*v.flzp.w_lc);
+    EXPECT_NE(driver->findText("抽奖次数不足！"), nullptr);
+    EXPECT_FALSE(pavilion->wheels().spin().isAnimation());
+    script(FakeOperatorServer::kWelfareTurntablePlay,
+           Value::dictionary({{"goodslist", Value::array({Value::dictionary({{"goods_name", "钻石"}, {"goods_num", 60}})})}}));
+    driver->advance(1.5);
+    driver->tap(*v.flzp.d_lc);
+    EXPECT_TRUE(pavilion->wheels().spin().isAnimation());
+    // The super tab shows before the spin ends: the welfare wheel still draws.
+    driver->tap(*v.CjzpBtn);
+    driver->advance(3.1);
+    ASSERT_TRUE(answered(FakeOperatorServer::kWelfareTurntablePlay, 1));
+    EXPECT_EQ(server.count(FakeOperatorServer::kSuperTurntablePlay), 0u);
+    EXPECT_EQ(server.received(FakeOperatorServer::kWelfareTurntablePlay)[0].bodyJson["play_num"], Value("1"));
+    driver->advance(0.5);
+    const auto chain = driver->presentedChain();
+    ASSERT_EQ(chain.size(), 3u);
+    EXPECT_NE(dynamic_cast<PopLandesDialog*>(chain.back()), nullptr);
+    EXPECT_TRUE(driver->writePng(testsupport::artifactPath("landscape_pavilion_812x375_prizes.png")));
+}
+
+TEST_F(ResourcePavilionViewTest, WheelTabsAt960x540AndTheOddsPopUpClosesEverything) {
+    open({960, 540});
+    const LandscapePavilionViews& v = pavilion->views();
+    driver->tap(*v.CjzpBtn);
+    ASSERT_TRUE(answered(FakeOperatorServer::kSuperTurntableActInfo, 1));
+    EXPECT_EQ(v.cjzp.ysbj_key_num_label->text(), "5");
+    EXPECT_TRUE(driver->writePng(testsupport::artifactPath("landscape_pavilion_960x540_tab3.png")));
+    driver->tap(*v.cjzp.d_lc);
+    driver->advance(1.0);
+    EXPECT_TRUE(driver->writePng(testsupport::artifactPath("landscape_pavilion_960x540_midspin.png")));
+    driver->advance(2.5);
+
+    driver->tap(*v.cjzp.gz);
+    driver->advance(0.5);
+    ASSERT_EQ(driver->presentedChain().size(), 3u);
+    EXPECT_TRUE(driver->writePng(testsupport::artifactPath("landscape_pavilion_960x540_odds.png")));
+    driver->tap(oskit::ui::Point{20, 20});
+    driver->advance(0.5);
+    EXPECT_EQ(driver->presentedChain().size(), 1u);
+}
+
+}  // namespace
