@@ -73,5 +73,7 @@ double lineHeight(const Font& font);
 // The UTF-8 byte offset of UTF-16 unit `index` in `utf8` (clamped to the text), and back.
 std::size_t utf8OffsetOfUtf16Index(const std::string& utf8, std::size_t index);
 std::size_t utf16Length(const std::string& utf8);
+// The UTF-8 bytes of one code point (U+FFFD for a surrogate or a value past U+10FFFF).
+std::string utf8FromCodePoint(char32_t cp);
 
 }  // namespace oskit::text

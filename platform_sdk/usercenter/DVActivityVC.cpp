@@ -21,8 +21,8 @@ void DVActivityVC::viewDidLoad() {
     DVRefreshViewController::viewDidLoad();
     view().setBackgroundColor(Color::clear());
     tableView().setBackgroundColor(Color::clear());
-    tableView().registerClass<DVActivityCell>(DVActivityCell::kIdentifier);
-    setShowRefreshHeader(true);
+    registerCells();
+    setShowRefreshHeader(pullsDown());
     tableViewDidTriggerHeaderRefresh();
 }
 
@@ -34,7 +34,7 @@ View& DVActivityVC::tempView() {
         auto picture = std::make_shared<ImageView>(UIImageDVColor::sdkImageNamed("dv_tab_noPic.png"));
         picture->setFrame(Rect(40, 0, 120, 95));
         auto label = std::make_shared<Label>(Rect(0, 100, 200, 20));
-        label->setText(kEmptyText);
+        label->setText(emptyText());
         label->setTextColor(Color::gray(1.0 / 3));
         label->setTextAlignment(TextAlignment::Center);
         label->setFont(Font::system(14));
@@ -66,7 +66,19 @@ void DVActivityVC::loadPage(bool first) {
     parameters.set("cpsId", share.chanelid());
     parameters.set("appid", share.appID());
     parameters.set("type", "ios");
-    loadListPage(DVPath::kActivities, parameters, first);
+    loadListPage(listPath(), parameters, first);
+}
+
+const char* DVActivityVC::listPath() const {
+    return DVPath::kActivities;
+}
+
+const char* DVActivityVC::cellIdentifier() const {
+    return DVActivityCell::kIdentifier;
+}
+
+void DVActivityVC::registerCells() {
+    tableView().registerClass<DVActivityCell>(DVActivityCell::kIdentifier);
 }
 
 void DVActivityVC::firstPageTaken() {
@@ -79,7 +91,7 @@ void DVActivityVC::firstPageTaken() {
 
 TableViewCellPtr DVActivityVC::cellForRow(TableView& table, IndexPath indexPath) {
     auto cell =
-        std::static_pointer_cast<DVActivityCell>(table.dequeueReusableCell(DVActivityCell::kIdentifier, indexPath));
+        std::static_pointer_cast<DVActivityCell>(table.dequeueReusableCell(cellIdentifier(), indexPath));
     cell->setDic(dataSource().at(static_cast<std::size_t>(indexPath.row)));
     return cell;
 }

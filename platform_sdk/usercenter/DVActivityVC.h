@@ -31,6 +31,13 @@ protected:
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
     void firstPageTaken() override;
+    // What a list of the same posts elsewhere changes: where they come from, the empty view's
+    // text, whether a pull-down refresh is offered, and the cell (a DVActivityCell).
+    virtual const char* listPath() const;
+    virtual const char* emptyText() const { return kEmptyText; }
+    virtual bool pullsDown() const { return true; }
+    virtual const char* cellIdentifier() const;
+    virtual void registerCells();
 
 private:
     void loadPage(bool first);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "oskit/text/TextLayout.h"
+
 namespace {
 
 constexpr const char* kStored[] = {
@@ -35,24 +37,6 @@ std::optional<std::uint32_t> escapeAt(const std::string& text, std::size_t at) {
         }
     }
     return unit;
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 }  // namespace
@@ -95,14 +79,14 @@ std::string DVStickerDataManager::emojiImage(const std::string& text) {
             const std::optional<std::uint32_t> low = escapeAt(text, at);
             if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
                 at += 6;
-                appendUtf8(out, 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
+                out += oskit::text::utf8FromCodePoint(0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
             } else {
-                appendUtf8(out, kReplacement);
+                out += oskit::text::utf8FromCodePoint(kReplacement);
             }
         } else if (*unit >= 0xDC00 && *unit <= 0xDFFF) {
-            appendUtf8(out, kReplacement);
+            out += oskit::text::utf8FromCodePoint(kReplacement);
         } else {
-            appendUtf8(out, *unit);
+            out += oskit::text::utf8FromCodePoint(*unit);
         }
     }
     return out;

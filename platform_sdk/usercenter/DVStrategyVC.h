@@ -1,34 +1,20 @@
 #pragma once
 
-#include <memory>
+#include "platform_sdk/usercenter/DVActivityVC.h"
 
-#include "platform_sdk/usercenter/DVRefreshViewController.h"
-
-// The strategy tab's article list, page by page; an empty first page shows a picture with a note
-// in place of rows. A row opens its article in the user centre's web page.
-class DVStrategyVC : public DVRefreshViewController {
+// The strategy tab's article list: the activity list's machinery on the game's strategy articles,
+// without a pull-down refresh, with taller cards and its own empty text.
+class DVStrategyVC : public DVActivityVC {
 public:
     static constexpr double kRowHeight = 243;
     static constexpr const char* kEmptyText = "此游戏暂无攻略，敬请期待哦~";
 
-    // The empty-list placeholder, made on first use.
-    oskit::ui::View& tempView();
-
-    void tableViewDidTriggerHeaderRefresh() override;
-    void tableViewDidTriggerFooterRefresh() override;
-    int numberOfRows(oskit::ui::TableView&, int) override { return static_cast<int>(dataSource().size()); }
-    oskit::ui::TableViewCellPtr cellForRow(oskit::ui::TableView& tableView,
-                                           oskit::ui::IndexPath indexPath) override;
     std::optional<double> heightForRow(oskit::ui::TableView&, oskit::ui::IndexPath) override { return kRowHeight; }
-    void didSelectRow(oskit::ui::TableView& tableView, oskit::ui::IndexPath indexPath) override;
 
 protected:
-    void viewDidLoad() override;
-    void viewWillLayoutSubviews() override;
-    void firstPageTaken() override;
-
-private:
-    void loadPage(bool first);
-
-    std::shared_ptr<oskit::ui::View> m_tempView;
+    const char* listPath() const override;
+    const char* emptyText() const override { return kEmptyText; }
+    bool pullsDown() const override { return false; }
+    const char* cellIdentifier() const override;
+    void registerCells() override;
 };

@@ -1,21 +1,15 @@
 #include "platform_sdk/usercenter/DVSuWebLink.h"
 
-#include "oskit/ui/InterfaceRegistry.h"
 #include "oskit/ui/NavigationController.h"
 #include "platform_sdk/core/DVEndpoints.h"
-#include "platform_sdk/usercenter/DVSuWebVC.h"
+#include "platform_sdk/core/DVSuWebPage.h"
 
 void DVSuWebLink::push(oskit::ui::ViewController& from, const std::string& name, const std::string& url) {
     oskit::ui::NavigationController* navigation = from.navigationController();
-    auto page = std::dynamic_pointer_cast<DVSuWebVC>(
-        oskit::ui::InterfaceRegistry::shared().instantiateController(DVSuWebVC::kStoryboard, DVSuWebVC::kIdentifier));
-    if (!navigation || !page) {
-        return;
+    std::shared_ptr<oskit::ui::ViewController> page = DVSuWebPage::instantiate({name, url, true, false});
+    if (navigation && page) {
+        navigation->pushViewController(page, true);
     }
-    page->setName(name);
-    page->setUrl(url);
-    page->setIsShowSuperVc(true);
-    navigation->pushViewController(page, true);
 }
 
 void DVSuWebLink::pushPlatformPage(oskit::ui::ViewController& from, const std::string& name, const std::string& path) {
