@@ -94,7 +94,7 @@ constexpr const char* kRulesPage = R"html(<!doctype html>
 
 }  // namespace
 
-DemoStrategy::DemoStrategy(test::FakePlatformServer& server) : m_server(server), m_origin(server.origin()) {
+DemoStrategy::DemoStrategy(test::FakePlatformServer& server) : m_server(server) {
     for (const Seed& seed : kSeeds) {
         m_comments.push_back({m_nextId++, seed.author, seed.content, seed.time, seed.good, seed.level, seed.vip,
                               seed.title, seed.replyTo});
@@ -137,8 +137,8 @@ DemoStrategy::Reply DemoStrategy::guides(const Received& request) const {
          i < std::size(kGuides) && i < static_cast<std::size_t>(page * kGuidesPerPage); ++i) {
         lists.append(Value::dictionary({{"post_title", kGuides[i].title},
                                         {"post_date", kGuides[i].date},
-                                        {"pic1", m_origin + guidePath(i) + ".png"},
-                                        {"openurl", m_origin + guidePath(i)}}));
+                                        {"pic1", m_server.origin() + guidePath(i) + ".png"},
+                                        {"openurl", m_server.origin() + guidePath(i)}}));
     }
     return valueReply(Value::dictionary({{"lists", lists}, {"now_page", page}, {"total_page", total}}));
 }
@@ -155,14 +155,14 @@ Value DemoStrategy::commentValue(const Comment& comment, const std::string& user
          {"content", comment.content},
          {"createtime", comment.time},
          {"plpic", ""},
-         {"avatar", m_origin + "/demo/avatar.png"},
+         {"avatar", m_server.origin() + "/demo/avatar.png"},
          {"number_reply", replyCount(comment.id)},
          {"good", comment.good},
          {"isgood", liked ? 1 : 0},
          {"level", comment.level},
          {"goldcoin", comment.level == 2 ? 50 : comment.level == 1 ? 20 : 0},
-         {"vippic", comment.vip ? m_origin + "/demo/vip.png" : std::string()},
-         {"paypic", comment.title ? Value::dictionary({{"pic", m_origin + "/demo/title.png"}}) : Value::array({})}});
+         {"vippic", comment.vip ? m_server.origin() + "/demo/vip.png" : std::string()},
+         {"paypic", comment.title ? Value::dictionary({{"pic", m_server.origin() + "/demo/title.png"}}) : Value::array({})}});
 }
 
 Value DemoStrategy::commentPage(std::vector<const Comment*> rows, const Received& request) const {

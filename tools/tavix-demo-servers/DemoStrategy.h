@@ -46,7 +46,6 @@ private:
     std::int64_t replyCount(std::int64_t id) const;
 
     test::FakePlatformServer& m_server;
-    std::string m_origin;
     mutable std::mutex m_mutex;
     std::vector<Comment> m_comments;
     std::int64_t m_nextId = 1;
