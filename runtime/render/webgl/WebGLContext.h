@@ -315,6 +315,8 @@ public:
 
 private:
     bool onScreen() const;
+    // The clear of the bound buffer, opaque where the drawing buffer has no alpha.
+    void clearBound(GLbitfield mask);
     // The screen pixel (GL's rows, up from the bottom) where the page canvas's first pixel lies:
     // where its style places it, which is where reads of its picture start.
     static std::array<GLint, 2> screenOrigin();

@@ -191,11 +191,22 @@ INSTANTIATE_TEST_SUITE_P(Pages, CanvasBrowserComparison, ::testing::ValuesIn(kCa
 
 // The page's canvas resized a size a frame (800 x 600 shown at 400 x 300, then 400 x 300,
 // 200 x 150 and 400 x 300) shows its last picture over the whole canvas, at the top of the window,
-// as Chromium does. A canvas shorter than the window once showed at its bottom.
+// as Chromium does: drawn after each restyle (page-resize), and with the viewport and scissor set
+// before each restyle and never again (page-restyle). A canvas shorter than the window once showed
+// at its bottom, and boxes set before a restyle kept their old place on the screen.
 TEST_F(WebGLBrowserComparison, PageCanvasThroughAResizeSequenceMatchesChromium) {
-    PageRun run = pageRun("/x/page-resize.html", "page-resize-browser-comparison");
-    const PageResult browser = runChromium(run, "resize-seq: drawn");
-    ASSERT_EQ(browser.failure, "");
-    ASSERT_TRUE(sawLine(browser, "resize-seq: drawn 400x300 error=0")) << consoleText(browser);
-    expectPlayerAsChromium(run, browser, "resize-seq: drawn", "resize-seq: ", kAllowedFraction);
+    const struct {
+        const char* page;
+        const char* prefix;
+    } pages[] = {{"page-resize", "resize-seq: "}, {"page-restyle", "restyle: "}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.page);
+        const std::string prefix = page.prefix;
+        PageRun run =
+            pageRun("/x/" + std::string(page.page) + ".html", std::string(page.page) + "-browser-comparison");
+        const PageResult browser = runChromium(run, prefix + "drawn");
+        ASSERT_EQ(browser.failure, "");
+        ASSERT_TRUE(sawLine(browser, prefix + "drawn 400x300 error=0")) << consoleText(browser);
+        expectPlayerAsChromium(run, browser, prefix + "drawn", prefix, kAllowedFraction);
+    }
 }
