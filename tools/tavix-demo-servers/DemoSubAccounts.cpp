@@ -48,7 +48,7 @@ std::vector<std::string> DemoSubAccounts::nicknamesOf(const std::string& user) c
     return names;
 }
 
-Value DemoSubAccounts::chooserRows(const std::string& user) const {
+Value DemoSubAccounts::rows(const std::string& user, bool forChooser) const {
     Value rows = Value::array({});
     auto found = m_lists.find(user);
     if (found == m_lists.end()) {
@@ -56,30 +56,19 @@ Value DemoSubAccounts::chooserRows(const std::string& user) const {
     }
     for (std::size_t i = 0; i < found->second.size(); ++i) {
         const SubAccount& sub = found->second[i];
-        rows.append(Value::dictionary({{"id", static_cast<std::int64_t>(i + 1)},
-                                       {"nickname", sub.nickname},
-                                       {"username", sub.userName},
-                                       {"sign", "sign-" + sub.userName},
-                                       {"login_time", "1765600000"},
-                                       {"lasttime", i == 0 ? "1" : "0"}}));
-    }
-    return rows;
-}
-
-Value DemoSubAccounts::pageRows(const std::string& user) const {
-    Value rows = Value::array({});
-    auto found = m_lists.find(user);
-    if (found == m_lists.end()) {
-        return rows;
-    }
-    for (std::size_t i = 0; i < found->second.size(); ++i) {
-        const SubAccount& sub = found->second[i];
-        rows.append(Value::dictionary({{"rolename", sub.rolename},
-                                       {"zonename", sub.zonename},
-                                       {"rolelevel", sub.rolelevel},
-                                       {"lasttime", i == 0 ? "1" : "0"},
-                                       {"nickname", sub.nickname},
-                                       {"username", sub.userName}}));
+        // The first one is the one used last.
+        Value row = Value::dictionary(
+            {{"nickname", sub.nickname}, {"username", sub.userName}, {"lasttime", i == 0 ? "1" : "0"}});
+        if (forChooser) {
+            row.set("id", static_cast<std::int64_t>(i + 1));
+            row.set("sign", "sign-" + sub.userName);
+            row.set("login_time", "1765600000");
+        } else {
+            row.set("rolename", sub.rolename);
+            row.set("zonename", sub.zonename);
+            row.set("rolelevel", sub.rolelevel);
+        }
+        rows.append(std::move(row));
     }
     return rows;
 }
@@ -88,7 +77,7 @@ Value DemoSubAccounts::pageRows(const std::string& user) const {
 DemoSubAccounts::Reply DemoSubAccounts::chooserList(const Received& request) {
     std::lock_guard lock(m_mutex);
     return valueReply(
-        Value::dictionary({{"data", chooserRows(textParameter(request, "z"))}, {"headimage", ""}, {"msg", "ok"}}));
+        Value::dictionary({{"data", rows(textParameter(request, "z"), true)}, {"headimage", ""}, {"msg", "ok"}}));
 }
 
 // "z": the user, "x": the new sub-account's name. Answers with the chooser's new list.
@@ -108,7 +97,7 @@ DemoSubAccounts::Reply DemoSubAccounts::add(const Received& request) {
     }
     // Not yet played: no role, level 0.
     found->second.push_back({name, user + "-" + std::to_string(found->second.size() + 1), "暂无角色", "0", "未进入"});
-    return valueReply(Value::dictionary({{"code", 1}, {"msg", "添加成功"}, {"data", chooserRows(user)}}));
+    return valueReply(Value::dictionary({{"code", 1}, {"msg", "添加成功"}, {"data", rows(user, true)}}));
 }
 
 // "username": the user.
@@ -118,7 +107,7 @@ DemoSubAccounts::Reply DemoSubAccounts::pageList(const Received& request) {
     if (!m_lists.count(user)) {
         return valueReply(Value::dictionary({{"a", 0}, {"b", "账号不存在"}}));
     }
-    return valueReply(Value::dictionary({{"a", 1}, {"b", "ok"}, {"c", pageRows(user)}}));
+    return valueReply(Value::dictionary({{"a", 1}, {"b", "ok"}, {"c", rows(user, false)}}));
 }
 
 // "username": the user, "xiaohao": the sub-account's account name, "nickname": its new name.

@@ -39,9 +39,9 @@ private:
     Reply add(const Received& request);
     Reply pageList(const Received& request);
     Reply rename(const Received& request);
-    // The rows of the user's sub-accounts in the chooser's and the page's shapes; the caller holds the lock.
-    oskit::Value chooserRows(const std::string& user) const;
-    oskit::Value pageRows(const std::string& user) const;
+    // The rows of the user's sub-accounts in the chooser's shape or the user centre page's; the
+    // caller holds the lock.
+    oskit::Value rows(const std::string& user, bool forChooser) const;
 
     mutable std::mutex m_mutex;
     std::map<std::string, std::vector<SubAccount>> m_lists;

@@ -8,7 +8,6 @@
 #include "platform_sdk/usercenter/DVSuMyOrderVC.h"
 #include "platform_sdk/usercenter/DVSuOrderCell.h"
 #include "platform_sdk/usercenter/DVSuOrderVC.h"
-#include "platform_sdk/usercenter/DVSuUserVC.h"
 #include "tests/platform_sdk/usercenter/UserCentreFixture.h"
 #include "tests/platform_sdk/usercenter/UserCentrePageFixture.h"
 #include "tests/support/ColorNear.h"
@@ -221,12 +220,8 @@ class BookingsFromMineTest : public UserCentreTest {};
 TEST_F(BookingsFromMineTest, TheFourthShortcutOpensTheBookings) {
     server.reply(DVPath::kUserHome, Value::dictionary({{"a", 1}, {"b", "ok"}, {"c", Value::dictionary({})}}));
     server.reply(DVPath::kBookings, page({game(1, "星海远征", {"送VIP8"}, "0.1折")}, 1, 1));
-    DVSuTabBarVC* centre = openUserCentre();
-    ASSERT_NE(centre, nullptr);
-    DVSuUserVC* mine = rootOf<DVSuUserVC>(*centre, DVSuTabBarVC::Mine);
+    DVSuUserVC* mine = openMinePage();
     ASSERT_NE(mine, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return mine->dic().isDictionary(); }));
-    settle();
     ASSERT_EQ(mine->scene().shortcutBtns[3]->tag(), 13);
     ASSERT_TRUE(driver->tap(*mine->scene().shortcutBtns[3]));
     ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kBookings) == 1; }));

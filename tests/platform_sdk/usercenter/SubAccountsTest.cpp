@@ -9,7 +9,6 @@
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/usercenter/DVSuSuNameCell.h"
 #include "platform_sdk/usercenter/DVSuSubNameVC.h"
-#include "platform_sdk/usercenter/DVSuUserVC.h"
 #include "tests/platform_sdk/usercenter/UserCentreFixture.h"
 #include "tests/platform_sdk/usercenter/UserCentrePageFixture.h"
 #include "tools/tavix-demo-servers/DemoPlatform.h"
@@ -285,12 +284,8 @@ TEST_F(SubAccountsFromMineTest, ItsLogOutReachesTheGameOnce) {
                                                                                           {"money", "0"}})}})}}));
     server.reply(DVPath::kMySubAccounts,
                  Value::dictionary({{"a", 1}, {"c", Value::array({sub("主号", "alice", true, "星海旅人")})}}));
-    DVSuTabBarVC* centre = openUserCentre();
-    ASSERT_NE(centre, nullptr);
-    DVSuUserVC* mine = rootOf<DVSuUserVC>(*centre, DVSuTabBarVC::Mine);
+    DVSuUserVC* mine = openMinePage();
     ASSERT_NE(mine, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return mine->dic().isDictionary(); }));
-    settle();
     ASSERT_TRUE(driver->tap(*mine->scene().subRow));
     driver->advance(1);
     auto* stack = mine->navigationController();
