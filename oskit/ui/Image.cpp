@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <numbers>
 #include <cstring>
 
 namespace oskit::ui {
@@ -14,7 +16,65 @@ void CairoDeleter::operator()(cairo_t* cairo) const {
 }
 
 Image::Image(CairoSurfacePtr surface, double scale)
-    : m_surface(std::move(surface)), m_scale(scale > 0 ? scale : 1) {}
+    : m_surface(surface.release(), CairoSurfaceDeleter()), m_scale(scale > 0 ? scale : 1) {}
+
+Image::Image(std::shared_ptr<cairo_surface_t> surface, double scale, const EdgeInsets& capInsets)
+    : m_surface(std::move(surface)), m_scale(scale), m_capInsets(capInsets) {}
+
+std::shared_ptr<const Image> Image::resizableImage(const EdgeInsets& capInsets) const {
+    const Size natural = size();
+    auto within = [](double value, double limit) { return std::clamp(value, 0.0, std::max(0.0, limit)); };
+    EdgeInsets insets;
+    insets.left = within(capInsets.left, natural.width);
+    insets.right = within(capInsets.right, natural.width - insets.left);
+    insets.top = within(capInsets.top, natural.height);
+    insets.bottom = within(capInsets.bottom, natural.height - insets.top);
+    return std::shared_ptr<const Image>(new Image(m_surface, m_scale, insets));
+}
+
+bool Image::isResizable() const {
+    return m_capInsets != EdgeInsets{};
+}
+
+std::shared_ptr<const Image> Image::withOrientation(ImageOrientation orientation) const {
+    const int width = pixelWidth();
+    const int height = pixelHeight();
+    const bool quarter = orientation == ImageOrientation::Left || orientation == ImageOrientation::Right;
+    const int outWidth = quarter ? height : width;
+    const int outHeight = quarter ? width : height;
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, outWidth, outHeight));
+    EdgeInsets insets = m_capInsets;
+    {
+        CairoPtr cairo(cairo_create(surface.get()));
+        // Maps the source's pixel grid onto the turned one; whole-pixel turns copy pixels exactly.
+        switch (orientation) {
+            case ImageOrientation::Up:
+                break;
+            case ImageOrientation::Down:
+                cairo_translate(cairo.get(), width, height);
+                cairo_rotate(cairo.get(), std::numbers::pi);
+                insets = {m_capInsets.bottom, m_capInsets.right, m_capInsets.top, m_capInsets.left};
+                break;
+            case ImageOrientation::Right:
+                cairo_translate(cairo.get(), height, 0);
+                cairo_rotate(cairo.get(), std::numbers::pi / 2);
+                insets = {m_capInsets.left, m_capInsets.bottom, m_capInsets.right, m_capInsets.top};
+                break;
+            case ImageOrientation::Left:
+                cairo_translate(cairo.get(), 0, width);
+                cairo_rotate(cairo.get(), -std::numbers::pi / 2);
+                insets = {m_capInsets.right, m_capInsets.top, m_capInsets.left, m_capInsets.bottom};
+                break;
+        }
+        cairo_set_source_surface(cairo.get(), m_surface.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cairo.get()), CAIRO_FILTER_NEAREST);
+        cairo_set_operator(cairo.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cairo.get());
+    }
+    cairo_surface_flush(surface.get());
+    return std::shared_ptr<const Image>(
+        new Image(std::shared_ptr<cairo_surface_t>(surface.release(), CairoSurfaceDeleter()), m_scale, insets));
+}
 
 std::shared_ptr<const Image> Image::fromFile(const std::string& path) {
     CairoSurfacePtr surface(cairo_image_surface_create_from_png(path.c_str()));

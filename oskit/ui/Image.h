@@ -21,8 +21,14 @@ struct CairoDeleter {
 using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
 using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
 
+// How an image's pixels are turned when it is drawn: Right is a quarter turn clockwise, Left a
+// quarter turn anticlockwise, Down a half turn.
+enum class ImageOrientation { Up, Down, Left, Right };
+
 // An immutable bitmap (UIImage): a cairo ARGB32 surface and the pixels-per-point it was made for.
-// Shared between the views that show it.
+// Shared between the views that show it. Cap insets (in points) make it stretchable: when drawn
+// larger or smaller the corners keep their size, the edges stretch along one axis and the middle
+// along both.
 class Image {
 public:
     // A PNG file; null when it cannot be read. "name@2x.png" files get scale 2.
@@ -34,6 +40,15 @@ public:
 
     explicit Image(CairoSurfacePtr surface, double scale);
 
+    // The same pixels, stretchable by `capInsets`; insets that do not fit the image (negative, or
+    // meeting across it) are clamped to it.
+    std::shared_ptr<const Image> resizableImage(const EdgeInsets& capInsets) const;
+    const EdgeInsets& capInsets() const { return m_capInsets; }
+    bool isResizable() const;
+    // The pixels redrawn turned by `orientation`, at this image's scale (a Left or Right turn
+    // swaps width and height); cap insets turn with them.
+    std::shared_ptr<const Image> withOrientation(ImageOrientation orientation) const;
+
     // Size in points.
     Size size() const;
     double scale() const { return m_scale; }
@@ -42,8 +57,12 @@ public:
     cairo_surface_t* surface() const { return m_surface.get(); }
 
 private:
-    CairoSurfacePtr m_surface;
+    Image(std::shared_ptr<cairo_surface_t> surface, double scale, const EdgeInsets& capInsets);
+
+    // Shared with the stretchable copies of this image.
+    std::shared_ptr<cairo_surface_t> m_surface;
     double m_scale;
+    EdgeInsets m_capInsets;
 };
 
 using ImagePtr = std::shared_ptr<const Image>;

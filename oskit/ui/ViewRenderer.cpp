@@ -54,9 +54,71 @@ void ViewRenderer::drawShadow(View& view, cairo_t* cairo) {
     cairo_restore(cairo);
 }
 
+namespace {
+
+// Draws the pixel rectangle `from` of `image` stretched over `to`; the piece's own edge pixels hold
+// up to its border, so neighbouring pieces do not bleed into each other.
+void drawPiece(cairo_t* cairo, const Image& image, const Rect& from, const Rect& to) {
+    if (from.size.width <= 0 || from.size.height <= 0 || to.size.width <= 0 || to.size.height <= 0) {
+        return;
+    }
+    CairoSurfacePtr piece(cairo_surface_create_for_rectangle(image.surface(), from.origin.x, from.origin.y,
+                                                             from.size.width, from.size.height));
+    cairo_save(cairo);
+    cairo_rectangle(cairo, to.origin.x, to.origin.y, to.size.width, to.size.height);
+    cairo_clip(cairo);
+    cairo_translate(cairo, to.origin.x, to.origin.y);
+    cairo_scale(cairo, to.size.width / from.size.width, to.size.height / from.size.height);
+    cairo_set_source_surface(cairo, piece.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+}
+
+// A stretchable image over `rect`: corners at their own size, edges stretched along them, the
+// middle both ways. A rectangle smaller than the two caps shrinks the caps in proportion.
+void drawStretched(cairo_t* cairo, const Image& image, const Rect& rect) {
+    const EdgeInsets& caps = image.capInsets();
+    auto fit = [](double first, double second, double room) {
+        const double sum = first + second;
+        const double shrink = sum > room && sum > 0 ? room / sum : 1.0;
+        return std::pair{first * shrink, second * shrink};
+    };
+    const auto [left, right] = fit(caps.left, caps.right, rect.size.width);
+    const auto [top, bottom] = fit(caps.top, caps.bottom, rect.size.height);
+    // Column and row edges: in the image's pixels and on the rectangle.
+    const double s = image.scale();
+    const double pw = image.pixelWidth(), ph = image.pixelHeight();
+    double fromX[] = {0, std::round(caps.left * s), pw - std::round(caps.right * s), pw};
+    double fromY[] = {0, std::round(caps.top * s), ph - std::round(caps.bottom * s), ph};
+    // Caps that meet leave no middle: the pixel line where they meet stretches instead.
+    for (double* edges : {fromX, fromY}) {
+        if (edges[2] <= edges[1]) {
+            edges[1] = std::clamp(edges[1], 0.0, edges[3] - 1);
+            edges[2] = edges[1] + 1;
+        }
+    }
+    const double toX[] = {rect.minX(), rect.minX() + left, rect.maxX() - right, rect.maxX()};
+    const double toY[] = {rect.minY(), rect.minY() + top, rect.maxY() - bottom, rect.maxY()};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            drawPiece(cairo, image,
+                      Rect(fromX[column], fromY[row], fromX[column + 1] - fromX[column], fromY[row + 1] - fromY[row]),
+                      Rect(toX[column], toY[row], toX[column + 1] - toX[column], toY[row + 1] - toY[row]));
+        }
+    }
+}
+
+}  // namespace
+
 void ViewRenderer::drawImage(cairo_t* cairo, const Image& image, const Rect& rect, ContentMode mode) {
     const Size natural = image.size();
     if (natural.width <= 0 || natural.height <= 0 || rect.isEmpty()) {
+        return;
+    }
+    if (image.isResizable() && mode == ContentMode::ScaleToFill) {
+        drawStretched(cairo, image, rect);
         return;
     }
     double sx = rect.size.width / natural.width;

@@ -18,6 +18,7 @@
 #include "platform_sdk/usercenter/DVSuPlaceholderVC.h"
 #include "platform_sdk/usercenter/DVSuPtbVC.h"
 #include "platform_sdk/usercenter/DVSuStrategyVC.h"
+#include "platform_sdk/usercenter/DVSuSubNameVC.h"
 #include "platform_sdk/usercenter/DVSuUserVC.h"
 #include "platform_sdk/usercenter/DVSuWebVC.h"
 #include "platform_sdk/usercenter/DVSuWelfareVC.h"
@@ -85,6 +86,8 @@ void DVSuTabBarVC::registerInterfaces() {
     DVSuCouponVC::registerInterfaces();
     // The balances' money records.
     DVSuBillVC::registerInterfaces();
+    // The sub-account row's page.
+    DVSuSubNameVC::registerInterfaces();
     registry.registerView(DVSuBangView::kNibName, [] { return std::make_shared<DVSuBangView>(); });
     registry.registerView(DVSuJieView::kNibName, [] { return std::make_shared<DVSuJieView>(); });
     registry.registerView(DVSuForgetView::kNibName, [] { return std::make_shared<DVSuForgetView>(); });

@@ -23,6 +23,8 @@
 #include "platform_sdk/usercenter/DVSuBangView.h"
 #include "platform_sdk/usercenter/DVSuBillVC.h"
 #include "platform_sdk/usercenter/DVSuJieView.h"
+#include "platform_sdk/usercenter/DVSuOrderVC.h"
+#include "platform_sdk/usercenter/DVSuSubNameVC.h"
 #include "platform_sdk/usercenter/DVSuTabBarVC.h"
 #include "platform_sdk/usercenter/DVUserCentreExit.h"
 #include "platform_sdk/usercenter/DVUserMsgVC.h"
@@ -319,7 +321,21 @@ void DVSuUserVC::goToStarsVc() {
 }
 
 void DVSuUserVC::goToSubNameVC() {
-    pushScene("DVSuSubNameVC", {});
+    std::weak_ptr<DVSuUserVC> weak = weakSelf();
+    const std::string avatar = uinfoText("avatar");
+    pushScene("DVSuSubNameVC", [weak, avatar](ViewController& page) {
+        auto* subNames = dynamic_cast<DVSuSubNameVC*>(&page);
+        if (!subNames) {
+            return;
+        }
+        subNames->setIconUrl(avatar);
+        // Logging out there is logging out here.
+        subNames->setLogoutBlock([weak] {
+            if (auto self = weak.lock()) {
+                self->doLogout();
+            }
+        });
+    });
 }
 
 void DVSuUserVC::goToTopUp() {
@@ -490,7 +506,9 @@ void DVSuUserVC::goToOtherVC(int tag) {
             break;
         }
         default:
-            pushScene("DVSuOrderVC", {});
+            if (navigationController()) {
+                navigationController()->pushViewController(std::make_shared<DVSuOrderVC>(), true);
+            }
             break;
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform_sdk/core/DVEndpoints.h"
+#include "tools/tavix-demo-servers/DemoListPage.h"
 
 namespace tavix::demo {
 
@@ -140,14 +141,7 @@ DemoCoupons::Reply DemoCoupons::mine(const Received& request) {
         const Offer& offer = kOffers[i % kCoupons];
         rows.append(couponRow(100 + i, offer.money, offer.least));
     }
-    const auto count = static_cast<int>(rows.count());
-    const int pages = std::max(1, (count + kPerPage - 1) / kPerPage);
-    const int page = std::clamp(static_cast<int>(request.parameters["pagecode"].intValue()), 1, pages);
-    Value lists = Value::array({});
-    for (int i = (page - 1) * kPerPage; i < std::min(count, page * kPerPage); ++i) {
-        lists.append(rows.at(static_cast<std::size_t>(i)));
-    }
-    return valueReply(Value::dictionary({{"lists", lists}, {"now_page", page}, {"total_page", pages}}));
+    return valueReply(listPage(rows, request.parameters["pagecode"], kPerPage));
 }
 
 }  // namespace tavix::demo

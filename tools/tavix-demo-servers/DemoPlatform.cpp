@@ -4,9 +4,7 @@
 #include <cctype>
 #include <ctime>
 
-#include "oskit/text/TextLayout.h"
 #include "platform_sdk/core/DVEndpoints.h"
-#include "platform_sdk/views/DVSubView.h"
 #include "tools/tavix-demo-servers/DemoRecords.h"
 #include "tools/tavix-demo-servers/DemoWelfare.h"
 #include "tools/tavix-demo-servers/DemoPages.h"
@@ -45,6 +43,14 @@ const std::vector<DemoPlatform::Account>& DemoPlatform::accounts() {
 }
 
 namespace {
+std::set<std::string> userNamesOf(const std::vector<DemoPlatform::Account>& accounts) {
+    std::set<std::string> names;
+    for (const DemoPlatform::Account& account : accounts) {
+        names.insert(account.userName);
+    }
+    return names;
+}
+
 std::map<std::string, DemoPayments::Wallet> walletsOf(const std::vector<DemoPlatform::Account>& accounts) {
     std::map<std::string, DemoPayments::Wallet> wallets;
     for (const DemoPlatform::Account& account : accounts) {
@@ -56,6 +62,7 @@ std::map<std::string, DemoPayments::Wallet> walletsOf(const std::vector<DemoPlat
 
 DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
     : m_server(server),
+      m_subAccounts(server),
       m_payments(server, walletsOf(accounts())),
       m_coinTopUps(server, m_payments),
       m_userCentre(server, m_payments, [this](const std::string& user) {
@@ -65,7 +72,8 @@ DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
       m_coupons(server),
       m_messages(server),
       m_activities(server),
-      m_strategy(server) {
+      m_strategy(server),
+      m_bookings(server, userNamesOf(accounts())) {
     DemoWelfare::serve(server);
     DemoRecords::serve(server);
     m_userCentre.setUnreadCount([this](const std::string& user) { return m_messages.unreadOf(user); });
@@ -81,8 +89,6 @@ DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
                    Value::dictionary({{"code", 1},
                                       {"data", Value::dictionary({{"content", Value::null()}, {"status", 0}, {"id", 1}})},
                                       {"msg", "ok"}}));
-    m_server.replyWith(DVPath::kLoginSubAccounts, [this](const Received& request) { return subAccounts(request); });
-    m_server.replyWith(DVPath::kAddSubAccount, [this](const Received& request) { return addSubAccount(request); });
     m_server.reply(DVPath::kSubAccountCheck, Value::dictionary({{"a", 1}, {"b", "ok"}}));
     // No update is due.
     m_server.reply(DVPath::kSdkInfo, Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"url", ""}})}}));
@@ -108,59 +114,7 @@ long DemoPlatform::coinsOf(const std::string& userName) const {
 }
 
 std::vector<std::string> DemoPlatform::subAccountsOf(const std::string& userName) const {
-    std::lock_guard lock(m_mutex);
-    std::vector<std::string> names;
-    auto found = m_subAccounts.find(userName);
-    if (found != m_subAccounts.end()) {
-        for (const SubAccount& sub : found->second) {
-            names.push_back(sub.nickname);
-        }
-    }
-    return names;
-}
-
-Value DemoPlatform::subAccountList(const std::string& user) const {
-    Value list = Value::array({});
-    auto found = m_subAccounts.find(user);
-    if (found == m_subAccounts.end()) {
-        return list;
-    }
-    for (std::size_t i = 0; i < found->second.size(); ++i) {
-        const SubAccount& sub = found->second[i];
-        list.append(Value::dictionary({{"id", static_cast<std::int64_t>(i + 1)},
-                                       {"nickname", sub.nickname},
-                                       {"username", sub.userName},
-                                       {"sign", "sign-" + sub.userName},
-                                       {"login_time", "1765600000"},
-                                       {"lasttime", i == 0 ? "1" : "0"}}));
-    }
-    return list;
-}
-
-DemoPlatform::Reply DemoPlatform::subAccounts(const Received& request) {
-    std::lock_guard lock(m_mutex);
-    return valueReply(Value::dictionary(
-        {{"data", subAccountList(request.parameters["z"].description())}, {"headimage", ""}, {"msg", "ok"}}));
-}
-
-// "z": the user, "x": the new sub-account's name (one to eight UTF-16 units, as the chooser allows).
-DemoPlatform::Reply DemoPlatform::addSubAccount(const Received& request) {
-    const std::string user = request.parameters["z"].description();
-    const std::string name = request.parameters["x"].isString() ? request.parameters["x"].string() : std::string();
-    const std::size_t length = oskit::text::utf16Length(name);
-    std::lock_guard lock(m_mutex);
-    auto found = m_subAccounts.find(user);
-    if (found == m_subAccounts.end()) {
-        return valueReply(Value::dictionary({{"code", 0}, {"msg", "账号不存在"}}));
-    }
-    if (length < 1 || length > static_cast<std::size_t>(DVSubView::kMaxNameLength)) {
-        return valueReply(Value::dictionary({{"code", 0}, {"msg", "请输入有效字符"}}));
-    }
-    if (found->second.size() >= kMostSubAccounts) {
-        return valueReply(Value::dictionary({{"code", 0}, {"msg", "小号数量已达上限"}}));
-    }
-    found->second.push_back({name, user + "-" + std::to_string(found->second.size() + 1)});
-    return valueReply(Value::dictionary({{"code", 1}, {"msg", "添加成功"}, {"data", subAccountList(user)}}));
+    return m_subAccounts.nicknamesOf(userName);
 }
 
 // "r": the real name, "id": the ID card number, "i": the user.
@@ -174,7 +128,7 @@ DemoPlatform::Reply DemoPlatform::realNameCheck(const Received& request) {
         return valueReply(Value::dictionary({{"z", 0}, {"b", "身份证号码格式不正确"}}));
     }
     std::lock_guard lock(m_mutex);
-    if (!m_subAccounts.count(user)) {
+    if (!m_passwords.count(user)) {
         return valueReply(Value::dictionary({{"z", 0}, {"b", "账号不存在"}}));
     }
     m_askRealName.erase(user);
@@ -186,7 +140,7 @@ void DemoPlatform::addAccount(const Account& account) {
     if (account.needsRealName) {
         m_askRealName.insert(account.userName);
     }
-    m_subAccounts[account.userName] = {{"主号", account.userName}};
+    m_subAccounts.addAccount(account.userName);
 }
 
 // A name nobody has yet: "tv" and six digits.

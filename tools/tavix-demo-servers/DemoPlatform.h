@@ -10,16 +10,18 @@
 #include "tools/tavix-demo-servers/DemoPayments.h"
 #include "tools/tavix-demo-servers/DemoCoinTopUps.h"
 #include "tools/tavix-demo-servers/DemoActivities.h"
+#include "tools/tavix-demo-servers/DemoBookings.h"
 #include "tools/tavix-demo-servers/DemoCoupons.h"
 #include "tools/tavix-demo-servers/DemoMessages.h"
 #include "tools/tavix-demo-servers/DemoStrategy.h"
+#include "tools/tavix-demo-servers/DemoSubAccounts.h"
 #include "tools/tavix-demo-servers/DemoUserCentre.h"
 
 namespace tavix::demo {
 
 // The platform server's side of the demo: accounts that log in with their password (no notice; one
 // account fills in the real-name form until it has once) and pay in the payment centre in every way
-// it offers (DemoPayments); sub-accounts (one to start with, more added in the chooser); the
+// it offers (DemoPayments); sub-accounts (DemoSubAccounts: one to start with, more added); the
 // online-time report (one account's day of play is used up, so its game is covered two minutes
 // after the login) and the customer-service page the floating button opens.
 // New accounts come from the one-tap page: the server proposes a free name, the player sets the
@@ -40,7 +42,7 @@ public:
         bool hasCoupons = false;
     };
     static constexpr const char* kDayUsedUpMessage = "今日游戏时间已用完";
-    static constexpr std::size_t kMostSubAccounts = 10;
+    static constexpr std::size_t kMostSubAccounts = DemoSubAccounts::kMostSubAccounts;
     static const std::vector<Account>& accounts();
 
     // Scripts `server`'s login and payment paths; the server must outlive this object.
@@ -55,20 +57,12 @@ public:
 private:
     using Received = test::FakePlatformServer::Received;
     using Reply = test::FakePlatformServer::Reply;
-    struct SubAccount {
-        std::string nickname;
-        std::string userName;
-    };
     // The caller holds the lock (or is the constructor).
     void addAccount(const Account& account);
     Reply proposeName();
     Reply registerAccount(const Received& request);
     Reply passwordLogin(const Received& request);
     Reply realNameCheck(const Received& request);
-    Reply subAccounts(const Received& request);
-    Reply addSubAccount(const Received& request);
-    // The reply's list of the user's sub-accounts; the caller holds the lock.
-    oskit::Value subAccountList(const std::string& user) const;
     static Reply onlineTime(const Received& request);
 
     test::FakePlatformServer& m_server;
@@ -76,7 +70,7 @@ private:
     std::map<std::string, std::string> m_passwords;
     std::set<std::string> m_askRealName;  // until the account gave its real name
     long m_nameSeed = 1;
-    std::map<std::string, std::vector<SubAccount>> m_subAccounts;
+    DemoSubAccounts m_subAccounts;
     DemoPayments m_payments;
     DemoCoinTopUps m_coinTopUps;
     DemoUserCentre m_userCentre;
@@ -84,6 +78,7 @@ private:
     DemoMessages m_messages;
     DemoActivities m_activities;
     DemoStrategy m_strategy;
+    DemoBookings m_bookings;
 };
 
 }  // namespace tavix::demo

@@ -29,7 +29,8 @@ TEST_F(SdkPictures, EveryNamedPictureShipsAtEachScale) {
         {"dvx_pay_ptbIcon.png", 30, 30}, {"dvx_pay_djqIcon.png", 30, 30}, {"dvx_pay_alipayIcon.png", 30, 30},
         {"dvx_pay_wxIcon.png", 30, 30},  {"dv_tabbar_xin.png", 30, 30},   {"dv_noPic.png", 50, 50},
         {"dv_suIcon_right.png", 30, 45}, {"dv_suIcon_left.png", 30, 45},  {"dv_suIcon_center.png", 60, 60},
-        {"dv_tab_webMore.png", 25, 25},
+        {"dv_tab_webMore.png", 25, 25},   {"dv_login_subArrow.png", 16, 16}, {"dv_tab_gamePlace.png", 60, 60},
+        {"dv_su_btnBg.png", 24, 24},
     };
     const struct {
         double screen;

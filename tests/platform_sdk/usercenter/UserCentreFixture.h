@@ -8,6 +8,7 @@
 #include "oskit/ui/NavigationController.h"
 #include "platform_sdk/core/QZNSdpNetTool.h"
 #include "platform_sdk/usercenter/DVSuTabBarVC.h"
+#include "platform_sdk/usercenter/DVSuUserVC.h"
 #include "platform_sdk/usercenter/DVSuWebVC.h"
 #include "tests/platform_sdk/core/FloatingButtonFixture.h"
 
@@ -34,6 +35,17 @@ protected:
         driver->advance(1);
         const auto chain = driver->presentedChain();
         return chain.size() == 2 ? dynamic_cast<DVSuTabBarVC*>(chain[1]) : nullptr;
+    }
+    // Opens the user centre on the Mine page and waits for the page's first reply (the test scripts
+    // "sdkhomexiao/index"); null when either does not come.
+    DVSuUserVC* openMinePage() {
+        DVSuTabBarVC* centre = openUserCentre();
+        DVSuUserVC* mine = centre ? rootOf<DVSuUserVC>(*centre, DVSuTabBarVC::Mine) : nullptr;
+        if (!mine || !pumpUntil([&] { return mine->dic().isDictionary(); })) {
+            return nullptr;
+        }
+        settle();
+        return mine;
     }
     // The root page of a tab's stack.
     template <typename Page>
