@@ -210,6 +210,22 @@ TEST_F(ResourcePavilionTest, BuyingPaysAndClosesOrClaimsAFreeOrderAndShowsTheGoo
     EXPECT_EQ(row(0) ? row(0)->djs_label().text() : "", before);
 }
 
+TEST_F(ResourcePavilionTest, ResourceOrderWithThreeDecimalsIsPaidForItsExactAmount) {
+    openWithDemo({375, 667});
+    script(FakeOperatorServer::kSourceActInfo, detail(302, 600, 0, 0, "12345678.99"));
+    pavilion->getZygInfoData(302, 1);
+    ASSERT_TRUE(answered(FakeOperatorServer::kSourceActInfo, 2));
+    EXPECT_EQ(pavilion->zygxq_amount(), "12345678.990") << "a float would have written 12345679.000";
+    ASSERT_TRUE(driver->tap(buyButton()));
+    ASSERT_TRUE(answered(FakeOperatorServer::kOrderGift, 1));
+    EXPECT_EQ(server.received(FakeOperatorServer::kOrderGift).back().bodyJson["amount"], Value("12345678.990"));
+    ASSERT_EQ(channel.payments.size(), 1u) << "the server's echo of the amount is the same money";
+    EXPECT_EQ(channel.payments[0].payment.amount.text(), "12345678.99");
+    driver->advance(1);
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(pavilion->countingDown());
+}
+
 TEST_F(ResourcePavilionTest, OrderResultReloadsTheTabShown) {
     openWithDemo({375, 667});
     const std::size_t lists = server.count(FakeOperatorServer::kSourceActList);
