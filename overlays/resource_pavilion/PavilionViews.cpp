@@ -135,7 +135,11 @@ PavilionViews PavilionViews::build(const PavilionLayout& layout, double W, oskit
     v.zyg_back_Image = picture(layout, "zyg_back_Image", "port_gm_resource_back.png", PavilionLook::crimson());
     v.zyg_back_Image->setUserInteractionEnabled(true);
     v.zyg_title_img = picture(layout, "zyg_title_img", "gm_resource_cjsc.png", Color::clear());
-    v.zyg_title_stack = made<oskit::ui::View>(layout, "zyg_title_stack");
+    v.zyg_title_stack = made<oskit::ui::StackView>(layout, "zyg_title_stack");
+    v.zyg_title_stack->setAxis(oskit::ui::StackView::Axis::Horizontal);
+    v.zyg_title_stack->setDistribution(oskit::ui::StackView::Distribution::FillEqually);
+    v.zyg_title_stack->setSpacing(10);
+    v.zyg_title_stack->setAlignment(oskit::ui::StackView::Alignment::Fill);
     const char* titles[] = {"资源阁", "福利转盘", "超级转盘", "赞助特权"};
     const char* tabNames[] = {"zyg_btn", "zyg_flzp", "zyg_cjzp", "zyg_zztq"};
     std::shared_ptr<oskit::ui::Button>* tabs[] = {&v.zyg_btn, &v.zyg_flzp, &v.zyg_cjzp, &v.zyg_zztq};

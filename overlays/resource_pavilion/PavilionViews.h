@@ -6,6 +6,7 @@
 #include "oskit/ui/CollectionView.h"
 #include "oskit/ui/ImageView.h"
 #include "oskit/ui/Label.h"
+#include "oskit/ui/StackView.h"
 #include "oskit/ui/TableView.h"
 #include "overlays/resource_pavilion/PavilionLayout.h"
 
@@ -47,7 +48,7 @@ struct PavilionViews {
     std::shared_ptr<oskit::ui::View> root_view;
     std::shared_ptr<oskit::ui::ImageView> zyg_back_Image;
     std::shared_ptr<oskit::ui::ImageView> zyg_title_img;
-    std::shared_ptr<oskit::ui::View> zyg_title_stack;
+    std::shared_ptr<oskit::ui::StackView> zyg_title_stack;
     std::shared_ptr<oskit::ui::Button> zyg_btn, zyg_flzp, zyg_cjzp, zyg_zztq;
     std::shared_ptr<oskit::ui::ImageView> zyg_zyg_hd, zyg_flzp_hd, zyg_cjzp_hd, zyg_zztq_hd;
     std::shared_ptr<oskit::ui::Label> zyg_btomm_root_title;

@@ -50,8 +50,13 @@ TEST_F(ResourcePavilionTest, ResourceTabShowsTheFirstActivityAndCountsDownAt375x
     for (int i = 0; i < 4; ++i) {
         EXPECT_DOUBLE_EQ(badgeViews[i]->frame().origin.x, badges[i]) << "badge " << i;
     }
-    // Tabs and badges are plain subviews of the bar: eight, badges above the tabs.
+    // Tabs and badges are plain subviews of the bar, not arranged: eight, badges above the tabs,
+    // and the bar's laying out leaves their frames alone.
     ASSERT_EQ(v.zyg_title_stack->subviews().size(), 8u);
+    EXPECT_TRUE(v.zyg_title_stack->arrangedSubviews().empty());
+    v.zyg_title_stack->setNeedsLayout();
+    v.zyg_title_stack->layoutIfNeeded();
+    EXPECT_EQ(v.zyg_flzp->frame(), Rect(78.25, 0, 78.25, 40));
     EXPECT_EQ(v.zyg_title_stack->subviews()[0].get(), v.zyg_btn.get());
     EXPECT_EQ(v.zyg_title_stack->subviews()[7].get(), v.zyg_zztq_hd.get());
 
