@@ -402,7 +402,13 @@ void ResourcePavilion::choseImage() {
     close();
 }
 
-void ResourcePavilion::close() {
+void ResourcePavilion::viewWillDisappear(bool) {
+    if (isBeingDismissed()) {
+        shutDown();
+    }
+}
+
+void ResourcePavilion::shutDown() {
     stopCountDown();
     for (const auto& weak : m_rows) {
         if (auto row = weak.lock()) {
@@ -411,6 +417,10 @@ void ResourcePavilion::close() {
     }
     m_observation.reset();
     m_observing = false;
+}
+
+void ResourcePavilion::close() {
+    shutDown();
     oskit::ui::ViewController* root = this;
     while (root->presentingViewController()) {
         root = root->presentingViewController();

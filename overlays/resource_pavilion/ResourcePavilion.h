@@ -83,12 +83,17 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // However the pavilion goes (its close mark, a hand-off to payment, a pop-up that closes the
+    // whole chain), nothing of it ticks or listens afterwards.
+    void viewWillDisappear(bool animated) override;
 
 private:
     std::weak_ptr<ResourcePavilion> weakSelf();
     void showTab(int number);
     void stopCountDown();
-    // Stops every timer and the observer, then dismisses the whole presentation chain.
+    // Stops every timer and the observer.
+    void shutDown();
+    // Shuts down, then dismisses the whole presentation chain.
     void close();
     void onZygList(const oskit::Value& data);
     void onZygInfo(const oskit::Value& data);

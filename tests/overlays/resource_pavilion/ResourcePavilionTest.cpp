@@ -231,6 +231,26 @@ TEST_F(ResourcePavilionTest, ResourceOrderWithThreeDecimalsIsPaidForItsExactAmou
     EXPECT_FALSE(pavilion->countingDown());
 }
 
+TEST_F(ResourcePavilionTest, AChainClosedFromItsRootLeavesNothingTickingOrListening) {
+    openWithDemo({375, 667});
+    showPrivileges();
+    ASSERT_TRUE(driver->tap(*pavilion->views().zyg_btn));
+    ASSERT_TRUE(answered(FakeOperatorServer::kSourceActInfo, 2));
+    ASSERT_TRUE(pavilion->countingDown());
+    ASSERT_GT(pavilion->rowsCounting(), 0u);
+    // As a pop-up over the pavilion does when it closes everything.
+    window->rootViewController()->dismiss(true);
+    driver->advance(1);
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(pavilion->countingDown());
+    EXPECT_EQ(pavilion->rowsCounting(), 0u);
+    EXPECT_FALSE(pavilion->observing());
+    // Only this test holds it now; dropping it ends it.
+    std::weak_ptr<ResourcePavilion> gone = pavilion;
+    pavilion.reset();
+    EXPECT_TRUE(gone.expired());
+}
+
 TEST_F(ResourcePavilionTest, OrderResultReloadsTheTabShown) {
     openWithDemo({375, 667});
     const std::size_t lists = server.count(FakeOperatorServer::kSourceActList);
