@@ -82,13 +82,7 @@ DemoPavilion::DemoPavilion(test::FakeOperatorServer& server, test::FakePlatformS
 void DemoPavilion::drawIcons() {
     for (std::size_t icon = 0; icon < std::size(kIcons); ++icon) {
         const Icon& k = kIcons[icon];
-        m_pictures.resource(iconPath(icon), DemoPictures::drawPng(42, 42, [&](cairo_t* cairo) {
-                                DemoPictures::roundedRect(cairo, 3, 3, 36, 36, 18);
-                                cairo_set_source_rgb(cairo, k.r, k.g, k.b);
-                                cairo_fill(cairo);
-                                DemoPictures::centredText(cairo, k.glyph, 21, 21, 18);
-                            }),
-                            "image/png");
+        m_pictures.resource(iconPath(icon), DemoPictures::goodsIcon(42, 9, k.glyph, 18, k.r, k.g, k.b), "image/png");
     }
 }
 
