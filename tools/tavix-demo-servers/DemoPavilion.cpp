@@ -27,9 +27,9 @@ struct Activity {
 
 // One to buy, one bought and waiting for its claim, one ended and free.
 constexpr Activity kActivities[] = {
-    {301, "成长资源包", "6", kDay, 0, false},
-    {302, "每日资源礼", "30", kDay + 3 * 3600 + 25 * 60, 1, false},
-    {303, "限时补给", "0.5", -3600, 0, true},
+    {8101, "成长资源包", "6", kDay, 0, false},
+    {8102, "每日资源礼", "30", kDay + 3 * 3600 + 25 * 60, 1, false},
+    {8103, "限时补给", "0.5", -3600, 0, true},
 };
 
 struct Privilege {
@@ -41,8 +41,8 @@ struct Privilege {
 };
 
 constexpr Privilege kPrivileges[] = {
-    {401, "白银赞助", "68.00", 3 * kDay + 5 * 3600, 0},
-    {402, "黄金赞助", "128.00", 12 * 3600 + 30 * 60, 1},
+    {8201, "白银赞助", "68.00", 3 * kDay + 5 * 3600, 0},
+    {8202, "黄金赞助", "128.00", 12 * 3600 + 30 * 60, 1},
 };
 
 // The goods' icons: a coloured plate with the goods' first glyph.
@@ -170,15 +170,18 @@ DemoPavilion::Reply DemoPavilion::privileges(const Received&) const {
 }
 
 DemoPavilion::Reply DemoPavilion::order(const Received& request, const test::FakeOperatorServer::Handler& others) {
+    // The pavilion's orders name one of its activities and that activity's main goods (the shop
+    // has activity ids of its own that may be the same numbers).
     const int id = request.bodyJson["activityid"].intValue();
+    const bool mainGoods = request.bodyJson["goods_id"].description() == std::to_string(id * 10 + 1);
     bool ours = false;
     bool free = false;
     for (const Activity& activity : kActivities) {
-        ours = ours || activity.id == id;
-        free = free || (activity.id == id && activity.free);
+        ours = ours || (activity.id == id && mainGoods);
+        free = free || (activity.id == id && mainGoods && activity.free);
     }
     for (const Privilege& privilege : kPrivileges) {
-        ours = ours || privilege.id == id;
+        ours = ours || (privilege.id == id && mainGoods);
     }
     if (!ours && others) {
         return others(request);

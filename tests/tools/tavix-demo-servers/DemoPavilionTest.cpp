@@ -48,8 +48,8 @@ TEST_F(DemoPavilionTest, ListsDetailsAndPrivilegesAsThePavilionReadsThem) {
     EXPECT_NE(privileges.array()[0]["activity_info"]["end_time"], privileges.array()[1]["activity_info"]["end_time"]);
 
     // A claim is remembered: the detail then reads bought and claimed.
-    answer(FakeOperatorServer::kReceiveSourceGift, Value::dictionary({{"activityid", "302"}}));
-    const Value claimed = answer(FakeOperatorServer::kSourceActInfo, Value::dictionary({{"activity_id", 302}}))["data"];
+    answer(FakeOperatorServer::kReceiveSourceGift, Value::dictionary({{"activityid", "8102"}}));
+    const Value claimed = answer(FakeOperatorServer::kSourceActInfo, Value::dictionary({{"activity_id", 8102}}))["data"];
     EXPECT_EQ(claimed["is_buy"].intValue(), 1);
     EXPECT_EQ(claimed["is_receive"].intValue(), 1);
 }
@@ -60,13 +60,15 @@ TEST_F(DemoPavilionTest, GiftOrdersAreFreeForThePavilionsFreeActivityAndTheShopK
         Value body;
         const char* isFree;
     } cases[] = {
-        {"pavilion, to pay", Value::dictionary({{"activityid", "301"}, {"goods_id", "3011"}, {"amount", "6.000"}}), "0"},
-        {"pavilion, free", Value::dictionary({{"activityid", "303"}, {"goods_id", "3031"}, {"amount", "0.500"}}), "1"},
-        {"privilege", Value::dictionary({{"activityid", 401}, {"goods_id", "4011"}, {"amount", "68.00"}}), "0"},
+        {"pavilion, to pay", Value::dictionary({{"activityid", "8101"}, {"goods_id", "81011"}, {"amount", "6.000"}}), "0"},
+        {"pavilion, free", Value::dictionary({{"activityid", "8103"}, {"goods_id", "81031"}, {"amount", "0.500"}}), "1"},
+        {"privilege", Value::dictionary({{"activityid", 8201}, {"goods_id", "82011"}, {"amount", "68.00"}}), "0"},
         {"shop's free sponsorship",
          Value::dictionary({{"activityid", "9"}, {"goods_id", tavix::demo::DemoGiftPacks::kSponsorGoods}, {"amount", "6"}}),
          "1"},
         {"shop's pack", Value::dictionary({{"activityid", "9"}, {"goods_id", "5001"}, {"amount", "6.50"}}), "0"},
+        {"shop's pack under a pavilion activity's number",
+         Value::dictionary({{"activityid", "8103"}, {"goods_id", "5001"}, {"amount", "6.50"}}), "0"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
