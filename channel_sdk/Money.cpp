@@ -17,9 +17,18 @@ std::optional<Money> Money::parse(std::string_view text) {
     }
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    if (whole.empty() || (point != std::string_view::npos && (fraction.empty() || fraction.size() > 2))) {
+    std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (whole.empty() || (point != std::string_view::npos && fraction.empty())) {
         return std::nullopt;
+    }
+    // Zeros past the fen change nothing ("6.000", the way some orders write amounts); any other
+    // digit there is not money.
+    if (fraction.size() > 2) {
+        const std::string_view beyond = fraction.substr(2);
+        if (beyond.find_first_not_of('0') != std::string_view::npos) {
+            return std::nullopt;
+        }
+        fraction = fraction.substr(0, 2);
     }
     std::int64_t cents = 0;
     for (char c : whole) {

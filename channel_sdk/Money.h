@@ -19,8 +19,9 @@ public:
     static Money fromCents(std::int64_t cents) { return Money(cents); }
 
     // A payable amount written as plain decimal digits with at most two fraction digits ("6",
-    // "6.5", "6.00"), above zero and at most kMaxCents. Nothing for anything else: signs, blanks,
-    // exponents, "NaN", "6.", ".5", "6.005", zero, too much.
+    // "6.5", "6.00"; zeros after them change nothing: "6.000"), above zero and at most kMaxCents.
+    // Nothing for anything else: signs, blanks, exponents, "NaN", "6.", ".5", "6.005", zero, too
+    // much.
     static std::optional<Money> parse(std::string_view text);
     // The same for a JSON value: a text as above, or a number written in its shortest exact form
     // (6.5 reads "6.5", 1e308 is refused). Nothing for any other kind of value.

@@ -3,6 +3,7 @@
 #include "oskit/gl/Pixels.h"
 #include "overlays/gift_pack/DiscountGiftBag.h"
 #include "overlays/resource_pavilion/ResourcePavilionView.h"
+#include "overlays/resource_pavilion/ResourcePavilion.h"
 #include "platform_sdk/channel_adapter/ChannelAdapter.h"
 #include "platform_sdk/usercenter/DVSuWebVC.h"
 #include "platform_sdk/views/DVLoginLinks.h"
@@ -35,6 +36,8 @@ void registerAll() {
                                               [] { return std::make_shared<DiscountGiftBag>(); });
     OverlayRegistry::shared().registerOverlay(OverlayNames::kResourcePavilionLandscape,
                                               [] { return std::make_shared<ResourcePavilionView>(); });
+    OverlayRegistry::shared().registerOverlay(OverlayNames::kResourcePavilionPortrait,
+                                              [] { return std::make_shared<ResourcePavilion>(); });
 }
 
 }  // namespace AppRegistrations

@@ -1,6 +1,7 @@
 // Star Catcher in the app: the page tells the app it is ready and asks it to start its SDK, which
-// opens the login window. Buttons along the bottom log in again, pay 6.00 and report the role; the
-// line above them says what the app answered ("Paid" or "Payment failed" at the end of an order).
+// opens the login window. Buttons along the bottom log in again, pay 6.00, report the role, open the
+// gift-pack shop and the resource pavilion; the line above them says what the app answered ("Paid"
+// or "Payment failed" at the end of an order).
 (function () {
     "use strict";
 
@@ -95,6 +96,13 @@
         } },
         { label: "Gift packs", onTap: function () {
             send("sponsorshipGift", "");
+        } },
+        { label: "Pavilion", onTap: function () {
+            if (!login) {
+                status = "Log in first";
+                return;
+            }
+            send("turntableGift", "");
         } }
     ];
     window.hostStatus = function () { return status; };

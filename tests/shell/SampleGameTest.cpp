@@ -51,10 +51,11 @@ protected:
         }
         shell.tick(2);
     }
-    // The page's buttons along the bottom: "Log in", "Pay 6.00", "Report role", "Gift packs".
-    static constexpr int kButtons = 4;
+    // The page's buttons along the bottom: "Log in", "Pay 6.00", "Report role", "Gift packs",
+    // "Pavilion", sharing the 320 points 10 apart.
     void tapButton(int index) {
-        const double width = (320.0 - 10 * (kButtons + 1)) / kButtons;
+        const double count = std::stod(shell.eval("String(hostButtons.length)"));
+        const double width = (320 - 10 * (count + 1)) / count;
         tap(10 + width / 2 + index * (width + 10), 480 - 10 - 18);
     }
     std::string status() { return shell.eval("hostStatus()"); }
@@ -99,6 +100,11 @@ TEST_F(SampleGame, ThePageStartsTheSdkAndItsButtonsSendTheGamesMessages) {
         "creatOrderCallBack", nullptr,
         Value::dictionary({{"code", 1}, {"msg", "sold out"}, {"cp_orderid", shell.client.orders[1]["cp_orderid"]}}));
     ASSERT_TRUE(frameUntil([this] { return status() == "Payment failed"; })) << status();
+
+    // "Pavilion" asks for the turntable overlay.
+    shell.client.calls.clear();
+    tapButton(4);
+    EXPECT_EQ(shell.client.calls, std::vector<std::string>{"doResourcePavilion"});
 
     shell.client.calls.clear();
     tapButton(3);

@@ -123,6 +123,9 @@ public:
     }
     std::size_t count(const std::string& path) const { return received(path).size(); }
 
+    // The handler scripted for `path`, empty when there is none (a new script can hand on to it).
+    Handler scripted(const std::string& path) const { return scriptedFor(path); }
+
 protected:
     // The handler scripted for `path`, empty when there is none.
     Handler scriptedFor(const std::string& path) const {

@@ -10,6 +10,7 @@ namespace tavix::demo {
 class DemoGiftPacks;
 class DemoRecharge;
 class DemoTurntables;
+class DemoPavilion;
 
 // The game operator server's side of the demo beyond the shell's own paths: each overlay's demo
 // data scripts its paths on the operator server and serves its pictures from the platform server
@@ -28,6 +29,7 @@ private:
     std::unique_ptr<DemoGiftPacks> m_giftPacks;
     std::unique_ptr<DemoRecharge> m_recharge;
     std::unique_ptr<DemoTurntables> m_turntables;
+    std::unique_ptr<DemoPavilion> m_pavilion;
 };
 
 }  // namespace tavix::demo

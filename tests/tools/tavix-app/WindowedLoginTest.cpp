@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -127,6 +130,27 @@ protected:
         m_cardY = m_window.y + (m_window.height - kCardHeight) / 2;
     }
 
+    // Clicks the sample game's host button of that label: the row along the bottom shares the
+    // window's width between the buttons its page lists, 10 points apart.
+    void clickHostButton(const std::string& label) {
+        std::ifstream file(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game/host.js");
+        const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::vector<std::string> labels;
+        for (std::size_t at = page.find("label: \""); at != std::string::npos; at = page.find("label: \"", at + 1)) {
+            const std::size_t start = at + 8;
+            labels.push_back(page.substr(start, page.find('"', start) - start));
+        }
+        const auto found = std::find(labels.begin(), labels.end(), label);
+        ASSERT_NE(found, labels.end()) << label;
+        const double scale = m_window.width / 540.0;
+        const double gap = 10 * scale;
+        const double count = static_cast<double>(labels.size());
+        const double width = (m_window.width - gap * (count + 1)) / count;
+        const double index = static_cast<double>(found - labels.begin());
+        m_x.click(m_window.x + static_cast<int>(gap + index * (width + gap) + width / 2),
+                  m_window.y + m_window.height - 40);
+    }
+
     std::string log() const { return m_app ? m_app->output() : std::string(); }
     bool logHas(const std::string& text) const { return log().find(text) != std::string::npos; }
 
@@ -165,12 +189,6 @@ protected:
     void pressLogin() { clickPage(kCardWidth / 2, kMainButton); }
     // The middle of the game's button `index` along the bottom ("Log in", "Pay 6.00", "Report role",
     // "Gift packs"), 10 points apart, in the window.
-    int gameButtonX(int index) const {
-        constexpr int kButtons = 4;
-        const double width = (m_window.width - 10.0 * (kButtons + 1)) / kButtons;
-        return static_cast<int>(10 + width / 2 + index * (width + 10));
-    }
-
     // Closes the window as its close button does: the app ends with status 0.
     void closeAndExpectZero() {
         m_x.closeWindow(m_window.id);
@@ -203,9 +221,9 @@ TEST_F(WindowedApp, LogsInAsDemo01ByTypingAndChoosesTheMainSubAccount) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     keep("4-logged-in");
 
-    // The game's "Pay 6.00" (the second of its buttons along the bottom) opens the payment
-    // centre with the platform coins chosen; its purple pay button pays.
-    m_x.click(m_window.x + gameButtonX(1), m_window.y + m_window.height - 40);
+    // The game's "Pay 6.00" opens the payment centre with the platform coins chosen; its purple
+    // pay button pays.
+    clickHostButton("Pay 6.00");
     ASSERT_TRUE(waitUntil([&] { return purpleButtonRow(shot(), m_window.width / 2) > 0; }, 30)) << log();
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     keep("5-payment-centre");
@@ -216,7 +234,7 @@ TEST_F(WindowedApp, LogsInAsDemo01ByTypingAndChoosesTheMainSubAccount) {
     EXPECT_EQ(m_servers.demoPlatform().coinsOf("demo01"), 1000 - 60);
 
     // "Gift packs" opens the gift-pack shop on its first tab; its close image (bottom left) closes it.
-    m_x.click(m_window.x + gameButtonX(3), m_window.y + m_window.height - 40);
+    clickHostButton("Gift packs");
     ASSERT_TRUE(waitUntil([&] { return logHas("gift shop reply /v1/game/timeactinfo? 1"); }, 30)) << log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     keep("6b-gift-shop");
@@ -224,7 +242,7 @@ TEST_F(WindowedApp, LogsInAsDemo01ByTypingAndChoosesTheMainSubAccount) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 
     // The game's "Log in" logs out: the login window opens again.
-    m_x.click(m_window.x + gameButtonX(0), m_window.y + m_window.height - 40);
+    clickHostButton("Log in");
     waitForCard();
     keep("7-logged-out");
     closeAndExpectZero();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "oskit/ui/Geometry.h"
+
+// The portrait pavilion's frames by screen height. Seven heights have a layout of their own (568,
+// 667, 736, 812, 844, 896, 926); any other height takes the layout of the nearest of them, so the
+// screen always shows its pages and its close mark. Frames are in the parent's coordinates and
+// bring in the screen's width W, its height H and the tab width T = (W - 62) / 4, the tab row
+// being held in single precision.
+class PavilionLayout {
+public:
+    // The layout for a screen of `width` x `height` points.
+    static PavilionLayout forScreen(double width, double height);
+    // The height whose layout a screen of `height` takes, and whether it has one of its own.
+    static int layoutHeight(double height);
+    static bool hasOwnLayout(double height);
+    // The text the build logs for `height`, or nothing (only 812 of the heights with a layout logs).
+    static std::optional<std::string> marker(double height);
+    // One tab's width.
+    static double tabWidth(double width);
+
+    int height() const { return m_height; }
+    // The frame of the view of that property name; a zero rectangle for a name without one.
+    oskit::ui::Rect operator[](const std::string& name) const;
+    bool contains(const std::string& name) const { return m_frames.count(name) != 0; }
+
+private:
+    void set(const std::string& name, oskit::ui::Rect frame) { m_frames[name] = frame; }
+    // The same frame for the welfare and the super wheel's view of `part` ("zp_bg": flzp_zp_bg and
+    // cjzp_zp_bg).
+    void setWheels(const std::string& part, oskit::ui::Rect frame);
+
+    int m_height = 667;
+    std::map<std::string, oskit::ui::Rect> m_frames;
+};

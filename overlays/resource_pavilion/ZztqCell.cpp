@@ -1,0 +1,12 @@
+#include "overlays/resource_pavilion/ZztqCell.h"
+
+#include "oskit/ui/Screen.h"
+
+ZztqCell::ZztqCell(std::string reuseIdentifier, oskit::RunLoop& loop)
+    : ZztqRow(std::move(reuseIdentifier), oskit::ui::Screen::main().size().width - 80, loop) {}
+
+void ZztqCell::buttonTapped(const ZztqModel& model) {
+    if (auto delegate = m_delegate.lock()) {
+        delegate->zztqItemImageClick(model);
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+#include "overlays/resource_pavilion/ZztqCellDelegate.h"
+#include "overlays/resource_pavilion/ZztqRow.h"
+
+// The portrait pavilion's privilege row: as wide as the screen less the page's margins.
+class ZztqCell : public ZztqRow {
+public:
+    explicit ZztqCell(std::string reuseIdentifier = kIdentifier, oskit::RunLoop& loop = oskit::RunLoop::main());
+
+    void setDelegate(std::weak_ptr<ZztqCellDelegate> delegate) { m_delegate = std::move(delegate); }
+
+protected:
+    void buttonTapped(const ZztqModel& model) override;
+
+private:
+    std::weak_ptr<ZztqCellDelegate> m_delegate;
+};

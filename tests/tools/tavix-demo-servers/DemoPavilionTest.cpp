@@ -1,0 +1,82 @@
+// The demo's pavilion data as the operator server's handlers answer it.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "tests/support/operator/FakeOperatorServer.h"
+#include "tests/support/platform/FakePlatformServer.h"
+#include "tools/tavix-demo-servers/DemoGiftPacks.h"
+#include "tools/tavix-demo-servers/DemoOperator.h"
+
+namespace {
+
+using oskit::Value;
+using tavix::test::FakeOperatorServer;
+
+class DemoPavilionTest : public ::testing::Test {
+protected:
+    Value answer(const char* path, Value body) {
+        FakeOperatorServer::Received request;
+        request.path = path;
+        request.bodyJson = std::move(body);
+        return server.scripted(path)(request).value;
+    }
+
+    FakeOperatorServer server;
+    tavix::test::FakePlatformServer pictures;
+    tavix::demo::DemoOperator demo{server, pictures};
+};
+
+TEST_F(DemoPavilionTest, ListsDetailsAndPrivilegesAsThePavilionReadsThem) {
+    const Value list = answer(FakeOperatorServer::kSourceActList, Value::dictionary({{"acttype", 5}}));
+    ASSERT_EQ(list["data"]["list"].count(), 3u);
+    EXPECT_TRUE(list["data"]["list"].array()[0]["activity_id"].isInteger());
+    const std::time_t now = std::time(nullptr);
+    int ended = 0;
+    int ahead = 0;
+    for (const Value& entry : list["data"]["list"].array()) {
+        const Value detail = answer(FakeOperatorServer::kSourceActInfo, Value::dictionary({{"activity_id", entry["activity_id"]}}))["data"];
+        EXPECT_EQ(detail["rootlist"].count() + detail["sublist"].count(), 4u);
+        ended += detail["end_time"].integerValue() < now;
+        ahead += detail["end_time"].integerValue() > now + 86400 - 60;
+    }
+    EXPECT_EQ(ended, 1);
+    EXPECT_GE(ahead, 1);
+    const Value privileges = answer(FakeOperatorServer::kPrivilegeActList, Value::dictionary({{"acttype", 13}}))["data"]["list"];
+    ASSERT_EQ(privileges.count(), 2u);
+    EXPECT_NE(privileges.array()[0]["activity_info"]["end_time"], privileges.array()[1]["activity_info"]["end_time"]);
+
+    // A claim is remembered: the detail then reads bought and claimed.
+    answer(FakeOperatorServer::kReceiveSourceGift, Value::dictionary({{"activityid", "8102"}}));
+    const Value claimed = answer(FakeOperatorServer::kSourceActInfo, Value::dictionary({{"activity_id", 8102}}))["data"];
+    EXPECT_EQ(claimed["is_buy"].intValue(), 1);
+    EXPECT_EQ(claimed["is_receive"].intValue(), 1);
+}
+
+TEST_F(DemoPavilionTest, GiftOrdersAreFreeForThePavilionsFreeActivityAndTheShopKeepsItsOwn) {
+    const struct {
+        const char* name;
+        Value body;
+        const char* isFree;
+    } cases[] = {
+        {"pavilion, to pay", Value::dictionary({{"activityid", "8101"}, {"goods_id", "81011"}, {"amount", "6.000"}}), "0"},
+        {"pavilion, free", Value::dictionary({{"activityid", "8103"}, {"goods_id", "81031"}, {"amount", "0.500"}}), "1"},
+        {"privilege", Value::dictionary({{"activityid", 8201}, {"goods_id", "82011"}, {"amount", "68.00"}}), "0"},
+        {"shop's free sponsorship",
+         Value::dictionary({{"activityid", "9"}, {"goods_id", tavix::demo::DemoGiftPacks::kSponsorGoods}, {"amount", "6"}}),
+         "1"},
+        {"shop's pack", Value::dictionary({{"activityid", "9"}, {"goods_id", "5001"}, {"amount", "6.50"}}), "0"},
+        {"shop's pack under a pavilion activity's number",
+         Value::dictionary({{"activityid", "8103"}, {"goods_id", "5001"}, {"amount", "6.50"}}), "0"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Value reply = answer(FakeOperatorServer::kOrderGift, row.body);
+        EXPECT_EQ(reply["code"].intValue(), 1);
+        EXPECT_EQ(reply["data"]["is_free"], Value(row.isFree));
+        EXPECT_EQ(reply["data"]["amount"], row.body["amount"]);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "tools/tavix-demo-servers/DemoPavilion.h"
+
+#include <ctime>
+#include <string>
+
+#include "tools/tavix-demo-servers/DemoPictures.h"
+
+namespace tavix::demo {
+
+namespace {
+
+using oskit::Value;
+using test::FakeOperatorServer;
+using test::valueReply;
+
+constexpr long long kDay = 86400;
+
+struct Activity {
+    int id;
+    const char* title;
+    const char* price;
+    // Seconds from now to the end (negative: ended).
+    long long endsIn;
+    int isBuy;
+    bool free;
+};
+
+// One to buy, one bought and waiting for its claim, one ended and free.
+constexpr Activity kActivities[] = {
+    {8101, "成长资源包", "6", kDay, 0, false},
+    {8102, "每日资源礼", "30", kDay + 3 * 3600 + 25 * 60, 1, false},
+    {8103, "限时补给", "0.5", -3600, 0, true},
+};
+
+struct Privilege {
+    int id;
+    const char* title;
+    const char* price;
+    long long endsIn;
+    int isBuy;
+};
+
+constexpr Privilege kPrivileges[] = {
+    {8201, "白银赞助", "68.00", 3 * kDay + 5 * 3600, 0},
+    {8202, "黄金赞助", "128.00", 12 * 3600 + 30 * 60, 1},
+};
+
+// The goods' icons: a coloured plate with the goods' first glyph.
+struct Icon {
+    const char* glyph;
+    double r, g, b;
+};
+constexpr Icon kIcons[] = {{"礼", 0.86, 0.24, 0.30}, {"金", 0.93, 0.70, 0.13}, {"体", 0.30, 0.72, 0.35},
+                           {"强", 0.45, 0.50, 0.58}, {"钻", 0.20, 0.55, 0.95}, {"称", 0.58, 0.33, 0.85}};
+
+std::string iconPath(std::size_t icon) {
+    return "/demo/pavilion/icon" + std::to_string(icon) + ".png";
+}
+
+long long now() {
+    return static_cast<long long>(std::time(nullptr));
+}
+
+Value ok(Value data) {
+    return FakeOperatorServer::envelope(1, "success", std::move(data));
+}
+
+}  // namespace
+
+DemoPavilion::DemoPavilion(test::FakeOperatorServer& server, test::FakePlatformServer& pictures)
+    : m_pictures(pictures) {
+    server.replyWith(FakeOperatorServer::kSourceActList, [this](const Received& r) { return list(r); });
+    server.replyWith(FakeOperatorServer::kSourceActInfo, [this](const Received& r) { return info(r); });
+    server.replyWith(FakeOperatorServer::kReceiveSourceGift, [this](const Received& r) { return receive(r); });
+    server.replyWith(FakeOperatorServer::kPrivilegeActList, [this](const Received& r) { return privileges(r); });
+    server.replyWith(FakeOperatorServer::kReceivePrivilegeGift, [this](const Received& r) { return receive(r); });
+    const FakeOperatorServer::Handler others = server.scripted(FakeOperatorServer::kOrderGift);
+    server.replyWith(FakeOperatorServer::kOrderGift, [this, others](const Received& r) { return order(r, others); });
+    drawIcons();
+}
+
+void DemoPavilion::drawIcons() {
+    for (std::size_t icon = 0; icon < std::size(kIcons); ++icon) {
+        const Icon& k = kIcons[icon];
+        m_pictures.resource(iconPath(icon), DemoPictures::goodsIcon(42, 9, k.glyph, 18, k.r, k.g, k.b), "image/png");
+    }
+}
+
+Value DemoPavilion::goods(int id, const char* name, int count, const char* price) const {
+    std::size_t icon = 0;
+    for (std::size_t i = 0; i < std::size(kIcons); ++i) {
+        if (std::string(name).find(kIcons[i].glyph) != std::string::npos) {
+            icon = i;
+            break;
+        }
+    }
+    return Value::dictionary({{"goodsid", id},
+                              {"goodsname", name},
+                              {"goodsnum", count},
+                              {"price", price},
+                              {"icon", m_pictures.origin() + iconPath(icon)}});
+}
+
+DemoPavilion::Reply DemoPavilion::list(const Received&) const {
+    Value entries = Value::array({});
+    for (const Activity& activity : kActivities) {
+        entries.append(Value::dictionary({{"activity_id", activity.id},
+                                          {"title", activity.title},
+                                          {"price", activity.price},
+                                          {"logo", m_pictures.origin() + iconPath(0)},
+                                          {"is_free", activity.free ? 1 : 0}}));
+    }
+    return valueReply(ok(Value::dictionary({{"list", entries}})));
+}
+
+DemoPavilion::Reply DemoPavilion::info(const Received& request) const {
+    const int id = request.bodyJson["activity_id"].intValue();
+    for (const Activity& activity : kActivities) {
+        if (activity.id != id) {
+            continue;
+        }
+        std::lock_guard lock(m_mutex);
+        const bool claimed = m_claimed.count(id) != 0;
+        const int base = id * 10;
+        return valueReply(ok(Value::dictionary(
+            {{"activity_id", id},
+             {"title", activity.title},
+             {"end_time", now() + activity.endsIn},
+             {"is_buy", claimed ? 1 : activity.isBuy},
+             {"is_receive", claimed ? 1 : 0},
+             {"rootlist", Value::array({goods(base + 1, "礼盒", 1, activity.price)})},
+             {"sublist", Value::array({goods(base + 2, "金币", 5000, "0"), goods(base + 3, "体力药剂", 3, "0"),
+                                       goods(base + 4, "强化石", 10, "0")})}})));
+    }
+    return valueReply(FakeOperatorServer::envelope(0, "no such activity"));
+}
+
+DemoPavilion::Reply DemoPavilion::receive(const Received& request) {
+    const int id = request.bodyJson["activityid"].intValue();
+    {
+        std::lock_guard lock(m_mutex);
+        m_claimed.insert(id);
+    }
+    const Value goodslist = Value::array({goods(0, "金币", 5000, "0"), goods(0, "体力药剂", 3, "0")});
+    return valueReply(ok(Value::dictionary({{"goodslist", goodslist}})));
+}
+
+DemoPavilion::Reply DemoPavilion::privileges(const Received&) const {
+    std::lock_guard lock(m_mutex);
+    Value entries = Value::array({});
+    for (const Privilege& privilege : kPrivileges) {
+        const bool claimed = m_claimed.count(privilege.id) != 0;
+        const int base = privilege.id * 10;
+        const Value info = Value::dictionary(
+            {{"activity_id", privilege.id},
+             {"title", privilege.title},
+             {"end_time", std::to_string(now() + privilege.endsIn)},
+             {"is_buy", std::to_string(claimed ? 1 : privilege.isBuy)},
+             {"is_receive", claimed ? "1" : "0"},
+             {"price", privilege.price},
+             {"rootlist", Value::array({goods(base + 1, "赞助称号", 1, privilege.price)})},
+             {"sublist", Value::array({goods(base + 2, "钻石", 100, "0"), goods(base + 3, "金币", 20000, "0")})}});
+        entries.append(Value::dictionary({{"activity_id", privilege.id},
+                                          {"title", privilege.title},
+                                          {"price", privilege.price},
+                                          {"logo", m_pictures.origin() + iconPath(5)},
+                                          {"activity_info", info}}));
+    }
+    return valueReply(ok(Value::dictionary({{"list", entries}})));
+}
+
+DemoPavilion::Reply DemoPavilion::order(const Received& request, const test::FakeOperatorServer::Handler& others) {
+    // The pavilion's orders name one of its activities and that activity's main goods (the shop
+    // has activity ids of its own that may be the same numbers).
+    const int id = request.bodyJson["activityid"].intValue();
+    const bool mainGoods = request.bodyJson["goods_id"].description() == std::to_string(id * 10 + 1);
+    bool ours = false;
+    bool free = false;
+    for (const Activity& activity : kActivities) {
+        ours = ours || (activity.id == id && mainGoods);
+        free = free || (activity.id == id && mainGoods && activity.free);
+    }
+    for (const Privilege& privilege : kPrivileges) {
+        ours = ours || (privilege.id == id && mainGoods);
+    }
+    if (!ours && others) {
+        return others(request);
+    }
+    std::lock_guard lock(m_mutex);
+    const std::string orderid = "PV" + std::to_string(now()) + std::to_string(m_nextOrder++);
+    return valueReply(FakeOperatorServer::orderGiftReply(request.bodyJson, orderid, free ? "1" : "0"));
+}
+
+}  // namespace tavix::demo
