@@ -114,7 +114,8 @@ TEST(Rendering, ALineLimitShowsTheFirstLinesOfSeveralParagraphs) {
     const int third = static_cast<int>(line);
     EXPECT_GT(inkIn(image, 0, 0, 200, third), 20) << "the first line shows whole at the top";
     EXPECT_GT(inkIn(image, 0, 2 * third, 200, 3 * third), 20) << "so does the third";
-    EXPECT_EQ(inkIn(image, 0, static_cast<int>(std::ceil(3 * line)), 200, 100), 0) << "the fourth is not drawn";
+    EXPECT_EQ(inkIn(image, 0, static_cast<int>(std::ceil(3 * line)), 200, 100), 0)
+        << "the fourth is not drawn";
 }
 
 // A screen a person can look at: build/test-artifacts/ui-sample-screen.png.
@@ -222,4 +223,44 @@ TEST(Rendering, AFirstCharacterFontChangesOnlyTheFirstCharacter) {
     label.setFirstCharacterFont(std::nullopt);
     const Size longerPlain = label.sizeThatFits({0, 0});
     EXPECT_NEAR(longer.width - longerPlain.width, marked.width - plain.width, 2);
+}
+
+TEST(Rendering, ADisabledButtonDrawsItsBorrowedPicturesLighter) {
+    gl::Image pixels;
+    pixels.width = 20;
+    pixels.height = 10;
+    pixels.rgba.assign(20 * 10 * 4, 0);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * 20 + static_cast<std::size_t>(x)) * 4;
+            pixels.rgba[at] = 200;  // opaque brown on the left half, nothing on the right
+            pixels.rgba[at + 1] = 100;
+            pixels.rgba[at + 3] = 255;
+        }
+    }
+    const ImagePtr picture = Image::fromPixels(pixels);
+    Button button(Rect(0, 0, 20, 10));
+    button.setBackgroundImage(picture);
+    EXPECT_TRUE(near(ViewRenderer::renderToImage(button, 1.0).pixel(5, 5), {200, 100, 0, 255}));
+    button.setEnabled(false);
+    gl::Image disabled = ViewRenderer::renderToImage(button, 1.0);
+    // 45 % white over the picture; its transparent half stays transparent.
+    EXPECT_TRUE(near(disabled.pixel(5, 5), {225, 170, 115, 255}));
+    EXPECT_TRUE(near(disabled.pixel(15, 5), {0, 0, 0, 0}));
+    struct Case {
+        const char* what;
+        bool adjusts;
+        bool ownDisabledPicture;
+    };
+    for (const Case& c :
+         {Case{"adjusting turned off", false, false}, Case{"a picture of its own", true, true}}) {
+        Button other(Rect(0, 0, 20, 10));
+        other.setBackgroundImage(picture);
+        if (c.ownDisabledPicture) {
+            other.setBackgroundImage(picture, ControlState::Disabled);
+        }
+        other.setAdjustsImageWhenDisabled(c.adjusts);
+        other.setEnabled(false);
+        EXPECT_TRUE(near(ViewRenderer::renderToImage(other, 1.0).pixel(5, 5), {200, 100, 0, 255})) << c.what;
+    }
 }
