@@ -40,6 +40,24 @@ int inkIn(const gl::Image& image, int x0, int y0, int x1, int y1) {
     return ink;
 }
 
+// A 20 x 10 picture: opaque (r, g, b) on its left half, nothing on its right.
+gl::Image leftHalf(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    gl::Image pixels;
+    pixels.width = 20;
+    pixels.height = 10;
+    pixels.rgba.assign(20 * 10 * 4, 0);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * 20 + static_cast<std::size_t>(x)) * 4;
+            pixels.rgba[at] = r;
+            pixels.rgba[at + 1] = g;
+            pixels.rgba[at + 2] = b;
+            pixels.rgba[at + 3] = 255;
+        }
+    }
+    return pixels;
+}
+
 std::shared_ptr<View> colored(Rect frame, Color color) {
     auto v = std::make_shared<View>(frame);
     v->setBackgroundColor(color);
@@ -187,18 +205,7 @@ TEST(Rendering, SampleScreenWithChineseAndLatinTextIsWrittenAsAnArtifact) {
 }
 
 TEST(Rendering, TemplateTintFillsOnlyWhereTheImageIsOpaque) {
-    gl::Image pixels;
-    pixels.width = 20;
-    pixels.height = 10;
-    pixels.rgba.assign(20 * 10 * 4, 0);
-    for (int y = 0; y < 10; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            const std::size_t at = (static_cast<std::size_t>(y) * 20 + static_cast<std::size_t>(x)) * 4;
-            pixels.rgba[at] = 255;  // opaque red on the left half, nothing on the right
-            pixels.rgba[at + 3] = 255;
-        }
-    }
-    auto view = std::make_shared<ImageView>(Image::fromPixels(pixels));
+    auto view = std::make_shared<ImageView>(Image::fromPixels(leftHalf(255, 0, 0)));
     view->setFrame(Rect(0, 0, 20, 10));
     const gl::Image plain = ViewRenderer::renderToImage(*view, 1.0);
     EXPECT_TRUE(near(plain.pixel(5, 5), {255, 0, 0, 255}));
@@ -226,19 +233,7 @@ TEST(Rendering, AFirstCharacterFontChangesOnlyTheFirstCharacter) {
 }
 
 TEST(Rendering, ADisabledButtonDrawsItsBorrowedPicturesLighter) {
-    gl::Image pixels;
-    pixels.width = 20;
-    pixels.height = 10;
-    pixels.rgba.assign(20 * 10 * 4, 0);
-    for (int y = 0; y < 10; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            const std::size_t at = (static_cast<std::size_t>(y) * 20 + static_cast<std::size_t>(x)) * 4;
-            pixels.rgba[at] = 200;  // opaque brown on the left half, nothing on the right
-            pixels.rgba[at + 1] = 100;
-            pixels.rgba[at + 3] = 255;
-        }
-    }
-    const ImagePtr picture = Image::fromPixels(pixels);
+    const ImagePtr picture = Image::fromPixels(leftHalf(200, 100, 0));
     Button button(Rect(0, 0, 20, 10));
     button.setBackgroundImage(picture);
     EXPECT_TRUE(near(ViewRenderer::renderToImage(button, 1.0).pixel(5, 5), {200, 100, 0, 255}));
