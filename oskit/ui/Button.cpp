@@ -1,11 +1,20 @@
 #include "oskit/ui/Button.h"
 
+#include <cairo.h>
+
 #include <cmath>
 
 #include "oskit/text/TextLayout.h"
 #include "oskit/ui/ViewRenderer.h"
 
 namespace oskit::ui {
+
+namespace {
+
+// How much white a disabled button's borrowed pictures take on.
+constexpr double kDisabledLightening = 0.45;
+
+}  // namespace
 
 template <class T>
 T Button::lookup(const std::map<std::uint32_t, T>& table, std::uint32_t state, T fallback) {
@@ -59,6 +68,10 @@ ImagePtr Button::backgroundImage(std::uint32_t state) const {
 
 void Button::setFont(const text::Font& font) {
     m_font = font;
+    setNeedsDisplay();
+}
+void Button::setAdjustsImageWhenDisabled(bool adjusts) {
+    m_adjustsImageWhenDisabled = adjusts;
     setNeedsDisplay();
 }
 void Button::setContentEdgeInsets(const EdgeInsets& insets) {
@@ -134,13 +147,32 @@ Rect Button::titleRect() const {
     return Rect(area.midX() - title.width / 2, area.midY() - title.height / 2, title.width, title.height);
 }
 
+void Button::drawStateImage(cairo_t* cairo, const Image& image, const Rect& rect, ContentMode mode,
+                            bool lighten) {
+    if (!lighten) {
+        ViewRenderer::drawImage(cairo, image, rect, mode);
+        return;
+    }
+    // White laid over the image's own pixels only: the picture fades, its outline stays.
+    cairo_push_group(cairo);
+    ViewRenderer::drawImage(cairo, image, rect, mode);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_ATOP);
+    cairo_set_source_rgba(cairo, 1, 1, 1, kDisabledLightening);
+    cairo_paint(cairo);
+    cairo_pop_group_to_source(cairo);
+    cairo_paint(cairo);
+}
+
 void Button::draw(cairo_t* cairo) {
     const std::uint32_t s = state();
+    const bool disabled = (s & Disabled) && m_adjustsImageWhenDisabled;
     if (const ImagePtr background = backgroundImage(s)) {
-        ViewRenderer::drawImage(cairo, *background, bounds(), ContentMode::ScaleToFill);
+        drawStateImage(cairo, *background, bounds(), ContentMode::ScaleToFill,
+                       disabled && !m_backgrounds.count(s) && !m_backgrounds.count(Disabled));
     }
     if (const ImagePtr img = image(s)) {
-        ViewRenderer::drawImage(cairo, *img, imageRect(), ContentMode::ScaleToFill);
+        drawStateImage(cairo, *img, imageRect(), ContentMode::ScaleToFill,
+                       disabled && !m_images.count(s) && !m_images.count(Disabled));
     }
     const Rect title = titleRect();
     if (title.size.width > 0) {

@@ -12,7 +12,8 @@ namespace oskit::ui {
 // image, falling back to the Normal state's; the image sits left of the title, both centred in the
 // content rectangle (bounds less contentEdgeInsets). Each one's own insets work as UIKit's do: its
 // rectangle is grown or shrunk by them and it stays centred in the result, so it moves by half
-// the difference of opposite insets.
+// the difference of opposite insets. While disabled, an image or background image of no state of
+// its own is drawn lighter (adjustsImageWhenDisabled, on by default).
 class Button : public Control {
 public:
     using Control::Control;
@@ -32,6 +33,8 @@ public:
     void setContentEdgeInsets(const EdgeInsets& insets);
     void setTitleEdgeInsets(const EdgeInsets& insets);
     void setImageEdgeInsets(const EdgeInsets& insets);
+    bool adjustsImageWhenDisabled() const { return m_adjustsImageWhenDisabled; }
+    void setAdjustsImageWhenDisabled(bool adjusts);
     const EdgeInsets& titleEdgeInsets() const { return m_titleInsets; }
     const EdgeInsets& imageEdgeInsets() const { return m_imageInsets; }
     // Where the image and the title are drawn, in the button's coordinates.
@@ -47,6 +50,9 @@ public:
     bool drawsContent() const override { return true; }
 
 private:
+    // Draws `image` into `rect`, lighter when `lighten` (the disabled look).
+    static void drawStateImage(cairo_t* cairo, const Image& image, const Rect& rect, ContentMode mode,
+                               bool lighten);
     template <class T>
     static T lookup(const std::map<std::uint32_t, T>& table, std::uint32_t state, T fallback);
 
@@ -58,6 +64,7 @@ private:
     EdgeInsets m_contentInsets;
     EdgeInsets m_titleInsets;
     EdgeInsets m_imageInsets;
+    bool m_adjustsImageWhenDisabled = true;
 };
 
 }  // namespace oskit::ui

@@ -162,10 +162,16 @@ void CollectionView::computeLayout() {
                 sizes.push_back(size);
             }
             const bool lastLine = i >= count;
+            // A last line with no room for one more item like its last one is as full as the lines
+            // above and shares out its spare room as they do, so its items line up with theirs.
+            const double lastAcross =
+                sizes.empty() ? 0 : (vertical ? sizes.back().width : sizes.back().height);
+            const bool full =
+                !lastLine || used + m_layout.minimumInteritemSpacing + lastAcross > acrossRoom + 1e-9;
             const double gaps = static_cast<double>(sizes.size()) - 1;
-            const double spacing = gaps > 0 && !lastLine ? m_layout.minimumInteritemSpacing +
-                                                               std::max(0.0, acrossRoom - used) / gaps
-                                                         : m_layout.minimumInteritemSpacing;
+            const double spacing =
+                gaps > 0 && full ? m_layout.minimumInteritemSpacing + std::max(0.0, acrossRoom - used) / gaps
+                                 : m_layout.minimumInteritemSpacing;
             double across = vertical ? inset.left : inset.top;
             double lineThickness = 0;
             for (std::size_t k = 0; k < sizes.size(); ++k) {

@@ -40,6 +40,24 @@ int inkIn(const gl::Image& image, int x0, int y0, int x1, int y1) {
     return ink;
 }
 
+// A 20 x 10 picture: opaque (r, g, b) on its left half, nothing on its right.
+gl::Image leftHalf(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    gl::Image pixels;
+    pixels.width = 20;
+    pixels.height = 10;
+    pixels.rgba.assign(20 * 10 * 4, 0);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * 20 + static_cast<std::size_t>(x)) * 4;
+            pixels.rgba[at] = r;
+            pixels.rgba[at + 1] = g;
+            pixels.rgba[at + 2] = b;
+            pixels.rgba[at + 3] = 255;
+        }
+    }
+    return pixels;
+}
+
 std::shared_ptr<View> colored(Rect frame, Color color) {
     auto v = std::make_shared<View>(frame);
     v->setBackgroundColor(color);
@@ -114,7 +132,8 @@ TEST(Rendering, ALineLimitShowsTheFirstLinesOfSeveralParagraphs) {
     const int third = static_cast<int>(line);
     EXPECT_GT(inkIn(image, 0, 0, 200, third), 20) << "the first line shows whole at the top";
     EXPECT_GT(inkIn(image, 0, 2 * third, 200, 3 * third), 20) << "so does the third";
-    EXPECT_EQ(inkIn(image, 0, static_cast<int>(std::ceil(3 * line)), 200, 100), 0) << "the fourth is not drawn";
+    EXPECT_EQ(inkIn(image, 0, static_cast<int>(std::ceil(3 * line)), 200, 100), 0)
+        << "the fourth is not drawn";
 }
 
 // A screen a person can look at: build/test-artifacts/ui-sample-screen.png.
@@ -186,18 +205,7 @@ TEST(Rendering, SampleScreenWithChineseAndLatinTextIsWrittenAsAnArtifact) {
 }
 
 TEST(Rendering, TemplateTintFillsOnlyWhereTheImageIsOpaque) {
-    gl::Image pixels;
-    pixels.width = 20;
-    pixels.height = 10;
-    pixels.rgba.assign(20 * 10 * 4, 0);
-    for (int y = 0; y < 10; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            const std::size_t at = (static_cast<std::size_t>(y) * 20 + static_cast<std::size_t>(x)) * 4;
-            pixels.rgba[at] = 255;  // opaque red on the left half, nothing on the right
-            pixels.rgba[at + 3] = 255;
-        }
-    }
-    auto view = std::make_shared<ImageView>(Image::fromPixels(pixels));
+    auto view = std::make_shared<ImageView>(Image::fromPixels(leftHalf(255, 0, 0)));
     view->setFrame(Rect(0, 0, 20, 10));
     const gl::Image plain = ViewRenderer::renderToImage(*view, 1.0);
     EXPECT_TRUE(near(plain.pixel(5, 5), {255, 0, 0, 255}));
@@ -222,4 +230,32 @@ TEST(Rendering, AFirstCharacterFontChangesOnlyTheFirstCharacter) {
     label.setFirstCharacterFont(std::nullopt);
     const Size longerPlain = label.sizeThatFits({0, 0});
     EXPECT_NEAR(longer.width - longerPlain.width, marked.width - plain.width, 2);
+}
+
+TEST(Rendering, ADisabledButtonDrawsItsBorrowedPicturesLighter) {
+    const ImagePtr picture = Image::fromPixels(leftHalf(200, 100, 0));
+    Button button(Rect(0, 0, 20, 10));
+    button.setBackgroundImage(picture);
+    EXPECT_TRUE(near(ViewRenderer::renderToImage(button, 1.0).pixel(5, 5), {200, 100, 0, 255}));
+    button.setEnabled(false);
+    gl::Image disabled = ViewRenderer::renderToImage(button, 1.0);
+    // 45 % white over the picture; its transparent half stays transparent.
+    EXPECT_TRUE(near(disabled.pixel(5, 5), {225, 170, 115, 255}));
+    EXPECT_TRUE(near(disabled.pixel(15, 5), {0, 0, 0, 0}));
+    struct Case {
+        const char* what;
+        bool adjusts;
+        bool ownDisabledPicture;
+    };
+    for (const Case& c :
+         {Case{"adjusting turned off", false, false}, Case{"a picture of its own", true, true}}) {
+        Button other(Rect(0, 0, 20, 10));
+        other.setBackgroundImage(picture);
+        if (c.ownDisabledPicture) {
+            other.setBackgroundImage(picture, ControlState::Disabled);
+        }
+        other.setAdjustsImageWhenDisabled(c.adjusts);
+        other.setEnabled(false);
+        EXPECT_TRUE(near(ViewRenderer::renderToImage(other, 1.0).pixel(5, 5), {200, 100, 0, 255})) << c.what;
+    }
 }

@@ -6,14 +6,14 @@
 #include "oskit/ui/CollectionView.h"
 #include "oskit/ui/CountDownButton.h"
 #include "oskit/ui/DropDownMenu.h"
-#include "oskit/ui/TableViewCell.h"
 #include "oskit/ui/ImageLoader.h"
 #include "oskit/ui/ImageView.h"
 #include "oskit/ui/InterfaceRegistry.h"
 #include "oskit/ui/Label.h"
 #include "oskit/ui/ProgressHUD.h"
-#include "oskit/ui/TextField.h"
+#include "oskit/ui/TableViewCell.h"
 #include "oskit/ui/TestDriver.h"
+#include "oskit/ui/TextField.h"
 #include "oskit/ui/ViewTreeDump.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -96,6 +96,21 @@ TEST_F(Widgets, AFlowLayoutFillsLinesSharesTheirSpareRoomAndReusesItsCells) {
     tiles.events.clear();
     driver.tap(Point{103, 60});
     EXPECT_TRUE(tiles.events.empty());
+
+    // Two cards a line with 7 spare points: a last line as full as the others lines up with them.
+    FlowLayout cards;
+    cards.itemSize = {155, 150};
+    cards.minimumInteritemSpacing = 3;
+    cards.sectionInset = {5, 5, 5, 5};
+    auto pairs = std::make_shared<CollectionView>(Rect(0, 0, 330, 400), cards);
+    pairs->registerCell("tile", [] { return std::make_shared<CollectionViewCell>("tile"); });
+    Tiles four;
+    four.count = 4;
+    pairs->setDataSource(&four);
+    window->addSubview(pairs);
+    driver.settle();
+    EXPECT_EQ(pairs->frameForItem({0, 1}).origin.x, 170);
+    EXPECT_EQ(pairs->frameForItem({0, 3}).origin.x, 170);
 }
 
 TEST_F(Widgets, TheHudCoversTheViewShowsProgressAndHides) {
@@ -202,7 +217,8 @@ TEST_F(Widgets, TheDropDownMenuOpensUnderItselfAndChoosesARow) {
         EXPECT_EQ(title->textAlignment(), plain ? TextAlignment::Center : TextAlignment::Left);
         auto* cell = dynamic_cast<TableViewCell*>(title->superview()->superview());
         ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->accessory(), plain ? TableViewCell::Accessory::None : TableViewCell::Accessory::Checkmark);
+        EXPECT_EQ(cell->accessory(),
+                  plain ? TableViewCell::Accessory::None : TableViewCell::Accessory::Checkmark);
         menu->close();
         menu->close();
     }

@@ -94,6 +94,10 @@ TEST_F(GiftShopTest, TheSponsorshipButtonFollowsTheFirstPacksState) {
         EXPECT_EQ(shop->zzlb_btn_pay().isEnabled(), c.enabled);
         EXPECT_EQ(shop->zzlb_is_pay(), c.state);
     }
+    // The claimed button, to look at: disabled, its picture drawn lighter.
+    sponsorship(1, 1);
+    ASSERT_TRUE(oneMore(GiftPath::kSponsorActInfo, [&] { driver->tap(shop->tabButton(2)); }));
+    screenshot("gift-shop-tab2-claimed-375x667.png");
     EXPECT_EQ(shop->mCollectionView().numberOfItems(0), 4);
 
     // No pack in "rootlist": nothing to buy or claim.

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "oskit/app/AppPaths.h"
+#include "oskit/app/Png.h"
 #include "oskit/dispatch/Clock.h"
 #include "oskit/dispatch/RunLoop.h"
 #include "oskit/ui/Screen.h"
@@ -58,12 +61,38 @@ protected:
         OperatorServerTest::TearDown();
     }
 
+    // A goods icon (a gold disc) as a file URL: the loader reads it at once, so the pictures can
+    // show it without a download.
+    static const std::string& iconUrl() {
+        static const std::string url = [] {
+            oskit::gl::Image disc;
+            disc.width = disc.height = 42;
+            disc.rgba.assign(42 * 42 * 4, 0);
+            for (int y = 0; y < 42; ++y) {
+                for (int x = 0; x < 42; ++x) {
+                    if (std::hypot(x - 20.5, y - 20.5) <= 18) {
+                        const std::size_t at =
+                            (static_cast<std::size_t>(y) * 42 + static_cast<std::size_t>(x)) * 4;
+                        disc.rgba[at] = 240;
+                        disc.rgba[at + 1] = static_cast<std::uint8_t>(150 + 2 * y);
+                        disc.rgba[at + 2] = 40;
+                        disc.rgba[at + 3] = 255;
+                    }
+                }
+            }
+            const std::string path =
+                std::filesystem::absolute(testsupport::artifactPath("gift-goods-icon.png"));
+            EXPECT_TRUE(oskit::writePng(path, disc));
+            return "file://" + path;
+        }();
+        return url;
+    }
     static Value item(int id, int parent, const std::string& name) {
         return Value::dictionary({{"goodsid", std::to_string(id)},
                                   {"parentid", parent},
                                   {"goodsname", name},
                                   {"goodsnum", 5},
-                                  {"icon", ""}});
+                                  {"icon", iconUrl()}});
     }
     // `packs` time-limited packs: 11 (6.50), 12 (9.9), then 13, 14 ... at 30.
     static Value timeLimited(int packs) {
@@ -73,7 +102,7 @@ protected:
             rootlist.append(Value::dictionary({{"goodsid", std::to_string(11 + i)},
                                                {"goodsname", "礼包" + std::to_string(i + 1)},
                                                {"goodsnum", 1},
-                                               {"icon", ""},
+                                               {"icon", iconUrl()},
                                                {"price", price}}));
         }
         Value sublist = Value::array({item(101, 11, "体力"), item(102, 11, "经验"), item(103, 11, "金币"),
@@ -103,19 +132,28 @@ protected:
                                                          {"sublist", goodsList(4)["goodslist"]}})));
     }
     static Value purchaseLimited() {
-        Value packs = Value::array(
-            {Value::dictionary({{"activity_id", 401}, {"headtitle", "限购一"}, {"price", "30"},
-                                {"root_goods_id", "71"}, {"endtime", 4102444800LL},
-                                {"goods_list", goodsList(5)["goodslist"]}}),
-             Value::dictionary({{"activity_id", 402}, {"headtitle", "限购二"}, {"price", "12.5"},
-                                {"root_goods_id", "72"}, {"endtime", 4102444800000LL},
-                                {"goods_list", goodsList(2)["goodslist"]}})});
-        return Value::dictionary({{"name", "限购标题"}, {"intro", "限购说明"}, {"is_receive", 0}, {"activity_list", packs}});
+        Value packs = Value::array({Value::dictionary({{"activity_id", 401},
+                                                       {"headtitle", "限购一"},
+                                                       {"price", "30"},
+                                                       {"root_goods_id", "71"},
+                                                       {"endtime", 4102444800LL},
+                                                       {"goods_list", goodsList(5)["goodslist"]}}),
+                                    Value::dictionary({{"activity_id", 402},
+                                                       {"headtitle", "限购二"},
+                                                       {"price", "12.5"},
+                                                       {"root_goods_id", "72"},
+                                                       {"endtime", 4102444800000LL},
+                                                       {"goods_list", goodsList(2)["goodslist"]}})});
+        return Value::dictionary(
+            {{"name", "限购标题"}, {"intro", "限购说明"}, {"is_receive", 0}, {"activity_list", packs}});
     }
     static Value goodsList(int count) {
         Value goods{oskit::ValueArray()};
         for (int i = 1; i <= count; ++i) {
-            goods.append(Value::dictionary({{"goodsid", 900 + i}, {"goodsname", "奖励" + std::to_string(i)}, {"goodsnum", i * 10}}));
+            goods.append(Value::dictionary({{"goodsid", 900 + i},
+                                            {"goodsname", "奖励" + std::to_string(i)},
+                                            {"goodsnum", i * 10},
+                                            {"icon", iconUrl()}}));
         }
         return Value::dictionary({{"goodslist", goods}});
     }
@@ -134,7 +172,8 @@ protected:
         auto shop = std::make_shared<DiscountGiftBag>();
         shop->view().setBackgroundColor(oskit::ui::Color::gray(0, 0.5));
         shop->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverCurrentContext);
-        EXPECT_TRUE(oneMore(GiftPath::kTimeActInfo, [&] { window->rootViewController()->present(shop, false); }));
+        EXPECT_TRUE(
+            oneMore(GiftPath::kTimeActInfo, [&] { window->rootViewController()->present(shop, false); }));
         return shop;
     }
 
@@ -192,6 +231,9 @@ protected:
     }
     void screenshot(const std::string& name) {
         animate();
+        // Icons arrive on the main loop, not the window's: deliver them, then draw again.
+        oskit::RunLoop::main().runUntilIdle();
+        driver->settle();
         EXPECT_TRUE(driver->writePng(testsupport::artifactPath(name)));
     }
 
