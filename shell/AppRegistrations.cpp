@@ -2,6 +2,7 @@
 
 #include "oskit/gl/Pixels.h"
 #include "overlays/gift_pack/DiscountGiftBag.h"
+#include "overlays/gift_pack/DiscountGiftLayout.h"
 #include "overlays/resource_pavilion/ResourcePavilionView.h"
 #include "platform_sdk/channel_adapter/ChannelAdapter.h"
 #include "platform_sdk/usercenter/DVSuWebVC.h"
@@ -35,6 +36,8 @@ void registerAll() {
                                               [] { return std::make_shared<DiscountGiftBag>(); });
     OverlayRegistry::shared().registerOverlay(OverlayNames::kResourcePavilionLandscape,
                                               [] { return std::make_shared<ResourcePavilionView>(); });
+    OverlayRegistry::shared().registerOverlay(OverlayNames::kGiftPackLandscape,
+                                              [] { return std::make_shared<DiscountGiftLayout>(); });
 }
 
 }  // namespace AppRegistrations
