@@ -10,6 +10,7 @@
 #include "overlays/gift_pack/GiftBundle.h"
 #include "overlays/gift_pack/GiftPaths.h"
 #include "overlays/gift_pack/GiftRequests.h"
+#include "overlays/gift_pack/GiftShopDialogs.h"
 #include "overlays/gift_pack/PopDialog.h"
 #include "overlays/gift_pack/XglbModel.h"
 #include "overlays/gift_pack/ZzlbCell.h"
@@ -227,27 +228,11 @@ void DiscountGiftBag::receiveFreeGift(std::int32_t acttype) {
 }
 
 void DiscountGiftBag::presentDialog(const std::shared_ptr<oskit::ui::ViewController>& dialog) {
-    oskit::ui::Window* window = oskit::ui::Window::keyWindow();
-    oskit::ui::ViewController* top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) {
-        top = top->presentedViewController();
-    }
-    if (!top) {
-        return;
-    }
-    dialog->view().setBackgroundColor(oskit::ui::Color::gray(0, 0.5));
-    dialog->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverCurrentContext);
-    top->present(dialog, true);
+    GiftShopDialogs::presentOverTop(dialog);
 }
 
 void DiscountGiftBag::toPop(std::int32_t type) {
-    auto dialog = std::make_shared<PopDialog>();
-    if (type == 1) {
-        dialog->setItemdataArray(m_popData);
-        dialog->setType(1);
-    }
-    dialog->setDelegate(std::static_pointer_cast<PopDialogDelegate>(self()));
-    presentDialog(dialog);
+    GiftShopDialogs::showGoods(std::make_shared<PopDialog>(), type, m_popData, std::static_pointer_cast<PopDialogDelegate>(self()));
 }
 
 void DiscountGiftBag::poptransferData(const std::string&) {
@@ -287,14 +272,8 @@ void DiscountGiftBag::choseImage() {
 }
 
 void DiscountGiftBag::close() {
-    oskit::ui::ViewController* root = this;
-    while (root->presentingViewController()) {
-        root = root->presentingViewController();
-    }
     m_orders.close();
-    if (root != this) {
-        root->dismiss(true);
-    }
+    GiftShopDialogs::dismissFromRoot(*this);
 }
 
 // --- lists

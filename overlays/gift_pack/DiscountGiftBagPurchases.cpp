@@ -43,12 +43,7 @@ void DiscountGiftBag::transferData(const GroupModel& model, std::int64_t index) 
 
 void DiscountGiftBag::order(const Value& activity, const Value& goods, const Value& amount, const std::string& subids,
                             std::function<void(DiscountGiftBag&, const Value&)> paid) {
-    // The order's reply may come after the shop closed: it still pays, and the shop waits for the
-    // payment's result.
-    auto shop = self();
-    Biz::sharedInstance().doGiftorider(
-        activity, goods, amount, subids, nullptr, [shop, paid = std::move(paid)](const Value& reply) { paid(*shop, reply); },
-        [](const Value&) {});
+    GiftRequests::order<DiscountGiftBag>(self(), activity, goods, amount, subids, std::move(paid));
 }
 
 void DiscountGiftBag::invoiceRecordsListCellBtnClick(oskit::ui::Button&, const std::string& lable01,

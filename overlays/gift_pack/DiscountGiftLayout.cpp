@@ -10,6 +10,7 @@
 #include "overlays/gift_pack/GiftBundle.h"
 #include "overlays/gift_pack/GiftPaths.h"
 #include "overlays/gift_pack/GiftRequests.h"
+#include "overlays/gift_pack/GiftShopDialogs.h"
 #include "overlays/gift_pack/PopLandesDialog.h"
 #include "shell/qy_sdk/ShellNotifications.h"
 
@@ -198,27 +199,11 @@ void DiscountGiftLayout::receiveFreeGift(std::int32_t acttype) {
 }
 
 void DiscountGiftLayout::presentDialog(const std::shared_ptr<oskit::ui::ViewController>& dialog) {
-    oskit::ui::Window* window = oskit::ui::Window::keyWindow();
-    oskit::ui::ViewController* top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) {
-        top = top->presentedViewController();
-    }
-    if (!top) {
-        return;
-    }
-    dialog->view().setBackgroundColor(oskit::ui::Color::gray(0, 0.5));
-    dialog->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverCurrentContext);
-    top->present(dialog, true);
+    GiftShopDialogs::presentOverTop(dialog);
 }
 
 void DiscountGiftLayout::toPop(std::int32_t type) {
-    auto dialog = std::make_shared<PopLandesDialog>();
-    if (type == 1) {
-        dialog->setItemdataArray(m_popData);
-        dialog->setType(1);
-    }
-    dialog->setDelegate(std::static_pointer_cast<PopDialogDelegate>(self()));
-    presentDialog(dialog);
+    GiftShopDialogs::showGoods(std::make_shared<PopLandesDialog>(), type, m_popData, std::static_pointer_cast<PopDialogDelegate>(self()));
 }
 
 void DiscountGiftLayout::poptransferData(const std::string&) {
@@ -254,12 +239,6 @@ void DiscountGiftLayout::choseImage() {
 }
 
 void DiscountGiftLayout::close() {
-    oskit::ui::ViewController* root = this;
-    while (root->presentingViewController()) {
-        root = root->presentingViewController();
-    }
     m_orders.close();
-    if (root != this) {
-        root->dismiss(true);
-    }
+    GiftShopDialogs::dismissFromRoot(*this);
 }

@@ -9,6 +9,7 @@
 
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/Value.h"
+#include "overlays/gift_pack/Biz.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
 
 // What both gift shops send the operator's server, and how a reply reaches a shop.
@@ -54,6 +55,18 @@ void post(std::weak_ptr<Shop> weak, const char* path, const oskit::Value& body,
         [path](const oskit::net::HttpError& error, const oskit::Value&) {
             oskit::nsLogText(std::string("gift shop reply ") + path + " failed: " + error.text());
         });
+}
+
+// Orders through Biz; `paid` gets the reply. The shop lives until then: the reply may come after
+// it closed, and it still pays and waits for the payment's result. Failures do nothing.
+template <typename Shop>
+void order(std::shared_ptr<Shop> shop, const oskit::Value& activity, const oskit::Value& goods,
+           const oskit::Value& amount, const std::string& subids,
+           std::function<void(Shop&, const oskit::Value&)> paid) {
+    Biz::sharedInstance().doGiftorider(
+        activity, goods, amount, subids, nullptr,
+        [shop = std::move(shop), paid = std::move(paid)](const oskit::Value& reply) { paid(*shop, reply); },
+        [](const oskit::Value&) {});
 }
 
 }  // namespace GiftRequests
