@@ -2,6 +2,7 @@
 
 #include "oskit/gl/Pixels.h"
 #include "overlays/gift_pack/DiscountGiftBag.h"
+#include "overlays/gift_pack/DiscountGiftLayout.h"
 #include "overlays/resource_pavilion/ResourcePavilionView.h"
 #include "overlays/resource_pavilion/ResourcePavilion.h"
 #include "platform_sdk/channel_adapter/ChannelAdapter.h"
@@ -38,6 +39,8 @@ void registerAll() {
                                               [] { return std::make_shared<ResourcePavilionView>(); });
     OverlayRegistry::shared().registerOverlay(OverlayNames::kResourcePavilionPortrait,
                                               [] { return std::make_shared<ResourcePavilion>(); });
+    OverlayRegistry::shared().registerOverlay(OverlayNames::kGiftPackLandscape,
+                                              [] { return std::make_shared<DiscountGiftLayout>(); });
 }
 
 }  // namespace AppRegistrations

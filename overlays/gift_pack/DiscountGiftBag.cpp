@@ -9,6 +9,8 @@
 #include "oskit/ui/Window.h"
 #include "overlays/gift_pack/GiftBundle.h"
 #include "overlays/gift_pack/GiftPaths.h"
+#include "overlays/gift_pack/GiftRequests.h"
+#include "overlays/gift_pack/GiftShopDialogs.h"
 #include "overlays/gift_pack/PopDialog.h"
 #include "overlays/gift_pack/XglbModel.h"
 #include "overlays/gift_pack/ZzlbCell.h"
@@ -18,38 +20,25 @@
 
 using oskit::Value;
 
+using GiftRequests::arrayOf;
+
 namespace {
 
 constexpr double kTimeLimitedRowHeight = 110;
 constexpr double kPurchaseLimitedRowHeight = 140;
 
-std::vector<Value> arrayOf(const Value& value) {
-    return value.isArray() ? value.array() : std::vector<Value>();
-}
-
 }  // namespace
 
 DiscountGiftBag::DiscountGiftBag() = default;
 
-DiscountGiftBag::~DiscountGiftBag() {
-    if (m_loop && m_waitTimer) {
-        m_loop->cancel(m_waitTimer);
-    }
-}
+DiscountGiftBag::~DiscountGiftBag() = default;
 
 void DiscountGiftBag::addStored(Value& body, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        const Value value = PreservationData::loadNSStringValueWithKey(key);
-        if (!value.isAbsent()) {
-            body.set(key, value);
-        }
-    }
+    GiftRequests::addStored(body, keys);
 }
 
 Value DiscountGiftBag::serverBody() {
-    Value body{oskit::ValueDictionary()};
-    addStored(body, {PreservationData::kServerId});
-    return body;
+    return GiftRequests::serverBody();
 }
 
 std::shared_ptr<DiscountGiftBag> DiscountGiftBag::self() {
@@ -58,21 +47,13 @@ std::shared_ptr<DiscountGiftBag> DiscountGiftBag::self() {
 
 void DiscountGiftBag::viewDidLoad() {
     ViewController::viewDidLoad();
-    observeOrders();
-    addlabel();
-}
-
-void DiscountGiftBag::observeOrders() {
-    if (m_orderObservation) {
-        return;
-    }
     std::weak_ptr<DiscountGiftBag> weak = self();
-    m_orderObservation = oskit::NotificationCenter::defaultCenter().observe(
-        ShellNotification::kCreatOrderCallBack, nullptr, [weak](const oskit::Notification& note) {
-            if (auto shop = weak.lock()) {
-                shop->creatOrderCallBack(note.userInfo);
-            }
-        });
+    m_orders.observe(weak, [weak](const Value& userInfo) {
+        if (auto shop = weak.lock()) {
+            shop->creatOrderCallBack(userInfo);
+        }
+    });
+    addlabel();
 }
 
 // --- requests
@@ -80,25 +61,7 @@ void DiscountGiftBag::observeOrders() {
 void DiscountGiftBag::request(const char* path, Value body,
                               std::function<void(DiscountGiftBag&, const Value&)> success,
                               std::function<void(DiscountGiftBag&)> refused) {
-    // A reply to a shop that is gone changes nothing.
-    std::weak_ptr<DiscountGiftBag> weak = self();
-    QYNetWorkManager::shareManager().post(
-        path, body,
-        [weak, path, success = std::move(success), refused = std::move(refused)](const ServerReply& reply) {
-            oskit::nsLogText(std::string("gift shop reply ") + path + " " + reply.codeText());
-            auto shop = weak.lock();
-            if (!shop) {
-                return;
-            }
-            if (reply.isSuccess()) {
-                success(*shop, reply.data());
-            } else if (refused) {
-                refused(*shop);
-            }
-        },
-        [path](const oskit::net::HttpError& error, const Value&) {
-            oskit::nsLogText(std::string("gift shop reply ") + path + " failed: " + error.text());
-        });
+    GiftRequests::post<DiscountGiftBag>(self(), path, body, std::move(success), std::move(refused));
 }
 
 void DiscountGiftBag::applyChest() {
@@ -147,10 +110,8 @@ void DiscountGiftBag::showSponsorship(const std::vector<Value>& packs) {
 }
 
 void DiscountGiftBag::getXshdData() {
-    Value body = serverBody();
-    body.set("acttype", 1);
     request(
-        GiftPath::kTimeActInfo, body,
+        GiftPath::kTimeActInfo, GiftRequests::tabBody(1),
         [](DiscountGiftBag& shop, const Value& data) {
             shop.m_table->setHidden(false);
             shop.showHeading(data["headtitle"], data["intro"], data["hasgift"]);
@@ -166,10 +127,8 @@ void DiscountGiftBag::getXshdData() {
 }
 
 void DiscountGiftBag::getdatazzlb() {
-    Value body = serverBody();
-    body.set("acttype", 2);
     request(
-        GiftPath::kSponsorActInfo, body,
+        GiftPath::kSponsorActInfo, GiftRequests::tabBody(2),
         [](DiscountGiftBag& shop, const Value& data) {
             shop.showHeading(data["headtitle"], data["intro"], data["hasgift"]);
             shop.m_zzActivityId = data["activityid"];
@@ -181,10 +140,8 @@ void DiscountGiftBag::getdatazzlb() {
 }
 
 void DiscountGiftBag::getdataxglb() {
-    Value body = serverBody();
-    body.set("acttype", 10);
     request(
-        GiftPath::kPurchaseLimitActList, body,
+        GiftPath::kPurchaseLimitActList, GiftRequests::tabBody(10),
         [](DiscountGiftBag& shop, const Value& data) {
             shop.m_table->setHidden(false);
             shop.showHeading(data["name"], data["intro"], data["is_receive"]);
@@ -264,40 +221,18 @@ void DiscountGiftBag::rightgiftOnclick() {
 }
 
 void DiscountGiftBag::receiveFreeGift(std::int32_t acttype) {
-    Value body = serverBody();
-    addStored(body, {PreservationData::kServerName});
-    body.set("acttype", acttype);
-    for (const char* key : kRoleKeys) {
-        addStored(body, {key});
-    }
-    request(GiftPath::kReceiveFreeGift, body, [](DiscountGiftBag& shop, const Value& data) {
+    request(GiftPath::kReceiveFreeGift, GiftRequests::freeGiftBody(acttype), [](DiscountGiftBag& shop, const Value& data) {
         shop.m_popData = data["goodslist"];
         shop.toPop(1);
     });
 }
 
 void DiscountGiftBag::presentDialog(const std::shared_ptr<oskit::ui::ViewController>& dialog) {
-    oskit::ui::Window* window = oskit::ui::Window::keyWindow();
-    oskit::ui::ViewController* top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) {
-        top = top->presentedViewController();
-    }
-    if (!top) {
-        return;
-    }
-    dialog->view().setBackgroundColor(oskit::ui::Color::gray(0, 0.5));
-    dialog->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverCurrentContext);
-    top->present(dialog, true);
+    GiftShopDialogs::presentOverTop(dialog);
 }
 
 void DiscountGiftBag::toPop(std::int32_t type) {
-    auto dialog = std::make_shared<PopDialog>();
-    if (type == 1) {
-        dialog->setItemdataArray(m_popData);
-        dialog->setType(1);
-    }
-    dialog->setDelegate(std::static_pointer_cast<PopDialogDelegate>(self()));
-    presentDialog(dialog);
+    GiftShopDialogs::showGoods(std::make_shared<PopDialog>(), type, m_popData, std::static_pointer_cast<PopDialogDelegate>(self()));
 }
 
 void DiscountGiftBag::poptransferData(const std::string&) {
@@ -316,19 +251,6 @@ void DiscountGiftBag::showAlertControllerWithMessage(const std::string& message)
 }
 
 void DiscountGiftBag::creatOrderCallBack(const Value& userInfo) {
-    if (m_closed) {
-        // A closed shop only hears its own orders' results, once each.
-        const Value& id = userInfo["cpOrderID"];
-        if (id.isAbsent() || id.isNull()) {
-            return;
-        }
-        const std::string order = id.description();
-        auto found = std::find(m_paidOrders.begin(), m_paidOrders.end(), order);
-        if (found == m_paidOrders.end()) {
-            return;
-        }
-        m_paidOrders.erase(found);
-    }
     if (OrderCallBackInfo::isFailure(userInfo)) {
         // Nothing is shown for a payment that failed.
     } else if (m_tab == 1 || m_tab == 3) {
@@ -343,9 +265,6 @@ void DiscountGiftBag::creatOrderCallBack(const Value& userInfo) {
     } else if (m_tab == 2) {
         getdatazzlb();
     }
-    if (m_closed && m_paidOrders.empty()) {
-        letGo();
-    }
 }
 
 void DiscountGiftBag::choseImage() {
@@ -353,49 +272,8 @@ void DiscountGiftBag::choseImage() {
 }
 
 void DiscountGiftBag::close() {
-    oskit::ui::ViewController* root = this;
-    while (root->presentingViewController()) {
-        root = root->presentingViewController();
-    }
-    m_closed = true;
-    if (m_paidOrders.empty()) {
-        letGo();
-    } else {
-        waitForResults();
-    }
-    if (root != this) {
-        root->dismiss(true);
-    }
-}
-
-void DiscountGiftBag::waitForResults() {
-    observeOrders();
-    if (m_keepAlive) {
-        return;
-    }
-    m_keepAlive = self();
-    oskit::ui::Window* window = oskit::ui::Window::keyWindow();
-    m_loop = window ? &window->runLoop() : &oskit::RunLoop::main();
-    std::weak_ptr<DiscountGiftBag> weak = m_keepAlive;
-    m_waitTimer = m_loop->postDelayed(kOrderResultTimeout, [weak] {
-        if (auto shop = weak.lock()) {
-            shop->m_waitTimer = 0;
-            shop->letGo();
-        }
-    });
-}
-
-void DiscountGiftBag::letGo() {
-    m_orderObservation.reset();
-    m_paidOrders.clear();
-    if (m_loop && m_waitTimer) {
-        m_loop->cancel(m_waitTimer);
-        m_waitTimer = 0;
-    }
-    // Released after this turn: the caller may be running inside the shop.
-    if (auto keep = std::move(m_keepAlive)) {
-        m_loop->post([keep] {});
-    }
+    m_orders.close();
+    GiftShopDialogs::dismissFromRoot(*this);
 }
 
 // --- lists

@@ -19,6 +19,7 @@
 #include "oskit/ui/StackView.h"
 #include "oskit/ui/TableView.h"
 #include "oskit/ui/ViewController.h"
+#include "overlays/gift_pack/GiftOrderResults.h"
 #include "overlays/gift_pack/GroupCell.h"
 #include "overlays/gift_pack/GroupModel.h"
 #include "overlays/gift_pack/HWProgressView.h"
@@ -47,7 +48,7 @@ public:
     static constexpr const char* kChooseThree = "必须选择三个道具";
     static constexpr const char* kEmptySlot = "道具";
     // How long a closed shop waits for its order's result.
-    static constexpr double kOrderResultTimeout = 30 * 60;
+    static constexpr double kOrderResultTimeout = GiftOrderResults::kTimeout;
     // The sponsorship button's states.
     enum ZzlbState : std::int32_t { kBuy = 1, kClaimed = 2, kClaim = 3 };
 
@@ -106,7 +107,7 @@ public:
     const std::vector<oskit::Value>& xglbmdataArray() const { return m_xglbData; }
     const oskit::Value& PopDateArray() const { return m_popData; }
     // Whether the shop still hears payment results.
-    bool isObservingOrders() const { return m_orderObservation.has_value(); }
+    bool isObservingOrders() const { return m_orders.isObserving(); }
 
     // --- views
     oskit::ui::StackView& containerView() const { return *m_containerView; }
@@ -161,14 +162,8 @@ private:
     // Orders through Biz; `paid` runs on the reply (the shop may be closed by then).
     void order(const oskit::Value& activity, const oskit::Value& goods, const oskit::Value& amount,
                const std::string& subids, std::function<void(DiscountGiftBag&, const oskit::Value&)> paid);
-    // Pays an accepted order and remembers it until its result comes.
-    void pay(const oskit::Value& reply);
-    void observeOrders();
     // Closes the shop; it keeps hearing payment results only while an order of its own is paid.
     void close();
-    // A closed shop with paid orders lives on (bounded by kOrderResultTimeout) to hear their results.
-    void waitForResults();
-    void letGo();
 
     std::int32_t m_tab = 1;
     std::int32_t m_hasgift = 0;
@@ -186,14 +181,7 @@ private:
     std::vector<oskit::Value> m_wxscData;
     oskit::Value m_popData;
 
-    std::optional<oskit::NotificationCenter::Observation> m_orderObservation;
-    bool m_closed = false;
-    // The server's ids of this shop's orders whose payments started: their results still count
-    // after the shop is closed.
-    std::vector<std::string> m_paidOrders;
-    std::shared_ptr<DiscountGiftBag> m_keepAlive;
-    oskit::RunLoop::TimerId m_waitTimer{};
-    oskit::RunLoop* m_loop = nullptr;
+    GiftOrderResults m_orders;
 
     oskit::ui::ImagePtr m_image;
     oskit::ui::ImagePtr m_imagetow;

@@ -7,6 +7,7 @@
 #include "overlays/gift_pack/Biz.h"
 #include "overlays/gift_pack/DiscountGiftBag.h"
 #include "overlays/gift_pack/GiftPaths.h"
+#include "overlays/gift_pack/GiftRequests.h"
 #include "shell/qy_sdk/PreservationData.h"
 
 using oskit::Value;
@@ -19,15 +20,7 @@ void DiscountGiftBag::showSelectMenu(GroupCell&, std::int32_t goodsid, std::int6
         return;
     }
     const std::int64_t chosen[] = {column_01_id, column_02_id, column_03_id};
-    m_listData.clear();
-    for (const Value& item : m_xslbItems) {
-        const std::int64_t id = item["goodsid"].intValue();
-        const bool taken = std::any_of(std::begin(chosen), std::end(chosen),
-                                       [id](std::int64_t slot) { return slot != 0 && slot == id; });
-        if (item["parentid"].intValue() == goodsid && !taken) {
-            m_listData.push_back(item);
-        }
-    }
+    m_listData = GiftRequests::candidates(m_xslbItems, goodsid, chosen);
     if (m_listData.empty()) {
         showAlertControllerWithMessage(kNoMoreItems);
         return;
@@ -50,36 +43,7 @@ void DiscountGiftBag::transferData(const GroupModel& model, std::int64_t index) 
 
 void DiscountGiftBag::order(const Value& activity, const Value& goods, const Value& amount, const std::string& subids,
                             std::function<void(DiscountGiftBag&, const Value&)> paid) {
-    // The order's reply may come after the shop closed: it still pays, and the shop waits for the
-    // payment's result.
-    auto shop = self();
-    Biz::sharedInstance().doGiftorider(
-        activity, goods, amount, subids, nullptr, [shop, paid = std::move(paid)](const Value& reply) { paid(*shop, reply); },
-        [](const Value&) {});
-}
-
-void DiscountGiftBag::pay(const Value& reply) {
-    const Value& id = reply["data"]["orderid"];
-    if (id.isAbsent() || id.isNull()) {
-        // Its result could not be told from another's: paid, but not waited for.
-        Biz::sharedInstance().giftPay(reply);
-        return;
-    }
-    const std::string orderId = id.description();
-    m_paidOrders.push_back(orderId);
-    if (m_closed) {
-        waitForResults();
-    }
-    if (Biz::sharedInstance().giftPay(reply) != 0) {
-        // No payment started, so no result will come for it.
-        auto found = std::find(m_paidOrders.begin(), m_paidOrders.end(), orderId);
-        if (found != m_paidOrders.end()) {
-            m_paidOrders.erase(found);
-        }
-        if (m_closed && m_paidOrders.empty()) {
-            letGo();
-        }
-    }
+    GiftRequests::order<DiscountGiftBag>(self(), activity, goods, amount, subids, std::move(paid));
 }
 
 void DiscountGiftBag::invoiceRecordsListCellBtnClick(oskit::ui::Button&, const std::string& lable01,
@@ -92,7 +56,7 @@ void DiscountGiftBag::invoiceRecordsListCellBtnClick(oskit::ui::Button&, const s
     }
     order(m_xslbActivityId, goodsid, amount, subids, [](DiscountGiftBag& shop, const Value& reply) {
         oskit::nsLogText("--" + reply.description() + "--");
-        shop.pay(reply);
+        shop.m_orders.pay(reply);
     });
     close();
 }
@@ -111,23 +75,13 @@ void DiscountGiftBag::zzlbOnclick() {
                   shop.getzzlbDatalingqu();
                   return;
               }
-              shop.pay(reply);
+              shop.m_orders.pay(reply);
               shop.close();
           });
 }
 
 void DiscountGiftBag::getzzlbDatalingqu() {
-    Value body = serverBody();
-    body.set("activityid", std::to_string(m_zzActivityId.intValue()));
-    const Value uid = PreservationData::loadNSStringValueWithKey(PreservationData::kUid);
-    if (!uid.isAbsent()) {
-        body.set("chl_uid", uid);
-    }
-    addStored(body, {PreservationData::kServerName});
-    for (const char* key : kRoleKeys) {
-        addStored(body, {key});
-    }
-    request(GiftPath::kReceiveGift, body, [](DiscountGiftBag& shop, const Value& data) {
+    request(GiftPath::kReceiveGift, GiftRequests::claimBody(m_zzActivityId), [](DiscountGiftBag& shop, const Value& data) {
         shop.m_popData = data["goodslist"];
         shop.toPop(1);
     });
@@ -135,6 +89,6 @@ void DiscountGiftBag::getzzlbDatalingqu() {
 
 void DiscountGiftBag::xglbBuyItemClick(const std::string& activityId, const std::string& goodsid,
                                        const std::string& aomunt) {
-    order(activityId, goodsid, aomunt, "", [](DiscountGiftBag& shop, const Value& reply) { shop.pay(reply); });
+    order(activityId, goodsid, aomunt, "", [](DiscountGiftBag& shop, const Value& reply) { shop.m_orders.pay(reply); });
     close();
 }

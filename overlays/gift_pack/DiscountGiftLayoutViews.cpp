@@ -90,6 +90,8 @@ void DiscountGiftLayoutViews::build(oskit::ui::View& host, Size screen) {
     m_experience = std::make_shared<oskit::ui::Label>();
     m_experience->setFont(Font::named("Arial", 12));
     m_experience->setTextColor(Color::black());
+    // It spans the panel's top, over the close mark: taps go through it, as through any label.
+    m_experience->setUserInteractionEnabled(false);
     m_rootView->addSubview(m_experience);
     m_experience->makeConstraints([&](ConstraintMaker& make) {
         make.size().equalTo(Size{W, 12});

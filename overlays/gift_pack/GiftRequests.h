@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "oskit/foundation/Log.h"
+#include "oskit/foundation/Value.h"
+#include "overlays/gift_pack/Biz.h"
+#include "shell/qy_sdk/QYNetWorkManager.h"
+
+// What both gift shops send the operator's server, and how a reply reaches a shop.
+namespace GiftRequests {
+
+// Adds the values PreservationData keeps under `keys` to `body`, each under its own key; one never
+// stored stays out.
+void addStored(oskit::Value& body, std::initializer_list<const char*> keys);
+// A body with the stored "server_id".
+oskit::Value serverBody();
+// A tab's request: the server and its activity type.
+oskit::Value tabBody(std::int32_t acttype);
+// The chest's claim of the free gift of activity type `acttype`.
+oskit::Value freeGiftBody(std::int32_t acttype);
+// The sponsorship pack's claim.
+oskit::Value claimBody(const oskit::Value& activityId);
+// The items of `items` that belong to pack `goodsid` and sit in none of the slots `chosen` (0: an
+// empty slot), in their order.
+std::vector<oskit::Value> candidates(const std::vector<oskit::Value>& items, std::int64_t goodsid,
+                                     const std::int64_t (&chosen)[3]);
+// `value`'s elements, none when it is not an array.
+std::vector<oskit::Value> arrayOf(const oskit::Value& value);
+
+// Posts `body` to `path`; `success` gets the "data" of a reply whose code is "1", `refused` is told
+// of any other reply, both only while the shop lives. Transport failures are logged only.
+template <typename Shop>
+void post(std::weak_ptr<Shop> weak, const char* path, const oskit::Value& body,
+          std::function<void(Shop&, const oskit::Value&)> success, std::function<void(Shop&)> refused = {}) {
+    QYNetWorkManager::shareManager().post(
+        path, body,
+        [weak, path, success = std::move(success), refused = std::move(refused)](const ServerReply& reply) {
+            oskit::nsLogText(std::string("gift shop reply ") + path + " " + reply.codeText());
+            auto shop = weak.lock();
+            if (!shop) {
+                return;
+            }
+            if (reply.isSuccess()) {
+                success(*shop, reply.data());
+            } else if (refused) {
+                refused(*shop);
+            }
+        },
+        [path](const oskit::net::HttpError& error, const oskit::Value&) {
+            oskit::nsLogText(std::string("gift shop reply ") + path + " failed: " + error.text());
+        });
+}
+
+// Orders through Biz; `paid` gets the reply. The shop lives until then: the reply may come after
+// it closed, and it still pays and waits for the payment's result. Failures do nothing.
+template <typename Shop>
+void order(std::shared_ptr<Shop> shop, const oskit::Value& activity, const oskit::Value& goods,
+           const oskit::Value& amount, const std::string& subids,
+           std::function<void(Shop&, const oskit::Value&)> paid) {
+    Biz::sharedInstance().doGiftorider(
+        activity, goods, amount, subids, nullptr,
+        [shop = std::move(shop), paid = std::move(paid)](const oskit::Value& reply) { paid(*shop, reply); },
+        [](const oskit::Value&) {});
+}
+
+}  // namespace GiftRequests
