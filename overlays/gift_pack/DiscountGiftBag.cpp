@@ -10,6 +10,8 @@
 #include "overlays/gift_pack/GiftBundle.h"
 #include "overlays/gift_pack/GiftPaths.h"
 #include "overlays/gift_pack/PopDialog.h"
+#include "overlays/gift_pack/WxscCell.h"
+#include "overlays/gift_pack/WxscRequest.h"
 #include "overlays/gift_pack/XglbModel.h"
 #include "overlays/gift_pack/ZzlbCell.h"
 #include "shell/qy_sdk/PreservationData.h"
@@ -59,6 +61,13 @@ std::shared_ptr<DiscountGiftBag> DiscountGiftBag::self() {
 void DiscountGiftBag::viewDidLoad() {
     ViewController::viewDidLoad();
     observeOrders();
+    std::weak_ptr<DiscountGiftBag> weak = self();
+    m_wxscObservation = oskit::NotificationCenter::defaultCenter().observe(
+        WxscRequest::kNotificationName, nullptr, [weak](const oskit::Notification& note) {
+            if (auto shop = weak.lock()) {
+                shop->wxdcnotification(note.userInfo);
+            }
+        });
     addlabel();
 }
 
@@ -250,10 +259,10 @@ void DiscountGiftBag::xglbBtnOnclick() {
 }
 
 void DiscountGiftBag::wxscBtnOnclick() {
-    // The unlimited-recharge game is not offered yet: the tab shows its empty grid and counter.
     showTab(4);
-    m_wxscData.clear();
+    // The grid shows this tab's items held so far until the reply comes.
     m_grid->reloadData();
+    getdatawxsc();
 }
 
 // --- chest, reward pop-up, alerts, closing
@@ -279,7 +288,8 @@ void DiscountGiftBag::receiveFreeGift(std::int32_t acttype) {
 void DiscountGiftBag::presentDialog(const std::shared_ptr<oskit::ui::ViewController>& dialog) {
     oskit::ui::Window* window = oskit::ui::Window::keyWindow();
     oskit::ui::ViewController* top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) {
+    // A dialog on its way out would take the new one with it.
+    while (top && top->presentedViewController() && !top->presentedViewController()->isBeingDismissed()) {
         top = top->presentedViewController();
     }
     if (!top) {
@@ -448,13 +458,23 @@ void DiscountGiftBag::didSelectRow(oskit::ui::TableView&, oskit::ui::IndexPath i
 }
 
 int DiscountGiftBag::numberOfItems(oskit::ui::CollectionView&, int) {
+    if (m_tab == 4) {
+        return static_cast<int>(m_wxscData.size());
+    }
     return m_tab == 2 ? static_cast<int>(m_zzlbItems.size()) : 0;
 }
 
 oskit::ui::CollectionViewCellPtr DiscountGiftBag::cellForItem(oskit::ui::CollectionView& view,
                                                               oskit::ui::IndexPath indexPath) {
-    auto cell = view.dequeueReusableCell(ZzlbCell::kReuseIdentifier, indexPath);
     const std::size_t item = static_cast<std::size_t>(indexPath.item());
+    if (m_tab == 4) {
+        auto cell = view.dequeueReusableCell(WxscCell::kReuseIdentifier, indexPath);
+        if (auto* wxsc = dynamic_cast<WxscCell*>(cell.get()); wxsc && item < m_wxscData.size()) {
+            wxsc->setMWxscModel(WxscModel::WxscDict(m_wxscData[item]));
+        }
+        return cell;
+    }
+    auto cell = view.dequeueReusableCell(ZzlbCell::kReuseIdentifier, indexPath);
     if (auto* zzlb = dynamic_cast<ZzlbCell*>(cell.get()); zzlb && item < m_zzlbItems.size()) {
         zzlb->setZzlbmodel(GroupModel::groupModelWithDict(m_zzlbItems[item]));
     }
