@@ -12,6 +12,8 @@
 #include "overlays/gift_pack/GiftRequests.h"
 #include "overlays/gift_pack/GiftShopDialogs.h"
 #include "overlays/gift_pack/PopDialog.h"
+#include "overlays/gift_pack/WxscCell.h"
+#include "overlays/gift_pack/WxscRequest.h"
 #include "overlays/gift_pack/XglbModel.h"
 #include "overlays/gift_pack/ZzlbCell.h"
 #include "shell/qy_sdk/PreservationData.h"
@@ -53,6 +55,12 @@ void DiscountGiftBag::viewDidLoad() {
             shop->creatOrderCallBack(userInfo);
         }
     });
+    m_wxscObservation = oskit::NotificationCenter::defaultCenter().observe(
+        WxscRequest::kNotificationName, nullptr, [weak](const oskit::Notification& note) {
+            if (auto shop = weak.lock()) {
+                shop->wxdcnotification(note.userInfo);
+            }
+        });
     addlabel();
 }
 
@@ -207,10 +215,10 @@ void DiscountGiftBag::xglbBtnOnclick() {
 }
 
 void DiscountGiftBag::wxscBtnOnclick() {
-    // The unlimited-recharge game is not offered yet: the tab shows its empty grid and counter.
     showTab(4);
-    m_wxscData.clear();
+    // The grid shows this tab's items held so far until the reply comes.
     m_grid->reloadData();
+    getdatawxsc();
 }
 
 // --- chest, reward pop-up, alerts, closing
@@ -326,13 +334,23 @@ void DiscountGiftBag::didSelectRow(oskit::ui::TableView&, oskit::ui::IndexPath i
 }
 
 int DiscountGiftBag::numberOfItems(oskit::ui::CollectionView&, int) {
+    if (m_tab == 4) {
+        return static_cast<int>(m_wxscData.size());
+    }
     return m_tab == 2 ? static_cast<int>(m_zzlbItems.size()) : 0;
 }
 
 oskit::ui::CollectionViewCellPtr DiscountGiftBag::cellForItem(oskit::ui::CollectionView& view,
                                                               oskit::ui::IndexPath indexPath) {
-    auto cell = view.dequeueReusableCell(ZzlbCell::kReuseIdentifier, indexPath);
     const std::size_t item = static_cast<std::size_t>(indexPath.item());
+    if (m_tab == 4) {
+        auto cell = view.dequeueReusableCell(WxscCell::kReuseIdentifier, indexPath);
+        if (auto* wxsc = dynamic_cast<WxscCell*>(cell.get()); wxsc && item < m_wxscData.size()) {
+            wxsc->setMWxscModel(WxscModel::WxscDict(m_wxscData[item]));
+        }
+        return cell;
+    }
+    auto cell = view.dequeueReusableCell(ZzlbCell::kReuseIdentifier, indexPath);
     if (auto* zzlb = dynamic_cast<ZzlbCell*>(cell.get()); zzlb && item < m_zzlbItems.size()) {
         zzlb->setZzlbmodel(GroupModel::groupModelWithDict(m_zzlbItems[item]));
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "oskit/dispatch/RunLoop.h"
+#include "oskit/dispatch/Timer.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/Value.h"
 #include "oskit/ui/Button.h"
@@ -20,6 +21,7 @@
 #include "oskit/ui/TableView.h"
 #include "oskit/ui/ViewController.h"
 #include "overlays/gift_pack/GiftOrderResults.h"
+#include "overlays/gift_pack/CountDownViewController.h"
 #include "overlays/gift_pack/GroupCell.h"
 #include "overlays/gift_pack/GroupModel.h"
 #include "overlays/gift_pack/HWProgressView.h"
@@ -32,7 +34,9 @@
 // tab's free gift and a close image. Each tab fills itself from the operator's server; orders go
 // through Biz. While open the shop reacts to every payment result; once closed it stops observing,
 // unless it placed an order: then it handles that order's result once (or gives up after
-// kOrderResultTimeout) and lets go. Main thread only; the shop must be owned by a shared_ptr.
+// kOrderResultTimeout) and lets go. The recharge tab's tap game runs once per shop; its timers keep
+// the shop alive until the game's result is shown, also after the shop closed. Main thread only;
+// the shop must be owned by a shared_ptr.
 class DiscountGiftBag : public oskit::ui::ViewController,
                         public oskit::ui::TableViewDataSource,
                         public oskit::ui::TableViewDelegate,
@@ -41,7 +45,8 @@ class DiscountGiftBag : public oskit::ui::ViewController,
                         public GroupCellDelegate,
                         public XglbCellTableViewCellDelegate,
                         public XslbAdditemPopViewDelegate,
-                        public PopDialogDelegate {
+                        public PopDialogDelegate,
+                        public CountDownDelegate {
 public:
     static constexpr const char* kBought = "购买成功，请到邮件查收！";
     static constexpr const char* kNoMoreItems = "没有更多可选道具";
@@ -63,6 +68,28 @@ public:
     void getXshdData();
     void getdatazzlb();
     void getdataxglb();
+    // --- the unlimited-recharge tab and its tap game
+    // The tap game: 0 never started, 5 count-down running or over, 1 tap window open.
+    enum WxdcPost : std::int32_t { kGameIdle = 0, kTapWindow = 1, kGameBusy = 5 };
+    // Seconds the tap window stays open, and how far one tap moves the progress bar.
+    static constexpr int kTapWindowSeconds = 5;
+    static constexpr double kProgressPerTap = 0.02;
+    void getdatawxsc();
+    // Reloads the tab for the recharge dialogs' notifications ("wxdc", "wxdclqdj"), whatever tab is shown.
+    void wxdcnotification(const oskit::Value& userInfo);
+    void didSelectItem(oskit::ui::CollectionView& view, oskit::ui::IndexPath indexPath) override;
+    void toCountDown();
+    void countdownClick(int sender) override;
+    void towxdc();
+    void djs();
+    void djs2();
+    void bjbtn();
+    std::int32_t mWxdcPost() const { return m_wxdcPost; }
+    std::int32_t monclikc_num() const { return m_clicks; }
+    const std::string& click_id() const { return m_clickId; }
+    const oskit::Value& mActivity_id() const { return m_activityId; }
+    const std::vector<oskit::Value>& wxscdataArray() const { return m_wxscData; }
+
     // The chest: claims the current tab's free gift (types 1, 2, 10, 11).
     void rightgiftOnclick();
     void receiveFreeGift(std::int32_t acttype);
@@ -122,6 +149,8 @@ public:
     oskit::ui::Button& zzlb_btn_pay() const { return *m_buy; }
     oskit::ui::View& wxsc_rig_view() const { return *m_counter; }
     oskit::ui::Label& wxsc_t_num() const { return *m_counterText; }
+    // The counter's "+": the reward tiers.
+    oskit::ui::ImageView& wxsc_rig_right_img() const { return *m_counterAdd; }
     oskit::ui::ImageView& djs_img() const { return *m_countdownDigit; }
     oskit::ui::ImageView& djs_bj_img() const { return *m_countdownBadge; }
     oskit::ui::View& progress_bj_view() const { return *m_track; }
@@ -164,6 +193,13 @@ private:
                const std::string& subids, std::function<void(DiscountGiftBag&, const oskit::Value&)> paid);
     // Closes the shop; it keeps hearing payment results only while an order of its own is paid.
     void close();
+    // The item tap after its cell's bounce: tiers without chances, else by the game's state.
+    void routeTap();
+    // The chances the counter shows.
+    std::int32_t chances() const;
+    // Ends the tap window: the result dialog gets the count.
+    void endTapWindow();
+    oskit::RunLoop& timerLoop() const;
 
     std::int32_t m_tab = 1;
     std::int32_t m_hasgift = 0;
@@ -179,6 +215,14 @@ private:
     std::vector<oskit::Value> m_zzlbItems;
     std::vector<oskit::Value> m_xglbData;
     std::vector<oskit::Value> m_wxscData;
+    oskit::Value m_activityId;
+    std::string m_clickId;
+    std::int32_t m_clicks = 0;
+    std::int32_t m_wxdcPost = kGameIdle;
+    // Each timer's block holds the shop until the timer ends.
+    std::shared_ptr<oskit::Timer> m_countdownTimer;
+    std::shared_ptr<oskit::Timer> m_tapTimer;
+    std::optional<oskit::NotificationCenter::Observation> m_wxscObservation;
     oskit::Value m_popData;
 
     GiftOrderResults m_orders;

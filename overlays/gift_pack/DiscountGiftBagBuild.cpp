@@ -92,6 +92,8 @@ void DiscountGiftBag::addlabel() {
     m_counterText->setTextAlignment(oskit::ui::TextAlignment::Center);
     m_counterText->setTextColor(kBrown);
     m_counterText->setText("0");
+    // The count lies over the "+": touches go through it.
+    m_counterText->setUserInteractionEnabled(false);
 
     m_table->registerClass<GroupCell>(GroupCell::kReuseIdentifier);
     m_table->registerClass<XglbCellTableViewCell>(XglbCellTableViewCell::kReuseIdentifier);
@@ -125,8 +127,7 @@ void DiscountGiftBag::addlabel() {
     oskit::nsLog("kd= %i", static_cast<int>(W));
 
     onTap(*m_close, [this] { choseImage(); });
-    // The reward tiers of the unlimited-recharge tab are not offered yet: the tap does nothing.
-    onTap(*m_counterAdd, [] {});
+    onTap(*m_counterAdd, [this] { towxdc(); });
 
     view().addSubview(m_background);
     view().addSubview(m_chest);
@@ -135,6 +136,8 @@ void DiscountGiftBag::addlabel() {
     view().addSubview(m_table);
     m_intro->setFont(oskit::text::Font::system(14));
     m_intro->setNumberOfLines(0);
+    // The intro lies over the chances counter: touches go through to its "+".
+    m_intro->setUserInteractionEnabled(false);
     m_intro->setTextColor(Color::black());
     m_table->setDelegate(this);
     m_table->setDataSource(this);

@@ -8,7 +8,8 @@ inline constexpr const char* kSponsorActInfo = "/v1/game/sponsoractinfo?";
 inline constexpr const char* kPurchaseLimitActList = "/v1/game/purchaseLimitActList?";
 inline constexpr const char* kReceiveFreeGift = "/v1/game/receiveFreeGift?";
 inline constexpr const char* kReceiveGift = "/v1/game/receiveGift?";
-// The unlimited-recharge tab: the tap report and the reward tiers.
+// The unlimited-recharge tab: its items, the tap report and the reward tiers.
+inline constexpr const char* kInfinitePayActivity = "/v1/game/infinitepayactivity?";
 inline constexpr const char* kUseInfinitePayClick = "/v1/game/useinfinitepayactivityclick?";
 inline constexpr const char* kInfinitePayOnlineTime = "/v1/game/infinitepayactivityonlinetime?";
 inline constexpr const char* kInfinitePayCumulativeAmount = "/v1/game/infinitepayactivitycumulativeamount?";

@@ -7,7 +7,8 @@ namespace GiftShopDialogs {
 void presentOverTop(const std::shared_ptr<oskit::ui::ViewController>& dialog) {
     oskit::ui::Window* window = oskit::ui::Window::keyWindow();
     oskit::ui::ViewController* top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) {
+    // A dialog on its way out would take the new one with it.
+    while (top && top->presentedViewController() && !top->presentedViewController()->isBeingDismissed()) {
         top = top->presentedViewController();
     }
     if (!top) {

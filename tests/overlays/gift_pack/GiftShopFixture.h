@@ -51,6 +51,7 @@ protected:
         server.reply(Server::kPurchaseLimitActList, Server::envelope(1, "ok", purchaseLimited()));
         server.reply(Server::kReceiveFreeGift, Server::envelope(1, "ok", goodsList(2)));
         server.reply(Server::kReceiveGift, Server::envelope(1, "ok", goodsList(3)));
+        recharge(0);
     }
     void TearDown() override {
         driver.reset();
@@ -146,6 +147,18 @@ protected:
                                                        {"goods_list", goodsList(2)["goodslist"]}})});
         return Value::dictionary(
             {{"name", "限购标题"}, {"intro", "限购说明"}, {"is_receive", 0}, {"activity_list", packs}});
+    }
+    // The unlimited-recharge tab: item 501 starts the tap game, 502 does not; `chances` left.
+    void recharge(const Value& chances) {
+        Value show = Value::array({Value::dictionary({{"id", 501}, {"price", 6}, {"click", 1}, {"num", 1}}),
+                                   Value::dictionary({{"id", 502}, {"price", 30}, {"click", 0}, {"num", 1}})});
+        server.reply("/v1/game/infinitepayactivity",
+                     Server::envelope(1, "ok",
+                                      Value::dictionary({{"activity_id", 77},
+                                                         {"hasgift", 1},
+                                                         {"show", show},
+                                                         {"intro", "刷充说明"},
+                                                         {"click_num", chances}})));
     }
     static Value goodsList(int count) {
         Value goods{oskit::ValueArray()};
