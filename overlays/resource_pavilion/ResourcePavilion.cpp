@@ -3,9 +3,11 @@
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/NumberFormatter.h"
 #include "oskit/foundation/WallClock.h"
+#include "oskit/ui/AlertController.h"
 #include "oskit/ui/GestureRecognizer.h"
 #include "oskit/ui/ImageLoader.h"
 #include "oskit/ui/Screen.h"
+#include "oskit/ui/Toast.h"
 #include "oskit/ui/Window.h"
 #include "overlays/gift_pack/Biz.h"
 #include "overlays/gift_pack/GiftBundle.h"
@@ -77,9 +79,7 @@ void ResourcePavilion::viewDidLoad() {
                                       oskit::ui::TouchUpInside);
     }
     m_views.zyg_btn_isbuy->addAction([this](oskit::ui::Control&) { zyglqOnclick(); }, oskit::ui::TouchUpInside);
-    // The wheels' marks open their prize lists once the wheels work; until then a tap is only noted.
-    addTap(*m_views.flzp.wenhao, [] { oskit::nsLog("flzp_wenhao"); });
-    addTap(*m_views.cjzp.wenhao, [] { oskit::nsLog("cjzp_wenhao"); });
+    wireWheels();
 
     oskit::ui::TableView& list = *m_views.zyg_left_tableview;
     list.setDataSource(this);
@@ -93,6 +93,48 @@ void ResourcePavilion::viewDidLoad() {
     m_views.zyg_right_collection->setDataSource(this);
 
     getZygData();
+}
+
+// --- wheels
+
+void ResourcePavilion::wireWheels() {
+    using Wheel = PavilionWheels::Wheel;
+    // The wheels object lives in this controller, so its hooks' raw pointer never outlives it.
+    m_wheels = std::make_unique<PavilionWheels>(
+        PavilionWheels::Form::Portrait,
+        PavilionWheels::Hooks{[this](const Value&) { toPop(2); },
+                              [this](const std::string& message) { showAlert(message); },
+                              [this](const std::string& message, double seconds) {
+                                  if (oskit::ui::Window* window = view().window()) {
+                                      oskit::ui::Toast::show(*window, message, seconds);
+                                  }
+                              }});
+    for (Wheel wheel : {Wheel::Welfare, Wheel::Super}) {
+        const PavilionWheelViews& w = wheel == Wheel::Welfare ? m_views.flzp : m_views.cjzp;
+        PavilionWheels::Views views;
+        views.disc = w.bs_d;
+        views.background = w.zp_bg;
+        views.drawsLeft = w.ysbj_key_num_label;
+        views.winners = w.hjxx_label;
+        if (wheel == Wheel::Super) {
+            views.chestFill = w.jdt;
+            views.chestBadge = w.bx_hd;
+            views.chestCounts = w.bx_label;
+        }
+        m_wheels->attach(wheel, views);
+        w.btn_o->addAction([this, wheel](oskit::ui::Control&) { m_wheels->tapDraw(wheel, 1); },
+                           oskit::ui::TouchUpInside);
+        w.btn_w->addAction([this, wheel](oskit::ui::Control&) { m_wheels->tapDraw(wheel, 5); },
+                           oskit::ui::TouchUpInside);
+        addTap(*w.wenhao, [this, wheel] { m_wheels->openOdds(wheel, *this); });
+    }
+    addTap(*m_views.cjzp.bx_img, [this] { m_wheels->tapChest(); });
+}
+
+void ResourcePavilion::showAlert(const std::string& message) {
+    auto alert = std::make_shared<oskit::ui::AlertController>("提示", message);
+    alert->addAction({"取消", oskit::ui::AlertActionStyle::Default, {}});
+    present(alert, true);
 }
 
 // --- tabs
@@ -121,6 +163,7 @@ void ResourcePavilion::flzpBtnOnclick() {
     m_itemCrity = kWelfareWheel;
     showTab(kWelfareWheel);
     stopCountDown();
+    m_wheels->load(PavilionWheels::Wheel::Welfare);
 }
 
 void ResourcePavilion::cjzpBtnOnclick() {
@@ -131,6 +174,7 @@ void ResourcePavilion::cjzpBtnOnclick() {
         row->setIsTime(2);
         m_views.zztq_tableview->reloadData();
     }
+    m_wheels->load(PavilionWheels::Wheel::Super);
 }
 
 void ResourcePavilion::zztqBtnOnclick() {
@@ -377,7 +421,7 @@ void ResourcePavilion::toPop(std::int32_t type) {
     }
     if (presenter) {
         auto dialog = std::make_shared<PopDialog>();
-        dialog->setItemdataArray(type == 1 ? m_popgift : Value(oskit::ValueArray()));
+        dialog->setItemdataArray(type == 1 ? m_popgift : m_wheels->zpDateArray());
         dialog->setType(type == 1 ? 1 : 2);
         dialog->view().setBackgroundColor(oskit::ui::Color::black().withAlpha(0.5));
         dialog->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverCurrentContext);
@@ -385,6 +429,10 @@ void ResourcePavilion::toPop(std::int32_t type) {
     }
     if (m_itemCrity == kResources) {
         getZygData();
+    } else if (m_itemCrity == kWelfareWheel) {
+        m_wheels->load(PavilionWheels::Wheel::Welfare);
+    } else if (m_itemCrity == kSuperWheel) {
+        m_wheels->load(PavilionWheels::Wheel::Super);
     } else if (m_itemCrity == kPrivileges) {
         getzztqData();
     }

@@ -14,11 +14,13 @@
 #include "oskit/ui/ViewController.h"
 #include "overlays/resource_pavilion/HCCountdown.h"
 #include "overlays/resource_pavilion/PavilionViews.h"
+#include "overlays/resource_pavilion/PavilionWheels.h"
 #include "overlays/resource_pavilion/ZztqCell.h"
 
 // The portrait resource pavilion: four tabs, of which the resource gifts (an activity list, the
 // shown activity's goods, a count-down to its end and a buy-or-claim button) and the sponsor
-// privileges (rows with their own count-downs) work here; the two wheels show their pages. Orders
+// privileges (rows with their own count-downs); the two wheels spin, draw, show their prizes and
+// odds, and the super wheel's chest pays out when full. Orders
 // go through the gift order service; a free one is claimed at once, any other is handed to the
 // payment and the pavilion closes. Requests, timers and the order-result observer hold the
 // pavilion weakly, and every way of closing stops every timer and the observer. Main thread only.
@@ -52,7 +54,8 @@ public:
     // A privilege row's button; the privilege claim.
     void zztqItemImageClick(const ZztqModel& model) override;
     void ReceivePrivilegeGif(const oskit::Value& activityId);
-    // The reward pop-up (1: the claimed goods), then the current tab reloads.
+    // The reward pop-up (1: the claimed goods, 2: the prizes a wheel or the chest granted), then
+    // the current tab reloads.
     void toPop(std::int32_t type);
     // The order result: tab 1 or 4 reloads.
     void creatOrderCallBack();
@@ -61,6 +64,7 @@ public:
 
     std::int32_t itemCrity() const { return m_itemCrity; }
     const PavilionViews& views() const { return m_views; }
+    PavilionWheels& wheels() { return *m_wheels; }
     const std::vector<oskit::Value>& zygleftDataArray() const { return m_zygleft; }
     const oskit::Value& zygDic() const { return m_zygDic; }
     const std::string& zygxq_activity_id() const { return m_activityId; }
@@ -91,6 +95,8 @@ private:
     std::weak_ptr<ResourcePavilion> weakSelf();
     void showTab(int number);
     void stopCountDown();
+    void wireWheels();
+    void showAlert(const std::string& message);
     // Stops every timer and the observer.
     void shutDown();
     // Shuts down, then dismisses the whole presentation chain.
@@ -103,6 +109,7 @@ private:
 
     oskit::RunLoop& m_loop;
     PavilionViews m_views;
+    std::unique_ptr<PavilionWheels> m_wheels;
     std::int32_t m_itemCrity = kResources;
     oskit::NotificationCenter::Observation m_observation;
     bool m_observing = false;

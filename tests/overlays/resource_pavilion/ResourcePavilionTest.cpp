@@ -7,6 +7,7 @@
 
 #include "oskit/foundation/NotificationCenter.h"
 #include "overlays/gift_pack/PopDialog.h"
+#include "overlays/resource_pavilion/PizViewController.h"
 #include "overlays/resource_pavilion/ZygLeftCell.h"
 #include "shell/qy_sdk/ShellNotifications.h"
 #include "tests/overlays/resource_pavilion/PavilionScreenFixture.h"
@@ -369,7 +370,10 @@ TEST_F(ResourcePavilionTest, MarkerComesAfterTheBuildAndTheWheelMarksTakeTapsUnd
     const oskit::ui::Point mark = v.flzp.wenhao->convertPoint({15, 15}, nullptr);
     EXPECT_EQ(window->hitTest(mark), v.flzp.wenhao.get());
     EXPECT_TRUE(driver->tap(mark));
-    EXPECT_TRUE(logged("flzp_wenhao"));
+    driver->advance(0.5);
+    const auto chain = driver->presentedChain();
+    ASSERT_EQ(chain.size(), 3u) << "the mark opens the odds pop-up";
+    EXPECT_NE(dynamic_cast<PizViewController*>(chain.back()), nullptr);
     // The super wheel's track label is turned along the track.
     EXPECT_EQ(v.cjzp.bx_label->frame().size, (oskit::ui::Size{15, 160}));
 }
