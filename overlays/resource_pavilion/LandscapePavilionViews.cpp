@@ -63,6 +63,7 @@ LandscapePavilionViews LandscapePavilionViews::build(oskit::ui::View& into) {
     v.buildResources();
     v.flzp = buildWheel(v.rootFlzpView, false);
     v.cjzp = buildWheel(v.rootCjzpView, true);
+    v.buildPrivileges();
     return v;
 }
 
@@ -245,6 +246,18 @@ void LandscapePavilionViews::buildResources() {
     line(*zyg_info_mrlq_info, 27, 10, zyg_info_mrlq->bottomAnchor(), 2, 40);
     GiftBundle::setLayerPicture(*ZygrightView, "port_gm_resource_zyg_item_bg", Color::clear());
     oskit::nsLog("%i----", static_cast<int>(rootZygView->frame().size.width));
+}
+
+void LandscapePavilionViews::buildPrivileges() {
+    zztq_tableview = std::make_shared<oskit::ui::TableView>();
+    zztq_tableview->setSeparatorStyle(oskit::ui::TableView::SeparatorStyle::None);
+    zztq_tableview->setTableFooterView(std::make_shared<oskit::ui::View>(oskit::ui::Rect()));
+    zztq_tableview->setBackgroundColor(Color::clear());
+    rootZztqView->addSubview(zztq_tableview);
+    zztq_tableview->makeConstraints([&](ConstraintMaker& make) {
+        make.width().equalTo(rootZztqView->widthAnchor());
+        make.height().equalTo(rootZztqView->heightAnchor());
+    });
 }
 
 LandscapeWheelViews LandscapePavilionViews::buildWheel(const std::shared_ptr<oskit::ui::View>& tab, bool super) {

@@ -6,6 +6,7 @@
 #include "oskit/ui/CollectionView.h"
 #include "oskit/ui/ImageView.h"
 #include "oskit/ui/Label.h"
+#include "oskit/ui/TableView.h"
 
 // One lucky-draw tab of the landscape pavilion.
 struct LandscapeWheelViews {
@@ -51,11 +52,15 @@ struct LandscapePavilionViews {
     std::shared_ptr<oskit::ui::Label> zyg_info_ljlq, zyg_info_ljlq_info;
     std::shared_ptr<oskit::ui::Label> zyg_info_mrlq, zyg_info_mrlq_info;
 
+    // The privilege tab: a table as large as its pane, at the pane's origin.
+    std::shared_ptr<oskit::ui::TableView> zztq_tableview;
+
     LandscapeWheelViews flzp;
     LandscapeWheelViews cjzp;
 
 private:
     void buildFrame(oskit::ui::View& into);
     void buildResources();
+    void buildPrivileges();
     static LandscapeWheelViews buildWheel(const std::shared_ptr<oskit::ui::View>& tab, bool super);
 };

@@ -1,5 +1,7 @@
 #include "overlays/resource_pavilion/ResourcePavilionView.h"
 
+#include <algorithm>
+
 #include "oskit/foundation/Log.h"
 #include "oskit/ui/GestureRecognizer.h"
 #include "oskit/ui/ImageLoader.h"
@@ -8,8 +10,12 @@
 #include "overlays/gift_pack/GiftBundle.h"
 #include "overlays/gift_pack/PopLandesDialog.h"
 #include "overlays/gift_pack/UIColorAddition.h"
+#include "oskit/ui/LayoutConstraint.h"
+#include "overlays/gift_pack/GroupModel.h"
+#include "overlays/resource_pavilion/PavilionEntries.h"
 #include "overlays/resource_pavilion/PavilionRequests.h"
 #include "overlays/resource_pavilion/WhileAlive.h"
+#include "overlays/resource_pavilion/ZyglandesLeftCell.h"
 
 using Wheel = PavilionWheels::Wheel;
 
@@ -69,6 +75,14 @@ void ResourcePavilionView::viewDidLoad() {
     m_views.CjzpBtn->addAction([this](oskit::ui::Control&) { CjzpBtn_onclick(); }, oskit::ui::TouchUpInside);
     m_views.ZztqpBtn->addAction([this](oskit::ui::Control&) { ZztqpBtn_onclick(); },
                                 oskit::ui::TouchUpInside);
+    oskit::ui::CollectionView& activities = *m_views.ZygrightCollection;
+    activities.setDataSource(this);
+    activities.setDelegate(this);
+    activities.registerClass<ZyglandesLeftCell>(ZyglandesLeftCell::kIdentifier);
+    oskit::ui::TableView& privileges = *m_views.zztq_tableview;
+    privileges.setDataSource(this);
+    privileges.setDelegate(this);
+    privileges.registerClass<ZztqLandsCell>(ZztqLandsCell::kIdentifier);
     getZygData();
 }
 
@@ -106,8 +120,7 @@ void ResourcePavilionView::getZygData() {
 }
 
 void ResourcePavilionView::onZygList(const oskit::Value& data) {
-    const oskit::Value& list = data["list"];
-    m_zygleft = list.isArray() ? list.array() : std::vector<oskit::Value>{};
+    m_zygleft = PavilionEntries::dictionaries(data["list"]);
     oskit::nsLog("%s", data.description().c_str());
     // An empty list leaves the detail as it was: there is no first activity to show.
     if (m_zygleft.empty()) {
@@ -165,7 +178,85 @@ void ResourcePavilionView::onZygInfo(const oskit::Value& activityId, const oskit
 }
 
 void ResourcePavilionView::getzztqData() {
-    PavilionRequests::getzztqData([](const oskit::Value&) {});
+    PavilionRequests::getzztqData(whileAlive([](ResourcePavilionView& self, const oskit::Value& data) {
+        self.m_listdata = PavilionEntries::dictionaries(data["list"]);
+        self.m_views.zztq_tableview->reloadData();
+    }));
+}
+
+void ResourcePavilionView::zztqItemImageClick(const ZztqModel& model) {
+    if (model.isBuy() != 0) {
+        ReceivePrivilegeGif(model.activity_id);
+    }
+}
+
+void ResourcePavilionView::ReceivePrivilegeGif(const oskit::Value& activityId) {
+    PavilionRequests::ReceivePrivilegeGif(activityId, whileAlive([](ResourcePavilionView& self, const oskit::Value& data) {
+        self.m_popgift = data["goodslist"];
+        self.toPop(1);
+    }));
+}
+
+int ResourcePavilionView::numberOfItems(oskit::ui::CollectionView&, int) {
+    return static_cast<int>(m_zygleft.size());
+}
+
+oskit::ui::CollectionViewCellPtr ResourcePavilionView::cellForItem(oskit::ui::CollectionView& view,
+                                                                   oskit::ui::IndexPath indexPath) {
+    auto cell = std::dynamic_pointer_cast<ZyglandesLeftCell>(
+        view.dequeueReusableCell(ZyglandesLeftCell::kIdentifier, indexPath));
+    const std::size_t item = static_cast<std::size_t>(indexPath.row);
+    if (!cell || indexPath.row < 0 || item >= m_zygleft.size()) {
+        return std::make_shared<oskit::ui::CollectionViewCell>();
+    }
+    cell->setZyglbmodel(GroupModel::groupModelWithDict(m_zygleft[item]));
+    return cell;
+}
+
+std::optional<oskit::ui::Size> ResourcePavilionView::sizeForItem(oskit::ui::CollectionView&, oskit::ui::IndexPath) {
+    return oskit::ui::Size{95, 95};
+}
+
+void ResourcePavilionView::didHighlightItem(oskit::ui::CollectionView&, oskit::ui::IndexPath indexPath) {
+    if (indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < m_zygleft.size()) {
+        getZygInfoData(m_zygleft[static_cast<std::size_t>(indexPath.row)]["activity_id"]);
+    }
+}
+
+int ResourcePavilionView::numberOfRows(oskit::ui::TableView&, int) {
+    return static_cast<int>(m_listdata.size());
+}
+
+oskit::ui::TableViewCellPtr ResourcePavilionView::cellForRow(oskit::ui::TableView& table,
+                                                             oskit::ui::IndexPath indexPath) {
+    auto cell = std::dynamic_pointer_cast<ZztqLandsCell>(table.dequeueReusableCell(ZztqLandsCell::kIdentifier, indexPath));
+    const std::size_t row = static_cast<std::size_t>(indexPath.row);
+    if (!cell || indexPath.row < 0 || row >= m_listdata.size()) {
+        return std::make_shared<oskit::ui::TableViewCell>();
+    }
+    m_zztqcell = cell;
+    cell->fillFromEntry(m_listdata[row]);
+    cell->setSelectionStyle(oskit::ui::TableViewCell::SelectionStyle::None);
+    cell->setBackgroundColor(oskit::ui::Color::clear());
+    cell->setDelegate(std::dynamic_pointer_cast<ZztqLandsCellDelegate>(shared_from_this()));
+    std::erase_if(m_constrained, [](const std::weak_ptr<ZztqLandsCell>& weak) { return weak.expired(); });
+    const bool constrained = std::any_of(m_constrained.begin(), m_constrained.end(),
+                                         [&](const std::weak_ptr<ZztqLandsCell>& weak) { return weak.lock() == cell; });
+    if (!constrained) {
+        m_constrained.push_back(cell);
+        oskit::ui::View& root = cell->root_view();
+        oskit::ui::View& pane = *m_views.rootZztqView;
+        root.makeConstraints([&](oskit::ui::ConstraintMaker& make) {
+            make.width().equalTo(pane.widthAnchor());
+            make.height().equalTo(135);
+        });
+        cell->btn_isbug().makeConstraints([&](oskit::ui::ConstraintMaker& make) {
+            make.size().equalTo(oskit::ui::Size{120, 40});
+            make.top().equalTo(root.topAnchor()).offset(47);
+            make.right().equalTo(root.rightAnchor()).offset(-10);
+        });
+    }
+    return cell;
 }
 
 void ResourcePavilionView::toPop(std::int32_t type) {

@@ -6,16 +6,25 @@
 #include <vector>
 
 #include "oskit/foundation/Value.h"
+#include "oskit/ui/CollectionView.h"
+#include "oskit/ui/TableView.h"
 #include "oskit/ui/ViewController.h"
 #include "overlays/resource_pavilion/LandscapePavilionViews.h"
 #include "overlays/resource_pavilion/PavilionWheels.h"
+#include "overlays/resource_pavilion/ZztqCellDelegate.h"
+#include "overlays/resource_pavilion/ZztqLandsCell.h"
 
 // The landscape resource pavilion: four tabs on a panel over the game. The resources tab shows the
 // first activity's price on its button until the activity's detail (its goods as two text lines)
 // arrives; the two wheels draw with at least as many draws left as the draw uses (a toast
 // otherwise), without a chest; a draw's prizes show in the landscape reward pop-up and the tab
 // reloads. It observes no order result. Replies reach it only while it lives. Main thread only.
-class ResourcePavilionView : public oskit::ui::ViewController {
+class ResourcePavilionView : public oskit::ui::ViewController,
+                             public oskit::ui::CollectionViewDataSource,
+                             public oskit::ui::CollectionViewDelegate,
+                             public oskit::ui::TableViewDataSource,
+                             public oskit::ui::TableViewDelegate,
+                             public ZztqLandsCellDelegate {
 public:
     static constexpr int kResources = 1;
     static constexpr int kWelfareWheel = 2;
@@ -37,6 +46,22 @@ public:
     void toPop(std::int32_t type);
     // Closes the whole chain from its root.
     void choseImage();
+    // A privilege row's button: a bought privilege is claimed.
+    void zztqItemImageClick(const ZztqModel& model) override;
+    void ReceivePrivilegeGif(const oskit::Value& activityId);
+
+    // The activity collection: touching an item loads its detail.
+    int numberOfItems(oskit::ui::CollectionView&, int section) override;
+    oskit::ui::CollectionViewCellPtr cellForItem(oskit::ui::CollectionView& view, oskit::ui::IndexPath indexPath) override;
+    std::optional<oskit::ui::Size> sizeForItem(oskit::ui::CollectionView&, oskit::ui::IndexPath) override;
+    void didHighlightItem(oskit::ui::CollectionView& view, oskit::ui::IndexPath indexPath) override;
+    // The privilege table.
+    int numberOfRows(oskit::ui::TableView&, int section) override;
+    oskit::ui::TableViewCellPtr cellForRow(oskit::ui::TableView& table, oskit::ui::IndexPath indexPath) override;
+    std::optional<double> heightForRow(oskit::ui::TableView&, oskit::ui::IndexPath) override { return 140.0; }
+    const std::vector<oskit::Value>& zygleftDataArray() const { return m_zygleft; }
+    const std::vector<oskit::Value>& listdata() const { return m_listdata; }
+    std::shared_ptr<ZztqLandsCell> zztqcell() const { return m_zztqcell.lock(); }
 
     std::int32_t itemCrity() const { return m_itemCrity; }
     const LandscapePavilionViews& views() const { return m_views; }
@@ -62,5 +87,9 @@ private:
     oskit::Value m_activityId;
     std::string m_goodsId;
     oskit::Value m_popgift;
+    std::vector<oskit::Value> m_listdata;
+    std::weak_ptr<ZztqLandsCell> m_zztqcell;
+    // Rows whose constraints are in place: a reused row keeps them instead of gaining another set.
+    std::vector<std::weak_ptr<ZztqLandsCell>> m_constrained;
     std::shared_ptr<ResourcePavilionView*> m_self;
 };

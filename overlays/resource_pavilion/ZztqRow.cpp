@@ -166,3 +166,8 @@ void ZztqRow::setTime() {
 void ZztqRow::zztqBtnOnclick() {
     buttonTapped(m_model);
 }
+
+void ZztqRow::fillFromEntry(const oskit::Value& entry) {
+    setMZztqdate(ZztqModel::ZztqDict(entry["activity_info"]));
+    getDataroot(entry["activity_id"], entry["logo"], entry["price"], entry["title"]);
+}

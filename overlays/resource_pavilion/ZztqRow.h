@@ -29,6 +29,8 @@ public:
     // The list entry's own fields: only the title is shown.
     void getDataroot(const oskit::Value& activityId, const oskit::Value& logo, const oskit::Value& price,
                      const oskit::Value& title);
+    // Fills the row from one privilege list entry: its activity_info record, then its own fields.
+    void fillFromEntry(const oskit::Value& entry);
     // One tick of the count-down.
     void activeCountDownAction();
     // Stops the count-down.

@@ -14,6 +14,8 @@
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/Window.h"
 #include "overlays/gift_pack/PopLandesDialog.h"
+#include "overlays/resource_pavilion/ZyglandesLeftCell.h"
+#include "overlays/resource_pavilion/ZztqLandsCell.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
 #include "tests/overlays/resource_pavilion/LoopbackReplies.h"
 #include "tests/shell/qy_sdk/OperatorServerTest.h"
@@ -194,3 +196,72 @@ TEST_F(ResourcePavilionViewTest, WheelTabsAt960x540AndTheOddsPopUpClosesEverythi
 }
 
 }  // namespace
+
+TEST_F(ResourcePavilionViewTest, TouchingAnActivityLoadsItsDetailAndTheListSkipsBadEntries) {
+    // A number where an entry belongs is skipped, not read as an activity.
+    script(FakeOperatorServer::kSourceActList,
+           Value::dictionary({{"list", Value::array({Value::dictionary({{"activity_id", 301}, {"price", "6"}, {"title", "成长资源包"}}),
+                                                     Value(7),
+                                                     Value::dictionary({{"activity_id", 302}, {"price", "30"}, {"title", "豪华资源包"}})})}}));
+    open({812, 375});
+    ASSERT_TRUE(answered(FakeOperatorServer::kSourceActInfo, 1));
+    const LandscapePavilionViews& v = pavilion->views();
+    ASSERT_EQ(v.ZygrightCollection->numberOfItems(0), 2);
+    auto second = std::dynamic_pointer_cast<ZyglandesLeftCell>(v.ZygrightCollection->cellForItem({0, 1}));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Title_label().text(), "豪华资源包");
+    EXPECT_EQ(second->good_pric().text(), "30元");
+    EXPECT_EQ(frame(*second).size, oskit::ui::Size(95, 95));
+
+    // The touch itself (the highlight) asks for that activity's detail, with the id as the list gave it.
+    ASSERT_TRUE(driver->tap(*second));
+    ASSERT_TRUE(answered(FakeOperatorServer::kSourceActInfo, 2));
+    EXPECT_EQ(server.received(FakeOperatorServer::kSourceActInfo).back().bodyJson["activity_id"], Value(302));
+    EXPECT_EQ(pavilion->zygxq_activity_id(), Value(302));
+    EXPECT_EQ(server.count(FakeOperatorServer::kSourceActInfo), 2u) << "one request per touch";
+}
+
+TEST_F(ResourcePavilionViewTest, PrivilegeRowsFillAndKeepOneSetOfConstraintsOverReloads) {
+    auto info = [](int id, int isBuy, const char* goods) {
+        return Value::dictionary(
+            {{"activity_id", id}, {"is_buy", isBuy}, {"is_receive", 0}, {"end_time", 0},
+             {"rootlist", Value::array({Value::dictionary({{"goodsname", goods}, {"goodsnum", 10}, {"goodsid", 9}, {"price", "12"}})})},
+             {"sublist", Value::array({Value::dictionary({{"goodsname", "金币"}, {"goodsnum", 200}})})}});
+    };
+    script(FakeOperatorServer::kPrivilegeActList,
+           Value::dictionary({{"list", Value::array({Value::dictionary({{"activity_id", 41}, {"title", "月卡特权"}, {"price", "12"}, {"activity_info", info(41, 0, "钻石")}}),
+                                                     Value::dictionary({{"activity_id", 42}, {"title", "至尊特权"}, {"price", "68"}, {"activity_info", info(42, 1, "坐骑")}})})}}));
+    open({812, 375});
+    const LandscapePavilionViews& v = pavilion->views();
+    driver->tap(*v.ZztqpBtn);
+    ASSERT_TRUE(answered(FakeOperatorServer::kPrivilegeActList, 1));
+    EXPECT_EQ(pavilion->itemCrity(), 4);
+    ASSERT_EQ(v.zztq_tableview->numberOfRows(0), 2);
+    auto row = [&](int i) { return std::dynamic_pointer_cast<ZztqLandsCell>(v.zztq_tableview->cellForRow({0, i})); };
+    ASSERT_NE(row(1), nullptr);
+    EXPECT_EQ(row(0)->title_label().text(), "月卡特权");
+    EXPECT_EQ(row(1)->title_label().text(), "至尊特权");
+    const std::size_t rootSet = row(0)->root_view().layoutConstraints().size();
+    const std::size_t buttonSet = row(0)->btn_isbug().layoutConstraints().size();
+    // The row is as wide as the pane, 135 high, with its button 47 down and 10 in from the right.
+    const Rect pane = frame(*v.rootZztqView);
+    const Rect root = frame(row(0)->root_view());
+    EXPECT_EQ(root.size, oskit::ui::Size(pane.size.width, 135));
+    EXPECT_EQ(frame(row(0)->btn_isbug()), Rect(root.origin.x + root.size.width - 130, root.origin.y + 47, 120, 40));
+    EXPECT_TRUE(driver->writePng(testsupport::artifactPath("landscape_pavilion_812x375_tab4.png")));
+
+    for (int reload = 0; reload < 3; ++reload) {
+        driver->tap(*v.ZztqpBtn);
+        ASSERT_TRUE(answered(FakeOperatorServer::kPrivilegeActList, 2 + reload));
+    }
+    EXPECT_EQ(row(0)->root_view().layoutConstraints().size(), rootSet);
+    EXPECT_EQ(row(0)->btn_isbug().layoutConstraints().size(), buttonSet);
+    EXPECT_EQ(row(1)->title_label().text(), "至尊特权");
+
+    // A bought privilege's button claims it.
+    script(FakeOperatorServer::kReceivePrivilegeGift,
+           Value::dictionary({{"goodslist", Value::array({Value::dictionary({{"goods_name", "坐骑"}, {"goods_num", 1}})})}}));
+    driver->tap(row(1)->btn_isbug());
+    ASSERT_TRUE(answered(FakeOperatorServer::kReceivePrivilegeGift, 1));
+    EXPECT_EQ(server.received(FakeOperatorServer::kReceivePrivilegeGift)[0].bodyJson["activityid"], Value(42));
+}
