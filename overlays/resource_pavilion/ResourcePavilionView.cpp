@@ -163,6 +163,12 @@ void ResourcePavilionView::onZygInfo(const oskit::Value& activityId, const oskit
     const int isReceive = data["is_receive"].intValue();
     oskit::ui::Button& pay = *m_views.ZygBtnPay;
     const oskit::ui::Color brown = UIColorAddition::colorWithRed(132, 53, 21);
+    // Each detail starts from the button's first look, so a pair not listed below shows nothing of
+    // the activity shown before.
+    pay.setTitle("购买");
+    pay.setBackgroundImage(GiftBundle::picture("gm_resource_button_bg"));
+    pay.setTitleColor(brown);
+    pay.setUserInteractionEnabled(true);
     if (isBuy == 1 && isReceive == 1) {
         pay.setTitle("已领取");
         pay.setBackgroundImage(GiftBundle::picture("gm_resource_button_bg_normal"));

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "oskit/app/AppPaths.h"
 #include "oskit/dispatch/Clock.h"
@@ -219,6 +220,20 @@ TEST_F(ResourcePavilionViewTest, TouchingAnActivityLoadsItsDetailAndTheListSkips
     EXPECT_EQ(server.received(FakeOperatorServer::kSourceActInfo).back().bodyJson["activity_id"], Value(302));
     EXPECT_EQ(pavilion->zygxq_activity_id(), Value(302));
     EXPECT_EQ(server.count(FakeOperatorServer::kSourceActInfo), 2u) << "one request per touch";
+
+    // A claimed activity, then one whose pair the button does not list: the button starts over.
+    for (const auto& [isBuy, isReceive, title, enabled] :
+         {std::tuple{1, 1, "已领取", false}, std::tuple{0, 1, "购买", true}}) {
+        SCOPED_TRACE(title);
+        script(FakeOperatorServer::kSourceActInfo,
+               Value::dictionary({{"is_buy", isBuy}, {"is_receive", isReceive}, {"rootlist", Value::array({})}}));
+        const std::size_t before = server.count(FakeOperatorServer::kSourceActInfo);
+        ASSERT_TRUE(driver->tap(*second));
+        ASSERT_TRUE(answered(FakeOperatorServer::kSourceActInfo, before + 1));
+        EXPECT_EQ(v.ZygBtnPay->title(oskit::ui::Normal), title);
+        EXPECT_EQ(v.ZygBtnPay->isUserInteractionEnabled(), enabled);
+        EXPECT_EQ(v.zyg_info_ljlq_info->text(), "") << "no root goods";
+    }
 }
 
 TEST_F(ResourcePavilionViewTest, PrivilegeRowsFillAndKeepOneSetOfConstraintsOverReloads) {
