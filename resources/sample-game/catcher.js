@@ -387,7 +387,13 @@
             ctx.fillStyle = "rgba(60, 120, 220, 0.9)";
             ctx.fillRect(r.x, r.y, r.width, r.height);
             ctx.fillStyle = "#ffffff";
-            ctx.font = type(22, true);
+            // Five buttons share a narrow screen: the label shrinks until it fits its button.
+            var size = 22;
+            ctx.font = type(size, true);
+            while (size > 10 && ctx.measureText(r.button.label).width > r.width - 6) {
+                size -= 1;
+                ctx.font = type(size, true);
+            }
             ctx.fillText(r.button.label, r.x + r.width / 2, r.y + r.height / 2);
         });
         if (status) {
