@@ -10,6 +10,7 @@
 #include "oskit/app/AppPaths.h"
 #include "oskit/dispatch/Clock.h"
 #include "oskit/dispatch/RunLoop.h"
+#include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/RandomSource.h"
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/TestDriver.h"
@@ -18,6 +19,7 @@
 #include "overlays/resource_pavilion/ZyglandesLeftCell.h"
 #include "overlays/resource_pavilion/ZztqLandsCell.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
+#include "shell/qy_sdk/ShellNotifications.h"
 #include "tests/overlays/resource_pavilion/LoopbackReplies.h"
 #include "tests/shell/qy_sdk/OperatorServerTest.h"
 #include "tests/support/TestArtifacts.h"
@@ -279,4 +281,30 @@ TEST_F(ResourcePavilionViewTest, PrivilegeRowsFillAndKeepOneSetOfConstraintsOver
     driver->tap(row(1)->btn_isbug());
     ASSERT_TRUE(answered(FakeOperatorServer::kReceivePrivilegeGift, 1));
     EXPECT_EQ(server.received(FakeOperatorServer::kReceivePrivilegeGift)[0].bodyJson["activityid"], Value(42));
+}
+
+TEST_F(ResourcePavilionViewTest, AnOrderResultReloadsNoTab) {
+    open({812, 375});
+    ASSERT_TRUE(answered(FakeOperatorServer::kSourceActInfo, 1));
+    const LandscapePavilionViews& v = pavilion->views();
+    const char* paths[] = {FakeOperatorServer::kSourceActList, FakeOperatorServer::kSourceActInfo,
+                           FakeOperatorServer::kPrivilegeActList};
+    for (oskit::ui::Button* tab : {v.ZygBtn.get(), v.ZztqpBtn.get()}) {
+        driver->tap(*tab);
+        for (int i = 0; i < 25; ++i) {
+            loop.runOnce(0.02);
+        }
+        std::vector<std::size_t> before;
+        for (const char* path : paths) {
+            before.push_back(server.count(path));
+        }
+        oskit::NotificationCenter::defaultCenter().post(ShellNotification::kCreatOrderCallBack);
+        // A reload would be back over loopback well within this.
+        for (int i = 0; i < 25; ++i) {
+            loop.runOnce(0.02);
+        }
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(server.count(paths[i]), before[i]) << paths[i];
+        }
+    }
 }
