@@ -125,6 +125,43 @@ TEST_F(ResourcePavilionViewTest, ThePanelsInsetsSwitchAbove667PointsAndTheEdgesW
     }
 }
 
+TEST_F(ResourcePavilionViewTest, EveryTabAtThreeSizesWithTheWinnersPictureClearOfTheKeyBoxAndTheWheel) {
+    const oskit::ui::Size sizes[] = {{667, 375}, {812, 375}, {960, 540}};
+    for (const oskit::ui::Size& size : sizes) {
+        const std::string name = std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
+        SCOPED_TRACE(name);
+        open(size);
+        const LandscapePavilionViews& v = pavilion->views();
+        const std::shared_ptr<oskit::ui::Button> buttons[] = {v.ZygBtn, v.FlzpBtn, v.CjzpBtn, v.ZztqpBtn};
+        const char* loads[] = {FakeOperatorServer::kSourceActInfo, FakeOperatorServer::kWelfareTurntableActInfo,
+                               FakeOperatorServer::kSuperTurntableActInfo, FakeOperatorServer::kPrivilegeActList};
+        for (int tab = 1; tab <= 4; ++tab) {
+            const std::size_t before = server.count(loads[tab - 1]);
+            driver->tap(*buttons[tab - 1]);
+            ASSERT_TRUE(answered(loads[tab - 1], before + 1));
+            EXPECT_TRUE(driver->writePng(testsupport::artifactPath("landscape_pavilion_tabs_" + name + "_" + std::to_string(tab) + ".png")));
+        }
+        for (const LandscapeWheelViews* w : {&v.flzp, &v.cjzp}) {
+            const Rect tab = frame(*w->tab);
+            const Rect key = frame(*w->ysbj_img);
+            const Rect picture = frame(*w->botome_xx_bg);
+            const Rect wheel = frame(*w->zp_bg);
+            // The box itself stands where its edges put it, over both.
+            EXPECT_EQ(frame(*w->botome_xx_bj).origin.y, key.origin.y + key.size.height - 20);
+            EXPECT_EQ(frame(*w->botome_xx_bj).origin.x, wheel.origin.x + wheel.size.width - 34);
+            // Its picture starts below the key box, at the draw buttons' left, and ends inside the tab.
+            EXPECT_EQ(picture.origin.y, key.origin.y + key.size.height);
+            EXPECT_EQ(picture.origin.x, frame(*w->d_lc).origin.x);
+            EXPECT_GE(picture.origin.x, wheel.origin.x + wheel.size.width - 14);
+            EXPECT_LE(picture.origin.x + picture.size.width, tab.origin.x + tab.size.width);
+            EXPECT_LT(picture.origin.y + picture.size.height, frame(*w->d_lc).origin.y);
+            EXPECT_GT(picture.size.height, 60);
+        }
+        pavilion->dismiss(false);
+        driver->settle();
+    }
+}
+
 TEST_F(ResourcePavilionViewTest, TheResourcesTabShowsThePriceUntilTheDetailAndThenItsLines) {
     server.stall(FakeOperatorServer::kSourceActInfo, 3);
     open({812, 375});
