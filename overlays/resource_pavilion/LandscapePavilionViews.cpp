@@ -179,6 +179,8 @@ void LandscapePavilionViews::buildResources() {
     ZygBtnPay = plateButton("购买");
     zyg_info_title = label(14, brown(), oskit::ui::TextAlignment::Center);
     zyg_info_img = std::make_shared<oskit::ui::ImageView>();
+    // Its edges make it wider than its 65 points: the goods picture keeps its shape inside.
+    zyg_info_img->setContentMode(oskit::ui::ContentMode::ScaleAspectFit);
     zyg_info_mrlq = label(14, red(), oskit::ui::TextAlignment::Center);
     zyg_info_ljlq = label(14, red(), oskit::ui::TextAlignment::Center);
     zyg_info_ljlq_info = label(10, brown());

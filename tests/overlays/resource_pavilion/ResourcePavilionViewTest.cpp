@@ -141,6 +141,9 @@ TEST_F(ResourcePavilionViewTest, EveryTabAtThreeSizesWithTheWinnersPictureClearO
             ASSERT_TRUE(answered(loads[tab - 1], before + 1));
             EXPECT_TRUE(driver->writePng(testsupport::artifactPath("landscape_pavilion_tabs_" + name + "_" + std::to_string(tab) + ".png")));
         }
+        // The detail picture's edges win over its width; the goods picture is not stretched.
+        EXPECT_GT(frame(*v.zyg_info_img).size.width, 65);
+        EXPECT_EQ(v.zyg_info_img->contentMode(), oskit::ui::ContentMode::ScaleAspectFit);
         for (const LandscapeWheelViews* w : {&v.flzp, &v.cjzp}) {
             const Rect tab = frame(*w->tab);
             const Rect key = frame(*w->ysbj_img);
