@@ -126,6 +126,12 @@ TEST_F(ResourcePavilionViewTest, ThePanelsInsetsSwitchAbove667PointsAndTheEdgesW
 }
 
 TEST_F(ResourcePavilionViewTest, EveryTabAtThreeSizesWithTheWinnersPictureClearOfTheKeyBoxAndTheWheel) {
+    const Value goods = Value::array({Value::dictionary({{"goodsname", "钻石"}, {"goodsnum", 100}, {"goodsid", 7}, {"price", "68"}})});
+    script(FakeOperatorServer::kPrivilegeActList,
+           Value::dictionary({{"list", Value::array({Value::dictionary(
+                                  {{"activity_id", 43}, {"title", "黄金赞助"}, {"price", "68"},
+                                   {"activity_info", Value::dictionary({{"activity_id", 43}, {"is_buy", 0}, {"is_receive", 0}, {"end_time", 0},
+                                                                        {"rootlist", goods}, {"sublist", goods}})}})})}}));
     const oskit::ui::Size sizes[] = {{667, 375}, {812, 375}, {960, 540}};
     for (const oskit::ui::Size& size : sizes) {
         const std::string name = std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
