@@ -3,6 +3,8 @@
 
 #include "overlays/resource_pavilion/ResourcePavilionView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -15,6 +17,7 @@
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/Window.h"
+#include "overlays/gift_pack/GiftBundle.h"
 #include "overlays/gift_pack/PopLandesDialog.h"
 #include "overlays/resource_pavilion/ZyglandesLeftCell.h"
 #include "overlays/resource_pavilion/ZztqLandsCell.h"
@@ -168,6 +171,35 @@ TEST_F(ResourcePavilionViewTest, EveryTabAtThreeSizesWithTheWinnersPictureClearO
         }
         pavilion->dismiss(false);
         driver->settle();
+    }
+}
+
+// Relative luminance of an sRGB colour (0 black, 1 white).
+double luminance(double r, double g, double b) {
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+TEST_F(ResourcePavilionViewTest, ActivityItemsTitleAndPriceReadOnTheirPlates) {
+    const struct {
+        const char* plate;
+        oskit::ui::Color text;
+    } cases[] = {
+        {"gm_resource_button_unselected", oskit::ui::Color{132 / 255.0, 53 / 255.0, 21 / 255.0, 1}},
+        {"gm_resource_button_unselected", oskit::ui::Color{1, 0, 0, 1}},
+        {"gm_resource_button_selected", oskit::ui::Color{132 / 255.0, 53 / 255.0, 21 / 255.0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plate);
+        const oskit::ui::ImagePtr plate = GiftBundle::picture(c.plate);
+        ASSERT_NE(plate, nullptr);
+        const oskit::gl::Image pixels = oskit::ui::imageFromSurface(plate->surface());
+        // The middle of the plate, where the title and the price sit.
+        const auto p = pixels.pixel(pixels.width / 2, pixels.height * 3 / 5);
+        const double plateLight = luminance(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
+        const double textLight = luminance(c.text.r, c.text.g, c.text.b);
+        const double contrast = (std::max(plateLight, textLight) + 0.05) / (std::min(plateLight, textLight) + 0.05);
+        EXPECT_GE(contrast, 3.0);
     }
 }
 
