@@ -45,6 +45,13 @@ std::shared_ptr<oskit::ui::ImageView> picture(const char* name) {
     return std::make_shared<oskit::ui::ImageView>(GiftBundle::picture(name));
 }
 
+// A picture drawn at any size with corners of `corner` points that keep their shape.
+void stretchable(oskit::ui::ImageView& view, double corner) {
+    if (view.image()) {
+        view.setImage(view.image()->resizableImage({corner, corner, corner, corner}));
+    }
+}
+
 // A brown-titled button on the button picture.
 std::shared_ptr<oskit::ui::Button> plateButton(const char* title) {
     auto b = std::make_shared<oskit::ui::Button>();
@@ -172,6 +179,8 @@ void LandscapePavilionViews::buildResources() {
     ZygBtnPay = plateButton("购买");
     zyg_info_title = label(14, brown(), oskit::ui::TextAlignment::Center);
     zyg_info_img = std::make_shared<oskit::ui::ImageView>();
+    // Its edges make it wider than its 65 points: the goods picture keeps its shape inside.
+    zyg_info_img->setContentMode(oskit::ui::ContentMode::ScaleAspectFit);
     zyg_info_mrlq = label(14, red(), oskit::ui::TextAlignment::Center);
     zyg_info_ljlq = label(14, red(), oskit::ui::TextAlignment::Center);
     zyg_info_ljlq_info = label(10, brown());
@@ -277,10 +286,15 @@ LandscapeWheelViews LandscapePavilionViews::buildWheel(const std::shared_ptr<osk
         w.gz->addSubview(sign);
     }
     w.ysbj_img = picture("gm_resource_key_bg");
+    stretchable(*w.ysbj_img, 17);
     w.ysbj_key = picture("gm_resource_key");
     w.ysbj_key_num_label = label(15, brown(), oskit::ui::TextAlignment::Center);
     w.ysbj_key_num_label->setText("0");
-    w.botome_xx_bj = picture("gm_resource_item_bg");
+    // The winners box reaches 20 points under the key box and 34 over the wheel's rim, in front of
+    // both: its picture keeps to the part of the box that covers neither.
+    w.botome_xx_bj = std::make_shared<oskit::ui::ImageView>();
+    w.botome_xx_bg = picture("gm_resource_item_bg");
+    stretchable(*w.botome_xx_bg, 12);
     w.w_lc = plateButton("五连抽");
     w.d_lc = plateButton("单抽");
     w.hjxx_label = label(8, brown());
@@ -293,6 +307,7 @@ LandscapeWheelViews LandscapePavilionViews::buildWheel(const std::shared_ptr<osk
     }
     w.ysbj_img->addSubview(w.ysbj_key);
     w.ysbj_img->addSubview(w.ysbj_key_num_label);
+    w.botome_xx_bj->addSubview(w.botome_xx_bg);
     w.botome_xx_bj->addSubview(w.hjxx_label);
 
     const double wheel = super ? 250 : 280;
@@ -344,6 +359,14 @@ LandscapeWheelViews LandscapePavilionViews::buildWheel(const std::shared_ptr<osk
             }
         });
     }
+    // Below the key box, from the draw buttons' left edge to the key box's right one, just above
+    // the single draw.
+    w.botome_xx_bg->makeConstraints([&](ConstraintMaker& make) {
+        make.left().equalTo(w.d_lc->leftAnchor());
+        make.right().equalTo(w.ysbj_img->rightAnchor());
+        make.top().equalTo(w.ysbj_img->bottomAnchor());
+        make.bottom().equalTo(w.d_lc->topAnchor()).offset(-2);
+    });
     w.hjxx_label->makeConstraints([&](ConstraintMaker& make) {
         make.left().equalTo(w.botome_xx_bj->leftAnchor()).offset(25);
         make.right().equalTo(w.botome_xx_bj->rightAnchor()).offset(-15);

@@ -18,6 +18,8 @@ struct LandscapeWheelViews {
     std::shared_ptr<oskit::ui::ImageView> ysbj_key;
     std::shared_ptr<oskit::ui::Label> ysbj_key_num_label;
     std::shared_ptr<oskit::ui::ImageView> botome_xx_bj;
+    // The winners box's picture, where the box stands clear of the key box and the wheel.
+    std::shared_ptr<oskit::ui::ImageView> botome_xx_bg;
     std::shared_ptr<oskit::ui::Label> hjxx_label;
     std::shared_ptr<oskit::ui::Button> d_lc;
     std::shared_ptr<oskit::ui::Button> w_lc;

@@ -94,8 +94,10 @@ Value DemoPavilion::goods(int id, const char* name, int count, const char* price
             break;
         }
     }
+    // Both spellings of the name: the landscape detail reads its root goods' title.
     return Value::dictionary({{"goodsid", id},
                               {"goodsname", name},
+                              {"title", name},
                               {"goodsnum", count},
                               {"price", price},
                               {"icon", m_pictures.origin() + iconPath(icon)}});
@@ -125,6 +127,8 @@ DemoPavilion::Reply DemoPavilion::info(const Received& request) const {
         return valueReply(ok(Value::dictionary(
             {{"activity_id", id},
              {"title", activity.title},
+             {"activity_intro", std::string(activity.title) + "：购买后立即领取礼盒，之后每日领取"},
+             {"turntable_num", 2},
              {"end_time", now() + activity.endsIn},
              {"is_buy", claimed ? 1 : activity.isBuy},
              {"is_receive", claimed ? 1 : 0},

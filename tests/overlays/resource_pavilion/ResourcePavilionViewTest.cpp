@@ -3,6 +3,8 @@
 
 #include "overlays/resource_pavilion/ResourcePavilionView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -15,6 +17,7 @@
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/Window.h"
+#include "overlays/gift_pack/GiftBundle.h"
 #include "overlays/gift_pack/PopLandesDialog.h"
 #include "overlays/resource_pavilion/ZyglandesLeftCell.h"
 #include "overlays/resource_pavilion/ZztqLandsCell.h"
@@ -122,6 +125,81 @@ TEST_F(ResourcePavilionViewTest, ThePanelsInsetsSwitchAbove667PointsAndTheEdgesW
         EXPECT_EQ(frame(*v.CjzpBtn), Rect(c.panel.origin.x, 210, 120, 55));
         pavilion->dismiss(false);
         driver->settle();
+    }
+}
+
+TEST_F(ResourcePavilionViewTest, EveryTabAtThreeSizesWithTheWinnersPictureClearOfTheKeyBoxAndTheWheel) {
+    const Value goods = Value::array({Value::dictionary({{"goodsname", "钻石"}, {"goodsnum", 100}, {"goodsid", 7}, {"price", "68"}})});
+    script(FakeOperatorServer::kPrivilegeActList,
+           Value::dictionary({{"list", Value::array({Value::dictionary(
+                                  {{"activity_id", 43}, {"title", "黄金赞助"}, {"price", "68"},
+                                   {"activity_info", Value::dictionary({{"activity_id", 43}, {"is_buy", 0}, {"is_receive", 0}, {"end_time", 0},
+                                                                        {"rootlist", goods}, {"sublist", goods}})}})})}}));
+    const oskit::ui::Size sizes[] = {{667, 375}, {812, 375}, {960, 540}};
+    for (const oskit::ui::Size& size : sizes) {
+        const std::string name = std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
+        SCOPED_TRACE(name);
+        open(size);
+        const LandscapePavilionViews& v = pavilion->views();
+        const std::shared_ptr<oskit::ui::Button> buttons[] = {v.ZygBtn, v.FlzpBtn, v.CjzpBtn, v.ZztqpBtn};
+        const char* loads[] = {FakeOperatorServer::kSourceActInfo, FakeOperatorServer::kWelfareTurntableActInfo,
+                               FakeOperatorServer::kSuperTurntableActInfo, FakeOperatorServer::kPrivilegeActList};
+        for (int tab = 1; tab <= 4; ++tab) {
+            const std::size_t before = server.count(loads[tab - 1]);
+            driver->tap(*buttons[tab - 1]);
+            ASSERT_TRUE(answered(loads[tab - 1], before + 1));
+            EXPECT_TRUE(driver->writePng(testsupport::artifactPath("landscape_pavilion_tabs_" + name + "_" + std::to_string(tab) + ".png")));
+        }
+        // The detail picture's edges win over its width; the goods picture is not stretched.
+        EXPECT_GT(frame(*v.zyg_info_img).size.width, 65);
+        EXPECT_EQ(v.zyg_info_img->contentMode(), oskit::ui::ContentMode::ScaleAspectFit);
+        for (const LandscapeWheelViews* w : {&v.flzp, &v.cjzp}) {
+            const Rect tab = frame(*w->tab);
+            const Rect key = frame(*w->ysbj_img);
+            const Rect picture = frame(*w->botome_xx_bg);
+            const Rect wheel = frame(*w->zp_bg);
+            // The box itself stands where its edges put it, over both.
+            EXPECT_EQ(frame(*w->botome_xx_bj).origin.y, key.origin.y + key.size.height - 20);
+            EXPECT_EQ(frame(*w->botome_xx_bj).origin.x, wheel.origin.x + wheel.size.width - 34);
+            // Its picture starts below the key box, at the draw buttons' left, and ends inside the tab.
+            EXPECT_EQ(picture.origin.y, key.origin.y + key.size.height);
+            EXPECT_EQ(picture.origin.x, frame(*w->d_lc).origin.x);
+            EXPECT_GE(picture.origin.x, wheel.origin.x + wheel.size.width - 14);
+            EXPECT_LE(picture.origin.x + picture.size.width, tab.origin.x + tab.size.width);
+            EXPECT_LT(picture.origin.y + picture.size.height, frame(*w->d_lc).origin.y);
+            EXPECT_GT(picture.size.height, 60);
+        }
+        pavilion->dismiss(false);
+        driver->settle();
+    }
+}
+
+// Relative luminance of an sRGB colour (0 black, 1 white).
+double luminance(double r, double g, double b) {
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+TEST_F(ResourcePavilionViewTest, ActivityItemsTitleAndPriceReadOnTheirPlates) {
+    const struct {
+        const char* plate;
+        oskit::ui::Color text;
+    } cases[] = {
+        {"gm_resource_button_unselected", oskit::ui::Color{132 / 255.0, 53 / 255.0, 21 / 255.0, 1}},
+        {"gm_resource_button_unselected", oskit::ui::Color{1, 0, 0, 1}},
+        {"gm_resource_button_selected", oskit::ui::Color{132 / 255.0, 53 / 255.0, 21 / 255.0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plate);
+        const oskit::ui::ImagePtr plate = GiftBundle::picture(c.plate);
+        ASSERT_NE(plate, nullptr);
+        const oskit::gl::Image pixels = oskit::ui::imageFromSurface(plate->surface());
+        // The middle of the plate, where the title and the price sit.
+        const auto p = pixels.pixel(pixels.width / 2, pixels.height * 3 / 5);
+        const double plateLight = luminance(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
+        const double textLight = luminance(c.text.r, c.text.g, c.text.b);
+        const double contrast = (std::max(plateLight, textLight) + 0.05) / (std::min(plateLight, textLight) + 0.05);
+        EXPECT_GE(contrast, 3.0);
     }
 }
 

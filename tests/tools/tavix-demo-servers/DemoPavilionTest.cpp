@@ -38,6 +38,10 @@ TEST_F(DemoPavilionTest, ListsDetailsAndPrivilegesAsThePavilionReadsThem) {
     for (const Value& entry : list["data"]["list"].array()) {
         const Value detail = answer(FakeOperatorServer::kSourceActInfo, Value::dictionary({{"activity_id", entry["activity_id"]}}))["data"];
         EXPECT_EQ(detail["rootlist"].count() + detail["sublist"].count(), 4u);
+        // What the landscape detail shows: the intro, the draws claiming grants, the root goods' title.
+        EXPECT_TRUE(detail["activity_intro"].isString());
+        EXPECT_TRUE(detail["turntable_num"].isInteger());
+        EXPECT_TRUE(detail["rootlist"].array()[0]["title"].isString());
         ended += detail["end_time"].integerValue() < now;
         ahead += detail["end_time"].integerValue() > now + 86400 - 60;
     }
