@@ -10,7 +10,7 @@
 // libpng alone does what decodeImageFile asks of libpng: every chunk's CRC checked, the Adler-32
 // sum of the inflated data not (stb_image, which reads what libpng refuses, never checks it), RGBA
 // of 8 bits through png_read_image, and a picture that stores alpha premultiplied by the same
-// routine, in a pass after the read (the simplified reader has no step inside the read). libpng's
+// routine in a pass after the read, as a program on the library alone would. libpng's
 // simplified reader with its defaults (Adler-32 checked, straight alpha) and stb_image (straight
 // alpha) are shown for comparison.
 #include <fcntl.h>
