@@ -43,7 +43,8 @@ struct Decoded {
     int width = 0;
     int height = 0;
     bool alpha = true;
-    bool flipped = false;  // rows already bottom first
+    bool premultiplied = false;  // or no premultiply asked for
+    bool flipped = false;        // rows already bottom first
 };
 
 // Whether the decoded size is the header's; notes the failure when not.
@@ -57,14 +58,15 @@ bool atHeaderSize(const Decoded& decoded, bool header, int headerWidth, int head
 
 // PNGs in three or four channels with libpng first: its inflate takes about two thirds of
 // stb_image's time, and both give the same pixels in those layouts (grey from colour they weigh
-// differently, so one and two channels stay stb_image's). Then stb_image, whose channel count tells
+// differently, so one and two channels stay stb_image's); it premultiplies and flips while it
+// writes each row, which spares two passes over the picture. Then stb_image, whose channel count tells
 // whether the picture has alpha; then libpng for the PNGs stb_image refuses (taken to have alpha:
 // the premultiply pass is only skipped when known idle). A PNG libpng refuses (an Apple-crushed
 // one, a wrong checksum) still gets stb_image's reading.
 // JPEGs in three or four channels with libjpeg-turbo before all: it decodes straight into the final
 // block (flipped while it writes) in about two thirds of stb_image's time; the files it declines
 // (CMYK, damaged ones) keep stb_image's reading.
-Decoded decodeBytes(const uint8_t* bytes, size_t count, int components, bool flipY) {
+Decoded decodeBytes(const uint8_t* bytes, size_t count, int components, bool premultiply, bool flipY) {
     Decoded out;
     if (!bytes || count == 0 || count > static_cast<size_t>(INT32_MAX)) {
         noteFailure("no data");
@@ -102,8 +104,11 @@ Decoded decodeBytes(const uint8_t* bytes, size_t count, int components, bool fli
     }
     const bool pngFirst = components >= 3;
     if (pngFirst) {
-        out.pixels = decodePngMemory(bytes, count, &out.width, &out.height, components, nullptr, &out.alpha);
+        out.pixels = decodePngMemory(bytes, count, &out.width, &out.height, components, nullptr, &out.alpha,
+                                     PngRowSteps{premultiply, flipY});
         if (out.pixels) {
+            out.premultiplied = true;
+            out.flipped = flipY;
             if (!atHeaderSize(out, header, headerWidth, headerHeight)) {
                 out.pixels.reset();
             }
@@ -168,7 +173,7 @@ PixelBlock finish(Decoded decoded, GLenum type, int components, bool premultiply
     }
     const int width = decoded.width;
     const int height = decoded.height;
-    if (components == 4 && premultiply && decoded.alpha) {
+    if (components == 4 && premultiply && decoded.alpha && !decoded.premultiplied) {
         premultiplyAlpha(pixels.get(), pixels.get(), width, height, 1);
     }
     if (flipY && !decoded.flipped) {
@@ -224,7 +229,7 @@ PixelBlock decodeImageMemory(const uint8_t* bytes, size_t count, int* outWidth, 
     if (!validComponents(components)) {
         return nullptr;
     }
-    Decoded decoded = decodeBytes(bytes, count, components, flipY);
+    Decoded decoded = decodeBytes(bytes, count, components, premultiply, flipY);
     if (!decoded.pixels) {
         return nullptr;
     }
@@ -244,7 +249,7 @@ PixelBlock decodeImageFile(const std::string& path, int* outWidth, int* outHeigh
         // Not on disk: the file system also finds files in mounted packages and the bundle.
         bytes = FileSystem::shared().readText(path, true);
     }
-    Decoded decoded = decodeBytes(bytes.data(), bytes.size(), components, flipY);
+    Decoded decoded = decodeBytes(bytes.data(), bytes.size(), components, premultiply, flipY);
     if (!decoded.pixels) {
         return nullptr;
     }
@@ -258,7 +263,7 @@ namespace {
 // A whole decode into the picture's own channel count, kept only long enough to look at its size.
 bool decodesAtHeaderSize(const uint8_t* bytes, size_t count, const ImageInfo& info) {
     const int components = validComponents(info.components) ? info.components : 4;
-    const Decoded decoded = decodeBytes(bytes, count, components, false);
+    const Decoded decoded = decodeBytes(bytes, count, components, false, false);
     if (!decoded.pixels) {
         return false;
     }

@@ -8,6 +8,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/render/image/ImageDecoder.h"
+#include "runtime/render/image/PixelOps.h"
 
 namespace tavix {
 
@@ -42,6 +43,14 @@ void onError(png_structp png, png_const_charp message) {
 // Warnings leave the picture whole (a known-bad colour profile, say), and many pictures carry one.
 void onWarning(png_structp, png_const_charp message) {
     logMessage(LogDebug, "libpng_user_warning_fn : %s.", message);
+}
+
+// Runs on each row in libpng's own buffer after its other transforms, while the row is in cache: a
+// separate pass afterwards would read the whole picture once more.
+void premultiplyRow(png_structp, png_row_infop row, png_bytep data) {
+    if (row->channels == 4 && row->bit_depth == 8) {
+        premultiplyAlpha(data, data, static_cast<int>(row->width), 1, 1);
+    }
 }
 
 // Sets the transforms that turn any PNG into 8-bit pixels of `wanted` channels (0: as expanded);
@@ -93,16 +102,25 @@ struct PngRead {
     }
 };
 
-bool readPng(PngRead& read, int components) {
+bool readPng(PngRead& read, int components, PngRowSteps steps) {
     if (setjmp(png_jmpbuf(read.png))) {
         return false;
     }
     png_structp png = read.png;
     png_infop info = read.info;
     png_set_user_limits(png, kMaxDimension, kMaxDimension);
+#ifdef PNG_IGNORE_ADLER32
+    // Every chunk's CRC is still checked, which catches damage to the file; the Adler-32 sum over
+    // the inflated rows (a fifth of the decode) would only catch a faulty encoder, and stb_image,
+    // which reads what libpng refuses, never checks it.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_set_read_fn(png, &read.reader, readFromMemory);
     png_read_info(png, info);
     read.storedAlpha = setTransforms(png, info, components);
+    if (steps.premultiply && components == 4 && read.storedAlpha) {
+        png_set_read_user_transform_fn(png, premultiplyRow);
+    }
     png_read_update_info(png, info);
 
     read.width = png_get_image_width(png, info);
@@ -125,7 +143,8 @@ bool readPng(PngRead& read, int components) {
     }
     read.rows.resize(read.height);
     for (png_uint_32 y = 0; y < read.height; ++y) {
-        read.rows[y] = read.pixels.get() + y * rowBytes;
+        const png_uint_32 row = steps.flipY ? read.height - 1 - y : y;
+        read.rows[y] = read.pixels.get() + static_cast<size_t>(row) * rowBytes;
     }
     png_read_image(png, read.rows.data());
     png_read_end(png, nullptr);
@@ -135,7 +154,7 @@ bool readPng(PngRead& read, int components) {
 }  // namespace
 
 PixelBlock decodePngMemory(const uint8_t* bytes, size_t count, int* outWidth, int* outHeight, int components,
-                           int* outComponents, bool* outStoredAlpha) {
+                           int* outComponents, bool* outStoredAlpha, PngRowSteps rows) {
     if (!bytes || count < kSignatureBytes || png_sig_cmp(bytes, 0, kSignatureBytes) != 0 || components < 0 ||
         components > 4) {
         return nullptr;
@@ -150,7 +169,7 @@ PixelBlock decodePngMemory(const uint8_t* bytes, size_t count, int* outWidth, in
         return nullptr;
     }
     read.reader = MemoryReader{bytes, count, 0};
-    if (!readPng(read, components)) {
+    if (!readPng(read, components, rows)) {
         return nullptr;
     }
     if (outWidth) {

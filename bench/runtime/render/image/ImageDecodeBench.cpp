@@ -1,12 +1,23 @@
-// Decodes 50 PNG and 50 JPEG files of 1024x1024, made at start, through decodeImageFile (as a
-// texture upload asks: RGBA, premultiplied), through the format's production library alone (libpng's
-// simplified reader, libjpeg-turbo) and through stb_image alone, in rounds that rotate which side goes
-// first, and prints images per CPU second and the spread of the ratios per round. Every side reads
-// the whole file into memory first, as decodeImageFile does.
+// Decodes 50 PNG and 50 JPEG files of 1024x1024 (RGBA with an opaque alpha channel, made at start)
+// through decodeImageFile as a texture upload asks (RGBA, premultiplied), through the format's
+// production library alone doing the same work, and through stb_image alone; prints images per CPU
+// second and the spread of the ratios over the rounds. Each file is decoded by every side in turn,
+// the side that goes first rotating from file to file, so a change in the machine's load falls on all
+// sides alike. Every side reads the whole file with one read and decodes from memory, into one
+// block of the final size that is not cleared first.
 //   bench_image_decode [rounds]
+//
+// libpng alone does what decodeImageFile asks of libpng: every chunk's CRC checked, the Adler-32
+// sum of the inflated data not (stb_image, which reads what libpng refuses, never checks it), RGBA
+// of 8 bits through png_read_image, and a picture that stores alpha premultiplied by the same
+// routine in a pass after the read, as a program on the library alone would. libpng's
+// simplified reader with its defaults (Adler-32 checked, straight alpha) and stb_image (straight
+// alpha) are shown for comparison.
+#include <fcntl.h>
 #include <png.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -15,14 +26,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bench/support/Rounds.h"
 #include "runtime/render/image/ImageDecoder.h"
+#include "runtime/render/image/PixelOps.h"
 
 namespace {
 
@@ -44,34 +55,103 @@ std::vector<uint8_t> makePixels(int seed) {
     return pixels;
 }
 
-std::vector<uint8_t> readAll(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The whole file in one read, into a block that is not cleared first (the files are ours: errors
+// end the program).
+struct FileBytes {
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    ~FileBytes() { std::free(data); }
+};
+
+void readAll(const std::string& file, FileBytes& bytes) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        std::abort();
+    }
+    bytes.size = static_cast<size_t>(info.st_size);
+    bytes.data = static_cast<uint8_t*>(std::malloc(bytes.size));
+    if (!bytes.data || ::read(fd, bytes.data, bytes.size) != static_cast<ssize_t>(bytes.size)) {
+        std::abort();
+    }
+    ::close(fd);
+}
+
+struct MemoryReader {
+    const uint8_t* bytes;
+    size_t position;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    std::memcpy(out, reader->bytes + reader->position, length);
+    reader->position += length;
+}
+
+[[noreturn]] void onPngError(png_structp, png_const_charp) {
+    std::abort();
 }
 
 void decodeWithLibpng(const std::string& file) {
-    const std::vector<uint8_t> bytes = readAll(file);
+    FileBytes bytes;
+    readAll(file, bytes);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    MemoryReader reader{bytes.data, 0};
+    png_set_read_fn(png, &reader, readFromMemory);
+    png_read_info(png, info);
+    const int colorType = png_get_color_type(png, info);
+    const bool alpha =
+        (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const size_t stride = png_get_rowbytes(png, info);
+    auto* pixels = static_cast<uint8_t*>(std::malloc(stride * height));
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        rows[y] = pixels + y * stride;
+    }
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (alpha) {
+        tavix::premultiplyAlpha(pixels, pixels, static_cast<int>(width), static_cast<int>(height), 1);
+    }
+    std::free(pixels);
+}
+
+void decodeWithSimplifiedLibpng(const std::string& file) {
+    FileBytes bytes;
+    readAll(file, bytes);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    if (!png_image_begin_read_from_memory(&image, bytes.data, bytes.size)) {
         std::abort();
     }
     image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    auto* pixels = static_cast<uint8_t*>(std::malloc(PNG_IMAGE_SIZE(image)));
+    if (!png_image_finish_read(&image, nullptr, pixels, 0, nullptr)) {
         std::abort();
     }
+    std::free(pixels);
 }
 
 // The plain libjpeg-turbo loop: RGBA rows straight into one block (errors end the program: the
 // files are ours).
 void decodeWithLibjpeg(const std::string& file) {
-    const std::vector<uint8_t> bytes = readAll(file);
+    FileBytes bytes;
+    readAll(file, bytes);
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), bytes.size());
+    jpeg_mem_src(&info, bytes.data, bytes.size);
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
@@ -86,13 +166,48 @@ void decodeWithLibjpeg(const std::string& file) {
     std::free(pixels);
 }
 
-template <class Decode>
-double imagesPerSecond(const std::vector<std::string>& files, Decode decode) {
-    const double start = tavix::bench::threadCpuSeconds();
-    for (const std::string& file : files) {
-        decode(file);
+void decodeWithRuntime(const std::string& file) {
+    int width = 0;
+    int height = 0;
+    tavix::PixelBlock pixels =
+        tavix::decodeImageFile(file, &width, &height, GL_UNSIGNED_BYTE, 4, true, false);
+}
+
+void decodeWithStb(const std::string& file) {
+    FileBytes bytes;
+    readAll(file, bytes);
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    stbi_image_free(
+        stbi_load_from_memory(bytes.data, static_cast<int>(bytes.size), &width, &height, &components, 4));
+}
+
+struct Side {
+    std::string name;
+    void (*decode)(const std::string&);
+};
+
+// Images per CPU second of every side in each round: each file goes through all sides before the
+// next, the first side rotating with the file and the round.
+std::vector<std::vector<double>> ratesPerRound(const std::vector<std::string>& files,
+                                               const std::vector<Side>& sides, int rounds) {
+    const int count = static_cast<int>(sides.size());
+    std::vector<std::vector<double>> rates(sides.size());
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<double> seconds(sides.size(), 0.0);
+        for (size_t file = 0; file < files.size(); ++file) {
+            for (int side : tavix::bench::roundOrder(count, round + static_cast<int>(file))) {
+                const double start = tavix::bench::threadCpuSeconds();
+                sides[side].decode(files[file]);
+                seconds[side] += tavix::bench::threadCpuSeconds() - start;
+            }
+        }
+        for (size_t side = 0; side < sides.size(); ++side) {
+            rates[side].push_back(files.size() / seconds[side]);
+        }
     }
-    return files.size() / (tavix::bench::threadCpuSeconds() - start);
+    return rates;
 }
 
 }  // namespace
@@ -110,48 +225,37 @@ int main(int argc, char** argv) {
         stbi_write_png(png.back().c_str(), kSize, kSize, 4, pixels.data(), kSize * 4);
         stbi_write_jpg(jpeg.back().c_str(), kSize, kSize, 4, pixels.data(), 90);
     }
-    auto runtime = [](const std::string& file) {
-        int width = 0;
-        int height = 0;
-        tavix::PixelBlock pixels =
-            tavix::decodeImageFile(file, &width, &height, GL_UNSIGNED_BYTE, 4, true, false);
-    };
-    auto stb = [](const std::string& file) {
-        const std::vector<uint8_t> bytes = readAll(file);
-        int width = 0;
-        int height = 0;
-        int components = 0;
-        stbi_image_free(
-            stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &components, 4));
-    };
     std::printf("%d files of 1024x1024 a format, %d rounds; images per CPU second\n", kCount, rounds);
     struct Format {
-        const char* name;
-        const char* library;
+        std::string name;
         const std::vector<std::string>* files;
-        void (*decode)(const std::string&);
+        // [0] decodeImageFile, [1] the production library alone (the goal's peer), then the others
+        std::vector<Side> sides;
     };
-    for (const Format& format : {Format{"PNG", "libpng", &png, decodeWithLibpng},
-                                 Format{"JPEG", "libjpeg-turbo", &jpeg, decodeWithLibjpeg}}) {
-        // [0] decodeImageFile, [1] the production library alone, [2] stb_image alone
-        std::vector<double> rates[3];
-        for (int round = 0; round < rounds; ++round) {
-            for (int side : tavix::bench::roundOrder(3, round)) {
-                const std::vector<std::string>& files = *format.files;
-                rates[side].push_back(side == 0   ? imagesPerSecond(files, runtime)
-                                      : side == 1 ? imagesPerSecond(files, format.decode)
-                                                  : imagesPerSecond(files, stb));
-            }
+    const Format formats[] = {
+        {"PNG",
+         &png,
+         {{"decodeImageFile", decodeWithRuntime},
+          {"libpng", decodeWithLibpng},
+          {"libpng simplified", decodeWithSimplifiedLibpng},
+          {"stb_image", decodeWithStb}}},
+        {"JPEG",
+         &jpeg,
+         {{"decodeImageFile", decodeWithRuntime},
+          {"libjpeg-turbo", decodeWithLibjpeg},
+          {"stb_image", decodeWithStb}}},
+    };
+    for (const Format& format : formats) {
+        const std::vector<std::vector<double>> rates = ratesPerRound(*format.files, format.sides, rounds);
+        for (size_t side = 0; side < format.sides.size(); ++side) {
+            tavix::bench::printSpread(format.name + " " + format.sides[side].name + (side ? " alone" : ""),
+                                      rates[side], 1);
         }
-        const std::string name = format.name;
-        const std::string library = format.library;
-        tavix::bench::printSpread(name + " decodeImageFile", rates[0], 1);
-        tavix::bench::printSpread(name + " " + library + " alone", rates[1], 1);
-        tavix::bench::printSpread(name + " stb_image alone", rates[2], 1);
-        tavix::bench::printSpread(name + " decodeImageFile / " + library, tavix::bench::ratios(rates[0], rates[1]), 2,
-                                  "at least 1.0");
-        tavix::bench::printSpread(name + " decodeImageFile / stb_image", tavix::bench::ratios(rates[0], rates[2]),
-                                  2);
+        for (size_t side = 1; side < format.sides.size(); ++side) {
+            tavix::bench::printSpread(format.name + " decodeImageFile / " + format.sides[side].name,
+                                      tavix::bench::ratios(rates[0], rates[side]), 2,
+                                      side == 1 ? "at least 1.0" : "");
+        }
     }
     std::filesystem::remove_all(dir);
     return 0;

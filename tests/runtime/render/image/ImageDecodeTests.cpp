@@ -51,6 +51,9 @@ TEST(ImageDecode, EveryFixtureFormatDecodesToRgba) {
         {"palette.png", 2, 2, 1, 1, {255, 255, 0, 128}, 0},
         {"grey.png", 3, 2, 1, 0, {128, 128, 128, 255}, 0},
         {"grey2bit.png", 4, 1, 1, 0, {85, 85, 85, 255}, 0},
+        {"grey-alpha.png", 2, 2, 1, 0, {200, 200, 200, 100}, 0},
+        {"rgba16.png", 2, 1, 0, 0, {0x12, 0x56, 0x9A, 0x80}, 0},
+        {"interlaced.png", 7, 5, 3, 1, {90, 40, 140, 17}, 0},
         {"image.bmp", 2, 2, 1, 1, {255, 255, 255, 255}, 0},
         {"image.gif", 2, 2, 1, 0, {0, 255, 0, 255}, 0},
         {"photo.jpg", 8, 8, 4, 4, {200, 100, 50, 255}, 4},
@@ -71,10 +74,15 @@ TEST(ImageDecode, EveryFixtureFormatDecodesToRgba) {
     }
 }
 
+constexpr const char* kPngFixtures[] = {"rgba.png",       "trns.png",   "rgb16.png",
+                                        "palette.png",    "grey.png",   "grey2bit.png",
+                                        "grey-alpha.png", "rgba16.png", "interlaced.png"};
+
 // PNGs in three or four channels are read by libpng first: every pixel is the one stb_image gives,
-// whatever the PNG stores (palette, transparency chunk, 16 bits, grey, alpha).
+// whatever the PNG stores (palette, transparency chunk, 16 bits, grey, alpha, interlace).
+
 TEST(ImageDecode, PngPixelsAreStbImagesWhicheverDecoderReadsThem) {
-    for (const char* name : {"rgba.png", "trns.png", "rgb16.png", "palette.png", "grey.png", "grey2bit.png"}) {
+    for (const char* name : kPngFixtures) {
         for (int components : {3, 4}) {
             SCOPED_TRACE(std::string(name) + " as " + std::to_string(components));
             const ByteBuffer bytes = readFile(fixture(name));
@@ -93,6 +101,47 @@ TEST(ImageDecode, PngPixelsAreStbImagesWhicheverDecoderReadsThem) {
             const size_t size = static_cast<size_t>(width) * height * components;
             EXPECT_EQ(std::vector<uint8_t>(pixels.get(), pixels.get() + size),
                       std::vector<uint8_t>(stb.get(), stb.get() + size));
+        }
+    }
+}
+
+// libpng premultiplies each row in its own buffer and writes it bottom first through the row
+// pointers: the pixels are those of separate passes over stb_image's reading, interlaced or not.
+TEST(ImageDecode, PngRowStepsGiveWhatPassesAfterTheDecodeGive) {
+    for (const char* name : kPngFixtures) {
+        const ByteBuffer bytes = readFile(fixture(name));
+        for (int components : {3, 4}) {
+            int width = 0;
+            int height = 0;
+            int stored = 0;
+            PixelBlock stb(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
+                                                 &height, &stored, components));
+            ASSERT_TRUE(stb);
+            const size_t rowBytes = static_cast<size_t>(width) * components;
+            for (const bool flipY : {false, true}) {
+                SCOPED_TRACE(std::string(name) + " as " + std::to_string(components) +
+                             (flipY ? " flipped" : ""));
+                std::vector<uint8_t> want(stb.get(), stb.get() + rowBytes * height);
+                if (components == 4) {
+                    premultiplyAlpha(want.data(), want.data(), width, height, 1);
+                }
+                if (flipY) {
+                    flipRows(want.data(), want.data(), rowBytes, height);
+                }
+                int gotWidth = 0;
+                int gotHeight = 0;
+                // libpng itself, and the decode that may fall back to stb_image when libpng refuses.
+                PixelBlock png = decodePngMemory(bytes.data(), bytes.size(), &gotWidth, &gotHeight,
+                                                 components, nullptr, nullptr, PngRowSteps{true, flipY});
+                ASSERT_TRUE(png);
+                ASSERT_EQ(gotWidth, width);
+                ASSERT_EQ(gotHeight, height);
+                EXPECT_EQ(std::vector<uint8_t>(png.get(), png.get() + want.size()), want);
+                PixelBlock pixels = decodeImageMemory(bytes.data(), bytes.size(), &gotWidth, &gotHeight,
+                                                      GL_UNSIGNED_BYTE, components, true, flipY);
+                ASSERT_TRUE(pixels);
+                EXPECT_EQ(std::vector<uint8_t>(pixels.get(), pixels.get() + want.size()), want);
+            }
         }
     }
 }
