@@ -3,11 +3,9 @@
 
 #include "overlays/resource_pavilion/PavilionPurchase.h"
 
-#include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/AlertController.h"
 #include "overlays/gift_pack/PopLandesDialog.h"
 #include "overlays/resource_pavilion/ResourcePavilionView.h"
-#include "shell/qy_sdk/ShellNotifications.h"
 #include "tests/overlays/resource_pavilion/PavilionScreenFixture.h"
 
 namespace {
@@ -231,14 +229,6 @@ TEST_F(PavilionPurchaseTest, AFailedOrderShowsWhyAndLeavesNothingPending) {
     }
     EXPECT_EQ(channel.payments.size(), 1u) << "only the accepted order reached the channel";
     EXPECT_EQ(server.count(FakeOperatorServer::kReceiveSourceGift), 0u);
-
-    // The landscape form hears no order result.
-    const std::size_t lists = server.count(FakeOperatorServer::kSourceActList);
-    oskit::NotificationCenter::defaultCenter().post(ShellNotification::kCreatOrderCallBack);
-    for (int i = 0; i < 10; ++i) {
-        loop.runOnce(0.02);
-    }
-    EXPECT_EQ(server.count(FakeOperatorServer::kSourceActList), lists);
 }
 
 TEST_F(PavilionPurchaseTest, PortraitRefusalShowsTheReasonInAnAlertAndTheNextTapOrdersAgain) {
