@@ -252,4 +252,21 @@ TEST_F(PavilionPurchaseTest, PortraitRefusalShowsTheReasonInAnAlertAndTheNextTap
     EXPECT_EQ(channel.payments[0].payment.amount.text(), "6.00");
 }
 
+
+TEST_F(PavilionPurchaseTest, AnOrderAnsweredAfterThePavilionWentStartsNoPayment) {
+    openLandscape("6");
+    server.stall(FakeOperatorServer::kOrderGift, 0.3,
+                 FakeOperatorServer::orderGiftReply(Value::dictionary({{"goods_id", "3011"}, {"amount", "6.000"}}), "PV1"));
+    ASSERT_TRUE(driver->tap(*landscape->views().ZygBtnPay));
+    ASSERT_TRUE(driver->tap(*landscape->views().rootColse));
+    driver->advance(1);
+    ASSERT_FALSE(landscapeShown());
+    std::weak_ptr<ResourcePavilionView> gone = landscape;
+    landscape.reset();
+    ASSERT_TRUE(gone.expired()) << "nothing keeps a closed pavilion";
+    ASSERT_TRUE(answered(FakeOperatorServer::kOrderGift, 1));
+    pumpUntil([] { return false; }, 1);
+    EXPECT_TRUE(channel.payments.empty()) << "the player left before the order came back";
+}
+
 }  // namespace
