@@ -96,7 +96,7 @@ TEST_F(PavilionPurchaseTest, LandscapeResourcesButtonOrdersTheExactAmountOnceAnd
         EXPECT_EQ(landscape->zygxq_amount(), c.sent);
 
         // The reply takes a while: a second tap meanwhile orders nothing more.
-        server.stall(FakeOperatorServer::kOrderGift, 0.3,
+        server.stall(FakeOperatorServer::kOrderGift, 1,
                      FakeOperatorServer::orderGiftReply(Value::dictionary({{"goods_id", "3011"}, {"amount", c.sent}}),
                                                         "PV" + std::to_string(orders)));
         channel.payments.clear();
@@ -255,7 +255,8 @@ TEST_F(PavilionPurchaseTest, PortraitRefusalShowsTheReasonInAnAlertAndTheNextTap
 
 TEST_F(PavilionPurchaseTest, AnOrderAnsweredAfterThePavilionWentStartsNoPayment) {
     openLandscape("6");
-    server.stall(FakeOperatorServer::kOrderGift, 0.3,
+    // Long enough for the close to come first however loaded the machine is.
+    server.stall(FakeOperatorServer::kOrderGift, 2,
                  FakeOperatorServer::orderGiftReply(Value::dictionary({{"goods_id", "3011"}, {"amount", "6.000"}}), "PV1"));
     ASSERT_TRUE(driver->tap(*landscape->views().ZygBtnPay));
     ASSERT_TRUE(driver->tap(*landscape->views().rootColse));
@@ -265,7 +266,7 @@ TEST_F(PavilionPurchaseTest, AnOrderAnsweredAfterThePavilionWentStartsNoPayment)
     landscape.reset();
     ASSERT_TRUE(gone.expired()) << "nothing keeps a closed pavilion";
     ASSERT_TRUE(answered(FakeOperatorServer::kOrderGift, 1));
-    pumpUntil([] { return false; }, 1);
+    pumpUntil([] { return false; }, 3);
     EXPECT_TRUE(channel.payments.empty()) << "the player left before the order came back";
 }
 
