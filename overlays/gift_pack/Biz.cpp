@@ -70,24 +70,33 @@ Value Biz::orderBody(const Value& activityId, const Value& goodsId, const Value&
 }
 
 void Biz::doGiftorider(const Value& activityId, const Value& goodsId, const Value& amount,
-                       const std::string& subids, oskit::ui::View*, Success tsuccess, Failure) {
+                       const std::string& subids, oskit::ui::View*, Success tsuccess, Failure failue) {
+    // Whoever placed the order hears how it ended: a screen waiting on it must not wait forever.
+    auto failed = [failue](const Value& reply) {
+        if (failue) {
+            failue(reply);
+        }
+    };
     QYNetWorkManager::shareManager().post(
         GiftPath::kOrderGift, orderBody(activityId, goodsId, amount, subids),
-        [tsuccess = std::move(tsuccess), goodsId, amount](const ServerReply& reply) {
+        [tsuccess = std::move(tsuccess), failed, goodsId, amount](const ServerReply& reply) {
             oskit::nsLogText("orderGift reply " + reply.value().description());
             if (!reply.isSuccess()) {
+                failed(reply.value());
                 return;
             }
             if (const std::string problem = disagreement(reply.data(), goodsId, amount); !problem.empty()) {
                 oskit::nsLogText("orderGift: the created order is refused: " + problem);
+                failed(Value::null());
                 return;
             }
             if (tsuccess) {
                 tsuccess(reply.value());
             }
         },
-        [](const oskit::net::HttpError& error, const Value& reply) {
+        [failed](const oskit::net::HttpError& error, const Value& reply) {
             oskit::nsLogText("orderGift failed: " + error.text() + " " + reply.description());
+            failed(Value::null());
         });
 }
 

@@ -19,8 +19,9 @@ class Biz {
 public:
     // Gets the whole reply of an order the server accepted.
     using Success = std::function<void(const oskit::Value& reply)>;
-    // Never called: a refused or failed order is only logged (callers pass one that does nothing).
-    using Failure = std::function<void(const oskit::Value&)>;
+    // Gets the whole reply of an order the server refused, or a null value when no usable reply
+    // came (the transport failed, or the created order is not the one asked for).
+    using Failure = std::function<void(const oskit::Value& reply)>;
 
     // The fixed game order id every gift order carries; the server's "orderid" is the real one.
     static constexpr long long kFixedCpOrderId = 1661409166119LL;
@@ -29,7 +30,8 @@ public:
 
     // Orders one pack: the activity, goods and amount values go out unchanged, `subids` is the
     // "[a,b,c]" text of a three-item pack's choices or "". `toView` is accepted and not used.
-    // `tsuccess` runs only for a reply whose code text is "1".
+    // Exactly one of the two runs, once: `tsuccess` for a reply whose code text is "1" and whose
+    // order is the one asked for, `failue` otherwise.
     void doGiftorider(const oskit::Value& activityId, const oskit::Value& goodsId, const oskit::Value& amount,
                       const std::string& subids, oskit::ui::View* toView, Success tsuccess, Failure failue);
     // Starts the channel's payment of an accepted order from its reply's "data": the role fields,

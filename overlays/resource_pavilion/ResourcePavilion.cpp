@@ -1,7 +1,6 @@
 #include "overlays/resource_pavilion/ResourcePavilion.h"
 
 #include "oskit/foundation/Log.h"
-#include "oskit/foundation/NumberFormatter.h"
 #include "oskit/foundation/WallClock.h"
 #include "oskit/ui/AlertController.h"
 #include "oskit/ui/GestureRecognizer.h"
@@ -9,12 +8,12 @@
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/Toast.h"
 #include "oskit/ui/Window.h"
-#include "overlays/gift_pack/Biz.h"
 #include "overlays/gift_pack/GiftBundle.h"
 #include "overlays/gift_pack/GroupModel.h"
 #include "overlays/gift_pack/PopDialog.h"
 #include "overlays/resource_pavilion/PavilionEntries.h"
 #include "overlays/resource_pavilion/PavilionLook.h"
+#include "overlays/resource_pavilion/PavilionPurchase.h"
 #include "overlays/resource_pavilion/PavilionRequests.h"
 #include "overlays/resource_pavilion/ZygLeftCell.h"
 #include "overlays/resource_pavilion/ZygRigthCellCollectionViewCell.h"
@@ -26,13 +25,6 @@ namespace {
 
 std::string integerText(const Value& value) {
     return std::to_string(value.intValue());
-}
-
-// The order amount with three decimals, from the price's decimal digits (never through a float).
-std::string amountText(const Value& price) {
-    static const oskit::NumberFormatter formatter("0.000");
-    const std::string text = price.isString() ? price.string() : price.description();
-    return formatter.stringFromDecimalText(text).value_or("0.000");
 }
 
 void addTap(oskit::ui::View& view, std::function<void()> action) {
@@ -62,6 +54,9 @@ void ResourcePavilion::viewDidLoad() {
         });
     m_observing = true;
     m_itemCrity = kResources;
+    // The purchase lives in this controller, so its hooks' raw pointer never outlives it.
+    m_purchase = std::make_unique<PavilionPurchase>(
+        PavilionPurchase::Hooks{[this] { close(); }, [this](const std::string& message) { showAlert(message); }});
 
     const oskit::ui::Size screen = oskit::ui::Screen::main().size();
     const PavilionLayout layout = PavilionLayout::forScreen(screen.width, screen.height);
@@ -243,7 +238,7 @@ void ResourcePavilion::onZygInfo(const Value& data) {
     m_hasRoot = !m_rootlist.empty();
     const Value root = m_hasRoot ? m_rootlist.front() : Value();
     m_goodsId = m_hasRoot ? integerText(root["goodsid"]) : std::string();
-    m_amount = m_hasRoot ? amountText(root["price"]) : std::string();
+    m_amount = m_hasRoot ? PavilionPurchase::amountText(root["price"]) : std::string();
     m_sublist = PavilionEntries::dictionaries(data["sublist"]);
     m_views.zyg_right_root_title->setText(GiftBundle::text(root["goodsname"]));
     oskit::ui::ImageLoader::shared().setImage(*m_views.zyg_right_root_image, GiftBundle::text(root["icon"]), nullptr);
@@ -314,34 +309,8 @@ void ResourcePavilion::zyglqOnclick() {
     if (!m_hasRoot) {
         return;
     }
-    if (m_zygDic["is_buy"].intValue() != 0) {
-        receiveSourceGift();
-        return;
-    }
-    std::weak_ptr<ResourcePavilion> self = weakSelf();
-    order(m_activityId, m_goodsId, m_amount, [self] {
-        if (auto pavilion = self.lock()) {
-            pavilion->receiveSourceGift();
-        }
-    });
-}
-
-void ResourcePavilion::order(const Value& activityId, const Value& goodsId, const Value& amount,
-                             std::function<void()> claim) {
-    std::weak_ptr<ResourcePavilion> self = weakSelf();
-    Biz::sharedInstance().doGiftorider(
-        activityId, goodsId, amount, "", &view(),
-        [self, claim = std::move(claim)](const Value& reply) {
-            if (reply["data"]["is_free"].description() == "1") {
-                claim();
-                return;
-            }
-            Biz::sharedInstance().giftPay(reply);
-            if (auto pavilion = self.lock()) {
-                pavilion->close();
-            }
-        },
-        [](const Value&) {});
+    m_purchase->buyOrClaim(m_zygDic["is_buy"].intValue() != 0, m_activityId, m_goodsId, m_amount,
+                           [this] { receiveSourceGift(); });
 }
 
 void ResourcePavilion::receiveSourceGift() {
@@ -373,22 +342,7 @@ void ResourcePavilion::getzztqData() {
 }
 
 void ResourcePavilion::zztqItemImageClick(const ZztqModel& model) {
-    const Value activityId = model.activity_id;
-    std::weak_ptr<ResourcePavilion> self = weakSelf();
-    if (model.isBuy() != 0) {
-        ReceivePrivilegeGif(activityId);
-        return;
-    }
-    const std::optional<Value> root = model.mainGoods();
-    if (!root) {
-        // Nothing to order.
-        return;
-    }
-    order(activityId, integerText((*root)["goodsid"]), (*root)["price"], [self, activityId] {
-        if (auto pavilion = self.lock()) {
-            pavilion->ReceivePrivilegeGif(activityId);
-        }
-    });
+    m_purchase->buyOrClaim(model, [this, activityId = model.activity_id] { ReceivePrivilegeGif(activityId); });
 }
 
 void ResourcePavilion::ReceivePrivilegeGif(const Value& activityId) {
@@ -521,9 +475,7 @@ oskit::ui::TableViewCellPtr ResourcePavilion::cellForRow(oskit::ui::TableView& t
         m_zztqcell = cell;
         std::erase_if(m_rows, [](const std::weak_ptr<ZztqCell>& weak) { return weak.expired(); });
         m_rows.push_back(cell);
-        cell->setMZztqdate(ZztqModel::ZztqDict(m_zztqInfo[row]));
-        const Value& entry = m_listdata[row];
-        cell->getDataroot(entry["activity_id"], entry["logo"], entry["price"], entry["title"]);
+        cell->fillFromEntry(m_listdata[row]);
         cell->setSelectionStyle(oskit::ui::TableViewCell::SelectionStyle::None);
         cell->setBackgroundColor(oskit::ui::Color::clear());
         cell->setDelegate(std::static_pointer_cast<ResourcePavilion>(shared_from_this()));

@@ -13,6 +13,7 @@
 #include "oskit/ui/TableView.h"
 #include "oskit/ui/ViewController.h"
 #include "overlays/resource_pavilion/HCCountdown.h"
+#include "overlays/resource_pavilion/PavilionPurchase.h"
 #include "overlays/resource_pavilion/PavilionViews.h"
 #include "overlays/resource_pavilion/PavilionWheels.h"
 #include "overlays/resource_pavilion/ZztqCell.h"
@@ -20,9 +21,9 @@
 // The portrait resource pavilion: four tabs, of which the resource gifts (an activity list, the
 // shown activity's goods, a count-down to its end and a buy-or-claim button) and the sponsor
 // privileges (rows with their own count-downs); the two wheels spin, draw, show their prizes and
-// odds, and the super wheel's chest pays out when full. Orders
-// go through the gift order service; a free one is claimed at once, any other is handed to the
-// payment and the pavilion closes. Requests, timers and the order-result observer hold the
+// odds, and the super wheel's chest pays out when full. Buying and claiming go through
+// PavilionPurchase: a free order is claimed at once, any other is handed to the payment and the
+// pavilion closes; a refused one shows its message in an alert. Requests, timers and the order-result observer hold the
 // pavilion weakly, and every way of closing stops every timer and the observer. Main thread only.
 class ResourcePavilion : public oskit::ui::ViewController,
                          public oskit::ui::TableViewDataSource,
@@ -104,12 +105,11 @@ private:
     void onZygList(const oskit::Value& data);
     void onZygInfo(const oskit::Value& data);
     void clearDetail();
-    void order(const oskit::Value& activityId, const oskit::Value& goodsId, const oskit::Value& amount,
-               std::function<void()> claim);
 
     oskit::RunLoop& m_loop;
     PavilionViews m_views;
     std::unique_ptr<PavilionWheels> m_wheels;
+    std::unique_ptr<PavilionPurchase> m_purchase;
     std::int32_t m_itemCrity = kResources;
     oskit::NotificationCenter::Observation m_observation;
     bool m_observing = false;

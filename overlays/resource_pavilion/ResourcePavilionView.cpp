@@ -13,6 +13,7 @@
 #include "oskit/ui/LayoutConstraint.h"
 #include "overlays/gift_pack/GroupModel.h"
 #include "overlays/resource_pavilion/PavilionEntries.h"
+#include "overlays/resource_pavilion/PavilionPurchase.h"
 #include "overlays/resource_pavilion/PavilionRequests.h"
 #include "overlays/resource_pavilion/WhileAlive.h"
 #include "overlays/resource_pavilion/ZyglandesLeftCell.h"
@@ -20,6 +21,9 @@
 using Wheel = PavilionWheels::Wheel;
 
 namespace {
+
+// How long a refused order's message stays.
+constexpr double kMessageSeconds = 2.0;
 
 // "name*count " for each goods entry, joined with nothing between.
 std::string goodsLine(const oskit::Value& name, const oskit::Value& count) {
@@ -48,6 +52,9 @@ void ResourcePavilionView::viewDidLoad() {
     ViewController::viewDidLoad();
     m_views = LandscapePavilionViews::build(view());
     m_itemCrity = kResources;
+    // The purchase lives in this controller, so its hooks' raw pointer never outlives it.
+    m_purchase = std::make_unique<PavilionPurchase>(PavilionPurchase::Hooks{
+        [this] { choseImage(); }, [this](const std::string& message) { showToast(message, kMessageSeconds); }});
 
     m_wheels = std::make_unique<PavilionWheels>(
         PavilionWheels::Form::Landscape,
@@ -70,6 +77,7 @@ void ResourcePavilionView::viewDidLoad() {
     }
     m_views.rootColse->addGestureRecognizer(std::make_shared<oskit::ui::TapGestureRecognizer>(
         [this](oskit::ui::GestureRecognizer&) { choseImage(); }));
+    m_views.ZygBtnPay->addAction([this](oskit::ui::Control&) { zyglqOnclick(); }, oskit::ui::TouchUpInside);
     m_views.ZygBtn->addAction([this](oskit::ui::Control&) { ZygBtn_onclick(); }, oskit::ui::TouchUpInside);
     m_views.FlzpBtn->addAction([this](oskit::ui::Control&) { FlzpBtn_onclick(); }, oskit::ui::TouchUpInside);
     m_views.CjzpBtn->addAction([this](oskit::ui::Control&) { CjzpBtn_onclick(); }, oskit::ui::TouchUpInside);
@@ -127,6 +135,9 @@ void ResourcePavilionView::onZygList(const oskit::Value& data) {
         return;
     }
     m_views.ZygBtnPay->setTitle(m_zygleft[0]["price"].description() + "元购买");
+    // Until the first activity's detail comes, the button shows that activity's price: a tap
+    // meanwhile must not order the activity shown before at another price.
+    m_hasRoot = false;
     m_views.ZygrightCollection->reloadData();
     getZygInfoData(m_zygleft[0]["activity_id"]);
 }
@@ -147,6 +158,8 @@ void ResourcePavilionView::onZygInfo(const oskit::Value& activityId, const oskit
     m_views.zyg_info_ljlq_info->setText(root ? goodsLine(root["title"], root["goodsnum"]) : std::string());
     m_activityId = activityId;
     m_goodsId = root ? std::to_string(root["goodsid"].intValue()) : std::string();
+    m_amount = root ? PavilionPurchase::amountText(root["price"]) : std::string();
+    m_hasRoot = static_cast<bool>(root);
     m_views.zyg_info_img->setImage(nullptr);
     if (root && root["icon"].isString() && !root["icon"].string().empty()) {
         oskit::ui::ImageLoader::shared().setImage(*m_views.zyg_info_img, root["icon"].string(), nullptr);
@@ -190,10 +203,26 @@ void ResourcePavilionView::getzztqData() {
     }));
 }
 
-void ResourcePavilionView::zztqItemImageClick(const ZztqModel& model) {
-    if (model.isBuy() != 0) {
-        ReceivePrivilegeGif(model.activity_id);
+void ResourcePavilionView::zyglqOnclick() {
+    if (!m_hasRoot) {
+        // No detail with main goods yet: nothing to order or claim.
+        return;
     }
+    m_purchase->buyOrClaim(m_zygDic["is_buy"].intValue() != 0, m_activityId, m_goodsId, m_amount,
+                           [this] { receiveSourceGift(); });
+}
+
+void ResourcePavilionView::receiveSourceGift() {
+    PavilionRequests::receiveSourceGift(m_activityId, whileAlive([](ResourcePavilionView& self, const oskit::Value& data) {
+        self.m_popgift = data["goodslist"];
+        self.toPop(1);
+    }));
+}
+
+void ResourcePavilionView::zztqItemImageClick(const ZztqModel& model) {
+    const std::optional<oskit::Value> root = model.mainGoods();
+    oskit::nsLogText("---99--" + (root ? root->description() : std::string("(null)")));
+    m_purchase->buyOrClaim(model, [this, activityId = model.activity_id] { ReceivePrivilegeGif(activityId); });
 }
 
 void ResourcePavilionView::ReceivePrivilegeGif(const oskit::Value& activityId) {

@@ -10,6 +10,7 @@
 #include "oskit/ui/TableView.h"
 #include "oskit/ui/ViewController.h"
 #include "overlays/resource_pavilion/LandscapePavilionViews.h"
+#include "overlays/resource_pavilion/PavilionPurchase.h"
 #include "overlays/resource_pavilion/PavilionWheels.h"
 #include "overlays/resource_pavilion/ZztqCellDelegate.h"
 #include "overlays/resource_pavilion/ZztqLandsCell.h"
@@ -18,7 +19,9 @@
 // first activity's price on its button until the activity's detail (its goods as two text lines)
 // arrives; the two wheels draw with at least as many draws left as the draw uses (a toast
 // otherwise), without a chest; a draw's prizes show in the landscape reward pop-up and the tab
-// reloads. It observes no order result. Replies reach it only while it lives. Main thread only.
+// reloads. The resources button and the unbought privilege rows buy through PavilionPurchase with
+// the exact amount (a refusal shows its message in a toast); bought ones claim. It observes no
+// order result: a paid order closes it. Replies reach it only while it lives. Main thread only.
 class ResourcePavilionView : public oskit::ui::ViewController,
                              public oskit::ui::CollectionViewDataSource,
                              public oskit::ui::CollectionViewDelegate,
@@ -46,7 +49,10 @@ public:
     void toPop(std::int32_t type);
     // Closes the whole chain from its root.
     void choseImage();
-    // A privilege row's button: a bought privilege is claimed.
+    // The resources button: a bought activity is claimed, any other ordered.
+    void zyglqOnclick();
+    void receiveSourceGift();
+    // A privilege row's button: a bought privilege is claimed, any other ordered.
     void zztqItemImageClick(const ZztqModel& model) override;
     void ReceivePrivilegeGif(const oskit::Value& activityId);
 
@@ -68,6 +74,8 @@ public:
     PavilionWheels& wheels() { return *m_wheels; }
     const std::string& zygxq_goods_id() const { return m_goodsId; }
     const oskit::Value& zygxq_activity_id() const { return m_activityId; }
+    const std::string& zygxq_amount() const { return m_amount; }
+    bool orderPending() const { return m_purchase->pending(); }
 
 protected:
     void viewDidLoad() override;
@@ -81,11 +89,15 @@ private:
 
     LandscapePavilionViews m_views;
     std::unique_ptr<PavilionWheels> m_wheels;
+    std::unique_ptr<PavilionPurchase> m_purchase;
     std::int32_t m_itemCrity = kResources;
     std::vector<oskit::Value> m_zygleft;
     oskit::Value m_zygDic;
     oskit::Value m_activityId;
     std::string m_goodsId;
+    std::string m_amount;
+    // Whether the shown detail has main goods to order or claim.
+    bool m_hasRoot = false;
     oskit::Value m_popgift;
     std::vector<oskit::Value> m_listdata;
     std::weak_ptr<ZztqLandsCell> m_zztqcell;

@@ -27,7 +27,7 @@ struct Activity {
 
 // One to buy, one bought and waiting for its claim, one ended and free.
 constexpr Activity kActivities[] = {
-    {8101, "成长资源包", "6", kDay, 0, false},
+    {8101, "成长资源包", "12.50", kDay, 0, false},
     {8102, "每日资源礼", "30", kDay + 3 * 3600 + 25 * 60, 1, false},
     {8103, "限时补给", "0.5", -3600, 0, true},
 };

@@ -31,7 +31,7 @@ protected:
                              const std::string& subids, bool pay = false) {
         std::vector<Value> replies;
         const std::size_t before = answered();
-        bool failed = false;
+        const std::size_t failedBefore = failures.size();
         Biz::sharedInstance().doGiftorider(
             activity, goods, amount, subids, nullptr,
             [&](const Value& reply) {
@@ -40,9 +40,9 @@ protected:
                     Biz::sharedInstance().giftPay(reply);
                 }
             },
-            [&](const Value&) { failed = true; });
+            [&](const Value& reply) { failures.push_back(reply); });
         EXPECT_TRUE(runUntil([&] { return answered() > before; }));
-        EXPECT_FALSE(failed) << "the failure callback is never called";
+        EXPECT_EQ(replies.size() + failures.size() - failedBefore, 1u) << "exactly one of the callbacks, once";
         return replies;
     }
 
@@ -57,6 +57,8 @@ protected:
     }
 
     gameservice_test::RecordingChannel channel;
+    // What the failure callbacks got.
+    std::vector<Value> failures;
 };
 
 TEST_F(BizTest, TheOrderCarriesItsFifteenKeysAndLeavesUnstoredRoleFieldsOut) {
@@ -105,7 +107,16 @@ TEST_F(BizTest, OnlyACodeWhoseTextIsOneIsASuccess) {
             return tavix::test::valueReply(reply);
         });
         EXPECT_EQ(order(1, "g1", "6.00", "").size(), c.success ? 1u : 0u) << c.code.description();
+        if (!c.success) {
+            ASSERT_FALSE(failures.empty());
+            EXPECT_EQ(failures.back()["msg"], Value("success")) << "the refusal itself, for its message";
+        }
     }
+    // No usable reply at all: the failure callback gets a null value.
+    server.closeConnection(FakeOperatorServer::kOrderGift);
+    EXPECT_TRUE(order(1, "g1", "6.00", "").empty());
+    ASSERT_FALSE(failures.empty());
+    EXPECT_TRUE(failures.back().isNull());
     EXPECT_TRUE(channel.payments.empty());
 }
 

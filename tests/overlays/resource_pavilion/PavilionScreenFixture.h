@@ -97,16 +97,20 @@ protected:
 
     // The game's window at `size` and the pavilion presented over it as the shell presents it.
     void open(oskit::ui::Size size) {
+        pavilion = std::make_shared<ResourcePavilion>(loop);
+        presentOverGame(size, pavilion);
+    }
+    // The game's window at `size` and `overlay` presented over it as the shell presents overlays.
+    void presentOverGame(oskit::ui::Size size, const std::shared_ptr<oskit::ui::ViewController>& overlay) {
         oskit::ui::Screen::main().setSize(size);
         window = std::make_shared<oskit::ui::Window>(size, loop);
         window->setBackgroundColor(oskit::ui::Color::hex(0x2E7D5B));
         window->setRootViewController(std::make_shared<oskit::ui::ViewController>());
         window->makeKeyAndVisible();
         driver = std::make_unique<oskit::ui::TestDriver>(*window);
-        pavilion = std::make_shared<ResourcePavilion>(loop);
-        pavilion->view().setBackgroundColor(oskit::ui::Color::black().withAlpha(0.5));
-        pavilion->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverCurrentContext);
-        window->rootViewController()->present(pavilion, false);
+        overlay->view().setBackgroundColor(oskit::ui::Color::black().withAlpha(0.5));
+        overlay->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverCurrentContext);
+        window->rootViewController()->present(overlay, false);
         driver->settle();
     }
     // Pumps the loop in real time (replies over loopback) until `done`.
