@@ -1,60 +1,35 @@
 #include "overlays/gift_pack/DiscountGiftBag.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "oskit/foundation/Log.h"
 #include "oskit/ui/AlertController.h"
-#include "oskit/ui/Toast.h"
-#include "oskit/ui/Window.h"
 #include "overlays/gift_pack/GiftBundle.h"
-#include "overlays/gift_pack/GiftPaths.h"
-#include "overlays/gift_pack/GiftRequests.h"
-#include "overlays/gift_pack/GiftShopDialogs.h"
-#include "overlays/gift_pack/PopDialog.h"
 #include "overlays/gift_pack/WxscCell.h"
 #include "overlays/gift_pack/WxscRequest.h"
-#include "overlays/gift_pack/XglbModel.h"
 #include "overlays/gift_pack/ZzlbCell.h"
-#include "shell/qy_sdk/PreservationData.h"
-#include "shell/qy_sdk/QYNetWorkManager.h"
 #include "shell/qy_sdk/ShellNotifications.h"
 
 using oskit::Value;
 
-using GiftRequests::arrayOf;
-
 namespace {
 
-constexpr double kTimeLimitedRowHeight = 110;
-constexpr double kPurchaseLimitedRowHeight = 140;
+constexpr GiftShopController::SponsorshipRow kSponsorshipRows[] = {
+    {0, 0, "购买", true, GiftShopController::kBuy},
+    {1, 1, "已领取", false, GiftShopController::kClaimed},
+    {1, 0, "一键领取", true, GiftShopController::kClaim},
+    {0, 1, "一键领取", true, GiftShopController::kClaim}};
 
 }  // namespace
 
-DiscountGiftBag::DiscountGiftBag() = default;
+DiscountGiftBag::DiscountGiftBag()
+    : GiftShopController({4, kNoMoreItems, kChooseThree, kSponsorshipRows}) {}
 
 DiscountGiftBag::~DiscountGiftBag() = default;
 
-void DiscountGiftBag::addStored(Value& body, std::initializer_list<const char*> keys) {
-    GiftRequests::addStored(body, keys);
-}
-
-Value DiscountGiftBag::serverBody() {
-    return GiftRequests::serverBody();
-}
-
-std::shared_ptr<DiscountGiftBag> DiscountGiftBag::self() {
-    return std::static_pointer_cast<DiscountGiftBag>(shared_from_this());
-}
-
 void DiscountGiftBag::viewDidLoad() {
-    ViewController::viewDidLoad();
+    GiftShopController::viewDidLoad();
     std::weak_ptr<DiscountGiftBag> weak = self();
-    m_orders.observe(weak, [weak](const Value& userInfo) {
-        if (auto shop = weak.lock()) {
-            shop->creatOrderCallBack(userInfo);
-        }
-    });
     m_wxscObservation = oskit::NotificationCenter::defaultCenter().observe(
         WxscRequest::kNotificationName, nullptr, [weak](const oskit::Notification& note) {
             if (auto shop = weak.lock()) {
@@ -64,102 +39,30 @@ void DiscountGiftBag::viewDidLoad() {
     addlabel();
 }
 
-// --- requests
-
-void DiscountGiftBag::request(const char* path, Value body,
-                              std::function<void(DiscountGiftBag&, const Value&)> success,
-                              std::function<void(DiscountGiftBag&)> refused) {
-    GiftRequests::post<DiscountGiftBag>(self(), path, body, std::move(success), std::move(refused));
-}
+// --- tab replies
 
 void DiscountGiftBag::applyChest() {
     m_chest->setHidden(false);
-    const bool waiting = m_hasgift == 1;
-    m_chest->setImage(GiftBundle::picture(waiting ? "gm_store_box" : "gm_store_box1"));
-    m_chest->setClipsToBounds(waiting);
+    showChest(*m_chest);
 }
 
-void DiscountGiftBag::showHeading(const Value& title, const Value& intro, const Value& hasgift) {
+void DiscountGiftBag::showTabReply(ServerTab tab, const Value& title, const Value& intro) {
     m_title->setText(GiftBundle::text(title));
     m_intro->setText(GiftBundle::text(intro));
-    m_hasgift = hasgift.intValue();
     applyChest();
-}
-
-void DiscountGiftBag::showSponsorship(const std::vector<Value>& packs) {
-    if (packs.empty()) {
-        // No pack to buy or claim: the button stays but takes no taps.
-        m_buy->setEnabled(false);
-        m_zzlbIsPay = 0;
-        return;
-    }
-    const Value& pack = packs.front();
-    const std::int32_t isbuy = pack["isbuy"].intValue();
-    const std::int32_t isreceive = pack["isreceive"].intValue();
-    m_zzGoodsId = pack["goodsid"];
-    m_zzPrice = pack["price"];
-    const struct {
-        std::int32_t isbuy, isreceive;
-        const char* title;
-        bool enabled;
-        ZzlbState state;
-    } rows[] = {{0, 0, "购买", true, kBuy},
-                {1, 1, "已领取", false, kClaimed},
-                {1, 0, "一键领取", true, kClaim},
-                {0, 1, "一键领取", true, kClaim}};
-    for (const auto& row : rows) {
-        if (row.isbuy == isbuy && row.isreceive == isreceive) {
-            m_buy->setTitle(row.title);
-            m_buy->setEnabled(row.enabled);
-            m_zzlbIsPay = row.state;
-            return;
-        }
+    if (tab == kSponsorshipTab) {
+        m_grid->reloadData();
+    } else {
+        m_table->setHidden(false);
+        m_table->reloadData();
     }
 }
 
-void DiscountGiftBag::getXshdData() {
-    request(
-        GiftPath::kTimeActInfo, GiftRequests::tabBody(1),
-        [](DiscountGiftBag& shop, const Value& data) {
-            shop.m_table->setHidden(false);
-            shop.showHeading(data["headtitle"], data["intro"], data["hasgift"]);
-            shop.m_xslbActivityId = data["activityid"];
-            shop.m_xslbData.clear();
-            for (const Value& pack : arrayOf(data["rootlist"])) {
-                shop.m_xslbData.push_back(GroupModel::groupModelWithDict(pack));
-            }
-            shop.m_xslbItems = arrayOf(data["sublist"]);
-            shop.m_table->reloadData();
-        },
-        [](DiscountGiftBag& shop) { shop.m_chest->setHidden(true); });
-}
-
-void DiscountGiftBag::getdatazzlb() {
-    request(
-        GiftPath::kSponsorActInfo, GiftRequests::tabBody(2),
-        [](DiscountGiftBag& shop, const Value& data) {
-            shop.showHeading(data["headtitle"], data["intro"], data["hasgift"]);
-            shop.m_zzActivityId = data["activityid"];
-            shop.showSponsorship(arrayOf(data["rootlist"]));
-            shop.m_zzlbItems = arrayOf(data["sublist"]);
-            shop.m_grid->reloadData();
-        },
-        [](DiscountGiftBag& shop) { shop.m_chest->setHidden(true); });
-}
-
-void DiscountGiftBag::getdataxglb() {
-    request(
-        GiftPath::kPurchaseLimitActList, GiftRequests::tabBody(10),
-        [](DiscountGiftBag& shop, const Value& data) {
-            shop.m_table->setHidden(false);
-            shop.showHeading(data["name"], data["intro"], data["is_receive"]);
-            shop.m_xglbData = arrayOf(data["activity_list"]);
-            shop.m_table->reloadData();
-        },
-        [](DiscountGiftBag& shop) {
-            shop.m_table->setHidden(true);
-            shop.m_chest->setHidden(true);
-        });
+void DiscountGiftBag::tabRefused(ServerTab tab) {
+    if (tab == kPurchaseLimitedTab) {
+        m_table->setHidden(true);
+    }
+    m_chest->setHidden(true);
 }
 
 // --- tabs
@@ -200,18 +103,15 @@ void DiscountGiftBag::showTab(std::int32_t tab) {
 }
 
 void DiscountGiftBag::xslbBtnOnclick() {
-    showTab(1);
-    getXshdData();
+    openTab(kTimeLimitedTab);
 }
 
 void DiscountGiftBag::zzlbBtnOnclick() {
-    showTab(2);
-    getdatazzlb();
+    openTab(kSponsorshipTab);
 }
 
 void DiscountGiftBag::xglbBtnOnclick() {
-    showTab(3);
-    getdataxglb();
+    openTab(kPurchaseLimitedTab);
 }
 
 void DiscountGiftBag::wxscBtnOnclick() {
@@ -221,34 +121,13 @@ void DiscountGiftBag::wxscBtnOnclick() {
     getdatawxsc();
 }
 
-// --- chest, reward pop-up, alerts, closing
+// --- reward pop-up, alerts, payment results
 
-void DiscountGiftBag::rightgiftOnclick() {
-    static constexpr std::int32_t kTypes[] = {1, 2, 10, 11};
-    receiveFreeGift(kTypes[static_cast<std::size_t>(std::clamp(m_tab, 1, 4) - 1)]);
-}
-
-void DiscountGiftBag::receiveFreeGift(std::int32_t acttype) {
-    request(GiftPath::kReceiveFreeGift, GiftRequests::freeGiftBody(acttype), [](DiscountGiftBag& shop, const Value& data) {
-        shop.m_popData = data["goodslist"];
-        shop.toPop(1);
-    });
-}
-
-void DiscountGiftBag::presentDialog(const std::shared_ptr<oskit::ui::ViewController>& dialog) {
-    GiftShopDialogs::presentOverTop(dialog);
-}
-
-void DiscountGiftBag::toPop(std::int32_t type) {
-    GiftShopDialogs::showGoods(std::make_shared<PopDialog>(), type, m_popData, std::static_pointer_cast<PopDialogDelegate>(self()));
-}
-
-void DiscountGiftBag::poptransferData(const std::string&) {
-    switch (m_tab) {
-    case 1: getXshdData(); break;
-    case 2: getdatazzlb(); break;
-    case 3: getdataxglb(); break;
-    default: wxscBtnOnclick(); break;
+void DiscountGiftBag::poptransferData(const std::string& text) {
+    if (m_tab == 4) {
+        wxscBtnOnclick();
+    } else {
+        GiftShopController::poptransferData(text);
     }
 }
 
@@ -262,9 +141,7 @@ void DiscountGiftBag::creatOrderCallBack(const Value& userInfo) {
     if (OrderCallBackInfo::isFailure(userInfo)) {
         // Nothing is shown for a payment that failed.
     } else if (m_tab == 1 || m_tab == 3) {
-        if (oskit::ui::Window* window = oskit::ui::Window::keyWindow()) {
-            oskit::ui::Toast::show(*window, kBought, 1.0);
-        }
+        toast(kBought);
         if (m_tab == 1) {
             getXshdData();
         } else {
@@ -273,15 +150,6 @@ void DiscountGiftBag::creatOrderCallBack(const Value& userInfo) {
     } else if (m_tab == 2) {
         getdatazzlb();
     }
-}
-
-void DiscountGiftBag::choseImage() {
-    close();
-}
-
-void DiscountGiftBag::close() {
-    m_orders.close();
-    GiftShopDialogs::dismissFromRoot(*this);
 }
 
 // --- lists
@@ -302,17 +170,7 @@ oskit::ui::TableViewCellPtr DiscountGiftBag::cellForRow(oskit::ui::TableView& ta
         if (groupCell && row < m_xslbData.size()) {
             groupCell->setDelegate(std::static_pointer_cast<GroupCellDelegate>(self()));
             groupCell->setTableView(m_table);
-            std::weak_ptr<DiscountGiftBag> weak = self();
-            groupCell->setSelectBlock([weak, row](bool flag, const GroupModel& item) {
-                auto shop = weak.lock();
-                if (!shop || row >= shop->m_xslbData.size()) {
-                    return;
-                }
-                if (flag) {
-                    shop->m_xslbData[row].chooseItem(shop->m_itempost, item);
-                }
-                shop->m_table->reloadData();
-            });
+            groupCell->setSelectBlock(slotChoice(row));
             groupCell->setModel(m_xslbData[row]);
         }
         return cell;
@@ -321,10 +179,7 @@ oskit::ui::TableViewCellPtr DiscountGiftBag::cellForRow(oskit::ui::TableView& ta
     auto* packCell = dynamic_cast<XglbCellTableViewCell*>(cell.get());
     if (packCell && row < m_xglbData.size()) {
         packCell->setBackgroundColor(oskit::ui::Color::clear());
-        packCell->setCollectionViewOffsetX(0);
-        packCell->setXglbmodel(XglbModel::XglbWithDict(m_xglbData[row]));
-        packCell->setDelegate(std::static_pointer_cast<XglbCellTableViewCellDelegate>(self()));
-        packCell->setItemmodel(m_xglbData[row]["goods_list"]);
+        fillPackRow(*packCell, row);
     }
     return cell;
 }

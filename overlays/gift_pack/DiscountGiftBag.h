@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,14 +18,10 @@
 #include "oskit/ui/Label.h"
 #include "oskit/ui/StackView.h"
 #include "oskit/ui/TableView.h"
-#include "oskit/ui/ViewController.h"
-#include "overlays/gift_pack/GiftOrderResults.h"
 #include "overlays/gift_pack/CountDownViewController.h"
-#include "overlays/gift_pack/GroupCell.h"
-#include "overlays/gift_pack/GroupModel.h"
+#include "overlays/gift_pack/GiftShopController.h"
 #include "overlays/gift_pack/HWProgressView.h"
-#include "overlays/gift_pack/PopDialogDelegate.h"
-#include "overlays/gift_pack/XglbCellTableViewCell.h"
+#include "overlays/gift_pack/PopDialog.h"
 #include "overlays/gift_pack/XslbAdditemPopViewController.h"
 
 // The gift-pack shop in portrait: four tabs (time-limited packs with three chosen items each, the
@@ -37,25 +32,18 @@
 // kOrderResultTimeout) and lets go. The recharge tab's tap game runs once per shop; its timers keep
 // the shop alive until the game's result is shown, also after the shop closed. Main thread only;
 // the shop must be owned by a shared_ptr.
-class DiscountGiftBag : public oskit::ui::ViewController,
+class DiscountGiftBag : public GiftShopController,
                         public oskit::ui::TableViewDataSource,
                         public oskit::ui::TableViewDelegate,
                         public oskit::ui::CollectionViewDataSource,
                         public oskit::ui::CollectionViewDelegate,
-                        public GroupCellDelegate,
-                        public XglbCellTableViewCellDelegate,
                         public XslbAdditemPopViewDelegate,
-                        public PopDialogDelegate,
                         public CountDownDelegate {
 public:
-    static constexpr const char* kBought = "购买成功，请到邮件查收！";
     static constexpr const char* kNoMoreItems = "没有更多可选道具";
     static constexpr const char* kChooseThree = "必须选择三个道具";
-    static constexpr const char* kEmptySlot = "道具";
     // How long a closed shop waits for its order's result.
     static constexpr double kOrderResultTimeout = GiftOrderResults::kTimeout;
-    // The sponsorship button's states.
-    enum ZzlbState : std::int32_t { kBuy = 1, kClaimed = 2, kClaim = 3 };
 
     DiscountGiftBag();
     ~DiscountGiftBag() override;
@@ -65,9 +53,9 @@ public:
     void zzlbBtnOnclick();
     void xglbBtnOnclick();
     void wxscBtnOnclick();
-    void getXshdData();
-    void getdatazzlb();
-    void getdataxglb();
+    void getXshdData() { loadTab(kTimeLimitedTab); }
+    void getdatazzlb() { loadTab(kSponsorshipTab); }
+    void getdataxglb() { loadTab(kPurchaseLimitedTab); }
     // --- the unlimited-recharge tab and its tap game
     // The tap game: 0 never started, 5 count-down running or over, 1 tap window open.
     enum WxdcPost : std::int32_t { kGameIdle = 0, kTapWindow = 1, kGameBusy = 5 };
@@ -90,28 +78,15 @@ public:
     const oskit::Value& mActivity_id() const { return m_activityId; }
     const std::vector<oskit::Value>& wxscdataArray() const { return m_wxscData; }
 
-    // The chest: claims the current tab's free gift (types 1, 2, 10, 11).
-    void rightgiftOnclick();
-    void receiveFreeGift(std::int32_t acttype);
-    void toPop(std::int32_t type);
+    // The chest claims the current tab's free gift (types 1, 2, 10, 11). The reward pop-up's
+    // close reloads the current tab, the recharge tab too.
     void poptransferData(const std::string& text) override;
-    void creatOrderCallBack(const oskit::Value& userInfo);
-    // The close image: dismisses everything from the root of the presenting chain.
-    void choseImage();
+    // A payment result: a bought pack is told and its tab reloaded; failures show nothing.
+    void creatOrderCallBack(const oskit::Value& userInfo) override;
     void showAlertControllerWithMessage(const std::string& message);
 
-    // --- choice and purchases
-    void showSelectMenu(GroupCell& cell, std::int32_t goodsid, std::int64_t row, std::int64_t column,
-                        std::int64_t column_01_id, std::int64_t column_02_id, std::int64_t column_03_id) override;
-    void transferData(const GroupModel& model, std::int64_t index) override;
-    void invoiceRecordsListCellBtnClick(oskit::ui::Button& button, const std::string& lable01,
-                                        const std::string& lable02, const std::string& lable03,
-                                        const std::string& subids, const std::string& goodsid,
-                                        const std::string& amount) override;
-    void zzlbOnclick();
-    void getzzlbDatalingqu();
-    void xglbBuyItemClick(const std::string& activityId, const std::string& goodsid,
-                          const std::string& aomunt) override;
+    // The picker's pick fills its slot.
+    void transferData(const GroupModel& model, std::int64_t index) override { fillSlot(model, index); }
 
     // --- lists
     int numberOfRows(oskit::ui::TableView&, int section) override;
@@ -121,20 +96,6 @@ public:
     int numberOfItems(oskit::ui::CollectionView&, int section) override;
     oskit::ui::CollectionViewCellPtr cellForItem(oskit::ui::CollectionView& view,
                                                  oskit::ui::IndexPath indexPath) override;
-
-    // --- state
-    std::int32_t title_itempost() const { return m_tab; }
-    std::int32_t hasgift() const { return m_hasgift; }
-    std::int32_t zzlb_is_pay() const { return m_zzlbIsPay; }
-    std::int32_t itempost() const { return m_itempost; }
-    const std::vector<GroupModel>& xslbdataArray() const { return m_xslbData; }
-    const std::vector<oskit::Value>& xslbItemdataArray() const { return m_xslbItems; }
-    const std::vector<oskit::Value>& listData() const { return m_listData; }
-    const std::vector<oskit::Value>& zzlbItemdataArray() const { return m_zzlbItems; }
-    const std::vector<oskit::Value>& xglbmdataArray() const { return m_xglbData; }
-    const oskit::Value& PopDateArray() const { return m_popData; }
-    // Whether the shop still hears payment results.
-    bool isObservingOrders() const { return m_orders.isObserving(); }
 
     // --- views
     oskit::ui::StackView& containerView() const { return *m_containerView; }
@@ -166,33 +127,22 @@ private:
         std::shared_ptr<oskit::ui::Button> button;
         std::shared_ptr<oskit::ui::ImageView> dot;
     };
-    std::shared_ptr<DiscountGiftBag> self();
+    std::shared_ptr<DiscountGiftBag> self() { return selfAs<DiscountGiftBag>(); }
     // The build: every view at the frames of the screen's set, the taps wired, tab 1's request.
     void addlabel();
     void buildTabBar(double width);
     // Switches the shown views to `tab` (1 to 4).
-    void showTab(std::int32_t tab);
+    void showTab(std::int32_t tab) override;
+    void showTabReply(ServerTab tab, const oskit::Value& title, const oskit::Value& intro) override;
+    // A refused reply hides the chest (and tab 3's list).
+    void tabRefused(ServerTab tab) override;
+    oskit::ui::Button& sponsorshipButton() override { return *m_buy; }
+    oskit::ui::TableView& packTable() override { return *m_table; }
+    // Alerts.
+    void tell(const std::string& text) override { showAlertControllerWithMessage(text); }
+    std::shared_ptr<ItemPicker> makePicker() override { return newPicker<XslbAdditemPopViewController>(); }
+    std::shared_ptr<RewardPopup> makeRewardPopup() override { return std::make_shared<PopDialog>(); }
     void applyChest();
-    // A tab reply's title, intro and chest state.
-    void showHeading(const oskit::Value& title, const oskit::Value& intro, const oskit::Value& hasgift);
-    // The sponsorship button from the first pack of "rootlist" (none: disabled).
-    void showSponsorship(const std::vector<oskit::Value>& packs);
-    // Posts `body` to `path`; `success` runs for a reply whose code is "1", on a shop that still lives.
-    void request(const char* path, oskit::Value body, std::function<void(DiscountGiftBag&, const oskit::Value&)> success,
-                 std::function<void(DiscountGiftBag&)> refused = {});
-    // Adds the values PreservationData keeps under `keys` to `body`, each under its own key; one
-    // never stored stays out.
-    static void addStored(oskit::Value& body, std::initializer_list<const char*> keys);
-    // A body with the stored "server_id".
-    static oskit::Value serverBody();
-    // The role fields every claim sends.
-    static constexpr const char* kRoleKeys[] = {"role_id", "role_name", "role_balance", "role_level", "vip_level", "party_name"};
-    void presentDialog(const std::shared_ptr<oskit::ui::ViewController>& dialog);
-    // Orders through Biz; `paid` runs on the reply (the shop may be closed by then).
-    void order(const oskit::Value& activity, const oskit::Value& goods, const oskit::Value& amount,
-               const std::string& subids, std::function<void(DiscountGiftBag&, const oskit::Value&)> paid);
-    // Closes the shop; it keeps hearing payment results only while an order of its own is paid.
-    void close();
     // The item tap after its cell's bounce: tiers without chances, else by the game's state.
     void routeTap();
     // The chances the counter shows.
@@ -201,19 +151,6 @@ private:
     void endTapWindow();
     oskit::RunLoop& timerLoop() const;
 
-    std::int32_t m_tab = 1;
-    std::int32_t m_hasgift = 0;
-    std::int32_t m_zzlbIsPay = 0;
-    std::int32_t m_itempost = 0;
-    oskit::Value m_xslbActivityId;
-    std::vector<GroupModel> m_xslbData;
-    std::vector<oskit::Value> m_xslbItems;
-    std::vector<oskit::Value> m_listData;
-    oskit::Value m_zzActivityId;
-    oskit::Value m_zzGoodsId;
-    oskit::Value m_zzPrice;
-    std::vector<oskit::Value> m_zzlbItems;
-    std::vector<oskit::Value> m_xglbData;
     std::vector<oskit::Value> m_wxscData;
     oskit::Value m_activityId;
     std::string m_clickId;
@@ -223,9 +160,6 @@ private:
     std::shared_ptr<oskit::Timer> m_countdownTimer;
     std::shared_ptr<oskit::Timer> m_tapTimer;
     std::optional<oskit::NotificationCenter::Observation> m_wxscObservation;
-    oskit::Value m_popData;
-
-    GiftOrderResults m_orders;
 
     oskit::ui::ImagePtr m_image;
     oskit::ui::ImagePtr m_imagetow;

@@ -10,6 +10,7 @@
 #include "overlays/gift_pack/GetPropsViewController.h"
 #include "overlays/gift_pack/GiftBundle.h"
 #include "overlays/gift_pack/GiftPaths.h"
+#include "overlays/gift_pack/GiftRequests.h"
 #include "overlays/gift_pack/WxscCell.h"
 #include "overlays/gift_pack/WxscModel.h"
 #include "overlays/gift_pack/WxscRequest.h"
@@ -48,12 +49,12 @@ void bounce(oskit::ui::View& view, std::function<void()> then) {
 
 void DiscountGiftBag::getdatawxsc() {
     Value body{oskit::ValueDictionary()};
-    addStored(body, {PreservationData::kServerId, PreservationData::kGameId, PreservationData::kRoleId});
+    GiftRequests::addStored(body, {PreservationData::kServerId, PreservationData::kGameId, PreservationData::kRoleId});
     body.set("act_type", WxscRequest::kActType);
     body.set("online_time", kOnlineTime);
     body.set("activity_id", kCurrentActivity);
-    request(
-        GiftPath::kInfinitePayActivity, body,
+    GiftRequests::post<DiscountGiftBag>(
+        self(), GiftPath::kInfinitePayActivity, body,
         [](DiscountGiftBag& shop, const Value& data) {
             shop.m_activityId = data["activity_id"];
             shop.m_hasgift = data["hasgift"].intValue();

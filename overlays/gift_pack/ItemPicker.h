@@ -51,6 +51,7 @@ private:
 template <class Tile, class TileDelegate, class PickerDelegate>
 class ItemPickerForm : public ItemPicker, public TileDelegate {
 public:
+    using Delegate = PickerDelegate;
     void setDelegate(std::weak_ptr<PickerDelegate> delegate) { m_delegate = std::move(delegate); }
     void popItemImageClick(const GroupModel& model) override { ItemPicker::popItemImageClick(model); }
 

@@ -15,6 +15,7 @@
 #include "oskit/ui/ViewController.h"
 #include "oskit/ui/Window.h"
 #include "runtime/core/ExternalInterface.h"
+#include "runtime/core/JsonText.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/NotificationHub.h"
@@ -69,36 +70,14 @@ double loopSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-std::string jsonEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out;
+// The error state's detail for an entry that could not be started: its address and a code.
+std::string entryFailure(const std::string& url, int code) {
+    rapidjson::Document detail(rapidjson::kObjectType);
+    rapidjson::Document::AllocatorType& allocator = detail.GetAllocator();
+    detail.AddMember("url", rapidjson::Value(url.data(), static_cast<rapidjson::SizeType>(url.size()), allocator),
+                     allocator);
+    detail.AddMember("code", code, allocator);
+    return jsonToString(detail);
 }
 
 std::string architecture() {
@@ -415,7 +394,7 @@ void TavixNativePlayer_ios::launchLocalEntry() {
     const std::string path = findEntryScript(entry);
     std::ifstream file(path, std::ios::binary);
     if (path.empty() || !file) {
-        m_context->setState(RunStateError, "{\"url\":\"" + jsonEscape(entry) + "\",\"code\":404}");
+        m_context->setState(RunStateError, entryFailure(entry, 404));
         return;
     }
     std::stringstream source;
@@ -431,7 +410,7 @@ void TavixNativePlayer_ios::launchRemoteEntry(const std::string& url) {
     auto* cache = network ? dynamic_cast<ResourceRequestCache*>(&network->cache()) : nullptr;
     if (!cache) {
         logMessage(LogError, "%s: no network to load the game from", url.c_str());
-        m_context->setState(RunStateError, "{\"url\":\"" + jsonEscape(url) + "\",\"code\":0}");
+        m_context->setState(RunStateError, entryFailure(url, 0));
         return;
     }
     // The game's other files resolve against the entry's folder, as against a start page's.

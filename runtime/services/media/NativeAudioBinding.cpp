@@ -8,7 +8,8 @@ namespace {
 
 using mediabinding::call;
 using mediabinding::get;
-using mediabinding::set;
+using mediabinding::getter;
+using mediabinding::setter;
 
 JSValueRef jsLoad(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc, const JSValueRef argv[],
                   JSValueRef*) {
@@ -38,39 +39,12 @@ JSValueRef jsOnSetTimeCallback(JSContextRef context, JSObjectRef, JSObjectRef th
     return JSValueMakeUndefined(context);
 }
 
-JSValueRef readDuration(JSContextRef context, const NativeAudio& audio) {
-    return makeJsNumber(context, audio.duration());
-}
-JSValueRef readCurrentTime(JSContextRef context, const NativeAudio& audio) {
-    return makeJsNumber(context, audio.currentTime());
-}
-JSValueRef readVolume(JSContextRef context, const NativeAudio& audio) {
-    return makeJsNumber(context, audio.volume());
-}
-JSValueRef readAutoplay(JSContextRef context, const NativeAudio& audio) {
-    return makeJsBool(context, audio.autoplay());
-}
-JSValueRef readLoop(JSContextRef context, const NativeAudio& audio) {
-    return makeJsBool(context, audio.loop());
-}
+// The element reports its state as playing; scripts ask whether it is paused.
 JSValueRef readPaused(JSContextRef context, const NativeAudio& audio) {
     return makeJsBool(context, !audio.playing());
 }
 JSValueRef readBuffered(JSContextRef context, const NativeAudio&) {
     return makeJsNumber(context, 0);
-}
-
-void writeCurrentTime(NativeAudio& audio, ScriptValue value) {
-    audio.setCurrentTime(jsValueToFloat(value));
-}
-void writeVolume(NativeAudio& audio, ScriptValue value) {
-    audio.setVolume(jsValueToFloat(value));
-}
-void writeAutoplay(NativeAudio& audio, ScriptValue value) {
-    audio.setAutoplay(jsValueToBool(value));
-}
-void writeLoop(NativeAudio& audio, ScriptValue value) {
-    audio.setLoop(jsValueToBool(value));
 }
 
 constexpr JSStaticFunction kFunctions[] = {
@@ -86,11 +60,15 @@ constexpr JSStaticFunction kFunctions[] = {
 };
 
 constexpr JSStaticValue kValues[] = {
-    {"duration", get<NativeAudio, readDuration>, nullptr, kJSPropertyAttributeReadOnly},
-    {"currentTime", get<NativeAudio, readCurrentTime>, set<NativeAudio, writeCurrentTime>, kJSPropertyAttributeNone},
-    {"volume", get<NativeAudio, readVolume>, set<NativeAudio, writeVolume>, kJSPropertyAttributeNone},
-    {"autoplay", get<NativeAudio, readAutoplay>, set<NativeAudio, writeAutoplay>, kJSPropertyAttributeNone},
-    {"loop", get<NativeAudio, readLoop>, set<NativeAudio, writeLoop>, kJSPropertyAttributeNone},
+    {"duration", getter<NativeAudio, &NativeAudio::duration>, nullptr, kJSPropertyAttributeReadOnly},
+    {"currentTime", getter<NativeAudio, &NativeAudio::currentTime>, setter<NativeAudio, &NativeAudio::setCurrentTime>,
+     kJSPropertyAttributeNone},
+    {"volume", getter<NativeAudio, &NativeAudio::volume>, setter<NativeAudio, &NativeAudio::setVolume>,
+     kJSPropertyAttributeNone},
+    {"autoplay", getter<NativeAudio, &NativeAudio::autoplay>, setter<NativeAudio, &NativeAudio::setAutoplay>,
+     kJSPropertyAttributeNone},
+    {"loop", getter<NativeAudio, &NativeAudio::loop>, setter<NativeAudio, &NativeAudio::setLoop>,
+     kJSPropertyAttributeNone},
     {"paused", get<NativeAudio, readPaused>, nullptr, kJSPropertyAttributeReadOnly},
     {"buffered", get<NativeAudio, readBuffered>, nullptr, kJSPropertyAttributeReadOnly},
     {nullptr, nullptr, nullptr, 0},

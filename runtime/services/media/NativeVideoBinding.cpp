@@ -8,8 +8,8 @@ namespace tavix {
 namespace {
 
 using mediabinding::call;
-using mediabinding::get;
-using mediabinding::set;
+using mediabinding::getter;
+using mediabinding::setter;
 
 // addEventListener and removeEventListener: a name and a function; anything else changes nothing.
 template <void (NativeVideo::*Change)(const std::string&, ScriptCallbackHolder*)>
@@ -27,41 +27,6 @@ JSValueRef changeListener(JSContextRef context, JSObjectRef, JSObjectRef thisObj
     return JSValueMakeUndefined(context);
 }
 
-JSValueRef readWidth(JSContextRef context, const NativeVideo& video) {
-    return makeJsNumber(context, video.width());
-}
-JSValueRef readHeight(JSContextRef context, const NativeVideo& video) {
-    return makeJsNumber(context, video.height());
-}
-JSValueRef readVolume(JSContextRef context, const NativeVideo& video) {
-    return makeJsNumber(context, video.volume());
-}
-JSValueRef readCurrentTime(JSContextRef context, const NativeVideo& video) {
-    return makeJsNumber(context, video.currentTime());
-}
-JSValueRef readDuration(JSContextRef context, const NativeVideo& video) {
-    return makeJsNumber(context, video.duration());
-}
-JSValueRef readSrc(JSContextRef context, const NativeVideo& video) {
-    return makeJsStringValue(context, video.src().c_str(), static_cast<long>(video.src().size()));
-}
-
-void writeWidth(NativeVideo& video, ScriptValue value) {
-    video.setWidth(jsValueToInt32(value));
-}
-void writeHeight(NativeVideo& video, ScriptValue value) {
-    video.setHeight(jsValueToInt32(value));
-}
-void writeVolume(NativeVideo& video, ScriptValue value) {
-    video.setVolume(jsValueToFloat(value));
-}
-void writeCurrentTime(NativeVideo& video, ScriptValue value) {
-    video.setCurrentTime(jsValueToFloat(value));
-}
-void writeSrc(NativeVideo& video, ScriptValue value) {
-    video.setSrc(jsValueToStdString(value));
-}
-
 constexpr JSStaticFunction kFunctions[] = {
     {"load", call<NativeVideo, &NativeVideo::load>, kJSPropertyAttributeNone},
     {"play", call<NativeVideo, &NativeVideo::play>, kJSPropertyAttributeNone},
@@ -72,12 +37,16 @@ constexpr JSStaticFunction kFunctions[] = {
 };
 
 constexpr JSStaticValue kValues[] = {
-    {"width", get<NativeVideo, readWidth>, set<NativeVideo, writeWidth>, kJSPropertyAttributeNone},
-    {"height", get<NativeVideo, readHeight>, set<NativeVideo, writeHeight>, kJSPropertyAttributeNone},
-    {"volume", get<NativeVideo, readVolume>, set<NativeVideo, writeVolume>, kJSPropertyAttributeNone},
-    {"currentTime", get<NativeVideo, readCurrentTime>, set<NativeVideo, writeCurrentTime>, kJSPropertyAttributeNone},
-    {"duration", get<NativeVideo, readDuration>, nullptr, kJSPropertyAttributeReadOnly},
-    {"src", get<NativeVideo, readSrc>, set<NativeVideo, writeSrc>, kJSPropertyAttributeNone},
+    {"width", getter<NativeVideo, &NativeVideo::width>, setter<NativeVideo, &NativeVideo::setWidth>,
+     kJSPropertyAttributeNone},
+    {"height", getter<NativeVideo, &NativeVideo::height>, setter<NativeVideo, &NativeVideo::setHeight>,
+     kJSPropertyAttributeNone},
+    {"volume", getter<NativeVideo, &NativeVideo::volume>, setter<NativeVideo, &NativeVideo::setVolume>,
+     kJSPropertyAttributeNone},
+    {"currentTime", getter<NativeVideo, &NativeVideo::currentTime>, setter<NativeVideo, &NativeVideo::setCurrentTime>,
+     kJSPropertyAttributeNone},
+    {"duration", getter<NativeVideo, &NativeVideo::duration>, nullptr, kJSPropertyAttributeReadOnly},
+    {"src", getter<NativeVideo, &NativeVideo::src>, setter<NativeVideo, &NativeVideo::setSrc>, kJSPropertyAttributeNone},
     {nullptr, nullptr, nullptr, 0},
 };
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <array>
@@ -204,11 +205,21 @@ TEST(PlayerFrame, DestroyStopsFramesAndEmptiesTheOptions) {
 
 TEST(PlayerFrame, MissingEntryScriptReportsAnError) {
     HostFixture host;
-    std::filesystem::remove(host.gameRoot + "/game.js");
-    host.startGame();
+    // A folder name JSON must escape: the error's detail still names it exactly.
+    const std::string folder = host.gameRoot + "/a \"quoted\" \\ name\t";
+    std::filesystem::create_directories(folder);
+    host.front->startGame(folder);
+    HostFixture::deliverHostCalls();
     EXPECT_EQ(host.context()->state(), RunStateError);
     ASSERT_EQ(host.events.size(), 1u);
     EXPECT_EQ(host.events[0].first, "@onError");
+    rapidjson::Document detail;
+    detail.Parse(host.events[0].second.c_str());
+    ASSERT_TRUE(detail.IsObject()) << host.events[0].second;
+    ASSERT_TRUE(detail.HasMember("url") && detail["url"].IsString());
+    EXPECT_EQ(detail["url"].GetString(), folder);
+    ASSERT_TRUE(detail.HasMember("code") && detail["code"].IsInt());
+    EXPECT_EQ(detail["code"].GetInt(), 404);
     host.ticks(2);  // frames keep running
 }
 
