@@ -9,7 +9,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "runtime/core/Log.h"
 #include "runtime/render/displaylist/renderer/Renderer.h"
@@ -213,13 +212,7 @@ protected:
         setConsoleSink(nullptr);
     }
     bool tickUntil(const std::string& condition) {
-        const std::string test = "String(!!(" + condition + "))";
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (host->evalText(test) != "true" && std::chrono::steady_clock::now() < deadline) {
-            host->tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return host->evalText(test) == "true";
+        return host->tickUntil(condition, std::chrono::seconds(60));
     }
 
     std::unique_ptr<hosttest::HostFixture> host;
