@@ -248,8 +248,43 @@
         setGraphicsClear: [165, ""]
     };
     var writers = { f: float, i: int, b: flag, n: function (v) { int(nodeId(v)); }, d: function (v) { int(bitmapDataId(v)); } };
+    // One-value setters run per node per frame (positions, alpha, visibility): written straight,
+    // without walking the argument kinds.
+    var oneValue = {
+        f: function (id) {
+            return function (value) {
+                if (begin(id, 3)) {
+                    i32[next] = this.id;
+                    f32[next + 1] = +value;
+                    next += 2;
+                }
+            };
+        },
+        i: function (id) {
+            return function (value) {
+                if (begin(id, 3)) {
+                    i32[next] = this.id;
+                    i32[next + 1] = value | 0;
+                    next += 2;
+                }
+            };
+        },
+        b: function (id) {
+            return function (value) {
+                if (begin(id, 3)) {
+                    i32[next] = this.id;
+                    i32[next + 1] = value ? 1 : 0;
+                    next += 2;
+                }
+            };
+        }
+    };
     Object.keys(simple).forEach(function (name) {
         var id = simple[name][0], kinds = simple[name][1];
+        if (kinds.length === 1 && oneValue[kinds]) {
+            NativeDisplayObject.prototype[name] = oneValue[kinds](id);
+            return;
+        }
         NativeDisplayObject.prototype[name] = function () {
             if (!begin(id, 2 + kinds.length)) {
                 return;

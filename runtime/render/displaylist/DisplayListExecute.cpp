@@ -13,6 +13,32 @@ namespace {
 constexpr size_t kUsedWordsIndex = 1;
 constexpr size_t kFirstCommand = 2;
 
+// Commands ahead whose node is fetched early: a frame of setters runs two commands per node,
+// and each node's first touch would otherwise wait on memory.
+constexpr int kPrefetchCommands = 6;
+
+// Asks for the node named by the command `kPrefetchCommands` fixed-length commands after the
+// one at `start` (a look-up that names no node asks for nothing).
+void prefetchAhead(const CommandTable& table, const ScriptBufferReader& buffer, size_t start, size_t end) {
+    size_t at = start;
+    for (int step = 0; step < kPrefetchCommands; ++step) {
+        const CommandTable::Row* row = at < end ? table.find(buffer.at<int32_t>(at)) : nullptr;
+        if (!row || row->words <= 0) {
+            return;
+        }
+        at += static_cast<size_t>(row->words);
+    }
+    if (at + 1 < end) {
+        if (const DisplayNode* node = DisplayTables::node(buffer.at<int32_t>(at + 1))) {
+            // Its first 128 bytes, wherever the cache lines fall.
+            const auto* bytes = reinterpret_cast<const char*>(node);
+            __builtin_prefetch(bytes);
+            __builtin_prefetch(bytes + 64);
+            __builtin_prefetch(bytes + 127);
+        }
+    }
+}
+
 }  // namespace
 
 bool CommandContext::readFloats(int32_t count) {
@@ -44,6 +70,7 @@ void DisplayList::execute(const ScriptBufferReader& buffer) {
         const size_t start = in.position();
         const int32_t id = in.int32();
         const CommandTable::Row* row = table.find(id);
+        prefetchAhead(table, buffer, start, in.end());
         if (!row) {
             logMessage(LogError, "undefined cmd id: %d \n", id);
             return;

@@ -187,11 +187,15 @@ private:
     void updateHasTransform();
     void setStageFlagOnSubtree(bool onStage);
 
+    // Ordered by use: what the render walk and the per-frame setters read of every node comes
+    // first, in the node's first cache lines, so a frame over many nodes misses the cache as
+    // seldom as it can; what only transformed, cached or masked nodes need comes after.
     int32_t m_renderKind;
     int32_t m_id = 0;
-    uint64_t m_serial;
-    DisplayNodeOwner* m_owner = nullptr;
+    ContainerNode* m_parent = nullptr;
+    DisplayNode* m_maskOwner = nullptr;
     DisplayNode* m_contentOwner = nullptr;
+    DisplayNode* m_mask = nullptr;
     bool m_visible = true;
     bool m_cacheAsBitmap = false;
     bool m_dirty = false;
@@ -199,14 +203,22 @@ private:
     bool m_hasTransform = false;
     bool m_sortableChildren = false;
     bool m_onStage = false;
+    float m_x = 0;
+    float m_y = 0;
+    float m_alpha = 1;
+    float m_anchorOffsetX = 0;
+    float m_anchorOffsetY = 0;
+    int32_t m_blendMode = 0;
+    int32_t m_tint = 0xFFFFFF;
 
 protected:
     float m_width = 0;
     float m_height = 0;
 
 private:
-    float m_x = 0;
-    float m_y = 0;
+    std::vector<ObjectRef<FilterRecord>> m_filters;
+    Rect m_maskRect;
+    Rect m_scrollRect;
     float m_rotation = 0;
     float m_scaleX = 1;
     float m_scaleY = 1;
@@ -214,23 +226,14 @@ private:
     float m_skewY = 0;
     float m_skewXDegrees = 0;
     float m_skewYDegrees = 0;
-    float m_anchorOffsetX = 0;
-    float m_anchorOffsetY = 0;
-    float m_alpha = 1;
-    int32_t m_blendMode = 0;
-    Rect m_maskRect;
-    Rect m_scrollRect;
-    DisplayNode* m_mask = nullptr;
-    DisplayNode* m_maskOwner = nullptr;
-    std::vector<ObjectRef<FilterRecord>> m_filters;
+    float m_zIndex = 0;
     int32_t m_depth = 0;
-    ContainerNode* m_parent = nullptr;
+    uint64_t m_serial;
+    DisplayNodeOwner* m_owner = nullptr;
     // Where this node last was in its parent's children; checked before use.
     size_t m_indexHint = 0;
     std::unique_ptr<NodeCache> m_cache;
     Matrix m_matrix;
-    float m_zIndex = 0;
-    int32_t m_tint = 0xFFFFFF;
     Matrix m_concatenatedMatrix;
     Matrix m_invertedMatrix;
     Rect m_bounds;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -90,6 +92,17 @@ public:
         for (int i = 0; i < count; ++i) {
             tick();
         }
+    }
+    // Ticks until the script expression `condition` holds; whether it does. Image loads finish on
+    // task workers a loaded machine may run late, so the bound is a time, not a frame count.
+    bool tickUntil(const std::string& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        const std::string test = "String(!!(" + condition + "))";
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (evalText(test) != "true" && std::chrono::steady_clock::now() < deadline) {
+            tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return evalText(test) == "true";
     }
     double eval(const char* script) const {
         ScriptEngine* engine = context()->scriptEngine();

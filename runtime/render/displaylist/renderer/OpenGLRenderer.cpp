@@ -75,9 +75,6 @@ void OpenGLRenderer::init() {
     m_vertexBuffer = ObjectRef<WebGLBuffer>::adopt(WebGLBuffer::create());
     m_indexBuffer = ObjectRef<WebGLBuffer>::adopt(WebGLBuffer::create());
     gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
-    // One store for the whole vertex array; uploads write into it.
-    gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kVertexFloats * sizeof(float)), nullptr,
-                     GL_DYNAMIC_DRAW);
     gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer.get());
     m_quadIndicesIntact = false;
     uploadQuadIndices();

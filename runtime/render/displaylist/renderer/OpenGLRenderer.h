@@ -78,6 +78,9 @@ private:
     void bindBuffer(GLRenderBuffer& buffer);
     void uploadQuadIndices();
     void prepareExecution();
+    void uploadVertices(const float* vertices, size_t count);
+    // Points the program's attributes at the vertex buffer from `m_vertexBase` on.
+    void pointAttributes(ProgramRecord& program);
     void setBlendMode(int32_t mode, bool force);
     void useProgram(ProgramRecord& program);
     void setUniforms(ProgramRecord& program, const FilterRecord* filter, float textureWidth, float textureHeight);
@@ -126,6 +129,8 @@ private:
     // many floats, and whether the frame's draws use recorded indices.
     size_t m_rangeFrom = 0;
     size_t m_rangeFloats = 0;
+    // Byte offset in the vertex buffer of the upload range the draws read.
+    size_t m_vertexBase = 0;
     bool m_customIndices = false;
     // With recorded indices, whether the whole range is opaque white (worked out on first need).
     std::optional<bool> m_rangeOpaqueWhite;

@@ -12,6 +12,7 @@
 #include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/render/webgl/WebGLTexture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -78,19 +79,24 @@ void OpenGLRenderer::useProgram(ProgramRecord& program) {
         return;
     }
     m_currentProgram = &program;
+    m_context->useProgram(program.program.get());
+    pointAttributes(program);
+}
+
+void OpenGLRenderer::pointAttributes(ProgramRecord& program) {
     WebGLContext& gl = *m_context.get();
-    gl.useProgram(program.program.get());
+    const auto base = static_cast<int64_t>(m_vertexBase);
     for (const ProgramRecord::Attribute& attribute : program.attributes) {
         if (attribute.location < 0) {
             continue;
         }
         const auto index = static_cast<GLuint>(attribute.location);
         if (attribute.name == "aVertexPosition") {
-            gl.vertexAttribPointer(index, 2, GL_FLOAT, false, kVertexStride, 0);
+            gl.vertexAttribPointer(index, 2, GL_FLOAT, false, kVertexStride, base);
         } else if (attribute.name == "aTextureCoord") {
-            gl.vertexAttribPointer(index, 2, GL_FLOAT, false, kVertexStride, 8);
+            gl.vertexAttribPointer(index, 2, GL_FLOAT, false, kVertexStride, base + 8);
         } else if (attribute.name == "aColor") {
-            gl.vertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, true, kVertexStride, 16);
+            gl.vertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, true, kVertexStride, base + 16);
         } else {
             continue;
         }
@@ -320,6 +326,15 @@ void OpenGLRenderer::drawStencil(int32_t depth, bool push, size_t offset) {
     gl.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
+// The whole recorded vertex array goes up in one call before any draw, as a new store: a
+// threaded GL driver takes that without waiting, where writing into the store the last frame's
+// draws read, or uploading between draws, makes the caller wait until the driver has run every
+// draw queued before.
+void OpenGLRenderer::uploadVertices(const float* vertices, size_t count) {
+    m_context->bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(float)), vertices,
+                             GL_DYNAMIC_DRAW);
+}
+
 // Other code may have used the main context since the last frame: the renderer's buffers,
 // attribute pointers and blend function are set again.
 void OpenGLRenderer::prepareExecution() {
@@ -341,6 +356,7 @@ void OpenGLRenderer::prepareExecution() {
     m_rangeFrom = 0;
     m_rangeFloats = 0;
     m_rangeOpaqueWhite.reset();
+    m_vertexBase = 0;
     setBlendMode(m_blendAtBegin, true);
 }
 
@@ -353,6 +369,7 @@ void OpenGLRenderer::executeRecording() {
     const int32_t* words = commandWords();
     const size_t used = commandWordsUsed();
     const float* vertices = vertexArray();
+    uploadVertices(vertices, std::min(vertexFloatsUsed(), kVertexFloats));
     const uint16_t* indices = indexArray();
     size_t offset = 0;
     bool customIndices = false;
@@ -456,10 +473,12 @@ void OpenGLRenderer::executeRecording() {
                 const size_t from = static_cast<size_t>(w[1]);
                 const size_t to = static_cast<size_t>(w[2]);
                 if (from <= to && to <= kVertexFloats) {
-                    // Into the buffer made once at the array's size: a new store per upload
-                    // would cost the driver fresh pages each time.
-                    gl.bufferSubData(GL_ARRAY_BUFFER, 0,
-                                     ByteView{const_cast<float*>(vertices + from), (to - from) * sizeof(float)});
+                    // The buffer already holds the range where the array does: the draws that
+                    // follow read from its start.
+                    m_vertexBase = from * sizeof(float);
+                    if (m_currentProgram) {
+                        pointAttributes(*m_currentProgram);
+                    }
                     m_rangeFrom = from;
                     m_rangeFloats = to - from;
                 } else {

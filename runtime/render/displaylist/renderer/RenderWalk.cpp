@@ -35,6 +35,18 @@ bool hasClipRect(const DisplayNode& node) {
     return mask.width > 0 || mask.height > 0 || scroll.width > 0 || scroll.height > 0;
 }
 
+// A stage of many small nodes is bound by fetching each node from memory: the walk asks for the
+// node a few children ahead while it draws this one.
+constexpr size_t kPrefetchAhead = 4;
+constexpr size_t kPrefetchBytes = 512;
+
+void prefetchNode(const DisplayNode* node) {
+    const auto* bytes = reinterpret_cast<const char*>(node);
+    for (size_t at = 0; at < kPrefetchBytes; at += 64) {
+        __builtin_prefetch(bytes + at);
+    }
+}
+
 }  // namespace
 
 std::vector<FilterRecord*> liveFilters(const DisplayNode& node) {
@@ -106,6 +118,9 @@ int RenderWalk::drawChildren(ContainerNode& node, RenderState& state, float ox, 
     // Read by index: the list is not expected to change during the walk, but a stale iterator
     // would be worse than a missed child.
     for (size_t i = 0; i < node.children().size(); ++i) {
+        if (i + kPrefetchAhead < node.children().size()) {
+            prefetchNode(node.children()[i + kPrefetchAhead]);
+        }
         draws += drawChild(*node.children()[i], state, ox, oy);
     }
     return draws;
@@ -136,7 +151,7 @@ int RenderWalk::drawChild(DisplayNode& child, RenderState& state, float ox, floa
     }
     int draws = 0;
     if (child.visible() && child.alpha() > 0 && !child.maskOwner()) {
-        if (!liveFilters(child).empty()) {
+        if (child.filterCount() > 0 && !liveFilters(child).empty()) {
             draws = drawWithFilters(child, state, childX, childY);
         } else if (child.blendMode() != 0 || (child.mask() && child.mask()->onStage())) {
             draws = drawWithBlendOrMask(child, state, childX, childY);
@@ -160,6 +175,11 @@ int RenderWalk::walkOrClip(DisplayNode& node, RenderState& state, float ox, floa
 // ---- bitmaps ------------------------------------------------------------------------------------
 
 void RenderWalk::checkSmoothing(BitmapDataEntry& entry, bool smoothing) {
+    if (&entry == m_smoothedEntry && smoothing == m_smoothedAs) {
+        return;
+    }
+    m_smoothedEntry = &entry;
+    m_smoothedAs = smoothing;
     auto* texture = dynamic_cast<WebGLTexture*>(entry.texture());
     if (!texture) {
         // The texture is made, smooth, when this walk's commands run: until then the walk keeps

@@ -67,6 +67,10 @@ private:
     // By bitmap data id, the smoothing this walk's draws asked of a texture made only when its
     // commands run (a new texture is smooth).
     std::unordered_map<int32_t, bool> m_unmadeSmoothing;
+    // The last bitmap data checked and the smoothing it was given: the many nodes of one texture
+    // in a row look at it once.
+    const BitmapDataEntry* m_smoothedEntry = nullptr;
+    bool m_smoothedAs = false;
     int m_depth = 0;
 };
 

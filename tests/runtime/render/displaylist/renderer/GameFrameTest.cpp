@@ -3,10 +3,8 @@
 // particle node's "oncomplete".
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "oskit/gl/Pixels.h"
 #include "runtime/core/Log.h"
@@ -115,15 +113,7 @@ protected:
         host.reset();
         setConsoleSink(nullptr);
     }
-    bool tickUntil(const std::string& condition) {
-        const std::string test = "String(!!(" + condition + "))";
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (host->evalText(test) != "true" && std::chrono::steady_clock::now() < deadline) {
-            host->tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return host->evalText(test) == "true";
-    }
+    bool tickUntil(const std::string& condition) { return host->tickUntil(condition); }
     Pixel screenPixel(int x, int y) {
         Pixel p{};
         // The screen's rows are read bottom up.
