@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "tools/tavix-demo-servers/DemoPictures.h"
+#include "tools/tavix-demo-servers/DemoGoods.h"
 
 namespace tavix::demo {
 
@@ -12,28 +12,6 @@ namespace {
 using oskit::Value;
 using test::FakeOperatorServer;
 using test::valueReply;
-
-// The kinds of goods, each with its icon: a coloured jewel with the kind's first glyph.
-struct Kind {
-    const char* glyph;
-    double r, g, b;
-};
-constexpr Kind kKinds[] = {{"钻", 0.20, 0.55, 0.95}, {"金", 0.93, 0.70, 0.13}, {"体", 0.30, 0.72, 0.35},
-                           {"经", 0.58, 0.33, 0.85}, {"石", 0.45, 0.50, 0.58}, {"卷", 0.88, 0.36, 0.30}};
-
-std::string iconPath(std::size_t kind) {
-    return "/demo/gift/icon" + std::to_string(kind) + ".png";
-}
-
-std::size_t kindOf(const char* name) {
-    const std::string text(name);
-    for (std::size_t kind = 0; kind < std::size(kKinds); ++kind) {
-        if (text.find(kKinds[kind].glyph) != std::string::npos) {
-            return kind;
-        }
-    }
-    return std::size(kKinds) - 1;
-}
 
 long long nowSeconds() {
     using namespace std::chrono;
@@ -55,21 +33,13 @@ DemoGiftPacks::DemoGiftPacks(test::FakeOperatorServer& server, test::FakePlatfor
     m_server.replyWith(FakeOperatorServer::kReceiveFreeGift, [this](const Received& r) { return freeGift(r); });
     m_server.replyWith(FakeOperatorServer::kReceiveGift, [this](const Received& r) { return claimSponsorship(r); });
     m_server.replyWith(FakeOperatorServer::kOrderGift, [this](const Received& r) { return order(r); });
-    drawIcons();
-}
-
-void DemoGiftPacks::drawIcons() {
-    for (std::size_t kind = 0; kind < std::size(kKinds); ++kind) {
-        const Kind& k = kKinds[kind];
-        m_pictures.resource(iconPath(kind), DemoPictures::goodsIcon(42, 9, k.glyph, 18, k.r, k.g, k.b), "image/png");
-    }
 }
 
 Value DemoGiftPacks::goods(const std::string& id, const char* name, int count, const std::string& parent) const {
     Value entry = Value::dictionary({{"goodsid", id},
                                      {"goodsname", name},
                                      {"goodsnum", count},
-                                     {"icon", m_pictures.origin() + iconPath(kindOf(name))}});
+                                     {"icon", DemoGoods::iconUrl(m_pictures, name)}});
     if (!parent.empty()) {
         entry.set("parentid", parent);
     }

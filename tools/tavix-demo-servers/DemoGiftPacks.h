@@ -33,7 +33,6 @@ private:
     // A goods entry with its drawn icon.
     oskit::Value goods(const std::string& id, const char* name, int count, const std::string& parent = {}) const;
     oskit::Value sponsorContents() const;
-    void drawIcons();
 
     test::FakeOperatorServer& m_server;
     test::FakePlatformServer& m_pictures;

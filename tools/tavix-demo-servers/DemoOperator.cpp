@@ -1,6 +1,7 @@
 #include "tools/tavix-demo-servers/DemoOperator.h"
 
 #include "tools/tavix-demo-servers/DemoGiftPacks.h"
+#include "tools/tavix-demo-servers/DemoGoods.h"
 #include "tools/tavix-demo-servers/DemoPavilion.h"
 #include "tools/tavix-demo-servers/DemoRecharge.h"
 #include "tools/tavix-demo-servers/DemoTurntables.h"
@@ -12,7 +13,9 @@ DemoOperator::DemoOperator(test::FakeOperatorServer& server, test::FakePlatformS
       m_recharge(std::make_unique<DemoRecharge>(server)),
       m_turntables(std::make_unique<DemoTurntables>(server, pictures)),
       // After the shop: the pavilion's order answer hands the shop's orders on to the shop's.
-      m_pavilion(std::make_unique<DemoPavilion>(server, pictures)) {}
+      m_pavilion(std::make_unique<DemoPavilion>(server, pictures)) {
+    DemoGoods::serve(pictures);
+}
 
 DemoOperator::~DemoOperator() = default;
 

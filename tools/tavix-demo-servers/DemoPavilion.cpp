@@ -3,7 +3,7 @@
 #include <ctime>
 #include <string>
 
-#include "tools/tavix-demo-servers/DemoPictures.h"
+#include "tools/tavix-demo-servers/DemoGoods.h"
 
 namespace tavix::demo {
 
@@ -45,18 +45,6 @@ constexpr Privilege kPrivileges[] = {
     {8202, "黄金赞助", "128.00", 12 * 3600 + 30 * 60, 1},
 };
 
-// The goods' icons: a coloured plate with the goods' first glyph.
-struct Icon {
-    const char* glyph;
-    double r, g, b;
-};
-constexpr Icon kIcons[] = {{"礼", 0.86, 0.24, 0.30}, {"金", 0.93, 0.70, 0.13}, {"体", 0.30, 0.72, 0.35},
-                           {"强", 0.45, 0.50, 0.58}, {"钻", 0.20, 0.55, 0.95}, {"称", 0.58, 0.33, 0.85}};
-
-std::string iconPath(std::size_t icon) {
-    return "/demo/pavilion/icon" + std::to_string(icon) + ".png";
-}
-
 long long now() {
     return static_cast<long long>(std::time(nullptr));
 }
@@ -76,31 +64,16 @@ DemoPavilion::DemoPavilion(test::FakeOperatorServer& server, test::FakePlatformS
     server.replyWith(FakeOperatorServer::kReceivePrivilegeGift, [this](const Received& r) { return receive(r); });
     const FakeOperatorServer::Handler others = server.scripted(FakeOperatorServer::kOrderGift);
     server.replyWith(FakeOperatorServer::kOrderGift, [this, others](const Received& r) { return order(r, others); });
-    drawIcons();
-}
-
-void DemoPavilion::drawIcons() {
-    for (std::size_t icon = 0; icon < std::size(kIcons); ++icon) {
-        const Icon& k = kIcons[icon];
-        m_pictures.resource(iconPath(icon), DemoPictures::goodsIcon(42, 9, k.glyph, 18, k.r, k.g, k.b), "image/png");
-    }
 }
 
 Value DemoPavilion::goods(int id, const char* name, int count, const char* price) const {
-    std::size_t icon = 0;
-    for (std::size_t i = 0; i < std::size(kIcons); ++i) {
-        if (std::string(name).find(kIcons[i].glyph) != std::string::npos) {
-            icon = i;
-            break;
-        }
-    }
     // Both spellings of the name: the landscape detail reads its root goods' title.
     return Value::dictionary({{"goodsid", id},
                               {"goodsname", name},
                               {"title", name},
                               {"goodsnum", count},
                               {"price", price},
-                              {"icon", m_pictures.origin() + iconPath(icon)}});
+                              {"icon", DemoGoods::iconUrl(m_pictures, name)}});
 }
 
 DemoPavilion::Reply DemoPavilion::list(const Received&) const {
@@ -109,7 +82,7 @@ DemoPavilion::Reply DemoPavilion::list(const Received&) const {
         entries.append(Value::dictionary({{"activity_id", activity.id},
                                           {"title", activity.title},
                                           {"price", activity.price},
-                                          {"logo", m_pictures.origin() + iconPath(0)},
+                                          {"logo", DemoGoods::iconUrl(m_pictures, "礼盒")},
                                           {"is_free", activity.free ? 1 : 0}}));
     }
     return valueReply(ok(Value::dictionary({{"list", entries}})));
@@ -167,7 +140,7 @@ DemoPavilion::Reply DemoPavilion::privileges(const Received&) const {
         entries.append(Value::dictionary({{"activity_id", privilege.id},
                                           {"title", privilege.title},
                                           {"price", privilege.price},
-                                          {"logo", m_pictures.origin() + iconPath(5)},
+                                          {"logo", DemoGoods::iconUrl(m_pictures, "称号")},
                                           {"activity_info", info}}));
     }
     return valueReply(ok(Value::dictionary({{"list", entries}})));

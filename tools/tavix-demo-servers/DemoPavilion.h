@@ -27,7 +27,6 @@ private:
     Reply privileges(const Received& request) const;
     Reply order(const Received& request, const test::FakeOperatorServer::Handler& others);
     oskit::Value goods(int id, const char* name, int count, const char* price) const;
-    void drawIcons();
 
     test::FakePlatformServer& m_pictures;
     mutable std::mutex m_mutex;

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "tools/tavix-demo-servers/DemoPictures.h"
+#include "tools/tavix-demo-servers/DemoGoods.h"
 
 namespace tavix::demo {
 
@@ -14,23 +14,15 @@ using test::valueReply;
 
 struct Prize {
     const char* name;
-    const char* glyph;
     int count;
     const char* probability;
-    double r, g, b;
 };
 constexpr Prize kPrizes[] = {
-    {"钻石", "钻", 60, "5%", 0.20, 0.55, 0.95},      {"金币", "金", 8888, "30%", 0.93, 0.70, 0.13},
-    {"体力药水", "体", 5, "20%", 0.30, 0.72, 0.35}, {"经验书", "经", 10, "15%", 0.58, 0.33, 0.85},
-    {"强化石", "石", 20, "15%", 0.45, 0.50, 0.58},  {"宝箱钥匙", "钥", 1, "8%", 0.88, 0.36, 0.30},
-    {"坐骑碎片", "骑", 3, "5%", 0.15, 0.60, 0.60},  {"传说称号", "称", 1, "2%", 0.85, 0.25, 0.55},
+    {"钻石", 60, "5%"},     {"金币", 8888, "30%"},   {"体力药水", 5, "20%"}, {"经验书", 10, "15%"},
+    {"强化石", 20, "15%"},  {"宝箱钥匙", 1, "8%"},   {"坐骑碎片", 3, "5%"},  {"传说称号", 1, "2%"},
 };
 constexpr std::size_t kPrizeCount = std::size(kPrizes);
 constexpr std::size_t kWinnersShown = 4;
-
-std::string iconPath(std::size_t prize) {
-    return "/demo/turntable/prize" + std::to_string(prize) + ".png";
-}
 
 Value success(Value data) {
     return FakeOperatorServer::envelope(1, "success", std::move(data));
@@ -52,14 +44,6 @@ DemoTurntables::DemoTurntables(test::FakeOperatorServer& server, test::FakePlatf
                        [this](const Received& r) { return play(m_super, r, true); });
     m_server.replyWith(FakeOperatorServer::kReveiveSuperCumulativeReward,
                        [this](const Received&) { return claimChest(); });
-    drawIcons();
-}
-
-void DemoTurntables::drawIcons() {
-    for (std::size_t i = 0; i < kPrizeCount; ++i) {
-        const Prize& p = kPrizes[i];
-        m_pictures.resource(iconPath(i), DemoPictures::goodsIcon(40, 18, p.glyph, 17, p.r, p.g, p.b), "image/png");
-    }
 }
 
 Value DemoTurntables::prizeList() const {
@@ -67,7 +51,7 @@ Value DemoTurntables::prizeList() const {
     for (std::size_t i = 0; i < kPrizeCount; ++i) {
         list.append(Value::dictionary({{"goods_id", static_cast<long long>(9000 + i)},
                                        {"goods_name", kPrizes[i].name},
-                                       {"icon", m_pictures.origin() + iconPath(i)},
+                                       {"icon", DemoGoods::iconUrl(m_pictures, kPrizes[i].name)},
                                        {"probability", kPrizes[i].probability}}));
     }
     return list;
@@ -81,7 +65,7 @@ Value DemoTurntables::won(std::size_t prize, int count) const {
                               {"goods_num", count},
                               {"goodsname", p.name},
                               {"goodsnum", count},
-                              {"icon", m_pictures.origin() + iconPath(prize % kPrizeCount)}});
+                              {"icon", DemoGoods::iconUrl(m_pictures, p.name)}});
 }
 
 DemoTurntables::Reply DemoTurntables::info(Wheel& wheel, bool chest) {

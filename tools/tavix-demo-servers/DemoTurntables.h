@@ -38,7 +38,6 @@ private:
     Reply claimChest();
     oskit::Value prizeList() const;
     oskit::Value won(std::size_t prize, int count) const;
-    void drawIcons();
 
     test::FakeOperatorServer& m_server;
     test::FakePlatformServer& m_pictures;

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
+#include "oskit/app/Png.h"
 #include "oskit/dispatch/Clock.h"
 #include "oskit/dispatch/RunLoop.h"
 #include "oskit/ui/Screen.h"
@@ -124,6 +126,63 @@ TEST_F(RewardPopupTest, LandscapeGeometryAt812x375) {
     EXPECT_DOUBLE_EQ(grid.frameForItem({0, 3}).origin.y, grid.frameForItem({0, 0}).origin.y) << "four a row";
     EXPECT_GT(grid.frameForItem({0, 4}).origin.y, grid.frameForItem({0, 0}).origin.y);
     ASSERT_TRUE(driver->writePng(testsupport::artifactPath("gift_reward_popup_812x375.png")));
+}
+
+// A goods picture with clear corners (a blue diamond) as a file URL, which the loader reads at once.
+std::string diamondUrl() {
+    oskit::gl::Image diamond(48, 48);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            if (std::abs(x - 23.5) + std::abs(y - 23.5) <= 20) {
+                const std::size_t at = (static_cast<std::size_t>(y) * 48 + static_cast<std::size_t>(x)) * 4;
+                diamond.rgba[at] = 40;
+                diamond.rgba[at + 1] = 120;
+                diamond.rgba[at + 2] = 230;
+                diamond.rgba[at + 3] = 255;
+            }
+        }
+    }
+    const std::string path = std::filesystem::absolute(testsupport::artifactPath("reward-goods-diamond.png"));
+    EXPECT_TRUE(oskit::writePng(path, diamond));
+    return "file://" + path;
+}
+
+TEST_F(RewardPopupTest, LandscapeTilesShowTheGoodsPictureAndTheCountBesideIt) {
+    openWindow({960, 540});
+    Value prizes{oskit::ValueArray()};
+    for (const char* count : {"5", "60", "8888"}) {
+        prizes.append(Value::dictionary({{"goods_name", "钻石"}, {"goods_num", count}, {"icon", diamondUrl()}}));
+    }
+    auto popup = present<PopLandesDialog>(prizes, 2);
+    auto* tile = dynamic_cast<RewardTile*>(popup->collectionView().cellForItem({0, 0}).get());
+    ASSERT_NE(tile, nullptr);
+    // The shared loader answers on the main run loop, even for a file.
+    for (int i = 0; i < 200 && !tile->Image_View().image(); ++i) {
+        oskit::RunLoop::main().runOnce(0.01);
+    }
+    ASSERT_NE(tile->Image_View().image(), nullptr);
+    driver->settle();
+    ASSERT_TRUE(driver->writePng(testsupport::artifactPath("gift_reward_popup_goods_960x540.png")));
+
+    const oskit::gl::Image shot = oskit::ui::ViewRenderer::renderToImage(*window, 2.0);
+    const Rect plate = tile->bg_View().frameInWindow();
+    auto isCyan = [&](double x, double y) {
+        const auto p = shot.pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+        return p[0] < 110 && p[1] > 180 && p[2] > 180;
+    };
+    auto isBlue = [&](double x, double y) {
+        const auto p = shot.pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+        return p[0] < 80 && p[1] > 90 && p[1] < 160 && p[2] > 200;
+    };
+    EXPECT_TRUE(isBlue(plate.midX(), plate.midY())) << "the picture over the plate";
+    // The one-digit count, right-aligned under the picture, shows in the plate's uncovered edge.
+    int cyan = 0;
+    for (double y = plate.minY() + 45; y < plate.minY() + 55; y += 0.5) {
+        for (double x = plate.maxX() - 5; x < plate.maxX(); x += 0.5) {
+            cyan += isCyan(x, y);
+        }
+    }
+    EXPECT_GE(cyan, 6);
 }
 
 TEST_F(RewardPopupTest, PrizeGoodsShowTheirOwnKeys) {
