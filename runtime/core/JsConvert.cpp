@@ -2,6 +2,7 @@
 
 #include "runtime/core/ExceptionText.h"
 #include "runtime/core/Utf.h"
+#include "runtime/core/ValueBits.h"
 
 #include <cmath>
 #include <cstdio>
@@ -71,7 +72,10 @@ bool hasIsArray() {
 }
 
 bool isJsObject(ScriptValue value) {
-    return value.value && JSValueIsObject(value.context, value.value);
+    if (!value.value || readValueBits(value.value).kind != ValueBitsKind::Other) {
+        return false;
+    }
+    return JSValueIsObject(value.context, value.value);
 }
 
 JSType jsValueType(ScriptValue value) {
@@ -88,12 +92,24 @@ bool jsValueIsArray(ScriptValue value) {
 // Every engine call takes the engine's lock, and WebGL calls convert several arguments each: the
 // conversions below make one call for the common case.
 bool jsValueToBool(ScriptValue value) {
-    return value.value && JSValueToBoolean(value.context, value.value);
+    if (!value.value) {
+        return false;
+    }
+    const ValueBitsRead read = readValueBits(value.value);
+    if (read.kind != ValueBitsKind::Other) {
+        return read.number != 0 && !std::isnan(read.number);
+    }
+    return JSValueToBoolean(value.context, value.value);
 }
 
 double jsValueToNumber(ScriptValue value) {
     if (!value.value) {
         return 0;
+    }
+    // Numbers, booleans, null and undefined without an engine call: the arguments of nearly every call.
+    const ValueBitsRead read = readValueBits(value.value);
+    if (read.kind != ValueBitsKind::Other) {
+        return read.number;
     }
     JSValueRef exception = nullptr;
     const double number = JSValueToNumber(value.context, value.value, &exception);
@@ -122,6 +138,9 @@ float jsValueToFloat(ScriptValue value) {
 }
 
 JSValueRef makeJsNumber(JSContextRef context, double value) {
+    if (JSValueRef made = numberValueBits(value)) {
+        return made;
+    }
     return JSValueMakeNumber(context, value);
 }
 
@@ -225,6 +244,10 @@ std::string toJsonString(ScriptValue value, JSValueRef* exceptionOut) {
 JSObjectRef asObject(ScriptValue value) {
     if (!isJsObject(value)) {
         return nullptr;
+    }
+    // An object's value handle is the object's own handle.
+    if (valueBitsEnabled()) {
+        return reinterpret_cast<JSObjectRef>(const_cast<OpaqueJSValue*>(value.value));
     }
     return JSValueToObject(value.context, value.value, nullptr);
 }

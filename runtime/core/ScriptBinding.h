@@ -6,6 +6,7 @@
 #include <JavaScriptCore/JavaScript.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace tavix {
@@ -61,7 +62,21 @@ namespace tavix {
 
 template <class T>
 T* privateObject(JSObjectRef thisObject) {
-    return dynamic_cast<T*>(wrappedObject(thisObject));
+    // Script calls one object's methods many times in a row (a context's draw calls): the last
+    // answer stands while no wrapper was bound or unbound, sparing the registry search and the cast.
+    struct Last {
+        JSObjectRef wrapper = nullptr;
+        T* object = nullptr;
+        uint64_t bindings = 0;
+    };
+    static Last last;
+    const uint64_t bindings = wrapperBindingCount();
+    if (thisObject && thisObject == last.wrapper && bindings == last.bindings) {
+        return last.object;
+    }
+    T* object = dynamic_cast<T*>(wrappedObject(thisObject));
+    last = {thisObject, object, bindings};
+    return object;
 }
 
 }  // namespace tavix

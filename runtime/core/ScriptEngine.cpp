@@ -13,6 +13,7 @@
 #include "runtime/core/ScriptKeys.h"
 #include "runtime/core/TavixNativeBindings.h"
 #include "runtime/core/TavixNativeObject.h"
+#include "runtime/core/ValueBits.h"
 #include "runtime/core/WrapperRegistry.h"
 
 #include <cstdlib>
@@ -115,6 +116,7 @@ void ScriptEngine::init() {
 
     ScriptKeys::create();
     initTypedArraySupport();
+    checkValueBits(m_globalContext);
     releaseAllKeepAlive();
     resetFrameGeneration();
 

@@ -24,6 +24,7 @@ std::unordered_set<const void*>& objectRegistry() {
 
 std::vector<CoreObject*> g_keepAlive;
 uint32_t g_generation = 0;
+uint64_t g_bindings = 0;
 
 // Wrapper references of finalized wrappers, released outside the collector.
 std::vector<CoreObject*> g_finalized;
@@ -62,6 +63,7 @@ void bindWrapper(JSContextRef context, CoreObject* object, JSObjectRef wrapper) 
         JSValueProtect(global, wrapper);
     }
     objectRegistry().insert(object);
+    ++g_bindings;
 }
 
 void unbindWrapper(CoreObject* object) {
@@ -77,6 +79,7 @@ void unbindWrapper(CoreObject* object) {
     // The keep-alive entry's release must not unprotect again: the wrapper is gone already.
     dropFromKeepAlive(object);
     objectRegistry().erase(object);
+    ++g_bindings;
     object->release();
 }
 
@@ -89,6 +92,7 @@ void finalizeWrapper(JSObjectRef wrapper) {
     // unprotect; only the native side is detached here.
     object->setWrapper(nullptr, nullptr);
     objectRegistry().erase(object);
+    ++g_bindings;
     g_finalized.push_back(object);
 }
 
@@ -120,6 +124,10 @@ JSValueRef wrapObject(JSContextRef context, CoreObject* object) {
     }
     object->setWrapGeneration(g_generation);
     return object->wrapper();
+}
+
+uint64_t wrapperBindingCount() {
+    return g_bindings;
 }
 
 CoreObject* wrappedObject(JSObjectRef object) {

@@ -41,6 +41,9 @@ ScriptCallbackHolder* toCallbackHolder(JSContextRef context, JSValueRef value);
 // private data, such as the global object's engine, is never taken for one).
 CoreObject* wrappedObject(JSObjectRef object);
 bool isRegisteredObject(const CoreObject* object);
+// Counts every wrapper bound, unbound or finalized: what wrappedObject answers for a wrapper stays
+// the same while the count does.
+uint64_t wrapperBindingCount();
 size_t registeredObjectCount();
 
 // Releases the keep-alive entries more than 4 generations old.

@@ -148,8 +148,13 @@
         return source && typeof source === "object" && "_image" in source ? source._image : source;
     }
 
-    // What every canvas context of the page gets between it and the native class.
+    // What every canvas context of the page gets between it and the native class. It holds the
+    // native methods too: a method found on a native prototype costs the engine a table search
+    // and a getter call on every call, one found on a script object does not.
     var proto = Object.create(nativeProto);
+    Object.keys(direct).forEach(function (name) {
+        proto[name] = direct[name];
+    });
     Object.defineProperties(proto, {
         canvas: {
             get: function () { return canvases.get(this) || null; },
@@ -183,8 +188,10 @@
     proto.getUniform = function () {
         return uniformAnswer(direct.getUniform.apply(this, arguments));
     };
-    // A uniform location is an object, as in browsers (engines keep their own state on it). Native
-    // calls read its code through valueOf; the batched layer writes `id`, the code minus one.
+    // A uniform location is an object, as in browsers (engines keep their own state on it). The
+    // context's own are native objects whose code native calls read without calling into script.
+    // The batched layer makes plain ones (it reads `id`, the code minus one, on every call, which is
+    // quicker from a plain object); native calls read their code through valueOf.
     function UniformLocation(code) {
         this.id = code - 1;
     }
@@ -194,7 +201,7 @@
     Object.defineProperty(UniformLocation.prototype, Symbol.toStringTag, { value: "WebGLUniformLocation" });
     proto.getUniformLocation = function () {
         var code = direct.getUniformLocation.apply(this, arguments);
-        return typeof code === "number" ? new UniformLocation(code) : null;
+        return typeof code === "number" ? native.makeUniformLocation(code) : null;
     };
     proto.getContextAttributes = function () {
         var bits = direct.getContextAttributes.call(this);

@@ -170,7 +170,7 @@ bool writeBase64File(const std::string& path, const std::string& base64) {
 
 }  // namespace
 
-PageResult runInChromium(const std::string& chromium, const PageRun& run, bool unthrottled) {
+ChildOptions chromiumPageOptions(const std::string& chromium, const PageRun& run, bool unthrottled) {
     ChildOptions options = chromiumOptions(chromium, run, unthrottled);
     if (!run.screenshot.empty()) {
         options.arguments.push_back("--screenshot=" + run.screenshot);
@@ -178,6 +178,11 @@ PageResult runInChromium(const std::string& chromium, const PageRun& run, bool u
     // In a window: an app window, without the tab strip and toolbar around the page.
     options.arguments.push_back(run.display.empty() ? run.url : "--app=" + run.url);
     options.marker = run.marker;
+    return options;
+}
+
+PageResult runInChromium(const std::string& chromium, const PageRun& run, bool unthrottled) {
+    const ChildOptions options = chromiumPageOptions(chromium, run, unthrottled);
 
     PageResult result;
     result.child = runChild(options);

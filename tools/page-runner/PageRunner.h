@@ -46,6 +46,8 @@ ChildOptions playerOptions(const std::string& playerBinary, const PageRun& run, 
 // Runs headless Chromium (an app window on run.display when set) with run.chromiumGl and a profile of its own under run.directory.
 // `unthrottled` lets animation frames run faster than the display rate (for frame-rate benchmarks).
 PageResult runInChromium(const std::string& chromium, const PageRun& run, bool unthrottled = false);
+// The child process runInChromium starts, for a caller that watches it while it runs.
+ChildOptions chromiumPageOptions(const std::string& chromium, const PageRun& run, bool unthrottled = false);
 
 // Runs headless Chromium driven over its DevTools pipe, so the page runs with animation frames as
 // in a browser window: the page opens at the run's size, runs until one of its console lines

@@ -20,6 +20,7 @@
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/image/Image.h"
 #include "runtime/render/image/ImageSystem.h"
+#include "runtime/render/webgl/UniformLocationObjects.h"
 #include "runtime/render/webgl/WebGLArgs.h"
 
 namespace tavix::webglbinding {
@@ -79,8 +80,13 @@ struct ArgConverter<int64_t> {
 template <>
 struct ArgConverter<UniformLocation> {
     UniformLocation value;
+    // A location object's code is read natively; anything else converts as a number.
     explicit ArgConverter(ScriptValue v) {
-        value = UniformLocation::fromCode(static_cast<uint32_t>(jsValueToInt32(v)));
+        uint32_t code = 0;
+        if (v.isEmpty() || !uniformLocationCode(v.value, code)) {
+            code = jsValueToUint32(v);
+        }
+        value = UniformLocation::fromCode(code);
     }
     UniformLocation get() const { return value; }
 };

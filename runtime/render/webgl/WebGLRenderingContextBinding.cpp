@@ -301,7 +301,15 @@ JSValueRef jsCreateWebGLContext(JSContextRef context, JSObjectRef, JSObjectRef, 
     return wrapper;
 }
 
-constexpr ScriptFunctionEntry kInstallFunctions[] = {{"createWebGLContext", jsCreateWebGLContext}};
+// A location object of a code (the context's getUniformLocation answers codes), for the script
+// layers over the context.
+JSValueRef jsMakeUniformLocation(JSContextRef context, JSObjectRef, JSObjectRef, size_t argc,
+                                 const JSValueRef argv[], JSValueRef*) {
+    return makeUniformLocationObject(context, arg<uint32_t>(context, argc, argv, 0));
+}
+
+constexpr ScriptFunctionEntry kInstallFunctions[] = {{"createWebGLContext", jsCreateWebGLContext},
+                                                     {"makeUniformLocation", jsMakeUniformLocation}};
 
 }  // namespace
 

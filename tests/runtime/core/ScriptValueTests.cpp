@@ -2,6 +2,7 @@
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/ScriptBinding.h"
 #include "runtime/core/ScriptBufferReader.h"
+#include "runtime/core/ValueBits.h"
 #include "tests/runtime/core/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,51 @@ TEST_F(ScriptValueTest, ConversionsFollowTheTable) {
         EXPECT_EQ(jsValueToInt32(value), row.asInt32);
         EXPECT_EQ(jsValueToUint32(value), row.asUint32);
     }
+}
+
+// Conversions read numbers and the other immediates from the value handles' bits: those reads must
+// be on for this engine (so the table above tests them) and agree with the engine's own answers,
+// whichever way the engine stored a number (integer or double form).
+TEST_F(ScriptValueTest, ValueBitsAgreeWithTheEngine) {
+    start();
+    ASSERT_TRUE(valueBitsEnabled());
+    const char* expressions[] = {"0",         "-0",          "1.5 * 2",       "0.1 + 0.2",  "-2147483648",
+                                 "2147483647 + 1", "1e308 * 10", "-1e308 * 10", "0 / 0",      "5e-324",
+                                 "[1.25, 3][0]",   "true",       "false",       "null",       "undefined",
+                                 "'7'",            "({})",       "Symbol('s')", "[]"};
+    for (const char* expression : expressions) {
+        SCOPED_TRACE(expression);
+        const JSValueRef value = eval(expression);
+        const ValueBitsRead read = readValueBits(value);
+        switch (JSValueGetType(context(), value)) {
+        case kJSTypeNumber: {
+            ASSERT_EQ(read.kind, ValueBitsKind::Number);
+            const double number = JSValueToNumber(context(), value, nullptr);
+            EXPECT_TRUE(std::isnan(number) ? std::isnan(read.number)
+                                           : read.number == number && std::signbit(read.number) == std::signbit(number));
+            // A made number is the same value as the engine's own.
+            const JSValueRef made = numberValueBits(number);
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made, JSValueMakeNumber(context(), number));
+            EXPECT_FALSE(isCellValue(value));
+            break;
+        }
+        case kJSTypeBoolean:
+            EXPECT_EQ(read.kind, ValueBitsKind::Boolean);
+            EXPECT_EQ(read.number, JSValueToBoolean(context(), value) ? 1 : 0);
+            break;
+        case kJSTypeNull:
+            EXPECT_EQ(read.kind, ValueBitsKind::Null);
+            break;
+        case kJSTypeUndefined:
+            EXPECT_EQ(read.kind, ValueBitsKind::Undefined);
+            break;
+        default:
+            EXPECT_EQ(read.kind, ValueBitsKind::Other);
+            EXPECT_TRUE(isCellValue(value));
+        }
+    }
+    EXPECT_EQ(readValueBits(nullptr).kind, ValueBitsKind::Other);
 }
 
 TEST_F(ScriptValueTest, AbsentValueReadsAsNullZeroAndEmpty) {

@@ -5,10 +5,12 @@
 // and prints the frame rates and the spread of their ratios. --sprites N and --scale S pick one
 // count or size (0, the default: all); --player PATH measures another build's player. The page reads
 // a pixel back when the clock starts and stops, so the rates count drawn frames; --sync 0 leaves the
-// reads out (a browser then reports the rate of its animation callbacks, which run ahead of drawing).
+// reads out (a browser then reports the rate of its animation callbacks, which run ahead of drawing);
+// --sync 2 reads one back every frame, so the frame times (p50, p99) are those of frames drawn.
 //
-//   bench_pixi_sprites [--frames N] [--size WxH] [--rounds R] [--sprites N] [--scale S] [--sync 0|1]
+//   bench_pixi_sprites [--frames N] [--size WxH] [--rounds R] [--sprites N] [--scale S] [--sync 0|1|2]
 //                      [--windowed 0|1] [--player PATH]
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -28,10 +30,14 @@ struct Scene {
     const char* name;
 };
 
-// Large sprites cover the view many times over and software GL takes seconds a frame: fewer frames.
-const Scene kScenes[] = {{5000, 1, 30, 10, "5,000 small (32 px)"},
-                         {20000, 1, 30, 10, "20,000 small (32 px)"},
-                         {5000, 4, 6, 3, "5,000 large (128 px)"},
+// Small sprites: enough frames before the clock for the script engines to compile the engine's hot
+// code at their top tiers, and enough after it that a late compile or collection is a small share.
+// Software GL fills the sprites' pixels with the engine's multi-texture shader, so even small
+// sprites take tens of ms a frame; large ones cover the view many times over and take seconds a
+// frame: fewer frames (filling, not script, takes their time).
+const Scene kScenes[] = {{5000, 1, 60, 30, "5,000 small (32 px)"},
+                         {20000, 1, 30, 20, "20,000 small (32 px)"},
+                         {5000, 4, 8, 4, "5,000 large (128 px)"},
                          {20000, 4, 4, 2, "20,000 large (128 px)"}};
 
 }  // namespace
@@ -45,7 +51,7 @@ int main(int argc, char** argv) {
                                              {{"sprites", 0}, {"scale", 0}, {"sync", 0}})) {
         std::fprintf(
             stderr,
-            "usage: %s [--frames N] [--size WxH] [--rounds R] [--sprites N] [--scale S] [--sync 0|1] "
+            "usage: %s [--frames N] [--size WxH] [--rounds R] [--sprites N] [--scale S] [--sync 0|1|2] "
             "[--windowed 0|1] [--player PATH]\n",
             argv[0]);
         return 2;
@@ -87,7 +93,7 @@ int main(int argc, char** argv) {
                   "/index.html?frames=" + std::to_string(frames) + "&warmup=" + std::to_string(scene.warmup) +
                   "&width=" + std::to_string(options.width) + "&height=" + std::to_string(options.height) +
                   "&sprites=" + std::to_string(scene.sprites) + "&scale=" + std::to_string(scene.scale) +
-                  "&sync=" + std::to_string(options.counts["sync"] ? 1 : 0);
+                  "&sync=" + std::to_string(std::min(options.counts["sync"], 2));
         run.width = options.width;
         run.height = options.height;
         run.directory = scratch;

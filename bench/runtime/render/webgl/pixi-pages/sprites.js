@@ -1,13 +1,15 @@
 // ?sprites=N bouncing PixiJS sprites (default 5,000) of the engines' test picture, drawn ?scale=S
 // times its 32 pixels (default 1), on a view of ?width=W&height=H. After ?warmup=N frames (default
 // 30) it measures its own frame rate over ?frames=N rendered frames and logs
-// "pixi: fps=F sprites=N error=E".
+// "pixi: fps=F sprites=N error=E p50=A p99=B", with the median and 99th percentile of the frame
+// times in ms.
 //
 // A browser draws a frame after its animation callbacks, in another process, and lets the callbacks
 // run ahead: their rate alone says little about drawing. So the clock starts and stops just after
 // a one-pixel read-back, which waits until everything rendered before it is drawn (frames in
 // between may still overlap their drawing with the next frame's script). ?sync=0 leaves the reads
-// out and measures the callbacks' rate.
+// out and measures the callbacks' rate; ?sync=2 reads back after every frame, so the frame times
+// are those of frames drawn.
 (async function () {
     "use strict";
 
@@ -45,7 +47,11 @@
         sprites.push(sprite);
     }
 
-    var frame = 0, start = 0, pixel = new Uint8Array(4);
+    function percentile(sorted, p) {
+        return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
+    }
+
+    var frame = 0, start = 0, last = 0, times = [], pixel = new Uint8Array(4);
     app.ticker.add(function () {
         for (var k = 0; k < sprites.length; ++k) {
             var s = sprites[k];
@@ -63,18 +69,26 @@
     });
     // After the application's render (LOW priority): frame N's sprites are drawn.
     app.ticker.add(function () {
-        if (frame !== WARMUP && frame !== WARMUP + FRAMES) {
+        if (frame < WARMUP || frame > WARMUP + FRAMES) {
             return;
         }
         var gl = app.renderer.gl;
-        if (SYNC) {
+        var edge = frame === WARMUP || frame === WARMUP + FRAMES;
+        if (SYNC === 2 || (SYNC && edge)) {
             gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
         }
+        var now = performance.now();
         if (frame === WARMUP) {
-            start = performance.now();
-        } else {
-            var seconds = (performance.now() - start) / 1000;
-            console.log("pixi: fps=" + (FRAMES / seconds).toFixed(2) + " sprites=" + SPRITES + " error=" + gl.getError());
+            start = last = now;
+            return;
+        }
+        times.push(now - last);
+        last = now;
+        if (frame === WARMUP + FRAMES) {
+            times.sort(function (a, b) { return a - b; });
+            console.log("pixi: fps=" + (FRAMES * 1000 / (now - start)).toFixed(2) + " sprites=" + SPRITES +
+                        " error=" + gl.getError() + " p50=" + percentile(times, 0.5).toFixed(2) +
+                        " p99=" + percentile(times, 0.99).toFixed(2));
         }
     }, null, PIXI.UPDATE_PRIORITY.UTILITY);
 })().catch(function (error) { console.log("pixi: failed " + error); });

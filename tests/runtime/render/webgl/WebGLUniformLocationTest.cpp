@@ -1,0 +1,82 @@
+// Uniform locations and receivers of the direct WebGL context in the real host: location objects
+// carry their code natively (no script runs to read it), stay tied to their program, and go away
+// with collection; each context's calls reach that context.
+#include <GLES2/gl2.h>
+#include <JavaScriptCore/JavaScript.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/render/webgl/UniformLocationObjects.h"
+#include "tests/runtime/render/webgl/AdapterHost.h"
+
+extern "C" void JSSynchronousGarbageCollectForDebugging(JSContextRef context);
+
+namespace tavix {
+namespace {
+
+const char* kPrograms = R"(
+var gl = canvasContext(16, 16);
+var vs = shader(gl.VERTEX_SHADER, "attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }");
+function program(uniform) {
+    var p = gl.createProgram();
+    gl.attachShader(p, vs);
+    gl.attachShader(p, shader(gl.FRAGMENT_SHADER, "precision mediump float; uniform vec4 " + uniform +
+                              "; void main() { gl_FragColor = " + uniform + "; }"));
+    gl.linkProgram(p);
+    return p;
+}
+var first = program("c"), second = program("d");
+gl.useProgram(first);
+var c = gl.getUniformLocation(first, "c");
+)";
+
+TEST(WebGLUniformLocation, LocationObjectsAreReadWithoutScriptAndKeepTheirProgram) {
+    webgltest::AdapterHost adapter(kPrograms, false);
+    EXPECT_EQ(adapter.text("Object.prototype.toString.call(c) + ' ' + (c instanceof WebGLUniformLocation)"),
+              "[object WebGLUniformLocation] true");
+    EXPECT_EQ(adapter.text("String(gl.getUniformLocation(first, 'none'))"), "null");
+    // A page's own valueOf on the object is never consulted: the code is the object's.
+    adapter.text("var reads = 0; c.valueOf = function () { ++reads; return 0; }; c.state = 'mine';");
+    adapter.text("gl.uniform4f(c, 1, 0.5, 0.25, 0)");
+    EXPECT_EQ(adapter.text("Array.prototype.join.call(gl.getUniform(first, c))"), "1,0.5,0.25,0");
+    EXPECT_EQ(adapter.text("reads + ' ' + c.state + ' ' + gl.getError()"), "0 mine 0");
+    // Another program in use refuses it, even with a uniform at the same place.
+    adapter.text("gl.useProgram(second); gl.uniform4f(c, 0, 0, 0, 1)");
+    EXPECT_EQ(adapter.number("gl.getError()"), GL_INVALID_OPERATION);
+    adapter.text("gl.uniform4f(gl.getUniformLocation(second, 'd'), 0, 1, 0, 1)");
+    EXPECT_EQ(adapter.number("gl.getError()"), GL_NO_ERROR);
+    EXPECT_EQ(adapter.text("Array.prototype.join.call(gl.getUniform(first, c))"), "1,0.5,0.25,0");
+}
+
+TEST(WebGLUniformLocation, UnreachedLocationObjectsAreCollected) {
+    webgltest::AdapterHost adapter(kPrograms, false);
+    JSGlobalContextRef context = adapter.host->context()->scriptEngine()->globalContext();
+    JSSynchronousGarbageCollectForDebugging(context);
+    const size_t before = liveUniformLocationObjects();
+    adapter.text("for (var i = 0; i < 500; ++i) { gl.getUniformLocation(first, 'c'); }");
+    EXPECT_GE(liveUniformLocationObjects(), before + 100);
+    JSSynchronousGarbageCollectForDebugging(context);
+    EXPECT_LT(liveUniformLocationObjects(), before + 100);
+    // The one the page keeps still works.
+    adapter.text("gl.useProgram(first); gl.uniform4f(c, 0, 0, 1, 1)");
+    EXPECT_EQ(adapter.text("Array.prototype.join.call(gl.getUniform(first, c)) + ' ' + gl.getError()"),
+              "0,0,1,1 0");
+}
+
+TEST(WebGLUniformLocation, CallsReachTheirOwnContextWhicheverCameBefore) {
+    webgltest::AdapterHost adapter(R"(
+var one = canvasContext(4, 4), two = canvasContext(4, 4);
+function fill(gl, r, g, b) { gl.clearColor(r, g, b, 1); gl.clear(gl.COLOR_BUFFER_BIT); }
+function pixel(gl) { var px = new Uint8Array(4); gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px); return px.join(); }
+)", false);
+    adapter.text("fill(one, 1, 0, 0); fill(two, 0, 0, 1); fill(one, 0, 1, 0)");
+    EXPECT_EQ(adapter.text("pixel(one) + ' ' + pixel(two)"), "0,255,0,255 0,0,255,255");
+    // A receiver that is no context does nothing, and the context after it is itself again.
+    EXPECT_EQ(adapter.text("String(one.clear.call({}, one.COLOR_BUFFER_BIT))"), "undefined");
+    adapter.text("fill(two, 1, 1, 0)");
+    EXPECT_EQ(adapter.text("pixel(one) + ' ' + pixel(two)"), "0,255,0,255 255,255,0,255");
+}
+
+}  // namespace
+}  // namespace tavix
