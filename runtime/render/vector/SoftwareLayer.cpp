@@ -132,6 +132,13 @@ void SoftwareLayer::blendSpan(int y, int x0, int x1, const Colour& c, const uint
         return;
     }
     uint32_t* row = &m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
+    // Shapes go down row by row: the next row's pixels are fetched while this one blends.
+    if (y + 1 < m_height) {
+        for (int x = from; x < to; x += 16) {
+            __builtin_prefetch(row + m_width + x, 1);
+        }
+        __builtin_prefetch(row + m_width + to - 1, 1);
+    }
     const uint16_t* k = factors - x0;
     const bool opaque = c.channel[3] == 255;
     for (int x = from; x < to; ++x) {
