@@ -69,12 +69,16 @@ void SoftwareLayer::resize(int width, int height) {
     }
     m_width = width;
     m_height = height;
-    m_pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    m_pixels.clear();
+    m_pixels.shrink_to_fit();
     m_left = m_top = m_right = m_bottom = 0;
 }
 
 void SoftwareLayer::touch(int x0, int y0, int x1, int y1) {
     if (empty()) {
+        if (m_pixels.empty()) {
+            m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
+        }
         m_left = x0, m_top = y0, m_right = x1, m_bottom = y1;
         return;
     }
@@ -131,6 +135,7 @@ void SoftwareLayer::blendSpan(int y, int x0, int x1, const Colour& c, const uint
     if (from >= to) {
         return;
     }
+    touch(from, y, to, y + 1);
     uint32_t* row = &m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
     // Shapes go down row by row: the next row's pixels are fetched while this one blends.
     if (y + 1 < m_height) {
@@ -153,7 +158,6 @@ void SoftwareLayer::blendSpan(int y, int x0, int x1, const Colour& c, const uint
         const uint32_t source = scalePixel(c.packed, factor);
         row[x] = source + scalePixel(row[x], 256 - (source >> 24));
     }
-    touch(from, y, to, y + 1);
 }
 
 // The colour over every pixel of [x0, x1) whole.
@@ -166,6 +170,7 @@ void SoftwareLayer::fillSpan(int y, int x0, int x1, const Colour& c) {
     if (from >= to) {
         return;
     }
+    touch(from, y, to, y + 1);
     uint32_t* row = &m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
     if (c.channel[3] == 255) {
         std::fill(row + from, row + to, c.packed);
@@ -174,7 +179,6 @@ void SoftwareLayer::fillSpan(int y, int x0, int x1, const Colour& c) {
             row[x] = c.packed + scalePixel(row[x], 256 - c.channel[3]);
         }
     }
-    touch(from, y, to, y + 1);
 }
 
 void SoftwareLayer::fillRect(const VectorColor& colour, float x0, float y0, float x1, float y1) {

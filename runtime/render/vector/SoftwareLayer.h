@@ -27,7 +27,10 @@ public:
     };
     // Shapes larger than this (in pixels, either way) are left to GL.
     static constexpr int kLargestShape = 256;
+    // Views of more pixels draw everything with GL (the layer would double their memory).
+    static constexpr int64_t kLargestView = 4096 * 4096;
 
+    // The view's size; its pixels are made at the first draw.
     void resize(int width, int height);
     int width() const { return m_width; }
     int height() const { return m_height; }

@@ -33,7 +33,8 @@ bool VectorGLBackend::drawsInSoftware(const VectorPaint& paint, const CompositeS
                                       const ScissorState& scissor, float fringe) const {
     return m_softwareRaster && !m_clipped && (m_flags & Antialias) && fringe == 1.0f && paint.image == 0 &&
            paint.inner == paint.outer && composite == CompositeState::forOperation(0) && scissor.extent[0] < 0 &&
-           m_software.width() > 0 && m_software.height() > 0;
+           m_software.width() > 0 && m_software.height() > 0 &&
+           static_cast<int64_t>(m_software.width()) * m_software.height() <= SoftwareLayer::kLargestView;
 }
 
 bool VectorGLBackend::fillDirect(const VectorPaint& paint, const CompositeState& composite,
