@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/render/gl/GLState.h"
+#include "runtime/render/gl/PixelTexture.h"
 
 namespace tavix {
 
@@ -37,14 +38,7 @@ public:
         : m_pixels(std::move(pixels)), m_x(x), m_y(y), m_width(width), m_height(height) {}
 
     void draw(QuadTarget& target) override {
-        const GLuint texture = GLState::genTexture();
-        GLState::bindTexture(GL_TEXTURE_2D, texture);
-        GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                            m_pixels.data());
+        const GLuint texture = makePixelTexture(m_width, m_height, m_pixels.data(), GL_NEAREST);
         const float x0 = static_cast<float>(m_x), y0 = static_cast<float>(m_y);
         const float x1 = x0 + static_cast<float>(m_width), y1 = y0 + static_cast<float>(m_height);
         const Vertex corners[4] = {{x0, y1, 0, 1}, {x0, y0, 0, 0}, {x1, y1, 1, 1}, {x1, y0, 1, 0}};
@@ -125,18 +119,23 @@ inline uint16_t factorOf(float coverage) {
     return static_cast<uint16_t>(std::min(coverage, 1.0f) * 256.0f + 0.5f);
 }
 
-// Source-over of the colour at each pixel's factor; `factors` holds x1 - x0 of them.
-void SoftwareLayer::blendSpan(int y, int x0, int x1, const Colour& c, const uint16_t* factors) {
-    if (y < 0 || y >= m_height) {
-        return;
-    }
-    const int from = std::max(0, x0);
-    const int to = std::min(m_width, x1);
-    if (from >= to) {
-        return;
+uint32_t* SoftwareLayer::spanRow(int y, int& from, int& to) {
+    from = std::max(0, from);
+    to = std::min(m_width, to);
+    if (y < 0 || y >= m_height || from >= to) {
+        return nullptr;
     }
     touch(from, y, to, y + 1);
-    uint32_t* row = &m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
+    return &m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
+}
+
+// Source-over of the colour at each pixel's factor; `factors` holds x1 - x0 of them.
+void SoftwareLayer::blendSpan(int y, int x0, int x1, const Colour& c, const uint16_t* factors) {
+    int from = x0, to = x1;
+    uint32_t* row = spanRow(y, from, to);
+    if (!row) {
+        return;
+    }
     // Shapes go down row by row: the next row's pixels are fetched while this one blends.
     if (y + 1 < m_height) {
         for (int x = from; x < to; x += 16) {
@@ -162,16 +161,11 @@ void SoftwareLayer::blendSpan(int y, int x0, int x1, const Colour& c, const uint
 
 // The colour over every pixel of [x0, x1) whole.
 void SoftwareLayer::fillSpan(int y, int x0, int x1, const Colour& c) {
-    if (y < 0 || y >= m_height) {
+    int from = x0, to = x1;
+    uint32_t* row = spanRow(y, from, to);
+    if (!row) {
         return;
     }
-    const int from = std::max(0, x0);
-    const int to = std::min(m_width, x1);
-    if (from >= to) {
-        return;
-    }
-    touch(from, y, to, y + 1);
-    uint32_t* row = &m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
     if (c.channel[3] == 255) {
         std::fill(row + from, row + to, c.packed);
     } else {

@@ -72,6 +72,8 @@ private:
                     float miterLimit);
     void blendSpan(int y, int x0, int x1, const Colour& colour, const uint16_t* factors);
     void fillSpan(int y, int x0, int x1, const Colour& colour);
+    // Row y of the pixels, [from, to) cut to the view and marked drawn; null when nothing is left.
+    uint32_t* spanRow(int y, int& from, int& to);
     void touch(int x0, int y0, int x1, int y1);
 
     int m_width = 0;

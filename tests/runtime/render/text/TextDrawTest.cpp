@@ -60,6 +60,17 @@ protected:
         renderer->text(std::move(command), {1, 0, 0, 1});
     }
 
+    // Two drawings of one inked line or more, every channel of every pixel within `tolerance`.
+    static void expectAlike(const std::vector<uint8_t> (&drawn)[2], int tolerance, const char* name) {
+        int inked = 0;
+        int worst = 0;
+        for (size_t i = 0; i < drawn[0].size(); ++i) {
+            inked += i % 4 == 3 && drawn[0][i] > 0;
+            worst = std::max(worst, std::abs(drawn[0][i] - drawn[1][i]));
+        }
+        EXPECT_GT(inked, 300) << name;
+        EXPECT_LE(worst, tolerance) << name;
+    }
     CanvasFont font;
     bool glyphs = false;  // lines drawn from the glyph atlas, else whole
 };
@@ -144,14 +155,7 @@ TEST_F(TextDrawTest, GlyphsFromTheAtlasMatchTheLineDrawnWhole) {
             draw();
             drawn[way] = readAll();
         }
-        int inked = 0;
-        int worst = 0;
-        for (size_t i = 0; i < drawn[0].size(); ++i) {
-            inked += i % 4 == 3 && drawn[0][i] > 0;
-            worst = std::max(worst, std::abs(drawn[0][i] - drawn[1][i]));
-        }
-        EXPECT_GT(inked, 300) << row.name;
-        EXPECT_LE(worst, 3) << row.name;
+        expectAlike(drawn, 3, row.name);
     }
     auto command = font.makeGlyphCommand("Quick fox, jumpy W.", false, false, 0, 0, Transform2D(), 10, 60, 30);
     auto* glyphRun = dynamic_cast<GlyphRunCommand*>(command.get());
@@ -190,14 +194,8 @@ TEST_F(TextDrawTest, GlyphsDrawnOnTheCpuMatchTheGlDrawing) {
             draw();
             drawn[way] = readAll();
         }
-        int inked = 0;
-        int worst = 0;
-        for (size_t i = 0; i < drawn[0].size(); ++i) {
-            inked += i % 4 == 3 && drawn[0][i] > 0;
-            worst = std::max(worst, std::abs(drawn[0][i] - drawn[1][i]));
-        }
-        EXPECT_GT(inked, 300) << row.name;
-        EXPECT_LE(worst, 6) << row.name;  // 8-bit rounding at each of the overlapping lines
+        // 8-bit rounding at each of the overlapping lines.
+        expectAlike(drawn, 6, row.name);
     }
 }
 
