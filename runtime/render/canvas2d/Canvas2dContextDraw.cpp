@@ -8,6 +8,7 @@
 #include "runtime/render/canvas2d/Canvas2dContext.h"
 #include "runtime/render/canvas2d/ImageDrawCommand.h"
 #include "runtime/render/gl/GLState.h"
+#include "runtime/render/gl/PixelTexture.h"
 #include "runtime/render/image/Image.h"
 #include "runtime/render/image/PixelOps.h"
 #include "runtime/render/webgl/WebGLTexture.h"
@@ -346,14 +347,7 @@ void Canvas2dContext::putImageData(const uint8_t* bytes, size_t byteLength, int3
     makeCurrent();
     std::vector<uint8_t> premultiplied(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     premultiplyAlpha(premultiplied.data(), bytes, width, height, 1);
-    const GLuint texture = GLState::genTexture();
-    GLState::bindTexture(GL_TEXTURE_2D, texture);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                        premultiplied.data());
+    const GLuint texture = makePixelTexture(width, height, premultiplied.data(), GL_NEAREST);
     GLState::bindTexture(GL_TEXTURE_2D, 0);
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const float u0 = static_cast<float>(x0) / w, u1 = static_cast<float>(x1) / w;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/render/gl/GLState.h"
+#include "runtime/render/gl/PixelTexture.h"
 #include "runtime/render/image/Image.h"
 #include "runtime/render/image/ImageDecoder.h"
 #include "runtime/render/webgl/WebGLTexture.h"
@@ -57,14 +58,7 @@ GLuint ImageDrawCommand::imageTexture(Image& image) {
     if (!pixels) {
         return 0;
     }
-    const GLuint texture = GLState::genTexture();
-    GLState::bindTexture(GL_TEXTURE_2D, texture);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+    const GLuint texture = makePixelTexture(width, height, pixels.get(), GL_LINEAR);
     image.setTexture(static_cast<int>(texture));
     return texture;
 }

@@ -222,6 +222,13 @@ GLuint GlyphAtlas::texture(int index) {
         return 0;
     }
     Page& page = m_pages[static_cast<size_t>(index)];
+    // Writing into a texture that drawing already queued samples makes a software GL wait until
+    // that drawing is done: a page drawn with since its upload goes into a new texture instead.
+    if (page.texture && page.drawn && page.dirtyBottom > page.dirtyTop) {
+        GLState::deleteTexture(page.texture);
+        page.texture = 0;
+    }
+    page.drawn = true;
     if (!page.texture) {
         page.texture = GLState::genTexture();
         GLState::bindTexture(GL_TEXTURE_2D, page.texture);

@@ -64,6 +64,10 @@ public:
     // the runtime's share group must be current.
     GLuint texture(int page);
     int pageCount() const { return static_cast<int>(m_pages.size()); }
+    // The coverage of `page`, kPageSize bytes a row; null for no such page.
+    const uint8_t* texels(int page) const {
+        return page >= 0 && page < pageCount() ? m_pages[static_cast<size_t>(page)].texels.data() : nullptr;
+    }
     size_t glyphCount() const { return m_entries.size(); }
     // Deletes the textures and forgets every glyph (when the native context stops).
     void release();
@@ -89,6 +93,7 @@ private:
         GLuint texture = 0;
         int dirtyTop = 0;  // rows [dirtyTop, dirtyBottom) changed since the upload
         int dirtyBottom = 0;
+        bool drawn = false;  // the texture was handed out for drawing since its last upload
     };
 
     GlyphAtlas() = default;

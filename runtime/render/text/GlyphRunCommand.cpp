@@ -4,6 +4,7 @@
 
 #include "runtime/render/text/Font.h"
 #include "runtime/render/text/TextDrawCommand.h"
+#include "runtime/render/vector/SoftwareLayer.h"
 
 namespace tavix {
 
@@ -88,13 +89,75 @@ bool GlyphRunCommand::merge(QueuedDrawCommand& next) {
     return true;
 }
 
+// Every quad of the command is tinted with one colour, and source-over of one colour gives the same
+// result in either order where two quads overlap, so each page's quads go in one draw.
 void GlyphRunCommand::draw(QuadTarget& target) {
     GlyphAtlas& atlas = GlyphAtlas::shared();
-    size_t first = 0;
-    for (const Run& run : m_runs) {
-        target.drawQuads(atlas.texture(run.page), &m_corners[first * 4], run.quads);
-        first += run.quads;
+    if (m_runs.size() == 1) {
+        target.drawQuads(atlas.texture(m_runs.front().page), m_corners.data(), m_runs.front().quads);
+        return;
     }
+    std::vector<Vertex> gathered;
+    gathered.reserve(m_corners.size());
+    std::vector<bool> done(m_runs.size(), false);
+    for (size_t first = 0; first < m_runs.size(); ++first) {
+        if (done[first]) {
+            continue;
+        }
+        const int page = m_runs[first].page;
+        gathered.clear();
+        size_t quad = 0;
+        for (size_t i = 0; i < m_runs.size(); ++i) {
+            const Run& run = m_runs[i];
+            if (!done[i] && run.page == page) {
+                done[i] = true;
+                gathered.insert(gathered.end(), m_corners.begin() + static_cast<std::ptrdiff_t>(quad * 4),
+                                m_corners.begin() + static_cast<std::ptrdiff_t>((quad + run.quads) * 4));
+            }
+            quad += run.quads;
+        }
+        target.drawQuads(atlas.texture(page), gathered.data(), gathered.size() / 4);
+    }
+}
+
+}  // namespace tavix
+
+namespace tavix {
+
+bool GlyphRunCommand::drawInto(SoftwareLayer& layer, const VectorColor& colour) {
+    constexpr float kPage = GlyphAtlas::kPageSize;
+    constexpr float kSlack = 1e-3f;
+    // Corners as make() lays them: bottom-left, top-left, bottom-right, top-right.
+    const auto upright = [&](const Vertex* q) {
+        const float width = q[3].x - q[1].x, height = q[0].y - q[1].y;
+        return q[0].x == q[1].x && q[2].x == q[3].x && q[1].y == q[3].y && q[0].y == q[2].y &&
+               std::abs(width - (q[3].u - q[1].u) * kPage) < kSlack &&
+               std::abs(height - (q[0].v - q[1].v) * kPage) < kSlack;
+    };
+    for (size_t quad = 0; quad < quadCount(); ++quad) {
+        if (!upright(&m_corners[quad * 4])) {
+            return false;
+        }
+    }
+    GlyphAtlas& atlas = GlyphAtlas::shared();
+    size_t quad = 0;
+    for (const Run& run : m_runs) {
+        const uint8_t* texels = atlas.texels(run.page);
+        for (size_t i = 0; i < run.quads; ++i, ++quad) {
+            const Vertex* q = &m_corners[quad * 4];
+            if (!texels) {
+                continue;
+            }
+            const int column = static_cast<int>(std::lround(q[1].u * kPage));
+            const int row = static_cast<int>(std::lround(q[1].v * kPage));
+            const int width = static_cast<int>(std::lround((q[3].u - q[1].u) * kPage));
+            const int height = static_cast<int>(std::lround((q[0].v - q[1].v) * kPage));
+            layer.blendCoverage(colour,
+                                texels + static_cast<size_t>(row) * GlyphAtlas::kPageSize + static_cast<size_t>(column),
+                                GlyphAtlas::kPageSize, width, height, q[1].x, q[1].y);
+        }
+    }
+    return true;
 }
 
 }  // namespace tavix

@@ -27,6 +27,8 @@ public:
     void draw(QuadTarget& target) override;
     bool merge(QueuedDrawCommand& next) override;
     bool tinted() const override { return true; }
+    // Quads that map their texels one to one onto pixels, as untransformed text's do.
+    bool drawInto(SoftwareLayer& layer, const VectorColor& colour) override;
     size_t vertexCount() const override { return m_corners.size(); }
 
     size_t quadCount() const { return m_corners.size() / 4; }

@@ -12,6 +12,8 @@
 
 namespace tavix {
 
+class SoftwareLayer;
+
 // What a queued text or image command draws with: textured quads of four (x, y, u, v) corners
 // in canvas pixels, each drawn as the triangles 2-1-0 and 1-2-3 with the program, record and blend
 // the back end has set for the call.
@@ -43,6 +45,11 @@ public:
     // Vertices of the quads it will draw (what the open frame weighs it by for an early draw); most
     // commands draw one quad.
     virtual size_t vertexCount() const { return 4; }
+    // Draws itself into `layer`, tinted by `colour`, when it can; false (and nothing drawn) when not.
+    virtual bool drawInto(SoftwareLayer& layer, const VectorColor& colour) {
+        (void)layer, (void)colour;
+        return false;
+    }
 };
 
 // Texture types and flags of the back end's texture table.
@@ -82,6 +89,24 @@ public:
     virtual void flush(bool flip) = 0;
     virtual void fill(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
                       float fringe, const PathCache& cache) = 0;
+    // Fills or strokes the prepared paths of `cache` (not expanded) itself when it can, without
+    // their geometry; false when the call must come as `fill` or `stroke`.
+    virtual bool fillDirect(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                            float fringe, const PathCache& cache) {
+        (void)paint, (void)composite, (void)scissor, (void)fringe, (void)cache;
+        return false;
+    }
+    struct LineStyle {
+        float width;
+        LineCap cap;
+        LineJoin join;
+        float miterLimit;
+    };
+    virtual bool strokeDirect(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                              float fringe, const LineStyle& line, const PathCache& cache) {
+        (void)paint, (void)composite, (void)scissor, (void)fringe, (void)line, (void)cache;
+        return false;
+    }
     virtual void stroke(const VectorPaint& paint, const CompositeState& composite,
                         const ScissorState& scissor, float fringe, float strokeWidth,
                         const PathCache& cache) = 0;

@@ -509,6 +509,10 @@ const PathCache& VectorContext::flattenedPath() {
 
 void VectorContext::fillPreparedPaths(PathCache& cache, const VectorPaint& paint,
                                       const CompositeState& composite) {
+    if (m_backend->fillDirect(paint, composite, state().scissor, m_fringeWidth, cache)) {
+        ++m_drawCalls;
+        return;
+    }
     const bool antialias = m_backend->edgeAntialias();
     expandFill(cache, antialias ? m_fringeWidth : 0.0f, LineJoin::Miter, 2.4f, m_fringeWidth,
                overlapsHidden(paint, composite));
@@ -567,6 +571,11 @@ void VectorContext::strokePreparedPaths(PathCache& cache) {
     paint.transform = paint.transform.then(s.transform);
     paint.multiplyAlpha(s.alpha);
     const float half = m_backend->edgeAntialias() ? width * 0.5f + m_fringeWidth * 0.5f : width * 0.5f;
+    if (m_backend->strokeDirect(paint, s.composite, s.scissor, m_fringeWidth,
+                                {width, s.lineCap, s.lineJoin, s.miterLimit}, cache)) {
+        ++m_drawCalls;
+        return;
+    }
     expandStroke(cache, half, s.lineCap, s.lineJoin, s.miterLimit, m_fringeWidth, m_tessTol);
     m_backend->stroke(paint, s.composite, s.scissor, m_fringeWidth, width, cache);
     for (const FlatPath& path : cache.paths) {

@@ -101,6 +101,7 @@ bool VectorGLBackend::create() {
     const std::string list = extensions ? extensions : "";
     setWideIndices((" " + list + " ").find(" GL_OES_element_index_uint ") != std::string::npos);
     m_derivatives = (" " + list + " ").find(" GL_OES_standard_derivatives ") != std::string::npos;
+    m_softwareRaster = rendersInSoftware();
     checkError("create done");
     GLState::finish();
     return true;
@@ -223,6 +224,8 @@ bool VectorGLBackend::getTextureSize(int image, int& width, int& height) {
 void VectorGLBackend::viewport(float width, float height) {
     m_view[0] = width;
     m_view[1] = height;
+    queueSoftwareLayer();
+    m_software.resize(static_cast<int>(width), static_cast<int>(height));
 }
 
 // ---- collecting calls ---------------------------------------------------------------------------
@@ -497,6 +500,7 @@ void VectorGLBackend::fill(const VectorPaint& paint, const CompositeState& compo
     if (vertices == 0) {
         return;
     }
+    queueSoftwareLayer();
     if (!wideIndices() && vertices + 6 > kShortIndexReach) {
         logMessage(LogError, "canvas: a path of %d vertices is too large to draw", vertices);
         return;
@@ -532,6 +536,7 @@ void VectorGLBackend::stroke(const VectorPaint& paint, const CompositeState& com
     if (vertices == 0) {
         return;
     }
+    queueSoftwareLayer();
     if (!wideIndices() && vertices > kShortIndexReach) {
         logMessage(LogError, "canvas: a stroke of %d vertices is too large to draw", vertices);
         return;
@@ -613,6 +618,10 @@ bool plainQuadPaint(int flags, bool derivatives, const VectorPaint& paint, float
 // there only, so that the quad's corners leave the target as it was.
 bool VectorGLBackend::disc(const VectorPaint& paint, const CompositeState& composite,
                            const ScissorState& scissor, float fringe, float x, float y, float radius) {
+    if (drawsInSoftware(paint, composite, scissor, fringe) && m_software.fillDisc(paint.inner, x, y, radius)) {
+        return true;
+    }
+    queueSoftwareLayer();
     if (!plainQuadPaint(m_flags, m_derivatives, paint, fringe) ||
         !(composite == CompositeState::forOperation(0)) || !(radius > 0)) {
         return false;
@@ -647,6 +656,16 @@ bool VectorGLBackend::rectangle(const VectorPaint& paint, const CompositeState& 
     if (halfW == 0 || halfH == 0) {
         return true;  // covers nothing
     }
+    // Axis-aligned rectangles of any size; the layer takes turned ones as paths.
+    if (drawsInSoftware(paint, composite, scissor, fringe) && transform.b == 0 && transform.c == 0 &&
+        composite == CompositeState::forOperation(0)) {
+        float x0, y0, x1, y1;
+        transform.apply(x, y, x0, y0);
+        transform.apply(x + w, y + h, x1, y1);
+        m_software.fillRect(paint.inner, x0, y0, x1, y1);
+        return true;
+    }
+    queueSoftwareLayer();
     constexpr float kLargestQuadArea = 2048;  // pixels
     if (4 * halfW * halfH * alongX * alongY > kLargestQuadArea) {
         return false;
@@ -677,6 +696,7 @@ bool VectorGLBackend::rectangle(const VectorPaint& paint, const CompositeState& 
 }
 
 void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cache) {
+    queueSoftwareLayer();
     m_clipped = true;
     Call& call = newCall(CallPushClip, nullptr);
     call.blend = blendFactors(composite);
@@ -700,6 +720,7 @@ void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cac
 }
 
 void VectorGLBackend::resetClip() {
+    queueSoftwareLayer();
     newCall(CallPopClip, nullptr);
     finishOpenCalls();
 }
@@ -710,6 +731,12 @@ void VectorGLBackend::queueCommand(CallType type, std::unique_ptr<QueuedDrawComm
     if (!command) {
         return;
     }
+    if (type == CallText && command->tinted() && drawsInSoftware(paint, composite, scissor, 1) &&
+        command->drawInto(m_software, paint.inner)) {
+        return;
+    }
+    // (The layer's own command comes through here with the layer already empty.)
+    queueSoftwareLayer();
     m_commandVertices += command->vertexCount();
     MergeKey key;
     key.type = type;
@@ -825,6 +852,7 @@ void VectorGLBackend::resetFrame() {
 }
 
 void VectorGLBackend::cancel() {
+    m_software.clear();
     resetFrame();
 }
 

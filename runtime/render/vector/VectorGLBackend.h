@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/render/vector/RenderParams.h"
+#include "runtime/render/vector/SoftwareLayer.h"
 #include "runtime/render/vector/VectorContext.h"
 #include "runtime/render/vector/VectorShader.h"
 
@@ -64,6 +65,10 @@ public:
     void flush(bool flip) override;
     void fill(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
               float fringe, const PathCache& cache) override;
+    bool fillDirect(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                    float fringe, const PathCache& cache) override;
+    bool strokeDirect(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                      float fringe, const LineStyle& line, const PathCache& cache) override;
     void stroke(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
                 float fringe, float strokeWidth, const PathCache& cache) override;
     bool disc(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
@@ -87,6 +92,12 @@ public:
     // 16-bit reach of its own base.
     bool wideIndices() const { return m_indexType == GL_UNSIGNED_INT; }
     void setWideIndices(bool wide) { m_indexType = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
+    // Whether small plain-colour shapes and glyphs are drawn on the CPU (on by default where the
+    // GL renders in software).
+    bool softwareRaster() const { return m_softwareRaster; }
+    // Whether the current GL context's renderer is a software one.
+    static bool rendersInSoftware();
+    void setSoftwareRaster(bool on);
     // Collected calls of the open frame (for tests).
     size_t callCount() const { return m_calls.size(); }
 
@@ -158,6 +169,11 @@ private:
                   const float* halfSize = nullptr);
     void queueCommand(CallType type, std::unique_ptr<QueuedDrawCommand> command,
                       const CompositeState& composite, const VectorPaint& paint, const ScissorState& scissor);
+    // Whether a draw of this paint may go into the software layer.
+    bool drawsInSoftware(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                         float fringe) const;
+    // Queues what the software layer holds, before a draw that GL makes.
+    void queueSoftwareLayer();
     void ensureLayer(Layer& layer);
     void deleteLayer(Layer& layer);
     // Six vertices of the whole view, once a frame, for drawing a layer onto the target.
@@ -224,6 +240,8 @@ private:
     // opaque plain paint (their order cannot show, so paths of both kinds gather in two calls).
     std::vector<size_t> m_open;
     float m_view[2] = {0, 0};
+    bool m_softwareRaster = false;
+    SoftwareLayer m_software;
 
     // Caches of the flush.
     GLuint m_boundTexture = 0;

@@ -424,6 +424,7 @@ void VectorGLBackend::drawCall(const Call& call) {
 }
 
 void VectorGLBackend::flush(bool flip) {
+    queueSoftwareLayer();
     finishOpenCalls();
     if (m_calls.empty()) {
         resolveClip();

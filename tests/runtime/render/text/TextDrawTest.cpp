@@ -60,6 +60,17 @@ protected:
         renderer->text(std::move(command), {1, 0, 0, 1});
     }
 
+    // Two drawings of one inked line or more, every channel of every pixel within `tolerance`.
+    static void expectAlike(const std::vector<uint8_t> (&drawn)[2], int tolerance, const char* name) {
+        int inked = 0;
+        int worst = 0;
+        for (size_t i = 0; i < drawn[0].size(); ++i) {
+            inked += i % 4 == 3 && drawn[0][i] > 0;
+            worst = std::max(worst, std::abs(drawn[0][i] - drawn[1][i]));
+        }
+        EXPECT_GT(inked, 300) << name;
+        EXPECT_LE(worst, tolerance) << name;
+    }
     CanvasFont font;
     bool glyphs = false;  // lines drawn from the glyph atlas, else whole
 };
@@ -144,19 +155,48 @@ TEST_F(TextDrawTest, GlyphsFromTheAtlasMatchTheLineDrawnWhole) {
             draw();
             drawn[way] = readAll();
         }
-        int inked = 0;
-        int worst = 0;
-        for (size_t i = 0; i < drawn[0].size(); ++i) {
-            inked += i % 4 == 3 && drawn[0][i] > 0;
-            worst = std::max(worst, std::abs(drawn[0][i] - drawn[1][i]));
-        }
-        EXPECT_GT(inked, 300) << row.name;
-        EXPECT_LE(worst, 3) << row.name;
+        expectAlike(drawn, 3, row.name);
     }
     auto command = font.makeGlyphCommand("Quick fox, jumpy W.", false, false, 0, 0, Transform2D(), 10, 60, 30);
     auto* glyphRun = dynamic_cast<GlyphRunCommand*>(command.get());
     ASSERT_TRUE(glyphRun);
     EXPECT_EQ(glyphRun->quadCount(), 1u);
+}
+
+// Upright lines from the atlas drawn on the CPU land on the pixels GL gives them, one line or
+// several overlapping in one command, opaque or translucent; scaled and turned ones stay with GL.
+TEST_F(TextDrawTest, GlyphsDrawnOnTheCpuMatchTheGlDrawing) {
+    font.setFontPath("sans-serif");
+    glyphs = true;
+    struct Row {
+        const char* name;
+        float x, y;
+        Transform2D matrix;
+        VectorColor colour;
+    };
+    const Row rows[] = {
+        {"whole pixels", 10, 60, Transform2D(), {1, 0, 0, 1}},
+        {"fractional", 10.37f, 60.61f, Transform2D(), {1, 0, 0, 1}},
+        {"translucent", 10.5f, 60.25f, Transform2D(), {0.2f, 0.4f, 0.9f, 0.6f}},
+        {"scaled", 5, 30, Transform2D{1.5f, 0, 0, 1.5f, 0, 0}, {1, 0, 0, 1}},
+    };
+    for (const Row& row : rows) {
+        std::vector<uint8_t> drawn[2];
+        for (int way = 0; way < 2; ++way) {
+            backend().setSoftwareRaster(way == 1);
+            GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            GLState::clear(GL_COLOR_BUFFER_BIT);
+            for (int line = 0; line < 3; ++line) {
+                renderer->text(font.makeGlyphCommand("Quick fox, jumpy W.", false, false, 0, 0, row.matrix, row.x,
+                                                     row.y + static_cast<float>(line) * 9.5f, 30),
+                               row.colour);
+            }
+            draw();
+            drawn[way] = readAll();
+        }
+        // 8-bit rounding at each of the overlapping lines.
+        expectAlike(drawn, 6, row.name);
+    }
 }
 
 // Lines of one colour queued one after another draw in one call; another colour starts another.

@@ -46,6 +46,8 @@ protected:
             VectorGLBackend::Antialias | VectorGLBackend::StencilStrokes | VectorGLBackend::Debug, false,
             framebuffer, stencil);
         ASSERT_TRUE(renderer);
+        // These look at the GL drawing; what is drawn on the CPU has tests of its own.
+        backend().setSoftwareRaster(false);
         renderer->beginFrame(kWidth, kHeight, 1);
         GLState::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }

@@ -140,6 +140,7 @@ const CanvasPage kCanvasPages[] = {
     {"clipped", 24, 0.015, 50},
     {"composite", 32, 0.02, 50},  // text in half its cells
     {"placement", 64, 0.02, 30},
+    {"crowd", 64, 0.02, 200},  // small shapes and labels drawn on the CPU, between draws GL makes
 };
 
 class CanvasBrowserComparison : public WebGLBrowserComparison,

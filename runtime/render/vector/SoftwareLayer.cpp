@@ -1,0 +1,575 @@
+#include "runtime/render/vector/SoftwareLayer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "runtime/render/gl/GLState.h"
+#include "runtime/render/gl/PixelTexture.h"
+
+namespace tavix {
+
+namespace {
+
+using Premultiplied = SoftwareLayer::Colour;
+
+Premultiplied premultiply(const VectorColor& colour) {
+    const float a = std::clamp(colour.a, 0.0f, 1.0f);
+    const float straight[3] = {colour.r, colour.g, colour.b};
+    Premultiplied out{};
+    for (int i = 0; i < 3; ++i) {
+        out.channel[i] = static_cast<uint32_t>(std::lround(std::clamp(straight[i], 0.0f, 1.0f) * a * 255.0f));
+    }
+    out.channel[3] = static_cast<uint32_t>(std::lround(a * 255.0f));
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<uint8_t>(out.channel[i]);
+    }
+    std::memcpy(&out.packed, bytes, 4);
+    return out;
+}
+
+// The drawn box of a layer as a quad over the target, its texture made and dropped at the draw.
+class LayerDrawCommand final : public QueuedDrawCommand {
+public:
+    LayerDrawCommand(std::vector<uint32_t> pixels, int x, int y, int width, int height)
+        : m_pixels(std::move(pixels)), m_x(x), m_y(y), m_width(width), m_height(height) {}
+
+    void draw(QuadTarget& target) override {
+        const GLuint texture = makePixelTexture(m_width, m_height, m_pixels.data(), GL_NEAREST);
+        const float x0 = static_cast<float>(m_x), y0 = static_cast<float>(m_y);
+        const float x1 = x0 + static_cast<float>(m_width), y1 = y0 + static_cast<float>(m_height);
+        const Vertex corners[4] = {{x0, y1, 0, 1}, {x0, y0, 0, 0}, {x1, y1, 1, 1}, {x1, y0, 1, 0}};
+        target.drawQuad(texture, corners);
+        // The GL keeps the texture for the queued draw; its name may come back for another one.
+        target.bindTexture(0);
+        GLState::deleteTexture(texture);
+    }
+
+private:
+    std::vector<uint32_t> m_pixels;
+    int m_x, m_y, m_width, m_height;
+};
+
+}  // namespace
+
+void SoftwareLayer::resize(int width, int height) {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (width == m_width && height == m_height) {
+        return;
+    }
+    m_width = width;
+    m_height = height;
+    m_pixels.clear();
+    m_pixels.shrink_to_fit();
+    m_left = m_top = m_right = m_bottom = 0;
+}
+
+void SoftwareLayer::touch(int x0, int y0, int x1, int y1) {
+    if (empty()) {
+        if (m_pixels.empty()) {
+            m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
+        }
+        m_left = x0, m_top = y0, m_right = x1, m_bottom = y1;
+        return;
+    }
+    m_left = std::min(m_left, x0);
+    m_top = std::min(m_top, y0);
+    m_right = std::max(m_right, x1);
+    m_bottom = std::max(m_bottom, y1);
+}
+
+void SoftwareLayer::clear() {
+    for (int y = m_top; y < m_bottom; ++y) {
+        std::fill_n(&m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(m_left)],
+                    m_right - m_left, 0u);
+    }
+    m_left = m_top = m_right = m_bottom = 0;
+}
+
+std::unique_ptr<QueuedDrawCommand> SoftwareLayer::take() {
+    if (empty()) {
+        return nullptr;
+    }
+    const int width = m_right - m_left;
+    const int height = m_bottom - m_top;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row =
+            &m_pixels[static_cast<size_t>(m_top + y) * static_cast<size_t>(m_width) + static_cast<size_t>(m_left)];
+        std::copy_n(row, width, &pixels[static_cast<size_t>(y) * static_cast<size_t>(width)]);
+    }
+    auto command = std::make_unique<LayerDrawCommand>(std::move(pixels), m_left, m_top, width, height);
+    clear();
+    return command;
+}
+
+// Two channels at a time (red and blue, green and alpha) times `factor` / 256.
+inline uint32_t scalePixel(uint32_t pixel, uint32_t factor) {
+    const uint32_t redBlue = ((pixel & 0x00FF00FFu) * factor >> 8) & 0x00FF00FFu;
+    const uint32_t greenAlpha = ((pixel >> 8) & 0x00FF00FFu) * factor & 0xFF00FF00u;
+    return redBlue | greenAlpha;
+}
+
+// Coverage 0-1 as a factor 0-256.
+inline uint16_t factorOf(float coverage) {
+    return static_cast<uint16_t>(std::min(coverage, 1.0f) * 256.0f + 0.5f);
+}
+
+uint32_t* SoftwareLayer::spanRow(int y, int& from, int& to) {
+    from = std::max(0, from);
+    to = std::min(m_width, to);
+    if (y < 0 || y >= m_height || from >= to) {
+        return nullptr;
+    }
+    touch(from, y, to, y + 1);
+    return &m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
+}
+
+// Source-over of the colour at each pixel's factor; `factors` holds x1 - x0 of them.
+void SoftwareLayer::blendSpan(int y, int x0, int x1, const Colour& c, const uint16_t* factors) {
+    int from = x0, to = x1;
+    uint32_t* row = spanRow(y, from, to);
+    if (!row) {
+        return;
+    }
+    // Shapes go down row by row: the next row's pixels are fetched while this one blends.
+    if (y + 1 < m_height) {
+        for (int x = from; x < to; x += 16) {
+            __builtin_prefetch(row + m_width + x, 1);
+        }
+        __builtin_prefetch(row + m_width + to - 1, 1);
+    }
+    const uint16_t* k = factors - x0;
+    const bool opaque = c.channel[3] == 255;
+    for (int x = from; x < to; ++x) {
+        const uint32_t factor = k[x];
+        if (factor == 0) {
+            continue;
+        }
+        if (factor == 256 && opaque) {
+            row[x] = c.packed;
+            continue;
+        }
+        const uint32_t source = scalePixel(c.packed, factor);
+        row[x] = source + scalePixel(row[x], 256 - (source >> 24));
+    }
+}
+
+// The colour over every pixel of [x0, x1) whole.
+void SoftwareLayer::fillSpan(int y, int x0, int x1, const Colour& c) {
+    int from = x0, to = x1;
+    uint32_t* row = spanRow(y, from, to);
+    if (!row) {
+        return;
+    }
+    if (c.channel[3] == 255) {
+        std::fill(row + from, row + to, c.packed);
+    } else {
+        for (int x = from; x < to; ++x) {
+            row[x] = c.packed + scalePixel(row[x], 256 - c.channel[3]);
+        }
+    }
+}
+
+void SoftwareLayer::fillRect(const VectorColor& colour, float x0, float y0, float x1, float y1) {
+    if (x0 > x1) {
+        std::swap(x0, x1);
+    }
+    if (y0 > y1) {
+        std::swap(y0, y1);
+    }
+    x0 = std::max(x0, 0.0f), y0 = std::max(y0, 0.0f);
+    x1 = std::min(x1, static_cast<float>(m_width)), y1 = std::min(y1, static_cast<float>(m_height));
+    if (!(x0 < x1) || !(y0 < y1)) {
+        return;
+    }
+    const Colour c = premultiply(colour);
+    const int left = static_cast<int>(std::floor(x0)), right = static_cast<int>(std::ceil(x1));
+    const int top = static_cast<int>(std::floor(y0)), bottom = static_cast<int>(std::ceil(y1));
+    // Pixels wholly inside across.
+    const int innerLeft = static_cast<int>(std::ceil(x0)), innerRight = static_cast<int>(std::floor(x1));
+    const size_t width = static_cast<size_t>(right - left);
+    m_factors.resize(width * 2);
+    uint16_t* whole = m_factors.data();
+    uint16_t* part = whole + width;
+    for (int x = left; x < right; ++x) {
+        whole[x - left] = factorOf(std::min(static_cast<float>(x + 1), x1) - std::max(static_cast<float>(x), x0));
+    }
+    for (int y = top; y < bottom; ++y) {
+        const float coverY = std::min(static_cast<float>(y + 1), y1) - std::max(static_cast<float>(y), y0);
+        if (coverY >= 1.0f) {
+            fillSpan(y, innerLeft, innerRight, c);
+            if (left < innerLeft) {
+                blendSpan(y, left, left + 1, c, whole);
+            }
+            if (innerRight < right && right - 1 >= innerLeft) {
+                blendSpan(y, right - 1, right, c, whole + (right - 1 - left));
+            }
+            continue;
+        }
+        for (int x = left; x < right; ++x) {
+            part[x - left] = factorOf(
+                (std::min(static_cast<float>(x + 1), x1) - std::max(static_cast<float>(x), x0)) * coverY);
+        }
+        blendSpan(y, left, right, c, part);
+    }
+}
+
+// Coverage from the distance to the edge, as a disc drawn by GL gets it.
+bool SoftwareLayer::fillDisc(const VectorColor& colour, float cx, float cy, float radius) {
+    if (!(radius > 0) || radius * 2 > kLargestShape || !std::isfinite(cx) || !std::isfinite(cy)) {
+        return false;
+    }
+    const float reach = radius + 0.5f;
+    const int left = static_cast<int>(std::floor(cx - reach)), right = static_cast<int>(std::ceil(cx + reach));
+    const int top = static_cast<int>(std::floor(cy - reach)), bottom = static_cast<int>(std::ceil(cy + reach));
+    if (right <= 0 || bottom <= 0 || left >= m_width || top >= m_height) {
+        return true;
+    }
+    const Colour c = premultiply(colour);
+    const float inner = radius - 0.5f;
+    m_factors.resize(static_cast<size_t>(right - left));
+    uint16_t* factors = m_factors.data() - left;
+    // The edge pixels of [from, to) of row y.
+    const auto edge = [&](int y, float dy, int from, int to) {
+        for (int x = from; x < to; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - cx;
+            factors[x] = factorOf(std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f));
+        }
+        blendSpan(y, from, to, c, factors + from);
+    };
+    for (int y = top; y < bottom; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - cy;
+        // Pixels whose centre is half a pixel or more inside the edge are whole.
+        const float innerHalf = inner > 0 && inner * inner > dy * dy ? std::sqrt(inner * inner - dy * dy) : -1.0f;
+        const int wholeLeft = innerHalf >= 0 ? static_cast<int>(std::ceil(cx - innerHalf - 0.5f)) : right;
+        const int wholeRight =
+            innerHalf >= 0 ? std::max(wholeLeft, static_cast<int>(std::floor(cx + innerHalf - 0.5f)) + 1) : right;
+        edge(y, dy, left, wholeLeft);
+        fillSpan(y, wholeLeft, wholeRight, c);
+        edge(y, dy, wholeRight, right);
+    }
+    return true;
+}
+
+bool SoftwareLayer::beginShape(float minX, float minY, float maxX, float maxY) {
+    if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY) ||
+        maxX - minX > kLargestShape || maxY - minY > kLargestShape) {
+        return false;
+    }
+    m_shapeX = static_cast<int>(std::floor(minX));
+    m_shapeY = static_cast<int>(std::floor(minY));
+    m_shapeWidth = static_cast<int>(std::ceil(maxX)) - m_shapeX + 2;
+    m_shapeHeight = static_cast<int>(std::ceil(maxY)) - m_shapeY + 1;
+    m_cells.assign(static_cast<size_t>(m_shapeWidth) * static_cast<size_t>(m_shapeHeight), 0.0f);
+    return true;
+}
+
+// Adds the signed area the edge leaves to its right in each cell it crosses, and the rest of each
+// row's share to the cell after; a running sum along a row then gives each pixel's coverage.
+void SoftwareLayer::addEdge(Point from, Point to) {
+    from.x -= static_cast<float>(m_shapeX), from.y -= static_cast<float>(m_shapeY);
+    to.x -= static_cast<float>(m_shapeX), to.y -= static_cast<float>(m_shapeY);
+    if (from.y == to.y) {
+        return;
+    }
+    float direction = 1;
+    if (from.y > to.y) {
+        std::swap(from, to);
+        direction = -1;
+    }
+    const float dxdy = (to.x - from.x) / (to.y - from.y);
+    float x = from.x;
+    const int yStart = std::max(0, static_cast<int>(from.y));
+    const int yEnd = std::min(m_shapeHeight, static_cast<int>(std::ceil(to.y)));
+    for (int y = yStart; y < yEnd; ++y) {
+        float* row = &m_cells[static_cast<size_t>(y) * static_cast<size_t>(m_shapeWidth)];
+        const float dy = std::min(static_cast<float>(y + 1), to.y) - std::max(static_cast<float>(y), from.y);
+        const float xNext = x + dxdy * dy;
+        const float d = dy * direction;
+        const float x0 = std::clamp(std::min(x, xNext), 0.0f, static_cast<float>(m_shapeWidth - 2));
+        const float x1 = std::clamp(std::max(x, xNext), 0.0f, static_cast<float>(m_shapeWidth - 2));
+        const float x0Floor = std::floor(x0);
+        const int x0i = static_cast<int>(x0Floor);
+        const float x1Ceil = std::ceil(x1);
+        const int x1i = static_cast<int>(x1Ceil);
+        if (x1i <= x0i + 1) {
+            const float middle = 0.5f * (x0 + x1) - x0Floor;
+            row[x0i] += d - d * middle;
+            row[x0i + 1] += d * middle;
+        } else {
+            const float s = 1.0f / (x1 - x0);
+            const float x0f = x0 - x0Floor;
+            const float a0 = 0.5f * s * (1 - x0f) * (1 - x0f);
+            const float x1f = x1 - x1Ceil + 1;
+            const float am = 0.5f * s * x1f * x1f;
+            row[x0i] += d * a0;
+            if (x1i == x0i + 2) {
+                row[x0i + 1] += d * (1 - a0 - am);
+            } else {
+                const float a1 = s * (1.5f - x0f);
+                row[x0i + 1] += d * (a1 - a0);
+                for (int xi = x0i + 2; xi < x1i - 1; ++xi) {
+                    row[xi] += d * s;
+                }
+                const float a2 = a1 + static_cast<float>(x1i - x0i - 3) * s;
+                row[x1i - 1] += d * (1 - a2 - am);
+            }
+            row[x1i] += d * am;
+        }
+        x = xNext;
+    }
+}
+
+void SoftwareLayer::addPolygon(const Point* points, size_t count) {
+    float area = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Point& a = points[i];
+        const Point& b = points[(i + 1) % count];
+        area += a.x * b.y - b.x * a.y;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const Point& a = points[i];
+        const Point& b = points[(i + 1) % count];
+        if (area >= 0) {
+            addEdge(a, b);
+        } else {
+            addEdge(b, a);
+        }
+    }
+}
+
+void SoftwareLayer::addCircle(Point centre, float radius) {
+    // Segments short enough to stay within an eighth of a pixel of the circle.
+    const float step = std::acos(std::clamp(1.0f - 0.125f / radius, -1.0f, 1.0f));
+    const int segments = std::clamp(static_cast<int>(std::ceil(6.2831853f / std::max(step, 1e-3f))), 8, 64);
+    Point points[64];
+    for (int i = 0; i < segments; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
+        points[i] = {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
+    }
+    addPolygon(points, static_cast<size_t>(segments));
+}
+
+void SoftwareLayer::finishShape(const VectorColor& colour) {
+    const Colour c = premultiply(colour);
+    m_factors.resize(static_cast<size_t>(m_shapeWidth));
+    for (int y = 0; y < m_shapeHeight; ++y) {
+        const float* row = &m_cells[static_cast<size_t>(y) * static_cast<size_t>(m_shapeWidth)];
+        float sum = 0;
+        int first = m_shapeWidth, last = 0;
+        for (int x = 0; x < m_shapeWidth; ++x) {
+            sum += row[x];
+            const uint16_t factor = factorOf(std::abs(sum));
+            m_factors[static_cast<size_t>(x)] = factor;
+            if (factor != 0) {
+                first = std::min(first, x);
+                last = x + 1;
+            }
+        }
+        if (first < last) {
+            blendSpan(m_shapeY + y, m_shapeX + first, m_shapeX + last, c, m_factors.data() + first);
+        }
+    }
+}
+
+bool SoftwareLayer::fillPaths(const VectorColor& colour, const PathCache& cache) {
+    if (cache.bounds[2] <= 0 || cache.bounds[3] <= 0 || cache.bounds[0] >= static_cast<float>(m_width) ||
+        cache.bounds[1] >= static_cast<float>(m_height)) {
+        return std::isfinite(cache.bounds[0] + cache.bounds[1] + cache.bounds[2] + cache.bounds[3]);
+    }
+    if (!beginShape(cache.bounds[0], cache.bounds[1], cache.bounds[2], cache.bounds[3])) {
+        return false;
+    }
+    for (const FlatPath& path : cache.paths) {
+        for (int i = 0; i < path.count; ++i) {
+            const PathPoint& a = cache.points[static_cast<size_t>(path.first + i)];
+            const PathPoint& b = cache.points[static_cast<size_t>(path.first + (i + 1) % path.count)];
+            addEdge({a.x, a.y}, {b.x, b.y});
+        }
+    }
+    finishShape(colour);
+    return true;
+}
+
+// Each segment a quad, each join a wedge (or a disc) on its outer side, each round cap a disc:
+// pieces that wind one way, so their coverage adds up to their union.
+void SoftwareLayer::strokePath(const PathCache& cache, const FlatPath& path, float half, LineCap cap,
+                               LineJoin join, float miterLimit) {
+    const auto point = [&](int i) {
+        const PathPoint& p = cache.points[static_cast<size_t>(path.first + i)];
+        return Point{p.x, p.y};
+    };
+    const auto piece = [&](std::initializer_list<Point> points) {
+        m_scratch.push_back({static_cast<float>(points.size()), 0});
+        m_scratch.insert(m_scratch.end(), points.begin(), points.end());
+    };
+    const auto disc = [&](Point centre) {
+        m_scratch.push_back({-1, 0});
+        m_scratch.push_back(centre);
+    };
+    const int count = path.count;
+    const int segments = path.closed ? count : count - 1;
+    for (int i = 0; i < segments; ++i) {
+        const Point a = point(i), b = point((i + 1) % count);
+        const float length = std::hypot(b.x - a.x, b.y - a.y);
+        if (!(length > 1e-6f)) {
+            continue;
+        }
+        const Point d{(b.x - a.x) / length, (b.y - a.y) / length};
+        const Point n{-d.y * half, d.x * half};
+        Point start = a, end = b;
+        if (cap == LineCap::Square && !path.closed) {
+            if (i == 0) {
+                start = {a.x - d.x * half, a.y - d.y * half};
+            }
+            if (i == segments - 1) {
+                end = {b.x + d.x * half, b.y + d.y * half};
+            }
+        }
+        piece({{start.x + n.x, start.y + n.y},
+               {end.x + n.x, end.y + n.y},
+               {end.x - n.x, end.y - n.y},
+               {start.x - n.x, start.y - n.y}});
+    }
+    if (cap == LineCap::Round && !path.closed) {
+        disc(point(0));
+        disc(point(count - 1));
+    }
+    const int firstJoin = path.closed ? 0 : 1;
+    const int lastJoin = path.closed ? count : count - 1;
+    for (int i = firstJoin; i < lastJoin; ++i) {
+        const Point before = point((i + count - 1) % count), p = point(i), after = point((i + 1) % count);
+        const float inLength = std::hypot(p.x - before.x, p.y - before.y);
+        const float outLength = std::hypot(after.x - p.x, after.y - p.y);
+        if (!(inLength > 1e-6f) || !(outLength > 1e-6f)) {
+            continue;
+        }
+        if (join == LineJoin::Round) {
+            disc(p);
+            continue;
+        }
+        const Point dA{(p.x - before.x) / inLength, (p.y - before.y) / inLength};
+        const Point dB{(after.x - p.x) / outLength, (after.y - p.y) / outLength};
+        const float cross = dA.x * dB.y - dA.y * dB.x;
+        const float dot = dA.x * dB.x + dA.y * dB.y;
+        if (std::abs(cross) < 1e-6f && dot > 0) {
+            continue;
+        }
+        const float side = cross > 0 ? -half : half;
+        const Point nA{-dA.y * side, dA.x * side};
+        const Point nB{-dB.y * side, dB.x * side};
+        const float cosHalf = std::sqrt(std::max(0.0f, (1 + dot) * 0.5f));
+        if (join == LineJoin::Miter && cosHalf > 1e-6f && 1.0f / cosHalf <= miterLimit) {
+            const float k = 1.0f / (1 + dot);
+            piece({p, {p.x + nA.x, p.y + nA.y}, {p.x + (nA.x + nB.x) * k, p.y + (nA.y + nB.y) * k},
+                   {p.x + nB.x, p.y + nB.y}});
+        } else {
+            piece({p, {p.x + nA.x, p.y + nA.y}, {p.x + nB.x, p.y + nB.y}});
+        }
+    }
+}
+
+bool SoftwareLayer::strokePaths(const VectorColor& colour, const PathCache& cache, float width, LineCap cap,
+                                LineJoin join, float miterLimit) {
+    const float half = width * 0.5f;
+    if (!(half > 0) || width > kLargestShape) {
+        return false;
+    }
+    // Pieces as a count (a negative count: a disc of the stroke's half width around the one point)
+    // and their points.
+    m_scratch.clear();
+    for (const FlatPath& path : cache.paths) {
+        if (path.count >= 2) {
+            strokePath(cache, path, half, cap, join, miterLimit);
+        }
+    }
+    float minX = 3.4e38f, minY = 3.4e38f, maxX = -3.4e38f, maxY = -3.4e38f;
+    for (size_t i = 0; i < m_scratch.size();) {
+        const int count = static_cast<int>(m_scratch[i].x);
+        const float reach = count < 0 ? half + 1 : 0;
+        for (int j = 1; j <= std::abs(count); ++j) {
+            const Point& p = m_scratch[i + static_cast<size_t>(j)];
+            minX = std::min(minX, p.x - reach), minY = std::min(minY, p.y - reach);
+            maxX = std::max(maxX, p.x + reach), maxY = std::max(maxY, p.y + reach);
+        }
+        i += static_cast<size_t>(std::abs(count)) + 1;
+    }
+    if (m_scratch.empty()) {
+        return true;
+    }
+    if (maxX <= 0 || maxY <= 0 || minX >= static_cast<float>(m_width) || minY >= static_cast<float>(m_height)) {
+        return std::isfinite(minX + minY + maxX + maxY);
+    }
+    if (!beginShape(minX, minY, maxX, maxY)) {
+        return false;
+    }
+    for (size_t i = 0; i < m_scratch.size();) {
+        const int count = static_cast<int>(m_scratch[i].x);
+        if (count < 0) {
+            addCircle(m_scratch[i + 1], half);
+        } else {
+            addPolygon(&m_scratch[i + 1], static_cast<size_t>(count));
+        }
+        i += static_cast<size_t>(std::abs(count)) + 1;
+    }
+    finishShape(colour);
+    return true;
+}
+
+// Bilinear filtering at a block placed (fx, fy) past a whole pixel: each pixel mixes the texel under
+// it with the one up and to the left by those fractions (in 256ths); outside the block reads as clear.
+void SoftwareLayer::blendCoverage(const VectorColor& colour, const uint8_t* coverage, int stride, int blockWidth,
+                                  int blockHeight, float x, float y) {
+    const float left = std::floor(x), top = std::floor(y);
+    const uint32_t wx = static_cast<uint32_t>(std::lround((x - left) * 256.0f));
+    const uint32_t wy = static_cast<uint32_t>(std::lround((y - top) * 256.0f));
+    const int x0 = static_cast<int>(left), y0 = static_cast<int>(top);
+    const int columns = blockWidth + (wx > 0 ? 1 : 0);
+    const int rows = blockHeight + (wy > 0 ? 1 : 0);
+    const Colour c = premultiply(colour);
+    // Each block row mixed across (texel x 256), with a clear texel before and after it.
+    const auto across = [&](int row, uint32_t* out) {
+        if (row < 0 || row >= blockHeight) {
+            std::fill_n(out, columns, 0u);
+            return;
+        }
+        const uint8_t* texels = coverage + static_cast<size_t>(row) * static_cast<size_t>(stride);
+        uint32_t before = 0;
+        for (int column = 0; column < columns; ++column) {
+            const uint32_t here = column < blockWidth ? texels[column] : 0u;
+            out[column] = (256 - wx) * here + wx * before;
+            before = here;
+        }
+    };
+    m_mixed.resize(static_cast<size_t>(columns) * 2);
+    uint32_t* above = m_mixed.data();
+    uint32_t* here = above + columns;
+    m_factors.resize(static_cast<size_t>(columns));
+    across(-1, here);
+    for (int row = 0; row < rows; ++row) {
+        std::swap(above, here);
+        across(row, here);
+        const int py = y0 + row;
+        if (py < 0 || py >= m_height) {
+            continue;
+        }
+        bool any = false;
+        for (int column = 0; column < columns; ++column) {
+            // texel x 65536 in 0-255 x 65536; as a factor 0-256, 255 reaching 256.
+            const uint32_t mixed = ((256 - wy) * here[column] + wy * above[column] + 32768) >> 16;
+            const uint16_t factor = static_cast<uint16_t>(mixed + (mixed >> 7));
+            m_factors[static_cast<size_t>(column)] = factor;
+            any = any || factor != 0;
+        }
+        if (any) {
+            blendSpan(py, x0, x0 + columns, c, m_factors.data());
+        }
+    }
+}
+
+}  // namespace tavix
