@@ -318,6 +318,12 @@ private:
             }
             break;
         }
+        case SDL_WINDOWEVENT_EXPOSED:
+            // A picture that stays (nothing is drawn until something changes) is put back.
+            if (m_shm) {
+                m_shm->repaint();
+            }
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
