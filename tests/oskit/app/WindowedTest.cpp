@@ -195,6 +195,76 @@ TEST_F(WindowedApplication, TheWindowShowsTheLastFrameDrawnThroughSharedMemory) 
     app.quit();
 }
 
+// Frames made back to back overlap: a frame is read while the next is drawn, so the window shows
+// the frame before the last one drawn, or the last one once a frame draws nothing, and the last
+// one when the run ends. A storage lent for drawing is read before it is drawn into again.
+TEST_F(WindowedApplication, BackToBackFramesAreShownOneFrameLateAndNeverLost) {
+    apptest::ScopedEnvironment present("TAVIX_PRESENT", std::string("shm"));
+    const Colour green{0.0f, 0.6f, 0.4f, 0x009966}, red{1, 0, 0, 0xFF0000}, blue{0, 0, 1, 0x0000FF},
+        white{1, 1, 1, 0xFFFFFF};
+    const std::vector<const Colour*> script = {&green, &red, nullptr, &blue, &white, nullptr, nullptr, &green,
+                                               &red, nullptr, &blue};
+    RunLoop loop;
+    ApplicationOptions options;
+    options.width = 48;
+    options.height = 36;
+    options.frames = 7;  // back to back, until the seventh frame drawn
+    options.runLoop = &loop;
+    {
+        Application app(options);
+        auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
+        size_t tick = 0;
+        std::vector<const Colour*> drawn;
+        bool lastTickDrew = false;
+        app.setFrameCallback([&](const FrameTick&) {
+            if (!drawn.empty()) {
+                SCOPED_TRACE("tick " + std::to_string(tick));
+                const unsigned long shown = serverPixel(window, 24, 18);
+                if (!lastTickDrew) {
+                    EXPECT_EQ(shown, drawn.back()->shown);
+                } else if (drawn.size() >= 2) {
+                    EXPECT_TRUE(shown == drawn.back()->shown || shown == drawn[drawn.size() - 2]->shown) << shown;
+                }
+            }
+            const Colour* colour = tick < script.size() ? script[tick] : nullptr;
+            ++tick;
+            lastTickDrew = colour != nullptr;
+            if (colour) {
+                fill(*colour);
+                drawn.push_back(colour);
+            }
+            return lastTickDrew;
+        });
+        app.run();
+        EXPECT_EQ(tick, script.size());
+        EXPECT_EQ(serverPixel(window, 24, 18), blue.shown);
+    }
+
+    // Drawn back to back into the shown storage (a game that keeps its picture): the frame waiting
+    // in it is on the window before anything is drawn over it.
+    options.frames = 2;
+    Application app(options);
+    auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
+    int tick = 0;
+    unsigned long shownWhenLent = 0;
+    app.setFrameCallback([&](const FrameTick&) {
+        const GLuint storage = app.window().colorStorage(app.window().shownColorStorage());
+        if (tick++ == 1) {
+            shownWhenLent = serverPixel(window, 24, 18);
+        }
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, storage);
+        fill(tick == 1 ? red : green);
+        glDeleteFramebuffers(1, &framebuffer);
+        return true;
+    });
+    app.run();
+    EXPECT_EQ(shownWhenLent, red.shown);
+    EXPECT_EQ(serverPixel(window, 24, 18), green.shown);
+}
+
 // The server keeps no pixels of a window that is hidden: shown again, it gets the last frame back
 // without the game drawing another.
 TEST_F(WindowedApplication, AWindowShownAgainGetsItsLastFrameBack) {
