@@ -154,6 +154,10 @@ void Application::quit() {
     }
     m_running = false;
     m_clock->stop();
+    {
+        gl::ContextScope scope(*m_root, m_window->surface());
+        m_window->finishPresent();
+    }
     if (m_pollerSet) {
         m_loop.setPoller({}, 0);
         m_pollerSet = false;
@@ -215,9 +219,13 @@ void Application::frame() {
     tick.framebuffer = m_window->framebuffer();
     tick.pixelWidth = m_window->pixelWidth();
     tick.pixelHeight = m_window->pixelHeight();
+    // Frames made back to back overlap: the window may read one while the next is drawn.
+    const bool overlapped = m_clock->pacing() == FrameClock::Pacing::AsFastAsPossible;
     {
         gl::ContextScope scope(*m_root, m_window->surface());
         if (!draw(tick)) {
+            // Nothing new: the frame before is shown now rather than at the next one drawn.
+            m_window->finishPresent();
             return;
         }
         const std::uint64_t number = ++m_presented;
@@ -238,7 +246,11 @@ void Application::frame() {
                 }
             }
         }
-        m_window->present();
+        if (overlapped) {
+            m_window->presentLater();
+        } else {
+            m_window->present();
+        }
     }
     if (m_options.frames > 0 && m_presented >= static_cast<std::uint64_t>(m_options.frames)) {
         quit();

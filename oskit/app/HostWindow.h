@@ -110,6 +110,13 @@ public:
 
     // Shows the drawn frame. The root context must be current with `surface()`.
     virtual void present() = 0;
+    // Shows the drawn frame by the next presentLater(), finishPresent() or turn of events, whichever
+    // comes first, so a window that reads its picture back reads it while the next frame is drawn
+    // (for frames made back to back). A storage lent for drawing is read before it is drawn into
+    // again. The root context must be current with `surface()`.
+    virtual void presentLater() { present(); }
+    // Shows a frame left by presentLater() now, with the root context current.
+    virtual void finishPresent() {}
     // Asks for the window to show every pixel solid, or to keep the alpha of its pixels. Returns
     // whether it now shows them solid: a window surface's storage is fixed by its config (solid when
     // it has no alpha). Call it with the root context current.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -128,6 +129,7 @@ public:
     }
 
     void detach() override {
+        m_pending.reset();
         m_surface.reset();
         m_screen.detach();
         m_shm.reset();
@@ -161,9 +163,30 @@ public:
 
     void present() override {
         if (m_shm) {
+            finishPresent();
             m_shm->present(m_screen.framebuffer(), pixelWidth(), pixelHeight());
         } else if (m_surface) {
             m_surface->swapBuffers();
+        }
+    }
+
+    // The frame is read at the next present, while the driver's threads still draw that one (the
+    // read of a frame otherwise waits for them first).
+    void presentLater() override {
+        if (!m_shm) {
+            present();
+            return;
+        }
+        finishPresent();
+        m_pending = PendingFrame{m_screen.shownColorStorage(), m_screen.framebuffer(), pixelWidth(), pixelHeight()};
+        m_pendingSeenByPump = false;
+    }
+
+    void finishPresent() override {
+        if (m_pending) {
+            const PendingFrame frame = *m_pending;
+            m_pending.reset();
+            m_shm->present(frame.framebuffer, frame.width, frame.height);
         }
     }
 
@@ -179,7 +202,16 @@ public:
                alpha == 0;
     }
 
-    GLuint colorStorage(int index) override { return m_shm ? m_screen.colorStorage(index) : 0; }
+    GLuint colorStorage(int index) override {
+        if (!m_shm) {
+            return 0;
+        }
+        // Lent to be drawn into: a frame waiting in it is shown first.
+        if (m_pending && m_pending->storage == index) {
+            finishPresentInRootContext();
+        }
+        return m_screen.colorStorage(index);
+    }
     int shownColorStorage() const override { return m_shm ? m_screen.shownColorStorage() : 0; }
     void showColorStorage(int index) override {
         if (m_shm) {
@@ -215,6 +247,11 @@ public:
         while (SDL_PollEvent(&event)) {
             handle(event);
         }
+        // A frame left waiting through a whole turn of the loop (no frame came after it) is shown.
+        if (m_pending && m_pendingSeenByPump) {
+            finishPresentInRootContext();
+        }
+        m_pendingSeenByPump = true;
     }
 
 private:
@@ -235,6 +272,13 @@ private:
                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!m_window) {
             throw std::runtime_error(std::string("cannot make a window: ") + SDL_GetError());
+        }
+    }
+
+    void finishPresentInRootContext() {
+        if (m_pending && m_root) {
+            gl::ContextScope scope(*m_root);
+            finishPresent();
         }
     }
 
@@ -310,6 +354,7 @@ private:
                 m_lastWidth = width;
                 m_lastHeight = height;
                 if (m_shm) {
+                    finishPresentInRootContext();  // read at the size it was drawn at
                     m_screen.resize(width, height);
                 }
                 if (delegate()) {
@@ -318,6 +363,12 @@ private:
             }
             break;
         }
+        case SDL_WINDOWEVENT_EXPOSED:
+            // A picture that stays (nothing is drawn until something changes) is put back.
+            if (m_shm) {
+                m_shm->repaint();
+            }
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -451,6 +502,15 @@ private:
     std::unique_ptr<gl::WindowSurface> m_surface;
     std::unique_ptr<ShmPresenter> m_shm;  // set when frames go through shared memory
     OffscreenScreen m_screen;             // the picture then
+    // A frame presentLater() left to be read (its storage is not drawn into before).
+    struct PendingFrame {
+        int storage;
+        GLuint framebuffer;
+        int width;
+        int height;
+    };
+    std::optional<PendingFrame> m_pending;
+    bool m_pendingSeenByPump = false;
     const gl::Context* m_root = nullptr;
     int m_lastWidth = 0;
     int m_lastHeight = 0;

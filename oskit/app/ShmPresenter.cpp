@@ -10,11 +10,17 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace oskit {
 
 namespace {
 
 // Rows read from GL at a time: a band stays in cache while it is turned and swizzled into the image.
+// (One read of the whole frame measured slower: the driver's own conversion of an opaque picture
+// dominates, and it runs faster on bands.)
 constexpr int kBandRows = 32;
 
 bool g_attachFailed = false;
@@ -29,6 +35,31 @@ inline std::uint32_t toBgrx(std::uint32_t rgba) {
     return (rgba & 0xFF00FF00u) | ((rgba >> 16) & 0xFFu) | ((rgba & 0xFFu) << 16);
 }
 
+// One row of GL's RGBA pixels into the image's BGRX words. The image is written around the cache
+// (the X server reads it next, from another core): a third less time than plain stores, measured.
+void copyRowToImage(const unsigned char* from, unsigned char* to, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    if ((reinterpret_cast<std::uintptr_t>(to) & 15) == 0) {
+        const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+        const __m128i low = _mm_set1_epi32(0xFF);
+        for (; x + 4 <= width; x += 4) {
+            const __m128i rgba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4));
+            const __m128i bgrx = _mm_or_si128(_mm_and_si128(rgba, greenAlpha),
+                                              _mm_or_si128(_mm_and_si128(_mm_srli_epi32(rgba, 16), low),
+                                                           _mm_slli_epi32(_mm_and_si128(rgba, low), 16)));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + x * 4), bgrx);
+        }
+    }
+#endif
+    for (; x < width; ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, from + x * 4, 4);
+        pixel = toBgrx(pixel);
+        std::memcpy(to + x * 4, &pixel, 4);
+    }
+}
+
 }  // namespace
 
 struct ShmPresenter::Segment {
@@ -36,6 +67,19 @@ struct ShmPresenter::Segment {
     XImage* image = nullptr;
     int width = 0;
     int height = 0;
+    // The request that last put the image: the server may read the memory until it is processed.
+    unsigned long putRequest = 0;
+    bool putPending = false;
+
+    ~Segment() {
+        if (image) {
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+        if (info.shmaddr && info.shmaddr != reinterpret_cast<char*>(-1)) {
+            shmdt(info.shmaddr);
+        }
+    }
 };
 
 std::unique_ptr<ShmPresenter> ShmPresenter::create(void* xDisplay, unsigned long window) {
@@ -54,7 +98,7 @@ std::unique_ptr<ShmPresenter> ShmPresenter::create(void* xDisplay, unsigned long
     }
     std::unique_ptr<ShmPresenter> presenter(new ShmPresenter(display, window, attributes.visual, attributes.depth));
     // A first small image proves the server takes our segments (a server on another machine does not).
-    if (!presenter->ensureImage(1, 1)) {
+    if (!presenter->ensureSegments(1, 1)) {
         return nullptr;
     }
     return presenter;
@@ -66,38 +110,15 @@ ShmPresenter::ShmPresenter(void* xDisplay, unsigned long window, void* visual, i
 }
 
 ShmPresenter::~ShmPresenter() {
-    releaseImage();
+    releaseSegments();
     if (m_gc) {
         XFreeGC(static_cast<::Display*>(m_display), static_cast<GC>(m_gc));
     }
 }
 
-void ShmPresenter::releaseImage() {
-    if (!m_segment) {
-        return;
-    }
-    auto* display = static_cast<::Display*>(m_display);
-    // The server lets go of the segment before it is removed.
-    XShmDetach(display, &m_segment->info);
-    XSync(display, False);
-    m_pending = false;
-    if (m_segment->image) {
-        m_segment->image->data = nullptr;
-        XDestroyImage(m_segment->image);
-    }
-    if (m_segment->info.shmaddr && m_segment->info.shmaddr != reinterpret_cast<char*>(-1)) {
-        shmdt(m_segment->info.shmaddr);
-    }
-    m_segment.reset();
-}
-
-bool ShmPresenter::ensureImage(int width, int height) {
-    if (m_segment && m_segment->width == width && m_segment->height == height) {
-        return true;
-    }
-    releaseImage();
+std::unique_ptr<ShmPresenter::Segment> ShmPresenter::makeSegment(int width, int height) {
     if (width <= 0 || height <= 0) {
-        return false;
+        return nullptr;
     }
     auto* display = static_cast<::Display*>(m_display);
     auto segment = std::make_unique<Segment>();
@@ -105,7 +126,7 @@ bool ShmPresenter::ensureImage(int width, int height) {
                                      ZPixmap, nullptr, &segment->info, static_cast<unsigned>(width),
                                      static_cast<unsigned>(height));
     if (!segment->image) {
-        return false;
+        return nullptr;
     }
     XImage* image = segment->image;
     const bool layout = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
@@ -113,15 +134,13 @@ bool ShmPresenter::ensureImage(int width, int height) {
     const size_t bytes = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height);
     segment->info.shmid = layout ? shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600) : -1;
     if (segment->info.shmid < 0) {
-        XDestroyImage(image);
-        return false;
+        return nullptr;
     }
     segment->info.shmaddr = static_cast<char*>(shmat(segment->info.shmid, nullptr, 0));
     // Marked for removal at once: the segment goes when both sides have detached, even after a crash.
     shmctl(segment->info.shmid, IPC_RMID, nullptr);
     if (segment->info.shmaddr == reinterpret_cast<char*>(-1)) {
-        XDestroyImage(image);
-        return false;
+        return nullptr;
     }
     image->data = segment->info.shmaddr;
     segment->info.readOnly = True;
@@ -130,28 +149,91 @@ bool ShmPresenter::ensureImage(int width, int height) {
     XShmAttach(display, &segment->info);
     XSync(display, False);
     XSetErrorHandler(previous);
+    if (g_attachFailed) {
+        return nullptr;
+    }
     segment->width = width;
     segment->height = height;
-    if (g_attachFailed) {
-        image->data = nullptr;
-        XDestroyImage(image);
-        shmdt(segment->info.shmaddr);
-        return false;
+    return segment;
+}
+
+void ShmPresenter::releaseSegments() {
+    auto* display = static_cast<::Display*>(m_display);
+    bool attached = false;
+    for (auto& segment : m_segments) {
+        if (segment) {
+            XShmDetach(display, &segment->info);
+            attached = true;
+        }
     }
-    m_segment = std::move(segment);
+    if (attached) {
+        // The server has done every put and let go of the segments before they are removed.
+        XSync(display, False);
+    }
+    for (auto& segment : m_segments) {
+        segment.reset();
+    }
+    m_next = 0;
+    m_shown = -1;
+}
+
+bool ShmPresenter::ensureSegments(int width, int height) {
+    if (m_segments[0] && m_segments[0]->width == width && m_segments[0]->height == height) {
+        return true;
+    }
+    releaseSegments();
+    for (auto& segment : m_segments) {
+        segment = makeSegment(width, height);
+        if (!segment) {
+            releaseSegments();
+            return false;
+        }
+    }
     return true;
 }
 
-bool ShmPresenter::present(GLuint framebuffer, int width, int height) {
-    if (!ensureImage(width, height)) {
-        return false;
+bool ShmPresenter::serverIsDoneWith(Segment& segment) {
+    // Every put asks for a completion event: whoever reads it off the connection (the window's
+    // event pump, mostly) moves the last request known processed past the put.
+    if (segment.putPending &&
+        LastKnownRequestProcessed(static_cast<::Display*>(m_display)) >= segment.putRequest) {
+        segment.putPending = false;
+    }
+    return !segment.putPending;
+}
+
+void ShmPresenter::waitUntilServerIsDoneWith(Segment& segment) {
+    if (serverIsDoneWith(segment)) {
+        return;
     }
     auto* display = static_cast<::Display*>(m_display);
-    if (m_pending) {
-        // The previous put is read from the same memory: wait until the server has done so.
-        XSync(display, False);
-        m_pending = false;
+    // What has arrived, read without waiting (only when no events wait for the pump, which reads
+    // them itself).
+    XEventsQueued(display, QueuedAfterReading);
+    if (serverIsDoneWith(segment)) {
+        return;
     }
+    // A round trip: the server answers after it has done every earlier request.
+    XSync(display, False);
+    segment.putPending = false;
+}
+
+void ShmPresenter::put(Segment& segment) {
+    auto* display = static_cast<::Display*>(m_display);
+    segment.putRequest = NextRequest(display);
+    XShmPutImage(display, m_window, static_cast<GC>(m_gc), segment.image, 0, 0, 0, 0,
+                 static_cast<unsigned>(segment.width), static_cast<unsigned>(segment.height), True);
+    segment.putPending = true;
+    XFlush(display);
+}
+
+bool ShmPresenter::present(GLuint framebuffer, int width, int height) {
+    if (!ensureSegments(width, height)) {
+        return false;
+    }
+    Segment& segment = *m_segments[static_cast<size_t>(m_next)];
+    // Written only once the server has copied it out: the other image may still be on its way.
+    waitUntilServerIsDoneWith(segment);
     // The caller's bindings stay as they were: a frame's drawing may pick up where it left them.
     GLint previousFramebuffer = 0;
     GLint previousAlignment = 4;
@@ -161,28 +243,33 @@ bool ShmPresenter::present(GLuint framebuffer, int width, int height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     const size_t stride = static_cast<size_t>(width) * 4;
     m_band.resize(stride * kBandRows);
-    auto* out = reinterpret_cast<unsigned char*>(m_segment->image->data);
+    auto* out = reinterpret_cast<unsigned char*>(segment.image->data);
     // GL's rows run bottom up, the image's top down.
     for (int top = 0; top < height; top += kBandRows) {
         const int rows = std::min(kBandRows, height - top);
         glReadPixels(0, height - top - rows, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, m_band.data());
         for (int row = 0; row < rows; ++row) {
             const unsigned char* from = m_band.data() + static_cast<size_t>(rows - 1 - row) * stride;
-            unsigned char* to = out + static_cast<size_t>(top + row) * stride;
-            for (int x = 0; x < width; ++x) {
-                std::uint32_t pixel;
-                std::memcpy(&pixel, from + x * 4, 4);
-                pixel = toBgrx(pixel);
-                std::memcpy(to + x * 4, &pixel, 4);
-            }
+            copyRowToImage(from, out + static_cast<size_t>(top + row) * stride, width);
         }
     }
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed stores reach memory before the server is told to read it
+#endif
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
-    XShmPutImage(display, m_window, static_cast<GC>(m_gc), m_segment->image, 0, 0, 0, 0,
-                 static_cast<unsigned>(width), static_cast<unsigned>(height), False);
-    XFlush(display);
-    m_pending = true;
+    put(segment);
+    m_shown = m_next;
+    m_next = 1 - m_next;
+    return true;
+}
+
+bool ShmPresenter::repaint() {
+    if (m_shown < 0 || !m_segments[static_cast<size_t>(m_shown)]) {
+        return false;
+    }
+    // The server only reads the image: a put still under way does not stop another.
+    put(*m_segments[static_cast<size_t>(m_shown)]);
     return true;
 }
 

@@ -2,14 +2,16 @@
 
 #include <GLES2/gl2.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
 namespace oskit {
 
-// Shows a framebuffer's picture in an X window through a shared-memory image (MIT-SHM): the pixels
+// Shows a framebuffer's picture in an X window through shared-memory images (MIT-SHM): the pixels
 // are read from GL straight into memory the X server reads, in place of a software GL's own
-// present, which writes the whole frame down the X socket every frame.
+// present, which writes the whole frame down the X socket every frame. Two images take turns, so a
+// frame is read into one while the server may still be copying the other to the window.
 class ShmPresenter {
 public:
     // None when the X server has no MIT-SHM (a remote display), refuses the segment, or the
@@ -22,21 +24,29 @@ public:
     // Reads `framebuffer` (of the current context, bottom row first) and puts it on the window
     // from the top-left corner. False when the image could not be made for the size.
     bool present(GLuint framebuffer, int width, int height);
+    // Puts the last presented picture on the window again (the server keeps no copy of a window's
+    // pixels: uncovered or newly mapped, it shows whatever was there). False when there is none.
+    bool repaint();
 
 private:
     struct Segment;
     ShmPresenter(void* xDisplay, unsigned long window, void* visual, int depth);
-    bool ensureImage(int width, int height);
-    void releaseImage();
+    std::unique_ptr<Segment> makeSegment(int width, int height);
+    void releaseSegments();
+    bool ensureSegments(int width, int height);
+    bool serverIsDoneWith(Segment& segment);
+    void waitUntilServerIsDoneWith(Segment& segment);
+    void put(Segment& segment);
 
     void* m_display;
     unsigned long m_window;
     void* m_visual;
     int m_depth;
     void* m_gc = nullptr;
-    std::unique_ptr<Segment> m_segment;
-    std::vector<unsigned char> m_band;  // a few GL rows on their way to the image
-    bool m_pending = false;             // a put the server may still be reading
+    std::array<std::unique_ptr<Segment>, 2> m_segments;
+    int m_next = 0;     // the segment the next frame is read into
+    int m_shown = -1;   // the segment last put, -1 before the first
+    std::vector<unsigned char> m_band;  // a few GL rows on their way to an image
 };
 
 }  // namespace oskit

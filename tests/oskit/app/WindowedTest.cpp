@@ -137,6 +137,169 @@ TEST_F(WindowedApplication, DrawsPresentsAndReadsBackThroughEitherPresent) {
     }
 }
 
+namespace {
+
+struct Colour {
+    float r, g, b;
+    unsigned long shown;  // as the X server holds it, 0xRRGGBB
+};
+
+void fill(const Colour& colour) {
+    glClearColor(colour.r, colour.g, colour.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+}  // namespace
+
+// Through shared memory, a frame is read into one of two images while the server may still copy
+// the other: each tick's window shows the last frame drawn, whether the frames between changed
+// the picture or drew nothing. The odd width puts rows on both sides of a 16-byte boundary.
+TEST_F(WindowedApplication, TheWindowShowsTheLastFrameDrawnThroughSharedMemory) {
+    apptest::ScopedEnvironment present("TAVIX_PRESENT", std::string("shm"));
+    const Colour green{0.0f, 0.6f, 0.4f, 0x009966}, red{1, 0, 0, 0xFF0000}, blue{0, 0, 1, 0x0000FF},
+        white{1, 1, 1, 0xFFFFFF};
+    // Per tick: the colour drawn, or none (the frame is not drawn and not presented).
+    const std::vector<const Colour*> script = {&green, nullptr, nullptr, &red, &blue, nullptr, &white, &green,
+                                               &red, nullptr, &blue};
+    RunLoop loop;
+    ApplicationOptions options;
+    options.width = 63;
+    options.height = 45;
+    options.runLoop = &loop;
+    Application app(options);
+    ASSERT_NE(app.window().framebuffer(), 0u);
+    auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
+    size_t tick = 0;
+    const Colour* lastDrawn = nullptr;
+    app.setFrameCallback([&](const FrameTick&) {
+        if (tick >= script.size()) {
+            return false;
+        }
+        if (lastDrawn) {
+            SCOPED_TRACE("tick " + std::to_string(tick));
+            EXPECT_EQ(serverPixel(window, 0, 0), lastDrawn->shown);
+            EXPECT_EQ(serverPixel(window, 62, 44), lastDrawn->shown);
+            EXPECT_EQ(serverPixel(window, 31, 21), lastDrawn->shown);  // a row that starts off a 16-byte boundary
+        }
+        const Colour* colour = script[tick++];
+        if (colour) {
+            fill(*colour);
+            lastDrawn = colour;
+        }
+        return colour != nullptr;
+    });
+    app.start();
+    ASSERT_TRUE(runUntil(loop, [&] { return tick >= script.size(); }));
+    EXPECT_EQ(app.presentedFrameCount(), 7u);
+    EXPECT_EQ(serverPixel(window, 31, 21), blue.shown);
+    app.quit();
+}
+
+// Frames made back to back overlap: a frame is read while the next is drawn, so the window shows
+// the frame before the last one drawn, or the last one once a frame draws nothing, and the last
+// one when the run ends. A storage lent for drawing is read before it is drawn into again.
+TEST_F(WindowedApplication, BackToBackFramesAreShownOneFrameLateAndNeverLost) {
+    apptest::ScopedEnvironment present("TAVIX_PRESENT", std::string("shm"));
+    const Colour green{0.0f, 0.6f, 0.4f, 0x009966}, red{1, 0, 0, 0xFF0000}, blue{0, 0, 1, 0x0000FF},
+        white{1, 1, 1, 0xFFFFFF};
+    const std::vector<const Colour*> script = {&green, &red, nullptr, &blue, &white, nullptr, nullptr, &green,
+                                               &red, nullptr, &blue};
+    RunLoop loop;
+    ApplicationOptions options;
+    options.width = 48;
+    options.height = 36;
+    options.frames = 7;  // back to back, until the seventh frame drawn
+    options.runLoop = &loop;
+    {
+        Application app(options);
+        auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
+        size_t tick = 0;
+        std::vector<const Colour*> drawn;
+        bool lastTickDrew = false;
+        app.setFrameCallback([&](const FrameTick&) {
+            if (!drawn.empty()) {
+                SCOPED_TRACE("tick " + std::to_string(tick));
+                const unsigned long shown = serverPixel(window, 24, 18);
+                if (!lastTickDrew) {
+                    EXPECT_EQ(shown, drawn.back()->shown);
+                } else if (drawn.size() >= 2) {
+                    EXPECT_TRUE(shown == drawn.back()->shown || shown == drawn[drawn.size() - 2]->shown) << shown;
+                }
+            }
+            const Colour* colour = tick < script.size() ? script[tick] : nullptr;
+            ++tick;
+            lastTickDrew = colour != nullptr;
+            if (colour) {
+                fill(*colour);
+                drawn.push_back(colour);
+            }
+            return lastTickDrew;
+        });
+        app.run();
+        EXPECT_EQ(tick, script.size());
+        EXPECT_EQ(serverPixel(window, 24, 18), blue.shown);
+    }
+
+    // Drawn back to back into the shown storage (a game that keeps its picture): the frame waiting
+    // in it is on the window before anything is drawn over it.
+    options.frames = 2;
+    Application app(options);
+    auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
+    int tick = 0;
+    unsigned long shownWhenLent = 0;
+    app.setFrameCallback([&](const FrameTick&) {
+        const GLuint storage = app.window().colorStorage(app.window().shownColorStorage());
+        if (tick++ == 1) {
+            shownWhenLent = serverPixel(window, 24, 18);
+        }
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, storage);
+        fill(tick == 1 ? red : green);
+        glDeleteFramebuffers(1, &framebuffer);
+        return true;
+    });
+    app.run();
+    EXPECT_EQ(shownWhenLent, red.shown);
+    EXPECT_EQ(serverPixel(window, 24, 18), green.shown);
+}
+
+// The server keeps no pixels of a window that is hidden: shown again, it gets the last frame back
+// without the game drawing another.
+TEST_F(WindowedApplication, AWindowShownAgainGetsItsLastFrameBack) {
+    apptest::ScopedEnvironment present("TAVIX_PRESENT", std::string("shm"));
+    RunLoop loop;
+    ApplicationOptions options;
+    options.width = 40;
+    options.height = 30;
+    options.runLoop = &loop;
+    Application app(options);
+    bool drawn = false;
+    app.setFrameCallback([&](const FrameTick&) {
+        if (drawn) {
+            return false;
+        }
+        fill({1, 0, 0, 0xFF0000});
+        drawn = true;
+        return true;
+    });
+    app.start();
+    ASSERT_TRUE(runUntil(loop, [&] { return app.presentedFrameCount() >= 1; }));
+    auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
+    EXPECT_EQ(serverPixel(window, 20, 15), 0xFF0000u);
+    int shown = 0;
+    int hidden = 0;
+    app.addObserver(AppNotification::WillResignActive, [&] { ++hidden; });
+    app.addObserver(AppNotification::DidBecomeActive, [&] { ++shown; });
+    SDL_HideWindow(window);
+    ASSERT_TRUE(runUntil(loop, [&] { return hidden > 0; }));
+    SDL_ShowWindow(window);
+    ASSERT_TRUE(runUntil(loop, [&] { return shown > 0 && serverPixel(window, 20, 15) == 0xFF0000u; }, 5.0));
+    EXPECT_EQ(app.presentedFrameCount(), 1u);
+    app.quit();
+}
+
 TEST_F(WindowedApplication, ResizeIsReportedAndTheSurfaceFollows) {
     RunLoop loop;
     ApplicationOptions options;
