@@ -429,8 +429,10 @@ private:
     std::array<bool, 4> m_colorMask{true, true, true, true};
     // The depth and stencil tests as the game set them (GL's may differ, see applyDepthStencilTest).
     bool m_depthTest = false;
-    bool m_scissorTest = false;
     bool m_stencilTest = false;
+    // The scissor test as the game set it (GL's is on too while a draw must stay inside the canvas's
+    // part of the screen, see GLContext::applyScissor).
+    bool m_scissorTest = false;
     int m_width = 1;
     int m_height = 1;
     // The viewport and scissor boxes as script sees them, in canvas units: the drawing buffer's at
