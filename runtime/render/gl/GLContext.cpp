@@ -2,7 +2,9 @@
 
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 #include "oskit/app/Application.h"
@@ -18,6 +20,16 @@
 namespace tavix {
 
 namespace {
+
+// Where two rectangles {x, y, width, height} overlap (of no size where they do not).
+std::array<int, 4> meet(const std::array<int, 4>& a, const std::array<int, 4>& b) {
+    const int64_t left = std::max(a[0], b[0]);
+    const int64_t bottom = std::max(a[1], b[1]);
+    const int64_t right = std::min(int64_t{a[0]} + a[2], int64_t{b[0]} + b[2]);
+    const int64_t top = std::min(int64_t{a[1]} + a[3], int64_t{b[1]} + b[3]);
+    return {static_cast<int>(left), static_cast<int>(bottom), static_cast<int>(std::max<int64_t>(0, right - left)),
+            static_cast<int>(std::max<int64_t>(0, top - bottom))};
+}
 
 std::atomic<int> g_nextId{0};
 GLContext* g_current = nullptr;
@@ -201,41 +213,55 @@ void GLContext::allocRenderbufferStorage(GLenum format, bool depth, int width, i
     }
 }
 
+void GLContext::setTarget(CanvasContext* target) {
+    m_target = target;
+    m_targetScissorTest = false;
+    m_targetBounded = false;
+}
+
+bool GLContext::screenBound() const {
+    return !m_parent && m_glState->framebuffer == m_framebuffer;
+}
+
 void GLContext::applyViewport(bool force) {
     if (!m_target) {
         return;
     }
     makeCurrent();
     const auto& vp = m_targetViewport;
-    const auto& sc = m_targetScissor;
-    if (!m_parent && m_glState->framebuffer == m_framebuffer) {
-        const float sx = ScreenMetrics::getCanvasScaleX();
-        const float sy = ScreenMetrics::getCanvasScaleY();
-        const float ox = ScreenMetrics::getCanvasOffsetX();
-        const float oy = ScreenMetrics::getCanvasOffsetYFromBottom();
-        auto mapped = [&](const std::array<int, 4>& r, auto apply) {
-            apply(static_cast<int>(sx * static_cast<float>(r[0]) + ox),
-                  static_cast<int>(sy * static_cast<float>(r[1]) + oy),
-                  static_cast<int>(sx * static_cast<float>(r[2])),
-                  static_cast<int>(sy * static_cast<float>(r[3])));
-        };
-        if (!m_viewportMapped || force) {
-            mapped(vp, GLState::viewport);
-            m_viewportMapped = true;
-        }
-        if (!m_scissorMapped || force) {
-            mapped(sc, GLState::scissor);
-            m_scissorMapped = true;
-        }
-        return;
+    const bool mapped = screenBound();
+    if (mapped != m_viewportMapped || force) {
+        const std::array<int, 4> box = mapped ? ScreenMetrics::canvasToScreen(vp) : vp;
+        GLState::viewport(box[0], box[1], box[2], box[3]);
+        m_viewportMapped = mapped;
     }
-    if (m_viewportMapped || force) {
-        GLState::viewport(vp[0], vp[1], vp[2], vp[3]);
-        m_viewportMapped = false;
+    if (mapped != m_scissorMapped || force) {
+        applyScissor();
     }
-    if (m_scissorMapped || force) {
-        GLState::scissor(sc[0], sc[1], sc[2], sc[3]);
-        m_scissorMapped = false;
+}
+
+void GLContext::applyScissor() {
+    makeCurrent();
+    bool test = m_targetScissorTest;
+    std::array<int, 4> box = m_targetScissor;
+    m_scissorMapped = screenBound();
+    if (m_scissorMapped) {
+        box = ScreenMetrics::canvasToScreen(box);
+        if (m_target && m_targetBounded) {
+            const std::array<int, 4> canvas =
+                ScreenMetrics::canvasToScreen({0, 0, m_target->width(), m_target->height()});
+            const bool covers = canvas[0] <= 0 && canvas[1] <= 0 &&
+                                int64_t{canvas[0]} + canvas[2] >= ScreenMetrics::getPhysicalWidth() &&
+                                int64_t{canvas[1]} + canvas[3] >= ScreenMetrics::getPhysicalHeight();
+            if (!covers) {
+                box = test ? meet(box, canvas) : canvas;
+                test = true;
+            }
+        }
+    }
+    GLState::scissor(box[0], box[1], box[2], box[3]);
+    if (m_glState->scissorTest != test) {
+        test ? GLState::enable(GL_SCISSOR_TEST) : GLState::disable(GL_SCISSOR_TEST);
     }
 }
 

@@ -67,10 +67,19 @@ public:
     // The canvas context whose picture this context shows (not owned), and that target's viewport
     // and scissor rectangles in its own coordinates (kept by whoever drives the target).
     CanvasContext* target() const { return m_target; }
-    void setTarget(CanvasContext* target) { m_target = target; }
+    // A new target starts with neither scissor test nor bounds until it gives its own.
+    void setTarget(CanvasContext* target);
     void setTargetViewport(int x, int y, int width, int height) { m_targetViewport = {x, y, width, height}; }
     void setTargetScissor(int x, int y, int width, int height) { m_targetScissor = {x, y, width, height}; }
+    // The target's own scissor test, and whether its drawing buffer is only its canvas's part of
+    // the screen (a context without a canvas draws on all of it). Drawn on the screen, a bounded
+    // target stays inside that part whatever its boxes, as on a surface of its own.
+    void setTargetScissorTest(bool on) { m_targetScissorTest = on; }
+    void setTargetBounded(bool bounded) { m_targetBounded = bounded; }
     void applyViewport(bool force);
+    // Issues the target's scissor box and test: in screen pixels, and held to a bounded target's
+    // part of the screen, while the screen is bound.
+    void applyScissor();
 
     bool drew() const { return m_drew; }
     void setDrew(bool value) { m_drew = value; }
@@ -101,6 +110,8 @@ protected:
     GLuint depthRenderbuffer() const { return m_depthRenderbuffer; }
 
 private:
+    // The root with its own (the screen's) framebuffer bound: the target's boxes are mapped.
+    bool screenBound() const;
     void createFramebuffer();
     // The stencil renderbuffer gets `format` storage at the stencil point, and at the depth point
     // too when `depth`.
@@ -130,6 +141,8 @@ private:
     std::unique_ptr<DrawingBuffer> m_blit;
     std::array<int, 4> m_targetViewport{0, 0, 0, 0};
     std::array<int, 4> m_targetScissor{0, 0, 0, 0};
+    bool m_targetScissorTest = false;
+    bool m_targetBounded = false;
 };
 
 }  // namespace tavix

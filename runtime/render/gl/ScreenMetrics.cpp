@@ -2,6 +2,7 @@
 
 #include "runtime/core/AsyncTaskSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -135,6 +136,19 @@ float ScreenMetrics::getCanvasOffsetY() {
 
 float ScreenMetrics::getCanvasOffsetYFromBottom() {
     return g_metrics.canvasOffsetYFromBottom;
+}
+
+std::array<int, 4> ScreenMetrics::canvasToScreen(const std::array<int, 4>& rect) {
+    const Metrics& m = g_metrics;
+    const double sx = m.canvasScaleX;
+    const double sy = m.canvasScaleY;
+    // Script numbers scaled past the range of an int are held at its ends (a float beyond an
+    // int's range has no int value).
+    auto pixels = [](double value) {
+        return static_cast<int>(std::clamp(value, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+    };
+    return {pixels(sx * rect[0] + m.canvasOffsetX), pixels(sy * rect[1] + m.canvasOffsetYFromBottom),
+            pixels(sx * rect[2]), pixels(sy * rect[3])};
 }
 
 void ScreenMetrics::setCanvasWidth(int width) {

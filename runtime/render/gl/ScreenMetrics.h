@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 namespace tavix {
 
 // What the screen metrics need of the native context: letterboxing the view to a rotated canvas.
@@ -46,6 +48,9 @@ public:
     // from the bottom, puts the canvas's first row. Equal to the top offset for a canvas as tall as
     // the screen or centred on it, and before any canvas is sized or placed.
     static float getCanvasOffsetYFromBottom();
+    // The rectangle {x, y, width, height} of canvas pixels (rows up from the canvas's bottom) in
+    // screen pixels, GL's rows; values past an int's range are held at its ends.
+    static std::array<int, 4> canvasToScreen(const std::array<int, 4>& rect);
 
     static void setCanvasWidth(int width);
     static void setCanvasHeight(int height);

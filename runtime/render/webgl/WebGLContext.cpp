@@ -190,6 +190,8 @@ void WebGLContext::initGLLimits() {
     const auto& s = m_scissorBox;
     m_glContext->setTargetViewport(v[0], v[1], v[2], v[3]);
     m_glContext->setTargetScissor(s[0], s[1], s[2], s[3]);
+    m_glContext->setTargetScissorTest(m_scissorTest);
+    m_glContext->setTargetBounded(m_hasCanvas);
     if (v[2] > 0 || v[3] > 0) {
         m_glContext->applyViewport(true);
     }
@@ -259,6 +261,8 @@ void WebGLContext::resize(int width, int height) {
     // A resized drawing buffer starts cleared; on the screen that is the screen's storage.
     if (!m_glContext->parent() && m_hasCanvas && m_glContext->target() == this) {
         m_glContext->clearDrawingBuffer(!drawingBufferHasAlpha());
+        // Draws stay inside the canvas's new part of the screen.
+        m_glContext->applyScissor();
     }
     if (m_glContext->parent()) {
         resetDrawingBuffer();

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -315,8 +316,6 @@ public:
 
 private:
     bool onScreen() const;
-    // The clear of the bound buffer, opaque where the drawing buffer has no alpha.
-    void clearBound(GLbitfield mask);
     // The screen pixel (GL's rows, up from the bottom) where the page canvas's first pixel lies:
     // where its style places it, which is where reads of its picture start.
     static std::array<GLint, 2> screenOrigin();
@@ -330,6 +329,21 @@ private:
     // rectangle at canvas-pixel size, each pixel the screen pixel under its centre.
     void copyFromScaledScreen(GLenum target, GLint level, GLenum internalFormat, GLint xoffset, GLint yoffset,
                               GLint x, GLint y, GLsizei width, GLsizei height, GLint border, bool sub);
+    // The canvas-unit rectangle as RGBA rows (bottom first), each pixel the screen pixel under its
+    // centre; zeros off the screen.
+    std::vector<uint8_t> sampleScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height) const;
+    // Runs `use` with a framebuffer bound that holds `pixels` (RGBA rows of `width`), then binds
+    // the framebuffer bound before again.
+    void withPictureBound(const std::vector<uint8_t>& pixels, GLsizei width, GLsizei height,
+                          const std::function<void()>& use);
+    // Whether readPixels of the rectangle cannot take the screen's pixels as they are: the canvas
+    // shown scaled or moved, or a rectangle reaching past the drawing buffer into the rest of the
+    // screen.
+    bool readsScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height) const;
+    // readPixels from the screen in drawing-buffer pixels, zeros outside the drawing buffer, into
+    // `out`, which holds the rectangle's `pixelSize`-byte pixels at the pack alignment.
+    void readScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                          size_t pixelSize, uint8_t* out);
     void markDrawn();
     // The game's colour mask to GL, with alpha writes off while the drawing buffer of a context
     // without alpha is bound: its alpha stays one.
@@ -416,6 +430,9 @@ private:
     // The depth and stencil tests as the game set them (GL's may differ, see applyDepthStencilTest).
     bool m_depthTest = false;
     bool m_stencilTest = false;
+    // The scissor test as the game set it (GL's is on too while a draw must stay inside the canvas's
+    // part of the screen, see GLContext::applyScissor).
+    bool m_scissorTest = false;
     int m_width = 1;
     int m_height = 1;
     // The viewport and scissor boxes as script sees them, in canvas units: the drawing buffer's at

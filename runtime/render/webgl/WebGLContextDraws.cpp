@@ -1,11 +1,8 @@
 // The WebGL vertex attributes, uniforms, array and index buffers, and the draws.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "runtime/core/CheckedSize.h"
-#include "runtime/render/gl/GLContext.h"
-#include "runtime/render/gl/ScreenMetrics.h"
 #include "runtime/render/image/ImageCache.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
@@ -294,42 +291,9 @@ void WebGLContext::clear(GLbitfield mask) {
     if (!ready()) {
         return;
     }
+    // On the screen GL's scissor holds the clear to the canvas's part of it, as a browser clears
+    // only the canvas.
     markDrawn();
-    // On the screen the drawing buffer is the canvas's part of it: a clear reaches no further, as
-    // a browser clears only the canvas.
-    const std::array<GLint, 4> canvas = screenRect(0, 0, m_width, m_height);
-    const bool confined =
-        m_hasCanvas && onScreen() &&
-        (canvas[0] > 0 || canvas[1] > 0 || canvas[0] + canvas[2] < ScreenMetrics::getPhysicalWidth() ||
-         canvas[1] + canvas[3] < ScreenMetrics::getPhysicalHeight());
-    if (!confined) {
-        clearBound(mask);
-        return;
-    }
-    const GLState* state = GLState::current();
-    const bool scissorTest = state->scissorTest;
-    std::array<GLint, 4> area = canvas;
-    if (scissorTest && state->scissorBox[2] >= 0 && state->scissorBox[3] >= 0) {
-        const auto& box = state->scissorBox;
-        const GLint left = std::max(area[0], box[0]);
-        const GLint bottom = std::max(area[1], box[1]);
-        const GLint right = std::min(area[0] + area[2], box[0] + box[2]);
-        const GLint top = std::min(area[1] + area[3], box[1] + box[3]);
-        area = {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
-    }
-    if (!scissorTest) {
-        GLState::enable(GL_SCISSOR_TEST);
-    }
-    GLState::scissor(area[0], area[1], area[2], area[3]);
-    clearBound(mask);
-    if (!scissorTest) {
-        GLState::disable(GL_SCISSOR_TEST);
-    }
-    // The page's own scissor box, in screen pixels again.
-    m_glContext->applyViewport(true);
-}
-
-void WebGLContext::clearBound(GLbitfield mask) {
     if ((mask & GL_COLOR_BUFFER_BIT) == 0 || !opaqueDrawingBufferBound()) {
         GLState::clear(mask);
         return;

@@ -458,9 +458,14 @@ void WebGLContext::readPixels(GLint x, GLint y, GLsizei width, GLsizei height, G
     }
     GLState::flush();
     if (view.data) {
-        // On the screen the canvas's pixels start where its style places it.
-        const std::array<GLint, 4> at = screenRect(x, y, width, height);
-        GLState::readPixels(at[0], at[1], width, height, format, type, view.data);
+        const size_t pixelSize = bytesPerPixel(type, components);
+        if (pixelSize != 0 && readsScaledScreen(x, y, width, height)) {
+            readScaledScreen(x, y, width, height, format, type, pixelSize, static_cast<uint8_t*>(view.data));
+        } else {
+            // On the screen the canvas's pixels start where its style places it.
+            const std::array<GLint, 4> at = screenRect(x, y, width, height);
+            GLState::readPixels(at[0], at[1], width, height, format, type, view.data);
+        }
         readOpaque(x, y, width, height, format, type, view.data);
     }
 }

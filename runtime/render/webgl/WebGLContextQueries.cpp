@@ -142,6 +142,8 @@ Variant WebGLContext::getParameter(GLenum pname) {
             return Variant::fromBool(m_depthTest);
         case GL_STENCIL_TEST:
             return Variant::fromBool(m_stencilTest);
+        case GL_SCISSOR_TEST:
+            return Variant::fromBool(m_scissorTest);
         case GL_DEPTH_BITS:
         case GL_STENCIL_BITS:
             if (drawingBufferHides(pname == GL_DEPTH_BITS ? WebGLDepth : WebGLStencil)) {
@@ -414,6 +416,9 @@ bool WebGLContext::isEnabled(GLenum cap) {
     }
     if (cap == GL_DEPTH_TEST || cap == GL_STENCIL_TEST) {
         return cap == GL_DEPTH_TEST ? m_depthTest : m_stencilTest;
+    }
+    if (cap == GL_SCISSOR_TEST) {
+        return m_scissorTest;
     }
     return glIsEnabled(cap) == GL_TRUE;
 }

@@ -18,17 +18,7 @@ std::array<GLint, 4> WebGLContext::screenRect(GLint x, GLint y, GLsizei width, G
     if (!onScreen()) {
         return {x, y, width, height};
     }
-    const double sx = ScreenMetrics::getCanvasScaleX();
-    const double sy = ScreenMetrics::getCanvasScaleY();
-    // Script numbers scaled past the range of GLint are held at its ends (a float beyond an int's
-    // range has no int value).
-    auto pixels = [](double value) {
-        return static_cast<GLint>(
-            std::clamp(value, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
-    };
-    return {pixels(sx * x + ScreenMetrics::getCanvasOffsetX()),
-            pixels(sy * y + ScreenMetrics::getCanvasOffsetYFromBottom()), pixels(sx * width),
-            pixels(sy * height)};
+    return ScreenMetrics::canvasToScreen({x, y, width, height});
 }
 
 void WebGLContext::markDrawn() {
@@ -196,6 +186,13 @@ void WebGLContext::setCapability(GLenum cap, bool on) {
         applyDepthStencilTest();
         return;
     }
+    if (cap == GL_SCISSOR_TEST) {
+        // GL's test may be on anyway, to keep a draw on the screen inside the canvas.
+        m_scissorTest = on;
+        m_glContext->setTargetScissorTest(on);
+        m_glContext->applyScissor();
+        return;
+    }
     on ? GLState::enable(cap) : GLState::disable(cap);
 }
 
@@ -317,6 +314,9 @@ void WebGLContext::viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     const std::array<GLint, 4> box = screenRect(x, y, width, height);
     GLState::viewport(box[0], box[1], box[2], box[3]);
     m_glContext->applyViewport(false);
+    // Engines set the viewport after resizing the canvas: the part of the screen a draw is held to
+    // follows.
+    m_glContext->applyScissor();
 }
 
 void WebGLContext::scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
@@ -329,9 +329,7 @@ void WebGLContext::scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
     }
     m_scissorBox = {x, y, width, height};
     m_glContext->setTargetScissor(x, y, width, height);
-    const std::array<GLint, 4> box = screenRect(x, y, width, height);
-    GLState::scissor(box[0], box[1], box[2], box[3]);
-    m_glContext->applyViewport(false);
+    m_glContext->applyScissor();
 }
 
 void WebGLContext::copyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y,

@@ -1,12 +1,14 @@
-// Texture copies from the screen while it shows the canvas scaled or moved: the copy holds the canvas
-// rectangle at canvas-pixel size, as where the canvas is not scaled, so sizes and sub-copy offsets
-// in canvas pixels mean what the game expects.
+// Texture copies and reads from the screen while it shows the canvas scaled or moved: they hold the
+// canvas rectangle at canvas-pixel size, as where the canvas is not scaled, so sizes, offsets and
+// coordinates in canvas pixels mean what the game expects.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "runtime/core/CheckedSize.h"
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/gl/ScreenMetrics.h"
@@ -39,15 +41,77 @@ bool WebGLContext::screenScaled() const {
             ScreenMetrics::getCanvasOffsetX() != 0.0f || ScreenMetrics::getCanvasOffsetYFromBottom() != 0.0f);
 }
 
-void WebGLContext::copyFromScaledScreen(GLenum target, GLint level, GLenum internalFormat, GLint xoffset,
-                                        GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height,
-                                        GLint border, bool sub) {
+std::vector<uint8_t> WebGLContext::sampleScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height) const {
     const float sx = ScreenMetrics::getCanvasScaleX();
     const float sy = ScreenMetrics::getCanvasScaleY();
     const float ox = ScreenMetrics::getCanvasOffsetX();
     const float oy = ScreenMetrics::getCanvasOffsetYFromBottom();
+    // The screen pixels the canvas rectangle covers, within the screen: what lies outside reads
+    // as zeros.
+    const auto [left, right] = screenSpan(sx, ox, x, width, ScreenMetrics::getPhysicalWidth());
+    const auto [bottom, top] = screenSpan(sy, oy, y, height, ScreenMetrics::getPhysicalHeight());
+    const int columns = right - left;
+    const int rows = top - bottom;
+    std::vector<uint8_t> canvas(static_cast<size_t>(width) * height * 4, 0);
+    if (columns <= 0 || rows <= 0) {
+        return canvas;
+    }
+    // Rows of 4-byte pixels are packed tightly at an alignment of up to 4; 8 would pad odd widths.
+    const GLint packAlignment = GLState::current()->packAlignment;
+    if (packAlignment > 4) {
+        GLState::pixelStorei(GL_PACK_ALIGNMENT, 4);
+    }
+    std::vector<uint8_t> screen(static_cast<size_t>(columns) * rows * 4, 0);
+    GLState::flush();
+    GLState::readPixels(left, bottom, columns, rows, GL_RGBA, GL_UNSIGNED_BYTE, screen.data());
+    if (packAlignment > 4) {
+        GLState::pixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    }
+    for (int row = 0; row < height; ++row) {
+        const int64_t from = screenPixel(sy, oy, int64_t{y} + row) - bottom;
+        for (int column = 0; column < width && from >= 0 && from < rows; ++column) {
+            const int64_t at = screenPixel(sx, ox, int64_t{x} + column) - left;
+            if (at >= 0 && at < columns) {
+                std::copy_n(&screen[(static_cast<size_t>(from) * columns + static_cast<size_t>(at)) * 4], 4,
+                            &canvas[(static_cast<size_t>(row) * width + column) * 4]);
+            }
+        }
+    }
+    return canvas;
+}
+
+void WebGLContext::withPictureBound(const std::vector<uint8_t>& pixels, GLsizei width, GLsizei height,
+                                    const std::function<void()>& use) {
+    GLState* state = GLState::current();
+    const GLint unpackAlignment = state->unpackAlignment;
+    if (unpackAlignment > 4) {
+        GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    const GLuint screenFramebuffer = state->framebuffer;
+    const GLuint bound2D = GLState::getBoundTexture(state->activeUnit, GL_TEXTURE_2D);
+    const GLuint picture = GLState::genTexture();
+    GLState::bindTexture(GL_TEXTURE_2D, picture);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const GLuint framebuffer = GLState::genFramebuffer();
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture, 0);
+    GLState::bindTexture(GL_TEXTURE_2D, bound2D);
+    if (unpackAlignment > 4) {
+        GLState::pixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+    }
+    use();
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+    GLState::deleteFramebuffer(framebuffer);
+    GLState::deleteTexture(picture);
+}
+
+void WebGLContext::copyFromScaledScreen(GLenum target, GLint level, GLenum internalFormat, GLint xoffset,
+                                        GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height,
+                                        GLint border, bool sub) {
     const int limit = m_glContext->maxTextureSize();
-    if (width <= 0 || height <= 0 || width > limit || height > limit || sx <= 0.0f || sy <= 0.0f) {
+    if (width <= 0 || height <= 0 || width > limit || height > limit || ScreenMetrics::getCanvasScaleX() <= 0.0f ||
+        ScreenMetrics::getCanvasScaleY() <= 0.0f) {
         // Nothing to read: GL answers an empty, negative or oversized size itself.
         if (sub) {
             GLState::copyTexSubImage2D(target, level, xoffset, yoffset, x, y, width, height);
@@ -56,66 +120,57 @@ void WebGLContext::copyFromScaledScreen(GLenum target, GLint level, GLenum inter
         }
         return;
     }
-    // The screen pixels the canvas rectangle covers, within the screen: what lies outside reads
-    // as zeros.
-    const auto [left, right] = screenSpan(sx, ox, x, width, ScreenMetrics::getPhysicalWidth());
-    const auto [bottom, top] = screenSpan(sy, oy, y, height, ScreenMetrics::getPhysicalHeight());
-    const int columns = right - left;
-    const int rows = top - bottom;
-    // Rows of 4-byte pixels are packed tightly at an alignment of up to 4; 8 would pad odd widths.
-    GLState* state = GLState::current();
-    const GLint packAlignment = state->packAlignment;
-    const GLint unpackAlignment = state->unpackAlignment;
-    if (packAlignment > 4) {
-        GLState::pixelStorei(GL_PACK_ALIGNMENT, 4);
-    }
-    if (unpackAlignment > 4) {
-        GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    }
-    std::vector<uint8_t> canvas(static_cast<size_t>(width) * height * 4, 0);
-    if (columns > 0 && rows > 0) {
-        std::vector<uint8_t> screen(static_cast<size_t>(columns) * rows * 4, 0);
-        GLState::flush();
-        GLState::readPixels(left, bottom, columns, rows, GL_RGBA, GL_UNSIGNED_BYTE, screen.data());
-        for (int row = 0; row < height; ++row) {
-            const int64_t from = screenPixel(sy, oy, int64_t{y} + row) - bottom;
-            for (int column = 0; column < width && from >= 0 && from < rows; ++column) {
-                const int64_t at = screenPixel(sx, ox, int64_t{x} + column) - left;
-                if (at >= 0 && at < columns) {
-                    std::copy_n(&screen[(static_cast<size_t>(from) * columns + static_cast<size_t>(at)) * 4],
-                                4, &canvas[(static_cast<size_t>(row) * width + column) * 4]);
-                }
-            }
-        }
-    }
-
     // GL copies from a framebuffer holding those pixels, converting them to the texture's format as
     // a copy from the screen would.
-    const GLuint screenFramebuffer = state->framebuffer;
-    const GLuint bound2D = GLState::getBoundTexture(state->activeUnit, GL_TEXTURE_2D);
-    const GLuint picture = GLState::genTexture();
-    GLState::bindTexture(GL_TEXTURE_2D, picture);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                        canvas.data());
-    const GLuint framebuffer = GLState::genFramebuffer();
-    GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture, 0);
-    GLState::bindTexture(GL_TEXTURE_2D, bound2D);
-    if (sub) {
-        GLState::copyTexSubImage2D(target, level, xoffset, yoffset, 0, 0, width, height);
-    } else {
-        glCopyTexImage2D(target, level, internalFormat, 0, 0, width, height, border);
+    withPictureBound(sampleScaledScreen(x, y, width, height), width, height, [&] {
+        if (sub) {
+            GLState::copyTexSubImage2D(target, level, xoffset, yoffset, 0, 0, width, height);
+        } else {
+            glCopyTexImage2D(target, level, internalFormat, 0, 0, width, height, border);
+        }
+    });
+}
+
+bool WebGLContext::readsScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height) const {
+    if (!onScreen()) {
+        return false;
     }
-    GLState::bindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
-    GLState::deleteFramebuffer(framebuffer);
-    GLState::deleteTexture(picture);
-    if (packAlignment > 4) {
-        GLState::pixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    return screenScaled() || (m_hasCanvas && (x < 0 || y < 0 || int64_t{x} + width > m_width ||
+                                              int64_t{y} + height > m_height));
+}
+
+void WebGLContext::readScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                                    size_t pixelSize, uint8_t* out) {
+    // The pixels outside the drawing buffer read as zeros; its own are sampled from the screen.
+    const auto alignment = static_cast<uint64_t>(std::max(1, GLState::current()->packAlignment));
+    const uint64_t stride = (static_cast<uint64_t>(width) * pixelSize + alignment - 1) / alignment * alignment;
+    std::fill_n(out, paddedImageSize(width, height, pixelSize, alignment).value(), uint8_t{0});
+    // A context without a canvas has the screen for its drawing buffer: no more than a texture's
+    // largest size of it is ever shown.
+    const int64_t bufferWidth = m_hasCanvas ? m_width : m_glContext->maxTextureSize();
+    const int64_t bufferHeight = m_hasCanvas ? m_height : m_glContext->maxTextureSize();
+    const int64_t left = std::max<int64_t>(x, 0), right = std::min<int64_t>(int64_t{x} + width, bufferWidth);
+    const int64_t bottom = std::max<int64_t>(y, 0), top = std::min<int64_t>(int64_t{y} + height, bufferHeight);
+    if (left >= right || bottom >= top) {
+        return;
     }
-    if (unpackAlignment > 4) {
-        GLState::pixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
-    }
+    const auto columns = static_cast<GLsizei>(right - left);
+    const auto rows = static_cast<GLsizei>(top - bottom);
+    // GL converts to the format and type asked from a framebuffer holding those pixels, and
+    // answers a pair it cannot read with its error.
+    withPictureBound(sampleScaledScreen(static_cast<GLint>(left), static_cast<GLint>(bottom), columns, rows),
+                     columns, rows, [&] {
+                         const uint64_t partStride =
+                             (static_cast<uint64_t>(columns) * pixelSize + alignment - 1) / alignment * alignment;
+                         std::vector<uint8_t> part(partStride * static_cast<uint64_t>(rows), 0);
+                         GLState::readPixels(0, 0, columns, rows, format, type, part.data());
+                         for (GLsizei row = 0; row < rows; ++row) {
+                             std::copy_n(&part[static_cast<size_t>(row) * partStride],
+                                         static_cast<size_t>(columns) * pixelSize,
+                                         out + static_cast<uint64_t>(bottom - y + row) * stride +
+                                             static_cast<uint64_t>(left - x) * pixelSize);
+                         }
+                     });
 }
 
 }  // namespace tavix

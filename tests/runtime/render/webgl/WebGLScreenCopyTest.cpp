@@ -1,5 +1,6 @@
-// Texture copies from the screen canvas while the screen shows it scaled: the texture holds the
-// canvas rectangle at canvas-pixel size, and sub-copies land at canvas-pixel offsets.
+// Texture copies and reads from the screen canvas while the screen shows it scaled: the texture
+// and the read hold the canvas rectangle at canvas-pixel size, and sub-copies land at canvas-pixel
+// offsets.
 #include <string>
 
 #include "runtime/render/gl/ScreenMetrics.h"
@@ -11,9 +12,9 @@ namespace {
 using webgltest::kGLHelpers;
 using webgltest::WebGLHostTest;
 
-// Blue canvas with a red square over canvas pixels 2-5 in x and y; `copied(t)` reads texture t's
-// 8 x 8 texels through a framebuffer, "R" for red, "B" for blue, "?" for anything else, rows from
-// the bottom.
+// Blue canvas with a red square over canvas pixels 2-5 in x and y; `read()` reads the bound
+// framebuffer's first 8 x 8 pixels, "R" for red, "B" for blue, "?" for anything else, rows from
+// the bottom; `copied(t)` reads texture t's texels so through a framebuffer.
 constexpr const char* kScreenCopy = R"(
 function paintScreen() {
     gl.bindFramebuffer(0x8D40, null);
@@ -30,10 +31,14 @@ function copied(t) {
     var f = gl.createFramebuffer();
     gl.bindFramebuffer(0x8D40, f);
     gl.framebufferTexture2D(0x8D40, 0x8CE0, 0x0DE1, t, 0);
-    var px = new Uint8Array(8 * 8 * 4);
-    gl.readPixels(0, 0, 8, 8, 0x1908, 0x1401, px);
+    var out = read();
     gl.bindFramebuffer(0x8D40, null);
     gl.deleteFramebuffer(f);
+    return out;
+}
+function read() {
+    var px = new Uint8Array(8 * 8 * 4);
+    gl.readPixels(0, 0, 8, 8, 0x1908, 0x1401, px);
     var out = "";
     for (var i = 0; i < 64; ++i) {
         var p = px.subarray(i * 4, i * 4 + 4).join(",");
@@ -58,7 +63,7 @@ std::string texels(Red red) {
 
 using WebGLScreenCopy = WebGLHostTest;
 
-TEST_F(WebGLScreenCopy, CopiesFromAScaledScreenAreCanvasPixelSized) {
+TEST_F(WebGLScreenCopy, CopiesAndReadsFromAScaledScreenAreCanvasPixelSized) {
     eval(kGLHelpers);
     eval(kScreenCopy);
     const int width = ScreenMetrics::getPhysicalWidth();
@@ -77,6 +82,10 @@ TEST_F(WebGLScreenCopy, CopiesFromAScaledScreenAreCanvasPixelSized) {
         SCOPED_TRACE(row.name);
         setCanvas(row.canvasWidth, row.canvasHeight, 0, 0);
         ASSERT_EQ(ScreenMetrics::getCanvasScaleX(), row.scale);
+        // readPixels answers the drawing buffer's pixels, not the screen's at those coordinates.
+        eval("paintScreen();");
+        EXPECT_EQ(text("read()"), texels(square));
+        EXPECT_EQ(eval("gl.getError()"), 0);
         eval(
             "paintScreen(); var t = gl.createTexture(); gl.bindTexture(0x0DE1, t);"
             "gl.copyTexImage2D(0x0DE1, 0, 0x1908, 0, 0, 8, 8, 0);");
