@@ -181,7 +181,7 @@ int ChannelSDK::pay(const ChannelProductInfo& product, const ChannelRoleInfo& ro
     const std::uint64_t serial = ++m_paySerial;
     m_pendingOrder.reset();
     oskit::Value fields = oskit::Value::dictionary({
-        {"uid", m_userId},
+        {"uid", ChannelSDKServer::field(m_userId)},
         {"cp_order_id", product.productOrderID},
         {"goods_id", product.goodsID},
         {"goods_name", product.productName},

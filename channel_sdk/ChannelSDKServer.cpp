@@ -50,6 +50,10 @@ oskit::Value ChannelSDKServer::formFields(const oskit::Value& parameters) {
     return fields;
 }
 
+oskit::Value ChannelSDKServer::field(const oskit::Value& value) {
+    return oskit::Value(fieldText(value));
+}
+
 std::string ChannelSDKServer::replySign(const oskit::Value& reply, const std::string& productKey) {
     oskit::Value flat = oskit::Value(oskit::ValueDictionary());
     if (reply.isDictionary()) {
@@ -68,7 +72,7 @@ std::string ChannelSDKServer::replySign(const oskit::Value& reply, const std::st
 
 void ChannelSDKServer::verifyLogin(const std::string& productCode, const std::string& productKey,
                                    const oskit::Value& uid, const oskit::Value& sessionId, Completion completion) {
-    oskit::Value parameters = oskit::Value::dictionary({{"uid", uid}, {"session_id", sessionId}});
+    oskit::Value parameters = oskit::Value::dictionary({{"uid", field(uid)}, {"session_id", field(sessionId)}});
     parameters.set("product_code", oskit::Value(productCode));
     post(kLoginPath, std::move(parameters), productKey, std::move(completion));
 }

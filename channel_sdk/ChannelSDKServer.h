@@ -50,6 +50,9 @@ public:
     static std::string sign(const oskit::Value& parameters, const std::string& productKey);
     // The parameters as the form sends them: every value its text, a null or missing one empty.
     static oskit::Value formFields(const oskit::Value& parameters);
+    // One value as the form sends it; a missing one is the empty text, so its key is still sent
+    // (a dictionary leaves a missing value out).
+    static oskit::Value field(const oskit::Value& value);
     // The sign of a reply: sign() of its members other than "sign", a dictionary member's entries
     // taken as "name[entry]".
     static std::string replySign(const oskit::Value& reply, const std::string& productKey);

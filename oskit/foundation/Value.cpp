@@ -380,6 +380,11 @@ Value* ValueDictionary::find(std::string_view key) {
 }
 
 void ValueDictionary::set(std::string key, Value value) {
+    // A dictionary holds no nothing: it would make the whole dictionary unencodable.
+    if (value.isAbsent()) {
+        remove(key);
+        return;
+    }
     if (Value* existing = find(key)) {
         *existing = std::move(value);
         return;

@@ -46,6 +46,7 @@ public:
     static Value null();
     static Value data(std::string bytes);
     static Value array(std::initializer_list<Value> items);
+    // Entries whose value is Absent are left out, as in every other way of building a dictionary.
     static Value dictionary(std::initializer_list<std::pair<std::string, Value>> entries);
 
     Type type() const { return static_cast<Type>(m_storage.index()); }
@@ -131,7 +132,8 @@ public:
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     const Value* find(std::string_view key) const;
     Value* find(std::string_view key);
-    // Replaces the value of an existing key in its place, else appends.
+    // Replaces the value of an existing key in its place, else appends; an Absent value removes
+    // the key instead (so the initializer list leaves such entries out too).
     void set(std::string key, Value value);
     bool remove(std::string_view key);
     void clear();

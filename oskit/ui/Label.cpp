@@ -6,6 +6,14 @@
 
 namespace oskit::ui {
 
+Label::Label() {
+    setUserInteractionEnabled(false);
+}
+
+Label::Label(Rect frame) : View(frame) {
+    setUserInteractionEnabled(false);
+}
+
 void Label::changed() {
     m_layout.reset();
     setNeedsDisplay();

@@ -17,7 +17,10 @@ using text::TextAlignment;
 // Shows text (UILabel): one line by default, cut at the tail; centred vertically in its bounds.
 class Label : public View {
 public:
-    using View::View;
+    // Text takes no touches unless the screen turns its interaction on: a tap on a caption
+    // reaches the view behind it.
+    Label();
+    explicit Label(Rect frame);
 
     std::string text() const override { return m_text; }
     void setText(std::string text);

@@ -17,7 +17,7 @@ LayoutConstraint::LayoutConstraint(View& first, LayoutAttribute firstAttribute, 
       m_multiplier(multiplier),
       m_constant(constant) {
     if (second) {
-        m_second = second->weak_from_this();
+        m_second = second->lifetimeReference();
     }
 }
 

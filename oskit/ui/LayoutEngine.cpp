@@ -40,8 +40,10 @@ void collect(const View& view, std::vector<const View*>& out) {
 
 class Builder {
 public:
-    Builder(View& root, bool freeHeight) : m_root(root) {
-        if (freeHeight) {
+    // With `heightBefore`, the root's height is the unknown; it was that high before the fitting
+    // began (which is what the views around it were laid out for).
+    Builder(View& root, std::optional<double> heightBefore) : m_root(root), m_heightBefore(heightBefore) {
+        if (heightBefore) {
             m_rootHeight = m_solver.addVariable();
         }
     }
@@ -93,6 +95,10 @@ public:
     void addAttribute(const View* v, LayoutAttribute a, double k, Expression& e) const {
         const bool horizontal = a == LayoutAttribute::Left || a == LayoutAttribute::Right ||
                                 a == LayoutAttribute::Width || a == LayoutAttribute::CenterX;
+        if (v != &m_root && m_root.isDescendantOf(*v)) {
+            addEnclosing(v, a, horizontal, k, e);
+            return;
+        }
         if (v == &m_root) {
             const Rect& b = m_root.bounds();
             const double origin = horizontal ? b.origin.x : b.origin.y;
@@ -147,6 +153,41 @@ public:
         }
     }
 
+    // An attribute of a view that holds the root (a cell around the content view being measured):
+    // fixed where the root is, except that its bottom keeps its distance from the root's bottom
+    // when the root's height is the unknown, as a cell grows with its content.
+    void addEnclosing(const View* v, LayoutAttribute a, bool horizontal, double k, Expression& e) const {
+        // v's bounds in the root's coordinates.
+        Rect r = v->bounds();
+        for (const View* at = &m_root; at && at != v; at = at->superview()) {
+            const Rect frame = at->frame();
+            const Rect inner = at->bounds();
+            r.origin.x += inner.origin.x - frame.origin.x;
+            r.origin.y += inner.origin.y - frame.origin.y;
+        }
+        if (horizontal || !m_rootHeight) {
+            const double start = horizontal ? r.origin.x : r.origin.y;
+            const double size = horizontal ? r.size.width : r.size.height;
+            const double at = a == LayoutAttribute::Left || a == LayoutAttribute::Top          ? start
+                              : a == LayoutAttribute::Right || a == LayoutAttribute::Bottom    ? start + size
+                              : a == LayoutAttribute::CenterX || a == LayoutAttribute::CenterY ? start + size / 2
+                                                                                               : size;
+            e.constant += k * at;
+            return;
+        }
+        const Rect& root = m_root.bounds();
+        // bottom = the root's bottom (origin + H) + the gap below it before the fitting began.
+        const double below = r.maxY() - (root.origin.y + m_heightBefore.value_or(root.size.height));
+        const double share = a == LayoutAttribute::Top ? 0.0 : a == LayoutAttribute::CenterY ? 0.5 : 1.0;
+        const double fixed = a == LayoutAttribute::Height ? -r.origin.y : a == LayoutAttribute::Top ? r.origin.y
+                             : a == LayoutAttribute::CenterY ? r.origin.y / 2 : 0.0;
+        if (share > 0) {
+            e.terms.push_back({*m_rootHeight, k * share});
+            e.constant += k * share * (root.origin.y + below);
+        }
+        e.constant += k * fixed;
+    }
+
     void add(const Expression& e, LayoutRelation relation, double priority, const LayoutConstraint* source) {
         const auto r = relation == LayoutRelation::Equal         ? ConstraintSolver::Relation::Equal
                        : relation == LayoutRelation::LessOrEqual ? ConstraintSolver::Relation::LessOrEqual
@@ -171,6 +212,7 @@ public:
 
 private:
     View& m_root;
+    std::optional<double> m_heightBefore;
     std::optional<ConstraintSolver::Variable> m_rootHeight;
     ConstraintSolver m_solver;
     std::map<const View*, Frame> m_frames;
@@ -192,22 +234,34 @@ bool LayoutEngine::hasConstraints(const View& root) {
 
 namespace {
 
-// Solves the tree under `root`; with `height`, the root's height is solved for too and stored there.
-bool solveTree(View& root, double* height) {
+// Solves the tree under `root`; with `height`, the root's height is solved for too and stored there
+// (`heightBefore`: the root's height before the fitting changed it).
+bool solveTree(View& root, double* height, double heightBefore = 0) {
     std::vector<const View*> views;
     collect(root, views);
     std::vector<const LayoutConstraint*> constraints;
-    Builder builder(root, height != nullptr);
+    Builder builder(root, height ? std::optional<double>(heightBefore) : std::nullopt);
+    // A subtree measured on its own (a cell's content view) still hangs from the views around it.
+    auto reaches = [&root](const View* other) {
+        return other && (other->isDescendantOf(root) || root.isDescendantOf(*other));
+    };
     for (const View* v : views) {
         if (!v->translatesAutoresizingMaskIntoConstraints()) {
             builder.place(v);
         }
         for (const LayoutConstraintPtr& c : v->layoutConstraints()) {
-            const View* second = c->secondView();
-            if (c->hasSecondView() && (!second || !second->isDescendantOf(root))) {
+            if (c->hasSecondView() && !reaches(c->secondView())) {
                 continue;  // the other view is gone or in another tree
             }
             constraints.push_back(c.get());
+        }
+    }
+    for (const View* above = root.superview(); above; above = above->superview()) {
+        for (const LayoutConstraintPtr& c : above->layoutConstraints()) {
+            const View* second = c->secondView();
+            if (second && second != &root && second->isDescendantOf(root)) {
+                constraints.push_back(c.get());
+            }
         }
     }
     if (builder.frames().empty()) {
@@ -307,7 +361,7 @@ double LayoutEngine::fittingHeight(View& root, double width) {
     double height = 0;
     for (int round = 0; round < 3; ++round) {
         const double before = root.frame().size.height;
-        const bool moved = solveTree(root, &height);
+        const bool moved = solveTree(root, &height, frame.size.height);
         root.setFrame(Rect(frame.origin, {width, height}));
         root.layoutIfNeeded();
         if (!moved && height == before) {

@@ -21,7 +21,6 @@ TableViewCell::TableViewCell(std::string reuseIdentifier)
 Label& TableViewCell::textLabel() {
     if (!m_textLabel) {
         m_textLabel = std::make_shared<Label>();
-        m_textLabel->setUserInteractionEnabled(false);
         m_contentView->addSubview(m_textLabel);
         setNeedsLayout();
     }
@@ -33,7 +32,6 @@ Label& TableViewCell::detailTextLabel() {
         m_detailLabel = std::make_shared<Label>();
         m_detailLabel->setFont(Font::system(12));
         m_detailLabel->setTextColor(Color::gray(0.5));
-        m_detailLabel->setUserInteractionEnabled(false);
         m_contentView->addSubview(m_detailLabel);
         setNeedsLayout();
     }

@@ -218,6 +218,13 @@ bool View::isDescendantOf(const View& ancestor) const {
     return false;
 }
 
+std::weak_ptr<View> View::lifetimeReference() const {
+    if (!m_lifetime) {
+        m_lifetime = std::make_shared<const bool>(true);
+    }
+    return std::shared_ptr<View>(m_lifetime, const_cast<View*>(this));
+}
+
 Window* View::window() const {
     const View* top = this;
     while (top->m_superview) {

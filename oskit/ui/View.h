@@ -98,6 +98,10 @@ public:
     void sendSubviewToBack(View& view);
     void removeFromSuperview();
     bool isDescendantOf(const View& ancestor) const;
+    // A weak reference that expires when the view goes, and can be taken from its constructor on
+    // (before a shared pointer owns it, where weak_from_this is still empty): a constraint a view
+    // makes to itself while it is being built.
+    std::weak_ptr<View> lifetimeReference() const;
     Window* window() const;
     // This view or the first descendant (depth first) with the tag.
     View* viewWithTag(int tag);
@@ -295,6 +299,8 @@ private:
     ContentMode m_contentMode = ContentMode::ScaleToFill;
     int m_tag = 0;
     std::string m_accessibilityIdentifier;
+    // Made on first use; what lifetimeReference's pointers share.
+    mutable std::shared_ptr<const bool> m_lifetime;
     bool m_interaction = true;
     bool m_needsLayout = true;
     std::unique_ptr<ViewAnimations> m_animations;

@@ -77,11 +77,9 @@ void DVGiftCell::copyCode() {
 
 void DVGiftCell::claim() {
     ShareVale& share = *ShareVale::sharedInstance();
-    Value parameters = Value::dictionary({});
-    parameters.set("cardid", m_dic["id"]);
-    parameters.set("username", share.userName());
-    // Left out when no sub-account is chosen: a missing value cannot be encoded.
-    parameters.set("xiaohao_id", share.xiaohao_id);
+    // "xiaohao_id" is left out when no sub-account is chosen.
+    const Value parameters = Value::dictionary(
+        {{"cardid", m_dic["id"]}, {"username", share.userName()}, {"xiaohao_id", share.xiaohao_id}});
     // The cell may be reused or gone by the reply; the page's reload is what counts.
     std::function<void()> refresh = m_doRefrsh;
     NetWorkManager::sharedInstance().PostCouponURL(

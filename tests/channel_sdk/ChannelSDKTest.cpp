@@ -44,11 +44,13 @@ TEST(ChannelSDKServerSign, SortedPairsWithoutTheSignFollowedByTheKey) {
     EXPECT_EQ(ChannelSDKServer::sign(parameters, "k8"), oskit::md5Hex("amount=6.5&time=17&uid=alice&key=k8"));
     EXPECT_NE(ChannelSDKServer::sign(parameters, "k9"), ChannelSDKServer::sign(parameters, "k8"));
 
-    // A missing user signs and is sent as the empty text, never as "(null)".
-    const Value fields = ChannelSDKServer::formFields(Value::dictionary({{"uid", Value()}, {"n", Value::null()}, {"t", 17}}));
+    // A missing user signs and is sent as the empty text, never as "(null)" nor left out.
+    const Value fields = ChannelSDKServer::formFields(
+        Value::dictionary({{"uid", ChannelSDKServer::field(Value())}, {"n", Value::null()}, {"t", 17}}));
     EXPECT_EQ(fields, Value::dictionary({{"uid", ""}, {"n", ""}, {"t", "17"}}));
     EXPECT_EQ(ChannelSDKServer::sign(fields, "k"), oskit::md5Hex("n=&t=17&uid=&key=k"));
-    EXPECT_EQ(ChannelSDKServer::sign(Value::dictionary({{"uid", Value()}}), "k"), oskit::md5Hex("uid=&key=k"));
+    EXPECT_EQ(ChannelSDKServer::sign(Value::dictionary({{"uid", ChannelSDKServer::field(Value())}}), "k"),
+              oskit::md5Hex("uid=&key=k"));
 }
 
 TEST(ChannelSDKServerSign, AReplySignCoversTheDataEntriesAndNotTheSign) {

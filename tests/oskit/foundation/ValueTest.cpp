@@ -109,6 +109,37 @@ TEST(Value, KeyedAssignmentOfNothingRemovesTheKeyAndOrderIsKept) {
     EXPECT_TRUE(dictionary["a"].isAbsent());
 }
 
+// However a dictionary is built, a member that is nothing is left out (and removes one set before),
+// so every dictionary can be encoded whole.
+TEST(Value, EveryWayOfBuildingADictionaryLeavesNothingOut) {
+    const struct {
+        const char* name;
+        Value built;
+    } rows[] = {
+        {"literal", Value::dictionary({{"a", 1}, {"gone", Value()}, {"b", "x"}})},
+        {"container literal", Value(ValueDictionary{{"a", 1}, {"gone", Value()}, {"b", "x"}})},
+        {"container set", [] {
+             ValueDictionary dictionary;
+             dictionary.set("a", 1);
+             dictionary.set("gone", 2);
+             dictionary.set("b", "x");
+             dictionary.set("gone", Value());
+             return Value(std::move(dictionary));
+         }()},
+        {"in place", [] {
+             Value value = Value::dictionary({{"a", 1}, {"gone", 2}});
+             value.mutableDictionary().set("gone", Value());
+             value.mutableDictionary().set("b", "x");
+             return value;
+         }()},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.built.count(), 2u) << row.name;
+        EXPECT_FALSE(row.built.dictionary().contains("gone")) << row.name;
+        EXPECT_EQ(jsonFromValue(row.built), R"({"a":1,"b":"x"})") << row.name;
+    }
+}
+
 TEST(Value, CopiesDoNotShareChanges) {
     Value original = Value::dictionary({{"list", Value::array({1, 2})}});
     Value copy = original;

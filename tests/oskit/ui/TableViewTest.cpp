@@ -251,6 +251,61 @@ public:
     std::shared_ptr<Label> note;
 };
 
+// A note whose right edge (or every edge) hangs from the cell itself rather than its content view.
+class EdgeNoteCell : public TableViewCell {
+public:
+    EdgeNoteCell(const std::string& identifier, bool allEdges) : TableViewCell(identifier) {
+        note = std::make_shared<Label>();
+        note->setNumberOfLines(0);
+        contentView().addSubview(note);
+        View& vertical = allEdges ? static_cast<View&>(*this) : contentView();
+        note->makeConstraints([&](ConstraintMaker& make) {
+            make.top().equalTo(vertical).offset(10);
+            make.bottom().equalTo(vertical).offset(-10);
+            make.left().equalTo(allEdges ? static_cast<View&>(*this) : contentView()).offset(10);
+            make.right().equalTo(*this).offset(-10);
+        });
+    }
+    std::shared_ptr<Label> note;
+};
+
+TEST_F(Table, AutomaticRowsMeasureConstraintsToTheCellsOwnEdgesLikeThoseToItsContentView) {
+    const std::string longNote = std::string(40, 'x') + " " + std::string(40, 'y') + " " + std::string(40, 'z');
+    table->registerClass<NoteCell>("content");
+    table->registerCell("right", [] { return std::make_shared<EdgeNoteCell>("right", false); });
+    table->registerCell("all", [] { return std::make_shared<EdgeNoteCell>("all", true); });
+    struct Notes : TableViewDataSource {
+        std::string text;
+        const char* identifier = "content";
+        int numberOfRows(TableView&, int) override { return 1; }
+        TableViewCellPtr cellForRow(TableView& table, IndexPath ip) override {
+            auto cell = table.dequeueReusableCell(identifier, ip);
+            Label& note = identifier == std::string("content") ? *std::static_pointer_cast<NoteCell>(cell)->note
+                                                               : *std::static_pointer_cast<EdgeNoteCell>(cell)->note;
+            note.setText(text);
+            return cell;
+        }
+    } source;
+    source.text = longNote;
+    table->setDataSource(&source);
+    table->setDelegate(nullptr);
+    table->setRowHeight(TableView::kAutomaticDimension);
+    table->reloadData();
+    driver.settle();
+    const double expected = table->rectForRow({0, 0}).size.height;
+    ASSERT_GT(expected, 2 * text::lineHeight(text::Font::system(17)) + 20) << "the note wraps";
+    for (const char* identifier : {"right", "all"}) {
+        source.identifier = identifier;
+        table->reloadData();
+        driver.settle();
+        EXPECT_NEAR(table->rectForRow({0, 0}).size.height, expected, 0.5) << identifier;
+        auto cell = std::static_pointer_cast<EdgeNoteCell>(table->cellForRow({0, 0}));
+        ASSERT_TRUE(cell) << identifier;
+        EXPECT_NEAR(cell->note->frame().size.width, 300, 0.5) << identifier;
+        EXPECT_NEAR(cell->note->frame().maxY(), expected - 10, 0.5) << identifier;
+    }
+}
+
 TEST_F(Table, AutomaticRowsAreAsHighAsTheirCellsConstraintsAtTheTablesWidth) {
     const std::vector<std::string> notes = {
         "short", std::string(40, 'x') + " " + std::string(40, 'y') + " " + std::string(40, 'z'), ""};

@@ -6,6 +6,8 @@
 
 #include "oskit/ui/Control.h"
 #include "oskit/ui/GestureRecognizer.h"
+#include "oskit/ui/ImageView.h"
+#include "oskit/ui/Label.h"
 #include "oskit/ui/PassThroughView.h"
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/Window.h"
@@ -208,6 +210,46 @@ TEST(HitTesting, TouchesOnNoViewFallThroughAndPassThroughViewsLetThemBy) {
     EXPECT_FALSE(window.sendTouch(TouchPhase::Began, 2, {100, 100}, 0));
     EXPECT_FALSE(window.sendTouch(TouchPhase::Moved, 2, {10, 10}, 0));  // later phases follow the first
     EXPECT_FALSE(window.sendTouch(TouchPhase::Ended, 2, {10, 10}, 0));
+}
+
+// A caption or picture laid over a button lets a tap through to it, unless the screen turns the
+// caption's interaction on to take taps itself.
+TEST(HitTesting, LabelsAndImagesLetTapsThroughUnlessTheirInteractionIsOn) {
+    VirtualClock clock;
+    RunLoop loop(clock);
+    Window window({200, 200}, loop);
+    auto button = std::make_shared<Control>(Rect(0, 0, 200, 200));
+    window.addSubview(button);
+    int taps = 0;
+    button->addAction([&](Control&) { ++taps; }, TouchUpInside);
+    auto caption = std::make_shared<Label>(Rect(0, 0, 100, 40));
+    caption->setText("Buy");
+    auto framed = std::make_shared<Label>();
+    framed->setFrame(Rect(0, 50, 100, 40));
+    auto picture = std::make_shared<ImageView>();
+    picture->setFrame(Rect(0, 100, 100, 40));
+    auto link = std::make_shared<Label>(Rect(0, 150, 100, 40));
+    link->setUserInteractionEnabled(true);
+    for (auto view : std::initializer_list<ViewPtr>{caption, framed, picture, link}) {
+        window.addSubview(view);
+    }
+    TestDriver driver(window);
+    const struct {
+        const char* name;
+        Point point;
+        View* hit;
+        int taps;
+    } rows[] = {
+        {"label made with a frame", {50, 20}, button.get(), 1},
+        {"label framed later", {50, 70}, button.get(), 2},
+        {"image view", {50, 120}, button.get(), 3},
+        {"label with interaction on", {50, 170}, link.get(), 3},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(window.hitTest(row.point), row.hit) << row.name;
+        driver.tap(row.point);
+        EXPECT_EQ(taps, row.taps) << row.name;
+    }
 }
 
 namespace {

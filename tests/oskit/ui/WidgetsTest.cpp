@@ -14,7 +14,9 @@
 #include "oskit/ui/TableViewCell.h"
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/TextField.h"
+#include "oskit/ui/Toast.h"
 #include "oskit/ui/ViewTreeDump.h"
+#include "tests/support/TestArtifacts.h"
 #include "tests/support/TestHttpServer.h"
 
 using namespace oskit;
@@ -135,6 +137,34 @@ TEST_F(Widgets, TheHudCoversTheViewShowsProgressAndHides) {
     EXPECT_NE(text->superview(), nullptr);
     driver.advance(1.0);
     EXPECT_EQ(text->superview(), nullptr);
+}
+
+// A toast shown while another is up takes its place rather than drawing over it, and keeps its own
+// time however long the first had left.
+TEST_F(Widgets, ANewToastReplacesTheOneShowing) {
+    auto toastsShown = [&] {
+        int shown = 0;
+        for (const ViewPtr& view : window->subviews()) {
+            shown += dynamic_cast<Label*>(view.get()) && view->frame().midY() > 300;
+        }
+        return shown;
+    };
+    auto first = Toast::show(*window, "first message, the longer of the two", 2.0);
+    loop.advance(1.0);
+    auto second = Toast::show(*window, "second", 2.0);
+    EXPECT_EQ(first->superview(), nullptr);
+    EXPECT_EQ(second->superview(), window.get());
+    EXPECT_EQ(toastsShown(), 1);
+    ASSERT_TRUE(driver.writePng(testsupport::artifactPath("ui-toast-replaced.png")));
+    loop.advance(1.5);  // past the first one's end
+    EXPECT_EQ(second->superview(), window.get());
+    loop.advance(0.6);
+    EXPECT_EQ(second->superview(), nullptr);
+    // One in another window is left alone.
+    auto other = std::make_shared<Window>(Size{320, 480}, loop);
+    auto elsewhere = Toast::show(*other, "elsewhere", 2.0);
+    Toast::show(*window, "here", 2.0);
+    EXPECT_EQ(elsewhere->superview(), other.get());
 }
 
 TEST_F(Widgets, TheCountDownButtonCountsEverySecondThenTakesTapsAgain) {
