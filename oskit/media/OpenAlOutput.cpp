@@ -26,6 +26,10 @@ LPALCRENDERSAMPLESSOFT renderSamples() {
     return reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
 }
 
+// No effect slots are used, so voices get no auxiliary sends: each of the context's voices
+// otherwise carries their filter state, most of a megabyte in all.
+const ALCint kContextAttributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+
 bool exists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
@@ -75,7 +79,7 @@ OpenAlOutput::OpenAlOutput() {
     }
     m_device = alcOpenDevice(nullptr);
     if (m_device) {
-        m_context = alcCreateContext(m_device, nullptr);
+        m_context = alcCreateContext(m_device, kContextAttributes);
         if (!m_context) {
             alcCloseDevice(m_device);
             m_device = nullptr;
@@ -96,7 +100,7 @@ bool OpenAlOutput::openRendered(const Rendering& rendering) {
         return false;
     }
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY, rendering.rate, 0};
+                                 ALC_FREQUENCY, rendering.rate, ALC_MAX_AUXILIARY_SENDS, 0, 0};
     m_context = alcCreateContext(m_device, attributes);
     if (!m_context) {
         alcCloseDevice(m_device);

@@ -1,6 +1,7 @@
 #include "tools/tavix-player/Player.h"
 
 #include <GLES2/gl2.h>
+#include <malloc.h>
 #include <strings.h>
 
 #include <cstdio>
@@ -22,6 +23,8 @@ namespace {
 
 // How long one wait for the start page's downloads may sleep before the next frame step.
 constexpr double kStartPagePollSeconds = 0.005;
+// How often the run loop looks for the first shown frame, after which start-up's heap is trimmed.
+constexpr double kTrimPollSeconds = 0.05;
 
 // An option text read as the runtime reads its boolean options.
 bool isYes(const std::string& value) {
@@ -178,9 +181,19 @@ int Player::runWithSignals() {
     }
 
     const auto signalTimer = quitOnStopSignal(app);
+    // Starting frees much of what it needed (script text and its copies, decode buffers); once the
+    // first frame is shown, that freed heap goes back to the system instead of idling in the process.
+    bool trimmed = false;
+    const auto trimTimer = app.runLoop().addTimer(kTrimPollSeconds, [&app, &trimmed] {
+        if (!trimmed && app.presentedFrameCount() > 0) {
+            trimmed = true;
+            malloc_trim(0);
+        }
+    });
 
     app.run();
 
+    app.runLoop().cancel(trimTimer);
     app.runLoop().cancel(signalTimer);
 
     if (!m_options.screenshot.empty() && !m_screenshotWritten && !m_screenshotFailed) {
