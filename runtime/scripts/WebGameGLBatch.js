@@ -14,6 +14,14 @@
     }
     var direct = webgl.direct;
 
+    // The game gets each WebGL context as a plain script object over the native one: the engine
+    // caches no property look-up on a native object, so every `gl.name` searched the prototype
+    // chain anew, which cost more than writing the call. Native calls get the native context.
+    var natives = new WeakMap();
+    function nativeOf(context) {
+        return natives.get(context) || context;
+    }
+
     var kWords = 80000;
     var kSelectContext = 4001;
     var kDrawToDrawingBuffer = 4003;
@@ -70,7 +78,7 @@
         }
         var state = states.get(gl);
         if (state === undefined) {
-            var id = batch.getContextBatchId(gl);
+            var id = batch.getContextBatchId(nativeOf(gl));
             state = typeof id === "number" && id > 0 ? { nid: id, buffers: {}, gl: gl } : null;
             if (state && id === nativeAddressed) {
                 // A dead context's id given again: the native side no longer addresses it.
@@ -289,7 +297,7 @@
         var call = below[name];
         proto[name] = function () {
             settle(this);
-            return call.apply(this, arguments);
+            return call.apply(nativeOf(this), arguments);
         };
     });
 
@@ -482,7 +490,7 @@
     proto.drawToDrawingBuffer = function () {
         var state = stateOf(this);
         if (!state) {
-            return direct.drawToDrawingBuffer.apply(this, arguments);
+            return direct.drawToDrawingBuffer.apply(nativeOf(this), arguments);
         }
         begin(state, 1);
         u32[position++] = kDrawToDrawingBuffer;
@@ -508,7 +516,7 @@
                     // The direct context numbers its locations from 1.
                     args[0] = location(first) + 1;
                 }
-                return call.apply(this, args);
+                return call.apply(nativeOf(this), args);
             }
             var words = 1 + leading + size;
             begin(state, words);
@@ -612,7 +620,7 @@
     proto.bindAttribLocation = function (program, index, name) {
         var state = stateOf(this);
         if (!state) {
-            return direct.bindAttribLocation.apply(this, arguments);
+            return direct.bindAttribLocation.apply(nativeOf(this), arguments);
         }
         var text = String(name);
         var words = 3 + ((utf8Length(text) + 4) >> 2);
@@ -670,7 +678,7 @@
                     batch.bindBuffer(state.nid, target, state.buffers[target >>> 0] || null);
                 }
             }
-            return call.apply(this, arguments);
+            return call.apply(nativeOf(this), arguments);
         };
     });
     function isWholeNumber(value, most) {
@@ -757,6 +765,28 @@
             return undefined;
         }
         return texSubImage2D.apply(this, arguments);
+    };
+
+    // The constants too, so that no look-up reaches the native prototype.
+    var nativeProto = Object.getPrototypeOf(below);
+    Object.getOwnPropertyNames(nativeProto).forEach(function (name) {
+        var value = nativeProto[name];
+        if (typeof value === "number") {
+            Object.defineProperty(proto, name, { value: value, enumerable: true });
+        }
+    });
+    Object.defineProperty(proto, Symbol.toStringTag, { value: "WebGLRenderingContext", configurable: true });
+
+    // The one script object of each native WebGL context.
+    var faces = new WeakMap();
+    adapter.contextFaces[1] = function (made) {
+        var face = faces.get(made);
+        if (!face) {
+            face = Object.create(proto);
+            faces.set(made, face);
+            natives.set(face, made);
+        }
+        return face;
     };
 
     // Every context that a canvas makes gets its id at once, as the executor expects.

@@ -439,3 +439,20 @@ TEST(WebGLBatchAdapter, ContextAttributesReportWhatTheContextHas) {
     )"),
               "true,false,true,false,true false,false,false,true,true");
 }
+
+TEST(WebGLBatchAdapter, ContextLooksTheSameToTheGameOnBothPaths) {
+    for (bool batched : {false, true}) {
+        tavix::webgltest::AdapterHost adapter("", batched);
+        EXPECT_EQ(adapter.text(R"(
+            var canvas = document.createElement("canvas");
+            var gl = canvas.getContext("webgl");
+            gl.mine = 7;
+            [gl === canvas.getContext("webgl"), gl.canvas === canvas, gl instanceof WebGLRenderingContext,
+             Object.prototype.toString.call(gl), gl.TRIANGLE_STRIP, gl.TEXTURE3, typeof gl.drawArrays,
+             gl.drawingBufferWidth, gl.isContextLost(), gl.mine, gl.getError()].join();
+        )"),
+                  "true,true,true,[object WebGLRenderingContext],5,33987,function,300,false,7,0")
+            << (batched ? "batched" : "direct");
+        EXPECT_TRUE(adapter.errors().empty()) << adapter.errors().front();
+    }
+}
