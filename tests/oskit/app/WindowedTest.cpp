@@ -37,6 +37,15 @@ protected:
         bus = std::make_unique<apptest::ScopedEnvironment>("DBUS_SESSION_BUS_ADDRESS", apptest::kNoBus);
     }
 
+    // A window of `width` x `height` pixels run by `loop`.
+    static ApplicationOptions windowOf(RunLoop& loop, int width, int height) {
+        ApplicationOptions options;
+        options.width = width;
+        options.height = height;
+        options.runLoop = &loop;
+        return options;
+    }
+
     // Runs the loop on real time until `done` or the deadline.
     template <typename Predicate>
     bool runUntil(RunLoop& loop, Predicate done, double seconds = 10.0) {
@@ -162,10 +171,7 @@ TEST_F(WindowedApplication, TheWindowShowsTheLastFrameDrawnThroughSharedMemory) 
     const std::vector<const Colour*> script = {&green, nullptr, nullptr, &red, &blue, nullptr, &white, &green,
                                                &red, nullptr, &blue};
     RunLoop loop;
-    ApplicationOptions options;
-    options.width = 63;
-    options.height = 45;
-    options.runLoop = &loop;
+    ApplicationOptions options = windowOf(loop, 63, 45);
     Application app(options);
     ASSERT_NE(app.window().framebuffer(), 0u);
     auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
@@ -205,11 +211,8 @@ TEST_F(WindowedApplication, BackToBackFramesAreShownOneFrameLateAndNeverLost) {
     const std::vector<const Colour*> script = {&green, &red, nullptr, &blue, &white, nullptr, nullptr, &green,
                                                &red, nullptr, &blue};
     RunLoop loop;
-    ApplicationOptions options;
-    options.width = 48;
-    options.height = 36;
+    ApplicationOptions options = windowOf(loop, 48, 36);
     options.frames = 7;  // back to back, until the seventh frame drawn
-    options.runLoop = &loop;
     {
         Application app(options);
         auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
@@ -270,10 +273,7 @@ TEST_F(WindowedApplication, BackToBackFramesAreShownOneFrameLateAndNeverLost) {
 TEST_F(WindowedApplication, AWindowShownAgainGetsItsLastFrameBack) {
     apptest::ScopedEnvironment present("TAVIX_PRESENT", std::string("shm"));
     RunLoop loop;
-    ApplicationOptions options;
-    options.width = 40;
-    options.height = 30;
-    options.runLoop = &loop;
+    ApplicationOptions options = windowOf(loop, 40, 30);
     Application app(options);
     bool drawn = false;
     app.setFrameCallback([&](const FrameTick&) {
