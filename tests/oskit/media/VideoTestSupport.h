@@ -9,7 +9,7 @@
 #include "oskit/dispatch/RunLoop.h"
 #include "oskit/media/VideoPlayer.h"
 #include "tests/support/ScratchDirectory.h"
-#include "tests/support/media/LoopWait.h"
+#include "tests/support/LoopWait.h"
 #include "tests/support/media/MediaFixtures.h"
 
 namespace oskit::media::test {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "shell/qy_sdk/QYNetWorkManager.h"
 #include "tests/shell/qy_sdk/GameServiceFixture.h"
 #include "tests/shell/qy_sdk/OperatorServerTest.h"
+#include "tests/support/LoopWait.h"
 #include "tests/support/TestArtifacts.h"
 
 // The portrait gift-pack shop over a game's window driven on the virtual clock, against the fake
@@ -193,10 +193,7 @@ protected:
     // Pumps the loop in real time (replies over loopback) until `done`.
     template <typename Predicate>
     bool pumpUntil(Predicate done, double seconds = 20) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            loop.runOnce(0.02);
-        }
+        testsupport::runLoopUntil(loop, done, seconds);
         driver->settle();
         return done();
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -17,6 +16,8 @@
 #include "shell/qy_sdk/QYNetWorkManager.h"
 #include "tests/shell/qy_sdk/GameServiceFixture.h"
 #include "tests/shell/qy_sdk/OperatorServerTest.h"
+#include "tests/overlays/resource_pavilion/LoopbackReplies.h"
+#include "tests/support/LoopWait.h"
 #include "tests/support/TestArtifacts.h"
 
 // The portrait pavilion on a window driven on the virtual clock, against the fake operator server
@@ -116,19 +117,13 @@ protected:
     // Pumps the loop in real time (replies over loopback) until `done`.
     template <typename Predicate>
     bool pumpUntil(Predicate done, double seconds = 20) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            loop.runOnce(0.02);
-        }
+        testsupport::runLoopUntil(loop, done, seconds);
         driver->settle();
         return done();
     }
     // Waits until the server has answered `count` requests of `path` and their replies are handled.
     bool answered(const std::string& path, std::size_t count) {
-        const bool arrived = pumpUntil([&] { return server.count(path) >= count; });
-        for (int i = 0; i < 15; ++i) {
-            loop.runOnce(0.02);
-        }
+        const bool arrived = answeredOver(loop, server, path, count);
         driver->settle();
         return arrived;
     }

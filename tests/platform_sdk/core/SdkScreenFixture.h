@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "platform_sdk/core/NetWorkManager.h"
 #include "platform_sdk/core/QZNHelperBtn.h"
 #include "tests/platform_sdk/core/BuilderTestFixture.h"
+#include "tests/support/LoopWait.h"
 #include "tests/support/TestArtifacts.h"
 
 // An SDK screen on a game's window driven on the virtual clock, against the fake platform server.
@@ -57,10 +57,7 @@ protected:
     // Pumps the loop in real time (replies over loopback) until `done`.
     template <typename Predicate>
     bool pumpUntil(Predicate done, double seconds = 20) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            loop.runOnce(0.02);
-        }
+        testsupport::runLoopUntil(loop, done, seconds);
         return done();
     }
     // The web engine is pumped by timers of the loop: lets virtual time go by with real time.

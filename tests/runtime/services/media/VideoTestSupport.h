@@ -17,7 +17,7 @@
 #include "runtime/services/media/VideoView.h"
 #include "runtime/services/media/VideoViewHolder.h"
 #include "tests/runtime/services/media/MediaTestSupport.h"
-#include "tests/support/media/LoopWait.h"
+#include "tests/support/LoopWait.h"
 
 namespace tavix::test {
 
