@@ -19,6 +19,7 @@
 #include "oskit/app/HostWindow.h"
 #include "oskit/app/OffscreenScreen.h"
 #include "oskit/app/ShmPresenter.h"
+#include "oskit/gl/Renderer.h"
 #include "oskit/gl/WindowSurface.h"
 
 namespace oskit {
@@ -63,9 +64,7 @@ bool presentsThroughSharedMemory(const gl::Context& root) {
         return std::strcmp(choice, "shm") == 0;
     }
     gl::ContextScope scope(root);
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
-                        std::strstr(renderer, "SwiftShader"));
+    return gl::isSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }
 
 class SdlWindow final : public HostWindow {

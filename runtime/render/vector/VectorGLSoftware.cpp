@@ -1,24 +1,14 @@
 // VectorGLBackend: the shapes and glyphs it draws on the CPU when the GL renders in software.
 #include <GLES2/gl2.h>
 
-#include <cstring>
-
+#include "oskit/gl/Renderer.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/vector/VectorGLBackend.h"
 
 namespace tavix {
 
 bool VectorGLBackend::rendersInSoftware() {
-    const auto* renderer = reinterpret_cast<const char*>(GLState::getString(GL_RENDERER));
-    if (!renderer) {
-        return false;
-    }
-    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
-        if (std::strstr(renderer, name)) {
-            return true;
-        }
-    }
-    return false;
+    return oskit::gl::isSoftwareRenderer(reinterpret_cast<const char*>(GLState::getString(GL_RENDERER)));
 }
 
 void VectorGLBackend::setSoftwareRaster(bool on) {
