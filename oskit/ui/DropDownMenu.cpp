@@ -31,6 +31,9 @@ public:
         cell->textLabel().setTextAlignment(m_menu.m_itemAlignment);
         cell->setAccessory(m_menu.m_checkmark && ip.row == m_menu.m_selected ? TableViewCell::Accessory::Checkmark
                                                                              : TableViewCell::Accessory::None);
+        if (m_menu.styleRow) {
+            m_menu.styleRow(*cell, ip.row);
+        }
         return cell;
     }
     void didSelectRow(TableView&, IndexPath ip) override {
@@ -98,6 +101,9 @@ void DropDownMenu::open() {
     m_table->setDataSource(m_list.get());
     m_table->setDelegate(m_list.get());
     m_table->setBorder(0.5, Color::gray(0.7));
+    if (m_separatorColor) {
+        m_table->setSeparatorColor(*m_separatorColor);
+    }
     backdrop->addSubview(m_table);
     w->addSubview(backdrop);
     m_backdrop = backdrop;

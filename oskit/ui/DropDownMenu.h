@@ -12,6 +12,7 @@
 namespace oskit::ui {
 
 class TableView;
+class TableViewCell;
 
 // A button that opens a list of choices under itself (a drop-down menu): the list lies in the
 // window over everything, at most `maxVisibleRows` rows high (it scrolls past that); choosing a
@@ -32,6 +33,11 @@ public:
     void setShowsCheckmark(bool shows) { m_checkmark = shows; }
     void setItemTextAlignment(TextAlignment alignment) { m_itemAlignment = alignment; }
     void setItemFont(const text::Font& font) { m_itemFont = font; }
+    // The lines between the rows (a light grey when none is set).
+    void setItemSeparatorColor(const Color& color) { m_separatorColor = color; }
+    // Styles each row after the menu's own look (its text colour or background, say) whenever the
+    // row is shown; it gets the row and its index.
+    std::function<void(TableViewCell& row, int index)> styleRow;
     bool isOpen() const { return m_backdrop != nullptr; }
     void open();
     void close();
@@ -50,6 +56,7 @@ private:
     bool m_checkmark = true;
     TextAlignment m_itemAlignment = TextAlignment::Left;
     std::optional<text::Font> m_itemFont;
+    std::optional<Color> m_separatorColor;
     std::shared_ptr<View> m_backdrop;
     std::shared_ptr<TableView> m_table;
     std::unique_ptr<List> m_list;

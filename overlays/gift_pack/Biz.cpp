@@ -1,12 +1,12 @@
 #include "overlays/gift_pack/Biz.h"
 
-#include <initializer_list>
 #include <optional>
 #include <utility>
 
 #include "channel_sdk/Money.h"
 #include "oskit/foundation/Log.h"
 #include "overlays/gift_pack/GiftPaths.h"
+#include "overlays/gift_pack/GiftRequests.h"
 #include "shell/qy_sdk/GameServiceChannel.h"
 #include "shell/qy_sdk/PreservationData.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
@@ -14,13 +14,6 @@
 using oskit::Value;
 
 namespace {
-
-// Keeps the key only when the value exists: a role field never stored stays out of the body.
-void setPresent(Value& body, const char* key, const Value& value) {
-    if (!value.isAbsent()) {
-        body.set(key, value);
-    }
-}
 
 // Why a paid order the server created is not the one asked for ("" when it is): another goods, or
 // another amount. A free pack is claimed, not paid, so its amount is not compared.
@@ -52,20 +45,19 @@ GameServiceChannel& Biz::channel() {
 
 Value Biz::orderBody(const Value& activityId, const Value& goodsId, const Value& amount,
                      const std::string& subids) {
+    // A value that is nothing (a role field never stored, say) stays out of the body.
     Value body{oskit::ValueDictionary()};
-    setPresent(body, "chl_uid", PreservationData::loadNSStringValueWithKey(PreservationData::kUid));
-    setPresent(body, "activityid", activityId);
+    body.set("chl_uid", PreservationData::loadNSStringValueWithKey(PreservationData::kUid));
+    body.set("activityid", activityId);
     body.set("paytype", 0);
-    for (const char* key :
-         {PreservationData::kServerId, PreservationData::kServerName, PreservationData::kRoleId,
-          PreservationData::kRoleName, PreservationData::kRoleBalance, PreservationData::kRoleLevel,
-          PreservationData::kVipLevel, PreservationData::kPartyName}) {
-        setPresent(body, key, PreservationData::loadNSStringValueWithKey(key));
-    }
+    GiftRequests::addStored(body, {PreservationData::kServerId, PreservationData::kServerName,
+                                   PreservationData::kRoleId, PreservationData::kRoleName,
+                                   PreservationData::kRoleBalance, PreservationData::kRoleLevel,
+                                   PreservationData::kVipLevel, PreservationData::kPartyName});
     body.set("cp_orderid", kFixedCpOrderId);
-    setPresent(body, "goods_id", goodsId);
+    body.set("goods_id", goodsId);
     body.set("subids", subids);
-    setPresent(body, "amount", amount);
+    body.set("amount", amount);
     return body;
 }
 

@@ -20,11 +20,9 @@ void addRole(Value& body) {
 }  // namespace
 
 void addStored(Value& body, std::initializer_list<const char*> keys) {
+    // A value never stored is nothing, which a dictionary leaves out.
     for (const char* key : keys) {
-        const Value value = PreservationData::loadNSStringValueWithKey(key);
-        if (!value.isAbsent()) {
-            body.set(key, value);
-        }
+        body.set(key, PreservationData::loadNSStringValueWithKey(key));
     }
 }
 
@@ -51,10 +49,7 @@ Value freeGiftBody(std::int32_t acttype) {
 Value claimBody(const Value& activityId) {
     Value body = serverBody();
     body.set("activityid", std::to_string(activityId.intValue()));
-    const Value uid = PreservationData::loadNSStringValueWithKey(PreservationData::kUid);
-    if (!uid.isAbsent()) {
-        body.set("chl_uid", uid);
-    }
+    body.set("chl_uid", PreservationData::loadNSStringValueWithKey(PreservationData::kUid));
     addStored(body, {PreservationData::kServerName});
     addRole(body);
     return body;

@@ -1,6 +1,7 @@
 #include "platform_sdk/core/QZNMessage.h"
 
 #include <cmath>
+#include <vector>
 
 #include "oskit/text/TextLayout.h"
 #include "oskit/ui/Label.h"
@@ -8,6 +9,32 @@
 #include "platform_sdk/core/QZNWindowManager.h"
 
 using namespace oskit::ui;
+
+namespace {
+
+// The toast's own kind, so a new toast finds the one still showing.
+class MessageBox final : public View {};
+
+void removeBoxes(View& view) {
+    for (const std::shared_ptr<View>& subview : std::vector<std::shared_ptr<View>>(view.subviews())) {
+        if (dynamic_cast<MessageBox*>(subview.get())) {
+            subview->removeFromSuperview();
+        } else {
+            removeBoxes(*subview);
+        }
+    }
+}
+
+// The window `view` is in, else the top of its tree: where two toasts would lie over each other.
+View& treeOf(View& view) {
+    View* top = &view;
+    while (top->superview()) {
+        top = top->superview();
+    }
+    return *top;
+}
+
+}  // namespace
 
 void QZNMessage::showMessage(const std::optional<std::string>& text) {
     if (Window* window = QZNWindowManager::topWindow()) {
@@ -28,7 +55,9 @@ std::shared_ptr<View> QZNMessage::showMessage(const std::optional<std::string>& 
     if (!text) {
         return nullptr;
     }
-    auto box = std::make_shared<View>();
+    // A new toast takes the place of one still showing in the same window instead of piling over it.
+    removeBoxes(treeOf(superView));
+    auto box = std::make_shared<MessageBox>();
     box->setBackgroundColor(Color::black());
     box->setAlpha(1);
     box->setCornerRadius(5);

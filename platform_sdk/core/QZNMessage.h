@@ -8,7 +8,7 @@
 
 // The platform SDK's toast: a black rounded box with white bold text, centred across and two
 // thirds of the way down the view it is shown in, fading away after 0.3 s over 2 s and then
-// removing itself. Toasts are not queued.
+// removing itself. Toasts are not queued: a new one replaces the one showing in the same window.
 class QZNMessage {
 public:
     // On QZNWindowManager::topWindow() (nothing when there is no window).

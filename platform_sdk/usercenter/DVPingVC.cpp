@@ -3,6 +3,7 @@
 #include "oskit/ui/GestureRecognizer.h"
 #include "oskit/ui/NavigationController.h"
 #include "oskit/ui/Screen.h"
+#include "oskit/ui/TableViewCell.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/core/UIImageDVColor.h"
@@ -62,6 +63,15 @@ DropDownMenu& DVPingVC::menu() {
         m_menu->setTitleColor(Color::gray(1.0 / 3));
         m_menu->setImage(UIImageDVColor::sdkImageNamed("dv_tab_autoArrow.png"));
         m_menu->setTitleEdgeInsets({0, 15, 0, 0});
+        // Options centred in dark grey on light grey, between white lines, without a check mark.
+        m_menu->setShowsCheckmark(false);
+        m_menu->setItemTextAlignment(TextAlignment::Center);
+        m_menu->setItemFont(Font::system(12));
+        m_menu->setItemSeparatorColor(Color::white());
+        m_menu->styleRow = [](TableViewCell& row, int) {
+            row.textLabel().setTextColor(Color::gray(1.0 / 3));
+            row.setBackgroundColor(Color::gray(240.0 / 255));
+        };
         m_menu->onSelect = [this](int index, const std::string&) { selectSort(index); };
     }
     return *m_menu;

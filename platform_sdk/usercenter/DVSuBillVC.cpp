@@ -4,6 +4,7 @@
 
 #include "oskit/ui/ImageView.h"
 #include "oskit/ui/InterfaceRegistry.h"
+#include "oskit/ui/TableViewCell.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/core/UIColorDVHex.h"
@@ -109,6 +110,12 @@ DropDownMenu& DVSuBillVC::menu() {
         m_menu->setShowsCheckmark(false);
         m_menu->setItemTextAlignment(TextAlignment::Center);
         m_menu->setItemFont(Font::system(12));
+        // Options in dark grey on white, between light grey lines.
+        m_menu->setItemSeparatorColor(Color::gray(240.0 / 255));
+        m_menu->styleRow = [](TableViewCell& row, int) {
+            row.textLabel().setTextColor(kDarkGrey);
+            row.setBackgroundColor(Color::white());
+        };
         m_menu->setAccessibilityIdentifier("bill_menu");
         auto arrow = std::make_shared<ImageView>(UIImageDVColor::sdkImageNamed("dv_tab_autoArrow.png"));
         arrow->setFrame(Rect(kMenuWidth - kArrowSize - 8, (kMenuRowHeight - kArrowSize) / 2, kArrowSize, kArrowSize));

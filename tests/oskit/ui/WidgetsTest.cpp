@@ -15,6 +15,7 @@
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/TextField.h"
 #include "oskit/ui/Toast.h"
+#include "oskit/ui/ViewRenderer.h"
 #include "oskit/ui/ViewTreeDump.h"
 #include "tests/support/TestArtifacts.h"
 #include "tests/support/TestHttpServer.h"
@@ -253,6 +254,38 @@ TEST_F(Widgets, TheDropDownMenuOpensUnderItselfAndChoosesARow) {
         menu->close();
     }
     EXPECT_EQ(told, (std::vector<bool>{true, false, true, false}));
+
+    // A screen styles the rows its own way, every time a row shows, and picks the lines between them.
+    const Color text = Color::hex(0x555555), fill = Color::hex(0xF0F0F0), line = Color::hex(0xFF0000);
+    std::vector<int> styled;
+    menu->styleRow = [&](TableViewCell& row, int index) {
+        styled.push_back(index);
+        row.textLabel().setTextColor(text);
+        row.setBackgroundColor(fill);
+    };
+    menu->setItemSeparatorColor(line);
+    menu->setShowsCheckmark(false);
+    for (int open = 0; open < 2; ++open) {
+        styled.clear();
+        ASSERT_TRUE(driver.tap(*menu));
+        EXPECT_EQ(styled, (std::vector<int>{0, 1, 2})) << "reused rows are styled again";
+        auto* title = dynamic_cast<Label*>(driver.findText("消费"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->textColor(), text);
+        auto* row = dynamic_cast<TableViewCell*>(title->superview()->superview());
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->backgroundColor(), fill);
+        if (open == 0) {
+            // At twice the size the half-point line under the first row fills one pixel row.
+            const gl::Image shown = ViewRenderer::renderToImage(*window, 2.0);
+            const Rect first = driver.findText("全部")->superview()->superview()->frameInWindow();
+            const int x = static_cast<int>(2 * first.midX());
+            using Rgba = std::array<std::uint8_t, 4>;
+            EXPECT_EQ(shown.pixel(x, static_cast<int>(2 * first.maxY()) - 1), (Rgba{255, 0, 0, 255}));
+            EXPECT_EQ(shown.pixel(x, static_cast<int>(2 * first.minY()) + 4), (Rgba{240, 240, 240, 255}));
+        }
+        menu->close();
+    }
 }
 
 TEST_F(Widgets, TheImageLoaderDownloadsOnceCachesAndKeepsThePlaceholderOnFailure) {

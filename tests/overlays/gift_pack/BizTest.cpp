@@ -3,6 +3,8 @@
 
 #include "overlays/gift_pack/Biz.h"
 
+#include "oskit/foundation/ValueJson.h"
+#include "overlays/gift_pack/GiftRequests.h"
 #include "shell/qy_sdk/PreservationData.h"
 #include "tests/shell/qy_sdk/GameServiceFixture.h"
 #include "tests/shell/qy_sdk/OperatorServerTest.h"
@@ -176,6 +178,25 @@ TEST_F(BizTest, AnAmountThatIsNotMoneyIsNeverPaid) {
         EXPECT_EQ(Biz::sharedInstance().giftPay(reply), -1) << amount.description();
     }
     EXPECT_TRUE(channel.payments.empty());
+}
+
+// Before a role is reported nothing is stored: every body holds only its own values and still
+// encodes whole.
+TEST_F(BizTest, BodiesBeforeAnythingIsStoredHoldOnlyTheirOwnValues) {
+    const struct {
+        const char* name;
+        Value body;
+        const char* json;
+    } cases[] = {
+        {"order", Biz::orderBody(7, Value(), "6.50", ""),
+         R"({"activityid":7,"paytype":0,"cp_orderid":1661409166119,"subids":"","amount":"6.50"})"},
+        {"claim", GiftRequests::claimBody(7), R"({"activityid":"7"})"},
+        {"free gift", GiftRequests::freeGiftBody(2), R"({"acttype":2})"},
+        {"tab", GiftRequests::tabBody(10), R"({"acttype":10})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(oskit::jsonFromValue(c.body), std::optional<std::string>(c.json)) << c.name;
+    }
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "oskit/foundation/NotificationCenter.h"
 #include "overlays/gift_pack/DiscountGiftLayout.h"
 #include "overlays/gift_pack/PopLandesDialog.h"
+#include "overlays/gift_pack/XglbCellTableViewCell.h"
 #include "shell/qy_sdk/ShellNotifications.h"
 #include "tests/overlays/gift_pack/GiftShopFixture.h"
 
@@ -261,6 +266,41 @@ TEST_F(DiscountGiftLayoutTest, PicturesOfTheThreeTabsOnThreeScreens) {
         animate();
         EXPECT_FALSE(somethingShown());
     }
+}
+
+// Shown twice by the same steps, the shop draws the same pictures, the sponsorship button's random
+// colour and the packs' time left included; the time left follows the virtual clock.
+TEST_F(DiscountGiftLayoutTest, TheSameStepsDrawTheSamePicturesAndTimeLeftFollowsTheVirtualClock) {
+    auto bytes = [](const std::string& name) {
+        std::ifstream file(testsupport::artifactPath(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    std::shared_ptr<DiscountGiftLayout> shop;
+    for (const char* run : {"a", "b"}) {
+        giftsupport::restartSources(clock);
+        openWindow({812, 375});
+        shop = openLandscape();
+        showTab(*shop, 2);
+        screenshot(std::string("gift-landscape-steady-tab2-") + run + ".png");
+        showTab(*shop, 3);
+        screenshot(std::string("gift-landscape-steady-tab3-") + run + ".png");
+    }
+    for (const char* tab : {"tab2", "tab3"}) {
+        const std::string first = bytes(std::string("gift-landscape-steady-") + tab + "-a.png");
+        EXPECT_FALSE(first.empty()) << tab;
+        EXPECT_TRUE(first == bytes(std::string("gift-landscape-steady-") + tab + "-b.png")) << tab;
+    }
+
+    auto timeLeft = [&](int index) {
+        auto* cell = dynamic_cast<XglbCellTableViewCell*>(shop->views().XglbTableView().cellForRow({0, index}).get());
+        return cell ? cell->end_time().text() : std::string("no row");
+    };
+    EXPECT_EQ(timeLeft(0), "3天4小时5分");
+    EXPECT_EQ(timeLeft(1), "40天0小时0分") << "an end in milliseconds";
+    driver->advance(2 * 3600 + 60);
+    showTab(*shop, 3);
+    EXPECT_EQ(timeLeft(0), "3天2小时4分");
+    EXPECT_EQ(timeLeft(1), "39天21小时59分");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-// A window on the virtual clock at a portrait size, for the shop's cells and pickers.
+// A window on the virtual clock at a portrait size, for the shop's cells and pickers; the wall
+// clock and the random source pinned.
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,17 @@
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/ViewController.h"
 #include "oskit/ui/Window.h"
+#include "tests/overlays/gift_pack/SteadySources.h"
 #include "tests/support/TestArtifacts.h"
 
 class GiftCellFixture : public ::testing::Test {
 protected:
+    void SetUp() override { giftsupport::restartSources(clock); }
     void TearDown() override {
         driver.reset();
         window.reset();
         oskit::ui::Screen::main().setSize({375, 667});
+        giftsupport::resetSources();
     }
 
     void openWindow(oskit::ui::Size size) {

@@ -19,14 +19,17 @@
 #include "shell/qy_sdk/PreservationData.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
 #include "tests/shell/qy_sdk/GameServiceFixture.h"
+#include "tests/overlays/gift_pack/SteadySources.h"
 #include "tests/shell/qy_sdk/OperatorServerTest.h"
 #include "tests/support/LoopWait.h"
 #include "tests/support/TestArtifacts.h"
 
 // The portrait gift-pack shop over a game's window driven on the virtual clock, against the fake
-// operator server on loopback (replies pump the loop in real time) and the recording channel.
+// operator server on loopback (replies pump the loop in real time) and the recording channel; the
+// wall clock follows the virtual one and the random source is pinned.
 // The server's tabs are small: two time-limited packs (11 at 6.50 with four candidates, 12 at 9.9
-// with three), the sponsorship pack and two purchase-limited packs.
+// with three), the sponsorship pack and two purchase-limited packs (3 days 4 hours 5 minutes left,
+// given in seconds, and 40 days, given in milliseconds; each with half a minute to spare).
 class GiftShopTest : public OperatorServerTest {
 protected:
     using Value = oskit::Value;
@@ -41,6 +44,7 @@ protected:
         oskit::AppPaths::setResourceDirectory(TAVIX_BINARY_DIR "/resources");
         QYNetWorkManager::setSharedManager(&manager);
         Biz::sharedInstance().setChannel(&channel);
+        giftsupport::restartSources(clock);
         PreservationData::saveNSStringValueWith("100777", PreservationData::kUid);
         PreservationData::saveNSStringValueWith("s1", PreservationData::kServerId);
         PreservationData::saveNSStringValueWith("One", PreservationData::kServerName);
@@ -59,6 +63,7 @@ protected:
         Biz::sharedInstance().setChannel(nullptr);
         QYNetWorkManager::setSharedManager(nullptr);
         oskit::ui::Screen::main().setSize({375, 667});
+        giftsupport::resetSources();
         OperatorServerTest::TearDown();
     }
 
@@ -132,18 +137,21 @@ protected:
                                                          {"rootlist", rootlist},
                                                          {"sublist", goodsList(4)["goodslist"]}})));
     }
+    static constexpr long long kPackOneEnds =
+        static_cast<long long>(giftsupport::kNow) + 3 * 86400 + 4 * 3600 + 5 * 60 + 30;
+    static constexpr long long kPackTwoEnds = static_cast<long long>(giftsupport::kNow) + 40 * 86400 + 30;
     static Value purchaseLimited() {
         Value packs = Value::array({Value::dictionary({{"activity_id", 401},
                                                        {"headtitle", "限购一"},
                                                        {"price", "30"},
                                                        {"root_goods_id", "71"},
-                                                       {"endtime", 4102444800LL},
+                                                       {"endtime", kPackOneEnds},
                                                        {"goods_list", goodsList(5)["goodslist"]}}),
                                     Value::dictionary({{"activity_id", 402},
                                                        {"headtitle", "限购二"},
                                                        {"price", "12.5"},
                                                        {"root_goods_id", "72"},
-                                                       {"endtime", 4102444800000LL},
+                                                       {"endtime", kPackTwoEnds * 1000},
                                                        {"goods_list", goodsList(2)["goodslist"]}})});
         return Value::dictionary(
             {{"name", "限购标题"}, {"intro", "限购说明"}, {"is_receive", 0}, {"activity_list", packs}});

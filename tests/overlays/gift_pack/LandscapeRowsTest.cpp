@@ -88,7 +88,10 @@ public:
 
 class LandscapeRowsTest : public GiftCellFixture {
 protected:
-    void SetUp() override { oskit::WallClock::setSource([] { return 1'700'000'000.0; }); }
+    void SetUp() override {
+        GiftCellFixture::SetUp();
+        oskit::WallClock::setSource([] { return 1'700'000'000.0; });
+    }
     void TearDown() override {
         oskit::WallClock::reset();
         GiftCellFixture::TearDown();

@@ -247,7 +247,11 @@ TEST_F(RechargeTabTest, ScreenshotsMidCountDown) {
                                  std::to_string(int(size.height)) + ".png";
         screenshot(name);
         EXPECT_FALSE(shop->djs_img().isHidden());
+        const std::size_t loads = handled(GiftPath::kInfinitePayActivity);
         finishGame();
+        // The game's report reloads the tab when its reply comes: that lands here, not at some point
+        // in the next shop's steps, where it would restart the next pictures' glow.
+        ASSERT_TRUE(reloaded(loads));
     }
 }
 

@@ -64,6 +64,7 @@ public:
 class XglbCellTest : public GiftCellFixture {
 protected:
     void SetUp() override {
+        GiftCellFixture::SetUp();
         oskit::WallClock::setSource([] { return kNow + 0.75; });
     }
     void TearDown() override {

@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "oskit/app/AppPaths.h"
 #include "oskit/dispatch/Clock.h"
 #include "oskit/dispatch/RunLoop.h"
+#include "oskit/foundation/RandomSource.h"
 #include "oskit/foundation/TimeZone.h"
 #include "oskit/foundation/WallClock.h"
 #include "oskit/ui/Screen.h"
@@ -13,6 +15,7 @@
 #include "oskit/ui/Window.h"
 #include "overlays/gift_pack/Biz.h"
 #include "overlays/resource_pavilion/ResourcePavilion.h"
+#include "overlays/resource_pavilion/ResourcePavilionView.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
 #include "tests/shell/qy_sdk/GameServiceFixture.h"
 #include "tests/shell/qy_sdk/OperatorServerTest.h"
@@ -20,10 +23,13 @@
 #include "tests/support/LoopWait.h"
 #include "tests/support/TestArtifacts.h"
 
-// The portrait pavilion on a window driven on the virtual clock, against the fake operator server
-// on loopback. The wall clock follows the virtual one from a fixed moment, in UTC+8; replies come
-// in real time, so waits for them pump the loop while timers go by the virtual clock.
-class PavilionScreenTest : public OperatorServerTest {
+// A pavilion `Form` (the portrait ResourcePavilion or the landscape ResourcePavilionView) on a window
+// driven on the virtual clock, against the fake operator server on loopback, paying through the
+// recording channel. The wall clock follows the virtual one from a fixed moment, in UTC+8, and the
+// random source always gives 30, so the same test draws the same pictures; replies come in real
+// time, so waits for them pump the loop while timers go by the virtual clock.
+template <typename Form>
+class PavilionScreen : public OperatorServerTest {
 protected:
     static constexpr double kNow = 1800000000;
 
@@ -39,6 +45,7 @@ protected:
         Biz::sharedInstance().setChannel(&channel);
         oskit::TimeZone::setCurrent(oskit::TimeZone::fixed(8 * 3600));
         oskit::WallClock::setSource([this] { return kNow + clock.now(); });
+        oskit::RandomSource::setSource([] { return 30u; });
     }
     void TearDown() override {
         pavilion.reset();
@@ -47,6 +54,7 @@ protected:
         Biz::sharedInstance().setChannel(nullptr);
         QYNetWorkManager::setSharedManager(nullptr);
         oskit::TimeZone::setCurrent(std::nullopt);
+        oskit::RandomSource::reset();
         OperatorServerTest::TearDown();
     }
 
@@ -98,7 +106,11 @@ protected:
 
     // The game's window at `size` and the pavilion presented over it as the shell presents it.
     void open(oskit::ui::Size size) {
-        pavilion = std::make_shared<ResourcePavilion>(loop);
+        if constexpr (std::is_constructible_v<Form, oskit::RunLoop&>) {
+            pavilion = std::make_shared<Form>(loop);
+        } else {
+            pavilion = std::make_shared<Form>();
+        }
         presentOverGame(size, pavilion);
     }
     // The game's window at `size` and `overlay` presented over it as the shell presents overlays.
@@ -128,6 +140,7 @@ protected:
         return arrived;
     }
     bool shown() const { return window->rootViewController()->presentedViewController() == pavilion.get(); }
+    oskit::ui::Rect frame(const oskit::ui::View& view) const { return driver->frameOf(view); }
     std::string artifact(const std::string& name) { return testsupport::artifactPath(name); }
 
     oskit::VirtualClock clock;
@@ -136,5 +149,7 @@ protected:
     gameservice_test::RecordingChannel channel;
     std::shared_ptr<oskit::ui::Window> window;
     std::unique_ptr<oskit::ui::TestDriver> driver;
-    std::shared_ptr<ResourcePavilion> pavilion;
+    std::shared_ptr<Form> pavilion;
 };
+
+using PavilionScreenTest = PavilionScreen<ResourcePavilion>;

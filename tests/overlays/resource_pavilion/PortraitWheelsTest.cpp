@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "oskit/foundation/RandomSource.h"
 #include "overlays/gift_pack/PopDialog.h"
 #include "overlays/resource_pavilion/PizViewController.h"
 #include "overlays/resource_pavilion/ResourcePavilion.h"
@@ -26,12 +25,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        oskit::RandomSource::setSource([] { return 30u; });
         scriptDemo();
-    }
-    void TearDown() override {
-        PavilionScreenTest::TearDown();
-        oskit::RandomSource::reset();
     }
     static Value wheel(int activity, Value left, int played = 12) {
         // The two wheels offer different prizes, so a list shown for the wrong wheel shows.

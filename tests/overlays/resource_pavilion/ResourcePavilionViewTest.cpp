@@ -9,23 +9,13 @@
 #include <string>
 #include <tuple>
 
-#include "oskit/app/AppPaths.h"
-#include "oskit/dispatch/Clock.h"
-#include "oskit/dispatch/RunLoop.h"
 #include "oskit/foundation/NotificationCenter.h"
-#include "oskit/foundation/RandomSource.h"
-#include "oskit/ui/Screen.h"
-#include "oskit/ui/TestDriver.h"
-#include "oskit/ui/Window.h"
 #include "overlays/gift_pack/GiftBundle.h"
 #include "overlays/gift_pack/PopLandesDialog.h"
 #include "overlays/resource_pavilion/ZyglandesLeftCell.h"
 #include "overlays/resource_pavilion/ZztqLandsCell.h"
-#include "shell/qy_sdk/QYNetWorkManager.h"
 #include "shell/qy_sdk/ShellNotifications.h"
-#include "tests/overlays/resource_pavilion/LoopbackReplies.h"
-#include "tests/shell/qy_sdk/OperatorServerTest.h"
-#include "tests/support/TestArtifacts.h"
+#include "tests/overlays/resource_pavilion/PavilionScreenFixture.h"
 
 namespace {
 
@@ -33,17 +23,13 @@ using oskit::Value;
 using oskit::ui::Rect;
 using tavix::test::FakeOperatorServer;
 
-class ResourcePavilionViewTest : public OperatorServerTest {
+class ResourcePavilionViewTest : public PavilionScreen<ResourcePavilionView> {
 protected:
     void SetUp() override {
-        OperatorServerTest::SetUp();
+        PavilionScreen::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        oskit::AppPaths::reset();
-        oskit::AppPaths::setDataDirectory(scratch / "data");
-        QYNetWorkManager::setSharedManager(&manager);
-        oskit::RandomSource::setSource([] { return 30u; });
         Value prizes{oskit::ValueArray()};
         const char* names[] = {"钻石", "金币", "体力药水", "经验书", "强化石", "宝箱钥匙", "坐骑碎片", "传说称号"};
         for (const char* name : names) {
@@ -65,43 +51,6 @@ protected:
                                   {"sublist", Value::array({Value::dictionary({{"goodsname", "金币"}, {"goodsnum", 500}}),
                                                             Value::dictionary({{"goodsname", "体力"}, {"goodsnum", "1.9"}})})}}));
     }
-    void TearDown() override {
-        pavilion.reset();
-        driver.reset();
-        window.reset();
-        oskit::RandomSource::reset();
-        QYNetWorkManager::setSharedManager(nullptr);
-        OperatorServerTest::TearDown();
-    }
-    void script(const char* path, Value data) {
-        server.reply(path, FakeOperatorServer::envelope(1, "success", std::move(data)));
-    }
-    void open(oskit::ui::Size size) {
-        oskit::ui::Screen::main().setSize(size);
-        window = std::make_shared<oskit::ui::Window>(size, loop);
-        window->setBackgroundColor(oskit::ui::Color::hex(0x2E7D5B));
-        window->setRootViewController(std::make_shared<oskit::ui::ViewController>());
-        window->makeKeyAndVisible();
-        driver = std::make_unique<oskit::ui::TestDriver>(*window);
-        pavilion = std::make_shared<ResourcePavilionView>();
-        pavilion->view().setBackgroundColor(oskit::ui::Color::black().withAlpha(0.5));
-        pavilion->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverCurrentContext);
-        window->rootViewController()->present(pavilion, false);
-        driver->settle();
-    }
-    bool answered(const std::string& path, std::size_t count) {
-        const bool arrived = answeredOver(loop, server, path, count);
-        driver->settle();
-        return arrived;
-    }
-    Rect frame(const oskit::ui::View& view) const { return driver->frameOf(view); }
-
-    oskit::VirtualClock clock;
-    oskit::RunLoop loop{clock};
-    QYNetWorkManager manager{loop};
-    std::shared_ptr<oskit::ui::Window> window;
-    std::unique_ptr<oskit::ui::TestDriver> driver;
-    std::shared_ptr<ResourcePavilionView> pavilion;
 };
 
 TEST_F(ResourcePavilionViewTest, ThePanelsInsetsSwitchAbove667PointsAndTheEdgesWin) {

@@ -16,6 +16,7 @@
 #include "platform_sdk/core/UIImageDVColor.h"
 #include "platform_sdk/core/UIImageViewDVExtension.h"
 #include "platform_sdk/core/UIViewExtension.h"
+#include "tests/support/TestArtifacts.h"
 
 using namespace oskit;
 using namespace oskit::ui;
@@ -72,6 +73,50 @@ TEST_F(Toolkit, ALongToastWrapsAtTheViewWidthLessFortyAndAbsentTextShowsNothing)
     EXPECT_EQ(empty->frame().size, (Size{20, 20}));
     EXPECT_EQ(QZNMessage::getWidthWithText(std::nullopt, 20, 0),
               QZNMessage::getWidthWithText(std::string("无"), 20, 13));
+}
+
+// A toast shown while another is up in the same window, on the window or on any view in it, takes
+// its place instead of drawing over it, and keeps its own time; one in another window stays.
+TEST_F(Toolkit, ANewToastReplacesTheOneShowingInItsWindow) {
+    window->setBackgroundColor(Color::hex(0x2E7D5B));
+    auto card = std::make_shared<View>(Rect(20, 40, 280, 400));
+    card->setBackgroundColor(Color::white());
+    window->addSubview(card);
+    auto boxesIn = [](const View& tree) {
+        int boxes = 0;
+        std::vector<const View*> pending{&tree};
+        while (!pending.empty()) {
+            const View* view = pending.back();
+            pending.pop_back();
+            for (const auto& subview : view->subviews()) {
+                boxes += subview->backgroundColor() == Color::black() && subview->cornerRadius() == 5;
+                pending.push_back(subview.get());
+            }
+        }
+        return boxes;
+    };
+    auto first = QZNMessage::showMessage(std::string("账号或密码错误，请重新输入"), *card);
+    driver.advance(1.0);
+    auto second = QZNMessage::showMessage(std::string("登录成功"), *window);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->superview(), nullptr);
+    EXPECT_EQ(second->superview(), window.get());
+    EXPECT_EQ(boxesIn(*window), 1);
+    ASSERT_TRUE(driver.writePng(testsupport::artifactPath("sdk-toast-replaced.png")));
+    auto third = QZNMessage::showMessage(std::string("请输入姓名"), *card);
+    EXPECT_EQ(second->superview(), nullptr) << "a card's toast replaces the window's too";
+    EXPECT_EQ(third->superview(), card.get());
+    driver.advance(1.5);  // past where the first would have ended
+    EXPECT_EQ(third->superview(), card.get());
+    EXPECT_GT(third->presentationAlpha(), 0) << "still fading";
+    driver.advance(1.0);
+    EXPECT_EQ(third->superview(), nullptr);
+
+    auto other = std::make_shared<Window>(Size{320, 480}, loop);
+    auto elsewhere = QZNMessage::showMessage(std::string("复制成功"), *other);
+    auto here = QZNMessage::showMessage(std::string("服务器错误"), *window);
+    EXPECT_EQ(elsewhere->superview(), other.get());
+    EXPECT_EQ(here->superview(), window.get());
 }
 
 TEST_F(Toolkit, TopWindowSkipsSmallHiddenAndClearWindowsThenFallsBackToTheKeyWindow) {

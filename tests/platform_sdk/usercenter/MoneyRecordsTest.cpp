@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "oskit/ui/TableViewCell.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/usercenter/DVSuBillCell.h"
 #include "platform_sdk/usercenter/DVSuBillVC.h"
@@ -153,6 +154,13 @@ TEST_F(MoneyRecordsTest, IncomeShowsPlusSpendingMinusAndARefusedFirstPageKeepsTh
     // The menu open over the records.
     ASSERT_TRUE(driver->tap(page.menu()));
     driver->advance(1);
+    // The options in dark grey on white.
+    auto* option = dynamic_cast<Label*>(driver->findText("金币兑换"));
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(option->textColor(), Color::gray(1.0 / 3));
+    auto* row = dynamic_cast<TableViewCell*>(option->superview()->superview());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->backgroundColor(), Color::white());
     ASSERT_TRUE(driver->writePng(artifact("sdk-user-centre-records-menu.png")));
     page.menu().close();
     settle();

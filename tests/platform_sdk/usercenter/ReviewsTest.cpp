@@ -4,6 +4,7 @@
 
 #include "oskit/ui/NavigationBar.h"
 #include "oskit/ui/NavigationController.h"
+#include "oskit/ui/TableViewCell.h"
 #include "platform_sdk/core/DVNavigationController.h"
 #include "platform_sdk/core/URLEncode.h"
 #include "platform_sdk/core/UIColorDVHex.h"
@@ -96,6 +97,19 @@ TEST_F(ReviewsTest, RowsShowLikesRewardsAndBadgesAndTheMenuSortsByTime) {
     server.reply(DVPath::kComments, reviewPage({{3, "夜行者", "每日任务有点多。"}}));
     ASSERT_TRUE(driver->tap(page->menu()));
     driver->advance(1);
+    // The options: centred, dark grey on light grey, no check mark on the chosen one.
+    for (const char* title : {"按时间", "按热度"}) {
+        // The front-most text is the option's, over the menu's own title.
+        auto* label = dynamic_cast<Label*>(driver->findText(title));
+        ASSERT_NE(label, nullptr) << title;
+        auto* row = dynamic_cast<TableViewCell*>(label->superview()->superview());
+        ASSERT_NE(row, nullptr) << title;
+        EXPECT_EQ(label->textAlignment(), TextAlignment::Center) << title;
+        EXPECT_EQ(label->textColor(), Color::gray(1.0 / 3)) << title;
+        EXPECT_EQ(row->backgroundColor(), Color::gray(240.0 / 255)) << title;
+        EXPECT_EQ(row->accessory(), TableViewCell::Accessory::None) << title;
+    }
+    ASSERT_TRUE(driver->writePng(artifact("sdk-user-centre-reviews-menu.png")));
     ASSERT_TRUE(driver->tapText("按时间"));
     ASSERT_TRUE(pumpUntil([&] { return page->models().size() == 1; }));
     const Value& parameters = server.received(DVPath::kComments).back().parameters;
