@@ -115,15 +115,49 @@
         nativeSetLineJoin: 1, nativeSetMiterLimit: 1, nativeSetImageSmoothing: 1, reset: 0, strokeRect: 4,
         nativeDrawImage: -1, nativeDrawCanvas: -1, nativeSetFillStyle: -1, nativeSetStrokeStyle: -1
     };
+    // Path segments change no pixels until the path is filled, stroked or clipped, and a native
+    // call costs many times what writing its numbers does: the segments of one context at a time
+    // are gathered here as words (an operation code, then its numbers) and go to the native side
+    // in one call, before any other native operation runs; fill, stroke and clip take them along.
+    var runPath = nativeProto.nativeRunPath;
+    var PATH_WORDS = 4096;
+    // The native side reads its own arrays quicker than any other.
+    var pathWords = (typeof nativeProto.nativeMakePathBuffer === "function" &&
+                     nativeProto.nativeMakePathBuffer(PATH_WORDS)) || new Float64Array(PATH_WORDS);
+    var pathLength = 0, pathOwner = null;
+    // then: 0 nothing, 1 fill, 2 stroke, 3 clip after the segments.
+    function sendPath(then) {
+        var length = pathLength;
+        pathLength = 0;
+        runPath.call(pathOwner._n, pathWords, length, then);
+    }
+    // The index of `count` free words for context c's segments.
+    function reservePath(c, count) {
+        if (pathOwner !== c || pathLength + count > PATH_WORDS) {
+            if (pathLength) {
+                sendPath(0);
+            }
+            pathOwner = c;
+        }
+        var at = pathLength;
+        pathLength += count;
+        return at;
+    }
+    // Each native call first sends the path segments gathered so far.
     function caller(call, arity) {
         switch (arity) {
-        case 0: return function (c) { return call.call(c._n); };
-        case 1: return function (c, a) { return call.call(c._n, a); };
-        case 2: return function (c, a, b) { return call.call(c._n, a, b); };
-        case 3: return function (c, a, b, d) { return call.call(c._n, a, b, d); };
-        case 4: return function (c, a, b, d, e) { return call.call(c._n, a, b, d, e); };
-        case 6: return function (c, a, b, d, e, f, g) { return call.call(c._n, a, b, d, e, f, g); };
-        default: return function (c, args) { return call.apply(c._n, args); };
+        case 0: return function (c) { if (pathLength) { sendPath(0); } return call.call(c._n); };
+        case 1: return function (c, a) { if (pathLength) { sendPath(0); } return call.call(c._n, a); };
+        case 2: return function (c, a, b) { if (pathLength) { sendPath(0); } return call.call(c._n, a, b); };
+        case 3: return function (c, a, b, d) { if (pathLength) { sendPath(0); } return call.call(c._n, a, b, d); };
+        case 4:
+            return function (c, a, b, d, e) { if (pathLength) { sendPath(0); } return call.call(c._n, a, b, d, e); };
+        case 6:
+            return function (c, a, b, d, e, f, g) {
+                if (pathLength) { sendPath(0); }
+                return call.call(c._n, a, b, d, e, f, g);
+            };
+        default: return function (c, args) { if (pathLength) { sendPath(0); } return call.apply(c._n, args); };
         }
     }
     var sink = {};
@@ -132,6 +166,52 @@
             sink[name] = caller(nativeProto[name], arities[name]);
         }
     });
+
+    if (typeof runPath === "function") {
+        sink.beginPath = function (c) {
+            pathWords[reservePath(c, 1)] = 1;
+        };
+        sink.closePath = function (c) {
+            pathWords[reservePath(c, 1)] = 2;
+        };
+        sink.moveTo = function (c, x, y) {
+            var at = reservePath(c, 3);
+            pathWords[at] = 3; pathWords[at + 1] = x; pathWords[at + 2] = y;
+        };
+        sink.lineTo = function (c, x, y) {
+            var at = reservePath(c, 3);
+            pathWords[at] = 4; pathWords[at + 1] = x; pathWords[at + 2] = y;
+        };
+        sink.quadraticCurveTo = function (c, a, b, x, y) {
+            var at = reservePath(c, 5);
+            pathWords[at] = 5; pathWords[at + 1] = a; pathWords[at + 2] = b; pathWords[at + 3] = x;
+            pathWords[at + 4] = y;
+        };
+        sink.bezierCurveTo = function (c, a, b, d, e, x, y) {
+            var at = reservePath(c, 7);
+            pathWords[at] = 6; pathWords[at + 1] = a; pathWords[at + 2] = b; pathWords[at + 3] = d;
+            pathWords[at + 4] = e; pathWords[at + 5] = x; pathWords[at + 6] = y;
+        };
+        sink.rect = function (c, x, y, w, h) {
+            var at = reservePath(c, 5);
+            pathWords[at] = 7; pathWords[at + 1] = x; pathWords[at + 2] = y; pathWords[at + 3] = w;
+            pathWords[at + 4] = h;
+        };
+        sink.nativeArc = function (c, x, y, radius, start, end, anticlockwise) {
+            var at = reservePath(c, 6);
+            pathWords[at] = anticlockwise ? 9 : 8; pathWords[at + 1] = x; pathWords[at + 2] = y;
+            pathWords[at + 3] = radius; pathWords[at + 4] = start; pathWords[at + 5] = end;
+        };
+        [["fill", 1], ["stroke", 2], ["clip", 3]].forEach(function (row) {
+            var then = row[1], alone = sink[row[0]];
+            sink[row[0]] = function (c) {
+                if (pathOwner === c && pathLength) {
+                    return sendPath(then);
+                }
+                return alone(c);
+            };
+        });
+    }
     // What the native side is asked first when a context is made (the batched sink enters it).
     sink.register = function () {};
 

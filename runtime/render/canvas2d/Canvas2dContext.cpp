@@ -75,6 +75,10 @@ void Canvas2dContext::reset() {
     if (m_frameBegun && m_renderer) {
         m_renderer->cancelFrame();
     }
+    // A reset context starts with an empty path, also when no frame was begun.
+    if (m_renderer) {
+        m_renderer->beginPath();
+    }
     m_frameBegun = false;
     m_pendingMove = false;
     m_state = Canvas2dDrawState();

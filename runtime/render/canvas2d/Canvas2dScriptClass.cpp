@@ -7,6 +7,8 @@
 #include "runtime/dom/HTMLCanvasElement.h"
 #include "runtime/render/canvas2d/Canvas2dBatchCommands.h"
 #include "runtime/render/canvas2d/Canvas2dContext.h"
+#include "runtime/render/canvas2d/Canvas2dPathWords.h"
+#include "runtime/render/canvas2d/PathWordBuffers.h"
 #include "runtime/render/webgl/WebGLBindingArgs.h"
 
 namespace tavix {
@@ -146,6 +148,31 @@ JSValueRef jsPutImageData(JSContextRef context, JSObjectRef, JSObjectRef thisObj
     return JSValueMakeUndefined(context);
 }
 
+// (segments, words, then): a Float64Array of path segments as script gathers them, the words of it
+// to run, and what runs after them (PathThen).
+JSValueRef jsRunPath(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                     const JSValueRef argv[], JSValueRef*) {
+    if (C* self = privateObject<C>(thisObject)) {
+        ScriptBufferReader words;
+        if (argc < 1 || !findPathWordBuffer(argv[0], words)) {
+            const ByteView view = arg<ByteView>(context, argc, argv, 0);
+            words = ScriptBufferReader(view.type == kJSTypedArrayTypeFloat64Array ? view.data : nullptr,
+                                       view.byteLength);
+        }
+        const int32_t then = arg<int32_t>(context, argc, argv, 2);
+        runPathWords(*self, words, arg<int32_t>(context, argc, argv, 1),
+                     then >= 1 && then <= 3 ? static_cast<PathThen>(then) : PathThen::Nothing);
+    }
+    return JSValueMakeUndefined(context);
+}
+
+// (words): a Float64Array of that many words that nativeRunPath reads without engine calls.
+JSValueRef jsMakePathBuffer(JSContextRef context, JSObjectRef, JSObjectRef, size_t argc, const JSValueRef argv[],
+                            JSValueRef*) {
+    JSObjectRef array = makePathWordBuffer(context, arg<uint32_t>(context, argc, argv, 0));
+    return array ? array : JSValueMakeUndefined(context);
+}
+
 constexpr JSPropertyAttributes kNone = kJSPropertyAttributeNone;
 
 constexpr JSStaticFunction kFunctions[] = {
@@ -193,6 +220,8 @@ constexpr JSStaticFunction kFunctions[] = {
     {"nativeSetImageSmoothing", method<&C::setImageSmoothing>, kNone},
     {"reset", method<&C::reset>, kNone},
     {"strokeRect", method<&C::strokeRect>, kNone},
+    {"nativeRunPath", jsRunPath, kNone},
+    {"nativeMakePathBuffer", jsMakePathBuffer, kNone},
     {nullptr, nullptr, 0},
 };
 

@@ -3,8 +3,13 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/gl/PixelTexture.h"
@@ -65,16 +70,18 @@ void SoftwareLayer::resize(int width, int height) {
     m_height = height;
     m_pixels.clear();
     m_pixels.shrink_to_fit();
-    m_left = m_top = m_right = m_bottom = 0;
+    forgetDrawnBox();
+}
+
+// An empty box that any drawn span widens without a test of its own.
+void SoftwareLayer::forgetDrawnBox() {
+    m_left = m_top = INT_MAX;
+    m_right = m_bottom = INT_MIN;
 }
 
 void SoftwareLayer::touch(int x0, int y0, int x1, int y1) {
-    if (empty()) {
-        if (m_pixels.empty()) {
-            m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
-        }
-        m_left = x0, m_top = y0, m_right = x1, m_bottom = y1;
-        return;
+    if (m_pixels.empty()) [[unlikely]] {
+        m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
     }
     m_left = std::min(m_left, x0);
     m_top = std::min(m_top, y0);
@@ -87,7 +94,7 @@ void SoftwareLayer::clear() {
         std::fill_n(&m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(m_left)],
                     m_right - m_left, 0u);
     }
-    m_left = m_top = m_right = m_bottom = 0;
+    forgetDrawnBox();
 }
 
 std::unique_ptr<QueuedDrawCommand> SoftwareLayer::take() {
@@ -143,18 +150,33 @@ void SoftwareLayer::blendSpan(int y, int x0, int x1, const Colour& c, const uint
         }
         __builtin_prefetch(row + m_width + to - 1, 1);
     }
+    // One formula for every factor: 0 leaves the pixel, 256 of an opaque colour writes the colour.
     const uint16_t* k = factors - x0;
-    const bool opaque = c.channel[3] == 255;
-    for (int x = from; x < to; ++x) {
-        const uint32_t factor = k[x];
-        if (factor == 0) {
-            continue;
-        }
-        if (factor == 256 && opaque) {
-            row[x] = c.packed;
-            continue;
-        }
-        const uint32_t source = scalePixel(c.packed, factor);
+    int x = from;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in 16 bits: the same products and shifts as scalePixel
+    // (a channel times a factor stays below 65536), and a sum that never passes 255 for
+    // premultiplied pixels, so the pack's saturation never cuts.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(c.packed)), zero);
+    const __m128i full = _mm_set1_epi16(256);
+    const auto blendTwo = [&](__m128i destination, __m128i factor) {
+        const __m128i source = _mm_srli_epi16(_mm_mullo_epi16(colour, factor), 8);
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, 0xFF), 0xFF);
+        const __m128i kept = _mm_srli_epi16(_mm_mullo_epi16(destination, _mm_sub_epi16(full, alpha)), 8);
+        return _mm_add_epi16(source, kept);
+    };
+    for (; x + 4 <= to; x += 4) {
+        const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k + x));
+        const __m128i pairs = _mm_unpacklo_epi16(four, four);
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i low = blendTwo(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(pairs, pairs));
+        const __m128i high = blendTwo(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(pairs, pairs));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < to; ++x) {
+        const uint32_t source = scalePixel(c.packed, k[x]);
         row[x] = source + scalePixel(row[x], 256 - (source >> 24));
     }
 }
@@ -265,7 +287,13 @@ bool SoftwareLayer::beginShape(float minX, float minY, float maxX, float maxY) {
     m_shapeY = static_cast<int>(std::floor(minY));
     m_shapeWidth = static_cast<int>(std::ceil(maxX)) - m_shapeX + 2;
     m_shapeHeight = static_cast<int>(std::ceil(maxY)) - m_shapeY + 1;
-    m_cells.assign(static_cast<size_t>(m_shapeWidth) * static_cast<size_t>(m_shapeHeight), 0.0f);
+    // The cells are all zero between shapes (finishShape clears what edges wrote), whatever their
+    // width was.
+    const size_t cells = static_cast<size_t>(m_shapeWidth) * static_cast<size_t>(m_shapeHeight);
+    if (m_cells.size() < cells) {
+        m_cells.resize(cells, 0.0f);
+    }
+    m_rowCells.assign(static_cast<size_t>(m_shapeHeight), {INT_MAX, INT_MIN});
     return true;
 }
 
@@ -288,6 +316,7 @@ void SoftwareLayer::addEdge(Point from, Point to) {
     const int yEnd = std::min(m_shapeHeight, static_cast<int>(std::ceil(to.y)));
     for (int y = yStart; y < yEnd; ++y) {
         float* row = &m_cells[static_cast<size_t>(y) * static_cast<size_t>(m_shapeWidth)];
+        RowCells& written = m_rowCells[static_cast<size_t>(y)];
         const float dy = std::min(static_cast<float>(y + 1), to.y) - std::max(static_cast<float>(y), from.y);
         const float xNext = x + dxdy * dy;
         const float d = dy * direction;
@@ -297,6 +326,8 @@ void SoftwareLayer::addEdge(Point from, Point to) {
         const int x0i = static_cast<int>(x0Floor);
         const float x1Ceil = std::ceil(x1);
         const int x1i = static_cast<int>(x1Ceil);
+        written.first = std::min(written.first, x0i);
+        written.last = std::max(written.last, std::max(x0i + 1, x1i));
         if (x1i <= x0i + 1) {
             const float middle = 0.5f * (x0 + x1) - x0Floor;
             row[x0i] += d - d * middle;
@@ -358,18 +389,30 @@ void SoftwareLayer::addCircle(Point centre, float radius) {
 void SoftwareLayer::finishShape(const VectorColor& colour) {
     const Colour c = premultiply(colour);
     m_factors.resize(static_cast<size_t>(m_shapeWidth));
+    uint16_t* factors = m_factors.data();
     for (int y = 0; y < m_shapeHeight; ++y) {
-        const float* row = &m_cells[static_cast<size_t>(y) * static_cast<size_t>(m_shapeWidth)];
+        const RowCells written = m_rowCells[static_cast<size_t>(y)];
+        if (written.first > written.last) {
+            continue;
+        }
+        // Before the first written cell the sum is zero; after the last one it stays what it was.
+        float* row = &m_cells[static_cast<size_t>(y) * static_cast<size_t>(m_shapeWidth)];
         float sum = 0;
         int first = m_shapeWidth, last = 0;
-        for (int x = 0; x < m_shapeWidth; ++x) {
+        uint16_t factor = 0;
+        for (int x = written.first; x <= written.last; ++x) {
             sum += row[x];
-            const uint16_t factor = factorOf(std::abs(sum));
-            m_factors[static_cast<size_t>(x)] = factor;
+            row[x] = 0;
+            factor = factorOf(std::abs(sum));
+            factors[x] = factor;
             if (factor != 0) {
                 first = std::min(first, x);
                 last = x + 1;
             }
+        }
+        if (factor != 0) {
+            std::fill(factors + written.last + 1, factors + m_shapeWidth, factor);
+            last = m_shapeWidth;
         }
         if (first < last) {
             blendSpan(m_shapeY + y, m_shapeX + first, m_shapeX + last, c, m_factors.data() + first);

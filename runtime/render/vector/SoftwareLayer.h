@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -75,14 +76,20 @@ private:
     // Row y of the pixels, [from, to) cut to the view and marked drawn; null when nothing is left.
     uint32_t* spanRow(int y, int& from, int& to);
     void touch(int x0, int y0, int x1, int y1);
+    void forgetDrawnBox();
 
     int m_width = 0;
     int m_height = 0;
     std::vector<uint32_t> m_pixels;
-    // Drawn box so far.
-    int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+    // Drawn box so far; empty as forgetDrawnBox leaves it.
+    int m_left = INT_MAX, m_top = INT_MAX, m_right = INT_MIN, m_bottom = INT_MIN;
     // The shape being accumulated.
     std::vector<float> m_cells;
+    // The cells edges wrote in each row of the shape, first to last (none when first > last).
+    struct RowCells {
+        int first, last;
+    };
+    std::vector<RowCells> m_rowCells;
     int m_shapeX = 0, m_shapeY = 0, m_shapeWidth = 0, m_shapeHeight = 0;
     std::vector<Point> m_scratch;
     std::vector<uint16_t> m_factors;

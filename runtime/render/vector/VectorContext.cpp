@@ -62,8 +62,7 @@ void VectorContext::beginFrame(float width, float height, float pixelRatio) {
 }
 
 void VectorContext::endFrame(bool flip) {
-    m_commands.clear();
-    m_flattened = 0;
+    // The path stays: a read-back or a present between its segments and its fill is no reason to lose it.
     m_backend->flush(flip);
     releaseRetiredGradients();
 }
