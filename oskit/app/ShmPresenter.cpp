@@ -35,29 +35,45 @@ inline std::uint32_t toBgrx(std::uint32_t rgba) {
     return (rgba & 0xFF00FF00u) | ((rgba >> 16) & 0xFFu) | ((rgba & 0xFFu) << 16);
 }
 
-// One row of GL's RGBA pixels into the image's BGRX words. The image is written around the cache
-// (the X server reads it next, from another core): a third less time than plain stores, measured.
-void copyRowToImage(const unsigned char* from, unsigned char* to, int width) {
+// One row of GL's RGBA pixels into the image's BGRX words, and whether it differs from `previous`
+// (the same row of the picture on the window; null: not compared, counted as changed). The image is
+// written around the cache (the X server reads it next, from another core): a third less time than
+// plain stores, measured.
+bool copyRowToImage(const unsigned char* from, unsigned char* to, const unsigned char* previous, int width) {
     int x = 0;
+    std::uint32_t differs = previous ? 0 : 1;
 #if defined(__SSE2__)
+    // The images share a layout: a row of one is aligned as the same row of the other.
     if ((reinterpret_cast<std::uintptr_t>(to) & 15) == 0) {
         const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
         const __m128i low = _mm_set1_epi32(0xFF);
+        __m128i changed = _mm_setzero_si128();
         for (; x + 4 <= width; x += 4) {
             const __m128i rgba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4));
             const __m128i bgrx = _mm_or_si128(_mm_and_si128(rgba, greenAlpha),
                                               _mm_or_si128(_mm_and_si128(_mm_srli_epi32(rgba, 16), low),
                                                            _mm_slli_epi32(_mm_and_si128(rgba, low), 16)));
+            if (previous) {
+                const __m128i shown = _mm_load_si128(reinterpret_cast<const __m128i*>(previous + x * 4));
+                changed = _mm_or_si128(changed, _mm_xor_si128(bgrx, shown));
+            }
             _mm_stream_si128(reinterpret_cast<__m128i*>(to + x * 4), bgrx);
         }
+        differs |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(changed, _mm_setzero_si128())) != 0xFFFF);
     }
 #endif
     for (; x < width; ++x) {
         std::uint32_t pixel;
         std::memcpy(&pixel, from + x * 4, 4);
         pixel = toBgrx(pixel);
+        if (previous) {
+            std::uint32_t shown;
+            std::memcpy(&shown, previous + x * 4, 4);
+            differs |= pixel ^ shown;
+        }
         std::memcpy(to + x * 4, &pixel, 4);
     }
+    return differs != 0;
 }
 
 }  // namespace
@@ -218,13 +234,40 @@ void ShmPresenter::waitUntilServerIsDoneWith(Segment& segment) {
     segment.putPending = false;
 }
 
-void ShmPresenter::put(Segment& segment) {
+void ShmPresenter::put(Segment& segment, int top, int rows, bool last) {
     auto* display = static_cast<::Display*>(m_display);
-    segment.putRequest = NextRequest(display);
-    XShmPutImage(display, m_window, static_cast<GC>(m_gc), segment.image, 0, 0, 0, 0,
-                 static_cast<unsigned>(segment.width), static_cast<unsigned>(segment.height), True);
-    segment.putPending = true;
-    XFlush(display);
+    if (last) {
+        segment.putRequest = NextRequest(display);
+    }
+    XShmPutImage(display, m_window, static_cast<GC>(m_gc), segment.image, 0, top, 0, top,
+                 static_cast<unsigned>(segment.width), static_cast<unsigned>(rows), last ? True : False);
+    if (last) {
+        segment.putPending = true;
+        XFlush(display);
+    }
+}
+
+bool ShmPresenter::putChangedBands(Segment& segment) {
+    // Runs of changed bands, each one put; the last asks for the completion event, which the server
+    // sends after every earlier put.
+    m_runs.clear();
+    const int bands = static_cast<int>(m_changedBands.size());
+    for (int band = 0; band < bands;) {
+        if (!m_changedBands[static_cast<size_t>(band)]) {
+            ++band;
+            continue;
+        }
+        const int first = band;
+        while (band < bands && m_changedBands[static_cast<size_t>(band)]) {
+            ++band;
+        }
+        const int top = first * kBandRows;
+        m_runs.push_back({top, std::min(band * kBandRows, segment.height) - top});
+    }
+    for (size_t run = 0; run < m_runs.size(); ++run) {
+        put(segment, m_runs[run].first, m_runs[run].second, run + 1 == m_runs.size());
+    }
+    return !m_runs.empty();
 }
 
 bool ShmPresenter::present(GLuint framebuffer, int width, int height) {
@@ -234,6 +277,8 @@ bool ShmPresenter::present(GLuint framebuffer, int width, int height) {
     Segment& segment = *m_segments[static_cast<size_t>(m_next)];
     // Written only once the server has copied it out: the other image may still be on its way.
     waitUntilServerIsDoneWith(segment);
+    // The picture on the window, compared band by band: only bands that changed are put.
+    const Segment* shown = m_shown >= 0 ? m_segments[static_cast<size_t>(m_shown)].get() : nullptr;
     // The caller's bindings stay as they were: a frame's drawing may pick up where it left them.
     GLint previousFramebuffer = 0;
     GLint previousAlignment = 4;
@@ -243,24 +288,33 @@ bool ShmPresenter::present(GLuint framebuffer, int width, int height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     const size_t stride = static_cast<size_t>(width) * 4;
     m_band.resize(stride * kBandRows);
+    m_changedBands.assign(static_cast<size_t>((height + kBandRows - 1) / kBandRows), false);
     auto* out = reinterpret_cast<unsigned char*>(segment.image->data);
+    const auto* before = shown ? reinterpret_cast<const unsigned char*>(shown->image->data) : nullptr;
     // GL's rows run bottom up, the image's top down.
     for (int top = 0; top < height; top += kBandRows) {
         const int rows = std::min(kBandRows, height - top);
         glReadPixels(0, height - top - rows, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, m_band.data());
+        bool changed = false;
         for (int row = 0; row < rows; ++row) {
+            const size_t offset = static_cast<size_t>(top + row) * stride;
             const unsigned char* from = m_band.data() + static_cast<size_t>(rows - 1 - row) * stride;
-            copyRowToImage(from, out + static_cast<size_t>(top + row) * stride, width);
+            // Once a row of the band differs, the rest are only copied.
+            changed |= copyRowToImage(from, out + offset, changed || !before ? nullptr : before + offset, width);
         }
+        m_changedBands[static_cast<size_t>(top / kBandRows)] = changed;
     }
 #if defined(__SSE2__)
     _mm_sfence();  // the streamed stores reach memory before the server is told to read it
 #endif
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
-    put(segment);
-    m_shown = m_next;
-    m_next = 1 - m_next;
+    // A frame the window already shows, pixel for pixel, needs no put; the image written stays
+    // the next one, as the server never had it.
+    if (putChangedBands(segment)) {
+        m_shown = m_next;
+        m_next = 1 - m_next;
+    }
     return true;
 }
 
@@ -269,7 +323,8 @@ bool ShmPresenter::repaint() {
         return false;
     }
     // The server only reads the image: a put still under way does not stop another.
-    put(*m_segments[static_cast<size_t>(m_shown)]);
+    Segment& segment = *m_segments[static_cast<size_t>(m_shown)];
+    put(segment, 0, segment.height, true);
     return true;
 }
 

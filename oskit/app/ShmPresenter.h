@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace oskit {
@@ -11,7 +12,9 @@ namespace oskit {
 // Shows a framebuffer's picture in an X window through shared-memory images (MIT-SHM): the pixels
 // are read from GL straight into memory the X server reads, in place of a software GL's own
 // present, which writes the whole frame down the X socket every frame. Two images take turns, so a
-// frame is read into one while the server may still be copying the other to the window.
+// frame is read into one while the server may still be copying the other to the window. Only the
+// bands of rows that differ from the picture on the window are put: a frame the window already
+// shows costs the server nothing.
 class ShmPresenter {
 public:
     // None when the X server has no MIT-SHM (a remote display), refuses the segment, or the
@@ -36,7 +39,11 @@ private:
     bool ensureSegments(int width, int height);
     bool serverIsDoneWith(Segment& segment);
     void waitUntilServerIsDoneWith(Segment& segment);
-    void put(Segment& segment);
+    // Puts `rows` rows of the image from `top`; the `last` put of a frame asks for the server's
+    // completion event.
+    void put(Segment& segment, int top, int rows, bool last);
+    // Puts the bands of the frame just read that changed; false when none did.
+    bool putChangedBands(Segment& segment);
 
     void* m_display;
     unsigned long m_window;
@@ -47,6 +54,8 @@ private:
     int m_next = 0;     // the segment the next frame is read into
     int m_shown = -1;   // the segment last put, -1 before the first
     std::vector<unsigned char> m_band;  // a few GL rows on their way to an image
+    std::vector<bool> m_changedBands;   // per band of the frame just read: differs from the window's
+    std::vector<std::pair<int, int>> m_runs;  // top and rows of each run of changed bands
 };
 
 }  // namespace oskit

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "oskit/app/Application.h"
 #include "oskit/app/Pasteboard.h"
@@ -297,6 +300,108 @@ TEST_F(WindowedApplication, AWindowShownAgainGetsItsLastFrameBack) {
     SDL_ShowWindow(window);
     ASSERT_TRUE(runUntil(loop, [&] { return shown > 0 && serverPixel(window, 20, 15) == 0xFF0000u; }, 5.0));
     EXPECT_EQ(app.presentedFrameCount(), 1u);
+    app.quit();
+}
+
+namespace {
+
+// The window's whole picture as the X server holds it, 0xRRGGBB per pixel, top row first (empty
+// when it cannot be read).
+std::vector<unsigned long> serverPicture(SDL_Window* window, int width, int height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return {};
+    }
+    XSync(info.info.x11.display, False);
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) {
+        return {};
+    }
+    std::vector<unsigned long> picture;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+}  // namespace
+
+// Only the rows that changed since the picture on the window are put: still every frame reaches
+// the window whole. A dot that moves leaves nothing behind (in the first and last row of a band,
+// the odd columns past the last 16 bytes of a row, the short last band), a frame the window
+// already shows keeps it, and a window shown again or resized gets all of the picture.
+TEST_F(WindowedApplication, EveryFrameReachesTheWindowWholeWhenFewPixelsChange) {
+    apptest::ScopedEnvironment present("TAVIX_PRESENT", std::string("shm"));
+    RunLoop loop;
+    Application app(windowOf(loop, 63, 70));
+    ASSERT_NE(app.window().framebuffer(), 0u);
+    auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
+    const Colour ground{0.0f, 0.6f, 0.4f, 0x009966}, dotColour{1, 0, 0, 0xFF0000};
+    struct Dot {
+        int x, y;  // from the top-left corner
+    };
+    // Per tick the dot drawn, each frame checked at the tick after: a frame drawn back over the
+    // one before the last, a frame the same as the last, and dots in every kind of row.
+    const std::vector<std::optional<Dot>> script = {
+        std::nullopt, std::nullopt, Dot{0, 0},   std::nullopt, Dot{0, 0},   Dot{62, 69},  Dot{31, 31},
+        Dot{0, 32},   Dot{62, 64},  Dot{40, 50}, Dot{40, 50},  std::nullopt, Dot{10, 40}};
+    size_t tick = 0;
+    std::optional<Dot> dot;
+    auto expected = [&](int width, int height) {
+        std::vector<unsigned long> picture(static_cast<size_t>(width * height), ground.shown);
+        if (dot) {
+            picture[static_cast<size_t>(dot->y * width + dot->x)] = dotColour.shown;
+        }
+        return picture;
+    };
+    app.setFrameCallback([&](const FrameTick& frame) {
+        if (tick > 0 && tick <= script.size()) {
+            SCOPED_TRACE("tick " + std::to_string(tick));
+            EXPECT_EQ(serverPicture(window, frame.pixelWidth, frame.pixelHeight),
+                      expected(frame.pixelWidth, frame.pixelHeight));
+        }
+        if (tick < script.size()) {
+            dot = script[tick];
+        }
+        ++tick;
+        fill(ground);
+        if (dot) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(dot->x, frame.pixelHeight - 1 - dot->y, 1, 1);
+            fill(dotColour);
+            glDisable(GL_SCISSOR_TEST);
+        }
+        return true;
+    });
+    // Runs until two more frames are presented: the second was drawn after a change.
+    auto twoMoreFrames = [&] {
+        const auto target = app.presentedFrameCount() + 2;
+        return runUntil(loop, [&] { return app.presentedFrameCount() >= target; });
+    };
+    app.start();
+    ASSERT_TRUE(runUntil(loop, [&] { return tick > script.size(); }));
+
+    // Unmapped and mapped again, the window has lost its pixels, while the frames drawn are the one
+    // it showed: it gets the picture back all the same.
+    int hidden = 0;
+    app.addObserver(AppNotification::WillResignActive, [&] { ++hidden; });
+    SDL_HideWindow(window);
+    ASSERT_TRUE(runUntil(loop, [&] { return hidden > 0; }));
+    SDL_ShowWindow(window);
+    EXPECT_TRUE(runUntil(loop, [&] { return serverPicture(window, 63, 70) == expected(63, 70); }, 5.0));
+
+    int resized = 0;
+    app.addObserver(AppNotification::DidResize, [&] { ++resized; });
+    app.resizeWindow(70, 63);
+    ASSERT_TRUE(runUntil(loop, [&] { return resized > 0; }));
+    dot = Dot{69, 62};
+    ASSERT_TRUE(twoMoreFrames());
+    EXPECT_EQ(serverPicture(window, 70, 63), expected(70, 63));
     app.quit();
 }
 
