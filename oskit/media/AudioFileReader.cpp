@@ -12,14 +12,15 @@ extern "C" {
 }
 
 #include "oskit/media/FfmpegSupport.h"
+#include "oskit/media/WavPcmFile.h"
 
 namespace oskit::media {
 
 struct AudioFileReader::State {
     FormatContextPtr format;
     CodecContextPtr codec;
-    FramePtr frame{av_frame_alloc()};
-    PacketPtr packet{av_packet_alloc()};
+    FramePtr frame{ff().av_frame_alloc()};
+    PacketPtr packet{ff().av_packet_alloc()};
     SampleConverter converter;
     AudioFifoPtr fifo;
     int streamIndex = -1;
@@ -56,7 +57,7 @@ struct AudioFileReader::State {
         decodedPosition += count;
         if (count > skip) {
             void* start = converted.data() + static_cast<size_t>(skip) * client.bytesPerFrame();
-            if (av_audio_fifo_write(fifo.get(), &start, count - skip) < count - skip) {
+            if (ff().av_audio_fifo_write(fifo.get(), &start, count - skip) < count - skip) {
                 return AVERROR(ENOMEM);
             }
         }
@@ -67,10 +68,10 @@ struct AudioFileReader::State {
     long decodeMore() {
         int errors = 0;
         while (!ended) {
-            int result = avcodec_receive_frame(codec.get(), frame.get());
+            int result = ff().avcodec_receive_frame(codec.get(), frame.get());
             if (result >= 0) {
                 const long status = append(*frame);
-                av_frame_unref(frame.get());
+                ff().av_frame_unref(frame.get());
                 if (status != kOk) {
                     return status;
                 }
@@ -90,23 +91,23 @@ struct AudioFileReader::State {
                 ended = true;
                 break;
             }
-            result = av_read_frame(format.get(), packet.get());
+            result = ff().av_read_frame(format.get(), packet.get());
             if (result < 0) {
                 flushed = true;
-                avcodec_send_packet(codec.get(), nullptr);
+                ff().avcodec_send_packet(codec.get(), nullptr);
                 continue;
             }
             if (packet->stream_index == streamIndex) {
-                result = avcodec_send_packet(codec.get(), packet.get());
+                result = ff().avcodec_send_packet(codec.get(), packet.get());
                 if (result < 0 && result != AVERROR(EAGAIN) && ++errors > kMaxConsecutiveDecodeErrors) {
-                    av_packet_unref(packet.get());
+                    ff().av_packet_unref(packet.get());
                     return result;
                 }
                 if (result >= 0) {
                     errors = 0;
                 }
             }
-            av_packet_unref(packet.get());
+            ff().av_packet_unref(packet.get());
         }
         return kOk;
     }
@@ -118,6 +119,18 @@ AudioFileReader::~AudioFileReader() = default;
 
 long AudioFileReader::open(const std::string& path) {
     close();
+    m_path = path;
+    m_wav = WavPcmFile::open(path);
+    if (m_wav) {
+        return kOk;
+    }
+    return openDecoded(path);
+}
+
+long AudioFileReader::openDecoded(const std::string& path) {
+    if (!FfmpegLibrary::load()) {
+        return kNoDecoder;
+    }
     auto state = std::make_unique<State>();
     if (!state->frame || !state->packet) {
         return AVERROR(ENOMEM);
@@ -128,7 +141,7 @@ long AudioFileReader::open(const std::string& path) {
     }
     AVFormatContext* raw = state->format.get();
     const AVCodec* decoder = nullptr;
-    state->streamIndex = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    state->streamIndex = ff().av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (state->streamIndex < 0) {
         return state->streamIndex == AVERROR_DECODER_NOT_FOUND ? kNoDecoder : kNoAudioStream;
     }
@@ -153,13 +166,18 @@ long AudioFileReader::open(const std::string& path) {
 
 void AudioFileReader::close() {
     m_state.reset();
+    m_wav.reset();
+    m_wavClientSet = false;
 }
 
 bool AudioFileReader::isOpen() const {
-    return m_state != nullptr;
+    return m_state != nullptr || m_wav != nullptr;
 }
 
 PcmFormat AudioFileReader::fileFormat() const {
+    if (m_wav) {
+        return PcmFormat{static_cast<double>(m_wav->rate()), m_wav->channels()};
+    }
     if (!m_state) {
         return {};
     }
@@ -167,13 +185,25 @@ PcmFormat AudioFileReader::fileFormat() const {
 }
 
 long AudioFileReader::setClientFormat(const PcmFormat& format) {
-    if (!m_state) {
+    if (!isOpen()) {
         return kNotOpen;
     }
     if (format.channels < 1 || format.channels > 2 || !(format.sampleRate >= 1 && format.sampleRate <= 768000)) {
         return kBadFormat;
     }
-    AudioFifoPtr fifo(av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, format.channels, 1024));
+    if (m_wav) {
+        if (format.sampleRate == m_wav->rate() && format.channels == m_wav->channels()) {
+            m_wavClientSet = true;
+            return kOk;
+        }
+        // Another rate or channel count is FFmpeg's conversion.
+        m_wav.reset();
+        const long opened = openDecoded(m_path);
+        if (opened != kOk) {
+            return opened;
+        }
+    }
+    AudioFifoPtr fifo(ff().av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, format.channels, 1024));
     if (!fifo) {
         return AVERROR(ENOMEM);
     }
@@ -184,6 +214,9 @@ long AudioFileReader::setClientFormat(const PcmFormat& format) {
 }
 
 int64_t AudioFileReader::lengthFrames() const {
+    if (m_wav) {
+        return m_wav->frames();
+    }
     if (!m_state) {
         return -1;
     }
@@ -203,6 +236,9 @@ int64_t AudioFileReader::lengthFrames() const {
 }
 
 int64_t AudioFileReader::read(int64_t frames, void* out) {
+    if (m_wav && m_wavClientSet) {
+        return m_wav->read(frames, out);
+    }
     if (!m_state || !m_state->fifo) {
         return kNotOpen;
     }
@@ -210,19 +246,19 @@ int64_t AudioFileReader::read(int64_t frames, void* out) {
         return 0;
     }
     State& s = *m_state;
-    while (av_audio_fifo_size(s.fifo.get()) < frames && !s.ended) {
+    while (ff().av_audio_fifo_size(s.fifo.get()) < frames && !s.ended) {
         const long status = s.decodeMore();
         if (status != kOk) {
             return status;
         }
     }
-    const int available = av_audio_fifo_size(s.fifo.get());
+    const int available = ff().av_audio_fifo_size(s.fifo.get());
     const int count = static_cast<int>(std::min<int64_t>(frames, available));
     if (count <= 0) {
         return 0;
     }
     void* target = out;
-    const int got = av_audio_fifo_read(s.fifo.get(), &target, count);
+    const int got = ff().av_audio_fifo_read(s.fifo.get(), &target, count);
     if (got > 0) {
         s.readPosition += got;
     }
@@ -230,6 +266,9 @@ int64_t AudioFileReader::read(int64_t frames, void* out) {
 }
 
 long AudioFileReader::seek(int64_t frame) {
+    if (m_wav && m_wavClientSet) {
+        return m_wav->seek(frame) ? kOk : kBadFormat;
+    }
     if (!m_state || !m_state->fifo) {
         return kNotOpen;
     }
@@ -243,8 +282,8 @@ long AudioFileReader::seek(int64_t frame) {
     if (result < 0) {
         return result;
     }
-    avcodec_flush_buffers(s.codec.get());
-    av_audio_fifo_reset(s.fifo.get());
+    ff().avcodec_flush_buffers(s.codec.get());
+    ff().av_audio_fifo_reset(s.fifo.get());
     s.converter.reset();
     s.flushed = false;
     s.ended = false;

@@ -6,6 +6,8 @@
 
 namespace oskit::media {
 
+class WavPcmFile;
+
 // The format a file's audio is delivered in: signed 16-bit interleaved PCM.
 struct PcmFormat {
     double sampleRate = 0;
@@ -14,7 +16,8 @@ struct PcmFormat {
 };
 
 // Reads a sound file (mp3, m4a/aac, ogg/vorbis, wav, flac ... whatever FFmpeg demuxes and decodes)
-// as 16-bit interleaved PCM, frame by frame, with seeking. Files are outside input: every failure
+// as 16-bit interleaved PCM, frame by frame, with seeking. A plain 16-bit PCM WAV read at its own
+// rate and channels is read straight from the file, without FFmpeg. Files are outside input: every failure
 // is a status, decoding never buffers more than one decoded packet beyond what was asked for, and
 // a file's declared length is only reported, never allocated. One thread at a time.
 class AudioFileReader {
@@ -52,8 +55,14 @@ public:
     static std::string statusText(long status);
 
 private:
+    // Opens `path` through FFmpeg.
+    long openDecoded(const std::string& path);
+
     struct State;
     std::unique_ptr<State> m_state;
+    std::unique_ptr<WavPcmFile> m_wav;
+    bool m_wavClientSet = false;
+    std::string m_path;
 };
 
 }  // namespace oskit::media

@@ -11,28 +11,31 @@ namespace oskit::media {
 
 void quietenFfmpeg() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+    std::call_once(once, [] { ff().av_log_set_level(AV_LOG_FATAL); });
 }
 
 int openMediaFile(const std::string& path, FormatContextPtr* format) {
     quietenFfmpeg();
     AVFormatContext* raw = nullptr;
-    const int result = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    const int result = ff().avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
     if (result < 0) {
         return result;
     }
     format->reset(raw);
-    return avformat_find_stream_info(raw, nullptr);
+    return ff().avformat_find_stream_info(raw, nullptr);
 }
 
 int seekMediaFile(AVFormatContext* format, int stream, int64_t timestamp) {
-    const int result = av_seek_frame(format, stream, timestamp, AVSEEK_FLAG_BACKWARD);
-    return result >= 0 ? result : avformat_seek_file(format, stream, INT64_MIN, timestamp, timestamp, 0);
+    const int result = ff().av_seek_frame(format, stream, timestamp, AVSEEK_FLAG_BACKWARD);
+    return result >= 0 ? result : ff().avformat_seek_file(format, stream, INT64_MIN, timestamp, timestamp, 0);
 }
 
 std::string ffmpegErrorText(long status) {
+    if (!FfmpegLibrary::loaded()) {
+        return "error " + std::to_string(status);
+    }
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(static_cast<int>(status), text, sizeof text);
+    ff().av_strerror(static_cast<int>(status), text, sizeof text);
     return text;
 }
 
@@ -42,14 +45,14 @@ double streamSeconds(const AVStream& stream, int64_t timestamp) {
 }
 
 int openStreamDecoder(const AVStream& stream, const AVCodec* decoder, CodecContextPtr* codec) {
-    codec->reset(avcodec_alloc_context3(decoder));
+    codec->reset(ff().avcodec_alloc_context3(decoder));
     if (!*codec) {
         return AVERROR(ENOMEM);
     }
-    int result = avcodec_parameters_to_context(codec->get(), stream.codecpar);
+    int result = ff().avcodec_parameters_to_context(codec->get(), stream.codecpar);
     if (result >= 0) {
         (*codec)->pkt_timebase = stream.time_base;
-        result = avcodec_open2(codec->get(), decoder, nullptr);
+        result = ff().avcodec_open2(codec->get(), decoder, nullptr);
     }
     if (result < 0) {
         codec->reset();
@@ -58,7 +61,7 @@ int openStreamDecoder(const AVStream& stream, const AVCodec* decoder, CodecConte
 }
 
 SampleConverter::~SampleConverter() {
-    av_channel_layout_uninit(&m_inputLayout);
+    ff().av_channel_layout_uninit(&m_inputLayout);
 }
 
 bool SampleConverter::setUp(const AVFrame& input, int rate, int channels) {
@@ -67,28 +70,28 @@ bool SampleConverter::setUp(const AVFrame& input, int rate, int channels) {
         if (input.ch_layout.nb_channels <= 0) {
             return false;
         }
-        av_channel_layout_default(&inLayout, input.ch_layout.nb_channels);
-    } else if (av_channel_layout_copy(&inLayout, &input.ch_layout) < 0) {
+        ff().av_channel_layout_default(&inLayout, input.ch_layout.nb_channels);
+    } else if (ff().av_channel_layout_copy(&inLayout, &input.ch_layout) < 0) {
         return false;
     }
     if (m_resampler && input.sample_rate == m_inputRate && input.format == m_inputFormat &&
         rate == m_outputRate && channels == m_outputChannels &&
-        av_channel_layout_compare(&inLayout, &m_inputLayout) == 0) {
-        av_channel_layout_uninit(&inLayout);
+        ff().av_channel_layout_compare(&inLayout, &m_inputLayout) == 0) {
+        ff().av_channel_layout_uninit(&inLayout);
         return true;
     }
     AVChannelLayout outLayout{};
-    av_channel_layout_default(&outLayout, channels);
+    ff().av_channel_layout_default(&outLayout, channels);
     SwrContext* raw = nullptr;
-    int result = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout,
+    int result = ff().swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout,
                                      static_cast<AVSampleFormat>(input.format), input.sample_rate, 0, nullptr);
     SwrContextPtr fresh(raw);
-    av_channel_layout_uninit(&outLayout);
+    ff().av_channel_layout_uninit(&outLayout);
     if (result >= 0) {
-        result = swr_init(fresh.get());
+        result = ff().swr_init(fresh.get());
     }
     if (result < 0) {
-        av_channel_layout_uninit(&inLayout);
+        ff().av_channel_layout_uninit(&inLayout);
         return false;
     }
     m_resampler = std::move(fresh);
@@ -96,7 +99,7 @@ bool SampleConverter::setUp(const AVFrame& input, int rate, int channels) {
     m_inputFormat = input.format;
     m_outputRate = rate;
     m_outputChannels = channels;
-    av_channel_layout_uninit(&m_inputLayout);
+    ff().av_channel_layout_uninit(&m_inputLayout);
     m_inputLayout = inLayout;
     return true;
 }
@@ -109,13 +112,13 @@ int SampleConverter::convert(const AVFrame& input, int rate, int channels, std::
     if (!setUp(input, rate, channels)) {
         return kBadFormat;
     }
-    const int capacity = swr_get_out_samples(m_resampler.get(), input.nb_samples);
+    const int capacity = ff().swr_get_out_samples(m_resampler.get(), input.nb_samples);
     if (capacity < 0 || capacity > kMaxFramesPerPacket) {
         return kBadFormat;
     }
     out->resize(static_cast<size_t>(capacity) * 2 * channels);
     uint8_t* target = out->data();
-    const int count = swr_convert(m_resampler.get(), &target, capacity,
+    const int count = ff().swr_convert(m_resampler.get(), &target, capacity,
                                   const_cast<const uint8_t**>(input.extended_data), input.nb_samples);
     if (count >= 0) {
         out->resize(static_cast<size_t>(count) * 2 * channels);

@@ -27,8 +27,8 @@ struct VideoDecoder::State {
     CodecContextPtr audio;
     int videoIndex = -1;
     int audioIndex = -1;
-    FramePtr frame{av_frame_alloc()};
-    PacketPtr packet{av_packet_alloc()};
+    FramePtr frame{ff().av_frame_alloc()};
+    PacketPtr packet{ff().av_packet_alloc()};
     SwsContextPtr scaler;
     SampleConverter converter;
     int soundRate = 0;
@@ -51,7 +51,7 @@ struct VideoDecoder::State {
         if (!pictureSizeAllowed(f.width, f.height)) {
             return kTooLarge;
         }
-        scaler.reset(sws_getCachedContext(scaler.release(), f.width, f.height, static_cast<AVPixelFormat>(f.format),
+        scaler.reset(ff().sws_getCachedContext(scaler.release(), f.width, f.height, static_cast<AVPixelFormat>(f.format),
                                           f.width, f.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
                                           nullptr));
         if (!scaler) {
@@ -62,7 +62,7 @@ struct VideoDecoder::State {
         out->rgba.resize(static_cast<size_t>(f.width) * f.height * 4);
         uint8_t* planes[4] = {out->rgba.data(), nullptr, nullptr, nullptr};
         const int strides[4] = {f.width * 4, 0, 0, 0};
-        if (sws_scale(scaler.get(), f.data, f.linesize, 0, f.height, planes, strides) != f.height) {
+        if (ff().sws_scale(scaler.get(), f.data, f.linesize, 0, f.height, planes, strides) != f.height) {
             return kBadFormat;
         }
         const int64_t stamp = f.best_effort_timestamp;
@@ -86,7 +86,7 @@ struct VideoDecoder::State {
 
     // One decoder's next output: 1 with a frame in `frame`, 0 for none yet, negative on failure.
     int receive(AVCodecContext* codec, bool* done) {
-        const int result = avcodec_receive_frame(codec, frame.get());
+        const int result = ff().avcodec_receive_frame(codec, frame.get());
         if (result >= 0) {
             errors = 0;
             return 1;
@@ -106,6 +106,9 @@ VideoDecoder::~VideoDecoder() = default;
 
 long VideoDecoder::open(const std::string& path) {
     m_state.reset();
+    if (!FfmpegLibrary::load()) {
+        return kNothingToPlay;
+    }
     auto state = std::make_unique<State>();
     if (!state->frame || !state->packet) {
         return AVERROR(ENOMEM);
@@ -116,7 +119,7 @@ long VideoDecoder::open(const std::string& path) {
     }
     AVFormatContext* raw = state->format.get();
     const AVCodec* videoDecoder = nullptr;
-    const int video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, &videoDecoder, 0);
+    const int video = ff().av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, &videoDecoder, 0);
     // A cover picture in a sound file is not a video.
     if (video >= 0 && !(raw->streams[video]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
         const AVCodecParameters& parameters = *raw->streams[video]->codecpar;
@@ -125,14 +128,14 @@ long VideoDecoder::open(const std::string& path) {
         }
         if (openStreamDecoder(*raw->streams[video], videoDecoder, &state->video) >= 0) {
             state->videoIndex = video;
-            const AVRational rate = av_guess_frame_rate(raw, raw->streams[video], nullptr);
+            const AVRational rate = ff().av_guess_frame_rate(raw, raw->streams[video], nullptr);
             if (rate.num > 0 && rate.den > 0 && av_q2d(rate) >= 1 && av_q2d(rate) <= 1000) {
                 state->frameDuration = 1 / av_q2d(rate);
             }
         }
     }
     const AVCodec* audioDecoder = nullptr;
-    const int audio = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, video, &audioDecoder, 0);
+    const int audio = ff().av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, video, &audioDecoder, 0);
     if (audio >= 0 && openStreamDecoder(*raw->streams[audio], audioDecoder, &state->audio) >= 0) {
         const int rate = state->audio->sample_rate;
         const int channels = state->audio->ch_layout.nb_channels;
@@ -220,7 +223,7 @@ VideoDecoder::Output VideoDecoder::next(VideoPicture* picture, VideoSound* sound
             }
             if (got > 0) {
                 *status = stream.kind == Output::Picture ? s.picture(picture) : s.sound(sound);
-                av_frame_unref(s.frame.get());
+                ff().av_frame_unref(s.frame.get());
                 return *status == kOk ? stream.kind : Output::Failed;
             }
         }
@@ -231,12 +234,12 @@ VideoDecoder::Output VideoDecoder::next(VideoPicture* picture, VideoSound* sound
             s.videoDone = s.audioDone = true;
             return Output::End;
         }
-        int result = av_read_frame(s.format.get(), s.packet.get());
+        int result = ff().av_read_frame(s.format.get(), s.packet.get());
         if (result < 0) {
             // The end of the file, or a read error: what the decoders hold still comes out.
             for (AVCodecContext* codec : {s.video.get(), s.audio.get()}) {
                 if (codec) {
-                    avcodec_send_packet(codec, nullptr);
+                    ff().avcodec_send_packet(codec, nullptr);
                 }
             }
             s.flushed = true;
@@ -246,14 +249,14 @@ VideoDecoder::Output VideoDecoder::next(VideoPicture* picture, VideoSound* sound
                                 : s.packet->stream_index == s.audioIndex ? s.audio.get()
                                                                          : nullptr;
         if (codec) {
-            result = avcodec_send_packet(codec, s.packet.get());
+            result = ff().avcodec_send_packet(codec, s.packet.get());
             if (result < 0 && result != AVERROR(EAGAIN) && !s.tolerate()) {
-                av_packet_unref(s.packet.get());
+                ff().av_packet_unref(s.packet.get());
                 *status = result;
                 return Output::Failed;
             }
         }
-        av_packet_unref(s.packet.get());
+        ff().av_packet_unref(s.packet.get());
     }
 }
 
@@ -271,7 +274,7 @@ long VideoDecoder::seek(double seconds) {
     }
     for (AVCodecContext* codec : {s.video.get(), s.audio.get()}) {
         if (codec) {
-            avcodec_flush_buffers(codec);
+            ff().avcodec_flush_buffers(codec);
         }
     }
     s.converter.reset();

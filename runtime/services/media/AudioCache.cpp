@@ -36,6 +36,8 @@ void AudioCache::decode() {
         for (auto& block : m_preread) {
             block = {};
         }
+        m_pcm = {};
+        m_bufferPending = false;
     }
     m_decodeDone = true;
     postLoadCallback();
@@ -112,9 +114,16 @@ bool AudioCache::decodeWhole(oskit::media::AudioFileReader& reader) {
         m_lengthFrames = offset / m_bytesPerFrame;
         m_duration = static_cast<float>(static_cast<double>(m_lengthFrames) / m_clientFormat.sampleRate);
     }
-    if (!m_engine->hasDevice()) {
-        return true;
-    }
+    m_pcm = std::move(pcm);
+    m_pcm.resize(static_cast<size_t>(m_pcmBytes));
+    m_bufferPending = true;
+    // Without an open output the samples wait for the first play, which opens it.
+    return !m_engine->hasDevice() || makeBuffer();
+}
+
+bool AudioCache::makeBuffer() {
+    m_bufferPending = false;
+    std::vector<uint8_t> pcm = std::exchange(m_pcm, {});
     alGetError();
     alGenBuffers(1, &m_buffer);
     ALenum error = alGetError();
@@ -129,6 +138,13 @@ bool AudioCache::decodeWhole(oskit::media::AudioFileReader& reader) {
         return false;
     }
     return true;
+}
+
+ALuint AudioCache::buffer() {
+    if (m_bufferPending && m_engine->openOutput()) {
+        makeBuffer();
+    }
+    return m_buffer;
 }
 
 void AudioCache::addLoadWaiter(AudioPlayer* player) {
@@ -187,7 +203,7 @@ void AudioCache::runLoadCallback() {
 }
 
 size_t AudioCache::memoryUsage() const {
-    size_t bytes = sizeof(*this) + m_path.capacity();
+    size_t bytes = sizeof(*this) + m_path.capacity() + m_pcm.capacity();
     for (const auto& block : m_preread) {
         bytes += block.capacity();
     }

@@ -14,8 +14,8 @@ class AudioEngine;
 class AudioPlayer;
 
 // One decoded sound file, shared by every player of its path. A sound of up to 1 MiB of PCM is
-// decoded whole into one OpenAL buffer; a longer one keeps its first three 0.1 s chunks and is
-// streamed by each player from its own reader. Main thread.
+// decoded whole into one OpenAL buffer (made once the output is open); a longer one keeps its
+// first three 0.1 s chunks and is streamed by each player from its own reader. Main thread.
 class AudioCache {
 public:
     enum State : int32_t { StateNew = 0, StateDecoding = 1, StateReady = 2, StateFailed = 3 };
@@ -40,7 +40,8 @@ public:
     const std::string& path() const { return m_path; }
     ALenum format() const { return m_format; }
     int32_t sampleRate() const { return m_sampleRate; }
-    ALuint buffer() const { return m_buffer; }
+    // The sound's OpenAL buffer (opening the output when the decoded samples still wait for it).
+    ALuint buffer();
     int64_t pcmBytes() const { return m_pcmBytes; }
     int64_t lengthFrames() const { return m_lengthFrames; }
     float duration() const { return m_duration; }
@@ -56,6 +57,8 @@ private:
     bool decodeFrom(oskit::media::AudioFileReader& reader);
     bool decodeWhole(oskit::media::AudioFileReader& reader);
     void prereadStream(oskit::media::AudioFileReader& reader);
+    // Moves the decoded samples into the OpenAL buffer; false (logged) when it refuses them.
+    bool makeBuffer();
     void postLoadCallback();
     void runLoadCallback();
 
@@ -65,6 +68,9 @@ private:
     ALenum m_format = -1;
     int32_t m_sampleRate = 0;
     ALuint m_buffer = static_cast<ALuint>(-1);
+    // A whole sound decoded before the output opened, until its buffer is made.
+    std::vector<uint8_t> m_pcm;
+    bool m_bufferPending = false;
     std::vector<uint8_t> m_preread[3];
     uint32_t m_bytesPerChunk = 0;
     uint32_t m_framesPerChunk = 0;

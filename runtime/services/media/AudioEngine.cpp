@@ -28,7 +28,8 @@ AudioEngine::AudioEngine(NativeContext* context) : m_context(context) {
     m_playingPlayers.max_load_factor(1.0f);
     m_caches.max_load_factor(1.0f);
     activateAudioSession();
-    openOutput();
+    // The output is opened by the first sound that plays (openOutput): a game that has not made a
+    // sound yet, or never does, holds no device, mixer thread or voices (megabytes of them).
     m_sessionHandler = std::make_unique<TavixAudioEngineSessionHandler>(this);
 }
 
@@ -42,10 +43,14 @@ void AudioEngine::activateAudioSession() {
     }
 }
 
-void AudioEngine::openOutput() {
+bool AudioEngine::openOutput() {
+    if (m_output || m_outputFailed) {
+        return m_output != nullptr;
+    }
     auto output = std::make_unique<oskit::media::OpenAlOutput>();
     if (!output->device()) {
-        return;
+        m_outputFailed = true;
+        return false;
     }
     m_output = std::move(output);
     alcMakeContextCurrent(m_output->context());
@@ -69,7 +74,16 @@ void AudioEngine::openOutput() {
     ALuint probe = 0;
     alGenBuffers(1, &probe);
     alDeleteBuffers(1, &probe);
+    // The first sound already plays at the device's media volume.
+    m_appliedVolume = oskit::media::mediaVolume();
+    alListenerf(AL_GAIN, m_appliedVolume);
     alGetError();
+    if (m_paused) {
+        // Opened while the game is paused: silent until it resumes, as a paused output is.
+        m_output->suspend();
+        alcMakeContextCurrent(nullptr);
+    }
+    return true;
 }
 
 AudioEngine::~AudioEngine() {
@@ -263,8 +277,10 @@ void AudioEngine::resume() {
         return;
     }
     m_paused = false;
-    if (m_output) {
+    if (!m_outputFailed) {
         activateAudioSession();
+    }
+    if (m_output) {
         alcMakeContextCurrent(m_output->context());
         m_output->process();
     }

@@ -29,9 +29,9 @@ class TavixAudioEngineSessionHandler;
 
 // Plays the sound files of the script's audio elements through OpenAL. A file is decoded once
 // per path into an AudioCache shared by every element that plays it; each element plays through
-// its own AudioPlayer with a source from a pool of 24. Owned by the context's MediaSystem, driven
-// once per frame by update, paused and resumed with the host and by audio interruptions. Main
-// thread, apart from the streaming threads and post.
+// its own AudioPlayer with a source from a pool of 24, on an output opened when a sound first
+// plays. Owned by the context's MediaSystem, driven once per frame by update, paused and resumed
+// with the host and by audio interruptions. Main thread, apart from the streaming threads and post.
 class AudioEngine {
 public:
     static constexpr int kMaxSources = 24;
@@ -58,6 +58,10 @@ public:
     // Queues a call for the next update; any thread.
     void post(std::function<void()> call);
 
+    // Opens the output (a device, or the silent stand-in) unless it is open; false when none can
+    // be opened (then it is not tried again).
+    bool openOutput();
+    // Whether the output is open.
     bool hasDevice() const;
     bool paused() const { return m_paused; }
     bool interrupted() const { return m_interrupted; }
@@ -77,7 +81,6 @@ public:
 
 private:
     void activateAudioSession();
-    void openOutput();
 
     bool m_paused = false;
     bool m_audiosPausedForHost = false;
@@ -98,6 +101,7 @@ private:
     DataUrlSounds m_dataUrlSounds;
     std::unique_ptr<TavixAudioEngineSessionHandler> m_sessionHandler;
     std::unique_ptr<oskit::media::OpenAlOutput> m_output;
+    bool m_outputFailed = false;
     float m_appliedVolume = -1;
 };
 

@@ -36,7 +36,7 @@ void AudioPlayer::setVolume(float volume) {
 }
 
 void AudioPlayer::play(bool resume) {
-    if (!m_engine || !m_engine->hasDevice()) {
+    if (!m_engine || !m_engine->openOutput()) {
         return;
     }
     m_pausedByEngine = m_engine->paused();

@@ -44,12 +44,13 @@ std::string readAll(const std::string& path) {
 
 // Runs the built player with `arguments`; `environment` sets (value) or removes (nullopt) variables.
 // With `termAfter` the player gets SIGTERM that long after its start, with `termAtLine` once its
-// standard error holds that text. A player still running after two minutes is killed (exit code
-// -1): a hang fails the test instead of the suite.
+// standard error holds that text (and `mapsAtLine`, when given, receives the player's memory map
+// then). A player still running after two minutes is killed (exit code -1): a hang fails the test
+// instead of the suite.
 ProcessResult runPlayer(const std::vector<std::string>& arguments, const std::string& directory,
                         const std::map<std::string, std::optional<std::string>>& environment = {},
                         std::optional<std::chrono::milliseconds> termAfter = std::nullopt,
-                        const std::string& termAtLine = {}) {
+                        const std::string& termAtLine = {}, std::string* mapsAtLine = nullptr) {
     const std::string outPath = directory + "/stdout.txt";
     const std::string errPath = directory + "/stderr.txt";
     const pid_t pid = ::fork();
@@ -84,6 +85,9 @@ ProcessResult runPlayer(const std::vector<std::string>& arguments, const std::st
         const auto ran = std::chrono::steady_clock::now() - start;
         const bool lineSeen = !termAtLine.empty() && readAll(errPath).find(termAtLine) != std::string::npos;
         if (!termSent && ((termAfter && ran >= *termAfter) || lineSeen)) {
+            if (lineSeen && mapsAtLine) {
+                *mapsAtLine = readAll("/proc/" + std::to_string(pid) + "/maps");
+            }
             ::kill(pid, SIGTERM);
             termSent = true;
         }
@@ -327,6 +331,25 @@ TEST(TavixPlayer, GameFolderSourcesResolveAgainstTheFolder) {
          {"sources: location " + url + "game.js", "sources: image loaded 3x2 " + url + "art/pic.png",
           "sources: sound loaded " + url + "sound/beep.wav", "sources: video loaded " + url + "clip.mp4"}) {
         EXPECT_NE(result.err.find(line), std::string::npos) << line << "\n" << result.err;
+    }
+}
+
+// A headless game that loads a WAV sound and plays nothing needs neither the window library nor
+// the media decoders: the player starts without loading them (dozens of libraries each).
+TEST(TavixPlayer, HeadlessQuietStartLoadsNoWindowOrDecoderLibraries) {
+    TemporaryDirectory directory;
+    const std::filesystem::path game = std::filesystem::path(directory.path()) / "game";
+    std::filesystem::copy(std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/games/quiet-start", game);
+    ASSERT_TRUE(testsupport::writeSineWav((game / "beep.wav").string(), 8000, 1, 4000, 440));
+    std::string maps;
+    const ProcessResult result =
+        runPlayer({"--headless", "--size", "20x30", "--option", "tavix.logo=0", game.string()}, directory.path(),
+                  kSoftware, std::nullopt, "quiet: loaded", &maps);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_NE(result.err.find("quiet: loaded 0.50"), std::string::npos) << result.err;
+    ASSERT_NE(maps.find("libc.so"), std::string::npos) << maps;
+    for (const char* library : {"libSDL2", "libavcodec", "libavformat", "libswresample"}) {
+        EXPECT_EQ(maps.find(library), std::string::npos) << library;
     }
 }
 

@@ -2,7 +2,8 @@
 // frame) in tavix-player and in Chromium (each of its software GL options), headless, for several
 // rounds in turns, and prints the time from starting the program to the game's first drawn frame
 // and the memory then in use (the proportional set size of the program and every process it
-// started), with their ratios against Chromium's better option of each round.
+// started; beside it the unshared part and its private dirty share), with their ratios against
+// Chromium's better option of each round.
 //
 //   bench_sample_game_start [--size WxH] [--rounds R] [--settle MS] [--player PATH]
 //
@@ -62,12 +63,29 @@ std::multimap<pid_t, pid_t> processesByParent() {
     return children;
 }
 
-// The proportional set size of `root` and all its descendants, in MB; negative when unreadable.
-double treePssMegabytes(pid_t root) {
+// Memory of `root` and all its descendants, in MB, from each one's smaps_rollup: the proportional
+// set size, and the unshared part (USS: private clean + private dirty) with its dirty share apart.
+// PSS swings with how many other processes map the same library pages at the moment (the software
+// GL's compiler library is large); the private dirty pages are the process's own, whoever else runs.
+struct TreeMemory {
+    double pss = -1;
+    double uss = -1;
+    double privateDirty = -1;
+};
+
+TreeMemory treeMemory(pid_t root) {
     const std::multimap<pid_t, pid_t> children = processesByParent();
     std::vector<pid_t> pending = {root};
-    double kilobytes = 0;
+    double pss = 0, privateClean = 0, privateDirty = 0;
     bool any = false;
+    const auto field = [](const std::string& line, const char* name, double& sum) {
+        const size_t length = std::char_traits<char>::length(name);
+        if (line.compare(0, length, name) == 0) {
+            sum += std::atof(line.c_str() + length);
+            return true;
+        }
+        return false;
+    };
     // Bounded: a process appears once in the tree, and the tree has no more than /proc lists.
     for (size_t visited = 0; !pending.empty() && visited <= children.size() + 1; ++visited) {
         const pid_t pid = pending.back();
@@ -75,18 +93,22 @@ double treePssMegabytes(pid_t root) {
         std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
         std::string line;
         while (std::getline(in, line)) {
-            if (line.rfind("Pss:", 0) == 0) {
-                kilobytes += std::atof(line.c_str() + 4);
-                any = true;
-                break;
-            }
+            any = field(line, "Pss:", pss) || any;
+            field(line, "Private_Clean:", privateClean);
+            field(line, "Private_Dirty:", privateDirty);
         }
         const auto range = children.equal_range(pid);
         for (auto it = range.first; it != range.second; ++it) {
             pending.push_back(it->second);
         }
     }
-    return any ? kilobytes / 1024 : -1;
+    TreeMemory memory;
+    if (any) {
+        memory.pss = pss / 1024;
+        memory.uss = (privateClean + privateDirty) / 1024;
+        memory.privateDirty = privateDirty / 1024;
+    }
+    return memory;
 }
 
 double epochMilliseconds() {
@@ -97,7 +119,7 @@ double epochMilliseconds() {
 
 struct Start {
     double firstFrameMs = -1;
-    double pssMegabytes = -1;
+    TreeMemory memory;
 };
 
 // Starts one renderer and watches it until the first frame, then for `settle` more.
@@ -121,10 +143,12 @@ Start measureStart(const ChildOptions& options, std::chrono::milliseconds settle
     }
     if (start.firstFrameMs >= 0) {
         std::this_thread::sleep_for(settle);
-        start.pssMegabytes = child.exited() ? -1 : treePssMegabytes(child.pid());
+        if (!child.exited()) {
+            start.memory = treeMemory(child.pid());
+        }
     }
-    child.finish(false, start.pssMegabytes >= 0);
-    if (start.firstFrameMs < 0 || start.pssMegabytes < 0) {
+    child.finish(false, start.memory.pss >= 0);
+    if (start.firstFrameMs < 0 || start.memory.pss < 0) {
         std::fprintf(stderr, "%s: the game did not show its first frame and keep running\n", who);
     }
     return start;
@@ -168,7 +192,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     // [0] the player, [1] Chromium on SwiftShader, [2] Chromium with ANGLE on Mesa.
     const char* names[] = {"tavix-player", "chromium (SwiftShader)", "chromium (ANGLE on Mesa)"};
-    std::vector<double> firstFrame[3], pss[3];
+    std::vector<double> firstFrame[3], pss[3], uss[3], privateDirty[3];
     bool failed = false;
     for (int round = 0; round < options.rounds; ++round) {
         for (int side : tavix::bench::roundOrder(3, round)) {
@@ -184,9 +208,11 @@ int main(int argc, char** argv) {
             }
             child.marker.clear();
             const Start start = measureStart(child, settle, names[side]);
-            failed = failed || start.firstFrameMs < 0 || start.pssMegabytes < 0;
+            failed = failed || start.firstFrameMs < 0 || start.memory.pss < 0;
             firstFrame[side].push_back(start.firstFrameMs);
-            pss[side].push_back(start.pssMegabytes);
+            pss[side].push_back(start.memory.pss);
+            uss[side].push_back(start.memory.uss);
+            privateDirty[side].push_back(start.memory.privateDirty);
         }
     }
     std::filesystem::remove_all(scratch);
@@ -194,21 +220,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Per round, Chromium's better option: the sooner first frame, the smaller memory.
-    std::vector<double> bestFirstFrame, bestPss;
-    for (int round = 0; round < options.rounds; ++round) {
-        bestFirstFrame.push_back(std::min(firstFrame[1][round], firstFrame[2][round]));
-        bestPss.push_back(std::min(pss[1][round], pss[2][round]));
-    }
-    std::printf("time to first frame, ms\n");
-    for (int side = 0; side < 3; ++side) {
-        tavix::bench::printSpread(names[side], firstFrame[side], 0);
-    }
-    tavix::bench::printSpread("player / chromium best", tavix::bench::ratios(firstFrame[0], bestFirstFrame), 2,
-                              "at most 0.4");
-    std::printf("memory (PSS of every process), MB\n");
-    for (int side = 0; side < 3; ++side) {
-        tavix::bench::printSpread(names[side], pss[side], 1);
-    }
-    tavix::bench::printSpread("player / chromium best", tavix::bench::ratios(pss[0], bestPss), 2, "at most 0.4");
+    const auto best = [&options](const std::vector<double>* values) {
+        std::vector<double> least;
+        for (int round = 0; round < options.rounds; ++round) {
+            least.push_back(std::min(values[1][round], values[2][round]));
+        }
+        return least;
+    };
+    const auto report = [&](const char* title, const std::vector<double>* values, int digits, const char* goal) {
+        std::printf("%s\n", title);
+        for (int side = 0; side < 3; ++side) {
+            tavix::bench::printSpread(names[side], values[side], digits);
+        }
+        tavix::bench::printSpread("player / chromium best", tavix::bench::ratios(values[0], best(values)), 2, goal);
+    };
+    report("time to first frame, ms", firstFrame, 0, "at most 0.4");
+    report("memory (PSS of every process), MB", pss, 1, "at most 0.4");
+    report("unshared memory (USS: private clean + dirty of every process), MB", uss, 1, "");
+    report("private dirty memory of every process, MB", privateDirty, 1, "");
     return 0;
 }

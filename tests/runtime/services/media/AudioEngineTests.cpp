@@ -86,6 +86,7 @@ protected:
 };
 
 TEST_F(AudioEngineTest, HasAFullSourcePoolEvenWithoutASoundDevice) {
+    ASSERT_TRUE(engine->openOutput());
     ASSERT_TRUE(engine->hasDevice());
     EXPECT_EQ(engine->sourceCount(), AudioEngine::kMaxSources);
     EXPECT_TRUE(AudioSession::shared().active());
@@ -109,6 +110,37 @@ TEST_F(AudioEngineTest, TwoLoadsOfOnePathShareOneDecode) {
     EXPECT_EQ(third.player->cache(), first.player->cache());
     engine->update(0);
     EXPECT_EQ(third.events, std::vector<int>{AudioEventCanplay});
+}
+
+TEST_F(AudioEngineTest, OutputOpensAtTheFirstPlayAndTheSoundStillPlaysWhole) {
+    const std::string path = wav("first.wav", 44100, 1, 13230);
+    RecordingOwner& owner = load(path);
+    ASSERT_TRUE(pump(1, [&] { return !owner.events.empty(); }));
+    EXPECT_EQ(owner.events, std::vector<int>{AudioEventCanplay});
+    // Loaded and decoded, but nothing played yet: no output, no sources.
+    EXPECT_FALSE(engine->hasDevice());
+    EXPECT_EQ(engine->sourceCount(), 0);
+    const auto started = Clock::now();
+    owner.player->play(false);
+    EXPECT_TRUE(engine->hasDevice());
+    EXPECT_EQ(engine->sourceCount(), AudioEngine::kMaxSources);
+    EXPECT_TRUE(owner.player->playing());
+    ASSERT_TRUE(pump(2, [&] { return owner.count(AudioEventEnd) > 0; }));
+    EXPECT_GE(std::chrono::duration<double>(owner.endedAt - started).count(), 0.25);
+}
+
+TEST_F(AudioEngineTest, FirstPlayWhilePausedWaitsForTheResume) {
+    const std::string path = wav("paused.wav", 44100, 1, 4410);
+    RecordingOwner& owner = load(path);
+    ASSERT_TRUE(pump(1, [&] { return !owner.events.empty(); }));
+    engine->pause();
+    owner.player->play(false);
+    EXPECT_TRUE(engine->hasDevice());
+    EXPECT_FALSE(owner.player->playing());
+    EXPECT_FALSE(pump(0.3, [&] { return owner.count(AudioEventEnd) > 0; }));
+    engine->resume();
+    EXPECT_TRUE(AudioSession::shared().active());
+    ASSERT_TRUE(pump(2, [&] { return owner.count(AudioEventEnd) > 0; }));
 }
 
 struct BoundaryCase {

@@ -32,9 +32,11 @@ protected:
 };
 
 TEST_F(WaveOutputTest, TheMixHasTheSoundsFrequencyAndLength) {
-    ASSERT_TRUE(audio().hasDevice());
     loadTone("a");
+    // The output opens with the first sound, which is heard whole from its start.
+    EXPECT_FALSE(audio().hasDevice());
     eval("a.play();");
+    ASSERT_TRUE(audio().hasDevice());
     pump(80);  // the 0.5 s tone, then silence
     EXPECT_EQ(log(), "Play,End");
     // Closing the device completes the file.
