@@ -159,14 +159,18 @@ TEST_F(WebInput, FingersReachThePageAsTouchesInCssPixelsAndATapStillClicks) {
               "touchstart 160,350 1|touchmove 160,330 1|touchmove 160,310 1|touchmove 160,290 1|"
               "touchmove 160,270 1|touchmove 160,250 1|touchend 160,250 0");
 
-    // A second finger is a touch of its own; both are in the page's list while down.
+    // A second finger is a touch of its own; both are in the page's list while down. A finger
+    // the system takes away ends (the engine has no touchcancel for it) and clicks nothing.
     run("log = []");
     window->sendTouch(TouchPhase::Began, 1, {50, 60}, loop.clock().now());
     window->sendTouch(TouchPhase::Began, 2, {250, 140}, loop.clock().now());
     window->sendTouch(TouchPhase::Ended, 2, {250, 140}, loop.clock().now());
-    window->sendTouch(TouchPhase::Ended, 1, {50, 60}, loop.clock().now());
-    waitForValue("log.filter(e => e.startsWith('touch')).join('|')",
-                 "touchstart 50,20 1|touchstart 250,100 2|touchend 250,100 1|touchend 50,20 0");
+    window->sendTouch(TouchPhase::Cancelled, 1, {50, 60}, loop.clock().now());
+    const std::string twoFingers =
+        "touchstart 50,20 1|touchstart 250,100 2|touchend 250,100 1|touchend 50,20 0";
+    waitForValue(log, twoFingers);
+    runFor(0.5);
+    EXPECT_EQ(run(log).value, twoFingers);
 }
 
 TEST_F(WebInput, WhatThePageCancelsIsNeitherClickNorScroll) {
