@@ -1,13 +1,19 @@
 #include "oskit/web/WebEngine.h"
 
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "oskit/app/PrivateXDisplay.h"
 #include "oskit/dispatch/RunLoop.h"
+#include "oskit/ui/Screen.h"
 #include "oskit/ui/ViewAnimations.h"
 #include "oskit/ui/Window.h"
 #include "oskit/web/WebInputMethod.h"
+#include "oskit/web/WebTouchScript.h"
 #include "oskit/web/WebView.h"
 
 namespace oskit::ui {
@@ -20,10 +26,17 @@ constexpr double kPumpInterval = 1.0 / 120;
 constexpr double kRefreshTick = 1.0 / 30;
 constexpr double kIdleRefresh = 0.25;
 constexpr int kMaxEventsPerPump = 64;
-// How far the engine scrolls a page per wheel notch: its line step, which grows with the size of
-// the page's view (the two-thirds power of its height, or width, in points).
-double pointsPerNotch(double viewLength) {
-    return std::pow(std::max(1.0, viewLength), 2.0 / 3.0);
+// The engine glides on after a flick for about this long; the picture follows it.
+constexpr double kGlideSeconds = 2.0;
+
+// The engine draws at whole pixels per point, set for its display before its windows exist: the
+// screen's scale, rounded up where it has a fraction (the picture is then drawn a little smaller).
+void useScreenScale() {
+    const int ratio = std::clamp(static_cast<int>(std::ceil(Screen::main().scale() - 0.01)), 1, 4);
+    GdkDisplay* display = gdk_display_get_default();
+    if (display && GDK_IS_X11_DISPLAY(display)) {
+        gdk_x11_display_set_window_scale(display, ratio);
+    }
 }
 
 bool startGtk() {
@@ -62,19 +75,25 @@ bool WebEngine::initialize() {
     return available;
 }
 
-WebEngine::WebEngine(WebView& owner) : m_owner(owner), m_alive(std::make_shared<bool>(true)) {
+WebEngine::WebEngine(WebView& owner)
+    : m_owner(owner),
+      m_alive(std::make_shared<bool>(true)),
+      m_fingers([this](const WebTouches::Touch& touch) { deliverTouch(touch); },
+                [this](std::function<void()> done) { afterPage(std::move(done)); }) {
+    useScreenScale();
     m_window = gtk_offscreen_window_new();
     m_view = WEBKIT_WEB_VIEW(webkit_web_view_new());
     WebKitSettings* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_javascript(settings, TRUE);
-    // Scrolls follow the finger at once; the glide after a flick is ours.
+    // Wheel scrolls land at once, not over an animation of their own.
     webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
     gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
     gtk_widget_set_can_focus(GTK_WIDGET(m_view), TRUE);
     // Typed text comes composed and committed by the window's own input method.
     m_inputMethod = WebInputMethod::create();
     webkit_web_view_set_input_method_context(m_view, m_inputMethod);
+    WebTouchScript::install(m_view);
     resize(owner.bounds().size);
     gtk_widget_show_all(m_window);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(onLoadChanged), this);
@@ -94,6 +113,10 @@ WebEngine::~WebEngine() {
     g_signal_handlers_disconnect_by_data(m_view, this);
     gtk_widget_destroy(m_window);
     g_object_unref(m_inputMethod);
+}
+
+int WebEngine::pixelRatio() const {
+    return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(m_view)));
 }
 
 GCancellable* WebEngine::cancellable() {
@@ -131,9 +154,7 @@ void WebEngine::armTimeout(double seconds) {
     m_startedSinceArm = false;
     m_timeout.cancel();
     if (seconds > 0) {
-        // The loop the engine was last attached to, while it lives.
-        RunLoop* loop = m_pump.loop();
-        m_timeout.postDelayed(loop ? *loop : loopOf(m_owner), seconds, [this] {
+        m_timeout.postDelayed(loop(), seconds, [this] {
             m_timeout.ran();
             if (webkit_web_view_is_loading(m_view)) {
                 m_timedOut = true;
@@ -144,8 +165,7 @@ void WebEngine::armTimeout(double seconds) {
 }
 
 void WebEngine::keepFresh(double seconds) {
-    RunLoop* loop = m_pump.loop();
-    const double now = (loop ? *loop : loopOf(m_owner)).clock().now();
+    const double now = loop().clock().now();
     m_freshUntil = std::max(m_freshUntil, now + seconds);
 }
 
@@ -187,29 +207,63 @@ void WebEngine::send(GdkEvent* event, bool fromKeyboard) {
     keepFresh(0.5);
 }
 
-void WebEngine::pointerMove(Point at, bool pressed) {
-    if (GdkEvent* event = newEvent(GDK_MOTION_NOTIFY)) {
-        event->motion.x = at.x;
-        event->motion.y = at.y;
-        event->motion.state = pressed ? GDK_BUTTON1_MASK : 0;
-        send(event, false);
+RunLoop& WebEngine::loop() const {
+    RunLoop* loop = m_pump.loop();
+    return loop ? *loop : loopOf(m_owner);
+}
+
+void WebEngine::touch(GdkEventType type, std::int64_t id, Point at, double time) {
+    m_fingers.add(WebTouches::Touch{type, id, at, time}, loop());
+}
+
+void WebEngine::cancelTouches() {
+    m_fingers.cancelAll(loop());
+}
+
+void WebEngine::deliverTouch(const WebTouches::Touch& touch) {
+    GdkEvent* event = newEvent(touch.type);
+    if (!event) {
+        return;
+    }
+    event->touch.x = touch.at.x;
+    event->touch.y = touch.at.y;
+    event->touch.x_root = touch.at.x;
+    event->touch.y_root = touch.at.y;
+    // The engine tells fingers apart by their sequence, which is never null.
+    event->touch.sequence =
+        reinterpret_cast<GdkEventSequence*>((static_cast<std::uintptr_t>(touch.id) << 1) | 1);
+    // Not a pointer's stand-in: the engine then makes taps and drags into clicks and scrolls only
+    // where the page did not cancel them, and measures a flick by these times.
+    event->touch.emulating_pointer = FALSE;
+    event->touch.time = static_cast<guint32>(static_cast<std::int64_t>(std::max(0.0, touch.time) * 1000));
+    send(event, false);
+    if (touch.type == GDK_TOUCH_END) {
+        keepFresh(kGlideSeconds);
     }
 }
 
-void WebEngine::button(GdkEventType type, Point at) {
-    if (GdkEvent* event = newEvent(type)) {
-        event->button.x = at.x;
-        event->button.y = at.y;
-        event->button.button = 1;
-        event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
-        send(event, false);
-    }
-}
-
-void WebEngine::click(Point at) {
-    pointerMove(at, false);
-    button(GDK_BUTTON_PRESS, at);
-    button(GDK_BUTTON_RELEASE, at);
+void WebEngine::afterPage(std::function<void()> done) {
+    // A script in a world of our own goes to the page's process behind the events, and its answer
+    // comes back behind theirs.
+    auto* pending = new std::pair<std::weak_ptr<bool>, std::function<void()>>(m_alive, std::move(done));
+    webkit_web_view_evaluate_javascript(
+        m_view, "0", 1, "oskit-input-order", nullptr, cancellable(),
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::pair<std::weak_ptr<bool>, std::function<void()>>> p(
+                static_cast<std::pair<std::weak_ptr<bool>, std::function<void()>>*>(data));
+            GError* error = nullptr;
+            if (JSCValue* value =
+                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error)) {
+                g_object_unref(value);
+            }
+            if (error) {
+                g_error_free(error);
+            }
+            if (!p->first.expired()) {
+                p->second();
+            }
+        },
+        pending);
 }
 
 void WebEngine::wheel(Point at, double deltaX, double deltaY) {
@@ -221,22 +275,6 @@ void WebEngine::wheel(Point at, double deltaX, double deltaY) {
         event->scroll.delta_y = deltaY;
         send(event, false);
     }
-}
-
-void WebEngine::scroll(Point at, Point deltaPoints) {
-    // The engine moves by whole points, rounding each scroll down: it is given whole points (the
-    // rest waits for the next scroll), half a point over, so that it lands on them.
-    m_scrollRest.x += deltaPoints.x;
-    m_scrollRest.y += deltaPoints.y;
-    const Point whole{std::round(m_scrollRest.x), std::round(m_scrollRest.y)};
-    if (whole.x == 0 && whole.y == 0) {
-        return;
-    }
-    m_scrollRest.x -= whole.x;
-    m_scrollRest.y -= whole.y;
-    const Size size = m_owner.bounds().size;
-    wheel(at, whole.x == 0 ? 0 : (whole.x + 0.5) / pointsPerNotch(size.width),
-          whole.y == 0 ? 0 : (whole.y + 0.5) / pointsPerNotch(size.height));
 }
 
 void WebEngine::keyEvent(GdkEventType type, unsigned keyval, unsigned modifiers) {

@@ -3,11 +3,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "oskit/dispatch/LoopTimer.h"
 #include "oskit/ui/Geometry.h"
+#include "oskit/web/WebTouches.h"
 
 namespace oskit::ui {
 
@@ -16,7 +18,7 @@ class WebView;
 
 // The GTK side of a web view: an offscreen window holding the WebKit view, its signals, the
 // run-loop timers that pump GLib and refresh the picture, and input made into the engine's own
-// GDK events (pointer, wheel, keys, focus).
+// GDK events (touches, wheel, keys, focus). The page is drawn at the screen's pixels per point.
 class WebEngine {
 public:
     // Starts GTK once (on a private X display when the process has none); false without a display.
@@ -30,6 +32,8 @@ public:
     WebEngine& operator=(const WebEngine&) = delete;
 
     WebKitWebView* view() const { return m_view; }
+    // Pixels per point of the engine's pictures (and the page's devicePixelRatio).
+    int pixelRatio() const;
     GCancellable* cancellable();
     const std::shared_ptr<bool>& alive() const { return m_alive; }
 
@@ -45,9 +49,11 @@ public:
     void snapshotDone();
 
     // --- input, in page points
-    void pointerMove(Point at, bool pressed);
-    void click(Point at);
-    void scroll(Point at, Point deltaPoints);
+    // A finger's touch (`type` GDK_TOUCH_BEGIN, _UPDATE, _END or _CANCEL) at `time` seconds. The page
+    // sees touch events; what it leaves uncancelled the engine makes a click (a tap) or a scroll.
+    void touch(GdkEventType type, std::int64_t id, Point at, double time);
+    // Cancels the fingers still down (the view leaving its window).
+    void cancelTouches();
     void wheel(Point at, double deltaX, double deltaY);
     void key(unsigned keyval, unsigned modifiers);
     // Committed text as typed keys, each character a key of its own.
@@ -58,7 +64,11 @@ public:
     void focus(bool in);
 
 private:
-    void button(GdkEventType type, Point at);
+    void deliverTouch(const WebTouches::Touch& touch);
+    // Runs `done` once the page's process has taken every event handed to it so far.
+    void afterPage(std::function<void()> done);
+    // The loop the engine was last attached to, while it lives.
+    RunLoop& loop() const;
     void keyEvent(GdkEventType type, unsigned keyval, unsigned modifiers);
     // A new event of `type` for the page's window (null before the window exists).
     GdkEvent* newEvent(GdkEventType type);
@@ -89,7 +99,7 @@ private:
     int m_shotsInFlight = 0;
     double m_freshUntil = 0;
     double m_lastShot = -1e9;
-    Point m_scrollRest;  // what a drag moved that the page has not been given yet
+    WebTouches m_fingers;
 };
 
 }  // namespace oskit::ui

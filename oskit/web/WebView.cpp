@@ -8,7 +8,6 @@
 
 #include "oskit/ui/ViewRenderer.h"
 #include "oskit/ui/Window.h"
-#include "oskit/web/WebDragScroller.h"
 #include "oskit/web/WebEngine.h"
 
 namespace oskit::ui {
@@ -50,10 +49,6 @@ WebView::WebView(Rect frame) : View(frame) {
     if (WebEngine::initialize()) {
         m_engine = std::make_unique<WebEngine>(*this);
         m_engine->attach(WebEngine::loopOf(*this), false);
-        m_drag = std::make_unique<WebDragScroller>(WebDragScroller::Actions{
-            [this](Point at) { m_engine->click(at); },
-            [this](Point at, Point delta) { m_engine->scroll(at, delta); },
-        });
     }
 }
 
@@ -243,7 +238,9 @@ void WebView::refreshSnapshot(std::function<void()> done) {
                     cairo_paint(cairo.get());
                 }
                 cairo_surface_destroy(surface);
-                s->view->m_snapshot = std::make_shared<const Image>(std::move(copy), 1.0);
+                // Taken at the engine's pixels per point: drawn at the page's size in points.
+                s->view->m_snapshot =
+                    std::make_shared<const Image>(std::move(copy), s->view->m_engine->pixelRatio());
                 s->view->setNeedsDisplay();
             }
             if (s->done) {
@@ -272,49 +269,47 @@ void WebView::didMoveToWindow() {
         // Pumped on the window's loop; pictures refresh only while the page is on screen.
         m_engine->attach(WebEngine::loopOf(*this), window() != nullptr);
         if (!window()) {
-            m_drag->stop();
+            m_engine->cancelTouches();
         }
     }
 }
 
-double WebView::now() const {
-    return WebEngine::loopOf(*this).clock().now();
+void WebView::sendTouches(const TouchList& touches, int type) {
+    for (const ViewTouch* touch : touches) {
+        const Point at = touch->locationIn(*this);
+        m_engine->touch(static_cast<GdkEventType>(type), touch->id, at, touch->timestamp);
+    }
 }
 
 void WebView::touchesBegan(const TouchList& touches) {
     if (m_engine && !touches.empty()) {
         becomeFirstResponder();
-        m_drag->began(touches.front()->locationIn(*this), now());
+        sendTouches(touches, GDK_TOUCH_BEGIN);
     }
 }
 
 void WebView::touchesMoved(const TouchList& touches) {
-    if (m_engine && !touches.empty()) {
-        m_drag->moved(touches.front()->locationIn(*this), now());
+    if (m_engine) {
+        sendTouches(touches, GDK_TOUCH_UPDATE);
     }
 }
 
 void WebView::touchesEnded(const TouchList& touches) {
-    if (m_engine && !touches.empty()) {
-        m_drag->ended(touches.front()->locationIn(*this), now(), WebEngine::loopOf(*this));
-    }
-}
-
-void WebView::touchesCancelled(const TouchList&) {
     if (m_engine) {
-        m_drag->cancelled();
+        sendTouches(touches, GDK_TOUCH_END);
     }
 }
 
-bool WebView::isGliding() const {
-    return m_drag && m_drag->isGliding();
+void WebView::touchesCancelled(const TouchList& touches) {
+    if (m_engine) {
+        sendTouches(touches, GDK_TOUCH_CANCEL);
+    }
 }
 
 bool WebView::wheelScrolled(Point location, double deltaX, double deltaY) {
     if (!m_engine) {
         return false;
     }
-    m_drag->stop();
     m_engine->wheel(location, deltaX, deltaY);
     // The page decides what scrolls; it keeps the wheel from what lies around it.
     return true;

@@ -45,12 +45,15 @@ struct ScriptResult {
 
 // A real browser engine in the view tree (WKWebView): WebKitGTK renders the page offscreen; the
 // view shows the engine's latest picture of it, taken a few times a second while it is on screen
-// and at every frame while the page is used or scrolls. Input reaches the page as the engine's own
-// events: a tap is a click (and takes the keyboard focus), a drag scrolls the page with a glide
-// after a flick, the wheel scrolls what is under the pointer, and typed text and editing keys go
-// to the focused element. Without a display of the process the engine gets a private virtual one;
-// where none can be had every load fails at once with "no display". Engine events arrive through
-// GLib's main context, which the view pumps from its run loop.
+// and at every frame while the page is used or scrolls, at the screen's pixels per point (the
+// page's devicePixelRatio). Input reaches the page as the engine's own events: fingers are touches
+// (touchstart, touchmove, touchend in CSS pixels, which are points), and what the page does not
+// cancel the engine makes a click for a tap or a scroll for a drag, gliding on after a flick, as
+// a phone's browser does; a touch takes the keyboard focus; the wheel scrolls what is under the
+// pointer, and typed text and editing keys go to the focused element. Without a display of the
+// process the engine gets a private virtual one; where none can be had every load fails at once
+// with "no display". Engine events arrive through GLib's main context, which the view pumps from
+// its run loop.
 class WebView : public View, public TextInputClient {
 public:
     explicit WebView(Rect frame = {});
@@ -89,8 +92,6 @@ public:
     void touchesEnded(const TouchList& touches) override;
     void touchesCancelled(const TouchList& touches) override;
     bool wheelScrolled(Point location, double deltaX, double deltaY) override;
-    // Whether a flick's glide is still moving the page.
-    bool isGliding() const;
 
     // --- typed text, while the view is the first responder
     bool canBecomeFirstResponder() const override { return m_engine != nullptr; }
@@ -110,11 +111,11 @@ protected:
 private:
     friend class WebEngine;
     void failLoad(const std::string& error);
-    double now() const;
+    // Each of `touches` to the engine as a touch event of `type` (a GdkEventType).
+    void sendTouches(const TouchList& touches, int type);
 
     WebViewDelegate* m_delegate = nullptr;
     std::unique_ptr<class WebEngine> m_engine;
-    std::unique_ptr<class WebDragScroller> m_drag;
     ImagePtr m_snapshot;
     // An input method's composition in progress (shown in the page).
     std::string m_markedText;

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <SDL_keycode.h>
 
 #include "oskit/app/PrivateXDisplay.h"
+#include "oskit/ui/Screen.h"
 #include "oskit/ui/ViewRenderer.h"
 #include "tests/oskit/web/WebFixture.h"
 #include "tests/support/TestArtifacts.h"
@@ -39,6 +41,16 @@ double number(const ScriptResult& result) {
 class WebInput : public Web {
 protected:
     double scrollY() { return number(run("window.scrollY")); }
+    // The page's scroll once it stopped moving (a glide ended).
+    double settledScrollY() {
+        double last = -1;
+        waitFor([&] {
+            runFor(0.3);
+            const double now = scrollY();
+            return std::exchange(last, now) == now;
+        });
+        return last;
+    }
     // A finger moved over real time, resting `rest` seconds before it lifts.
     void fingerDrag(Point from, Point to, int steps, double seconds, double rest) {
         window->sendTouch(TouchPhase::Began, 1, from, loop.clock().now());
@@ -68,18 +80,15 @@ TEST_F(WebInput, ADragScrollsTheLongPageUnderTheFingerAndAFlickGlidesOn) {
     ASSERT_TRUE(waitFor([&] { return web->snapshot() != nullptr; }));
     // A slow drag that rests before lifting: the page follows the finger and stays.
     fingerDrag({160, 350}, {160, 150}, 10, 0.4, 0.3);
-    EXPECT_FALSE(web->isGliding());
     ASSERT_TRUE(waitFor([&] { return scrollY() > 0; })) << "the drag did not reach the page";
-    EXPECT_NEAR(scrollY(), 200, 2);
+    EXPECT_NEAR(settledScrollY(), 200, 2);
     // Dragging the other way brings it back.
     fingerDrag({160, 150}, {160, 250}, 5, 0.2, 0.3);
-    EXPECT_NEAR(scrollY(), 100, 2);
+    EXPECT_NEAR(settledScrollY(), 100, 2);
 
     // A flick: 150 points in a tenth of a second, lifted while moving.
     fingerDrag({160, 300}, {160, 150}, 5, 0.1, 0);
-    EXPECT_TRUE(web->isGliding());
-    ASSERT_TRUE(waitFor([&] { return !web->isGliding(); }));
-    const double glided = scrollY();
+    const double glided = settledScrollY();
     // The finger alone took it to 250; a flick of about 1,500 points a second glides on some 700
     // more (less if the machine is slow to deliver the moves).
     EXPECT_GT(glided, 250 + 100) << "the page stopped with the finger";
@@ -101,6 +110,90 @@ TEST_F(WebInput, ADragScrollsTheLongPageUnderTheFingerAndAFlickGlidesOn) {
     EXPECT_NEAR(top[1], (expected >> 8) & 0xff, 8) << "band " << band << " at " << y;
     EXPECT_NEAR(top[2], expected & 0xff, 8) << "band " << band << " at " << y;
     EXPECT_TRUE(ViewRenderer::writePng(*window, artifactPath("ui-web-view-scrolled.png"), 2.0));
+}
+
+namespace {
+
+// A long page that logs its touch and mouse events ("type x,y fingers", client coordinates), with
+// a pad at 200..300 that cancels its touches where they start.
+const char* kTouchLogPage =
+    "<html><head><meta name='viewport' content='width=device-width'></head>"
+    "<body style='margin:0;height:3000px;background:linear-gradient(#fff,#48c)'>"
+    "<div id='pad' style='position:absolute;left:0;top:200px;width:320px;height:100px;background:#333'></div>"
+    "<script>let log = [];"
+    "const entry = e => { const t = e.changedTouches ? e.changedTouches[0] : e;"
+    "  return e.type + ' ' + t.clientX + ',' + t.clientY + (e.touches ? ' ' + e.touches.length : ''); };"
+    "['touchstart', 'touchmove', 'touchend', 'touchcancel', 'mousedown', 'mouseup', 'click']"
+    "  .forEach(n => addEventListener(n, e => log.push(entry(e))));"
+    "pad.addEventListener('touchstart', e => e.preventDefault(), {passive: false});"
+    "</script></body></html>";
+
+}  // namespace
+
+TEST_F(WebInput, FingersReachThePageAsTouchesInCssPixelsAndATapStillClicks) {
+    // Below the window's top edge, at two pixels per point: the page's coordinates are its own
+    // CSS pixels all the same.
+    ASSERT_EQ(Screen::main().scale(), 2);
+    web->setFrame(Rect(0, 40, 320, 400));
+    loadPage("touches", kTouchLogPage);
+    const std::string log = "log.join('|')";
+    // The page knows it is on a touch screen, and handler attributes work.
+    const std::string touchScreen =
+        "('ontouchstart' in window) + ' ' + ('ontouchend' in document.body) + ' ' + navigator.maxTouchPoints";
+    EXPECT_EQ(run(touchScreen).value, "true true 5");
+    run("window.ontouchstart = () => { window.fromAttribute = (window.fromAttribute || 0) + 1; }; 0");
+
+    window->sendTouch(TouchPhase::Began, 1, {100, 90}, loop.clock().now());
+    window->sendTouch(TouchPhase::Ended, 1, {100, 90}, loop.clock().now());
+    // As on a phone: the touches first, then the mouse events and the click of the tap.
+    waitForValue(log, "touchstart 100,50 1|touchend 100,50 0|mousedown 100,50|mouseup 100,50|click 100,50");
+    EXPECT_EQ(run("String(window.fromAttribute)").value, "1");
+    run("window.ontouchstart = null; 0");
+
+    // A drag: touches all the way, the page scrolled under the finger, and no click.
+    run("log = []");
+    fingerDrag({160, 390}, {160, 290}, 5, 0.2, 0.3);
+    EXPECT_NEAR(settledScrollY(), 100, 2);
+    runFor(0.5);
+    EXPECT_EQ(run(log).value,
+              "touchstart 160,350 1|touchmove 160,330 1|touchmove 160,310 1|touchmove 160,290 1|"
+              "touchmove 160,270 1|touchmove 160,250 1|touchend 160,250 0");
+
+    // A second finger is a touch of its own; both are in the page's list while down. A finger
+    // the system takes away ends (the engine has no touchcancel for it) and clicks nothing.
+    run("log = []");
+    window->sendTouch(TouchPhase::Began, 1, {50, 60}, loop.clock().now());
+    window->sendTouch(TouchPhase::Began, 2, {250, 140}, loop.clock().now());
+    window->sendTouch(TouchPhase::Ended, 2, {250, 140}, loop.clock().now());
+    window->sendTouch(TouchPhase::Cancelled, 1, {50, 60}, loop.clock().now());
+    const std::string twoFingers =
+        "touchstart 50,20 1|touchstart 250,100 2|touchend 250,100 1|touchend 50,20 0";
+    waitForValue(log, twoFingers);
+    runFor(0.5);
+    EXPECT_EQ(run(log).value, twoFingers);
+}
+
+TEST_F(WebInput, WhatThePageCancelsIsNeitherClickNorScroll) {
+    loadPage("touches", kTouchLogPage);
+    // A tap on the pad, then one beside it that clicks: the pad's tap never will.
+    for (const Point at : {Point{100, 250}, Point{100, 100}}) {
+        window->sendTouch(TouchPhase::Began, 1, at, loop.clock().now());
+        window->sendTouch(TouchPhase::Ended, 1, at, loop.clock().now());
+    }
+    waitForValue("log.join('|')",
+                 "touchstart 100,250 1|touchend 100,250 0|"
+                 "touchstart 100,100 1|touchend 100,100 0|mousedown 100,100|mouseup 100,100|click 100,100");
+    // A drag on the pad moves nothing; the same drag beside it scrolls.
+    fingerDrag({160, 290}, {160, 210}, 4, 0.2, 0.3);
+    runFor(0.5);
+    EXPECT_EQ(scrollY(), 0);
+    EXPECT_EQ(run("log.filter(e => e.startsWith('touchmove')).length").value, "4");
+    fingerDrag({160, 190}, {160, 110}, 4, 0.2, 0.3);
+    EXPECT_NEAR(settledScrollY(), 80, 2);
+    bool shot = false;
+    web->refreshSnapshot([&] { shot = true; });
+    ASSERT_TRUE(waitFor([&] { return shot; }));
+    EXPECT_TRUE(ViewRenderer::writePng(*window, artifactPath("ui-web-view-touch-pad.png"), 2.0));
 }
 
 TEST_F(WebInput, TheWheelScrollsThePageUnderThePointer) {

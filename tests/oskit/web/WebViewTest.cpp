@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "oskit/ui/Screen.h"
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/ViewRenderer.h"
 #include "tests/oskit/web/WebFixture.h"
@@ -89,4 +90,50 @@ TEST_F(Web, AFailedLoadIsReported) {
     web->loadRequest(slow);
     ASSERT_TRUE(waitFor([&] { return !journal.failures.empty(); }));
     EXPECT_EQ(journal.failures.back(), "timed out");
+}
+
+TEST_F(Web, PagesAreDrawnAtTheScreensPixelsPerPoint) {
+    // A line one CSS pixel thick across and one down, on white: at scale N each is N screen pixels
+    // of solid black, not a blur drawn up from a one-pixel picture.
+    const std::string lines =
+        "<html><body style='margin:0;background:white;font:16px sans-serif'>"
+        "<div style='position:absolute;left:20px;top:20px;width:200px;height:1px;background:black'></div>"
+        "<div style='position:absolute;left:260px;top:20px;width:1px;height:100px;background:black'></div>"
+        "<p style='position:absolute;top:140px;left:20px'>Scaled 縮放 text</p></body></html>";
+    for (int scale : {1, 2, 3}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        Screen::main().setScale(scale);
+        web->removeFromSuperview();
+        web = std::make_shared<WebView>(Rect(0, 0, 320, 400));
+        web->setDelegate(&journal);
+        window->addSubview(web);
+        loadPage("lines" + std::to_string(scale), lines);
+        EXPECT_EQ(run("String(window.devicePixelRatio)").value, std::to_string(scale));
+        EXPECT_EQ(run("innerWidth + 'x' + innerHeight").value, "320x400") << "a CSS pixel is a point";
+        bool shot = false;
+        web->refreshSnapshot([&] { shot = true; });
+        ASSERT_TRUE(waitFor([&] { return shot; }));
+        ASSERT_NE(web->snapshot(), nullptr);
+        EXPECT_EQ(web->snapshot()->scale(), scale);
+        EXPECT_EQ(web->snapshot()->pixelWidth(), 320 * scale);
+        EXPECT_EQ(web->snapshot()->size(), (Size{320, 400}));
+
+        const gl::Image picture = ViewRenderer::renderToImage(*window, scale);
+        // Dark and half-dark pixels across the line (down a column) and the other (along a row).
+        auto count = [&](bool down, int fixed, int from, int to) {
+            std::pair<int, int> darkAndGrey{0, 0};
+            for (int i = from * scale; i < to * scale; ++i) {
+                const int red =
+                    down ? picture.pixel(fixed * scale, i)[0] : picture.pixel(i, fixed * scale)[0];
+                darkAndGrey.first += red < 64;
+                darkAndGrey.second += red >= 64 && red <= 192;
+            }
+            return darkAndGrey;
+        };
+        EXPECT_EQ(count(true, 100, 10, 30), std::make_pair(scale, 0)) << "the line across";
+        EXPECT_EQ(count(false, 60, 250, 270), std::make_pair(scale, 0)) << "the line down";
+        const std::string png = "ui-web-view-scale-" + std::to_string(scale) + ".png";
+        EXPECT_TRUE(ViewRenderer::writePng(*window, testsupport::artifactPath(png), scale));
+    }
+    Screen::main().setScale(2);
 }
