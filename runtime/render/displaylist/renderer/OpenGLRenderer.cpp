@@ -1,5 +1,6 @@
 #include "runtime/render/displaylist/renderer/OpenGLRenderer.h"
 
+#include "oskit/gl/Renderer.h"
 #include "runtime/core/Log.h"
 #include "runtime/render/canvas2d/Canvas2dContext.h"
 #include "runtime/render/displaylist/DisplayList.h"
@@ -39,6 +40,7 @@ OpenGLRenderer::~OpenGLRenderer() {
         m_context->makeCurrent();
         m_context->deleteBuffer(m_vertexBuffer.get());
         m_context->deleteBuffer(m_indexBuffer.get());
+        m_context->deleteBuffer(m_pointBuffer.get());
         m_activeBuffer = nullptr;
         m_currentTarget = nullptr;
         m_boundBuffer = nullptr;
@@ -74,6 +76,11 @@ void OpenGLRenderer::init() {
     gl.activeTexture(GL_TEXTURE0);
     m_vertexBuffer = ObjectRef<WebGLBuffer>::adopt(WebGLBuffer::create());
     m_indexBuffer = ObjectRef<WebGLBuffer>::adopt(WebGLBuffer::create());
+    m_pointBuffer = ObjectRef<WebGLBuffer>::adopt(WebGLBuffer::create());
+    GLfloat pointSizes[2] = {1, 1};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
+    m_largestPoint = pointSizes[1];
+    m_pointSprites = oskit::gl::isSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
     gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer.get());
     m_quadIndicesIntact = false;
@@ -121,6 +128,7 @@ void OpenGLRenderer::begin() {
     }
     m_blendAtBegin = blendMode();
     m_drawCalls = 0;
+    m_pointQuads = 0;
     Renderer::begin();
 }
 

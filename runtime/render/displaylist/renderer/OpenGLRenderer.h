@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace tavix {
 
@@ -65,6 +66,13 @@ public:
     // has a texture of its own).
     void setTextAtlasEnabled(bool enabled) { m_textAtlasEnabled = enabled; }
     const TextAtlas* textAtlas() const { return m_textAtlas.get(); }
+    // Whether small square bitmaps on the pixel grid are drawn as one GL point each in place of
+    // two triangles (the same pixels, a third of the raster set-up): on by default where GL
+    // rasterises in software, where that set-up is most of a tiny bitmap's cost.
+    void setPointSpritesEnabled(bool enabled) { m_pointSprites = enabled; }
+    bool pointSpritesEnabled() const { return m_pointSprites; }
+    // Quads the executor drew as points since the recording began.
+    size_t pointQuads() const { return m_pointQuads; }
 
 protected:
     void executeRecording() override;
@@ -90,6 +98,13 @@ private:
     // Whether vertices [first, end) of the upload range are all opaque white.
     bool verticesAreOpaqueWhite(size_t first, size_t end) const;
     void drawTexture(WebGLTexture* texture, int32_t triangles, size_t offset);
+    // Draws the quads of a plain texture draw in order, those a point covers exactly as points
+    // and the rest as triangles with `program`; false (nothing drawn) when no quad may be a point.
+    bool drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset);
+    // Writes the point of the quad at `quad` (its four vertices) into `out`; false when a point
+    // would not cover the same pixels with the same texels.
+    bool quadAsPoint(const float* quad, float* out) const;
+    void drawPoints(size_t first, size_t count);
     // A draw of `texture` joins the queued one when it continues it (same texture, the next
     // indices); otherwise the queued one is drawn and this one queued. Any other command draws
     // the queued one first.
@@ -107,6 +122,16 @@ private:
     std::unique_ptr<ProgramCache> m_programs;
     ObjectRef<WebGLBuffer> m_vertexBuffer;
     ObjectRef<WebGLBuffer> m_indexBuffer;
+    // Points of the draw being made, and the store they go up in.
+    ObjectRef<WebGLBuffer> m_pointBuffer;
+    std::vector<float> m_points;
+    std::vector<uint8_t> m_pointFlags;
+    bool m_pointSprites = false;
+    // The largest point GL draws; points need the scissor and the stencil test off.
+    float m_largestPoint = 1;
+    bool m_scissorOn = false;
+    bool m_stencilOn = false;
+    size_t m_pointQuads = 0;
     ObjectRef<Canvas2dContext> m_textContext;
     std::unique_ptr<TextAtlas> m_textAtlas;
     bool m_textAtlasEnabled = true;

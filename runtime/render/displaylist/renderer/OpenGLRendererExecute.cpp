@@ -245,6 +245,9 @@ void OpenGLRenderer::drawTexture(WebGLTexture* texture, int32_t triangles, size_
         gl.activeTexture(GL_TEXTURE0);
     }
     gl.bindTexture(GL_TEXTURE_2D, texture);
+    if (!mask && drawQuadsAsPoints(program, triangles, offset)) {
+        return;
+    }
     useProgram(program);
     setUniforms(program, nullptr, -1, -1);
     drawElements(triangles * 3, offset);
@@ -347,6 +350,8 @@ void OpenGLRenderer::prepareExecution() {
     gl.disable(GL_CULL_FACE);
     gl.disable(GL_SCISSOR_TEST);
     gl.disable(GL_STENCIL_TEST);
+    m_scissorOn = false;
+    m_stencilOn = false;
     gl.colorMask(true, true, true, true);
     gl.activeTexture(GL_TEXTURE0);
     m_currentProgram = nullptr;
@@ -433,12 +438,14 @@ void OpenGLRenderer::executeRecording() {
             case RenderScissorOn: {
                 const float height = m_boundBuffer ? static_cast<float>(m_boundBuffer->height()) : m_viewportHeight;
                 gl.enable(GL_SCISSOR_TEST);
+                m_scissorOn = true;
                 gl.scissor(truncated(wordFloat(w[1])), truncated(height + wordFloat(w[2])),
                            truncated(wordFloat(w[3])), truncated(wordFloat(w[4])));
                 break;
             }
             case RenderScissorOff:
                 gl.disable(GL_SCISSOR_TEST);
+                m_scissorOn = false;
                 break;
             case RenderStencilOn:
                 if (m_boundBuffer && !m_boundBuffer->hasStencil()) {
@@ -446,11 +453,13 @@ void OpenGLRenderer::executeRecording() {
                     bindBuffer(*m_boundBuffer);
                 }
                 gl.enable(GL_STENCIL_TEST);
+                m_stencilOn = true;
                 // Another target's masks may have changed the reference since this one's last.
                 gl.stencilFunc(GL_EQUAL, m_stencilRefs[m_boundBuffer], 0xFF);
                 break;
             case RenderStencilOff:
                 gl.disable(GL_STENCIL_TEST);
+                m_stencilOn = false;
                 break;
             case RenderPushMask:
             case RenderPopMask:

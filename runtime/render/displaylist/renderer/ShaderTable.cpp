@@ -177,6 +177,32 @@ void main() {
 }
 )";
 
+// A point of "aPointSize" pixels centred on its position.
+const char* const kPointVertexShader = R"(attribute vec2 aVertexPosition;
+attribute float aPointSize;
+attribute vec4 aTextureRect;
+attribute vec4 aColor;
+uniform vec2 projectionVector;
+varying vec4 vTextureRect;
+varying vec4 vColor;
+void main() {
+    gl_Position = vec4(aVertexPosition / projectionVector + vec2(-1.0, 1.0), 0.0, 1.0);
+    gl_PointSize = aPointSize;
+    vTextureRect = aTextureRect;
+    vColor = aColor;
+}
+)";
+
+// Texture coordinates need more than lowp's range of steps across a large texture.
+const char* const kPointTexture = R"(precision mediump float;
+varying vec4 vTextureRect;
+varying vec4 vColor;
+uniform sampler2D uSampler;
+void main() {
+    gl_FragColor = texture2D(uSampler, vTextureRect.xy + gl_PointCoord * vTextureRect.zw) * vColor;
+}
+)";
+
 const ShaderSource kSources[ShaderSlotCount] = {
     {"texture", kVertexShader, kTexture},
     {"colorTransform", kVertexShader, kColorTransform},
@@ -186,6 +212,7 @@ const ShaderSource kSources[ShaderSlotCount] = {
     {"colorTransform_etc_alpha", kVertexShader, kColorTransformEtcAlpha},
     {"primitive", kVertexShader, kPrimitive},
     {"texture_plain", kPlainVertexShader, kTexturePlain},
+    {"point_texture", kPointVertexShader, kPointTexture},
 };
 
 }  // namespace

@@ -16,7 +16,10 @@ enum ShaderSlot : int {
     // "texture" for draws whose every vertex is opaque white: the colour multiply is left out
     // (a multiply by exactly 1), which spares the software rasteriser a varying per pixel.
     ShaderTexturePlain = 7,
-    ShaderSlotCount = 8,
+    // "texture" for a quad drawn as one GL point: its square takes the texture rectangle
+    // "aTextureRect" (left, top, width, height) through gl_PointCoord.
+    ShaderPointTexture = 8,
+    ShaderSlotCount = 9,
 };
 
 struct ShaderSource {
@@ -25,9 +28,9 @@ struct ShaderSource {
     const char* fragment;
 };
 
-// Every program but the plain texture one shares one vertex shader: target pixels (origin top left, y down) through
-// "projectionVector" = (width / 2, -height / 2) to clip space; texture coordinates and the
-// premultiplied vertex colour pass on as "vTextureCoord" and "vColor".
+// Every program but the plain texture and the point ones shares one vertex shader: target pixels
+// (origin top left, y down) through "projectionVector" = (width / 2, -height / 2) to clip space;
+// texture coordinates and the premultiplied vertex colour pass on as "vTextureCoord" and "vColor".
 const ShaderSource& shaderSource(ShaderSlot slot);
 
 }  // namespace tavix

@@ -1,0 +1,175 @@
+// OpenGLRenderer: small square bitmaps drawn as GL points. A software rasteriser sets up, bins
+// and shades each triangle on its own, so a bitmap of a few pixels costs two triangles' set-up
+// for almost no fill; one point in its place halves that. A point covers the pixels whose
+// centres lie in its square, as the two triangles do, and gl_PointCoord spans the square as the
+// quad's texture coordinates do, so only quads where both come out exactly the same are drawn
+// so: on the pixel grid, square, upright, a power of two pixels wide, with coarse texture
+// coordinates, inside a target drawn unscaled (GL drops a point whose centre leaves it), with
+// no scissor or stencil test about.
+#include "runtime/render/displaylist/renderer/OpenGLRenderer.h"
+#include "runtime/render/gl/GLState.h"
+#include "runtime/render/webgl/WebGLBuffer.h"
+#include "runtime/render/webgl/WebGLContext.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace tavix {
+
+namespace {
+
+// A point: centre x, y, size, texture left, top, width, height, colour (four bytes).
+constexpr size_t kPointFloats = 8;
+constexpr GLsizei kPointStride = kPointFloats * sizeof(float);
+// Above this, a quad's two triangles cost no more set-up than the pixels they fill.
+constexpr float kLargestPointQuad = 64;
+
+bool whole(float value) {
+    return value == std::floor(value);
+}
+
+// Texture coordinates with few enough bits that both ways of working out a pixel's coordinate
+// (across the triangle, or along gl_PointCoord) are exact, so both sample the same texels with
+// the same weights: whole multiples of 1/4096 below 16 (a texture whose sides are powers of two
+// up to 4096, and a whole source rectangle).
+bool coarse(float value) {
+    return std::fabs(value) <= 16 && whole(std::ldexp(value, 12));
+}
+
+}  // namespace
+
+bool OpenGLRenderer::quadAsPoint(const float* quad, float* out) const {
+    const float* v0 = quad;
+    const float* v1 = quad + kFloatsPerVertex;
+    const float* v2 = quad + 2 * kFloatsPerVertex;
+    const float* v3 = quad + 3 * kFloatsPerVertex;
+    // Corners around the rectangle from v0, texture axes along the target's (NaN fails here too).
+    if (v0[1] != v1[1] || v1[0] != v2[0] || v2[1] != v3[1] || v3[0] != v0[0] || v0[3] != v1[3] ||
+        v1[2] != v2[2] || v2[3] != v3[3] || v3[2] != v0[2]) {
+        return false;
+    }
+    if (std::memcmp(v0 + 4, v1 + 4, sizeof(float)) != 0 || std::memcmp(v0 + 4, v2 + 4, sizeof(float)) != 0 ||
+        std::memcmp(v0 + 4, v3 + 4, sizeof(float)) != 0) {
+        return false;
+    }
+    // Mirrored quads (render targets draw upside down) too: gl_PointCoord runs from the left and
+    // the top of the target.
+    const bool leftFirst = v0[0] < v1[0];
+    const bool topFirst = v0[1] < v3[1];
+    const float left = leftFirst ? v0[0] : v1[0];
+    const float top = topFirst ? v0[1] : v3[1];
+    const float size = std::fabs(v1[0] - v0[0]);
+    const int exponent = std::ilogb(size);
+    if (!(size >= 1) || size != std::fabs(v3[1] - v0[1]) || size > m_largestPoint || size > kLargestPointQuad ||
+        size != std::ldexp(1.0f, exponent) || !whole(left) || !whole(top)) {
+        return false;
+    }
+    if (left < 0 || top < 0 || left + size > m_viewportWidth || top + size > m_viewportHeight) {
+        return false;
+    }
+    const float textureLeft = leftFirst ? v0[2] : v1[2];
+    const float textureTop = topFirst ? v0[3] : v3[3];
+    const float textureWidth = leftFirst ? v1[2] - v0[2] : v0[2] - v1[2];
+    const float textureHeight = topFirst ? v3[3] - v0[3] : v0[3] - v3[3];
+    if (!coarse(textureLeft) || !coarse(textureTop) || !coarse(textureWidth) || !coarse(textureHeight)) {
+        return false;
+    }
+    out[0] = left + size * 0.5f;
+    out[1] = top + size * 0.5f;
+    out[2] = size;
+    out[3] = textureLeft;
+    out[4] = textureTop;
+    out[5] = textureWidth;
+    out[6] = textureHeight;
+    std::memcpy(out + 7, v0 + 4, sizeof(float));
+    return true;
+}
+
+bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset) {
+    if (!m_pointSprites || m_customIndices || m_scissorOn || m_stencilOn || offset % 6 != 0 || triangles <= 0 ||
+        triangles % 2 != 0) {
+        return false;
+    }
+    // A point's size is in screen pixels: the target must not be scaled onto the screen.
+    const GLState* state = GLState::current();
+    if (!state || static_cast<float>(state->viewportBox[2]) != m_viewportWidth ||
+        static_cast<float>(state->viewportBox[3]) != m_viewportHeight) {
+        return false;
+    }
+    const size_t firstQuad = offset / 6;
+    const size_t quads = static_cast<size_t>(triangles) / 2;
+    if ((firstQuad + quads) * kFloatsPerQuad > m_rangeFloats) {
+        return false;
+    }
+    const float* quad = vertexArray() + m_rangeFrom + firstQuad * kFloatsPerQuad;
+    m_points.resize(quads * kPointFloats);
+    m_pointFlags.assign(quads, 0);
+    size_t points = 0;
+    for (size_t i = 0; i < quads; ++i, quad += kFloatsPerQuad) {
+        if (quadAsPoint(quad, m_points.data() + points * kPointFloats)) {
+            m_pointFlags[i] = 1;
+            ++points;
+        }
+    }
+    if (points == 0) {
+        return false;
+    }
+    WebGLContext& gl = *m_context.get();
+    gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
+    gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points * kPointFloats * sizeof(float)),
+                     m_points.data(), GL_STREAM_DRAW);
+    gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
+    // Runs of points and of triangles, in the quads' order.
+    size_t point = 0;
+    size_t i = 0;
+    while (i < quads) {
+        size_t end = i + 1;
+        while (end < quads && m_pointFlags[end] == m_pointFlags[i]) {
+            ++end;
+        }
+        if (m_pointFlags[i]) {
+            drawPoints(point, end - i);
+            point += end - i;
+        } else {
+            useProgram(program);
+            setUniforms(program, nullptr, -1, -1);
+            drawElements(static_cast<int32_t>((end - i) * 6), offset + i * 6);
+        }
+        i = end;
+    }
+    m_pointQuads += points;
+    return true;
+}
+
+void OpenGLRenderer::drawPoints(size_t first, size_t count) {
+    WebGLContext& gl = *m_context.get();
+    ProgramRecord& program = m_programs->getProgram(ShaderPointTexture);
+    gl.useProgram(program.program.get());
+    gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
+    for (const ProgramRecord::Attribute& attribute : program.attributes) {
+        if (attribute.location < 0) {
+            continue;
+        }
+        const auto index = static_cast<GLuint>(attribute.location);
+        if (attribute.name == "aVertexPosition") {
+            gl.vertexAttribPointer(index, 2, GL_FLOAT, false, kPointStride, 0);
+        } else if (attribute.name == "aPointSize") {
+            gl.vertexAttribPointer(index, 1, GL_FLOAT, false, kPointStride, 8);
+        } else if (attribute.name == "aTextureRect") {
+            gl.vertexAttribPointer(index, 4, GL_FLOAT, false, kPointStride, 12);
+        } else if (attribute.name == "aColor") {
+            gl.vertexAttribPointer(index, 4, GL_UNSIGNED_BYTE, true, kPointStride, 28);
+        } else {
+            continue;
+        }
+        gl.enableVertexAttribArray(index);
+    }
+    gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
+    // The next quad program points its attributes at the quad vertices again.
+    m_currentProgram = nullptr;
+    setUniforms(program, nullptr, -1, -1);
+    ++m_drawCalls;
+    gl.drawArrays(GL_POINTS, static_cast<GLint>(first), static_cast<GLsizei>(count));
+}
+
+}  // namespace tavix

@@ -1,0 +1,230 @@
+// Small square bitmaps drawn as GL points: every scene is drawn twice on llvmpipe, as points where
+// the renderer may and as two triangles a quad, and the two screens must match to the byte.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+
+#include "tests/runtime/render/displaylist/renderer/RendererGLFixture.h"
+
+namespace tavix::displaylisttest {
+namespace {
+
+class PointSpriteTest : public RendererGLTest {
+protected:
+    // A 32 x 32 picture with no two texels alike and an uneven alpha, so a texel taken from the
+    // wrong place or a flipped axis shows.
+    int32_t pattern() {
+        return imageData(32, 32, [](int x, int y) {
+            return Pixel{static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 8),
+                         static_cast<uint8_t>((x ^ y) * 8 + 3), static_cast<uint8_t>(255 - (x + y) * 3)};
+        });
+    }
+    BitmapNode* square(ContainerNode& parent, int32_t data, float x, float y, float width, float height) {
+        BitmapNode* node = bitmap(parent, data, 32, 32);
+        node->setX(x);
+        node->setY(y);
+        node->setWidth(width);
+        node->setHeight(height);
+        return node;
+    }
+
+    // Bitmaps of many sizes and alphas all over the screen and past its edges, overlapping.
+    void randomScene(ContainerNode& scene, int32_t picture) {
+        std::mt19937 random(7);
+        const float sizes[] = {1, 2, 2, 3, 4, 4, 6, 8, 16};
+        for (int i = 0; i < 600; ++i) {
+            const auto x = static_cast<float>(static_cast<int>(random() % 72) - 6);
+            const auto y = static_cast<float>(static_cast<int>(random() % 72) - 6);
+            const float size = sizes[random() % 9];
+            BitmapNode* node = square(scene, picture, x, y, size, random() % 5 ? size : size + 1);
+            node->setAlpha(static_cast<float>(random() % 256) / 255.0f);
+        }
+    }
+
+    // The scene `build` makes in a container of its own, drawn with points and without; the
+    // screens must be equal, and points drawn exactly when `expectPoints`.
+    void expectSameAsTriangles(const std::string& name, bool expectPoints,
+                               const std::function<void(ContainerNode&)>& build) {
+        SCOPED_TRACE(name);
+        oskit::gl::Image shots[2];
+        size_t points[2] = {};
+        for (int way = 0; way < 2; ++way) {
+            renderer->setPointSpritesEnabled(way == 0);
+            ContainerNode* scene = container(*stage);
+            build(*scene);
+            render();
+            points[way] = renderer->pointQuads();
+            shots[way] = screen();
+            stage->removeChild(*scene);
+        }
+        writePng(std::filesystem::current_path() / ("displaylist-points-" + name + ".png"), shots[0]);
+        writePng(std::filesystem::current_path() / ("displaylist-triangles-" + name + ".png"), shots[1]);
+        EXPECT_EQ(points[1], 0u);
+        EXPECT_EQ(points[0] > 0, expectPoints) << points[0] << " points";
+        EXPECT_GT(webgltest::distinctColours(shots[1]), 1u) << "drew nothing";
+        int differing = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                if (shots[0].pixel(x, y) != shots[1].pixel(x, y) && ++differing <= 5) {
+                    ADD_FAILURE() << "at " << x << "," << y << ": points " << text(shots[0].pixel(x, y))
+                                  << ", triangles " << text(shots[1].pixel(x, y));
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+};
+
+TEST_F(PointSpriteTest, AreOnWhereGLRastersInSoftware) {
+    EXPECT_TRUE(renderer->pointSpritesEnabled());
+}
+
+TEST_F(PointSpriteTest, SquaresOnThePixelGridMatchTheirTriangles) {
+    const int32_t picture = pattern();
+    const int32_t small = imageData(4, 4, [](int x, int y) {
+        return Pixel{static_cast<uint8_t>(60 * x), static_cast<uint8_t>(60 * y), 90, 255};
+    });
+    struct Case {
+        const char* name;
+        std::function<void(ContainerNode&)> build;
+    };
+    const Case cases[] = {
+        {"sizes",
+         [&](ContainerNode& scene) {
+             int x = 0;
+             for (float size : {1.0f, 2.0f, 4.0f, 8.0f, 16.0f}) {
+                 square(scene, picture, static_cast<float>(x), 1, size, size);
+                 square(scene, picture, static_cast<float>(x), 20, size, size)->setAlpha(0.6f);
+                 square(scene, picture, static_cast<float>(x), 40, size, size)->setTint(0x40C0FF);
+                 x += static_cast<int>(size) + 1;
+             }
+         }},
+        {"one-to-one-and-regions",
+         [&](ContainerNode& scene) {
+             bitmap(scene, small, 4, 4)->setX(3);
+             BitmapNode* part = bitmap(scene, picture, 32, 32);
+             part->setRegion(TextureRegion{8, 4, 8, 8, 0, 0, 32, 32, 8, 8, 0});
+             part->setX(10);
+             part->setY(10);
+             BitmapNode* sharp = square(scene, picture, 30, 30, 8, 8);
+             sharp->setSmoothing(false);
+             square(scene, picture, 50, 6, 4, 4)->setScaleX(-1);
+             square(scene, picture, 50, 16, 4, 4)->setScaleY(-1);
+         }},
+        {"scaled-parent",
+         [&](ContainerNode& scene) {
+             scene.setScaleX(2);
+             scene.setScaleY(2);
+             scene.setX(4);
+             for (int i = 0; i < 6; ++i) {
+                 square(scene, picture, static_cast<float>(i * 4), static_cast<float>(i * 3), 2, 2);
+             }
+         }},
+        {"cached-group",
+         [&](ContainerNode& scene) {
+             ContainerNode* group = container(scene);
+             group->setX(5);
+             group->setY(7);
+             for (int i = 0; i < 5; ++i) {
+                 const float size = i % 2 ? 4 : 8;
+                 square(*group, picture, static_cast<float>(i * 7), static_cast<float>(i * 5), size, size);
+             }
+             group->setCacheAsBitmap(true);
+         }},
+        // Later bitmaps cover earlier ones whichever way each is drawn.
+        {"order-with-triangles",
+         [&](ContainerNode& scene) {
+             for (int i = 0; i < 12; ++i) {
+                 const float x = 4 + static_cast<float>(i * 3) + (i % 2 ? 0.5f : 0);
+                 square(scene, picture, x, 8 + static_cast<float>(i), 8, i % 3 ? 8 : 4);
+             }
+         }},
+        {"whole-texture-of-any-size",
+         [&](ContainerNode& s) {
+             BitmapNode* node = bitmap(s, imageData(5, 3, [](int x, int y) {
+                 return Pixel{static_cast<uint8_t>(50 * x), static_cast<uint8_t>(80 * y), 7, 255};
+             }), 5, 3);
+             node->setWidth(4);
+             node->setHeight(4);
+         }},
+        {"random", [&](ContainerNode& scene) { randomScene(scene, picture); }},
+    };
+    for (const Case& c : cases) {
+        expectSameAsTriangles(c.name, true, c.build);
+    }
+}
+
+// Target pixels pass through clip space and back: a render target whose sides are no powers
+// of two (and which is drawn upside down) leaves both ways the same.
+TEST_F(PointSpriteTest, AnyTargetSize) {
+    const int32_t picture = pattern();
+    expectSameAsTriangles("odd-target", true, [&](ContainerNode& scene) {
+        ContainerNode* group = container(scene);
+        randomScene(*group, picture);
+        group->setCacheAsBitmap(true);
+    });
+}
+
+// A canvas scaled onto the screen scales the triangles; points would keep their size.
+TEST_F(PointSpriteTest, AScaledScreenKeepsTriangles) {
+    const int32_t picture = pattern();
+    TavixNative::nrResize(50, 58);
+    expectSameAsTriangles("scaled-screen", false, [&](ContainerNode& scene) { randomScene(scene, picture); });
+}
+
+// Quads a point would draw differently stay triangles.
+TEST_F(PointSpriteTest, OtherQuadsStayTriangles) {
+    const int32_t picture = pattern();
+    struct Case {
+        const char* name;
+        std::function<void(ContainerNode&)> build;
+    };
+    const Case cases[] = {
+        {"fractional", [&](ContainerNode& s) { square(s, picture, 10.5f, 10.25f, 4, 4); }},
+        {"not-square", [&](ContainerNode& s) { square(s, picture, 10, 10, 4, 3); }},
+        {"fractional-size", [&](ContainerNode& s) { square(s, picture, 10, 10, 2.5f, 2.5f); }},
+        {"rotated",
+         [&](ContainerNode& s) {
+             BitmapNode* node = square(s, picture, 20, 10, 8, 8);
+             node->setRotation(90);
+         }},
+        // Texture coordinates too fine for both ways to work them out exactly alike.
+        {"odd-sizes",
+         [&](ContainerNode& s) {
+             square(s, picture, 2, 2, 3, 3);
+             square(s, picture, 10, 2, 5, 5);
+             square(s, picture, 20, 2, 13, 13)->setAlpha(0.6f);
+             square(s, picture, 40, 2, 6, 6)->setSmoothing(false);
+         }},
+        {"turned-region",
+         [&](ContainerNode& s) {
+             BitmapNode* node = bitmap(s, picture, 32, 32);
+             node->setRegion(TextureRegion{0, 0, 8, 8, 0, 0, 32, 32, 8, 8, 1});
+             node->setX(12);
+             node->setY(12);
+         }},
+        {"off-the-edge",
+         [&](ContainerNode& s) {
+             square(s, picture, -2, 10, 8, 8);
+             square(s, picture, 60, 60, 8, 8);
+         }},
+        {"scroll-rect",
+         [&](ContainerNode& s) {
+             s.setScrollRect(Rect{0, 0, 20, 20});
+             square(s, picture, 4, 4, 8, 8);
+         }},
+        {"mask-rect",
+         [&](ContainerNode& s) {
+             s.setMaskRect(Rect{2, 2, 7, 7});
+             square(s, picture, 4, 4, 8, 8);
+         }},
+    };
+    for (const Case& c : cases) {
+        expectSameAsTriangles(c.name, false, c.build);
+    }
+}
+
+}  // namespace
+}  // namespace tavix::displaylisttest
