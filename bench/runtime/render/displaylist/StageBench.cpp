@@ -4,11 +4,11 @@
 // the spread of their ratios.
 //
 // --bitmap S sets the bitmaps' size in pixels (2 makes fill negligible, leaving the costs of the
-// script, the bindings and the display list); --windowed 1 shows the player in a window of a
-// private Xvfb.
+// script, the bindings and the display list); --grid 1 puts every bitmap on whole pixels (both
+// ways); --windowed 1 shows the player in a window of a private Xvfb.
 //
-//   bench_displaylist_stage [--sprites N] [--bitmap S] [--texts N] [--frames N] [--size WxH] [--rounds R]
-//                           [--windowed 0|1]
+//   bench_displaylist_stage [--sprites N] [--bitmap S] [--grid 0|1] [--texts N] [--frames N] [--size WxH]
+//                           [--rounds R] [--windowed 0|1]
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,11 +79,12 @@ bool measure(const tavix::bench::PageBenchOptions& options, int port, const std:
 
 int main(int argc, char** argv) {
     tavix::bench::PageBenchOptions options;
-    options.counts = {{"sprites", 10000}, {"bitmap", 16}, {"texts", 500}};
-    if (!tavix::bench::parsePageBenchOptions(argc, argv, options, {{"sprites", 1}, {"bitmap", 1}, {"texts", 1}})) {
+    options.counts = {{"sprites", 10000}, {"bitmap", 16}, {"grid", 0}, {"texts", 500}};
+    if (!tavix::bench::parsePageBenchOptions(argc, argv, options,
+                                             {{"sprites", 1}, {"bitmap", 1}, {"grid", 0}, {"texts", 1}})) {
         std::fprintf(stderr,
-                     "usage: %s [--sprites N] [--bitmap S] [--texts N] [--frames N] [--size WxH] [--rounds R] "
-                     "[--windowed 0|1]\n",
+                     "usage: %s [--sprites N] [--bitmap S] [--grid 0|1] [--texts N] [--frames N] [--size WxH] "
+                     "[--rounds R] [--windowed 0|1]\n",
                      argv[0]);
         return 2;
     }
@@ -99,9 +100,11 @@ int main(int argc, char** argv) {
     const bool sprites =
         measure(options, server.port(), scratch,
                 "sprites=" + std::to_string(options.counts["sprites"]) +
-                    "&bitmap=" + std::to_string(options.counts["bitmap"]),
+                    "&bitmap=" + std::to_string(options.counts["bitmap"]) +
+                    "&grid=" + std::to_string(options.counts["grid"]),
                 (std::to_string(options.counts["sprites"]) + " bitmaps of " +
-                 std::to_string(options.counts["bitmap"]) + " pixels")
+                 std::to_string(options.counts["bitmap"]) + " pixels" +
+                 (options.counts["grid"] ? " on whole pixels" : ""))
                     .c_str(),
                 ">= 1.5");
     const bool texts =

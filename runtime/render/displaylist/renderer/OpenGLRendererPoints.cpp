@@ -33,7 +33,7 @@ bool whole(float value) {
 // the same weights: whole multiples of 1/4096 below 16 (a texture whose sides are powers of two
 // up to 4096, and a whole source rectangle).
 bool coarse(float value) {
-    return std::fabs(value) <= 16 && whole(std::ldexp(value, 12));
+    return std::fabs(value) <= 16 && whole(value * 4096.0f);
 }
 
 }  // namespace
@@ -59,9 +59,12 @@ bool OpenGLRenderer::quadAsPoint(const float* quad, float* out) const {
     const float left = leftFirst ? v0[0] : v1[0];
     const float top = topFirst ? v0[1] : v3[1];
     const float size = std::fabs(v1[0] - v0[0]);
-    const int exponent = std::ilogb(size);
     if (!(size >= 1) || size != std::fabs(v3[1] - v0[1]) || size > m_largestPoint || size > kLargestPointQuad ||
-        size != std::ldexp(1.0f, exponent) || !whole(left) || !whole(top)) {
+        !whole(size) || !whole(left) || !whole(top)) {
+        return false;
+    }
+    const auto pixels = static_cast<uint32_t>(size);
+    if ((pixels & (pixels - 1)) != 0) {
         return false;
     }
     if (left < 0 || top < 0 || left + size > m_viewportWidth || top + size > m_viewportHeight) {
@@ -143,7 +146,17 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
 
 void OpenGLRenderer::drawPoints(size_t first, size_t count) {
     WebGLContext& gl = *m_context.get();
-    ProgramRecord& program = m_programs->getProgram(ShaderPointTexture);
+    // Points of one texture rectangle, all opaque white (one bitmap many times) leave the
+    // rasteriser a single coordinate to interpolate.
+    const float* firstPoint = m_points.data() + first * kPointFloats;
+    bool shared = true;
+    for (size_t i = 0; i < count && shared; ++i) {
+        const float* point = firstPoint + i * kPointFloats;
+        uint32_t colour;
+        std::memcpy(&colour, point + 7, sizeof colour);
+        shared = colour == 0xFFFFFFFFu && std::memcmp(point + 3, firstPoint + 3, 4 * sizeof(float)) == 0;
+    }
+    ProgramRecord& program = m_programs->getProgram(shared ? ShaderPointTextureShared : ShaderPointTexture);
     gl.useProgram(program.program.get());
     gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
     for (const ProgramRecord::Attribute& attribute : program.attributes) {
@@ -168,6 +181,14 @@ void OpenGLRenderer::drawPoints(size_t first, size_t count) {
     // The next quad program points its attributes at the quad vertices again.
     m_currentProgram = nullptr;
     setUniforms(program, nullptr, -1, -1);
+    if (shared) {
+        for (const ProgramRecord::Uniform& uniform : program.uniforms) {
+            if (uniform.name == "uTextureRect") {
+                gl.uniform4f(UniformLocation{uniform.location}, firstPoint[3], firstPoint[4], firstPoint[5],
+                             firstPoint[6]);
+            }
+        }
+    }
     ++m_drawCalls;
     gl.drawArrays(GL_POINTS, static_cast<GLint>(first), static_cast<GLsizei>(count));
 }

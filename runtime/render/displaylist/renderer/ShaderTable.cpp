@@ -203,6 +203,23 @@ void main() {
 }
 )";
 
+const char* const kPointSharedVertexShader = R"(attribute vec2 aVertexPosition;
+attribute float aPointSize;
+uniform vec2 projectionVector;
+void main() {
+    gl_Position = vec4(aVertexPosition / projectionVector + vec2(-1.0, 1.0), 0.0, 1.0);
+    gl_PointSize = aPointSize;
+}
+)";
+
+const char* const kPointTextureShared = R"(precision mediump float;
+uniform vec4 uTextureRect;
+uniform sampler2D uSampler;
+void main() {
+    gl_FragColor = texture2D(uSampler, uTextureRect.xy + gl_PointCoord * uTextureRect.zw);
+}
+)";
+
 const ShaderSource kSources[ShaderSlotCount] = {
     {"texture", kVertexShader, kTexture},
     {"colorTransform", kVertexShader, kColorTransform},
@@ -213,6 +230,7 @@ const ShaderSource kSources[ShaderSlotCount] = {
     {"primitive", kVertexShader, kPrimitive},
     {"texture_plain", kPlainVertexShader, kTexturePlain},
     {"point_texture", kPointVertexShader, kPointTexture},
+    {"point_texture_shared", kPointSharedVertexShader, kPointTextureShared},
 };
 
 }  // namespace

@@ -19,7 +19,10 @@ enum ShaderSlot : int {
     // "texture" for a quad drawn as one GL point: its square takes the texture rectangle
     // "aTextureRect" (left, top, width, height) through gl_PointCoord.
     ShaderPointTexture = 8,
-    ShaderSlotCount = 9,
+    // The same for points of one texture rectangle "uTextureRect", all opaque white: nothing
+    // varies across a point but gl_PointCoord.
+    ShaderPointTextureShared = 9,
+    ShaderSlotCount = 10,
 };
 
 struct ShaderSource {

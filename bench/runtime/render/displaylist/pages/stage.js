@@ -4,6 +4,7 @@
 // written in script and drawn in batches of 1,000 quads, labels from a text atlas made once with
 // canvas 2D). After a warm-up it measures its own frame rate over ?frames=N frames (default 120)
 // and logs "stage: fps=F frames=N error=E" (E is "blank" when the last frame drew nothing).
+// ?grid=1 places every item on whole pixels (both ways), as games that snap their sprites do.
 (function () {
     "use strict";
 
@@ -16,6 +17,7 @@
     var TEXTS = parseInt(parameter("texts", "0"), 10);
     var COUNT = TEXTS > 0 ? TEXTS : parseInt(parameter("sprites", "10000"), 10);
     var FRAMES = parseInt(parameter("frames", "120"), 10);
+    var GRID = parameter("grid", "0") === "1";
     var SIZE = parseInt(parameter("bitmap", "16"), 10);
     var W = parseInt(parameter("width", String(window.innerWidth)), 10);
     var H = parseInt(parameter("height", String(window.innerHeight)), 10);
@@ -42,7 +44,7 @@
             if (y < 0 || y > H - ITEM_H) { vy[s] = -vy[s]; y = py[s]; }
             px[s] = x;
             py[s] = y;
-            place(s, x, y);
+            place(s, GRID ? Math.round(x) : x, GRID ? Math.round(y) : y);
         }
     }
     function label(s) {

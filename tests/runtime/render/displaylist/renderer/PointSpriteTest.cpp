@@ -149,6 +149,20 @@ TEST_F(PointSpriteTest, SquaresOnThePixelGridMatchTheirTriangles) {
              node->setWidth(4);
              node->setHeight(4);
          }},
+        // One picture many times, opaque: the points share their texture rectangle; a second
+        // picture's region in the same texture, and a faded copy, in between.
+        {"one-picture-many-times",
+         [&](ContainerNode& scene) {
+             for (int i = 0; i < 300; ++i) {
+                 BitmapNode* node = square(scene, picture, static_cast<float>(i * 7 % 61),
+                                           static_cast<float>(i * 13 % 59), 4, 4);
+                 if (i == 150) {
+                     node->setRegion(TextureRegion{16, 0, 16, 16, 0, 0, 32, 32, 16, 16, 0});
+                 } else if (i == 200) {
+                     node->setAlpha(0.5f);
+                 }
+             }
+         }},
         {"random", [&](ContainerNode& scene) { randomScene(scene, picture); }},
     };
     for (const Case& c : cases) {
