@@ -36,6 +36,18 @@ bool coarse(float value) {
     return std::fabs(value) <= 16 && whole(value * 4096.0f);
 }
 
+// Whether a texture coordinate running from `start` over `extent` across the pixels
+// [position, position + size) is worked out without rounding at every pixel centre: the
+// coordinate, its step per pixel and the plane through the target's origin that a rasteriser
+// may evaluate it from are whole multiples of 1/4096 / size / 2, and stay below 2^24 of them.
+bool exactAcross(float start, float extent, float position, float size) {
+    if (!coarse(start) || !coarse(extent)) {
+        return false;
+    }
+    const float reach = std::fabs(start) + std::fabs(extent) / size * (position + size);
+    return reach * size < 2048;
+}
+
 }  // namespace
 
 bool OpenGLRenderer::quadAsPoint(const float* quad, float* out) const {
@@ -74,7 +86,7 @@ bool OpenGLRenderer::quadAsPoint(const float* quad, float* out) const {
     const float textureTop = topFirst ? v0[3] : v3[3];
     const float textureWidth = leftFirst ? v1[2] - v0[2] : v0[2] - v1[2];
     const float textureHeight = topFirst ? v3[3] - v0[3] : v0[3] - v3[3];
-    if (!coarse(textureLeft) || !coarse(textureTop) || !coarse(textureWidth) || !coarse(textureHeight)) {
+    if (!exactAcross(textureLeft, textureWidth, left, size) || !exactAcross(textureTop, textureHeight, top, size)) {
         return false;
     }
     out[0] = left + size * 0.5f;

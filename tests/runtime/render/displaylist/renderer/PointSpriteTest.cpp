@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "runtime/render/displaylist/renderer/GLRenderBuffer.h"
 #include "tests/runtime/render/displaylist/renderer/RendererGLFixture.h"
 
 namespace tavix::displaylisttest {
@@ -46,7 +47,8 @@ protected:
     // The scene `build` makes in a container of its own, drawn with points and without; the
     // screens must be equal, and points drawn exactly when `expectPoints`.
     void expectSameAsTriangles(const std::string& name, bool expectPoints,
-                               const std::function<void(ContainerNode&)>& build) {
+                               const std::function<void(ContainerNode&)>& build,
+                               const std::function<oskit::gl::Image()>& read = nullptr) {
         SCOPED_TRACE(name);
         oskit::gl::Image shots[2];
         size_t points[2] = {};
@@ -56,7 +58,7 @@ protected:
             build(*scene);
             render();
             points[way] = renderer->pointQuads();
-            shots[way] = screen();
+            shots[way] = read ? read() : screen();
             stage->removeChild(*scene);
         }
         writePng(std::filesystem::current_path() / ("displaylist-points-" + name + ".png"), shots[0]);
@@ -65,8 +67,9 @@ protected:
         EXPECT_EQ(points[0] > 0, expectPoints) << points[0] << " points";
         EXPECT_GT(webgltest::distinctColours(shots[1]), 1u) << "drew nothing";
         int differing = 0;
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
+        ASSERT_EQ(shots[0].width, shots[1].width);
+        for (int y = 0; y < shots[0].height; ++y) {
+            for (int x = 0; x < shots[0].width; ++x) {
                 if (shots[0].pixel(x, y) != shots[1].pixel(x, y) && ++differing <= 5) {
                     ADD_FAILURE() << "at " << x << "," << y << ": points " << text(shots[0].pixel(x, y))
                                   << ", triangles " << text(shots[1].pixel(x, y));
@@ -179,6 +182,36 @@ TEST_F(PointSpriteTest, AnyTargetSize) {
         randomScene(*group, picture);
         group->setCacheAsBitmap(true);
     });
+}
+
+// The benchmark's stage: thousands of tiny bitmaps over a target of 800 x 600, most on whole
+// pixels, some between them.
+TEST_F(PointSpriteTest, ALargeStageOfTinyBitmaps) {
+    const int32_t picture = pattern();
+    constexpr int kWidth = 800;
+    constexpr int kHeight = 600;
+    auto* buffer = dynamic_cast<GLRenderBuffer*>(renderer->createRenderBuffer());
+    ASSERT_NE(buffer, nullptr);
+    renderer->activeBuffer(buffer->id(), kWidth, kHeight);
+    auto read = [this] {
+        oskit::gl::Image image(kWidth, kHeight);
+        renderer->getPixels(0, 0, kWidth, kHeight, image.rgba.data(), image.rgba.size());
+        return image;
+    };
+    expectSameAsTriangles(
+        "large-stage",
+        true,
+        [&](ContainerNode& scene) {
+            std::mt19937 random(11);
+            for (int i = 0; i < 5000; ++i) {
+                const float size = i % 50 == 0 ? 8 : i % 10 == 0 ? 4 : 2;
+                const float nudge = i % 7 == 0 ? 0.37f : 0;
+                square(scene, picture, static_cast<float>(random() % (kWidth - 8)) + nudge,
+                       static_cast<float>(random() % (kHeight - 8)), size, size);
+            }
+        },
+        read);
+    renderer->activeBuffer(0, 0, 0);
 }
 
 // A canvas scaled onto the screen scales the triangles; points would keep their size.
