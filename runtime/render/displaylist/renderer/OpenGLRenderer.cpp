@@ -7,6 +7,7 @@
 #include "runtime/render/displaylist/DisplayTables.h"
 #include "runtime/render/displaylist/renderer/GLRenderBuffer.h"
 #include "runtime/render/displaylist/renderer/TextAtlas.h"
+#include "runtime/render/gl/GLState.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
 
@@ -80,7 +81,8 @@ void OpenGLRenderer::init() {
     GLfloat pointSizes[2] = {1, 1};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
     m_largestPoint = pointSizes[1];
-    m_pointSprites = oskit::gl::isSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    m_pointSprites =
+        oskit::gl::isSoftwareRenderer(reinterpret_cast<const char*>(GLState::getString(GL_RENDERER)));
     gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
     gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer.get());
     m_quadIndicesIntact = false;

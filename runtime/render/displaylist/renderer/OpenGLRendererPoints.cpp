@@ -71,8 +71,8 @@ bool OpenGLRenderer::quadAsPoint(const float* quad, float* out) const {
     const float left = leftFirst ? v0[0] : v1[0];
     const float top = topFirst ? v0[1] : v3[1];
     const float size = std::fabs(v1[0] - v0[0]);
-    if (!(size >= 1) || size != std::fabs(v3[1] - v0[1]) || size > m_largestPoint || size > kLargestPointQuad ||
-        !whole(size) || !whole(left) || !whole(top)) {
+    if (!(size >= 1) || size != std::fabs(v3[1] - v0[1]) || size > m_largestPoint ||
+        size > kLargestPointQuad || !whole(size) || !whole(left) || !whole(top)) {
         return false;
     }
     const auto pixels = static_cast<uint32_t>(size);
@@ -86,7 +86,8 @@ bool OpenGLRenderer::quadAsPoint(const float* quad, float* out) const {
     const float textureTop = topFirst ? v0[3] : v3[3];
     const float textureWidth = leftFirst ? v1[2] - v0[2] : v0[2] - v1[2];
     const float textureHeight = topFirst ? v3[3] - v0[3] : v0[3] - v3[3];
-    if (!exactAcross(textureLeft, textureWidth, left, size) || !exactAcross(textureTop, textureHeight, top, size)) {
+    if (!exactAcross(textureLeft, textureWidth, left, size) ||
+        !exactAcross(textureTop, textureHeight, top, size)) {
         return false;
     }
     out[0] = left + size * 0.5f;
@@ -101,8 +102,8 @@ bool OpenGLRenderer::quadAsPoint(const float* quad, float* out) const {
 }
 
 bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset) {
-    if (!m_pointSprites || m_customIndices || m_scissorOn || m_stencilOn || offset % 6 != 0 || triangles <= 0 ||
-        triangles % 2 != 0) {
+    if (!m_pointSprites || m_customIndices || m_scissorOn || m_stencilOn || offset % 6 != 0 ||
+        triangles <= 0 || triangles % 2 != 0) {
         return false;
     }
     // A point's size is in screen pixels: the target must not be scaled onto the screen.

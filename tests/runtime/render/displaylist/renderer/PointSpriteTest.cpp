@@ -89,6 +89,9 @@ TEST_F(PointSpriteTest, SquaresOnThePixelGridMatchTheirTriangles) {
     const int32_t small = imageData(4, 4, [](int x, int y) {
         return Pixel{static_cast<uint8_t>(60 * x), static_cast<uint8_t>(60 * y), 90, 255};
     });
+    const int32_t uneven = imageData(5, 3, [](int x, int y) {
+        return Pixel{static_cast<uint8_t>(50 * x), static_cast<uint8_t>(80 * y), 7, 255};
+    });
     struct Case {
         const char* name;
         std::function<void(ContainerNode&)> build;
@@ -146,9 +149,7 @@ TEST_F(PointSpriteTest, SquaresOnThePixelGridMatchTheirTriangles) {
          }},
         {"whole-texture-of-any-size",
          [&](ContainerNode& s) {
-             BitmapNode* node = bitmap(s, imageData(5, 3, [](int x, int y) {
-                 return Pixel{static_cast<uint8_t>(50 * x), static_cast<uint8_t>(80 * y), 7, 255};
-             }), 5, 3);
+             BitmapNode* node = bitmap(s, uneven, 5, 3);
              node->setWidth(4);
              node->setHeight(4);
          }},
@@ -199,8 +200,7 @@ TEST_F(PointSpriteTest, ALargeStageOfTinyBitmaps) {
         return image;
     };
     expectSameAsTriangles(
-        "large-stage",
-        true,
+        "large-stage", true,
         [&](ContainerNode& scene) {
             std::mt19937 random(11);
             for (int i = 0; i < 5000; ++i) {
