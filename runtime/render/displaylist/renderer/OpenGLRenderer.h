@@ -67,8 +67,8 @@ public:
     void setTextAtlasEnabled(bool enabled) { m_textAtlasEnabled = enabled; }
     const TextAtlas* textAtlas() const { return m_textAtlas.get(); }
     // Whether small square bitmaps on the pixel grid are drawn as one GL point each in place of
-    // two triangles (the same pixels, half the primitives to set up): on by default where GL
-    // rasterises in software, where that set-up is most of a tiny bitmap's cost.
+    // two triangles (the same pixels, half the primitives to set up): on by default on llvmpipe,
+    // where that set-up is most of a tiny bitmap's cost.
     void setPointSpritesEnabled(bool enabled) { m_pointSprites = enabled; }
     bool pointSpritesEnabled() const { return m_pointSprites; }
     // Quads the executor drew as points since the recording began.

@@ -80,7 +80,7 @@ protected:
     }
 };
 
-TEST_F(PointSpriteTest, AreOnWhereGLRastersInSoftware) {
+TEST_F(PointSpriteTest, AreOnOnLlvmpipe) {
     EXPECT_TRUE(renderer->pointSpritesEnabled());
 }
 
@@ -137,6 +137,16 @@ TEST_F(PointSpriteTest, SquaresOnThePixelGridMatchTheirTriangles) {
                  const float size = i % 2 ? 4 : 8;
                  square(*group, picture, static_cast<float>(i * 7), static_cast<float>(i * 5), size, size);
              }
+             group->setCacheAsBitmap(true);
+         }},
+        // A cached group of a square picture is drawn from its render buffer, upside down.
+        {"cached-square-group",
+         [&](ContainerNode& scene) {
+             ContainerNode* group = container(scene);
+             group->setX(20);
+             group->setY(12);
+             square(*group, picture, 0, 0, 16, 16);
+             square(*group, picture, 4, 4, 8, 8)->setAlpha(0.7f);
              group->setCacheAsBitmap(true);
          }},
         // Later bitmaps cover earlier ones whichever way each is drawn.
