@@ -1,16 +1,17 @@
 #include "runtime/render/displaylist/renderer/OpenGLRenderer.h"
 
-#include "oskit/gl/Renderer.h"
 #include "runtime/core/Log.h"
 #include "runtime/render/canvas2d/Canvas2dContext.h"
 #include "runtime/render/displaylist/DisplayList.h"
 #include "runtime/render/displaylist/DisplayTables.h"
 #include "runtime/render/displaylist/renderer/GLRenderBuffer.h"
 #include "runtime/render/displaylist/renderer/TextAtlas.h"
+#include "runtime/render/gl/GLState.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tavix {
@@ -80,7 +81,9 @@ void OpenGLRenderer::init() {
     GLfloat pointSizes[2] = {1, 1};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
     m_largestPoint = pointSizes[1];
-    m_pointSprites = oskit::gl::isSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    // Only on the software rasteriser whose points were compared with its triangles pixel by pixel.
+    const auto* rendererName = reinterpret_cast<const char*>(GLState::getString(GL_RENDERER));
+    m_pointSprites = rendererName && std::strstr(rendererName, "llvmpipe") != nullptr;
     gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
     gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer.get());
     m_quadIndicesIntact = false;

@@ -67,8 +67,8 @@ public:
     void setTextAtlasEnabled(bool enabled) { m_textAtlasEnabled = enabled; }
     const TextAtlas* textAtlas() const { return m_textAtlas.get(); }
     // Whether small square bitmaps on the pixel grid are drawn as one GL point each in place of
-    // two triangles (the same pixels, a third of the raster set-up): on by default where GL
-    // rasterises in software, where that set-up is most of a tiny bitmap's cost.
+    // two triangles (the same pixels, half the primitives to set up): on by default on llvmpipe,
+    // where that set-up is most of a tiny bitmap's cost.
     void setPointSpritesEnabled(bool enabled) { m_pointSprites = enabled; }
     bool pointSpritesEnabled() const { return m_pointSprites; }
     // Quads the executor drew as points since the recording began.
@@ -101,9 +101,6 @@ private:
     // Draws the quads of a plain texture draw in order, those a point covers exactly as points
     // and the rest as triangles with `program`; false (nothing drawn) when no quad may be a point.
     bool drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset);
-    // Writes the point of the quad at `quad` (its four vertices) into `out`; false when a point
-    // would not cover the same pixels with the same texels.
-    bool quadAsPoint(const float* quad, float* out) const;
     void drawPoints(size_t first, size_t count);
     // A draw of `texture` joins the queued one when it continues it (same texture, the next
     // indices); otherwise the queued one is drawn and this one queued. Any other command draws

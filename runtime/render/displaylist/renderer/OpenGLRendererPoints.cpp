@@ -40,17 +40,43 @@ bool coarse(float value) {
 // [position, position + size) is worked out without rounding at every pixel centre: the
 // coordinate, its step per pixel and the plane through the target's origin that a rasteriser
 // may evaluate it from are whole multiples of 1/4096 / size / 2, and stay below 2^24 of them.
-bool exactAcross(float start, float extent, float position, float size) {
-    if (!coarse(start) || !coarse(extent)) {
-        return false;
+// Quads of one picture share their coordinates: the last ones looked at are kept.
+class ExactAxis {
+public:
+    bool across(float start, float extent, float position, float size) {
+        if (start != m_start || extent != m_extent || size != m_size) {
+            m_start = start;
+            m_extent = extent;
+            m_size = size;
+            m_coarse = coarse(start) && coarse(extent);
+            m_base = std::fabs(start);
+            m_step = std::fabs(extent) / size;
+        }
+        return m_coarse && (m_base + m_step * (position + size)) * size < 2048;
     }
-    const float reach = std::fabs(start) + std::fabs(extent) / size * (position + size);
-    return reach * size < 2048;
-}
 
-}  // namespace
+private:
+    float m_start = 0;
+    float m_extent = 0;
+    float m_size = 0;
+    bool m_coarse = false;
+    float m_base = 0;
+    float m_step = 0;
+};
 
-bool OpenGLRenderer::quadAsPoint(const float* quad, float* out) const {
+// What the quads of one draw are checked against.
+struct PointLimits {
+    float largest;
+    float width;
+    float height;
+    ExactAxis u;
+    ExactAxis v;
+};
+
+// Writes the point of the quad at `quad` (its four vertices) into `out`; false when a point
+// would not cover the same pixels with the same texels.
+bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
+    constexpr size_t kFloatsPerVertex = Renderer::kFloatsPerVertex;
     const float* v0 = quad;
     const float* v1 = quad + kFloatsPerVertex;
     const float* v2 = quad + 2 * kFloatsPerVertex;
@@ -71,22 +97,23 @@ bool OpenGLRenderer::quadAsPoint(const float* quad, float* out) const {
     const float left = leftFirst ? v0[0] : v1[0];
     const float top = topFirst ? v0[1] : v3[1];
     const float size = std::fabs(v1[0] - v0[0]);
-    if (!(size >= 1) || size != std::fabs(v3[1] - v0[1]) || size > m_largestPoint || size > kLargestPointQuad ||
-        !whole(size) || !whole(left) || !whole(top)) {
+    if (!(size >= 1) || size != std::fabs(v3[1] - v0[1]) || size > limits.largest ||
+        size > kLargestPointQuad || !whole(size) || !whole(left) || !whole(top)) {
         return false;
     }
     const auto pixels = static_cast<uint32_t>(size);
     if ((pixels & (pixels - 1)) != 0) {
         return false;
     }
-    if (left < 0 || top < 0 || left + size > m_viewportWidth || top + size > m_viewportHeight) {
+    if (left < 0 || top < 0 || left + size > limits.width || top + size > limits.height) {
         return false;
     }
     const float textureLeft = leftFirst ? v0[2] : v1[2];
     const float textureTop = topFirst ? v0[3] : v3[3];
     const float textureWidth = leftFirst ? v1[2] - v0[2] : v0[2] - v1[2];
     const float textureHeight = topFirst ? v3[3] - v0[3] : v0[3] - v3[3];
-    if (!exactAcross(textureLeft, textureWidth, left, size) || !exactAcross(textureTop, textureHeight, top, size)) {
+    if (!limits.u.across(textureLeft, textureWidth, left, size) ||
+        !limits.v.across(textureTop, textureHeight, top, size)) {
         return false;
     }
     out[0] = left + size * 0.5f;
@@ -100,9 +127,11 @@ bool OpenGLRenderer::quadAsPoint(const float* quad, float* out) const {
     return true;
 }
 
+}  // namespace
+
 bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset) {
-    if (!m_pointSprites || m_customIndices || m_scissorOn || m_stencilOn || offset % 6 != 0 || triangles <= 0 ||
-        triangles % 2 != 0) {
+    if (!m_pointSprites || m_customIndices || m_scissorOn || m_stencilOn || offset % 6 != 0 ||
+        triangles <= 0 || triangles % 2 != 0) {
         return false;
     }
     // A point's size is in screen pixels: the target must not be scaled onto the screen.
@@ -119,9 +148,10 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     const float* quad = vertexArray() + m_rangeFrom + firstQuad * kFloatsPerQuad;
     m_points.resize(quads * kPointFloats);
     m_pointFlags.assign(quads, 0);
+    PointLimits limits{m_largestPoint, m_viewportWidth, m_viewportHeight, {}, {}};
     size_t points = 0;
     for (size_t i = 0; i < quads; ++i, quad += kFloatsPerQuad) {
-        if (quadAsPoint(quad, m_points.data() + points * kPointFloats)) {
+        if (quadAsPoint(quad, limits, m_points.data() + points * kPointFloats)) {
             m_pointFlags[i] = 1;
             ++points;
         }

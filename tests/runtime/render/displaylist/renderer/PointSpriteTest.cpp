@@ -80,7 +80,7 @@ protected:
     }
 };
 
-TEST_F(PointSpriteTest, AreOnWhereGLRastersInSoftware) {
+TEST_F(PointSpriteTest, AreOnOnLlvmpipe) {
     EXPECT_TRUE(renderer->pointSpritesEnabled());
 }
 
@@ -88,6 +88,9 @@ TEST_F(PointSpriteTest, SquaresOnThePixelGridMatchTheirTriangles) {
     const int32_t picture = pattern();
     const int32_t small = imageData(4, 4, [](int x, int y) {
         return Pixel{static_cast<uint8_t>(60 * x), static_cast<uint8_t>(60 * y), 90, 255};
+    });
+    const int32_t uneven = imageData(5, 3, [](int x, int y) {
+        return Pixel{static_cast<uint8_t>(50 * x), static_cast<uint8_t>(80 * y), 7, 255};
     });
     struct Case {
         const char* name;
@@ -136,6 +139,16 @@ TEST_F(PointSpriteTest, SquaresOnThePixelGridMatchTheirTriangles) {
              }
              group->setCacheAsBitmap(true);
          }},
+        // A cached group of a square picture is drawn from its render buffer, upside down.
+        {"cached-square-group",
+         [&](ContainerNode& scene) {
+             ContainerNode* group = container(scene);
+             group->setX(20);
+             group->setY(12);
+             square(*group, picture, 0, 0, 16, 16);
+             square(*group, picture, 4, 4, 8, 8)->setAlpha(0.7f);
+             group->setCacheAsBitmap(true);
+         }},
         // Later bitmaps cover earlier ones whichever way each is drawn.
         {"order-with-triangles",
          [&](ContainerNode& scene) {
@@ -146,9 +159,7 @@ TEST_F(PointSpriteTest, SquaresOnThePixelGridMatchTheirTriangles) {
          }},
         {"whole-texture-of-any-size",
          [&](ContainerNode& s) {
-             BitmapNode* node = bitmap(s, imageData(5, 3, [](int x, int y) {
-                 return Pixel{static_cast<uint8_t>(50 * x), static_cast<uint8_t>(80 * y), 7, 255};
-             }), 5, 3);
+             BitmapNode* node = bitmap(s, uneven, 5, 3);
              node->setWidth(4);
              node->setHeight(4);
          }},
@@ -199,8 +210,7 @@ TEST_F(PointSpriteTest, ALargeStageOfTinyBitmaps) {
         return image;
     };
     expectSameAsTriangles(
-        "large-stage",
-        true,
+        "large-stage", true,
         [&](ContainerNode& scene) {
             std::mt19937 random(11);
             for (int i = 0; i < 5000; ++i) {
