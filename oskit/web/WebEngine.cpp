@@ -39,6 +39,12 @@ void useScreenScale() {
     }
 }
 
+// A long press is the page's contextmenu event and no more: the engine's own menu would open a
+// window of the window system's, away from our screen.
+gboolean noContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+    return TRUE;
+}
+
 bool startGtk() {
     // No GPU here: WebKit draws in software, without its compositor. Nor does it open EGL
     // displays of its own: the app's GL display is the same one and would not survive it.
@@ -101,6 +107,7 @@ WebEngine::WebEngine(WebView& owner)
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(m_view, "notify::title", G_CALLBACK(onTitle), this);
     g_signal_connect(m_view, "notify::estimated-load-progress", G_CALLBACK(onProgress), this);
+    g_signal_connect(m_view, "context-menu", G_CALLBACK(noContextMenu), this);
 }
 
 WebEngine::~WebEngine() {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <utility>
 #include <SDL_keycode.h>
+#include <gtk/gtk.h>
 
 #include "oskit/app/PrivateXDisplay.h"
 #include "oskit/ui/Screen.h"
@@ -194,6 +195,35 @@ TEST_F(WebInput, WhatThePageCancelsIsNeitherClickNorScroll) {
     web->refreshSnapshot([&] { shot = true; });
     ASSERT_TRUE(waitFor([&] { return shot; }));
     EXPECT_TRUE(ViewRenderer::writePng(*window, artifactPath("ui-web-view-touch-pad.png"), 2.0));
+}
+
+TEST_F(WebInput, ALongPressIsOnlyThePagesContextMenuEvent) {
+    loadPage("touches", kTouchLogPage);
+    run("addEventListener('contextmenu', e => log.push(entry(e))); 0");
+    // The engine's windows: the offscreen one of each view, shown.
+    auto shownWindows = [] {
+        GList* all = gtk_window_list_toplevels();
+        int shown = 0;
+        for (GList* w = all; w; w = w->next) {
+            shown += gtk_widget_get_visible(GTK_WIDGET(w->data)) ? 1 : 0;
+        }
+        g_list_free(all);
+        return shown;
+    };
+    const int before = shownWindows();
+    window->sendTouch(TouchPhase::Began, 1, {100, 100}, loop.clock().now());
+    runFor(1.5);
+    window->sendTouch(TouchPhase::Ended, 1, {100, 100}, loop.clock().now());
+    ASSERT_TRUE(waitFor([&] { return run("log.some(e => e.startsWith('contextmenu'))").value == "true"; }))
+        << run("log.join('|')").value;
+    runFor(0.5);
+    EXPECT_EQ(shownWindows(), before) << "the engine opened a menu of its own";
+    // And the next tap clicks.
+    run("log = []");
+    window->sendTouch(TouchPhase::Began, 1, {100, 100}, loop.clock().now());
+    window->sendTouch(TouchPhase::Ended, 1, {100, 100}, loop.clock().now());
+    waitForValue("log.join('|')",
+                 "touchstart 100,100 1|touchend 100,100 0|mousedown 100,100|mouseup 100,100|click 100,100");
 }
 
 TEST_F(WebInput, TheWheelScrollsThePageUnderThePointer) {
