@@ -35,45 +35,58 @@ inline std::uint32_t toBgrx(std::uint32_t rgba) {
     return (rgba & 0xFF00FF00u) | ((rgba >> 16) & 0xFFu) | ((rgba & 0xFFu) << 16);
 }
 
-// One row of GL's RGBA pixels into the image's BGRX words, and whether it differs from `previous`
-// (the same row of the picture on the window; null: not compared, counted as changed). The image is
-// written around the cache (the X server reads it next, from another core): a third less time than
-// plain stores, measured.
-bool copyRowToImage(const unsigned char* from, unsigned char* to, const unsigned char* previous, int width) {
-    int x = 0;
-    std::uint32_t differs = previous ? 0 : 1;
 #if defined(__SSE2__)
-    // The images share a layout: a row of one is aligned as the same row of the other.
+inline __m128i toBgrx(__m128i rgba) {
+    const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i low = _mm_set1_epi32(0xFF);
+    return _mm_or_si128(_mm_and_si128(rgba, greenAlpha), _mm_or_si128(_mm_and_si128(_mm_srli_epi32(rgba, 16), low),
+                                                                      _mm_slli_epi32(_mm_and_si128(rgba, low), 16)));
+}
+#endif
+
+// Whether a row of GL's RGBA pixels differs from a row of an image's BGRX words.
+bool rowDiffers(const unsigned char* from, const unsigned char* shown, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    __m128i differs = _mm_setzero_si128();
+    for (; x + 4 <= width; x += 4) {
+        const __m128i bgrx = toBgrx(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4)));
+        differs = _mm_or_si128(differs, _mm_xor_si128(bgrx, _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + x * 4))));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(differs, _mm_setzero_si128())) != 0xFFFF) {
+        return true;
+    }
+#endif
+    for (; x < width; ++x) {
+        std::uint32_t pixel;
+        std::uint32_t shownPixel;
+        std::memcpy(&pixel, from + x * 4, 4);
+        std::memcpy(&shownPixel, shown + x * 4, 4);
+        if (toBgrx(pixel) != shownPixel) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One row of GL's RGBA pixels into the image's BGRX words. The image is written around the cache
+// (the X server reads it next, from another core): a third less time than plain stores, measured.
+void copyRowToImage(const unsigned char* from, unsigned char* to, int width) {
+    int x = 0;
+#if defined(__SSE2__)
     if ((reinterpret_cast<std::uintptr_t>(to) & 15) == 0) {
-        const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
-        const __m128i low = _mm_set1_epi32(0xFF);
-        __m128i changed = _mm_setzero_si128();
         for (; x + 4 <= width; x += 4) {
-            const __m128i rgba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4));
-            const __m128i bgrx = _mm_or_si128(_mm_and_si128(rgba, greenAlpha),
-                                              _mm_or_si128(_mm_and_si128(_mm_srli_epi32(rgba, 16), low),
-                                                           _mm_slli_epi32(_mm_and_si128(rgba, low), 16)));
-            if (previous) {
-                const __m128i shown = _mm_load_si128(reinterpret_cast<const __m128i*>(previous + x * 4));
-                changed = _mm_or_si128(changed, _mm_xor_si128(bgrx, shown));
-            }
+            const __m128i bgrx = toBgrx(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4)));
             _mm_stream_si128(reinterpret_cast<__m128i*>(to + x * 4), bgrx);
         }
-        differs |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(changed, _mm_setzero_si128())) != 0xFFFF);
     }
 #endif
     for (; x < width; ++x) {
         std::uint32_t pixel;
         std::memcpy(&pixel, from + x * 4, 4);
         pixel = toBgrx(pixel);
-        if (previous) {
-            std::uint32_t shown;
-            std::memcpy(&shown, previous + x * 4, 4);
-            differs |= pixel ^ shown;
-        }
         std::memcpy(to + x * 4, &pixel, 4);
     }
-    return differs != 0;
 }
 
 }  // namespace
@@ -191,6 +204,7 @@ void ShmPresenter::releaseSegments() {
     }
     m_next = 0;
     m_shown = -1;
+    m_alikeBands.clear();
 }
 
 bool ShmPresenter::ensureSegments(int width, int height) {
@@ -275,8 +289,6 @@ bool ShmPresenter::present(GLuint framebuffer, int width, int height) {
         return false;
     }
     Segment& segment = *m_segments[static_cast<size_t>(m_next)];
-    // Written only once the server has copied it out: the other image may still be on its way.
-    waitUntilServerIsDoneWith(segment);
     // The picture on the window, compared band by band: only bands that changed are put.
     const Segment* shown = m_shown >= 0 ? m_segments[static_cast<size_t>(m_shown)].get() : nullptr;
     // The caller's bindings stay as they were: a frame's drawing may pick up where it left them.
@@ -288,21 +300,36 @@ bool ShmPresenter::present(GLuint framebuffer, int width, int height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     const size_t stride = static_cast<size_t>(width) * 4;
     m_band.resize(stride * kBandRows);
-    m_changedBands.assign(static_cast<size_t>((height + kBandRows - 1) / kBandRows), false);
+    const size_t bands = static_cast<size_t>((height + kBandRows - 1) / kBandRows);
+    m_changedBands.assign(bands, false);
+    m_alikeBands.resize(bands, false);
     auto* out = reinterpret_cast<unsigned char*>(segment.image->data);
     const auto* before = shown ? reinterpret_cast<const unsigned char*>(shown->image->data) : nullptr;
+    bool waited = false;
     // GL's rows run bottom up, the image's top down.
     for (int top = 0; top < height; top += kBandRows) {
         const int rows = std::min(kBandRows, height - top);
+        const size_t band = static_cast<size_t>(top / kBandRows);
         glReadPixels(0, height - top - rows, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, m_band.data());
-        bool changed = false;
-        for (int row = 0; row < rows; ++row) {
-            const size_t offset = static_cast<size_t>(top + row) * stride;
-            const unsigned char* from = m_band.data() + static_cast<size_t>(rows - 1 - row) * stride;
-            // Once a row of the band differs, the rest are only copied.
-            changed |= copyRowToImage(from, out + offset, changed || !before ? nullptr : before + offset, width);
+        auto glRow = [&](int row) { return m_band.data() + static_cast<size_t>(rows - 1 - row) * stride; };
+        bool changed = !before;
+        for (int row = 0; !changed && row < rows; ++row) {
+            changed = rowDiffers(glRow(row), before + static_cast<size_t>(top + row) * stride, width);
         }
-        m_changedBands[static_cast<size_t>(top / kBandRows)] = changed;
+        m_changedBands[band] = changed;
+        // An unchanged band the image already holds as the window does is left as it is.
+        if (!changed && m_alikeBands[band]) {
+            continue;
+        }
+        if (!waited) {
+            // Written only once the server has copied it out: it may still be on its way.
+            waitUntilServerIsDoneWith(segment);
+            waited = true;
+        }
+        for (int row = 0; row < rows; ++row) {
+            copyRowToImage(glRow(row), out + static_cast<size_t>(top + row) * stride, width);
+        }
+        m_alikeBands[band] = !changed;
     }
 #if defined(__SSE2__)
     _mm_sfence();  // the streamed stores reach memory before the server is told to read it

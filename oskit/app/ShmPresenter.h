@@ -14,7 +14,7 @@ namespace oskit {
 // present, which writes the whole frame down the X socket every frame. Two images take turns, so a
 // frame is read into one while the server may still be copying the other to the window. Only the
 // bands of rows that differ from the picture on the window are put: a frame the window already
-// shows costs the server nothing.
+// shows costs the server nothing, and is only compared, not copied, where both images hold it.
 class ShmPresenter {
 public:
     // None when the X server has no MIT-SHM (a remote display), refuses the segment, or the
@@ -55,6 +55,7 @@ private:
     int m_shown = -1;   // the segment last put, -1 before the first
     std::vector<unsigned char> m_band;  // a few GL rows on their way to an image
     std::vector<bool> m_changedBands;   // per band of the frame just read: differs from the window's
+    std::vector<bool> m_alikeBands;     // per band: both images hold the same pixels
     std::vector<std::pair<int, int>> m_runs;  // top and rows of each run of changed bands
 };
 

@@ -345,17 +345,20 @@ TEST_F(WindowedApplication, EveryFrameReachesTheWindowWholeWhenFewPixelsChange) 
     struct Dot {
         int x, y;  // from the top-left corner
     };
-    // Per tick the dot drawn, each frame checked at the tick after: a frame drawn back over the
-    // one before the last, a frame the same as the last, and dots in every kind of row.
-    const std::vector<std::optional<Dot>> script = {
-        std::nullopt, std::nullopt, Dot{0, 0},   std::nullopt, Dot{0, 0},   Dot{62, 69},  Dot{31, 31},
-        Dot{0, 32},   Dot{62, 64},  Dot{40, 50}, Dot{40, 50},  std::nullopt, Dot{10, 40}};
+    using Dots = std::vector<Dot>;
+    // Per tick the dots drawn, each frame checked at the tick after: a frame drawn back over the
+    // one before the last, a frame the same as the last, dots in every kind of row, and a band that
+    // changes back to what it was two frames before while another band changes.
+    const std::vector<Dots> script = {{},         {},         {{0, 0}},   {},         {{0, 0}},
+                                      {{62, 69}}, {{31, 31}}, {{0, 32}},  {{62, 64}}, {{40, 50}},
+                                      {{40, 50}}, {},         {{5, 5}},   {{5, 40}},  {{6, 40}},
+                                      {{5, 5}},   {{10, 40}}};
     size_t tick = 0;
-    std::optional<Dot> dot;
+    Dots dots;
     auto expected = [&](int width, int height) {
         std::vector<unsigned long> picture(static_cast<size_t>(width * height), ground.shown);
-        if (dot) {
-            picture[static_cast<size_t>(dot->y * width + dot->x)] = dotColour.shown;
+        for (const Dot& dot : dots) {
+            picture[static_cast<size_t>(dot.y * width + dot.x)] = dotColour.shown;
         }
         return picture;
     };
@@ -366,16 +369,16 @@ TEST_F(WindowedApplication, EveryFrameReachesTheWindowWholeWhenFewPixelsChange) 
                       expected(frame.pixelWidth, frame.pixelHeight));
         }
         if (tick < script.size()) {
-            dot = script[tick];
+            dots = script[tick];
         }
         ++tick;
         fill(ground);
-        if (dot) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(dot->x, frame.pixelHeight - 1 - dot->y, 1, 1);
+        glEnable(GL_SCISSOR_TEST);
+        for (const Dot& dot : dots) {
+            glScissor(dot.x, frame.pixelHeight - 1 - dot.y, 1, 1);
             fill(dotColour);
-            glDisable(GL_SCISSOR_TEST);
         }
+        glDisable(GL_SCISSOR_TEST);
         return true;
     });
     // Runs until two more frames are presented: the second was drawn after a change.
@@ -399,7 +402,7 @@ TEST_F(WindowedApplication, EveryFrameReachesTheWindowWholeWhenFewPixelsChange) 
     app.addObserver(AppNotification::DidResize, [&] { ++resized; });
     app.resizeWindow(70, 63);
     ASSERT_TRUE(runUntil(loop, [&] { return resized > 0; }));
-    dot = Dot{69, 62};
+    dots = {{69, 62}};
     ASSERT_TRUE(twoMoreFrames());
     EXPECT_EQ(serverPicture(window, 70, 63), expected(70, 63));
     app.quit();
