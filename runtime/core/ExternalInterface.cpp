@@ -119,8 +119,7 @@ void ExternalInterface::callFromJs(const std::string& json) {
         return;
     }
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!parseJsonText(document, json) || !document.IsObject()) {
         logMessage(LogError, "ExternalInterface: message is not a JSON object.");
         return;
     }

@@ -5,6 +5,7 @@
 #include <rapidjson/writer.h>
 
 #include "oskit/ui/Label.h"
+#include "runtime/core/JsonText.h"
 
 namespace tavix {
 
@@ -43,8 +44,7 @@ TavixJSConsoleView::~TavixJSConsoleView() = default;
 
 std::string TavixJSConsoleView::lineOf(const std::string& entryJson) {
     rapidjson::Document entry;
-    entry.Parse(entryJson.c_str(), entryJson.size());
-    if (entry.HasParseError() || !entry.IsObject()) {
+    if (!parseJsonText(entry, entryJson) || !entry.IsObject()) {
         return entryJson;
     }
     std::string line = entry.HasMember("type") ? jsonText(entry["type"]) : "log";

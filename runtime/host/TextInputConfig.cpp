@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "runtime/core/JsonText.h"
+
 namespace tavix {
 
 namespace {
@@ -19,8 +21,7 @@ constexpr float kMostFontSize = 1000.0f;
 
 rapidjson::Document parseObject(const std::string& text) {
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!parseJsonText(document, text) || !document.IsObject()) {
         document.SetObject();
     }
     return document;

@@ -49,7 +49,7 @@ namespace {
 constexpr std::size_t kMaxIncomingBytes = 64u << 20;
 
 template <class Stream>
-void serve(Stream& ws, std::mutex& textsMutex, std::vector<std::string>& texts) {
+void serve(Stream& ws, std::mutex& textsMutex, std::vector<std::string>& texts, std::atomic<int>& floodSent) {
     ws.read_message_max(kMaxIncomingBytes);
     int received = 0;
     for (;;) {
@@ -105,6 +105,14 @@ void serve(Stream& ws, std::mutex& textsMutex, std::vector<std::string>& texts) 
             ws.text(true);
             for (unsigned long i = 0; i < count && !ec; ++i) {
                 ws.write(net::buffer("b" + std::to_string(i)), ec);
+            }
+        } else if (text && message.rfind("flood ", 0) == 0) {
+            const unsigned long count = std::min(std::strtoul(message.c_str() + 6, nullptr, 10), 1000ul);
+            const std::vector<std::uint8_t> bytes(1u << 20, 0x5a);
+            ws.binary(true);
+            for (unsigned long i = 0; i < count && !ec; ++i) {
+                ws.write(net::buffer(bytes), ec);
+                floodSent += ec ? 0 : 1;
             }
         } else if (text && message == "count") {
             ws.text(true);
@@ -189,14 +197,14 @@ void WebSocketTestServer::acceptLoop() {
                 }
                 if (!error) {
                     ++m_accepted;
-                    serve(ws, state->mutex, state->texts);
+                    serve(ws, state->mutex, state->texts, m_floodSent);
                 }
             } else {
                 websocket::stream<tcp::socket> ws(std::move(socket));
                 ws.accept(error);
                 if (!error) {
                     ++m_accepted;
-                    serve(ws, state->mutex, state->texts);
+                    serve(ws, state->mutex, state->texts, m_floodSent);
                 }
             }
             state->untrack(fd);

@@ -15,7 +15,9 @@ namespace tavix::test {
 //   "drop"               cuts the connection without a closing handshake;
 //   "big N"              sends a binary message of N bytes (each byte its index mod 256);
 //   "count"              answers with the number of messages received before it on that connection;
-//   "burst N"            sends text messages "b0" .. "b(N-1)" back to back (N at most 100).
+//   "burst N"            sends text messages "b0" .. "b(N-1)" back to back (N at most 100);
+//   "flood N"            sends N binary messages of 1 MiB (N at most 1000), each as soon as the
+//                        socket takes it.
 // Each connection runs on a thread of its own; stop() (and the destructor) ends them all.
 class WebSocketTestServer {
 public:
@@ -36,6 +38,8 @@ public:
     int acceptedCount() const { return m_accepted.load(); }
     // Every text message read so far, commands too, in the order read (over all connections).
     std::vector<std::string> receivedTexts() const;
+    // Messages of "flood" commands written into the socket so far (over all connections).
+    int floodSent() const { return m_floodSent.load(); }
 
 private:
     struct State;
@@ -47,6 +51,7 @@ private:
     std::string m_certificatePath;
     std::string m_directory;
     std::atomic<int> m_accepted{0};
+    std::atomic<int> m_floodSent{0};
     int m_port = -1;
 };
 

@@ -2,10 +2,14 @@
 // 127.0.0.1, so the whole app can be tried on one machine. Prints tavix-app's arguments for them
 // (and writes them to --arguments-file) and serves until SIGINT or SIGTERM.
 
-#include <csignal>
+#include <pthread.h>
+#include <signal.h>
+
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -14,10 +18,16 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
+// A client that never finishes its request holds a server's worker, which stopping waits for:
+// past this the process ends without it (the demo keeps nothing but memory).
+constexpr auto kStopGrace = std::chrono::milliseconds(1000);
 
-extern "C" void onStop(int) {
-    g_stop = 1;
+sigset_t stopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
 }
 
 std::string usage() {
@@ -76,8 +86,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s", usage().c_str());
         return 2;
     }
-    std::signal(SIGINT, onStop);
-    std::signal(SIGTERM, onStop);
+    // The signals wait for sigwait below; blocked before the servers start, so that none of their
+    // threads takes one.
+    const sigset_t signals = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     tavix::demo::DemoServers servers;
     std::string error;
     if (!servers.start(game, error)) {
@@ -93,9 +105,15 @@ int main(int argc, char** argv) {
     }
     std::printf("tavix-demo-servers: tavix-app %s\n", appArguments.c_str());
     std::fflush(stdout);
-    while (!g_stop) {
-        pause();
+    int received = 0;
+    while (sigwait(&signals, &received) != 0) {
     }
+    std::thread([] {
+        std::this_thread::sleep_for(kStopGrace);
+        static const char message[] = "tavix-demo-servers: a client still holds a connection; exiting now\n";
+        [[maybe_unused]] const ssize_t written = ::write(2, message, sizeof message - 1);
+        ::_exit(0);
+    }).detach();
     servers.stop();
     return 0;
 }

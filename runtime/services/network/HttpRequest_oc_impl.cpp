@@ -88,8 +88,7 @@ std::vector<oskit::net::FormPart> uploadForm(const RequestInfo& info) {
     std::string text = bodyText(info.body);
     if (!text.empty()) {
         rapidjson::Document document;
-        document.Parse(text.c_str(), text.size());
-        if (!document.HasParseError() && document.IsObject()) {
+        if (parseJsonText(document, text) && document.IsObject()) {
             for (const auto& member : document.GetObject()) {
                 std::string value = member.value.IsString() ? std::string(member.value.GetString(),
                                                                           member.value.GetStringLength())

@@ -11,8 +11,7 @@ void RequestInfo::setHeadersFromJson(RequestInfo& info, std::string_view jsonTex
         return;
     }
     rapidjson::Document document;
-    document.Parse(jsonText.data(), jsonText.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!parseJsonText(document, jsonText) || !document.IsObject()) {
         return;
     }
     for (const auto& member : document.GetObject()) {

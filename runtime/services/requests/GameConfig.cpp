@@ -2,6 +2,7 @@
 
 #include <rapidjson/error/en.h>
 
+#include "runtime/core/JsonText.h"
 #include "runtime/core/Log.h"
 #include "runtime/services/files/FileSystem.h"
 
@@ -24,10 +25,14 @@ void GameConfig::load() {
         m_failed = true;
         return;
     }
-    m_document.Parse(reinterpret_cast<const char*>(m_buffer.data()), m_buffer.size());
-    if (m_document.HasParseError()) {
-        logMessage(LogError, "game.json: %s at %zu", rapidjson::GetParseError_En(m_document.GetParseError()),
-                   m_document.GetErrorOffset());
+    const std::string_view text(reinterpret_cast<const char*>(m_buffer.data()), m_buffer.size());
+    if (!parseJsonText(m_document, text)) {
+        if (m_document.HasParseError()) {
+            logMessage(LogError, "game.json: %s at %zu", rapidjson::GetParseError_En(m_document.GetParseError()),
+                       m_document.GetErrorOffset());
+        } else {
+            logMessage(LogError, "game.json: nested deeper than %d levels", kMaxJsonDepth);
+        }
         m_failed = true;
     }
 }

@@ -63,6 +63,12 @@ void TavixWebSocketIOS::releaseMessages() {
     }
 }
 
+void TavixWebSocketIOS::messagesHeard(std::size_t bytes) {
+    if (auto client = websocket()) {
+        client->messagesHeard(bytes);
+    }
+}
+
 void TavixWebSocketIOS::webSocketDidOpen() {
     std::lock_guard lock(m_mutex);
     if (m_wsImpl) {
@@ -76,6 +82,10 @@ void TavixWebSocketIOS::didReceiveMessageWithString(std::string text) {
         // Script text ends at the first NUL, as a C string would.
         const std::size_t end = text.find('\0');
         if (end != std::string::npos) {
+            // The script hears the cut-off part never; the client counts it as heard now.
+            if (m_websocket) {
+                m_websocket->messagesHeard(text.size() - end);
+            }
             text.resize(end);
         }
         m_wsImpl->postMessage(std::move(text));

@@ -37,6 +37,8 @@ public:
     // Messages sent in between go out together at the release.
     void holdMessages();
     void releaseMessages();
+    // The script has heard messages of `bytes` bytes (as the client delivered them).
+    void messagesHeard(std::size_t bytes);
 
     // --- the client's events, on the delegate queue
     void webSocketDidOpen() override;

@@ -16,6 +16,8 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <thread>
@@ -168,6 +170,14 @@ public:
                 m_handHeld = false;
             }
             postHanded();
+        }
+    }
+    void messagesHeard(std::size_t bytes) override {
+        std::size_t unheard = m_unheard.load();
+        while (!m_unheard.compare_exchange_weak(unheard, unheard - std::min(unheard, bytes))) {
+        }
+        if (m_readPaused.load() && m_unheard.load() <= m_options.maxUnheardBytes) {
+            net::post(WebSocketIo::context(), [self = self()] { self->resumeReading(); });
         }
     }
 
@@ -399,7 +409,27 @@ private:
                         WebSocketClientDelegate& d) mutable { d.didReceiveMessageWithData(std::move(data)); },
                     !kDirect);
         }
+        const std::size_t size = bytes.size();
         m_buffer.consume(m_buffer.size());
+        if (m_unheard.fetch_add(size) + size > m_options.maxUnheardBytes) {
+            m_readPaused = true;
+            // What waits for the next wait on the socket goes now: there is no such wait.
+            flushDeliveries();
+            // The script may have caught up in between, before it could see the pause.
+            if (m_unheard.load() <= m_options.maxUnheardBytes) {
+                resumeReading();
+            }
+            return;
+        }
+        read();
+    }
+
+    // Reading waited for the script to hear its messages; it goes on once it has caught up. A
+    // close started meanwhile reads what is left itself.
+    void resumeReading() {
+        if (m_state != State::Open || m_unheard.load() > m_options.maxUnheardBytes || !m_readPaused.exchange(false)) {
+            return;
+        }
         read();
     }
 
@@ -534,6 +564,9 @@ private:
         });
     }
 
+    // Message bytes delivered and not yet heard by the script; whether reading waits for them.
+    std::atomic<std::size_t> m_unheard{0};
+    std::atomic<bool> m_readPaused{false};
     std::optional<WebSocketEndpoint> m_endpoint;
     std::string m_urlError;
     WebSocketClientOptions m_options;

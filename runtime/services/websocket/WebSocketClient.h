@@ -37,6 +37,10 @@ struct WebSocketClientOptions {
     std::size_t maxMessageBytes = 16u << 20;
     // Each of name lookup with connect, the TLS handshake, the opening and the closing handshake.
     double handshakeTimeoutSeconds = 30;
+    // Message bytes read but not yet heard by the script past which reading waits for it (and the
+    // peer, its socket full, waits too): a peer that sends faster than the game takes its
+    // messages cannot fill the memory.
+    std::size_t maxUnheardBytes = 32u << 20;
 };
 
 // A WebSocket client over Boost.Beast (TLS through OpenSSL for wss, the peer's certificate and
@@ -64,6 +68,9 @@ public:
     // one write, as when answering a batch of received messages.
     virtual void holdMessages() {}
     virtual void releaseMessages() {}
+    // Any thread: the script has heard messages of `bytes` bytes (as delivered), which lets reading
+    // go on when it waited for that.
+    virtual void messagesHeard(std::size_t /*bytes*/) {}
 
 protected:
     WebSocketClient() = default;

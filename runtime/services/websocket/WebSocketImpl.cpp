@@ -145,11 +145,23 @@ void WebSocketImpl::runWaitingSteps() {
     if (client) {
         client->holdMessages();
     }
+    // Counted before the handlers, which may take the messages' bytes.
+    std::size_t heard = 0;
+    for (const WebSocketEvent& event : events) {
+        if (event.kind == WebSocketEvent::Binary) {
+            heard += event.data.size();
+        } else if (event.kind == WebSocketEvent::Text) {
+            heard += event.text.size();
+        }
+    }
     if (WebSocket* owner = this->owner()) {
         owner->dispatchEvents(events);
     }
     if (client) {
         client->releaseMessages();
+        if (heard > 0) {
+            client->messagesHeard(heard);
+        }
     }
 }
 

@@ -133,6 +133,20 @@ TEST_F(ExternalInterfaceTest, MalformedScriptMessagesCallNothing) {
     EXPECT_TRUE(logged("ExternalInterface: length of functionName is 0."));
 }
 
+// A game's message nested deeper than the parser's limit is refused, however deep: it neither
+// reaches the host nor takes the process down.
+TEST_F(ExternalInterfaceTest, DeeplyNestedMessagesAreRefused) {
+    int calls = 0;
+    ExternalInterface::registerNative("pay", [&](const std::string&) { ++calls; });
+    const std::size_t depth = ExternalInterface::kMaxMessageBytes / 2 - 64;
+    const std::string prefix = "{\"functionName\":\"pay\",\"value\":";
+    ExternalInterface::callFromJs(prefix + std::string(depth, '[') + std::string(depth, ']') + "}");
+    ExternalInterface::callFromJs(prefix + std::string(depth, '{') + "}");
+    oskit::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(logged("ExternalInterface: message is not a JSON object."));
+}
+
 TEST_F(ExternalInterfaceTest, NonTextValueReachesHostAsItsJson) {
     std::vector<std::string> received;
     ExternalInterface::registerNative("reportRole", [&](const std::string& v) { received.push_back(v); });

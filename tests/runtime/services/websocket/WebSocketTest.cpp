@@ -23,10 +23,47 @@ std::string closeInABatch(const std::string& url) {
         });)js";
 }
 
-class WebSocketRoundTrip : public SocketTest {
+// A socket that asks the peer for a flood of 1 MiB messages as it opens and counts those it hears.
+std::string askForAFlood(const std::string& url, int messages) {
+    return R"js(
+        var heard = 0, opened = false, ended = "";
+        var flood = new tavix_native.WebSocket();
+        flood.open(")js" +
+           url + R"js(", "", {
+            onOpen: function () { opened = true; flood.send("flood )js" + std::to_string(messages) + R"js("); },
+            onMsg: function (data) { if (data.byteLength === 1048576) heard++; },
+            onClose: function (code) { ended = "close " + code; }
+        });)js";
+}
+
+// A peer that sends faster than the game hears: past the limit of messages waiting for the
+// script, the client reads no more, so the peer's writes wait too (well short of the flood); as
+// the script hears them reading goes on and the whole flood arrives.
+class FloodingSocketTest : public SocketTest {
+protected:
+    void floodWaitsForTheScript(WebSocketTestServer& server) {
+        constexpr int kMessages = 200;
+        eval(askForAFlood(server.url(), kMessages));
+        ASSERT_TRUE(pumpUntil([&] { return evalText("opened") == "true"; }));
+        // The main thread hears nothing now; the peer writes until the sockets are full.
+        int sent = -1;
+        for (int still = 0; still < 50 && server.floodSent() < kMessages;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            still = server.floodSent() == sent ? still + 1 : 0;
+            sent = server.floodSent();
+        }
+        EXPECT_LT(server.floodSent(), kMessages / 2);
+        ASSERT_TRUE(pumpUntil([&] { return evalText("heard") == std::to_string(kMessages); }))
+            << evalText("heard") << " heard, " << server.floodSent() << " sent";
+        eval("flood.close()");
+        ASSERT_TRUE(pumpUntil([&] { return evalText("ended").rfind("close", 0) == 0; }));
+    }
+};
+
+class WebSocketRoundTrip : public FloodingSocketTest {
 protected:
     void SetUp() override {
-        SocketTest::SetUp();
+        FloodingSocketTest::SetUp();
         ASSERT_TRUE(server.start());
     }
     WebSocketTestServer server;
@@ -164,6 +201,10 @@ TEST_F(WebSocketRoundTrip, OversizedMessageClosesWith1009) {
     EXPECT_NE(logText().find(" | error | close 1009  false"), std::string::npos) << logText();
 }
 
+TEST_F(WebSocketRoundTrip, AFloodWaitsForTheScriptAndThenArrivesWhole) {
+    floodWaitsForTheScript(server);
+}
+
 TEST_F(WebSocketRoundTrip, FailedConnectionGivesErrorThenClose) {
     server.stop();
     eval("var ws = connect('" + server.url() + "'); var bad = connect('ftp://127.0.0.1/')");
@@ -229,10 +270,10 @@ TEST_F(WebSocketRoundTrip, StepsPostedBeforeAnOwnerlessCloseStillRunSafely) {
     EXPECT_EQ(logText(), "");
 }
 
-class SecureWebSocket : public SocketTest {
+class SecureWebSocket : public FloodingSocketTest {
 protected:
     void SetUp() override {
-        SocketTest::SetUp();
+        FloodingSocketTest::SetUp();
         ASSERT_TRUE(server.start());
     }
     WebSocketTestServer server{true};
@@ -257,6 +298,11 @@ TEST_F(SecureWebSocket, MessagesSentInABatchGoBeforeACloseSentInIt) {
     ASSERT_TRUE(pumpUntilLogHas("close")) << logText();
     EXPECT_EQ(logText(), "open | close 4000  true");
     EXPECT_EQ(server.receivedTexts(), (std::vector<std::string>{"go", "a", "b"}));
+}
+
+TEST_F(SecureWebSocket, AFloodWaitsForTheScriptAndThenArrivesWhole) {
+    setOptionString("caFile", server.certificatePath());
+    floodWaitsForTheScript(server);
 }
 
 TEST_F(SecureWebSocket, UntrustedOrMisnamedCertificateFails) {
