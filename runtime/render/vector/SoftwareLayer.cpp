@@ -566,6 +566,7 @@ bool SoftwareLayer::strokePaths(const VectorColor& colour, const PathCache& cach
 
 // Bilinear filtering at a block placed (fx, fy) past a whole pixel: each pixel mixes the texel under
 // it with the one up and to the left by those fractions (in 256ths); outside the block reads as clear.
+// The sums are whole numbers below 2^24, so floats hold them exactly, four at a time.
 void SoftwareLayer::blendCoverage(const VectorColor& colour, const uint8_t* coverage, int stride, int blockWidth,
                                   int blockHeight, float x, float y) {
     const float left = std::floor(x), top = std::floor(y);
@@ -574,25 +575,51 @@ void SoftwareLayer::blendCoverage(const VectorColor& colour, const uint8_t* cove
     const int x0 = static_cast<int>(left), y0 = static_cast<int>(top);
     const int columns = blockWidth + (wx > 0 ? 1 : 0);
     const int rows = blockHeight + (wy > 0 ? 1 : 0);
+    if (columns <= 0 || rows <= 0) {
+        return;
+    }
     const Colour c = premultiply(colour);
-    // Each block row mixed across (texel x 256), with a clear texel before and after it.
-    const auto across = [&](int row, uint32_t* out) {
+    // Whole groups of four, with room to read past the last column.
+    const size_t padded = (static_cast<size_t>(columns) + 3) & ~size_t{3};
+    // A block row with a clear texel before it and clear ones after it.
+    m_padded.assign(padded + 8, 0);
+    m_mixed.resize(padded * 2);
+    float* above = m_mixed.data();
+    float* here = above + padded;
+    m_factors.resize(padded);
+    const float hereWeight = static_cast<float>(256 - wx), beforeWeight = static_cast<float>(wx);
+    // Each block row mixed across (texel x 256).
+    const auto across = [&](int row, float* out) {
         if (row < 0 || row >= blockHeight) {
-            std::fill_n(out, columns, 0u);
+            std::fill_n(out, padded, 0.0f);
             return;
         }
-        const uint8_t* texels = coverage + static_cast<size_t>(row) * static_cast<size_t>(stride);
-        uint32_t before = 0;
-        for (int column = 0; column < columns; ++column) {
-            const uint32_t here = column < blockWidth ? texels[column] : 0u;
-            out[column] = (256 - wx) * here + wx * before;
-            before = here;
+        std::memcpy(m_padded.data() + 1, coverage + static_cast<size_t>(row) * static_cast<size_t>(stride),
+                    static_cast<size_t>(blockWidth));
+        const uint8_t* texels = m_padded.data();
+        size_t column = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 hw = _mm_set1_ps(hereWeight), bw = _mm_set1_ps(beforeWeight);
+        const auto four = [&](const uint8_t* bytes) {
+            int word;
+            std::memcpy(&word, bytes, 4);
+            const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+            return _mm_cvtepi32_ps(wide);
+        };
+        for (; column < padded; column += 4) {
+            const __m128 mixed = _mm_add_ps(_mm_mul_ps(hw, four(texels + column + 1)),
+                                            _mm_mul_ps(bw, four(texels + column)));
+            _mm_storeu_ps(out + column, mixed);
         }
+#endif
+        for (; column < padded; ++column) {
+            out[column] = hereWeight * texels[column + 1] + beforeWeight * texels[column];
+        }
+        // The texels past the block are clear again for the next row.
+        std::fill_n(m_padded.data() + 1, blockWidth, uint8_t{0});
     };
-    m_mixed.resize(static_cast<size_t>(columns) * 2);
-    uint32_t* above = m_mixed.data();
-    uint32_t* here = above + columns;
-    m_factors.resize(static_cast<size_t>(columns));
+    const float lowWeight = static_cast<float>(256 - wy), highWeight = static_cast<float>(wy);
     across(-1, here);
     for (int row = 0; row < rows; ++row) {
         std::swap(above, here);
@@ -601,16 +628,34 @@ void SoftwareLayer::blendCoverage(const VectorColor& colour, const uint8_t* cove
         if (py < 0 || py >= m_height) {
             continue;
         }
+        // texel x 65536 in 0-255 x 65536; as a factor 0-256, 255 reaching 256.
+        uint16_t* factors = m_factors.data();
         bool any = false;
-        for (int column = 0; column < columns; ++column) {
-            // texel x 65536 in 0-255 x 65536; as a factor 0-256, 255 reaching 256.
-            const uint32_t mixed = ((256 - wy) * here[column] + wy * above[column] + 32768) >> 16;
-            const uint16_t factor = static_cast<uint16_t>(mixed + (mixed >> 7));
-            m_factors[static_cast<size_t>(column)] = factor;
-            any = any || factor != 0;
+        size_t column = 0;
+#if defined(__SSE2__)
+        const __m128 lw = _mm_set1_ps(lowWeight), hw = _mm_set1_ps(highWeight);
+        const __m128 half = _mm_set1_ps(32768.0f), scale = _mm_set1_ps(1.0f / 65536.0f);
+        __m128i seen = _mm_setzero_si128();
+        for (; column < padded; column += 4) {
+            const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(lw, _mm_loadu_ps(here + column)),
+                                                     _mm_mul_ps(hw, _mm_loadu_ps(above + column))),
+                                          half);
+            const __m128i mixed = _mm_cvttps_epi32(_mm_mul_ps(sum, scale));
+            const __m128i factor = _mm_add_epi32(mixed, _mm_srli_epi32(mixed, 7));
+            seen = _mm_or_si128(seen, factor);
+            const __m128i packed = _mm_packs_epi32(factor, factor);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(factors + column), packed);
+        }
+        any = _mm_movemask_epi8(_mm_cmpeq_epi32(seen, _mm_setzero_si128())) != 0xFFFF;
+#endif
+        for (; column < padded; ++column) {
+            const auto mixed = static_cast<uint32_t>((lowWeight * here[column] + highWeight * above[column] + 32768.0f) *
+                                                     (1.0f / 65536.0f));
+            factors[column] = static_cast<uint16_t>(mixed + (mixed >> 7));
+            any = any || factors[column] != 0;
         }
         if (any) {
-            blendSpan(py, x0, x0 + columns, c, m_factors.data());
+            blendSpan(py, x0, x0 + columns, c, factors);
         }
     }
 }

@@ -93,7 +93,8 @@ private:
     int m_shapeX = 0, m_shapeY = 0, m_shapeWidth = 0, m_shapeHeight = 0;
     std::vector<Point> m_scratch;
     std::vector<uint16_t> m_factors;
-    std::vector<uint32_t> m_mixed;
+    std::vector<float> m_mixed;
+    std::vector<uint8_t> m_padded;
 };
 
 }  // namespace tavix
