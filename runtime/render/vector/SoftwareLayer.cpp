@@ -79,16 +79,6 @@ void SoftwareLayer::forgetDrawnBox() {
     m_right = m_bottom = INT_MIN;
 }
 
-void SoftwareLayer::touch(int x0, int y0, int x1, int y1) {
-    if (m_pixels.empty()) [[unlikely]] {
-        m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
-    }
-    m_left = std::min(m_left, x0);
-    m_top = std::min(m_top, y0);
-    m_right = std::max(m_right, x1);
-    m_bottom = std::max(m_bottom, y1);
-}
-
 void SoftwareLayer::clear() {
     for (int y = m_top; y < m_bottom; ++y) {
         std::fill_n(&m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(m_left)],
@@ -132,7 +122,13 @@ uint32_t* SoftwareLayer::spanRow(int y, int& from, int& to) {
     if (y < 0 || y >= m_height || from >= to) {
         return nullptr;
     }
-    touch(from, y, to, y + 1);
+    if (m_pixels.empty()) [[unlikely]] {
+        m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
+    }
+    m_left = std::min(m_left, from);
+    m_top = std::min(m_top, y);
+    m_right = std::max(m_right, to);
+    m_bottom = std::max(m_bottom, y + 1);
     return &m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
 }
 
@@ -254,16 +250,34 @@ bool SoftwareLayer::fillDisc(const VectorColor& colour, float cx, float cy, floa
     }
     const Colour c = premultiply(colour);
     const float inner = radius - 0.5f;
-    m_factors.resize(static_cast<size_t>(right - left));
+    // Room for the three factors past the row that four at a time may write.
+    m_factors.resize(static_cast<size_t>(right - left) + 3);
     uint16_t* factors = m_factors.data() - left;
-    // The edge pixels of [from, to) of row y.
-    const auto edge = [&](int y, float dy, int from, int to) {
-        for (int x = from; x < to; ++x) {
+    // The factors of the edge pixels [from, to) of a row; up to three after them may be written too.
+    const auto edge = [&](float dy, int from, int to) {
+        int x = from;
+#if defined(__SSE2__)
+        // The same operations in the same order as one at a time (square roots are exact in both).
+        const __m128 centre = _mm_set1_ps(cx), dySquared = _mm_set1_ps(dy * dy), r = _mm_set1_ps(radius);
+        const __m128 half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(256.0f);
+        for (; x < to; x += 4) {
+            const __m128 px = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
+            const __m128 dx = _mm_sub_ps(_mm_add_ps(px, half), centre);
+            const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dySquared));
+            const __m128 cover =
+                _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_sub_ps(r, distance), half), _mm_setzero_ps()), one);
+            const __m128i factor = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(cover, full), half));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(factors + x), _mm_packs_epi32(factor, factor));
+        }
+#endif
+        for (; x < to; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - cx;
             factors[x] = factorOf(std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f));
         }
-        blendSpan(y, from, to, c, factors + from);
     };
+    // Whole runs up to this long go with their edges in one blend (a whole pixel's factor of 256
+    // blends as a fill), longer ones are filled.
+    constexpr int kShortRun = 64;
     for (int y = top; y < bottom; ++y) {
         const float dy = static_cast<float>(y) + 0.5f - cy;
         // Pixels whose centre is half a pixel or more inside the edge are whole.
@@ -271,9 +285,16 @@ bool SoftwareLayer::fillDisc(const VectorColor& colour, float cx, float cy, floa
         const int wholeLeft = innerHalf >= 0 ? static_cast<int>(std::ceil(cx - innerHalf - 0.5f)) : right;
         const int wholeRight =
             innerHalf >= 0 ? std::max(wholeLeft, static_cast<int>(std::floor(cx + innerHalf - 0.5f)) + 1) : right;
-        edge(y, dy, left, wholeLeft);
-        fillSpan(y, wholeLeft, wholeRight, c);
-        edge(y, dy, wholeRight, right);
+        edge(dy, left, wholeLeft);
+        edge(dy, wholeRight, right);
+        if (wholeRight - wholeLeft <= kShortRun) {
+            std::fill(factors + wholeLeft, factors + wholeRight, uint16_t{256});
+            blendSpan(y, left, right, c, factors + left);
+        } else {
+            blendSpan(y, left, wholeLeft, c, factors + left);
+            fillSpan(y, wholeLeft, wholeRight, c);
+            blendSpan(y, wholeRight, right, c, factors + wholeRight);
+        }
     }
     return true;
 }

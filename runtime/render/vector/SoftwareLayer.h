@@ -75,7 +75,6 @@ private:
     void fillSpan(int y, int x0, int x1, const Colour& colour);
     // Row y of the pixels, [from, to) cut to the view and marked drawn; null when nothing is left.
     uint32_t* spanRow(int y, int& from, int& to);
-    void touch(int x0, int y0, int x1, int y1);
     void forgetDrawnBox();
 
     int m_width = 0;
