@@ -39,11 +39,11 @@ Premultiplied premultiply(const VectorColor& colour) {
 // The drawn box of a layer as a quad over the target, its texture made and dropped at the draw.
 class LayerDrawCommand final : public QueuedDrawCommand {
 public:
-    LayerDrawCommand(std::vector<uint32_t> pixels, int x, int y, int width, int height)
+    LayerDrawCommand(std::unique_ptr<uint32_t[]> pixels, int x, int y, int width, int height)
         : m_pixels(std::move(pixels)), m_x(x), m_y(y), m_width(width), m_height(height) {}
 
     void draw(QuadTarget& target) override {
-        const GLuint texture = makePixelTexture(m_width, m_height, m_pixels.data(), GL_NEAREST);
+        const GLuint texture = makePixelTexture(m_width, m_height, m_pixels.get(), GL_NEAREST);
         const float x0 = static_cast<float>(m_x), y0 = static_cast<float>(m_y);
         const float x1 = x0 + static_cast<float>(m_width), y1 = y0 + static_cast<float>(m_height);
         const Vertex corners[4] = {{x0, y1, 0, 1}, {x0, y0, 0, 0}, {x1, y1, 1, 1}, {x1, y0, 1, 0}};
@@ -54,7 +54,7 @@ public:
     }
 
 private:
-    std::vector<uint32_t> m_pixels;
+    std::unique_ptr<uint32_t[]> m_pixels;
     int m_x, m_y, m_width, m_height;
 };
 
@@ -93,11 +93,12 @@ std::unique_ptr<QueuedDrawCommand> SoftwareLayer::take() {
     }
     const int width = m_right - m_left;
     const int height = m_bottom - m_top;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    // Every pixel is copied in: no zeros written first.
+    auto pixels = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
         const uint32_t* row =
             &m_pixels[static_cast<size_t>(m_top + y) * static_cast<size_t>(m_width) + static_cast<size_t>(m_left)];
-        std::copy_n(row, width, &pixels[static_cast<size_t>(y) * static_cast<size_t>(width)]);
+        std::copy_n(row, width, pixels.get() + static_cast<size_t>(y) * static_cast<size_t>(width));
     }
     auto command = std::make_unique<LayerDrawCommand>(std::move(pixels), m_left, m_top, width, height);
     clear();
