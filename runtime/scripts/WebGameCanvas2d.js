@@ -127,9 +127,11 @@
     var pathLength = 0, pathOwner = null;
     // then: 0 nothing, 1 fill, 2 stroke, 3 clip after the segments.
     function sendPath(then) {
-        var length = pathLength;
+        var owner = pathOwner, length = pathLength;
+        // Nothing keeps a context alive once its segments went.
+        pathOwner = null;
         pathLength = 0;
-        runPath.call(pathOwner._n, pathWords, length, then);
+        runPath.call(owner._n, pathWords, length, then);
     }
     // The index of `count` free words for context c's segments.
     function reservePath(c, count) {

@@ -39,11 +39,11 @@ Premultiplied premultiply(const VectorColor& colour) {
 // The drawn box of a layer as a quad over the target, its texture made and dropped at the draw.
 class LayerDrawCommand final : public QueuedDrawCommand {
 public:
-    LayerDrawCommand(std::vector<uint32_t> pixels, int x, int y, int width, int height)
+    LayerDrawCommand(std::unique_ptr<uint32_t[]> pixels, int x, int y, int width, int height)
         : m_pixels(std::move(pixels)), m_x(x), m_y(y), m_width(width), m_height(height) {}
 
     void draw(QuadTarget& target) override {
-        const GLuint texture = makePixelTexture(m_width, m_height, m_pixels.data(), GL_NEAREST);
+        const GLuint texture = makePixelTexture(m_width, m_height, m_pixels.get(), GL_NEAREST);
         const float x0 = static_cast<float>(m_x), y0 = static_cast<float>(m_y);
         const float x1 = x0 + static_cast<float>(m_width), y1 = y0 + static_cast<float>(m_height);
         const Vertex corners[4] = {{x0, y1, 0, 1}, {x0, y0, 0, 0}, {x1, y1, 1, 1}, {x1, y0, 1, 0}};
@@ -54,7 +54,7 @@ public:
     }
 
 private:
-    std::vector<uint32_t> m_pixels;
+    std::unique_ptr<uint32_t[]> m_pixels;
     int m_x, m_y, m_width, m_height;
 };
 
@@ -79,16 +79,6 @@ void SoftwareLayer::forgetDrawnBox() {
     m_right = m_bottom = INT_MIN;
 }
 
-void SoftwareLayer::touch(int x0, int y0, int x1, int y1) {
-    if (m_pixels.empty()) [[unlikely]] {
-        m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
-    }
-    m_left = std::min(m_left, x0);
-    m_top = std::min(m_top, y0);
-    m_right = std::max(m_right, x1);
-    m_bottom = std::max(m_bottom, y1);
-}
-
 void SoftwareLayer::clear() {
     for (int y = m_top; y < m_bottom; ++y) {
         std::fill_n(&m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(m_left)],
@@ -103,11 +93,12 @@ std::unique_ptr<QueuedDrawCommand> SoftwareLayer::take() {
     }
     const int width = m_right - m_left;
     const int height = m_bottom - m_top;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    // Every pixel is copied in: no zeros written first.
+    auto pixels = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
         const uint32_t* row =
             &m_pixels[static_cast<size_t>(m_top + y) * static_cast<size_t>(m_width) + static_cast<size_t>(m_left)];
-        std::copy_n(row, width, &pixels[static_cast<size_t>(y) * static_cast<size_t>(width)]);
+        std::copy_n(row, width, pixels.get() + static_cast<size_t>(y) * static_cast<size_t>(width));
     }
     auto command = std::make_unique<LayerDrawCommand>(std::move(pixels), m_left, m_top, width, height);
     clear();
@@ -132,7 +123,13 @@ uint32_t* SoftwareLayer::spanRow(int y, int& from, int& to) {
     if (y < 0 || y >= m_height || from >= to) {
         return nullptr;
     }
-    touch(from, y, to, y + 1);
+    if (m_pixels.empty()) [[unlikely]] {
+        m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
+    }
+    m_left = std::min(m_left, from);
+    m_top = std::min(m_top, y);
+    m_right = std::max(m_right, to);
+    m_bottom = std::max(m_bottom, y + 1);
     return &m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width)];
 }
 
@@ -254,16 +251,34 @@ bool SoftwareLayer::fillDisc(const VectorColor& colour, float cx, float cy, floa
     }
     const Colour c = premultiply(colour);
     const float inner = radius - 0.5f;
-    m_factors.resize(static_cast<size_t>(right - left));
+    // Room for the three factors past the row that four at a time may write.
+    m_factors.resize(static_cast<size_t>(right - left) + 3);
     uint16_t* factors = m_factors.data() - left;
-    // The edge pixels of [from, to) of row y.
-    const auto edge = [&](int y, float dy, int from, int to) {
-        for (int x = from; x < to; ++x) {
+    // The factors of the edge pixels [from, to) of a row; up to three after them may be written too.
+    const auto edge = [&](float dy, int from, int to) {
+        int x = from;
+#if defined(__SSE2__)
+        // The same operations in the same order as one at a time (square roots are exact in both).
+        const __m128 centre = _mm_set1_ps(cx), dySquared = _mm_set1_ps(dy * dy), r = _mm_set1_ps(radius);
+        const __m128 half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(256.0f);
+        for (; x < to; x += 4) {
+            const __m128 px = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
+            const __m128 dx = _mm_sub_ps(_mm_add_ps(px, half), centre);
+            const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dySquared));
+            const __m128 cover =
+                _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_sub_ps(r, distance), half), _mm_setzero_ps()), one);
+            const __m128i factor = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(cover, full), half));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(factors + x), _mm_packs_epi32(factor, factor));
+        }
+#endif
+        for (; x < to; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - cx;
             factors[x] = factorOf(std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f));
         }
-        blendSpan(y, from, to, c, factors + from);
     };
+    // Whole runs up to this long go with their edges in one blend (a whole pixel's factor of 256
+    // blends as a fill), longer ones are filled.
+    constexpr int kShortRun = 64;
     for (int y = top; y < bottom; ++y) {
         const float dy = static_cast<float>(y) + 0.5f - cy;
         // Pixels whose centre is half a pixel or more inside the edge are whole.
@@ -271,9 +286,16 @@ bool SoftwareLayer::fillDisc(const VectorColor& colour, float cx, float cy, floa
         const int wholeLeft = innerHalf >= 0 ? static_cast<int>(std::ceil(cx - innerHalf - 0.5f)) : right;
         const int wholeRight =
             innerHalf >= 0 ? std::max(wholeLeft, static_cast<int>(std::floor(cx + innerHalf - 0.5f)) + 1) : right;
-        edge(y, dy, left, wholeLeft);
-        fillSpan(y, wholeLeft, wholeRight, c);
-        edge(y, dy, wholeRight, right);
+        edge(dy, left, wholeLeft);
+        edge(dy, wholeRight, right);
+        if (wholeRight - wholeLeft <= kShortRun) {
+            std::fill(factors + wholeLeft, factors + wholeRight, uint16_t{256});
+            blendSpan(y, left, right, c, factors + left);
+        } else {
+            blendSpan(y, left, wholeLeft, c, factors + left);
+            fillSpan(y, wholeLeft, wholeRight, c);
+            blendSpan(y, wholeRight, right, c, factors + wholeRight);
+        }
     }
     return true;
 }
@@ -566,6 +588,7 @@ bool SoftwareLayer::strokePaths(const VectorColor& colour, const PathCache& cach
 
 // Bilinear filtering at a block placed (fx, fy) past a whole pixel: each pixel mixes the texel under
 // it with the one up and to the left by those fractions (in 256ths); outside the block reads as clear.
+// The sums are whole numbers below 2^24, so floats hold them exactly, four at a time.
 void SoftwareLayer::blendCoverage(const VectorColor& colour, const uint8_t* coverage, int stride, int blockWidth,
                                   int blockHeight, float x, float y) {
     const float left = std::floor(x), top = std::floor(y);
@@ -574,25 +597,51 @@ void SoftwareLayer::blendCoverage(const VectorColor& colour, const uint8_t* cove
     const int x0 = static_cast<int>(left), y0 = static_cast<int>(top);
     const int columns = blockWidth + (wx > 0 ? 1 : 0);
     const int rows = blockHeight + (wy > 0 ? 1 : 0);
+    if (columns <= 0 || rows <= 0) {
+        return;
+    }
     const Colour c = premultiply(colour);
-    // Each block row mixed across (texel x 256), with a clear texel before and after it.
-    const auto across = [&](int row, uint32_t* out) {
+    // Whole groups of four, with room to read past the last column.
+    const size_t padded = (static_cast<size_t>(columns) + 3) & ~size_t{3};
+    // A block row with a clear texel before it and clear ones after it.
+    m_padded.assign(padded + 8, 0);
+    m_mixed.resize(padded * 2);
+    float* above = m_mixed.data();
+    float* here = above + padded;
+    m_factors.resize(padded);
+    const float hereWeight = static_cast<float>(256 - wx), beforeWeight = static_cast<float>(wx);
+    // Each block row mixed across (texel x 256).
+    const auto across = [&](int row, float* out) {
         if (row < 0 || row >= blockHeight) {
-            std::fill_n(out, columns, 0u);
+            std::fill_n(out, padded, 0.0f);
             return;
         }
-        const uint8_t* texels = coverage + static_cast<size_t>(row) * static_cast<size_t>(stride);
-        uint32_t before = 0;
-        for (int column = 0; column < columns; ++column) {
-            const uint32_t here = column < blockWidth ? texels[column] : 0u;
-            out[column] = (256 - wx) * here + wx * before;
-            before = here;
+        std::memcpy(m_padded.data() + 1, coverage + static_cast<size_t>(row) * static_cast<size_t>(stride),
+                    static_cast<size_t>(blockWidth));
+        const uint8_t* texels = m_padded.data();
+        size_t column = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 hw = _mm_set1_ps(hereWeight), bw = _mm_set1_ps(beforeWeight);
+        const auto four = [&](const uint8_t* bytes) {
+            int word;
+            std::memcpy(&word, bytes, 4);
+            const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+            return _mm_cvtepi32_ps(wide);
+        };
+        for (; column < padded; column += 4) {
+            const __m128 mixed = _mm_add_ps(_mm_mul_ps(hw, four(texels + column + 1)),
+                                            _mm_mul_ps(bw, four(texels + column)));
+            _mm_storeu_ps(out + column, mixed);
         }
+#endif
+        for (; column < padded; ++column) {
+            out[column] = hereWeight * texels[column + 1] + beforeWeight * texels[column];
+        }
+        // The texels past the block are clear again for the next row.
+        std::fill_n(m_padded.data() + 1, blockWidth, uint8_t{0});
     };
-    m_mixed.resize(static_cast<size_t>(columns) * 2);
-    uint32_t* above = m_mixed.data();
-    uint32_t* here = above + columns;
-    m_factors.resize(static_cast<size_t>(columns));
+    const float lowWeight = static_cast<float>(256 - wy), highWeight = static_cast<float>(wy);
     across(-1, here);
     for (int row = 0; row < rows; ++row) {
         std::swap(above, here);
@@ -601,16 +650,34 @@ void SoftwareLayer::blendCoverage(const VectorColor& colour, const uint8_t* cove
         if (py < 0 || py >= m_height) {
             continue;
         }
+        // texel x 65536 in 0-255 x 65536; as a factor 0-256, 255 reaching 256.
+        uint16_t* factors = m_factors.data();
         bool any = false;
-        for (int column = 0; column < columns; ++column) {
-            // texel x 65536 in 0-255 x 65536; as a factor 0-256, 255 reaching 256.
-            const uint32_t mixed = ((256 - wy) * here[column] + wy * above[column] + 32768) >> 16;
-            const uint16_t factor = static_cast<uint16_t>(mixed + (mixed >> 7));
-            m_factors[static_cast<size_t>(column)] = factor;
-            any = any || factor != 0;
+        size_t column = 0;
+#if defined(__SSE2__)
+        const __m128 lw = _mm_set1_ps(lowWeight), hw = _mm_set1_ps(highWeight);
+        const __m128 half = _mm_set1_ps(32768.0f), scale = _mm_set1_ps(1.0f / 65536.0f);
+        __m128i seen = _mm_setzero_si128();
+        for (; column < padded; column += 4) {
+            const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(lw, _mm_loadu_ps(here + column)),
+                                                     _mm_mul_ps(hw, _mm_loadu_ps(above + column))),
+                                          half);
+            const __m128i mixed = _mm_cvttps_epi32(_mm_mul_ps(sum, scale));
+            const __m128i factor = _mm_add_epi32(mixed, _mm_srli_epi32(mixed, 7));
+            seen = _mm_or_si128(seen, factor);
+            const __m128i packed = _mm_packs_epi32(factor, factor);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(factors + column), packed);
+        }
+        any = _mm_movemask_epi8(_mm_cmpeq_epi32(seen, _mm_setzero_si128())) != 0xFFFF;
+#endif
+        for (; column < padded; ++column) {
+            const auto mixed = static_cast<uint32_t>((lowWeight * here[column] + highWeight * above[column] + 32768.0f) *
+                                                     (1.0f / 65536.0f));
+            factors[column] = static_cast<uint16_t>(mixed + (mixed >> 7));
+            any = any || factors[column] != 0;
         }
         if (any) {
-            blendSpan(py, x0, x0 + columns, c, m_factors.data());
+            blendSpan(py, x0, x0 + columns, c, factors);
         }
     }
 }

@@ -75,7 +75,6 @@ private:
     void fillSpan(int y, int x0, int x1, const Colour& colour);
     // Row y of the pixels, [from, to) cut to the view and marked drawn; null when nothing is left.
     uint32_t* spanRow(int y, int& from, int& to);
-    void touch(int x0, int y0, int x1, int y1);
     void forgetDrawnBox();
 
     int m_width = 0;
@@ -93,7 +92,8 @@ private:
     int m_shapeX = 0, m_shapeY = 0, m_shapeWidth = 0, m_shapeHeight = 0;
     std::vector<Point> m_scratch;
     std::vector<uint16_t> m_factors;
-    std::vector<uint32_t> m_mixed;
+    std::vector<float> m_mixed;
+    std::vector<uint8_t> m_padded;
 };
 
 }  // namespace tavix
