@@ -148,12 +148,13 @@ bool RunLoop::runReadyBlocks(int& count, std::uint64_t drainId, bool stopOnReque
     return ran;
 }
 
+std::uint64_t RunLoop::nextDrain() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nextDrain++;
+}
+
 int RunLoop::drain() {
-    std::uint64_t drainId;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        drainId = m_nextDrain++;
-    }
+    const std::uint64_t drainId = nextDrain();
     int count = 0;
     while (runReadyBlocks(count, drainId, false)) {
     }
@@ -196,13 +197,8 @@ void RunLoop::run() {
         if (m_stopRequested.load()) {
             break;
         }
-        std::uint64_t drainId;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            drainId = m_nextDrain++;
-        }
         int count = 0;
-        runReadyBlocks(count, drainId, true);
+        runReadyBlocks(count, nextDrain(), true);
         if (m_stopRequested.load()) {
             break;
         }
@@ -223,9 +219,12 @@ void RunLoop::stop() {
 int RunLoop::runOnce(double maxWaitSeconds) {
     claimLoopThread();
     callPoller();
-    int count = drain();
+    // One pass each side of the wait, as a turn of run(): a block or timer that keeps scheduling
+    // itself (frames paced as fast as possible) would keep a drain going for ever.
+    int count = 0;
+    runReadyBlocks(count, nextDrain(), false);
     waitForWork(std::max(maxWaitSeconds, 0.0));
-    count += drain();
+    runReadyBlocks(count, nextDrain(), false);
     return count;
 }
 

@@ -55,8 +55,10 @@ public:
     // queued). A stop() made while run() is not running makes the next run() return at once;
     // runOnce(), runUntilIdle() and advance() ignore it.
     void stop();
-    // Runs what is ready now (posted blocks and due timers, including what they post), then
-    // waits at most `maxWaitSeconds` for more work and runs that too. Returns the number of blocks run.
+    // One bounded turn: runs what is ready now (posted blocks and due timers), then waits at most
+    // `maxWaitSeconds` for more work (not at all when those left some ready) and runs what is ready
+    // then, including what the first pass posted. Work posted after that waits for the next call, so
+    // that work which keeps re-posting itself cannot hold the caller. Returns the number of blocks run.
     int runOnce(double maxWaitSeconds);
     // Runs posted blocks and due timers until none is ready, without waiting. Returns the count run.
     int runUntilIdle();
@@ -100,6 +102,8 @@ private:
     bool runReadyBlocks(int& count, std::uint64_t drainId, bool stopOnRequest);
     // Runs passes until one runs nothing; returns the number of blocks run.
     int drain();
+    // A new number for a drain or a single pass.
+    std::uint64_t nextDrain();
     void waitForWork(double maxWaitSeconds);
     TimerId schedule(double delay, double interval, Block block);
     void claimLoopThread();

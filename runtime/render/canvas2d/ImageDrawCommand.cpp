@@ -76,6 +76,7 @@ void ImageDrawCommand::draw(QuadTarget& target) {
     }
     if (m_smooth) {
         target.drawQuad(texture, m_corners);
+        dropOwnTexture(target);
         return;
     }
     // The texture may be shared (an image's, another canvas's snapshot): its own filters come back.
@@ -89,6 +90,19 @@ void ImageDrawCommand::draw(QuadTarget& target) {
     target.drawQuad(texture, m_corners);
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    dropOwnTexture(target);
+}
+
+void ImageDrawCommand::dropOwnTexture(QuadTarget& target) {
+    if (!m_ownTexture) {
+        return;
+    }
+    // The GL keeps the texture for the queued draw. The target's bound-texture cache must not
+    // name it any more: GL may give its name to the next texture made, which would then be taken
+    // as bound already.
+    target.bindTexture(0);
+    GLState::deleteTexture(m_ownTexture);
+    m_ownTexture = 0;
 }
 
 }  // namespace tavix

@@ -17,7 +17,7 @@ class ImageDrawCommand final : public QueuedDrawCommand {
 public:
     static std::unique_ptr<ImageDrawCommand> ofImage(Image* image, const Vertex (&corners)[4]);
     static std::unique_ptr<ImageDrawCommand> ofTexture(WebGLTexture* texture, const Vertex (&corners)[4]);
-    // Takes `texture` and deletes it with the command.
+    // Takes `texture` and deletes it once drawn (or with the command, if never drawn).
     static std::unique_ptr<ImageDrawCommand> ofOwnTexture(GLuint texture, const Vertex (&corners)[4]);
     ~ImageDrawCommand() override;
 
@@ -31,6 +31,8 @@ public:
 
 private:
     explicit ImageDrawCommand(const Vertex (&corners)[4]);
+    // Deletes the texture of its own once drawn, unbinding it through the target first.
+    void dropOwnTexture(QuadTarget& target);
 
     GLuint m_ownTexture = 0;
     ObjectRef<WebGLTexture> m_record;

@@ -87,10 +87,21 @@ void SoftwareLayer::clear() {
     forgetDrawnBox();
 }
 
+void SoftwareLayer::endFrame() {
+    const bool keep = m_drawnThisFrame && m_drawnLastFrame;
+    m_drawnLastFrame = m_drawnThisFrame;
+    m_drawnThisFrame = false;
+    if (!keep && empty()) {
+        m_pixels.clear();
+        m_pixels.shrink_to_fit();
+    }
+}
+
 std::unique_ptr<QueuedDrawCommand> SoftwareLayer::take() {
     if (empty()) {
         return nullptr;
     }
+    m_drawnThisFrame = true;
     const int width = m_right - m_left;
     const int height = m_bottom - m_top;
     // Every pixel is copied in: no zeros written first.

@@ -56,6 +56,11 @@ public:
     std::unique_ptr<QueuedDrawCommand> take();
     // Forgets what was drawn.
     void clear();
+    // At the end of each frame, once taken: the pixels are kept only for a canvas drawing shapes
+    // frame after frame; one that drew them once, or has stopped, gives them back.
+    void endFrame();
+    // Bytes held for the view's pixels.
+    size_t heldBytes() const { return m_pixels.capacity() * sizeof(uint32_t); }
 
 private:
     struct Point {
@@ -82,6 +87,9 @@ private:
     std::vector<uint32_t> m_pixels;
     // Drawn box so far; empty as forgetDrawnBox leaves it.
     int m_left = INT_MAX, m_top = INT_MAX, m_right = INT_MIN, m_bottom = INT_MIN;
+    // Whether shapes were taken in this frame and in the one before.
+    bool m_drawnThisFrame = false;
+    bool m_drawnLastFrame = false;
     // The shape being accumulated.
     std::vector<float> m_cells;
     // The cells edges wrote in each row of the shape, first to last (none when first > last).

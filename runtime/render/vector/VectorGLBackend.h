@@ -95,6 +95,7 @@ public:
     // Whether small plain-colour shapes and glyphs are drawn on the CPU (on by default where the
     // GL renders in software).
     bool softwareRaster() const { return m_softwareRaster; }
+    const SoftwareLayer& softwareLayer() const { return m_software; }
     // Whether the current GL context's renderer is a software one.
     static bool rendersInSoftware();
     void setSoftwareRaster(bool on);

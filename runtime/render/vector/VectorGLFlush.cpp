@@ -425,6 +425,7 @@ void VectorGLBackend::drawCall(const Call& call) {
 
 void VectorGLBackend::flush(bool flip) {
     queueSoftwareLayer();
+    m_software.endFrame();
     finishOpenCalls();
     if (m_calls.empty()) {
         resolveClip();

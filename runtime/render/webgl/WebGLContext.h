@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -326,19 +327,26 @@ private:
     // now.
     bool screenScaled() const;
     // copyTexImage2D (`sub` false) or copyTexSubImage2D from the scaled screen: the canvas-unit
-    // rectangle at canvas-pixel size, each pixel the screen pixel under its centre.
+    // rectangle at canvas-pixel size, each pixel the screen pixel under its centre; outside the
+    // drawing buffer zeros, or for a sub-copy the texels left as they are.
     void copyFromScaledScreen(GLenum target, GLint level, GLenum internalFormat, GLint xoffset, GLint yoffset,
                               GLint x, GLint y, GLsizei width, GLsizei height, GLint border, bool sub);
     // The canvas-unit rectangle as RGBA rows (bottom first), each pixel the screen pixel under its
-    // centre; zeros off the screen.
+    // centre; zeros outside the drawing buffer and off the screen.
     std::vector<uint8_t> sampleScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height) const;
+    // The part of a canvas-unit rectangle inside the drawing buffer, [left, right) x [bottom, top).
+    struct DrawingBufferPart {
+        int64_t left, bottom, right, top;
+        bool empty() const { return left >= right || bottom >= top; }
+    };
+    DrawingBufferPart drawingBufferPart(GLint x, GLint y, GLsizei width, GLsizei height) const;
     // Runs `use` with a framebuffer bound that holds `pixels` (RGBA rows of `width`), then binds
     // the framebuffer bound before again.
     void withPictureBound(const std::vector<uint8_t>& pixels, GLsizei width, GLsizei height,
                           const std::function<void()>& use);
-    // Whether readPixels of the rectangle cannot take the screen's pixels as they are: the canvas
-    // shown scaled or moved, or a rectangle reaching past the drawing buffer into the rest of the
-    // screen.
+    // Whether readPixels or a texture copy of the rectangle cannot take the screen's pixels as they
+    // are: the canvas shown scaled or moved, or a rectangle reaching past the drawing buffer into
+    // the rest of the screen.
     bool readsScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height) const;
     // readPixels from the screen in drawing-buffer pixels, zeros outside the drawing buffer, into
     // `out`, which holds the rectangle's `pixelSize`-byte pixels at the pack alignment.

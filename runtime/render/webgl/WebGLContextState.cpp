@@ -338,7 +338,7 @@ void WebGLContext::copyTexImage2D(GLenum target, GLint level, GLenum internalFor
         return;
     }
     forgetTextureFile(target, level, false);
-    if (screenScaled()) {
+    if (readsScaledScreen(x, y, width, height)) {
         copyFromScaledScreen(target, level, internalFormat, 0, 0, x, y, width, height, border, false);
         return;
     }
@@ -352,7 +352,7 @@ void WebGLContext::copyTexSubImage2D(GLenum target, GLint level, GLint xoffset, 
         return;
     }
     forgetTextureFile(target, level, true);
-    if (screenScaled()) {
+    if (readsScaledScreen(x, y, width, height)) {
         copyFromScaledScreen(target, level, 0, xoffset, yoffset, x, y, width, height, 0, true);
         return;
     }

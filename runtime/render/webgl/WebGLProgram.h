@@ -25,8 +25,9 @@ public:
     bool linkSucceeded() const { return m_linked; }
     // The attribute locations the linked program reads: the arrays draws check.
     const std::vector<GLuint>& attributeLocations() const { return m_attributeLocations; }
-    // What ties its uniform locations to it (1 to 32767, taken in turn by new programs): a location
-    // of another program is refused.
+    // What ties its uniform locations to it (1 to 32767, taken in turn by new programs and at each
+    // link, skipping those live programs hold): a location of another program, or of this one
+    // before its last link, is refused.
     uint16_t tag() const { return m_tag; }
 
 private:

@@ -42,17 +42,24 @@ bool WebGLContext::screenScaled() const {
 }
 
 std::vector<uint8_t> WebGLContext::sampleScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height) const {
+    std::vector<uint8_t> canvas(static_cast<size_t>(width) * height * 4, 0);
+    // Only the drawing buffer's own pixels come from the screen; around it the screen shows the
+    // page, which reads as zeros.
+    const DrawingBufferPart part = drawingBufferPart(x, y, width, height);
+    if (part.empty()) {
+        return canvas;
+    }
     const float sx = ScreenMetrics::getCanvasScaleX();
     const float sy = ScreenMetrics::getCanvasScaleY();
     const float ox = ScreenMetrics::getCanvasOffsetX();
     const float oy = ScreenMetrics::getCanvasOffsetYFromBottom();
-    // The screen pixels the canvas rectangle covers, within the screen: what lies outside reads
-    // as zeros.
-    const auto [left, right] = screenSpan(sx, ox, x, width, ScreenMetrics::getPhysicalWidth());
-    const auto [bottom, top] = screenSpan(sy, oy, y, height, ScreenMetrics::getPhysicalHeight());
+    // The screen pixels that part covers, within the screen: what lies outside reads as zeros.
+    const auto [left, right] =
+        screenSpan(sx, ox, part.left, part.right - part.left, ScreenMetrics::getPhysicalWidth());
+    const auto [bottom, top] =
+        screenSpan(sy, oy, part.bottom, part.top - part.bottom, ScreenMetrics::getPhysicalHeight());
     const int columns = right - left;
     const int rows = top - bottom;
-    std::vector<uint8_t> canvas(static_cast<size_t>(width) * height * 4, 0);
     if (columns <= 0 || rows <= 0) {
         return canvas;
     }
@@ -67,13 +74,17 @@ std::vector<uint8_t> WebGLContext::sampleScaledScreen(GLint x, GLint y, GLsizei 
     if (packAlignment > 4) {
         GLState::pixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     }
-    for (int row = 0; row < height; ++row) {
-        const int64_t from = screenPixel(sy, oy, int64_t{y} + row) - bottom;
-        for (int column = 0; column < width && from >= 0 && from < rows; ++column) {
-            const int64_t at = screenPixel(sx, ox, int64_t{x} + column) - left;
+    for (int64_t canvasY = part.bottom; canvasY < part.top; ++canvasY) {
+        const int64_t from = screenPixel(sy, oy, canvasY) - bottom;
+        if (from < 0 || from >= rows) {
+            continue;
+        }
+        const auto row = static_cast<size_t>(canvasY - y);
+        for (int64_t canvasX = part.left; canvasX < part.right; ++canvasX) {
+            const int64_t at = screenPixel(sx, ox, canvasX) - left;
             if (at >= 0 && at < columns) {
                 std::copy_n(&screen[(static_cast<size_t>(from) * columns + static_cast<size_t>(at)) * 4], 4,
-                            &canvas[(static_cast<size_t>(row) * width + column) * 4]);
+                            &canvas[(row * static_cast<size_t>(width) + static_cast<size_t>(canvasX - x)) * 4]);
             }
         }
     }
@@ -122,13 +133,36 @@ void WebGLContext::copyFromScaledScreen(GLenum target, GLint level, GLenum inter
     }
     // GL copies from a framebuffer holding those pixels, converting them to the texture's format as
     // a copy from the screen would.
-    withPictureBound(sampleScaledScreen(x, y, width, height), width, height, [&] {
-        if (sub) {
-            GLState::copyTexSubImage2D(target, level, xoffset, yoffset, 0, 0, width, height);
-        } else {
+    if (!sub) {
+        withPictureBound(sampleScaledScreen(x, y, width, height), width, height, [&] {
             glCopyTexImage2D(target, level, internalFormat, 0, 0, width, height, border);
-        }
-    });
+        });
+        return;
+    }
+    // A sub-copy leaves the texels whose source lies outside the drawing buffer as they are.
+    const DrawingBufferPart part = drawingBufferPart(x, y, width, height);
+    if (part.empty()) {
+        return;
+    }
+    const auto columns = static_cast<GLsizei>(part.right - part.left);
+    const auto rows = static_cast<GLsizei>(part.top - part.bottom);
+    withPictureBound(
+        sampleScaledScreen(static_cast<GLint>(part.left), static_cast<GLint>(part.bottom), columns, rows),
+        columns, rows, [&] {
+            GLState::copyTexSubImage2D(target, level, static_cast<GLint>(xoffset + (part.left - x)),
+                                       static_cast<GLint>(yoffset + (part.bottom - y)), 0, 0, columns, rows);
+        });
+}
+
+WebGLContext::DrawingBufferPart WebGLContext::drawingBufferPart(GLint x, GLint y, GLsizei width,
+                                                                GLsizei height) const {
+    // A context without a canvas has the screen for its drawing buffer: no more than a texture's
+    // largest size of it is ever shown.
+    const int64_t bufferWidth = m_hasCanvas ? m_width : m_glContext->maxTextureSize();
+    const int64_t bufferHeight = m_hasCanvas ? m_height : m_glContext->maxTextureSize();
+    return {std::max<int64_t>(x, 0), std::max<int64_t>(y, 0),
+            std::min<int64_t>(int64_t{x} + width, bufferWidth),
+            std::min<int64_t>(int64_t{y} + height, bufferHeight)};
 }
 
 bool WebGLContext::readsScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height) const {
@@ -145,15 +179,11 @@ void WebGLContext::readScaledScreen(GLint x, GLint y, GLsizei width, GLsizei hei
     const auto alignment = static_cast<uint64_t>(std::max(1, GLState::current()->packAlignment));
     const uint64_t stride = (static_cast<uint64_t>(width) * pixelSize + alignment - 1) / alignment * alignment;
     std::fill_n(out, paddedImageSize(width, height, pixelSize, alignment).value(), uint8_t{0});
-    // A context without a canvas has the screen for its drawing buffer: no more than a texture's
-    // largest size of it is ever shown.
-    const int64_t bufferWidth = m_hasCanvas ? m_width : m_glContext->maxTextureSize();
-    const int64_t bufferHeight = m_hasCanvas ? m_height : m_glContext->maxTextureSize();
-    const int64_t left = std::max<int64_t>(x, 0), right = std::min<int64_t>(int64_t{x} + width, bufferWidth);
-    const int64_t bottom = std::max<int64_t>(y, 0), top = std::min<int64_t>(int64_t{y} + height, bufferHeight);
-    if (left >= right || bottom >= top) {
+    const DrawingBufferPart inside = drawingBufferPart(x, y, width, height);
+    if (inside.empty()) {
         return;
     }
+    const int64_t left = inside.left, right = inside.right, bottom = inside.bottom, top = inside.top;
     const auto columns = static_cast<GLsizei>(right - left);
     const auto rows = static_cast<GLsizei>(top - bottom);
     // GL converts to the format and type asked from a framebuffer holding those pixels, and

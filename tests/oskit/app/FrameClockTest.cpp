@@ -138,6 +138,21 @@ TEST_F(FrameClockTest, AsFastAsPossibleTakesNoTime) {
     EXPECT_DOUBLE_EQ(clock.now(), 0.0);
 }
 
+TEST_F(FrameClockTest, AsFastAsPossibleLetsRunOnceReturn) {
+    FrameClock frameClock(loop, 60.0, FrameClock::Pacing::AsFastAsPossible);
+    int ticks = 0;
+    frameClock.setTick([&] {
+        if (++ticks == 100000) {
+            frameClock.stop();  // ends a loop that never returns, so the count fails instead
+        }
+    });
+    frameClock.start();
+    loop.runOnce(0.0);
+    EXPECT_EQ(ticks, 2);  // one frame each side of the wait
+    loop.runOnce(0.0);
+    EXPECT_EQ(ticks, 4);
+}
+
 TEST_F(FrameClockTest, DestroyedClockLeavesNoWork) {
     int ticks = 0;
     {

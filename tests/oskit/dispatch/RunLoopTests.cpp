@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -439,6 +440,34 @@ TEST(RunLoopRun, RunOnceRunsWhatIsReadyAndReturns) {
     EXPECT_EQ(loop.runOnce(0.0), 3);
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(loop.runOnce(0.001), 0);
+}
+
+// Work that schedules its next run as it runs (frames paced as fast as possible) must not hold a
+// run-once: it returns after its two passes. The chains end by themselves after many runs, so
+// that a loop which never returns fails the count rather than hanging.
+TEST(RunLoopRun, RunOnceReturnsWhileWorkKeepsReschedulingItself) {
+    struct Case {
+        const char* name;
+        void (*schedule)(RunLoop&, Block);
+    };
+    const Case cases[] = {
+        {"posted", [](RunLoop& loop, Block block) { loop.post(std::move(block)); }},
+        {"delayed by nothing", [](RunLoop& loop, Block block) { loop.postDelayed(0.0, std::move(block)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunLoop loop;
+        int runs = 0;
+        std::function<void()> again = [&] {
+            if (++runs < 100000) {
+                c.schedule(loop, again);
+            }
+        };
+        c.schedule(loop, again);
+        EXPECT_EQ(loop.runOnce(0.0), 2);
+        EXPECT_EQ(loop.runOnce(600.0), 2);  // work is ready: no wait
+        EXPECT_EQ(runs, 4);
+    }
 }
 
 TEST(RunLoopRun, RunOnceWakesForAPostFromAnotherThread) {

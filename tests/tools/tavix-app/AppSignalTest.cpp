@@ -25,7 +25,7 @@ tavix_native.sendInfoToPlugin(JSON.stringify({functionName: "reportRole", value:
 
 // SIGTERM and SIGINT end the app promptly and cleanly (exit status 0, which a sanitizer report at
 // exit would change) in each state: just started, with the channel SDK started and the login
-// window open, and while a game floods the bridge.
+// window open, and while a game floods the bridge; also drawing frames as fast as possible.
 TEST(TavixAppSignals, EndTheAppWithinTwoSecondsInEveryState) {
     tavix::demo::DemoServers servers;
     std::string error;
@@ -41,6 +41,9 @@ TEST(TavixAppSignals, EndTheAppWithinTwoSecondsInEveryState) {
                                            origins.platformServer, "--channel-server", origins.channelServer};
     std::vector<std::string> flood = demo;
     flood[2] = floodSite.url("/qyios.html");
+    // Frames as fast as possible (a loop turn never waits), many more than the run lasts.
+    std::vector<std::string> unthrottled = demo;
+    unthrottled.insert(unthrottled.end(), {"--frames", "10000000"});
 
     struct Case {
         const char* name;
@@ -55,6 +58,8 @@ TEST(TavixAppSignals, EndTheAppWithinTwoSecondsInEveryState) {
         {"SIGTERM with the login window open", SIGTERM, demo, "初始化成功"},
         {"SIGINT with the login window open", SIGINT, demo, "初始化成功"},
         {"SIGTERM while the game floods the bridge", SIGTERM, flood, "is refused (the limit is"},
+        {"SIGTERM at start, unthrottled", SIGTERM, unthrottled, "TavixRuntimeVersion"},
+        {"SIGTERM with the login window open, unthrottled", SIGTERM, unthrottled, "初始化成功"},
     };
     for (const Case& c : cases) {
         AppProcess app(c.arguments);

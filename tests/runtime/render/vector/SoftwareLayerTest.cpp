@@ -150,6 +150,32 @@ TEST_F(SoftwareLayerTest, TranslucentShapesBlendInTurn) {
     EXPECT_TRUE(colorNear(pixel(5, 5), {0, 0, 0, 0}));
 }
 
+// The layer holds a view-sized block of pixels (4 bytes each) only while shapes are drawn frame
+// after frame: a canvas that drew shapes once, or has stopped, gives it back. It was held for the
+// canvas's life from the first shape on.
+TEST_F(SoftwareLayerTest, PixelsAreHeldOnlyWhileShapesAreDrawnFrameAfterFrame) {
+    backend().setSoftwareRaster(true);
+    const size_t view = static_cast<size_t>(kWidth) * kHeight * 4;
+    const struct {
+        bool shapes;
+        size_t held;
+    } frames[] = {{true, 0}, {false, 0}, {true, 0}, {true, view}, {true, view}, {false, 0}, {true, 0}};
+    int index = 0;
+    for (const auto& frame : frames) {
+        SCOPED_TRACE("frame " + std::to_string(index++));
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        GLState::clear(GL_COLOR_BUFFER_BIT);
+        if (frame.shapes) {
+            fillColour(1, 0, 0, 1);
+            renderer->fillRect(10, 10, 20, 20);
+        }
+        draw();
+        EXPECT_EQ(backend().softwareLayer().heldBytes(), frame.held);
+        EXPECT_TRUE(colorNear(pixel(20, 20), frame.shapes ? std::array<int, 4>{255, 0, 0, 255}
+                                                          : std::array<int, 4>{0, 0, 0, 0}));
+    }
+}
+
 // Shapes on the CPU and draws GL makes (an image, a gradient, a clip) stay in the order they came.
 TEST_F(SoftwareLayerTest, DrawsKeepTheirOrderAcrossTheLayer) {
     backend().setSoftwareRaster(true);

@@ -214,9 +214,9 @@ TEST_F(WebGLBrowserComparison, PageCanvasThroughAResizeSequenceMatchesChromium) 
 
 // A canvas shown at twice its size inside the window, drawn through viewports and a scissor box
 // that reach past its edges: the window around it stays black as in Chromium, the scissor state
-// reads back as the page set it, and readPixels answers the drawing buffer's own pixels at its own
-// coordinates. Draws once painted the window around the canvas, and reads took an unscaled block
-// of the screen.
+// reads back as the page set it, and readPixels and texture copies answer the drawing buffer's own
+// pixels at its own coordinates. Draws once painted the window around the canvas, reads took an
+// unscaled block of the screen, and copies took the screen's pixels beside the canvas.
 TEST_F(WebGLBrowserComparison, DrawsAndReadsStayInsideACanvasShownScaledMatchingChromium) {
     PageRun run = pageRun("/x/webgl-bounds.html", "webgl-bounds-browser-comparison");
     const PageResult browser = runChromium(run, "bounds: drawn");

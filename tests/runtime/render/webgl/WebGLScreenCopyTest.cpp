@@ -13,8 +13,8 @@ using webgltest::kGLHelpers;
 using webgltest::WebGLHostTest;
 
 // Blue canvas with a red square over canvas pixels 2-5 in x and y; `read()` reads the bound
-// framebuffer's first 8 x 8 pixels, "R" for red, "B" for blue, "?" for anything else, rows from
-// the bottom; `copied(t)` reads texture t's texels so through a framebuffer.
+// framebuffer's first 8 x 8 pixels, "R" for red, "B" for blue, "0" for zeros, "?" for anything
+// else, rows from the bottom; `copied(t)` reads texture t's texels so through a framebuffer.
 constexpr const char* kScreenCopy = R"(
 function paintScreen() {
     gl.bindFramebuffer(0x8D40, null);
@@ -42,7 +42,8 @@ function read() {
     var out = "";
     for (var i = 0; i < 64; ++i) {
         var p = px.subarray(i * 4, i * 4 + 4).join(",");
-        out += (p === "255,0,0,255" ? "R" : p === "0,0,255,255" ? "B" : "?") + (i % 8 === 7 ? "|" : "");
+        out += (p === "255,0,0,255" ? "R" : p === "0,0,255,255" ? "B" : p === "0,0,0,0" ? "0" : "?") +
+               (i % 8 === 7 ? "|" : "");
     }
     return out;
 }
@@ -61,19 +62,27 @@ std::string texels(Red red) {
     return out;
 }
 
-using WebGLScreenCopy = WebGLHostTest;
+// A canvas size and the screen pixels per canvas pixel it is shown at.
+struct CanvasRow {
+    const char* name;
+    int canvasWidth;
+    int canvasHeight;
+    float scale;
+};
+
+class WebGLScreenCopy : public WebGLHostTest {
+protected:
+    void SetUp() override {
+        WebGLHostTest::SetUp();
+        eval(kGLHelpers);
+        eval(kScreenCopy);
+    }
+};
 
 TEST_F(WebGLScreenCopy, CopiesAndReadsFromAScaledScreenAreCanvasPixelSized) {
-    eval(kGLHelpers);
-    eval(kScreenCopy);
     const int width = ScreenMetrics::getPhysicalWidth();
     const int height = ScreenMetrics::getPhysicalHeight();
-    const struct {
-        const char* name;
-        int canvasWidth;
-        int canvasHeight;
-        float scale;
-    } rows[] = {
+    const CanvasRow rows[] = {
         {"screen pixels twice the canvas's", width / 2, height / 2, 2.0f},
         {"screen pixels half the canvas's", width * 2, height * 2, 0.5f},
     };
@@ -107,6 +116,47 @@ TEST_F(WebGLScreenCopy, CopiesAndReadsFromAScaledScreenAreCanvasPixelSized) {
         // Only the texture changed: the screen and the game's texture binding are as they were.
         EXPECT_EQ(text("gl.getParameter(0x8069) === t"), "true");
         EXPECT_EQ(eval("gl.getParameter(0x8CA6) === null ? 1 : 0"), 1);
+        eval("gl.deleteTexture(t);");
+    }
+}
+
+// A copy reaching past the drawing buffer's edges gets zeros there, whatever the screen shows
+// around the canvas; it took the screen's pixels beside a canvas shown scaled or moved. (The page
+// comparison with Chromium covers the far edges of a page's canvas.)
+TEST_F(WebGLScreenCopy, CopiesPastTheDrawingBufferGetZerosThere) {
+    const int width = ScreenMetrics::getPhysicalWidth();
+    const int height = ScreenMetrics::getPhysicalHeight();
+    const CanvasRow rows[] = {
+        {"moved", width / 2, height / 2, 1.0f},
+        {"moved, screen pixels twice the canvas's", width / 4, height / 4, 2.0f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Half the window's size in its middle: the page shows around it on every side.
+        const int styleWidth = ScreenMetrics::getWindowInnerWidth() / 2;
+        const int styleHeight = ScreenMetrics::getWindowInnerHeight() / 2;
+        ScreenMetrics::setCanvasWidth(row.canvasWidth);
+        ScreenMetrics::setCanvasHeight(row.canvasHeight);
+        ScreenMetrics::setCanvasStyleWidth(styleWidth);
+        ScreenMetrics::setCanvasStyleHeight(styleHeight);
+        ScreenMetrics::setCanvasStyleLeft(styleWidth / 2);
+        ScreenMetrics::setCanvasStyleTop(styleHeight / 2);
+        ScreenMetrics::update();
+        ASSERT_EQ(ScreenMetrics::getCanvasScaleX(), row.scale);
+        // Past the lower left corner: canvas pixel (x - 2, y - 2) in texel (x, y).
+        eval(
+            "paintScreen(); var t = gl.createTexture(); gl.bindTexture(0x0DE1, t);"
+            "gl.copyTexImage2D(0x0DE1, 0, 0x1908, -2, -2, 8, 8, 0);");
+        EXPECT_EQ(eval("gl.getError()"), 0);
+        std::string expected = texels([](int x, int y) { return x >= 4 && y >= 4; });
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                if (x < 2 || y < 2) {
+                    expected[static_cast<size_t>(y * 9 + x)] = '0';
+                }
+            }
+        }
+        EXPECT_EQ(text("copied(t)"), expected);
         eval("gl.deleteTexture(t);");
     }
 }

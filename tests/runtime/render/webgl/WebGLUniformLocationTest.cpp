@@ -1,13 +1,15 @@
 // Uniform locations and receivers of the direct WebGL context in the real host: location objects
-// carry their code natively (no script runs to read it), stay tied to their program, and go away
-// with collection; each context's calls reach that context.
+// carry their code natively (no script runs to read it), stay tied to their program and its last
+// link, and go away with collection; each context's calls reach that context.
 #include <GLES2/gl2.h>
 #include <JavaScriptCore/JavaScript.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "runtime/core/ObjectRef.h"
 #include "runtime/render/webgl/UniformLocationObjects.h"
+#include "runtime/render/webgl/WebGLProgram.h"
 #include "tests/runtime/render/webgl/AdapterHost.h"
 
 extern "C" void JSSynchronousGarbageCollectForDebugging(JSContextRef context);
@@ -47,6 +49,38 @@ TEST(WebGLUniformLocation, LocationObjectsAreReadWithoutScriptAndKeepTheirProgra
     adapter.text("gl.uniform4f(gl.getUniformLocation(second, 'd'), 0, 1, 0, 1)");
     EXPECT_EQ(adapter.number("gl.getError()"), GL_NO_ERROR);
     EXPECT_EQ(adapter.text("Array.prototype.join.call(gl.getUniform(first, c))"), "1,0.5,0.25,0");
+}
+
+// A link makes the program's earlier locations invalid, on the direct and the batched path; the
+// locations asked for after it work.
+TEST(WebGLUniformLocation, RelinkingAProgramRefusesItsEarlierLocations) {
+    for (bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "direct");
+        webgltest::AdapterHost adapter(kPrograms, batched);
+        adapter.text("gl.uniform4f(c, 1, 0, 0, 1); gl.linkProgram(first); gl.useProgram(first)");
+        EXPECT_EQ(adapter.number("gl.getError()"), GL_NO_ERROR);
+        adapter.text("gl.uniform4f(c, 0, 0, 1, 1)");
+        EXPECT_EQ(adapter.number("gl.getError()"), GL_INVALID_OPERATION);
+        adapter.text("gl.getUniform(first, c)");
+        EXPECT_EQ(adapter.number("gl.getError()"), GL_INVALID_OPERATION);
+        adapter.text("var again = gl.getUniformLocation(first, 'c'); gl.uniform4f(again, 0, 1, 0, 1)");
+        EXPECT_EQ(
+            adapter.text("Array.prototype.join.call(gl.getUniform(first, again)) + ' ' + gl.getError()"),
+            "0,1,0,1 0");
+    }
+}
+
+// Tags come back round only past those live programs hold: a program made after 40,000 others
+// never takes the tag of one still alive (the 32,767th after it did, and its locations passed).
+TEST(WebGLUniformLocation, NewProgramsNeverTakeALiveProgramsTag) {
+    webgltest::AdapterHost adapter(kPrograms, false);
+    const auto kept = ObjectRef<WebGLProgram>::adopt(WebGLProgram::create());
+    int sameTag = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const auto made = ObjectRef<WebGLProgram>::adopt(WebGLProgram::create());
+        sameTag += made->tag() == kept->tag() ? 1 : 0;
+    }
+    EXPECT_EQ(sameTag, 0);
 }
 
 TEST(WebGLUniformLocation, UnreachedLocationObjectsAreCollected) {

@@ -1,7 +1,8 @@
 // A 160 x 120 canvas shown at twice its size, away from the window's edges, drawn through viewports
 // larger than it and past its edges: the window around it must stay the page's black, as the
 // drawing buffer is a surface of its own. The game's scissor state reads back as set. readPixels
-// gives the drawing buffer's own pixels at its own coordinates, zeros outside it. Logs "bounds:"
+// gives the drawing buffer's own pixels at its own coordinates, zeros outside it; a texture copy
+// too, and a sub-copy (onto yellow texels) leaves the texels outside it as they were. Logs "bounds:"
 // lines, then "bounds: drawn" a few frames on, and goes on drawing.
 (function () {
     "use strict";
@@ -35,6 +36,30 @@
         }
         return out;
     }
+    // Texels of a 4 x 4 texture after copyTexImage2D of (x, y), or, with `sub`, after
+    // copyTexSubImage2D of (x, y) onto yellow texels.
+    function copied(x, y, sub) {
+        var texture = gl.createTexture();
+        gl.bindTexture(gl.TEXTURE_2D, texture);
+        if (sub) {
+            var yellow = new Uint8Array(4 * 4 * 4);
+            for (var i = 0; i < yellow.length; i += 4) {
+                yellow.set([255, 255, 0, 255], i);
+            }
+            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 4, 4, 0, gl.RGBA, gl.UNSIGNED_BYTE, yellow);
+            gl.copyTexSubImage2D(gl.TEXTURE_2D, 0, 0, 0, x, y, 4, 4);
+        } else {
+            gl.copyTexImage2D(gl.TEXTURE_2D, 0, gl.RGBA, x, y, 4, 4, 0);
+        }
+        var framebuffer = gl.createFramebuffer();
+        gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+        gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+        var out = read(0, 0, 4, 4);
+        gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+        gl.deleteFramebuffer(framebuffer);
+        gl.deleteTexture(texture);
+        return out.join(" ");
+    }
     function report() {
         var points = [[0, 0], [79, 59], [80, 59], [79, 60], [80, 60], [159, 119], [159, 0], [0, 119]];
         console.log("bounds: points " + points.map(function (p) {
@@ -49,6 +74,10 @@
         }).join(" "));
         console.log("bounds: lower left corner " + read(-2, -2, 4, 4).join(" "));
         console.log("bounds: upper right corner " + read(W - 2, H - 2, 4, 4).join(" "));
+        console.log("bounds: copy of the lower left corner " + copied(-2, -2, false));
+        console.log("bounds: copy of the upper right corner " + copied(W - 2, H - 2, false));
+        console.log("bounds: sub-copy of the lower right corner " + copied(W - 2, -2, true));
+        console.log("bounds: sub-copy of the upper left corner " + copied(-2, H - 2, true));
         console.log("bounds: scissor test=" + gl.isEnabled(gl.SCISSOR_TEST) + "," +
                     gl.getParameter(gl.SCISSOR_TEST) + " box=" +
                     Array.prototype.join.call(gl.getParameter(gl.SCISSOR_BOX), ",") + " viewport=" +
