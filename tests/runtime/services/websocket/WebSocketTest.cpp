@@ -41,11 +41,12 @@ std::string askForAFlood(const std::string& url, int messages) {
 // the script hears them reading goes on and the whole flood arrives.
 class FloodingSocketTest : public SocketTest {
 protected:
-    void floodWaitsForTheScript(WebSocketTestServer& server) {
-        constexpr int kMessages = 200;
+    static constexpr int kMessages = 200;
+
+    // Asks for the flood and waits, hearing nothing, until the peer's writes stop.
+    void floodUntilThePeerWaits(WebSocketTestServer& server) {
         eval(askForAFlood(server.url(), kMessages));
         ASSERT_TRUE(pumpUntil([&] { return evalText("opened") == "true"; }));
-        // The main thread hears nothing now; the peer writes until the sockets are full.
         int sent = -1;
         for (int still = 0; still < 50 && server.floodSent() < kMessages;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -53,6 +54,9 @@ protected:
             sent = server.floodSent();
         }
         EXPECT_LT(server.floodSent(), kMessages / 2);
+    }
+    void floodWaitsForTheScript(WebSocketTestServer& server) {
+        floodUntilThePeerWaits(server);
         ASSERT_TRUE(pumpUntil([&] { return evalText("heard") == std::to_string(kMessages); }))
             << evalText("heard") << " heard, " << server.floodSent() << " sent";
         eval("flood.close()");
@@ -203,6 +207,15 @@ TEST_F(WebSocketRoundTrip, OversizedMessageClosesWith1009) {
 
 TEST_F(WebSocketRoundTrip, AFloodWaitsForTheScriptAndThenArrivesWhole) {
     floodWaitsForTheScript(server);
+}
+
+// A close while reading waits for the script still ends the connection (the closing handshake
+// reads past what is left of the flood).
+TEST_F(WebSocketRoundTrip, AFloodWaitingForTheScriptStillCloses) {
+    floodUntilThePeerWaits(server);
+    eval("flood.close(4000, 'enough')");
+    ASSERT_TRUE(pumpUntil([&] { return evalText("ended").rfind("close", 0) == 0; })) << evalText("heard");
+    EXPECT_EQ(evalText("ended"), "close 4000");
 }
 
 TEST_F(WebSocketRoundTrip, FailedConnectionGivesErrorThenClose) {
