@@ -332,6 +332,10 @@ bool SoftwareLayer::beginShape(float minX, float minY, float maxX, float maxY) {
 
 // Adds the signed area the edge leaves to its right in each cell it crosses, and the rest of each
 // row's share to the cell after; a running sum along a row then gives each pixel's coverage.
+// Where the processor has them, floor and ceil are one instruction each (the same results).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("arch=x86-64-v2", "default")))
+#endif
 void SoftwareLayer::addEdge(Point from, Point to) {
     from.x -= static_cast<float>(m_shapeX), from.y -= static_cast<float>(m_shapeY);
     to.x -= static_cast<float>(m_shapeX), to.y -= static_cast<float>(m_shapeY);
