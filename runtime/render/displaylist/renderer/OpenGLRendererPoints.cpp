@@ -81,6 +81,11 @@ bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
     const float* v1 = quad + kFloatsPerVertex;
     const float* v2 = quad + 2 * kFloatsPerVertex;
     const float* v3 = quad + 3 * kFloatsPerVertex;
+    // Most quads that are no point sit between pixels: the first corner tells, before the rest
+    // of the quad is read.
+    if (!whole(v0[0]) || !whole(v0[1])) {
+        return false;
+    }
     // Corners around the rectangle from v0, texture axes along the target's (NaN fails here too).
     if (v0[1] != v1[1] || v1[0] != v2[0] || v2[1] != v3[1] || v3[0] != v0[0] || v0[3] != v1[3] ||
         v1[2] != v2[2] || v2[3] != v3[3] || v3[2] != v0[2]) {
