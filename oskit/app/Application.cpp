@@ -1,5 +1,6 @@
 #include "oskit/app/Application.h"
 
+#include <optional>
 #include <utility>
 
 #include "oskit/app/SdlAlertPresenter.h"
@@ -158,6 +159,7 @@ void Application::quit() {
         gl::ContextScope scope(*m_root, m_window->surface());
         m_window->finishPresent();
     }
+    releaseHeldRoot();
     if (m_pollerSet) {
         m_loop.setPoller({}, 0);
         m_pollerSet = false;
@@ -222,7 +224,17 @@ void Application::frame() {
     // Frames made back to back overlap: the window may read one while the next is drawn.
     const bool overlapped = m_clock->pacing() == FrameClock::Pacing::AsFastAsPossible;
     {
-        gl::ContextScope scope(*m_root, m_window->surface());
+        // Frames made back to back keep the root context current from one to the next: with the
+        // driver's threaded dispatch every switch of context waits for the driver's thread, and
+        // letting go of it and taking it again was half of a frame's switches (a sixth of an empty
+        // frame, measured).
+        std::optional<gl::ContextScope> scope;
+        if (overlapped) {
+            m_root->makeCurrent(m_window->surface());
+            m_rootHeld = true;
+        } else {
+            scope.emplace(*m_root, m_window->surface());
+        }
         if (!draw(tick)) {
             // Nothing new: the frame before is shown now rather than at the next one drawn.
             m_window->finishPresent();
@@ -255,6 +267,13 @@ void Application::frame() {
     if (m_options.frames > 0 && m_presented >= static_cast<std::uint64_t>(m_options.frames)) {
         quit();
     }
+}
+
+void Application::releaseHeldRoot() {
+    if (m_rootHeld && m_root->isCurrent()) {
+        gl::Context::clearCurrent();
+    }
+    m_rootHeld = false;
 }
 
 gl::Image Application::captureFrame() {

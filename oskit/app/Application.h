@@ -160,6 +160,8 @@ private:
 
     void notify(AppNotification name);
     void frame();
+    // Lets go of the root context frames made back to back left current, if it still is.
+    void releaseHeldRoot();
     // Draws with the frame callback into the bound framebuffer; the root context must be current.
     bool draw(FrameTick& tick);
 
@@ -193,6 +195,7 @@ private:
     bool m_active = false;
     bool m_running = false;
     bool m_pollerSet = false;
+    bool m_rootHeld = false;  // frames made back to back left the root context current
     std::uint64_t m_ticks = 0;
     std::uint64_t m_presented = 0;
 };
