@@ -1,6 +1,5 @@
 #include "oskit/net/HttpSessionTransfer.h"
 
-#include <strings.h>
 #include <time.h>
 
 #include <algorithm>
@@ -56,12 +55,11 @@ void HttpSession::Transfer::addField(std::string_view line) {
     }
     std::string_view name = trimmed(line.substr(0, colon));
     std::string_view value = trimmed(line.substr(colon + 1));
-    for (auto& field : head.fields) {
-        if (field.first.size() == name.size() && strncasecmp(field.first.data(), name.data(), name.size()) == 0) {
-            field.second += ", ";
-            field.second += value;
-            return;
-        }
+    if (auto position = fieldNames.findOrAdd(name, head.fields.size())) {
+        std::string& joined = head.fields[*position].second;
+        joined += ", ";
+        joined += value;
+        return;
     }
     head.fields.emplace_back(std::string(name), std::string(value));
 }
@@ -89,6 +87,7 @@ size_t HttpSession::Transfer::onHeader(char* bytes, size_t size, size_t count, v
         // for a usual head's fields.
         self->head = ResponseHead();
         self->head.fields.reserve(12);
+        self->fieldNames.clear();
     } else if (trimmed(line).empty()) {
         long status = 0;
         curl_easy_getinfo(self->easy.get(), CURLINFO_RESPONSE_CODE, &status);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "oskit/foundation/FieldNameIndex.h"
 #include "oskit/net/HttpSession.h"
 
 namespace oskit::net {
@@ -44,6 +45,8 @@ struct HttpSession::Transfer {
     bool badUrl = false;
 
     ResponseHead head;
+    // Where each name of `head` is, for joining repeated names.
+    oskit::FieldNameIndex fieldNames;
     bool headDelivered = false;
     bool writeRefused = false;
 

@@ -18,6 +18,7 @@
 #include "tools/tavix-app/ProviderConfirm.h"
 #include "tools/tavix-app/ScriptedPresses.h"
 #include "tools/tavix-player/ApplicationLauncher.h"
+#include "tools/tavix-player/StartPageStep.h"
 #include "platform_sdk/core/DVSettings.h"
 #include "runtime/host/TavixNativeIOS.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
@@ -31,7 +32,6 @@ namespace tavix::app {
 
 namespace {
 
-constexpr double kStartPagePollSeconds = 0.005;
 constexpr const char* kInstanceName = "tavix-app";
 
 // Without a display there is no browser: a link is recorded (by the opener) and logged, and the
@@ -210,8 +210,7 @@ void TavixApp::waitForStartPage() {
     while (player && front->gameStarted() && player->getContext() &&
            player->getContext()->state() == RunStateInitial && !player::stopRequested() &&
            std::chrono::steady_clock::now() < end) {
-        player->update();
-        m_app->runLoop().runOnce(kStartPagePollSeconds);
+        player::stepWhileStartPageLoads(*m_app, *player);
     }
 }
 

@@ -4,15 +4,14 @@
 #include <malloc.h>
 #include <strings.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "oskit/app/Png.h"
 #include "tools/tavix-player/ApplicationLauncher.h"
+#include "tools/tavix-player/StartPageStep.h"
 #include "oskit/ui/AlertController.h"
-#include "runtime/core/AsyncTaskSystem.h"
 #include "runtime/host/TavixGameViewController.h"
 #include "runtime/host/TavixJSConsoleView.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
@@ -23,8 +22,6 @@ namespace tavix::player {
 
 namespace {
 
-// How long one wait for the start page's downloads may sleep before the next frame step.
-constexpr std::chrono::milliseconds kStartPagePoll{5};
 // How often the run loop looks for the first shown frame, after which start-up's heap is trimmed.
 constexpr double kTrimPollSeconds = 0.05;
 
@@ -109,18 +106,9 @@ void Player::waitForStartPage() {
     oskit::Application& app = *m_app;
     TavixNativePlayer_ios* player = m_front ? m_front->player() : nullptr;
     // Frame steps deliver the downloads; they run unseen so that every counted frame shows the game.
-    // A finished download is queued for the main thread, and the next step runs as soon as one is:
-    // the page's files come one after another, and each would otherwise wait out the poll. A paused
-    // context delivers nothing, so then the loop only polls.
     while (player && player->getContext() && player->getContext()->state() == RunStateInitial &&
            !stopRequested()) {
-        player->update();
-        if (player->getContext()->started()) {
-            app.runLoop().runOnce(0);
-            AsyncTaskSystem::waitForMainCallbacks(kStartPagePoll);
-        } else {
-            app.runLoop().runOnce(std::chrono::duration<double>(kStartPagePoll).count());
-        }
+        stepWhileStartPageLoads(app, *player);
     }
 }
 

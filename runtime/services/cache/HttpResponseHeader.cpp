@@ -1,5 +1,6 @@
 #include "runtime/services/cache/HttpResponseHeader.h"
 
+#include "oskit/foundation/FieldNameIndex.h"
 #include "runtime/core/TextTrim.h"
 
 #include <prtime.h>
@@ -119,8 +120,19 @@ void HttpResponseHeader::set(std::string_view name, std::optional<std::string_vi
 }
 
 void HttpResponseHeader::merge(const HttpResponseHeader& other) {
+    // As set() per field of `other`, without scanning this list for each: the first field of a
+    // name takes the value (keeping its stored name), a new name is appended, and a name repeated
+    // in `other` ends with its last value.
+    oskit::FieldNameIndex names;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        names.findOrAdd(m_fields[i].first, i);
+    }
     for (const Field& field : other.m_fields) {
-        set(field.first, field.second);
+        if (auto position = names.findOrAdd(field.first, m_fields.size())) {
+            m_fields[*position].second = field.second;
+        } else {
+            m_fields.push_back(field);
+        }
     }
 }
 

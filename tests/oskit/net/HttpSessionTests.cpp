@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -88,6 +89,46 @@ TEST_F(HttpSessionTest, DeliversOneHeadTheBodyAndOneCompletion) {
     EXPECT_EQ(delegate->field("X-Multi"), "a, b");
     // The body arrives decoded whatever encoding the server chose.
     EXPECT_EQ(delegate->body, std::string(5000, 'z'));
+}
+
+// 33,000 distinct fields, near curl's cap on a head: every field arrives in order, and a repeated
+// name (in other case) still joins the first one.
+TEST_F(HttpSessionTest, AHeadOfManyFieldsArrivesWhole) {
+    constexpr int kFields = 33000;
+    // Four base-36 digits: short enough to stay under the cap, and sorted as they were made (the
+    // server sends its fields in name order).
+    auto nameOf = [](int i) {
+        const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+        std::string name(4, '0');
+        for (int at = 3; at >= 0; --at, i /= 36) {
+            name[at] = digits[i % 36];
+        }
+        return name;
+    };
+    std::vector<std::pair<std::string, std::string>> expected;
+    server.server().Get("/many-fields", [&](const httplib::Request&, httplib::Response& response) {
+        for (int i = 0; i < kFields; ++i) {
+            response.headers.emplace(nameOf(i), "v");
+        }
+        for (int i = 35; i < kFields; i += 1000) {
+            std::string upper = nameOf(i);
+            upper[3] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[3])));
+            response.headers.emplace(upper, "w");
+        }
+        response.set_content("ok", "text/plain");
+    });
+    for (int i = 0; i < kFields; ++i) {
+        expected.emplace_back(nameOf(i), (i - 35) % 1000 == 0 && i >= 35 ? "v, w" : "v");
+    }
+
+    auto delegate = run({.url = server.url("/many-fields")});
+    ASSERT_EQ(delegate->error, TransferError::None);
+    EXPECT_EQ(delegate->body, "ok");
+    ASSERT_GE(delegate->head.fields.size(), expected.size());
+    std::vector<std::pair<std::string, std::string>> received(delegate->head.fields.begin(),
+                                                              delegate->head.fields.begin() + kFields);
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(delegate->field("content-type"), "text/plain");
 }
 
 // Transfers run on handles that earlier ones used: nothing of an earlier request (method, body,

@@ -47,6 +47,32 @@ TEST(HttpResponseHeader, SetReplacesAnyCaseKeepsTheStoredNameAndNullErases) {
     EXPECT_EQ(header.toText(), "ETag: c\r\nNew: n\r\n");
 }
 
+TEST(HttpResponseHeader, MergeReplacesFirstOfANameAnyCaseAndAppendsNewNamesInOrder) {
+    HttpResponseHeader header = HttpResponseHeader::fromText("X-Dup: a\r\nx-dup: b\r\nDate: d\r\n");
+    header.merge(HttpResponseHeader{{"X-DUP", "c"}, {"New", "1"}, {"Other", "o"}, {"NEW", "2"}, {"date", "e"}});
+    // Only the first stored field of a name changes; a name repeated in the merged list keeps
+    // its last value under the name it was first added with.
+    EXPECT_EQ(header.toText(), "X-Dup: c\r\nx-dup: b\r\nDate: e\r\nNew: 2\r\nOther: o\r\n");
+    EXPECT_EQ(header.get("new"), "2");
+
+    // A side file of many fields merged with a response holding each name again in other case.
+    HttpResponseHeader stored;
+    HttpResponseHeader response;
+    std::string expected;
+    constexpr int kFields = 33000;
+    for (int i = 0; i < kFields; ++i) {
+        std::string name = "f" + std::to_string(i);
+        stored.add(name, "old");
+        std::string upper = "F" + std::to_string(i);
+        response.add(upper, i % 2 ? "new" : "newer");
+        expected += name + (i % 2 ? ": new\r\n" : ": newer\r\n");
+    }
+    response.add("Tail", "t");
+    stored.merge(response);
+    ASSERT_EQ(stored.fields().size(), kFields + 1u);
+    EXPECT_EQ(stored.toText(), expected + "Tail: t\r\n");
+}
+
 TEST(HttpResponseHeader, ParsesMergesAndWritesSideFileText) {
     HttpResponseHeader file = HttpResponseHeader::fromText(
         "  ETag :  \"v1\"  \r\nno colon line\r\nContent-Type: text/html; Charset= \"gbk\" \r\nlost: tail");
