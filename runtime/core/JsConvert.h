@@ -26,7 +26,8 @@ JSType jsValueType(ScriptValue value);
 bool jsValueIsArray(ScriptValue value);
 // NaN and -0 are false.
 bool jsValueToBool(ScriptValue value);
-// undefined and null give 0, not NaN; objects and strings go through the engine (NaN possible).
+// As script converts: null (and a missing value) gives 0, undefined NaN; objects and strings go
+// through the engine.
 double jsValueToNumber(ScriptValue value);
 // Truncated toward zero to 64 bits (saturating, NaN 0), then the low 32 bits: 2^32-1 and -1 both
 // give all bits set.
