@@ -33,7 +33,8 @@ double jsValueToNumber(ScriptValue value);
 // give all bits set.
 int32_t jsValueToInt32(ScriptValue value);
 uint32_t jsValueToUint32(ScriptValue value);
-// Floating-point arguments of bindings are 32-bit, NaN as 0.
+// 32-bit, NaN (and so undefined) as 0: native-object calls, media properties and copied arrays.
+// WebGL and 2D arguments keep NaN (ArgConverter<float>).
 float jsValueToFloat(ScriptValue value);
 
 JSValueRef makeJsNumber(JSContextRef context, double value);
