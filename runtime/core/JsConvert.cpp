@@ -117,10 +117,6 @@ double jsValueToNumber(ScriptValue value) {
         reportException(ScriptValue{value.context, exception});
         return 0;
     }
-    // Script's conversion gives NaN for undefined, which reads as 0 here (as null does).
-    if (std::isnan(number) && JSValueIsUndefined(value.context, value.value)) {
-        return 0;
-    }
     return number;
 }
 

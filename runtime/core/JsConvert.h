@@ -26,13 +26,15 @@ JSType jsValueType(ScriptValue value);
 bool jsValueIsArray(ScriptValue value);
 // NaN and -0 are false.
 bool jsValueToBool(ScriptValue value);
-// undefined and null give 0, not NaN; objects and strings go through the engine (NaN possible).
+// As script converts: null (and a missing value) gives 0, undefined NaN; objects and strings go
+// through the engine.
 double jsValueToNumber(ScriptValue value);
 // Truncated toward zero to 64 bits (saturating, NaN 0), then the low 32 bits: 2^32-1 and -1 both
 // give all bits set.
 int32_t jsValueToInt32(ScriptValue value);
 uint32_t jsValueToUint32(ScriptValue value);
-// Floating-point arguments of bindings are 32-bit, NaN as 0.
+// 32-bit, NaN (and so undefined) as 0: native-object calls, media properties and copied arrays.
+// WebGL and 2D arguments keep NaN (ArgConverter<float>).
 float jsValueToFloat(ScriptValue value);
 
 JSValueRef makeJsNumber(JSContextRef context, double value);

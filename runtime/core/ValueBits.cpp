@@ -48,7 +48,7 @@ ValueBitsRead decode(uint64_t bits) {
     case kNull:
         return {ValueBitsKind::Null, 0};
     case kUndefined:
-        return {ValueBitsKind::Undefined, 0};
+        return {ValueBitsKind::Undefined, std::numeric_limits<double>::quiet_NaN()};
     default:
         return {};
     }

@@ -14,7 +14,7 @@ enum class ValueBitsKind { Other, Number, Boolean, Null, Undefined };
 
 struct ValueBitsRead {
     ValueBitsKind kind = ValueBitsKind::Other;
-    // The number, or 0 and 1 for the booleans.
+    // The number as script converts it: 0 and 1 for the booleans, 0 for null, NaN for undefined.
     double number = 0;
 };
 

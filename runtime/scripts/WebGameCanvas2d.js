@@ -350,8 +350,19 @@
         sink.nativeSetFontInfo(this, size, /\bbold(er)?\b|\b[6-9]00\b/.test(text), /\bitalic\b|\boblique\b/.test(text));
     });
 
-    ["shadowBlur", "shadowColor", "shadowOffsetX", "shadowOffsetY", "lineDashOffset", "direction",
-     "imageSmoothingQuality", "filter"].forEach(plain);
+    ["shadowColor", "direction", "imageSmoothingQuality", "filter"].forEach(plain);
+    // Number properties the runtime keeps but does not draw with: a NaN, infinite (or undefined)
+    // value, or a blur below 0, leaves them as they were, as in a browser.
+    [["shadowBlur", 0], ["shadowOffsetX", -Infinity], ["shadowOffsetY", -Infinity],
+     ["lineDashOffset", -Infinity]].forEach(function (row) {
+        var name = row[0], least = row[1];
+        define(name, function () { return this._s.current[name]; }, function (value) {
+            var number = +value;
+            if (isFinite(number) && number >= least) {
+                this._s.current[name] = number;
+            }
+        });
+    });
     define("imageSmoothingEnabled", function () { return this._s.current.imageSmoothingEnabled; },
         function (value) {
             var enabled = !!value;

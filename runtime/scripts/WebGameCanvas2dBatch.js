@@ -39,30 +39,30 @@
             sink[name] = function (c, a) {
                 if (!c._b) { return settled(c, a); }
                 var at = reserve(c._b, 2);
-                u32[at] = id; f32[at + 1] = +a || 0;
+                u32[at] = id; f32[at + 1] = +a;
             };
             break;
         case 2:
             sink[name] = function (c, a, b) {
                 if (!c._b) { return settled(c, a, b); }
                 var at = reserve(c._b, 3);
-                u32[at] = id; f32[at + 1] = +a || 0; f32[at + 2] = +b || 0;
+                u32[at] = id; f32[at + 1] = +a; f32[at + 2] = +b;
             };
             break;
         case 4:
             sink[name] = function (c, a, b, d, e) {
                 if (!c._b) { return settled(c, a, b, d, e); }
                 var at = reserve(c._b, 5);
-                u32[at] = id; f32[at + 1] = +a || 0; f32[at + 2] = +b || 0; f32[at + 3] = +d || 0;
-                f32[at + 4] = +e || 0;
+                u32[at] = id; f32[at + 1] = +a; f32[at + 2] = +b; f32[at + 3] = +d;
+                f32[at + 4] = +e;
             };
             break;
         default:
             sink[name] = function (c, a, b, d, e, f, g) {
                 if (!c._b) { return settled(c, a, b, d, e, f, g); }
                 var at = reserve(c._b, 7);
-                u32[at] = id; f32[at + 1] = +a || 0; f32[at + 2] = +b || 0; f32[at + 3] = +d || 0;
-                f32[at + 4] = +e || 0; f32[at + 5] = +f || 0; f32[at + 6] = +g || 0;
+                u32[at] = id; f32[at + 1] = +a; f32[at + 2] = +b; f32[at + 3] = +d;
+                f32[at + 4] = +e; f32[at + 5] = +f; f32[at + 6] = +g;
             };
         }
     }
@@ -79,8 +79,8 @@
     sink.nativeArc = function (c, x, y, radius, start, end, anticlockwise) {
         if (!c._b) { return settledArc(c, x, y, radius, start, end, anticlockwise); }
         var at = reserve(c._b, 7);
-        u32[at] = 3020; f32[at + 1] = +x || 0; f32[at + 2] = +y || 0; f32[at + 3] = +radius || 0;
-        f32[at + 4] = +start || 0; f32[at + 5] = +end || 0; u32[at + 6] = anticlockwise ? 1 : 0;
+        u32[at] = 3020; f32[at + 1] = +x; f32[at + 2] = +y; f32[at + 3] = +radius;
+        f32[at + 4] = +start; f32[at + 5] = +end; u32[at + 6] = anticlockwise ? 1 : 0;
     };
     // Integer words.
     [[3031, "nativeSetLineCap"]].forEach(function (row) {
@@ -139,8 +139,8 @@
             if (at < 0) {
                 return settled(c, text, x, y);
             }
-            f32[at + 1] = +x || 0;
-            f32[at + 2] = +y || 0;
+            f32[at + 1] = +x;
+            f32[at + 2] = +y;
         };
     });
 
@@ -157,7 +157,7 @@
         u32[at + 1] = count;
         u32[at + 2] = id;
         for (var i = 1; i < count; ++i) {
-            f32[at + 2 + i] = +args[i] || 0;
+            f32[at + 2 + i] = +args[i];
         }
     };
 

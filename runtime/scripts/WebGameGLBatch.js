@@ -141,11 +141,11 @@
         return value && typeof value === "object" && typeof value.id === "number" ? value.id : -1;
     }
 
-    // Kinds: u integer, f float (NaN as 0, as the direct context converts), z boolean, b batch
-    // object (0 for null), l uniform location (-1 for null).
+    // Kinds: u integer, f float (NaN and the infinities kept, as the direct context converts), z
+    // boolean, b batch object (0 for null), l uniform location (-1 for null).
     function put(kind, at, value) {
         switch (kind) {
-        case "f": f32[at] = +value || 0; break;
+        case "f": f32[at] = +value; break;
         case "z": u32[at] = value ? 1 : 0; break;
         case "b": u32[at] = batchId(value); break;
         case "l": u32[at] = location(value) >>> 0; break;
@@ -375,7 +375,7 @@
         }
         return null;
     }
-    // uniform[1-4]f: the location, then `size` floats (NaN as 0, as the general writer).
+    // uniform[1-4]f: the location, then `size` floats (NaN kept, as the general writer).
     function locationFloatsWriter(id, size, fallback) {
         return function (where, x, y, z, w) {
             var state = stateOf(this);
@@ -385,15 +385,15 @@
             begin(state, size + 2);
             u32[position] = id;
             u32[position + 1] = location(where) >>> 0;
-            f32[position + 2] = +x || 0;
+            f32[position + 2] = +x;
             if (size > 1) {
-                f32[position + 3] = +y || 0;
+                f32[position + 3] = +y;
             }
             if (size > 2) {
-                f32[position + 4] = +z || 0;
+                f32[position + 4] = +z;
             }
             if (size > 3) {
-                f32[position + 5] = +w || 0;
+                f32[position + 5] = +w;
             }
             position += size + 2;
             return undefined;

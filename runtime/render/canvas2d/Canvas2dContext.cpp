@@ -202,6 +202,9 @@ void Canvas2dContext::drawEarly() {
 // ---- state --------------------------------------------------------------------------------------
 
 void Canvas2dContext::scale(float x, float y) {
+    if (!finiteNumbers(x, y)) {
+        return;
+    }
     Transform2D& m = m_state.matrix;
     m.a *= x;
     m.b *= x;
@@ -214,6 +217,9 @@ void Canvas2dContext::scale(float x, float y) {
 }
 
 void Canvas2dContext::rotate(float angle) {
+    if (!finiteNumbers(angle)) {
+        return;
+    }
     Transform2D& m = m_state.matrix;
     const float cs = std::cos(angle);
     const float sn = std::sin(angle);
@@ -230,6 +236,9 @@ void Canvas2dContext::rotate(float angle) {
 }
 
 void Canvas2dContext::translate(float x, float y) {
+    if (!finiteNumbers(x, y)) {
+        return;
+    }
     Transform2D& m = m_state.matrix;
     m.e += m.a * x + m.c * y;
     m.f += m.b * x + m.d * y;
@@ -240,6 +249,9 @@ void Canvas2dContext::translate(float x, float y) {
 }
 
 void Canvas2dContext::transform(float a, float b, float c, float d, float e, float f) {
+    if (!finiteNumbers(a, b, c, d, e, f)) {
+        return;
+    }
     m_state.matrix = Transform2D{a, b, c, d, e, f}.then(m_state.matrix);
     if (m_frameBegun) {
         sendPendingMove();
@@ -248,6 +260,9 @@ void Canvas2dContext::transform(float a, float b, float c, float d, float e, flo
 }
 
 void Canvas2dContext::setTransform(float a, float b, float c, float d, float e, float f) {
+    if (!finiteNumbers(a, b, c, d, e, f)) {
+        return;
+    }
     m_state.matrix = Transform2D{a, b, c, d, e, f};
     if (m_frameBegun) {
         sendPendingMove();

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,13 @@
 #include "runtime/render/vector/VectorContext.h"
 
 namespace tavix {
+
+// Whether every number is finite: browsers ignore a 2D call with a NaN or infinite number (an
+// undefined one included).
+template <class... Numbers>
+bool finiteNumbers(Numbers... numbers) {
+    return (std::isfinite(numbers) && ...);
+}
 
 class BatchContextRecord;
 class HTMLCanvasElement;

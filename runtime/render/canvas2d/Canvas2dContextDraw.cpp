@@ -49,6 +49,9 @@ void Canvas2dContext::closePath() {
 }
 
 void Canvas2dContext::moveTo(float x, float y) {
+    if (!finiteNumbers(x, y)) {
+        return;
+    }
     ensureFrame();
     m_pendingX = x;
     m_pendingY = y;
@@ -57,7 +60,7 @@ void Canvas2dContext::moveTo(float x, float y) {
 
 void Canvas2dContext::lineTo(float x, float y) {
     ensureFrame();
-    if (!m_renderer) {
+    if (!m_renderer || !finiteNumbers(x, y)) {
         return;
     }
     sendPendingMove();
@@ -66,7 +69,7 @@ void Canvas2dContext::lineTo(float x, float y) {
 
 void Canvas2dContext::quadraticCurveTo(float cpx, float cpy, float x, float y) {
     ensureFrame();
-    if (!m_renderer) {
+    if (!m_renderer || !finiteNumbers(cpx, cpy, x, y)) {
         return;
     }
     sendPendingMove();
@@ -75,7 +78,7 @@ void Canvas2dContext::quadraticCurveTo(float cpx, float cpy, float x, float y) {
 
 void Canvas2dContext::bezierCurveTo(float cp1x, float cp1y, float cp2x, float cp2y, float x, float y) {
     ensureFrame();
-    if (!m_renderer) {
+    if (!m_renderer || !finiteNumbers(cp1x, cp1y, cp2x, cp2y, x, y)) {
         return;
     }
     sendPendingMove();
@@ -86,7 +89,7 @@ void Canvas2dContext::arc(bool anticlockwise, float x, float y, float radius, fl
                           float endAngle) {
     ensureFrame();
     // A negative radius is an error in a browser; nothing is added.
-    if (!m_renderer || radius < 0) {
+    if (!m_renderer || radius < 0 || !finiteNumbers(x, y, radius, startAngle, endAngle)) {
         return;
     }
     sendPendingMove();
@@ -96,7 +99,7 @@ void Canvas2dContext::arc(bool anticlockwise, float x, float y, float radius, fl
 
 void Canvas2dContext::rect(float x, float y, float w, float h) {
     ensureFrame();
-    if (m_renderer) {
+    if (m_renderer && finiteNumbers(x, y, w, h)) {
         m_renderer->rect(x, y, w, h);
     }
 }
@@ -156,7 +159,7 @@ bool Canvas2dContext::culled(float x, float y, float w, float h) const {
 }
 
 void Canvas2dContext::fillRect(float x, float y, float w, float h) {
-    if (culled(x, y, w, h)) {
+    if (!finiteNumbers(x, y, w, h) || culled(x, y, w, h)) {
         return;
     }
     ensureFrame();
@@ -168,7 +171,7 @@ void Canvas2dContext::fillRect(float x, float y, float w, float h) {
 void Canvas2dContext::strokeRect(float x, float y, float w, float h) {
     // The stroke reaches past the rectangle by half its width (a miter corner by more).
     const float margin = m_state.lineWidth * m_state.miterLimit;
-    if (culled(x - margin, y - margin, w + 2 * margin, h + 2 * margin)) {
+    if (!finiteNumbers(x, y, w, h) || culled(x - margin, y - margin, w + 2 * margin, h + 2 * margin)) {
         return;
     }
     ensureFrame();
@@ -257,6 +260,9 @@ void Canvas2dContext::drawImage(Image* image, float sx, float sy, float sw, floa
         logMessage(LogError, "nativeDrawImage: image is null");
         return;
     }
+    if (!finiteNumbers(sx, sy, sw, sh, dx, dy, dw, dh)) {
+        return;
+    }
     queueImage(image, nullptr, sx, sy, sw, sh, static_cast<float>(image->width()),
                static_cast<float>(image->height()), dx, dy, dw, dh);
 }
@@ -278,7 +284,7 @@ void Canvas2dContext::drawCanvas(HTMLCanvasElement* canvas, float dx, float dy, 
 
 void Canvas2dContext::drawCanvas(HTMLCanvasElement* canvas, float sx, float sy, float sw, float sh, float dx,
                                  float dy, float dw, float dh) {
-    if (!canvas || truncatesToZero(sw) || truncatesToZero(sh) || truncatesToZero(dw) || truncatesToZero(dh) ||
+    if (!canvas || !finiteNumbers(sx, sy, sw, sh, dx, dy, dw, dh) || truncatesToZero(sw) || truncatesToZero(sh) || truncatesToZero(dw) || truncatesToZero(dh) ||
         culled(dx, dy, dw, dh)) {
         return;
     }
@@ -400,10 +406,16 @@ void Canvas2dContext::queueText(const std::string& text, float x, float y, bool 
 }
 
 void Canvas2dContext::fillText(const std::string& text, float x, float y) {
+    if (!finiteNumbers(x, y)) {
+        return;
+    }
     queueText(text, x, y, false);
 }
 
 void Canvas2dContext::strokeText(const std::string& text, float x, float y) {
+    if (!finiteNumbers(x, y)) {
+        return;
+    }
     queueText(text, x, y, true);
 }
 

@@ -27,9 +27,8 @@ bool runPathWords(Canvas2dContext& c, const ScriptBufferReader& buffer, int64_t 
             break;
         }
         for (int i = 0; i < numbers; ++i) {
-            // As a direct call's float argument: NaN is 0.
-            const double number = buffer.at<double>(at + 1 + static_cast<size_t>(i));
-            n[i] = std::isnan(number) ? 0.0f : static_cast<float>(number);
+            // NaN and the infinities go on: the context ignores segments with them, as a direct call's.
+            n[i] = static_cast<float>(buffer.at<double>(at + 1 + static_cast<size_t>(i)));
         }
         at += 1 + static_cast<size_t>(numbers);
         switch (op) {

@@ -44,10 +44,12 @@ struct ArgConverter<int32_t> {
     int32_t get() const { return value; }
 };
 
+// Floats keep NaN and the infinities (undefined is NaN), as browsers pass them on; the 2D context
+// ignores calls with them.
 template <>
 struct ArgConverter<float> {
     float value;
-    explicit ArgConverter(ScriptValue v) : value(jsValueToFloat(v)) {}
+    explicit ArgConverter(ScriptValue v) : value(static_cast<float>(jsValueToNumber(v))) {}
     float get() const { return value; }
 };
 

@@ -35,7 +35,7 @@ TEST_F(ScriptValueTest, ConversionsFollowTheTable) {
         {"1e30", true, 1e30, -1, 0xffffffffu},
         {"true", true, 1, 1, 1u},
         {"false", false, 0, 0, 0u},
-        {"undefined", false, 0, 0, 0u},
+        {"undefined", false, NAN, 0, 0u},
         {"null", false, 0, 0, 0u},
         {"'12'", true, 12, 12, 12u},
         {"''", false, 0, 0, 0u},

@@ -4,7 +4,8 @@
 // drawing buffer between frames (pages/webgl-frame-clear, webgl-frame-depth and their preserved
 // forms), the boxes a canvas starts with (pages/webgl-viewport), the framebuffer attachment
 // queries (pages/webgl-attachments), the depth and stencil buffers asked for
-// (pages/webgl-depth-stencil) and the version texts (pages/webgl-strings).
+// (pages/webgl-depth-stencil), the version texts (pages/webgl-strings) and undefined, NaN and
+// infinite arguments (pages/canvas2d-numbers, webgl-numbers).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -160,4 +161,14 @@ TEST_F(CanvasBufferComparison, VersionTextsAsInChromium) {
 // once.
 TEST_F(CanvasBufferComparison, QueriesAndErrorCodesAsInChromium) {
     expectAsInChromium("webgl-queries", "queries: ", "queries: shader compiled boolean true error=0", true);
+}
+
+// undefined, NaN and infinite numbers: 2D path, rectangle, transform and image calls with one draw
+// nothing and change nothing, and the number properties keep their values, as in Chromium (undefined
+// once read as 0: lineTo(undefined, 5) drew to (0, 5)); WebGL float arguments pass them on and
+// integer arguments take 0 (uniform1f(undefined) once set 0).
+TEST_F(CanvasBufferComparison, UndefinedAndNonFiniteNumbersAsInChromium) {
+    expectAsInChromium("canvas2d-numbers", "numbers: ", "numbers: lineTo undefined 0100100");
+    expectAsInChromium("webgl-numbers", "numbers: ", "numbers: undefined uniform1f NaN uniform2f NaN,2 uniform1i 0 "
+                                                     "vertexAttrib4f NaN,1,2,3");
 }

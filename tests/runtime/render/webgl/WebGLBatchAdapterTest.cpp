@@ -267,8 +267,9 @@ TEST(WebGLBatchAdapter, CommandThatDoesNotFitFlushesTheBufferFirst) {
 }
 
 TEST(WebGLBatchAdapter, ArgumentsBecomeWordsAsTheContextConvertsThem) {
-    // Integers as unsigned 32 bits (missing ones 0), floats with NaN as 0, a null location as -1,
-    // each converted once, in order, as the direct context converts them.
+    // Integers as unsigned 32 bits (missing ones 0), floats as they are (undefined NaN, -0 and the
+    // infinities kept, as browsers pass them on), a null location as -1, each converted once, in
+    // order, as the direct context converts them.
     CoveringAdapterHost adapter(kTwoCanvases, true);
     adapter.text("var order = []; function logged(name, value) { return { valueOf: function () { "
                  "order.push(name); return value; } }; }");
@@ -281,8 +282,8 @@ TEST(WebGLBatchAdapter, ArgumentsBecomeWordsAsTheContextConvertsThem) {
         {"gl.stencilFunc(519, '1', 255.9)", "51,519,1,255"},
         {"gl.stencilMask(-1)", "53,4294967295"},
         {"gl.viewport(0, 0, 64)", "89,0,0,64,0"},
-        {"gl.uniform4f(null, NaN, '2', undefined)", "71,4294967295,0,1073741824,0,0"},
-        {"gl.uniform2f(null, -0, Infinity)", "63,4294967295,0,2139095040"},
+        {"gl.uniform4f(null, NaN, '2', undefined)", "71,4294967295,2143289344,1073741824,2143289344,2143289344"},
+        {"gl.uniform2f(null, -0, Infinity)", "63,4294967295,2147483648,2139095040"},
         {"gl.uniform1f(null, logged('x', 1.5))", "59,4294967295,1069547520"},
         {"gl.uniform3f(null, logged('x', 1), logged('y', 2), logged('z', 0.5))",
          "67,4294967295,1065353216,1073741824,1056964608"},

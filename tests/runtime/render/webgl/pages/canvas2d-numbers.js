@@ -1,0 +1,113 @@
+// Calls with undefined, NaN and infinite numbers: a browser ignores them (paths, rectangles,
+// transforms, images) or keeps the property as it was. Each case draws on a fresh 40 x 40 canvas
+// and logs, for a few points well inside or outside the shapes, whether they were painted.
+// Logs "numbers: ..." lines and "numbers: done".
+(function () {
+    "use strict";
+
+    var bad = [["undefined", undefined], ["NaN", NaN], ["Infinity", Infinity]];
+
+    function fresh() {
+        var canvas = document.createElement("canvas");
+        canvas.width = 40;
+        canvas.height = 40;
+        var ctx = canvas.getContext("2d");
+        ctx.fillStyle = "#ff0000";
+        ctx.strokeStyle = "#0000ff";
+        ctx.lineWidth = 4;
+        return ctx;
+    }
+    function painted(ctx, points) {
+        var data = ctx.getImageData(0, 0, 40, 40).data;
+        return points.map(function (p) { return data[(p[1] * 40 + p[0]) * 4 + 3] > 127 ? 1 : 0; }).join("");
+    }
+    function check(name, draw, points) {
+        bad.forEach(function (row) {
+            var ctx = fresh();
+            draw(ctx, row[1]);
+            console.log("numbers: " + name + " " + row[0] + " " + painted(ctx, points));
+        });
+    }
+    function drawShapes() {
+        var line = [[4, 5], [20, 30], [10, 20], [30, 20], [20, 20], [3, 20], [15, 5]];
+        check("lineTo", function (c, n) {
+            c.moveTo(20, 5); c.lineTo(n, 5); c.lineTo(20, 35); c.stroke();
+        }, line);
+        check("moveTo", function (c, n) {
+            c.moveTo(n, 20); c.lineTo(35, 20); c.stroke();
+        }, line);
+        check("quadraticCurveTo", function (c, n) {
+            c.moveTo(5, 20); c.quadraticCurveTo(n, 20, 35, 20); c.stroke();
+        }, line);
+        check("bezierCurveTo", function (c, n) {
+            c.moveTo(5, 20); c.bezierCurveTo(10, 20, 30, 20, 35, n); c.stroke();
+        }, line);
+        check("arc", function (c, n) {
+            c.arc(n, 20, 10, 0, 7); c.fill();
+        }, line);
+        check("arc radius", function (c, n) {
+            c.arc(20, 20, n, 0, 7); c.fill();
+        }, line);
+        check("rect", function (c, n) {
+            c.rect(n, 5, 30, 30); c.fill();
+        }, line);
+        check("fillRect", function (c, n) {
+            c.fillRect(0, 0, n, 40);
+        }, line);
+        check("strokeRect", function (c, n) {
+            c.strokeRect(n, 5, 30, 30);
+        }, line);
+
+        var grid = [[5, 5], [5, 15], [15, 5], [15, 15], [25, 25]];
+        var square = function (c) { c.fillRect(0, 0, 10, 10); };
+        check("translate", function (c, n) { c.translate(n, 10); square(c); }, grid);
+        check("scale", function (c, n) { c.scale(n, 2); square(c); }, grid);
+        check("rotate", function (c, n) { c.rotate(n); square(c); }, grid);
+        check("transform", function (c, n) { c.transform(1, 0, 0, 1, n, 10); square(c); }, grid);
+        check("setTransform", function (c, n) {
+            c.translate(10, 10); c.setTransform(2, 0, 0, 2, 0, n); square(c);
+        }, grid);
+    }
+    function drawImages(picture) {
+        var source = document.createElement("canvas");
+        source.width = 10;
+        source.height = 10;
+        source.getContext("2d").fillRect(0, 0, 10, 10);
+        var grid = [[5, 5], [5, 15], [15, 15], [25, 25]];
+        [["canvas", source], ["image", picture]].forEach(function (row) {
+            var from = row[1];
+            check("drawImage " + row[0] + " 3", function (c, n) { c.drawImage(from, n, 10); }, grid);
+            check("drawImage " + row[0] + " 5", function (c, n) { c.drawImage(from, 10, 10, n, 10); }, grid);
+            check("drawImage " + row[0] + " 9", function (c, n) {
+                c.drawImage(from, 0, 0, 10, 10, 10, 10, 10, n);
+            }, grid);
+        });
+    }
+    function properties() {
+        var names = ["lineWidth", "globalAlpha", "miterLimit", "shadowBlur", "shadowOffsetX", "shadowOffsetY",
+                     "lineDashOffset"];
+        names.forEach(function (name) {
+            bad.concat([["-1", -1]]).forEach(function (row) {
+                var ctx = fresh();
+                ctx[name] = row[1];
+                console.log("numbers: " + name + " = " + row[0] + " reads " + ctx[name]);
+            });
+        });
+        // The width kept is the one drawn with.
+        var ctx = fresh();
+        ctx.lineWidth = 10;
+        ctx.lineWidth = undefined;
+        ctx.moveTo(0, 20); ctx.lineTo(40, 20); ctx.stroke();
+        console.log("numbers: line kept its width " + painted(ctx, [[20, 17], [20, 23], [20, 28]]));
+    }
+
+    drawShapes();
+    properties();
+    var picture = new Image();
+    picture.onload = function () {
+        drawImages(picture);
+        console.log("numbers: done");
+    };
+    picture.onerror = function () { console.log("numbers: picture failed"); };
+    picture.src = "canvas2d-picture.png";
+})();

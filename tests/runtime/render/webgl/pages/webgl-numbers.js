@@ -1,0 +1,46 @@
+// undefined, NaN and infinite numbers as WebGL arguments: float arguments take them as they are
+// (read back through getUniform and getVertexAttrib), integer arguments take 0 for undefined and
+// NaN. Logs "numbers: ..." lines and "numbers: done".
+(function () {
+    "use strict";
+
+    var gl = document.createElement("canvas").getContext("webgl");
+    if (!gl) {
+        console.log("numbers: no webgl");
+        return;
+    }
+    var vs = compiledShader(gl, gl.VERTEX_SHADER,
+                            "attribute vec4 p; uniform vec2 v; uniform int k;\n" +
+                            "void main() { gl_Position = p + vec4(v, float(k), 0.0); }");
+    var fs = compiledShader(gl, gl.FRAGMENT_SHADER,
+                            "precision mediump float; uniform float f;\n" +
+                            "void main() { gl_FragColor = vec4(f); }");
+    var prog = gl.createProgram();
+    gl.attachShader(prog, vs);
+    gl.attachShader(prog, fs);
+    gl.bindAttribLocation(prog, 0, "p");
+    gl.linkProgram(prog);
+    gl.useProgram(prog);
+    var f = gl.getUniformLocation(prog, "f");
+    var v = gl.getUniformLocation(prog, "v");
+    var k = gl.getUniformLocation(prog, "k");
+    function say(text) { console.log("numbers: " + text); }
+
+    [["undefined", undefined], ["NaN", NaN], ["Infinity", Infinity], ["-Infinity", -Infinity]].forEach(function (row) {
+        gl.uniform1f(f, 0.5);
+        gl.uniform1f(f, row[1]);
+        gl.uniform2f(v, row[1], 2);
+        gl.uniform1i(k, 7);
+        // Integers: undefined and NaN as 0 (what infinities become is not asked here).
+        if (isNaN(row[1])) {
+            gl.uniform1i(k, row[1]);
+        }
+        gl.vertexAttrib4f(0, row[1], 1, 2, 3);
+        say(row[0] + " uniform1f " + gl.getUniform(prog, f) + " uniform2f " +
+            Array.prototype.join.call(gl.getUniform(prog, v), ",") + " uniform1i " + gl.getUniform(prog, k) +
+            " vertexAttrib4f " +
+            Array.prototype.join.call(gl.getVertexAttrib(0, gl.CURRENT_VERTEX_ATTRIB), ","));
+    });
+    say("error=" + gl.getError());
+    say("done");
+})();
