@@ -82,7 +82,8 @@ NumberArrayArg<T, Type, Code>::NumberArrayArg(ScriptValue value) {
     m_bytes = ScriptBufferReader(m_data, static_cast<size_t>(length) * sizeof(T));
     for (uint32_t i = 0; i < length; ++i) {
         if constexpr (std::is_floating_point_v<T>) {
-            m_bytes.put<T>(i, jsValueToFloat(value.getAtIndex(i)));
+            // As a Float32Array made from the array would hold them: NaN and the infinities stay.
+            m_bytes.put<T>(i, static_cast<T>(jsValueToNumber(value.getAtIndex(i))));
         } else {
             m_bytes.put<T>(i, jsValueToInt32(value.getAtIndex(i)));
         }

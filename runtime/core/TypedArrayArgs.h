@@ -57,7 +57,8 @@ public:
 };
 
 // Elements of one numeric type: the matching typed array as a view, or a plain script array
-// copied element by element (NaN as 0). Any other value or typed-array type gives no data.
+// copied element by element (integers take 0 for NaN, floats keep it). Any other value or
+// typed-array type gives no data.
 template <class T, JSTypedArrayType Type, int Code>
 class NumberArrayArg {
 public:

@@ -376,68 +376,95 @@
 
     // Drawing and transforms straight to the sink.
     [["scale", 2], ["rotate", 1], ["translate", 2], ["transform", 6], ["setTransform", 6], ["closePath", 0],
-     ["clip", 0], ["fill", 0], ["stroke", 0], ["fillRect", 4], ["strokeRect", 4], ["clearRect", 4],
-     ["fillText", 3], ["strokeText", 3]].forEach(function (row) {
+     ["clip", 0], ["fill", 0], ["stroke", 0], ["fillRect", 4], ["strokeRect", 4], ["clearRect", 4]
+    ].forEach(function (row) {
         var name = row[0];
         switch (row[1]) {
         case 0: proto[name] = function () { return sink[name](this); }; break;
         case 1: proto[name] = function (a) { return sink[name](this, a); }; break;
         case 2: proto[name] = function (a, b) { return sink[name](this, a, b); }; break;
-        case 3: proto[name] = function (a, b, c) { return sink[name](this, a, b, c); }; break;
         case 4: proto[name] = function (a, b, c, d) { return sink[name](this, a, b, c, d); }; break;
         default: proto[name] = function (a, b, c, d, e, f) { return sink[name](this, a, b, c, d, e, f); };
         }
     });
 
-    // Path calls keep the path's end, where arcTo starts.
+    // A widest width that is not a number above 0 (NaN, an infinity, 0, below 0, null) draws
+    // nothing; undefined is the same as no width. Wider text is squeezed across into the width,
+    // about its anchor.
+    ["fillText", "strokeText"].forEach(function (name) {
+        proto[name] = function (text, x, y, maxWidth) {
+            if (maxWidth === undefined) {
+                return sink[name](this, text, x, y);
+            }
+            maxWidth = +maxWidth;
+            if (!(maxWidth > 0 && isFinite(maxWidth)) || !isFinite(x) || !isFinite(y)) {
+                return;
+            }
+            var width = sink.nativeGetTextWidth(this, String(text));
+            if (!(width > maxWidth)) {
+                return sink[name](this, text, x, y);
+            }
+            sink.save(this);
+            sink.translate(this, x, y);
+            sink.scale(this, maxWidth / width, 1);
+            sink[name](this, text, 0, 0);
+            sink.restore(this);
+        };
+    });
+
+    // Path calls keep the path's end, where arcTo starts; a call with a NaN or infinite number
+    // is ignored and leaves it.
+    function allFinite(numbers) {
+        for (var i = 0; i < numbers.length; ++i) {
+            if (!isFinite(numbers[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    function keepEnd(ctx, x, y, numbers) {
+        if (!allFinite(numbers)) {
+            return;
+        }
+        var s = ctx._s;
+        s.lastX = x;
+        s.lastY = y;
+        s.hasLast = true;
+    }
     proto.beginPath = function () {
         this._s.hasLast = false;
         return sink.beginPath(this);
     };
     proto.moveTo = function (x, y) {
-        var s = this._s;
-        s.lastX = +x;
-        s.lastY = +y;
-        s.hasLast = true;
+        keepEnd(this, +x, +y, [x, y]);
         return sink.moveTo(this, x, y);
     };
     proto.lineTo = function (x, y) {
-        var s = this._s;
-        s.lastX = +x;
-        s.lastY = +y;
-        s.hasLast = true;
+        keepEnd(this, +x, +y, [x, y]);
         return sink.lineTo(this, x, y);
     };
     proto.quadraticCurveTo = function (cpx, cpy, x, y) {
-        var s = this._s;
-        s.lastX = +x;
-        s.lastY = +y;
-        s.hasLast = true;
+        keepEnd(this, +x, +y, [cpx, cpy, x, y]);
         return sink.quadraticCurveTo(this, cpx, cpy, x, y);
     };
     proto.bezierCurveTo = function (cp1x, cp1y, cp2x, cp2y, x, y) {
-        var s = this._s;
-        s.lastX = +x;
-        s.lastY = +y;
-        s.hasLast = true;
+        keepEnd(this, +x, +y, [cp1x, cp1y, cp2x, cp2y, x, y]);
         return sink.bezierCurveTo(this, cp1x, cp1y, cp2x, cp2y, x, y);
     };
     proto.rect = function (x, y, w, h) {
-        var s = this._s;
-        s.lastX = +x;
-        s.lastY = +y;
-        s.hasLast = true;
+        keepEnd(this, +x, +y, [x, y, w, h]);
         return sink.rect(this, x, y, w, h);
     };
     proto.arc = function (x, y, radius, startAngle, endAngle, anticlockwise) {
-        var s = this._s;
-        s.lastX = x + radius * Math.cos(endAngle);
-        s.lastY = y + radius * Math.sin(endAngle);
-        s.hasLast = true;
+        if (radius >= 0) {
+            keepEnd(this, x + radius * Math.cos(endAngle), y + radius * Math.sin(endAngle),
+                    [x, y, radius, startAngle, endAngle]);
+        }
         return sink.nativeArc(this, x, y, radius, startAngle, endAngle, !!anticlockwise);
     };
     proto.ellipse = function (x, y, radiusX, radiusY, rotation, startAngle, endAngle, anticlockwise) {
-        if (!(radiusX >= 0) || !(radiusY >= 0)) {
+        if (!(radiusX >= 0) || !(radiusY >= 0) ||
+            !allFinite([x, y, radiusX, radiusY, rotation, startAngle, endAngle])) {
             return;
         }
         // The unit circle's arc through a transform: path points are placed as they are added.
@@ -456,6 +483,9 @@
     proto.arcTo = function (x1, y1, x2, y2, radius) {
         var s = this._s;
         x1 = +x1; y1 = +y1; x2 = +x2; y2 = +y2; radius = +radius;
+        if (!allFinite([x1, y1, x2, y2, radius])) {
+            return;
+        }
         if (!s.hasLast || !(radius >= 0)) {
             this.lineTo(x1, y1);
             return;

@@ -95,7 +95,7 @@
     sink.clearRect = function (c, x, y, w, h) {
         if (!c._b) { return settledClear(c, x, y, w, h); }
         var at = reserve(c._b, 5);
-        u32[at] = 3034; u32[at + 1] = x; u32[at + 2] = y; u32[at + 3] = w; u32[at + 4] = h;
+        u32[at] = 3034; f32[at + 1] = +x; f32[at + 2] = +y; f32[at + 3] = +w; f32[at + 4] = +h;
     };
     var settledFontInfo = sink.nativeSetFontInfo;
     sink.nativeSetFontInfo = function (c, size, bold, italic) {

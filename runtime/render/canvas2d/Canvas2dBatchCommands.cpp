@@ -68,7 +68,7 @@ const std::array<Handler, 42> kHandlers = {{
     [](C& c, const Words& w) { c.setLineCap(w.i(0)); },      // 3031
     [](C& c, const Words& w) { c.setStrokeColor(w.u(0)); },  // 3032
     [](C& c, const Words& w) { c.setFontInfo(w.u(1) == 1, w.u(2) == 1, w.f(0)); },  // 3033
-    [](C& c, const Words& w) { c.clearRect(w.i(0), w.i(1), w.i(2), w.i(3)); },      // 3034
+    [](C& c, const Words& w) { c.clearRect(w.f(0), w.f(1), w.f(2), w.f(3)); },      // 3034
     [](C& c, const Words&) { c.clip(); },                                           // 3035
     [](C& c, const Words& w) { c.fillRect(w.f(0), w.f(1), w.f(2), w.f(3)); },       // 3036
     [](C& c, const Words& w) { c.rect(w.f(0), w.f(1), w.f(2), w.f(3)); },           // 3037

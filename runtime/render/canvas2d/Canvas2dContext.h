@@ -133,7 +133,7 @@ public:
     void fillRect(float x, float y, float w, float h);
     // Strokes the rectangle without touching the current path.
     void strokeRect(float x, float y, float w, float h);
-    void clearRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    void clearRect(float x, float y, float w, float h);
     void drawImage(Image* image, float dx, float dy);
     void drawImage(Image* image, float dx, float dy, float dw, float dh);
     void drawImage(Image* image, float sx, float sy, float sw, float sh, float dx, float dy, float dw,

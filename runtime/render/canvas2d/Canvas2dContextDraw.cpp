@@ -180,18 +180,13 @@ void Canvas2dContext::strokeRect(float x, float y, float w, float h) {
     }
 }
 
-void Canvas2dContext::clearRect(int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (w == 0 || h == 0) {
-        return;
-    }
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    if (culled(fx, fy, fw, fh)) {
+void Canvas2dContext::clearRect(float x, float y, float w, float h) {
+    if (!finiteNumbers(x, y, w, h) || w == 0 || h == 0 || culled(x, y, w, h)) {
         return;
     }
     ensureFrame();
     if (m_renderer) {
-        m_renderer->clearRect(fx, fy, fw, fh);
+        m_renderer->clearRect(x, y, w, h);
     }
 }
 

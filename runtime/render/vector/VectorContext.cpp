@@ -617,10 +617,12 @@ void VectorContext::strokeRect(float x, float y, float w, float h) {
 }
 
 void VectorContext::clearRect(float x, float y, float w, float h) {
-    VectorPaint paint = VectorPaint::colour({0, 0, 0, 0});
-    const CompositeState copy{BlendOne, BlendZero, BlendOne, BlendZero};
+    // Opaque paint taken away from what is there: edge pixels the rectangle covers only in part
+    // keep the rest of their alpha, as in browsers.
+    VectorPaint paint = VectorPaint::colour({0, 0, 0, 1});
+    const CompositeState takeAway{BlendZero, BlendOneMinusSrcAlpha, BlendZero, BlendOneMinusSrcAlpha};
     rectangle(m_scratch, x, y, w, h);
-    fillPreparedPaths(m_scratch, paint, copy);
+    fillPreparedPaths(m_scratch, paint, takeAway);
 }
 
 void VectorContext::clip() {

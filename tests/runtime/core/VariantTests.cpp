@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace tavix::test {
 namespace {
@@ -173,10 +174,14 @@ TEST_F(VariantTest, NumberArrayArgumentsTakeMatchingViewsOrPlainArrays) {
             EXPECT_EQ(arg.bytes().at<int32_t>(i), row.ints[i]);
         }
     }
-    Float32ArrayArg floats(ScriptValue{context(), eval("[0.25, NaN]")});
-    ASSERT_EQ(floats.count(), 2u);
+    // Floats keep NaN, undefined (as NaN) and the infinities, as a Float32Array would.
+    Float32ArrayArg floats(ScriptValue{context(), eval("[0.25, NaN, undefined, -Infinity, null]")});
+    ASSERT_EQ(floats.count(), 5u);
     EXPECT_EQ(floats.bytes().at<float>(0), 0.25f);
-    EXPECT_EQ(floats.bytes().at<float>(1), 0.0f);
+    EXPECT_TRUE(std::isnan(floats.bytes().at<float>(1)));
+    EXPECT_TRUE(std::isnan(floats.bytes().at<float>(2)));
+    EXPECT_EQ(floats.bytes().at<float>(3), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(floats.bytes().at<float>(4), 0.0f);
     EXPECT_FALSE(Float32ArrayArg(ScriptValue{context(), eval("new Int32Array(2)")}).hasData());
     TypedArrayArg any(ScriptValue{context(), eval("new Uint16Array([1, 2, 3]).subarray(1)")});
     EXPECT_EQ(any.elementCode(), ElementUint16);

@@ -310,13 +310,16 @@ TEST(VectorGeometry, StrokeWidthFollowsTheTransformScale) {
     EXPECT_FLOAT_EQ(r.backend->draws[0].strokeWidth, 6.0f);
 }
 
-TEST(VectorGeometry, ClearRectCopiesTransparentBlack) {
+// Clearing takes opaque paint away from the canvas, whatever the fill, so a partly covered edge
+// pixel keeps the rest of its alpha (copying transparent black cleared edge pixels whole).
+TEST(VectorGeometry, ClearRectTakesAwayOpaquePaint) {
     RecordingRenderer r;
-    r->fillColor({1, 0, 0, 1});
+    r->fillColor({1, 0, 0, 0.5f});
     r->clearRect(0, 0, 10, 10);
     const auto& draw = r.backend->draws[0];
-    EXPECT_EQ(draw.paint.inner.a, 0.0f);
-    EXPECT_EQ(draw.composite, (CompositeState{BlendOne, BlendZero, BlendOne, BlendZero}));
+    EXPECT_EQ(draw.paint.inner.a, 1.0f);
+    EXPECT_EQ(draw.composite,
+              (CompositeState{BlendZero, BlendOneMinusSrcAlpha, BlendZero, BlendOneMinusSrcAlpha}));
 }
 
 }  // namespace

@@ -58,6 +58,70 @@
             c.strokeRect(n, 5, 30, 30);
         }, line);
 
+        // clearRect takes doubles: a NaN or infinite one leaves the canvas; fractions clear the
+        // pixels they cover, and partly covered ones lose part of their alpha.
+        var filled = function (c) { c.fillRect(0, 0, 40, 40); };
+        var cleared = [[5, 5], [15, 15], [25, 25], [35, 35], [10, 10], [9, 9], [30, 30]];
+        check("clearRect", function (c, n) { filled(c); c.clearRect(n, 10, 20, 20); }, cleared);
+        check("clearRect height", function (c, n) { filled(c); c.clearRect(10, 10, 20, n); }, cleared);
+        [[10.5, 10.5, 19, 19], [9.6, 9.6, 20.8, 20.8], [-0.5, -0.5, 10.9, 10.9], [30.2, 30.2, -20.4, -20.4]]
+            .forEach(function (r) {
+                var ctx = fresh();
+                filled(ctx);
+                ctx.clearRect(r[0], r[1], r[2], r[3]);
+                var data = ctx.getImageData(0, 0, 40, 40).data;
+                var alphas = [[9, 9], [10, 10], [11, 11], [20, 20], [29, 29], [30, 30], [31, 31], [0, 0],
+                              [10, 0]].map(function (p) {
+                    var alpha = data[(p[1] * 40 + p[0]) * 4 + 3];
+                    return alpha === 0 ? "clear" : alpha === 255 ? "kept" : "part";
+                });
+                console.log("numbers: clearRect " + r.join(",") + " alphas " + alphas.join(","));
+            });
+
+        // fillText's widest width: a NaN, infinite, 0 or negative one draws nothing; undefined is
+        // no width at all.
+        [["undefined", undefined], ["NaN", NaN], ["Infinity", Infinity], ["-Infinity", -Infinity], ["0", 0],
+         ["-5", -5], ["null", null], ["20", 20], ["100", 100]].forEach(function (row) {
+            ["fillText", "strokeText"].forEach(function (name) {
+                var ctx = fresh();
+                ctx.font = "bold 20px sans-serif";
+                ctx.lineWidth = 3;
+                ctx.textBaseline = "middle";
+                ctx[name]("HHH", 4, 20, row[1]);
+                var data = ctx.getImageData(0, 0, 40, 40).data, count = 0, right = -1;
+                for (var i = 3; i < data.length; i += 4) {
+                    if (data[i] > 127) {
+                        count += 1;
+                        right = Math.max(right, ((i - 3) / 4) % 40);
+                    }
+                }
+                // A narrower width squeezes the text into it.
+                console.log("numbers: " + name + " maxWidth " + row[0] + (count > 20 ? " drawn" : " none") +
+                            (right > 26 ? " wide" : " narrow"));
+            });
+        });
+
+        // A path keeps its end when a call with a bad number is ignored: arcTo starts from there.
+        check("arcTo after lineTo", function (c, n) {
+            c.moveTo(5, 5); c.lineTo(n, 30); c.arcTo(35, 5, 35, 35, 5); c.stroke();
+        }, [[20, 5], [30, 5], [35, 20], [12, 12], [5, 30]]);
+        check("arcTo after moveTo", function (c, n) {
+            c.moveTo(5, 5); c.moveTo(n, 35); c.arcTo(35, 5, 35, 35, 5); c.stroke();
+        }, [[20, 5], [30, 5], [35, 20], [12, 12], [5, 30]]);
+        check("arcTo after rect", function (c, n) {
+            c.moveTo(5, 5); c.rect(n, 30, 5, 5); c.arcTo(35, 5, 35, 35, 5); c.stroke();
+        }, [[20, 5], [30, 5], [35, 20], [12, 12], [5, 30]]);
+        check("arcTo after arc", function (c, n) {
+            c.moveTo(5, 5); c.arc(20, 30, n, 0, 1); c.arcTo(35, 5, 35, 35, 5); c.stroke();
+        }, [[20, 5], [30, 5], [35, 20], [12, 12], [5, 30]]);
+
+        check("arcTo", function (c, n) {
+            c.moveTo(5, 5); c.arcTo(35, 5, 35, 35, n); c.stroke();
+        }, [[20, 5], [30, 5], [35, 20], [12, 12], [5, 30]]);
+        check("ellipse", function (c, n) {
+            c.ellipse(20, 20, 10, 5, n, 0, 7); c.fill();
+        }, line);
+
         var grid = [[5, 5], [5, 15], [15, 5], [15, 15], [25, 25]];
         var square = function (c) { c.fillRect(0, 0, 10, 10); };
         check("translate", function (c, n) { c.translate(n, 10); square(c); }, grid);

@@ -41,6 +41,19 @@
             " vertexAttrib4f " +
             Array.prototype.join.call(gl.getVertexAttrib(0, gl.CURRENT_VERTEX_ATTRIB), ","));
     });
+    // Plain arrays for the vector forms, of the exact size and (uniform2fv) shorter or longer.
+    [["undefined", undefined], ["NaN", NaN], ["Infinity", Infinity], ["-Infinity", -Infinity]].forEach(function (row) {
+        var n = row[1];
+        gl.uniform1fv(f, [n]);
+        gl.uniform2fv(v, [n, 2]);
+        var one = gl.getUniform(prog, f);
+        var two = Array.prototype.join.call(gl.getUniform(prog, v), ",");
+        gl.vertexAttrib1fv(0, [n]);
+        var attrib1 = Array.prototype.join.call(gl.getVertexAttrib(0, gl.CURRENT_VERTEX_ATTRIB), ",");
+        gl.vertexAttrib4fv(0, [1, n, 2, 3]);
+        say(row[0] + " uniform1fv " + one + " uniform2fv " + two + " vertexAttrib1fv " + attrib1 +
+            " vertexAttrib4fv " + Array.prototype.join.call(gl.getVertexAttrib(0, gl.CURRENT_VERTEX_ATTRIB), ","));
+    });
     say("error=" + gl.getError());
     say("done");
 })();
