@@ -36,7 +36,8 @@ TEST(DownloadResultJson, LogFormMarksOnlyTheUrlsSecrets) {
     const Case cases[] = {
         {makeDownloadResultJson("http://h/a?token=S&sid=T", "/p", 404),
          R"({"url":"http://h/a?token=…&sid=…","path":"/p","code":404})"},
-        {R"({"url":"https://u:pw@h/x#f","error":"not a page"})", R"({"url":"https://…@h/x#…","error":"not a page"})"},
+        {R"({"url":"https://u:pw@h/x#f","error":"not a page"})",
+         R"({"url":"https://…@h/x#…","error":"not a page"})"},
         {R"({"code":0})", R"({"code":0})"},
         {R"({"url":7})", R"({"url":7})"},
         {"a script error, no JSON", "a script error, no JSON"},
