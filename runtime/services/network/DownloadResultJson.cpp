@@ -25,7 +25,8 @@ std::string makeDownloadResultJson(const std::string& url, const std::string& pa
 std::string downloadResultForLog(const std::string& json) {
     rapidjson::Document result;
     result.Parse(json.c_str(), json.size());
-    if (result.HasParseError() || !result.IsObject() || !result.HasMember("url") || !result["url"].IsString()) {
+    const bool hasUrl = !result.HasParseError() && result.IsObject() && result.HasMember("url");
+    if (!hasUrl || !result["url"].IsString()) {
         return json;
     }
     rapidjson::Value& url = result["url"];
