@@ -6,6 +6,7 @@
 #include "oskit/foundation/Bundle.h"
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/PropertyList.h"
+#include "oskit/foundation/UrlForLog.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ ChannelSDKSettings ChannelSDKSettings::fromDictionary(const oskit::Value& dictio
     if (startsWith(origin, "https://") || startsWith(origin, "http://")) {
         settings.serverOrigin = origin;
     } else if (!origin.empty()) {
-        oskit::nsLog("ChannelSDKSettings: ServerOrigin \"%s\" is no http(s) origin; using %s", origin.c_str(),
-                     settings.serverOrigin.c_str());
+        oskit::nsLog("ChannelSDKSettings: ServerOrigin \"%s\" is no http(s) origin; using %s",
+                     oskit::urlForLog(origin).c_str(), settings.serverOrigin.c_str());
     }
     if (dictionary["AllowPlainHttp"].isNumber()) {
         settings.allowPlainHttp = dictionary["AllowPlainHttp"].boolValue();

@@ -9,6 +9,7 @@
 #include "oskit/ui/Toast.h"
 #include "oskit/ui/Window.h"
 #include "runtime/host/TavixNativeIOS.h"
+#include "runtime/services/network/DownloadResultJson.h"
 #include "shell/AppDelegate.h"
 #include "shell/GameServiceClient.h"
 #include "shell/Login.h"
@@ -53,7 +54,8 @@ void AppDelegate::handleExternalInterface(const std::string& name, const std::st
     if (name == "sendToNative") {
         sendToGame("sendToJS", kSendToJSPrefix + value);
     } else if (name == "@onState" || name == "@onError" || name == "@onJSError") {
-        oskit::nsLog("Get %s: %s", name.c_str(), value.c_str());
+        // A failed download's text names its URL, whose query may hold the game's tokens.
+        oskit::nsLog("Get %s: %s", name.c_str(), tavix::downloadResultForLog(value).c_str());
     } else if (name == "tavixIsReady") {
         oskit::nsLog("tavixIsReady: %s", value.c_str());
         m_isTavixOk = true;

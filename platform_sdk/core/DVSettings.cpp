@@ -3,6 +3,7 @@
 #include "oskit/foundation/Bundle.h"
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/PropertyList.h"
+#include "oskit/foundation/UrlForLog.h"
 
 #include <mutex>
 #include <optional>
@@ -56,8 +57,8 @@ DVSettings DVSettings::fromDictionary(const oskit::Value& dictionary) {
         if (isOrigin(origin)) {
             settings.platformOrigin = origin;
         } else {
-            oskit::nsLog("DVSettings: PlatformOrigin \"%s\" is no http(s)://host origin; using %s", origin.c_str(),
-                         settings.platformOrigin.c_str());
+            oskit::nsLog("DVSettings: PlatformOrigin \"%s\" is no http(s)://host origin; using %s",
+                         oskit::urlForLog(origin).c_str(), settings.platformOrigin.c_str());
         }
     }
     if (dictionary["AllowPlainHttp"].isNumber()) {

@@ -1,5 +1,6 @@
 #include "runtime/dom/DocumentLoader.h"
 
+#include "oskit/foundation/UrlForLog.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Url.h"
 #include "runtime/dom/DomParserHost.h"
@@ -72,14 +73,16 @@ DomNode* DocumentLoader::rootElement() const {
 
 void DocumentLoader::start(const std::string& url, std::string_view text) {
     if (m_state != State::NoPage) {
-        logMessage(LogError, "DocumentLoader: a page is loaded already, %s ignored", url.c_str());
+        logMessage(LogError, "DocumentLoader: a page is loaded already, %s ignored",
+                   oskit::urlForLog(url).c_str());
         return;
     }
     m_documentUrl = url;
     m_limits = HtmlLimits::fromOptions();
     HtmlParse parse = HtmlParser::parseDocument(text, m_limits);
     if (!parse.root) {
-        logMessage(LogError, "DocumentLoader: %s not loaded: %s", url.c_str(), parse.error.c_str());
+        logMessage(LogError, "DocumentLoader: %s not loaded: %s", oskit::urlForLog(url).c_str(),
+                   parse.error.c_str());
         m_state = State::Failed;
         m_host->pageFailed(url, parse.error);
         return;
@@ -92,7 +95,8 @@ void DocumentLoader::start(const std::string& url, std::string_view text) {
 
 void DocumentLoader::startBlank(const std::string& url) {
     if (m_state != State::NoPage) {
-        logMessage(LogError, "DocumentLoader: a page is loaded already, %s ignored", url.c_str());
+        logMessage(LogError, "DocumentLoader: a page is loaded already, %s ignored",
+                   oskit::urlForLog(url).c_str());
         return;
     }
     m_documentUrl = url;
@@ -101,7 +105,8 @@ void DocumentLoader::startBlank(const std::string& url) {
         HtmlParser::parseDocument("<!DOCTYPE html><html><head></head><body></body></html>", m_limits);
     if (!parse.root) {
         // Limits set too low for even this; the game then runs without a document tree.
-        logMessage(LogError, "DocumentLoader: no empty page for %s: %s", url.c_str(), parse.error.c_str());
+        logMessage(LogError, "DocumentLoader: no empty page for %s: %s", oskit::urlForLog(url).c_str(),
+                   parse.error.c_str());
         return;
     }
     m_document = std::move(parse.root);

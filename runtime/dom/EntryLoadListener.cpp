@@ -1,5 +1,6 @@
 #include "runtime/dom/EntryLoadListener.h"
 
+#include "oskit/foundation/UrlForLog.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/NativeOptions.h"
@@ -21,7 +22,7 @@ void EntryLoadListener::onSuccess(const std::string& url, const std::string& fil
     }
     callMethodWithString(m_context->tavixNative().get(), "launch", url.c_str());
     if (m_context->debugMode()) {
-        logMessage(LogInfo, "game url: %s", url.c_str());
+        logMessage(LogInfo, "game url: %s", oskit::urlForLog(url).c_str());
     }
     if (m_document->host()) {
         m_document->host()->pageArrived(url);
@@ -50,7 +51,7 @@ void EntryLoadListener::entryFailed(const std::string& json) {
             code = result["code"].GetInt();
         }
     }
-    logMessage(LogError, "Downloading %s FAILED. errorCode: %d", url, code);
+    logMessage(LogError, "Downloading %s FAILED. errorCode: %d", oskit::urlForLog(url).c_str(), code);
     m_context->setState(RunStateError, json);
 }
 

@@ -10,6 +10,7 @@
 #include "oskit/app/AppPaths.h"
 #include "oskit/app/Application.h"
 #include "oskit/foundation/PercentEscape.h"
+#include "oskit/foundation/UrlForLog.h"
 #include "oskit/media/AudioSession.h"
 #include "oskit/ui/View.h"
 #include "oskit/ui/ViewController.h"
@@ -409,7 +410,7 @@ void TavixNativePlayer_ios::launchRemoteEntry(const std::string& url) {
     Network* network = m_context->network();
     auto* cache = network ? dynamic_cast<ResourceRequestCache*>(&network->cache()) : nullptr;
     if (!cache) {
-        logMessage(LogError, "%s: no network to load the game from", url.c_str());
+        logMessage(LogError, "%s: no network to load the game from", oskit::urlForLog(url).c_str());
         m_context->setState(RunStateError, entryFailure(url, 0));
         return;
     }

@@ -3,6 +3,7 @@
 #include "oskit/foundation/Bundle.h"
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/PropertyList.h"
+#include "oskit/foundation/UrlForLog.h"
 #include "platform_sdk/core/DVSettings.h"
 
 #include <mutex>
@@ -26,7 +27,7 @@ QYSettings QYSettings::fromDictionary(const oskit::Value& dictionary) {
             settings.operatorOrigin = origin;
         } else {
             oskit::nsLog("QYSettings: OperatorOrigin \"%s\" is no http(s)://host origin; using %s",
-                         origin.c_str(), settings.operatorOrigin.c_str());
+                         oskit::urlForLog(origin).c_str(), settings.operatorOrigin.c_str());
         }
     }
     if (dictionary["AllowPlainHttp"].isNumber()) {

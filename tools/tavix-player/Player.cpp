@@ -17,6 +17,7 @@
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/TavixRTRootView.h"
 #include "runtime/host/iOSNativeContext.h"
+#include "runtime/services/network/DownloadResultJson.h"
 
 namespace tavix::player {
 
@@ -87,7 +88,7 @@ bool Player::startGame() {
     }
     // A game that fails to load (a download error, a missing script) says so.
     m_front->setExternalInterface("@onError", [](const std::string& value) {
-        std::fprintf(stderr, "tavix-player: game error %s\n", value.c_str());
+        std::fprintf(stderr, "tavix-player: game error %s\n", downloadResultForLog(value).c_str());
     });
     if (m_options.console) {
         m_front->setOption("jsConsole", "YES");

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "oskit/foundation/UrlForLog.h"
 #include "runtime/core/JsonText.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/TextTrim.h"
@@ -281,7 +282,8 @@ void HttpRequest_oc_impl::didComplete(oskit::net::TransferId id, TransferError e
                         : error == TransferError::TimedOut ? TaskResult::TimedOut
                                                            : TaskResult::Failed;
     if (error != TransferError::None) {
-        logMessage(LogInfo, "Transfer of %s ended: %s", m_request.url.c_str(), message.c_str());
+        logMessage(LogInfo, "Transfer of %s ended: %s", oskit::urlForLog(m_request.url).c_str(),
+                   message.c_str());
     }
     if (id != m_dataTask) {
         // It ended just as it was paused; resume reports it.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "oskit/foundation/UrlForLog.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Url.h"
 #include "runtime/services/network/HttpRequest_oc_impl.h"
@@ -118,7 +119,7 @@ bool HttpTask::withinMemoryLimit(std::uint64_t held, size_t more) const {
     if (more <= request.maxMemoryBody && held <= request.maxMemoryBody - more) {
         return true;
     }
-    logMessage(LogError, "The body of %s is larger than %llu bytes", request.url.c_str(),
+    logMessage(LogError, "The body of %s is larger than %llu bytes", oskit::urlForLog(request.url).c_str(),
                static_cast<unsigned long long>(request.maxMemoryBody));
     return false;
 }
@@ -159,7 +160,8 @@ void HttpTask::onComplete(TaskResult outcome) {
             if (request.savePath.empty() && callback && callback->keepsCachedCopy(filePath, status)) {
                 file.discard();
             } else if (!file.publish(filePath)) {
-                logMessage(LogError, "Could not place the body of %s at %s", request.url.c_str(), filePath.c_str());
+                logMessage(LogError, "Could not place the body of %s at %s",
+                           oskit::urlForLog(request.url).c_str(), filePath.c_str());
                 outcome = TaskResult::Failed;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "oskit/foundation/UrlForLog.h"
 #include "runtime/core/AsyncTaskSystem.h"
 #include "runtime/core/FormatBuffer.h"
 #include "runtime/core/Log.h"
@@ -227,7 +228,8 @@ void Network::restartAfterRedirect(const std::shared_ptr<HttpTask>& task) {
     }
     task->waiting = !task->async;
     if (!setSyncTimeLeft(*task)) {
-        logMessage(LogError, "Synchronous request out of time at a redirect: %s", task->request.url.c_str());
+        logMessage(LogError, "Synchronous request out of time at a redirect: %s",
+                   oskit::urlForLog(task->request.url).c_str());
         task->waiting = false;
         task->result = TaskResult::TimedOut;
         return;
@@ -256,7 +258,7 @@ void Network::finishTask(TaskResult result, const std::shared_ptr<HttpTask>& tas
             restartAfterRedirect(task);
             return;
         }
-        logMessage(LogError, "Too many redirects: %s", task->request.url.c_str());
+        logMessage(LogError, "Too many redirects: %s", oskit::urlForLog(task->request.url).c_str());
         result = TaskResult::Failed;
     }
     std::unique_ptr<UrlRequestListener> listener = std::move(task->listener);
@@ -268,13 +270,13 @@ void Network::finishTask(TaskResult result, const std::shared_ptr<HttpTask>& tas
     }
     switch (result) {
         case TaskResult::TimedOut:
-            boardLog("Network Timeout: %s", info.url.c_str());
+            boardLog("Network Timeout: %s", oskit::urlForLog(info.url).c_str());
             if (listener) {
                 listener->onTimeout(makeDownloadResultJson(info.url, task->filePath, task->status));
             }
             break;
         case TaskResult::Failed:
-            boardLog("Network Error: %s Response Code: %ld", info.url.c_str(),
+            boardLog("Network Error: %s Response Code: %ld", oskit::urlForLog(info.url).c_str(),
                      static_cast<long>(task->status));
             if (listener) {
                 listener->onError(makeDownloadResultJson(info.url, task->filePath, task->status));
@@ -288,7 +290,7 @@ void Network::finishTask(TaskResult result, const std::shared_ptr<HttpTask>& tas
         case TaskResult::Done:
         case TaskResult::Redirected:
             if (task->status >= 400) {
-                boardLog("Network Error: %s Response Code: %ld", info.url.c_str(),
+                boardLog("Network Error: %s Response Code: %ld", oskit::urlForLog(info.url).c_str(),
                          static_cast<long>(task->status));
             }
             if (!info.isFileType()) {

@@ -50,6 +50,24 @@ TEST_F(DocumentLoaderTest, MissingStartPageSetsTheErrorStateWithoutHtmlLoaded) {
     EXPECT_EQ(document()->loader()->state(), DocumentLoader::State::NoPage);
 }
 
+TEST_F(DocumentLoaderTest, FailedStartPageLogsItsUrlWithoutTheQueryValues) {
+    startPage("none.html?token=SECRET&sign=SIGNED");
+    ASSERT_TRUE(runUntil([&] { return context.state() == RunStateError; }));
+    EXPECT_TRUE(
+        logged("Downloading " + server.url("/pages/none.html") + "?token=…&sign=… FAILED. errorCode: 404"));
+    for (const std::string& line : logLines.lines()) {
+        EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+        EXPECT_EQ(line.find("SIGNED"), std::string::npos) << line;
+    }
+    // The game itself still hears the whole URL.
+    ASSERT_EQ(hostCallCount("@onError"), 1);
+    for (const auto& [name, value] : context.hostCalls) {
+        if (name == "@onError") {
+            EXPECT_NE(value.find("none.html?token=SECRET&sign=SIGNED"), std::string::npos) << value;
+        }
+    }
+}
+
 TEST_F(DocumentLoaderTest, ScriptFetchedBeforeTheAdapterScriptsWaitsForThem) {
     startPage("order.html", false);
     ASSERT_TRUE(runUntil(

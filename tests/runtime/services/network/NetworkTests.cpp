@@ -194,17 +194,20 @@ TEST_F(NetworkTest, SeeOtherAfterPostFetchesTheTargetWithGet) {
 }
 
 TEST_F(NetworkTest, ErrorStatusesArriveAsSuccessWithTheirBody) {
-    for (auto [path, status, body] : {std::tuple{"/status/404", 404, "not found body"},
-                                      std::tuple{"/status/500", 500, "server error body"}}) {
+    // The board line names the URL without its query's values: a game's token stays out of logs.
+    for (auto [path, query, logged, status, body] :
+         {std::tuple{"/status/404", "", "", 404, "not found body"},
+          std::tuple{"/status/500", "?token=SECRET&v=2", "?token=…&v=…", 500, "server error body"}}) {
         SCOPED_TRACE(path);
         context.lines.clear();
-        auto record = run(info(server.url(path), GetToMemory));
+        auto record = run(info(server.url(path) + query, GetToMemory));
         EXPECT_EQ(record->events, (std::vector<std::string>{"header", "success"}));
         EXPECT_EQ(record->status, status);
         EXPECT_EQ(record->body, body);
+        EXPECT_EQ(record->url, server.url(path) + query);
         ASSERT_EQ(context.lines.size(), 1u);
-        EXPECT_EQ(context.lines[0],
-                  "Network Error: " + server.url(path) + " Response Code: " + std::to_string(status));
+        EXPECT_EQ(context.lines[0], "Network Error: " + server.url(path) + logged +
+                                        " Response Code: " + std::to_string(status));
     }
 }
 
@@ -290,10 +293,8 @@ TEST_F(NetworkTest, DecodedBodyPastItsLimitFailsTheRequest) {
         const char* event;
     };
     const Case cases[] = {
-        {64 << 20, GetToMemory, false, "error"},
-        {1000, GetToMemory, false, "success"},
-        {64 << 20, GetToCache, true, "error"},
-        {1000, GetToCache, true, "success"},
+        {64 << 20, GetToMemory, false, "error"}, {1000, GetToMemory, false, "success"},
+        {64 << 20, GetToCache, true, "error"},   {1000, GetToCache, true, "success"},
         {8 << 20, GetToCache, false, "success"},
     };
     for (const Case& row : cases) {

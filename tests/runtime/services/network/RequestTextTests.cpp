@@ -28,5 +28,25 @@ TEST(DownloadResultJson, EscapesItsTexts) {
               R"({"url":"http://h/a\"b","path":"/p","code":404})");
 }
 
+TEST(DownloadResultJson, LogFormMarksOnlyTheUrlsSecrets) {
+    struct Case {
+        std::string in;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {makeDownloadResultJson("http://h/a?token=S&sid=T", "/p", 404),
+         R"({"url":"http://h/a?token=…&sid=…","path":"/p","code":404})"},
+        {R"({"url":"https://u:pw@h/x#f","error":"not a page"})",
+         R"({"url":"https://…@h/x#…","error":"not a page"})"},
+        {R"({"code":0})", R"({"code":0})"},
+        {R"({"url":7})", R"({"url":7})"},
+        {"a script error, no JSON", "a script error, no JSON"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(downloadResultForLog(c.in), c.logged) << c.in;
+    }
+}
+
 }  // namespace
 }  // namespace tavix
