@@ -168,8 +168,10 @@ TEST_F(CanvasBufferComparison, QueriesAndErrorCodesAsInChromium) {
 // once read as 0: lineTo(undefined, 5) drew to (0, 5)); clearRect with one clears nothing (it once
 // took integers and cleared from 0) and fractional edges keep part of their alpha; fillText with a
 // widest width that is not above 0 draws nothing and squeezes wider text; arcTo starts where the
-// last call that was not ignored ended. WebGL float arguments pass them on, plain arrays too, and
-// integer arguments take 0 (uniform1f(undefined) once set 0, uniform2fv([NaN, 2]) 0,2).
+// last call that was not ignored ended; clearRect clears to transparent black whatever the composite
+// mode, alpha and shadow, and only inside the clip. WebGL float arguments pass them on, plain arrays
+// too (vectors and matrices), and integer arguments take 0 (uniform1f(undefined) once set 0,
+// uniform2fv([NaN, 2]) 0,2).
 TEST_F(CanvasBufferComparison, UndefinedAndNonFiniteNumbersAsInChromium) {
     expectAsInChromium("canvas2d-numbers", "numbers: ", "numbers: lineTo undefined 0100100");
     expectAsInChromium("webgl-numbers", "numbers: ", "numbers: undefined uniform1f NaN uniform2f NaN,2 uniform1i 0 "

@@ -78,6 +78,38 @@
                 console.log("numbers: clearRect " + r.join(",") + " alphas " + alphas.join(","));
             });
 
+        // clearRect leaves the composite mode, alpha and shadow aside and clears to transparent
+        // black, but only inside the clip.
+        var around = [[5, 5], [15, 15], [25, 25], [35, 35], [12, 28], [28, 12]];
+        ["source-over", "lighter", "copy", "destination-over", "destination-out", "xor", "source-in",
+         "multiply"].forEach(function (mode) {
+            var ctx = fresh();
+            filled(ctx);
+            ctx.globalCompositeOperation = mode;
+            ctx.globalAlpha = 0.5;
+            ctx.shadowColor = "#00ff00";
+            ctx.shadowBlur = 2;
+            ctx.shadowOffsetX = 5;
+            ctx.clearRect(10, 10, 20, 20);
+            var data = ctx.getImageData(0, 0, 40, 40).data;
+            console.log("numbers: clearRect " + mode + " " + around.map(function (p) {
+                return Array.prototype.slice.call(data, (p[1] * 40 + p[0]) * 4, (p[1] * 40 + p[0]) * 4 + 4).join(".");
+            }).join(" "));
+        });
+        [["rect", function (c) { c.rect(0, 0, 20, 40); }],
+         ["circle", function (c) { c.arc(20, 20, 8, 0, 7); }]].forEach(function (row) {
+            ["source-over", "copy"].forEach(function (mode) {
+                var ctx = fresh();
+                filled(ctx);
+                row[1](ctx);
+                ctx.clip();
+                ctx.globalCompositeOperation = mode;
+                ctx.clearRect(10, 10, 20, 20);
+                console.log("numbers: clearRect clipped to " + row[0] + " " + mode + " " +
+                            painted(ctx, around.concat([[20, 20], [11, 11], [29, 29], [25, 20], [15, 20]])));
+            });
+        });
+
         // fillText's widest width: a NaN, infinite, 0 or negative one draws nothing; undefined is
         // no width at all.
         [["undefined", undefined], ["NaN", NaN], ["Infinity", Infinity], ["-Infinity", -Infinity], ["0", 0],

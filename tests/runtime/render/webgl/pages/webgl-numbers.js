@@ -54,6 +54,30 @@
         say(row[0] + " uniform1fv " + one + " uniform2fv " + two + " vertexAttrib1fv " + attrib1 +
             " vertexAttrib4fv " + Array.prototype.join.call(gl.getVertexAttrib(0, gl.CURRENT_VERTEX_ATTRIB), ","));
     });
+    // Plain arrays for the matrix forms: the floats pass through as they are, as for the vectors.
+    var mp = gl.createProgram();
+    gl.attachShader(mp, compiledShader(gl, gl.VERTEX_SHADER,
+                                       "attribute vec4 p; uniform mat2 a; uniform mat3 b; uniform mat4 c;\n" +
+                                       "void main() { gl_Position = c * p + vec4(a * p.xy, (b * p.xyz).xy); }"));
+    gl.attachShader(mp, fs);
+    gl.bindAttribLocation(mp, 0, "p");
+    gl.linkProgram(mp);
+    gl.useProgram(mp);
+    var mats = [["uniformMatrix2fv", gl.getUniformLocation(mp, "a"), 4],
+                ["uniformMatrix3fv", gl.getUniformLocation(mp, "b"), 9],
+                ["uniformMatrix4fv", gl.getUniformLocation(mp, "c"), 16]];
+    [["undefined", undefined], ["NaN", NaN], ["Infinity", Infinity], ["-Infinity", -Infinity]].forEach(function (row) {
+        var text = row[0];
+        mats.forEach(function (m) {
+            var values = [];
+            for (var i = 0; i < m[2]; ++i) {
+                values.push(i === 1 || i === m[2] - 1 ? row[1] : i + 1);
+            }
+            gl[m[0]](m[1], false, values);
+            text += " " + m[0] + " " + Array.prototype.join.call(gl.getUniform(mp, m[1]), ",");
+        });
+        say(text);
+    });
     say("error=" + gl.getError());
     say("done");
 })();
