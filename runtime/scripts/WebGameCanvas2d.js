@@ -413,7 +413,8 @@
     });
 
     // Path calls keep the path's end, where arcTo starts; a call with a NaN or infinite number
-    // is ignored and leaves it.
+    // is ignored and leaves it. The frequent calls test their numbers one by one (an array per
+    // call would be garbage on the busiest path); allFinite serves the rare ones.
     function allFinite(numbers) {
         for (var i = 0; i < numbers.length; ++i) {
             if (!isFinite(numbers[i])) {
@@ -422,10 +423,7 @@
         }
         return true;
     }
-    function keepEnd(ctx, x, y, numbers) {
-        if (!allFinite(numbers)) {
-            return;
-        }
+    function keepEnd(ctx, x, y) {
         var s = ctx._s;
         s.lastX = x;
         s.lastY = y;
@@ -436,29 +434,40 @@
         return sink.beginPath(this);
     };
     proto.moveTo = function (x, y) {
-        keepEnd(this, +x, +y, [x, y]);
+        if (isFinite(x) && isFinite(y)) {
+            keepEnd(this, +x, +y);
+        }
         return sink.moveTo(this, x, y);
     };
     proto.lineTo = function (x, y) {
-        keepEnd(this, +x, +y, [x, y]);
+        if (isFinite(x) && isFinite(y)) {
+            keepEnd(this, +x, +y);
+        }
         return sink.lineTo(this, x, y);
     };
     proto.quadraticCurveTo = function (cpx, cpy, x, y) {
-        keepEnd(this, +x, +y, [cpx, cpy, x, y]);
+        if (isFinite(cpx) && isFinite(cpy) && isFinite(x) && isFinite(y)) {
+            keepEnd(this, +x, +y);
+        }
         return sink.quadraticCurveTo(this, cpx, cpy, x, y);
     };
     proto.bezierCurveTo = function (cp1x, cp1y, cp2x, cp2y, x, y) {
-        keepEnd(this, +x, +y, [cp1x, cp1y, cp2x, cp2y, x, y]);
+        if (isFinite(cp1x) && isFinite(cp1y) && isFinite(cp2x) && isFinite(cp2y) && isFinite(x) &&
+            isFinite(y)) {
+            keepEnd(this, +x, +y);
+        }
         return sink.bezierCurveTo(this, cp1x, cp1y, cp2x, cp2y, x, y);
     };
     proto.rect = function (x, y, w, h) {
-        keepEnd(this, +x, +y, [x, y, w, h]);
+        if (isFinite(x) && isFinite(y) && isFinite(w) && isFinite(h)) {
+            keepEnd(this, +x, +y);
+        }
         return sink.rect(this, x, y, w, h);
     };
     proto.arc = function (x, y, radius, startAngle, endAngle, anticlockwise) {
-        if (radius >= 0) {
-            keepEnd(this, x + radius * Math.cos(endAngle), y + radius * Math.sin(endAngle),
-                    [x, y, radius, startAngle, endAngle]);
+        if (radius >= 0 && isFinite(x) && isFinite(y) && isFinite(radius) && isFinite(startAngle) &&
+            isFinite(endAngle)) {
+            keepEnd(this, x + radius * Math.cos(endAngle), y + radius * Math.sin(endAngle));
         }
         return sink.nativeArc(this, x, y, radius, startAngle, endAngle, !!anticlockwise);
     };
