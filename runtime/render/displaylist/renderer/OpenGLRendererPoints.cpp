@@ -2,10 +2,11 @@
 // and shades each triangle on its own, so a bitmap of a few pixels costs two triangles' set-up
 // for almost no fill; one point in its place halves that. A point covers the pixels whose
 // centres lie in its square, as the two triangles do, and gl_PointCoord spans the square as the
-// quad's texture coordinates do, so only quads where both come out exactly the same are drawn
-// so: on the pixel grid, square, upright, a power of two pixels wide, with coarse texture
-// coordinates, inside a target drawn unscaled (GL drops a point whose centre leaves it), with
-// no scissor or stencil test about.
+// quad's texture coordinates do. On the pixel grid both come out exactly the same: square,
+// upright, a power of two pixels wide, with coarse texture coordinates, inside a target drawn
+// unscaled (GL drops a point whose centre leaves it), with no scissor or stencil test about.
+// Between pixels, a smoothed picture is drawn as points too where no edge comes near a pixel
+// centre: the same pixels are touched, and the colours differ by rounding (a level or two).
 #include "runtime/render/displaylist/renderer/OpenGLRenderer.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
@@ -23,9 +24,21 @@ constexpr size_t kPointFloats = 8;
 constexpr GLsizei kPointStride = kPointFloats * sizeof(float);
 // Above this, a quad's two triangles cost no more set-up than the pixels they fill.
 constexpr float kLargestPointQuad = 64;
+// Both set-ups snap edges to 1/256 of a pixel, each after its own rounding: an edge near a pixel
+// centre may touch the pixel one way and not the other. They were seen to differ up to 1/512 off
+// the centre; twice that leaves room for the rounding of positions far from the origin.
+constexpr float kCentreMargin = 1.0f / 256;
+// Between pixels a quad's sides carry the rounding of its position: this far from a whole
+// size they still are one.
+constexpr float kSizeSlack = 1.0f / 1024;
 
 bool whole(float value) {
     return value == std::floor(value);
+}
+
+// Whether an edge between pixels stays clear of the pixel centres (NaN does not).
+bool clearOfCentres(float edge) {
+    return std::fabs(edge - std::floor(edge) - 0.5f) >= kCentreMargin;
 }
 
 // Texture coordinates with few enough bits that both ways of working out a pixel's coordinate
@@ -69,21 +82,24 @@ struct PointLimits {
     float largest;
     float width;
     float height;
+    // Whether quads between pixels may be points: the texture is sampled smoothly, so a
+    // coordinate rounded differently moves a colour by a level or two, not to another texel.
+    bool betweenPixels;
     ExactAxis u;
     ExactAxis v;
 };
 
 // Writes the point of the quad at `quad` (its four vertices) into `out`; false when a point
-// would not cover the same pixels with the same texels.
+// would not cover the same pixels with the same texels (between pixels: nearly the same weights).
 bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
     constexpr size_t kFloatsPerVertex = Renderer::kFloatsPerVertex;
     const float* v0 = quad;
     const float* v1 = quad + kFloatsPerVertex;
     const float* v2 = quad + 2 * kFloatsPerVertex;
     const float* v3 = quad + 3 * kFloatsPerVertex;
-    // Most quads that are no point sit between pixels: the first corner tells, before the rest
-    // of the quad is read.
-    if (!whole(v0[0]) || !whole(v0[1])) {
+    // A quad that is no point mostly shows at its first corner, before the rest of it is read.
+    const bool cornerOnGrid = whole(v0[0]) && whole(v0[1]);
+    if (!cornerOnGrid && !(limits.betweenPixels && clearOfCentres(v0[0]) && clearOfCentres(v0[1]))) {
         return false;
     }
     // Corners around the rectangle from v0, texture axes along the target's (NaN fails here too).
@@ -101,16 +117,23 @@ bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
     const bool topFirst = v0[1] < v3[1];
     const float left = leftFirst ? v0[0] : v1[0];
     const float top = topFirst ? v0[1] : v3[1];
-    const float size = std::fabs(v1[0] - v0[0]);
-    if (!(size >= 1) || size != std::fabs(v3[1] - v0[1]) || size > limits.largest ||
-        size > kLargestPointQuad || !whole(size) || !whole(left) || !whole(top)) {
+    const float width = std::fabs(v1[0] - v0[0]);
+    const float height = std::fabs(v3[1] - v0[1]);
+    const float size = std::round(width);
+    if (!(size >= 1) || size > limits.largest || size > kLargestPointQuad) {
         return false;
     }
     const auto pixels = static_cast<uint32_t>(size);
     if ((pixels & (pixels - 1)) != 0) {
         return false;
     }
-    if (left < 0 || top < 0 || left + size > limits.width || top + size > limits.height) {
+    const bool onGrid = cornerOnGrid && width == size && height == size && whole(left) && whole(top);
+    if (!onGrid && !(limits.betweenPixels && std::fabs(width - size) <= kSizeSlack &&
+                     std::fabs(height - size) <= kSizeSlack && clearOfCentres(left) &&
+                     clearOfCentres(left + width) && clearOfCentres(top) && clearOfCentres(top + height))) {
+        return false;
+    }
+    if (left < 0 || top < 0 || left + width > limits.width || top + height > limits.height) {
         return false;
     }
     const float textureLeft = leftFirst ? v0[2] : v1[2];
@@ -121,8 +144,8 @@ bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
         !limits.v.across(textureTop, textureHeight, top, size)) {
         return false;
     }
-    out[0] = left + size * 0.5f;
-    out[1] = top + size * 0.5f;
+    out[0] = left + width * 0.5f;
+    out[1] = top + height * 0.5f;
     out[2] = size;
     out[3] = textureLeft;
     out[4] = textureTop;
@@ -134,7 +157,8 @@ bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
 
 }  // namespace
 
-bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset) {
+bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset,
+                                       bool smoothed) {
     if (!m_pointSprites || m_customIndices || m_scissorOn || m_stencilOn || offset % 6 != 0 ||
         triangles <= 0 || triangles % 2 != 0) {
         return false;
@@ -153,7 +177,7 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     const float* quad = vertexArray() + m_rangeFrom + firstQuad * kFloatsPerQuad;
     m_points.resize(quads * kPointFloats);
     m_pointFlags.assign(quads, 0);
-    PointLimits limits{m_largestPoint, m_viewportWidth, m_viewportHeight, {}, {}};
+    PointLimits limits{m_largestPoint, m_viewportWidth, m_viewportHeight, smoothed, {}, {}};
     size_t points = 0;
     for (size_t i = 0; i < quads; ++i, quad += kFloatsPerQuad) {
         if (quadAsPoint(quad, limits, m_points.data() + points * kPointFloats)) {

@@ -1,7 +1,9 @@
 // Small square bitmaps drawn as GL points: every scene is drawn twice on llvmpipe, as points where
-// the renderer may and as two triangles a quad, and the two screens must match to the byte.
+// the renderer may and as two triangles a quad. On whole pixels the two screens must match to the
+// byte; between pixels they must touch the same pixels, with colours a rounding apart.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -45,10 +47,11 @@ protected:
     }
 
     // The scene `build` makes in a container of its own, drawn with points and without; the
-    // screens must be equal, and points drawn exactly when `expectPoints`.
+    // screens must touch the same pixels with colours at most `levels` apart in every channel
+    // (0: equal), and points be drawn exactly when `expectPoints`.
     void expectSameAsTriangles(const std::string& name, bool expectPoints,
                                const std::function<void(ContainerNode&)>& build,
-                               const std::function<oskit::gl::Image()>& read = nullptr) {
+                               const std::function<oskit::gl::Image()>& read = nullptr, int levels = 0) {
         SCOPED_TRACE(name);
         oskit::gl::Image shots[2];
         size_t points[2] = {};
@@ -70,7 +73,13 @@ protected:
         ASSERT_EQ(shots[0].width, shots[1].width);
         for (int y = 0; y < shots[0].height; ++y) {
             for (int x = 0; x < shots[0].width; ++x) {
-                if (shots[0].pixel(x, y) != shots[1].pixel(x, y) && ++differing <= 5) {
+                const Pixel point = shots[0].pixel(x, y);
+                const Pixel triangle = shots[1].pixel(x, y);
+                bool close = (point == Pixel{}) == (triangle == Pixel{});
+                for (int channel = 0; channel < 4; ++channel) {
+                    close = close && std::abs(point[channel] - triangle[channel]) <= levels;
+                }
+                if (!close && ++differing <= 5) {
                     ADD_FAILURE() << "at " << x << "," << y << ": points " << text(shots[0].pixel(x, y))
                                   << ", triangles " << text(shots[1].pixel(x, y));
                 }
@@ -195,8 +204,8 @@ TEST_F(PointSpriteTest, AnyTargetSize) {
     });
 }
 
-// The benchmark's stage: thousands of tiny bitmaps over a target of 800 x 600, most on whole
-// pixels, some between them.
+// The benchmark's stage on whole pixels: thousands of tiny bitmaps over a target of 800 x 600,
+// some of them between pixels and sampled sharply (those stay triangles) in between.
 TEST_F(PointSpriteTest, ALargeStageOfTinyBitmaps) {
     const int32_t picture = pattern();
     constexpr int kWidth = 800;
@@ -216,12 +225,69 @@ TEST_F(PointSpriteTest, ALargeStageOfTinyBitmaps) {
             for (int i = 0; i < 5000; ++i) {
                 const float size = i % 50 == 0 ? 8 : i % 10 == 0 ? 4 : 2;
                 const float nudge = i % 7 == 0 ? 0.37f : 0;
-                square(scene, picture, static_cast<float>(random() % (kWidth - 8)) + nudge,
-                       static_cast<float>(random() % (kHeight - 8)), size, size);
+                BitmapNode* node = square(scene, picture, static_cast<float>(random() % (kWidth - 8)) + nudge,
+                                          static_cast<float>(random() % (kHeight - 8)), size, size);
+                node->setSmoothing(nudge == 0);
             }
         },
         read);
     renderer->activeBuffer(0, 0, 0);
+}
+
+// The issue's own stage: bitmaps between pixels, smoothed, each in a cell of its own so every
+// pixel shows one bitmap's colour; on the screen and in an 800 x 600 render target (drawn upside
+// down). Edges just clear of the pixel centres are there too.
+TEST_F(PointSpriteTest, BetweenPixelsSmoothedTouchTheSamePixels) {
+    const int32_t picture = pattern();
+    struct Target {
+        const char* name;
+        int width;
+        int height;
+    };
+    for (const Target target : {Target{"between-pixels-screen", kSize, kSize},
+                                Target{"between-pixels-large-stage", 800, 600}}) {
+        GLRenderBuffer* buffer = nullptr;
+        if (target.width != kSize) {
+            buffer = dynamic_cast<GLRenderBuffer*>(renderer->createRenderBuffer());
+            ASSERT_NE(buffer, nullptr);
+            renderer->activeBuffer(buffer->id(), target.width, target.height);
+        }
+        auto read = [&] {
+            oskit::gl::Image image(target.width, target.height);
+            renderer->getPixels(0, 0, target.width, target.height, image.rgba.data(), image.rgba.size());
+            return image;
+        };
+        constexpr int kCell = 10;
+        // Just clear of a pixel centre either way, else anywhere.
+        const float clear = 0.5f + 1.0f / 256 + 1.0f / 4096;
+        const float edges[] = {clear, 1 - clear};
+        expectSameAsTriangles(
+            target.name, true,
+            [&](ContainerNode& scene) {
+                std::mt19937 random(5);
+                std::uniform_real_distribution<float> fraction(0, 1);
+                const float sizes[] = {1, 2, 2, 2, 4, 8};
+                for (int y = 0; y + kCell <= target.height; y += kCell) {
+                    for (int x = 0; x + kCell <= target.width; x += kCell) {
+                        const unsigned kind = random() % 8;
+                        const float fx = kind == 0 ? edges[random() % 2] : fraction(random);
+                        const float fy = kind == 1 ? edges[random() % 2] : fraction(random);
+                        const float size = sizes[random() % 6];
+                        BitmapNode* node = square(scene, picture, static_cast<float>(x) + 1 + fx,
+                                                  static_cast<float>(y) + 1 + fy, size, size);
+                        if (kind == 2) {
+                            node->setAlpha(0.6f);
+                        } else if (kind == 3) {
+                            node->setTint(0x40C0FF);
+                        }
+                    }
+                }
+            },
+            read, 2);
+        if (buffer) {
+            renderer->activeBuffer(0, 0, 0);
+        }
+    }
 }
 
 // A canvas scaled onto the screen scales the triangles; points would keep their size.
@@ -240,6 +306,19 @@ TEST_F(PointSpriteTest, OtherQuadsStayTriangles) {
     };
     const Case cases[] = {
         {"fractional", [&](ContainerNode& s) { square(s, picture, 10.5f, 10.25f, 4, 4); }},
+        // An edge within a rounding of a pixel centre may touch it one way and not the other.
+        {"near-pixel-centres",
+         [&](ContainerNode& s) {
+             square(s, picture, 10.5f + 1.0f / 1024, 10.25f, 2, 2);
+             square(s, picture, 20.25f, 10.5f - 1.0f / 1024, 2, 2);
+             square(s, picture, 30.5f - 1.0f / 300, 30.5f + 1.0f / 300, 4, 4);
+         }},
+        // Sampled sharply, a coordinate rounded differently between pixels picks another texel.
+        {"sharp-between-pixels",
+         [&](ContainerNode& s) {
+             square(s, picture, 10.3f, 10.7f, 2, 2)->setSmoothing(false);
+             square(s, picture, 20.1f, 30.9f, 8, 8)->setSmoothing(false);
+         }},
         {"not-square", [&](ContainerNode& s) { square(s, picture, 10, 10, 4, 3); }},
         {"fractional-size", [&](ContainerNode& s) { square(s, picture, 10, 10, 2.5f, 2.5f); }},
         {"rotated",
