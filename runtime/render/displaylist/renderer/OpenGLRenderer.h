@@ -15,6 +15,7 @@
 namespace tavix {
 
 class Canvas2dContext;
+class CoveredPixels;
 class GLRenderBuffer;
 class GraphicsNode;
 class TextAtlas;
@@ -98,8 +99,9 @@ private:
     // Whether vertices [first, end) of the upload range are all opaque white.
     bool verticesAreOpaqueWhite(size_t first, size_t end) const;
     void drawTexture(WebGLTexture* texture, int32_t triangles, size_t offset);
-    // Draws the quads of a plain texture draw in order, those a point covers alike as points and
-    // the rest as triangles with `program`; false (nothing drawn) when no quad may be a point.
+    // Draws the quads of a plain texture draw, those a point covers alike as points and the rest
+    // as triangles with `program`, every pixel seeing its quads in their order; false (nothing
+    // drawn) when no quad may be a point.
     // Quads between pixels may be points when the texture is `smoothed`.
     bool drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset, bool smoothed);
     void drawPoints(size_t first, size_t count);
@@ -123,7 +125,13 @@ private:
     // Points of the draw being made, and the store they go up in.
     ObjectRef<WebGLBuffer> m_pointBuffer;
     std::vector<float> m_points;
-    std::vector<uint8_t> m_pointFlags;
+    // How each quad of the draw goes, and the pixels the quads after one cover: the quads that
+    // must stay triangles go after the points where nothing later covers them, in the indices
+    // and the store below.
+    std::vector<uint8_t> m_quadWays;
+    std::unique_ptr<CoveredPixels> m_coveredPixels;
+    std::vector<uint16_t> m_lastIndices;
+    ObjectRef<WebGLBuffer> m_lastIndexBuffer;
     bool m_pointSprites = false;
     // The largest point GL draws; points need the scissor and the stencil test off.
     float m_largestPoint = 1;

@@ -7,11 +7,15 @@
 // unscaled (GL drops a point whose centre leaves it), with no scissor or stencil test about.
 // Between pixels, a smoothed picture is drawn as points too where no edge comes near a pixel
 // centre: the same pixels are touched, and the colours differ by rounding (a level or two).
+// Quads left triangles go after the points where no later quad covers them, so a few of them do
+// not cut a draw into a run each.
 #include "runtime/render/displaylist/renderer/OpenGLRenderer.h"
+#include "runtime/render/displaylist/renderer/CoveredPixels.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -155,6 +159,70 @@ bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
     return true;
 }
 
+// How each quad of a draw goes: as triangles where it stands, as a point, or as triangles after
+// every other quad of the draw.
+enum QuadWay : uint8_t { kTrianglesInPlace, kPoint, kTrianglesLast };
+
+// A triangle quad larger than this is not marked in the covered pixels: quads before it keep
+// their place.
+constexpr int kLargestMarkedQuad = 64 * 64;
+
+// The whole pixels a quad may touch, cut to the target; false when its corners are not all finite.
+bool quadBox(const float* quad, int width, int height, int box[4]) {
+    constexpr size_t kStride = Renderer::kFloatsPerVertex;
+    float least[2] = {quad[0], quad[1]};
+    float most[2] = {quad[0], quad[1]};
+    for (size_t corner = 1; corner < 4; ++corner) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const float value = quad[corner * kStride + static_cast<size_t>(axis)];
+            least[axis] = std::min(least[axis], value);
+            most[axis] = std::max(most[axis], value);
+        }
+    }
+    const float sides[2] = {static_cast<float>(width), static_cast<float>(height)};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!std::isfinite(least[axis]) || !std::isfinite(most[axis])) {
+            return false;
+        }
+        box[axis] = static_cast<int>(std::floor(std::clamp(least[axis], -1.0f, sides[axis] + 1)));
+        box[axis + 2] = static_cast<int>(std::ceil(std::clamp(most[axis], -1.0f, sides[axis] + 1)));
+    }
+    return true;
+}
+
+// A software rasteriser pays for every draw call, and a few quads between points that must stay
+// triangles would split a draw into hundreds. Those that no later quad drawn in place overlaps
+// are marked to go last (the pixels they touch then see the same draws in the same order), found
+// from the last quad back.
+void moveTrianglesLast(const float* quads, size_t count, const float* points, size_t pointCount,
+                       std::vector<uint8_t>& ways, CoveredPixels& covered, int width, int height) {
+    if (!covered.start(width, height)) {
+        return;
+    }
+    size_t point = pointCount;
+    // Once a quad in place is left unmarked, the quads before it stay in place too.
+    bool keepPlaces = false;
+    for (size_t i = count; i-- > 0;) {
+        if (ways[i] == kPoint) {
+            const float* at = points + --point * kPointFloats;
+            const float half = at[2] * 0.5f;
+            covered.cover(static_cast<int>(std::floor(at[0] - half)), static_cast<int>(std::floor(at[1] - half)),
+                          static_cast<int>(std::ceil(at[0] + half)), static_cast<int>(std::ceil(at[1] + half)));
+            continue;
+        }
+        int box[4];
+        const bool bounded = quadBox(quads + i * Renderer::kFloatsPerQuad, width, height, box);
+        if (bounded && !keepPlaces && !covered.anyCovered(box[0], box[1], box[2], box[3])) {
+            ways[i] = kTrianglesLast;
+        } else if (bounded && static_cast<int64_t>(std::max(box[2] - box[0], 0)) * std::max(box[3] - box[1], 0) <=
+                                  kLargestMarkedQuad) {
+            covered.cover(box[0], box[1], box[2], box[3]);
+        } else {
+            keepPlaces = true;
+        }
+    }
+}
+
 }  // namespace
 
 bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset,
@@ -176,40 +244,79 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     }
     const float* quad = vertexArray() + m_rangeFrom + firstQuad * kFloatsPerQuad;
     m_points.resize(quads * kPointFloats);
-    m_pointFlags.assign(quads, 0);
+    m_quadWays.assign(quads, kTrianglesInPlace);
     PointLimits limits{m_largestPoint, m_viewportWidth, m_viewportHeight, smoothed, {}, {}};
     size_t points = 0;
     for (size_t i = 0; i < quads; ++i, quad += kFloatsPerQuad) {
         if (quadAsPoint(quad, limits, m_points.data() + points * kPointFloats)) {
-            m_pointFlags[i] = 1;
+            m_quadWays[i] = kPoint;
             ++points;
         }
     }
     if (points == 0) {
         return false;
     }
+    // Quads are numbered in 16 bits by the indices that draw them last.
+    if (points < quads && (firstQuad + quads) * 4 <= 65536) {
+        if (!m_coveredPixels) {
+            m_coveredPixels = std::make_unique<CoveredPixels>();
+        }
+        moveTrianglesLast(vertexArray() + m_rangeFrom + firstQuad * kFloatsPerQuad, quads, m_points.data(), points,
+                          m_quadWays, *m_coveredPixels, static_cast<int>(m_viewportWidth),
+                          static_cast<int>(m_viewportHeight));
+    }
     WebGLContext& gl = *m_context.get();
     gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
     gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points * kPointFloats * sizeof(float)),
                      m_points.data(), GL_STREAM_DRAW);
     gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
-    // Runs of points and of triangles, in the quads' order.
+    // Runs of points and of triangles in place, in the quads' order (a quad drawn last leaves a
+    // run of points whole), then the quads drawn last.
     size_t point = 0;
-    size_t i = 0;
-    while (i < quads) {
-        size_t end = i + 1;
-        while (end < quads && m_pointFlags[end] == m_pointFlags[i]) {
-            ++end;
+    size_t pointRun = 0;
+    size_t trianglesFrom = quads;
+    auto drawPointRun = [&] {
+        if (pointRun > 0) {
+            drawPoints(point - pointRun, pointRun);
+            pointRun = 0;
         }
-        if (m_pointFlags[i]) {
-            drawPoints(point, end - i);
-            point += end - i;
-        } else {
+    };
+    auto drawTriangleRun = [&](size_t end) {
+        if (trianglesFrom < end) {
             useProgram(program);
             setUniforms(program, nullptr, -1, -1);
-            drawElements(static_cast<int32_t>((end - i) * 6), offset + i * 6);
+            drawElements(static_cast<int32_t>((end - trianglesFrom) * 6), offset + trianglesFrom * 6);
         }
-        i = end;
+        trianglesFrom = quads;
+    };
+    m_lastIndices.clear();
+    for (size_t i = 0; i < quads; ++i) {
+        if (m_quadWays[i] == kPoint) {
+            drawTriangleRun(i);
+            ++pointRun;
+            ++point;
+        } else if (m_quadWays[i] == kTrianglesInPlace) {
+            drawPointRun();
+            trianglesFrom = std::min(trianglesFrom, i);
+        } else {
+            drawTriangleRun(i);
+            const auto first = static_cast<uint16_t>((firstQuad + i) * 4);
+            m_lastIndices.insert(m_lastIndices.end(), {first, static_cast<uint16_t>(first + 1),
+                                                       static_cast<uint16_t>(first + 2), first,
+                                                       static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)});
+        }
+    }
+    drawTriangleRun(quads);
+    drawPointRun();
+    if (!m_lastIndices.empty()) {
+        useProgram(program);
+        setUniforms(program, nullptr, -1, -1);
+        gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_lastIndexBuffer.get());
+        gl.bufferDataRaw(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_lastIndices.size() * sizeof(uint16_t)),
+                         m_lastIndices.data(), GL_STREAM_DRAW);
+        ++m_drawCalls;
+        gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(m_lastIndices.size()), GL_UNSIGNED_SHORT, 0);
+        gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer.get());
     }
     m_pointQuads += points;
     return true;

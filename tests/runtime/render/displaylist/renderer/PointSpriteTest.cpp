@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -49,18 +50,21 @@ protected:
     // The scene `build` makes in a container of its own, drawn with points and without; the
     // screens must touch the same pixels with colours at most `levels` apart in every channel
     // (0: equal), and points be drawn exactly when `expectPoints`.
-    void expectSameAsTriangles(const std::string& name, bool expectPoints,
-                               const std::function<void(ContainerNode&)>& build,
-                               const std::function<oskit::gl::Image()>& read = nullptr, int levels = 0) {
+    // Returns the draw calls of the way with points.
+    size_t expectSameAsTriangles(const std::string& name, bool expectPoints,
+                                 const std::function<void(ContainerNode&)>& build,
+                                 const std::function<oskit::gl::Image()>& read = nullptr, int levels = 0) {
         SCOPED_TRACE(name);
         oskit::gl::Image shots[2];
         size_t points[2] = {};
+        size_t draws = 0;
         for (int way = 0; way < 2; ++way) {
             renderer->setPointSpritesEnabled(way == 0);
             ContainerNode* scene = container(*stage);
             build(*scene);
             render();
             points[way] = renderer->pointQuads();
+            draws = way == 0 ? renderer->drawCalls() : draws;
             shots[way] = read ? read() : screen();
             stage->removeChild(*scene);
         }
@@ -70,7 +74,10 @@ protected:
         EXPECT_EQ(points[0] > 0, expectPoints) << points[0] << " points";
         EXPECT_GT(webgltest::distinctColours(shots[1]), 1u) << "drew nothing";
         int differing = 0;
-        ASSERT_EQ(shots[0].width, shots[1].width);
+        if (shots[0].width != shots[1].width || shots[0].height != shots[1].height) {
+            ADD_FAILURE() << "the screens differ in size";
+            return draws;
+        }
         for (int y = 0; y < shots[0].height; ++y) {
             for (int x = 0; x < shots[0].width; ++x) {
                 const Pixel point = shots[0].pixel(x, y);
@@ -86,6 +93,7 @@ protected:
             }
         }
         EXPECT_EQ(differing, 0);
+        return draws;
     }
 };
 
@@ -204,6 +212,52 @@ TEST_F(PointSpriteTest, AnyTargetSize) {
     });
 }
 
+// Quads that must stay triangles among points go after them where nothing drawn later covers
+// them, so they do not cut the points into a draw each; covered ones keep their place, under
+// small quads and under one too large to note which pixels it covers.
+TEST_F(PointSpriteTest, TrianglesAmongPointsKeepTheirOrder) {
+    const int32_t picture = pattern();
+    constexpr int kTarget = 128;
+    auto* buffer = dynamic_cast<GLRenderBuffer*>(renderer->createRenderBuffer());
+    ASSERT_NE(buffer, nullptr);
+    renderer->activeBuffer(buffer->id(), kTarget, kTarget);
+    auto read = [this] {
+        oskit::gl::Image image(kTarget, kTarget);
+        renderer->getPixels(0, 0, kTarget, kTarget, image.rgba.data(), image.rgba.size());
+        return image;
+    };
+    struct Case {
+        const char* name;
+        // The triangle quad's place in its cell of 8 x 8: apart from every point, or over the
+        // next cell's point.
+        float triangleX;
+        bool largeLast;
+        size_t mostDraws;
+    };
+    constexpr size_t kAny = std::numeric_limits<size_t>::max();
+    for (const Case c : {Case{"triangles-apart", 3, false, 2}, Case{"triangles-covered", 6, false, kAny},
+                         Case{"triangles-under-a-large-one", 3, true, kAny}}) {
+        const size_t draws = expectSameAsTriangles(
+            c.name, true,
+            [&](ContainerNode& scene) {
+                for (int cell = 0; cell < 15 * 15; ++cell) {
+                    const auto x = static_cast<float>(cell % 15 * 8);
+                    const auto y = static_cast<float>(cell / 15 * 8);
+                    square(scene, picture, x, y, 2, 2);
+                    square(scene, picture, x + c.triangleX, y, 4, 3)->setAlpha(0.5f);
+                }
+                if (c.largeLast) {
+                    // A point over it keeps it in place.
+                    square(scene, picture, 10, 10, 100, 100)->setAlpha(0.5f);
+                    square(scene, picture, 50, 50, 2, 2);
+                }
+            },
+            read);
+        EXPECT_LE(draws, c.mostDraws) << c.name;
+    }
+    renderer->activeBuffer(0, 0, 0);
+}
+
 // The benchmark's stage on whole pixels: thousands of tiny bitmaps over a target of 800 x 600,
 // some of them between pixels and sampled sharply (those stay triangles) in between.
 TEST_F(PointSpriteTest, ALargeStageOfTinyBitmaps) {
@@ -223,7 +277,8 @@ TEST_F(PointSpriteTest, ALargeStageOfTinyBitmaps) {
         [&](ContainerNode& scene) {
             std::mt19937 random(11);
             for (int i = 0; i < 5000; ++i) {
-                const float size = i % 50 == 0 ? 8 : i % 10 == 0 ? 4 : 2;
+                // Now and then one too large for a point, over many others.
+                const float size = i % 1000 == 999 ? 100 : i % 50 == 0 ? 8 : i % 10 == 0 ? 4 : 2;
                 const float nudge = i % 7 == 0 ? 0.37f : 0;
                 BitmapNode* node = square(scene, picture, static_cast<float>(random() % (kWidth - 8)) + nudge,
                                           static_cast<float>(random() % (kHeight - 8)), size, size);
