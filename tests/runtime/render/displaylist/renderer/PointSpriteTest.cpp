@@ -34,6 +34,22 @@ protected:
         return node;
     }
 
+    // Sends the draws to a new render target of the size (drawn upside down) until
+    // activeBuffer(0, 0, 0), and returns what reads it back.
+    std::function<oskit::gl::Image()> drawToTarget(int width, int height) {
+        auto* buffer = dynamic_cast<GLRenderBuffer*>(renderer->createRenderBuffer());
+        EXPECT_NE(buffer, nullptr);
+        if (!buffer) {
+            return nullptr;
+        }
+        renderer->activeBuffer(buffer->id(), width, height);
+        return [this, width, height] {
+            oskit::gl::Image image(width, height);
+            renderer->getPixels(0, 0, width, height, image.rgba.data(), image.rgba.size());
+            return image;
+        };
+    }
+
     // Bitmaps of many sizes and alphas all over the screen and past its edges, overlapping.
     void randomScene(ContainerNode& scene, int32_t picture) {
         std::mt19937 random(7);
@@ -217,15 +233,7 @@ TEST_F(PointSpriteTest, AnyTargetSize) {
 // small quads and under one too large to note which pixels it covers.
 TEST_F(PointSpriteTest, TrianglesAmongPointsKeepTheirOrder) {
     const int32_t picture = pattern();
-    constexpr int kTarget = 128;
-    auto* buffer = dynamic_cast<GLRenderBuffer*>(renderer->createRenderBuffer());
-    ASSERT_NE(buffer, nullptr);
-    renderer->activeBuffer(buffer->id(), kTarget, kTarget);
-    auto read = [this] {
-        oskit::gl::Image image(kTarget, kTarget);
-        renderer->getPixels(0, 0, kTarget, kTarget, image.rgba.data(), image.rgba.size());
-        return image;
-    };
+    const auto read = drawToTarget(128, 128);
     struct Case {
         const char* name;
         // The triangle quad's place in its cell of 8 x 8: apart from every point, or over the
@@ -264,14 +272,7 @@ TEST_F(PointSpriteTest, ALargeStageOfTinyBitmaps) {
     const int32_t picture = pattern();
     constexpr int kWidth = 800;
     constexpr int kHeight = 600;
-    auto* buffer = dynamic_cast<GLRenderBuffer*>(renderer->createRenderBuffer());
-    ASSERT_NE(buffer, nullptr);
-    renderer->activeBuffer(buffer->id(), kWidth, kHeight);
-    auto read = [this] {
-        oskit::gl::Image image(kWidth, kHeight);
-        renderer->getPixels(0, 0, kWidth, kHeight, image.rgba.data(), image.rgba.size());
-        return image;
-    };
+    const auto read = drawToTarget(kWidth, kHeight);
     expectSameAsTriangles(
         "large-stage", true,
         [&](ContainerNode& scene) {
@@ -301,17 +302,7 @@ TEST_F(PointSpriteTest, BetweenPixelsSmoothedTouchTheSamePixels) {
     };
     for (const Target target : {Target{"between-pixels-screen", kSize, kSize},
                                 Target{"between-pixels-large-stage", 800, 600}}) {
-        GLRenderBuffer* buffer = nullptr;
-        if (target.width != kSize) {
-            buffer = dynamic_cast<GLRenderBuffer*>(renderer->createRenderBuffer());
-            ASSERT_NE(buffer, nullptr);
-            renderer->activeBuffer(buffer->id(), target.width, target.height);
-        }
-        auto read = [&] {
-            oskit::gl::Image image(target.width, target.height);
-            renderer->getPixels(0, 0, target.width, target.height, image.rgba.data(), image.rgba.size());
-            return image;
-        };
+        const auto read = target.width == kSize ? nullptr : drawToTarget(target.width, target.height);
         constexpr int kCell = 10;
         // Just clear of a pixel centre either way, else anywhere.
         const float clear = 0.5f + 1.0f / 256 + 1.0f / 4096;
@@ -339,9 +330,7 @@ TEST_F(PointSpriteTest, BetweenPixelsSmoothedTouchTheSamePixels) {
                 }
             },
             read, 2);
-        if (buffer) {
-            renderer->activeBuffer(0, 0, 0);
-        }
+        renderer->activeBuffer(0, 0, 0);
     }
 }
 
