@@ -15,6 +15,7 @@
 namespace tavix {
 
 class Canvas2dContext;
+class CoveredPixels;
 class GLRenderBuffer;
 class GraphicsNode;
 class TextAtlas;
@@ -66,9 +67,9 @@ public:
     // has a texture of its own).
     void setTextAtlasEnabled(bool enabled) { m_textAtlasEnabled = enabled; }
     const TextAtlas* textAtlas() const { return m_textAtlas.get(); }
-    // Whether small square bitmaps on the pixel grid are drawn as one GL point each in place of
-    // two triangles (the same pixels, half the primitives to set up): on by default on llvmpipe,
-    // where that set-up is most of a tiny bitmap's cost.
+    // Whether small square bitmaps are drawn as one GL point each in place of two triangles (the
+    // same pixels, half the primitives to set up): on by default on llvmpipe, where that set-up
+    // is most of a tiny bitmap's cost.
     void setPointSpritesEnabled(bool enabled) { m_pointSprites = enabled; }
     bool pointSpritesEnabled() const { return m_pointSprites; }
     // Quads the executor drew as points since the recording began.
@@ -98,9 +99,11 @@ private:
     // Whether vertices [first, end) of the upload range are all opaque white.
     bool verticesAreOpaqueWhite(size_t first, size_t end) const;
     void drawTexture(WebGLTexture* texture, int32_t triangles, size_t offset);
-    // Draws the quads of a plain texture draw in order, those a point covers exactly as points
-    // and the rest as triangles with `program`; false (nothing drawn) when no quad may be a point.
-    bool drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset);
+    // Draws the quads of a plain texture draw, those a point covers alike as points and the rest
+    // as triangles with `program`, every pixel seeing its quads in their order; false (nothing
+    // drawn) when no quad may be a point.
+    // Quads between pixels may be points when the texture is `smoothed`.
+    bool drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset, bool smoothed);
     void drawPoints(size_t first, size_t count);
     // A draw of `texture` joins the queued one when it continues it (same texture, the next
     // indices); otherwise the queued one is drawn and this one queued. Any other command draws
@@ -122,7 +125,13 @@ private:
     // Points of the draw being made, and the store they go up in.
     ObjectRef<WebGLBuffer> m_pointBuffer;
     std::vector<float> m_points;
-    std::vector<uint8_t> m_pointFlags;
+    // How each quad of the draw goes, and the pixels the quads after one cover: the quads that
+    // must stay triangles go after the points where nothing later covers them, in the indices
+    // and the store below.
+    std::vector<uint8_t> m_quadWays;
+    std::unique_ptr<CoveredPixels> m_coveredPixels;
+    std::vector<uint16_t> m_lastIndices;
+    ObjectRef<WebGLBuffer> m_lastIndexBuffer;
     bool m_pointSprites = false;
     // The largest point GL draws; points need the scissor and the stencil test off.
     float m_largestPoint = 1;

@@ -245,7 +245,7 @@ void OpenGLRenderer::drawTexture(WebGLTexture* texture, int32_t triangles, size_
         gl.activeTexture(GL_TEXTURE0);
     }
     gl.bindTexture(GL_TEXTURE_2D, texture);
-    if (!mask && drawQuadsAsPoints(program, triangles, offset)) {
+    if (!mask && drawQuadsAsPoints(program, triangles, offset, texture->smoothing())) {
         return;
     }
     useProgram(program);

@@ -2,15 +2,20 @@
 // and shades each triangle on its own, so a bitmap of a few pixels costs two triangles' set-up
 // for almost no fill; one point in its place halves that. A point covers the pixels whose
 // centres lie in its square, as the two triangles do, and gl_PointCoord spans the square as the
-// quad's texture coordinates do, so only quads where both come out exactly the same are drawn
-// so: on the pixel grid, square, upright, a power of two pixels wide, with coarse texture
-// coordinates, inside a target drawn unscaled (GL drops a point whose centre leaves it), with
-// no scissor or stencil test about.
+// quad's texture coordinates do. On the pixel grid both come out exactly the same: square,
+// upright, a power of two pixels wide, with coarse texture coordinates, inside a target drawn
+// unscaled (GL drops a point whose centre leaves it), with no scissor or stencil test about.
+// Between pixels, a smoothed picture is drawn as points too where no edge comes near a pixel
+// centre: the same pixels are touched, and the colours differ by rounding (a level or two).
+// Quads left triangles go after the points where no later quad covers them, so a few of them do
+// not cut a draw into a run each.
 #include "runtime/render/displaylist/renderer/OpenGLRenderer.h"
+#include "runtime/render/displaylist/renderer/CoveredPixels.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -23,9 +28,21 @@ constexpr size_t kPointFloats = 8;
 constexpr GLsizei kPointStride = kPointFloats * sizeof(float);
 // Above this, a quad's two triangles cost no more set-up than the pixels they fill.
 constexpr float kLargestPointQuad = 64;
+// Both set-ups snap edges to 1/256 of a pixel, each after its own rounding: an edge near a pixel
+// centre may touch the pixel one way and not the other. They were seen to differ up to 1/512 off
+// the centre; twice that leaves room for the rounding of positions far from the origin.
+constexpr float kCentreMargin = 1.0f / 256;
+// Between pixels a quad's sides carry the rounding of its position: this far from a whole
+// size they still are one.
+constexpr float kSizeSlack = 1.0f / 1024;
 
 bool whole(float value) {
     return value == std::floor(value);
+}
+
+// Whether an edge between pixels stays clear of the pixel centres (NaN does not).
+bool clearOfCentres(float edge) {
+    return std::fabs(edge - std::floor(edge) - 0.5f) >= kCentreMargin;
 }
 
 // Texture coordinates with few enough bits that both ways of working out a pixel's coordinate
@@ -69,21 +86,24 @@ struct PointLimits {
     float largest;
     float width;
     float height;
+    // Whether quads between pixels may be points: the texture is sampled smoothly, so a
+    // coordinate rounded differently moves a colour by a level or two, not to another texel.
+    bool betweenPixels;
     ExactAxis u;
     ExactAxis v;
 };
 
 // Writes the point of the quad at `quad` (its four vertices) into `out`; false when a point
-// would not cover the same pixels with the same texels.
+// would not cover the same pixels with the same texels (between pixels: nearly the same weights).
 bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
     constexpr size_t kFloatsPerVertex = Renderer::kFloatsPerVertex;
     const float* v0 = quad;
     const float* v1 = quad + kFloatsPerVertex;
     const float* v2 = quad + 2 * kFloatsPerVertex;
     const float* v3 = quad + 3 * kFloatsPerVertex;
-    // Most quads that are no point sit between pixels: the first corner tells, before the rest
-    // of the quad is read.
-    if (!whole(v0[0]) || !whole(v0[1])) {
+    // A quad that is no point mostly shows at its first corner, before the rest of it is read.
+    const bool cornerOnGrid = whole(v0[0]) && whole(v0[1]);
+    if (!cornerOnGrid && !(limits.betweenPixels && clearOfCentres(v0[0]) && clearOfCentres(v0[1]))) {
         return false;
     }
     // Corners around the rectangle from v0, texture axes along the target's (NaN fails here too).
@@ -101,16 +121,23 @@ bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
     const bool topFirst = v0[1] < v3[1];
     const float left = leftFirst ? v0[0] : v1[0];
     const float top = topFirst ? v0[1] : v3[1];
-    const float size = std::fabs(v1[0] - v0[0]);
-    if (!(size >= 1) || size != std::fabs(v3[1] - v0[1]) || size > limits.largest ||
-        size > kLargestPointQuad || !whole(size) || !whole(left) || !whole(top)) {
+    const float width = std::fabs(v1[0] - v0[0]);
+    const float height = std::fabs(v3[1] - v0[1]);
+    const float size = std::round(width);
+    if (!(size >= 1) || size > limits.largest || size > kLargestPointQuad) {
         return false;
     }
     const auto pixels = static_cast<uint32_t>(size);
     if ((pixels & (pixels - 1)) != 0) {
         return false;
     }
-    if (left < 0 || top < 0 || left + size > limits.width || top + size > limits.height) {
+    const bool onGrid = cornerOnGrid && width == size && height == size && whole(left) && whole(top);
+    if (!onGrid && !(limits.betweenPixels && std::fabs(width - size) <= kSizeSlack &&
+                     std::fabs(height - size) <= kSizeSlack && clearOfCentres(left) &&
+                     clearOfCentres(left + width) && clearOfCentres(top) && clearOfCentres(top + height))) {
+        return false;
+    }
+    if (left < 0 || top < 0 || left + width > limits.width || top + height > limits.height) {
         return false;
     }
     const float textureLeft = leftFirst ? v0[2] : v1[2];
@@ -121,8 +148,8 @@ bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
         !limits.v.across(textureTop, textureHeight, top, size)) {
         return false;
     }
-    out[0] = left + size * 0.5f;
-    out[1] = top + size * 0.5f;
+    out[0] = left + width * 0.5f;
+    out[1] = top + height * 0.5f;
     out[2] = size;
     out[3] = textureLeft;
     out[4] = textureTop;
@@ -132,9 +159,74 @@ bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
     return true;
 }
 
+// How each quad of a draw goes: as triangles where it stands, as a point, or as triangles after
+// every other quad of the draw.
+enum QuadWay : uint8_t { kTrianglesInPlace, kPoint, kTrianglesLast };
+
+// A triangle quad larger than this is not marked in the covered pixels: quads before it keep
+// their place.
+constexpr int kLargestMarkedQuad = 64 * 64;
+
+// The whole pixels a quad may touch, cut to the target; false when its corners are not all finite.
+bool quadBox(const float* quad, int width, int height, int box[4]) {
+    constexpr size_t kStride = Renderer::kFloatsPerVertex;
+    float least[2] = {quad[0], quad[1]};
+    float most[2] = {quad[0], quad[1]};
+    for (size_t corner = 1; corner < 4; ++corner) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const float value = quad[corner * kStride + static_cast<size_t>(axis)];
+            least[axis] = std::min(least[axis], value);
+            most[axis] = std::max(most[axis], value);
+        }
+    }
+    const float sides[2] = {static_cast<float>(width), static_cast<float>(height)};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!std::isfinite(least[axis]) || !std::isfinite(most[axis])) {
+            return false;
+        }
+        box[axis] = static_cast<int>(std::floor(std::clamp(least[axis], -1.0f, sides[axis] + 1)));
+        box[axis + 2] = static_cast<int>(std::ceil(std::clamp(most[axis], -1.0f, sides[axis] + 1)));
+    }
+    return true;
+}
+
+// A software rasteriser pays for every draw call, and a few quads between points that must stay
+// triangles would split a draw into hundreds. Those that no later quad drawn in place overlaps
+// are marked to go last (the pixels they touch then see the same draws in the same order), found
+// from the last quad back.
+void moveTrianglesLast(const float* quads, size_t count, const float* points, size_t pointCount,
+                       std::vector<uint8_t>& ways, CoveredPixels& covered, int width, int height) {
+    if (!covered.start(width, height)) {
+        return;
+    }
+    size_t point = pointCount;
+    // Once a quad in place is left unmarked, the quads before it stay in place too.
+    bool keepPlaces = false;
+    for (size_t i = count; i-- > 0;) {
+        if (ways[i] == kPoint) {
+            const float* at = points + --point * kPointFloats;
+            const float half = at[2] * 0.5f;
+            covered.cover(static_cast<int>(std::floor(at[0] - half)), static_cast<int>(std::floor(at[1] - half)),
+                          static_cast<int>(std::ceil(at[0] + half)), static_cast<int>(std::ceil(at[1] + half)));
+            continue;
+        }
+        int box[4];
+        const bool bounded = quadBox(quads + i * Renderer::kFloatsPerQuad, width, height, box);
+        if (bounded && !keepPlaces && !covered.anyCovered(box[0], box[1], box[2], box[3])) {
+            ways[i] = kTrianglesLast;
+        } else if (bounded && static_cast<int64_t>(std::max(box[2] - box[0], 0)) * std::max(box[3] - box[1], 0) <=
+                                  kLargestMarkedQuad) {
+            covered.cover(box[0], box[1], box[2], box[3]);
+        } else {
+            keepPlaces = true;
+        }
+    }
+}
+
 }  // namespace
 
-bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset) {
+bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset,
+                                       bool smoothed) {
     if (!m_pointSprites || m_customIndices || m_scissorOn || m_stencilOn || offset % 6 != 0 ||
         triangles <= 0 || triangles % 2 != 0) {
         return false;
@@ -152,40 +244,79 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     }
     const float* quad = vertexArray() + m_rangeFrom + firstQuad * kFloatsPerQuad;
     m_points.resize(quads * kPointFloats);
-    m_pointFlags.assign(quads, 0);
-    PointLimits limits{m_largestPoint, m_viewportWidth, m_viewportHeight, {}, {}};
+    m_quadWays.assign(quads, kTrianglesInPlace);
+    PointLimits limits{m_largestPoint, m_viewportWidth, m_viewportHeight, smoothed, {}, {}};
     size_t points = 0;
     for (size_t i = 0; i < quads; ++i, quad += kFloatsPerQuad) {
         if (quadAsPoint(quad, limits, m_points.data() + points * kPointFloats)) {
-            m_pointFlags[i] = 1;
+            m_quadWays[i] = kPoint;
             ++points;
         }
     }
     if (points == 0) {
         return false;
     }
+    // Quads are numbered in 16 bits by the indices that draw them last.
+    if (points < quads && (firstQuad + quads) * 4 <= 65536) {
+        if (!m_coveredPixels) {
+            m_coveredPixels = std::make_unique<CoveredPixels>();
+        }
+        moveTrianglesLast(vertexArray() + m_rangeFrom + firstQuad * kFloatsPerQuad, quads, m_points.data(), points,
+                          m_quadWays, *m_coveredPixels, static_cast<int>(m_viewportWidth),
+                          static_cast<int>(m_viewportHeight));
+    }
     WebGLContext& gl = *m_context.get();
     gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
     gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points * kPointFloats * sizeof(float)),
                      m_points.data(), GL_STREAM_DRAW);
     gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
-    // Runs of points and of triangles, in the quads' order.
+    // Runs of points and of triangles in place, in the quads' order (a quad drawn last leaves a
+    // run of points whole), then the quads drawn last.
     size_t point = 0;
-    size_t i = 0;
-    while (i < quads) {
-        size_t end = i + 1;
-        while (end < quads && m_pointFlags[end] == m_pointFlags[i]) {
-            ++end;
+    size_t pointRun = 0;
+    size_t trianglesFrom = quads;
+    auto drawPointRun = [&] {
+        if (pointRun > 0) {
+            drawPoints(point - pointRun, pointRun);
+            pointRun = 0;
         }
-        if (m_pointFlags[i]) {
-            drawPoints(point, end - i);
-            point += end - i;
-        } else {
+    };
+    auto drawTriangleRun = [&](size_t end) {
+        if (trianglesFrom < end) {
             useProgram(program);
             setUniforms(program, nullptr, -1, -1);
-            drawElements(static_cast<int32_t>((end - i) * 6), offset + i * 6);
+            drawElements(static_cast<int32_t>((end - trianglesFrom) * 6), offset + trianglesFrom * 6);
         }
-        i = end;
+        trianglesFrom = quads;
+    };
+    m_lastIndices.clear();
+    for (size_t i = 0; i < quads; ++i) {
+        if (m_quadWays[i] == kPoint) {
+            drawTriangleRun(i);
+            ++pointRun;
+            ++point;
+        } else if (m_quadWays[i] == kTrianglesInPlace) {
+            drawPointRun();
+            trianglesFrom = std::min(trianglesFrom, i);
+        } else {
+            drawTriangleRun(i);
+            const auto first = static_cast<uint16_t>((firstQuad + i) * 4);
+            m_lastIndices.insert(m_lastIndices.end(), {first, static_cast<uint16_t>(first + 1),
+                                                       static_cast<uint16_t>(first + 2), first,
+                                                       static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)});
+        }
+    }
+    drawTriangleRun(quads);
+    drawPointRun();
+    if (!m_lastIndices.empty()) {
+        useProgram(program);
+        setUniforms(program, nullptr, -1, -1);
+        gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_lastIndexBuffer.get());
+        gl.bufferDataRaw(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_lastIndices.size() * sizeof(uint16_t)),
+                         m_lastIndices.data(), GL_STREAM_DRAW);
+        ++m_drawCalls;
+        gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(m_lastIndices.size()), GL_UNSIGNED_SHORT, 0);
+        gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer.get());
     }
     m_pointQuads += points;
     return true;

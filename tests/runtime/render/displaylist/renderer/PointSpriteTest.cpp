@@ -1,8 +1,11 @@
 // Small square bitmaps drawn as GL points: every scene is drawn twice on llvmpipe, as points where
-// the renderer may and as two triangles a quad, and the two screens must match to the byte.
+// the renderer may and as two triangles a quad. On whole pixels the two screens must match to the
+// byte; between pixels they must touch the same pixels, with colours a rounding apart.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -31,6 +34,22 @@ protected:
         return node;
     }
 
+    // Sends the draws to a new render target of the size (drawn upside down) until
+    // activeBuffer(0, 0, 0), and returns what reads it back.
+    std::function<oskit::gl::Image()> drawToTarget(int width, int height) {
+        auto* buffer = dynamic_cast<GLRenderBuffer*>(renderer->createRenderBuffer());
+        EXPECT_NE(buffer, nullptr);
+        if (!buffer) {
+            return nullptr;
+        }
+        renderer->activeBuffer(buffer->id(), width, height);
+        return [this, width, height] {
+            oskit::gl::Image image(width, height);
+            renderer->getPixels(0, 0, width, height, image.rgba.data(), image.rgba.size());
+            return image;
+        };
+    }
+
     // Bitmaps of many sizes and alphas all over the screen and past its edges, overlapping.
     void randomScene(ContainerNode& scene, int32_t picture) {
         std::mt19937 random(7);
@@ -45,19 +64,23 @@ protected:
     }
 
     // The scene `build` makes in a container of its own, drawn with points and without; the
-    // screens must be equal, and points drawn exactly when `expectPoints`.
-    void expectSameAsTriangles(const std::string& name, bool expectPoints,
-                               const std::function<void(ContainerNode&)>& build,
-                               const std::function<oskit::gl::Image()>& read = nullptr) {
+    // screens must touch the same pixels with colours at most `levels` apart in every channel
+    // (0: equal), and points be drawn exactly when `expectPoints`.
+    // Returns the draw calls of the way with points.
+    size_t expectSameAsTriangles(const std::string& name, bool expectPoints,
+                                 const std::function<void(ContainerNode&)>& build,
+                                 const std::function<oskit::gl::Image()>& read = nullptr, int levels = 0) {
         SCOPED_TRACE(name);
         oskit::gl::Image shots[2];
         size_t points[2] = {};
+        size_t draws = 0;
         for (int way = 0; way < 2; ++way) {
             renderer->setPointSpritesEnabled(way == 0);
             ContainerNode* scene = container(*stage);
             build(*scene);
             render();
             points[way] = renderer->pointQuads();
+            draws = way == 0 ? renderer->drawCalls() : draws;
             shots[way] = read ? read() : screen();
             stage->removeChild(*scene);
         }
@@ -67,16 +90,26 @@ protected:
         EXPECT_EQ(points[0] > 0, expectPoints) << points[0] << " points";
         EXPECT_GT(webgltest::distinctColours(shots[1]), 1u) << "drew nothing";
         int differing = 0;
-        ASSERT_EQ(shots[0].width, shots[1].width);
+        if (shots[0].width != shots[1].width || shots[0].height != shots[1].height) {
+            ADD_FAILURE() << "the screens differ in size";
+            return draws;
+        }
         for (int y = 0; y < shots[0].height; ++y) {
             for (int x = 0; x < shots[0].width; ++x) {
-                if (shots[0].pixel(x, y) != shots[1].pixel(x, y) && ++differing <= 5) {
+                const Pixel point = shots[0].pixel(x, y);
+                const Pixel triangle = shots[1].pixel(x, y);
+                bool close = (point == Pixel{}) == (triangle == Pixel{});
+                for (int channel = 0; channel < 4; ++channel) {
+                    close = close && std::abs(point[channel] - triangle[channel]) <= levels;
+                }
+                if (!close && ++differing <= 5) {
                     ADD_FAILURE() << "at " << x << "," << y << ": points " << text(shots[0].pixel(x, y))
                                   << ", triangles " << text(shots[1].pixel(x, y));
                 }
             }
         }
         EXPECT_EQ(differing, 0);
+        return draws;
     }
 };
 
@@ -195,33 +228,110 @@ TEST_F(PointSpriteTest, AnyTargetSize) {
     });
 }
 
-// The benchmark's stage: thousands of tiny bitmaps over a target of 800 x 600, most on whole
-// pixels, some between them.
+// Quads that must stay triangles among points go after them where nothing drawn later covers
+// them, so they do not cut the points into a draw each; covered ones keep their place, under
+// small quads and under one too large to note which pixels it covers.
+TEST_F(PointSpriteTest, TrianglesAmongPointsKeepTheirOrder) {
+    const int32_t picture = pattern();
+    const auto read = drawToTarget(128, 128);
+    struct Case {
+        const char* name;
+        // The triangle quad's place in its cell of 8 x 8: apart from every point, or over the
+        // next cell's point.
+        float triangleX;
+        bool largeLast;
+        size_t mostDraws;
+    };
+    constexpr size_t kAny = std::numeric_limits<size_t>::max();
+    for (const Case c : {Case{"triangles-apart", 3, false, 2}, Case{"triangles-covered", 6, false, kAny},
+                         Case{"triangles-under-a-large-one", 3, true, kAny}}) {
+        const size_t draws = expectSameAsTriangles(
+            c.name, true,
+            [&](ContainerNode& scene) {
+                for (int cell = 0; cell < 15 * 15; ++cell) {
+                    const auto x = static_cast<float>(cell % 15 * 8);
+                    const auto y = static_cast<float>(cell / 15 * 8);
+                    square(scene, picture, x, y, 2, 2);
+                    square(scene, picture, x + c.triangleX, y, 4, 3)->setAlpha(0.5f);
+                }
+                if (c.largeLast) {
+                    // A point over it keeps it in place.
+                    square(scene, picture, 10, 10, 100, 100)->setAlpha(0.5f);
+                    square(scene, picture, 50, 50, 2, 2);
+                }
+            },
+            read);
+        EXPECT_LE(draws, c.mostDraws) << c.name;
+    }
+    renderer->activeBuffer(0, 0, 0);
+}
+
+// The benchmark's stage on whole pixels: thousands of tiny bitmaps over a target of 800 x 600,
+// some of them between pixels and sampled sharply (those stay triangles) in between.
 TEST_F(PointSpriteTest, ALargeStageOfTinyBitmaps) {
     const int32_t picture = pattern();
     constexpr int kWidth = 800;
     constexpr int kHeight = 600;
-    auto* buffer = dynamic_cast<GLRenderBuffer*>(renderer->createRenderBuffer());
-    ASSERT_NE(buffer, nullptr);
-    renderer->activeBuffer(buffer->id(), kWidth, kHeight);
-    auto read = [this] {
-        oskit::gl::Image image(kWidth, kHeight);
-        renderer->getPixels(0, 0, kWidth, kHeight, image.rgba.data(), image.rgba.size());
-        return image;
-    };
+    const auto read = drawToTarget(kWidth, kHeight);
     expectSameAsTriangles(
         "large-stage", true,
         [&](ContainerNode& scene) {
             std::mt19937 random(11);
             for (int i = 0; i < 5000; ++i) {
-                const float size = i % 50 == 0 ? 8 : i % 10 == 0 ? 4 : 2;
+                // Now and then one too large for a point, over many others.
+                const float size = i % 1000 == 999 ? 100 : i % 50 == 0 ? 8 : i % 10 == 0 ? 4 : 2;
                 const float nudge = i % 7 == 0 ? 0.37f : 0;
-                square(scene, picture, static_cast<float>(random() % (kWidth - 8)) + nudge,
-                       static_cast<float>(random() % (kHeight - 8)), size, size);
+                BitmapNode* node = square(scene, picture, static_cast<float>(random() % (kWidth - 8)) + nudge,
+                                          static_cast<float>(random() % (kHeight - 8)), size, size);
+                node->setSmoothing(nudge == 0);
             }
         },
         read);
     renderer->activeBuffer(0, 0, 0);
+}
+
+// The issue's own stage: bitmaps between pixels, smoothed, each in a cell of its own so every
+// pixel shows one bitmap's colour; on the screen and in an 800 x 600 render target (drawn upside
+// down). Edges just clear of the pixel centres are there too.
+TEST_F(PointSpriteTest, BetweenPixelsSmoothedTouchTheSamePixels) {
+    const int32_t picture = pattern();
+    struct Target {
+        const char* name;
+        int width;
+        int height;
+    };
+    for (const Target target : {Target{"between-pixels-screen", kSize, kSize},
+                                Target{"between-pixels-large-stage", 800, 600}}) {
+        const auto read = target.width == kSize ? nullptr : drawToTarget(target.width, target.height);
+        constexpr int kCell = 10;
+        // Just clear of a pixel centre either way, else anywhere.
+        const float clear = 0.5f + 1.0f / 256 + 1.0f / 4096;
+        const float edges[] = {clear, 1 - clear};
+        expectSameAsTriangles(
+            target.name, true,
+            [&](ContainerNode& scene) {
+                std::mt19937 random(5);
+                std::uniform_real_distribution<float> fraction(0, 1);
+                const float sizes[] = {1, 2, 2, 2, 4, 8};
+                for (int y = 0; y + kCell <= target.height; y += kCell) {
+                    for (int x = 0; x + kCell <= target.width; x += kCell) {
+                        const unsigned kind = random() % 8;
+                        const float fx = kind == 0 ? edges[random() % 2] : fraction(random);
+                        const float fy = kind == 1 ? edges[random() % 2] : fraction(random);
+                        const float size = sizes[random() % 6];
+                        BitmapNode* node = square(scene, picture, static_cast<float>(x) + 1 + fx,
+                                                  static_cast<float>(y) + 1 + fy, size, size);
+                        if (kind == 2) {
+                            node->setAlpha(0.6f);
+                        } else if (kind == 3) {
+                            node->setTint(0x40C0FF);
+                        }
+                    }
+                }
+            },
+            read, 2);
+        renderer->activeBuffer(0, 0, 0);
+    }
 }
 
 // A canvas scaled onto the screen scales the triangles; points would keep their size.
@@ -240,6 +350,19 @@ TEST_F(PointSpriteTest, OtherQuadsStayTriangles) {
     };
     const Case cases[] = {
         {"fractional", [&](ContainerNode& s) { square(s, picture, 10.5f, 10.25f, 4, 4); }},
+        // An edge within a rounding of a pixel centre may touch it one way and not the other.
+        {"near-pixel-centres",
+         [&](ContainerNode& s) {
+             square(s, picture, 10.5f + 1.0f / 1024, 10.25f, 2, 2);
+             square(s, picture, 20.25f, 10.5f - 1.0f / 1024, 2, 2);
+             square(s, picture, 30.5f - 1.0f / 300, 30.5f + 1.0f / 300, 4, 4);
+         }},
+        // Sampled sharply, a coordinate rounded differently between pixels picks another texel.
+        {"sharp-between-pixels",
+         [&](ContainerNode& s) {
+             square(s, picture, 10.3f, 10.7f, 2, 2)->setSmoothing(false);
+             square(s, picture, 20.1f, 30.9f, 8, 8)->setSmoothing(false);
+         }},
         {"not-square", [&](ContainerNode& s) { square(s, picture, 10, 10, 4, 3); }},
         {"fractional-size", [&](ContainerNode& s) { square(s, picture, 10, 10, 2.5f, 2.5f); }},
         {"rotated",

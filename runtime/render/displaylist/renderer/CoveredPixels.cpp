@@ -1,0 +1,59 @@
+#include "runtime/render/displaylist/renderer/CoveredPixels.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tavix {
+
+bool CoveredPixels::start(int width, int height) {
+    if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > kMostPixels) {
+        return false;
+    }
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (width != m_width || height != m_height || m_stamps.size() != pixels) {
+        m_width = width;
+        m_height = height;
+        m_stamps.assign(pixels, 0);
+        m_stamp = 0;
+    }
+    if (++m_stamp == 0) {
+        std::fill(m_stamps.begin(), m_stamps.end(), 0);
+        m_stamp = 1;
+    }
+    return true;
+}
+
+bool CoveredPixels::cut(int& left, int& top, int& right, int& bottom) const {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, m_width);
+    bottom = std::min(bottom, m_height);
+    return left < right && top < bottom;
+}
+
+void CoveredPixels::cover(int left, int top, int right, int bottom) {
+    if (!cut(left, top, right, bottom)) {
+        return;
+    }
+    for (int y = top; y < bottom; ++y) {
+        std::memset(m_stamps.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(left),
+                    m_stamp, static_cast<size_t>(right - left));
+    }
+}
+
+bool CoveredPixels::anyCovered(int left, int top, int right, int bottom) const {
+    if (!cut(left, top, right, bottom)) {
+        return false;
+    }
+    for (int y = top; y < bottom; ++y) {
+        const uint8_t* row = m_stamps.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        for (int x = left; x < right; ++x) {
+            if (row[x] == m_stamp) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace tavix

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tavix {
+
+// Pixels of a target some draws touch: which rectangles a set of draws covers, asked for and
+// filled box by box. Starting afresh costs nothing: each start marks with a new stamp, and the
+// store is cleared only when the stamps run out.
+class CoveredPixels {
+public:
+    // The largest target the store grows to (bytes, one a pixel).
+    static constexpr int64_t kMostPixels = 2048 * 2048;
+
+    // Forgets every cover, for a target of the size; false (and nothing kept) when the target is
+    // larger than kMostPixels.
+    bool start(int width, int height);
+    // Boxes are whole pixels [left, right) x [top, bottom), cut to the target.
+    void cover(int left, int top, int right, int bottom);
+    bool anyCovered(int left, int top, int right, int bottom) const;
+
+private:
+    bool cut(int& left, int& top, int& right, int& bottom) const;
+
+    std::vector<uint8_t> m_stamps;
+    int m_width = 0;
+    int m_height = 0;
+    uint8_t m_stamp = 0;
+};
+
+}  // namespace tavix
