@@ -348,8 +348,9 @@ private:
     // are: the canvas shown scaled or moved, or a rectangle reaching past the drawing buffer into
     // the rest of the screen.
     bool readsScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height) const;
-    // readPixels from the screen in drawing-buffer pixels, zeros outside the drawing buffer, into
-    // `out`, which holds the rectangle's `pixelSize`-byte pixels at the pack alignment.
+    // readPixels from the screen in drawing-buffer pixels into `out`, which holds the rectangle's
+    // `pixelSize`-byte pixels at the pack alignment; the bytes of pixels outside the drawing buffer
+    // are left as they are.
     void readScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                           size_t pixelSize, uint8_t* out);
     // Puts the part `inside` of the rectangle (x, y, width, height) into its place in `out` (the

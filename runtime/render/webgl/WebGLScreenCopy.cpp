@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/core/CheckedSize.h"
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/gl/ScreenMetrics.h"
@@ -179,9 +178,8 @@ bool WebGLContext::readsScaledScreen(GLint x, GLint y, GLsizei width, GLsizei he
 
 void WebGLContext::readScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                                     size_t pixelSize, uint8_t* out) {
-    // The pixels outside the drawing buffer read as zeros; its own are sampled from the screen.
-    const auto alignment = static_cast<uint64_t>(std::max(1, GLState::current()->packAlignment));
-    std::fill_n(out, paddedImageSize(width, height, pixelSize, alignment).value(), uint8_t{0});
+    // The bytes of pixels outside the drawing buffer are left as they are; its own pixels are
+    // sampled from the screen.
     const DrawingBufferPart inside = drawingBufferPart(x, y, width, height);
     if (inside.empty()) {
         return;

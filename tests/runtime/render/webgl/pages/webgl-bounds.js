@@ -1,10 +1,10 @@
 // A 160 x 120 canvas shown at twice its size, away from the window's edges, drawn through viewports
 // larger than it and past its edges: the window around it must stay the page's black, as the
 // drawing buffer is a surface of its own. The game's scissor state reads back as set. readPixels
-// gives the drawing buffer's own pixels at its own coordinates, zeros outside it; a texture copy
-// too, and a sub-copy (onto yellow texels) leaves the texels outside it as they were. From a bound
-// framebuffer object the same copies past its attachment's edges, and readPixels leaves the bytes
-// outside it as they were. Logs "bounds:" lines, then "bounds: drawn" a few frames on, and goes on
+// gives the drawing buffer's own pixels at its own coordinates and leaves the bytes (7s) outside
+// it as they were; a texture copy gets zeros outside it, and a sub-copy (onto yellow texels)
+// leaves the texels outside it as they were. The same from a bound framebuffer object, past its
+// attachment's edges. Logs "bounds:" lines, then "bounds: drawn" a few frames on, and goes on
 // drawing.
 (function () {
     "use strict";
@@ -115,8 +115,8 @@
         console.log("bounds: whole " + Object.keys(counts).sort().map(function (k) {
             return k + "=" + counts[k];
         }).join(" "));
-        console.log("bounds: lower left corner " + read(-2, -2, 4, 4).join(" "));
-        console.log("bounds: upper right corner " + read(W - 2, H - 2, 4, 4).join(" "));
+        console.log("bounds: lower left corner " + read(-2, -2, 4, 4, 7).join(" "));
+        console.log("bounds: upper right corner " + read(W - 2, H - 2, 4, 4, 7).join(" "));
         console.log("bounds: copy of the lower left corner " + copied(-2, -2, false));
         console.log("bounds: copy of the upper right corner " + copied(W - 2, H - 2, false));
         console.log("bounds: sub-copy of the lower right corner " + copied(W - 2, -2, true));
