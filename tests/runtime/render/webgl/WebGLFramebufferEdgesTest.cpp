@@ -45,13 +45,7 @@ function yellow() {
     return t;
 }
 function bytes(px) {
-    var out = "";
-    for (var i = 0; i < 64; ++i) {
-        var p = px.subarray(i * 4, i * 4 + 4).join(",");
-        out += (p === "255,0,0,255" ? "R" : p === "255,255,0,255" ? "Y" : p === "0,0,0,0" ? "0" :
-                p === "7,7,7,7" ? "7" : "?") + (i % 8 === 7 ? "|" : "");
-    }
-    return out;
+    return spell(px, {"255,0,0,255": "R", "255,255,0,255": "Y", "0,0,0,0": "0", "7,7,7,7": "7"});
 }
 function texels(t, from) {
     var f = gl.createFramebuffer();
