@@ -108,6 +108,11 @@ void SDL_GetWindowSizeInPixels(SDL_Window* window, int* w, int* h) {
     }
 }
 
+Uint8 SDL_EventState(Uint32 type, int state) {
+    static const auto real = loaded<decltype(&SDL_EventState)>("SDL_EventState");
+    return real ? real(type, state) : SDL_DISABLE;
+}
+
 SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info) {
     static const auto real = loaded<decltype(&SDL_GetWindowWMInfo)>("SDL_GetWindowWMInfo");
     return real ? real(window, info) : SDL_FALSE;

@@ -55,6 +55,19 @@ X11Window x11WindowOf(SDL_Window* window) {
     return result;
 }
 
+// A window another X client destroyed is still named by what the program does while it winds down
+// (its last frame, SDL's own destroy); the server's errors about it are expected, and any other
+// error goes to the handler there was before.
+unsigned long g_goneWindow = 0;
+XErrorHandler g_handlerBefore = nullptr;
+
+int ignoreGoneWindow(::Display* display, XErrorEvent* error) {
+    if (g_goneWindow != 0 && error->resourceid == g_goneWindow) {
+        return 0;
+    }
+    return g_handlerBefore ? g_handlerBefore(display, error) : 0;
+}
+
 // Whether the frame goes through shared memory: TAVIX_PRESENT=shm or =gl decides; otherwise shared
 // memory with a software GL, whose own present writes every frame down the X socket (1,000 sprites
 // in an 800x600 window: about half the frames a second of shared memory), and the window surface
@@ -103,6 +116,8 @@ public:
             throw;
         }
         m_windowId = SDL_GetWindowID(m_window);
+        // The window system's own events, to see another program destroy the window.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
 
     ~SdlWindow() override { release(); }
@@ -288,6 +303,12 @@ private:
             SDL_DestroyWindow(m_window);
             m_window = nullptr;
         }
+        if (m_x11WindowGone) {
+            XSync(m_x11Display, False);  // the server's answers about the gone window come in first
+            XSetErrorHandler(g_handlerBefore);
+            g_goneWindow = 0;
+            m_x11WindowGone = false;
+        }
         if (m_videoInitialised) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             m_videoInitialised = false;
@@ -383,6 +404,23 @@ private:
         }
     }
 
+    // Another X client destroying the window (no close request comes first) ends the program as
+    // closing it does: nothing is shown anywhere any more.
+    void handleWindowSystemEvent(const SDL_SysWMmsg& message) {
+        if (message.subsystem != SDL_SYSWM_X11) {
+            return;
+        }
+        const XEvent& event = message.msg.x11.event;
+        if (event.type == DestroyNotify && event.xdestroywindow.window == m_x11Window && !m_x11WindowGone) {
+            m_x11WindowGone = true;
+            g_goneWindow = m_x11Window;
+            g_handlerBefore = XSetErrorHandler(ignoreGoneWindow);
+            if (delegate()) {
+                delegate()->hostQuitRequested();
+            }
+        }
+    }
+
     void handle(const SDL_Event& event) {
         switch (event.type) {
         case SDL_QUIT:
@@ -397,6 +435,9 @@ private:
             break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window);
+            break;
+        case SDL_SYSWMEVENT:
+            handleWindowSystemEvent(*event.syswm.msg);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
@@ -497,6 +538,7 @@ private:
     std::uint32_t m_windowId = 0;
     unsigned long m_x11Window = 0;
     ::Display* m_x11Display = nullptr;
+    bool m_x11WindowGone = false;  // destroyed by another X client
     std::shared_ptr<gl::Display> m_display;
     std::unique_ptr<gl::WindowSurface> m_surface;
     std::unique_ptr<ShmPresenter> m_shm;  // set when frames go through shared memory

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 namespace oskit {
@@ -58,23 +59,39 @@ void SerialQueue::asyncOrRunHere(Block block) {
     m_cv.notify_one();
 }
 
-void SerialQueue::sync(const Block& block) {
+bool SerialQueue::sync(Block block, std::chrono::milliseconds timeout) {
     if (isQueueThread()) {
         block();
-        return;
+        return true;
     }
-    std::mutex doneMutex;
-    std::condition_variable doneCv;
-    bool done = false;
-    async([&] {
+    // Shared with the queued block, which may outlive this call when the wait gives up.
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable cv;
+        enum class Stage { Queued, Running, Done, Dropped } stage = Stage::Queued;
+    };
+    auto wait = std::make_shared<Wait>();
+    async([wait, block = std::move(block)] {
+        {
+            std::lock_guard<std::mutex> lock(wait->mutex);
+            if (wait->stage == Wait::Stage::Dropped) {
+                return;
+            }
+            wait->stage = Wait::Stage::Running;
+        }
         block();
-        std::lock_guard<std::mutex> lock(doneMutex);
-        done = true;
-        // Notified under the lock: the waiter may destroy doneCv as soon as it sees `done`.
-        doneCv.notify_one();
+        std::lock_guard<std::mutex> lock(wait->mutex);
+        wait->stage = Wait::Stage::Done;
+        wait->cv.notify_one();
     });
-    std::unique_lock<std::mutex> lock(doneMutex);
-    doneCv.wait(lock, [&] { return done; });
+    std::unique_lock<std::mutex> lock(wait->mutex);
+    if (wait->cv.wait_for(lock, timeout, [&] { return wait->stage == Wait::Stage::Done; })) {
+        return true;
+    }
+    if (wait->stage == Wait::Stage::Queued) {
+        wait->stage = Wait::Stage::Dropped;
+    }
+    return false;
 }
 
 bool SerialQueue::isQueueThread() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -30,9 +31,11 @@ public:
     // the queue's thread a wake-up per block for callers whose blocks are short; like sync on an
     // idle queue, except that a busy queue does not make the caller wait.
     void asyncOrRunHere(Block block);
-    // Thread-safe. Queues `block` and waits until it has run. Called from the queue's own thread
-    // it runs the block at once (a plain serial queue would deadlock there).
-    void sync(const Block& block);
+    // Thread-safe. Queues `block` and waits up to `timeout` until it has run: true when it has.
+    // When the time runs out first a block not yet started is dropped (it never runs), and one
+    // already running finishes on the queue's thread after sync has answered false. Called from
+    // the queue's own thread it runs the block at once (a plain serial queue would deadlock there).
+    [[nodiscard]] bool sync(Block block, std::chrono::milliseconds timeout);
     // Whether the calling thread is running a block of this queue (its own thread, or a caller
     // of asyncOrRunHere while its block runs).
     bool isQueueThread() const;

@@ -111,7 +111,7 @@
         nativeSetFontInfo: 3, clearRect: 4, beginPath: 0, closePath: 0, clip: 0, fill: 0, fillRect: 4,
         stroke: 0, rect: 4, moveTo: 2, lineTo: 2, quadraticCurveTo: 4, bezierCurveTo: 6, nativeArc: 6,
         nativeSetFontPath: 1, nativeGetTextWidth: 1, nativeSetTextBaseline: 1, nativeSetTextAlign: 1,
-        strokeText: 3, fillText: 3, nativeGetImageData: 5, nativePutImageData: 9, toTempFilePathSync: 8,
+        strokeText: 4, fillText: 4, nativeGetImageData: 5, nativePutImageData: 9, toTempFilePathSync: 8,
         nativeSetLineJoin: 1, nativeSetMiterLimit: 1, nativeSetImageSmoothing: 1, reset: 0, strokeRect: 4,
         nativeDrawImage: -1, nativeDrawCanvas: -1, nativeSetFillStyle: -1, nativeSetStrokeStyle: -1
     };
@@ -390,25 +390,17 @@
 
     // A widest width that is not a number above 0 (NaN, an infinity, 0, below 0, null) draws
     // nothing; undefined is the same as no width. Wider text is squeezed across into the width,
-    // about its anchor.
+    // about its anchor, on the native side (measuring here would run every batched call first).
     ["fillText", "strokeText"].forEach(function (name) {
         proto[name] = function (text, x, y, maxWidth) {
             if (maxWidth === undefined) {
-                return sink[name](this, text, x, y);
+                return sink[name](this, text, x, y, Infinity);
             }
             maxWidth = +maxWidth;
             if (!(maxWidth > 0 && isFinite(maxWidth)) || !isFinite(x) || !isFinite(y)) {
                 return;
             }
-            var width = sink.nativeGetTextWidth(this, String(text));
-            if (!(width > maxWidth)) {
-                return sink[name](this, text, x, y);
-            }
-            sink.save(this);
-            sink.translate(this, x, y);
-            sink.scale(this, maxWidth / width, 1);
-            sink[name](this, text, 0, 0);
-            sink.restore(this);
+            return sink[name](this, String(text), x, y, maxWidth);
         };
     });
 

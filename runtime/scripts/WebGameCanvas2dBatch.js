@@ -132,15 +132,17 @@
             }
         };
     });
+    // The widest width travels with the text (infinite for none): the native side measures.
     [[3038, "strokeText"], [3039, "fillText"]].forEach(function (row) {
         var id = row[0], settled = sink[row[1]];
-        sink[row[1]] = function (c, text, x, y) {
-            var at = c._b ? withText(c, id, String(text), 2) : -1;
+        sink[row[1]] = function (c, text, x, y, maxWidth) {
+            var at = c._b ? withText(c, id, String(text), 3) : -1;
             if (at < 0) {
-                return settled(c, text, x, y);
+                return settled(c, text, x, y, maxWidth);
             }
             f32[at + 1] = +x;
             f32[at + 2] = +y;
+            f32[at + 3] = +maxWidth;
         };
     });
 

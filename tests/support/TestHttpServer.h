@@ -21,7 +21,9 @@ public:
 
     // Binds and starts serving; false when no port could be bound.
     bool start();
-    // Ends waiting handlers (see stopping()) and joins the server thread.
+    // Ends waiting handlers (see stopping()) and the reading side of every client connection (a
+    // client silent in the middle of a request no longer holds it for the read time-out; responses
+    // being written still go out whole), then joins the server thread.
     void stop();
 
     httplib::Server& server() { return m_server; }
@@ -34,6 +36,8 @@ public:
     bool pause(std::chrono::milliseconds duration) const;
 
 private:
+    void endClientReads() const;
+
     httplib::Server m_server;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};

@@ -72,8 +72,8 @@ const std::array<Handler, 42> kHandlers = {{
     [](C& c, const Words&) { c.clip(); },                                           // 3035
     [](C& c, const Words& w) { c.fillRect(w.f(0), w.f(1), w.f(2), w.f(3)); },       // 3036
     [](C& c, const Words& w) { c.rect(w.f(0), w.f(1), w.f(2), w.f(3)); },           // 3037
-    [](C& c, const Words& w) { c.strokeText(w.text, w.f(0), w.f(1)); },             // 3038
-    [](C& c, const Words& w) { c.fillText(w.text, w.f(0), w.f(1)); },               // 3039
+    [](C& c, const Words& w) { c.strokeText(w.text, w.f(0), w.f(1), w.f(2)); },     // 3038
+    [](C& c, const Words& w) { c.fillText(w.text, w.f(0), w.f(1), w.f(2)); },       // 3039
     nullptr,                                                                        // 3040
     [](C& c, const Words& w) { c.setCanvasWidth(w.i(0)); },                         // 3041
     [](C& c, const Words& w) { c.setCanvasHeight(w.i(0)); },                        // 3042

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,8 +148,12 @@ public:
     // what was there, whatever the transform, alpha or composite operation.
     void putImageData(const uint8_t* bytes, size_t byteLength, int32_t width, int32_t height, int32_t dirtyX,
                       int32_t dirtyY, int32_t destX, int32_t destY, int32_t dirtyWidth, int32_t dirtyHeight);
-    void fillText(const std::string& text, float x, float y);
-    void strokeText(const std::string& text, float x, float y);
+    // Text wider than `maxWidth` is squeezed across into it about (x, y); an infinite width is
+    // none, and one that is NaN or below 0 draws nothing.
+    void fillText(const std::string& text, float x, float y,
+                  float maxWidth = std::numeric_limits<float>::infinity());
+    void strokeText(const std::string& text, float x, float y,
+                    float maxWidth = std::numeric_limits<float>::infinity());
 
     // Straight-alpha RGBA pixels of (x, y, w, h), top row first, into `dest` (at least w x h x 4
     // bytes); pixels outside the canvas read as transparent black. False when nothing was read.
@@ -194,6 +199,7 @@ private:
     void queueImage(Image* image, WebGLTexture* texture, float sx, float sy, float sw, float sh,
                     float sourceWidth, float sourceHeight, float dx, float dy, float dw, float dh);
     void queueText(const std::string& text, float x, float y, bool stroke);
+    void drawText(const std::string& text, float x, float y, float maxWidth, bool stroke);
     CanvasFont& font();
 
     struct SavedState {

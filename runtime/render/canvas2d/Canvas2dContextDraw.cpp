@@ -400,18 +400,30 @@ void Canvas2dContext::queueText(const std::string& text, float x, float y, bool 
     }
 }
 
-void Canvas2dContext::fillText(const std::string& text, float x, float y) {
-    if (!finiteNumbers(x, y)) {
+void Canvas2dContext::drawText(const std::string& text, float x, float y, float maxWidth, bool stroke) {
+    if (!finiteNumbers(x, y) || std::isnan(maxWidth) || maxWidth < 0) {
         return;
     }
-    queueText(text, x, y, false);
+    const float width = std::isinf(maxWidth) ? 0 : measureText(text);
+    if (!(width > maxWidth)) {
+        queueText(text, x, y, stroke);
+        return;
+    }
+    // Measured here rather than by the script, whose measuring would run every batched call
+    // before it.
+    save();
+    translate(x, y);
+    scale(static_cast<float>(static_cast<double>(maxWidth) / static_cast<double>(width)), 1);
+    queueText(text, 0, 0, stroke);
+    restore();
 }
 
-void Canvas2dContext::strokeText(const std::string& text, float x, float y) {
-    if (!finiteNumbers(x, y)) {
-        return;
-    }
-    queueText(text, x, y, true);
+void Canvas2dContext::fillText(const std::string& text, float x, float y, float maxWidth) {
+    drawText(text, x, y, maxWidth, false);
+}
+
+void Canvas2dContext::strokeText(const std::string& text, float x, float y, float maxWidth) {
+    drawText(text, x, y, maxWidth, true);
 }
 
 }  // namespace tavix

@@ -348,10 +348,37 @@ private:
     // are: the canvas shown scaled or moved, or a rectangle reaching past the drawing buffer into
     // the rest of the screen.
     bool readsScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height) const;
-    // readPixels from the screen in drawing-buffer pixels, zeros outside the drawing buffer, into
-    // `out`, which holds the rectangle's `pixelSize`-byte pixels at the pack alignment.
+    // readPixels from the screen in drawing-buffer pixels into `out`, which holds the rectangle's
+    // `pixelSize`-byte pixels at the pack alignment; the bytes of pixels outside the drawing buffer
+    // are left as they are.
     void readScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                           size_t pixelSize, uint8_t* out);
+    // Puts the part `inside` of the rectangle (x, y, width, height) into its place in `out` (the
+    // rectangle's `pixelSize`-byte pixels at the pack alignment); `read` reads the part's rows,
+    // bottom first, at the pack alignment into the buffer it is given.
+    static void placeReadPart(GLint x, GLint y, GLsizei width, const DrawingBufferPart& inside, size_t pixelSize,
+                              uint8_t* out,
+                              const std::function<void(std::vector<uint8_t>&)>& read);
+    // The part of a rectangle inside [0, width) x [0, height).
+    static DrawingBufferPart partInside(GLint x, GLint y, GLsizei w, GLsizei h, int64_t width, int64_t height);
+    // The size of the colour attachment of the bound framebuffer object; false when none is bound
+    // or GL cannot tell it.
+    bool framebufferObjectSize(int64_t& width, int64_t& height) const;
+    // The rectangle's part inside the bound framebuffer object when it reaches past its edges;
+    // false when no object is bound or the rectangle lies within it (GL reads it as it is).
+    bool pastFramebufferObject(GLint x, GLint y, GLsizei width, GLsizei height, DrawingBufferPart& inside);
+    // copyTexImage2D (`sub` false) or copyTexSubImage2D of a rectangle reaching past the bound
+    // framebuffer object: zeros where it lies outside, or for a sub-copy the texels left as they are.
+    void copyPastFramebufferObject(GLenum target, GLint level, GLenum internalFormat, GLint xoffset,
+                                   GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height, GLint border,
+                                   bool sub, const DrawingBufferPart& inside);
+    // readPixels of a rectangle reaching past the bound framebuffer object: the bytes of pixels
+    // outside it are left as they are.
+    void readPastFramebufferObject(GLint x, GLint y, GLsizei width, GLenum format, GLenum type, size_t pixelSize,
+                                   const DrawingBufferPart& inside, uint8_t* out);
+    // Moves the errors GL holds into those getError hands out, so the error of a call made next
+    // is its own; true when there were any.
+    bool holdGLErrors();
     void markDrawn();
     // The game's colour mask to GL, with alpha writes off while the drawing buffer of a context
     // without alpha is bound: its alpha stays one.

@@ -459,8 +459,11 @@ void WebGLContext::readPixels(GLint x, GLint y, GLsizei width, GLsizei height, G
     GLState::flush();
     if (view.data) {
         const size_t pixelSize = bytesPerPixel(type, components);
+        DrawingBufferPart inside{};
         if (pixelSize != 0 && readsScaledScreen(x, y, width, height)) {
             readScaledScreen(x, y, width, height, format, type, pixelSize, static_cast<uint8_t*>(view.data));
+        } else if (pixelSize != 0 && pastFramebufferObject(x, y, width, height, inside)) {
+            readPastFramebufferObject(x, y, width, format, type, pixelSize, inside, static_cast<uint8_t*>(view.data));
         } else {
             // On the screen the canvas's pixels start where its style places it.
             const std::array<GLint, 4> at = screenRect(x, y, width, height);

@@ -342,6 +342,10 @@ void WebGLContext::copyTexImage2D(GLenum target, GLint level, GLenum internalFor
         copyFromScaledScreen(target, level, internalFormat, 0, 0, x, y, width, height, border, false);
         return;
     }
+    if (DrawingBufferPart inside{}; pastFramebufferObject(x, y, width, height, inside)) {
+        copyPastFramebufferObject(target, level, internalFormat, 0, 0, x, y, width, height, border, false, inside);
+        return;
+    }
     const std::array<GLint, 4> box = screenRect(x, y, width, height);
     glCopyTexImage2D(target, level, internalFormat, box[0], box[1], box[2], box[3], border);
 }
@@ -354,6 +358,10 @@ void WebGLContext::copyTexSubImage2D(GLenum target, GLint level, GLint xoffset, 
     forgetTextureFile(target, level, true);
     if (readsScaledScreen(x, y, width, height)) {
         copyFromScaledScreen(target, level, 0, xoffset, yoffset, x, y, width, height, 0, true);
+        return;
+    }
+    if (DrawingBufferPart inside{}; pastFramebufferObject(x, y, width, height, inside)) {
+        copyPastFramebufferObject(target, level, 0, xoffset, yoffset, x, y, width, height, 0, true, inside);
         return;
     }
     const std::array<GLint, 4> box = screenRect(x, y, width, height);

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/core/CheckedSize.h"
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/gl/ScreenMetrics.h"
@@ -160,9 +159,13 @@ WebGLContext::DrawingBufferPart WebGLContext::drawingBufferPart(GLint x, GLint y
     // largest size of it is ever shown.
     const int64_t bufferWidth = m_hasCanvas ? m_width : m_glContext->maxTextureSize();
     const int64_t bufferHeight = m_hasCanvas ? m_height : m_glContext->maxTextureSize();
-    return {std::max<int64_t>(x, 0), std::max<int64_t>(y, 0),
-            std::min<int64_t>(int64_t{x} + width, bufferWidth),
-            std::min<int64_t>(int64_t{y} + height, bufferHeight)};
+    return partInside(x, y, width, height, bufferWidth, bufferHeight);
+}
+
+WebGLContext::DrawingBufferPart WebGLContext::partInside(GLint x, GLint y, GLsizei w, GLsizei h, int64_t width,
+                                                         int64_t height) {
+    return {std::max<int64_t>(x, 0), std::max<int64_t>(y, 0), std::min<int64_t>(int64_t{x} + w, width),
+            std::min<int64_t>(int64_t{y} + h, height)};
 }
 
 bool WebGLContext::readsScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height) const {
@@ -175,32 +178,40 @@ bool WebGLContext::readsScaledScreen(GLint x, GLint y, GLsizei width, GLsizei he
 
 void WebGLContext::readScaledScreen(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                                     size_t pixelSize, uint8_t* out) {
-    // The pixels outside the drawing buffer read as zeros; its own are sampled from the screen.
-    const auto alignment = static_cast<uint64_t>(std::max(1, GLState::current()->packAlignment));
-    const uint64_t stride = (static_cast<uint64_t>(width) * pixelSize + alignment - 1) / alignment * alignment;
-    std::fill_n(out, paddedImageSize(width, height, pixelSize, alignment).value(), uint8_t{0});
+    // The bytes of pixels outside the drawing buffer are left as they are; its own pixels are
+    // sampled from the screen.
     const DrawingBufferPart inside = drawingBufferPart(x, y, width, height);
     if (inside.empty()) {
         return;
     }
-    const int64_t left = inside.left, right = inside.right, bottom = inside.bottom, top = inside.top;
-    const auto columns = static_cast<GLsizei>(right - left);
-    const auto rows = static_cast<GLsizei>(top - bottom);
+    const auto columns = static_cast<GLsizei>(inside.right - inside.left);
+    const auto rows = static_cast<GLsizei>(inside.top - inside.bottom);
     // GL converts to the format and type asked from a framebuffer holding those pixels, and
     // answers a pair it cannot read with its error.
-    withPictureBound(sampleScaledScreen(static_cast<GLint>(left), static_cast<GLint>(bottom), columns, rows),
-                     columns, rows, [&] {
-                         const uint64_t partStride =
-                             (static_cast<uint64_t>(columns) * pixelSize + alignment - 1) / alignment * alignment;
-                         std::vector<uint8_t> part(partStride * static_cast<uint64_t>(rows), 0);
-                         GLState::readPixels(0, 0, columns, rows, format, type, part.data());
-                         for (GLsizei row = 0; row < rows; ++row) {
-                             std::copy_n(&part[static_cast<size_t>(row) * partStride],
-                                         static_cast<size_t>(columns) * pixelSize,
-                                         out + static_cast<uint64_t>(bottom - y + row) * stride +
-                                             static_cast<uint64_t>(left - x) * pixelSize);
-                         }
-                     });
+    withPictureBound(
+        sampleScaledScreen(static_cast<GLint>(inside.left), static_cast<GLint>(inside.bottom), columns, rows),
+        columns, rows, [&] {
+            placeReadPart(x, y, width, inside, pixelSize, out, [&](std::vector<uint8_t>& part) {
+                GLState::readPixels(0, 0, columns, rows, format, type, part.data());
+            });
+        });
+}
+
+void WebGLContext::placeReadPart(GLint x, GLint y, GLsizei width, const DrawingBufferPart& inside,
+                                 size_t pixelSize, uint8_t* out,
+                                 const std::function<void(std::vector<uint8_t>&)>& read) {
+    const auto alignment = static_cast<uint64_t>(std::max(1, GLState::current()->packAlignment));
+    const uint64_t stride = (static_cast<uint64_t>(width) * pixelSize + alignment - 1) / alignment * alignment;
+    const auto columns = static_cast<uint64_t>(inside.right - inside.left);
+    const auto rows = static_cast<uint64_t>(inside.top - inside.bottom);
+    const uint64_t partStride = (columns * pixelSize + alignment - 1) / alignment * alignment;
+    std::vector<uint8_t> part(partStride * rows, 0);
+    read(part);
+    for (uint64_t row = 0; row < rows; ++row) {
+        std::copy_n(&part[row * partStride], columns * pixelSize,
+                    out + static_cast<uint64_t>(inside.bottom - y + static_cast<int64_t>(row)) * stride +
+                        static_cast<uint64_t>(inside.left - x) * pixelSize);
+    }
 }
 
 }  // namespace tavix

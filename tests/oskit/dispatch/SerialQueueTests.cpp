@@ -10,10 +10,14 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace oskit {
 namespace {
+
+// Long enough for any block of these tests on a loaded machine; a wait that ends by it failed.
+constexpr std::chrono::milliseconds kWait{10000};
 
 TEST(SerialQueueTest, RunsBlocksInOrderOnItsOwnThread) {
     SerialQueue queue("order");
@@ -29,7 +33,7 @@ TEST(SerialQueueTest, RunsBlocksInOrderOnItsOwnThread) {
             ran.push_back(i);
         });
     }
-    queue.sync([] {});  // everything queued before it has run
+    ASSERT_TRUE(queue.sync([] {}, kWait));  // everything queued before it has run
     ASSERT_EQ(ran.size(), 1000u);
     for (int i = 0; i < 1000; ++i) {
         EXPECT_EQ(ran[i], i);
@@ -58,7 +62,7 @@ TEST(SerialQueueTest, RunsOneBlockAtATime) {
     for (auto& poster : posters) {
         poster.join();
     }
-    queue.sync([] {});
+    ASSERT_TRUE(queue.sync([] {}, kWait));
     EXPECT_EQ(maxRunning.load(), 1);
 }
 
@@ -69,18 +73,65 @@ TEST(SerialQueueTest, SyncWaitsForTheBlockAndSeesItsEffects) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         value = 1;
     });
-    queue.sync([&] { value *= 10; });
+    ASSERT_TRUE(queue.sync([&] { value *= 10; }, kWait));
     EXPECT_EQ(value, 10);
+}
+
+// A sync whose block cannot run in time answers false instead of waiting on: a block still queued
+// then never runs, and one already running finishes on the queue afterwards.
+TEST(SerialQueueTest, SyncGivesUpAfterItsTimeout) {
+    SerialQueue queue("deadline");
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool release = false;
+    auto held = [&] {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [&] { return release; });
+    };
+    auto letGo = [&] {
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        cv.notify_all();
+    };
+    std::atomic<int> ran{0};
+    queue.async(held);
+    EXPECT_FALSE(queue.sync([&] { ++ran; }, std::chrono::milliseconds(20))) << "behind a held block";
+    letGo();
+    ASSERT_TRUE(queue.sync([] {}, kWait));
+    EXPECT_EQ(ran.load(), 0) << "a block the caller gave up on before it started";
+
+    // Whether this one had started when the caller gave up is up to the scheduler; either way it
+    // runs whole or not at all, and the wait's state outlives the call that gave up on it.
+    release = false;
+    std::atomic<bool> started{false};
+    EXPECT_FALSE(queue.sync(
+        [&] {
+            started = true;
+            held();
+            ++ran;
+        },
+        std::chrono::milliseconds(20)))
+        << "a block that does not finish in time";
+    letGo();
+    ASSERT_TRUE(queue.sync([] {}, kWait));
+    EXPECT_EQ(ran.load(), started ? 1 : 0);
 }
 
 TEST(SerialQueueTest, SyncFromItsOwnThreadRunsInline) {
     SerialQueue queue("reentrant");
     std::vector<std::string> ran;
-    queue.sync([&] {
-        ran.push_back("outer");
-        queue.sync([&] { ran.push_back("inner"); });  // would deadlock if it queued
-        ran.push_back("after inner");
-    });
+    bool innerRan = false;
+    ASSERT_TRUE(queue.sync(
+        [&] {
+            ran.push_back("outer");
+            // Would deadlock if it queued.
+            innerRan = queue.sync([&] { ran.push_back("inner"); }, std::chrono::milliseconds(0));
+            ran.push_back("after inner");
+        },
+        kWait));
+    EXPECT_TRUE(innerRan);
     EXPECT_EQ(ran, (std::vector<std::string>{"outer", "inner", "after inner"}));
 }
 
@@ -91,14 +142,14 @@ TEST(SerialQueueTest, SyncFromSeveralThreads) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 100; ++i) {
-                queue.sync([&] { ++counter; });
+                EXPECT_TRUE(queue.sync([&] { ++counter; }, kWait));
             }
         });
     }
     for (auto& thread : threads) {
         thread.join();
     }
-    queue.sync([] {});
+    ASSERT_TRUE(queue.sync([] {}, kWait));
     EXPECT_EQ(counter, 400);
 }
 
@@ -156,7 +207,7 @@ TEST(SerialQueueTest, AsyncOrRunHereRunsOnTheCallerOnlyWhileTheQueueIsIdle) {
         release = true;
     }
     cv.notify_all();
-    queue.sync([] {});
+    ASSERT_TRUE(queue.sync([] {}, kWait));
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
     EXPECT_NE(secondThread, caller);
 
@@ -169,7 +220,7 @@ TEST(SerialQueueTest, AsyncOrRunHereRunsOnTheCallerOnlyWhileTheQueueIsIdle) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ran.push_back("on the caller");
     });
-    idle.sync([] {});
+    ASSERT_TRUE(idle.sync([] {}, kWait));
     EXPECT_EQ(ran, (std::vector<std::string>{"on the caller", "queued meanwhile"}));
 }
 
@@ -180,25 +231,20 @@ TEST(SerialQueueTest, DestroyingAnIdleQueue) {
 }
 
 TEST(SerialQueueTest, ThreadIsNamedAfterTheLabelCutTo15Characters) {
-    std::string name;
-    {
-        SerialQueue queue("com.example.decoder.images");
-        queue.sync([&] {
-            char buffer[64] = {};
-            pthread_getname_np(pthread_self(), buffer, sizeof buffer);
-            name = buffer;
-        });
+    const std::pair<const char*, const char*> cases[] = {{"com.example.decoder.images", "com.example.dec"},
+                                                         {"short", "short"}};
+    for (const auto& [label, expected] : cases) {
+        std::string name;
+        SerialQueue queue(label);
+        ASSERT_TRUE(queue.sync(
+            [&] {
+                char buffer[64] = {};
+                pthread_getname_np(pthread_self(), buffer, sizeof buffer);
+                name = buffer;
+            },
+            kWait));
+        EXPECT_EQ(name, expected);
     }
-    EXPECT_EQ(name, "com.example.dec");
-    {
-        SerialQueue queue("short");
-        queue.sync([&] {
-            char buffer[64] = {};
-            pthread_getname_np(pthread_self(), buffer, sizeof buffer);
-            name = buffer;
-        });
-    }
-    EXPECT_EQ(name, "short");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace {
 
 using apptest::AppProcess;
 using testsupport::askToClose;
+using testsupport::destroyWindow;
 
 // The window titled `title` at or below `window`, else 0.
 ::Window findWindow(Display* display, ::Window window, const std::string& title) {
@@ -44,7 +45,8 @@ using testsupport::askToClose;
 }
 
 // Closing the app's window (on a virtual X display) ends it with status 0, with the channel SDK
-// started and the login window open, and with the unreachable-server alert up.
+// started and the login window open, and with the unreachable-server alert up; so does another X
+// client destroying the window (the app went on running without one).
 TEST(TavixAppWindow, ClosingTheWindowEndsTheAppWithStatusZero) {
     tavix::demo::DemoServers servers;
     std::string error;
@@ -56,10 +58,12 @@ TEST(TavixAppWindow, ClosingTheWindowEndsTheAppWithStatusZero) {
         const char* name;
         std::string operatorServer;
         const char* shown;
+        void (*end)(Display*, ::Window);
     };
     const Case cases[] = {
-        {"login window", origins.operatorServer, "The operator's server knows the game"},
-        {"unreachable-server alert", hostile.origin(), "showing \"无法连接服务器\""},
+        {"login window", origins.operatorServer, "The operator's server knows the game", askToClose},
+        {"unreachable-server alert", hostile.origin(), "showing \"无法连接服务器\"", askToClose},
+        {"login window destroyed", origins.operatorServer, "The operator's server knows the game", destroyWindow},
     };
     std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
     ASSERT_TRUE(display) << "no X display";
@@ -71,7 +75,7 @@ TEST(TavixAppWindow, ClosingTheWindowEndsTheAppWithStatusZero) {
         ::Window window = 0;
         ASSERT_TRUE(app.waitFor([&] { return (window = findWindow(display.get(), DefaultRootWindow(display.get()), "Tavix")) != 0; }, 10))
             << c.name;
-        askToClose(display.get(), window);
+        c.end(display.get(), window);
         EXPECT_TRUE(app.waitFor([&] { return !app.alive(); }, 10)) << c.name;
         EXPECT_EQ(app.exitCode(), 0) << c.name << "\n" << app.log();
     }

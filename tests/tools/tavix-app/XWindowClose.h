@@ -18,4 +18,10 @@ inline void askToClose(Display* display, ::Window window) {
     XFlush(display);
 }
 
+// Another X client taking the window away: no request to close, the window is just gone.
+inline void destroyWindow(Display* display, ::Window window) {
+    XDestroyWindow(display, window);
+    XFlush(display);
+}
+
 }  // namespace testsupport

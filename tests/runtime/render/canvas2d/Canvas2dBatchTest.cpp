@@ -132,5 +132,55 @@ TEST(Canvas2dBatch, BatchedSceneMatchesTheDirectOne) {
     EXPECT_EQ(batched.text("String(tavix_native.nativeGLBatch)"), "true");
 }
 
+// fillText and strokeText given a widest width stay in the batch and draw as the direct path does:
+// the script measured the text first, which ran everything written before each call.
+TEST(Canvas2dBatch, TextWithAWidestWidthStaysInTheBatch) {
+    const char* scene = R"(
+var ctx = canvas2d(60, 40);
+ctx.fillStyle = 'black'; ctx.fillRect(0, 0, 60, 40);
+var settles = 0, writer = tavix_native._adapter.batchWriter;
+if (writer) {
+    var settle = writer.settle;
+    writer.settle = function (c) { ++settles; return settle(c); };
+}
+ctx.font = 'bold 14px sans-serif'; ctx.fillStyle = 'white'; ctx.strokeStyle = 'yellow';
+for (var frame = 0; frame < 3; ++frame) {
+    ctx.fillText('Squeezed text', 2, 14, 30);
+    ctx.strokeText('Squeezed', 2, 28, 20);
+    ctx.fillText('ok', 40, 28, 100);
+    ctx.textAlign = 'center';
+    ctx.fillText('Centred and squeezed', 30, 38, 25);
+    ctx.textAlign = 'start';
+}
+var settledWhileDrawing = settles;
+var picture = Array.prototype.join.call(ctx.getImageData(0, 0, 60, 40).data, ',');
+// The same squeeze spelled out with the context's own calls.
+var by = canvas2d(60, 40);
+by.fillStyle = 'black'; by.fillRect(0, 0, 60, 40);
+by.font = 'bold 14px sans-serif'; by.fillStyle = 'white'; by.strokeStyle = 'yellow';
+function squeezed(name, text, x, y, most) {
+    var width = by.measureText(text).width;
+    if (!(width > most)) { return by[name](text, x, y); }
+    by.save(); by.translate(x, y); by.scale(most / width, 1); by[name](text, 0, 0); by.restore();
+}
+for (var frame = 0; frame < 3; ++frame) {
+    squeezed('fillText', 'Squeezed text', 2, 14, 30);
+    squeezed('strokeText', 'Squeezed', 2, 28, 20);
+    squeezed('fillText', 'ok', 40, 28, 100);
+    by.textAlign = 'center';
+    squeezed('fillText', 'Centred and squeezed', 30, 38, 25);
+    by.textAlign = 'start';
+}
+var byHand = Array.prototype.join.call(by.getImageData(0, 0, 60, 40).data, ',');
+)";
+    Canvas2dHost direct(scene, false);
+    Canvas2dHost batched(scene, true);
+    EXPECT_EQ(batched.text("String(tavix_native.nativeGLBatch)"), "true");
+    EXPECT_EQ(batched.text("String(settledWhileDrawing)"), "0") << "text calls ran the batch";
+    const std::string picture = direct.text("picture");
+    EXPECT_EQ(batched.text("picture"), picture);
+    EXPECT_EQ(picture, direct.text("byHand"));
+}
+
 }  // namespace
 }  // namespace tavix

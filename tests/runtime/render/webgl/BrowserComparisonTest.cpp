@@ -215,14 +215,20 @@ TEST_F(WebGLBrowserComparison, PageCanvasThroughAResizeSequenceMatchesChromium) 
 // A canvas shown at twice its size inside the window, drawn through viewports and a scissor box
 // that reach past its edges: the window around it stays black as in Chromium, the scissor state
 // reads back as the page set it, and readPixels and texture copies answer the drawing buffer's own
-// pixels at its own coordinates. Draws once painted the window around the canvas, reads took an
-// unscaled block of the screen, and copies took the screen's pixels beside the canvas.
+// pixels at its own coordinates; from a framebuffer object, copies past its edges get zeros there,
+// sub-copies and reads leave the texels and bytes there as they were. Draws once painted the window
+// around the canvas, reads took an unscaled block of the screen, copies took the screen's pixels
+// beside the canvas, and copies from an object kept old texels where they read nothing.
 TEST_F(WebGLBrowserComparison, DrawsAndReadsStayInsideACanvasShownScaledMatchingChromium) {
     PageRun run = pageRun("/x/webgl-bounds.html", "webgl-bounds-browser-comparison");
     const PageResult browser = runChromium(run, "bounds: drawn");
     ASSERT_EQ(browser.failure, "");
     ASSERT_TRUE(sawLine(browser, "bounds: drawn error=0")) << consoleText(browser);
     ASSERT_TRUE(sawLine(browser, "bounds: whole green=4800 red=9600 yellow=4800")) << consoleText(browser);
+    ASSERT_TRUE(sawLine(browser,
+                        "bounds: texture object, lower left: copy zero zero zero zero zero zero zero zero zero zero "
+                        "red red zero zero red red"))
+        << consoleText(browser);
     // Chromium filters the canvas it shows at twice its size, blending the rows and columns where
     // the colours meet; paint outside the canvas would differ in far more.
     expectPlayerAsChromium(run, browser, "bounds: drawn", "bounds: ", 0.015);

@@ -14,7 +14,7 @@ using webgltest::WebGLHostTest;
 
 // Blue canvas with a red square over canvas pixels 2-5 in x and y; `read()` reads the bound
 // framebuffer's first 8 x 8 pixels, "R" for red, "B" for blue, "0" for zeros, "?" for anything
-// else, rows from the bottom; `copied(t)` reads texture t's texels so through a framebuffer.
+// else, rows from the bottom (`read(x, y)` those from (x, y) into 7s, which read as "7"); `copied(t)` reads texture t's texels so through a framebuffer.
 constexpr const char* kScreenCopy = R"(
 function paintScreen() {
     gl.bindFramebuffer(0x8D40, null);
@@ -36,16 +36,13 @@ function copied(t) {
     gl.deleteFramebuffer(f);
     return out;
 }
-function read() {
+function read(x, y) {
     var px = new Uint8Array(8 * 8 * 4);
-    gl.readPixels(0, 0, 8, 8, 0x1908, 0x1401, px);
-    var out = "";
-    for (var i = 0; i < 64; ++i) {
-        var p = px.subarray(i * 4, i * 4 + 4).join(",");
-        out += (p === "255,0,0,255" ? "R" : p === "0,0,255,255" ? "B" : p === "0,0,0,0" ? "0" : "?") +
-               (i % 8 === 7 ? "|" : "");
+    if (x !== undefined) {
+        px.fill(7);
     }
-    return out;
+    gl.readPixels(x || 0, y || 0, 8, 8, 0x1908, 0x1401, px);
+    return spell(px, {"255,0,0,255": "R", "0,0,255,255": "B", "0,0,0,0": "0", "7,7,7,7": "7"});
 }
 )";
 
@@ -121,8 +118,9 @@ TEST_F(WebGLScreenCopy, CopiesAndReadsFromAScaledScreenAreCanvasPixelSized) {
 }
 
 // A copy reaching past the drawing buffer's edges gets zeros there, whatever the screen shows
-// around the canvas; it took the screen's pixels beside a canvas shown scaled or moved. (The page
-// comparison with Chromium covers the far edges of a page's canvas.)
+// around the canvas; it took the screen's pixels beside a canvas shown scaled or moved. A read
+// leaves the bytes there as they were (it wrote zeros). (The page comparison with Chromium covers
+// the far edges of a page's canvas.)
 TEST_F(WebGLScreenCopy, CopiesPastTheDrawingBufferGetZerosThere) {
     const int width = ScreenMetrics::getPhysicalWidth();
     const int height = ScreenMetrics::getPhysicalHeight();
@@ -158,6 +156,10 @@ TEST_F(WebGLScreenCopy, CopiesPastTheDrawingBufferGetZerosThere) {
         }
         EXPECT_EQ(text("copied(t)"), expected);
         eval("gl.deleteTexture(t);");
+        for (char& texel : expected) {
+            texel = texel == '0' ? '7' : texel;
+        }
+        EXPECT_EQ(text("read(-2, -2)"), expected);
     }
 }
 

@@ -124,6 +124,15 @@ function pixelAt(x, y) {
     gl.readPixels(x, y, 1, 1, 0x1908, 0x1401, px);
     return Array.prototype.slice.call(px);
 }
+// The 8 x 8 RGBA pixels of px spelt by `letters` ({"r,g,b,a": letter}, "?" for any other), each
+// row (from the bottom) ending in "|".
+function spell(px, letters) {
+    var out = "";
+    for (var i = 0; i < 64; ++i) {
+        out += (letters[px.subarray(i * 4, i * 4 + 4).join(",")] || "?") + (i % 8 === 7 ? "|" : "");
+    }
+    return out;
+}
 )";
 
 // A GLBatch for `gl` with 50 batch objects (`pool` holds [object, id] pairs, so pool[2k + 1] is an
