@@ -7,11 +7,12 @@
 namespace oskit {
 namespace {
 
+struct Case {
+    const char* url;
+    const char* logged;
+};
+
 TEST(UrlForLog, KeepsWhereAndMarksWhatMayBeSecret) {
-    struct Case {
-        const char* url;
-        const char* logged;
-    };
     const Case cases[] = {
         {"https://h/p?a=1&b=2", "https://h/p?a=…&b=…"},
         {"https://h:8443/a/b.js", "https://h:8443/a/b.js"},
@@ -43,10 +44,6 @@ TEST(UrlForLog, KeepsWhereAndMarksWhatMayBeSecret) {
 }
 
 TEST(UrlForLog, OriginNamesTheSchemeAndOnlyAWebHost) {
-    struct Case {
-        const char* url;
-        const char* logged;
-    };
     const Case cases[] = {
         {"https://box.example/wap?u=alice&p=secret", "https://box.example"},
         {"https://alice:pw@box.example:8443/x", "https://box.example:8443"},
