@@ -4,6 +4,7 @@
 #include "oskit/app/UrlOpener.h"
 #include "oskit/dispatch/RunLoop.h"
 #include "oskit/foundation/Log.h"
+#include "oskit/foundation/UrlForLog.h"
 #include "runtime/host/TavixNativeIOS.h"
 #include "runtime/host/TavixRTRootView.h"
 #include "shell/GameServiceClient.h"
@@ -116,7 +117,7 @@ int AppDelegate::supportedInterfaceOrientationsForWindow() {
 }
 
 bool AppDelegate::openURL(const std::string& url) {
-    oskit::nsLog("AppDelegate: openURL %s", oskit::UrlOpener::logName(url).c_str());
+    oskit::nsLog("AppDelegate: openURL %s", oskit::urlForLog(url, oskit::UrlLogDetail::Origin).c_str());
     gameServiceClient().openURL(url);
     return true;
 }

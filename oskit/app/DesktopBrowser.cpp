@@ -21,7 +21,7 @@ bool launchWithGio(const std::string& url) {
     GError* error = nullptr;
     const gboolean launched = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
     if (!launched) {
-        std::fprintf(stderr, "DesktopBrowser: no default handler for %s (%s)\n", UrlOpener::logName(url).c_str(),
+        std::fprintf(stderr, "DesktopBrowser: no default handler for web links (%s)\n",
                      error ? error->message : "unknown");
     }
     if (error) {
@@ -65,7 +65,8 @@ bool DesktopBrowser::isAcceptable(const std::string& url) {
 
 bool DesktopBrowser::open(const std::string& url) {
     if (!isAcceptable(url)) {
-        std::fprintf(stderr, "DesktopBrowser: refused a link to %s\n", UrlOpener::logName(url).c_str());
+        // The caller logs what may be said of the link.
+        std::fprintf(stderr, "DesktopBrowser: refused a link that is not a plain http(s) URL\n");
         return false;
     }
     return launchWithGio(url) || launchWithXdgOpen(url);

@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "oskit/app/AppPaths.h"
+#include "oskit/foundation/AsciiCase.h"
 
 namespace oskit {
 
@@ -31,16 +32,6 @@ std::string trim(const std::string& text) {
     }
     const auto last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
-}
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
 }
 
 bool allOf(const std::string& text, int (*test)(int)) {
@@ -161,7 +152,7 @@ std::string localeToLanguageTag(const std::string& posixLocale) {
     std::string locale = trim(posixLocale);
     std::string modifier;
     if (const auto at = locale.find('@'); at != std::string::npos) {
-        modifier = lower(locale.substr(at + 1));
+        modifier = asciiLowered(locale.substr(at + 1));
         locale.resize(at);
     }
     if (const auto dot = locale.find('.'); dot != std::string::npos) {
@@ -182,7 +173,7 @@ std::string localeToLanguageTag(const std::string& posixLocale) {
     }
     parts.push_back(part);
 
-    std::string language = lower(parts[0]);
+    std::string language = asciiLowered(parts[0]);
     if (!allOf(language, ::isalpha)) {
         return "en";
     }
@@ -197,10 +188,10 @@ std::string localeToLanguageTag(const std::string& posixLocale) {
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::string& p = parts[i];
         if (script.empty() && region.empty() && p.size() == 4 && allOf(p, ::isalpha)) {
-            script = upper(p.substr(0, 1)) + lower(p.substr(1));
+            script = asciiUppered(p.substr(0, 1)) + asciiLowered(p.substr(1));
         } else if (region.empty() && ((p.size() == 2 && allOf(p, ::isalpha)) ||
                                       (p.size() == 3 && allOf(p, ::isdigit)))) {
-            region = upper(p);
+            region = asciiUppered(p);
         }
     }
     if (script.empty()) {

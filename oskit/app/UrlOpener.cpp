@@ -1,6 +1,6 @@
 #include "oskit/app/UrlOpener.h"
 
-#include <cctype>
+#include "oskit/foundation/AsciiCase.h"
 
 namespace oskit {
 
@@ -17,44 +17,18 @@ std::string UrlOpener::schemeOf(const std::string& url) {
     }
     std::string scheme;
     for (std::size_t i = 0; i < colon; ++i) {
-        const unsigned char c = static_cast<unsigned char>(url[i]);
-        // RFC 3986: a letter, then letters, digits, "+", "-" and ".".
-        if (!(std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.')))) {
+        const char c = asciiLower(url[i]);
+        // RFC 3986: an ASCII letter, then letters, digits, "+", "-" and ".".
+        const bool letter = c >= 'a' && c <= 'z';
+        if (!(letter || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))) {
             return std::string();
         }
-        scheme.push_back(static_cast<char>(std::tolower(c)));
+        scheme.push_back(c);
     }
     return scheme;
 }
 
-std::string UrlOpener::logName(const std::string& url) {
-    const std::string scheme = schemeOf(url);
-    if (scheme.empty()) {
-        return "(no scheme)";
-    }
-    std::size_t start = scheme.size() + 1;
-    // Hosts of other apps' URLs can carry names and passwords: only web hosts are named.
-    if ((scheme != "http" && scheme != "https") || url.compare(start, 2, "//") != 0) {
-        return scheme + ":";
-    }
-    start += 2;
-    const std::size_t end = url.find_first_of("/?#", start);
-    std::string host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    // User information before "@" is left out.
-    if (const std::size_t at = host.rfind('@'); at != std::string::npos) {
-        host = host.substr(at + 1);
-    }
-    return scheme + "://" + host;
-}
-
 namespace {
-std::string lowered(const std::string& text) {
-    std::string result = text;
-    for (char& c : result) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return result;
-}
 bool isWebScheme(const std::string& scheme) {
     return scheme == "http" || scheme == "https";
 }
@@ -62,17 +36,17 @@ bool isWebScheme(const std::string& scheme) {
 
 void UrlOpener::registerScheme(const std::string& scheme) {
     std::lock_guard lock(m_mutex);
-    m_schemes.insert(lowered(scheme));
+    m_schemes.insert(asciiLowered(scheme));
 }
 
 void UrlOpener::unregisterScheme(const std::string& scheme) {
     std::lock_guard lock(m_mutex);
-    m_schemes.erase(lowered(scheme));
+    m_schemes.erase(asciiLowered(scheme));
 }
 
 void UrlOpener::registerOwnScheme(const std::string& scheme) {
     std::lock_guard lock(m_mutex);
-    m_ownSchemes.insert(lowered(scheme));
+    m_ownSchemes.insert(asciiLowered(scheme));
 }
 
 bool UrlOpener::canOpenURL(const std::string& url) const {

@@ -52,9 +52,6 @@ public:
 
     // The scheme of a URL in lower case ("" when it has none).
     static std::string schemeOf(const std::string& url);
-    // What a log may say of a URL: "scheme://host" of a web URL, "scheme:" of any other; the rest
-    // may carry names, tokens or passwords.
-    static std::string logName(const std::string& url);
 
 private:
     mutable std::mutex m_mutex;

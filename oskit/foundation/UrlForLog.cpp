@@ -1,5 +1,7 @@
 #include "oskit/foundation/UrlForLog.h"
 
+#include "oskit/foundation/AsciiCase.h"
+
 namespace oskit {
 
 namespace {
@@ -63,9 +65,40 @@ void appendMaskedQuery(std::string& out, std::string_view query) {
     }
 }
 
-}  // namespace
+struct Authority {
+    std::string_view hostAndPort;
+    bool hadUser = false;
+};
 
-std::string urlForLog(std::string_view url) {
+// Takes the authority ("user:password@host:port") off the front of `rest`, which follows "//".
+Authority takeAuthority(std::string_view& rest) {
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    rest.remove_prefix(authority.size());
+    // The last "@" ends the user information: a password may itself hold "@".
+    const std::size_t at = authority.rfind('@');
+    if (at == std::string_view::npos) {
+        return {authority, false};
+    }
+    return {authority.substr(at + 1), true};
+}
+
+std::string originForLog(std::string_view url) {
+    const std::size_t scheme = schemeLength(url);
+    if (scheme == 0) {
+        return "(no scheme)";
+    }
+    std::string out = asciiLowered(url.substr(0, scheme));
+    std::string_view rest = url.substr(scheme + 1);
+    if ((out != "http" && out != "https") || rest.substr(0, 2) != "//") {
+        return out + ':';
+    }
+    out += "://";
+    rest.remove_prefix(2);
+    appendPrintable(out, takeAuthority(rest).hostAndPort);
+    return out;
+}
+
+std::string pathForLog(std::string_view url) {
     std::string out;
     std::string_view rest = url;
     if (const std::size_t scheme = schemeLength(url); scheme > 0) {
@@ -75,16 +108,12 @@ std::string urlForLog(std::string_view url) {
     if (rest.substr(0, 2) == "//") {
         out += "//";
         rest.remove_prefix(2);
-        const std::size_t authorityEnd = rest.find_first_of("/?#");
-        std::string_view authority = rest.substr(0, authorityEnd);
-        rest.remove_prefix(authority.size());
-        // The last "@" ends the user information: a password may itself hold "@".
-        if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+        const Authority authority = takeAuthority(rest);
+        if (authority.hadUser) {
             out += kMarker;
             out += '@';
-            authority.remove_prefix(at + 1);
         }
-        appendPrintable(out, authority);
+        appendPrintable(out, authority.hostAndPort);
     }
     const std::size_t fragmentStart = rest.find('#');
     const std::string_view beforeFragment = rest.substr(0, fragmentStart);
@@ -100,6 +129,13 @@ std::string urlForLog(std::string_view url) {
             out += kMarker;
         }
     }
+    return out;
+}
+
+}  // namespace
+
+std::string urlForLog(std::string_view url, UrlLogDetail detail) {
+    std::string out = detail == UrlLogDetail::Origin ? originForLog(url) : pathForLog(url);
     if (out.size() > kUrlForLogMaxBytes) {
         std::size_t cut = kUrlForLogMaxBytes - kMarker.size();
         // Never end inside a UTF-8 sequence (a marker or the URL's own bytes).

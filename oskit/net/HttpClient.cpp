@@ -1,5 +1,7 @@
 #include "oskit/net/HttpClient.h"
 
+#include "oskit/foundation/AsciiCase.h"
+
 #include <algorithm>
 #include <cctype>
 #include <mutex>
@@ -11,8 +13,7 @@ namespace {
 std::string mediaType(const std::string& contentType) {
     std::string type = contentType.substr(0, contentType.find(';'));
     type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }), type.end());
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-    return type;
+    return asciiLowered(type);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "oskit/net/RequestSerializer.h"
 
 #include "oskit/app/DeviceFacts.h"
+#include "oskit/foundation/AsciiCase.h"
 #include "oskit/foundation/Bundle.h"
 #include "oskit/foundation/PercentEscape.h"
 #include "oskit/foundation/ValueJson.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <strings.h>
 
 namespace oskit::net {
 
@@ -76,7 +76,7 @@ RequestSerializer::RequestSerializer(Kind kind) : m_kind(kind) {
 
 void RequestSerializer::setValueForHeader(const std::string& value, const std::string& name) {
     for (auto& [field, existing] : m_headers) {
-        if (strcasecmp(field.c_str(), name.c_str()) == 0) {
+        if (equalsIgnoringAsciiCase(field, name)) {
             existing = value;
             return;
         }
@@ -116,7 +116,7 @@ std::optional<HttpRequest> RequestSerializer::request(const std::string& method,
     request.totalTimeoutSeconds = totalTimeoutInterval;
     const auto hasField = [&](const char* name) {
         return std::any_of(request.headers.begin(), request.headers.end(),
-                           [&](const auto& field) { return strcasecmp(field.first.c_str(), name) == 0; });
+                           [&](const auto& field) { return equalsIgnoringAsciiCase(field.first, name); });
     };
     if (parameters.isAbsent() || parameters.isNull()) {
         return request;

@@ -1,14 +1,13 @@
 #include "oskit/net/ResponseSerializer.h"
 
+#include "oskit/foundation/AsciiCase.h"
 #include "oskit/foundation/ValueJson.h"
-
-#include <strings.h>
 
 namespace oskit::net {
 
 std::string HttpResponse::header(const std::string& name) const {
     for (const auto& [field, value] : headers) {
-        if (strcasecmp(field.c_str(), name.c_str()) == 0) {
+        if (equalsIgnoringAsciiCase(field, name)) {
             return value;
         }
     }

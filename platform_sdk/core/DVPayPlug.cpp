@@ -1,8 +1,7 @@
 #include "platform_sdk/core/DVPayPlug.h"
 
-#include <cctype>
-
 #include "oskit/app/UrlOpener.h"
+#include "oskit/foundation/AsciiCase.h"
 #include "oskit/foundation/Log.h"
 #include "platform_sdk/core/LogDescription.h"
 #include "platform_sdk/core/ProviderAppPayment.h"
@@ -61,10 +60,7 @@ void DVPayPlug::setAlipayResultDic(const Value& dic) {
 
 bool DVPayPlug::handleOpenURL(const std::string& url) {
     const std::string scheme = oskit::UrlOpener::schemeOf(url);
-    std::string expected = callbackScheme();
-    for (char& c : expected) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    const std::string expected = oskit::asciiLowered(callbackScheme());
     if (scheme.empty() || scheme != expected || url.compare(scheme.size(), 3, "://") != 0) {
         return false;
     }

@@ -1,17 +1,12 @@
 #include "platform_sdk/core/LogDescription.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "oskit/foundation/AsciiCase.h"
 
 namespace {
 
 constexpr int kMaxDepth = 64;
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
 
 std::string describe(const oskit::Value& value, const std::vector<std::string>& extra, int depth);
 
@@ -61,7 +56,7 @@ std::string LogDescription::descriptionWithLocale(const oskit::Value& value, con
 }
 
 bool LogDescription::isSecretKey(std::string_view key) {
-    const std::string name = lower(key);
+    const std::string name = oskit::asciiLowered(key);
     for (const char* part : {"pwd", "password", "passwd", "token"}) {
         if (name.find(part) != std::string::npos) {
             return true;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "oskit/foundation/AsciiCase.h"
+
 using oskit::ui::Color;
 
 namespace {
@@ -13,8 +15,8 @@ int readPair(const std::string& pair) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) {
             break;
         }
-        value =
-            value * 16 + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10);
+        value = value * 16 +
+                (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : oskit::asciiUpper(c) - 'A' + 10);
     }
     return value;
 }
@@ -32,10 +34,7 @@ Color UIColorDVHex::colorWithHexString(const std::string& text) {
     while (end > begin && blank(text[end - 1])) {
         --end;
     }
-    std::string s = text.substr(begin, end - begin);
-    for (char& c : s) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
+    std::string s = oskit::asciiUppered(std::string_view(text).substr(begin, end - begin));
     if (s.size() < 6) {
         return Color::clear();
     }

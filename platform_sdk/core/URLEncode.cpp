@@ -1,5 +1,6 @@
 #include "platform_sdk/core/URLEncode.h"
 
+#include "oskit/foundation/AsciiCase.h"
 #include "oskit/foundation/Md5.h"
 #include "oskit/foundation/PercentEscape.h"
 #include "oskit/foundation/RandomSource.h"
@@ -227,13 +228,7 @@ bool URLEncode::isTelephone(const std::string& text) {
 bool URLEncode::isEmail(const std::string& text) {
     static const std::regex address(
         R"((?:[a-z0-9!#$%&'*+/=?^_`{|}~-]+(?:\.[a-z0-9!#$%&'*+/=?^_`{|}~-]+)*|"(?:[\x01-\x08\x0b\x0c\x0e-\x1f\x21\x23-\x5b\x5d-\x7f]|\\[\x01-\x09\x0b\x0c\x0e-\x7f])*")@(?:(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\.)+[a-z0-9](?:[a-z0-9-]*[a-z0-9])?|\[(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\]))");
-    std::string lower = text;
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return matchesWhole(lower, address);
+    return matchesWhole(oskit::asciiLowered(text), address);
 }
 
 bool URLEncode::isWeakPswd(const std::string& text) {

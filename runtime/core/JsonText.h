@@ -1,7 +1,11 @@
 #pragma once
 
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -10,22 +14,73 @@
 namespace tavix {
 
 // The deepest nesting of arrays and objects taken from a game or a server: deeper text is refused
-// before it is parsed, so neither the parser nor a later walk of the document recurses without end.
+// while it is parsed, so neither the parser nor a later walk of the document recurses without end.
 constexpr int kMaxJsonDepth = 256;
 
-// Whether no array or object in `text` nests deeper than `maxDepth` (strings are skipped).
-bool jsonNestsWithin(std::string_view text, int maxDepth = kMaxJsonDepth);
+// Hands a reader's events on to `Handler` (a document being built) and stops the reader where
+// arrays and objects nest deeper than the limit.
+template <typename Handler>
+class DepthLimitedJsonHandler {
+public:
+    using Ch = typename Handler::Ch;
+    using SizeType = rapidjson::SizeType;
 
-// Parses outside text into `document`; false when it is not JSON or nests too deep (the document
-// is then null). The parser keeps its own stack, never the thread's.
-template <typename Document>
-bool parseJsonText(Document& document, std::string_view text) {
-    if (!jsonNestsWithin(text)) {
-        document.SetNull();
-        return false;
+    DepthLimitedJsonHandler(Handler& handler, int maxDepth) : m_handler(handler), m_maxDepth(maxDepth) {}
+
+    bool Null() { return m_handler.Null(); }
+    bool Bool(bool b) { return m_handler.Bool(b); }
+    bool Int(int i) { return m_handler.Int(i); }
+    bool Uint(unsigned u) { return m_handler.Uint(u); }
+    bool Int64(std::int64_t i) { return m_handler.Int64(i); }
+    bool Uint64(std::uint64_t u) { return m_handler.Uint64(u); }
+    bool Double(double d) { return m_handler.Double(d); }
+    bool RawNumber(const Ch* text, SizeType length, bool copy) {
+        return m_handler.RawNumber(text, length, copy);
     }
-    document.template Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    return !document.HasParseError();
+    bool String(const Ch* text, SizeType length, bool copy) { return m_handler.String(text, length, copy); }
+    bool Key(const Ch* text, SizeType length, bool copy) { return m_handler.Key(text, length, copy); }
+    bool StartObject() { return ++m_depth <= m_maxDepth && m_handler.StartObject(); }
+    bool EndObject(SizeType members) {
+        --m_depth;
+        return m_handler.EndObject(members);
+    }
+    bool StartArray() { return ++m_depth <= m_maxDepth && m_handler.StartArray(); }
+    bool EndArray(SizeType elements) {
+        --m_depth;
+        return m_handler.EndArray(elements);
+    }
+
+private:
+    Handler& m_handler;
+    int m_maxDepth;
+    int m_depth = 0;
+};
+
+// Parses outside text into `document` in one pass; false when it is not JSON or nests deeper than
+// kMaxJsonDepth (the document is then null, and `error`, when given, says why and where: nesting
+// too deep stops the parser as kParseErrorTermination). The parser keeps its own stack, never the
+// thread's.
+template <typename Document>
+bool parseJsonText(Document& document, std::string_view text, rapidjson::ParseResult* error = nullptr) {
+    bool parsed = false;
+    auto parse = [&](Document& handler) {
+        DepthLimitedJsonHandler<Document> limited(handler, kMaxJsonDepth);
+        rapidjson::MemoryStream bytes(text.data(), text.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(bytes);
+        rapidjson::GenericReader<rapidjson::UTF8<>, typename Document::EncodingType> reader;
+        const rapidjson::ParseResult result =
+            reader.template Parse<rapidjson::kParseIterativeFlag>(input, limited);
+        if (error) {
+            *error = result;
+        }
+        parsed = !result.IsError();
+        return parsed;
+    };
+    document.Populate(parse);
+    if (!parsed) {
+        document.SetNull();
+    }
+    return parsed;
 }
 
 // The compact JSON text of a value.

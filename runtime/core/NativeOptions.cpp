@@ -1,6 +1,6 @@
 #include "runtime/core/NativeOptions.h"
 
-#include <strings.h>
+#include "oskit/foundation/AsciiCase.h"
 
 #include <climits>
 #include <cstdlib>
@@ -75,7 +75,8 @@ bool getBoolOption(const std::string& key, bool defaultValue) {
     if (!value) {
         return defaultValue;
     }
-    return strcasecmp(value->c_str(), "YES") == 0 || strcasecmp(value->c_str(), "TRUE") == 0 || *value == "1";
+    return oskit::equalsIgnoringAsciiCase(*value, "YES") || oskit::equalsIgnoringAsciiCase(*value, "TRUE") ||
+           *value == "1";
 }
 
 }  // namespace tavix

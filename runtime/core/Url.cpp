@@ -1,6 +1,9 @@
 #include "runtime/core/Url.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "oskit/foundation/AsciiCase.h"
 
 namespace tavix {
 
@@ -22,14 +25,6 @@ std::string_view skipLeadingSpace(std::string_view text) {
         ++start;
     }
     return text.substr(start);
-}
-
-void toLower(std::string& text, size_t from) {
-    for (size_t i = from; i < text.size(); ++i) {
-        if (text[i] >= 'A' && text[i] <= 'Z') {
-            text[i] = static_cast<char>(text[i] - 'A' + 'a');
-        }
-    }
 }
 
 bool isValidScheme(std::string_view scheme) {
@@ -107,7 +102,7 @@ void Url::assign(std::string_view text) {
         hostStart += 2;
     }
     std::string_view rest = text.substr(hostStart);
-    toLower(scheme, 0);
+    oskit::lowerAscii(scheme);
     if (!isValidScheme(scheme)) {
         m_host = std::string(rest);
         return;
@@ -131,8 +126,9 @@ void Url::assign(std::string_view text) {
     }
     // User information before '@' keeps its case.
     std::string host(rest);
-    size_t at = host.find('@');
-    toLower(host, at == std::string::npos ? 0 : at + 1);
+    const size_t at = host.find('@');
+    const auto hostName = host.begin() + static_cast<std::ptrdiff_t>(at == std::string::npos ? 0 : at + 1);
+    std::transform(hostName, host.end(), hostName, oskit::asciiLower);
     m_host = std::move(host);
 }
 

@@ -2,26 +2,14 @@
 
 #include "runtime/dom/Node.h"
 
-#include <strings.h>
+#include "oskit/foundation/AsciiCase.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <utility>
 
 namespace tavix {
-
-namespace {
-
-std::string lowered(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
-}  // namespace
 
 DomNode::~DomNode() {
     // The node holds the document's reference to its wrapper; script may keep the wrapper alive
@@ -45,7 +33,7 @@ DomNode::~DomNode() {
 
 std::unique_ptr<DomNode> DomNode::makeElement(const std::string& name) {
     auto node = std::make_unique<DomNode>(Type::Element);
-    std::string lower = lowered(name);
+    std::string lower = oskit::asciiLowered(name);
     node->setTag(gumbo_tagn_enum(lower.data(), static_cast<unsigned>(lower.size())), lower,
                  GUMBO_NAMESPACE_HTML);
     return node;
@@ -59,7 +47,7 @@ void DomNode::setTag(GumboTag tag, std::string name, GumboNamespaceEnum ns) {
 
 const std::string* DomNode::attribute(const std::string& name) const {
     for (const Attribute& attribute : m_attributes) {
-        if (strcasecmp(attribute.name.c_str(), name.c_str()) == 0) {
+        if (oskit::equalsIgnoringAsciiCase(attribute.name, name)) {
             return &attribute.value;
         }
     }
@@ -67,9 +55,9 @@ const std::string* DomNode::attribute(const std::string& name) const {
 }
 
 void DomNode::setAttribute(const std::string& name, const std::string& value) {
-    std::string lower = lowered(name);
+    std::string lower = oskit::asciiLowered(name);
     for (Attribute& attribute : m_attributes) {
-        if (strcasecmp(attribute.name.c_str(), lower.c_str()) == 0) {
+        if (oskit::equalsIgnoringAsciiCase(attribute.name, lower)) {
             attribute.value = value;
             return;
         }
@@ -78,9 +66,9 @@ void DomNode::setAttribute(const std::string& name, const std::string& value) {
 }
 
 void DomNode::removeAttribute(const std::string& name) {
-    std::string lower = lowered(name);
+    std::string lower = oskit::asciiLowered(name);
     auto found = std::find_if(m_attributes.begin(), m_attributes.end(), [&](const Attribute& attribute) {
-        return strcasecmp(attribute.name.c_str(), lower.c_str()) == 0;
+        return oskit::equalsIgnoringAsciiCase(attribute.name, lower);
     });
     if (found != m_attributes.end()) {
         m_attributes.erase(found);

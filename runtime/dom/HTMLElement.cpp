@@ -1,5 +1,6 @@
 #include "runtime/dom/HTMLElement.h"
 
+#include "oskit/foundation/AsciiCase.h"
 #include "runtime/core/JsConvert.h"
 #include "runtime/core/ScriptBinding.h"
 #include "runtime/dom/DomEnvironment.h"
@@ -101,11 +102,7 @@ JSValueRef getTagName(JSContextRef context, JSObjectRef thisObject, JSStringRef,
     }
     std::string name = element->tagName();
     if (element->tagNamespace() == GUMBO_NAMESPACE_HTML) {
-        for (char& c : name) {
-            if (c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
-            }
-        }
+        name = oskit::asciiUppered(name);
     }
     return makeJsStringValue(context, name.c_str(), static_cast<long>(name.size()));
 }

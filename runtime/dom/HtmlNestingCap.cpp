@@ -1,5 +1,7 @@
 #include "runtime/dom/HtmlNestingCap.h"
 
+#include "oskit/foundation/AsciiCase.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -14,10 +16,6 @@ bool isLetter(char c) {
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 template <size_t N>
@@ -68,7 +66,7 @@ size_t findEndTag(std::string_view text, size_t from, std::string_view name) {
         }
         bool same = true;
         for (size_t i = 0; i < name.size() && same; ++i) {
-            same = lower(text[at + 2 + i]) == name[i];
+            same = oskit::asciiLower(text[at + 2 + i]) == name[i];
         }
         if (same && (end == text.size() || isSpace(text[end]) || text[end] == '/' || text[end] == '>')) {
             return at;
@@ -122,7 +120,7 @@ std::optional<std::string> HtmlNestingCap::apply(std::string_view text, size_t m
         size_t nameEnd = nameStart;
         std::string name;
         while (nameEnd < text.size() && !isSpace(text[nameEnd]) && text[nameEnd] != '/' && text[nameEnd] != '>') {
-            name.push_back(lower(text[nameEnd++]));
+            name.push_back(oskit::asciiLower(text[nameEnd++]));
         }
         const size_t end = tagEnd(text, nameEnd);
         if (endTag) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "oskit/foundation/AsciiCase.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/dom/GumboArena.h"
 #include "runtime/dom/HtmlNestingCap.h"
@@ -57,11 +58,7 @@ std::string elementName(const GumboElement& element) {
     GumboStringPiece piece = element.original_tag;
     gumbo_tag_from_original_text(&piece);
     std::string name(piece.data ? piece.data : "", piece.data ? piece.length : 0);
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
+    oskit::lowerAscii(name);
     return name;
 }
 

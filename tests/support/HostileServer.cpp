@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <strings.h>
+#include <string_view>
+
+#include "oskit/foundation/AsciiCase.h"
 
 namespace tavix::test {
 
@@ -230,10 +232,10 @@ void HostileServer::serve(int connection) {
                 continue;
             }
             for (std::size_t at = request.find("\r\n"); at < headEnd; at = request.find("\r\n", at + 2)) {
-                static constexpr char kLength[] = "content-length:";
-                if (strncasecmp(request.c_str() + at + 2, kLength, sizeof kLength - 1) == 0) {
+                static constexpr std::string_view kLength = "content-length:";
+                if (oskit::startsWithIgnoringAsciiCase(std::string_view(request).substr(at + 2), kLength)) {
                     bodyLength = std::min<std::size_t>(
-                        std::strtoull(request.c_str() + at + 2 + sizeof kLength - 1, nullptr, 10),
+                        std::strtoull(request.c_str() + at + 2 + kLength.size(), nullptr, 10),
                         kMaxRequestBodyBytes);
                 }
             }

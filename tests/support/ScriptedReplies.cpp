@@ -1,14 +1,14 @@
 #include "tests/support/ScriptedReplies.h"
 
-#include <strings.h>
-
 #include <chrono>
+
+#include "oskit/foundation/AsciiCase.h"
 
 namespace tavix::test {
 
 std::string ReceivedRequest::header(const std::string& name) const {
     for (const auto& [field, value] : headers) {
-        if (strcasecmp(field.c_str(), name.c_str()) == 0) {
+        if (oskit::equalsIgnoringAsciiCase(field, name)) {
             return value;
         }
     }

@@ -12,6 +12,7 @@
 #include "oskit/app/Png.h"
 #include "oskit/app/UrlOpener.h"
 #include "oskit/foundation/Log.h"
+#include "oskit/foundation/UrlForLog.h"
 #include "oskit/web/WebView.h"
 #include "runtime/host/ScreenAdapter.h"
 #include "runtime/host/TavixRTRootView.h"
@@ -37,15 +38,19 @@ constexpr const char* kInstanceName = "tavix-app";
 // Without a display there is no browser: a link is recorded (by the opener) and logged, and the
 // screen that opened it hears that nothing did.
 bool logLink(const std::string& url) {
-    oskit::nsLog("No browser here: the link to %s is only recorded", oskit::UrlOpener::logName(url).c_str());
+    oskit::nsLog("No browser here: the link to %s is only recorded",
+                 oskit::urlForLog(url, oskit::UrlLogDetail::Origin).c_str());
     return false;
 }
 
 bool openInBrowser(const std::string& url) {
     if (!oskit::DesktopBrowser::open(url)) {
+        oskit::nsLog("The desktop's browser did not open the link to %s",
+                     oskit::urlForLog(url, oskit::UrlLogDetail::Origin).c_str());
         return false;
     }
-    oskit::nsLog("Opened the link to %s in the desktop's browser", oskit::UrlOpener::logName(url).c_str());
+    oskit::nsLog("Opened the link to %s in the desktop's browser",
+                 oskit::urlForLog(url, oskit::UrlLogDetail::Origin).c_str());
     return true;
 }
 

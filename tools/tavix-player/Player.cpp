@@ -2,13 +2,13 @@
 
 #include <GLES2/gl2.h>
 #include <malloc.h>
-#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "oskit/app/Png.h"
+#include "oskit/foundation/AsciiCase.h"
 #include "tools/tavix-player/ApplicationLauncher.h"
 #include "tools/tavix-player/StartPageStep.h"
 #include "oskit/ui/AlertController.h"
@@ -28,7 +28,8 @@ constexpr double kTrimPollSeconds = 0.05;
 
 // An option text read as the runtime reads its boolean options.
 bool isYes(const std::string& value) {
-    return strcasecmp(value.c_str(), "YES") == 0 || strcasecmp(value.c_str(), "TRUE") == 0 || value == "1";
+    return oskit::equalsIgnoringAsciiCase(value, "YES") || oskit::equalsIgnoringAsciiCase(value, "TRUE") ||
+           value == "1";
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include "runtime/services/cache/CacheKey.h"
 
-#include <strings.h>
+#include "oskit/foundation/AsciiCase.h"
 
 namespace tavix {
 
 bool isHttpUrl(std::string_view text) {
-    return (text.size() >= 7 && strncasecmp(text.data(), "http://", 7) == 0) ||
-           (text.size() >= 8 && strncasecmp(text.data(), "https://", 8) == 0);
+    return oskit::startsWithIgnoringAsciiCase(text, "http://") ||
+           oskit::startsWithIgnoringAsciiCase(text, "https://");
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) {

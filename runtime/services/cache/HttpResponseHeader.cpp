@@ -1,12 +1,12 @@
 #include "runtime/services/cache/HttpResponseHeader.h"
 
+#include "oskit/foundation/AsciiCase.h"
 #include "oskit/foundation/FieldNameIndex.h"
 #include "runtime/core/TextTrim.h"
 
 #include <prtime.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <climits>
@@ -16,10 +16,6 @@ namespace tavix {
 
 namespace {
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 void parseCacheControl(std::string_view text, CacheControl& out) {
     while (!text.empty()) {
         size_t comma = text.find(',');
@@ -27,7 +23,7 @@ void parseCacheControl(std::string_view text, CacheControl& out) {
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
         size_t equals = directive.find('=');
         std::string_view name = trimWhitespace(directive.substr(0, equals));
-        if (equalsNoCase(name, "max-age")) {
+        if (oskit::equalsIgnoringAsciiCase(name, "max-age")) {
             if (equals == std::string_view::npos) {
                 continue;
             }
@@ -35,11 +31,11 @@ void parseCacheControl(std::string_view text, CacheControl& out) {
             std::string number(directive.substr(equals + 1));
             long long value = std::strtoll(number.c_str(), nullptr, 10);
             out.maxAge = static_cast<std::uint32_t>(value < 0 ? 0 : value > INT_MAX ? INT_MAX : value);
-        } else if (equalsNoCase(name, "must-revalidate")) {
+        } else if (oskit::equalsIgnoringAsciiCase(name, "must-revalidate")) {
             out.flags |= CacheControl::kMustRevalidate;
-        } else if (equalsNoCase(name, "no-cache")) {
+        } else if (oskit::equalsIgnoringAsciiCase(name, "no-cache")) {
             out.flags |= CacheControl::kNoCache;
-        } else if (equalsNoCase(name, "no-store")) {
+        } else if (oskit::equalsIgnoringAsciiCase(name, "no-store")) {
             out.flags |= CacheControl::kNoStore;
         }
     }
@@ -80,7 +76,7 @@ void HttpResponseHeader::parseText(std::string_view text) {
 
 const HttpResponseHeader::Field* HttpResponseHeader::find(std::string_view name) const {
     for (const Field& field : m_fields) {
-        if (equalsNoCase(field.first, name)) {
+        if (oskit::equalsIgnoringAsciiCase(field.first, name)) {
             return &field;
         }
     }
@@ -92,20 +88,12 @@ std::string HttpResponseHeader::get(std::string_view name, bool lowerCase) const
     if (!field) {
         return {};
     }
-    std::string value = field->second;
-    if (lowerCase) {
-        for (char& c : value) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
-    }
-    return value;
+    return lowerCase ? oskit::asciiLowered(field->second) : field->second;
 }
 
 void HttpResponseHeader::set(std::string_view name, std::optional<std::string_view> value) {
     for (auto it = m_fields.begin(); it != m_fields.end(); ++it) {
-        if (equalsNoCase(it->first, name)) {
+        if (oskit::equalsIgnoringAsciiCase(it->first, name)) {
             if (value) {
                 it->second = std::string(*value);
             } else {
@@ -236,7 +224,7 @@ bool HttpResponseHeader::cacheControl(CacheControl& out) const {
         return true;
     }
     const Field* pragma = find("pragma");
-    if (pragma && equalsNoCase(pragma->second, "no-cache")) {
+    if (pragma && oskit::equalsIgnoringAsciiCase(pragma->second, "no-cache")) {
         out.flags |= CacheControl::kPragmaNoCache;
     }
     return pragma && !pragma->second.empty();
@@ -255,7 +243,7 @@ std::string HttpResponseHeader::charset() const {
         std::string_view parameter = rest.substr(0, next);
         size_t equals = parameter.find('=');
         if (equals != std::string_view::npos &&
-            equalsNoCase(trimWhitespace(parameter.substr(0, equals)), "charset")) {
+            oskit::equalsIgnoringAsciiCase(trimWhitespace(parameter.substr(0, equals)), "charset")) {
             return std::string(trimWhitespace(parameter.substr(equals + 1)));
         }
         if (next == std::string_view::npos) {

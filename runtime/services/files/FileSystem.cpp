@@ -1,11 +1,10 @@
 #include "runtime/services/files/FileSystem.h"
 
+#include "oskit/foundation/AsciiCase.h"
 #include "runtime/core/Charset.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/core/Utf.h"
-
-#include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +40,7 @@ std::string utf16WithMarkToUtf8(const uint8_t* bytes, size_t size, bool bigEndia
 }
 
 bool isUtf8Name(const std::string& name) {
-    return strcasecmp(name.c_str(), "utf-8") == 0 || strcasecmp(name.c_str(), "utf8") == 0;
+    return oskit::equalsIgnoringAsciiCase(name, "utf-8") || oskit::equalsIgnoringAsciiCase(name, "utf8");
 }
 
 }  // namespace

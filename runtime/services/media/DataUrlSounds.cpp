@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 
+#include "oskit/foundation/AsciiCase.h"
 #include "oskit/foundation/PercentEscape.h"
 #include "runtime/core/Base64.h"
 #include "runtime/core/Log.h"
@@ -23,13 +24,7 @@ bool endsWithBase64(std::string_view meta) {
     if (meta.size() < kMarker.size()) {
         return false;
     }
-    std::string_view tail = meta.substr(meta.size() - kMarker.size());
-    for (size_t i = 0; i < tail.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(tail[i])) != kMarker[i]) {
-            return false;
-        }
-    }
-    return true;
+    return oskit::equalsIgnoringAsciiCase(meta.substr(meta.size() - kMarker.size()), kMarker);
 }
 
 }  // namespace
@@ -42,8 +37,7 @@ DataUrlSounds::~DataUrlSounds() {
 }
 
 bool DataUrlSounds::isDataUrl(const std::string& text) {
-    return text.size() >= 5 && (text[0] | 0x20) == 'd' && (text[1] | 0x20) == 'a' && (text[2] | 0x20) == 't' &&
-           (text[3] | 0x20) == 'a' && text[4] == ':';
+    return oskit::startsWithIgnoringAsciiCase(text, "data:");
 }
 
 bool DataUrlSounds::decode(const std::string& url, std::string* bytes) {

@@ -1,11 +1,11 @@
 #include "runtime/services/network/HttpRequest_oc_impl.h"
 
 #include <rapidjson/document.h>
-#include <strings.h>
 
 #include <cctype>
 #include <cstring>
 
+#include "oskit/foundation/AsciiCase.h"
 #include "oskit/foundation/UrlForLog.h"
 #include "runtime/core/JsonText.h"
 #include "runtime/core/Log.h"
@@ -52,7 +52,7 @@ void addHeaderLines(const std::vector<std::string>& lines, oskit::net::HttpReque
         }
         bool replaced = false;
         for (auto& header : out.headers) {
-            if (strcasecmp(header.first.c_str(), name.c_str()) == 0) {
+            if (oskit::equalsIgnoringAsciiCase(header.first, name)) {
                 header.second = value;
                 replaced = true;
                 break;
@@ -66,7 +66,7 @@ void addHeaderLines(const std::vector<std::string>& lines, oskit::net::HttpReque
 
 void setHeader(oskit::net::HttpRequest& request, const std::string& name, const std::string& value) {
     for (auto& header : request.headers) {
-        if (strcasecmp(header.first.c_str(), name.c_str()) == 0) {
+        if (oskit::equalsIgnoringAsciiCase(header.first, name)) {
             header.second = value;
             return;
         }

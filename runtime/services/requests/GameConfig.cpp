@@ -26,12 +26,13 @@ void GameConfig::load() {
         return;
     }
     const std::string_view text(reinterpret_cast<const char*>(m_buffer.data()), m_buffer.size());
-    if (!parseJsonText(m_document, text)) {
-        if (m_document.HasParseError()) {
-            logMessage(LogError, "game.json: %s at %zu", rapidjson::GetParseError_En(m_document.GetParseError()),
-                       m_document.GetErrorOffset());
-        } else {
+    rapidjson::ParseResult error;
+    if (!parseJsonText(m_document, text, &error)) {
+        if (error.Code() == rapidjson::kParseErrorTermination) {
             logMessage(LogError, "game.json: nested deeper than %d levels", kMaxJsonDepth);
+        } else {
+            logMessage(LogError, "game.json: %s at %zu", rapidjson::GetParseError_En(error.Code()),
+                       error.Offset());
         }
         m_failed = true;
     }

@@ -1,12 +1,9 @@
 #include "runtime/services/requests/TavixNativeRequests.h"
 
-#include <strings.h>
-
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <memory>
 
+#include "oskit/foundation/AsciiCase.h"
 #include "runtime/core/AsyncTaskSystem.h"
 #include "runtime/core/NativeContext.h"
 #include "runtime/services/network/Network.h"
@@ -21,10 +18,6 @@ namespace {
 Network* currentNetwork() {
     NativeContext* context = NativeContext::current();
     return context ? context->network() : nullptr;
-}
-
-bool sameIgnoringCase(std::string_view a, const char* b) {
-    return a.size() == std::char_traits<char>::length(b) && strncasecmp(a.data(), b, a.size()) == 0;
 }
 
 void fillBody(RequestInfo& info, const Variant& body) {
@@ -45,8 +38,7 @@ RequestInfo makeRequestInfo(const ScriptRequest& request, bool inMemory) {
     }
     if (info.type == Other) {
         info.method = request.method;
-        std::transform(info.method.begin(), info.method.end(), info.method.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        info.method = oskit::asciiUppered(info.method);
     }
     RequestInfo::setHeadersFromJson(info, request.headersJson);
     info.binary = request.binary;
@@ -73,7 +65,7 @@ std::int32_t requestTypeFromMethod(std::string_view method) {
     };
     static constexpr Entry kTypes[] = {{"get", GetToCache}, {"post", Post}, {"head", Head}, {"put", Put}};
     for (const Entry& entry : kTypes) {
-        if (sameIgnoringCase(method, entry.name)) {
+        if (oskit::equalsIgnoringAsciiCase(method, entry.name)) {
             return entry.type;
         }
     }

@@ -1,5 +1,6 @@
 #include "runtime/services/storage/IndexedDB.h"
 
+#include "oskit/foundation/AsciiCase.h"
 #include "oskit/foundation/FileName.h"
 #include "runtime/core/AsyncTaskSystem.h"
 #include "runtime/core/ObjectRef.h"
@@ -79,18 +80,13 @@ void postOpenFailure(CoreObject* callback) {
 
 // --- SQL over quoted names and bound values
 
-std::string lowerAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 // Column names compare without case in sqlite; empty when the store does not exist.
 std::set<std::string> columnsOf(SqliteDatabase& db, const std::string& store) {
     std::set<std::string> columns;
     SqliteStatement statement(db, "SELECT name FROM pragma_table_info(?1)");
     statement.bindText(1, store);
     while (statement.step()) {
-        columns.insert(lowerAscii(statement.columnText(0)));
+        columns.insert(oskit::asciiLowered(statement.columnText(0)));
     }
     return columns;
 }
@@ -102,7 +98,7 @@ bool ensureColumns(SqliteDatabase& db, const std::string& store, const IdbMember
         return false;
     }
     for (const IdbMember& member : members) {
-        if (!hasStoredForm(member.value) || !columns.insert(lowerAscii(member.name)).second) {
+        if (!hasStoredForm(member.value) || !columns.insert(oskit::asciiLowered(member.name)).second) {
             continue;
         }
         const std::string sql =

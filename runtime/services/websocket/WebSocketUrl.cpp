@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "oskit/foundation/AsciiCase.h"
+
 namespace tavix {
 
 std::string rewriteWebSocketUrl(const std::string& url) {
@@ -41,7 +43,7 @@ std::optional<WebSocketEndpoint> parseWebSocketUrl(const std::string& url, std::
         return std::nullopt;
     }
     std::string scheme = url.substr(0, schemeEnd);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    oskit::lowerAscii(scheme);
     WebSocketEndpoint endpoint;
     if (scheme == "wss" || scheme == "https") {
         endpoint.secure = true;

@@ -87,21 +87,5 @@ TEST_F(UrlOpenerTest, TheAppsOwnSchemesComeBackToItsEntryAndNeverReachTheBrowser
     EXPECT_TRUE(opener.setApplicationEntryUnlessSet([](const std::string&) { return false; }));
 }
 
-TEST(UrlOpenerLogName, NamesTheSchemeAndOnlyAWebHost) {
-    struct Case {
-        const char* url;
-        const char* name;
-    } cases[] = {
-        {"https://box.example/wap?u=alice&p=secret", "https://box.example"},
-        {"https://alice:pw@box.example:8443/x", "https://box.example:8443"},
-        {"DolvexAliPayScheme3688://DVX_QUICK&alice&pw", "dolvexalipayscheme3688:"},
-        {"mailto:alice@example.org", "mailto:"},
-        {"no scheme", "(no scheme)"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(UrlOpener::logName(c.url), c.name) << c.url;
-    }
-}
-
 }  // namespace
 }  // namespace oskit

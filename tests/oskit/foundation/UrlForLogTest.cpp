@@ -7,11 +7,12 @@
 namespace oskit {
 namespace {
 
+struct Case {
+    const char* url;
+    const char* logged;
+};
+
 TEST(UrlForLog, KeepsWhereAndMarksWhatMayBeSecret) {
-    struct Case {
-        const char* url;
-        const char* logged;
-    };
     const Case cases[] = {
         {"https://h/p?a=1&b=2", "https://h/p?a=…&b=…"},
         {"https://h:8443/a/b.js", "https://h:8443/a/b.js"},
@@ -40,6 +41,27 @@ TEST(UrlForLog, KeepsWhereAndMarksWhatMayBeSecret) {
     for (const Case& c : cases) {
         EXPECT_EQ(urlForLog(c.url), c.logged) << c.url;
     }
+}
+
+TEST(UrlForLog, OriginNamesTheSchemeAndOnlyAWebHost) {
+    const Case cases[] = {
+        {"https://box.example/wap?u=alice&p=secret", "https://box.example"},
+        {"https://alice:pw@box.example:8443/x", "https://box.example:8443"},
+        {"HTTP://Box.Example#frag", "http://Box.Example"},
+        {"DolvexAliPayScheme3688://DVX_QUICK&alice&pw", "dolvexalipayscheme3688:"},
+        {"mailto:alice@example.org", "mailto:"},
+        {"https:box.example/x", "https:"},
+        {"no scheme", "(no scheme)"},
+        {"1http://h", "(no scheme)"},
+        {"://h", "(no scheme)"},
+        {"https://h\nERROR:forged/x", "https://h%0AERROR:forged"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(urlForLog(c.url, UrlLogDetail::Origin), c.logged) << c.url;
+    }
+    const std::string longHost = urlForLog("https://" + std::string(5000, 'h') + "/x", UrlLogDetail::Origin);
+    EXPECT_EQ(longHost.size(), kUrlForLogMaxBytes);
+    EXPECT_TRUE(longHost.ends_with("…"));
 }
 
 TEST(UrlForLog, CutsVeryLongUrlsWithoutSplittingACharacter) {

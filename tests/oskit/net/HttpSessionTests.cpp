@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
 
+#include "oskit/foundation/AsciiCase.h"
 #include "tests/support/HttpTestRoutes.h"
 #include "tests/support/TlsTestServer.h"
 
@@ -40,7 +40,7 @@ public:
     }
     std::string field(const std::string& name) {
         for (const auto& [key, value] : head.fields) {
-            if (strcasecmp(key.c_str(), name.c_str()) == 0) {
+            if (equalsIgnoringAsciiCase(key, name)) {
                 return value;
             }
         }
@@ -112,7 +112,7 @@ TEST_F(HttpSessionTest, AHeadOfManyFieldsArrivesWhole) {
         }
         for (int i = 35; i < kFields; i += 1000) {
             std::string upper = nameOf(i);
-            upper[3] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[3])));
+            upper[3] = asciiUpper(upper[3]);
             response.headers.emplace(upper, "w");
         }
         response.set_content("ok", "text/plain");
