@@ -143,7 +143,8 @@ TEST_F(PayOrder, ARefusalEndsTheOrderAndNoPaymentFollowsInTheSameCentre) {
 // order's one result; a second order meanwhile is refused.
 TEST_F(PayOrder, ClosingWhileACoinOrderIsInFlightGivesTheReplyAsTheOneResult) {
     server.reply(DVPath::kPayWays, payWays({row(1, "平台币")}));
-    server.stall(DVPath::kCoinOrder, 0.5, Value::dictionary({{"z", 1}, {"c", "支付成功"}, {"b", "o-1"}}));
+    // Long enough for the close to come first on a loaded machine, well inside the 2 s idle time-out.
+    server.stall(DVPath::kCoinOrder, 1.2, Value::dictionary({{"z", 1}, {"c", "支付成功"}, {"b", "o-1"}}));
     open();
     ASSERT_TRUE(driver->tap(screen->payBtn()));
     ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kCoinOrder) > 0; }));
