@@ -17,7 +17,7 @@ bool startsWith(const std::string& text, const char* prefix) {
 // The window options tavix-player parses; the app takes no game argument and no player extras.
 bool isWindowOption(const std::string& name) {
     return name == "--headless" || name == "--frames" || name == "--screenshot" || name == "--size" ||
-           name == "--scale";
+           name == "--scale" || name == "--gl-thread";
 }
 
 bool takesValue(const std::string& name) {
@@ -173,6 +173,7 @@ std::string appUsage() {
            "  --screenshot FILE       write the last frame as a PNG\n"
            "  --size WxH              window size in points (default 540x960, smaller to fit the screen)\n"
            "  --scale S               pixels per point (default 1)\n"
+           "  --gl-thread yes|no      run GL calls on a driver thread of their own (default yes)\n"
            "  --start-page URL        the game's start page\n"
            "  --operator-server URL   the game operator's server origin (https://host[:port])\n"
            "  --platform-server URL   the distribution platform's server origin\n"

@@ -8,7 +8,7 @@
 namespace tavix::app {
 
 // tavix-app's command line: the window options it shares with tavix-player (--headless, --frames,
-// --screenshot, --size, --scale) and the app's settings.
+// --screenshot, --size, --scale, --gl-thread) and the app's settings.
 struct AppOptions {
     player::PlayerOptions window;
     std::string startPage;       // empty: the built-in start page

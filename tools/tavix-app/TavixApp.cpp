@@ -201,6 +201,7 @@ bool TavixApp::openApplication() {
     options.fitToScreen = !m_options.window.sizeGiven;
     options.scale = m_options.window.scale;
     options.frames = m_options.window.frames;
+    options.threadedGL = m_options.window.glThread;
     options.title = "Tavix";
     m_app = player::openApplication(options, "tavix-app");
     return m_app != nullptr;

@@ -44,6 +44,9 @@ TEST(TavixAppSignals, EndTheAppWithinTwoSecondsInEveryState) {
     // Frames as fast as possible (a loop turn never waits), many more than the run lasts.
     std::vector<std::string> unthrottled = demo;
     unthrottled.insert(unthrottled.end(), {"--frames", "10000000"});
+    // The same without the driver's GL thread (the app runs with it by default).
+    std::vector<std::string> unthreaded = unthrottled;
+    unthreaded.insert(unthreaded.end(), {"--gl-thread", "no"});
 
     struct Case {
         const char* name;
@@ -60,6 +63,7 @@ TEST(TavixAppSignals, EndTheAppWithinTwoSecondsInEveryState) {
         {"SIGTERM while the game floods the bridge", SIGTERM, flood, "is refused (the limit is"},
         {"SIGTERM at start, unthrottled", SIGTERM, unthrottled, "TavixRuntimeVersion"},
         {"SIGTERM with the login window open, unthrottled", SIGTERM, unthrottled, "初始化成功"},
+        {"SIGTERM with the login window open, unthrottled, no GL thread", SIGTERM, unthreaded, "初始化成功"},
     };
     for (const Case& c : cases) {
         AppProcess app(c.arguments);

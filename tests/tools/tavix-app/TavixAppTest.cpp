@@ -35,6 +35,7 @@ TEST(AppArguments, SettingsAndWindowOptionsAreReadAndMistakesNamed) {
                                   options, error))
         << error;
     EXPECT_TRUE(options.window.headless);
+    EXPECT_TRUE(options.window.glThread);  // the player's default, measured the faster frame loop
     EXPECT_EQ(options.window.frames, 5);
     EXPECT_EQ(options.window.screenshot, "s.png");
     EXPECT_EQ(options.operatorServer, "http://127.0.0.1:10");
@@ -47,6 +48,9 @@ TEST(AppArguments, SettingsAndWindowOptionsAreReadAndMistakesNamed) {
         << error;
     EXPECT_EQ(withUrl.openUrl, "DolvexAliPayScheme3688://safepay?resultStatus=9000");
     EXPECT_TRUE(withUrl.demo);
+    AppOptions unthreaded;
+    ASSERT_TRUE(parseAppArguments({"--gl-thread", "no"}, unthreaded, error)) << error;
+    EXPECT_FALSE(unthreaded.window.glThread);
 
     struct Case {
         std::vector<std::string> arguments;
@@ -60,6 +64,7 @@ TEST(AppArguments, SettingsAndWindowOptionsAreReadAndMistakesNamed) {
         {{"--start-page", "http://127.0.0.1/x.html"}, "--start-page needs an https:// URL"},
         {{"--test-account", "nopassword"}, "NAME:PASSWORD"},
         {{"--frames", "0"}, "--frames needs a positive number"},
+        {{"--gl-thread", "maybe"}, "--gl-thread needs yes or no"},
         {{"--start-timeout", "-1"}, "--start-timeout needs seconds"},
         {{"--operator-server"}, "needs a value"},
         {{"game-folder"}, "unknown argument"},
