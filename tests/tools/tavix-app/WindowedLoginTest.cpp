@@ -258,10 +258,12 @@ TEST_F(WindowedApp, AWrongPasswordShowsTheServersMessageAndTheWindowFitsALowScre
     enterAccount("demo01", "wrong-password");
     pressLogin();
     ASSERT_TRUE(waitUntil([&] { return logHas("账号或密码错误"); }, 30)) << log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const oskit::gl::Image image = keep("wrong-password");
-    EXPECT_GT(blackPixels(image, m_cardX - m_window.x, m_cardY - m_window.y, kCardWidth, kCardHeight), 200)
+    // The box is drawn a frame or more after the reply is logged: a loaded machine can take a while.
+    EXPECT_TRUE(waitUntil(
+        [&] { return blackPixels(shot(), m_cardX - m_window.x, m_cardY - m_window.y, kCardWidth, kCardHeight) > 200; },
+        10))
         << "the message's box on the card";
+    keep("wrong-password");
     closeAndExpectZero();
 }
 
