@@ -129,6 +129,7 @@ private:
     void fillPreparedPaths(PathCache& cache, const VectorPaint& paint, const CompositeState& composite);
     void strokePreparedPaths(PathCache& cache);
     void rectangle(PathCache& cache, float x, float y, float w, float h);
+    void fineCircle(PathCache& cache, float x, float y, float radius);
     // Fills the current path as a disc when it is one whole circle the back end can draw so.
     bool fillAsDisc(const VectorPaint& paint, const CompositeState& composite);
     int makeGradientTexture(const std::vector<GradientStop>& stops);
