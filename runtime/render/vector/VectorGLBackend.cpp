@@ -700,6 +700,7 @@ bool VectorGLBackend::rectangle(const VectorPaint& paint, const CompositeState& 
 void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cache, bool antialiased) {
     queueSoftwareLayer();
     m_clipped = true;
+    ++m_openClips;
     m_antialiasedClips = m_antialiasedClips || antialiased;
     Call& call = newCall(CallPushClip, nullptr);
     call.blend = blendFactors(composite);
@@ -740,6 +741,7 @@ void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cac
 
 void VectorGLBackend::resetClip() {
     queueSoftwareLayer();
+    m_openClips = std::max(0, m_openClips - 1);
     newCall(CallPopClip, nullptr);
     finishOpenCalls();
 }
@@ -867,6 +869,7 @@ void VectorGLBackend::resetFrame() {
     m_clipLayer.dirty = false;
     m_viewQuad = -1;
     m_clipped = false;
+    m_openClips = 0;
     m_antialiasedClips = false;
     m_open.clear();
 }

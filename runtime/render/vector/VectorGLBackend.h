@@ -211,11 +211,12 @@ private:
     void resolveClip();
     // The clip stack as stencil bits: every clip covers pixels wholly or not at all.
     void resolveExactClips();
-    // The clip stack as coverage: `m_clipMask` holds the product of every clip's coverage inside
-    // `box` (x, y, width, height in framebuffer pixels), and the layer is blended in by it.
+    // The clip stack as coverage: `m_clipMask` holds the product of every clip's coverage, and the
+    // layer is blended in by it. Both resolves draw inside the scissor box of `clipBox`.
     void resolveAntialiasedClips();
     void buildClipMask();
-    // Framebuffer pixels every clip of the stack may reach; false when they share none.
+    // Framebuffer pixels (x, y, width, height) every clip of the stack may reach; false when they
+    // share none.
     bool clipBox(std::array<int, 4>& box) const;
     void drawCommand(const Call& call);
     void checkError(const char* step) const;
@@ -250,6 +251,7 @@ private:
     Layer m_shapeLayer;      // where draws of whole-canvas composites go first
     int m_viewQuad = -1;     // first vertex of the view quad in this frame, or none
     bool m_clipped = false;  // the open frame has a clip
+    int m_openClips = 0;     // clips of the open frame not ended yet
     // Calls that still take paths: the last one, or the fill and stroke calls of one run of an
     // opaque plain paint (their order cannot show, so paths of both kinds gather in two calls).
     std::vector<size_t> m_open;

@@ -11,10 +11,14 @@ namespace tavix {
 // The layer starts as a copy of the target, so that what is drawn inside a clip composites with
 // the canvas beneath (a "destination-out" or "copy" there acts on that content, as in browsers);
 // the resolve then puts the layer back inside the clip.
+// Only the box every clip reaches is copied: the resolve reads no other part of the layer.
 void VectorGLBackend::startClipLayer() {
-    GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
-    bindTextureCached(m_clipLayer.texture);
-    GLState::copyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_clipLayer.width, m_clipLayer.height);
+    std::array<int, 4> box{};
+    if (clipBox(box)) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
+        bindTextureCached(m_clipLayer.texture);
+        GLState::copyTexSubImage2D(GL_TEXTURE_2D, 0, box[0], box[1], box[0], box[1], box[2], box[3]);
+    }
     GLState::bindFramebuffer(GL_FRAMEBUFFER, m_clipLayer.framebuffer);
     GLState::clear(GL_STENCIL_BUFFER_BIT);
 }
@@ -47,6 +51,15 @@ void VectorGLBackend::resolveClip() {
     if (!m_clipLayer.framebuffer || !m_clipLayer.active || !m_clipLayer.dirty || m_clipStack.empty()) {
         return;
     }
+    m_clipLayer.dirty = false;
+    std::array<int, 4> box{};
+    if (!clipBox(box)) {
+        // The clips share no pixel: nothing drawn inside them shows.
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
+        return;
+    }
+    GLState::enable(GL_SCISSOR_TEST);
+    GLState::scissor(box[0], box[1], box[2], box[3]);
     const bool antialiased =
         std::any_of(m_clipStack.begin(), m_clipStack.end(), [](const Call& clip) { return clip.antialiased; });
     if (antialiased && m_clipMask.framebuffer) {
@@ -54,7 +67,7 @@ void VectorGLBackend::resolveClip() {
     } else {
         resolveExactClips();
     }
-    m_clipLayer.dirty = false;
+    GLState::disable(GL_SCISSOR_TEST);
 }
 
 // Each clip's winding goes into the stencil's low seven bits; while more clips follow, the high
@@ -174,16 +187,10 @@ void VectorGLBackend::buildClipMask() {
     GLState::disable(GL_STENCIL_TEST);
 }
 
-// The target becomes target x (1 - coverage) + layer x coverage, inside the box every clip reaches
-// (outside it the coverage is 0): as if each draw in the layer had been multiplied by it.
+// The target becomes target x (1 - coverage) + layer x coverage, as if each draw in the layer had
+// been multiplied by it; the scissor keeps both passes to the box every clip reaches (outside it
+// the coverage is 0).
 void VectorGLBackend::resolveAntialiasedClips() {
-    std::array<int, 4> box{};
-    if (!clipBox(box)) {
-        GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
-        return;
-    }
-    GLState::enable(GL_SCISSOR_TEST);
-    GLState::scissor(box[0], box[1], box[2], box[3]);
     buildClipMask();
     GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
     GLState::disable(GL_CULL_FACE);
@@ -213,7 +220,6 @@ void VectorGLBackend::resolveAntialiasedClips() {
         GLState::activeTexture(GL_TEXTURE0);
     }
     GLState::enable(GL_CULL_FACE);
-    GLState::disable(GL_SCISSOR_TEST);
 }
 
 }  // namespace tavix
