@@ -670,6 +670,21 @@ void VectorContext::clip() {
     m_backend->clip(s.composite, *cache, antialiased);
 }
 
+void VectorContext::clip(const ClipPath& path) {
+    std::vector<float> current = std::move(m_commands);
+    const Disc disc = m_disc;
+    m_commands = path.commands;
+    m_disc = path.disc;
+    m_flattened = 0;
+    m_cache.clear();
+    clip();
+    // The current path is flattened again when next used.
+    m_commands = std::move(current);
+    m_disc = disc;
+    m_flattened = 0;
+    m_cache.clear();
+}
+
 void VectorContext::text(std::unique_ptr<QueuedDrawCommand> command, const VectorColor& colour) {
     if (!command) {
         return;

@@ -127,6 +127,24 @@ TEST_P(Canvas2dClipEdges, TextUnderAClipIsCutSoftly) {
     EXPECT_EQ(counts.substr(space + 1), counts.substr(0, space));
 }
 
+// A clip holds until the state it was made in is restored, also across frames (a read-back ends
+// one); it once ended with the frame.
+TEST_P(Canvas2dClipEdges, ClipsLastIntoLaterFramesUntilRestored) {
+    Canvas2dHost h(GetParam(), std::string(kHelpers) +
+                                   "var ctx = canvas2d(40, 40); ctx.save(); clipTo(ctx, halfRect);"
+                   "function alphas() { return [[5, 20], [10, 20], [15, 20], [25, 20], [2, 2]].map(function (p) {"
+                   "  return letter(ctx.getImageData(p[0], p[1], 1, 1).data[3]); }).join(''); }");
+    h.text("ctx.getImageData(0, 0, 1, 1)");
+    h.host->tick();
+    h.text("ctx.save(); clipTo(ctx, function (c) { c.rect(0, 0, 20, 40); }); ctx.getImageData(0, 0, 1, 1)");
+    h.host->tick();
+    EXPECT_EQ(h.text("ctx.fillStyle = 'red'; ctx.fillRect(0, 0, 40, 40); alphas()"), "OHIOO") << "both clips";
+    // The edge pixel, half covered before, takes half of the rest.
+    EXPECT_EQ(h.text("ctx.restore(); ctx.fillRect(0, 0, 40, 40); alphas()"), "OPIIO") << "the first clip";
+    h.host->tick();
+    EXPECT_EQ(h.text("ctx.restore(); ctx.fillRect(0, 0, 40, 40); alphas()"), "IIIII") << "no clip";
+}
+
 INSTANTIATE_TEST_SUITE_P(DirectAndBatched, Canvas2dClipEdges, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Batched" : "Direct";

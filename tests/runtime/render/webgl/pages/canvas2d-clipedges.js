@@ -1,7 +1,8 @@
 // Clip edges cover the pixels they cross in part, as a fill's edges do: each cell sets a clip
 // whose edges fall inside pixels (rectangles at half pixels, circles, a turned square, nested
 // clips) and draws across all of it (fills, clearRect, a stroke, an image, text, small shapes,
-// a composite mode). A clip that keeps or drops whole pixels leaves jagged or shifted edges here.
+// a composite mode, after a read-back). A clip that keeps or drops whole pixels leaves jagged or
+// shifted edges here.
 (function () {
     "use strict";
     var ctx = makeContext();
@@ -159,6 +160,8 @@
         ctx.beginPath();
         ctx.rect(8.25, y + 10.25, 463.5, 40.5);
         ctx.clip();
+        // A read-back between the clip and the drawing: the clip still holds.
+        ctx.getImageData(0, 0, 1, 1);
         ctx.fillStyle = "#2c3e50";
         for (var i = 0; i < 12; ++i) {
             circle(8 + 20 + i * 39, y + 30, 14 + (i % 4) * 3.3);
