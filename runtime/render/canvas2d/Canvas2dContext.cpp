@@ -157,6 +157,12 @@ void Canvas2dContext::applyState() {
     applyLineStyle();
 }
 
+void Canvas2dContext::applyClips() {
+    for (const auto& clip : m_state.clips) {
+        m_renderer->clip(*clip);
+    }
+}
+
 void Canvas2dContext::beginFrame() {
     if (!m_renderer) {
         return;
@@ -164,6 +170,7 @@ void Canvas2dContext::beginFrame() {
     m_renderer->beginFrame(static_cast<float>(m_surface.width()), static_cast<float>(m_surface.height()), 1);
     // The renderer starts every frame from its defaults; the canvas's state carries on.
     applyState();
+    applyClips();
     m_pendingX = 0;
     m_pendingY = 0;
     m_pendingMove = false;
@@ -309,6 +316,7 @@ void Canvas2dContext::restore() {
         // came after the save.
         m_renderer->resetClip();
         applyState();
+        applyClips();
     }
 }
 

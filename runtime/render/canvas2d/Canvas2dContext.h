@@ -58,6 +58,8 @@ struct Canvas2dDrawState {
     std::string fontPath;
     // Scaled images sample their nearest pixel when off.
     bool imageSmoothing = true;
+    // The clips in force, oldest first: a frame the renderer begins takes them up again.
+    std::vector<std::shared_ptr<const VectorContext::ClipPath>> clips;
 };
 
 // The native side of one CanvasRenderingContext2D: the canvas's surface, its drawing state, its
@@ -192,6 +194,8 @@ private:
     void applyStyle(const Canvas2dStyle& style, bool fill);
     void applyLineStyle();
     void applyState();
+    // The state's clips into the renderer's first state, which has none.
+    void applyClips();
     void sendPendingMove();
     bool culled(float x, float y, float w, float h) const;
     // The composite operation clears the canvas where a draw puts nothing ("copy", "source-in" ...).

@@ -122,6 +122,14 @@ void Canvas2dContext::clip() {
     ensureFrame();
     if (m_renderer) {
         m_renderer->clip();
+        // Kept for the frames after this one. Past this many a state's further clips hold only
+        // until the frame ends, so that a script clipping in a loop cannot make every frame
+        // begin with thousands.
+        constexpr size_t kMostKeptClips = 64;
+        if (m_state.clips.size() < kMostKeptClips) {
+            m_state.clips.push_back(
+                std::make_shared<const VectorContext::ClipPath>(m_renderer->currentClipPath()));
+        }
     }
 }
 

@@ -532,4 +532,25 @@ void expandClip(PathCache& cache) {
     }
 }
 
+bool onPixelLines(const PathCache& cache, float pixel) {
+    if (!(pixel > 0)) {
+        return false;
+    }
+    const auto whole = [pixel](float v) {
+        const float units = v / pixel;
+        return std::abs(units - std::nearbyint(units)) < 1e-3f;
+    };
+    for (const FlatPath& path : cache.paths) {
+        const PathPoint* pts = cache.points.data() + path.first;
+        for (int j = 0; j < path.count; ++j) {
+            const PathPoint& a = pts[j];
+            const PathPoint& b = pts[j + 1 == path.count ? 0 : j + 1];
+            if (!whole(a.x) || !whole(a.y) || (a.x != b.x && a.y != b.y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace tavix

@@ -21,4 +21,8 @@ void expandStroke(PathCache& cache, float w, LineCap cap, LineJoin join, float m
 // The clip shape: every path's points as a fan without fringe.
 void expandClip(PathCache& cache);
 
+// True when every edge of the prepared paths runs along whole pixel lines (`pixel` units apart),
+// so the shape covers each pixel wholly or not at all and needs no anti-aliasing.
+bool onPixelLines(const PathCache& cache, float pixel);
+
 }  // namespace tavix

@@ -125,7 +125,9 @@ public:
             (void)h;
         return false;
     }
-    virtual void clip(const CompositeState& composite, const PathCache& cache) = 0;
+    // The clip of the prepared paths of `cache`: with `antialiased`, expanded as an anti-aliased
+    // fill (fans and fringes), whose edges cover pixels in part; else as plain fans.
+    virtual void clip(const CompositeState& composite, const PathCache& cache, bool antialiased) = 0;
     virtual void resetClip() = 0;
     virtual void text(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
                       const VectorPaint& paint, const ScissorState& scissor) = 0;

@@ -625,13 +625,64 @@ void VectorContext::clearRect(float x, float y, float w, float h) {
     fillPreparedPaths(m_scratch, paint, takeAway);
 }
 
+// A circle whose chords stray from it by a fiftieth of a pixel at most, their vertices just outside
+// it so that the rim's coverage averages out.
+void VectorContext::fineCircle(PathCache& cache, float x, float y, float radius) {
+    constexpr float kSagitta = 0.02f;
+    constexpr int kMostSides = 1024;
+    const float step = std::acos(std::max(0.0f, 1.0f - kSagitta / radius));
+    const int sides = std::clamp(static_cast<int>(std::ceil(2 * kPi / std::max(step, 1e-6f))), 8, kMostSides);
+    const float angle = 2 * kPi / static_cast<float>(sides);
+    const float reach = 2 * radius / (1 + std::cos(angle * 0.5f));
+    cache.clear();
+    cache.addPath();
+    for (int i = 0; i < sides; ++i) {
+        const float a = angle * static_cast<float>(i);
+        cache.addPoint(x + reach * std::cos(a), y + reach * std::sin(a), PointCorner, m_distTol);
+    }
+    cache.closeLastPath();
+    cache.prepare(m_distTol);
+}
+
 void VectorContext::clip() {
     State& s = state();
     ++s.clipCount;
-    flattenPaths(m_cache);
-    m_cache.prepare(m_distTol);
-    expandClip(m_cache);
-    m_backend->clip(s.composite, m_cache);
+    // A whole circle, which games clip to most, is drawn far finer than curves are flattened:
+    // their chords, a quarter pixel inside, would take coverage off the rim (a fill of one is
+    // drawn exactly).
+    PathCache* cache = &m_cache;
+    if (m_disc.valid && std::isfinite(m_disc.x) && std::isfinite(m_disc.y) && std::isfinite(m_disc.radius) &&
+        m_disc.radius > 0 && m_backend->edgeAntialias()) {
+        fineCircle(m_scratch, m_disc.x, m_disc.y, m_disc.radius);
+        cache = &m_scratch;
+    } else {
+        flattenPaths(m_cache);
+        m_cache.prepare(m_distTol);
+    }
+    // Edges inside pixels cover them in part, as a fill's do; a shape along pixel lines keeps the
+    // plain stencil, which costs less.
+    const bool antialiased = m_backend->edgeAntialias() && !onPixelLines(*cache, m_fringeWidth);
+    if (antialiased) {
+        expandFill(*cache, m_fringeWidth, LineJoin::Miter, 2.4f, m_fringeWidth);
+    } else {
+        expandClip(*cache);
+    }
+    m_backend->clip(s.composite, *cache, antialiased);
+}
+
+void VectorContext::clip(const ClipPath& path) {
+    std::vector<float> current = std::move(m_commands);
+    const Disc disc = m_disc;
+    m_commands = path.commands;
+    m_disc = path.disc;
+    m_flattened = 0;
+    m_cache.clear();
+    clip();
+    // The current path is flattened again when next used.
+    m_commands = std::move(current);
+    m_disc = disc;
+    m_flattened = 0;
+    m_cache.clear();
 }
 
 void VectorContext::text(std::unique_ptr<QueuedDrawCommand> command, const VectorColor& colour) {

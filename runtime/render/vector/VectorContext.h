@@ -90,6 +90,19 @@ public:
     void strokeRect(float x, float y, float w, float h);
     void clearRect(float x, float y, float w, float h);
     void clip();
+    // A clip's path as the state holds it: commands in canvas pixels, and the circle it is when it
+    // is one whole circle.
+    struct Disc {
+        bool valid = false;
+        float x = 0, y = 0, radius = 0;
+    };
+    struct ClipPath {
+        std::vector<float> commands;
+        Disc disc;
+    };
+    ClipPath currentClipPath() const { return {m_commands, m_disc}; }
+    // Clips to `path` (taken from an earlier frame's state), leaving the current path as it is.
+    void clip(const ClipPath& path);
     // Text in `colour`: a tinted command is painted with it, another carries its own colours and
     // takes only its alpha. Images are drawn opaque; both are then multiplied by the global alpha.
     void text(std::unique_ptr<QueuedDrawCommand> command, const VectorColor& colour);
@@ -129,6 +142,7 @@ private:
     void fillPreparedPaths(PathCache& cache, const VectorPaint& paint, const CompositeState& composite);
     void strokePreparedPaths(PathCache& cache);
     void rectangle(PathCache& cache, float x, float y, float w, float h);
+    void fineCircle(PathCache& cache, float x, float y, float radius);
     // Fills the current path as a disc when it is one whole circle the back end can draw so.
     bool fillAsDisc(const VectorPaint& paint, const CompositeState& composite);
     int makeGradientTexture(const std::vector<GradientStop>& stops);
@@ -138,10 +152,7 @@ private:
     std::vector<float> m_commands;
     // The current path is one whole circle (centre and radius in canvas pixels), as particles
     // and dots are drawn; such a fill needs no tessellation.
-    struct Disc {
-        bool valid = false;
-        float x = 0, y = 0, radius = 0;
-    } m_disc;
+    Disc m_disc;
     float m_commandX = 0;
     float m_commandY = 0;
     std::vector<State> m_states;

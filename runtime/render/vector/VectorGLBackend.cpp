@@ -76,6 +76,7 @@ VectorGLBackend::~VectorGLBackend() {
         }
     }
     deleteLayer(m_clipLayer);
+    deleteLayer(m_clipMask);
     deleteLayer(m_shapeLayer);
 }
 
@@ -444,7 +445,8 @@ void VectorGLBackend::finishCall(Call& call) {
         }
         call.fillIndexCount = static_cast<int>(m_indices.size()) - call.fillIndexOffset;
     }
-    if (call.type == CallFill || call.type == CallConvexFill || call.type == CallStroke) {
+    if (call.type == CallFill || call.type == CallConvexFill || call.type == CallStroke ||
+        call.type == CallPushClip) {
         call.stripIndexOffset = static_cast<int>(m_indices.size());
         bool firstStrip = true;
         for (int index : call.paths) {
@@ -695,32 +697,51 @@ bool VectorGLBackend::rectangle(const VectorPaint& paint, const CompositeState& 
     return quadCall(CallRect, ShaderBox, paint, composite, scissor, fringe, corners, halfSize);
 }
 
-void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cache) {
+void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cache, bool antialiased) {
     queueSoftwareLayer();
     m_clipped = true;
+    ++m_openClips;
+    m_antialiasedClips = m_antialiasedClips || antialiased;
     Call& call = newCall(CallPushClip, nullptr);
     call.blend = blendFactors(composite);
+    call.antialiased = antialiased;
     for (const FlatPath& path : cache.paths) {
         PathRecord record;
-        if (path.clipCount > 0) {
+        const int offset = antialiased ? path.fillOffset : path.clipOffset;
+        const int count = antialiased ? path.fillCount : path.clipCount;
+        if (count > 0) {
             record.fillOffset = static_cast<int>(m_vertices.size());
-            record.fillCount = path.clipCount;
-            m_vertices.insert(m_vertices.end(), cache.vertices.begin() + path.clipOffset,
-                              cache.vertices.begin() + path.clipOffset + path.clipCount);
+            record.fillCount = count;
+            m_vertices.insert(m_vertices.end(), cache.vertices.begin() + offset,
+                              cache.vertices.begin() + offset + count);
+        }
+        if (antialiased && path.strokeCount > 0) {
+            record.strokeOffset = static_cast<int>(m_vertices.size());
+            record.strokeCount = path.strokeCount;
+            m_vertices.insert(m_vertices.end(), cache.vertices.begin() + path.strokeOffset,
+                              cache.vertices.begin() + path.strokeOffset + path.strokeCount);
         }
         call.paths.push_back(static_cast<int>(m_paths.size()));
         m_paths.push_back(record);
     }
+    // What the clip may reach, its fringe included: the mask is made and applied only there.
+    const bool empty = cache.paths.empty() || cache.bounds[0] > cache.bounds[2];
+    call.covers.push_back(empty ? std::array<float, 4>{0, 0, 0, 0}
+                                : std::array<float, 4>{cache.bounds[0] - 1, cache.bounds[1] - 1,
+                                                       cache.bounds[2] + 1, cache.bounds[3] + 1});
+    // The stencil record, then plain white: the mask takes the fringe's coverage as its alpha.
     FragmentRecord record;
     record.strokeThreshold = -1;
     record.shaderType = ShaderStencilFill;
     m_uniforms.push_back(record);
+    m_uniforms.push_back(convertPaint(VectorPaint::colour({1, 1, 1, 1}), ScissorState(), 1, 1, -1));
     finishOpenCalls();
     appendViewQuad();
 }
 
 void VectorGLBackend::resetClip() {
     queueSoftwareLayer();
+    m_openClips = std::max(0, m_openClips - 1);
     newCall(CallPopClip, nullptr);
     finishOpenCalls();
 }
@@ -848,6 +869,8 @@ void VectorGLBackend::resetFrame() {
     m_clipLayer.dirty = false;
     m_viewQuad = -1;
     m_clipped = false;
+    m_openClips = 0;
+    m_antialiasedClips = false;
     m_open.clear();
 }
 

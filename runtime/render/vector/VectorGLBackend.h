@@ -75,7 +75,7 @@ public:
               float fringe, float x, float y, float radius) override;
     bool rectangle(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
                    float fringe, const Transform2D& transform, float x, float y, float w, float h) override;
-    void clip(const CompositeState& composite, const PathCache& cache) override;
+    void clip(const CompositeState& composite, const PathCache& cache, bool antialiased) override;
     void resetClip() override;
     void text(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
               const VectorPaint& paint, const ScissorState& scissor) override;
@@ -116,7 +116,8 @@ private:
         MergeKey key;
         int image = 0;           // texture id, or the command index of text and image calls
         std::vector<int> paths;  // into m_paths
-        // Cover rectangles (min x, min y, max x, max y) of the fills a fill call took.
+        // Cover rectangles (min x, min y, max x, max y) of the fills a fill call took; for a clip,
+        // the one rectangle it and its fringe reach.
         std::vector<std::array<float, 4>> covers;
         int triangleOffset = 0;
         int triangleCount = 0;
@@ -132,6 +133,8 @@ private:
         // The composite acts on the whole canvas (it clears where the draw puts nothing): the draw
         // goes into the shape layer, which is then composited over the whole view.
         bool wholeCanvas = false;
+        // Clips: expanded with fringes, whose edges cover pixels in part (else plain fans).
+        bool antialiased = false;
         bool finished = false;
     };
     struct PathRecord {
@@ -206,6 +209,15 @@ private:
     void pushClip(const Call& call);
     void popClip();
     void resolveClip();
+    // The clip stack as stencil bits: every clip covers pixels wholly or not at all.
+    void resolveExactClips();
+    // The clip stack as coverage: `m_clipMask` holds the product of every clip's coverage, and the
+    // layer is blended in by it. Both resolves draw inside the scissor box of `clipBox`.
+    void resolveAntialiasedClips();
+    void buildClipMask();
+    // Framebuffer pixels (x, y, width, height) every clip of the stack may reach; false when they
+    // share none.
+    bool clipBox(std::array<int, 4>& box) const;
     void drawCommand(const Call& call);
     void checkError(const char* step) const;
 
@@ -234,9 +246,12 @@ private:
     size_t m_commandVertices = 0;  // of the quads m_commands draw
     std::vector<Call> m_clipStack;
     ClipLayer m_clipLayer;
+    Layer m_clipMask;  // coverage of the clip stack, for clips with anti-aliased edges
+    bool m_antialiasedClips = false;  // the open frame has such a clip
     Layer m_shapeLayer;      // where draws of whole-canvas composites go first
     int m_viewQuad = -1;     // first vertex of the view quad in this frame, or none
     bool m_clipped = false;  // the open frame has a clip
+    int m_openClips = 0;     // clips of the open frame not ended yet
     // Calls that still take paths: the last one, or the fill and stroke calls of one run of an
     // opaque plain paint (their order cannot show, so paths of both kinds gather in two calls).
     std::vector<size_t> m_open;

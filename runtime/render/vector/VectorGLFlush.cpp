@@ -267,95 +267,6 @@ void VectorGLBackend::drawCommand(const Call& call) {
     GLState::enable(GL_CULL_FACE);
 }
 
-// The layer starts as a copy of the target, so that what is drawn inside a clip composites with
-// the canvas beneath (a "destination-out" or "copy" there acts on that content, as in browsers);
-// the resolve then puts the layer back inside the clip.
-void VectorGLBackend::startClipLayer() {
-    GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
-    bindTextureCached(m_clipLayer.texture);
-    GLState::copyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_clipLayer.width, m_clipLayer.height);
-    GLState::bindFramebuffer(GL_FRAMEBUFFER, m_clipLayer.framebuffer);
-    GLState::clear(GL_STENCIL_BUFFER_BIT);
-}
-
-void VectorGLBackend::pushClip(const Call& call) {
-    resolveClip();
-    m_clipStack.push_back(call);
-    m_clipLayer.active = true;
-    startClipLayer();
-}
-
-void VectorGLBackend::popClip() {
-    resolveClip();
-    if (!m_clipStack.empty()) {
-        m_clipStack.pop_back();
-        if (m_clipStack.empty()) {
-            m_clipLayer.active = false;
-        }
-    }
-    if (m_clipLayer.active) {
-        startClipLayer();
-    } else if (m_clipLayer.framebuffer) {
-        GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
-    }
-}
-
-// What was drawn into the layer reaches the target inside every clip of the stack (a nested clip
-// narrows the one around it). Each clip's winding goes into the stencil's low seven bits; while
-// more clips follow, the high bit keeps "inside every clip so far" and the low bits are cleared.
-void VectorGLBackend::resolveClip() {
-    if (!m_clipLayer.framebuffer || !m_clipLayer.active || !m_clipLayer.dirty || m_clipStack.empty()) {
-        return;
-    }
-    constexpr GLuint kWinding = 0x7f;
-    constexpr GLint kInside = 0x80;
-    GLState::bindFramebuffer(GL_FRAMEBUFFER, m_targetFramebuffer);
-    GLState::enable(GL_STENCIL_TEST);
-    setStencilMask(0xff);
-    GLState::clear(GL_STENCIL_BUFFER_BIT);
-    GLState::colorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    GLState::disable(GL_CULL_FACE);
-    for (size_t i = 0; i < m_clipStack.size(); ++i) {
-        const Call& clip = m_clipStack[i];
-        useBuffers(clip.baseVertex);
-        setStencilMask(kWinding);
-        setStencilFunc(GL_ALWAYS, 0, 0xff);
-        setUniforms(clip.uniformOffset, 0);
-        checkError("clip");
-        GLState::stencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-        GLState::stencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
-        drawFans(clip);
-        if (i + 1 == m_clipStack.size()) {
-            break;
-        }
-        // Fold this clip into the high bit: the first one where its winding is not zero, later
-        // ones where the high bit was set and the winding is not zero (a value above 0x80).
-        setStencilMask(0xff);
-        if (i == 0) {
-            setStencilFunc(GL_NOTEQUAL, kInside, kWinding);
-            GLState::stencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        } else {
-            setStencilFunc(GL_LESS, kInside, 0xff);
-            GLState::stencilOp(GL_ZERO, GL_ZERO, GL_REPLACE);
-        }
-        useBuffers(0);
-        GLState::drawArrays(GL_TRIANGLES, m_viewQuad, 6);
-    }
-    GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    setStencilMask(0xff);
-    if (m_clipStack.size() == 1) {
-        setStencilFunc(GL_NOTEQUAL, 0, kWinding);
-    } else {
-        setStencilFunc(GL_LESS, kInside, 0xff);
-    }
-    GLState::stencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
-    // The layer holds the finished pixels inside the clip: they replace the target's.
-    drawViewQuad(m_clipLayer.texture, {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO});
-    GLState::enable(GL_CULL_FACE);
-    GLState::disable(GL_STENCIL_TEST);
-    m_clipLayer.dirty = false;
-}
-
 void VectorGLBackend::drawViewQuad(GLuint texture, const std::array<GLenum, 4>& blend) {
     setBlend(blend);
     FragmentRecord record;
@@ -434,6 +345,9 @@ void VectorGLBackend::flush(bool flip) {
     }
     if (m_clipped) {
         ensureLayer(m_clipLayer);
+    }
+    if (m_antialiasedClips) {
+        ensureLayer(m_clipMask);
     }
     ++m_flushSerial;
     m_program = nullptr;

@@ -18,10 +18,11 @@ void VectorGLBackend::setSoftwareRaster(bool on) {
     m_softwareRaster = on;
 }
 
-// Plain colours drawn with source-over, anti-aliased, outside any clip or scissor.
+// Plain colours drawn with source-over, anti-aliased, outside any clip or scissor (also between
+// the clips of a frame).
 bool VectorGLBackend::drawsInSoftware(const VectorPaint& paint, const CompositeState& composite,
                                       const ScissorState& scissor, float fringe) const {
-    return m_softwareRaster && !m_clipped && (m_flags & Antialias) && fringe == 1.0f && paint.image == 0 &&
+    return m_softwareRaster && m_openClips == 0 && (m_flags & Antialias) && fringe == 1.0f && paint.image == 0 &&
            paint.inner == paint.outer && composite == CompositeState::forOperation(0) && scissor.extent[0] < 0 &&
            m_software.width() > 0 && m_software.height() > 0 &&
            static_cast<int64_t>(m_software.width()) * m_software.height() <= SoftwareLayer::kLargestView;

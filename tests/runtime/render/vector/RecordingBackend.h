@@ -61,7 +61,7 @@ public:
                 float strokeWidth, const PathCache& cache) override {
         record(Draw::Stroke, paint, composite, strokeWidth, cache);
     }
-    void clip(const CompositeState& composite, const PathCache& cache) override {
+    void clip(const CompositeState& composite, const PathCache& cache, bool) override {
         record(Draw::Clip, VectorPaint(), composite, 0, cache);
     }
     void resetClip() override { ++resetClips; }

@@ -176,7 +176,8 @@ TEST_F(SoftwareLayerTest, PixelsAreHeldOnlyWhileShapesAreDrawnFrameAfterFrame) {
     }
 }
 
-// Shapes on the CPU and draws GL makes (an image, a gradient, a clip) stay in the order they came.
+// Shapes on the CPU and draws GL makes (an image, a gradient, a clip) stay in the order they came,
+// also where shapes go back to the CPU once the clip has ended.
 TEST_F(SoftwareLayerTest, DrawsKeepTheirOrderAcrossTheLayer) {
     backend().setSoftwareRaster(true);
     const uint8_t texels[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
@@ -196,9 +197,11 @@ TEST_F(SoftwareLayerTest, DrawsKeepTheirOrderAcrossTheLayer) {
     renderer->clip();
     fillColour(1, 0, 1, 1);
     renderer->fillRect(100, 0, 100, 100);
+    EXPECT_TRUE(backend().softwareLayer().empty()) << "inside a clip shapes go to GL";
     renderer->restore();
     fillColour(0, 1, 1, 1);
     renderer->fillRect(150, 30, 20, 20);
+    EXPECT_FALSE(backend().softwareLayer().empty()) << "after the clip ends they go to the CPU again";
     draw();
     EXPECT_TRUE(colorNear(pixel(10, 10), {0, 0, 255, 255}));
     EXPECT_TRUE(colorNear(pixel(30, 30), {255, 0, 0, 255}));

@@ -597,6 +597,60 @@ TEST_F(VectorGLTest, NestedClipsIntersect) {
     }
 }
 
+// A clip edge through the middle of pixels keeps half of what is drawn there, as a fill's edge
+// covers them; a clip along pixel lines keeps pixels wholly in or out; nested clips multiply
+// (the corner of two half-pixel edges keeps a quarter). Upright and flipped frames alike.
+TEST_F(VectorGLTest, ClipEdgesInsidePixelsCoverThemInPart) {
+    for (bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "flipped" : "upright");
+        renderer->save();
+        renderer->beginPath();
+        renderer->rect(10, 20, 100, 100);
+        renderer->clip();
+        renderer->beginPath();
+        renderer->rect(40.5f, 0, 100, 60);
+        renderer->clip();
+        fillColour(1, 1, 1, 1);
+        renderer->fillRect(0, 0, kWidth, kHeight);
+        renderer->restore();
+        renderer->endFrame(flip);
+        renderer->beginFrame(kWidth, kHeight, 1);
+        const struct {
+            int x, y, alpha;
+            const char* where;
+        } cases[] = {
+            {60, 40, 255, "inside both"},
+            {40, 40, 128, "on the half-pixel edge"},
+            {39, 40, 0, "left of it"},
+            {109, 40, 255, "inside the whole-pixel edge"},
+            {110, 40, 0, "right of it"},
+            {60, 20, 255, "on the whole-pixel top"},
+            {60, 19, 0, "above it"},
+        };
+        for (const auto& c : cases) {
+            const int row = flip ? kHeight - 1 - c.y : c.y;
+            EXPECT_TRUE(colorNear(pixel(c.x, row), {c.alpha, c.alpha, c.alpha, c.alpha}, 2)) << c.where;
+        }
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        GLState::clear(GL_COLOR_BUFFER_BIT);
+    }
+    // A band across and one down, both with half-pixel edges: where they cross, a quarter.
+    renderer->beginPath();
+    renderer->rect(40.5f, -10, 50, 200);
+    renderer->clip();
+    renderer->beginPath();
+    renderer->rect(-10, 30.5f, 300, 50);
+    renderer->clip();
+    fillColour(1, 1, 1, 1);
+    renderer->fillRect(0, 0, kWidth, kHeight);
+    draw();
+    EXPECT_TRUE(colorNear(pixel(40, 30), {64, 64, 64, 64}, 3));
+    EXPECT_TRUE(colorNear(pixel(90, 80), {64, 64, 64, 64}, 3));
+    EXPECT_TRUE(colorNear(pixel(40, 45), {128, 128, 128, 128}, 2));
+    EXPECT_TRUE(colorNear(pixel(50, 50), {255, 255, 255, 255}));
+    EXPECT_TRUE(colorNear(pixel(50, 20), {0, 0, 0, 0}));
+}
+
 TEST_F(VectorGLTest, LinearGradientRunsAlongItsLine) {
     const VectorPaint paint =
         renderer->linearGradient({{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, 0, 0, 0, kHeight);

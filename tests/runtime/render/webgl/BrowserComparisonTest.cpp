@@ -138,6 +138,9 @@ const CanvasPage kCanvasPages[] = {
     {"textpaint", 64, 0.03, 200},  // text under gradients
     {"pixels", 24, 0.005, 200},
     {"clipped", 24, 0.015, 50},
+    // Chromium covers a clip's edge pixels in quarters (four samples a pixel), the runtime by the
+    // part inside: up to 64 apart at a few dozen pixels, where whole-pixel clips differ at over 1,000.
+    {"clipedges", 64, 0.002, 100},
     {"composite", 32, 0.02, 50},  // text in half its cells
     {"placement", 64, 0.02, 30},
     {"crowd", 64, 0.02, 200},  // small shapes and labels drawn on the CPU, between draws GL makes

@@ -6,7 +6,9 @@
 // logs "canvas2d: fps=F frames=N". A one-pixel getImageData opens and closes the measured window:
 // a browser that draws its canvas on another thread or process can run frames behind the page's
 // animation frames, so without it the rate counts frames issued, not frames drawn. ?sync=0 leaves
-// the read-backs out.
+// the read-backs out. ?clips=N draws each of the first N groups inside a clip of its own, moving
+// with the frame: a disc (edges through pixels) for even groups, a rectangle on whole pixels for
+// odd ones.
 (function () {
     "use strict";
 
@@ -16,7 +18,7 @@
         return match ? parseInt(match[1], 10) : fallback;
     }
     var PATHS = parameter("paths", 5000), TEXTS = parameter("texts", 2000), FRAMES = parameter("frames", 120);
-    var SYNC = parameter("sync", 1);
+    var SYNC = parameter("sync", 1), CLIPS = parameter("clips", 0);
     var W = parameter("width", window.innerWidth), H = parameter("height", window.innerHeight);
 
     var canvas = document.createElement("canvas");
@@ -82,6 +84,18 @@
         }
     }
 
+    function clipGroup(group) {
+        var x = (group * 97 + frame * 2) % W, y = (group * 53 + frame) % H, r = Math.min(W, H) / 4;
+        ctx.save();
+        ctx.beginPath();
+        if (group % 2 === 0) {
+            ctx.arc(x, y, r, 0, Math.PI * 2);
+        } else {
+            ctx.rect(Math.floor(x - r), Math.floor(y - r), Math.floor(2 * r), Math.floor(2 * r));
+        }
+        ctx.clip();
+    }
+
     // Waits until every frame drawn so far is on the canvas.
     function drawn() {
         if (SYNC) {
@@ -95,13 +109,23 @@
         ctx.fillRect(0, 0, W, H);
         ctx.lineWidth = 2;
         for (var s = 0; s < PATHS; ++s) {
+            var group = s / GROUP;
             if (s % GROUP === 0) {
-                var colour = colours[(s / GROUP) % colours.length];
+                if (group > 0 && group <= CLIPS) {
+                    ctx.restore();
+                }
+                if (group < CLIPS) {
+                    clipGroup(group);
+                }
+                var colour = colours[group % colours.length];
                 ctx.fillStyle = colour;
                 ctx.strokeStyle = colour;
             }
             move(shapes[s]);
             drawShape(shapes[s]);
+        }
+        if (CLIPS > 0 && Math.ceil(PATHS / GROUP) <= CLIPS) {
+            ctx.restore();
         }
         for (var t = 0; t < TEXTS; ++t) {
             var label = labels[t];

@@ -164,7 +164,9 @@ TEST_F(CanvasComparison, RotatedMaskRectsClipLikeARotatedCanvasClip) {
     canvas->rect(2, 3, 11, 12);
     canvas->clip();
     canvas->drawImage(back.image, 0, 0);
-    expectSame("rotated-mask-rect", 0.01);
+    // The mask rectangle keeps or drops whole pixels (the stencil), the clip covers its rim's
+    // pixels in part: the rim differs.
+    expectSame("rotated-mask-rect", 0.04);
 }
 
 TEST_F(CanvasComparison, AMaskNodeCutsLikeACanvasClipPath) {
