@@ -19,13 +19,15 @@
 
 namespace tavix::demo {
 
-// The platform server's side of the demo: accounts that log in with their password (no notice; one
-// account fills in the real-name form until it has once) and pay in the payment centre in every way
-// it offers (DemoPayments); sub-accounts (DemoSubAccounts: one to start with, more added); the
-// online-time report (one account's day of play is used up, so its game is covered two minutes
-// after the login) and the customer-service page the floating button opens.
-// New accounts come from the one-tap page: the server proposes a free name, the player sets the
-// password; they live as long as the server (as do coins spent and real names given).
+// The platform server's side of the demo: accounts that log in with their password, or with a bound
+// phone and an SMS code (no notice; one account fills in the real-name form until it has once), and
+// pay in the payment centre in every way it offers (DemoPayments); sub-accounts (DemoSubAccounts: one
+// to start with, more added); the online-time report (one account's day of play is used up, so its
+// game is covered two minutes after the login) and the customer-service page the floating button opens.
+// New accounts come from the one-tap page (the server proposes a free name, the player sets the
+// password) and from a phone login with a phone no account has (the new account gets the phone); a
+// bound phone also resets its account's password. They live as long as the server (as do coins spent
+// and real names given).
 class DemoPlatform {
 public:
     struct Account {
@@ -61,7 +63,10 @@ private:
     void addAccount(const Account& account);
     Reply proposeName();
     Reply registerAccount(const Received& request);
+    Reply loggedIn(const std::string& user) const;
     Reply passwordLogin(const Received& request);
+    Reply phoneLogin(const Received& request);
+    Reply resetPassword(const Received& request);
     Reply realNameCheck(const Received& request);
     static Reply onlineTime(const Received& request);
 
