@@ -217,7 +217,7 @@ DemoPlatform::Reply DemoPlatform::phoneLogin(const Received& request) {
     if (user.empty()) {
         {
             std::lock_guard lock(m_mutex);
-            user = "tel" + phone;
+            user = phone;
             while (m_passwords.count(user)) {
                 user += "x";
             }

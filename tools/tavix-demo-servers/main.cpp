@@ -56,9 +56,11 @@ std::string usage() {
             " / " + tavix::demo::DemoServers::kOperatorPassword + "\n";
     text += "The payment centre offers platform coins, vouchers, star coins, the provider's app (its stand-in\n"
             "asks to confirm) and the web payment page (press its 确认支付, then go back).\n";
-    text += std::string("The floating button opens the user centre: every SMS code the demo sends (binding or\n"
-                        "unbinding a phone on the Mine page) is ") +
-            tavix::demo::DemoUserCentre::kDemoCode + ".\n";
+    text += std::string("Every SMS code the demo sends is ") + tavix::demo::DemoUserCentre::kDemoCode +
+            ": the login window's phone page logs any\n"
+            "eleven-digit number in (a new number gets an account named after it), its forgotten-password form\n"
+            "resets the password of the account a phone is bound to, and the user centre (the floating button)\n"
+            "binds and unbinds phones on its Mine page.\n";
     return text;
 }
 

@@ -328,9 +328,9 @@ TEST_F(DemoPlatformTest, PhonesLogInAndResetPasswordsWithTheDemoCode) {
     EXPECT_EQ(sendCode("13900139000", "8"), "验证码已发送");
     EXPECT_EQ(phoneLogin("1390013900", kCode), "手机号格式不正确");
     EXPECT_EQ(phoneLogin("13900139000", "000000"), "验证码错误");
-    EXPECT_EQ(phoneLogin("13900139000", kCode), "in:tel13900139000");
-    EXPECT_EQ(phoneLogin("13900139000", kCode), "in:tel13900139000") << "the same account again";
-    EXPECT_EQ(demo.userCentre().phoneOf("tel13900139000"), "13900139000");
+    EXPECT_EQ(phoneLogin("13900139000", kCode), "in:13900139000");
+    EXPECT_EQ(phoneLogin("13900139000", kCode), "in:13900139000") << "the same account again";
+    EXPECT_EQ(demo.userCentre().phoneOf("13900139000"), "13900139000");
 
     EXPECT_EQ(sendCode("13812345678", "5"), DemoUserCentre::kNoAccountForPhone);
     EXPECT_EQ(reset("13812345678", kCode, "newpass1"), DemoUserCentre::kNoAccountForPhone);
