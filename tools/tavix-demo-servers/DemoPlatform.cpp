@@ -86,11 +86,7 @@ DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
     m_server.replyWith(DVPath::kOneTapRegister, [this](const Received&) { return proposeName(); });
     m_server.replyWith(DVPath::kRegister, [this](const Received& request) { return registerAccount(request); });
     m_server.replyWith(DVPath::kRealNameCheck, [this](const Received& request) { return realNameCheck(request); });
-    // No notice to show.
-    m_server.reply(DVPath::kLoginNotice,
-                   Value::dictionary({{"code", 1},
-                                      {"data", Value::dictionary({{"content", Value::null()}, {"status", 0}, {"id", 1}})},
-                                      {"msg", "ok"}}));
+    m_server.replyWith(DVPath::kLoginNotice, loginNotice);
     m_server.reply(DVPath::kSubAccountCheck, Value::dictionary({{"a", 1}, {"b", "ok"}}));
     // No update is due.
     m_server.reply(DVPath::kSdkInfo, Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"url", ""}})}}));
@@ -109,6 +105,17 @@ DemoPlatform::Reply DemoPlatform::onlineTime(const Received& request) {
         }
     }
     return valueReply(Value::dictionary({{"z", 1}, {"b", "ok"}}));
+}
+
+// "z": the user. One account is shown the platform's notice at every login ("status" 1); the
+// others have none.
+DemoPlatform::Reply DemoPlatform::loginNotice(const Received& request) {
+    const bool shown = request.parameters["z"].description() == kNoticeAccount;
+    const Value content = shown ? Value(kNoticeText) : Value::null();
+    return valueReply(Value::dictionary(
+        {{"code", 1},
+         {"data", Value::dictionary({{"content", content}, {"status", shown ? 1 : 0}, {"id", 1}})},
+         {"msg", "ok"}}));
 }
 
 long DemoPlatform::coinsOf(const std::string& userName) const {

@@ -47,6 +47,9 @@ std::string usage() {
         text += account.hasCoupons ? ", a coupon (1 yuan off from 6 yuan)" : "";
         text += account.dayUsedUp ? ", a minor whose day of play is used up (covered two minutes in)" : "";
         text += account.needsRealName ? ", asked for a real name and ID card number (18 characters)" : "";
+        text += account.userName == tavix::demo::DemoPlatform::kNoticeAccount
+                    ? ", shown the platform's notice (公告) at each login"
+                    : "";
         text += "\n";
     }
     text += "New platform accounts: the login window's one-tap page (一键注册) proposes a free name.\n"

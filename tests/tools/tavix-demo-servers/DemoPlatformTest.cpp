@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <httplib.h>
 
 #include "platform_sdk/core/DVEndpoints.h"
@@ -113,6 +115,24 @@ TEST_F(DemoPlatformTest, RealNameIsAskedUntilGiven) {
         EXPECT_EQ(login(account), "1") << "refused forms change nothing";
         EXPECT_EQ(check("张三", "11010119900307001X"), "verified");
         EXPECT_EQ(login(account), "0");
+    }
+}
+
+// One account is shown the platform's notice at every login; the others get none.
+TEST_F(DemoPlatformTest, OnlyTheNoticeAccountIsShownALoginNotice) {
+    for (const auto& account : tavix::demo::DemoPlatform::accounts()) {
+        SCOPED_TRACE(account.userName);
+        ShareVale::sharedInstance()->setUserName(Value(account.userName));
+        std::optional<GetNotice> notice;
+        DVLoginAPI::GetNoticeWithSuccess([&](const GetNotice& got) { notice = got; },
+                                         [&](const Value&, const Value&) { notice = GetNotice(); });
+        ASSERT_TRUE(runUntil([&] { return notice.has_value(); }));
+        if (account.userName == tavix::demo::DemoPlatform::kNoticeAccount) {
+            EXPECT_EQ(notice->content, Value(tavix::demo::DemoPlatform::kNoticeText));
+            EXPECT_EQ(notice->status.description(), "1");
+        } else {
+            EXPECT_TRUE(notice->content.isNull()) << notice->content.description();
+        }
     }
 }
 
