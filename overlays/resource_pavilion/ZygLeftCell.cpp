@@ -41,8 +41,9 @@ ZygLeftCell::ZygLeftCell(std::string reuseIdentifier)
 }
 
 std::string ZygLeftCell::priceText(const oskit::Value& price) {
-    // A text price is read as the number it writes; exact decimals either way.
-    static const oskit::NumberFormatter formatter("##.##");
+    // A text price is read as the number it writes; exact decimals either way. At most two
+    // decimals, and a whole digit always: a price under one yuan reads 0.5, not .5.
+    static const oskit::NumberFormatter formatter("#0.##");
     const std::string text = price.isString() ? price.string() : price.description();
     return formatter.stringFromDecimalText(text).value_or("0");
 }

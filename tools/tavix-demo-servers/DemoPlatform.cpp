@@ -81,14 +81,12 @@ DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
         addAccount(account);
     }
     m_server.replyWith(DVPath::kPasswordLogin, [this](const Received& request) { return passwordLogin(request); });
+    m_server.replyWith(DVPath::kPhoneCodeLogin, [this](const Received& request) { return phoneLogin(request); });
+    m_server.replyWith(DVPath::kForgetPassword, [this](const Received& request) { return resetPassword(request); });
     m_server.replyWith(DVPath::kOneTapRegister, [this](const Received&) { return proposeName(); });
     m_server.replyWith(DVPath::kRegister, [this](const Received& request) { return registerAccount(request); });
     m_server.replyWith(DVPath::kRealNameCheck, [this](const Received& request) { return realNameCheck(request); });
-    // No notice to show.
-    m_server.reply(DVPath::kLoginNotice,
-                   Value::dictionary({{"code", 1},
-                                      {"data", Value::dictionary({{"content", Value::null()}, {"status", 0}, {"id", 1}})},
-                                      {"msg", "ok"}}));
+    m_server.replyWith(DVPath::kLoginNotice, loginNotice);
     m_server.reply(DVPath::kSubAccountCheck, Value::dictionary({{"a", 1}, {"b", "ok"}}));
     // No update is due.
     m_server.reply(DVPath::kSdkInfo, Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"url", ""}})}}));
@@ -107,6 +105,17 @@ DemoPlatform::Reply DemoPlatform::onlineTime(const Received& request) {
         }
     }
     return valueReply(Value::dictionary({{"z", 1}, {"b", "ok"}}));
+}
+
+// "z": the user. One account is shown the platform's notice at every login ("status" 1); the
+// others have none.
+DemoPlatform::Reply DemoPlatform::loginNotice(const Received& request) {
+    const bool shown = request.parameters["z"].description() == kNoticeAccount;
+    const Value content = shown ? Value(kNoticeText) : Value::null();
+    return valueReply(Value::dictionary(
+        {{"code", 1},
+         {"data", Value::dictionary({{"content", content}, {"status", shown ? 1 : 0}, {"id", 1}})},
+         {"msg", "ok"}}));
 }
 
 long DemoPlatform::coinsOf(const std::string& userName) const {
@@ -174,27 +183,77 @@ DemoPlatform::Reply DemoPlatform::registerAccount(const Received& request) {
     return valueReply(Value::dictionary({{"z", 1}, {"b", user}, {"d", "注册成功"}}));
 }
 
+// The caller holds the lock; `user` has an account.
+DemoPlatform::Reply DemoPlatform::loggedIn(const std::string& user) const {
+    const std::string& password = m_passwords.at(user);
+    return valueReply(Value::dictionary({{"z", 1},
+                                         {"b", user},
+                                         {"c", password},
+                                         {"d", "sign-" + user},
+                                         {"e", std::to_string(std::time(nullptr))},
+                                         {"sid", "sid-" + user},
+                                         {"tk", "tk-" + user},
+                                         {"rz", m_askRealName.count(user) ? "1" : "0"},
+                                         {"isck", "0"},
+                                         {"nrz", "2"},
+                                         {"url", m_server.origin() + "/box"}}));
+}
+
 DemoPlatform::Reply DemoPlatform::passwordLogin(const Received& request) {
     const std::string user = request.parameters["z"].description();
     const std::string password = request.parameters["b"].description();
-    {
-        std::lock_guard lock(m_mutex);
-        auto found = m_passwords.find(user);
-        if (found != m_passwords.end() && found->second == password) {
-            const bool askRealName = m_askRealName.count(user) > 0;
-            return valueReply(Value::dictionary({{"z", 1},
-                                                 {"b", user},
-                                                 {"c", password},
-                                                 {"d", "sign-" + user},
-                                                 {"e", std::to_string(std::time(nullptr))},
-                                                 {"sid", "sid-" + user},
-                                                 {"rz", askRealName ? "1" : "0"},
-                                                 {"isck", "0"},
-                                                 {"nrz", "2"},
-                                                 {"url", m_server.origin() + "/box"}}));
-        }
+    std::lock_guard lock(m_mutex);
+    auto found = m_passwords.find(user);
+    if (found != m_passwords.end() && found->second == password) {
+        return loggedIn(user);
     }
     return valueReply(Value::dictionary({{"z", 0}, {"x", "账号或密码错误"}}));
+}
+
+// "z": the phone, "i": the SMS code. The account bound to the phone logs in; a phone bound to none
+// gets a new account of its own, bound to it.
+DemoPlatform::Reply DemoPlatform::phoneLogin(const Received& request) {
+    const std::string phone = request.parameters["z"].description();
+    if (!DemoUserCentre::phoneShaped(phone)) {
+        return valueReply(Value::dictionary({{"z", 0}, {"x", "手机号格式不正确"}}));
+    }
+    if (request.parameters["i"].description() != DemoUserCentre::kDemoCode) {
+        return valueReply(Value::dictionary({{"z", 0}, {"x", "验证码错误"}}));
+    }
+    std::string user = m_userCentre.userOf(phone);
+    if (user.empty()) {
+        {
+            std::lock_guard lock(m_mutex);
+            user = phone;
+            while (m_passwords.count(user)) {
+                user += "x";
+            }
+            // The player never types it: the phone and a code log this account in.
+            addAccount({user, "pw" + std::to_string(100000 + (m_nameSeed++ * 7919) % 900000), 0});
+        }
+        m_userCentre.bindPhone(user, phone);
+    }
+    std::lock_guard lock(m_mutex);
+    return loggedIn(user);
+}
+
+// "phone", "yzm" (the SMS code) and the new "password" of the account bound to the phone.
+DemoPlatform::Reply DemoPlatform::resetPassword(const Received& request) {
+    const std::string user = m_userCentre.userOf(request.parameters["phone"].description());
+    const std::string password = request.parameters["password"].description();
+    const auto refused = [](const char* message) { return valueReply(Value::dictionary({{"a", 0}, {"b", message}})); };
+    if (user.empty()) {
+        return refused(DemoUserCentre::kNoAccountForPhone);
+    }
+    if (request.parameters["yzm"].description() != DemoUserCentre::kDemoCode) {
+        return refused("验证码错误");
+    }
+    if (password.size() < 6) {
+        return refused("密码不能少于6位");
+    }
+    std::lock_guard lock(m_mutex);
+    m_passwords[user] = password;
+    return valueReply(Value::dictionary({{"a", 1}, {"b", "密码修改成功"}}));
 }
 
 }  // namespace tavix::demo

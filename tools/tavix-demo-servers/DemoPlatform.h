@@ -19,13 +19,16 @@
 
 namespace tavix::demo {
 
-// The platform server's side of the demo: accounts that log in with their password (no notice; one
-// account fills in the real-name form until it has once) and pay in the payment centre in every way
-// it offers (DemoPayments); sub-accounts (DemoSubAccounts: one to start with, more added); the
-// online-time report (one account's day of play is used up, so its game is covered two minutes
-// after the login) and the customer-service page the floating button opens.
-// New accounts come from the one-tap page: the server proposes a free name, the player sets the
-// password; they live as long as the server (as do coins spent and real names given).
+// The platform server's side of the demo: accounts that log in with their password, or with a bound
+// phone and an SMS code (one account is shown the platform's notice at each login; one fills in the
+// real-name form until it has once), and pay in the payment centre in every way it offers
+// (DemoPayments); sub-accounts (DemoSubAccounts: one to start with, more added); the online-time
+// report (one account's day of play is used up, so its game is covered two minutes after the login)
+// and the customer-service page the floating button opens.
+// New accounts come from the one-tap page (the server proposes a free name, the player sets the
+// password) and from a phone login with a phone no account has (the new account gets the phone); a
+// bound phone also resets its account's password. They live as long as the server (as do coins spent
+// and real names given).
 class DemoPlatform {
 public:
     struct Account {
@@ -42,6 +45,11 @@ public:
         bool hasCoupons = false;
     };
     static constexpr const char* kDayUsedUpMessage = "今日游戏时间已用完";
+    // The account shown the platform's login notice (kNoticeText) at every login.
+    static constexpr const char* kNoticeAccount = "demo02";
+    static constexpr const char* kNoticeText =
+        "【停服维护公告】\n亲爱的玩家：为带来更好的游戏体验，服务器将于每周四 06:00-08:00 停服维护，"
+        "期间无法登录游戏。维护完成后全服发放补偿：钻石×100。感谢您的理解与支持！";
     static constexpr std::size_t kMostSubAccounts = DemoSubAccounts::kMostSubAccounts;
     static const std::vector<Account>& accounts();
 
@@ -61,9 +69,13 @@ private:
     void addAccount(const Account& account);
     Reply proposeName();
     Reply registerAccount(const Received& request);
+    Reply loggedIn(const std::string& user) const;
     Reply passwordLogin(const Received& request);
+    Reply phoneLogin(const Received& request);
+    Reply resetPassword(const Received& request);
     Reply realNameCheck(const Received& request);
     static Reply onlineTime(const Received& request);
+    static Reply loginNotice(const Received& request);
 
     test::FakePlatformServer& m_server;
     mutable std::mutex m_mutex;

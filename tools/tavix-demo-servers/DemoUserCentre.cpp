@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -34,18 +35,6 @@ constexpr const char* kTitlePage = R"html(<!doctype html>
 <style>body{font:16px sans-serif;margin:16px;color:#333}h2{color:#6137E7}</style></head>
 <body><h2>头衔等级</h2><p>累计充值越多，头衔等级越高：青铜、白银、黄金、钻石。</p></body></html>
 )html";
-
-bool elevenDigits(const std::string& text) {
-    if (text.size() != 11) {
-        return false;
-    }
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // What the Mine page shows of a phone: 3 digits, "****", the last 4.
 std::string masked(const std::string& phone) {
@@ -103,6 +92,26 @@ std::string DemoUserCentre::phoneOf(const std::string& user) const {
     return found == m_phones.end() ? std::string() : found->second;
 }
 
+std::string DemoUserCentre::userOf(const std::string& phone) const {
+    std::lock_guard lock(m_mutex);
+    for (const auto& [user, bound] : m_phones) {
+        if (bound == phone) {
+            return user;
+        }
+    }
+    return {};
+}
+
+void DemoUserCentre::bindPhone(const std::string& user, const std::string& phone) {
+    std::lock_guard lock(m_mutex);
+    m_phones[user] = phone;
+}
+
+bool DemoUserCentre::phoneShaped(const std::string& text) {
+    return text.size() == 11 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
 // "username": the account; the rest of the request (app, game, sub-account, channel) changes nothing.
 DemoUserCentre::Reply DemoUserCentre::home(const Received& request) {
     const std::string user = request.parameters["username"].description();
@@ -130,22 +139,21 @@ DemoUserCentre::Reply DemoUserCentre::home(const Received& request) {
         Value::dictionary({{"a", 1}, {"b", "ok"}, {"c", Value::dictionary({{"uinfo", info}, {"coupon", coupon}})}}));
 }
 
-// "type" 4 (binding: "sj" the new phone) and 7 (unbinding: "username", whose bound phone gets it);
-// other types (login, password reset) are sent as asked. Every code is kDemoCode.
+// "type" 4 (binding: "sj" the new phone), 5 (password reset: "sj", a bound phone), 7 (unbinding:
+// "username", whose bound phone gets it) and 8 (phone login: "sj", bound or new). Every code is kDemoCode.
 DemoUserCentre::Reply DemoUserCentre::smsCode(const Received& request) {
     const std::string type = request.parameters["type"].description();
-    if (type == "4") {
-        const std::string number = request.parameters["sj"].description();
-        if (!elevenDigits(number)) {
-            return valueReply(Value::dictionary({{"a", 0}, {"b", "手机号格式不正确"}}));
-        }
-        std::lock_guard lock(m_mutex);
-        for (const auto& [user, phone] : m_phones) {
-            if (phone == number) {
-                return valueReply(Value::dictionary({{"a", 0}, {"b", "该手机号已被绑定"}}));
-            }
-        }
-    } else if (type == "7" && phoneOf(request.parameters["username"].description()).empty()) {
+    const std::string number = request.parameters["sj"].description();
+    if ((type == "4" || type == "5" || type == "8") && !phoneShaped(number)) {
+        return valueReply(Value::dictionary({{"a", 0}, {"b", "手机号格式不正确"}}));
+    }
+    if (type == "4" && !userOf(number).empty()) {
+        return valueReply(Value::dictionary({{"a", 0}, {"b", "该手机号已被绑定"}}));
+    }
+    if (type == "5" && userOf(number).empty()) {
+        return valueReply(Value::dictionary({{"a", 0}, {"b", kNoAccountForPhone}}));
+    }
+    if (type == "7" && phoneOf(request.parameters["username"].description()).empty()) {
         return valueReply(Value::dictionary({{"a", 0}, {"b", "该账号未绑定手机号"}}));
     }
     return valueReply(Value::dictionary({{"a", 1}, {"b", "验证码已发送"}}));
@@ -155,7 +163,7 @@ DemoUserCentre::Reply DemoUserCentre::smsCode(const Received& request) {
 DemoUserCentre::Reply DemoUserCentre::bind(const Received& request) {
     const std::string user = request.parameters["username"].description();
     const std::string tel = request.parameters["tel"].description();
-    if (!elevenDigits(tel)) {
+    if (!phoneShaped(tel)) {
         return valueReply(Value::dictionary({{"a", 0}, {"b", "手机号格式不正确"}}));
     }
     if (request.parameters["newcode"].description() != kDemoCode) {

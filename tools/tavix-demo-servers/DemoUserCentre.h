@@ -12,13 +12,15 @@ namespace tavix::demo {
 
 // The platform server's side of the user centre's Mine page: the account's home ("sdkhomexiao/index":
 // balances from the wallets, a VIP badge for demo01, the account's unread messages, the phone and real-name
-// state), phone binding and unbinding with SMS codes (every code sent is kDemoCode), the signed
+// state), phone binding and unbinding with SMS codes (every code sent is kDemoCode; the login window's
+// phone login and password reset ask for theirs here too), the signed
 // task page, the title-level page and the avatar and badge pictures.
 class DemoUserCentre {
 public:
     static constexpr const char* kDemoCode = "123456";
     static constexpr const char* kVipAccount = "demo01";
     static constexpr int kUnreadMessages = 3;
+    static constexpr const char* kNoAccountForPhone = "该手机号未绑定账号";
 
     // `verified` tells whether an account has its real name given (or never needed one).
     DemoUserCentre(test::FakePlatformServer& server, DemoPayments& payments,
@@ -29,6 +31,12 @@ public:
 
     // The phone bound to the account ("" when none).
     std::string phoneOf(const std::string& user) const;
+    // The account the phone is bound to ("" when none).
+    std::string userOf(const std::string& phone) const;
+    // Binds the phone to the account (a phone login's new account).
+    void bindPhone(const std::string& user, const std::string& phone);
+    // Eleven digits, as the demo's phone numbers are.
+    static bool phoneShaped(const std::string& text);
 
 private:
     using Received = test::FakePlatformServer::Received;

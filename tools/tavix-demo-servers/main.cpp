@@ -47,6 +47,9 @@ std::string usage() {
         text += account.hasCoupons ? ", a coupon (1 yuan off from 6 yuan)" : "";
         text += account.dayUsedUp ? ", a minor whose day of play is used up (covered two minutes in)" : "";
         text += account.needsRealName ? ", asked for a real name and ID card number (18 characters)" : "";
+        text += account.userName == tavix::demo::DemoPlatform::kNoticeAccount
+                    ? ", shown the platform's notice (公告) at each login"
+                    : "";
         text += "\n";
     }
     text += "New platform accounts: the login window's one-tap page (一键注册) proposes a free name.\n"
@@ -56,9 +59,11 @@ std::string usage() {
             " / " + tavix::demo::DemoServers::kOperatorPassword + "\n";
     text += "The payment centre offers platform coins, vouchers, star coins, the provider's app (its stand-in\n"
             "asks to confirm) and the web payment page (press its 确认支付, then go back).\n";
-    text += std::string("The floating button opens the user centre: every SMS code the demo sends (binding or\n"
-                        "unbinding a phone on the Mine page) is ") +
-            tavix::demo::DemoUserCentre::kDemoCode + ".\n";
+    text += std::string("Every SMS code the demo sends is ") + tavix::demo::DemoUserCentre::kDemoCode +
+            ": the login window's phone page logs any\n"
+            "eleven-digit number in (a new number gets an account named after it), its forgotten-password form\n"
+            "resets the password of the account a phone is bound to, and the user centre (the floating button)\n"
+            "binds and unbinds phones on its Mine page.\n";
     return text;
 }
 

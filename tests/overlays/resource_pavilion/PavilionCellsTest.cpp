@@ -28,7 +28,8 @@ TEST(PavilionCells, ActivityRowShowsItsPriceWithAtMostTwoDecimals) {
     const struct {
         Value price;
         const char* shown;
-    } cases[] = {{6, "6"}, {6.5, "6.5"}, {"6.50", "6.5"}, {"12.345", "12.34"}, {"abc", "0"}, {Value(), "0"}};
+    } cases[] = {{6, "6"},         {6.5, "6.5"},     {"6.50", "6.5"}, {"12.345", "12.34"},
+                 {"0.5", "0.5"},   {0.05, "0.05"},   {"abc", "0"},    {Value(), "0"}};
     ZygLeftCell cell;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.price.description());

@@ -67,6 +67,9 @@ TEST_F(ResourcePavilionTest, ResourceTabShowsTheFirstActivityAndCountsDownAt375x
     auto* first = dynamic_cast<ZygLeftCell*>(v.zyg_left_tableview->cellForRow({0, 1}).get());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->price_label().text(), "6.5");
+    auto* third = dynamic_cast<ZygLeftCell*>(v.zyg_left_tableview->cellForRow({0, 2}).get());
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->price_label().text(), "0.5");
     EXPECT_EQ(v.zyg_right_root_title->text(), "礼盒");
     EXPECT_EQ(v.zyg_right_root_goods_num->text(), "2");
     EXPECT_EQ(v.zyg_right_collection->numberOfItems(0), 3);

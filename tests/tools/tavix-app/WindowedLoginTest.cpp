@@ -298,6 +298,30 @@ TEST_F(WindowedApp, TheRealNameFormIsAskedOnTheTypedAndOnTheAutomaticLogin) {
     closeAndExpectZero();
 }
 
+// The page the login window opens on logs in with a phone and the demo's SMS code: a phone no
+// account has gets a new account of its own, bound to that phone.
+TEST_F(WindowedApp, ThePhonePageLogsInANewPhoneWithTheDemoCode) {
+    const std::string phone = "13700137000";
+    launch(1280, 1024, {"--size", "540x960"});
+    waitForCard();
+    clickPage(kCardWidth / 2, kFirstField);
+    m_x.type(phone);
+    // Left of the code field's send button.
+    clickPage(60, kSecondField);
+    m_x.type(tavix::demo::DemoUserCentre::kDemoCode);
+    clickPage(kAgreementX, kAgreementY);
+    keep("phone-1-typed");
+    pressLogin();
+    ASSERT_TRUE(waitUntil([&] { return logHas("loginxiao/xiaohao"); }, 30)) << log();
+    EXPECT_FALSE(logHas("The platform refused the login")) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    keep("phone-2-sub-accounts");
+    clickCard(kCardWidth / 2, kFirstSubAccount);
+    EXPECT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
+    EXPECT_EQ(m_servers.demoPlatform().userCentre().phoneOf(phone), phone);
+    closeAndExpectZero();
+}
+
 // The one-tap page proposes a free name; with a password of the player's the account is made,
 // its picture kept in the album, and it logs in at once.
 TEST_F(WindowedApp, AOneTapAccountIsRegisteredByTypingItsPasswordAndLogsIn) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <httplib.h>
 
 #include "platform_sdk/core/DVEndpoints.h"
@@ -113,6 +115,24 @@ TEST_F(DemoPlatformTest, RealNameIsAskedUntilGiven) {
         EXPECT_EQ(login(account), "1") << "refused forms change nothing";
         EXPECT_EQ(check("张三", "11010119900307001X"), "verified");
         EXPECT_EQ(login(account), "0");
+    }
+}
+
+// One account is shown the platform's notice at every login; the others get none.
+TEST_F(DemoPlatformTest, OnlyTheNoticeAccountIsShownALoginNotice) {
+    for (const auto& account : tavix::demo::DemoPlatform::accounts()) {
+        SCOPED_TRACE(account.userName);
+        ShareVale::sharedInstance()->setUserName(Value(account.userName));
+        std::optional<GetNotice> notice;
+        DVLoginAPI::GetNoticeWithSuccess([&](const GetNotice& got) { notice = got; },
+                                         [&](const Value&, const Value&) { notice = GetNotice(); });
+        ASSERT_TRUE(runUntil([&] { return notice.has_value(); }));
+        if (account.userName == tavix::demo::DemoPlatform::kNoticeAccount) {
+            EXPECT_EQ(notice->content, Value(tavix::demo::DemoPlatform::kNoticeText));
+            EXPECT_EQ(notice->status.description(), "1");
+        } else {
+            EXPECT_TRUE(notice->content.isNull()) << notice->content.description();
+        }
     }
 }
 
@@ -286,6 +306,65 @@ TEST_F(DemoPlatformTest, TheMinePageBindsAndUnbindsWithTheDemoCode) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("每日任务"), std::string::npos);
+}
+
+// The login window's phone page and password reset work with the demo code: a phone no account has
+// logs in to a new account bound to it, a bound phone logs in to its account and resets its password.
+TEST_F(DemoPlatformTest, PhonesLogInAndResetPasswordsWithTheDemoCode) {
+    using tavix::demo::DemoUserCentre;
+    auto phoneLogin = [&](const char* phone, const char* code) {
+        std::string outcome;
+        DVLoginAPI::doPhoneYzmLoginWithNumber(
+            Value(phone), Value(code),
+            [&](const LoginResult& result) { outcome = "in:" + result.userName.description(); },
+            [&](const Value& message, const Value&) { outcome = message.description(); });
+        EXPECT_TRUE(runUntil([&] { return !outcome.empty(); }));
+        return outcome;
+    };
+    auto passwordLogin = [&](const char* user, const char* password) {
+        std::string outcome;
+        DVLoginAPI::LonginWithUsername(
+            Value(user), Value(password), [&](const LoginResult&) { outcome = "in"; },
+            [&](const Value& message, const Value&) { outcome = message.description(); });
+        EXPECT_TRUE(runUntil([&] { return !outcome.empty(); }));
+        return outcome;
+    };
+    auto reset = [&](const char* phone, const char* code, const char* password) {
+        return ask(DVPath::kForgetPassword,
+                   Value::dictionary({{"phone", phone}, {"yzm", code}, {"password", password}}))["b"]
+            .description();
+    };
+    auto sendCode = [&](const char* phone, const char* type) {
+        std::string outcome;
+        DVLoginAPI::getSdkCodeWithNumber(
+            Value(phone), Value(""), Value(type),
+            [&](const DVBaseResponse& response) { outcome = response.mesage.description(); },
+            [&](const Value& message) { outcome = message.description(); });
+        EXPECT_TRUE(runUntil([&] { return !outcome.empty(); }));
+        return outcome;
+    };
+    const char* kCode = DemoUserCentre::kDemoCode;
+    EXPECT_EQ(sendCode("139001390001", "8"), "手机号格式不正确");
+    EXPECT_EQ(sendCode("13900139000", "8"), "验证码已发送");
+    EXPECT_EQ(phoneLogin("1390013900", kCode), "手机号格式不正确");
+    EXPECT_EQ(phoneLogin("13900139000", "000000"), "验证码错误");
+    EXPECT_EQ(phoneLogin("13900139000", kCode), "in:13900139000");
+    EXPECT_EQ(phoneLogin("13900139000", kCode), "in:13900139000") << "the same account again";
+    EXPECT_EQ(demo.userCentre().phoneOf("13900139000"), "13900139000");
+
+    EXPECT_EQ(sendCode("13812345678", "5"), DemoUserCentre::kNoAccountForPhone);
+    EXPECT_EQ(reset("13812345678", kCode, "newpass1"), DemoUserCentre::kNoAccountForPhone);
+    ASSERT_EQ(ask(DVPath::kBindPhone,
+                  Value::dictionary({{"username", "demo02"}, {"tel", "13812345678"}, {"newcode", kCode}}))["b"],
+              Value("绑定成功"));
+    EXPECT_EQ(sendCode("13812345678", "5"), "验证码已发送");
+    EXPECT_EQ(phoneLogin("13812345678", kCode), "in:demo02");
+    EXPECT_EQ(reset("13812345678", "000000", "newpass1"), "验证码错误");
+    EXPECT_EQ(reset("13812345678", kCode, "short"), "密码不能少于6位");
+    EXPECT_EQ(passwordLogin("demo02", "demo456"), "in") << "refused resets change nothing";
+    EXPECT_EQ(reset("13812345678", kCode, "newpass1"), "密码修改成功");
+    EXPECT_EQ(passwordLogin("demo02", "demo456"), "账号或密码错误");
+    EXPECT_EQ(passwordLogin("demo02", "newpass1"), "in");
 }
 
 // The user centre's lists keep each account's state: reading a message lowers the home's unread
