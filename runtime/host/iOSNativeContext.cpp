@@ -315,7 +315,10 @@ GLContext* iOSNativeContext::mainGLContext() const {
 
 Shared2dContext* iOSNativeContext::getShared2dContext() {
     if (!m_shared2d) {
-        auto child = std::make_unique<GLContext>(m_glContext.get(), GLContext::kKindShared2d);
+        // On the main platform context: a frame that draws a 2D canvas and shows it does not
+        // switch platform contexts, which waits for the driver's thread each time.
+        auto child = std::make_unique<GLContext>(m_glContext.get(), GLContext::kKindShared2d,
+                                                 GLContext::Platform::Parents);
         m_shared2d = ObjectRef<Shared2dContext>::adopt(new Shared2dContext(std::move(child)));
     }
     return m_shared2d.get();

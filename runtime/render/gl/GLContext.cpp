@@ -76,11 +76,19 @@ bool hasGLExtension(const char* extensions, const char* name) {
     return false;
 }
 
-GLContext::GLContext(GLContext* parent, int kind)
+GLContext::GLContext(GLContext* parent, int kind, Platform platform)
     : m_kind(kind), m_parent(parent), m_id(g_nextId.fetch_add(1)) {
-    m_eagl = makePlatformContext(parent);
-    m_eagl->makeCurrent(nullptr);
+    if (parent && platform == Platform::Parents) {
+        m_host = parent->m_host;
+    } else {
+        m_eagl = makePlatformContext(parent);
+    }
+    m_host->m_eagl->makeCurrent(nullptr);
     m_glState = std::make_unique<GLState>(shareGroupFor(parent));
+    if (!ownsPlatformContext()) {
+        // The first switch must find the table, to turn off the attributes the host's state left on.
+        m_glState->initVertexAttribs();
+    }
     makeCurrent();
     if (m_parent) {
         ++m_parent->m_childCount;
@@ -92,7 +100,9 @@ GLContext::GLContext(GLContext* parent, int kind)
             reinterpret_cast<const char*>(GLState::getString(GL_EXTENSIONS)), "GL_OES_packed_depth_stencil");
     }
     createFramebuffer();
-    m_glState->initVertexAttribs();
+    if (ownsPlatformContext()) {
+        m_glState->initVertexAttribs();
+    }
 }
 
 GLContext::~GLContext() {
@@ -121,6 +131,9 @@ GLContext::~GLContext() {
             g_current = nullptr;
         }
     }
+    if (m_host->m_platformState == m_glState.get()) {
+        m_host->m_platformState = nullptr;
+    }
     m_glState.reset();
     m_eagl.reset();
 }
@@ -134,21 +147,26 @@ int GLContext::peekNextId() {
 }
 
 void GLContext::makeCurrent() {
+    const oskit::gl::Context& platform = *m_host->m_eagl;
     // The platform context may have been switched away by the host between two runtime entries;
     // the check reads the thread's recorded binding, not EGL.
-    if (g_current == this && m_eagl->isCurrent()) {
+    if (g_current == this && platform.isCurrent()) {
         return;
     }
-    if (g_current && g_current != this && g_current->m_parent) {
-        // A child's off-screen work is submitted before its picture is sampled elsewhere. A flush
-        // is enough: the contexts share one thread and one driver queue, so the sampling context's
-        // commands run after it; waiting for the GPU here would stall every switch.
+    if (g_current && g_current != this && g_current->m_parent && g_current->m_host != m_host) {
+        // A child's off-screen work is submitted before its picture is sampled on another platform
+        // context. A flush is enough: the contexts share one thread and one driver queue, so the
+        // sampling context's commands run after it; waiting for the GPU here would stall every
+        // switch.
         GLState::flush();
     }
     g_current = this;
-    m_eagl->makeCurrent(nullptr);
-    // Every context here has its own platform context, so nothing needs re-applying.
-    GLState::makeCurrent(m_glState.get(), false);
+    platform.makeCurrent(nullptr);
+    // GL holds the state of the context that was current on this platform context last; only what
+    // differs from it is issued.
+    GLState::makeCurrent(m_host->m_platformState, false);
+    GLState::makeCurrent(m_glState.get(), true);
+    m_host->m_platformState = m_glState.get();
 }
 
 void GLContext::createFramebuffer() {
@@ -329,28 +347,25 @@ void GLContext::clearDrawingBuffer(bool opaque) {
     if (scissorTest) {
         GLState::disable(GL_SCISSOR_TEST);
     }
-    // Depth and stencil start cleared with the colour, as a fresh drawing buffer's do; the game's
-    // depth mask and clear values are not in the mirror, so they are read back.
-    GLboolean depthMask = GL_TRUE;
-    GLfloat depthClear = 1;
-    GLint stencilClear = 0;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depthClear);
-    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &stencilClear);
+    // Depth and stencil start cleared with the colour, as a fresh drawing buffer's do. The game's
+    // values come from the mirror: reading them back from GL would wait for the driver's thread.
+    const bool depthMask = state.depthMaskValue;
+    const GLfloat depthClear = state.clearDepthValue;
+    const GLint stencilClear = state.clearStencilValue;
     const GLuint stencilFront = state.stencilWriteMaskFront;
     const GLuint stencilBack = state.stencilWriteMaskBack;
     GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
+    GLState::depthMask(GL_TRUE);
     GLState::stencilMask(~0u);
     GLState::clearColor(0, 0, 0, opaque ? 1 : 0);
-    glClearDepthf(1);
-    glClearStencil(0);
+    GLState::clearDepthf(1);
+    GLState::clearStencil(0);
     GLState::clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     GLState::clearColor(color[0], color[1], color[2], color[3]);
-    glClearDepthf(depthClear);
-    glClearStencil(stencilClear);
+    GLState::clearDepthf(depthClear);
+    GLState::clearStencil(stencilClear);
     GLState::colorMask(mask[0], mask[1], mask[2], mask[3]);
-    glDepthMask(depthMask);
+    GLState::depthMask(depthMask ? GL_TRUE : GL_FALSE);
     GLState::stencilMaskSeparate(GL_FRONT, stencilFront);
     GLState::stencilMaskSeparate(GL_BACK, stencilBack);
     if (scissorTest) {

@@ -21,16 +21,23 @@ bool hasGLExtension(const char* extensions, const char* name);
 
 // One GL context of the runtime with its default framebuffer, its renderbuffers, its GL state
 // mirror and the blit that brings a canvas picture to the screen. Contexts form a tree: the view's
-// main context is the root; children share its objects (one EGL share group). Exactly one is
-// current (process-wide). Main thread only.
+// main context is the root; children share its objects (one EGL share group). A child either has a
+// platform context of its own or draws on its parent's, kept apart from the parent by the state
+// mirror. Exactly one is current (process-wide). Main thread only.
 class GLContext {
 public:
     static constexpr int kKindMain = 13;
     static constexpr int kKindShared2d = 9;
 
-    // Makes a new platform context (sharing the parent's objects), makes it current and creates the
-    // default framebuffer. A root shares with the application's root context when there is one.
-    GLContext(GLContext* parent, int kind);
+    // Where a child draws. On its parent's platform context a switch costs only the GL state that
+    // differs between the two; a switch of platform context waits for the driver's thread to catch
+    // up. Its own keeps GL state the mirror does not record (uniforms aside) out of reach of others.
+    enum class Platform { Own, Parents };
+
+    // Makes a new platform context (sharing the parent's objects), or takes the parent's, makes it
+    // current and creates the default framebuffer. A root shares with the application's root context
+    // when there is one, and always has its own.
+    GLContext(GLContext* parent, int kind, Platform platform = Platform::Own);
     virtual ~GLContext();
     GLContext(const GLContext&) = delete;
     GLContext& operator=(const GLContext&) = delete;
@@ -51,7 +58,9 @@ public:
     int maxTextureSize() const { return m_maxTextureSize; }
     bool packedDepthStencil() const { return m_packedDepthStencil; }
     GLState* glState() const { return m_glState.get(); }
-    const oskit::gl::Context& platformContext() const { return *m_eagl; }
+    // The platform context it draws on: its own or an ancestor's.
+    const oskit::gl::Context& platformContext() const { return *m_host->m_eagl; }
+    bool ownsPlatformContext() const { return m_host == this; }
 
     GLuint getDefaultFramebuffer() const { return m_framebuffer; }
     // A root without one first makes it with stencil storage of the physical screen size.
@@ -125,6 +134,11 @@ private:
     GLuint m_stencilRenderbuffer = 0;
     GLuint m_depthRenderbuffer = 0;
     std::unique_ptr<oskit::gl::Context> m_eagl;
+    // The context whose platform context this one draws on (itself when it has one).
+    GLContext* m_host = this;
+    // On a host: the mirror its platform context's GL state matches, that of whichever context
+    // drawing on it was current last.
+    GLState* m_platformState = nullptr;
     int m_kind;
     bool m_ownsStencilRenderbuffer = false;
     bool m_ownsDepthRenderbuffer = false;

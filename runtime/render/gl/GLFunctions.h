@@ -18,11 +18,14 @@ struct GLFunctions {
     Entry<& ::glBindFramebuffer> bindFramebuffer = ::glBindFramebuffer;
     Entry<& ::glBindRenderbuffer> bindRenderbuffer = ::glBindRenderbuffer;
     Entry<& ::glBindTexture> bindTexture = ::glBindTexture;
+    Entry<& ::glBlendEquationSeparate> blendEquationSeparate = ::glBlendEquationSeparate;
     Entry<& ::glBlendFunc> blendFunc = ::glBlendFunc;
     Entry<& ::glBlendFuncSeparate> blendFuncSeparate = ::glBlendFuncSeparate;
     Entry<& ::glBufferData> bufferData = ::glBufferData;
     Entry<& ::glClear> clear = ::glClear;
     Entry<& ::glClearColor> clearColor = ::glClearColor;
+    Entry<& ::glClearDepthf> clearDepthf = ::glClearDepthf;
+    Entry<& ::glClearStencil> clearStencil = ::glClearStencil;
     Entry<& ::glColorMask> colorMask = ::glColorMask;
     Entry<& ::glCompileShader> compileShader = ::glCompileShader;
     Entry<& ::glCopyTexSubImage2D> copyTexSubImage2D = ::glCopyTexSubImage2D;
@@ -35,6 +38,7 @@ struct GLFunctions {
     Entry<& ::glDeleteRenderbuffers> deleteRenderbuffers = ::glDeleteRenderbuffers;
     Entry<& ::glDeleteShader> deleteShader = ::glDeleteShader;
     Entry<& ::glDeleteTextures> deleteTextures = ::glDeleteTextures;
+    Entry<& ::glDepthMask> depthMask = ::glDepthMask;
     Entry<& ::glDisable> disable = ::glDisable;
     Entry<& ::glDisableVertexAttribArray> disableVertexAttribArray = ::glDisableVertexAttribArray;
     Entry<& ::glDrawArrays> drawArrays = ::glDrawArrays;

@@ -1,5 +1,6 @@
 #include "runtime/render/gl/GLState.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -68,17 +69,18 @@ void GLState::applyDifferences(GLState& next, const GLState& previous) {
     f.bindFramebuffer(GL_FRAMEBUFFER, next.framebuffer);
     f.bindRenderbuffer(GL_RENDERBUFFER, next.renderbuffer);
 
-    // A unit is re-bound only when one of its non-zero names is new; a zero name is never bound, so
-    // whatever the previous state had there stays.
+    // A unit is re-bound only when one of its names differs, over the units either state used: a
+    // texture the previous state left where this one has none would otherwise be sampled by it.
+    // Zero goes in only over a name, as other targets than 2D and cube map may not exist in GL.
     uint32_t lastActive = previous.activeUnit;
     const TextureUnitState none;
-    for (uint32_t unit = 0; unit < next.unitsInUse && unit < next.units.size(); ++unit) {
+    const uint32_t walked = std::max(next.unitsInUse, previous.unitsInUse);
+    for (uint32_t unit = 0; unit < walked && unit < next.units.size(); ++unit) {
         const TextureUnitState& mine = next.units[unit];
         const TextureUnitState& theirs = unit < previous.units.size() ? previous.units[unit] : none;
         bool differs = false;
         for (const auto& target : kTextureTargets) {
-            GLuint name = mine.*target.name;
-            differs = differs || (name != 0 && name != theirs.*target.name);
+            differs = differs || mine.*target.name != theirs.*target.name;
         }
         if (!differs) {
             continue;
@@ -86,7 +88,8 @@ void GLState::applyDifferences(GLState& next, const GLState& previous) {
         f.activeTexture(GL_TEXTURE0 + unit);
         lastActive = unit;
         for (const auto& target : kTextureTargets) {
-            if (GLuint name = mine.*target.name) {
+            const GLuint name = mine.*target.name;
+            if (name != 0 || theirs.*target.name != 0) {
                 f.bindTexture(target.target, name);
             }
         }
@@ -107,6 +110,9 @@ void GLState::applyDifferences(GLState& next, const GLState& previous) {
     if (next.blendSrcRGB != previous.blendSrcRGB || next.blendDstRGB != previous.blendDstRGB ||
         next.blendSrcAlpha != previous.blendSrcAlpha || next.blendDstAlpha != previous.blendDstAlpha) {
         f.blendFuncSeparate(next.blendSrcRGB, next.blendDstRGB, next.blendSrcAlpha, next.blendDstAlpha);
+    }
+    if (next.blendEquationRGB != previous.blendEquationRGB || next.blendEquationAlpha != previous.blendEquationAlpha) {
+        f.blendEquationSeparate(next.blendEquationRGB, next.blendEquationAlpha);
     }
 
     for (const auto& face : kStencilFaces) {
@@ -132,9 +138,18 @@ void GLState::applyDifferences(GLState& next, const GLState& previous) {
         const auto& c = next.clearColorValue;
         f.clearColor(c[0], c[1], c[2], c[3]);
     }
+    if (next.clearDepthValue != previous.clearDepthValue) {
+        f.clearDepthf(next.clearDepthValue);
+    }
+    if (next.clearStencilValue != previous.clearStencilValue) {
+        f.clearStencil(next.clearStencilValue);
+    }
     if (next.colorMaskValue != previous.colorMaskValue) {
         const auto& m = next.colorMaskValue;
         f.colorMask(m[0], m[1], m[2], m[3]);
+    }
+    if (next.depthMaskValue != previous.depthMaskValue) {
+        f.depthMask(next.depthMaskValue ? GL_TRUE : GL_FALSE);
     }
 
     // Boxes are issued whenever set, without comparing: cheap, and a target change may have moved them.

@@ -121,6 +121,8 @@ public:
     GLenum blendSrcAlpha = GL_ONE;
     GLenum blendDstRGB = GL_ZERO;
     GLenum blendDstAlpha = GL_ZERO;
+    GLenum blendEquationRGB = GL_FUNC_ADD;
+    GLenum blendEquationAlpha = GL_FUNC_ADD;
     GLenum stencilFuncFront = GL_ALWAYS;
     GLenum stencilFuncBack = GL_ALWAYS;
     GLint stencilRefFront = 0;
@@ -136,6 +138,9 @@ public:
     GLenum stencilPassFront = GL_KEEP;
     GLenum stencilPassBack = GL_KEEP;
     std::array<GLfloat, 4> clearColorValue{0, 0, 0, 0};
+    GLfloat clearDepthValue = 1;
+    GLint clearStencilValue = 0;
+    bool depthMaskValue = true;
     std::array<GLboolean, 4> colorMaskValue{GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     std::array<GLint, 4> scissorBox{0, 0, -1, -1};   // a negative size means never set
     std::array<GLint, 4> viewportBox{0, 0, -1, -1};  // likewise
@@ -160,6 +165,8 @@ public:
     static void disable(GLenum cap);
     static void blendFunc(GLenum src, GLenum dst);
     static void blendFuncSeparate(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha);
+    static void blendEquation(GLenum mode) { blendEquationSeparate(mode, mode); }
+    static void blendEquationSeparate(GLenum modeRGB, GLenum modeAlpha);
     static void stencilFunc(GLenum func, GLint ref, GLuint mask);
     static void stencilFuncSeparate(GLenum face, GLenum func, GLint ref, GLuint mask);
     static void stencilOp(GLenum fail, GLenum zfail, GLenum zpass);
@@ -167,6 +174,9 @@ public:
     static void stencilMask(GLuint mask);
     static void stencilMaskSeparate(GLenum face, GLuint mask);
     static void clearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
+    static void clearDepthf(GLfloat depth);
+    static void clearStencil(GLint value);
+    static void depthMask(GLboolean on);
     static void colorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a);
     static void scissor(GLint x, GLint y, GLsizei width, GLsizei height);
     static void viewport(GLint x, GLint y, GLsizei width, GLsizei height);

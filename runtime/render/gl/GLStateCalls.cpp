@@ -80,6 +80,26 @@ void GLState::blendFuncSeparate(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, G
     }
 }
 
+namespace {
+
+// The modes GL takes (min and max through the driver's blend extension); GL ignores the call
+// with any other, so the record must too.
+bool knownBlendEquation(GLenum mode) {
+    constexpr GLenum kMin = 0x8007, kMax = 0x8008;
+    return mode == GL_FUNC_ADD || mode == GL_FUNC_SUBTRACT || mode == GL_FUNC_REVERSE_SUBTRACT || mode == kMin ||
+           mode == kMax;
+}
+
+}  // namespace
+
+void GLState::blendEquationSeparate(GLenum modeRGB, GLenum modeAlpha) {
+    gl().blendEquationSeparate(modeRGB, modeAlpha);
+    if (GLState* s = s_current; s && knownBlendEquation(modeRGB) && knownBlendEquation(modeAlpha)) {
+        s->blendEquationRGB = modeRGB;
+        s->blendEquationAlpha = modeAlpha;
+    }
+}
+
 void GLState::stencilFunc(GLenum func, GLint ref, GLuint mask) {
     gl().stencilFunc(func, ref, mask);
     recordStencilFuncSeparate(GL_FRONT_AND_BACK, func, ref, mask);
@@ -118,6 +138,28 @@ void GLState::clearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
     gl().clearColor(r, g, b, a);
     if (GLState* s = s_current) {
         s->clearColorValue = {r, g, b, a};
+    }
+}
+
+void GLState::clearDepthf(GLfloat depth) {
+    gl().clearDepthf(depth);
+    if (GLState* s = s_current) {
+        // GL keeps the value clamped to [0, 1].
+        s->clearDepthValue = std::clamp(depth, 0.0f, 1.0f);
+    }
+}
+
+void GLState::clearStencil(GLint value) {
+    gl().clearStencil(value);
+    if (GLState* s = s_current) {
+        s->clearStencilValue = value;
+    }
+}
+
+void GLState::depthMask(GLboolean on) {
+    gl().depthMask(on);
+    if (GLState* s = s_current) {
+        s->depthMaskValue = on != GL_FALSE;
     }
 }
 

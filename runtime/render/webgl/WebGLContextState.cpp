@@ -50,13 +50,13 @@ void WebGLContext::blendColor(float r, float g, float b, float a) {
 
 void WebGLContext::blendEquation(GLenum mode) {
     if (ready()) {
-        glBlendEquation(mode);
+        GLState::blendEquation(mode);
     }
 }
 
 void WebGLContext::blendEquationSeparate(GLenum modeRGB, GLenum modeAlpha) {
     if (ready()) {
-        glBlendEquationSeparate(modeRGB, modeAlpha);
+        GLState::blendEquationSeparate(modeRGB, modeAlpha);
     }
 }
 
@@ -84,13 +84,13 @@ void WebGLContext::clearColor(float r, float g, float b, float a) {
 
 void WebGLContext::clearDepth(float depth) {
     if (ready()) {
-        glClearDepthf(depth);
+        GLState::clearDepthf(depth);
     }
 }
 
 void WebGLContext::clearStencil(GLint s) {
     if (ready()) {
-        glClearStencil(s);
+        GLState::clearStencil(s);
     }
 }
 
@@ -167,7 +167,7 @@ void WebGLContext::depthFunc(GLenum func) {
 
 void WebGLContext::depthMask(bool flag) {
     if (ready()) {
-        glDepthMask(flag);
+        GLState::depthMask(flag ? GL_TRUE : GL_FALSE);
     }
 }
 

@@ -61,8 +61,12 @@ GLCallRecorder::GLCallRecorder() {
     record<"glBindTexture">(t.bindTexture);
     record<"glBlendFunc">(t.blendFunc);
     record<"glBlendFuncSeparate">(t.blendFuncSeparate);
+    record<"glBlendEquationSeparate">(t.blendEquationSeparate);
     record<"glClear">(t.clear);
     record<"glClearColor">(t.clearColor);
+    record<"glClearDepthf">(t.clearDepthf);
+    record<"glClearStencil">(t.clearStencil);
+    record<"glDepthMask">(t.depthMask);
     record<"glColorMask">(t.colorMask);
     record<"glCompileShader">(t.compileShader);
     record<"glCopyTexSubImage2D">(t.copyTexSubImage2D);

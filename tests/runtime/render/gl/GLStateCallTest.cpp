@@ -222,6 +222,24 @@ TEST_F(GLStateCalls, RecordingCallsReachGLAndRecord) {
          [] { GLState::bindTexture(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 4); },
          {glCall("glBindTexture", GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X), 4u)},
          [](auto& s) { return s.units[0].textureCubeMap == 0 && s.units[0].texture2D == 0; }},
+        {"blendEquation sets both modes",
+         [] { GLState::blendEquation(GL_FUNC_REVERSE_SUBTRACT); },
+         {glCall("glBlendEquationSeparate", GLenum(GL_FUNC_REVERSE_SUBTRACT), GLenum(GL_FUNC_REVERSE_SUBTRACT))},
+         [](auto& s) {
+             return s.blendEquationRGB == GL_FUNC_REVERSE_SUBTRACT && s.blendEquationAlpha == GL_FUNC_REVERSE_SUBTRACT;
+         }},
+        {"blendEquationSeparate with a mode GL refuses records nothing",
+         [] { GLState::blendEquationSeparate(GL_FUNC_SUBTRACT, GL_ONE); },
+         {glCall("glBlendEquationSeparate", GLenum(GL_FUNC_SUBTRACT), GLenum(GL_ONE))},
+         [](auto& s) { return s.blendEquationRGB == GL_FUNC_ADD && s.blendEquationAlpha == GL_FUNC_ADD; }},
+        {"clear values and depth mask",
+         [] {
+             GLState::clearDepthf(2.0f);
+             GLState::clearStencil(-3);
+             GLState::depthMask(GL_FALSE);
+         },
+         {glCall("glClearDepthf", 2.0f), glCall("glClearStencil", -3), glCall("glDepthMask", GLboolean(0))},
+         [](auto& s) { return s.clearDepthValue == 1.0f && s.clearStencilValue == -3 && !s.depthMaskValue; }},
         {"readPixels without destination",
          [] { GLState::readPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, nullptr); },
          {},

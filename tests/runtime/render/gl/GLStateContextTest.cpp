@@ -20,9 +20,9 @@ GLint integer(GLenum name) {
     return value;
 }
 
-// Compares GL's state with the mirror's record. Texture units are compared where the mirror
-// records a name (a switch never binds 0), attribute pointers where the attribute is enabled; an
-// attribute held disabled for want of a buffer is disabled in GL.
+// Compares GL's state with the mirror's record. Texture units are compared over the units the
+// mirror used, attribute pointers where the attribute is enabled; an attribute held disabled for
+// want of a buffer is disabled in GL.
 void expectGLMatches(const GLState& s) {
     EXPECT_EQ(GLuint(integer(GL_ARRAY_BUFFER_BINDING)), s.arrayBuffer);
     EXPECT_EQ(GLuint(integer(GL_ELEMENT_ARRAY_BUFFER_BINDING)), s.elementArrayBuffer);
@@ -37,6 +37,15 @@ void expectGLMatches(const GLState& s) {
     EXPECT_EQ(GLenum(integer(GL_BLEND_SRC_ALPHA)), s.blendSrcAlpha);
     EXPECT_EQ(GLenum(integer(GL_BLEND_DST_RGB)), s.blendDstRGB);
     EXPECT_EQ(GLenum(integer(GL_BLEND_DST_ALPHA)), s.blendDstAlpha);
+    EXPECT_EQ(GLenum(integer(GL_BLEND_EQUATION_RGB)), s.blendEquationRGB);
+    EXPECT_EQ(GLenum(integer(GL_BLEND_EQUATION_ALPHA)), s.blendEquationAlpha);
+    EXPECT_EQ(integer(GL_STENCIL_CLEAR_VALUE), s.clearStencilValue);
+    GLfloat depthClear = -1;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depthClear);
+    EXPECT_EQ(depthClear, s.clearDepthValue);
+    GLboolean depthMask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    EXPECT_EQ(depthMask == GL_TRUE, s.depthMaskValue);
     struct Pair {
         GLenum name;
         GLuint recorded;
@@ -83,12 +92,8 @@ void expectGLMatches(const GLState& s) {
     EXPECT_EQ(GLuint(integer(GL_ACTIVE_TEXTURE)), GL_TEXTURE0 + s.activeUnit);
     for (uint32_t unit = 0; unit < s.unitsInUse; ++unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
-        if (GLuint name = s.units[unit].texture2D) {
-            EXPECT_EQ(GLuint(integer(GL_TEXTURE_BINDING_2D)), name) << "unit " << unit;
-        }
-        if (GLuint name = s.units[unit].textureCubeMap) {
-            EXPECT_EQ(GLuint(integer(GL_TEXTURE_BINDING_CUBE_MAP)), name) << "unit " << unit;
-        }
+        EXPECT_EQ(GLuint(integer(GL_TEXTURE_BINDING_2D)), s.units[unit].texture2D) << "unit " << unit;
+        EXPECT_EQ(GLuint(integer(GL_TEXTURE_BINDING_CUBE_MAP)), s.units[unit].textureCubeMap) << "unit " << unit;
     }
     glActiveTexture(GL_TEXTURE0 + s.activeUnit);
 
@@ -137,6 +142,10 @@ void setThroughMirror(int variant, GLuint program, GLuint texture, GLuint buffer
     GLState::stencilMaskSeparate(one ? GL_BACK : GL_FRONT_AND_BACK, 0x3C);
     GLState::stencilOp(GL_KEEP, one ? GL_INCR : GL_DECR, GL_REPLACE);
     GLState::clearColor(one ? 0.25f : 0.5f, 0, 1, 0.75f);
+    GLState::blendEquationSeparate(one ? GL_FUNC_SUBTRACT : GL_FUNC_ADD, GL_FUNC_REVERSE_SUBTRACT);
+    GLState::clearDepthf(one ? 0.25f : 0.75f);
+    GLState::clearStencil(one ? 2 : 7);
+    GLState::depthMask(one ? GL_FALSE : GL_TRUE);
     GLState::colorMask(1, one, 1, !one);
     GLState::scissor(1, 2, one ? 30 : 40, 20);
     GLState::viewport(0, 0, one ? 64 : 32, 48);

@@ -78,10 +78,14 @@ TEST_F(GLStateSwitch, ReapplyIssuesEveryDifferenceInOrder) {
         GLState::enable(GL_BLEND);
         GLState::disable(GL_DITHER);
         GLState::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        GLState::blendEquationSeparate(GL_FUNC_SUBTRACT, GL_FUNC_ADD);
         GLState::stencilFuncSeparate(GL_BACK, GL_EQUAL, 1, 0xFF);
         GLState::stencilMask(0x0F);
         GLState::stencilOpSeparate(GL_FRONT, GL_ZERO, GL_INCR, GL_REPLACE);
         GLState::clearColor(0, 0, 0, 1);
+        GLState::clearDepthf(0.5f);
+        GLState::clearStencil(3);
+        GLState::depthMask(GL_FALSE);
         GLState::viewport(0, 0, 64, 32);
         GLState::frontFace(GL_CW);
         GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -104,12 +108,16 @@ TEST_F(GLStateSwitch, ReapplyIssuesEveryDifferenceInOrder) {
               glCall("glDisable", GLenum(GL_DITHER)),
               glCall("glBlendFuncSeparate", GLenum(GL_SRC_ALPHA), GLenum(GL_ONE_MINUS_SRC_ALPHA),
                      GLenum(GL_SRC_ALPHA), GLenum(GL_ONE_MINUS_SRC_ALPHA)),
+              glCall("glBlendEquationSeparate", GLenum(GL_FUNC_SUBTRACT), GLenum(GL_FUNC_ADD)),
               glCall("glStencilFuncSeparate", GLenum(GL_BACK), GLenum(GL_EQUAL), 1, 0xFFu),
               glCall("glStencilMaskSeparate", GLenum(GL_FRONT), 0x0Fu),
               glCall("glStencilMaskSeparate", GLenum(GL_BACK), 0x0Fu),
               glCall("glStencilOpSeparate", GLenum(GL_FRONT), GLenum(GL_ZERO), GLenum(GL_INCR),
                      GLenum(GL_REPLACE)),
               glCall("glClearColor", 0.0f, 0.0f, 0.0f, 1.0f),
+              glCall("glClearDepthf", 0.5f),
+              glCall("glClearStencil", 3),
+              glCall("glDepthMask", GLboolean(0)),
               glCall("glViewport", 0, 0, 64, 32),
               glCall("glFrontFace", GLenum(GL_CW)),
               glCall("glPixelStorei", GLenum(GL_UNPACK_ALIGNMENT), 1),
@@ -154,7 +162,19 @@ TEST_F(GLStateSwitch, TextureUnitsFollowTheirRebindRules) {
          },
          {glCall("glActiveTexture", GLenum(GL_TEXTURE0)), glCall("glBindTexture", GLenum(GL_TEXTURE_2D), 8u),
           glCall("glBindTexture", GLenum(GL_TEXTURE_CUBE_MAP), 3u)}},
-        {"zero name is never bound", [] {}, [] { GLState::bindTexture(GL_TEXTURE_2D, 7); }, {}},
+        {"a name the previous state left is unbound, and only that target",
+         [] {},
+         [] { GLState::bindTexture(GL_TEXTURE_2D, 7); },
+         {glCall("glActiveTexture", GLenum(GL_TEXTURE0)), glCall("glBindTexture", GLenum(GL_TEXTURE_2D), 0u)}},
+        {"walk reaches units only the previous state made active",
+         [] {},
+         [] {
+             GLState::activeTexture(GL_TEXTURE2);
+             GLState::bindTexture(GL_TEXTURE_CUBE_MAP, 6);
+             GLState::activeTexture(GL_TEXTURE0);
+         },
+         {glCall("glActiveTexture", GLenum(GL_TEXTURE2)), glCall("glBindTexture", GLenum(GL_TEXTURE_CUBE_MAP), 0u),
+          glCall("glActiveTexture", GLenum(GL_TEXTURE0))}},
         {"walk reaches units made active earlier",
          [] {
              GLState::activeTexture(GL_TEXTURE3);
