@@ -87,13 +87,17 @@ private:
     void bindBuffer(GLRenderBuffer& buffer);
     void uploadQuadIndices();
     void prepareExecution();
-    void uploadVertices(const float* vertices, size_t count);
+    // Sends the recording's vertex array up, once a recording, before the first draw that reads it.
+    void uploadVertices();
     // Points the program's attributes at the vertex buffer from `m_vertexBase` on.
     void pointAttributes(ProgramRecord& program);
     void setBlendMode(int32_t mode, bool force);
     void useProgram(ProgramRecord& program);
     void setUniforms(ProgramRecord& program, const FilterRecord* filter, float textureWidth, float textureHeight);
+    // Draws with the index buffer bound: drawElements from the recording's vertices (sent up
+    // first if they are not yet), drawPattern from whatever the attributes point at.
     void drawElements(int32_t indices, size_t offset);
+    void drawPattern(int32_t indices, size_t offset);
     // Whether every vertex the draw of `indexCount` indices at `offset` uses is opaque white.
     bool drawIsOpaqueWhite(size_t offset, int32_t indexCount);
     // Whether vertices [first, end) of the upload range are all opaque white.
@@ -105,6 +109,8 @@ private:
     // Quads between pixels may be points when the texture is `smoothed`.
     bool drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset, bool smoothed);
     void drawPoints(size_t first, size_t count);
+    // Draws `count` quads of the draw's triangle store from quad `first` with `program`.
+    void drawTriangleQuads(ProgramRecord& program, size_t first, size_t count);
     // A draw of `texture` joins the queued one when it continues it (same texture, the next
     // indices); otherwise the queued one is drawn and this one queued. Any other command draws
     // the queued one first.
@@ -126,12 +132,12 @@ private:
     ObjectRef<WebGLBuffer> m_pointBuffer;
     std::vector<float> m_points;
     // How each quad of the draw goes, and the pixels the quads after one cover: the quads that
-    // must stay triangles go after the points where nothing later covers them, in the indices
-    // and the store below.
+    // must stay triangles go after the points where nothing later covers them.
     std::vector<uint8_t> m_quadWays;
     std::unique_ptr<CoveredPixels> m_coveredPixels;
-    std::vector<uint16_t> m_lastIndices;
-    ObjectRef<WebGLBuffer> m_lastIndexBuffer;
+    // The vertices of the draw's quads left triangles, and the store they go up in.
+    std::vector<float> m_triangleVertices;
+    ObjectRef<WebGLBuffer> m_triangleBuffer;
     bool m_pointSprites = false;
     // The largest point GL draws; points need the scissor and the stencil test off.
     float m_largestPoint = 1;
@@ -162,6 +168,9 @@ private:
     size_t m_rangeFloats = 0;
     // Byte offset in the vertex buffer of the upload range the draws read.
     size_t m_vertexBase = 0;
+    // Floats of the recording's vertex array to send up, and whether they went up.
+    size_t m_verticesToUpload = 0;
+    bool m_verticesUploaded = false;
     bool m_customIndices = false;
     // With recorded indices, whether the whole range is opaque white (worked out on first need).
     std::optional<bool> m_rangeOpaqueWhite;

@@ -195,6 +195,13 @@ void OpenGLRenderer::setUniforms(ProgramRecord& program, const FilterRecord* fil
 }
 
 void OpenGLRenderer::drawElements(int32_t indices, size_t offset) {
+    if (!m_verticesUploaded) {
+        uploadVertices();
+    }
+    drawPattern(indices, offset);
+}
+
+void OpenGLRenderer::drawPattern(int32_t indices, size_t offset) {
     if (indices > 0) {
         ++m_drawCalls;
         m_context->drawElements(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT, static_cast<int64_t>(offset * 2));
@@ -329,13 +336,17 @@ void OpenGLRenderer::drawStencil(int32_t depth, bool push, size_t offset) {
     gl.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
-// The whole recorded vertex array goes up in one call before any draw, as a new store: a
-// threaded GL driver takes that without waiting, where writing into the store the last frame's
-// draws read, or uploading between draws, makes the caller wait until the driver has run every
-// draw queued before.
-void OpenGLRenderer::uploadVertices(const float* vertices, size_t count) {
-    m_context->bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(float)), vertices,
-                             GL_DYNAMIC_DRAW);
+// The whole recorded vertex array goes up in one call, as a new store: a threaded GL driver
+// takes that without waiting, where writing into the store the last frame's draws read makes the
+// caller wait until the driver has run every draw queued before. It goes before any draw, or
+// where draws may be points, before the first draw of triangles from it: points and the quads
+// among them go up on their own, and a stage of small bitmaps then never needs the array.
+void OpenGLRenderer::uploadVertices() {
+    WebGLContext& gl = *m_context.get();
+    gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
+    gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_verticesToUpload * sizeof(float)), vertexArray(),
+                     GL_DYNAMIC_DRAW);
+    m_verticesUploaded = true;
 }
 
 // Other code may have used the main context since the last frame: the renderer's buffers,
@@ -373,8 +384,11 @@ void OpenGLRenderer::executeRecording() {
     WebGLContext& gl = *m_context.get();
     const int32_t* words = commandWords();
     const size_t used = commandWordsUsed();
-    const float* vertices = vertexArray();
-    uploadVertices(vertices, std::min(vertexFloatsUsed(), kVertexFloats));
+    m_verticesToUpload = std::min(vertexFloatsUsed(), kVertexFloats);
+    m_verticesUploaded = false;
+    if (!m_pointSprites) {
+        uploadVertices();
+    }
     const uint16_t* indices = indexArray();
     size_t offset = 0;
     bool customIndices = false;

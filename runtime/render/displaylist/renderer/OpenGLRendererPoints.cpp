@@ -256,70 +256,89 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     if (points == 0) {
         return false;
     }
-    // Quads are numbered in 16 bits by the indices that draw them last.
-    if (points < quads && (firstQuad + quads) * 4 <= 65536) {
+    const float* drawn = vertexArray() + m_rangeFrom + firstQuad * kFloatsPerQuad;
+    if (points < quads) {
         if (!m_coveredPixels) {
             m_coveredPixels = std::make_unique<CoveredPixels>();
         }
-        moveTrianglesLast(vertexArray() + m_rangeFrom + firstQuad * kFloatsPerQuad, quads, m_points.data(), points,
-                          m_quadWays, *m_coveredPixels, static_cast<int>(m_viewportWidth),
-                          static_cast<int>(m_viewportHeight));
+        moveTrianglesLast(drawn, quads, m_points.data(), points, m_quadWays, *m_coveredPixels,
+                          static_cast<int>(m_viewportWidth), static_cast<int>(m_viewportHeight));
+    }
+    // The quads left triangles go up on their own, those in place first, then those drawn last,
+    // so the recording's whole vertex array goes up only when another draw needs it.
+    m_triangleVertices.clear();
+    size_t inPlace = 0;
+    for (const uint8_t way : {kTrianglesInPlace, kTrianglesLast}) {
+        for (size_t i = 0; i < quads; ++i) {
+            if (m_quadWays[i] == way) {
+                m_triangleVertices.insert(m_triangleVertices.end(), drawn + i * kFloatsPerQuad,
+                                          drawn + (i + 1) * kFloatsPerQuad);
+                inPlace += way == kTrianglesInPlace;
+            }
+        }
     }
     WebGLContext& gl = *m_context.get();
     gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
     gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points * kPointFloats * sizeof(float)),
                      m_points.data(), GL_STREAM_DRAW);
+    if (!m_triangleVertices.empty()) {
+        gl.bindBuffer(GL_ARRAY_BUFFER, m_triangleBuffer.get());
+        gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_triangleVertices.size() * sizeof(float)),
+                         m_triangleVertices.data(), GL_STREAM_DRAW);
+    }
     gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
-    // Runs of points and of triangles in place, in the quads' order (a quad drawn last leaves a
-    // run of points whole), then the quads drawn last.
+    // Runs of points and of triangles in place, in the quads' order (a quad drawn last breaks
+    // neither), then the quads drawn last.
     size_t point = 0;
     size_t pointRun = 0;
-    size_t trianglesFrom = quads;
+    size_t triangle = 0;
+    size_t triangleRun = 0;
     auto drawPointRun = [&] {
         if (pointRun > 0) {
             drawPoints(point - pointRun, pointRun);
             pointRun = 0;
         }
     };
-    auto drawTriangleRun = [&](size_t end) {
-        if (trianglesFrom < end) {
-            useProgram(program);
-            setUniforms(program, nullptr, -1, -1);
-            drawElements(static_cast<int32_t>((end - trianglesFrom) * 6), offset + trianglesFrom * 6);
+    auto drawTriangleRun = [&] {
+        if (triangleRun > 0) {
+            drawTriangleQuads(program, triangle - triangleRun, triangleRun);
+            triangleRun = 0;
         }
-        trianglesFrom = quads;
     };
-    m_lastIndices.clear();
     for (size_t i = 0; i < quads; ++i) {
         if (m_quadWays[i] == kPoint) {
-            drawTriangleRun(i);
+            drawTriangleRun();
             ++pointRun;
             ++point;
         } else if (m_quadWays[i] == kTrianglesInPlace) {
             drawPointRun();
-            trianglesFrom = std::min(trianglesFrom, i);
-        } else {
-            drawTriangleRun(i);
-            const auto first = static_cast<uint16_t>((firstQuad + i) * 4);
-            m_lastIndices.insert(m_lastIndices.end(), {first, static_cast<uint16_t>(first + 1),
-                                                       static_cast<uint16_t>(first + 2), first,
-                                                       static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)});
+            ++triangleRun;
+            ++triangle;
         }
     }
-    drawTriangleRun(quads);
+    drawTriangleRun();
     drawPointRun();
-    if (!m_lastIndices.empty()) {
-        useProgram(program);
-        setUniforms(program, nullptr, -1, -1);
-        gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_lastIndexBuffer.get());
-        gl.bufferDataRaw(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_lastIndices.size() * sizeof(uint16_t)),
-                         m_lastIndices.data(), GL_STREAM_DRAW);
-        ++m_drawCalls;
-        gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(m_lastIndices.size()), GL_UNSIGNED_SHORT, 0);
-        gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer.get());
+    const size_t last = m_triangleVertices.size() / kFloatsPerQuad - inPlace;
+    if (last > 0) {
+        drawTriangleQuads(program, inPlace, last);
     }
     m_pointQuads += points;
     return true;
+}
+
+void OpenGLRenderer::drawTriangleQuads(ProgramRecord& program, size_t first, size_t count) {
+    WebGLContext& gl = *m_context.get();
+    gl.bindBuffer(GL_ARRAY_BUFFER, m_triangleBuffer.get());
+    const size_t base = m_vertexBase;
+    m_vertexBase = 0;
+    m_currentProgram = nullptr;
+    useProgram(program);
+    setUniforms(program, nullptr, -1, -1);
+    drawPattern(static_cast<int32_t>(count * 6), first * 6);
+    // The next quad program points its attributes at the recording's vertices again.
+    m_vertexBase = base;
+    m_currentProgram = nullptr;
+    gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
 }
 
 void OpenGLRenderer::drawPoints(size_t first, size_t count) {
