@@ -35,9 +35,27 @@ void CoveredPixels::cover(int left, int top, int right, int bottom) {
     if (!cut(left, top, right, bottom)) {
         return;
     }
+    const auto width = static_cast<size_t>(right - left);
     for (int y = top; y < bottom; ++y) {
-        std::memset(m_stamps.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(left),
-                    m_stamp, static_cast<size_t>(right - left));
+        uint8_t* row = m_stamps.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(left);
+        // Most boxes are a few pixels wide: a call to memset costs more than the bytes (and a
+        // loop would be turned into one).
+        switch (width) {
+            case 4:
+                row[3] = m_stamp;
+                [[fallthrough]];
+            case 3:
+                row[2] = m_stamp;
+                [[fallthrough]];
+            case 2:
+                row[1] = m_stamp;
+                [[fallthrough]];
+            case 1:
+                row[0] = m_stamp;
+                break;
+            default:
+                std::memset(row, m_stamp, width);
+        }
     }
 }
 

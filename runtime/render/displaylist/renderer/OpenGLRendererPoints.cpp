@@ -36,13 +36,23 @@ constexpr float kCentreMargin = 1.0f / 256;
 // size they still are one.
 constexpr float kSizeSlack = 1.0f / 1024;
 
+// std::floor without a library call (every quad of a draw asks several times): values from 2^23
+// up are whole, and NaN and the infinities come back as they are.
+float floorOf(float value) {
+    if (!(std::fabs(value) < 8388608.0f)) {
+        return value;
+    }
+    const auto truncated = static_cast<float>(static_cast<int32_t>(value));
+    return truncated > value ? truncated - 1 : truncated;
+}
+
 bool whole(float value) {
-    return value == std::floor(value);
+    return value == floorOf(value);
 }
 
 // Whether an edge between pixels stays clear of the pixel centres (NaN does not).
 bool clearOfCentres(float edge) {
-    return std::fabs(edge - std::floor(edge) - 0.5f) >= kCentreMargin;
+    return std::fabs(edge - floorOf(edge) - 0.5f) >= kCentreMargin;
 }
 
 // Texture coordinates with few enough bits that both ways of working out a pixel's coordinate
@@ -123,7 +133,7 @@ bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
     const float top = topFirst ? v0[1] : v3[1];
     const float width = std::fabs(v1[0] - v0[0]);
     const float height = std::fabs(v3[1] - v0[1]);
-    const float size = std::round(width);
+    const float size = floorOf(width + 0.5f);
     if (!(size >= 1) || size > limits.largest || size > kLargestPointQuad) {
         return false;
     }
@@ -206,8 +216,9 @@ void moveTrianglesLast(const float* quads, size_t count, const float* points, si
         if (ways[i] == kPoint) {
             const float* at = points + --point * kPointFloats;
             const float half = at[2] * 0.5f;
-            covered.cover(static_cast<int>(std::floor(at[0] - half)), static_cast<int>(std::floor(at[1] - half)),
-                          static_cast<int>(std::ceil(at[0] + half)), static_cast<int>(std::ceil(at[1] + half)));
+            // Points lie inside the target: their boxes are small whole numbers.
+            covered.cover(static_cast<int>(floorOf(at[0] - half)), static_cast<int>(floorOf(at[1] - half)),
+                          -static_cast<int>(floorOf(-at[0] - half)), -static_cast<int>(floorOf(-at[1] - half)));
             continue;
         }
         int box[4];
