@@ -26,7 +26,7 @@ namespace {
 
 using namespace tavix::pagerun;
 
-constexpr int kWarmupFrames = 30;  // as in the page
+constexpr int kWarmupFrames = 300;  // as in the page
 
 // One scene in the three ways; false when a run failed.
 bool measure(const tavix::bench::PageBenchOptions& options, int port, const std::string& scratch,

@@ -8,7 +8,9 @@
 (function () {
     "use strict";
 
-    var WARMUP = 30, BATCH = 1000, LABEL_W = 64, LABEL_H = 16;
+    // Frames before the measured ones: the script engine compiles the per-frame loops well into
+    // them (the WebGL way ran its first 200 frames of 10,000 sprites at half its later speed).
+    var WARMUP = 300, BATCH = 1000, LABEL_W = 64, LABEL_H = 16;
     function parameter(name, fallback) {
         var match = new RegExp("[?&]" + name + "=(\\w+)").exec((window.location && window.location.search) || "");
         return match ? match[1] : fallback;
