@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 
 #include "oskit/app/AppPaths.h"
 #include "oskit/foundation/AsciiCase.h"
+#include "oskit/foundation/AsciiClass.h"
 
 namespace oskit {
 
@@ -34,9 +34,8 @@ std::string trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-bool allOf(const std::string& text, int (*test)(int)) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [test](unsigned char c) { return test(c) != 0; });
+bool allOf(const std::string& text, bool (*test)(char)) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), test);
 }
 
 std::string environment(const char* name) {
@@ -100,7 +99,7 @@ bool isUuid(const std::string& text) {
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) {
+        if (dash ? text[i] != '-' : !asciiIsHexDigit(text[i])) {
             return false;
         }
     }
@@ -174,7 +173,7 @@ std::string localeToLanguageTag(const std::string& posixLocale) {
     parts.push_back(part);
 
     std::string language = asciiLowered(parts[0]);
-    if (!allOf(language, ::isalpha)) {
+    if (!allOf(language, asciiIsAlpha)) {
         return "en";
     }
     static const std::map<std::string, std::string> legacyLanguages = {
@@ -187,10 +186,10 @@ std::string localeToLanguageTag(const std::string& posixLocale) {
     std::string region;
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::string& p = parts[i];
-        if (script.empty() && region.empty() && p.size() == 4 && allOf(p, ::isalpha)) {
+        if (script.empty() && region.empty() && p.size() == 4 && allOf(p, asciiIsAlpha)) {
             script = asciiUppered(p.substr(0, 1)) + asciiLowered(p.substr(1));
-        } else if (region.empty() && ((p.size() == 2 && allOf(p, ::isalpha)) ||
-                                      (p.size() == 3 && allOf(p, ::isdigit)))) {
+        } else if (region.empty() &&
+                   ((p.size() == 2 && allOf(p, asciiIsAlpha)) || (p.size() == 3 && allOf(p, asciiIsDigit)))) {
             region = asciiUppered(p);
         }
     }

@@ -1,9 +1,9 @@
 #include "oskit/net/HttpClient.h"
 
 #include "oskit/foundation/AsciiCase.h"
+#include "oskit/foundation/AsciiClass.h"
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 
 namespace oskit::net {
@@ -12,7 +12,7 @@ namespace {
 
 std::string mediaType(const std::string& contentType) {
     std::string type = contentType.substr(0, contentType.find(';'));
-    type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }), type.end());
+    type.erase(std::remove_if(type.begin(), type.end(), asciiIsSpace), type.end());
     return asciiLowered(type);
 }
 

@@ -3,9 +3,10 @@
 #include <time.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
+
+#include "oskit/foundation/AsciiClass.h"
 
 namespace oskit::net {
 
@@ -19,10 +20,10 @@ constexpr long kLargeBufferBytes = 64L * 1024;
 std::string_view trimmed(std::string_view text) {
     size_t start = 0;
     size_t end = text.size();
-    while (start < end && std::isspace(static_cast<unsigned char>(text[start]))) {
+    while (start < end && asciiIsSpace(text[start])) {
         ++start;
     }
-    while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1]))) {
+    while (end > start && asciiIsSpace(text[end - 1])) {
         --end;
     }
     return text.substr(start, end - start);

@@ -1,8 +1,7 @@
 #include "platform_sdk/core/UIColorDVHex.h"
 
-#include <cctype>
-
 #include "oskit/foundation/AsciiCase.h"
+#include "oskit/foundation/AsciiClass.h"
 
 using oskit::ui::Color;
 
@@ -12,11 +11,10 @@ namespace {
 int readPair(const std::string& pair) {
     int value = 0;
     for (char c : pair) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) {
+        if (!oskit::asciiIsHexDigit(c)) {
             break;
         }
-        value = value * 16 +
-                (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : oskit::asciiUpper(c) - 'A' + 10);
+        value = value * 16 + (oskit::asciiIsDigit(c) ? c - '0' : oskit::asciiUpper(c) - 'A' + 10);
     }
     return value;
 }

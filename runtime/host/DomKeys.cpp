@@ -1,6 +1,7 @@
 #include "runtime/host/DomKeys.h"
 
-#include <cctype>
+#include "oskit/foundation/AsciiCase.h"
+#include "oskit/foundation/AsciiClass.h"
 
 namespace tavix {
 
@@ -131,10 +132,9 @@ std::string typedCharacter(std::int32_t keyCode, std::uint16_t modifiers) {
     }
     char c = static_cast<char>(keyCode);
     const bool shift = (modifiers & kShift) != 0;
-    if (std::isalpha(static_cast<unsigned char>(c))) {
+    if (oskit::asciiIsAlpha(c)) {
         const bool upper = shift != ((modifiers & kCapsLock) != 0);
-        c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
-                                    : std::tolower(static_cast<unsigned char>(c)));
+        c = upper ? oskit::asciiUpper(c) : oskit::asciiLower(c);
     } else if (shift) {
         c = shifted(c);
     }
@@ -187,8 +187,8 @@ DomKey domKeyFor(const oskit::KeyEvent& event) {
         dom.key = typed.empty() ? "Unidentified" : typed;
     }
     // A letter's old code is its capital, whatever physical key the layout put it on.
-    if (typed.size() == 1 && std::isalpha(static_cast<unsigned char>(typed[0]))) {
-        dom.keyCode = std::toupper(static_cast<unsigned char>(typed[0]));
+    if (typed.size() == 1 && oskit::asciiIsAlpha(typed[0])) {
+        dom.keyCode = oskit::asciiUpper(typed[0]);
     }
     return dom;
 }

@@ -1,13 +1,13 @@
 #include "runtime/host/TextInputConfig.h"
 
 #include <rapidjson/document.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
+#include "oskit/foundation/AsciiCase.h"
 #include "runtime/core/JsonText.h"
 
 namespace tavix {
@@ -77,7 +77,8 @@ bool flagMember(const rapidjson::Value& object, const char* name) {
         return value->GetDouble() != 0;
     }
     if (value->IsString()) {
-        return strcasecmp(value->GetString(), "YES") == 0 || strcasecmp(value->GetString(), "TRUE") == 0;
+        const std::string_view text(value->GetString(), value->GetStringLength());
+        return oskit::equalsIgnoringAsciiCase(text, "YES") || oskit::equalsIgnoringAsciiCase(text, "TRUE");
     }
     return false;
 }
@@ -88,7 +89,7 @@ int confirmTypeOf(const std::string& name) {
                                                       {"go", TextInputConfig::Go},
                                                       {"send", TextInputConfig::Send}};
     for (const auto& [text, type] : kTypes) {
-        if (strcasecmp(name.c_str(), text) == 0) {
+        if (oskit::equalsIgnoringAsciiCase(name, text)) {
             return type;
         }
     }

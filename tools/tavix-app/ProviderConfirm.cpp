@@ -1,9 +1,9 @@
 #include "tools/tavix-app/ProviderConfirm.h"
 
-#include <cctype>
 #include <memory>
 
 #include "oskit/app/UrlOpener.h"
+#include "oskit/foundation/AsciiClass.h"
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/PercentEscape.h"
 #include "oskit/ui/AlertController.h"
@@ -26,7 +26,7 @@ bool isAmountText(const std::string& text) {
     const std::string places = dot == std::string::npos ? std::string() : text.substr(dot + 1);
     auto digitsOnly = [](const std::string& part) {
         for (const char c : part) {
-            if (!std::isdigit(static_cast<unsigned char>(c))) {
+            if (!oskit::asciiIsDigit(c)) {
                 return false;
             }
         }

@@ -1,13 +1,13 @@
 #include "tools/tavix-demo-servers/DemoPlatform.h"
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 
+#include "oskit/foundation/AsciiClass.h"
 #include "platform_sdk/core/DVEndpoints.h"
+#include "tools/tavix-demo-servers/DemoPages.h"
 #include "tools/tavix-demo-servers/DemoRecords.h"
 #include "tools/tavix-demo-servers/DemoWelfare.h"
-#include "tools/tavix-demo-servers/DemoPages.h"
 
 namespace tavix::demo {
 
@@ -23,11 +23,11 @@ bool idNumberShaped(const std::string& number) {
         return false;
     }
     for (std::size_t i = 0; i < 17; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(number[i]))) {
+        if (!oskit::asciiIsDigit(number[i])) {
             return false;
         }
     }
-    return std::isdigit(static_cast<unsigned char>(number[17])) || number[17] == 'X' || number[17] == 'x';
+    return oskit::asciiIsDigit(number[17]) || number[17] == 'X' || number[17] == 'x';
 }
 
 }  // namespace
@@ -167,8 +167,8 @@ DemoPlatform::Reply DemoPlatform::proposeName() {
 DemoPlatform::Reply DemoPlatform::registerAccount(const Received& request) {
     const std::string user = request.parameters["z"].isString() ? request.parameters["z"].string() : std::string();
     const std::string password = request.parameters["b"].isString() ? request.parameters["b"].string() : std::string();
-    const bool nameShaped = user.size() >= 6 && user.size() <= 20 &&
-                            std::all_of(user.begin(), user.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    const bool nameShaped =
+        user.size() >= 6 && user.size() <= 20 && std::all_of(user.begin(), user.end(), oskit::asciiIsAlnum);
     if (!nameShaped) {
         return valueReply(Value::dictionary({{"z", 0}, {"d", "用户名须为6到20位字母或数字"}}));
     }

@@ -3,9 +3,9 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
+#include "oskit/foundation/AsciiClass.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "tools/tavix-demo-servers/DemoPictures.h"
 
@@ -108,8 +108,7 @@ void DemoUserCentre::bindPhone(const std::string& user, const std::string& phone
 }
 
 bool DemoUserCentre::phoneShaped(const std::string& text) {
-    return text.size() == 11 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return text.size() == 11 && std::all_of(text.begin(), text.end(), oskit::asciiIsDigit);
 }
 
 // "username": the account; the rest of the request (app, game, sub-account, channel) changes nothing.

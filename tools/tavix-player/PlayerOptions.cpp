@@ -1,8 +1,9 @@
 #include "tools/tavix-player/PlayerOptions.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
+
+#include "oskit/foundation/AsciiClass.h"
 
 namespace tavix::player {
 
@@ -50,7 +51,7 @@ bool parseColor(const std::string& text, std::array<std::uint8_t, 4>& color) {
         return false;
     }
     for (char c : hex) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) {
+        if (!oskit::asciiIsHexDigit(c)) {
             return false;
         }
     }

@@ -1,6 +1,6 @@
 #include "runtime/render/text/FontFamilyMap.h"
 
-#include <strings.h>
+#include "oskit/foundation/AsciiCase.h"
 
 namespace tavix {
 
@@ -28,7 +28,8 @@ constexpr FamilyRow kFamilies[] = {
 
 std::string mapFontFamily(const std::string& name) {
     for (const FamilyRow& row : kFamilies) {
-        const bool same = row.anyCase ? strcasecmp(name.c_str(), row.requested) == 0 : name == row.requested;
+        const bool same =
+            row.anyCase ? oskit::equalsIgnoringAsciiCase(name, row.requested) : name == row.requested;
         if (same) {
             return row.family;
         }

@@ -1,6 +1,7 @@
 #include "runtime/services/storage/IndexedDB.h"
 
 #include "oskit/foundation/AsciiCase.h"
+#include "oskit/foundation/AsciiClass.h"
 #include "oskit/foundation/FileName.h"
 #include "runtime/core/AsyncTaskSystem.h"
 #include "runtime/core/ObjectRef.h"
@@ -12,7 +13,6 @@
 #include "runtime/services/storage/IdbRowText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -172,7 +172,7 @@ std::optional<std::string> selectRows(SqliteDatabase& db, const std::string& sql
 
 // A text that reads wholly as a finite number (as an unquoted SQL literal would).
 std::optional<double> wholeNumber(const std::string& text) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) {
+    if (text.empty() || oskit::asciiIsSpace(text[0])) {
         return std::nullopt;
     }
     char* end = nullptr;

@@ -1,10 +1,10 @@
 #include "runtime/services/websocket/WebSocketUrl.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "oskit/foundation/AsciiCase.h"
+#include "oskit/foundation/AsciiClass.h"
 
 namespace tavix {
 
@@ -85,7 +85,7 @@ std::optional<WebSocketEndpoint> parseWebSocketUrl(const std::string& url, std::
         return std::nullopt;
     }
     if (!port.empty()) {
-        if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }) ||
+        if (port.size() > 5 || !std::all_of(port.begin(), port.end(), oskit::asciiIsDigit) ||
             std::stoi(port) > 65535 || std::stoi(port) == 0) {
             error = "The URL's port is not valid";
             return std::nullopt;
