@@ -107,6 +107,12 @@ DemoPlatform::Reply DemoPlatform::onlineTime(const Received& request) {
     return valueReply(Value::dictionary({{"z", 1}, {"b", "ok"}}));
 }
 
+void DemoPlatform::announceUpdate() {
+    m_server.reply(DVPath::kSdkInfo,
+                   Value::dictionary({{"code", 1},
+                                      {"data", Value::dictionary({{"url", m_server.origin() + "/divevuv/welcome/box"}})}}));
+}
+
 // "z": the user. One account is shown the platform's notice at every login ("status" 1); the
 // others have none.
 DemoPlatform::Reply DemoPlatform::loginNotice(const Received& request) {

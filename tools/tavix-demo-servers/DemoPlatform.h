@@ -56,6 +56,10 @@ public:
     // Scripts `server`'s login and payment paths; the server must outlive this object.
     explicit DemoPlatform(test::FakePlatformServer& server);
 
+    // From now on the SDK information names an update (the box app's page): the app shows its
+    // forced-update view at start and refuses logins. Call once the server has started.
+    void announceUpdate();
+
     long coinsOf(const std::string& userName) const;
     DemoPayments& payments() { return m_payments; }
     DemoUserCentre& userCentre() { return m_userCentre; }

@@ -32,10 +32,12 @@ sigset_t stopSignals() {
 
 std::string usage() {
     std::string text =
-        "usage: tavix-demo-servers [--arguments-file FILE] GAME_FOLDER\n"
+        "usage: tavix-demo-servers [--arguments-file FILE] [--update-due] GAME_FOLDER\n"
         "\n"
         "Serves GAME_FOLDER (its qyios.html is the start page) and the demo's operator, platform and\n"
         "channel servers on 127.0.0.1, prints tavix-app's arguments for them and runs until stopped.\n"
+        "With --update-due the platform names an SDK update: the app shows its forced-update view at\n"
+        "start and every login fails.\n"
         "\n"
         "Platform accounts (the login window), with their platform coins (10 to the yuan):\n";
     for (const tavix::demo::DemoPlatform::Account& account : tavix::demo::DemoPlatform::accounts()) {
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string argumentsFile;
     std::string game;
+    bool updateDue = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--help" || arguments[i] == "-h") {
             std::printf("%s", usage().c_str());
@@ -80,6 +83,8 @@ int main(int argc, char** argv) {
         }
         if (arguments[i] == "--arguments-file" && i + 1 < arguments.size()) {
             argumentsFile = arguments[++i];
+        } else if (arguments[i] == "--update-due") {
+            updateDue = true;
         } else if (game.empty() && arguments[i].rfind("-", 0) != 0) {
             game = arguments[i];
         } else {
@@ -100,6 +105,9 @@ int main(int argc, char** argv) {
     if (!servers.start(game, error)) {
         std::fprintf(stderr, "tavix-demo-servers: %s\n", error.c_str());
         return 1;
+    }
+    if (updateDue) {
+        servers.demoPlatform().announceUpdate();
     }
     const std::string appArguments = servers.appArguments();
     if (!argumentsFile.empty()) {

@@ -6,6 +6,7 @@
 
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVLoginAPI.h"
+#include "platform_sdk/core/DVPayAPI.h"
 #include "platform_sdk/core/DVRequest.h"
 #include "platform_sdk/core/QZNSdpNetTool.h"
 #include "platform_sdk/core/URLEncode.h"
@@ -134,6 +135,23 @@ TEST_F(DemoPlatformTest, OnlyTheNoticeAccountIsShownALoginNotice) {
             EXPECT_TRUE(notice->content.isNull()) << notice->content.description();
         }
     }
+}
+
+// No update is due until the demo announces one; then the SDK information names a URL, which the
+// SDK's start takes for a forced update.
+TEST_F(DemoPlatformTest, AnAnnouncedUpdateIsNamedInTheSdkInformation) {
+    auto updateUrl = [&] {
+        std::optional<std::string> url;
+        DVPayAPI::doGetSdkInfo([&](const Value& data) { url = data["url"].description(); },
+                               [&](const Value& message) { url = "failed: " + message.description(); });
+        EXPECT_TRUE(runUntil([&] { return url.has_value(); }));
+        return url.value_or("");
+    };
+    EXPECT_EQ(updateUrl(), "");
+    demo.announceUpdate();
+    const std::string url = updateUrl();
+    EXPECT_TRUE(URLEncode::isURL(url)) << url;
+    EXPECT_EQ(url.rfind(server.origin(), 0), 0u) << url;
 }
 
 // Sub-accounts added in the chooser join the account's list (names of one to eight UTF-16 units,
