@@ -203,11 +203,19 @@ std::string_view jsStringToUtf8(JSStringRef string, Utf8Buffer& buffer) {
 JsString makeJsStringFromUtf8(const char* bytes, long length) {
     if (bytes) {
         const size_t size = length < 0 ? std::strlen(bytes) : static_cast<size_t>(length);
-        if (size < kStackTextBytes && isPlainAscii(bytes, size)) {
-            char text[kStackTextBytes];
-            std::memcpy(text, bytes, size);
-            text[size] = '\0';
-            return JsString::adopt(JSStringCreateWithUTF8CString(text));
+        if (isPlainAscii(bytes, size)) {
+            // The engine keeps ASCII as one byte a character (a script's text too: half the
+            // memory, and it lexes faster than UTF-16).
+            if (length < 0) {
+                return JsString::adopt(JSStringCreateWithUTF8CString(bytes));
+            }
+            if (size < kStackTextBytes) {
+                char text[kStackTextBytes];
+                std::memcpy(text, bytes, size);
+                text[size] = '\0';
+                return JsString::adopt(JSStringCreateWithUTF8CString(text));
+            }
+            return JsString::adopt(JSStringCreateWithUTF8CString(std::string(bytes, size).c_str()));
         }
     }
     std::u16string units = bytes ? utf8ToUtf16(bytes, length) : std::u16string();

@@ -359,10 +359,10 @@ void TavixNativePlayer_ios::runtimeLaunch() {
     bundle.load();
     ScriptEngine* engine = context->scriptEngine();
     auto run = [&](ScriptBundle::Script script) {
-        const std::string source(bundle.script(script));
         const std::string url =
             std::string("tavix://native/") + std::string(ScriptBundle::scriptName(script));
-        engine->runScript(source.c_str(), url.c_str(), 0);
+        // Each script in the bundle ends with its NUL.
+        engine->runScript(bundle.script(script).data(), url.c_str(), 0);
     };
     if (mode != 1) {
         run(ScriptBundle::TXMLParser);

@@ -29,7 +29,7 @@
                 text = String(value);
             }
         }
-        return text.length > kMostConsoleText ? text.slice(0, kMostConsoleText) + "…" : text;
+        return text.length > kMostConsoleText ? text.slice(0, kMostConsoleText) + "\u2026" : text;
     }
 
     native.encodeArgs = function () {

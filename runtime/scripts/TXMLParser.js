@@ -130,7 +130,7 @@ var TXMLParser = (function (previous) {
         this.dom = reader.dom;
         this.document = new reader.dom.XMLDocument();
         this.open = [this.document];
-        // Prefix → namespace of each open element, the document's first.
+        // Prefix -> namespace of each open element, the document's first.
         this.scopes = [{ xml: kXmlNamespace, xmlns: kXmlnsNamespace }];
         this.sawRoot = false;
         this.sawDoctype = false;

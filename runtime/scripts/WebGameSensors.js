@@ -126,7 +126,7 @@
         switch (detail.cmd) {
             case "AccelerometerChange":
                 // The runtime reports acceleration in g (lying face up: z = -1); the window event
-                // gives the force that holds the device, in m/s² (lying face up: z = +9.8).
+                // gives the force that holds the device, in m/s^2 (lying face up: z = +9.8).
                 global.dispatchEvent(new DeviceMotionEvent("devicemotion", {
                     acceleration: null,
                     accelerationIncludingGravity: {

@@ -22,6 +22,15 @@ bool readFile(const char* path, std::string& contents) {
     return !in.bad();
 }
 
+size_t firstNonAscii(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) > 0x7F) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +58,14 @@ int main(int argc, char** argv) {
         // Readers take each script as a C string.
         if (script.find('\0') != std::string::npos) {
             std::fprintf(stderr, "%s contains a NUL byte\n", argv[i]);
+            return 1;
+        }
+        // ASCII text becomes a one-byte engine string as it is, with no UTF-16 copy to make at
+        // every start and half the memory while it is parsed; other characters are written as
+        // \u escapes in the scripts.
+        if (const size_t at = firstNonAscii(script); at != std::string::npos) {
+            std::fprintf(stderr, "%s: a byte beyond ASCII at offset %zu (write \\u escapes instead)\n",
+                         argv[i], at);
             return 1;
         }
         if (joining) {

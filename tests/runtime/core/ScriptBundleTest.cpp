@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -63,6 +64,10 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
         EXPECT_EQ(bytes[ScriptBundle::scriptOffset(i) + source.size()], '\0');
     }
     EXPECT_EQ(bundle.script(ScriptBundle::kScriptCount), "");
+    // ASCII only: the engine keeps each script as one byte a character.
+    EXPECT_EQ(std::count_if(bytes.begin(), bytes.end(),
+                            [](char c) { return static_cast<unsigned char>(c) > 0x7F; }),
+              0);
 }
 
 TEST(ScriptBundle, InflateExactRejectsDamagedStreamsAndWrongSizes) {

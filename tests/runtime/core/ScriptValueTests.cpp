@@ -166,6 +166,8 @@ TEST_F(ScriptValueTest, ShortAndLongTextConvertAlike) {
         {"caf\xc3\xa9 \xf0\x9f\x98\x80", -1, "caf\xc3\xa9 \xf0\x9f\x98\x80", 7},
         {ascii1023, -1, ascii1023, 1023},
         {ascii1024, -1, ascii1024, 1024},
+        {ascii1024 + "tail", 1024, ascii1024, 1024},
+        {ascii1024 + std::string("\0z", 2), 1026, ascii1024 + std::string("\0z", 2), 1026},
         {accented400, -1, accented400, 400},
     };
     for (const auto& row : toScript) {

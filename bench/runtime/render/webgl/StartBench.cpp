@@ -9,6 +9,10 @@
 //
 // --settle waits that many ms after the first frame before the memory is read (default 1000), so
 // what a game holds while it runs counts, not only what it needed to start.
+//
+// Both sides compile their shaders through the software GL's disk cache, which is cold after a
+// build or for shaders nobody ran before: the sides share a cache folder of the benchmark's own,
+// and a first round of each fills it and is not counted, so every counted round starts warm.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -185,17 +189,21 @@ int main(int argc, char** argv) {
     run.height = options.height;
     run.directory = scratch;
     run.timeout = std::chrono::seconds(60);
+    run.environment = {{"MESA_SHADER_CACHE_DIR", scratch + "/shader-cache"}};
     const std::string player = options.player.empty() ? TAVIX_PLAYER_BINARY : options.player;
 
-    std::printf("the sample game at %dx%d headless, memory read %d ms after its first frame; %d rounds\n",
-                options.width, options.height, options.counts["settle"], options.rounds);
+    std::printf(
+        "the sample game at %dx%d headless, memory read %d ms after its first frame; %d rounds after"
+        " one that warms the shader cache\n",
+        options.width, options.height, options.counts["settle"], options.rounds);
     std::fflush(stdout);
     // [0] the player, [1] Chromium on SwiftShader, [2] Chromium with ANGLE on Mesa.
     const char* names[] = {"tavix-player", "chromium (SwiftShader)", "chromium (ANGLE on Mesa)"};
     std::vector<double> firstFrame[3], pss[3], uss[3], privateDirty[3];
     bool failed = false;
-    for (int round = 0; round < options.rounds; ++round) {
-        for (int side : tavix::bench::roundOrder(3, round)) {
+    // Round -1 warms the shader cache and is not counted.
+    for (int round = -1; round < options.rounds; ++round) {
+        for (int side : tavix::bench::roundOrder(3, round + 1)) {
             // A fresh profile each time: nothing cached from the run before.
             std::filesystem::remove_all(scratch + "/chromium-profile");
             ChildOptions child;
@@ -207,8 +215,12 @@ int main(int argc, char** argv) {
                 child = chromiumPageOptions(chromium, run);
             }
             child.marker.clear();
-            const Start start = measureStart(child, settle, names[side]);
+            const Start start =
+                measureStart(child, round < 0 ? std::chrono::milliseconds(0) : settle, names[side]);
             failed = failed || start.firstFrameMs < 0 || start.memory.pss < 0;
+            if (round < 0) {
+                continue;
+            }
             firstFrame[side].push_back(start.firstFrameMs);
             pss[side].push_back(start.memory.pss);
             uss[side].push_back(start.memory.uss);
