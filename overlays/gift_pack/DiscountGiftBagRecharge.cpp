@@ -53,7 +53,7 @@ void DiscountGiftBag::getdatawxsc() {
     body.set("act_type", WxscRequest::kActType);
     body.set("online_time", kOnlineTime);
     body.set("activity_id", kCurrentActivity);
-    GiftRequests::post<DiscountGiftBag>(
+    GiftRequests::load<DiscountGiftBag>(
         self(), GiftPath::kInfinitePayActivity, body,
         [](DiscountGiftBag& shop, const Value& data) {
             shop.m_activityId = data["activity_id"];
@@ -65,7 +65,8 @@ void DiscountGiftBag::getdatawxsc() {
             shop.m_counterText->setText(GiftBundle::text(data["click_num"]));
             shop.m_grid->reloadData();
         },
-        [](DiscountGiftBag& shop) { shop.m_chest->setHidden(true); });
+        [](DiscountGiftBag& shop) { shop.m_chest->setHidden(true); },
+        [](DiscountGiftBag& shop, const char* text) { shop.tell(text); });
 }
 
 void DiscountGiftBag::wxdcnotification(const Value& userInfo) {

@@ -33,11 +33,22 @@ std::vector<oskit::Value> candidates(const std::vector<oskit::Value>& items, std
 // `value`'s elements, none when it is not an array.
 std::vector<oskit::Value> arrayOf(const oskit::Value& value);
 
+// What the player is told when a request fails: the server could not be reached, or it answered
+// with something that is no reply of its own (an error status, no JSON, no data).
+constexpr const char* kUnreachable = "无法连接服务器";
+constexpr const char* kServerError = "服务器错误";
+inline const char* failureText(const oskit::net::HttpError& error) {
+    return error.statusCode == 0 && error.code != oskit::net::URLErrorCannotDecodeContentData ? kUnreachable
+                                                                                               : kServerError;
+}
+
 // Posts `body` to `path`; `success` gets the "data" of a reply whose code is "1", `refused` is told
-// of any other reply, both only while the shop lives. Transport failures are logged only.
+// of any other reply and `failed` of a transport failure (with what to tell the player), each only
+// while the shop lives. Failures are logged either way.
 template <typename Shop>
 void post(std::weak_ptr<Shop> weak, const char* path, const oskit::Value& body,
-          std::function<void(Shop&, const oskit::Value&)> success, std::function<void(Shop&)> refused = {}) {
+          std::function<void(Shop&, const oskit::Value&)> success, std::function<void(Shop&)> refused = {},
+          std::function<void(Shop&, const char*)> failed = {}) {
     QYNetWorkManager::shareManager().post(
         path, body,
         [weak, path, success = std::move(success), refused = std::move(refused)](const ServerReply& reply) {
@@ -52,9 +63,32 @@ void post(std::weak_ptr<Shop> weak, const char* path, const oskit::Value& body,
                 refused(*shop);
             }
         },
-        [path](const oskit::net::HttpError& error, const oskit::Value&) {
+        [weak, path, failed = std::move(failed)](const oskit::net::HttpError& error, const oskit::Value&) {
             oskit::nsLogText(std::string("gift shop reply ") + path + " failed: " + error.text());
+            auto shop = weak.lock();
+            if (shop && failed) {
+                failed(*shop, failureText(error));
+            }
         });
+}
+
+// A tab's request: as post(), and a success without its "data" object is a failure too, so a tab
+// never stays blank without the player being told why.
+template <typename Shop>
+void load(std::weak_ptr<Shop> weak, const char* path, const oskit::Value& body,
+          std::function<void(Shop&, const oskit::Value&)> success, std::function<void(Shop&)> refused,
+          std::function<void(Shop&, const char*)> failed) {
+    post<Shop>(
+        std::move(weak), path, body,
+        [path, success = std::move(success), failed](Shop& shop, const oskit::Value& data) {
+            if (data.isDictionary()) {
+                success(shop, data);
+                return;
+            }
+            oskit::nsLogText(std::string("gift shop: no data in the reply of ") + path);
+            failed(shop, kServerError);
+        },
+        std::move(refused), failed);
 }
 
 // Orders through Biz; `paid` gets the reply. The shop lives until then: the reply may come after

@@ -70,14 +70,15 @@ void GiftShopController::loadTab(ServerTab tab) {
          [](GiftShopController& shop, const Value& data) { shop.m_xglbData = arrayOf(data["activity_list"]); }},
     };
     const auto& source = kSources[static_cast<std::size_t>(tab - kTimeLimitedTab)];
-    request(
-        source.path, GiftRequests::tabBody(source.acttype),
+    GiftRequests::load<GiftShopController>(
+        selfAs<GiftShopController>(), source.path, GiftRequests::tabBody(source.acttype),
         [&source, tab](GiftShopController& shop, const Value& data) {
             source.keep(shop, data);
             shop.m_hasgift = data[source.giftKey].intValue();
             shop.showTabReply(tab, data[source.titleKey], data["intro"]);
         },
-        [tab](GiftShopController& shop) { shop.tabRefused(tab); });
+        [tab](GiftShopController& shop) { shop.tabRefused(tab); },
+        [](GiftShopController& shop, const char* text) { shop.tell(text); });
 }
 
 void GiftShopController::showChest(oskit::ui::ImageView& chest) const {

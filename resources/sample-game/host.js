@@ -1,19 +1,22 @@
 // Star Catcher in the app: the page tells the app it is ready and asks it to start its SDK, which
 // opens the login window. Buttons along the bottom log in again, pay 6.00, report the role, open the
 // gift-pack shop and the resource pavilion; the line above them says what the app answered ("Paid"
-// or "Payment failed" at the end of an order).
+// or "Payment failed" at the end of an order). The app answers no role report, so the line says
+// only that one was sent, never that it was accepted.
 (function () {
     "use strict";
 
     var login = null, sdkStarted = false, orders = 0;
     var status = "Waiting for the login";
 
+    // Whether the message reached the app; when it did not, the status line says so.
     function send(name, value) {
         if (typeof tavix_native === "object" && tavix_native && typeof tavix_native.sendInfoToPlugin === "function") {
             tavix_native.sendInfoToPlugin(JSON.stringify({ functionName: name, value: value }));
-        } else {
-            status = "No app around this page";
+            return true;
         }
+        status = "No app around this page";
+        return false;
     }
 
     function parse(text) {
@@ -83,16 +86,18 @@
             order.goods_id = "stars60";
             order.goods_name = "60 stars";
             order.goods_num = "1";
-            send("pay", JSON.stringify(order));
-            status = "Paying 6.00 (order " + orders + ")";
+            if (send("pay", JSON.stringify(order))) {
+                status = "Paying 6.00 (order " + orders + ")";
+            }
         } },
         { label: "Report role", onTap: function () {
             if (!login) {
                 status = "Log in first";
                 return;
             }
-            send("reportRole", JSON.stringify(role(1)));
-            status = "Role reported";
+            if (send("reportRole", JSON.stringify(role(1)))) {
+                status = "Role report sent";
+            }
         } },
         { label: "Gift packs", onTap: function () {
             send("sponsorshipGift", "");

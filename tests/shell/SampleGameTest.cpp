@@ -81,6 +81,8 @@ TEST_F(SampleGame, ThePageStartsTheSdkAndItsButtonsSendTheGamesMessages) {
     ASSERT_EQ(shell.client.roles.size(), 1u);
     EXPECT_EQ(shell.client.roles[0]["role_id"], Value("r42"));
     EXPECT_EQ(shell.client.roles[0]["type"], Value("1"));
+    // The app answers no role report: the page claims no acceptance.
+    EXPECT_EQ(status(), "Role report sent");
     tapButton(1);
     ASSERT_EQ(shell.client.orders.size(), 1u);
     EXPECT_EQ(shell.client.orders[0]["amount"], Value("6.00"));
@@ -115,6 +117,22 @@ TEST_F(SampleGame, ThePageStartsTheSdkAndItsButtonsSendTheGamesMessages) {
     EXPECT_EQ(shell.client.calls, std::vector<std::string>{"sdkLoginOut"});
     oskit::NotificationCenter::defaultCenter().post("logoutCallBack", nullptr, Value::dictionary({}));
     ASSERT_TRUE(frameUntil([this] { return status() == "Logged out"; })) << status();
+}
+
+TEST_F(SampleGame, WithoutTheAppsBridgeTheButtonsSayNothingWasSent) {
+    // Without the bridge the page stands for one opened outside the app.
+    ASSERT_EQ(shell.eval("globalThis.tavix_native = null; String(globalThis.tavix_native)"), "null");
+    for (int button : {1, 2}) {  // "Pay 6.00", "Report role"
+        SCOPED_TRACE(button);
+        oskit::NotificationCenter::defaultCenter().post(
+            "loginCallBack", nullptr,
+            Value::dictionary({{"code", "1"}, {"uid", 42}, {"token", "T-42"}, {"msg", "ok"}}));
+        ASSERT_TRUE(frameUntil([this] { return status() == "Logged in, user 42"; })) << status();
+        tapButton(button);
+        EXPECT_EQ(status(), "No app around this page");
+    }
+    EXPECT_TRUE(shell.client.orders.empty());
+    EXPECT_TRUE(shell.client.roles.empty());
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+// Both gift shops when the operator's server fails their first request: down, an error status, a
+// reply that is no JSON, a reply without its data. The player is told (portrait: an alert;
+// landscape: a toast) and the close mark still closes the shop; pictures of each are kept.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "oskit/ui/AlertController.h"
+#include "overlays/gift_pack/DiscountGiftLayout.h"
+#include "tests/overlays/gift_pack/GiftShopFixture.h"
+
+namespace {
+
+using Server = tavix::test::FakeOperatorServer;
+
+class GiftShopFailureTest : public GiftShopTest {
+protected:
+    // Presents `shop` as the shell does and waits for tab 1's request to end.
+    void present(const std::shared_ptr<oskit::ui::ViewController>& shop) {
+        shop->view().setBackgroundColor(oskit::ui::Color::gray(0, 0.5));
+        shop->setModalPresentationStyle(oskit::ui::ModalPresentationStyle::OverCurrentContext);
+        ASSERT_TRUE(oneMore(GiftPath::kTimeActInfo, [&] { window->rootViewController()->present(shop, false); }));
+        driver->settle();
+    }
+    std::string alertShown() {
+        auto* alert = dynamic_cast<oskit::ui::AlertController*>(driver->presentedChain().back());
+        return alert ? alert->message() : std::string();
+    }
+    // The window as it is now: a toast lasts one second, so no animation runs first.
+    void capture(const std::string& name) {
+        driver->settle();
+        EXPECT_TRUE(driver->writePng(testsupport::artifactPath(name)));
+    }
+};
+
+TEST_F(GiftShopFailureTest, AFailedFirstRequestTellsThePlayerAndTheShopStillCloses) {
+    const struct {
+        const char* name;
+        std::function<void(Server&)> fail;
+        const char* told;
+    } cases[] = {
+        {"error-status", [](Server& s) { s.replyRaw(Server::kTimeActInfo, 500, "text/html", "<h1>down</h1>"); },
+         "服务器错误"},
+        {"not-json", [](Server& s) { s.replyRaw(Server::kTimeActInfo, 200, "application/json", "{\"code\": 1,"); },
+         "服务器错误"},
+        {"no-data", [](Server& s) { s.reply(Server::kTimeActInfo, Server::envelope(1, "ok")); }, "服务器错误"},
+        {"no-data-object", [](Server& s) { s.reply(Server::kTimeActInfo, Server::envelope(1, "ok", "[]")); },
+         "服务器错误"},
+        // Last: the server stays down.
+        {"refused", [](Server& s) { s.stop(); }, "无法连接服务器"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fail(server);
+
+        openWindow({375, 667});
+        auto portrait = std::make_shared<DiscountGiftBag>();
+        present(portrait);
+        animate();
+        EXPECT_EQ(alertShown(), c.told);
+        EXPECT_TRUE(portrait->xslbdataArray().empty());
+        screenshot(std::string("gift-shop-failed-") + c.name + ".png");
+        driver->tap(*dynamic_cast<oskit::ui::AlertController&>(*driver->presentedChain().back()).buttonForAction(0));
+        animate();
+        driver->tap(portrait->zklb_back_Image());
+        animate();
+        EXPECT_FALSE(somethingShown());
+
+        openWindow({812, 375});
+        auto landscape = std::make_shared<DiscountGiftLayout>();
+        present(landscape);
+        EXPECT_EQ(toasts(c.told), 1u);
+        capture(std::string("gift-landscape-failed-") + c.name + ".png");
+        driver->tap(landscape->views().rootColse());
+        animate();
+        EXPECT_FALSE(somethingShown());
+    }
+}
+
+}  // namespace
