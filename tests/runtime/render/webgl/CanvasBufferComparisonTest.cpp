@@ -135,17 +135,35 @@ TEST_F(CanvasBufferComparison, AttachmentQueriesAnswerThePagesObjectsAsInChromiu
                        "attach: attached colour type=TEXTURE/0 object=the page's texture/0", true);
 }
 
-// Depth and stencil as the context asked for them, on the page's canvas and off the page, before
-// and after a resize: the bits getParameter gives and what a depth-tested and a stencil-tested
-// quad leave. An off-page canvas once had no depth buffer at all, and a stencil buffer only after
-// its first resize; the page's canvas showed a stencil buffer it was made without.
+// Depth and stencil as the context asked for them, on the page's canvas (each pair of flags) and
+// off the page, before and after a resize: the bits getParameter gives and what a depth-tested and
+// a stencil-tested quad leave. An off-page canvas once had no depth buffer at all, and a stencil
+// buffer only after its first resize; the page's canvas showed a stencil buffer it was made without.
 TEST_F(CanvasBufferComparison, DepthAndStencilBuffersAsAskedForAsInChromium) {
     expectAsInChromium("webgl-depth-stencil", "ds: ",
                        "ds: off the page default attributes depth=true stencil=false bits depth=24 stencil=0 "
                        "depth-tested 0,0,255,255 enabled=true stencil-tested 0,255,0,255 enabled=true error=0");
-    expectAsInChromium("webgl-depth-stencil-page", "ds: ",
-                       "ds: page canvas attributes depth=false stencil=true bits depth=0 stencil=8 "
-                       "depth-tested 255,0,0,255 enabled=true stencil-tested 0,0,255,255 enabled=true error=0");
+    const struct {
+        const char* page;
+        const char* expected;
+    } pageCanvas[] = {
+        {"webgl-depth-stencil-page-depth",
+         "ds: page canvas attributes depth=true stencil=false bits depth=24 stencil=0 "
+         "depth-tested 0,0,255,255 enabled=true stencil-tested 0,255,0,255 enabled=true error=0"},
+        {"webgl-depth-stencil-page-both",
+         "ds: page canvas attributes depth=true stencil=true bits depth=24 stencil=8 "
+         "depth-tested 0,0,255,255 enabled=true stencil-tested 0,0,255,255 enabled=true error=0"},
+        {"webgl-depth-stencil-page-neither",
+         "ds: page canvas attributes depth=false stencil=false bits depth=0 stencil=0 "
+         "depth-tested 255,0,0,255 enabled=true stencil-tested 0,255,0,255 enabled=true error=0"},
+        {"webgl-depth-stencil-page",
+         "ds: page canvas attributes depth=false stencil=true bits depth=0 stencil=8 "
+         "depth-tested 255,0,0,255 enabled=true stencil-tested 0,0,255,255 enabled=true error=0"},
+    };
+    for (const auto& c : pageCanvas) {
+        SCOPED_TRACE(c.page);
+        expectAsInChromium(c.page, "ds: ", c.expected);
+    }
 }
 
 // VENDOR and RENDERER are a browser's texts, and VERSION and SHADING_LANGUAGE_VERSION start as a

@@ -1,0 +1,2 @@
+// Asks webgl-depth-stencil.js for a page canvas with depth and stencil.
+window.pageAttributes = { stencil: true };
