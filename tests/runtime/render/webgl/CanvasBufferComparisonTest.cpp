@@ -144,25 +144,31 @@ TEST_F(CanvasBufferComparison, DepthAndStencilBuffersAsAskedForAsInChromium) {
                        "ds: off the page default attributes depth=true stencil=false bits depth=24 stencil=0 "
                        "depth-tested 0,0,255,255 enabled=true stencil-tested 0,255,0,255 enabled=true error=0");
     const struct {
-        const char* page;
+        const char* query;
+        const char* folder;
         const char* expected;
     } pageCanvas[] = {
-        {"webgl-depth-stencil-page-depth",
+        {"?depth=true&stencil=false", "depth",
          "ds: page canvas attributes depth=true stencil=false bits depth=24 stencil=0 "
          "depth-tested 0,0,255,255 enabled=true stencil-tested 0,255,0,255 enabled=true error=0"},
-        {"webgl-depth-stencil-page-both",
+        {"?depth=true&stencil=true", "both",
          "ds: page canvas attributes depth=true stencil=true bits depth=24 stencil=8 "
          "depth-tested 0,0,255,255 enabled=true stencil-tested 0,0,255,255 enabled=true error=0"},
-        {"webgl-depth-stencil-page-neither",
+        {"?depth=false&stencil=false", "neither",
          "ds: page canvas attributes depth=false stencil=false bits depth=0 stencil=0 "
          "depth-tested 255,0,0,255 enabled=true stencil-tested 0,255,0,255 enabled=true error=0"},
-        {"webgl-depth-stencil-page",
+        {"?depth=false&stencil=true", "stencil",
          "ds: page canvas attributes depth=false stencil=true bits depth=0 stencil=8 "
          "depth-tested 255,0,0,255 enabled=true stencil-tested 0,0,255,255 enabled=true error=0"},
     };
     for (const auto& c : pageCanvas) {
-        SCOPED_TRACE(c.page);
-        expectAsInChromium(c.page, "ds: ", c.expected);
+        SCOPED_TRACE(c.query);
+        PageRun run = pageRun(std::string("/x/webgl-depth-stencil-page.html") + c.query,
+                              std::string("webgl-depth-stencil-page-") + c.folder + "-comparison");
+        const PageResult browser = runChromium(run, "ds: done");
+        ASSERT_EQ(browser.failure, "");
+        ASSERT_TRUE(sawLine(browser, c.expected)) << consoleText(browser);
+        expectSameLines(run, browser, "ds: ", "ds: done");
     }
 }
 

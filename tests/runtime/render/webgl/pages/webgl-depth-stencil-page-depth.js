@@ -1,2 +1,0 @@
-// Asks webgl-depth-stencil.js for a page canvas with depth only (the defaults).
-window.pageAttributes = {};
