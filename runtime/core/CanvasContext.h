@@ -39,6 +39,9 @@ public:
     // whether it keeps its picture after a frame is shown instead of starting the next one cleared.
     virtual bool drawingBufferHasAlpha() const { return true; }
     virtual bool preservesDrawingBuffer() const { return false; }
+    // Whether the drawing buffer has a depth and a stencil buffer, when it is the screen's storage.
+    virtual bool drawingBufferHasDepth() const { return true; }
+    virtual bool drawingBufferHasStencil() const { return true; }
 
     NativeContext* nativeContext() const { return m_nativeContext; }
     CoreObject* canvas() const { return m_canvas.get(); }

@@ -79,16 +79,38 @@ void iOSGLContext::setupScreenStorage(EAGLLayer* layer) {
     m_storageWidth = width;
     m_storageHeight = height;
 
-    GLState::bindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer());
-    GLState::renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
-    GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                     depthRenderbuffer());
-    GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                     depthRenderbuffer());
+    allocScreenDepthStencil();
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         logMessage(LogError, "Failed to make complete framebuffer object 0x%X", status);
     }
+}
+
+void iOSGLContext::allocScreenDepthStencil() {
+    const GLuint renderbuffer = glState()->renderbuffer;
+    allocDepthStencilStorage(m_storageWidth, m_storageHeight, !target() || target()->drawingBufferHasDepth(),
+                             !target() || target()->drawingBufferHasStencil());
+    // The game's renderbuffer binding stays.
+    GLState::bindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+}
+
+void iOSGLContext::targetChanged() {
+    const bool depth = !target() || target()->drawingBufferHasDepth();
+    const bool stencil = !target() || target()->drawingBufferHasStencil();
+    if (m_storageWidth <= 0 || (depth == hasDepthBuffer() && stencil == hasStencilBuffer())) {
+        return;
+    }
+    makeCurrent();
+    const GLuint bound = glState()->framebuffer;
+    if (bound != getDefaultFramebuffer()) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, getDefaultFramebuffer());
+    }
+    allocScreenDepthStencil();
+    if (bound != getDefaultFramebuffer()) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, bound);
+    }
+    // New storage holds nothing yet: the picture starts cleared, as a new drawing buffer does.
+    clearDrawingBuffer(target() && !target()->drawingBufferHasAlpha());
 }
 
 void iOSGLContext::prepareFrame(bool clearing) {

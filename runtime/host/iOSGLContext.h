@@ -8,7 +8,7 @@ namespace tavix {
 class EAGLLayer;
 
 // The view's main GL context. Its screen storage is a colour buffer of the view's pixel size plus a
-// depth 24 / stencil 8 renderbuffer. The colour buffer is a texture rather than a renderbuffer:
+// renderbuffer with the depth and stencil buffers its target asks for (both without a target). The colour buffer is a texture rather than a renderbuffer:
 // GLES2 cannot sample a renderbuffer, and present copies the picture to the window by drawing it.
 // Where the layer lends the window's own storage, the screen draws into that instead and present
 // copies nothing, so it need not wait for the picture to be drawn.
@@ -34,8 +34,14 @@ public:
     int storageHeight() const { return m_storageHeight; }
     EAGLLayer* layer() const { return m_layer; }
 
+protected:
+    void targetChanged() override;
+
 private:
     void createRenderbuffers();
+    // Gives the depth-stencil renderbuffer the storage size and what the target asks for, with the
+    // default framebuffer bound.
+    void allocScreenDepthStencil();
     // Attaches window storage `index` (the renderbuffer `name`), or the colour texture for -1, as
     // the screen's colour; with `keepPicture` the picture is copied across.
     void useColorStorage(int index, GLuint name, bool keepPicture);

@@ -94,10 +94,12 @@ GLContext::GLContext(GLContext* parent, int kind, Platform platform)
         ++m_parent->m_childCount;
         m_maxTextureSize = m_parent->m_maxTextureSize;
         m_packedDepthStencil = m_parent->m_packedDepthStencil;
+        m_depth24 = m_parent->m_depth24;
     } else {
         GLState::getIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
-        m_packedDepthStencil = hasGLExtension(
-            reinterpret_cast<const char*>(GLState::getString(GL_EXTENSIONS)), "GL_OES_packed_depth_stencil");
+        const char* extensions = reinterpret_cast<const char*>(GLState::getString(GL_EXTENSIONS));
+        m_packedDepthStencil = hasGLExtension(extensions, "GL_OES_packed_depth_stencil");
+        m_depth24 = hasGLExtension(extensions, "GL_OES_depth24");
     }
     createFramebuffer();
     if (ownsPlatformContext()) {
@@ -205,36 +207,55 @@ void GLContext::setRenderbufferSize(int width, int height) {
 }
 
 void GLContext::allocStencilStorage(int width, int height) {
-    allocRenderbufferStorage(GL_STENCIL_INDEX8, false, width, height);
+    allocRenderbufferStorage(GL_STENCIL_INDEX8, width, height);
 }
 
-void GLContext::allocDepthStencilStorage(int width, int height) {
-    if (m_packedDepthStencil) {
-        allocRenderbufferStorage(GL_DEPTH24_STENCIL8_OES, true, width, height);
-    } else {
-        allocRenderbufferStorage(GL_STENCIL_INDEX8, false, width, height);
+void GLContext::allocDepthStencilStorage(int width, int height, bool depth, bool stencil) {
+    // A buffer nobody asked for costs its memory and its share of every frame's clear.
+    GLenum format = 0;
+    if (depth && stencil && m_packedDepthStencil) {
+        format = GL_DEPTH24_STENCIL8_OES;
+    } else if (stencil) {
+        format = GL_STENCIL_INDEX8;
+    } else if (depth) {
+        format = m_depth24 ? GL_DEPTH_COMPONENT24_OES : GL_DEPTH_COMPONENT16;
     }
+    allocRenderbufferStorage(format, width, height);
 }
 
-void GLContext::allocRenderbufferStorage(GLenum format, bool depth, int width, int height) {
+void GLContext::allocRenderbufferStorage(GLenum format, int width, int height) {
     if (m_viewportDirty) {
         GLState::viewport(0, 0, m_width, m_height);
         m_viewportDirty = false;
     }
-    GLState::bindRenderbuffer(GL_RENDERBUFFER, m_stencilRenderbuffer);
-    GLState::renderbufferStorage(GL_RENDERBUFFER, format, width, height);
-    GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                     m_stencilRenderbuffer);
-    if (depth) {
-        GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                         m_stencilRenderbuffer);
+    const bool depth = format == GL_DEPTH24_STENCIL8_OES || format == GL_DEPTH_COMPONENT24_OES ||
+                       format == GL_DEPTH_COMPONENT16;
+    const bool stencil = format == GL_DEPTH24_STENCIL8_OES || format == GL_STENCIL_INDEX8;
+    if (format || m_hasDepth || m_hasStencil) {
+        GLState::bindRenderbuffer(GL_RENDERBUFFER, m_stencilRenderbuffer);
+        GLState::renderbufferStorage(GL_RENDERBUFFER, format ? format : GL_STENCIL_INDEX8, format ? width : 0,
+                                     format ? height : 0);
     }
+    if (stencil || m_hasStencil) {
+        GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                         stencil ? m_stencilRenderbuffer : 0);
+    }
+    if (depth || m_hasDepth) {
+        GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                         depth ? m_stencilRenderbuffer : 0);
+    }
+    m_hasDepth = depth;
+    m_hasStencil = stencil;
 }
 
 void GLContext::setTarget(CanvasContext* target) {
+    const bool changed = target != m_target;
     m_target = target;
     m_targetScissorTest = false;
     m_targetBounded = false;
+    if (changed) {
+        targetChanged();
+    }
 }
 
 bool GLContext::screenBound() const {
@@ -354,20 +375,31 @@ void GLContext::clearDrawingBuffer(bool opaque) {
     const GLint stencilClear = state.clearStencilValue;
     const GLuint stencilFront = state.stencilWriteMaskFront;
     const GLuint stencilBack = state.stencilWriteMaskBack;
+    GLbitfield buffers = GL_COLOR_BUFFER_BIT;
     GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    GLState::depthMask(GL_TRUE);
-    GLState::stencilMask(~0u);
     GLState::clearColor(0, 0, 0, opaque ? 1 : 0);
-    GLState::clearDepthf(1);
-    GLState::clearStencil(0);
-    GLState::clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (m_hasDepth) {
+        buffers |= GL_DEPTH_BUFFER_BIT;
+        GLState::depthMask(GL_TRUE);
+        GLState::clearDepthf(1);
+    }
+    if (m_hasStencil) {
+        buffers |= GL_STENCIL_BUFFER_BIT;
+        GLState::stencilMask(~0u);
+        GLState::clearStencil(0);
+    }
+    GLState::clear(buffers);
     GLState::clearColor(color[0], color[1], color[2], color[3]);
-    GLState::clearDepthf(depthClear);
-    GLState::clearStencil(stencilClear);
     GLState::colorMask(mask[0], mask[1], mask[2], mask[3]);
-    GLState::depthMask(depthMask ? GL_TRUE : GL_FALSE);
-    GLState::stencilMaskSeparate(GL_FRONT, stencilFront);
-    GLState::stencilMaskSeparate(GL_BACK, stencilBack);
+    if (m_hasDepth) {
+        GLState::clearDepthf(depthClear);
+        GLState::depthMask(depthMask ? GL_TRUE : GL_FALSE);
+    }
+    if (m_hasStencil) {
+        GLState::clearStencil(stencilClear);
+        GLState::stencilMaskSeparate(GL_FRONT, stencilFront);
+        GLState::stencilMaskSeparate(GL_BACK, stencilBack);
+    }
     if (scissorTest) {
         GLState::enable(GL_SCISSOR_TEST);
     }

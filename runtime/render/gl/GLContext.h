@@ -67,9 +67,13 @@ public:
     GLuint getStencilRenderbuffer();
     void setRenderbufferSize(int width, int height);
     void allocStencilStorage(int width, int height);
-    // As allocStencilStorage, but a packed depth and stencil buffer at both attachment points (a
-    // WebGL drawing buffer with depth); stencil alone where the driver has no packed format.
-    void allocDepthStencilStorage(int width, int height);
+    // As allocStencilStorage, but only the buffers asked for: depth alone, stencil alone, a packed
+    // depth and stencil buffer at both attachment points for both (stencil alone where the driver
+    // has no packed format), or none, each other attachment point left empty.
+    void allocDepthStencilStorage(int width, int height, bool depth, bool stencil);
+    // What the default framebuffer has attached now.
+    bool hasDepthBuffer() const { return m_hasDepth; }
+    bool hasStencilBuffer() const { return m_hasStencil; }
     int width() const { return m_width; }
     int height() const { return m_height; }
 
@@ -97,8 +101,9 @@ public:
     bool blitFlip() const;
     void endFrame();
     // Clears the default framebuffer's colour to transparent black (opaque black when `opaque`),
-    // its depth to 1 and its stencil to 0, whatever the scissor, write masks and clear values, and
-    // leaves them, and the bound framebuffer, as they were.
+    // its depth to 1 and its stencil to 0 where it has them, whatever the scissor, write masks and
+    // clear values, and leaves them, and the bound framebuffer, as they were (from the mirror: a
+    // query would wait for a threaded driver).
     void clearDrawingBuffer(bool opaque);
     // The screen's picture cleared for the next frame (opaque for a target without alpha), unless
     // the target keeps its drawing buffer.
@@ -114,6 +119,8 @@ public:
     static void resetDrawCallCounts();
 
 protected:
+    // Called when the target changes (the screen's storage follows what its target asks for).
+    virtual void targetChanged() {}
     void setStencilRenderbuffer(GLuint name, bool owned);
     void setDepthRenderbuffer(GLuint name, bool owned);
     GLuint depthRenderbuffer() const { return m_depthRenderbuffer; }
@@ -122,14 +129,17 @@ private:
     // The root with its own (the screen's) framebuffer bound: the target's boxes are mapped.
     bool screenBound() const;
     void createFramebuffer();
-    // The stencil renderbuffer gets `format` storage at the stencil point, and at the depth point
-    // too when `depth`.
-    void allocRenderbufferStorage(GLenum format, bool depth, int width, int height);
+    // The stencil renderbuffer gets `format` storage at the attachment points it serves (none for
+    // format 0: the storage is dropped).
+    void allocRenderbufferStorage(GLenum format, int width, int height);
 
     CanvasContext* m_target = nullptr;
     bool m_drew = false;
     int m_maxTextureSize = 0;
     bool m_packedDepthStencil = false;
+    bool m_depth24 = false;
+    bool m_hasDepth = false;
+    bool m_hasStencil = false;
     GLuint m_framebuffer = 0;
     GLuint m_stencilRenderbuffer = 0;
     GLuint m_depthRenderbuffer = 0;

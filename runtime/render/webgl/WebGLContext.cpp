@@ -213,12 +213,8 @@ void WebGLContext::resetDrawingBuffer() {
         GLState::bindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
     }
     GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture->name(), 0);
-    // As in a browser, depth or stencil asked for gives one packed buffer with both (the one not
-    // asked for is hidden, see applyDepthStencilTest); neither gives none.
     m_glContext->setRenderbufferSize(m_width, m_height);
-    if ((m_attributeFlags & (WebGLDepth | WebGLStencil)) != 0) {
-        m_glContext->allocDepthStencilStorage(m_width, m_height);
-    }
+    m_glContext->allocDepthStencilStorage(m_width, m_height, drawingBufferHasDepth(), drawingBufferHasStencil());
     GLState::bindRenderbuffer(GL_RENDERBUFFER, m_renderbufferBinding ? m_renderbufferBinding->name() : 0);
     // A new drawing buffer starts cleared, its colour, depth and stencil alike.
     m_glContext->clearDrawingBuffer(!drawingBufferHasAlpha());

@@ -84,6 +84,8 @@ public:
     bool preservesDrawingBuffer() const override {
         return (m_attributeFlags & WebGLPreserveDrawingBuffer) != 0;
     }
+    bool drawingBufferHasDepth() const override { return (m_attributeFlags & WebGLDepth) != 0; }
+    bool drawingBufferHasStencil() const override { return (m_attributeFlags & WebGLStencil) != 0; }
     int getVersion() const { return 1; }
     // Null attaches the main GL context, or a child when the run mode is 1, the main one is taken
     // or the canvas is not the main one.
@@ -385,7 +387,8 @@ private:
     void applyColorMask();
     bool opaqueDrawingBufferBound() const;
     // Whether the drawing buffer is bound and was made without `attribute` (WebGLDepth or
-    // WebGLStencil): its storage has both, but the game must see no such buffer.
+    // WebGLStencil): the game sees no such buffer even where the storage has one (the screen's
+    // storage follows its target, which may be another context, or none).
     bool drawingBufferHides(int attribute) const;
     // The game's depth and stencil tests to GL, each kept off while the bound drawing buffer
     // hides its buffer.

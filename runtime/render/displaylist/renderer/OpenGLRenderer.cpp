@@ -19,7 +19,8 @@ namespace tavix {
 
 namespace {
 
-// The attribute flags of the renderer's context; nothing reads them.
+// The attribute flags of the renderer's context: alpha, antialias and stencil (masks draw into the screen's
+// stencil buffer; nothing uses depth, so the screen gets none).
 constexpr int kContextFlags = 11;
 // A size that small has no text to measure.
 constexpr float kNoSize = 1e-5f;

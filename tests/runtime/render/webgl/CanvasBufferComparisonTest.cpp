@@ -135,17 +135,41 @@ TEST_F(CanvasBufferComparison, AttachmentQueriesAnswerThePagesObjectsAsInChromiu
                        "attach: attached colour type=TEXTURE/0 object=the page's texture/0", true);
 }
 
-// Depth and stencil as the context asked for them, on the page's canvas and off the page, before
-// and after a resize: the bits getParameter gives and what a depth-tested and a stencil-tested
-// quad leave. An off-page canvas once had no depth buffer at all, and a stencil buffer only after
-// its first resize; the page's canvas showed a stencil buffer it was made without.
+// Depth and stencil as the context asked for them, on the page's canvas (each pair of flags) and
+// off the page, before and after a resize: the bits getParameter gives and what a depth-tested and
+// a stencil-tested quad leave. An off-page canvas once had no depth buffer at all, and a stencil
+// buffer only after its first resize; the page's canvas showed a stencil buffer it was made without.
 TEST_F(CanvasBufferComparison, DepthAndStencilBuffersAsAskedForAsInChromium) {
     expectAsInChromium("webgl-depth-stencil", "ds: ",
                        "ds: off the page default attributes depth=true stencil=false bits depth=24 stencil=0 "
                        "depth-tested 0,0,255,255 enabled=true stencil-tested 0,255,0,255 enabled=true error=0");
-    expectAsInChromium("webgl-depth-stencil-page", "ds: ",
-                       "ds: page canvas attributes depth=false stencil=true bits depth=0 stencil=8 "
-                       "depth-tested 255,0,0,255 enabled=true stencil-tested 0,0,255,255 enabled=true error=0");
+    const struct {
+        const char* query;
+        const char* folder;
+        const char* expected;
+    } pageCanvas[] = {
+        {"?depth=true&stencil=false", "depth",
+         "ds: page canvas attributes depth=true stencil=false bits depth=24 stencil=0 "
+         "depth-tested 0,0,255,255 enabled=true stencil-tested 0,255,0,255 enabled=true error=0"},
+        {"?depth=true&stencil=true", "both",
+         "ds: page canvas attributes depth=true stencil=true bits depth=24 stencil=8 "
+         "depth-tested 0,0,255,255 enabled=true stencil-tested 0,0,255,255 enabled=true error=0"},
+        {"?depth=false&stencil=false", "neither",
+         "ds: page canvas attributes depth=false stencil=false bits depth=0 stencil=0 "
+         "depth-tested 255,0,0,255 enabled=true stencil-tested 0,255,0,255 enabled=true error=0"},
+        {"?depth=false&stencil=true", "stencil",
+         "ds: page canvas attributes depth=false stencil=true bits depth=0 stencil=8 "
+         "depth-tested 255,0,0,255 enabled=true stencil-tested 0,0,255,255 enabled=true error=0"},
+    };
+    for (const auto& c : pageCanvas) {
+        SCOPED_TRACE(c.query);
+        PageRun run = pageRun(std::string("/x/webgl-depth-stencil-page.html") + c.query,
+                              std::string("webgl-depth-stencil-page-") + c.folder + "-comparison");
+        const PageResult browser = runChromium(run, "ds: done");
+        ASSERT_EQ(browser.failure, "");
+        ASSERT_TRUE(sawLine(browser, c.expected)) << consoleText(browser);
+        expectSameLines(run, browser, "ds: ", "ds: done");
+    }
 }
 
 // VENDOR and RENDERER are a browser's texts, and VERSION and SHADING_LANGUAGE_VERSION start as a
