@@ -155,14 +155,19 @@ void GLContext::makeCurrent() {
     if (g_current == this && platform.isCurrent()) {
         return;
     }
-    if (g_current && g_current != this && g_current->m_parent && g_current->m_host != m_host) {
+    if (g_current && g_current->m_host != m_host &&
+        (g_current->m_parent || g_current->m_host->m_childWorkUnflushed)) {
         // A child's off-screen work is submitted before its picture is sampled on another platform
         // context. A flush is enough: the contexts share one thread and one driver queue, so the
         // sampling context's commands run after it; waiting for the GPU here would stall every
         // switch.
         GLState::flush();
+        g_current->m_host->m_childWorkUnflushed = false;
     }
     g_current = this;
+    if (m_host != this) {
+        m_host->m_childWorkUnflushed = true;
+    }
     platform.makeCurrent(nullptr);
     // GL holds the state of the context that was current on this platform context last; only what
     // differs from it is issued.

@@ -29,9 +29,10 @@ public:
     static constexpr int kKindMain = 13;
     static constexpr int kKindShared2d = 9;
 
-    // Where a child draws. On its parent's platform context a switch costs only the GL state that
-    // differs between the two; a switch of platform context waits for the driver's thread to catch
-    // up. Its own keeps GL state the mirror does not record (uniforms aside) out of reach of others.
+    // Where a child draws. On its parent's platform context a switch issues only the recorded state
+    // that differs between the two, where a switch of platform context waits for the driver's
+    // thread to catch up; one of its own also keeps apart the state the mirror does not record
+    // (depth function, line width, constant attributes ...), which a WebGL context needs.
     enum class Platform { Own, Parents };
 
     // Makes a new platform context (sharing the parent's objects), or takes the parent's, makes it
@@ -149,6 +150,8 @@ private:
     // On a host: the mirror its platform context's GL state matches, that of whichever context
     // drawing on it was current last.
     GLState* m_platformState = nullptr;
+    // On a host: a child drawing on its platform context was current since the last flush.
+    bool m_childWorkUnflushed = false;
     int m_kind;
     bool m_ownsStencilRenderbuffer = false;
     bool m_ownsDepthRenderbuffer = false;
