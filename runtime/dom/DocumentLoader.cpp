@@ -53,7 +53,10 @@ void reveal(DomNode* node) {
 
 }  // namespace
 
-DocumentLoader::DocumentLoader(DomParserHost* host) : m_host(host) {}
+DocumentLoader::DocumentLoader(DomParserHost* host)
+    : m_host(host), m_preloader([this](std::uint64_t id, const std::string& url) {
+          m_host->fetchScript(url, std::make_unique<ScriptFetchCallback>(this, m_alive, id));
+      }) {}
 
 DocumentLoader::~DocumentLoader() {
     m_alive.reset();
@@ -90,7 +93,20 @@ void DocumentLoader::start(const std::string& url, std::string_view text) {
     m_document = std::move(parse.root);
     m_parsedNodes = parse.nodes;
     m_state = State::Parsing;
+    preloadScripts();
     run();
+}
+
+void DocumentLoader::preloadScripts() {
+    // The same walk as nextScript's, over the whole page as parsed; the page's size is bounded.
+    for (DomNode* node = m_document.get(); node;
+         node = nextInOrder(node, node->type() != DomNode::Type::Template)) {
+        if (node->isHtml(GUMBO_TAG_SCRIPT) && node->parserInserted()) {
+            if (const std::string* src = node->attribute("src")) {
+                m_preloader.add(node, Url::fromRelative(m_documentUrl, *src).toString());
+            }
+        }
+    }
 }
 
 void DocumentLoader::startBlank(const std::string& url) {
@@ -152,12 +168,26 @@ void DocumentLoader::step() {
     m_insertionParent = script->parent();
     m_insertionPoint = script;
     if (const std::string* src = script->attribute("src")) {
-        m_state = State::WaitingForScript;
-        std::string url = Url::fromRelative(m_documentUrl, *src).toString();
-        m_host->fetchScript(url, std::make_unique<ScriptFetchCallback>(this, m_alive));
+        fetchScript(script, Url::fromRelative(m_documentUrl, *src).toString());
         return;
     }
     runInline(script);
+}
+
+void DocumentLoader::fetchScript(DomNode* script, const std::string& url) {
+    m_state = State::WaitingForScript;
+    m_waitingFor = m_preloader.claim(script, url);
+    if (m_waitingFor == 0) {
+        m_host->fetchScript(url, std::make_unique<ScriptFetchCallback>(this, m_alive));
+    } else if (m_preloader.outcome(m_waitingFor)) {
+        takePreloaded();
+    }
+}
+
+void DocumentLoader::takePreloaded() {
+    ScriptPreloader::Outcome outcome = *m_preloader.outcome(m_waitingFor);
+    m_preloader.release(std::exchange(m_waitingFor, 0));
+    scriptDone(outcome.loaded, outcome.url, outcome.pathOrError);
 }
 
 DomNode* DocumentLoader::nextScript() {
@@ -195,10 +225,29 @@ void DocumentLoader::runInline(DomNode* script) {
     flushWrites();
 }
 
-void DocumentLoader::scriptLoaded(const std::string& url, const std::string& path) {
-    if (m_state != State::WaitingForScript) {
+void DocumentLoader::scriptFetched(std::uint64_t preloadId, bool loaded, const std::string& url,
+                                   const std::string& pathOrError) {
+    if (preloadId != 0) {
+        m_preloader.finished(preloadId, loaded, url, pathOrError);
+        if (m_state == State::WaitingForScript && m_waitingFor == preloadId) {
+            takePreloaded();
+        }
         return;
     }
+    if (m_state == State::WaitingForScript && m_waitingFor == 0) {
+        scriptDone(loaded, url, pathOrError);
+    }
+}
+
+void DocumentLoader::scriptDone(bool loaded, const std::string& url, const std::string& pathOrError) {
+    if (!loaded) {
+        // Reported in the script's turn, so the game hears failures in document order.
+        m_host->scriptFailed(pathOrError);
+        m_state = State::Parsing;
+        run();
+        return;
+    }
+    const std::string& path = pathOrError;
     if (!m_scriptsReady) {
         m_deferredUrl = url;
         m_deferredPath = path;
@@ -206,14 +255,6 @@ void DocumentLoader::scriptLoaded(const std::string& url, const std::string& pat
         return;
     }
     runFetched(url, path);
-}
-
-void DocumentLoader::scriptSkipped() {
-    if (m_state != State::WaitingForScript) {
-        return;
-    }
-    m_state = State::Parsing;
-    run();
 }
 
 void DocumentLoader::setScriptsReady() {

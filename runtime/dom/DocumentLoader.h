@@ -2,6 +2,7 @@
 
 #include "runtime/dom/DomNode.h"
 #include "runtime/dom/HtmlParser.h"
+#include "runtime/dom/ScriptPreloader.h"
 
 #include <memory>
 #include <string>
@@ -16,7 +17,7 @@ class DomParserHost;
 // Owns the document's tree and drives its scripts. Gumbo parses the whole page (it cannot be fed
 // one token at a time); the loader then walks the tree in document order, runs each script the
 // parser made as it reaches it (inline text at once, "src" files after their fetch, strictly in
-// order), and parses text written with `document.write` as a fragment inserted after the script
+// order; the files the parsed page names are all fetched early, a few at a time), and parses text written with `document.write` as a fragment inserted after the script
 // that wrote it, before the walk goes on. Nodes the walk has not reached yet stay hidden from
 // queries. The walk goes on from the last script, so a page costs time linear in its nodes.
 // Parses are bounded (HtmlLimits): a page beyond them fails; written text beyond them, or written
@@ -46,9 +47,11 @@ public:
     // Parses queued written text now; every DOM query and mutation calls this first.
     void flushWrites();
 
-    // The outcome of the current external script's fetch (ScriptFetchCallback).
-    void scriptLoaded(const std::string& url, const std::string& path);
-    void scriptSkipped();
+    // The outcome of an external script's fetch (ScriptFetchCallback): `preloadId` 0 is the
+    // script the walk waits for, others are early downloads. `pathOrError` is the cached file, or
+    // the download-result JSON of a failure.
+    void scriptFetched(std::uint64_t preloadId, bool loaded, const std::string& url,
+                       const std::string& pathOrError);
 
     State state() const { return m_state; }
     const std::string& documentUrl() const { return m_documentUrl; }
@@ -67,6 +70,10 @@ private:
     // The first script in document order the parser made and the walk has not started; reveals
     // every node on the way.
     DomNode* nextScript();
+    void preloadScripts();
+    void fetchScript(DomNode* script, const std::string& url);
+    void takePreloaded();
+    void scriptDone(bool loaded, const std::string& url, const std::string& pathOrError);
     void runInline(DomNode* script);
     void runFetched(const std::string& url, const std::string& path);
     void finish();
@@ -92,6 +99,9 @@ private:
     std::string m_deferredUrl;
     std::string m_deferredPath;
     bool m_inRun = false;
+    ScriptPreloader m_preloader;
+    // The early download the walk waits for; 0 when it fetches the script itself.
+    std::uint64_t m_waitingFor = 0;
     // Fetch callbacks check this before they touch a loader that may be gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -19,6 +19,8 @@ public:
     // Runs a fetched script file under its URL.
     virtual void runScriptFile(const std::string& url, const std::string& path) = 0;
     virtual void runScriptText(const std::string& text, const std::string& url, int line) = 0;
+    // An external script could not be fetched (its download-result JSON); it is skipped.
+    virtual void scriptFailed(const std::string& json) {}
     // The page was parsed to its end: "onHtmlLoaded" and the starting state.
     virtual void htmlLoaded() = 0;
     // The page from `url` was refused (beyond the parse limits): the error state.

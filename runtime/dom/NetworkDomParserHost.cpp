@@ -1,5 +1,6 @@
 #include "runtime/dom/NetworkDomParserHost.h"
 
+#include "runtime/core/ExternalInterface.h"
 #include "runtime/core/JsonText.h"
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/ScriptEngine.h"
@@ -36,6 +37,10 @@ void NetworkDomParserHost::runScriptText(const std::string& text, const std::str
     if (ScriptEngine* engine = m_context->scriptEngine()) {
         engine->runScript(text.c_str(), url.c_str(), line);
     }
+}
+
+void NetworkDomParserHost::scriptFailed(const std::string& json) {
+    ExternalInterface::reportLoadError(json.c_str());
 }
 
 void NetworkDomParserHost::htmlLoaded() {

@@ -27,6 +27,7 @@ public:
     void fetchScript(const std::string& url, std::unique_ptr<ScriptFetchCallback> callback) override;
     void runScriptFile(const std::string& url, const std::string& path) override;
     void runScriptText(const std::string& text, const std::string& url, int line) override;
+    void scriptFailed(const std::string& json) override;
     void htmlLoaded() override;
     void pageFailed(const std::string& url, const std::string& reason) override;
     std::string charsetOf(const std::string& url) override;

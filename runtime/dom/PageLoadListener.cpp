@@ -1,6 +1,5 @@
 #include "runtime/dom/PageLoadListener.h"
 
-#include "runtime/core/ExternalInterface.h"
 #include "runtime/dom/ScriptFetchCallback.h"
 #include "runtime/services/network/DownloadResultJson.h"
 
@@ -20,13 +19,11 @@ void PageLoadListener::onSuccess(const std::string& url, const std::string& file
 }
 
 void PageLoadListener::onError(const std::string& json) {
-    ExternalInterface::reportLoadError(json.c_str());
-    m_callback->scriptFailed();
+    m_callback->scriptFailed(json);
 }
 
 void PageLoadListener::onTimeout(const std::string& json) {
-    ExternalInterface::reportLoadError(json.c_str());
-    m_callback->scriptTimedOut();
+    m_callback->scriptTimedOut(json);
 }
 
 }  // namespace tavix

@@ -10,8 +10,8 @@ namespace tavix {
 
 class ScriptFetchCallback;
 
-// Network's listener of one external script of the page. Any outcome but a 200 is reported to
-// the host as "@onError" and the script is skipped.
+// Network's listener of one external script of the page. Any outcome but a 200 is a failure,
+// which the loader reports to the host as "@onError" in the script's turn, and skips the script.
 class PageLoadListener : public UrlRequestListener {
 public:
     explicit PageLoadListener(std::unique_ptr<ScriptFetchCallback> callback);

@@ -4,8 +4,9 @@
 
 namespace tavix {
 
-ScriptFetchCallback::ScriptFetchCallback(DocumentLoader* loader, std::weak_ptr<bool> loaderAlive)
-    : m_loader(loader), m_loaderAlive(std::move(loaderAlive)) {}
+ScriptFetchCallback::ScriptFetchCallback(DocumentLoader* loader, std::weak_ptr<bool> loaderAlive,
+                                         std::uint64_t preloadId)
+    : m_loader(loader), m_loaderAlive(std::move(loaderAlive)), m_preloadId(preloadId) {}
 
 DocumentLoader* ScriptFetchCallback::liveLoader() {
     if (m_answered || m_loaderAlive.expired()) {
@@ -17,20 +18,18 @@ DocumentLoader* ScriptFetchCallback::liveLoader() {
 
 void ScriptFetchCallback::scriptLoaded(const std::string& url, const std::string& path) {
     if (DocumentLoader* loader = liveLoader()) {
-        loader->scriptLoaded(url, path);
+        loader->scriptFetched(m_preloadId, true, url, path);
     }
 }
 
-void ScriptFetchCallback::scriptFailed() {
+void ScriptFetchCallback::scriptFailed(const std::string& json) {
     if (DocumentLoader* loader = liveLoader()) {
-        loader->scriptSkipped();
+        loader->scriptFetched(m_preloadId, false, {}, json);
     }
 }
 
-void ScriptFetchCallback::scriptTimedOut() {
-    if (DocumentLoader* loader = liveLoader()) {
-        loader->scriptSkipped();
-    }
+void ScriptFetchCallback::scriptTimedOut(const std::string& json) {
+    scriptFailed(json);
 }
 
 }  // namespace tavix

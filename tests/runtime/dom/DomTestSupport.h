@@ -79,7 +79,7 @@ protected:
         network =
             std::make_unique<Network>(&context, std::make_unique<NoRequestCache>(cacheDirectory.string()));
         network->init();
-        context.document = new DomParser(std::make_unique<NetworkDomParserHost>(&context, network.get()));
+        context.document = new DomParser(makeHost());
         context.startEngine();
         ExternalInterface::registerNative("@onError",
                                           [this](const std::string& value) { loadErrors.push_back(value); });
@@ -103,6 +103,11 @@ protected:
         NativeOptions::clear();
         std::error_code ignored;
         std::filesystem::remove_all(cacheDirectory, ignored);
+    }
+
+    // The document's host; a test may watch what the loader asks of it.
+    virtual std::unique_ptr<DomParserHost> makeHost() {
+        return std::make_unique<NetworkDomParserHost>(&context, network.get());
     }
 
     DomParser* document() const { return context.document; }
