@@ -521,9 +521,10 @@ void TavixNativePlayer_ios::update() {
     }
     iOSGLContext* gl = context->glContext();
     gl->makeCurrent();
-    gl->prepareFrame(m_clearScreenBuffer);
+    gl->prepareFrame(false);
     if (m_clearScreenBuffer) {
-        gl->clearForNextFrame();
+        // Cleared when the frame first draws or reads: one that draws nothing shows the last picture.
+        gl->clearBeforeNextUse();
         m_clearScreenBuffer = false;
     }
     context->beginFrame();

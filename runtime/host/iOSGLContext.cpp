@@ -131,6 +131,11 @@ void iOSGLContext::prepareFrame(bool clearing) {
     }
 }
 
+void iOSGLContext::startNewPicture() {
+    prepareFrame(true);
+    clearForNextFrame();
+}
+
 void iOSGLContext::useColorStorage(int index, GLuint name, bool keepPicture) {
     makeCurrent();
     const GLuint bound = glState()->framebuffer;

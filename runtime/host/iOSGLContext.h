@@ -36,6 +36,9 @@ public:
 
 protected:
     void targetChanged() override;
+    // Draws the new picture into the storage the window does not show, so the window keeps the
+    // last one until this one is presented.
+    void startNewPicture() override;
 
 private:
     void createRenderbuffers();

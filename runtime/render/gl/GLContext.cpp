@@ -328,6 +328,7 @@ void GLContext::endFrame() {
         return;
     }
     if (m_blit) {
+        clearIfPending();
         makeCurrent();
         DrawingBufferScreen screen;
         screen.physicalWidth = ScreenMetrics::getPhysicalWidth();
@@ -358,6 +359,13 @@ void GLContext::clearForNextFrame() {
         return;
     }
     clearDrawingBuffer(m_target && !m_target->drawingBufferHasAlpha());
+}
+
+void GLContext::clearIfPending() {
+    if (m_clearPending) {
+        m_clearPending = false;
+        startNewPicture();
+    }
 }
 
 void GLContext::clearDrawingBuffer(bool opaque) {

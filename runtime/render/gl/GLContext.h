@@ -109,6 +109,12 @@ public:
     // The screen's picture cleared for the next frame (opaque for a target without alpha), unless
     // the target keeps its drawing buffer.
     void clearForNextFrame();
+    // After a present the next picture starts cleared, but only once something draws into the
+    // drawing buffer or reads it: a frame that draws nothing keeps showing the last picture.
+    void clearBeforeNextUse() { m_clearPending = true; }
+    bool clearPending() const { return m_clearPending; }
+    // Starts the new picture now if a present asked for it.
+    void clearIfPending();
     // Binds the framebuffer the mirror records and re-applies viewport and scissor (frame begin).
     void rebindFramebuffer();
 
@@ -122,6 +128,8 @@ public:
 protected:
     // Called when the target changes (the screen's storage follows what its target asks for).
     virtual void targetChanged() {}
+    // The new picture after a present: the drawing buffer cleared for it.
+    virtual void startNewPicture() { clearForNextFrame(); }
     void setStencilRenderbuffer(GLuint name, bool owned);
     void setDepthRenderbuffer(GLuint name, bool owned);
     GLuint depthRenderbuffer() const { return m_depthRenderbuffer; }
@@ -136,6 +144,7 @@ private:
 
     CanvasContext* m_target = nullptr;
     bool m_drew = false;
+    bool m_clearPending = false;
     int m_maxTextureSize = 0;
     bool m_packedDepthStencil = false;
     bool m_depth24 = false;

@@ -132,6 +132,7 @@ void TavixSplash::draw(GLContext* context, float dt) {
     if (!context) {
         return;
     }
+    context->clearIfPending();
     context->makeCurrent();
     GLState* state = GLState::current();
     if (!state) {

@@ -294,6 +294,7 @@ std::vector<uint8_t> WebGLContext::readCanvasPixels(bool& bottomUp, int& readWid
         return {};
     }
     std::vector<uint8_t> pixels(static_cast<size_t>(readWidth) * readHeight * 4);
+    screenPictureUsed();
     GLState::flush();
     // Rows of RGBA bytes are whole words, so the pack alignment never pads them.
     GLState::readPixels(x, y, readWidth, readHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -327,6 +328,7 @@ std::string WebGLContext::toTempFilePathSync(GLint x, GLint y, GLsizei width, GL
         return {};
     }
     bool bottomUp = false;
+    screenPictureUsed();
     if (!m_glContext->parent()) {
         const float sx = ScreenMetrics::getCanvasScaleX();
         const float sy = ScreenMetrics::getCanvasScaleY();
@@ -406,6 +408,7 @@ void WebGLContext::copyCanvasInto(uint32_t texture, uint32_t target, ChildCopy c
     GLState* state = GLState::current();
     const GLuint previous = GLState::getBoundTexture(state->activeUnit, t);
     GLState::bindTexture(t, texture);
+    screenPictureUsed();
     if (m_glContext->parent()) {
         childCopy();
     } else if (m_width > 0 && m_height > 0) {

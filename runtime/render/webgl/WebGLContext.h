@@ -382,6 +382,11 @@ private:
     // is its own; true when there were any.
     bool holdGLErrors();
     void markDrawn();
+    // The screen's new picture starts (cleared) at the first draw into it or read of it after a
+    // present: `drawingBufferUsed` when the call goes to the bound framebuffer, `screenPictureUsed`
+    // when it reads the canvas's picture whatever is bound.
+    void drawingBufferUsed();
+    void screenPictureUsed();
     // The game's colour mask to GL, with alpha writes off while the drawing buffer of a context
     // without alpha is bound: its alpha stays one.
     void applyColorMask();

@@ -36,6 +36,18 @@ void WebGLContext::markDrawn() {
     }
 }
 
+void WebGLContext::drawingBufferUsed() {
+    if (!m_framebufferBinding) {
+        screenPictureUsed();
+    }
+}
+
+void WebGLContext::screenPictureUsed() {
+    if (m_glContext && !m_glContext->parent()) {
+        m_glContext->clearIfPending();
+    }
+}
+
 void WebGLContext::activeTexture(GLenum texture) {
     if (ready()) {
         GLState::activeTexture(texture);
@@ -337,6 +349,7 @@ void WebGLContext::copyTexImage2D(GLenum target, GLint level, GLenum internalFor
     if (!ready() || !checkTexImage("copyTexImage2D", target, level, width, height, border)) {
         return;
     }
+    drawingBufferUsed();
     forgetTextureFile(target, level, false);
     if (readsScaledScreen(x, y, width, height)) {
         copyFromScaledScreen(target, level, internalFormat, 0, 0, x, y, width, height, border, false);
@@ -355,6 +368,7 @@ void WebGLContext::copyTexSubImage2D(GLenum target, GLint level, GLint xoffset, 
     if (!ready() || !checkTexSubImage("copyTexSubImage2D", target, level, xoffset, yoffset, width, height)) {
         return;
     }
+    drawingBufferUsed();
     forgetTextureFile(target, level, true);
     if (readsScaledScreen(x, y, width, height)) {
         copyFromScaledScreen(target, level, 0, xoffset, yoffset, x, y, width, height, 0, true);

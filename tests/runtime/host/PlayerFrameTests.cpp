@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "runtime/core/NativeOptions.h"
 #include "runtime/host/TavixRTRootView.h"
@@ -144,6 +145,54 @@ TEST(PlayerFrame, RunningFrameThatDrewNothingIsNotPresentedUnlessOnTickReturnsFa
     host.eval("tickResult = false;");
     host.ticks(2);
     EXPECT_EQ(host.app->presentedFrameCount(), presented + 2);
+}
+
+// A game that, in its first `drawFrames` ticks, reads a pixel before drawing (the reads are kept in
+// `reads`) and then clears to blue; afterwards it draws nothing and returns `tickResult`.
+const char* kDrawOnceGame = R"(
+var gl = tavix_native.createWebGLContext();
+var ticks = 0, drawFrames = 1, tickResult = true, reads = [];
+tavix_native.onTick = function (ms) {
+    ticks++;
+    if (ticks <= drawFrames) {
+        var pixel = new Uint8Array(4);
+        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        reads.push(Array.prototype.join.call(pixel, " "));
+        gl.clearColor(0, 0, 1, 1);
+        gl.clear(gl.COLOR_BUFFER_BIT);
+    }
+    return tickResult;
+};
+)";
+
+// A frame that draws nothing keeps the last picture, in the window and in a read-back, whether it
+// is presented (no animation frame ran) or not; a frame that draws after a present starts from a
+// cleared drawing buffer, so a read before its first draw sees zeros.
+TEST(PlayerFrame, FrameThatDrawsNothingKeepsTheLastPicture) {
+    struct Case {
+        int drawFrames;
+        bool tickResult;
+    };
+    for (const Case& c : {Case{1, true}, Case{1, false}, Case{3, true}, Case{3, false}}) {
+        SCOPED_TRACE(testing::Message() << c.drawFrames << " drawn, onTick " << c.tickResult);
+        HostFixture host(kDrawOnceGame);
+        oskit::gl::Image last;
+        host.app->addFrameSink([&](const oskit::PresentedFrame& frame) { last = frame.image; });
+        host.startGame();
+        host.eval(("drawFrames = " + std::to_string(c.drawFrames) + "; tickResult = " +
+                   (c.tickResult ? "true" : "false") + ";").c_str());
+        host.ticks(c.drawFrames + 5);
+        EXPECT_EQ(host.evalText("reads.join(',')"),
+                  c.drawFrames == 1 ? "0 0 0 0" : "0 0 0 0,0 0 0 0,0 0 0 0");
+        ASSERT_FALSE(last.empty());
+        const oskit::gl::Image captured = host.app->captureFrame();
+        const oskit::gl::Image* images[] = {&last, &captured};
+        for (const oskit::gl::Image* image : images) {
+            const auto pixel = image->pixel(image->width / 2, image->height / 2);
+            EXPECT_EQ((std::array<int, 4>{pixel[0], pixel[1], pixel[2], pixel[3]}),
+                      (std::array<int, 4>{0, 0, 255, 255}));
+        }
+    }
 }
 
 TEST(PlayerFrame, PausesNestAndOnlyTheLastResumeRestartsFrames) {

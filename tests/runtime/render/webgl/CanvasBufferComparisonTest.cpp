@@ -2,7 +2,7 @@
 // starts with, drawn as a sprite batcher draws (pages/webgl-initial-size), and contexts made
 // without alpha, whose pixels are opaque wherever a page can see them (pages/webgl-opaque), and the
 // drawing buffer between frames (pages/webgl-frame-clear, webgl-frame-depth and their preserved
-// forms), the boxes a canvas starts with (pages/webgl-viewport), the framebuffer attachment
+// forms), a picture drawn once (pages/webgl-draw-once), the boxes a canvas starts with (pages/webgl-viewport), the framebuffer attachment
 // queries (pages/webgl-attachments), the depth and stencil buffers asked for
 // (pages/webgl-depth-stencil), the version texts (pages/webgl-strings) and undefined, NaN and
 // infinite arguments (pages/canvas2d-numbers, webgl-numbers).
@@ -38,6 +38,17 @@ protected:
             }
         }
     }
+    // The direct and batched screenshots of `run` within 8/255 of Chromium's but for 0.5% of pixels.
+    static void expectScreenshotsAsChromium(const PageRun& run) {
+        const oskit::gl::Image expected = loadPng(run.directory + "/chromium.png");
+        for (const char* name : {"direct", "batched"}) {
+            SCOPED_TRACE(name);
+            const oskit::gl::Image image = loadPng(run.directory + "/tavix-" + name + ".png");
+            const auto difference = compareImages(expected, image, 8);
+            writeDifference(expected, image, 8, run.directory + "/diff-" + name + ".png");
+            EXPECT_TRUE(difference.within(0.005)) << difference.describe(8) << "; images in " << run.directory;
+        }
+    }
     // A page that logs "PREFIX... lines" and "PREFIXdone" once, without animation frames: Chromium
     // must log `expected` (the line that shows the case), then the player logs what Chromium did.
     void expectAsInChromium(const std::string& page, const std::string& prefix, const std::string& expected,
@@ -66,15 +77,7 @@ TEST_F(CanvasBufferComparison, CanvasGivenItsInitialSizeDrawsAsInChromium) {
     ASSERT_EQ(linesWith(browser, "size: drawn viewport=0,0,300,150 lit=15360 error=0").size(), 1u)
         << consoleText(browser);
     expectSameLines(run, browser, "size: ", "size: done");
-
-    const oskit::gl::Image expected = loadPng(run.directory + "/chromium.png");
-    for (const char* name : {"direct", "batched"}) {
-        SCOPED_TRACE(name);
-        const oskit::gl::Image image = loadPng(run.directory + "/tavix-" + name + ".png");
-        const auto difference = compareImages(expected, image, 8);
-        writeDifference(expected, image, 8, run.directory + "/diff-" + name + ".png");
-        EXPECT_TRUE(difference.within(0.005)) << difference.describe(8) << "; images in " << run.directory;
-    }
+    expectScreenshotsAsChromium(run);
 }
 
 // Clears and draws with alpha below one read back opaque from a context made with {alpha: false},
@@ -110,6 +113,24 @@ TEST_F(CanvasBufferComparison, DrawingBufferBetweenFramesAsInChromium) {
         ASSERT_TRUE(sawLine(browser, done)) << consoleText(browser);
         ASSERT_TRUE(sawLine(browser, c.expectedLine)) << consoleText(browser);
         expectSameLines(run, browser, c.prefix, done);
+    }
+}
+
+// A page that draws once and then nothing more (its animation frames ended, or it drew while
+// loading and never asked for one) keeps showing its picture, as in Chromium; the screen once
+// turned black in the frames after.
+TEST_F(CanvasBufferComparison, PictureDrawnOnceStaysShownAsInChromium) {
+    for (const std::string page : {"webgl-draw-once", "webgl-draw-once-load"}) {
+        SCOPED_TRACE(page);
+        PageRun run = pageRun("/x/" + page + ".html", page + "-comparison");
+        run.width = 64;
+        run.height = 64;
+        const PageResult browser = runChromium(run, "once: done");
+        ASSERT_EQ(browser.failure, "");
+        ASSERT_TRUE(sawLine(browser, "once: done")) << consoleText(browser);
+        expectSameLines(run, browser, "once: ", "once: done");
+        ASSERT_EQ(loadPng(run.directory + "/chromium.png").pixel(32, 32)[1], 255) << "images in " << run.directory;
+        expectScreenshotsAsChromium(run);
     }
 }
 
