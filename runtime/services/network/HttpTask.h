@@ -13,6 +13,7 @@
 #include "runtime/services/network/DownloadFile.h"
 #include "runtime/services/network/IUrlTaskCallback.h"
 #include "runtime/services/network/RequestInfo.h"
+#include "runtime/services/network/SharedDownload.h"
 #include "runtime/services/network/UrlRequestListener.h"
 
 namespace tavix {
@@ -93,6 +94,10 @@ public:
         std::int32_t status = 0;
     };
     std::optional<Head> heldHead;
+    // Main thread: the download this request shares with identical ones (first or joiner), and
+    // the head its transfer delivered, which the joiners hear before their final event.
+    std::shared_ptr<SharedDownload> shared;
+    std::optional<Head> deliveredHead;
     DownloadFile file;
 
 private:

@@ -108,6 +108,9 @@ void ListenerEventQueue::deliver(Event& event) {
     }
     switch (event.kind) {
         case Event::Kind::Header:
+            if (task->shared) {
+                task->deliveredHead = HttpTask::Head{event.headersJson, event.status};
+            }
             if (task->listener) {
                 task->listener->onHeader(event.headersJson, event.status);
             }

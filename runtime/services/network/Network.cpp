@@ -1,6 +1,8 @@
 #include "runtime/services/network/Network.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <optional>
 
 #include "oskit/foundation/UrlForLog.h"
 #include "runtime/core/AsyncTaskSystem.h"
@@ -122,7 +124,113 @@ std::int32_t Network::request(RequestInfo info, std::unique_ptr<UrlRequestListen
         return -1;
     }
     std::int32_t id = task->id;
-    return startTask(*task) ? id : -1;
+    if (joinRunningDownload(task)) {
+        return id;
+    }
+    if (!startTask(*task)) {
+        return -1;
+    }
+    openSharedDownload(task);
+    return id;
+}
+
+bool Network::joinRunningDownload(const std::shared_ptr<HttpTask>& task) {
+    std::optional<std::string> key = sharedDownloadKey(task->request);
+    if (!key) {
+        return false;
+    }
+    auto found = m_downloads.find(*key);
+    if (found == m_downloads.end()) {
+        return false;
+    }
+    task->shared = found->second;
+    found->second->joiners.push_back(task);
+    return true;
+}
+
+void Network::openSharedDownload(const std::shared_ptr<HttpTask>& task) {
+    std::optional<std::string> key = sharedDownloadKey(task->request);
+    if (!key) {
+        return;
+    }
+    auto download = std::make_shared<SharedDownload>();
+    download->key = *key;
+    download->leader = task;
+    task->shared = download;
+    m_downloads.insert_or_assign(*key, std::move(download));
+}
+
+void Network::closeSharedDownload(const SharedDownload& download) {
+    auto found = m_downloads.find(download.key);
+    if (found != m_downloads.end() && found->second.get() == &download) {
+        m_downloads.erase(found);
+    }
+}
+
+bool Network::leaveSharedDownload(HttpTask& task) {
+    std::shared_ptr<SharedDownload> download = task.shared;
+    std::vector<std::weak_ptr<HttpTask>>& joiners = download->joiners;
+    // Joiners dropped by cancelAll no longer wait.
+    std::erase_if(joiners, [this](const std::weak_ptr<HttpTask>& weak) {
+        std::shared_ptr<HttpTask> joiner = weak.lock();
+        return !joiner || !m_queue.find(joiner.get());
+    });
+    std::shared_ptr<HttpTask> first = download->leader.lock();
+    if (first.get() == &task) {
+        if (joiners.empty()) {
+            // Nobody else waits: the transfer stops, and no later request may join it.
+            closeSharedDownload(*download);
+            return false;
+        }
+        download->leaderLeft = true;
+        std::shared_ptr<UrlRequestListener> listener = std::move(task.listener);
+        if (listener) {
+            AsyncTaskSystem::postToMain([listener] { listener->onAbort(); });
+        }
+        return true;
+    }
+    auto self = std::find_if(joiners.begin(), joiners.end(),
+                             [&task](const std::weak_ptr<HttpTask>& weak) { return weak.lock().get() == &task; });
+    if (self == joiners.end()) {
+        // Its final event is being delivered right now; the abort turns it into onAbort.
+        task.abortRequested = true;
+        return true;
+    }
+    joiners.erase(self);
+    task.shared.reset();
+    AsyncTaskSystem::postToMain([this, weak = std::weak_ptr<HttpTask>(m_queue.find(&task))] {
+        if (std::shared_ptr<HttpTask> task = weak.lock()) {
+            finishTask(TaskResult::Aborted, task);
+        }
+    });
+    if (joiners.empty() && download->leaderLeft) {
+        closeSharedDownload(*download);
+        if (first && first->transfer) {
+            first->abortRequested = true;
+            (*first->transfer)->abort();
+        }
+    }
+    return true;
+}
+
+void Network::finishJoiners(TaskResult result, const HttpTask& first, SharedDownload& download) {
+    // Taken out first: a listener may abort another joiner while this runs.
+    std::vector<std::weak_ptr<HttpTask>> joiners = std::move(download.joiners);
+    download.joiners.clear();
+    for (const std::weak_ptr<HttpTask>& weak : joiners) {
+        std::shared_ptr<HttpTask> joiner = weak.lock();
+        if (!joiner || !m_queue.find(joiner.get())) {
+            continue;
+        }
+        joiner->shared.reset();
+        joiner->request.url = first.request.url;
+        joiner->filePath = first.filePath;
+        joiner->status = first.status;
+        if (result == TaskResult::Done) {
+            joiner->heldHead = first.deliveredHead;
+        }
+        finishTask(joiner->abortRequested ? TaskResult::Aborted : result, joiner);
+    }
 }
 
 bool Network::setSyncTimeLeft(HttpTask& task) {
@@ -200,6 +308,9 @@ void Network::wakeSyncWaiter(HttpTask* task) {
 
 void Network::abort(std::int32_t id) {
     auto* task = static_cast<HttpTask*>(HttpTask::ids().get(id));
+    if (task && task->shared && leaveSharedDownload(*task)) {
+        return;
+    }
     if (task && task->transfer) {
         task->abortRequested = true;
         (*task->transfer)->abort();
@@ -216,6 +327,7 @@ void Network::resume() {
 
 void Network::cancelAll() {
     m_queue.cancelAll();
+    m_downloads.clear();
     m_cache->reset();
 }
 
@@ -260,6 +372,10 @@ void Network::finishTask(TaskResult result, const std::shared_ptr<HttpTask>& tas
         }
         logMessage(LogError, "Too many redirects: %s", oskit::urlForLog(task->request.url).c_str());
         result = TaskResult::Failed;
+    }
+    std::shared_ptr<SharedDownload> shared = std::move(task->shared);
+    if (shared) {
+        closeSharedDownload(*shared);
     }
     std::unique_ptr<UrlRequestListener> listener = std::move(task->listener);
     const RequestInfo& info = task->request;
@@ -307,6 +423,9 @@ void Network::finishTask(TaskResult result, const std::shared_ptr<HttpTask>& tas
     }
     listener.reset();
     m_queue.removeTask(*task);
+    if (shared) {
+        finishJoiners(result, *task, *shared);
+    }
 }
 
 }  // namespace tavix

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,6 +11,7 @@
 #include "runtime/services/network/ListenerEventQueue.h"
 #include "runtime/services/network/RequestCache.h"
 #include "runtime/services/network/RequestInfo.h"
+#include "runtime/services/network/SharedDownload.h"
 #include "runtime/services/network/TransferQueue.h"
 #include "runtime/services/network/UrlRequestListener.h"
 
@@ -38,7 +40,9 @@ public:
     // Sets the preload path from the options and starts the queue; TLS peers are checked against
     // the option "caFile" (a PEM file) when it is set, else against the system's CA store.
     void init();
-    // The task id, or -1 when the request was answered from local data or cannot start.
+    // The task id, or -1 when the request was answered from local data or cannot start. A GET into
+    // the cache identical to one still downloading waits for that download instead of starting
+    // another, and hears its response head and final event (not its progress).
     std::int32_t request(RequestInfo info, std::unique_ptr<UrlRequestListener> listener);
     // The same, finished (listener called and deleted) before it returns; always -1. Its listener
     // hears the response head just before the final event, and no progress.
@@ -68,6 +72,15 @@ private:
     void appendValidators(HttpTask& task);
     void restartAfterRedirect(const std::shared_ptr<HttpTask>& task);
     bool startTask(HttpTask& task);
+    // An asynchronous GET into the cache identical to a running one waits for that download;
+    // true when the task joined one.
+    bool joinRunningDownload(const std::shared_ptr<HttpTask>& task);
+    void openSharedDownload(const std::shared_ptr<HttpTask>& task);
+    // Takes a download out of the running ones, so that later requests start their own.
+    void closeSharedDownload(const SharedDownload& download);
+    // Network::abort for a request of a shared download; false when its transfer is to stop.
+    bool leaveSharedDownload(HttpTask& task);
+    void finishJoiners(TaskResult result, const HttpTask& first, SharedDownload& download);
     // A synchronous request's attempt gets the time left before its deadline; false when none is.
     bool setSyncTimeLeft(HttpTask& task);
     void boardLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -85,6 +98,8 @@ private:
     // Shared with the callbacks and the posted delivery steps, which may outlive the network.
     std::shared_ptr<ListenerEventQueue> m_events = std::make_shared<ListenerEventQueue>(*this);
     TransferQueue m_queue;
+    // The running downloads later identical requests may join, by sharedDownloadKey.
+    std::map<std::string, std::shared_ptr<SharedDownload>> m_downloads;
 };
 
 }  // namespace tavix

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include "runtime/services/files/FileSystem.h"
+#include "runtime/services/network/Network.h"
+#include "runtime/services/network/ResourceRequestCache.h"
+#include "tests/runtime/services/network/NetworkTestSupport.h"
+#include "tests/support/TestHttpServer.h"
+
+namespace tavix::test {
+namespace {
+
+constexpr const char* kBody = "RIFF-pop-sound";
+
+// Identical requests into the cache while one download runs: the server counts the transfers of
+// each file and holds every answer until the test releases it.
+class SharedDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tasks.init());
+        FileSystem::shared().setWorkDirectory(scratch.path());
+        server.server().Get(R"(/game/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
+            {
+                std::lock_guard lock(mutex);
+                ++requests[request.matches[1]];
+            }
+            // Bounded: the test releases the answer or stops the server.
+            for (int i = 0; i < 4000 && !released && server.pause(std::chrono::milliseconds(5)); ++i) {
+            }
+            response.set_header("Cache-Control", "max-age=60");
+            response.set_content(kBody, "audio/wav");
+        });
+        ASSERT_TRUE(server.start());
+        auto cache = std::make_unique<ResourceRequestCache>(0);
+        cache->resources().setBaseUrl(server.url("/game/index.html").c_str());
+        network = std::make_unique<Network>(nullptr, std::move(cache));
+        network->init();
+    }
+
+    void TearDown() override {
+        released = true;
+        network.reset();
+        server.stop();
+        FileSystem::shared().reset();
+    }
+
+    struct Started {
+        std::int32_t id;
+        std::shared_ptr<ListenerRecord> record;
+    };
+
+    Started fetch(const std::string& file, const std::function<void(RequestInfo&)>& adjust = {}) {
+        RequestInfo info;
+        info.url = file;
+        info.type = GetToCache;
+        if (adjust) {
+            adjust(info);
+        }
+        auto record = std::make_shared<ListenerRecord>();
+        std::int32_t id = network->request(std::move(info), std::make_unique<RecordingListener>(record));
+        return {id, record};
+    }
+
+    bool allDeleted(const std::vector<Started>& started) {
+        return runUntil(tasks, [&] {
+            for (const Started& one : started) {
+                if (one.record->deletions == 0) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    }
+
+    int transfers(const std::string& file) {
+        std::lock_guard lock(mutex);
+        return requests[file];
+    }
+
+    AsyncTaskSystem tasks;
+    ScratchDir scratch;
+    TestHttpServer server;
+    std::unique_ptr<Network> network;
+    std::mutex mutex;
+    std::map<std::string, int> requests;
+    std::atomic<bool> released{false};
+};
+
+TEST_F(SharedDownloadTest, IdenticalRequestsShareOneTransferAndALaterOneIsAnsweredFromTheCache) {
+    std::vector<Started> started;
+    for (int i = 0; i < 4; ++i) {
+        started.push_back(fetch("pop.wav"));
+        EXPECT_GT(started.back().id, 0);
+    }
+    released = true;
+    ASSERT_TRUE(allDeleted(started));
+    EXPECT_EQ(transfers("pop.wav"), 1);
+    for (const Started& one : started) {
+        EXPECT_EQ(one.record->events, (std::vector<std::string>{"header", "success"}));
+        EXPECT_EQ(one.record->deletions, 1);
+        EXPECT_EQ(one.record->status, 200);
+        EXPECT_NE(one.record->headerJson.find("max-age=60"), std::string::npos) << one.record->headerJson;
+        EXPECT_EQ(one.record->url, server.url("/game/pop.wav"));
+        EXPECT_EQ(one.record->path, started[0].record->path);
+    }
+    EXPECT_EQ(readFileText(started[0].record->path), kBody);
+
+    Started later = fetch("pop.wav");
+    EXPECT_EQ(later.id, -1);
+    ASSERT_TRUE(allDeleted({later}));
+    EXPECT_EQ(later.record->events, (std::vector<std::string>{"header", "success"}));
+    EXPECT_EQ(later.record->path, started[0].record->path);
+    EXPECT_EQ(transfers("pop.wav"), 1);
+}
+
+TEST_F(SharedDownloadTest, AFailureReachesEveryWaiterOnceAndTheNextRequestDownloadsAgain) {
+    auto quick = [](RequestInfo& info) { info.timeout = 300; };
+    std::vector<Started> started = {fetch("slow.wav", quick), fetch("slow.wav", quick), fetch("slow.wav", quick)};
+    ASSERT_TRUE(allDeleted(started));
+    EXPECT_EQ(transfers("slow.wav"), 1);
+    for (const Started& one : started) {
+        EXPECT_EQ(one.record->events, (std::vector<std::string>{"timeout"}));
+        EXPECT_NE(one.record->json.find("slow.wav"), std::string::npos) << one.record->json;
+        EXPECT_EQ(one.record->deletions, 1);
+    }
+
+    released = true;
+    Started retry = fetch("slow.wav", quick);
+    ASSERT_TRUE(allDeleted({retry}));
+    EXPECT_EQ(retry.record->events, (std::vector<std::string>{"header", "success"}));
+    EXPECT_EQ(transfers("slow.wav"), 2);
+}
+
+TEST_F(SharedDownloadTest, AbortingSomeWaitersLeavesTheOthersTheirDownload) {
+    // The first request carries the transfer; aborting it and one joiner must not stop it.
+    std::vector<Started> started = {fetch("pop.wav"), fetch("pop.wav"), fetch("pop.wav")};
+    ASSERT_TRUE(runUntil(tasks, [&] { return transfers("pop.wav") == 1; }));
+    network->abort(started[0].id);
+    network->abort(started[1].id);
+    released = true;
+    ASSERT_TRUE(allDeleted(started));
+    EXPECT_EQ(started[0].record->events, (std::vector<std::string>{"abort"}));
+    EXPECT_EQ(started[1].record->events, (std::vector<std::string>{"abort"}));
+    EXPECT_EQ(started[2].record->events, (std::vector<std::string>{"header", "success"}));
+    EXPECT_EQ(readFileText(started[2].record->path), kBody);
+    EXPECT_EQ(transfers("pop.wav"), 1);
+}
+
+TEST_F(SharedDownloadTest, WhenEveryWaiterAbortsTheTransferStopsAndNobodyJoinsIt) {
+    std::vector<Started> started = {fetch("gone.wav"), fetch("gone.wav")};
+    ASSERT_TRUE(runUntil(tasks, [&] { return transfers("gone.wav") == 1; }));
+    network->abort(started[1].id);
+    network->abort(started[0].id);
+    Started fresh = fetch("gone.wav");
+    released = true;
+    ASSERT_TRUE(allDeleted(started));
+    ASSERT_TRUE(allDeleted({fresh}));
+    for (const Started& one : started) {
+        EXPECT_EQ(one.record->events, (std::vector<std::string>{"abort"}));
+        EXPECT_EQ(one.record->deletions, 1);
+    }
+    EXPECT_EQ(fresh.record->events, (std::vector<std::string>{"header", "success"}));
+    EXPECT_EQ(transfers("gone.wav"), 2);
+}
+
+TEST_F(SharedDownloadTest, RequestsThatMayGetADifferentAnswerDownloadOnTheirOwn) {
+    struct Case {
+        const char* file;
+        std::function<void(RequestInfo&)> adjust;
+    };
+    const std::vector<Case> cases = {
+        {"header.wav", [](RequestInfo& info) { info.headers.push_back("X-Player: 2"); }},
+        {"whole.wav", [](RequestInfo& info) { info.readWhole = true; }},
+        {"timeout.wav", [](RequestInfo& info) { info.timeout = 5000; }},
+        {"memory.wav", [](RequestInfo& info) { info.type = GetToMemory; }},
+    };
+    std::vector<Started> started;
+    for (const Case& one : cases) {
+        started.push_back(fetch(one.file));
+        started.push_back(fetch(one.file, one.adjust));
+    }
+    released = true;
+    ASSERT_TRUE(allDeleted(started));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(transfers(cases[i].file), 2) << cases[i].file;
+        EXPECT_EQ(started[2 * i].record->finalEvent(), "success") << cases[i].file;
+        EXPECT_EQ(started[2 * i + 1].record->finalEvent(), "success") << cases[i].file;
+    }
+}
+
+}  // namespace
+}  // namespace tavix::test
