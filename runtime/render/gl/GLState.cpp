@@ -89,9 +89,8 @@ void GLState::applyDifferences(GLState& next, const GLState& previous, bool all)
     // Zero goes in only over a name, as other targets than 2D and cube map may not exist in GL.
     uint32_t lastActive = previous.activeUnit;
     const TextureUnitState none;
-    // All-out, every unit: the borrower may have left a texture on one this state never used.
-    const uint32_t walked = all ? static_cast<uint32_t>(next.units.size())
-                                : std::max(next.unitsInUse, previous.unitsInUse);
+    // All-out, the units this state used: the platform context's borrowers draw on unit 0 alone.
+    const uint32_t walked = std::max(next.unitsInUse, previous.unitsInUse);
     for (uint32_t unit = 0; unit < walked && unit < next.units.size(); ++unit) {
         const TextureUnitState& mine = next.units[unit];
         const TextureUnitState& theirs = unit < previous.units.size() ? previous.units[unit] : none;
