@@ -70,13 +70,17 @@ TEST(PlayerFrame, PictureLandsAtTheViewsPlaceInTheWindow) {
     }
 }
 
-// A game whose page canvas covers the window; it clears red, then blue inside a scissor box, every
-// frame.
-const char* kScissorGame = R"(
+// The start of a game whose page canvas covers the window.
+const std::string kPageCanvas = R"(
 var canvas = document.createElement("canvas");
 canvas.width = 32;
 canvas.height = 48;
 document.body.appendChild(canvas);
+)";
+
+// A game whose page canvas covers the window; it clears red, then blue inside a scissor box, every
+// frame.
+const std::string kScissorGame = kPageCanvas + R"(
 var gl = canvas.getContext("webgl");
 function frame() {
     gl.disable(gl.SCISSOR_TEST);
@@ -153,11 +157,7 @@ public:
 };
 
 // A 2D game filling one blue rectangle every frame (its blending is set up once).
-const char* kRectangleGame = R"(
-var canvas = document.createElement("canvas");
-canvas.width = 32;
-canvas.height = 48;
-document.body.appendChild(canvas);
+const std::string kRectangleGame = kPageCanvas + R"(
 var ctx = canvas.getContext("2d");
 ctx.fillStyle = "#0000ff";
 function frame() {
