@@ -235,8 +235,16 @@ bool TavixEAGLView::presentTexture(GLuint texture, int width, int height) {
     if (!app || texture == 0) {
         return false;
     }
-    oskit::HostWindow& window = app->window();
-    oskit::gl::ContextScope scope(app->rootContext(), window.surface());
+    // The copy's own GL goes past the mirrors; the game's state comes back whole afterwards.
+    GLContext::lendApplicationContext();
+    const bool copied = copyToWindow(*app, texture, width, height);
+    GLContext::reclaimApplicationContext();
+    return copied;
+}
+
+bool TavixEAGLView::copyToWindow(oskit::Application& app, GLuint texture, int width, int height) {
+    oskit::HostWindow& window = app.window();
+    oskit::gl::ContextScope scope(app.rootContext(), window.surface());
     if (!m_blit) {
         m_blit = std::make_unique<Blit>();
     }
@@ -316,8 +324,12 @@ GLuint TavixEAGLView::windowStorage(int index) {
         return 0;
     }
     if (m_windowStorageFor != (m_opaque ? 1 : 0)) {
-        oskit::gl::ContextScope scope(app->rootContext(), window.surface());
-        matchWindowOpacity(window);
+        GLContext::lendApplicationContext();
+        {
+            oskit::gl::ContextScope scope(app->rootContext(), window.surface());
+            matchWindowOpacity(window);
+        }
+        GLContext::reclaimApplicationContext();
     }
     // The game's alpha stays in the storage (it reads it back): the window must show it as the view
     // asks, solid or not, by itself.

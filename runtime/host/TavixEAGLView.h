@@ -6,6 +6,10 @@
 #include "runtime/host/EAGLLayer.h"
 #include "runtime/host/ScreenAdapter.h"
 
+namespace oskit {
+class Application;
+}
+
 namespace tavix {
 
 class iOSNativeContext;
@@ -65,6 +69,8 @@ private:
 
     // Makes the window show pixels solid or not as the view does (root context current).
     void matchWindowOpacity(oskit::HostWindow& window);
+    // Draws `texture` into the window's storage on the application's context.
+    bool copyToWindow(oskit::Application& app, GLuint texture, int width, int height);
 
     iOSNativeContext* m_nctx = nullptr;
     ScreenRect m_frame;

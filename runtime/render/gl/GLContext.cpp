@@ -33,6 +33,8 @@ std::array<int, 4> meet(const std::array<int, 4>& a, const std::array<int, 4>& b
 
 std::atomic<int> g_nextId{0};
 GLContext* g_current = nullptr;
+// The root drawing on the application's root context, if any.
+GLContext* g_onApplication = nullptr;
 unsigned g_previousDrawCalls = 0;
 
 std::unique_ptr<oskit::gl::Context> makePlatformContext(GLContext* parent) {
@@ -40,7 +42,7 @@ std::unique_ptr<oskit::gl::Context> makePlatformContext(GLContext* parent) {
         const oskit::gl::Context& share = parent->platformContext();
         return std::make_unique<oskit::gl::Context>(share.displayPtr(), &share);
     }
-    // The view's context shares with the application's, which copies its picture to the window.
+    // A further root shares with the application's context, which copies pictures to the window.
     if (oskit::Application* app = oskit::Application::current()) {
         const oskit::gl::Context& root = app->rootContext();
         return std::make_unique<oskit::gl::Context>(root.displayPtr(), &root);
@@ -58,6 +60,16 @@ std::shared_ptr<GLShareGroup> shareGroupFor(GLContext* parent) {
         return GLState::processShareGroup();
     }
     return std::make_shared<GLShareGroup>();
+}
+
+// Makes `platform` current unless it is; the application's with the window's surface, as the
+// application binds it, so that handing it back to the application switches nothing.
+void bindPlatform(const oskit::gl::Context& platform, bool onApplication) {
+    if (platform.isCurrent()) {
+        return;
+    }
+    oskit::Application* app = onApplication ? oskit::Application::current() : nullptr;
+    platform.makeCurrent(app ? app->window().surface() : nullptr);
 }
 
 }  // namespace
@@ -78,15 +90,23 @@ bool hasGLExtension(const char* extensions, const char* name) {
 
 GLContext::GLContext(GLContext* parent, int kind, Platform platform)
     : m_kind(kind), m_parent(parent), m_id(g_nextId.fetch_add(1)) {
+    oskit::Application* app = parent ? nullptr : oskit::Application::current();
     if (parent && platform == Platform::Parents) {
         m_host = parent->m_host;
+    } else if (app && !g_onApplication) {
+        // The application's own code has drawn on it: the first switch issues the whole record.
+        m_platform = &app->rootContext();
+        m_lent = true;
+        g_onApplication = this;
     } else {
         m_eagl = makePlatformContext(parent);
+        m_platform = m_eagl.get();
     }
-    m_host->m_eagl->makeCurrent(nullptr);
+    bindPlatform(*m_host->m_platform, m_host == g_onApplication);
     m_glState = std::make_unique<GLState>(shareGroupFor(parent));
-    if (!ownsPlatformContext()) {
-        // The first switch must find the table, to turn off the attributes the host's state left on.
+    const bool sharedPlatform = !ownsPlatformContext() || m_lent;
+    if (sharedPlatform) {
+        // The first switch must find the table, to turn off the attributes the state before left on.
         m_glState->initVertexAttribs();
     }
     makeCurrent();
@@ -102,7 +122,7 @@ GLContext::GLContext(GLContext* parent, int kind, Platform platform)
         m_depth24 = hasGLExtension(extensions, "GL_OES_depth24");
     }
     createFramebuffer();
-    if (ownsPlatformContext()) {
+    if (!sharedPlatform) {
         m_glState->initVertexAttribs();
     }
 }
@@ -128,10 +148,17 @@ GLContext::~GLContext() {
         if (m_parent) {
             --m_parent->m_childCount;
             m_parent->makeCurrent();
+        } else if (this == g_onApplication) {
+            // The application keeps drawing on it, expecting a fresh context's state.
+            GLState::lendPlatform(*m_glState);
+            g_current = nullptr;
         } else {
             oskit::gl::Context::clearCurrent();
             g_current = nullptr;
         }
+    }
+    if (this == g_onApplication) {
+        g_onApplication = nullptr;
     }
     if (m_host->m_platformState == m_glState.get()) {
         m_host->m_platformState = nullptr;
@@ -149,10 +176,10 @@ int GLContext::peekNextId() {
 }
 
 void GLContext::makeCurrent() {
-    const oskit::gl::Context& platform = *m_host->m_eagl;
+    const oskit::gl::Context& platform = *m_host->m_platform;
     // The platform context may have been switched away by the host between two runtime entries;
     // the check reads the thread's recorded binding, not EGL.
-    if (g_current == this && platform.isCurrent()) {
+    if (g_current == this && platform.isCurrent() && !m_host->m_lent) {
         return;
     }
     if (g_current && g_current->m_host != m_host &&
@@ -168,12 +195,36 @@ void GLContext::makeCurrent() {
     if (m_host != this) {
         m_host->m_childWorkUnflushed = true;
     }
-    platform.makeCurrent(nullptr);
-    // GL holds the state of the context that was current on this platform context last; only what
-    // differs from it is issued.
-    GLState::makeCurrent(m_host->m_platformState, false);
-    GLState::makeCurrent(m_glState.get(), true);
+    bindPlatform(platform, m_host == g_onApplication);
+    if (m_host->m_lent) {
+        GLState::reclaimPlatform(*m_glState);
+        m_host->m_lent = false;
+    } else {
+        // GL holds the state of the context that was current on this platform context last; only
+        // what differs from it is issued.
+        GLState::makeCurrent(m_host->m_platformState, false);
+        GLState::makeCurrent(m_glState.get(), true);
+    }
     m_host->m_platformState = m_glState.get();
+}
+
+void GLContext::lendApplicationContext() {
+    GLContext* host = g_onApplication;
+    if (!host || host->m_lent) {
+        return;
+    }
+    bindPlatform(*host->m_platform, true);
+    if (host->m_platformState) {
+        GLState::lendPlatform(*host->m_platformState);
+    }
+    host->m_lent = true;
+}
+
+void GLContext::reclaimApplicationContext() {
+    GLContext* host = g_onApplication;
+    if (host && host->m_lent && g_current && g_current->m_host == host && host->m_platform->isCurrent()) {
+        g_current->makeCurrent();
+    }
 }
 
 void GLContext::createFramebuffer() {

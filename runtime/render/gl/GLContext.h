@@ -36,8 +36,9 @@ public:
     enum class Platform { Own, Parents };
 
     // Makes a new platform context (sharing the parent's objects), or takes the parent's, makes it
-    // current and creates the default framebuffer. A root shares with the application's root context
-    // when there is one, and always has its own.
+    // current and creates the default framebuffer. A root draws on the application's root context
+    // when there is one (entering and leaving a frame then switches no platform context), else has
+    // its own.
     GLContext(GLContext* parent, int kind, Platform platform = Platform::Own);
     virtual ~GLContext();
     GLContext(const GLContext&) = delete;
@@ -60,8 +61,16 @@ public:
     bool packedDepthStencil() const { return m_packedDepthStencil; }
     GLState* glState() const { return m_glState.get(); }
     // The platform context it draws on: its own or an ancestor's.
-    const oskit::gl::Context& platformContext() const { return *m_host->m_eagl; }
+    const oskit::gl::Context& platformContext() const { return *m_host->m_platform; }
     bool ownsPlatformContext() const { return m_host == this; }
+
+    // Around GL code outside the mirrors on the application's root context (the application's
+    // frame, its present, the view's copy to the window): lending gives that code a fresh
+    // context's state, making it current first when it is not; taking it back re-issues the
+    // current context's whole record, when its platform context is the application's and current.
+    // No-ops without a root drawing on the application's context.
+    static void lendApplicationContext();
+    static void reclaimApplicationContext();
 
     GLuint getDefaultFramebuffer() const { return m_framebuffer; }
     // A root without one first makes it with stencil storage of the physical screen size.
@@ -154,6 +163,11 @@ private:
     GLuint m_stencilRenderbuffer = 0;
     GLuint m_depthRenderbuffer = 0;
     std::unique_ptr<oskit::gl::Context> m_eagl;
+    // The platform context it draws on when it has one: its own, or the application's root.
+    const oskit::gl::Context* m_platform = nullptr;
+    // On a root drawing on the application's root context: GL code outside the mirrors may have
+    // changed its state since it was lent (the next switch issues the whole record).
+    bool m_lent = false;
     // The context whose platform context this one draws on (itself when it has one).
     GLContext* m_host = this;
     // On a host: the mirror its platform context's GL state matches, that of whichever context

@@ -62,7 +62,22 @@ void GLState::makeCurrent(GLState* state, bool reapply) {
     s_current = state;
 }
 
-void GLState::applyDifferences(GLState& next, const GLState& previous) {
+void GLState::lendPlatform(const GLState& from) {
+    // One fresh state, kept for good: it records nothing a share group could forget.
+    static GLState* const fresh = [] {
+        auto* state = new GLState(std::make_shared<GLShareGroup>());
+        state->initVertexAttribs();
+        return state;
+    }();
+    applyDifferences(*fresh, from);
+}
+
+void GLState::reclaimPlatform(GLState& state) {
+    applyDifferences(state, state, true);
+    s_current = &state;
+}
+
+void GLState::applyDifferences(GLState& next, const GLState& previous, bool all) {
     const GLFunctions& f = gl();
     f.bindBuffer(GL_ARRAY_BUFFER, next.arrayBuffer);
     f.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, next.elementArrayBuffer);
@@ -74,11 +89,12 @@ void GLState::applyDifferences(GLState& next, const GLState& previous) {
     // Zero goes in only over a name, as other targets than 2D and cube map may not exist in GL.
     uint32_t lastActive = previous.activeUnit;
     const TextureUnitState none;
+    // All-out, the units this state used: the platform context's borrowers draw on unit 0 alone.
     const uint32_t walked = std::max(next.unitsInUse, previous.unitsInUse);
     for (uint32_t unit = 0; unit < walked && unit < next.units.size(); ++unit) {
         const TextureUnitState& mine = next.units[unit];
         const TextureUnitState& theirs = unit < previous.units.size() ? previous.units[unit] : none;
-        bool differs = false;
+        bool differs = all;
         for (const auto& target : kTextureTargets) {
             differs = differs || mine.*target.name != theirs.*target.name;
         }
@@ -89,12 +105,14 @@ void GLState::applyDifferences(GLState& next, const GLState& previous) {
         lastActive = unit;
         for (const auto& target : kTextureTargets) {
             const GLuint name = mine.*target.name;
-            if (name != 0 || theirs.*target.name != 0) {
+            // All-out, the targets every context has are bound even to zero.
+            const bool everywhere = all && (target.target == GL_TEXTURE_2D || target.target == GL_TEXTURE_CUBE_MAP);
+            if (name != 0 || theirs.*target.name != 0 || everywhere) {
                 f.bindTexture(target.target, name);
             }
         }
     }
-    if (lastActive != next.activeUnit) {
+    if (lastActive != next.activeUnit || all) {
         f.activeTexture(GL_TEXTURE0 + next.activeUnit);
     }
 
@@ -102,53 +120,53 @@ void GLState::applyDifferences(GLState& next, const GLState& previous) {
 
     for (const auto& entry : kCapabilities) {
         bool on = next.*entry.flag;
-        if (on != previous.*entry.flag) {
+        if (all || on != previous.*entry.flag) {
             (on ? f.enable : f.disable)(entry.cap);
         }
     }
 
-    if (next.blendSrcRGB != previous.blendSrcRGB || next.blendDstRGB != previous.blendDstRGB ||
+    if (all || next.blendSrcRGB != previous.blendSrcRGB || next.blendDstRGB != previous.blendDstRGB ||
         next.blendSrcAlpha != previous.blendSrcAlpha || next.blendDstAlpha != previous.blendDstAlpha) {
         f.blendFuncSeparate(next.blendSrcRGB, next.blendDstRGB, next.blendSrcAlpha, next.blendDstAlpha);
     }
-    if (next.blendEquationRGB != previous.blendEquationRGB || next.blendEquationAlpha != previous.blendEquationAlpha) {
+    if (all || next.blendEquationRGB != previous.blendEquationRGB || next.blendEquationAlpha != previous.blendEquationAlpha) {
         f.blendEquationSeparate(next.blendEquationRGB, next.blendEquationAlpha);
     }
 
     for (const auto& face : kStencilFaces) {
-        if (next.*face.func != previous.*face.func || next.*face.ref != previous.*face.ref ||
+        if (all || next.*face.func != previous.*face.func || next.*face.ref != previous.*face.ref ||
             next.*face.valueMask != previous.*face.valueMask) {
             f.stencilFuncSeparate(face.face, next.*face.func, next.*face.ref, next.*face.valueMask);
         }
     }
     for (const auto& face : kStencilFaces) {
-        if (next.*face.writeMask != previous.*face.writeMask) {
+        if (all || next.*face.writeMask != previous.*face.writeMask) {
             f.stencilMaskSeparate(face.face, next.*face.writeMask);
         }
     }
     for (const auto& face : kStencilFaces) {
-        if (next.*face.fail != previous.*face.fail || next.*face.depthFail != previous.*face.depthFail ||
+        if (all || next.*face.fail != previous.*face.fail || next.*face.depthFail != previous.*face.depthFail ||
             next.*face.pass != previous.*face.pass) {
             f.stencilOpSeparate(face.face, next.*face.fail, next.*face.depthFail, next.*face.pass);
         }
     }
 
-    if (std::memcmp(next.clearColorValue.data(), previous.clearColorValue.data(),
+    if (all || std::memcmp(next.clearColorValue.data(), previous.clearColorValue.data(),
                     sizeof next.clearColorValue)) {
         const auto& c = next.clearColorValue;
         f.clearColor(c[0], c[1], c[2], c[3]);
     }
-    if (next.clearDepthValue != previous.clearDepthValue) {
+    if (all || next.clearDepthValue != previous.clearDepthValue) {
         f.clearDepthf(next.clearDepthValue);
     }
-    if (next.clearStencilValue != previous.clearStencilValue) {
+    if (all || next.clearStencilValue != previous.clearStencilValue) {
         f.clearStencil(next.clearStencilValue);
     }
-    if (next.colorMaskValue != previous.colorMaskValue) {
+    if (all || next.colorMaskValue != previous.colorMaskValue) {
         const auto& m = next.colorMaskValue;
         f.colorMask(m[0], m[1], m[2], m[3]);
     }
-    if (next.depthMaskValue != previous.depthMaskValue) {
+    if (all || next.depthMaskValue != previous.depthMaskValue) {
         f.depthMask(next.depthMaskValue ? GL_TRUE : GL_FALSE);
     }
 
@@ -160,16 +178,16 @@ void GLState::applyDifferences(GLState& next, const GLState& previous) {
         f.viewport(v[0], v[1], v[2], v[3]);
     }
 
-    if (next.cullFaceMode != previous.cullFaceMode) {
+    if (all || next.cullFaceMode != previous.cullFaceMode) {
         f.cullFace(next.cullFaceMode);
     }
-    if (next.frontFaceMode != previous.frontFaceMode) {
+    if (all || next.frontFaceMode != previous.frontFaceMode) {
         f.frontFace(next.frontFaceMode);
     }
-    if (next.packAlignment != previous.packAlignment) {
+    if (all || next.packAlignment != previous.packAlignment) {
         f.pixelStorei(GL_PACK_ALIGNMENT, next.packAlignment);
     }
-    if (next.unpackAlignment != previous.unpackAlignment) {
+    if (all || next.unpackAlignment != previous.unpackAlignment) {
         f.pixelStorei(GL_UNPACK_ALIGNMENT, next.unpackAlignment);
     }
 
@@ -180,7 +198,7 @@ void GLState::applyDifferences(GLState& next, const GLState& previous) {
     for (std::size_t i = 0; i < next.vertexAttribs.size(); ++i) {
         VertexAttribState& a = next.vertexAttribs[i];
         GLuint index = static_cast<GLuint>(i);
-        const bool wasEnabled = i < previous.vertexAttribs.size() && previous.vertexAttribs[i].enabled;
+        const bool wasEnabled = all || (i < previous.vertexAttribs.size() && previous.vertexAttribs[i].enabled);
         a.heldDisabled = a.enabled && a.buffer == 0;
         if (a.enabled && !a.heldDisabled) {
             f.enableVertexAttribArray(index);

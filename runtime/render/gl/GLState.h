@@ -99,6 +99,13 @@ public:
     // Makes `state` the current mirror; with `reapply` (both states run on one platform context)
     // first issues what differs from the state that was current.
     static void makeCurrent(GLState* state, bool reapply);
+    // Lends the platform context to GL code that does not go through a mirror (the application's
+    // own drawing and present): GL goes from `from` to a fresh context's state, which that code
+    // expects. The current mirror stays as it was.
+    static void lendPlatform(const GLState& from);
+    // Takes a lent platform context back: everything `state` records is issued (the borrower
+    // changed what it pleased), and `state` becomes the current mirror.
+    static void reclaimPlatform(GLState& state);
 
     // The record, in the order the re-apply walks it.
     uint32_t unitsInUse = 1;  // one more than the highest unit ever made active
@@ -302,7 +309,8 @@ public:
     static void rebindContextFramebuffer(const GLState& contextState);
 
 private:
-    static void applyDifferences(GLState& next, const GLState& previous);
+    // With `all`, issues everything `next` records, whatever `previous` holds.
+    static void applyDifferences(GLState& next, const GLState& previous, bool all = false);
 
     TextureUnitState* activeUnitState();
     VertexAttribState* attrib(GLuint index);

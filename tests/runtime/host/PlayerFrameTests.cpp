@@ -5,10 +5,12 @@
 #include <array>
 #include <string>
 
+#include "oskit/app/FrameOverlay.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/host/TavixRTRootView.h"
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/render/gl/GLContext.h"
+#include "runtime/render/gl/GLState.h"
 #include "tests/runtime/host/HostTestSupport.h"
 
 namespace tavix {
@@ -68,13 +70,17 @@ TEST(PlayerFrame, PictureLandsAtTheViewsPlaceInTheWindow) {
     }
 }
 
-// A game whose page canvas covers the window; it clears red, then blue inside a scissor box, every
-// frame.
-const char* kScissorGame = R"(
+// The start of a game whose page canvas covers the window.
+const std::string kPageCanvas = R"(
 var canvas = document.createElement("canvas");
 canvas.width = 32;
 canvas.height = 48;
 document.body.appendChild(canvas);
+)";
+
+// A game whose page canvas covers the window; it clears red, then blue inside a scissor box, every
+// frame.
+const std::string kScissorGame = kPageCanvas + R"(
 var gl = canvas.getContext("webgl");
 function frame() {
     gl.disable(gl.SCISSOR_TEST);
@@ -131,6 +137,91 @@ TEST(PlayerFrame, ScissorBoxMovesWithTheViewForTheKeyboard) {
         host.ticks(3);
         EXPECT_EQ(blueBox(last, last.height), before);
     }
+}
+
+// Draws a green square in the window's lower left corner over every frame, noting whether
+// blending was on when it began, and leaves blending on with a function that draws nothing.
+class CornerOverlay : public oskit::FrameOverlay {
+public:
+    void drawOverlay(const oskit::FrameTick&) override {
+        blendFound = blendFound || glIsEnabled(GL_BLEND);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 2, 2);
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ZERO, GL_ZERO);
+    }
+    bool blendFound = false;
+};
+
+// A 2D game filling one blue rectangle every frame (its blending is set up once).
+const std::string kRectangleGame = kPageCanvas + R"(
+var ctx = canvas.getContext("2d");
+ctx.fillStyle = "#0000ff";
+function frame() {
+    ctx.clearRect(0, 0, 32, 48);
+    ctx.fillRect(4, 6, 8, 10);
+    requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+)";
+
+// The game draws on the application's own GL context, which the application draws on between the
+// game's frames: each side finds its own GL state every frame (the application no blending, the
+// game its own blend function), and both pictures land.
+TEST(PlayerFrame, GameAndApplicationKeepTheirGLStateApartOnOneContext) {
+    CornerOverlay overlay;
+    HostFixture host(kRectangleGame);
+    host.app->setOverlay(&overlay);
+    oskit::gl::Image last;
+    host.app->addFrameSink([&](const oskit::PresentedFrame& frame) { last = frame.image; });
+    host.startGame();
+    EXPECT_EQ(&host.context()->glContext()->platformContext(), &host.app->rootContext());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        host.ticks(2);
+        ASSERT_FALSE(last.empty());
+        EXPECT_EQ(blueBox(last, last.height), (std::array<int, 4>{4, 6, 11, 15}));
+        const auto corner = last.pixel(1, last.height - 1);
+        EXPECT_EQ(corner[1], 255);
+        EXPECT_EQ(corner[2], 0);
+    }
+    EXPECT_FALSE(overlay.blendFound);
+    host.app->setOverlay(nullptr);
+}
+
+// Lent to the application, the context shows a fresh state whatever the game's mirror records;
+// taken back, it shows the game's again whatever the application left.
+TEST(PlayerFrame, LendingTheApplicationsContextSwapsFreshAndGameStates) {
+    HostFixture host;
+    host.startGame();
+    host.ticks(2);
+    GLContext* game = host.context()->glContext();
+    game->makeCurrent();
+    GLState::enable(GL_BLEND);
+    GLState::blendFunc(GL_SRC_ALPHA, GL_ONE);
+    GLState::disable(GL_DITHER);
+    GLState::colorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_TRUE);
+    const auto read = [] {
+        GLint source = 0;
+        GLboolean mask[4] = {};
+        glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        return std::array<int, 5>{glIsEnabled(GL_BLEND), glIsEnabled(GL_DITHER), glIsEnabled(GL_SCISSOR_TEST),
+                                  source, mask[1]};
+    };
+    GLContext::lendApplicationContext();
+    EXPECT_EQ(read(), (std::array<int, 5>{GL_FALSE, GL_TRUE, GL_FALSE, GL_ONE, GL_TRUE}));
+    glEnable(GL_SCISSOR_TEST);
+    glBlendFunc(GL_ZERO, GL_ZERO);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLContext::reclaimApplicationContext();
+    EXPECT_EQ(read(), (std::array<int, 5>{GL_TRUE, GL_FALSE, GLState::current()->scissorTest, GL_SRC_ALPHA, GL_FALSE}));
+    GLState::enable(GL_DITHER);
+    GLState::disable(GL_BLEND);
+    GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 TEST(PlayerFrame, RunningFrameThatDrewNothingIsNotPresentedUnlessOnTickReturnsFalse) {
