@@ -124,22 +124,22 @@ std::int32_t Network::request(RequestInfo info, std::unique_ptr<UrlRequestListen
         return -1;
     }
     std::int32_t id = task->id;
-    if (joinRunningDownload(task)) {
+    // Worked out once: both the join and the opening of a new shared download look it up.
+    const std::optional<std::string> key = sharedDownloadKey(task->request);
+    if (key && joinRunningDownload(*key, task)) {
         return id;
     }
     if (!startTask(*task)) {
         return -1;
     }
-    openSharedDownload(task);
+    if (key) {
+        openSharedDownload(*key, task);
+    }
     return id;
 }
 
-bool Network::joinRunningDownload(const std::shared_ptr<HttpTask>& task) {
-    std::optional<std::string> key = sharedDownloadKey(task->request);
-    if (!key) {
-        return false;
-    }
-    auto found = m_downloads.find(*key);
+bool Network::joinRunningDownload(const std::string& key, const std::shared_ptr<HttpTask>& task) {
+    auto found = m_downloads.find(key);
     if (found == m_downloads.end()) {
         return false;
     }
@@ -148,16 +148,12 @@ bool Network::joinRunningDownload(const std::shared_ptr<HttpTask>& task) {
     return true;
 }
 
-void Network::openSharedDownload(const std::shared_ptr<HttpTask>& task) {
-    std::optional<std::string> key = sharedDownloadKey(task->request);
-    if (!key) {
-        return;
-    }
+void Network::openSharedDownload(const std::string& key, const std::shared_ptr<HttpTask>& task) {
     auto download = std::make_shared<SharedDownload>();
-    download->key = *key;
+    download->key = key;
     download->leader = task;
     task->shared = download;
-    m_downloads.insert_or_assign(*key, std::move(download));
+    m_downloads.insert_or_assign(key, std::move(download));
 }
 
 void Network::closeSharedDownload(const SharedDownload& download) {

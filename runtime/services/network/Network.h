@@ -72,10 +72,10 @@ private:
     void appendValidators(HttpTask& task);
     void restartAfterRedirect(const std::shared_ptr<HttpTask>& task);
     bool startTask(HttpTask& task);
-    // An asynchronous GET into the cache identical to a running one waits for that download;
-    // true when the task joined one.
-    bool joinRunningDownload(const std::shared_ptr<HttpTask>& task);
-    void openSharedDownload(const std::shared_ptr<HttpTask>& task);
+    // An asynchronous GET into the cache identical to a running one (same sharedDownloadKey) waits
+    // for that download; true when the task joined one.
+    bool joinRunningDownload(const std::string& key, const std::shared_ptr<HttpTask>& task);
+    void openSharedDownload(const std::string& key, const std::shared_ptr<HttpTask>& task);
     // Takes a download out of the running ones, so that later requests start their own.
     void closeSharedDownload(const SharedDownload& download);
     // Network::abort for a request of a shared download; false when its transfer is to stop.
