@@ -13,8 +13,9 @@ using webgltest::kGLHelpers;
 using webgltest::WebGLHostTest;
 
 // source(kind) binds a framebuffer whose 6 x 6 attachment (a texture or a renderbuffer) is red;
-// yellow() gives an 8 x 8 yellow texture; texels(t) and bytes(px) spell 8 x 8 pixels "R" red, "Y"
-// yellow, "0" zeros, "7" untouched 7s, "?" anything else, rows from the bottom.
+// readBound(x, y) reads 8 x 8 pixels of the bound framebuffer over 7s; yellow() gives an 8 x 8
+// yellow texture; texels(t) and bytes(px) spell 8 x 8 pixels "R" red, "Y" yellow, "0" zeros, "7"
+// untouched 7s, "?" anything else, rows from the bottom.
 constexpr const char* kEdges = R"(
 function source(kind) {
     var f = gl.createFramebuffer();
@@ -68,12 +69,15 @@ function copy(kind, x, y, sub) {
     }
     return texels(t, from);
 }
-function read(kind, x, y) {
-    source(kind);
+function readBound(x, y) {
     var px = new Uint8Array(8 * 8 * 4);
     px.fill(7);
     gl.readPixels(x, y, 8, 8, 0x1908, 0x1401, px);
     return bytes(px);
+}
+function read(kind, x, y) {
+    source(kind);
+    return readBound(x, y);
 }
 )";
 
@@ -175,10 +179,7 @@ function attached(how) {
 }
 function readAttached(how, x, y) {
     attached(how);
-    var px = new Uint8Array(8 * 8 * 4);
-    px.fill(7);
-    gl.readPixels(x, y, 8, 8, 0x1908, 0x1401, px);
-    return bytes(px);
+    return readBound(x, y);
 }
 )");
     const int corners[][2] = {{-2, -2}, {3, 4}};
