@@ -237,12 +237,12 @@ bool TavixEAGLView::presentTexture(GLuint texture, int width, int height) {
     }
     // The copy's own GL goes past the mirrors; the game's state comes back whole afterwards.
     GLContext::lendApplicationContext();
-    const bool copied = copyToWindow(*app, texture, width, height);
+    copyToWindow(*app, texture, width, height);
     GLContext::reclaimApplicationContext();
-    return copied;
+    return true;
 }
 
-bool TavixEAGLView::copyToWindow(oskit::Application& app, GLuint texture, int width, int height) {
+void TavixEAGLView::copyToWindow(oskit::Application& app, GLuint texture, int width, int height) {
     oskit::HostWindow& window = app.window();
     oskit::gl::ContextScope scope(app.rootContext(), window.surface());
     if (!m_blit) {
@@ -275,7 +275,7 @@ bool TavixEAGLView::copyToWindow(oskit::Application& app, GLuint texture, int wi
             glDisable(GL_SCISSOR_TEST);
         }
         m_presented = true;
-        return glGetError() == GL_NO_ERROR;
+        return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, window.framebuffer());
     glViewport(x, y, width, height);
@@ -296,7 +296,6 @@ bool TavixEAGLView::copyToWindow(oskit::Application& app, GLuint texture, int wi
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     m_presented = true;
-    return glGetError() == GL_NO_ERROR;
 }
 
 void TavixEAGLView::matchWindowOpacity(oskit::HostWindow& window) {

@@ -69,8 +69,9 @@ private:
 
     // Makes the window show pixels solid or not as the view does (root context current).
     void matchWindowOpacity(oskit::HostWindow& window);
-    // Draws `texture` into the window's storage on the application's context.
-    bool copyToWindow(oskit::Application& app, GLuint texture, int width, int height);
+    // Draws `texture` into the window's storage on the application's context. Asks GL nothing: an
+    // answer waits for the driver's thread, and the error flag it would clear is the game's.
+    void copyToWindow(oskit::Application& app, GLuint texture, int width, int height);
 
     iOSNativeContext* m_nctx = nullptr;
     ScreenRect m_frame;

@@ -104,7 +104,6 @@ bool VectorGLBackend::create() {
     m_derivatives = (" " + list + " ").find(" GL_OES_standard_derivatives ") != std::string::npos;
     m_softwareRaster = rendersInSoftware();
     checkError("create done");
-    GLState::finish();
     return true;
 }
 

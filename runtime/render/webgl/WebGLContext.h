@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "runtime/core/Variant.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/webgl/WebGLArgs.h"
+#include "runtime/render/webgl/WebGLObject.h"
 
 namespace tavix {
 
@@ -363,9 +365,9 @@ private:
                               const std::function<void(std::vector<uint8_t>&)>& read);
     // The part of a rectangle inside [0, width) x [0, height).
     static DrawingBufferPart partInside(GLint x, GLint y, GLsizei w, GLsizei h, int64_t width, int64_t height);
-    // The size of the colour attachment of the bound framebuffer object; false when none is bound
-    // or GL cannot tell it.
-    bool framebufferObjectSize(int64_t& width, int64_t& height) const;
+    // The size of the colour attachment of the bound framebuffer object, from the attachment's
+    // record, or else from GL (and then recorded); false when none is bound or GL cannot tell it.
+    bool framebufferObjectSize(int64_t& width, int64_t& height);
     // The rectangle's part inside the bound framebuffer object when it reaches past its edges;
     // false when no object is bound or the rectangle lies within it (GL reads it as it is).
     bool pastFramebufferObject(GLint x, GLint y, GLsizei width, GLsizei height, DrawingBufferPart& inside);
@@ -424,6 +426,12 @@ private:
     // image upload (wholly, or `partial`ly, even from an image): the file that filled that level no
     // longer describes it.
     void forgetTextureFile(GLenum target, GLint level, bool partial);
+    // The texture object the active unit has bound for `target` (a cube face counts as the cube
+    // map); null when none or not a WebGL texture.
+    WebGLTexture* boundTextureObject(GLenum target) const;
+    // After a call that gives `level` of the texture bound to `target` new storage: its size when
+    // GL surely takes the call, none when GL decides or may refuse it.
+    void recordLevelSize(GLenum target, GLint level, std::optional<StorageSize> size);
     bool vertexIndexValid(const char* operation, GLuint index);
     // --- WebGL's argument checks (WebGLContextChecks.cpp): false, with the error reported, when a
     // call is refused before it reaches GL.

@@ -284,6 +284,13 @@ void WebGLContext::renderbufferStorage(GLenum target, GLenum internalFormat, GLs
         reportError("renderbufferStorage", GL_INVALID_VALUE, "size out of range");
         return;
     }
+    // The checks leave GL nothing to refuse but memory: the size is recorded with the call.
+    const auto storage = [&](GLenum format) {
+        GLState::renderbufferStorage(target, format, width, height);
+        if (m_renderbufferBinding) {
+            m_renderbufferBinding->setSize({width, height});
+        }
+    };
     switch (internalFormat) {
         case GL_RGBA4:
         case GL_RGB5_A1:
@@ -291,11 +298,11 @@ void WebGLContext::renderbufferStorage(GLenum target, GLenum internalFormat, GLs
         case GL_DEPTH_COMPONENT16:
         case kDepthComponent24OES:
         case GL_STENCIL_INDEX8:
-            GLState::renderbufferStorage(target, internalFormat, width, height);
+            storage(internalFormat);
             return;
         case kDepthStencil:
             if (m_glContext->packedDepthStencil()) {
-                GLState::renderbufferStorage(target, kDepth24Stencil8OES, width, height);
+                storage(kDepth24Stencil8OES);
                 return;
             }
             break;

@@ -36,6 +36,21 @@ size_t componentsOf(GLenum format) {
     }
 }
 
+// The format and type pairs an image can be decoded into, and GL takes for the unsized formats.
+bool imageTypeMatchesFormat(GLenum format, GLenum type) {
+    switch (type) {
+        case GL_UNSIGNED_BYTE:
+            return true;
+        case GL_UNSIGNED_SHORT_5_6_5:
+            return format == GL_RGB;
+        case GL_UNSIGNED_SHORT_4_4_4_4:
+        case GL_UNSIGNED_SHORT_5_5_5_1:
+            return format == GL_RGBA;
+        default:
+            return false;
+    }
+}
+
 // Bytes per pixel of a source array; 0 for types outside the three groups.
 size_t bytesPerPixel(GLenum type, size_t components) {
     switch (type) {
@@ -90,17 +105,27 @@ void fillOpaqueAlpha(uint8_t* pixels, GLint x, GLint y, GLsizei width, GLsizei h
 
 }  // namespace
 
-void WebGLContext::forgetTextureFile(GLenum target, GLint level, bool partial) {
+WebGLTexture* WebGLContext::boundTextureObject(GLenum target) const {
     GLState* state = GLState::current();
     if (!state || state->activeUnit >= state->units.size()) {
-        return;
+        return nullptr;
     }
     const TextureUnitState& unit = state->units[state->activeUnit];
     const GLenum slot = cubeMapTarget(target);
     CoreObject* bound = slot == GL_TEXTURE_2D         ? unit.object2D.get()
                         : slot == GL_TEXTURE_CUBE_MAP ? unit.objectCubeMap.get()
                                                       : nullptr;
-    auto* texture = dynamic_cast<WebGLTexture*>(bound);
+    return dynamic_cast<WebGLTexture*>(bound);
+}
+
+void WebGLContext::recordLevelSize(GLenum target, GLint level, std::optional<StorageSize> size) {
+    if (WebGLTexture* texture = boundTextureObject(target)) {
+        texture->setLevelSize(target, level, size);
+    }
+}
+
+void WebGLContext::forgetTextureFile(GLenum target, GLint level, bool partial) {
+    WebGLTexture* texture = boundTextureObject(target);
     if (!texture || !texture->hasSource()) {
         return;
     }
@@ -120,6 +145,9 @@ void WebGLContext::uploadTexImage2D(GLenum target, GLint level, GLenum internalF
     }
     GLState::texImage2D(target, level, static_cast<GLint>(internalFormat), width, height, border, format,
                         type, pixels);
+    // The checks above and these formats leave GL nothing to refuse but memory.
+    const bool taken = internalFormat == format && componentsOf(format) != 0 && imageTypeMatchesFormat(format, type);
+    recordLevelSize(target, level, taken ? std::optional(StorageSize{width, height}) : std::nullopt);
 }
 
 // Shared steps of the typed-array uploads, after the size checks: the array must hold every padded
@@ -197,21 +225,6 @@ void WebGLContext::texSubImage2D(GLenum target, GLint level, GLint xoffset, GLin
 
 namespace {
 
-// The format and type pairs an image can be decoded into.
-bool imageTypeMatchesFormat(GLenum format, GLenum type) {
-    switch (type) {
-        case GL_UNSIGNED_BYTE:
-            return true;
-        case GL_UNSIGNED_SHORT_5_6_5:
-            return format == GL_RGB;
-        case GL_UNSIGNED_SHORT_4_4_4_4:
-        case GL_UNSIGNED_SHORT_5_5_5_1:
-            return format == GL_RGBA;
-        default:
-            return false;
-    }
-}
-
 // Pixels of `image` in `format` and `type`, from its file or its encoded bytes; none when it has
 // neither or they do not decode.
 PixelBlock decodeImage(const Image& image, GLenum format, GLenum type, bool premultiply, bool flipY,
@@ -236,6 +249,8 @@ void WebGLContext::texImage2DImage(GLenum target, GLint level, GLenum internalFo
                                    loaded ? image->height() : 1, 0)) {
         return;
     }
+    // The image cache sizes the level (and may put a placeholder there later).
+    recordLevelSize(target, level, std::nullopt);
     if (!loaded) {
         // The placeholder's bytes are sized for its own format and type (up to 16 bytes for RGBA
         // floats), so GL never reads past them; with alignment 1..8 one pixel needs no padding.
@@ -360,6 +375,7 @@ void WebGLContext::texImage2DCanvas(GLenum target, GLint level, GLenum internalF
         return;
     }
     forgetTextureFile(target, level, false);
+    recordLevelSize(target, level, std::nullopt);
     if (source) {
         const GLuint name = GLState::getBoundTexture(GLState::current()->activeUnit, cubeMapTarget(target));
         source->copyToTexture(name, target, level, internalFormat);

@@ -6,6 +6,7 @@
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/ScreenMetrics.h"
 #include "runtime/render/webgl/WebGLContext.h"
+#include "runtime/render/webgl/WebGLTexture.h"
 
 namespace tavix {
 
@@ -146,6 +147,7 @@ void WebGLContext::compressedTexImage2D(GLenum target, GLint level, GLenum inter
         return;
     }
     forgetTextureFile(target, level, false);
+    recordLevelSize(target, level, std::nullopt);
     glCompressedTexImage2D(target, level, internalFormat, width, height, border,
                            static_cast<GLsizei>(data.byteLength), data.data);
 }
@@ -238,6 +240,9 @@ void WebGLContext::frontFace(GLenum mode) {
 void WebGLContext::generateMipmap(GLenum target) {
     if (ready()) {
         GLState::generateMipmap(target);
+        if (WebGLTexture* texture = boundTextureObject(target)) {
+            texture->forgetLevelSizes();
+        }
     }
 }
 
@@ -351,6 +356,8 @@ void WebGLContext::copyTexImage2D(GLenum target, GLint level, GLenum internalFor
     }
     drawingBufferUsed();
     forgetTextureFile(target, level, false);
+    // GL may refuse the copy (the framebuffer or its format): the level's size is GL's to tell.
+    recordLevelSize(target, level, std::nullopt);
     if (readsScaledScreen(x, y, width, height)) {
         copyFromScaledScreen(target, level, internalFormat, 0, 0, x, y, width, height, border, false);
         return;

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/render/webgl/WebGLFramebuffer.h"
+#include "runtime/render/webgl/WebGLRenderbuffer.h"
+#include "runtime/render/webgl/WebGLTexture.h"
 
 namespace tavix {
 
@@ -48,7 +51,7 @@ bool WebGLContext::holdGLErrors() {
     return held;
 }
 
-bool WebGLContext::framebufferObjectSize(int64_t& width, int64_t& height) const {
+bool WebGLContext::framebufferObjectSize(int64_t& width, int64_t& height) {
     if (!m_framebufferBinding) {
         return false;
     }
@@ -56,24 +59,39 @@ bool WebGLContext::framebufferObjectSize(int64_t& width, int64_t& height) const 
     if (!colour || !colour->object || colour->object->name() == 0) {
         return false;
     }
-    GLint size[2] = {0, 0};
-    GLState* state = GLState::current();
-    if (colour->texture) {
-        const GLenum binding = colour->textureTarget == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
-        const GLuint bound = GLState::getBoundTexture(state->activeUnit, binding);
-        GLState::bindTexture(binding, colour->object->name());
-        glGetTexLevelParameteriv(colour->textureTarget, colour->level, GL_TEXTURE_WIDTH, &size[0]);
-        glGetTexLevelParameteriv(colour->textureTarget, colour->level, GL_TEXTURE_HEIGHT, &size[1]);
-        GLState::bindTexture(binding, bound);
-    } else {
-        const GLuint bound = state->renderbuffer;
-        GLState::bindRenderbuffer(GL_RENDERBUFFER, colour->object->name());
-        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &size[0]);
-        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &size[1]);
-        GLState::bindRenderbuffer(GL_RENDERBUFFER, bound);
+    auto* texture = colour->texture ? static_cast<WebGLTexture*>(colour->object.get()) : nullptr;
+    auto* renderbuffer = colour->texture ? nullptr : static_cast<WebGLRenderbuffer*>(colour->object.get());
+    std::optional<StorageSize> recorded =
+        texture ? texture->levelSize(colour->textureTarget, colour->level) : renderbuffer->size();
+    if (!recorded) {
+        // Asked of GL, whose answer waits for its thread: the record is kept for the next time.
+        // The queries must not pass an error of the game's for theirs, nor leave one of theirs.
+        holdGLErrors();
+        GLint size[2] = {0, 0};
+        GLState* state = GLState::current();
+        if (texture) {
+            const GLenum binding = colour->textureTarget == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
+            const GLuint bound = GLState::getBoundTexture(state->activeUnit, binding);
+            GLState::bindTexture(binding, texture->name());
+            glGetTexLevelParameteriv(colour->textureTarget, colour->level, GL_TEXTURE_WIDTH, &size[0]);
+            glGetTexLevelParameteriv(colour->textureTarget, colour->level, GL_TEXTURE_HEIGHT, &size[1]);
+            GLState::bindTexture(binding, bound);
+            if (!texture->hasSource()) {
+                texture->setLevelSize(colour->textureTarget, colour->level, StorageSize{size[0], size[1]});
+            }
+        } else {
+            const GLuint bound = state->renderbuffer;
+            GLState::bindRenderbuffer(GL_RENDERBUFFER, renderbuffer->name());
+            glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &size[0]);
+            glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &size[1]);
+            GLState::bindRenderbuffer(GL_RENDERBUFFER, bound);
+            renderbuffer->setSize({size[0], size[1]});
+        }
+        dropGLErrors();
+        recorded = StorageSize{size[0], size[1]};
     }
-    width = size[0];
-    height = size[1];
+    width = recorded->width;
+    height = recorded->height;
     return width > 0 && height > 0;
 }
 
@@ -82,13 +100,9 @@ bool WebGLContext::pastFramebufferObject(GLint x, GLint y, GLsizei width, GLsize
     if (!m_framebufferBinding || width <= 0 || height <= 0) {
         return false;
     }
-    // The size queries must not pass an error of the game's for theirs, nor leave one of theirs.
-    holdGLErrors();
     int64_t attachmentWidth = 0;
     int64_t attachmentHeight = 0;
-    const bool known = framebufferObjectSize(attachmentWidth, attachmentHeight);
-    dropGLErrors();
-    if (!known) {
+    if (!framebufferObjectSize(attachmentWidth, attachmentHeight)) {
         return false;
     }
     inside = partInside(x, y, width, height, attachmentWidth, attachmentHeight);
@@ -119,6 +133,7 @@ void WebGLContext::copyPastFramebufferObject(GLenum target, GLint level, GLenum 
     if (holdGLErrors()) {
         return;
     }
+    recordLevelSize(target, level, StorageSize{width, height});
     std::vector<Region> outside;
     if (inside.empty()) {
         outside.push_back({0, 0, width, height});

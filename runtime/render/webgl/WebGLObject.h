@@ -10,6 +10,12 @@ namespace tavix {
 class BatchObject;
 class NativeContext;
 
+// The width and height of a texture level's or a renderbuffer's storage.
+struct StorageSize {
+    int width = 0;
+    int height = 0;
+};
+
 // Common base of the script-visible WebGL objects: one GL object name, deleted with the last
 // reference unless a WebGL delete operation already deleted it (the name is then 0). All contexts
 // of the runtime share one set of GL objects, so the deletes run on whatever context is current.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "runtime/render/webgl/WebGLObject.h"
 
 namespace tavix {
@@ -10,8 +12,14 @@ public:
     static WebGLRenderbuffer* create();
     ~WebGLRenderbuffer() override;
 
+    // The storage renderbufferStorage gave it, so framebuffer reads need not ask GL; none before.
+    std::optional<StorageSize> size() const { return m_size; }
+    void setSize(StorageSize size) { m_size = size; }
+
 private:
     explicit WebGLRenderbuffer(GLuint name) : WebGLObject(name, WebGLClass::Renderbuffer) {}
+
+    std::optional<StorageSize> m_size;
 };
 
 }  // namespace tavix

@@ -1,5 +1,7 @@
 #include "runtime/render/webgl/WebGLTexture.h"
 
+#include <algorithm>
+
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/image/ImageCache.h"
 #include "runtime/render/image/RenderHost.h"
@@ -21,7 +23,9 @@ WebGLTexture* WebGLTexture::create() {
 }
 
 WebGLTexture* WebGLTexture::wrap(GLuint name) {
-    return new WebGLTexture(name);
+    auto* texture = new WebGLTexture(name);
+    texture->m_sizesTracked = false;
+    return texture;
 }
 
 WebGLTexture::~WebGLTexture() {
@@ -57,6 +61,33 @@ void WebGLTexture::setUploadInfo(GLenum target, GLint level, GLenum internalForm
     // would queue a second entry, which removeTexture (taking off one) would leave behind.
     m_cache.unloaded = false;
     m_cache.placeholder = false;
+}
+
+std::optional<StorageSize> WebGLTexture::levelSize(GLenum target, GLint level) const {
+    // A texture from a file may get a placeholder level at any time.
+    if (!m_sizesTracked || hasSource()) {
+        return std::nullopt;
+    }
+    for (const LevelSize& entry : m_levelSizes) {
+        if (entry.target == target && entry.level == level) {
+            return entry.size;
+        }
+    }
+    return std::nullopt;
+}
+
+void WebGLTexture::setLevelSize(GLenum target, GLint level, std::optional<StorageSize> size) {
+    auto entry = std::find_if(m_levelSizes.begin(), m_levelSizes.end(),
+                              [&](const LevelSize& e) { return e.target == target && e.level == level; });
+    if (!size) {
+        if (entry != m_levelSizes.end()) {
+            m_levelSizes.erase(entry);
+        }
+    } else if (entry != m_levelSizes.end()) {
+        entry->size = *size;
+    } else {
+        m_levelSizes.push_back({target, level, *size});
+    }
 }
 
 void WebGLTexture::setSourcePath(const std::string& path) {

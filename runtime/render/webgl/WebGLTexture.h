@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/core/ObjectRef.h"
 #include "runtime/render/image/CachedTexture.h"
@@ -36,6 +38,15 @@ public:
     // After a WebGL delete: out of the image cache, and the record's name cleared with the object's.
     void forgetName();
 
+    // The size of `level` of `target` (TEXTURE_2D or a cube map face) as recorded when it was last
+    // given storage, so framebuffer reads need not ask GL (an answer waits for the driver's
+    // thread); none when no record is sure of it: GL was left to size or refuse the storage, the
+    // image cache may swap the pixels, or the texture is another part's.
+    std::optional<StorageSize> levelSize(GLenum target, GLint level) const;
+    // Records the storage a call gave the level; none forgets it.
+    void setLevelSize(GLenum target, GLint level, std::optional<StorageSize> size);
+    void forgetLevelSizes() { m_levelSizes.clear(); }
+
     GLenum target() const { return m_cache.target; }
     GLenum internalFormat() const { return m_cache.internalFormat; }
     GLint level() const { return m_cache.level; }
@@ -57,7 +68,17 @@ public:
 private:
     explicit WebGLTexture(GLuint name);
 
+    struct LevelSize {
+        GLenum target;
+        GLint level;
+        StorageSize size;
+    };
+
     CachedTexture m_cache;
+    // Bounded by the faces and levels a texture can have: the calls check the level first.
+    std::vector<LevelSize> m_levelSizes;
+    // Off for a wrapped texture, whose owner gives it storage without WebGL's calls.
+    bool m_sizesTracked = true;
     bool m_smoothing = true;
     ObjectRef<WebGLTexture> m_alphaMask;
 };

@@ -192,6 +192,26 @@ TEST(PlayerFrame, GameAndApplicationKeepTheirGLStateApartOnOneContext) {
     host.app->setOverlay(nullptr);
 }
 
+// The application draws over the game and copies its picture to the window on the game's own GL
+// context: an error the game made and has not read yet is still its own to read afterwards.
+TEST(PlayerFrame, GamesUnreadGLErrorOutlivesTheApplicationsDrawing) {
+    CornerOverlay overlay;
+    HostFixture host(kColorGame);
+    host.app->setOverlay(&overlay);
+    oskit::gl::Image last;
+    host.app->addFrameSink([&](const oskit::PresentedFrame& frame) { last = frame.image; });
+    host.startGame();
+    host.ticks(2);
+    host.eval("gl.depthFunc(0x1234);");
+    host.ticks(3);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.pixel(1, last.height - 1)[1], 255) << "the overlay drew";
+    EXPECT_EQ(last.pixel(16, 24)[0], 255) << "the game's picture was copied";
+    EXPECT_EQ(host.eval("gl.getError()"), GL_INVALID_ENUM);
+    EXPECT_EQ(host.eval("gl.getError()"), GL_NO_ERROR);
+    host.app->setOverlay(nullptr);
+}
+
 // Lent to the application, the context shows a fresh state whatever the game's mirror records;
 // taken back, it shows the game's again whatever the application left.
 TEST(PlayerFrame, LendingTheApplicationsContextSwapsFreshAndGameStates) {

@@ -2,6 +2,8 @@
 // canvases, WebGL textures, data URLs and the screen.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "runtime/core/Base64.h"
 #include "runtime/render/image/ImageDecoder.h"
 #include "runtime/render/image/ImageEncoder.h"
@@ -160,6 +162,28 @@ TEST_P(Canvas2dDrawing, CanvasesDrawIntoEachOther) {
     EXPECT_EQ(h.pixel("ctx", 10, 15), "0,255,0,255");
     EXPECT_EQ(h.pixel("ctx", 35, 35), "0,0,255,255") << "a canvas without a context is transparent: nothing changes";
     EXPECT_EQ(h.pixel("ctx", 25, 25), "0,0,255,255");
+}
+
+// Canvases made one after another, each drawn as soon as it has its context, keep their own
+// pixels and draw into one another, on the direct and the batched path.
+TEST_P(Canvas2dDrawing, ManyCanvasesMadeInARowKeepTheirOwnPixels) {
+    constexpr int kCanvases = 32;
+    Canvas2dHost h(GetParam(), "var all = [];"
+                               "for (var i = 0; i < " + std::to_string(kCanvases) + "; ++i) {"
+                               "  var c = canvas2d(8, 8); c.fillStyle = 'rgb(' + i * 8 + ',' + (255 - i * 8) + ',128)';"
+                               "  c.fillRect(0, 0, 8, 8); c.clearRect(4, 4, 4, 4); all.push(c);"
+                               "}"
+                               "var ctx = canvas2d(8 * all.length, 8);"
+                               "all.forEach(function (c, i) { ctx.drawImage(c.canvas, i * 8, 0); });");
+    for (int i = 0; i < kCanvases; ++i) {
+        SCOPED_TRACE(i);
+        const std::string colour = std::to_string(i * 8) + "," + std::to_string(255 - i * 8) + ",128,255";
+        const std::string canvas = "all[" + std::to_string(i) + "]";
+        EXPECT_EQ(h.pixel(canvas, 1, 1), colour);
+        EXPECT_EQ(h.pixel(canvas, 5, 5), "0,0,0,0");
+        EXPECT_EQ(h.pixel("ctx", i * 8 + 1, 6), colour);
+        EXPECT_EQ(h.pixel("ctx", i * 8 + 6, 6), "0,0,0,0");
+    }
 }
 
 TEST_P(Canvas2dDrawing, ImagesDrawScaledAndCropped) {

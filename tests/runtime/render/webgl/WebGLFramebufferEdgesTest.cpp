@@ -13,8 +13,9 @@ using webgltest::kGLHelpers;
 using webgltest::WebGLHostTest;
 
 // source(kind) binds a framebuffer whose 6 x 6 attachment (a texture or a renderbuffer) is red;
-// yellow() gives an 8 x 8 yellow texture; texels(t) and bytes(px) spell 8 x 8 pixels "R" red, "Y"
-// yellow, "0" zeros, "7" untouched 7s, "?" anything else, rows from the bottom.
+// readBound(x, y) reads 8 x 8 pixels of the bound framebuffer over 7s; yellow() gives an 8 x 8
+// yellow texture; texels(t) and bytes(px) spell 8 x 8 pixels "R" red, "Y" yellow, "0" zeros, "7"
+// untouched 7s, "?" anything else, rows from the bottom.
 constexpr const char* kEdges = R"(
 function source(kind) {
     var f = gl.createFramebuffer();
@@ -68,12 +69,15 @@ function copy(kind, x, y, sub) {
     }
     return texels(t, from);
 }
-function read(kind, x, y) {
-    source(kind);
+function readBound(x, y) {
     var px = new Uint8Array(8 * 8 * 4);
     px.fill(7);
     gl.readPixels(x, y, 8, 8, 0x1908, 0x1401, px);
     return bytes(px);
+}
+function read(kind, x, y) {
+    source(kind);
+    return readBound(x, y);
 }
 )";
 
@@ -122,6 +126,71 @@ TEST_F(WebGLFramebufferEdges, OutsideTheAttachmentCopiesZerosAndLeavesTexelsAndB
                 EXPECT_EQ(text(c.call), expected(corner[0], corner[1], c.outside));
                 EXPECT_EQ(eval("gl.getError()"), 0);
             }
+        }
+    }
+}
+
+// The attachment's size comes from a record kept as calls give textures and renderbuffers their
+// storage; every way of (re)making a 6 x 6 attachment still reads as 6 x 6 past its edges.
+TEST_F(WebGLFramebufferEdges, AttachmentSizeFollowsEveryCallThatGivesItStorage) {
+    eval(R"(
+function attached(how) {
+    var from = source("texture");
+    var f = gl.createFramebuffer();
+    var t = gl.createTexture();
+    gl.bindTexture(how === "cube face" ? 0x8513 : 0x0DE1, t);
+    if (how === "renderbuffer resized") {
+        gl.bindFramebuffer(0x8D40, f);
+        var r = gl.createRenderbuffer();
+        gl.bindRenderbuffer(0x8D41, r);
+        gl.renderbufferStorage(0x8D41, 0x8056, 8, 8);
+        gl.framebufferRenderbuffer(0x8D40, 0x8CE0, 0x8D41, r);
+        gl.renderbufferStorage(0x8D41, 0x8056, 6, 6);
+    } else if (how === "cube face") {
+        for (var face = 0; face < 6; ++face) {
+            var side = face === 1 ? 6 : 8;
+            gl.texImage2D(0x8515 + face, 0, 0x1908, side, side, 0, 0x1908, 0x1401, null);
+        }
+        gl.bindFramebuffer(0x8D40, f);
+        gl.framebufferTexture2D(0x8D40, 0x8CE0, 0x8516, t, 0);
+    } else if (how === "copied from a framebuffer") {
+        gl.texImage2D(0x0DE1, 0, 0x1908, 8, 8, 0, 0x1908, 0x1401, null);
+        gl.copyTexImage2D(0x0DE1, 0, 0x1908, 0, 0, 6, 6, 0);
+    } else if (how === "copy refused") {
+        gl.texImage2D(0x0DE1, 0, 0x1908, 6, 6, 0, 0x1908, 0x1401, null);
+        gl.bindFramebuffer(0x8D40, gl.createFramebuffer());
+        gl.copyTexImage2D(0x0DE1, 0, 0x1908, 0, 0, 8, 8, 0);
+        if (gl.getError() !== 0x0506) throw new Error("the copy was taken");
+    } else if (how === "texture resized") {
+        gl.texImage2D(0x0DE1, 0, 0x1908, 8, 8, 0, 0x1908, 0x1401, null);
+        gl.bindFramebuffer(0x8D40, f);
+        gl.framebufferTexture2D(0x8D40, 0x8CE0, 0x0DE1, t, 0);
+        gl.texImage2D(0x0DE1, 0, 0x1908, 6, 6, 0, 0x1908, 0x1401, null);
+    } else if (how === "after mipmaps") {
+        gl.texImage2D(0x0DE1, 0, 0x1908, 6, 6, 0, 0x1908, 0x1401, null);
+        gl.generateMipmap(0x0DE1);
+    }
+    gl.bindFramebuffer(0x8D40, f);
+    if (how !== "renderbuffer resized" && how !== "cube face") {
+        gl.framebufferTexture2D(0x8D40, 0x8CE0, 0x0DE1, t, 0);
+    }
+    gl.clear(0x4000);
+    return f;
+}
+function readAttached(how, x, y) {
+    attached(how);
+    return readBound(x, y);
+}
+)");
+    const int corners[][2] = {{-2, -2}, {3, 4}};
+    for (const char* how : {"renderbuffer resized", "cube face", "copied from a framebuffer", "copy refused",
+                            "texture resized", "after mipmaps"}) {
+        for (const auto& corner : corners) {
+            SCOPED_TRACE(std::string(how) + " at " + std::to_string(corner[0]) + "," + std::to_string(corner[1]));
+            EXPECT_EQ(text("readAttached('" + std::string(how) + "', " + std::to_string(corner[0]) + ", " +
+                           std::to_string(corner[1]) + ")"),
+                      expected(corner[0], corner[1], '7'));
+            EXPECT_EQ(eval("gl.getError()"), 0);
         }
     }
 }
