@@ -65,6 +65,12 @@ void DiscountGiftBag::tabRefused(ServerTab tab) {
     m_chest->setHidden(true);
 }
 
+void DiscountGiftBag::tabFailed(ServerTab tab) {
+    tabRefused(tab);
+    m_title->setText("");
+    m_intro->setText("");
+}
+
 // --- tabs
 
 void DiscountGiftBag::showTab(std::int32_t tab) {

@@ -136,6 +136,8 @@ private:
     void showTabReply(ServerTab tab, const oskit::Value& title, const oskit::Value& intro) override;
     // A refused reply hides the chest (and tab 3's list).
     void tabRefused(ServerTab tab) override;
+    // A failed one shows an empty tab: what a refused reply hides, and no title or intro.
+    void tabFailed(ServerTab tab) override;
     oskit::ui::Button& sponsorshipButton() override { return *m_buy; }
     oskit::ui::TableView& packTable() override { return *m_table; }
     // Alerts.

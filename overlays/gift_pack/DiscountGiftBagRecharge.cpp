@@ -66,7 +66,12 @@ void DiscountGiftBag::getdatawxsc() {
             shop.m_grid->reloadData();
         },
         [](DiscountGiftBag& shop) { shop.m_chest->setHidden(true); },
-        [](DiscountGiftBag& shop, const char* text) { shop.tell(text); });
+        [](DiscountGiftBag& shop, const char* text) {
+            shop.m_chest->setHidden(true);
+            shop.m_title->setText("");
+            shop.m_intro->setText("");
+            shop.tell(text);
+        });
 }
 
 void DiscountGiftBag::wxdcnotification(const Value& userInfo) {

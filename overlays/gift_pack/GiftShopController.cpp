@@ -78,7 +78,10 @@ void GiftShopController::loadTab(ServerTab tab) {
             shop.showTabReply(tab, data[source.titleKey], data["intro"]);
         },
         [tab](GiftShopController& shop) { shop.tabRefused(tab); },
-        [](GiftShopController& shop, const char* text) { shop.tell(text); });
+        [tab](GiftShopController& shop, const char* text) {
+            shop.tabFailed(tab);
+            shop.tell(text);
+        });
 }
 
 void GiftShopController::showChest(oskit::ui::ImageView& chest) const {

@@ -134,6 +134,8 @@ protected:
     virtual void showTabReply(ServerTab tab, const oskit::Value& title, const oskit::Value& intro) = 0;
     // The server refused tab `tab`'s request.
     virtual void tabRefused(ServerTab) {}
+    // Tab `tab`'s request failed (no reply of the server's own); the player is told after this.
+    virtual void tabFailed(ServerTab) {}
     virtual oskit::ui::Button& sponsorshipButton() = 0;
     virtual oskit::ui::TableView& packTable() = 0;
     virtual void tell(const std::string& text) = 0;

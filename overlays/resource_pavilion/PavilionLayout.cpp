@@ -1,5 +1,6 @@
 #include "overlays/resource_pavilion/PavilionLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -37,6 +38,10 @@ double PavilionLayout::tabWidth(double width) {
     // The tab row is kept in single precision, as the frames were first worked out.
     const float row = static_cast<float>(width - 62);
     return static_cast<double>(row / 4.0f);
+}
+
+double PavilionLayout::laidOutHeight(double height) {
+    return std::max(height, static_cast<double>(kHeights[0]));
 }
 
 int PavilionLayout::layoutHeight(double height) {

@@ -22,6 +22,9 @@ public:
     static std::optional<std::string> marker(double height);
     // One tab's width.
     static double tabWidth(double width);
+    // The height a screen of `height` is laid out for: a screen shorter than the smallest layout
+    // takes that layout at its own height, and the panel scrolls (see PavilionViews).
+    static double laidOutHeight(double height);
 
     int height() const { return m_height; }
     // The frame of the view of that property name; a zero rectangle for a name without one.

@@ -1,5 +1,6 @@
 #include "overlays/resource_pavilion/PavilionViews.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "oskit/ui/LayoutConstraint.h"
@@ -250,6 +251,23 @@ PavilionViews PavilionViews::build(const PavilionLayout& layout, double W, oskit
     v.zztq_view->addSubview(v.zztq_tableview);
     v.zyg_right_root_view->addSubview(v.zyg_right_root_goods_num);
     return v;
+}
+
+void PavilionViews::fitToScreen(double laidOut, double W, double H, oskit::ui::View& into) {
+    if (H >= laidOut) {
+        return;
+    }
+    // The panel scrolls in the part above the close mark's row.
+    const double closeRow = zyg_back_Image->frame().origin.y;
+    root_scroll = std::make_shared<oskit::ui::ScrollView>(Rect(0, 0, W, std::max(0.0, closeRow - (laidOut - H))));
+    root_scroll->setContentSize(oskit::ui::Size{W, closeRow});
+    root_scroll->setBackgroundColor(Color::clear());
+    root_view->removeFromSuperview();
+    root_scroll->addSubview(root_view);
+    into.insertSubview(root_scroll, 0);
+    Rect close = zyg_back_Image->frame();
+    close.origin.y -= laidOut - H;
+    zyg_back_Image->setFrame(close);
 }
 
 void PavilionViews::setTabLook(oskit::ui::Button& tab, bool selected) {

@@ -6,6 +6,7 @@
 #include "oskit/ui/CollectionView.h"
 #include "oskit/ui/ImageView.h"
 #include "oskit/ui/Label.h"
+#include "oskit/ui/ScrollView.h"
 #include "oskit/ui/StackView.h"
 #include "oskit/ui/TableView.h"
 #include "overlays/resource_pavilion/PavilionLayout.h"
@@ -44,8 +45,14 @@ struct PavilionWheelViews {
 struct PavilionViews {
     // Builds every view and attaches it to `into` (the controller's view).
     static PavilionViews build(const PavilionLayout& layout, double screenWidth, oskit::ui::View& into);
+    // On a screen shorter than the `laidOut` height the views were built for, the panel goes into
+    // a scroll view above the close mark, which keeps its distance from the screen's bottom, so
+    // every page and its buttons stay reachable. A screen tall enough keeps the tree as built.
+    void fitToScreen(double laidOut, double screenWidth, double screenHeight, oskit::ui::View& into);
 
     std::shared_ptr<oskit::ui::View> root_view;
+    // Holds `root_view` on a screen shorter than its layout; null otherwise.
+    std::shared_ptr<oskit::ui::ScrollView> root_scroll;
     std::shared_ptr<oskit::ui::ImageView> zyg_back_Image;
     std::shared_ptr<oskit::ui::ImageView> zyg_title_img;
     std::shared_ptr<oskit::ui::StackView> zyg_title_stack;

@@ -59,8 +59,10 @@ void ResourcePavilion::viewDidLoad() {
         PavilionPurchase::Hooks{[this] { close(); }, [this](const std::string& message) { showAlert(message); }});
 
     const oskit::ui::Size screen = oskit::ui::Screen::main().size();
-    const PavilionLayout layout = PavilionLayout::forScreen(screen.width, screen.height);
+    const double laidOut = PavilionLayout::laidOutHeight(screen.height);
+    const PavilionLayout layout = PavilionLayout::forScreen(screen.width, laidOut);
     m_views = PavilionViews::build(layout, screen.width, view());
+    m_views.fitToScreen(laidOut, screen.width, screen.height, view());
     if (const auto marker = PavilionLayout::marker(screen.height)) {
         oskit::nsLog("%s", marker->c_str());
     }

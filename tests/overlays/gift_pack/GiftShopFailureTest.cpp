@@ -61,6 +61,7 @@ TEST_F(GiftShopFailureTest, AFailedFirstRequestTellsThePlayerAndTheShopStillClos
         animate();
         EXPECT_EQ(alertShown(), c.told);
         EXPECT_TRUE(portrait->xslbdataArray().empty());
+        EXPECT_TRUE(portrait->mGiftRig().isHidden()) << "no chest as if a gift were waiting";
         screenshot(std::string("gift-shop-failed-") + c.name + ".png");
         driver->tap(*dynamic_cast<oskit::ui::AlertController&>(*driver->presentedChain().back()).buttonForAction(0));
         animate();
@@ -76,6 +77,41 @@ TEST_F(GiftShopFailureTest, AFailedFirstRequestTellsThePlayerAndTheShopStillClos
         driver->tap(landscape->views().rootColse());
         animate();
         EXPECT_FALSE(somethingShown());
+    }
+}
+
+// After tab 1 showed a waiting gift, each other tab whose request fails shows an empty tab (no
+// chest, no heading) while the player is told; tab 1 brings them back.
+TEST_F(GiftShopFailureTest, ATabThatFailsTakesTheChestAway) {
+    server.reply(Server::kTimeActInfo, Server::envelope(1, "ok", timeLimited(1)));
+    const struct {
+        int tab;
+        const char* serverPath;
+        const char* path;
+    } tabs[] = {{2, Server::kSponsorActInfo, GiftPath::kSponsorActInfo},
+                {3, Server::kPurchaseLimitActList, GiftPath::kPurchaseLimitActList},
+                {4, "/v1/game/infinitepayactivity", GiftPath::kInfinitePayActivity}};
+    for (const auto& t : tabs) {
+        server.replyRaw(t.serverPath, 500, "text/html", "<h1>down</h1>");
+    }
+    openWindow({375, 667});
+    auto shop = openShop();
+    ASSERT_FALSE(shop->mGiftRig().isHidden());
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.tab);
+        ASSERT_TRUE(oneMore(t.path, [&] { driver->tap(shop->tabButton(t.tab)); }));
+        animate();
+        EXPECT_EQ(alertShown(), "服务器错误");
+        EXPECT_TRUE(shop->mGiftRig().isHidden());
+        EXPECT_EQ(shop->zklb_title_label().text(), "") << "no other tab's heading";
+        if (t.tab == 4) {
+            screenshot("gift-shop-failed-tab4.png");
+        }
+        driver->tap(*dynamic_cast<oskit::ui::AlertController&>(*driver->presentedChain().back()).buttonForAction(0));
+        animate();
+        ASSERT_TRUE(oneMore(GiftPath::kTimeActInfo, [&] { driver->tap(shop->tabButton(1)); }));
+        EXPECT_FALSE(shop->mGiftRig().isHidden());
+        EXPECT_EQ(shop->zklb_title_label().text(), "限时标题");
     }
 }
 

@@ -42,6 +42,7 @@ TEST_F(ResourcePavilionTest, ResourceTabShowsTheFirstActivityAndCountsDownAt375x
     openWithDemo({375, 667});
     const PavilionViews& v = pavilion->views();
     EXPECT_EQ(v.root_view->frame(), Rect(0, 20, 375, 577));
+    EXPECT_EQ(v.root_view->superview(), &pavilion->view()) << "a screen tall enough scrolls nothing";
     EXPECT_EQ(v.zyg_back_Image->frame(), Rect(0, 607, 55, 55));
     EXPECT_EQ(v.zyg_btn->frame(), Rect(0, 0, 78.25, 48));
     EXPECT_EQ(v.zyg_zztq->frame(), Rect(234.75, 0, 78.25, 40));
@@ -121,6 +122,32 @@ TEST_F(ResourcePavilionTest, TallScreenWithoutItsOwnLayoutTakesTheNearestAndClos
     EXPECT_FALSE(pavilion->countingDown());
     EXPECT_EQ(pavilion->rowsCounting(), 0u);
     EXPECT_FALSE(pavilion->observing());
+}
+
+// A screen shorter than the smallest layout takes that layout and scrolls it above the close mark,
+// so the buy button can be reached and pressed.
+TEST_F(ResourcePavilionTest, ShortScreenScrollsThePanelToTheBuyButton) {
+    openWithDemo({375, 500});
+    EXPECT_TRUE(logged("FOURSCREEN10"));
+    const PavilionViews& v = pavilion->views();
+    ASSERT_NE(v.root_scroll, nullptr);
+    EXPECT_EQ(v.root_view->frame(), Rect(0, 20, 375, 478)) << "the 568 layout at its own height";
+    EXPECT_EQ(frame(*v.root_scroll), Rect(0, 0, 375, 440));
+    EXPECT_EQ(frame(*v.zyg_back_Image), Rect(0, 440, 55, 55)) << "the close mark keeps to the screen's bottom";
+    EXPECT_GT(frame(buyButton()).maxY(), 440) << "the button starts below the visible part";
+    ASSERT_TRUE(driver->writePng(artifact("pavilion_resources_375x500.png")));
+
+    // A finger moves the panel up (beside the pages, on the panel itself) until the end.
+    driver->drag({360, 420}, {360, 250}, 8);
+    driver->advance(1);
+    EXPECT_EQ(v.root_scroll->contentOffset().y, 68);
+    EXPECT_LE(frame(buyButton()).maxY(), 440);
+    ASSERT_TRUE(driver->writePng(artifact("pavilion_resources_375x500_scrolled.png")));
+    ASSERT_TRUE(driver->tap(buyButton()));
+    ASSERT_TRUE(answered(FakeOperatorServer::kOrderGift, 1));
+    ASSERT_EQ(channel.payments.size(), 1u);
+    driver->advance(1);
+    EXPECT_FALSE(shown()) << "paying closes the pavilion";
 }
 
 TEST_F(ResourcePavilionTest, CountDownReadsTheClockAtEachTick) {
