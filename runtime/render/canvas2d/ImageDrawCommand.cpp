@@ -79,18 +79,18 @@ void ImageDrawCommand::draw(QuadTarget& target) {
         dropOwnTexture(target);
         return;
     }
-    // The texture may be shared (an image's, another canvas's snapshot): its own filters come back.
+    // The texture may be shared (an image's, another canvas's snapshot): its linear filters come
+    // back. They are known, not asked of GL: an answer waits for the driver's thread, at every draw.
     target.bindTexture(texture);
-    GLint minFilter = GL_LINEAR;
-    GLint magFilter = GL_LINEAR;
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     target.drawQuad(texture, m_corners);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-    dropOwnTexture(target);
+    if (m_ownTexture) {
+        dropOwnTexture(target);
+        return;
+    }
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
 void ImageDrawCommand::dropOwnTexture(QuadTarget& target) {

@@ -12,7 +12,8 @@ class WebGLTexture;
 
 // An image queued in a canvas frame, drawn as one quad of four (x, y, u, v) corners from one of:
 // a texture of its own (written-back pixels, deleted after the draw), a texture record (another
-// canvas's snapshot), or an image whose texture is made from its pixels on first use.
+// canvas's snapshot), or an image whose texture is made from its pixels on first use. Every
+// texture but its own has linear filters, which a draw without smoothing gives back.
 class ImageDrawCommand final : public QueuedDrawCommand {
 public:
     static std::unique_ptr<ImageDrawCommand> ofImage(Image* image, const Vertex (&corners)[4]);

@@ -96,12 +96,12 @@ CachedTexture* ImageCache::find(GLuint name) const {
     return found != m_textures.end() ? *found : nullptr;
 }
 
-void ImageCache::uploadImage(GLenum target, GLint level, GLenum internalFormat, GLenum type,
+GLenum ImageCache::uploadImage(GLenum target, GLint level, GLenum internalFormat, GLenum type,
                              const Image& image, bool premultiply, bool flipY) {
     // GL fills what the active unit has bound, so that texture's entry records the upload.
     CachedTexture* texture = boundTexture(target);
     if (!texture) {
-        return;
+        return GL_NO_ERROR;
     }
     texture->target = target;
     texture->level = level;
@@ -139,13 +139,19 @@ void ImageCache::uploadImage(GLenum target, GLint level, GLenum internalFormat, 
     }
     texImage2DChecked(uploadContext(), target, level, static_cast<GLint>(internalFormat), texture->width,
                       texture->height, 0, internalFormat, type, pixels.get());
-    if (image.source() == Image::SourceFile && GLState::getError() == GL_OUT_OF_MEMORY) {
-        GLState::texImage2D(target, level, static_cast<GLint>(internalFormat), 1, 1, 0, internalFormat, type,
-                            kZeroTexel);
-        texture->generation = m_generation;
-        texture->unloaded = false;
-        texture->placeholder = true;
+    if (image.source() != Image::SourceFile) {
+        return GL_NO_ERROR;
     }
+    const GLenum error = GLState::getError();
+    if (error != GL_OUT_OF_MEMORY) {
+        return error;
+    }
+    GLState::texImage2D(target, level, static_cast<GLint>(internalFormat), 1, 1, 0, internalFormat, type,
+                        kZeroTexel);
+    texture->generation = m_generation;
+    texture->unloaded = false;
+    texture->placeholder = true;
+    return GL_NO_ERROR;
 }
 
 GLContext* ImageCache::uploadContext() const {

@@ -34,8 +34,10 @@ public:
     CachedTexture* boundTexture(GLenum target) const;
     // Fills the texture bound to `target` on the active unit from the image, recording the upload in
     // its entry (nothing when boundTexture gives none). The upload goes through the GL context current
-    // at the call, which stays current.
-    void uploadImage(GLenum target, GLint level, GLenum internalFormat, GLenum type, const Image& image,
+    // at the call, which stays current. GL's error flag is read after a file's upload, to see memory
+    // run out; any other error it held is returned (GL_NO_ERROR when none), for the caller to keep
+    // for whoever made it.
+    GLenum uploadImage(GLenum target, GLint level, GLenum internalFormat, GLenum type, const Image& image,
                      bool premultiply, bool flipY);
     // The contents of `texture` at `level` change from something other than its file: a typed
     // array, a copy, a canvas, or any partial update. When that is the level its file filled, the

@@ -189,14 +189,16 @@ VectorShader::~VectorShader() {
     }
 }
 
-GLuint VectorShader::compile(GLenum type, const char* kind, const char* options, const char* body) {
+GLuint VectorShader::compile(GLenum type, const char* kind, const char* options, const char* body,
+                             bool& compiled) {
     const GLuint shader = GLState::createShader(type);
     const std::string source = std::string(kHeader) + (options ? options : "") + body;
     GLState::shaderSource(shader, source.c_str());
     GLState::compileShader(shader);
     GLint status = 0;
     GLState::getShaderiv(shader, GL_COMPILE_STATUS, &status);
-    if (status != GL_TRUE) {
+    compiled = status == GL_TRUE;
+    if (!compiled) {
         logMessage(LogError, "Shader %s/%s error:\n%s\n", "shader", kind,
                    GLState::getShaderInfoLog(shader).c_str());
     }
@@ -204,13 +206,11 @@ GLuint VectorShader::compile(GLenum type, const char* kind, const char* options,
 }
 
 bool VectorShader::build(const char* options) {
-    m_vertexShader = compile(GL_VERTEX_SHADER, "vert", options, kVertexBody);
-    m_fragmentShader = compile(GL_FRAGMENT_SHADER, "frag", options, kFragmentBody);
-    GLint vertexOk = 0;
-    GLint fragmentOk = 0;
-    GLState::getShaderiv(m_vertexShader, GL_COMPILE_STATUS, &vertexOk);
-    GLState::getShaderiv(m_fragmentShader, GL_COMPILE_STATUS, &fragmentOk);
-    if (vertexOk != GL_TRUE || fragmentOk != GL_TRUE) {
+    bool vertexOk = false;
+    bool fragmentOk = false;
+    m_vertexShader = compile(GL_VERTEX_SHADER, "vert", options, kVertexBody, vertexOk);
+    m_fragmentShader = compile(GL_FRAGMENT_SHADER, "frag", options, kFragmentBody, fragmentOk);
+    if (!vertexOk || !fragmentOk) {
         return false;
     }
     m_program = GLState::createProgram();

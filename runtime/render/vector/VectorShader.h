@@ -68,7 +68,8 @@ public:
     GLint flipY() const { return m_flipY; }
 
 private:
-    GLuint compile(GLenum type, const char* kind, const char* options, const char* body);
+    // The shader made; `compiled` tells whether it compiled (failures are logged).
+    static GLuint compile(GLenum type, const char* kind, const char* options, const char* body, bool& compiled);
 
     GLuint m_program = 0;
     GLuint m_vertexShader = 0;

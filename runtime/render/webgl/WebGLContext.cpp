@@ -62,6 +62,10 @@ const char* errorName(GLenum error) {
 
 void WebGLContext::reportError(const char* operation, GLenum error, const char* text) {
     logMessage(LogError, "WebGL.%s: Error(%s): %s", operation, errorName(error), text);
+    holdError(error);
+}
+
+void WebGLContext::holdError(GLenum error) {
     if (std::find(m_errors.begin(), m_errors.end(), error) == m_errors.end()) {
         m_errors.push_back(error);
     }

@@ -380,6 +380,8 @@ private:
     // outside it are left as they are.
     void readPastFramebufferObject(GLint x, GLint y, GLsizei width, GLenum format, GLenum type, size_t pixelSize,
                                    const DrawingBufferPart& inside, uint8_t* out);
+    // Keeps `error` for getError (once, after those kept before), without a log line.
+    void holdError(GLenum error);
     // Moves the errors GL holds into those getError hands out, so the error of a call made next
     // is its own; true when there were any.
     bool holdGLErrors();

@@ -271,7 +271,12 @@ void WebGLContext::texImage2DImage(GLenum target, GLint level, GLenum internalFo
     }
     ImageCache* cache = imageCache();
     if (cache && cache->boundTexture(target)) {
-        cache->uploadImage(target, level, internalFormat, type, *image, m_premultiplyAlpha, m_flipY);
+        // The cache reads GL's error flag, which may hold an error of the game's.
+        if (const GLenum error =
+                cache->uploadImage(target, level, internalFormat, type, *image, m_premultiplyAlpha, m_flipY);
+            error != GL_NO_ERROR) {
+            holdError(error);
+        }
     } else {
         // Without a tracked texture the pixels still reach whatever GL has bound.
         forgetTextureFile(target, level, false);

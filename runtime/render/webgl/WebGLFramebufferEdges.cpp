@@ -44,9 +44,7 @@ bool WebGLContext::holdGLErrors() {
             break;
         }
         held = true;
-        if (std::find(m_errors.begin(), m_errors.end(), error) == m_errors.end()) {
-            m_errors.push_back(error);
-        }
+        holdError(error);
     }
     return held;
 }

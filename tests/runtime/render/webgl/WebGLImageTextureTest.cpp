@@ -103,6 +103,15 @@ TEST_F(WebGLImageTexture, DrawnQuadShowsTheImageWithAndWithoutFlipY) {
     EXPECT_EQ(text("row(0)"), rows[0].bottom);
 }
 
+// The upload of a file's image reads GL's error flag to see memory run out: an error the game made
+// before and has not read yet stays its own.
+TEST_F(WebGLImageTexture, GamesUnreadErrorOutlivesAnImageUpload) {
+    eval("texture = gl.createTexture(); gl.bindTexture(0x0DE1, texture); gl.depthFunc(0x1234);"
+         "gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1401, image);");
+    EXPECT_EQ(eval("gl.getError()"), 0x0500) << "INVALID_ENUM";
+    EXPECT_EQ(eval("gl.getError()"), 0);
+}
+
 TEST_F(WebGLImageTexture, SwappedOutTextureDrawsItsPixelsAgainAfterMemoryRecovers) {
     eval("drawTextured(image, false);");
     const std::string bottom = text("row(0)");
