@@ -7,9 +7,12 @@
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/storage/LocalStorage.h"
 #include "runtime/services/storage/SqliteStorage.h"
+#include "runtime/services/storage/StorageKeyList.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace tavix {
 
@@ -22,6 +25,8 @@ struct State {
     std::map<std::string, SessionMap> sessionMaps;
     SessionMap* session = nullptr;
     std::string identification;
+    // What localStorage holds, in quota units; counted at the first change after init.
+    std::optional<std::uint64_t> localUnits;
 };
 
 State& state() {
@@ -49,6 +54,7 @@ void WebStorage::init(const std::string& pageUrl) {
 
     std::string dbName = getOptionString("localStorageDb", "");
     s.backend.reset();
+    s.localUnits.reset();
     if (!dbName.empty()) {
         if (!isAbsolutePath(dbName)) {
             dbName = FileSystem::shared().rootPath() + dbName;
@@ -64,6 +70,7 @@ void WebStorage::shutdown() {
     State& s = state();
     s.session = nullptr;
     s.backend.reset();
+    s.localUnits.reset();
 }
 
 const std::string& WebStorage::currentIdentification() {
@@ -79,10 +86,26 @@ std::string WebStorage::localGetItemKeyList() {
     return backend ? backend->getItemKeyList() : std::string();
 }
 
-void WebStorage::localSetItem(const std::string& key, const std::string& value) {
-    if (StorageBackend* backend = state().backend.get()) {
-        backend->setItem(key, value);
+bool WebStorage::localSetItem(const std::string& key, const std::string& value) {
+    State& s = state();
+    StorageBackend* backend = s.backend.get();
+    if (!backend) {
+        return true;
     }
+    if (!s.localUnits) {
+        s.localUnits = backend->storedUnits();
+    }
+    bool missing = true;
+    const std::string old = backend->getItem(key, missing);
+    const std::uint64_t oldUnits = missing ? 0 : storageItemUnits(key, old);
+    const std::uint64_t newUnits = storageItemUnits(key, value);
+    const std::uint64_t after = *s.localUnits - std::min(oldUnits, *s.localUnits) + newUnits;
+    if (newUnits > oldUnits && after > kStorageQuotaUnits) {
+        return false;
+    }
+    backend->setItem(key, value);
+    s.localUnits = after;
+    return true;
 }
 
 std::string WebStorage::localGetItem(const std::string& key, bool& missing) {
@@ -92,14 +115,25 @@ std::string WebStorage::localGetItem(const std::string& key, bool& missing) {
 }
 
 void WebStorage::localRemoveItem(const std::string& key) {
-    if (StorageBackend* backend = state().backend.get()) {
-        backend->removeItem(key);
+    State& s = state();
+    StorageBackend* backend = s.backend.get();
+    if (!backend) {
+        return;
     }
+    if (s.localUnits) {
+        bool missing = true;
+        const std::string old = backend->getItem(key, missing);
+        const std::uint64_t oldUnits = missing ? 0 : storageItemUnits(key, old);
+        s.localUnits = *s.localUnits - std::min(oldUnits, *s.localUnits);
+    }
+    backend->removeItem(key);
 }
 
 void WebStorage::localClear() {
-    if (StorageBackend* backend = state().backend.get()) {
+    State& s = state();
+    if (StorageBackend* backend = s.backend.get()) {
         backend->clear();
+        s.localUnits = 0;
     }
 }
 
