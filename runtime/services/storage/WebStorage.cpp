@@ -34,6 +34,13 @@ State& state() {
     return instance;
 }
 
+// What the key's item takes of the quota now; 0 when there is none.
+std::uint64_t storedItemUnits(StorageBackend& backend, const std::string& key) {
+    bool missing = true;
+    const std::string value = backend.getItem(key, missing);
+    return missing ? 0 : storageItemUnits(key, value);
+}
+
 }  // namespace
 
 std::string WebStorage::identificationOf(const std::string& pageUrl) {
@@ -95,9 +102,7 @@ bool WebStorage::localSetItem(const std::string& key, const std::string& value) 
     if (!s.localUnits) {
         s.localUnits = backend->storedUnits();
     }
-    bool missing = true;
-    const std::string old = backend->getItem(key, missing);
-    const std::uint64_t oldUnits = missing ? 0 : storageItemUnits(key, old);
+    const std::uint64_t oldUnits = storedItemUnits(*backend, key);
     const std::uint64_t newUnits = storageItemUnits(key, value);
     const std::uint64_t after = *s.localUnits - std::min(oldUnits, *s.localUnits) + newUnits;
     if (newUnits > oldUnits && after > kStorageQuotaUnits) {
@@ -121,10 +126,7 @@ void WebStorage::localRemoveItem(const std::string& key) {
         return;
     }
     if (s.localUnits) {
-        bool missing = true;
-        const std::string old = backend->getItem(key, missing);
-        const std::uint64_t oldUnits = missing ? 0 : storageItemUnits(key, old);
-        s.localUnits = *s.localUnits - std::min(oldUnits, *s.localUnits);
+        s.localUnits = *s.localUnits - std::min(storedItemUnits(*backend, key), *s.localUnits);
     }
     backend->removeItem(key);
 }
