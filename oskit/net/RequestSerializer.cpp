@@ -3,6 +3,7 @@
 #include "oskit/app/DeviceFacts.h"
 #include "oskit/foundation/AsciiCase.h"
 #include "oskit/foundation/Bundle.h"
+#include "oskit/foundation/DecimalText.h"
 #include "oskit/foundation/PercentEscape.h"
 #include "oskit/foundation/ValueJson.h"
 
@@ -18,9 +19,7 @@ std::string acceptLanguage() {
     std::string field;
     const auto& languages = DeviceFacts::current().preferredLanguages;
     for (std::size_t i = 0; i < languages.size() && i < 6; ++i) {
-        char weight[16];
-        std::snprintf(weight, sizeof weight, "%g", 1.0 - 0.1 * static_cast<double>(i));
-        field += (i ? ", " : "") + languages[i] + ";q=" + weight;
+        field += (i ? ", " : "") + languages[i] + ";q=" + formatGeneral(1.0 - 0.1 * static_cast<double>(i));
     }
     return field.empty() ? "en;q=1" : field;
 }

@@ -1,5 +1,7 @@
 #include "oskit/sensors/IioSensorFeed.h"
 
+#include "oskit/foundation/DecimalText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -27,14 +29,11 @@ std::optional<std::string> readAttribute(const std::string& path) {
 }
 
 std::optional<double> parseNumber(const std::string& text) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(begin, &end);
-    if (end == begin || errno == ERANGE) {
+    const DecimalPrefix number = parseDecimalPrefix(text);
+    if (number.length == 0 || number.outOfRange) {
         return std::nullopt;
     }
-    return value;
+    return number.value;
 }
 
 std::optional<double> readNumber(const std::string& path) {
@@ -50,12 +49,12 @@ std::optional<std::array<double, 9>> parseMatrix(const std::string& text) {
         while (*p == ' ' || *p == ',' || *p == ';' || *p == '\t') {
             ++p;
         }
-        char* end = nullptr;
-        cell = std::strtod(p, &end);
-        if (end == p) {
+        const DecimalPrefix number = parseDecimalPrefix(p);
+        if (number.length == 0) {
             return std::nullopt;
         }
-        p = end;
+        cell = number.value;
+        p += number.length;
     }
     return matrix;
 }

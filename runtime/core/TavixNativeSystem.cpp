@@ -1,6 +1,7 @@
 #include "runtime/core/TavixNativeSystem.h"
 
 #include "oskit/app/DeviceFacts.h"
+#include "oskit/foundation/DecimalText.h"
 #include "runtime/core/DeviceInfo.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeOptions.h"
@@ -53,7 +54,7 @@ BatteryReading readBattery(const std::string& root) {
         if (capacity.empty()) {
             continue;
         }
-        reading.level = std::clamp(std::atof(capacity.c_str()), 0.0, 100.0) / 100.0;
+        reading.level = std::clamp(oskit::parseDecimalPrefix(capacity).value, 0.0, 100.0) / 100.0;
         std::string status = firstLine(supply / "status");
         reading.charging = status == "Charging" || status == "Full";
         break;

@@ -1,5 +1,6 @@
 #include "runtime/core/Variant.h"
 
+#include "oskit/foundation/DecimalText.h"
 #include "runtime/core/CoreObject.h"
 
 #include <cstdio>
@@ -215,7 +216,7 @@ double Variant::toNumber() const {
         case VariantNumber:
             return m_payload.number;
         case VariantString:
-            return string() ? std::strtod(string(), nullptr) : 0;
+            return string() ? oskit::parseDecimalPrefix(string()).value : 0;
         default:
             return 0;
     }
@@ -227,9 +228,7 @@ std::string Variant::toText() const {
         case VariantUndefined:
             return "undefined";
         case VariantNumber: {
-            char text[400];
-            std::snprintf(text, sizeof text, "%lf", m_payload.number);
-            return text;
+            return oskit::formatFixed(m_payload.number);
         }
         case VariantBoolean:
             return boolean() ? "true" : "false";

@@ -5,6 +5,7 @@
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/ScriptCallHelpers.h"
+#include "runtime/dom/PageRequest.h"
 #include "runtime/services/network/DownloadResultJson.h"
 #include "runtime/services/network/Network.h"
 
@@ -56,13 +57,9 @@ void EntryLoadListener::entryFailed(const std::string& json) {
 }
 
 void loadEntry(NativeContext* context, Network& network, DomParser* document) {
-    RequestInfo info;
-    info.url = getOptionString("Entry", "");
-    info.type = GetToCache;
-    info.binary = false;
-    info.readWhole = true;
-    int timeout = getIntOption("loadingTimeout", 0);
-    info.timeout = timeout > 0 ? static_cast<std::uint64_t>(timeout) : 0;
+    const int timeout = getIntOption("loadingTimeout", 0);
+    RequestInfo info =
+        pageRequest(getOptionString("Entry", ""), timeout > 0 ? static_cast<std::uint64_t>(timeout) : 0);
     network.request(std::move(info), std::make_unique<EntryLoadListener>(context, document));
 }
 

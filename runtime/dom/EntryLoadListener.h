@@ -32,8 +32,9 @@ private:
     std::int32_t m_status = 0;
 };
 
-// Requests the start page (option "Entry", time-out option "loadingTimeout" in milliseconds, 0 for
-// the network's default) for `document`. The player's launch calls it in the web-page run modes.
+// Requests the start page (option "Entry", idle time-out option "loadingTimeout" in milliseconds, 0
+// for the network's default, and the whole-load deadline of pageRequest) for `document`. The
+// player's launch calls it in the web-page run modes.
 void loadEntry(NativeContext* context, Network& network, DomParser* document);
 
 }  // namespace tavix

@@ -5,6 +5,7 @@
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/ScriptEngine.h"
 #include "runtime/dom/PageLoadListener.h"
+#include "runtime/dom/PageRequest.h"
 #include "runtime/dom/ScriptFetchCallback.h"
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/network/Network.h"
@@ -20,11 +21,7 @@ NetworkDomParserHost::NetworkDomParserHost(NativeContext* context, Network* netw
 
 void NetworkDomParserHost::fetchScript(const std::string& url,
                                        std::unique_ptr<ScriptFetchCallback> callback) {
-    RequestInfo info;
-    info.url = url;
-    info.type = GetToCache;
-    info.readWhole = true;
-    m_network->request(std::move(info), std::make_unique<PageLoadListener>(std::move(callback)));
+    m_network->request(pageRequest(url), std::make_unique<PageLoadListener>(std::move(callback)));
 }
 
 void NetworkDomParserHost::runScriptFile(const std::string& url, const std::string& path) {

@@ -428,7 +428,9 @@
     var storageCalls = {
         setStorage: function (o) {
             var text = JSON.stringify(o.data);
-            native.localStorageSetItem(String(o.key), text === undefined ? "null" : text);
+            if (native.localStorageSetItem(String(o.key), text === undefined ? "null" : text) === false) {
+                throw new Error("exceed storage max size 10MB");
+            }
             return {};
         },
         getStorage: function (o) { return { data: storageGet(o.key) }; },

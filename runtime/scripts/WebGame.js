@@ -54,6 +54,20 @@
         };
         DOMException.prototype = Object.create(Error.prototype);
         DOMException.prototype.constructor = DOMException;
+        // The legacy numbers pages still test (e.code === 22 for a full storage); 0 for newer names.
+        var legacyCodes = {
+            IndexSizeError: 1, HierarchyRequestError: 3, WrongDocumentError: 4, InvalidCharacterError: 5,
+            NoModificationAllowedError: 7, NotFoundError: 8, NotSupportedError: 9, InvalidStateError: 11,
+            SyntaxError: 12, InvalidModificationError: 13, NamespaceError: 14, InvalidAccessError: 15,
+            TypeMismatchError: 17, SecurityError: 18, NetworkError: 19, AbortError: 20, URLMismatchError: 21,
+            QuotaExceededError: 22, TimeoutError: 23, InvalidNodeTypeError: 24, DataCloneError: 25
+        };
+        Object.defineProperty(DOMException.prototype, "code", {
+            get: function () {
+                return Object.prototype.hasOwnProperty.call(legacyCodes, this.name) ? legacyCodes[this.name] : 0;
+            },
+            configurable: true
+        });
     }
 
     // ---- events ------------------------------------------------------------------------------

@@ -19,7 +19,13 @@
     function localBackend() {
         return {
             get: function (key) { return native.localStorageGetItem(key); },
-            set: function (key, value) { native.localStorageSetItem(key, value); },
+            set: function (key, value) {
+                // The runtime refuses an item that would take the game past its storage quota.
+                if (native.localStorageSetItem(key, value) === false) {
+                    throw new DOMException("Failed to execute 'setItem' on 'Storage': Setting the value of '" + key +
+                                           "' exceeded the quota.", "QuotaExceededError");
+                }
+            },
             remove: function (key) { native.localStorageRemoveItem(key); },
             clear: function () { native.localStorageClear(); },
             keys: function () {

@@ -120,7 +120,7 @@ Variant WebGLContext::getUniform(WebGLProgram* program, UniformLocation location
     }
     GLint linked = GL_FALSE;
     glGetProgramiv(program->name(), GL_LINK_STATUS, &linked);
-    if (location.program != 0 && location.program != program->tag()) {
+    if (location.link != 0 && location.link != program->link()) {
         reportError("getUniform", GL_INVALID_OPERATION, "location is not from this program");
         return Variant::null();
     }

@@ -253,7 +253,7 @@ GLint WebGLContext::getUniformLocationRaw(WebGLProgram* program, const std::stri
 
 uint32_t WebGLContext::uniformLocationCode(WebGLProgram* program, const std::string& name) {
     const GLint location = getUniformLocationRaw(program, name);
-    return location == -1 ? 0 : UniformLocation::code(location, program->tag());
+    return location < 0 ? 0 : program->locationCode(location);
 }
 
 Variant WebGLContext::getUniformLocation(WebGLProgram* program, const std::string& name) {
@@ -265,7 +265,7 @@ bool WebGLContext::uniformTarget(const char* operation, UniformLocation location
     if (location.value == -1) {
         return false;
     }
-    if (location.program != 0 && (!m_currentProgram || m_currentProgram->tag() != location.program)) {
+    if (location.link != 0 && (!m_currentProgram || m_currentProgram->link() != location.link)) {
         reportError(operation, GL_INVALID_OPERATION, "location is not from the current program");
         return false;
     }

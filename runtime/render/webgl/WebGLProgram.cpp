@@ -1,57 +1,24 @@
 #include "runtime/render/webgl/WebGLProgram.h"
 
-#include <array>
-
 #include "runtime/render/gl/GLState.h"
+#include "runtime/render/webgl/UniformLocationCodes.h"
 
 namespace tavix {
 
 namespace {
 
-// Tags fit the 15 bits a location's code keeps for them.
-constexpr uint16_t kLastTag = 0x7FFF;
-
-uint16_t g_lastTag = 0;
-
-// Programs holding each tag (main thread only, as the contexts are).
-std::array<uint32_t, kLastTag + 1>& tagHolders() {
-    static std::array<uint32_t, kLastTag + 1> holders{};
-    return holders;
-}
-
-// The next tag after the last one given that no live program holds, so that a location is never
-// taken for another live program's; only with every tag held is one shared.
-uint16_t takeTag() {
-    auto& holders = tagHolders();
-    uint16_t tag = g_lastTag;
-    for (uint16_t tried = 0; tried < kLastTag; ++tried) {
-        tag = static_cast<uint16_t>(tag % kLastTag + 1);
-        if (holders[tag] == 0) {
-            break;
-        }
-    }
-    ++holders[tag];
-    g_lastTag = tag;
-    return tag;
-}
-
-void releaseTag(uint16_t tag) {
-    auto& holders = tagHolders();
-    if (holders[tag] > 0) {
-        --holders[tag];
-    }
-}
+uint64_t g_lastLink = 0;
 
 }  // namespace
 
-WebGLProgram::WebGLProgram(GLuint name) : WebGLObject(name, WebGLClass::Program), m_tag(takeTag()) {}
+WebGLProgram::WebGLProgram(GLuint name) : WebGLObject(name, WebGLClass::Program), m_link(++g_lastLink) {}
 
 WebGLProgram* WebGLProgram::create() {
     return new WebGLProgram(GLState::createProgram());
 }
 
 WebGLProgram::~WebGLProgram() {
-    releaseTag(m_tag);
+    releaseLocationCodes();
     if (name() != 0) {
         GLState::deleteProgram(name());
     }
@@ -85,10 +52,25 @@ bool WebGLProgram::detachShader(const WebGLShader* shader) {
     return true;
 }
 
+uint32_t WebGLProgram::locationCode(GLint location) {
+    const auto [found, added] = m_locationCodes.try_emplace(location, 0);
+    if (added) {
+        found->second = UniformLocationCodes::give(m_link, location);
+    }
+    return found->second;
+}
+
+void WebGLProgram::releaseLocationCodes() {
+    for (const auto& [location, code] : m_locationCodes) {
+        UniformLocationCodes::release(code);
+    }
+    m_locationCodes.clear();
+}
+
 void WebGLProgram::linked() {
     // A link, whether it succeeds or not, makes the program's earlier uniform locations invalid.
-    releaseTag(m_tag);
-    m_tag = takeTag();
+    releaseLocationCodes();
+    m_link = ++g_lastLink;
     m_attributeLocations.clear();
     GLint status = GL_FALSE;
     GLState::getProgramiv(name(), GL_LINK_STATUS, &status);

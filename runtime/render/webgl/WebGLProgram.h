@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/render/webgl/WebGLShader.h"
@@ -25,18 +26,23 @@ public:
     bool linkSucceeded() const { return m_linked; }
     // The attribute locations the linked program reads: the arrays draws check.
     const std::vector<GLuint>& attributeLocations() const { return m_attributeLocations; }
-    // What ties its uniform locations to it (1 to 32767, taken in turn by new programs and at each
-    // link, skipping those live programs hold): a location of another program, or of this one
-    // before its last link, is refused.
-    uint16_t tag() const { return m_tag; }
+    // What ties its uniform locations to it: a number new at its making and at each link, which no
+    // other program ever had (a location of another program, or of this one before its last link,
+    // is refused).
+    uint64_t link() const { return m_link; }
+    // The code script holds for one of its locations: the same one each time within a link.
+    uint32_t locationCode(GLint location);
 
 private:
     explicit WebGLProgram(GLuint name);
 
     const WebGLShader* m_vertexShader = nullptr;
     const WebGLShader* m_fragmentShader = nullptr;
+    void releaseLocationCodes();
+
     bool m_linked = false;
-    uint16_t m_tag;
+    uint64_t m_link;
+    std::unordered_map<GLint, uint32_t> m_locationCodes;
     std::vector<GLuint> m_attributeLocations;
 };
 

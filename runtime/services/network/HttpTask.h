@@ -95,9 +95,14 @@ public:
     };
     std::optional<Head> heldHead;
     // Main thread: the download this request shares with identical ones (first or joiner), and
-    // the head its transfer delivered, which the joiners hear before their final event.
+    // the head its transfer delivered, which the joiners hear as it comes (or, when they joined
+    // after it, before their first progress or final event).
     std::shared_ptr<SharedDownload> shared;
     std::optional<Head> deliveredHead;
+    // A joiner has heard the current head of the shared download.
+    bool heardSharedHead = false;
+    // A joiner's outcome is the shared transfer's, which the first request already logged.
+    bool sharedOutcome = false;
     DownloadFile file;
 
 private:

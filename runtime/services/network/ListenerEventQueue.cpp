@@ -114,12 +114,21 @@ void ListenerEventQueue::deliver(Event& event) {
             if (task->listener) {
                 task->listener->onHeader(event.headersJson, event.status);
             }
-            break;
-        case Event::Kind::Progress:
-            if (task->listener) {
-                task->listener->onProgress(event.progress->loaded, event.progress->total);
+            if (task->shared) {
+                m_network.shareHead(*task);
             }
             break;
+        case Event::Kind::Progress: {
+            const std::int64_t loaded = event.progress->loaded;
+            const std::int64_t total = event.progress->total;
+            if (task->listener) {
+                task->listener->onProgress(loaded, total);
+            }
+            if (task->shared) {
+                m_network.shareProgress(*task, loaded, total);
+            }
+            break;
+        }
         case Event::Kind::Complete:
             m_network.finishTask(event.result, task);
             break;

@@ -222,10 +222,52 @@ void Network::finishJoiners(TaskResult result, const HttpTask& first, SharedDown
         joiner->request.url = first.request.url;
         joiner->filePath = first.filePath;
         joiner->status = first.status;
-        if (result == TaskResult::Done) {
+        if (result == TaskResult::Done && !joiner->heardSharedHead) {
             joiner->heldHead = first.deliveredHead;
         }
+        joiner->sharedOutcome = true;
         finishTask(joiner->abortRequested ? TaskResult::Aborted : result, joiner);
+    }
+}
+
+std::vector<std::shared_ptr<HttpTask>> Network::waitingJoiners(const HttpTask& first) {
+    std::vector<std::shared_ptr<HttpTask>> waiting;
+    if (!first.shared) {
+        return waiting;
+    }
+    for (const std::weak_ptr<HttpTask>& weak : first.shared->joiners) {
+        std::shared_ptr<HttpTask> joiner = weak.lock();
+        if (joiner && joiner->listener && !joiner->abortRequested && m_queue.find(joiner.get())) {
+            waiting.push_back(std::move(joiner));
+        }
+    }
+    return waiting;
+}
+
+bool Network::catchUpHead(HttpTask& joiner, const HttpTask& first) {
+    // An earlier listener call may have aborted this one.
+    if (!joiner.shared || !joiner.listener) {
+        return false;
+    }
+    if (!joiner.heardSharedHead && first.deliveredHead) {
+        joiner.heardSharedHead = true;
+        joiner.listener->onHeader(first.deliveredHead->json, first.deliveredHead->status);
+    }
+    return joiner.shared && joiner.listener;
+}
+
+void Network::shareHead(const HttpTask& first) {
+    for (const std::shared_ptr<HttpTask>& joiner : waitingJoiners(first)) {
+        joiner->heardSharedHead = false;
+        catchUpHead(*joiner, first);
+    }
+}
+
+void Network::shareProgress(const HttpTask& first, std::int64_t loaded, std::int64_t total) {
+    for (const std::shared_ptr<HttpTask>& joiner : waitingJoiners(first)) {
+        if (catchUpHead(*joiner, first)) {
+            joiner->listener->onProgress(loaded, total);
+        }
     }
 }
 
@@ -380,16 +422,22 @@ void Network::finishTask(TaskResult result, const std::shared_ptr<HttpTask>& tas
     if (task->heldHead && listener) {
         listener->onHeader(task->heldHead->json, task->heldHead->status);
     }
+    // A shared download's failure is logged once, for its first request.
+    const bool log = !task->sharedOutcome;
     switch (result) {
         case TaskResult::TimedOut:
-            boardLog("Network Timeout: %s", oskit::urlForLog(info.url).c_str());
+            if (log) {
+                boardLog("Network Timeout: %s", oskit::urlForLog(info.url).c_str());
+            }
             if (listener) {
                 listener->onTimeout(makeDownloadResultJson(info.url, task->filePath, task->status));
             }
             break;
         case TaskResult::Failed:
-            boardLog("Network Error: %s Response Code: %ld", oskit::urlForLog(info.url).c_str(),
-                     static_cast<long>(task->status));
+            if (log) {
+                boardLog("Network Error: %s Response Code: %ld", oskit::urlForLog(info.url).c_str(),
+                         static_cast<long>(task->status));
+            }
             if (listener) {
                 listener->onError(makeDownloadResultJson(info.url, task->filePath, task->status));
             }
@@ -401,7 +449,7 @@ void Network::finishTask(TaskResult result, const std::shared_ptr<HttpTask>& tas
             break;
         case TaskResult::Done:
         case TaskResult::Redirected:
-            if (task->status >= 400) {
+            if (task->status >= 400 && log) {
                 boardLog("Network Error: %s Response Code: %ld", oskit::urlForLog(info.url).c_str(),
                          static_cast<long>(task->status));
             }

@@ -42,7 +42,7 @@ public:
     void init();
     // The task id, or -1 when the request was answered from local data or cannot start. A GET into
     // the cache identical to one still downloading waits for that download instead of starting
-    // another, and hears its response head and final event (not its progress).
+    // another, and hears its response head, progress and final event.
     std::int32_t request(RequestInfo info, std::unique_ptr<UrlRequestListener> listener);
     // The same, finished (listener called and deleted) before it returns; always -1. Its listener
     // hears the response head just before the final event, and no progress.
@@ -61,6 +61,10 @@ public:
 
     // Main thread: acts on a transfer's outcome.
     void finishTask(TaskResult result, const std::shared_ptr<HttpTask>& task);
+    // Main thread: the response head and progress of the first request of a shared download,
+    // passed on to the requests waiting for it.
+    void shareHead(const HttpTask& first);
+    void shareProgress(const HttpTask& first, std::int64_t loaded, std::int64_t total);
     // Network thread: the transfer of a synchronous request is complete.
     void wakeSyncWaiter(HttpTask* task);
 
@@ -81,6 +85,11 @@ private:
     // Network::abort for a request of a shared download; false when its transfer is to stop.
     bool leaveSharedDownload(HttpTask& task);
     void finishJoiners(TaskResult result, const HttpTask& first, SharedDownload& download);
+    // The joiners of `first`'s download that still wait with a listener (a copy: a listener may
+    // abort another joiner while the caller goes through them).
+    std::vector<std::shared_ptr<HttpTask>> waitingJoiners(const HttpTask& first);
+    // Gives a joiner the head it has not heard yet; false when it no longer waits.
+    bool catchUpHead(HttpTask& joiner, const HttpTask& first);
     // A synchronous request's attempt gets the time left before its deadline; false when none is.
     bool setSyncTimeLeft(HttpTask& task);
     void boardLog(const char* format, ...) __attribute__((format(printf, 2, 3)));

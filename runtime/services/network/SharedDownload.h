@@ -11,9 +11,9 @@ class HttpTask;
 struct RequestInfo;
 
 // One download into the cache that several identical asynchronous requests wait for: the first
-// request's task carries the transfer, the later ones (joiners) start none and hear its final
-// event. Progress stays with the first request; a joiner hears the response head and the final
-// event only. The transfer is stopped only once no request waits for it.
+// request's task carries the transfer, the later ones (joiners) start none and hear its response
+// head, progress and final event as the first one does (from the time they joined). The transfer
+// is stopped only once no request waits for it.
 struct SharedDownload {
     std::string key;
     std::weak_ptr<HttpTask> leader;

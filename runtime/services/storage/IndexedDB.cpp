@@ -2,6 +2,7 @@
 
 #include "oskit/foundation/AsciiCase.h"
 #include "oskit/foundation/AsciiClass.h"
+#include "oskit/foundation/DecimalText.h"
 #include "oskit/foundation/FileName.h"
 #include "runtime/core/AsyncTaskSystem.h"
 #include "runtime/core/ObjectRef.h"
@@ -170,14 +171,14 @@ std::optional<std::string> selectRows(SqliteDatabase& db, const std::string& sql
     return rows;
 }
 
-// A text that reads wholly as a finite number (as an unquoted SQL literal would).
+// A text that reads wholly as a finite number (as an unquoted SQL literal would), with '.' before
+// the fraction whatever the locale.
 std::optional<double> wholeNumber(const std::string& text) {
     if (text.empty() || oskit::asciiIsSpace(text[0])) {
         return std::nullopt;
     }
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(value)) {
+    const std::optional<double> value = oskit::parseDecimal(text);
+    if (!value || !std::isfinite(*value)) {
         return std::nullopt;
     }
     return value;

@@ -34,6 +34,14 @@ void LocalStorage::removeItem(const std::string& key) {
     synchronize();
 }
 
+std::uint64_t LocalStorage::storedUnits() {
+    std::uint64_t units = 0;
+    for (const std::string& key : m_defaults.keys()) {
+        units += storageItemUnits(key, m_defaults.stringForKey(key).value_or(std::string()));
+    }
+    return units;
+}
+
 void LocalStorage::clear() {
     for (const std::string& key : m_defaults.keys()) {
         m_defaults.removeObjectForKey(key);

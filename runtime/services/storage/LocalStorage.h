@@ -18,6 +18,7 @@ public:
     std::string getItem(const std::string& key, bool& missing) override;
     void removeItem(const std::string& key) override;
     void clear() override;
+    std::uint64_t storedUnits() override;
 
 private:
     void synchronize();

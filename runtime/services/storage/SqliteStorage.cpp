@@ -63,6 +63,18 @@ void SqliteStorage::removeItem(const std::string& key) {
     execSql("DELETE FROM data WHERE key = ?1", {key});
 }
 
+std::uint64_t SqliteStorage::storedUnits() {
+    std::uint64_t units = 0;
+    if (!m_db.handle()) {
+        return units;
+    }
+    SqliteStatement statement(m_db, "select key, value from data");
+    while (statement.step()) {
+        units += storageItemUnits(statement.columnText(0), statement.columnText(1));
+    }
+    return units;
+}
+
 void SqliteStorage::clear() {
     execSql("DELETE FROM data");
 }

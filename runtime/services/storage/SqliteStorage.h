@@ -15,6 +15,7 @@ public:
     std::string getItem(const std::string& key, bool& missing) override;
     void removeItem(const std::string& key) override;
     void clear() override;
+    std::uint64_t storedUnits() override;
 
     const std::string& dbName() const { return m_dbName; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tavix {
@@ -18,6 +19,8 @@ public:
     virtual std::string getItem(const std::string& key, bool& missing) = 0;
     virtual void removeItem(const std::string& key) = 0;
     virtual void clear() = 0;
+    // The UTF-16 code units of every key and value stored (what the quota counts).
+    virtual std::uint64_t storedUnits() = 0;
 };
 
 }  // namespace tavix

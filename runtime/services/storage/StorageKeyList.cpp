@@ -18,6 +18,16 @@ int storageFileKilobytes(const std::string& path) {
     return kilobytes > INT_MAX ? INT_MAX : static_cast<int>(kilobytes);
 }
 
+std::uint64_t utf16Units(std::string_view utf8) {
+    std::uint64_t units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        // Continuation bytes belong to the character their lead byte counted.
+        units += (byte & 0xC0) == 0x80 ? 0 : byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
 std::string makeStorageKeyList(int currentSizeKilobytes, const std::vector<std::string>& keys) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);

@@ -1,17 +1,29 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavix {
 
-// Reported in the key list only; nothing enforces it.
-constexpr int kStorageLimitKilobytes = 10240;
+// localStorage holds at most this many UTF-16 code units of keys and values together per game,
+// as browsers count them (5 Mi characters), so that a game cannot fill the disk. The key list
+// reports the same limit as kilobytes of UTF-16.
+constexpr std::uint64_t kStorageQuotaUnits = 5 * 1024 * 1024;
+constexpr int kStorageLimitKilobytes = static_cast<int>(kStorageQuotaUnits * 2 / 1024);
 // The key list's size when the store's file cannot be examined.
 constexpr int kStorageUnknownSizeKilobytes = 2;
 
 // The size of the file in whole kilobytes, or kStorageUnknownSizeKilobytes.
 int storageFileKilobytes(const std::string& path);
+
+// The UTF-16 code units of a UTF-8 text (a four-byte sequence is a surrogate pair).
+std::uint64_t utf16Units(std::string_view utf8);
+// What an item takes of the quota.
+inline std::uint64_t storageItemUnits(std::string_view key, std::string_view value) {
+    return utf16Units(key) + utf16Units(value);
+}
 
 // {"limitSize":10240,"currentSize":N,"keys":[...]}, the keys escaped as JSON strings.
 std::string makeStorageKeyList(int currentSizeKilobytes, const std::vector<std::string>& keys);

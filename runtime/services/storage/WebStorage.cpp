@@ -7,9 +7,12 @@
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/storage/LocalStorage.h"
 #include "runtime/services/storage/SqliteStorage.h"
+#include "runtime/services/storage/StorageKeyList.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace tavix {
 
@@ -22,11 +25,20 @@ struct State {
     std::map<std::string, SessionMap> sessionMaps;
     SessionMap* session = nullptr;
     std::string identification;
+    // What localStorage holds, in quota units; counted at the first change after init.
+    std::optional<std::uint64_t> localUnits;
 };
 
 State& state() {
     static State instance;
     return instance;
+}
+
+// What the key's item takes of the quota now; 0 when there is none.
+std::uint64_t storedItemUnits(StorageBackend& backend, const std::string& key) {
+    bool missing = true;
+    const std::string value = backend.getItem(key, missing);
+    return missing ? 0 : storageItemUnits(key, value);
 }
 
 }  // namespace
@@ -49,6 +61,7 @@ void WebStorage::init(const std::string& pageUrl) {
 
     std::string dbName = getOptionString("localStorageDb", "");
     s.backend.reset();
+    s.localUnits.reset();
     if (!dbName.empty()) {
         if (!isAbsolutePath(dbName)) {
             dbName = FileSystem::shared().rootPath() + dbName;
@@ -64,6 +77,7 @@ void WebStorage::shutdown() {
     State& s = state();
     s.session = nullptr;
     s.backend.reset();
+    s.localUnits.reset();
 }
 
 const std::string& WebStorage::currentIdentification() {
@@ -79,10 +93,24 @@ std::string WebStorage::localGetItemKeyList() {
     return backend ? backend->getItemKeyList() : std::string();
 }
 
-void WebStorage::localSetItem(const std::string& key, const std::string& value) {
-    if (StorageBackend* backend = state().backend.get()) {
-        backend->setItem(key, value);
+bool WebStorage::localSetItem(const std::string& key, const std::string& value) {
+    State& s = state();
+    StorageBackend* backend = s.backend.get();
+    if (!backend) {
+        return true;
     }
+    if (!s.localUnits) {
+        s.localUnits = backend->storedUnits();
+    }
+    const std::uint64_t oldUnits = storedItemUnits(*backend, key);
+    const std::uint64_t newUnits = storageItemUnits(key, value);
+    const std::uint64_t after = *s.localUnits - std::min(oldUnits, *s.localUnits) + newUnits;
+    if (newUnits > oldUnits && after > kStorageQuotaUnits) {
+        return false;
+    }
+    backend->setItem(key, value);
+    s.localUnits = after;
+    return true;
 }
 
 std::string WebStorage::localGetItem(const std::string& key, bool& missing) {
@@ -92,14 +120,22 @@ std::string WebStorage::localGetItem(const std::string& key, bool& missing) {
 }
 
 void WebStorage::localRemoveItem(const std::string& key) {
-    if (StorageBackend* backend = state().backend.get()) {
-        backend->removeItem(key);
+    State& s = state();
+    StorageBackend* backend = s.backend.get();
+    if (!backend) {
+        return;
     }
+    if (s.localUnits) {
+        s.localUnits = *s.localUnits - std::min(storedItemUnits(*backend, key), *s.localUnits);
+    }
+    backend->removeItem(key);
 }
 
 void WebStorage::localClear() {
-    if (StorageBackend* backend = state().backend.get()) {
+    State& s = state();
+    if (StorageBackend* backend = s.backend.get()) {
         backend->clear();
+        s.localUnits = 0;
     }
 }
 

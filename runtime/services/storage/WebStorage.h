@@ -26,7 +26,10 @@ public:
     static StorageBackend* backend();
 
     static std::string localGetItemKeyList();
-    static void localSetItem(const std::string& key, const std::string& value);
+    // False, with nothing stored, when the item would grow localStorage past kStorageQuotaUnits.
+    // An item that does not grow is stored even then, and data already past the quota stays
+    // readable, as in browsers.
+    static bool localSetItem(const std::string& key, const std::string& value);
     static std::string localGetItem(const std::string& key, bool& missing);
     static void localRemoveItem(const std::string& key);
     static void localClear();

@@ -42,9 +42,10 @@ JSValueRef localStorageGetItemKeyList(const TavixNativeCall& call) {
     return call.textResult(std::u16string_view(utf16KeepingNuls(WebStorage::localGetItemKeyList())));
 }
 
+// false when the quota refused the item (the adapter throws the browser's QuotaExceededError).
 JSValueRef localStorageSetItem(const TavixNativeCall& call) {
-    WebStorage::localSetItem(textArg(call, 0), textArg(call, 1));
-    return call.undefinedResult();
+    return WebStorage::localSetItem(textArg(call, 0), textArg(call, 1)) ? call.undefinedResult()
+                                                                        : call.boolResult(false);
 }
 
 JSValueRef localStorageGetItem(const TavixNativeCall& call) {

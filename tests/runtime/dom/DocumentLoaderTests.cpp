@@ -1,5 +1,6 @@
 #include "runtime/dom/EntryLoadListener.h"
 #include "tests/runtime/dom/DomTestSupport.h"
+#include "tests/support/HostileServer.h"
 
 namespace tavix::test {
 namespace {
@@ -66,6 +67,31 @@ TEST_F(DocumentLoaderTest, FailedStartPageLogsItsUrlWithoutTheQueryValues) {
             EXPECT_NE(value.find("none.html?token=SECRET&sign=SIGNED"), std::string::npos) << value;
         }
     }
+}
+
+// A server that sends a byte now and then never trips the idle time-out. Without a
+// "loadingTimeout" the whole-load deadline still ends the start page, as a time-out (error state,
+// no "FAILED" line), and skips a page script served that way.
+TEST_F(DocumentLoaderTest, TricklingServerCannotHoldTheStartPageOrItsScriptsForEver) {
+    HostileServer trickle(HostileServer::Fault::SlowLoris);
+    ASSERT_TRUE(trickle.start());
+    setOptionString("loadingDeadline", "1500");
+    setOptionString("Entry", trickle.origin() + "/index.html");
+    loadEntry(&context, *network, document());
+    document()->scriptsReady();
+    ASSERT_TRUE(runUntil([&] { return context.state() == RunStateError; }));
+    EXPECT_EQ(hostCallCount("@onError"), 1);
+    EXPECT_FALSE(logged("FAILED"));
+    EXPECT_EQ(order(), "");
+
+    document()->loadHtmlText("http://local/page.html",
+                             "<body><script>order.push('before');</script><script src=\"" + trickle.origin() +
+                                 "/game.js\"></script><script>order.push('after');</script>");
+    ASSERT_TRUE(runUntil([&] { return parseEnded(); }));
+    EXPECT_EQ(order(), "before | after | loaded");
+    ASSERT_EQ(loadErrors.size(), 1u);
+    EXPECT_NE(loadErrors[0].find("game.js"), std::string::npos) << loadErrors[0];
+    trickle.stop();
 }
 
 TEST_F(DocumentLoaderTest, ScriptFetchedBeforeTheAdapterScriptsWaitsForThem) {

@@ -4,6 +4,8 @@
 
 #include "runtime/host/iOSGLContext.h"
 #include "runtime/render/gl/GLContext.h"
+#include "runtime/render/webgl/UniformLocationCodes.h"
+#include "runtime/render/webgl/WebGLArgs.h"
 #include "runtime/render/webgl/WebGLExtension.h"
 #include "runtime/render/webgl/WebGLExtensionRegistry.h"
 #include "tests/runtime/render/webgl/WebGLTestSupport.h"
@@ -23,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(WebGLEdgeCases, UniformLocationsAreOffByOneAndNullAddressesNothing) {
+TEST_F(WebGLEdgeCases, UniformLocationsAreCodesOfTheirLinkAndNullAddressesNothing) {
     eval(R"(
         var prog = makeProgram("attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }",
                                "precision mediump float; uniform vec4 c; void main() { gl_FragColor = c; }");
@@ -34,8 +36,14 @@ TEST_F(WebGLEdgeCases, UniformLocationsAreOffByOneAndNullAddressesNothing) {
         gl.uniform4f(missing, 1, 1, 1, 1);
         var errorAfterNull = gl.getError();
     )");
-    EXPECT_EQ(eval("colorLocation & 0xFFFF"), 1) << "GL location 0 travels as 1, its program's tag above it";
-    EXPECT_GT(eval("colorLocation >>> 16"), 0);
+    // A code above 0 (null) and below 2^31 (the batched layer's 32 bits with -1 for null) that
+    // names GL location 0 of the program's link.
+    const double code = eval("colorLocation");
+    ASSERT_GT(code, 0);
+    ASSERT_LE(code, UniformLocationCodes::kLastCode);
+    const UniformLocation location = UniformLocation::fromCode(static_cast<uint32_t>(code));
+    EXPECT_EQ(location.value, 0);
+    EXPECT_NE(location.link, 0u);
     EXPECT_EQ(eval("missing === null ? 1 : 0"), 1);
     EXPECT_EQ(eval("errorAfterNull"), GL_NO_ERROR);
 }

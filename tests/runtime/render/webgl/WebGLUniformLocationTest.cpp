@@ -5,10 +5,13 @@
 #include <JavaScriptCore/JavaScript.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "runtime/core/ObjectRef.h"
+#include "runtime/render/webgl/UniformLocationCodes.h"
 #include "runtime/render/webgl/UniformLocationObjects.h"
+#include "runtime/render/webgl/WebGLArgs.h"
 #include "runtime/render/webgl/WebGLProgram.h"
 #include "tests/runtime/render/webgl/AdapterHost.h"
 
@@ -70,17 +73,50 @@ TEST(WebGLUniformLocation, RelinkingAProgramRefusesItsEarlierLocations) {
     }
 }
 
-// Tags come back round only past those live programs hold: a program made after 40,000 others
-// never takes the tag of one still alive (the 32,767th after it did, and its locations passed).
-TEST(WebGLUniformLocation, NewProgramsNeverTakeALiveProgramsTag) {
+// Links are never given twice: a program made after 40,000 others never has the link of one still
+// alive.
+TEST(WebGLUniformLocation, NewProgramsNeverShareALiveProgramsLink) {
     webgltest::AdapterHost adapter(kPrograms, false);
     const auto kept = ObjectRef<WebGLProgram>::adopt(WebGLProgram::create());
-    int sameTag = 0;
+    int sameLink = 0;
     for (int i = 0; i < 40000; ++i) {
         const auto made = ObjectRef<WebGLProgram>::adopt(WebGLProgram::create());
-        sameTag += made->tag() == kept->tag() ? 1 : 0;
+        sameLink += made->link() == kept->link() ? 1 : 0;
     }
-    EXPECT_EQ(sameTag, 0);
+    EXPECT_EQ(sameLink, 0);
+}
+
+// A page may keep a location after its program went or was linked again. 40,000 later links (far
+// past the 32,767 a 15-bit program tag told apart) never give its code to another location, so it
+// stays refused; a live program's code keeps naming its location, and codes of old links are let go.
+TEST(WebGLUniformLocation, StaleLocationCodesNeverNameALaterLinksLocation) {
+    webgltest::AdapterHost adapter(kPrograms, false);
+    const size_t heldBefore = UniformLocationCodes::held();
+    uint32_t stale = 0;
+    {
+        const auto gone = ObjectRef<WebGLProgram>::adopt(WebGLProgram::create());
+        stale = gone->locationCode(0);
+    }
+    const auto kept = ObjectRef<WebGLProgram>::adopt(WebGLProgram::create());
+    const uint32_t keptCode = kept->locationCode(3);
+    EXPECT_EQ(kept->locationCode(3), keptCode) << "one code per location and link";
+    const auto relinked = ObjectRef<WebGLProgram>::adopt(WebGLProgram::create());
+    std::set<uint32_t> seen = {stale, keptCode};
+    int repeated = 0;
+    for (int i = 0; i < 40000; ++i) {
+        relinked->linked();
+        repeated += seen.insert(relinked->locationCode(0)).second ? 0 : 1;
+    }
+    EXPECT_EQ(repeated, 0);
+    const UniformLocation old = UniformLocation::fromCode(stale);
+    EXPECT_NE(old.value, -1) << "a stale location is no null one: it is refused, not ignored";
+    EXPECT_NE(old.link, 0u);
+    EXPECT_NE(old.link, relinked->link());
+    EXPECT_NE(old.link, kept->link());
+    const UniformLocation live = UniformLocation::fromCode(keptCode);
+    EXPECT_EQ(live.value, 3);
+    EXPECT_EQ(live.link, kept->link());
+    EXPECT_EQ(UniformLocationCodes::held(), heldBefore + 2);
 }
 
 TEST(WebGLUniformLocation, UnreachedLocationObjectsAreCollected) {

@@ -30,6 +30,8 @@ struct ListenerRecord {
     int headerCount = 0;
     int status = 0;
     int progressCount = 0;
+    // Progress heard before any response head.
+    int progressBeforeHeader = 0;
     std::int64_t lastLoaded = 0;
     int finals = 0;
     int deletions = 0;
@@ -67,6 +69,7 @@ public:
     }
     void onProgress(std::int64_t loaded, std::int64_t) override {
         ++m_record->progressCount;
+        m_record->progressBeforeHeader += m_record->headerCount == 0 ? 1 : 0;
         m_record->lastLoaded = loaded;
     }
     void onAbort() override { final("abort", {}); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -14,6 +15,7 @@ namespace tavix::test {
 namespace {
 
 constexpr const char* kBody = "RIFF-pop-sound";
+constexpr size_t kStreamBytes = 512 * 1024;
 
 // Identical requests into the cache while one download runs: the server counts the transfers of
 // each file and holds every answer until the test releases it.
@@ -22,6 +24,25 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(tasks.init());
         FileSystem::shared().setWorkDirectory(scratch.path());
+        // Half the body, then the rest once the test releases it (added before the route below:
+        // routes match in the order they were added).
+        server.server().Get("/game/stream.bin", [this](const httplib::Request&, httplib::Response& response) {
+            {
+                std::lock_guard lock(mutex);
+                ++requests["stream.bin"];
+            }
+            response.set_content_provider(
+                kStreamBytes, "application/octet-stream",
+                [this](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset >= kStreamBytes / 2) {
+                        for (int i = 0; i < 4000 && !released && server.pause(std::chrono::milliseconds(5));
+                             ++i) {
+                        }
+                    }
+                    const std::string half(kStreamBytes / 2, 'x');
+                    return sink.write(half.data(), half.size());
+                });
+        });
         server.server().Get(R"(/game/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
             {
                 std::lock_guard lock(mutex);
@@ -36,7 +57,7 @@ protected:
         ASSERT_TRUE(server.start());
         auto cache = std::make_unique<ResourceRequestCache>(0);
         cache->resources().setBaseUrl(server.url("/game/index.html").c_str());
-        network = std::make_unique<Network>(nullptr, std::move(cache));
+        network = std::make_unique<Network>(&board, std::move(cache));
         network->init();
     }
 
@@ -81,6 +102,7 @@ protected:
     }
 
     AsyncTaskSystem tasks;
+    BoardLogContext board;
     ScratchDir scratch;
     TestHttpServer server;
     std::unique_ptr<Network> network;
@@ -127,11 +149,37 @@ TEST_F(SharedDownloadTest, AFailureReachesEveryWaiterOnceAndTheNextRequestDownlo
         EXPECT_EQ(one.record->deletions, 1);
     }
 
+    // Logged once for the one transfer, not once per waiter.
+    EXPECT_EQ(
+        std::count_if(board.lines.begin(), board.lines.end(),
+                      [](const std::string& line) { return line.find("slow.wav") != std::string::npos; }),
+        1)
+        << ::testing::PrintToString(board.lines);
+
     released = true;
     Started retry = fetch("slow.wav", quick);
     ASSERT_TRUE(allDeleted({retry}));
     EXPECT_EQ(retry.record->events, (std::vector<std::string>{"header", "success"}));
     EXPECT_EQ(transfers("slow.wav"), 2);
+}
+
+// Every waiter follows the transfer as the first request does: the head, then progress up to the
+// whole body, then the final event; one that joined after the head hears it before any progress.
+TEST_F(SharedDownloadTest, EveryWaiterHearsTheHeadAndProgressOfTheSharedTransfer) {
+    std::vector<Started> started = {fetch("stream.bin"), fetch("stream.bin")};
+    ASSERT_TRUE(runUntil(tasks, [&] { return started[0].record->headerCount > 0; }));
+    started.push_back(fetch("stream.bin"));
+    released = true;
+    ASSERT_TRUE(allDeleted(started));
+    EXPECT_EQ(transfers("stream.bin"), 1);
+    for (size_t i = 0; i < started.size(); ++i) {
+        const ListenerRecord& record = *started[i].record;
+        EXPECT_EQ(record.events, (std::vector<std::string>{"header", "success"})) << i;
+        EXPECT_EQ(record.status, 200) << i;
+        EXPECT_GT(record.progressCount, 0) << i;
+        EXPECT_EQ(record.progressBeforeHeader, 0) << i;
+        EXPECT_EQ(record.lastLoaded, static_cast<std::int64_t>(kStreamBytes)) << i;
+    }
 }
 
 TEST_F(SharedDownloadTest, AbortingSomeWaitersLeavesTheOthersTheirDownload) {

@@ -2,6 +2,7 @@
 #include "runtime/services/storage/IndexedDBScriptClass.h"
 #include "runtime/services/storage/SqliteDatabase.h"
 #include "tests/runtime/services/storage/StorageTestSupport.h"
+#include "tests/support/CommaDecimalLocale.h"
 
 #include <filesystem>
 
@@ -167,6 +168,19 @@ TEST_F(IndexedDBTest, NumbersAndTextsComeBackExactly) {
                    "+ i]); })"
                    ".join()"),
               "ok,ok,ok,ok,ok,ok,ok");
+}
+
+// Under a locale that writes "2,5" (set by a toolkit from the user's environment) stored numbers
+// and count texts still read with '.': a count text "2.5" matches the number key 2.5.
+TEST_F(IndexedDBTest, NumbersReadTheSameUnderACommaDecimalLocale) {
+    CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.active()) << "localedef could not build the test locale (Debian package locales)";
+    openDb();
+    eval("var db = dbs.db; db.db_createObjectStore('v');");
+    EXPECT_EQ(run("db.store_add('v', rec('add'), {id: 2.5, value: 0.125})", 1), "add:ok:");
+    EXPECT_EQ(run("db.store_count('v', rec('dot'), '2.5')", 1), "dot:ok:1");
+    EXPECT_EQ(run("db.store_count('v', rec('comma'), '2,5')", 1), "comma:ok:0");
+    EXPECT_EQ(run("db.store_get('v', rec('get'), 'id', 2.5)", 1), "get:ok:{\"id\":2.5,\"value\":0.125}");
 }
 
 TEST_F(IndexedDBTest, HostileNamesAndKeysAreDataAndStayInsideTheirDatabase) {

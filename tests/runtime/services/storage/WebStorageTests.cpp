@@ -1,4 +1,5 @@
 #include "runtime/core/NativeOptions.h"
+#include "runtime/services/storage/StorageBackend.h"
 #include "runtime/services/storage/WebStorage.h"
 #include "runtime/services/storage/WebStorageFunctions.h"
 #include "tests/runtime/services/storage/StorageTestSupport.h"
@@ -81,6 +82,51 @@ TEST_F(WebStorageTest, LocalValuesRoundTripExactlyAndSurviveARestartInBothBacken
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(dbPath()));
     EXPECT_TRUE(std::filesystem::is_regular_file(oskit::UserDefaults::suitePath("game.example:8080")));
+}
+
+// localStorage holds 5 Mi UTF-16 code units of keys and values per game. A set that would grow it
+// past that is refused (false) and leaves the stored value as it was; sets that do not grow an
+// item, removes and clears go on working; data stored past the quota before stays readable.
+TEST_F(WebStorageTest, LocalStorageRefusesItemsPastItsQuotaInBothBackends) {
+    eval(R"(
+function set(key, value) { return String(tavix_native.localStorageSetItem(key, value)); }
+function get(key) { var v = tavix_native.localStorageGetItem(key); return v === null ? 'null' : String(v.length); }
+var full = 5 * 1024 * 1024;
+var big = 'x'.repeat(full - 2);
+)");
+    for (const char* db : {"store/local.db", ""}) {
+        SCOPED_TRACE(*db ? "sqlite" : "user defaults");
+        setOptionString("localStorageDb", db);
+        WebStorage::init(kPage);
+        eval("tavix_native.localStorageClear();");
+        // 'a' and its value take all but one unit, 'b' with an empty value the last one.
+        EXPECT_EQ(text("[set('a', big), set('b', ''), set('c', ''), get('c')].join()"),
+                  "undefined,undefined,false,null");
+        // A longer value for 'b' is refused and 'b' keeps its own; a shorter 'a' frees a unit,
+        // which a surrogate pair (two units) does not fit.
+        EXPECT_EQ(text("[set('b', 'y'), get('b'), set('a', big.slice(1)), set('b', '\\ud83d\\ude00'), "
+                       "set('b', 'y'), get('b')].join()"),
+                  "false,0,undefined,false,undefined,1");
+
+        // A new process counts what is stored.
+        restart(kPage, true);
+        EXPECT_EQ(text("[set('c', ''), get('a')].join()"), "false," + std::to_string(5 * 1024 * 1024 - 3));
+        eval("tavix_native.localStorageRemoveItem('a');");
+        EXPECT_EQ(text("[set('c', big.slice(1)), set('d', ''), get('c')].join()"),
+                  "undefined,false," + std::to_string(5 * 1024 * 1024 - 3));
+        eval("tavix_native.localStorageClear();");
+        EXPECT_EQ(text("set('a', big)"), "undefined");
+
+        // Stored past the quota before it existed: readable, and only shrinking sets pass.
+        eval("tavix_native.localStorageClear();");
+        WebStorage::backend()->setItem("old", std::string(6 * 1024 * 1024, 'o'));
+        restart(kPage, true);
+        EXPECT_EQ(text("[get('old'), set('new', ''), set('old', 'o'.repeat(6 * 1024 * 1024)), "
+                       "set('old', 'short'), get('old'), set('new', '')].join()"),
+                  std::to_string(6 * 1024 * 1024) + ",false,undefined,undefined,5,undefined");
+        eval("tavix_native.localStorageClear();");
+        WebStorage::shutdown();
+    }
 }
 
 TEST_F(WebStorageTest, SqliteKeyListIsExactJson) {

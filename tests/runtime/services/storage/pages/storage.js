@@ -22,9 +22,36 @@
 
     var samples = ["it's", 'say "hi"', "nul\u0000in", "\u00e9\u4e2d\ud83d\ude00", "", " "];
 
+    // localStorage takes 5 Mi UTF-16 code units of keys and values; what would grow it past that
+    // throws QuotaExceededError (code 22) and changes nothing.
+    function quota() {
+        function set(key, value) {
+            try {
+                localStorage.setItem(key, value);
+                return "ok";
+            } catch (e) {
+                return e.name + " " + e.code + " " + (e instanceof DOMException);
+            }
+        }
+        var full = 5 * 1024 * 1024, big = "x".repeat(full - 2);
+        log("quota fill " + [set("a", big), set("b", ""), set("c", ""), localStorage.getItem("c")].join(", "));
+        log("quota grow " + [set("b", "y"), show(localStorage.getItem("b")), set("a", big.slice(1)),
+                              set("b", "\ud83d\ude00"), set("b", "y")].join(", "));
+        try {
+            localStorage.n = big;
+            log("quota named stored");
+        } catch (e) {
+            log("quota named " + e.name + " " + localStorage.n);
+        }
+        localStorage.clear();
+        log("quota cleared " + set("a", "x".repeat(full - 1)) + " " + set("b", ""));
+    }
+
     function webStorage() {
         localStorage.clear();
         sessionStorage.clear();
+        quota();
+        localStorage.clear();
         samples.forEach(function (s, i) { localStorage.setItem(s, s + "|" + i); });
         log("local length " + localStorage.length);
         log("local values " + samples.map(function (s, i) { return localStorage.getItem(s) === s + "|" + i; }).join());

@@ -1,0 +1,23 @@
+#include "runtime/dom/PageRequest.h"
+
+#include <algorithm>
+
+#include "runtime/core/NativeOptions.h"
+
+namespace tavix {
+
+RequestInfo pageRequest(const std::string& url, std::uint64_t idleTimeoutMs) {
+    RequestInfo info;
+    info.url = url;
+    info.type = GetToCache;
+    info.binary = false;
+    info.readWhole = true;
+    info.timeout = idleTimeoutMs;
+    const int deadline = getIntOption("loadingDeadline", kDefaultLoadingDeadlineMs);
+    const std::uint64_t whole =
+        deadline > 0 ? static_cast<std::uint64_t>(deadline) : kDefaultLoadingDeadlineMs;
+    info.totalTimeout = std::max(whole, idleTimeoutMs);
+    return info;
+}
+
+}  // namespace tavix
