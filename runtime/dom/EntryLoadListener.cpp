@@ -59,7 +59,8 @@ void EntryLoadListener::entryFailed(const std::string& json) {
 void loadEntry(NativeContext* context, Network& network, DomParser* document) {
     const int timeout = getIntOption("loadingTimeout", 0);
     RequestInfo info =
-        pageRequest(getOptionString("Entry", ""), timeout > 0 ? static_cast<std::uint64_t>(timeout) : 0);
+        pageRequest(getOptionString("Entry", ""), timeout > 0 ? static_cast<std::uint64_t>(timeout) : 0,
+                    kStartPageDeadlineMs);
     network.request(std::move(info), std::make_unique<EntryLoadListener>(context, document));
 }
 

@@ -21,7 +21,8 @@ NetworkDomParserHost::NetworkDomParserHost(NativeContext* context, Network* netw
 
 void NetworkDomParserHost::fetchScript(const std::string& url,
                                        std::unique_ptr<ScriptFetchCallback> callback) {
-    m_network->request(pageRequest(url), std::make_unique<PageLoadListener>(std::move(callback)));
+    m_network->request(pageRequest(url, 0, kPageScriptDeadlineMs),
+                       std::make_unique<PageLoadListener>(std::move(callback)));
 }
 
 void NetworkDomParserHost::runScriptFile(const std::string& url, const std::string& path) {
