@@ -10,14 +10,20 @@ bool CoveredPixels::start(int width, int height) {
         return false;
     }
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    constexpr int kBlock = 1 << kBlockShift;
+    const int blocksWide = (width + kBlock - 1) >> kBlockShift;
+    const auto blocks = static_cast<size_t>(blocksWide) * static_cast<size_t>((height + kBlock - 1) >> kBlockShift);
     if (width != m_width || height != m_height || m_stamps.size() != pixels) {
         m_width = width;
         m_height = height;
         m_stamps.assign(pixels, 0);
+        m_blocksWide = blocksWide;
+        m_asked.assign(blocks, 0);
         m_stamp = 0;
     }
     if (++m_stamp == 0) {
         std::fill(m_stamps.begin(), m_stamps.end(), 0);
+        std::fill(m_asked.begin(), m_asked.end(), 0);
         m_stamp = 1;
     }
     return true;
@@ -66,6 +72,32 @@ bool CoveredPixels::anyCovered(int left, int top, int right, int bottom) const {
     for (int y = top; y < bottom; ++y) {
         const uint8_t* row = m_stamps.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
         for (int x = left; x < right; ++x) {
+            if (row[x] == m_stamp) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void CoveredPixels::expectQuestion(int left, int top, int right, int bottom) {
+    if (!cut(left, top, right, bottom)) {
+        return;
+    }
+    for (int y = top >> kBlockShift; y <= (bottom - 1) >> kBlockShift; ++y) {
+        uint8_t* row = m_asked.data() + static_cast<size_t>(y) * static_cast<size_t>(m_blocksWide);
+        std::memset(row + (left >> kBlockShift), m_stamp,
+                    static_cast<size_t>(((right - 1) >> kBlockShift) - (left >> kBlockShift) + 1));
+    }
+}
+
+bool CoveredPixels::mayBeAsked(int left, int top, int right, int bottom) const {
+    if (!cut(left, top, right, bottom)) {
+        return false;
+    }
+    for (int y = top >> kBlockShift; y <= (bottom - 1) >> kBlockShift; ++y) {
+        const uint8_t* row = m_asked.data() + static_cast<size_t>(y) * static_cast<size_t>(m_blocksWide);
+        for (int x = left >> kBlockShift; x <= (right - 1) >> kBlockShift; ++x) {
             if (row[x] == m_stamp) {
                 return true;
             }

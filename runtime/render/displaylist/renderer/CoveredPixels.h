@@ -19,11 +19,21 @@ public:
     // Boxes are whole pixels [left, right) x [top, bottom), cut to the target.
     void cover(int left, int top, int right, int bottom);
     bool anyCovered(int left, int top, int right, int bottom) const;
+    // Boxes that anyCovered will be asked about, marked in blocks of 8 x 8 pixels beforehand:
+    // covering a box no such block meets changes no answer, and spares writing its pixels all
+    // over a large store.
+    void expectQuestion(int left, int top, int right, int bottom);
+    bool mayBeAsked(int left, int top, int right, int bottom) const;
 
 private:
+    static constexpr int kBlockShift = 3;
+
     bool cut(int& left, int& top, int& right, int& bottom) const;
 
     std::vector<uint8_t> m_stamps;
+    // A block's stamp when a question may touch it.
+    std::vector<uint8_t> m_asked;
+    int m_blocksWide = 0;
     int m_width = 0;
     int m_height = 0;
     uint8_t m_stamp = 0;

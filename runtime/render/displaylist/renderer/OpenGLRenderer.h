@@ -7,6 +7,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -89,6 +90,8 @@ private:
     void prepareExecution();
     // Sends the recording's vertex array up, once a recording, before the first draw that reads it.
     void uploadVertices();
+    // Sends `bytes` from `data` into a new store of the bound array buffer.
+    void uploadArrayStore(const void* data, size_t bytes, GLenum usage);
     // Points the program's attributes at the vertex buffer from `m_vertexBase` on.
     void pointAttributes(ProgramRecord& program);
     void setBlendMode(int32_t mode, bool force);
@@ -131,6 +134,10 @@ private:
     // Points of the draw being made, and the store they go up in.
     ObjectRef<WebGLBuffer> m_pointBuffer;
     std::vector<float> m_points;
+    // Whether the draw's points went up as centres alone, and then the size and texture
+    // rectangle they share.
+    bool m_pointsCentresOnly = false;
+    std::array<float, 5> m_pointLook{};
     // How each quad of the draw goes, and the pixels the quads after one cover: the quads that
     // must stay triangles go after the points where nothing later covers them.
     std::vector<uint8_t> m_quadWays;

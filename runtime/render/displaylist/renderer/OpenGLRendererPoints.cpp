@@ -169,6 +169,20 @@ bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
     return true;
 }
 
+// Whether the `count` points from `first` share their size and texture rectangle and are all
+// opaque white.
+bool pointsLookAlike(const float* first, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const float* point = first + i * kPointFloats;
+        uint32_t colour;
+        std::memcpy(&colour, point + 7, sizeof colour);
+        if (colour != 0xFFFFFFFFu || std::memcmp(point + 2, first + 2, 5 * sizeof(float)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // How each quad of a draw goes: as triangles where it stands, as a point, or as triangles after
 // every other quad of the draw.
 enum QuadWay : uint8_t { kTrianglesInPlace, kPoint, kTrianglesLast };
@@ -209,6 +223,14 @@ void moveTrianglesLast(const float* quads, size_t count, const float* points, si
     if (!covered.start(width, height)) {
         return;
     }
+    // Only the pixels of quads left triangles are asked about: a point elsewhere (most of them,
+    // when a few quads among thousands of points stay triangles) need not be marked.
+    for (size_t i = 0; i < count; ++i) {
+        int box[4];
+        if (ways[i] != kPoint && quadBox(quads + i * Renderer::kFloatsPerQuad, width, height, box)) {
+            covered.expectQuestion(box[0], box[1], box[2], box[3]);
+        }
+    }
     size_t point = pointCount;
     // Once a quad in place is left unmarked, the quads before it stay in place too.
     bool keepPlaces = false;
@@ -217,8 +239,11 @@ void moveTrianglesLast(const float* quads, size_t count, const float* points, si
             const float* at = points + --point * kPointFloats;
             const float half = at[2] * 0.5f;
             // Points lie inside the target: their boxes are small whole numbers.
-            covered.cover(static_cast<int>(floorOf(at[0] - half)), static_cast<int>(floorOf(at[1] - half)),
-                          -static_cast<int>(floorOf(-at[0] - half)), -static_cast<int>(floorOf(-at[1] - half)));
+            const int box[4] = {static_cast<int>(floorOf(at[0] - half)), static_cast<int>(floorOf(at[1] - half)),
+                                -static_cast<int>(floorOf(-at[0] - half)), -static_cast<int>(floorOf(-at[1] - half))};
+            if (covered.mayBeAsked(box[0], box[1], box[2], box[3])) {
+                covered.cover(box[0], box[1], box[2], box[3]);
+            }
             continue;
         }
         int box[4];
@@ -275,6 +300,16 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
         moveTrianglesLast(drawn, quads, m_points.data(), points, m_quadWays, *m_coveredPixels,
                           static_cast<int>(m_viewportWidth), static_cast<int>(m_viewportHeight));
     }
+    // Points that all look alike (the usual stage of one small bitmap many times) go up as their
+    // centres alone: a quarter of the bytes to copy through the driver's queue.
+    m_pointsCentresOnly = pointsLookAlike(m_points.data(), points);
+    if (m_pointsCentresOnly) {
+        std::memcpy(m_pointLook.data(), m_points.data() + 2, sizeof m_pointLook);
+        for (size_t i = 1; i < points; ++i) {
+            m_points[2 * i] = m_points[i * kPointFloats];
+            m_points[2 * i + 1] = m_points[i * kPointFloats + 1];
+        }
+    }
     // The quads left triangles go up on their own, those in place first, then those drawn last,
     // so the recording's whole vertex array goes up only when another draw needs it.
     m_triangleVertices.clear();
@@ -290,12 +325,11 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     }
     WebGLContext& gl = *m_context.get();
     gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
-    gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points * kPointFloats * sizeof(float)),
-                     m_points.data(), GL_STREAM_DRAW);
+    uploadArrayStore(m_points.data(), points * (m_pointsCentresOnly ? 2 : kPointFloats) * sizeof(float),
+                     GL_STREAM_DRAW);
     if (!m_triangleVertices.empty()) {
         gl.bindBuffer(GL_ARRAY_BUFFER, m_triangleBuffer.get());
-        gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_triangleVertices.size() * sizeof(float)),
-                         m_triangleVertices.data(), GL_STREAM_DRAW);
+        uploadArrayStore(m_triangleVertices.data(), m_triangleVertices.size() * sizeof(float), GL_STREAM_DRAW);
     }
     gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
     // Runs of points and of triangles in place, in the quads' order (a quad drawn last breaks
@@ -354,16 +388,12 @@ void OpenGLRenderer::drawTriangleQuads(ProgramRecord& program, size_t first, siz
 
 void OpenGLRenderer::drawPoints(size_t first, size_t count) {
     WebGLContext& gl = *m_context.get();
-    // Points of one texture rectangle, all opaque white (one bitmap many times) leave the
-    // rasteriser a single coordinate to interpolate.
-    const float* firstPoint = m_points.data() + first * kPointFloats;
-    bool shared = true;
-    for (size_t i = 0; i < count && shared; ++i) {
-        const float* point = firstPoint + i * kPointFloats;
-        uint32_t colour;
-        std::memcpy(&colour, point + 7, sizeof colour);
-        shared = colour == 0xFFFFFFFFu && std::memcmp(point + 3, firstPoint + 3, 4 * sizeof(float)) == 0;
-    }
+    // Points of one size and texture rectangle, all opaque white (one bitmap many times) leave
+    // the rasteriser a single coordinate to interpolate.
+    const float* firstPoint = m_points.data() + first * (m_pointsCentresOnly ? 2 : kPointFloats);
+    const bool shared = m_pointsCentresOnly || pointsLookAlike(firstPoint, count);
+    const float* look = m_pointsCentresOnly ? m_pointLook.data() : firstPoint + 2;
+    const auto positionStride = static_cast<GLsizei>(m_pointsCentresOnly ? 2 * sizeof(float) : kPointStride);
     ProgramRecord& program = m_programs->getProgram(shared ? ShaderPointTextureShared : ShaderPointTexture);
     gl.useProgram(program.program.get());
     gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
@@ -373,7 +403,7 @@ void OpenGLRenderer::drawPoints(size_t first, size_t count) {
         }
         const auto index = static_cast<GLuint>(attribute.location);
         if (attribute.name == "aVertexPosition") {
-            gl.vertexAttribPointer(index, 2, GL_FLOAT, false, kPointStride, 0);
+            gl.vertexAttribPointer(index, 2, GL_FLOAT, false, positionStride, 0);
         } else if (attribute.name == "aPointSize") {
             gl.vertexAttribPointer(index, 1, GL_FLOAT, false, kPointStride, 8);
         } else if (attribute.name == "aTextureRect") {
@@ -392,8 +422,9 @@ void OpenGLRenderer::drawPoints(size_t first, size_t count) {
     if (shared) {
         for (const ProgramRecord::Uniform& uniform : program.uniforms) {
             if (uniform.name == "uTextureRect") {
-                gl.uniform4f(UniformLocation{uniform.location}, firstPoint[3], firstPoint[4], firstPoint[5],
-                             firstPoint[6]);
+                gl.uniform4f(UniformLocation{uniform.location}, look[1], look[2], look[3], look[4]);
+            } else if (uniform.name == "uPointSize") {
+                gl.uniform1f(UniformLocation{uniform.location}, look[0]);
             }
         }
     }

@@ -204,11 +204,11 @@ void main() {
 )";
 
 const char* const kPointSharedVertexShader = R"(attribute vec2 aVertexPosition;
-attribute float aPointSize;
+uniform float uPointSize;
 uniform vec2 projectionVector;
 void main() {
     gl_Position = vec4(aVertexPosition / projectionVector + vec2(-1.0, 1.0), 0.0, 1.0);
-    gl_PointSize = aPointSize;
+    gl_PointSize = uPointSize;
 }
 )";
 

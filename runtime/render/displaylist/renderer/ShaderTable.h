@@ -19,8 +19,8 @@ enum ShaderSlot : int {
     // "texture" for a quad drawn as one GL point: its square takes the texture rectangle
     // "aTextureRect" (left, top, width, height) through gl_PointCoord.
     ShaderPointTexture = 8,
-    // The same for points of one texture rectangle "uTextureRect", all opaque white: nothing
-    // varies across a point but gl_PointCoord.
+    // The same for points of one size "uPointSize" and one texture rectangle "uTextureRect", all
+    // opaque white: a point is its centre alone, and nothing varies across it but gl_PointCoord.
     ShaderPointTextureShared = 9,
     ShaderSlotCount = 10,
 };

@@ -28,6 +28,29 @@ TEST(CoveredPixelsTest, BoxesTouchOnlyWhereTheyShareAPixel) {
     }
 }
 
+// A box meets a question when they share an 8 x 8 block: never missed where they share a pixel.
+TEST(CoveredPixelsTest, QuestionsAreExpectedByTheBlocksTheyMeet) {
+    CoveredPixels covered;
+    ASSERT_TRUE(covered.start(100, 75));
+    covered.expectQuestion(17, 30, 20, 33);   // block column 2, row 3 and 4
+    covered.expectQuestion(96, 70, 120, 90);  // cut to the last, partial blocks
+    struct Case {
+        int box[4];
+        bool expected;
+    };
+    const Case cases[] = {
+        {{16, 24, 17, 25}, true},  {{23, 39, 24, 40}, true},  {{24, 30, 30, 33}, false},
+        {{10, 40, 16, 50}, false}, {{15, 23, 17, 24}, false}, {{99, 74, 100, 75}, true},
+        {{-9, -9, 0, 0}, false},   {{0, 0, 200, 200}, true},  {{50, 50, 50, 60}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(covered.mayBeAsked(c.box[0], c.box[1], c.box[2], c.box[3]), c.expected)
+            << c.box[0] << "," << c.box[1] << " to " << c.box[2] << "," << c.box[3];
+    }
+    ASSERT_TRUE(covered.start(100, 75));
+    EXPECT_FALSE(covered.mayBeAsked(0, 0, 100, 75));
+}
+
 TEST(CoveredPixelsTest, EveryStartForgets) {
     CoveredPixels covered;
     for (int start = 0; start < 600; ++start) {
