@@ -535,9 +535,12 @@ void TavixNativePlayer_ios::update() {
     context->frameCounter().tickAt(TimeValue::fromSeconds(now));
     const bool present = context->frameStep(static_cast<float>(dt));
     if (present) {
-        m_clearScreenBuffer = true;
         context->presentCounter().tickAt(TimeValue::fromSeconds(now));
         gl->present();
+        // The picture shown is done with: what is drawn from now on, between frames too (a touch
+        // handler), is a new picture, started cleared, and reaches the next frame's present.
+        gl->clearBeforeNextUse();
+        gl->setDrew(false);
         advanceFrameGeneration();
     }
     drainFinalizedWrappers();
