@@ -522,7 +522,7 @@ void TavixNativePlayer_ios::update() {
     iOSGLContext* gl = context->glContext();
     gl->makeCurrent();
     gl->prepareFrame(false);
-    if (m_clearScreenBuffer) {
+    if (m_clearScreenBuffer || gl->clearPending()) {
         // Cleared when the frame first draws or reads: one that draws nothing shows the last picture.
         gl->clearBeforeNextUse();
         m_clearScreenBuffer = false;
@@ -539,7 +539,7 @@ void TavixNativePlayer_ios::update() {
         gl->present();
         // The picture shown is done with: what is drawn from now on, between frames too (a touch
         // handler), is a new picture, started cleared, and reaches the next frame's present.
-        gl->clearBeforeNextUse();
+        gl->clearBeforeNextDraw();
         gl->setDrew(false);
         advanceFrameGeneration();
     }
