@@ -4,6 +4,7 @@
 #include "runtime/core/ExternalInterface.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/ScriptEngine.h"
+#include "runtime/core/ScriptKeys.h"
 #include "runtime/core/Timers.h"
 
 #include <chrono>
@@ -106,7 +107,7 @@ bool NativeContext::callOnTick() {
         return true;
     }
     Variant ms = Variant::fromNumber(clockMilliseconds());
-    Variant result = CoreObject::callMethod(object, VariantBoolean, "onTick", 1, &ms);
+    Variant result = CoreObject::callMethodByKey(object, VariantBoolean, ScriptKeys::OnTick, 1, &ms);
     return result.toBool();
 }
 

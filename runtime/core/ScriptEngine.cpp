@@ -11,6 +11,7 @@
 #include "runtime/core/ScriptClassList.h"
 #include "runtime/core/ScriptConsole.h"
 #include "runtime/core/ScriptKeys.h"
+#include "runtime/core/ScriptValue.h"
 #include "runtime/core/TavixNativeBindings.h"
 #include "runtime/core/TavixNativeObject.h"
 #include "runtime/core/ValueBits.h"
@@ -180,6 +181,7 @@ void ScriptEngine::publishScriptClasses(JSObjectRef tavixNative) {
 }
 
 void ScriptEngine::destroy() {
+    m_noOpTick.reset();
     drainFinalizedWrappers();
     unbindAllWrappers();
     resetAllHolders();
@@ -333,10 +335,22 @@ void ScriptEngine::printStack() {
 
 void ScriptEngine::tickPendingReject(bool run) {
     CoreObject* tavixNative = m_nativeContext ? m_nativeContext->tavixNative().get() : nullptr;
-    if (!run || !m_globalContext || !tavixNative) {
+    if (!run || !m_globalContext || !tavixNative || !tavixNative->wrapper()) {
         return;
     }
-    CoreObject::callMethod(tavixNative, VariantUndefined, "tickPendingReject", 0, nullptr);
+    ObjectRef<CoreObject> keep(tavixNative);
+    JSContextRef context = tavixNative->context();
+    const ScriptValue hook =
+        ScriptValue{context, tavixNative->wrapper()}.get(ScriptKeys::get(ScriptKeys::TickPendingReject));
+    JSObjectRef function = hook.object();
+    if (!function || !JSObjectIsFunction(context, function) || m_noOpTick.matches(context, function)) {
+        return;
+    }
+    JSValueRef exception = nullptr;
+    hook.callFunction(tavixNative->wrapper(), 0, nullptr, &exception);
+    if (exception) {
+        onUncaughtException(context, exception);
+    }
 }
 
 void onUncaughtException(JSContextRef context, JSValueRef exception) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/core/NoOpFunction.h"
 #include "runtime/core/Variant.h"
 
 #include <JavaScriptCore/JavaScript.h>
@@ -57,6 +58,8 @@ private:
     JSGlobalContextRef m_globalContext = nullptr;
     std::unique_ptr<ScriptConsole> m_console;
     bool m_inUncaught = false;
+    // The built-in scripts' tickPendingReject does nothing; the frame step need not call it.
+    NoOpFunction m_noOpTick;
 };
 
 // Every binding that sees an exception from a script call ends here.

@@ -8,7 +8,7 @@ constexpr const char* kKeyNames[ScriptKeys::Count] = {
     "",         "name",      "prototype", "length",    "type",    "size",  "index",   "x",
     "y",        "width",     "height",    "left",      "right",   "top",   "bottom",  "rangeMin",
     "rangeMax", "precision", "onOpen",    "onSuccess", "onError", "onMsg", "onClose",
-    "onMsgs",
+    "onMsgs",   "onTick",    "tickPendingReject",
 };
 
 bool g_created = false;

@@ -32,6 +32,8 @@ public:
         OnMsg,
         OnClose,
         OnMsgs,
+        OnTick,
+        TickPendingReject,
         Count,
     };
 

@@ -522,7 +522,7 @@ void TavixNativePlayer_ios::update() {
     iOSGLContext* gl = context->glContext();
     gl->makeCurrent();
     gl->prepareFrame(false);
-    if (m_clearScreenBuffer) {
+    if (m_clearScreenBuffer || gl->clearPending()) {
         // Cleared when the frame first draws or reads: one that draws nothing shows the last picture.
         gl->clearBeforeNextUse();
         m_clearScreenBuffer = false;
@@ -535,9 +535,12 @@ void TavixNativePlayer_ios::update() {
     context->frameCounter().tickAt(TimeValue::fromSeconds(now));
     const bool present = context->frameStep(static_cast<float>(dt));
     if (present) {
-        m_clearScreenBuffer = true;
         context->presentCounter().tickAt(TimeValue::fromSeconds(now));
         gl->present();
+        // The picture shown is done with: what is drawn from now on, between frames too (a touch
+        // handler), is a new picture, started cleared, and reaches the next frame's present.
+        gl->clearBeforeNextDraw();
+        gl->setDrew(false);
         advanceFrameGeneration();
     }
     drainFinalizedWrappers();

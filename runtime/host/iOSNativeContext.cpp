@@ -299,8 +299,8 @@ void iOSNativeContext::beginFrame() {
     if (!started()) {
         return;
     }
+    // What was drawn since the last present (between frames too) still counts for this frame.
     m_glContext->rebindFramebuffer();
-    m_glContext->setDrew(false);
 }
 
 void iOSNativeContext::addJSConsoleLog(const std::string& json) {

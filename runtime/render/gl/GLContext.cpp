@@ -412,9 +412,9 @@ void GLContext::clearForNextFrame() {
     clearDrawingBuffer(m_target && !m_target->drawingBufferHasAlpha());
 }
 
-void GLContext::clearIfPending() {
-    if (m_clearPending) {
-        m_clearPending = false;
+void GLContext::clearIfPending(bool reading) {
+    if (m_clearPending == PendingClear::BeforeUse || (m_clearPending == PendingClear::BeforeDraw && !reading)) {
+        m_clearPending = PendingClear::None;
         startNewPicture();
     }
 }

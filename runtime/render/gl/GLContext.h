@@ -119,11 +119,14 @@ public:
     // the target keeps its drawing buffer.
     void clearForNextFrame();
     // After a present the next picture starts cleared, but only once something draws into the
-    // drawing buffer or reads it: a frame that draws nothing keeps showing the last picture.
-    void clearBeforeNextUse() { m_clearPending = true; }
-    bool clearPending() const { return m_clearPending; }
-    // Starts the new picture now if a present asked for it.
-    void clearIfPending();
+    // drawing buffer, or, from the next frame step on, reads it: a frame that draws nothing keeps
+    // showing the last picture, and between two frames (a touch handler) a read still sees it while
+    // a draw starts the new picture.
+    void clearBeforeNextDraw() { m_clearPending = PendingClear::BeforeDraw; }
+    void clearBeforeNextUse() { m_clearPending = PendingClear::BeforeUse; }
+    bool clearPending() const { return m_clearPending != PendingClear::None; }
+    // Starts the new picture now if a present asked for it (for a read, only once reads count).
+    void clearIfPending(bool reading = false);
     // Binds the framebuffer the mirror records and re-applies viewport and scissor (frame begin).
     void rebindFramebuffer();
 
@@ -153,7 +156,8 @@ private:
 
     CanvasContext* m_target = nullptr;
     bool m_drew = false;
-    bool m_clearPending = false;
+    enum class PendingClear { None, BeforeDraw, BeforeUse };
+    PendingClear m_clearPending = PendingClear::None;
     int m_maxTextureSize = 0;
     bool m_packedDepthStencil = false;
     bool m_depth24 = false;

@@ -387,9 +387,10 @@ private:
     bool holdGLErrors();
     void markDrawn();
     // The screen's new picture starts (cleared) at the first draw into it or read of it after a
-    // present: `drawingBufferUsed` when the call goes to the bound framebuffer, `screenPictureUsed`
-    // when it reads the canvas's picture whatever is bound.
-    void drawingBufferUsed();
+    // present (a read between two frames still sees the last picture): `drawingBufferUsed` when the
+    // call goes to the bound framebuffer, `screenPictureUsed` when it reads the canvas's picture
+    // whatever is bound.
+    void drawingBufferUsed(bool reading);
     void screenPictureUsed();
     // The game's colour mask to GL, with alpha writes off while the drawing buffer of a context
     // without alpha is bound: its alpha stays one.

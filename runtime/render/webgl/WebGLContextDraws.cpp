@@ -293,7 +293,7 @@ void WebGLContext::clear(GLbitfield mask) {
     }
     // On the screen GL's scissor holds the clear to the canvas's part of it, as a browser clears
     // only the canvas.
-    drawingBufferUsed();
+    drawingBufferUsed(false);
     markDrawn();
     if ((mask & GL_COLOR_BUFFER_BIT) == 0 || !opaqueDrawingBufferBound()) {
         GLState::clear(mask);
@@ -313,7 +313,7 @@ void WebGLContext::drawArrays(GLenum mode, GLint first, GLsizei count) {
     if (!ready() || !checkDrawArrays(mode, first, count)) {
         return;
     }
-    drawingBufferUsed();
+    drawingBufferUsed(false);
     if (ImageCache* cache = imageCache()) {
         cache->drawArrays(mode, first, count);
     } else {
@@ -326,7 +326,7 @@ void WebGLContext::drawElements(GLenum mode, GLsizei count, GLenum type, int64_t
     if (!ready() || !checkDrawElements(mode, count, type, offset)) {
         return;
     }
-    drawingBufferUsed();
+    drawingBufferUsed(false);
     const void* indices = reinterpret_cast<const void*>(static_cast<intptr_t>(offset));
     // The cache learns which textures are still drawn, so low memory spares them.
     if (ImageCache* cache = imageCache()) {

@@ -414,7 +414,7 @@ void WebGLContext::readPixels(GLint x, GLint y, GLsizei width, GLsizei height, G
     if (!ready()) {
         return;
     }
-    drawingBufferUsed();
+    drawingBufferUsed(true);
     if (format != GL_ALPHA && format != GL_RGB && format != GL_RGBA) {
         reportError("readPixels", GL_INVALID_ENUM, "invalid format");
         return;

@@ -37,15 +37,15 @@ void WebGLContext::markDrawn() {
     }
 }
 
-void WebGLContext::drawingBufferUsed() {
-    if (!m_framebufferBinding) {
-        screenPictureUsed();
+void WebGLContext::drawingBufferUsed(bool reading) {
+    if (!m_framebufferBinding && m_glContext && !m_glContext->parent()) {
+        m_glContext->clearIfPending(reading);
     }
 }
 
 void WebGLContext::screenPictureUsed() {
     if (m_glContext && !m_glContext->parent()) {
-        m_glContext->clearIfPending();
+        m_glContext->clearIfPending(true);
     }
 }
 
@@ -354,7 +354,7 @@ void WebGLContext::copyTexImage2D(GLenum target, GLint level, GLenum internalFor
     if (!ready() || !checkTexImage("copyTexImage2D", target, level, width, height, border)) {
         return;
     }
-    drawingBufferUsed();
+    drawingBufferUsed(true);
     forgetTextureFile(target, level, false);
     // GL may refuse the copy (the framebuffer or its format): the level's size is GL's to tell.
     recordLevelSize(target, level, std::nullopt);
@@ -375,7 +375,7 @@ void WebGLContext::copyTexSubImage2D(GLenum target, GLint level, GLint xoffset, 
     if (!ready() || !checkTexSubImage("copyTexSubImage2D", target, level, xoffset, yoffset, width, height)) {
         return;
     }
-    drawingBufferUsed();
+    drawingBufferUsed(true);
     forgetTextureFile(target, level, true);
     if (readsScaledScreen(x, y, width, height)) {
         copyFromScaledScreen(target, level, 0, xoffset, yoffset, x, y, width, height, 0, true);

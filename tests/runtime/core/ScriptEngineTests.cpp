@@ -1,3 +1,4 @@
+#include "runtime/core/NoOpFunction.h"
 #include "runtime/core/ObjectRef.h"
 #include "runtime/core/ScriptConsole.h"
 #include "runtime/core/ScriptEngine.h"
@@ -198,6 +199,54 @@ TEST_F(ScriptEngineTest, TouchesTicksAndStackReachScript) {
     EXPECT_EQ(evalText("ticks"), "1");
     engine->printStack();
     EXPECT_EQ(linesWithTag("ERROR").back().text.rfind("JS: PrintStack: Error\n", 0), 0u);
+}
+
+// The frame step leaves out a tickPendingReject that does nothing; every hook that does something,
+// however close to empty its text, still runs, also after an empty one ran before it.
+TEST_F(ScriptEngineTest, TickPendingRejectRunsEveryHookThatDoesSomething) {
+    start();
+    eval("var ticks = 0; tavix_native.tickPendingReject = function () {};");
+    engine->tickPendingReject(true);
+    const char* hooks[] = {
+        "function () { ticks++; }",
+        "function (a = ticks++) {}",
+        "new Proxy(function () {}, { apply: function () { ticks++; } })",
+        "(function () { var f = function () { ticks++; }; f.toString = function () { return 'function () {}'; };"
+        " return f; })()",
+        "{ tick() { ticks++; } }.tick",
+        "() => { ticks++; }",
+        "function /* ticks */ () { ticks++ }",
+    };
+    for (const char* hook : hooks) {
+        SCOPED_TRACE(hook);
+        eval((std::string("tavix_native.tickPendingReject = ") + hook + ";").c_str());
+        const int before = std::stoi(evalText("ticks"));
+        engine->tickPendingReject(true);
+        engine->tickPendingReject(true);
+        EXPECT_EQ(std::stoi(evalText("ticks")), before + 2);
+    }
+}
+
+TEST(NoOpFunctionTest, KnowsOnlyPlainEmptyFunctionsWithoutParameters) {
+    const std::pair<const char*, bool> cases[] = {
+        {"function () {}", true},
+        {"function(){}", true},
+        {"function tick ( ) {\n}", true},
+        {"function anonymous(\n) {\n\n}", true},
+        {"function () { x(); }", false},
+        {"function (a) {}", false},
+        {"function* () {}", false},
+        {"async function () {}", false},
+        {"functionx() {}", false},
+        {"function () {} extra", false},
+        {"function () {\n    [native code]\n}", false},
+        {"class {}", false},
+        {"() => {}", false},
+        {"", false},
+    };
+    for (const auto& [source, noOp] : cases) {
+        EXPECT_EQ(NoOpFunction::isNoOpSource(source), noOp) << source;
+    }
 }
 
 TEST_F(ScriptEngineTest, CollectGarbageReleasesFinalizedObjects) {

@@ -306,6 +306,102 @@ TEST(PlayerFrame, FrameThatDrawsNothingKeepsTheLastPicture) {
     }
 }
 
+// A page canvas game whose animation frames go on but draw only in the first (green), or with
+// `everyFrame` a white 2x2 box at the upper right in every one. `drawBlue()` fills the canvas blue
+// and has the next animation frame, when `boxAfter` is set, add a red 2x2 box at the lower left; a
+// touch on the canvas calls it. %CONTEXT% is "webgl" or "2d".
+const std::string kDrawBetweenFramesGame = kPageCanvas + R"js(
+var kind = "%CONTEXT%", c = canvas.getContext(kind);
+var frames = 0, box = false, boxAfter = false, everyFrame = false;
+function fill(r, g, b, x, y, w, h) {
+    if (kind === "2d") {
+        c.fillStyle = "rgb(" + r + "," + g + "," + b + ")";
+        c.fillRect(x, 48 - y - h, w, h);
+        return;
+    }
+    c.enable(c.SCISSOR_TEST);
+    c.scissor(x, y, w, h);
+    c.clearColor(r / 255, g / 255, b / 255, 1);
+    c.clear(c.COLOR_BUFFER_BIT);
+    c.disable(c.SCISSOR_TEST);
+}
+function drawBlue() {
+    fill(0, 0, 255, 0, 0, 32, 48);
+    box = boxAfter;
+}
+function frame() {
+    if (++frames === 1) {
+        fill(0, 255, 0, 0, 0, 32, 48);
+    }
+    if (everyFrame) {
+        fill(255, 255, 255, 30, 46, 2, 2);
+    }
+    if (box) {
+        box = false;
+        fill(255, 0, 0, 0, 0, 2, 2);
+    }
+    requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+canvas.addEventListener("touchstart", drawBlue);
+)js";
+
+// Drawing outside the animation frames (a touch handler between two frames, a timer in the frame
+// step) is presented at the next refresh, though the animation frames draw nothing; an animation
+// frame drawing after it adds to that picture rather than starting a cleared one. A WebGL picture
+// drawn from a touch handler once stayed unshown until the game's next drawing frame, which then
+// started from a cleared buffer.
+TEST(PlayerFrame, DrawingBetweenAnimationFramesIsPresentedAtTheNextRefresh) {
+    struct Case {
+        const char* kind;
+        bool touch;     // else a timer
+        bool boxAfter;  // only after a touch: a timer runs after the frame's animation frames
+        bool everyFrame;
+    };
+    const auto rgb = [](const oskit::gl::Image& image, int x, int y) {
+        const auto p = image.pixel(x, y);
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const std::array<int, 3> blue{0, 0, 255}, red{255, 0, 0}, white{255, 255, 255};
+    for (const Case& c : {Case{"webgl", true, false, false}, Case{"webgl", true, true, false},
+                          Case{"webgl", true, false, true}, Case{"webgl", false, false, false},
+                          Case{"2d", true, false, false},
+                          Case{"2d", true, true, false}, Case{"2d", false, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.kind << (c.touch ? " touch" : " timer") << (c.boxAfter ? ", box" : "")
+                                        << (c.everyFrame ? ", every frame" : ""));
+        std::string game = kDrawBetweenFramesGame;
+        game.replace(game.find("%CONTEXT%"), 9, c.kind);
+        HostFixture host(game);
+        oskit::gl::Image last;
+        host.app->addFrameSink([&](const oskit::PresentedFrame& frame) { last = frame.image; });
+        host.startGame();
+        host.ticks(3);
+        ASSERT_FALSE(last.empty());
+        ASSERT_EQ(last.pixel(16, 24)[1], 255) << "the first animation frame's green";
+        host.eval(c.everyFrame ? "everyFrame = true;" : "everyFrame = false;");
+        host.tick();
+        host.eval(c.boxAfter ? "boxAfter = true;" : "boxAfter = false;");
+        if (c.touch) {
+            oskit::TouchEvent event;
+            event.touches.push_back(oskit::Touch{1, 16, 24});
+            host.app->injectTouch(event);
+        } else {
+            host.eval("setTimeout(drawBlue, 0);");
+        }
+        // WebGL drawing every frame starts a cleared picture each time: only the next refresh counts.
+        const int refreshes = c.everyFrame && std::string(c.kind) == "webgl" ? 1 : 3;
+        for (int refresh = 0; refresh < refreshes; ++refresh) {
+            SCOPED_TRACE(refresh);
+            host.tick();
+            EXPECT_EQ(rgb(last, 16, 24), blue);
+            EXPECT_EQ(rgb(last, 0, 47), c.boxAfter ? red : blue);
+            if (c.touch || refresh > 0) {
+                EXPECT_EQ(rgb(last, 31, 0), c.everyFrame ? white : blue);
+            }
+        }
+    }
+}
+
 TEST(PlayerFrame, PausesNestAndOnlyTheLastResumeRestartsFrames) {
     HostFixture host;
     host.startGame();

@@ -117,10 +117,12 @@ TEST_F(CanvasBufferComparison, DrawingBufferBetweenFramesAsInChromium) {
 }
 
 // A page that draws once and then nothing more (its animation frames ended, or it drew while
-// loading and never asked for one) keeps showing its picture, as in Chromium; the screen once
-// turned black in the frames after.
+// loading or in a timer and never asked for one, or in a timer beside animation frames that draw
+// nothing) keeps showing its picture, as in Chromium; the screen once turned black in the frames
+// after.
 TEST_F(CanvasBufferComparison, PictureDrawnOnceStaysShownAsInChromium) {
-    for (const std::string page : {"webgl-draw-once", "webgl-draw-once-load"}) {
+    for (const std::string page :
+         {"webgl-draw-once", "webgl-draw-once-load", "webgl-draw-once-timer", "webgl-draw-once-idle"}) {
         SCOPED_TRACE(page);
         PageRun run = pageRun("/x/" + page + ".html", page + "-comparison");
         run.width = 64;

@@ -1,6 +1,8 @@
 // A page that fills its canvas green once, in its first animation frame (or, with
-// window.drawAtLoad, while the script loads, without any animation frame), then draws nothing more
-// and logs "once: done" a few frames later: the screen still shows the green.
+// window.drawAtLoad, while the script loads, without any animation frame; with window.drawInTimer,
+// in a timer, without any animation frame), then draws nothing more and logs "once: done" a few
+// frames later: the screen still shows the green. With window.idleFrames animation frames that draw
+// nothing run all along.
 (function () {
     "use strict";
 
@@ -19,8 +21,13 @@
         console.log("once: drawn");
         setTimeout(function () { console.log("once: done"); }, 300);
     }
+    if (window.idleFrames === true) {
+        requestAnimationFrame(function idle() { requestAnimationFrame(idle); });
+    }
     if (window.drawAtLoad === true) {
         draw();
+    } else if (window.drawInTimer === true) {
+        setTimeout(draw, 100);
     } else {
         requestAnimationFrame(draw);
     }

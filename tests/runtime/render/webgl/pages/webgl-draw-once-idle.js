@@ -1,0 +1,2 @@
+window.drawInTimer = true;
+window.idleFrames = true;
