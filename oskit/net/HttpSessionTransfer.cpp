@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "oskit/foundation/AsciiCase.h"
 #include "oskit/foundation/AsciiClass.h"
 
 namespace oskit::net {
@@ -132,7 +133,6 @@ void HttpSession::Transfer::setSessionOptions(CURLSH* share, const std::string& 
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.empty()) {
@@ -178,6 +178,11 @@ bool HttpSession::Transfer::configure(CURL* handle, bool configured, CURLSH* sha
     const bool sends = request.method != "GET" && request.method != "HEAD";
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, sends ? 0L : 1L);
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, largeBuffer ? kLargeBufferBytes : static_cast<long>(CURL_MAX_WRITE_SIZE));
+    // Brotli and zstd are asked for over https only, as browsers do: over plain http they ask for
+    // gzip and deflate, and a server compressing brotli at its default (slowest) level answers a
+    // 20 KB script tens of milliseconds later than with gzip.
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING,
+                     startsWithIgnoringAsciiCase(request.url, "https:") ? "" : "gzip, deflate");
     if (curl_easy_setopt(e, CURLOPT_URL, request.url.c_str()) != CURLE_OK) {
         std::strcpy(errorText, "unusable URL");
         badUrl = true;

@@ -97,16 +97,21 @@ void DocumentLoader::start(const std::string& url, std::string_view text) {
     run();
 }
 
-void DocumentLoader::preloadScripts() {
+void DocumentLoader::forEachScriptSource(DomNode* document, const std::string& documentUrl,
+                                         const std::function<void(DomNode*, const std::string&)>& visit) {
     // The same walk as nextScript's, over the whole page as parsed; the page's size is bounded.
-    for (DomNode* node = m_document.get(); node;
-         node = nextInOrder(node, node->type() != DomNode::Type::Template)) {
+    for (DomNode* node = document; node; node = nextInOrder(node, node->type() != DomNode::Type::Template)) {
         if (node->isHtml(GUMBO_TAG_SCRIPT) && node->parserInserted()) {
             if (const std::string* src = node->attribute("src")) {
-                m_preloader.add(node, Url::fromRelative(m_documentUrl, *src).toString());
+                visit(node, Url::fromRelative(documentUrl, *src).toString());
             }
         }
     }
+}
+
+void DocumentLoader::preloadScripts() {
+    forEachScriptSource(m_document.get(), m_documentUrl,
+                        [this](DomNode* node, const std::string& url) { m_preloader.add(node, url); });
 }
 
 void DocumentLoader::startBlank(const std::string& url) {

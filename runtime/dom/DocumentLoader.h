@@ -4,6 +4,7 @@
 #include "runtime/dom/HtmlParser.h"
 #include "runtime/dom/ScriptPreloader.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,12 @@ public:
     DomNode* document() const { return m_document.get(); }
     // The "html" element; null before a page or when script removed it.
     DomNode* rootElement() const;
+
+    // Calls `visit` with each script element the parser made in `document` (a parsed page at
+    // `documentUrl`) that names a file, and the file's address, in document order; scripts in
+    // template content are inert and left out.
+    static void forEachScriptSource(DomNode* document, const std::string& documentUrl,
+                                    const std::function<void(DomNode*, const std::string&)>& visit);
 
     // Nodes of the document that hang in no tree (made by createElement or removed by script).
     void keepDetached(std::unique_ptr<DomNode> node);

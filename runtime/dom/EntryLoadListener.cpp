@@ -5,6 +5,7 @@
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/ScriptCallHelpers.h"
+#include "runtime/dom/LastPageScripts.h"
 #include "runtime/dom/PageRequest.h"
 #include "runtime/services/network/DownloadResultJson.h"
 #include "runtime/services/network/Network.h"
@@ -61,7 +62,9 @@ void loadEntry(NativeContext* context, Network& network, DomParser* document) {
     RequestInfo info =
         pageRequest(getOptionString("Entry", ""), timeout > 0 ? static_cast<std::uint64_t>(timeout) : 0,
                     kStartPageDeadlineMs);
+    const std::string url = info.url;
     network.request(std::move(info), std::make_unique<EntryLoadListener>(context, document));
+    prefetchLastPageScripts(network, url, document && document->host() ? document->host()->charsetOf(url) : "");
 }
 
 }  // namespace tavix

@@ -33,8 +33,8 @@ private:
 };
 
 // Requests the start page (option "Entry", idle time-out option "loadingTimeout" in milliseconds, 0
-// for the network's default, and the whole-load deadline of pageRequest) for `document`. The
-// player's launch calls it in the web-page run modes.
+// for the network's default, and the whole-load deadline of pageRequest) for `document`, and the
+// scripts its last copy named. The player's launch calls it in the web-page run modes.
 void loadEntry(NativeContext* context, Network& network, DomParser* document);
 
 }  // namespace tavix

@@ -131,6 +131,22 @@ TEST_F(HttpSessionTest, AHeadOfManyFieldsArrivesWhole) {
     EXPECT_EQ(delegate->field("content-type"), "text/plain");
 }
 
+// Over plain http the session asks for gzip and deflate only, as browsers do (a server compressing
+// brotli at its default level answers a small script tens of milliseconds late), and a compressed
+// body still arrives decoded.
+TEST_F(HttpSessionTest, PlainHttpAsksForGzipOrDeflateAndGetsTheBodyDecoded) {
+    const std::string text(20000, 'a');
+    server.server().Get("/compressed", [&](const httplib::Request& request, httplib::Response& response) {
+        response.set_header("X-Asked", request.get_header_value("Accept-Encoding"));
+        response.set_content(text, "text/javascript");
+    });
+    auto delegate = run({.url = server.url("/compressed")});
+    ASSERT_EQ(delegate->error, TransferError::None);
+    EXPECT_EQ(delegate->field("x-asked"), "gzip, deflate");
+    EXPECT_EQ(delegate->field("content-encoding"), "gzip");
+    EXPECT_EQ(delegate->body, text);
+}
+
 // Transfers run on handles that earlier ones used: nothing of an earlier request (method, body,
 // fields) may go along with a later one.
 TEST_F(HttpSessionTest, EachRequestSendsOnlyItsOwnMethodBodyAndFields) {
