@@ -364,7 +364,8 @@ void OpenGLRenderer::drawPoints(size_t first, size_t count) {
         std::memcpy(&colour, point + 7, sizeof colour);
         shared = colour == 0xFFFFFFFFu && std::memcmp(point + 3, firstPoint + 3, 4 * sizeof(float)) == 0;
     }
-    ProgramRecord& program = m_programs->getProgram(shared ? ShaderPointTextureShared : ShaderPointTexture);
+    ProgramRecord& program =
+        clipped(m_programs->getProgram(shared ? ShaderPointTextureShared : ShaderPointTexture));
     gl.useProgram(program.program.get());
     gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
     for (const ProgramRecord::Attribute& attribute : program.attributes) {
