@@ -158,6 +158,10 @@ void CoverageClips::pushCoverage(const GLRenderBuffer* target, const Corners& co
     Clip clip = clipOf(window);
     clip.units = {static_cast<float>(viewport[0]), static_cast<float>(viewport[1]) + height * scaleY, scaleX,
                   -scaleY};
+    clip.bounds = {std::min({corners[0], corners[2], corners[4], corners[6]}),
+                   std::min({corners[1], corners[3], corners[5], corners[7]}),
+                   std::max({corners[0], corners[2], corners[4], corners[6]}),
+                   std::max({corners[1], corners[3], corners[5], corners[7]})};
     m_targets[target].push_back(clip);
     ++m_serial;
 }
@@ -201,6 +205,39 @@ size_t CoverageClips::coverageCount(const GLRenderBuffer* target) const {
 
 bool CoverageClips::clipsDraws(const GLRenderBuffer* target) const {
     return coverageCount(target) > 0;
+}
+
+// A pixel within a unit of a rectangle's bounds may be partly covered.
+bool CoverageClips::reach(const GLRenderBuffer* target, float height, std::array<int, 4>& box) const {
+    if (m_targets.empty()) {
+        return false;
+    }
+    const auto found = m_targets.find(target);
+    if (found == m_targets.end()) {
+        return false;
+    }
+    bool any = false;
+    float left = -1e9f, top = -1e9f, right = 1e9f, bottom = 1e9f;
+    for (const Clip& clip : found->second) {
+        if (clip.coverage) {
+            any = true;
+            left = std::max(left, clip.bounds[0]);
+            top = std::max(top, clip.bounds[1]);
+            right = std::min(right, clip.bounds[2]);
+            bottom = std::min(bottom, clip.bounds[3]);
+        }
+    }
+    if (!any) {
+        return false;
+    }
+    // Kept within what GL takes; an empty box lets nothing through.
+    const auto whole = [](float value) { return static_cast<int>(std::clamp(value, -1e7f, 1e7f)); };
+    const int x0 = whole(std::floor(left) - 1);
+    const int x1 = whole(std::ceil(right) + 1);
+    const int y0 = whole(std::floor(height - bottom) - 1);
+    const int y1 = whole(std::ceil(height - top) + 1);
+    box = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    return true;
 }
 
 void CoverageClips::forget(const GLRenderBuffer* target) {

@@ -49,6 +49,9 @@ public:
     bool hasStencilClip(const GLRenderBuffer* target) const;
     // Whether draws on `target` are clipped by coverage.
     bool clipsDraws(const GLRenderBuffer* target) const;
+    // The box of whole units (x, y, width, height, rows up from the bottom of a target `height`
+    // units high) that the coverage clips of `target` reach; false when it has none.
+    bool reach(const GLRenderBuffer* target, float height, std::array<int, 4>& box) const;
     // A target made afresh (its clips gone) or the end of a recording.
     void forget(const GLRenderBuffer* target);
     void clear();
@@ -71,6 +74,8 @@ private:
         std::array<float, 4> centre{};
         // Window position of the target's origin and window pixels per unit along x and y.
         std::array<float, 4> units{};
+        // Bounds in target units: left, top, right, bottom.
+        std::array<float, 4> bounds{};
     };
     // What a clipped program holds.
     struct Held {

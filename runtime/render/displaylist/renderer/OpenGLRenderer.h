@@ -132,6 +132,9 @@ private:
     bool coverageClipFollows(const int32_t* words, size_t at, size_t used, size_t offset) const;
     // The corners of the clip quad recorded at index `offset`; false when it is not in the arrays.
     bool clipCorners(size_t offset, std::array<float, 8>& corners) const;
+    // The GL scissor: the walk's scissor and the box the bound target's coverage clips reach, so
+    // pixels no clip reaches are not shaded.
+    void applyScissor();
     // `program`, or its variant clipped by the bound target's coverage clips.
     ProgramRecord& clipped(ProgramRecord& program);
     // The clips' uniforms on `program` (current, from clipped; setUniforms sets them).
@@ -157,6 +160,8 @@ private:
     size_t m_indexRangeFrom = 0;
     // A clip by coverage begins: the stencil clear recorded for it is left out.
     bool m_skipStencilClear = false;
+    // The walk's scissor box while m_scissorOn.
+    std::array<int, 4> m_scissorBox{};
     // The vertices of the draw's quads left triangles, and the store they go up in.
     std::vector<float> m_triangleVertices;
     ObjectRef<WebGLBuffer> m_triangleBuffer;

@@ -412,6 +412,7 @@ void OpenGLRenderer::pushClip(size_t offset) {
                         state->viewportBox[3]};
         }
         m_clips->pushCoverage(m_boundBuffer, corners, viewport, m_viewportWidth, m_viewportHeight);
+        applyScissor();
         return;
     }
     const int32_t depth = m_clips->pushStencil(m_boundBuffer);
@@ -422,9 +423,38 @@ void OpenGLRenderer::pushClip(size_t offset) {
 }
 
 void OpenGLRenderer::popClip(int32_t depth, size_t offset) {
+    const bool hadCoverage = m_clips->clipsDraws(m_boundBuffer);
     int32_t left = 0;
-    if (m_clips->popStencil(m_boundBuffer, left) && depth >= 0) {
-        drawStencil(left, false, offset);
+    if (m_clips->popStencil(m_boundBuffer, left)) {
+        if (depth >= 0) {
+            drawStencil(left, false, offset);
+        }
+    } else if (hadCoverage) {
+        applyScissor();
+    }
+}
+
+void OpenGLRenderer::applyScissor() {
+    WebGLContext& gl = *m_context.get();
+    std::array<int, 4> box = m_scissorBox;
+    bool on = m_scissorOn;
+    std::array<int, 4> reach{};
+    if (m_clips->reach(m_boundBuffer, m_viewportHeight, reach)) {
+        if (on) {
+            const int left = std::max(box[0], reach[0]);
+            const int bottom = std::max(box[1], reach[1]);
+            const int right = std::min(box[0] + box[2], reach[0] + reach[2]);
+            const int top = std::min(box[1] + box[3], reach[1] + reach[3]);
+            reach = {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+        }
+        box = reach;
+        on = true;
+    }
+    if (on) {
+        gl.enable(GL_SCISSOR_TEST);
+        gl.scissor(box[0], box[1], box[2], box[3]);
+    } else {
+        gl.disable(GL_SCISSOR_TEST);
     }
 }
 
@@ -541,6 +571,8 @@ void OpenGLRenderer::executeRecording() {
                     bindScreen();
                     setViewport(screenState().width, screenState().height);
                 }
+                // Another target's clips may have narrowed the scissor.
+                applyScissor();
                 break;
             }
             case RenderResizeBuffer:
@@ -557,16 +589,17 @@ void OpenGLRenderer::executeRecording() {
                 }
                 break;
             case RenderScissorOn: {
-                const float height = m_boundBuffer ? static_cast<float>(m_boundBuffer->height()) : m_viewportHeight;
-                gl.enable(GL_SCISSOR_TEST);
+                const float height =
+                    m_boundBuffer ? static_cast<float>(m_boundBuffer->height()) : m_viewportHeight;
                 m_scissorOn = true;
-                gl.scissor(truncated(wordFloat(w[1])), truncated(height + wordFloat(w[2])),
-                           truncated(wordFloat(w[3])), truncated(wordFloat(w[4])));
+                m_scissorBox = {truncated(wordFloat(w[1])), truncated(height + wordFloat(w[2])),
+                                truncated(wordFloat(w[3])), truncated(wordFloat(w[4]))};
+                applyScissor();
                 break;
             }
             case RenderScissorOff:
-                gl.disable(GL_SCISSOR_TEST);
                 m_scissorOn = false;
+                applyScissor();
                 break;
             case RenderStencilOn:
                 // Clips by coverage need no stencil: one about to start turns none on, and a target
