@@ -262,10 +262,14 @@ ProgramRecord& CoverageClips::programFor(ProgramRecord& base, const GLRenderBuff
     if (!variant) {
         std::string vertex;
         std::string fragment;
-        // A program whose main cannot be found draws unclipped.
         variant = clippedSources(base, count, vertex, fragment)
                       ? &m_programs.findOrCreateProgram("clipped", vertex, fragment)
                       : &base;
+        // A program whose main cannot be found, or whose clipped form does not link (a filter's
+        // own program with many varyings), draws unclipped rather than not at all.
+        if (!variant->linked) {
+            variant = &base;
+        }
         m_held.erase(variant);
     }
     return *variant;
