@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/render/displaylist/FilterRecord.h"
 #include "runtime/render/displaylist/renderer/ShaderTable.h"
@@ -75,6 +77,27 @@ TEST_F(CoverageClip, AnEdgePixelTakesTheDrawByTheCoveredPartUnderEveryBlendMode)
                 << testing::PrintToString(expected);
         }
         stage->removeChild(*scene);
+    }
+}
+
+// A canvas shown at twice its size: a clip's edge half a unit into column 10 falls on a whole
+// screen pixel, and one a quarter unit in covers half of screen column 20.
+TEST_F(CoverageClip, OnAScaledScreenEdgesCoverScreenPixels) {
+    ScreenMetrics::setCanvasWidth(kSize / 2);
+    ScreenMetrics::setCanvasHeight(kSize / 2);
+    ScreenMetrics::update();
+    TavixNative::nrResize(kSize / 2, kSize / 2);
+    BitmapNode* square = bitmap(*stage, solidImage(kSize / 2, kSize / 2, Pixel{255, 255, 255, 255}), kSize / 2,
+                                kSize / 2);
+    square->setMaskRect(Rect{10.25f, 0, 5, kSize / 2.0f});
+    render();
+    // The screen as GL holds it, rows up from the bottom.
+    std::vector<uint8_t> rows(static_cast<size_t>(kSize) * kSize * 4);
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const auto alphaAt = [&](int column) { return static_cast<int>(rows[(32 * kSize + column) * 4 + 3]); };
+    for (const auto& [column, alpha] :
+         {std::pair{19, 0}, std::pair{20, 128}, std::pair{25, 255}, std::pair{30, 128}, std::pair{31, 0}}) {
+        EXPECT_NEAR(alphaAt(column), alpha, 3) << "screen column " << column;
     }
 }
 
