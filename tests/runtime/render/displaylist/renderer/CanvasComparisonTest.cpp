@@ -294,6 +294,28 @@ TEST_F(CanvasComparison, ClipRectsOffThePixelGridCoverTheirEdgesLikeCanvasClips)
              canvas->clip();
              canvas->drawImage(back.image, 0, 0, 64, 64);
          }},
+        // The clip is on the cached group's own target, whose rows run upwards.
+        {"turned-mask-in-cached-group",
+         [&](ContainerNode& scene) {
+             ContainerNode* cached = container(scene);
+             cached->setX(6);
+             cached->setY(3);
+             cached->setCacheAsBitmap(true);
+             ContainerNode* turned = container(*cached);
+             turned->setX(24);
+             turned->setRotation(35);
+             turned->setMaskRect(Rect{2, 3, 30.5f, 33});
+             BitmapNode* big = bitmap(*turned, back.data, 16, 16);
+             big->setScaleX(3);
+             big->setScaleY(3);
+         },
+         [&] {
+             canvas->translate(30, 3);
+             canvas->rotate(35 * turn);
+             canvas->rect(2, 3, 30.5f, 33);
+             canvas->clip();
+             canvas->drawImage(back.image, 0, 0, 48, 48);
+         }},
         // The cached child is drawn into a target of its own while the clip is open.
         {"cached-child-in-turned-mask",
          [&](ContainerNode& scene) {
