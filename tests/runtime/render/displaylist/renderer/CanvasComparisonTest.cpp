@@ -294,6 +294,33 @@ TEST_F(CanvasComparison, ClipRectsOffThePixelGridCoverTheirEdgesLikeCanvasClips)
              canvas->clip();
              canvas->drawImage(back.image, 0, 0, 64, 64);
          }},
+        // A quarter turn keeps the inner rectangle on whole pixels: it clips through the stencil
+        // inside the clip by coverage.
+        {"stencil-clip-in-fractional-mask",
+         [&](ContainerNode& scene) {
+             ContainerNode* group = container(scene);
+             group->setMaskRect(Rect{2.5f, 3.5f, 50, 44});
+             ContainerNode* turned = container(*group);
+             turned->setX(40);
+             turned->setY(8);
+             turned->setRotation(90);
+             turned->setMaskRect(Rect{0, 0, 20, 30});
+             BitmapNode* big = bitmap(*turned, back.data, 16, 16);
+             big->setScaleX(3);
+             big->setScaleY(3);
+             bitmap(*group, back.data, 16, 16)->setY(40);
+         },
+         [&] {
+             canvas->rect(2.5f, 3.5f, 50, 44);
+             canvas->clip();
+             canvas->drawImage(back.image, 0, 40);
+             canvas->beginPath();
+             canvas->translate(40, 8);
+             canvas->rotate(90 * turn);
+             canvas->rect(0, 0, 20, 30);
+             canvas->clip();
+             canvas->drawImage(back.image, 0, 0, 48, 48);
+         }},
         // The clip is on the cached group's own target, whose rows run upwards.
         {"turned-mask-in-cached-group",
          [&](ContainerNode& scene) {
