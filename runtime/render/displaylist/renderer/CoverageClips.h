@@ -26,8 +26,8 @@ class CoverageClips {
 public:
     // Corners of a clip rectangle in target units (y down), in order round it.
     using Corners = std::array<float, 8>;
-    // Coverage clips a draw multiplies in; those nested deeper are left out (the ones around them
-    // still clip).
+    // Coverage clips a draw multiplies in, the innermost; any around them beyond these clip only
+    // through the scissor box they all reach.
     static constexpr size_t kMostApplied = 8;
 
     CoverageClips(WebGLContext& context, ProgramCache& programs) : m_context(context), m_programs(programs) {}
