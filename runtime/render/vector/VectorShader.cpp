@@ -4,6 +4,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/render/gl/GLState.h"
+#include "runtime/render/vector/RectangleCoverage.h"
 
 namespace tavix {
 
@@ -38,7 +39,7 @@ void main(void) {
 }
 )";
 
-constexpr const char* kFragmentBody = R"(
+constexpr const char* kFragmentPrologue = R"(
 #if SHADER_TYPE == 8
 #extension GL_OES_standard_derivatives : enable
 #endif
@@ -47,6 +48,10 @@ precision highp float;
 #else
 precision mediump float;
 #endif
+)";
+
+// Follows the prologue and the rectangle coverage function.
+constexpr const char* kFragmentBody = R"(
 uniform vec4 frag[UNIFORMARRAY_SIZE];
 uniform sampler2D tex;
 #if SHADER_TYPE == 11 || SHADER_TYPE == 12
@@ -130,10 +135,8 @@ void main(void) {
     gl_FragColor = innerCol * clamp((1.0 - reach) / pixel + 0.5, 0.0, 1.0) * scissor;
 #elif SHADER_TYPE == 10
     // A rectangle of a plain colour: ftcoord is the distance from its centre lines and fhalf its
-    // half sizes, both in pixels across its sides. Per axis, the part of the pixel inside: exactly
-    // 1 inside; a rectangle thinner than a pixel covers no more than its width.
-    vec2 inside = clamp(min(fhalf - abs(ftcoord) + 0.5, 2.0 * fhalf), 0.0, 1.0);
-    gl_FragColor = innerCol * (inside.x * inside.y * scissor);
+    // half sizes, both in pixels across its sides.
+    gl_FragColor = innerCol * (rectangleCoverage(ftcoord, fhalf) * scissor);
 #else
     float strokeAlpha = strokeMask();
 #ifdef STROKE_DISCARD
@@ -209,7 +212,8 @@ bool VectorShader::build(const char* options) {
     bool vertexOk = false;
     bool fragmentOk = false;
     m_vertexShader = compile(GL_VERTEX_SHADER, "vert", options, kVertexBody, vertexOk);
-    m_fragmentShader = compile(GL_FRAGMENT_SHADER, "frag", options, kFragmentBody, fragmentOk);
+    const std::string fragment = std::string(kFragmentPrologue) + kRectangleCoverageGlsl + kFragmentBody;
+    m_fragmentShader = compile(GL_FRAGMENT_SHADER, "frag", options, fragment.c_str(), fragmentOk);
     if (!vertexOk || !fragmentOk) {
         return false;
     }

@@ -4,6 +4,7 @@
 #include "runtime/render/canvas2d/Canvas2dContext.h"
 #include "runtime/render/displaylist/DisplayList.h"
 #include "runtime/render/displaylist/DisplayTables.h"
+#include "runtime/render/displaylist/renderer/CoverageClips.h"
 #include "runtime/render/displaylist/renderer/CoveredPixels.h"
 #include "runtime/render/displaylist/renderer/GLRenderBuffer.h"
 #include "runtime/render/displaylist/renderer/TextAtlas.h"
@@ -50,6 +51,7 @@ OpenGLRenderer::~OpenGLRenderer() {
         m_boundBuffer = nullptr;
         // Every render buffer lives on this context: none may outlive it.
         DisplayTables::deleteAllRenderBuffers();
+        m_clips.reset();
         m_programs.reset();
         m_textAtlas.reset();
     }
@@ -67,6 +69,7 @@ void OpenGLRenderer::init() {
     WebGLContext& gl = *m_context.get();
     gl.makeCurrent();
     m_programs = std::make_unique<ProgramCache>(gl);
+    m_clips = std::make_unique<CoverageClips>(gl, *m_programs);
     Renderer::init();
     m_activeBuffer = nullptr;
     m_currentTarget = nullptr;

@@ -16,6 +16,7 @@
 namespace tavix {
 
 class Canvas2dContext;
+class CoverageClips;
 class CoveredPixels;
 class GLRenderBuffer;
 class GraphicsNode;
@@ -122,6 +123,24 @@ private:
     void drawFiltered(WebGLTexture* texture, const FilterRecord* filter, int32_t triangles, size_t offset,
                       float textureWidth, float textureHeight);
     void drawStencil(int32_t depth, bool push, size_t offset);
+    // Clip rectangles (the quad recorded at index `offset`): through the stencil on whole pixels,
+    // else by coverage (CoverageClips). A pop's `depth` is the walk's, -1 for the outermost clip.
+    void pushClip(size_t offset);
+    void popClip(int32_t depth, size_t offset);
+    // The stencil on and cleared for the first stencil clip inside clips by coverage only.
+    void startStencil();
+    // Whether the stencil-on command before `at` starts a clip by coverage, which needs the
+    // stencil neither on nor cleared.
+    bool coverageClipFollows(const int32_t* words, size_t at, size_t used, size_t offset) const;
+    // The corners of the clip quad recorded at index `offset`; false when it is not in the arrays.
+    bool clipCorners(size_t offset, std::array<float, 8>& corners) const;
+    // The GL scissor: the walk's scissor and the box the bound target's coverage clips reach, so
+    // pixels no clip reaches are not shaded.
+    void applyScissor();
+    // `program`, or its variant clipped by the bound target's coverage clips.
+    ProgramRecord& clipped(ProgramRecord& program);
+    // The clips' uniforms on `program` (current, from clipped; setUniforms sets them).
+    void setClipUniforms(ProgramRecord& program);
     void drawPaths(Canvas2dContext& context, const GraphicsNode& graphics);
     // Gives the node the 2D context's picture: a place in the text atlas, or a texture of its own.
     void storeTextRaster(TextNode& node, Canvas2dContext& context, bool ownTexture);
@@ -142,6 +161,13 @@ private:
     // must stay triangles go after the points where nothing later covers them.
     std::vector<uint8_t> m_quadWays;
     std::unique_ptr<CoveredPixels> m_coveredPixels;
+    std::unique_ptr<CoverageClips> m_clips;
+    // Index position where the upload range's recorded indices start.
+    size_t m_indexRangeFrom = 0;
+    // A clip by coverage begins: the stencil clear recorded for it is left out.
+    bool m_skipStencilClear = false;
+    // The walk's scissor box while m_scissorOn.
+    std::array<int, 4> m_scissorBox{};
     // The vertices of the draw's quads left triangles, and the store they go up in.
     std::vector<float> m_triangleVertices;
     ObjectRef<WebGLBuffer> m_triangleBuffer;

@@ -5,9 +5,11 @@
 #include "runtime/render/displaylist/FilterRecord.h"
 #include "runtime/render/displaylist/GraphicsNode.h"
 #include "runtime/render/displaylist/TextNode.h"
+#include "runtime/render/displaylist/renderer/CoverageClips.h"
 #include "runtime/render/displaylist/renderer/GLRenderBuffer.h"
 #include "runtime/render/displaylist/renderer/OpenGLRenderer.h"
 #include "runtime/render/displaylist/renderer/TextAtlas.h"
+#include "runtime/render/gl/GLState.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/render/webgl/WebGLTexture.h"
@@ -51,6 +53,23 @@ WebGLTexture* textureOf(CoreObject* object) {
 // Draws that only need their texture bound: consecutive ones of one texture become one draw.
 bool isPlainDraw(int32_t id) {
     return id == RenderDraw || id == RenderDrawBuffer || id == RenderDrawText || id == RenderDrawGraphics;
+}
+
+// Whether the stencil-off command before `at` belongs to a new target rather than ending a clip:
+// a new target records stencil off, the scissor, then its size, the switch to it and a clear.
+bool startsNewTarget(const int32_t* words, size_t at, size_t used) {
+    if (at < used && (words[at] == RenderScissorOff || words[at] == RenderScissorOn)) {
+        at += renderCommandLength(words[at]);
+    }
+    if (at >= used || words[at] != RenderResizeBuffer) {
+        return false;
+    }
+    at += renderCommandLength(RenderResizeBuffer);
+    if (at >= used || words[at] != RenderTarget) {
+        return false;
+    }
+    at += renderCommandLength(RenderTarget);
+    return at < used && words[at] == RenderClear;
 }
 
 }  // namespace
@@ -106,6 +125,7 @@ void OpenGLRenderer::pointAttributes(ProgramRecord& program) {
 
 void OpenGLRenderer::setUniforms(ProgramRecord& program, const FilterRecord* filter, float textureWidth,
                                  float textureHeight) {
+    setClipUniforms(program);
     // A plain draw sets what the program already holds from the last one in the same viewport.
     const bool plain = !filter && textureWidth < 0 && textureHeight < 0;
     if (plain && program.plainUniformsWidth == m_viewportWidth && program.plainUniformsHeight == m_viewportHeight) {
@@ -124,6 +144,8 @@ void OpenGLRenderer::setUniforms(ProgramRecord& program, const FilterRecord* fil
             gl.uniform1i(location, 0);
         } else if (uniform.name == "uSamplerAlphaMask") {
             gl.uniform1i(location, 1);
+        } else if (uniform.name.compare(0, 13, "uCoverageClip") == 0) {
+            continue;  // the clips' own (setClipUniforms)
         } else if (filter) {
             // GL names a uniform array by its first element.
             std::string name = uniform.name;
@@ -245,7 +267,7 @@ void OpenGLRenderer::drawTexture(WebGLTexture* texture, int32_t triangles, size_
     if (!mask) {
         slot = drawIsOpaqueWhite(offset, triangles * 3) ? ShaderTexturePlain : ShaderTexture;
     }
-    ProgramRecord& program = m_programs->getProgram(slot);
+    ProgramRecord& program = clipped(m_programs->getProgram(slot));
     if (mask) {
         gl.activeTexture(GL_TEXTURE1);
         gl.bindTexture(GL_TEXTURE_2D, mask);
@@ -312,6 +334,7 @@ void OpenGLRenderer::drawFiltered(WebGLTexture* texture, const FilterRecord* fil
         default:
             return;
     }
+    program = &clipped(*program);
     gl.bindTexture(GL_TEXTURE_2D, texture);
     useProgram(*program);
     setUniforms(*program, filter, textureWidth, textureHeight);
@@ -334,6 +357,114 @@ void OpenGLRenderer::drawStencil(int32_t depth, bool push, size_t offset) {
     m_stencilRefs[m_boundBuffer] = reference;
     gl.colorMask(true, true, true, true);
     gl.stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+bool OpenGLRenderer::clipCorners(size_t offset, std::array<float, 8>& corners) const {
+    const size_t at = m_indexRangeFrom + offset;
+    if (at + 6 > indicesUsed()) {
+        return false;
+    }
+    const uint16_t* quad = indexArray() + at;
+    const uint16_t order[4] = {quad[0], quad[1], quad[2], quad[5]};
+    for (size_t k = 0; k < 4; ++k) {
+        const size_t vertex = order[k];
+        if ((vertex + 1) * kFloatsPerVertex > m_rangeFloats) {
+            return false;
+        }
+        const float* at = vertexArray() + m_rangeFrom + vertex * kFloatsPerVertex;
+        corners[k * 2] = at[0];
+        corners[k * 2 + 1] = at[1];
+    }
+    return true;
+}
+
+bool OpenGLRenderer::coverageClipFollows(const int32_t* words, size_t at, size_t used, size_t offset) const {
+    const size_t clear = renderCommandLength(RenderClearBuffers);
+    if (at + clear + renderCommandLength(RenderPushMask) > used || words[at] != RenderClearBuffers ||
+        words[at + 1] != 0 || words[at + 2] != 0 || words[at + 3] == 0 ||
+        words[at + clear] != RenderPushMask) {
+        return false;
+    }
+    std::array<float, 8> corners{};
+    return clipCorners(offset, corners) && !CoverageClips::onPixelGrid(corners);
+}
+
+void OpenGLRenderer::startStencil() {
+    WebGLContext& gl = *m_context.get();
+    if (m_boundBuffer && !m_boundBuffer->hasStencil()) {
+        m_boundBuffer->attachStencil();
+        bindBuffer(*m_boundBuffer);
+    }
+    gl.enable(GL_STENCIL_TEST);
+    m_stencilOn = true;
+    gl.clearStencil(0);
+    gl.stencilMask(0xFF);
+    gl.clear(GL_STENCIL_BUFFER_BIT);
+}
+
+void OpenGLRenderer::pushClip(size_t offset) {
+    std::array<float, 8> corners{};
+    if (clipCorners(offset, corners) && !CoverageClips::onPixelGrid(corners)) {
+        std::array<int, 4> viewport{0, 0, static_cast<int>(m_viewportWidth),
+                                    static_cast<int>(m_viewportHeight)};
+        if (const GLState* state = GLState::current()) {
+            viewport = {state->viewportBox[0], state->viewportBox[1], state->viewportBox[2],
+                        state->viewportBox[3]};
+        }
+        m_clips->pushCoverage(m_boundBuffer, corners, viewport, m_viewportWidth, m_viewportHeight);
+        applyScissor();
+        return;
+    }
+    const int32_t depth = m_clips->pushStencil(m_boundBuffer);
+    if (depth == 0 && !m_stencilOn) {
+        startStencil();
+    }
+    drawStencil(depth, true, offset);
+}
+
+void OpenGLRenderer::popClip(int32_t depth, size_t offset) {
+    const bool hadCoverage = m_clips->clipsDraws(m_boundBuffer);
+    int32_t left = 0;
+    if (m_clips->popStencil(m_boundBuffer, left)) {
+        if (depth >= 0) {
+            drawStencil(left, false, offset);
+        }
+    } else if (hadCoverage) {
+        applyScissor();
+    }
+}
+
+void OpenGLRenderer::applyScissor() {
+    WebGLContext& gl = *m_context.get();
+    std::array<int, 4> box = m_scissorBox;
+    bool on = m_scissorOn;
+    std::array<int, 4> reach{};
+    if (m_clips->reach(m_boundBuffer, m_viewportHeight, reach)) {
+        if (on) {
+            const int left = std::max(box[0], reach[0]);
+            const int bottom = std::max(box[1], reach[1]);
+            const int right = std::min(box[0] + box[2], reach[0] + reach[2]);
+            const int top = std::min(box[1] + box[3], reach[1] + reach[3]);
+            reach = {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+        }
+        box = reach;
+        on = true;
+    }
+    if (on) {
+        gl.enable(GL_SCISSOR_TEST);
+        gl.scissor(box[0], box[1], box[2], box[3]);
+    } else {
+        gl.disable(GL_SCISSOR_TEST);
+    }
+}
+
+ProgramRecord& OpenGLRenderer::clipped(ProgramRecord& program) {
+    return m_clips->programFor(program, m_boundBuffer);
+}
+
+void OpenGLRenderer::setClipUniforms(ProgramRecord& program) {
+    m_clips->setUniforms(program, m_boundBuffer,
+                         m_blendSource == GL_ZERO && m_blendDestination == GL_SRC_ALPHA);
 }
 
 // The whole recorded vertex array goes up once, before any draw, or where draws may be points,
@@ -378,6 +509,10 @@ void OpenGLRenderer::prepareExecution() {
     m_currentProgram = nullptr;
     m_programs->forgetUniforms();
     m_stencilRefs.clear();
+    m_clips->clear();
+    m_clips->forgetUniforms();
+    m_skipStencilClear = false;
+    m_indexRangeFrom = 0;
     m_customIndices = false;
     m_rangeFrom = 0;
     m_rangeFloats = 0;
@@ -446,10 +581,14 @@ void OpenGLRenderer::executeRecording() {
                     bindScreen();
                     setViewport(screenState().width, screenState().height);
                 }
+                // Another target's clips may have narrowed the scissor.
+                applyScissor();
                 break;
             }
             case RenderResizeBuffer:
                 if (GLRenderBuffer* buffer = liveBuffer(w[1])) {
+                    // A target made or drawn again has no clips open.
+                    m_clips->forget(buffer);
                     buffer->resize(truncated(wordFloat(w[2])), truncated(wordFloat(w[3])));
                     // The first size binds the buffer's framebuffer: draws stay where they were.
                     if (m_boundBuffer) {
@@ -460,18 +599,26 @@ void OpenGLRenderer::executeRecording() {
                 }
                 break;
             case RenderScissorOn: {
-                const float height = m_boundBuffer ? static_cast<float>(m_boundBuffer->height()) : m_viewportHeight;
-                gl.enable(GL_SCISSOR_TEST);
+                const float height =
+                    m_boundBuffer ? static_cast<float>(m_boundBuffer->height()) : m_viewportHeight;
                 m_scissorOn = true;
-                gl.scissor(truncated(wordFloat(w[1])), truncated(height + wordFloat(w[2])),
-                           truncated(wordFloat(w[3])), truncated(wordFloat(w[4])));
+                m_scissorBox = {truncated(wordFloat(w[1])), truncated(height + wordFloat(w[2])),
+                                truncated(wordFloat(w[3])), truncated(wordFloat(w[4]))};
+                applyScissor();
                 break;
             }
             case RenderScissorOff:
-                gl.disable(GL_SCISSOR_TEST);
                 m_scissorOn = false;
+                applyScissor();
                 break;
             case RenderStencilOn:
+                // Clips by coverage need no stencil: one about to start turns none on, and a target
+                // drawn again under such clips alone leaves it off.
+                if (!m_clips->hasStencilClip(m_boundBuffer) &&
+                    (m_clips->clipsDraws(m_boundBuffer) || coverageClipFollows(words, at, used, offset))) {
+                    m_skipStencilClear = !m_clips->clipsDraws(m_boundBuffer);
+                    break;
+                }
                 if (m_boundBuffer && !m_boundBuffer->hasStencil()) {
                     m_boundBuffer->attachStencil();
                     bindBuffer(*m_boundBuffer);
@@ -482,15 +629,26 @@ void OpenGLRenderer::executeRecording() {
                 gl.stencilFunc(GL_EQUAL, m_stencilRefs[m_boundBuffer], 0xFF);
                 break;
             case RenderStencilOff:
+                // Ends the outermost clip, unless it comes with a new target.
+                if (!startsNewTarget(words, at, used)) {
+                    popClip(-1, offset);
+                }
                 gl.disable(GL_STENCIL_TEST);
                 m_stencilOn = false;
                 break;
             case RenderPushMask:
+                pushClip(offset);
+                offset += 6;
+                break;
             case RenderPopMask:
-                drawStencil(w[1], id == RenderPushMask, offset);
+                popClip(w[1], offset);
                 offset += 6;
                 break;
             case RenderClearBuffers: {
+                if (m_skipStencilClear && !w[1] && !w[2] && w[3]) {
+                    m_skipStencilClear = false;
+                    break;
+                }
                 GLbitfield mask = 0;
                 mask |= w[1] ? GL_COLOR_BUFFER_BIT : 0;
                 mask |= w[2] ? GL_DEPTH_BUFFER_BIT : 0;
@@ -578,6 +736,7 @@ void OpenGLRenderer::executeRecording() {
             case RenderUploadIndices: {
                 const size_t from = static_cast<size_t>(w[1]);
                 const size_t to = static_cast<size_t>(w[2]);
+                m_indexRangeFrom = from;
                 if (customIndices) {
                     if (from <= to && to <= kIndexCount) {
                         gl.bufferDataRaw(GL_ELEMENT_ARRAY_BUFFER,

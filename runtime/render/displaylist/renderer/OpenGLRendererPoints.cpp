@@ -394,7 +394,8 @@ void OpenGLRenderer::drawPoints(size_t first, size_t count) {
     const bool shared = m_pointsCentresOnly || pointsLookAlike(firstPoint, count);
     const float* look = m_pointsCentresOnly ? m_pointLook.data() : firstPoint + 2;
     const auto positionStride = static_cast<GLsizei>(m_pointsCentresOnly ? 2 * sizeof(float) : kPointStride);
-    ProgramRecord& program = m_programs->getProgram(shared ? ShaderPointTextureShared : ShaderPointTexture);
+    ProgramRecord& program =
+        clipped(m_programs->getProgram(shared ? ShaderPointTextureShared : ShaderPointTexture));
     gl.useProgram(program.program.get());
     gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
     for (const ProgramRecord::Attribute& attribute : program.attributes) {

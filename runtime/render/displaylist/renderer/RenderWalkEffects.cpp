@@ -4,6 +4,7 @@
 #include "runtime/render/displaylist/DisplayTables.h"
 #include "runtime/render/displaylist/FilterRecord.h"
 #include "runtime/render/displaylist/RenderBuffer.h"
+#include "runtime/render/displaylist/renderer/CoverageClips.h"
 #include "runtime/render/displaylist/renderer/RenderWalk.h"
 #include "runtime/render/displaylist/renderer/Renderer.h"
 
@@ -215,16 +216,19 @@ int RenderWalk::drawClipped(DisplayNode& node, RenderState& state, float ox, flo
         oy -= rect.y;
     }
     const Matrix& m = state.matrix;
-    if (state.inScissor || m.b != 0 || m.c != 0) {
+    const float x0 = (rect.x + ox) * m.a + m.tx;
+    const float x1 = (rect.x + ox + rect.width) * m.a + m.tx;
+    const float y0 = (rect.y + oy) * m.d + m.ty;
+    const float y1 = (rect.y + oy + rect.height) * m.d + m.ty;
+    // The scissor keeps whole pixels: a rectangle whose edges cross pixels goes the way that
+    // covers them in part.
+    if (state.inScissor || m.b != 0 || m.c != 0 ||
+        !CoverageClips::onPixelGrid({x0, y0, x1, y0, x1, y1, x0, y1})) {
         pushStencilRect(rect.x + ox, rect.y + oy, rect.width, rect.height);
         const int draws = walk(node, state, ox, oy);
         popStencilRect(rect.x + ox, rect.y + oy, rect.width, rect.height);
         return draws;
     }
-    const float x0 = (rect.x + ox) * m.a + m.tx;
-    const float x1 = (rect.x + ox + rect.width) * m.a + m.tx;
-    const float y0 = (rect.y + oy) * m.d + m.ty;
-    const float y1 = (rect.y + oy + rect.height) * m.d + m.ty;
     const float left = std::min(x0, x1);
     const float right = std::max(x0, x1);
     const float top = std::min(y0, y1);

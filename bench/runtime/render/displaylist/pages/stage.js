@@ -53,23 +53,6 @@
         return "label " + s;
     }
 
-    // The sprite's picture: a shaded disc on transparent ground, 32 x 32.
-    function discCanvas() {
-        var canvas = document.createElement("canvas");
-        canvas.width = 32;
-        canvas.height = 32;
-        var ctx = canvas.getContext("2d");
-        var image = ctx.createImageData(32, 32);
-        for (var y = 0; y < 32; ++y) {
-            for (var x = 0; x < 32; ++x) {
-                var dx = x - 15.5, dy = y - 15.5, inside = dx * dx + dy * dy < 15.5 * 15.5;
-                image.data.set(inside ? [255 - x * 4, 128 + y * 3, 200, 255] : [0, 0, 0, 0], (y * 32 + x) * 4);
-            }
-        }
-        ctx.putImageData(image, 0, 0);
-        return canvas;
-    }
-
     var errors = function () { return 0; };
     // Reads the frame just drawn into `pixels` (W x H RGBA).
     var readFrame = function (pixels) {};
@@ -126,16 +109,7 @@
             build(null);
             return;
         }
-        var image = new Image();
-        image.onload = function () {
-            // A bitmap data as an engine makes it: the native object and the picture it shows.
-            var data = { $nativeBitmapData: new tavix_native.NativeBitmapData(), source: image };
-            N.setSourceToNativeBitmapData(data, image);
-            build({ $bitmapData: data, $bitmapX: 0, $bitmapY: 0, $bitmapWidth: 32, $bitmapHeight: 32,
-                    $offsetX: 0, $offsetY: 0, $textureWidth: 32, $textureHeight: 32, $sourceWidth: 32,
-                    $sourceHeight: 32, $rotated: false });
-        };
-        image.src = discCanvas().toDataURL();
+        nativeDiscTexture(build);
     }
 
     function startWebGL(done) {

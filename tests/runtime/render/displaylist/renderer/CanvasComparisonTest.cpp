@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/render/canvas2d/Canvas2dContext.h"
 #include "runtime/render/displaylist/SpriteNode.h"
@@ -164,9 +166,215 @@ TEST_F(CanvasComparison, RotatedMaskRectsClipLikeARotatedCanvasClip) {
     canvas->rect(2, 3, 11, 12);
     canvas->clip();
     canvas->drawImage(back.image, 0, 0);
-    // The mask rectangle keeps or drops whole pixels (the stencil), the clip covers its rim's
-    // pixels in part: the rim differs.
-    expectSame("rotated-mask-rect", 0.04);
+    // Both cover the rim's pixels in part; only a few corner pixels, where the two work out the
+    // coverage differently, may differ.
+    expectSame("rotated-mask-rect", 0.002);
+}
+
+// Clip rectangles whose edges cross pixels, alone, nested in each other and around other clips
+// and targets, against the same clips on the canvas.
+TEST_F(CanvasComparison, ClipRectsOffThePixelGridCoverTheirEdgesLikeCanvasClips) {
+    const Picture back = gradient();
+    const float turn = kPi / 180;
+    struct Case {
+        const char* name;
+        std::function<void(ContainerNode&)> list;
+        std::function<void()> drawn;
+    };
+    const std::vector<Case> cases = {
+        {"fractional-scroll-rect",
+         [&](ContainerNode& scene) {
+             ContainerNode* view = container(scene);
+             view->setX(6.5f);
+             view->setY(5.25f);
+             view->setScrollRect(Rect{3.5f, 2.25f, 40.5f, 30.6f});
+             bitmap(*view, back.data, 16, 16)->setScaleX(3);
+         },
+         [&] {
+             canvas->translate(6.5f, 5.25f);
+             canvas->rect(0, 0, 40.5f, 30.6f);
+             canvas->clip();
+             canvas->drawImage(back.image, -3.5f, -2.25f, 48, 16);
+         }},
+        {"scaled-mask-rect",
+         [&](ContainerNode& scene) {
+             ContainerNode* group = container(scene);
+             group->setX(3.4f);
+             group->setY(5.7f);
+             group->setScaleX(1.3f);
+             group->setScaleY(1.3f);
+             group->setMaskRect(Rect{2.25f, 3.5f, 30, 25});
+             BitmapNode* big = bitmap(*group, back.data, 16, 16);
+             big->setScaleX(3);
+             big->setScaleY(3);
+         },
+         [&] {
+             canvas->translate(3.4f, 5.7f);
+             canvas->scale(1.3f, 1.3f);
+             canvas->rect(2.25f, 3.5f, 30, 25);
+             canvas->clip();
+             canvas->drawImage(back.image, 0, 0, 48, 48);
+         }},
+        {"turned-mask-in-turned-mask",
+         [&](ContainerNode& scene) {
+             ContainerNode* outer = container(scene);
+             outer->setX(32);
+             outer->setY(2);
+             outer->setRotation(35);
+             outer->setMaskRect(Rect{0, 0, 30, 40});
+             ContainerNode* inner = container(*outer);
+             inner->setX(4);
+             inner->setY(6);
+             inner->setRotation(-20);
+             inner->setMaskRect(Rect{2, 2, 30, 24});
+             BitmapNode* big = bitmap(*inner, back.data, 16, 16);
+             big->setScaleX(3);
+             big->setScaleY(3);
+         },
+         [&] {
+             canvas->translate(32, 2);
+             canvas->rotate(35 * turn);
+             canvas->rect(0, 0, 30, 40);
+             canvas->clip();
+             canvas->beginPath();
+             canvas->translate(4, 6);
+             canvas->rotate(-20 * turn);
+             canvas->rect(2, 2, 30, 24);
+             canvas->clip();
+             canvas->drawImage(back.image, 0, 0, 48, 48);
+         }},
+        {"turned-mask-in-scroll-rect",
+         [&](ContainerNode& scene) {
+             ContainerNode* view = container(scene);
+             view->setX(4);
+             view->setY(4);
+             view->setScrollRect(Rect{0, 0, 50, 40});
+             ContainerNode* turned = container(*view);
+             turned->setX(25);
+             turned->setRotation(30);
+             turned->setMaskRect(Rect{0, 0, 30, 30});
+             BitmapNode* big = bitmap(*turned, back.data, 16, 16);
+             big->setScaleX(3);
+             big->setScaleY(3);
+         },
+         [&] {
+             canvas->translate(4, 4);
+             canvas->rect(0, 0, 50, 40);
+             canvas->clip();
+             canvas->beginPath();
+             canvas->translate(25, 0);
+             canvas->rotate(30 * turn);
+             canvas->rect(0, 0, 30, 30);
+             canvas->clip();
+             canvas->drawImage(back.image, 0, 0, 48, 48);
+         }},
+        {"scroll-rect-in-fractional-mask",
+         [&](ContainerNode& scene) {
+             ContainerNode* group = container(scene);
+             group->setMaskRect(Rect{2.5f, 3.5f, 50, 44});
+             ContainerNode* view = container(*group);
+             view->setX(10);
+             view->setY(10);
+             view->setScrollRect(Rect{0, 0, 30, 30});
+             BitmapNode* big = bitmap(*view, back.data, 16, 16);
+             big->setX(-10);
+             big->setY(-10);
+             big->setScaleX(4);
+             big->setScaleY(4);
+             BitmapNode* beside = bitmap(*group, back.data, 16, 16);
+             beside->setY(40);
+             beside->setScaleX(4);
+         },
+         [&] {
+             canvas->rect(2.5f, 3.5f, 50, 44);
+             canvas->clip();
+             canvas->drawImage(back.image, 0, 40, 64, 16);
+             canvas->beginPath();
+             canvas->rect(10, 10, 30, 30);
+             canvas->clip();
+             canvas->drawImage(back.image, 0, 0, 64, 64);
+         }},
+        // A quarter turn keeps the inner rectangle on whole pixels: it clips through the stencil
+        // inside the clip by coverage.
+        {"stencil-clip-in-fractional-mask",
+         [&](ContainerNode& scene) {
+             ContainerNode* group = container(scene);
+             group->setMaskRect(Rect{2.5f, 3.5f, 50, 44});
+             ContainerNode* turned = container(*group);
+             turned->setX(40);
+             turned->setY(8);
+             turned->setRotation(90);
+             turned->setMaskRect(Rect{0, 0, 20, 30});
+             BitmapNode* big = bitmap(*turned, back.data, 16, 16);
+             big->setScaleX(3);
+             big->setScaleY(3);
+             bitmap(*group, back.data, 16, 16)->setY(40);
+         },
+         [&] {
+             canvas->rect(2.5f, 3.5f, 50, 44);
+             canvas->clip();
+             canvas->drawImage(back.image, 0, 40);
+             canvas->beginPath();
+             canvas->translate(40, 8);
+             canvas->rotate(90 * turn);
+             canvas->rect(0, 0, 20, 30);
+             canvas->clip();
+             canvas->drawImage(back.image, 0, 0, 48, 48);
+         }},
+        // The clip is on the cached group's own target, whose rows run upwards.
+        {"turned-mask-in-cached-group",
+         [&](ContainerNode& scene) {
+             ContainerNode* cached = container(scene);
+             cached->setX(6);
+             cached->setY(3);
+             cached->setCacheAsBitmap(true);
+             ContainerNode* turned = container(*cached);
+             turned->setX(24);
+             turned->setRotation(35);
+             turned->setMaskRect(Rect{2, 3, 30.5f, 33});
+             BitmapNode* big = bitmap(*turned, back.data, 16, 16);
+             big->setScaleX(3);
+             big->setScaleY(3);
+         },
+         [&] {
+             canvas->translate(30, 3);
+             canvas->rotate(35 * turn);
+             canvas->rect(2, 3, 30.5f, 33);
+             canvas->clip();
+             canvas->drawImage(back.image, 0, 0, 48, 48);
+         }},
+        // The cached child is drawn into a target of its own while the clip is open.
+        {"cached-child-in-turned-mask",
+         [&](ContainerNode& scene) {
+             ContainerNode* turned = container(scene);
+             turned->setX(30);
+             turned->setY(4);
+             turned->setRotation(35);
+             turned->setMaskRect(Rect{2, 3, 11, 12});
+             ContainerNode* cached = container(*turned);
+             cached->setCacheAsBitmap(true);
+             bitmap(*cached, back.data, 16, 16);
+         },
+         [&] {
+             canvas->translate(30, 4);
+             canvas->rotate(35 * turn);
+             canvas->rect(2, 3, 11, 12);
+             canvas->clip();
+             canvas->drawImage(back.image, 0, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContainerNode* scene = container(*stage);
+        c.list(*scene);
+        canvas->clearRect(0, 0, kSize, kSize);
+        canvas->save();
+        canvas->beginPath();
+        c.drawn();
+        canvas->restore();
+        expectSame(c.name, 0.002);
+        stage->removeChild(*scene);
+    }
 }
 
 TEST_F(CanvasComparison, AMaskNodeCutsLikeACanvasClipPath) {

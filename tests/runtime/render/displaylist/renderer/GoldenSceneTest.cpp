@@ -109,7 +109,7 @@ TEST_F(GoldenScene, ScrollRects) {
     expectGolden("scroll-rects");
 }
 
-TEST_F(GoldenScene, RotatedMaskRectsClipThroughTheStencil) {
+TEST_F(GoldenScene, RotatedMaskRectsCoverTheirEdgePixelsInPart) {
     ContainerNode* turned = container(*stage);
     turned->setX(32);
     turned->setY(4);

@@ -211,6 +211,14 @@ TEST_F(PointSpriteTest, SquaresOnThePixelGridMatchTheirTriangles) {
              }
          }},
         {"random", [&](ContainerNode& scene) { randomScene(scene, picture); }},
+        // Clip edges across pixels: points work the coverage out per pixel, triangles per corner.
+        {"under-a-fractional-mask-rect",
+         [&](ContainerNode& scene) {
+             scene.setMaskRect(Rect{2.5f, 3.25f, 30, 25.5f});
+             square(scene, picture, 1, 2, 8, 8);
+             square(scene, picture, 20, 20, 16, 16);
+             square(scene, picture, 12, 12, 4, 4);
+         }},
     };
     for (const Case& c : cases) {
         expectSameAsTriangles(c.name, true, c.build);

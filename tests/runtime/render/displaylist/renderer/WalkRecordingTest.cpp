@@ -112,6 +112,18 @@ TEST_F(WalkRecording, AScrollRectShiftsTheContentAndClipsWithTheScissor) {
     EXPECT_EQ(vertexPosition(*renderer, 0), (std::pair<float, float>{-5, -14}));
 }
 
+// The scissor keeps whole pixels: a scroll rectangle whose edges cross pixels clips the way that
+// covers them in part.
+TEST_F(WalkRecording, AScrollRectOffWholePixelsClipsThroughTheStencilPath) {
+    ContainerNode* view = container(*stage);
+    view->setX(5.5f);
+    view->setScrollRect(Rect{10, 20, 100, 50});
+    bitmap(*view, 200);
+    record(*stage);
+    EXPECT_EQ(drawn(), (std::vector<RecordedCommand>{{8}, {12, 0, 0, 1}, {10, 0}, {1, data, 2, 0}, {9}}));
+    EXPECT_EQ(vertexPosition(*renderer, 0), (std::pair<float, float>{5.5f, 0}));
+}
+
 TEST_F(WalkRecording, AMaskRectInARotatedParentClipsThroughTheStencil) {
     ContainerNode* turned = container(*stage);
     turned->setRotation(90);
