@@ -2,10 +2,11 @@
 
 #include <cxxabi.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+
+#include "oskit/foundation/DecimalText.h"
 
 namespace oskit::ui {
 
@@ -26,9 +27,7 @@ std::string className(const View& view) {
 }
 
 std::string number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
+    return formatGeneral(v);
 }
 
 void dump(const View& view, int depth, std::string& out) {

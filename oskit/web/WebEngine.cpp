@@ -3,6 +3,7 @@
 #include <gdk/gdkx.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -57,6 +58,13 @@ bool startGtk() {
         }
         gdk_set_allowed_backends("x11");
     }
+    // The toolkit would put every locale category in the user's, and numbers written or read by
+    // the C library would then take a comma in some ("1,5"): files, databases, the network and
+    // games all want '.'. Only text (input methods, fonts) and the toolkit's messages follow the
+    // user; the rest stays "C". LC_NUMERIC is never touched, so no other thread sees it change.
+    gtk_disable_setlocale();
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     const bool started = gtk_init_check(nullptr, nullptr) != FALSE;
     if (started) {
         // The engine's shared state is set up now: once a script engine of the process has

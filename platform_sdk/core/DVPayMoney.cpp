@@ -1,7 +1,6 @@
 #include "platform_sdk/core/DVPayMoney.h"
 
-#include <cstdio>
-
+#include "oskit/foundation/DecimalText.h"
 #include "platform_sdk/core/URLEncode.h"
 
 namespace DVPayMoney {
@@ -15,12 +14,6 @@ constexpr int kMostIntegerDigits = 12;
 // Rounds micros / unit up (both positive).
 std::int64_t ceilDivide(std::int64_t micros, std::int64_t unit) {
     return (micros + unit - 1) / unit;
-}
-
-std::string format(const char* pattern, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
 }
 
 // Zero and negative amounts (and "NaN") become "0".
@@ -85,16 +78,18 @@ std::string yuanRoundedUp(const std::string& amount) {
     return std::to_string(ceilDivide(micros(amount).value_or(0), kMicrosPerYuan));
 }
 
+// The factor's texts take '.' whatever LC_NUMERIC says: the product is worked out from it as
+// decimal text and the order carries it.
 std::string factorText(double factor) {
-    return format("%f", static_cast<float>(factor));
+    return oskit::formatFixed(static_cast<float>(factor));
 }
 
 std::string factorForOrder(double factor) {
-    return format("%.2f", factor);
+    return oskit::formatFixed(factor, 2);
 }
 
 std::string discountLabel(double factor) {
-    return "（" + format("%.1f", factor * 10) + "折）";
+    return "（" + oskit::formatFixed(factor * 10, 1) + "折）";
 }
 
 std::string minusFloorZero(const std::string& first, const std::string& second) {

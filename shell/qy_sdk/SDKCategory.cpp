@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "oskit/app/DeviceFacts.h"
+#include "oskit/foundation/DecimalText.h"
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/Md5.h"
 #include "oskit/foundation/RandomSource.h"
@@ -19,12 +19,6 @@
 using oskit::Value;
 
 namespace {
-
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 // A stored value, or the empty text when there is none.
 Value storedOrEmpty(const char* key) {
@@ -83,8 +77,8 @@ PublicParameters SDKCategory::getPublicParameters() {
     parameters.set("model", iphoneType());
     parameters.set("os", "IOS" + device.systemVersion);
     parameters.set("net", PreservationData::loadNSStringValueWithKey(PreservationData::kNetMode));
-    parameters.set("dpw", formatted("%.0f", screen.size().width * screen.scale()));
-    parameters.set("dph", formatted("%.0f", screen.size().height * screen.scale()));
+    parameters.set("dpw", oskit::formatFixed(screen.size().width * screen.scale(), 0));
+    parameters.set("dph", oskit::formatFixed(screen.size().height * screen.scale(), 0));
     parameters.set("time", getNowTimeTimestamp());
     parameters.set("pvc", "101");
     parameters.set("pvn", "1.0.1");
@@ -145,12 +139,12 @@ std::string SDKCategory::fileSizeToString(std::uint64_t bytes) {
         return "<1KB";
     }
     if (bytes < 1024ull * 1024) {
-        return formatted("%.1fKB", size / 1024);
+        return oskit::formatFixed(size / 1024, 1) + "KB";
     }
     if (bytes < 1024ull * 1024 * 1024) {
-        return formatted("%.1fMB", size / 1048576);
+        return oskit::formatFixed(size / 1048576, 1) + "MB";
     }
-    return formatted("%.1fGB", size / 1073741824);
+    return oskit::formatFixed(size / 1073741824, 1) + "GB";
 }
 
 std::string SDKCategory::humanReadableStringFromBytes(std::uint64_t bytes) {
@@ -161,7 +155,5 @@ std::string SDKCategory::humanReadableStringFromBytes(std::uint64_t bytes) {
         count /= 1024;
         ++unit;
     }
-    std::string text = formatted("%4.1f", count) + units[unit];
-    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-    return text;
+    return oskit::formatFixed(count, 1) + units[unit];
 }

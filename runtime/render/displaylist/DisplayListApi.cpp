@@ -1,5 +1,6 @@
 #include "runtime/render/displaylist/DisplayListApi.h"
 
+#include "oskit/foundation/DecimalText.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeContext.h"
 #include "runtime/dom/DomEnvironment.h"
@@ -45,10 +46,9 @@ int truncatedSize(float value) {
     return static_cast<int>(value);
 }
 
+// "x,y" with six decimals and '.' whatever LC_NUMERIC says: the game splits it at the comma.
 std::string formatPoint(float x, float y) {
-    char text[128];
-    std::snprintf(text, sizeof text, "%f,%f", static_cast<double>(x), static_cast<double>(y));
-    return text;
+    return oskit::formatFixed(x) + "," + oskit::formatFixed(y);
 }
 
 // One frame into whatever target is bound. Without a renderer nothing is recorded, so what the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CommaDecimalLocale.h"
+
 namespace {
 
 TEST(PayMoney, CoinsAndYuanRoundUpFromTheExactAmount) {
@@ -33,7 +35,11 @@ TEST(PayMoney, AmountsReadExactlyOrNotAtAll) {
     }
 }
 
+// Under a locale that writes "1,5" as well: the discounted price is worked out from the factor's
+// text, and the order carries that text.
 TEST(PayMoney, PricesAfterCouponsAndDiscountsNeverGoBelowZero) {
+    tavix::test::CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.active());
     EXPECT_EQ(DVPayMoney::timesFloorZero("6.00", 0.95), "5.7");
     EXPECT_EQ(DVPayMoney::timesFloorZero("9.99", 0.88), "8.79");  // 8.7912 rounded down to fen
     EXPECT_EQ(DVPayMoney::minusFloorZero("10.00", "15"), "0");

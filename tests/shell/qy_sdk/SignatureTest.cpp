@@ -1,6 +1,7 @@
 #include "oskit/foundation/Keychain.h"
 #include "shell/qy_sdk/PreservationData.h"
 #include "tests/shell/qy_sdk/QySdkTestFixture.h"
+#include "tests/support/CommaDecimalLocale.h"
 #include "tests/support/operator/FakeOperatorServer.h"
 
 namespace {
@@ -102,7 +103,10 @@ TEST_F(PublicParameterTest, RequestsASecondApartDifferInTimeAndSign) {
     EXPECT_EQ(first["uuid"], second["uuid"]);
 }
 
+// The sizes go to the server signed: '.' under a locale that writes "1,5" too.
 TEST(DeviceFactsText, ReadableSizes) {
+    tavix::test::CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.active());
     const std::pair<std::uint64_t, const char*> fileSizes[] = {
         {0, "<1KB"},
         {1023, "<1KB"},

@@ -15,6 +15,7 @@
 #include "runtime/render/displaylist/NativeRenderer.h"
 #include "runtime/render/displaylist/RenderBuffer.h"
 #include "tests/runtime/core/ScriptTestSupport.h"
+#include "tests/support/CommaDecimalLocale.h"
 
 namespace tavix {
 namespace {
@@ -214,7 +215,10 @@ TEST_F(DisplayListScript, RenderingCalls) {
     EXPECT_GT(number("new tavix_native.NativeRenderBuffer().nativeId"), 0);
 }
 
+// Under a locale that writes "1,5": the game splits the answer at its one comma.
 TEST_F(DisplayListScript, PointConversions) {
+    test::CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.active());
     EXPECT_EQ(evalText("tavix_native.nrLocalToGlobal(1, 2, 3)"), "0,0");
     eval(
         "tavix_native.nrInit(); var stage = new tavix_native.NrNode(13), child = new "
