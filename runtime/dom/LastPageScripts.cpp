@@ -15,8 +15,9 @@ namespace tavix {
 
 namespace {
 
-// A copy larger than this is not read for its scripts: the page's own parse finds them.
-constexpr std::uint64_t kMaxCopyBytes = std::uint64_t{4} << 20;
+// A copy larger than this is not read for its scripts (start pages are small; parsing a large one
+// twice would cost more than the early downloads save): the page's own parse finds them.
+constexpr std::uint64_t kMaxCopyBytes = std::uint64_t{1} << 20;
 
 // The download is all that is wanted: the page's own fetch of the script hears the outcome.
 class PrefetchListener final : public UrlRequestListener {
