@@ -44,6 +44,11 @@ void TaskWorker::clear() {
 }
 
 void TaskWorker::stop() {
+    requestStop();
+    join();
+}
+
+void TaskWorker::requestStop() {
     std::deque<Entry> dropped;
     {
         // Stopping and emptying in one step, so the thread cannot start queued work in between.
@@ -52,6 +57,9 @@ void TaskWorker::stop() {
         dropped.swap(m_queue);
     }
     m_wake.notify_all();
+}
+
+void TaskWorker::join() {
     if (m_thread.joinable()) {
         m_thread.join();
     }

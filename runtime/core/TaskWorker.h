@@ -33,6 +33,10 @@ public:
     // Drops queued work, waits for the running work to end and joins the thread. The running
     // work's completion is not delivered.
     void stop();
+    // stop() in two halves, so that several workers wind down at once: the first drops the queue
+    // and tells the thread to end, the second joins it.
+    void requestStop();
+    void join();
 
     size_t queuedWorkCount() const;
 

@@ -36,9 +36,13 @@ void TaskWorkerPool::destroy() {
     if (!pool) {
         return;
     }
-    // With the pointer cleared, a completion posted by work that ends now is dropped.
+    // With the pointer cleared, a completion posted by work that ends now is dropped. Every
+    // worker is told first and joined after, so they end together rather than one by one.
     for (auto& worker : pool->m_workers) {
-        worker->stop();
+        worker->requestStop();
+    }
+    for (auto& worker : pool->m_workers) {
+        worker->join();
     }
     // Workers and main-thread functions are released here, outside the lock.
 }

@@ -367,4 +367,55 @@ TEST_F(WindowedApp, TheDirectLoginViewAloneLogsInByTyping) {
     closeAndExpectZero();
 }
 
+// SIGTERM ends the app with status 0 within two seconds in the states a player leaves it in: the
+// login window, the game logged in, the resource pavilion over it and a payment waiting in the
+// payment centre. After the typed login the app logs in with the stored account at each start.
+TEST_F(WindowedApp, SigtermEndsTheAppInEveryStateOfPlay) {
+    const auto stop = [&](const char* state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        ASSERT_TRUE(m_app->alive()) << state << "\n" << log();
+        const apptest::AppProcess::Stop stopped = m_app->stopWith(SIGTERM);
+        EXPECT_EQ(stopped.exitCode, 0) << state << "\n" << log();
+        EXPECT_LT(stopped.appSeconds(), 2.0) << state;
+    };
+    const std::vector<std::string> size = {"--size", "540x960"};
+    // The stored account logs in by itself; the player chooses the sub-account.
+    const auto startLoggedIn = [&] {
+        startApp(size);
+        ASSERT_TRUE(waitUntil([&] { return logHas("loginxiao/xiaohao"); }, 60)) << log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        clickCard(kCardWidth / 2, kFirstSubAccount);
+        ASSERT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    };
+    launch(1280, 1024, size);
+    waitForCard();
+    stop("the login window");
+
+    startApp(size);
+    waitForCard();
+    enterAccount("demo01", "demo123");
+    pressLogin();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    clickCard(kCardWidth / 2, kFirstSubAccount);
+    ASSERT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
+    stop("the game logged in");
+
+    startLoggedIn();
+    clickHostButton("Report role");
+    ASSERT_TRUE(waitUntil([&] { return logHas("/v1/game/upRole?"); }, 30)) << log();
+    clickHostButton("Pavilion");
+    ASSERT_TRUE(waitUntil([&] { return logHas("/v1/game/sourceActInfo?"); }, 30)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    keep("sigterm-pavilion");
+    stop("the pavilion open");
+
+    startLoggedIn();
+    clickHostButton("Pay 6.00");
+    ASSERT_TRUE(waitUntil([&] { return purpleButtonRow(shot(), m_window.width / 2) > 0; }, 30)) << log();
+    keep("sigterm-payment-centre");
+    stop("a payment waiting in the payment centre");
+    EXPECT_EQ(m_servers.demoPlatform().coinsOf("demo01"), 1000) << "nothing was paid";
+}
+
 }  // namespace
