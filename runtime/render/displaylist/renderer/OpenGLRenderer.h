@@ -91,8 +91,6 @@ private:
     void prepareExecution();
     // Sends the recording's vertex array up, once a recording, before the first draw that reads it.
     void uploadVertices();
-    // Sends `bytes` from `data` into a new store of the bound array buffer.
-    void uploadArrayStore(const void* data, size_t bytes, GLenum usage);
     // Points the program's attributes at the vertex buffer from `m_vertexBase` on.
     void pointAttributes(ProgramRecord& program);
     void setBlendMode(int32_t mode, bool force);

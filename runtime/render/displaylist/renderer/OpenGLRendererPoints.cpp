@@ -301,7 +301,8 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
                           static_cast<int>(m_viewportWidth), static_cast<int>(m_viewportHeight));
     }
     // Points that all look alike (the usual stage of one small bitmap many times) go up as their
-    // centres alone: a quarter of the bytes to copy through the driver's queue.
+    // centres alone: a quarter of the bytes, which a threaded GL driver copies on the caller's
+    // thread (a call this large waits for the driver's queue and runs there).
     m_pointsCentresOnly = pointsLookAlike(m_points.data(), points);
     if (m_pointsCentresOnly) {
         std::memcpy(m_pointLook.data(), m_points.data() + 2, sizeof m_pointLook);
@@ -325,11 +326,13 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     }
     WebGLContext& gl = *m_context.get();
     gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
-    uploadArrayStore(m_points.data(), points * (m_pointsCentresOnly ? 2 : kPointFloats) * sizeof(float),
-                     GL_STREAM_DRAW);
+    gl.bufferDataRaw(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(points * (m_pointsCentresOnly ? 2 : kPointFloats) * sizeof(float)),
+                     m_points.data(), GL_STREAM_DRAW);
     if (!m_triangleVertices.empty()) {
         gl.bindBuffer(GL_ARRAY_BUFFER, m_triangleBuffer.get());
-        uploadArrayStore(m_triangleVertices.data(), m_triangleVertices.size() * sizeof(float), GL_STREAM_DRAW);
+        gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_triangleVertices.size() * sizeof(float)),
+                         m_triangleVertices.data(), GL_STREAM_DRAW);
     }
     gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
     // Runs of points and of triangles in place, in the quads' order (a quad drawn last breaks
