@@ -45,7 +45,6 @@ OpenGLRenderer::~OpenGLRenderer() {
         m_context->deleteBuffer(m_vertexBuffer.get());
         m_context->deleteBuffer(m_indexBuffer.get());
         m_context->deleteBuffer(m_pointBuffer.get());
-        m_context->deleteBuffer(m_triangleBuffer.get());
         m_activeBuffer = nullptr;
         m_currentTarget = nullptr;
         m_boundBuffer = nullptr;
@@ -84,7 +83,6 @@ void OpenGLRenderer::init() {
     m_vertexBuffer = ObjectRef<WebGLBuffer>::adopt(WebGLBuffer::create());
     m_indexBuffer = ObjectRef<WebGLBuffer>::adopt(WebGLBuffer::create());
     m_pointBuffer = ObjectRef<WebGLBuffer>::adopt(WebGLBuffer::create());
-    m_triangleBuffer = ObjectRef<WebGLBuffer>::adopt(WebGLBuffer::create());
     GLfloat pointSizes[2] = {1, 1};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
     m_largestPoint = pointSizes[1];

@@ -91,8 +91,6 @@ private:
     void prepareExecution();
     // Sends the recording's vertex array up, once a recording, before the first draw that reads it.
     void uploadVertices();
-    // Sends `bytes` from `data` into a new store of the bound array buffer.
-    void uploadArrayStore(const void* data, size_t bytes, GLenum usage);
     // Points the program's attributes at the vertex buffer from `m_vertexBase` on.
     void pointAttributes(ProgramRecord& program);
     void setBlendMode(int32_t mode, bool force);
@@ -113,7 +111,7 @@ private:
     // Quads between pixels may be points when the texture is `smoothed`.
     bool drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset, bool smoothed);
     void drawPoints(size_t first, size_t count);
-    // Draws `count` quads of the draw's triangle store from quad `first` with `program`.
+    // Draws `count` of the draw's quads left triangles from quad `first` with `program`.
     void drawTriangleQuads(ProgramRecord& program, size_t first, size_t count);
     // A draw of `texture` joins the queued one when it continues it (same texture, the next
     // indices); otherwise the queued one is drawn and this one queued. Any other command draws
@@ -150,7 +148,8 @@ private:
     std::unique_ptr<ProgramCache> m_programs;
     ObjectRef<WebGLBuffer> m_vertexBuffer;
     ObjectRef<WebGLBuffer> m_indexBuffer;
-    // Points of the draw being made, and the store they go up in.
+    // Points of the draw being made, then the vertices of its quads left triangles, and the store
+    // they go up in.
     ObjectRef<WebGLBuffer> m_pointBuffer;
     std::vector<float> m_points;
     // Whether the draw's points went up as centres alone, and then the size and texture
@@ -168,9 +167,8 @@ private:
     bool m_skipStencilClear = false;
     // The walk's scissor box while m_scissorOn.
     std::array<int, 4> m_scissorBox{};
-    // The vertices of the draw's quads left triangles, and the store they go up in.
-    std::vector<float> m_triangleVertices;
-    ObjectRef<WebGLBuffer> m_triangleBuffer;
+    // Where the vertices of the draw's quads left triangles start in the point store (bytes).
+    size_t m_triangleBase = 0;
     bool m_pointSprites = false;
     // The largest point GL draws; points need the scissor and the stencil test off.
     float m_largestPoint = 1;

@@ -467,31 +467,20 @@ void OpenGLRenderer::setClipUniforms(ProgramRecord& program) {
                          m_blendSource == GL_ZERO && m_blendDestination == GL_SRC_ALPHA);
 }
 
-// The whole recorded vertex array goes up once, before any draw, or where draws may be points,
-// before the first draw of triangles from it: points and the quads among them go up on their
-// own, and a stage of small bitmaps then never needs the array.
+// The whole recorded vertex array goes up in one call, as a new store: writing into the store
+// the last frame's draws read would wait until the driver has run them. It goes before any draw, or
+// where draws may be points, before the first draw of triangles from it: points and the quads
+// among them go up on their own, and a stage of small bitmaps then never needs the array.
 void OpenGLRenderer::uploadVertices() {
     WebGLContext& gl = *m_context.get();
     gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
-    uploadArrayStore(vertexArray(), m_verticesToUpload * sizeof(float), GL_DYNAMIC_DRAW);
+    gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_verticesToUpload * sizeof(float)), vertexArray(),
+                     GL_DYNAMIC_DRAW);
     m_verticesUploaded = true;
 }
 
-// A new store (the last frame's draws may still read the old one), filled in pieces: a threaded
-// GL driver copies a call of up to 8 KiB into its queue and returns, where a larger one makes the
-// caller wait for every call queued before and then run them itself (10,000 points a frame spent
-// a third of the main thread there).
-void OpenGLRenderer::uploadArrayStore(const void* data, size_t bytes, GLenum usage) {
-    constexpr size_t kPieceBytes = 8000;
-    WebGLContext& gl = *m_context.get();
-    gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, usage);
-    auto* bytesAt = static_cast<uint8_t*>(const_cast<void*>(data));
-    for (size_t offset = 0; offset < bytes; offset += kPieceBytes) {
-        gl.bufferSubData(GL_ARRAY_BUFFER, static_cast<int64_t>(offset),
-                         ByteView{bytesAt + offset, std::min(kPieceBytes, bytes - offset), kJSTypedArrayTypeUint8Array});
-    }
-}
-
+// Other code may have used the main context since the last frame: the renderer's buffers,
+// attribute pointers and blend function are set again.
 void OpenGLRenderer::prepareExecution() {
     WebGLContext& gl = *m_context.get();
     gl.makeCurrent();

@@ -301,7 +301,8 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
                           static_cast<int>(m_viewportWidth), static_cast<int>(m_viewportHeight));
     }
     // Points that all look alike (the usual stage of one small bitmap many times) go up as their
-    // centres alone: a quarter of the bytes to copy through the driver's queue.
+    // centres alone: a quarter of the bytes, which a threaded GL driver copies on the caller's
+    // thread (a call this large waits for the driver's queue and runs there).
     m_pointsCentresOnly = pointsLookAlike(m_points.data(), points);
     if (m_pointsCentresOnly) {
         std::memcpy(m_pointLook.data(), m_points.data() + 2, sizeof m_pointLook);
@@ -310,27 +311,28 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
             m_points[2 * i + 1] = m_points[i * kPointFloats + 1];
         }
     }
-    // The quads left triangles go up on their own, those in place first, then those drawn last,
-    // so the recording's whole vertex array goes up only when another draw needs it.
-    m_triangleVertices.clear();
+    // The quads left triangles go up behind the points, in the same store (a threaded GL driver
+    // runs a large upload on the caller's thread after the calls queued before: one a draw), those
+    // in place first, then those drawn last, so the recording's whole vertex array goes up only
+    // when another draw needs it.
+    const size_t pointFloats = points * (m_pointsCentresOnly ? 2 : kPointFloats);
+    m_points.resize(pointFloats);
+    m_triangleBase = pointFloats * sizeof(float);
     size_t inPlace = 0;
+    size_t triangleQuads = 0;
     for (const uint8_t way : {kTrianglesInPlace, kTrianglesLast}) {
         for (size_t i = 0; i < quads; ++i) {
             if (m_quadWays[i] == way) {
-                m_triangleVertices.insert(m_triangleVertices.end(), drawn + i * kFloatsPerQuad,
-                                          drawn + (i + 1) * kFloatsPerQuad);
+                m_points.insert(m_points.end(), drawn + i * kFloatsPerQuad, drawn + (i + 1) * kFloatsPerQuad);
                 inPlace += way == kTrianglesInPlace;
+                ++triangleQuads;
             }
         }
     }
     WebGLContext& gl = *m_context.get();
     gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
-    uploadArrayStore(m_points.data(), points * (m_pointsCentresOnly ? 2 : kPointFloats) * sizeof(float),
+    gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_points.size() * sizeof(float)), m_points.data(),
                      GL_STREAM_DRAW);
-    if (!m_triangleVertices.empty()) {
-        gl.bindBuffer(GL_ARRAY_BUFFER, m_triangleBuffer.get());
-        uploadArrayStore(m_triangleVertices.data(), m_triangleVertices.size() * sizeof(float), GL_STREAM_DRAW);
-    }
     gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
     // Runs of points and of triangles in place, in the quads' order (a quad drawn last breaks
     // neither), then the quads drawn last.
@@ -363,7 +365,7 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     }
     drawTriangleRun();
     drawPointRun();
-    const size_t last = m_triangleVertices.size() / kFloatsPerQuad - inPlace;
+    const size_t last = triangleQuads - inPlace;
     if (last > 0) {
         drawTriangleQuads(program, inPlace, last);
     }
@@ -373,9 +375,9 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
 
 void OpenGLRenderer::drawTriangleQuads(ProgramRecord& program, size_t first, size_t count) {
     WebGLContext& gl = *m_context.get();
-    gl.bindBuffer(GL_ARRAY_BUFFER, m_triangleBuffer.get());
+    gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
     const size_t base = m_vertexBase;
-    m_vertexBase = 0;
+    m_vertexBase = m_triangleBase;
     m_currentProgram = nullptr;
     useProgram(program);
     setUniforms(program, nullptr, -1, -1);
