@@ -124,6 +124,15 @@ ProcessResult runPlayer(const std::vector<std::string>& arguments, const std::st
 
 const std::map<std::string, std::optional<std::string>> kSoftware = {{"LIBGL_ALWAYS_SOFTWARE", "1"}};
 
+// Software GL in a window of `xvfb`, with no Wayland display or session bus to reach for.
+std::map<std::string, std::optional<std::string>> windowedEnvironment(const oskit::apptest::Xvfb& xvfb) {
+    auto environment = kSoftware;
+    environment["DISPLAY"] = xvfb.display();
+    environment["WAYLAND_DISPLAY"] = std::nullopt;
+    environment["DBUS_SESSION_BUS_ADDRESS"] = oskit::apptest::kNoBus;
+    return environment;
+}
+
 }  // namespace
 
 TEST(TavixPlayer, HeadlessFramesWritesTheScreenshot) {
@@ -209,17 +218,23 @@ TEST(TavixPlayer, WithoutADisplayFallsBackToHeadless) {
     EXPECT_TRUE(allPixelsNear(image, {0, 255, 0, 255}));
 }
 
-TEST(TavixPlayer, WindowedUnderXvfb) {
-    oskit::apptest::Xvfb xvfb;
-    if (xvfb.display().empty()) {
-        GTEST_SKIP() << "Xvfb is not available";
+// The player in a window of a private Xvfb (skipped without one), writing its screenshot to `png`.
+class WindowedPlayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (xvfb.display().empty()) {
+            GTEST_SKIP() << "Xvfb is not available";
+        }
+        environment = windowedEnvironment(xvfb);
     }
+
+    oskit::apptest::Xvfb xvfb;
     TemporaryDirectory directory;
     const std::string png = directory.path() + "/window.png";
-    auto environment = kSoftware;
-    environment["DISPLAY"] = xvfb.display();
-    environment["WAYLAND_DISPLAY"] = std::nullopt;
-    environment["DBUS_SESSION_BUS_ADDRESS"] = oskit::apptest::kNoBus;
+    std::map<std::string, std::optional<std::string>> environment;
+};
+
+TEST_F(WindowedPlayer, DrawsItsColourUnderXvfb) {
     const ProcessResult result =
         runPlayer({"--frames", "3", "--size", "90x160", "--screenshot", png, "--color", "c04020"},
                   directory.path(), environment);
@@ -234,17 +249,7 @@ TEST(TavixPlayer, WindowedUnderXvfb) {
 // A game drawing back to back in a window, its frames read and put by the window while the next
 // are drawn, stopped by SIGTERM with frames on their way: the player ends cleanly, and the
 // screenshot is the game's picture.
-TEST(TavixPlayer, WindowedGameDrawingBackToBackEndsOnSigtermWithItsPicture) {
-    oskit::apptest::Xvfb xvfb;
-    if (xvfb.display().empty()) {
-        GTEST_SKIP() << "Xvfb is not available";
-    }
-    TemporaryDirectory directory;
-    const std::string png = directory.path() + "/window.png";
-    auto environment = kSoftware;
-    environment["DISPLAY"] = xvfb.display();
-    environment["WAYLAND_DISPLAY"] = std::nullopt;
-    environment["DBUS_SESSION_BUS_ADDRESS"] = oskit::apptest::kNoBus;
+TEST_F(WindowedPlayer, AGameDrawingBackToBackEndsOnSigtermWithItsPicture) {
     std::ofstream(directory.path() + "/game.js") << R"(
 var gl = tavix_native.createWebGLContext(), ticks = 0;
 tavix_native.onTick = function () {
