@@ -25,6 +25,8 @@ public:
     virtual int nextWindowStorage() const { return 1 - shownWindowStorage(); }
     // Whether the window may still be reading window storage `index` (drawing into it would wait).
     virtual bool windowStorageBusy(int index) const { return (void)index, false; }
+    // Waits until the window has read window storage `index`, to read it in its turn.
+    virtual void finishReadingWindowStorage(int index) { (void)index; }
     // Shows window storage `index`, drawn straight into; false on failure.
     virtual bool presentWindowStorage(int index) { return (void)index, false; }
     // The depth and stencil storage need not survive a present.

@@ -357,6 +357,13 @@ bool TavixEAGLView::windowStorageBusy(int index) const {
     return app && app->window().colorStorageBusy(index);
 }
 
+void TavixEAGLView::finishReadingWindowStorage(int index) {
+    oskit::Application* app = oskit::Application::current();
+    if (app && app->window().colorStorageBusy(index)) {
+        app->window().colorStorage(index);  // returns once the window has read it
+    }
+}
+
 bool TavixEAGLView::presentWindowStorage(int index) {
     oskit::Application* app = oskit::Application::current();
     if (!app) {

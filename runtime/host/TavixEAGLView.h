@@ -62,6 +62,7 @@ public:
     int shownWindowStorage() const override;
     int nextWindowStorage() const override;
     bool windowStorageBusy(int index) const override;
+    void finishReadingWindowStorage(int index) override;
     bool presentWindowStorage(int index) override;
     // Whether a picture reached the window since the last call.
     bool takePresented();

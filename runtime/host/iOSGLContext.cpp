@@ -143,6 +143,12 @@ void iOSGLContext::startNewPicture() {
     clearForNextFrame();
 }
 
+void iOSGLContext::readingPresentedPicture() {
+    if (m_layer && m_windowStorage >= 0) {
+        m_layer->finishReadingWindowStorage(m_windowStorage);
+    }
+}
+
 void iOSGLContext::useColorStorage(int index, GLuint name, bool keepPicture) {
     makeCurrent();
     const GLuint bound = glState()->framebuffer;

@@ -39,6 +39,8 @@ protected:
     // Draws the new picture into the storage the window does not show, so the window keeps the
     // last one until this one is presented.
     void startNewPicture() override;
+    // A window storage is read by one reader at a time: the window's own read comes first.
+    void readingPresentedPicture() override;
 
 private:
     void createRenderbuffers();
