@@ -190,6 +190,11 @@ void Application::requestQuit() {
 void Application::resizeWindow(double pointWidth, double pointHeight) { m_window->resize(pointWidth, pointHeight); }
 
 bool Application::draw(FrameTick& tick) {
+    if (!m_frameCallback) {
+        tick.framebuffer = m_window->drawableFramebuffer(false);
+    } else if (m_frameDrawing == FrameDrawing::IntoTickFramebuffer) {
+        tick.framebuffer = m_window->drawableFramebuffer(true);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, tick.framebuffer);
     glViewport(0, 0, tick.pixelWidth, tick.pixelHeight);
     bool drew = true;
@@ -207,6 +212,9 @@ bool Application::draw(FrameTick& tick) {
         drew = true;
     }
     if (drew && m_overlay) {
+        if (!m_overlay->drawsNothing()) {
+            tick.framebuffer = m_window->drawableFramebuffer(true);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, tick.framebuffer);
         glViewport(0, 0, tick.pixelWidth, tick.pixelHeight);
         m_overlay->drawOverlay(tick);

@@ -48,7 +48,8 @@ enum class AppNotification {
 };
 
 // What the frame callback is given: draw into `framebuffer` (with the root context current and
-// the framebuffer bound, viewport set to the whole of it) and return whether a frame was drawn.
+// the framebuffer bound, viewport set to the whole of it; it holds the picture shown last) and
+// return whether a frame was drawn.
 struct FrameTick {
     std::uint64_t index = 0;  // ticks so far, from 0
     double time = 0;          // the run loop's clock
@@ -99,7 +100,15 @@ public:
 
     // --- frames
     using FrameCallback = std::function<bool(const FrameTick&)>;
-    void setFrameCallback(FrameCallback callback) { m_frameCallback = std::move(callback); }
+    // How the frame callback draws: into tick.framebuffer, or through the window's storages by
+    // itself (HostWindow::colorStorage and drawableFramebuffer), leaving tick.framebuffer alone,
+    // which then need not be made ready for drawing (a window still reading its last picture
+    // would copy it for nothing).
+    enum class FrameDrawing { IntoTickFramebuffer, ThroughWindowStorage };
+    void setFrameCallback(FrameCallback callback, FrameDrawing drawing = FrameDrawing::IntoTickFramebuffer) {
+        m_frameCallback = std::move(callback);
+        m_frameDrawing = drawing;
+    }
     std::uint64_t presentedFrameCount() const { return m_presented; }
 
     using SinkId = std::uint64_t;
@@ -183,6 +192,7 @@ private:
     RecordingAlertPresenter* m_recordingAlerts = nullptr;
 
     FrameCallback m_frameCallback;
+    FrameDrawing m_frameDrawing = FrameDrawing::IntoTickFramebuffer;
     std::map<SinkId, Sink> m_sinks;
     SinkId m_nextSinkId = 1;
     std::map<ObserverId, Observer> m_observers;

@@ -108,27 +108,37 @@ public:
     // The display's refresh rate in Hz (60 when unknown or headless).
     virtual double refreshRate() const { return 60.0; }
 
-    // Shows the drawn frame. The root context must be current with `surface()`.
+    // Shows the drawn frame: it is on the window when this returns. The root context must be
+    // current with `surface()`.
     virtual void present() = 0;
-    // Shows the drawn frame by the next presentLater(), finishPresent() or turn of events, whichever
-    // comes first, so a window that reads its picture back reads it while the next frame is drawn
-    // (for frames made back to back). A storage lent for drawing is read before it is drawn into
-    // again. The root context must be current with `surface()`.
+    // Shows the drawn frame soon, so a window that reads its picture back may read it while the
+    // next frames are drawn (for frames made back to back). Frames reach the window in order, each
+    // one. A storage lent for drawing is read before it is drawn into again. The root context must
+    // be current with `surface()`.
     virtual void presentLater() { present(); }
-    // Shows a frame left by presentLater() now, with the root context current.
+    // Puts every frame left by presentLater() on the window now, with the root context current.
     virtual void finishPresent() {}
+    // `framebuffer()`, made ready to be drawn into: where the window may still be reading the shown
+    // picture, another storage becomes the shown one, with a copy of that picture when
+    // `keepPicture`. The root context must be current.
+    virtual GLuint drawableFramebuffer(bool keepPicture = true) { return (void)keepPicture, framebuffer(); }
     // Asks for the window to show every pixel solid, or to keep the alpha of its pixels. Returns
     // whether it now shows them solid: a window surface's storage is fixed by its config (solid when
     // it has no alpha). Call it with the root context current.
     virtual bool setOpaqueStorage(bool opaque) { return false; }
     // Colour storage a context of the root's share group may draw the window's whole picture into,
-    // for the window to show without a copy: two RGBA8 renderbuffers of the window's pixel size
-    // (index 0 and 1), so one can be drawn while the other is shown. 0 when the window has none (a
-    // window surface). Their contents are undefined after a resize.
+    // for the window to show without a copy: two or three RGBA8 renderbuffers of the window's pixel
+    // size (index 0 up), so one can be drawn while the others are shown or read. 0 when the window
+    // has none (a window surface). Their contents are undefined after a resize. A storage the
+    // window is still reading is read first (and the shown one put on the window).
     virtual GLuint colorStorage(int index) { return (void)index, 0; }
     // The storage the window shows (and `framebuffer()` draws into), and makes another one shown.
     virtual int shownColorStorage() const { return 0; }
     virtual void showColorStorage(int index) { (void)index; }
+    // The storage to draw a new picture into: not the shown one, and the one read longest ago.
+    virtual int nextColorStorage() const { return 1 - shownColorStorage(); }
+    // Whether the window may still be reading storage `index` (drawing into it would wait).
+    virtual bool colorStorageBusy(int index) const { return (void)index, false; }
     // The window's picture as shown (top row first), with the root context current: pixels of a
     // window that shows them solid read back with alpha one.
     virtual gl::Image readPicture() const { return gl::readFramebuffer(framebuffer(), pixelWidth(), pixelHeight()); }

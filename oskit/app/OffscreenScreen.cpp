@@ -1,10 +1,15 @@
 #include "oskit/app/OffscreenScreen.h"
 
+#include <algorithm>
+
+#include "oskit/gl/FramebufferBlit.h"
+
 namespace oskit {
 
-void OffscreenScreen::attach(const gl::Context& root, int width, int height) {
+void OffscreenScreen::attach(const gl::Context& root, int width, int height, int storages) {
     detach();
     m_root = &root;
+    m_storages = std::clamp(storages, 2, kMaxStorages);
     m_width = width;
     m_height = height;
     gl::ContextScope scope(root);
@@ -26,7 +31,7 @@ void OffscreenScreen::detach() {
 }
 
 GLuint OffscreenScreen::colorStorage(int index) {
-    if (index < 0 || index > 1 || !m_targets[0]) {
+    if (index < 0 || index >= m_storages || !m_targets[0]) {
         return 0;
     }
     if (!m_targets[index]) {
@@ -37,9 +42,33 @@ GLuint OffscreenScreen::colorStorage(int index) {
 }
 
 void OffscreenScreen::showColorStorage(int index) {
-    if (index >= 0 && index <= 1 && m_targets[index]) {
+    if (index >= 0 && index < m_storages && m_targets[index]) {
         m_shown = index;
     }
+}
+
+bool OffscreenScreen::copyPicture(int from, int to) {
+    static const gl::BlitFramebufferFunction blit = gl::framebufferBlitFunction();
+    if (!blit || from == to || from < 0 || from >= m_storages || !m_targets[from] || colorStorage(to) == 0) {
+        return false;
+    }
+    GLint read = 0;
+    GLint draw = 0;
+    glGetIntegerv(gl::kReadFramebufferBinding, &read);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &draw);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glBindFramebuffer(gl::kReadFramebuffer, m_targets[from]->framebuffer());
+    glBindFramebuffer(gl::kDrawFramebuffer, m_targets[to]->framebuffer());
+    if (scissor) {
+        glDisable(GL_SCISSOR_TEST);  // a blit honours the scissor box
+    }
+    blit(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    glBindFramebuffer(gl::kReadFramebuffer, static_cast<GLuint>(read));
+    glBindFramebuffer(gl::kDrawFramebuffer, static_cast<GLuint>(draw));
+    return true;
 }
 
 void OffscreenScreen::resize(int width, int height) {

@@ -12,22 +12,29 @@
 namespace oskit {
 
 // A window's picture kept in framebuffer objects of the root context instead of a window surface:
-// the screen itself, and a second one of the same size made when a borrower asks for two colour
-// storages (the window shows either). Both keep alpha: an opaque window reads its pixels back solid
-// instead of dropping the alpha channel, so a borrower drawing straight into the storage still
-// reads its own alpha.
+// the screen itself, and more of the same size made when a borrower asks for further colour
+// storages (the window shows any one of them). All keep alpha: an opaque window reads its pixels
+// back solid instead of dropping the alpha channel, so a borrower drawing straight into the storage
+// still reads its own alpha.
 class OffscreenScreen {
 public:
+    static constexpr int kMaxStorages = 3;
+
     ~OffscreenScreen() { detach(); }
 
-    void attach(const gl::Context& root, int width, int height);
+    // `storages` (2 or 3) colour storages may be lent.
+    void attach(const gl::Context& root, int width, int height, int storages = 2);
     void detach();
     bool isAttached() const { return m_root != nullptr; }
 
+    int storageCount() const { return m_storages; }
     GLuint framebuffer() const { return m_targets[m_shown] ? m_targets[m_shown]->framebuffer() : 0; }
     GLuint colorStorage(int index);
     int shownColorStorage() const { return m_shown; }
     void showColorStorage(int index);
+    // Copies storage `from`'s picture into storage `to` (made if needed) with the root context
+    // current, leaving the caller's framebuffer bindings; false when the driver has no blit.
+    bool copyPicture(int from, int to);
     // New storage of every target (contents undefined), with the root context made current.
     void resize(int width, int height);
     void setOpaque(bool opaque) { m_opaque = opaque; }
@@ -36,7 +43,8 @@ public:
 
 private:
     const gl::Context* m_root = nullptr;
-    std::array<std::unique_ptr<gl::OffscreenTarget>, 2> m_targets;
+    std::array<std::unique_ptr<gl::OffscreenTarget>, kMaxStorages> m_targets;
+    int m_storages = 2;
     int m_width = 0;
     int m_height = 0;
     int m_shown = 0;

@@ -18,6 +18,7 @@
 
 #include "oskit/app/HostWindow.h"
 #include "oskit/app/OffscreenScreen.h"
+#include "oskit/app/PresentThread.h"
 #include "oskit/app/ShmPresenter.h"
 #include "oskit/gl/Renderer.h"
 #include "oskit/gl/WindowSurface.h"
@@ -80,6 +81,14 @@ bool presentsThroughSharedMemory(const gl::Context& root) {
     return gl::isSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }
 
+// Whether frames are read back and put from a thread of their own (TAVIX_PRESENT_THREAD=0 turns it
+// off): the thread that draws then never waits for the driver to finish a frame, nor for the
+// read-back and the put, and three storages take turns (one drawn, one drawn by the driver, one read).
+bool presentsFromThread() {
+    const char* choice = std::getenv("TAVIX_PRESENT_THREAD");
+    return !choice || std::strcmp(choice, "0") != 0;
+}
+
 class SdlWindow final : public HostWindow {
 public:
     SdlWindow(const std::string& title, double pointWidth, double pointHeight, double scale, bool fitToWorkArea)
@@ -129,10 +138,15 @@ public:
         detach();
         m_root = &root;
         if (presentsThroughSharedMemory(root)) {
-            m_shm = ShmPresenter::create(m_x11Display, m_x11Window);
+            if (presentsFromThread()) {
+                m_thread = PresentThread::start(root, DisplayString(m_x11Display), m_x11Window);
+            }
+            if (!m_thread) {
+                m_shm = ShmPresenter::create(m_x11Display, m_x11Window);
+            }
         }
-        if (m_shm) {
-            m_screen.attach(root, pixelWidth(), pixelHeight());
+        if (offscreen()) {
+            m_screen.attach(root, pixelWidth(), pixelHeight(), m_thread ? 3 : 2);
         } else {
             m_surface = std::make_unique<gl::WindowSurface>(m_display, m_x11Window);
             setSwapInterval(1);
@@ -143,6 +157,8 @@ public:
     }
 
     void detach() override {
+        m_thread.reset();  // before the storages it reads go
+        m_unshown = false;
         m_pending.reset();
         m_surface.reset();
         m_screen.detach();
@@ -151,7 +167,23 @@ public:
     }
 
     const gl::Surface* surface() const override { return m_surface.get(); }
-    GLuint framebuffer() const override { return m_shm ? m_screen.framebuffer() : 0; }
+    GLuint framebuffer() const override { return offscreen() ? m_screen.framebuffer() : 0; }
+
+    GLuint drawableFramebuffer(bool keepPicture) override {
+        const int shown = m_screen.shownColorStorage();
+        if (!m_thread || !m_thread->isReading(shown)) {
+            return framebuffer();
+        }
+        // The window is still reading the shown picture: the next one is drawn in another storage.
+        const int next = nextColorStorage();
+        colorStorage(next);
+        if (!keepPicture || m_screen.copyPicture(shown, next)) {
+            m_screen.showColorStorage(next);
+        } else {
+            waitUntilRead(shown);
+        }
+        return framebuffer();
+    }
 
     int pixelWidth() const override {
         int width = 0;
@@ -176,7 +208,10 @@ public:
     }
 
     void present() override {
-        if (m_shm) {
+        if (m_thread) {
+            handOver();
+            finishPresent();
+        } else if (m_shm) {
             finishPresent();
             m_shm->present(m_screen.framebuffer(), pixelWidth(), pixelHeight());
         } else if (m_surface) {
@@ -187,6 +222,10 @@ public:
     // The frame is read at the next present, while the driver's threads still draw that one (the
     // read of a frame otherwise waits for them first).
     void presentLater() override {
+        if (m_thread) {
+            handOver();
+            return;
+        }
         if (!m_shm) {
             present();
             return;
@@ -197,6 +236,13 @@ public:
     }
 
     void finishPresent() override {
+        if (m_thread) {
+            if (m_unshown && !m_thread->waitUntilShown()) {
+                std::fprintf(stderr, "the window's present is late\n");
+            }
+            m_unshown = false;
+            return;
+        }
         if (m_pending) {
             const PendingFrame frame = *m_pending;
             m_pending.reset();
@@ -207,7 +253,7 @@ public:
     // The surface's config is fixed: it is opaque when it has no alpha bits. The X window shows
     // framebuffer objects solid whatever they hold.
     bool setOpaqueStorage(bool opaque) override {
-        if (m_shm) {
+        if (offscreen()) {
             m_screen.setOpaque(opaque);
             return opaque;
         }
@@ -217,6 +263,16 @@ public:
     }
 
     GLuint colorStorage(int index) override {
+        if (m_thread) {
+            const GLuint storage = m_screen.colorStorage(index);
+            if (storage && m_thread->isReading(index)) {
+                waitUntilRead(index);
+                if (index == m_screen.shownColorStorage()) {
+                    finishPresent();  // drawn over: the picture in it reaches the window first
+                }
+            }
+            return storage;
+        }
         if (!m_shm) {
             return 0;
         }
@@ -226,14 +282,23 @@ public:
         }
         return m_screen.colorStorage(index);
     }
-    int shownColorStorage() const override { return m_shm ? m_screen.shownColorStorage() : 0; }
+    int shownColorStorage() const override { return offscreen() ? m_screen.shownColorStorage() : 0; }
     void showColorStorage(int index) override {
-        if (m_shm) {
+        if (offscreen()) {
             m_screen.showColorStorage(index);
         }
     }
+    int nextColorStorage() const override {
+        // In turn: the storage after the shown one was handed over longest ago.
+        return (shownColorStorage() + 1) % m_screen.storageCount();
+    }
+    bool colorStorageBusy(int index) const override { return m_thread && m_thread->isReading(index); }
     gl::Image readPicture() const override {
-        return m_shm ? m_screen.readPicture() : HostWindow::readPicture();
+        if (m_thread) {
+            // The driver maps a storage for one reader at a time.
+            waitUntilRead(m_screen.shownColorStorage());
+        }
+        return offscreen() ? m_screen.readPicture() : HostWindow::readPicture();
     }
 
     void setSwapInterval(int interval) override {
@@ -286,6 +351,25 @@ private:
                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!m_window) {
             throw std::runtime_error(std::string("cannot make a window: ") + SDL_GetError());
+        }
+    }
+
+    bool offscreen() const { return m_thread || m_shm; }
+
+    // Gives the shown storage's picture, drawn by the commands issued so far in the root context,
+    // to the present thread.
+    void handOver() {
+        const int storage = m_screen.shownColorStorage();
+        if (!m_thread->present(storage, m_screen.colorStorage(storage), pixelWidth(), pixelHeight())) {
+            std::fprintf(stderr, "the window cannot hand a frame over\n");
+            return;
+        }
+        m_unshown = true;
+    }
+
+    void waitUntilRead(int storage) const {
+        if (!m_thread->waitUntilRead(storage)) {
+            std::fprintf(stderr, "the window's present is late; drawing on\n");
         }
     }
 
@@ -373,7 +457,10 @@ private:
             if (width != m_lastWidth || height != m_lastHeight) {
                 m_lastWidth = width;
                 m_lastHeight = height;
-                if (m_shm) {
+                if (m_thread) {
+                    waitUntilRead(-1);  // read at the size it was drawn at
+                    m_screen.resize(width, height);
+                } else if (m_shm) {
                     finishPresentInRootContext();  // read at the size it was drawn at
                     m_screen.resize(width, height);
                 }
@@ -385,7 +472,9 @@ private:
         }
         case SDL_WINDOWEVENT_EXPOSED:
             // A picture that stays (nothing is drawn until something changes) is put back.
-            if (m_shm) {
+            if (m_thread) {
+                m_thread->repaint();
+            } else if (m_shm) {
                 m_shm->repaint();
             }
             break;
@@ -541,8 +630,11 @@ private:
     bool m_x11WindowGone = false;  // destroyed by another X client
     std::shared_ptr<gl::Display> m_display;
     std::unique_ptr<gl::WindowSurface> m_surface;
-    std::unique_ptr<ShmPresenter> m_shm;  // set when frames go through shared memory
-    OffscreenScreen m_screen;             // the picture then
+    // Set when frames go through shared memory: from a thread of their own, or else from here.
+    std::unique_ptr<PresentThread> m_thread;
+    bool m_unshown = false;  // frames handed to the thread may not be on the window yet
+    std::unique_ptr<ShmPresenter> m_shm;
+    OffscreenScreen m_screen;  // the picture then
     // A frame presentLater() left to be read (its storage is not drawn into before).
     struct PendingFrame {
         int storage;

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,14 +22,16 @@ namespace oskit {
 
 namespace {
 
-// Rows read from GL at a time: a band stays in cache while it is turned and swizzled into the image.
-// (One read of the whole frame measured slower: the driver's own conversion of an opaque picture
-// dominates, and it runs faster on bands.)
-constexpr int kBandRows = 32;
-
+// The attach under way (the handler is the process's, and another thread may get an error of its
+// own connection meanwhile: that one goes on to the handler there was before).
+::Display* g_attaching = nullptr;
 bool g_attachFailed = false;
+XErrorHandler g_handlerBeforeAttach = nullptr;
 
-int noteAttachError(::Display*, XErrorEvent*) {
+int noteAttachError(::Display* display, XErrorEvent* error) {
+    if (display != g_attaching) {
+        return g_handlerBeforeAttach ? g_handlerBeforeAttach(display, error) : 0;
+    }
     g_attachFailed = true;
     return 0;
 }
@@ -43,31 +49,6 @@ inline __m128i toBgrx(__m128i rgba) {
                                                                       _mm_slli_epi32(_mm_and_si128(rgba, low), 16)));
 }
 #endif
-
-// Whether a row of GL's RGBA pixels differs from a row of an image's BGRX words.
-bool rowDiffers(const unsigned char* from, const unsigned char* shown, int width) {
-    int x = 0;
-#if defined(__SSE2__)
-    __m128i differs = _mm_setzero_si128();
-    for (; x + 4 <= width; x += 4) {
-        const __m128i bgrx = toBgrx(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * 4)));
-        differs = _mm_or_si128(differs, _mm_xor_si128(bgrx, _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + x * 4))));
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(differs, _mm_setzero_si128())) != 0xFFFF) {
-        return true;
-    }
-#endif
-    for (; x < width; ++x) {
-        std::uint32_t pixel;
-        std::uint32_t shownPixel;
-        std::memcpy(&pixel, from + x * 4, 4);
-        std::memcpy(&shownPixel, shown + x * 4, 4);
-        if (toBgrx(pixel) != shownPixel) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // One row of GL's RGBA pixels into the image's BGRX words. The image is written around the cache
 // (the X server reads it next, from another core): a third less time than plain stores, measured.
@@ -99,6 +80,7 @@ struct ShmPresenter::Segment {
     // The request that last put the image: the server may read the memory until it is processed.
     unsigned long putRequest = 0;
     bool putPending = false;
+    std::vector<BandHash> bands;  // per band: the hash of the GL rows the image holds
 
     ~Segment() {
         if (image) {
@@ -173,16 +155,25 @@ std::unique_ptr<ShmPresenter::Segment> ShmPresenter::makeSegment(int width, int 
     }
     image->data = segment->info.shmaddr;
     segment->info.readOnly = True;
-    g_attachFailed = false;
-    XErrorHandler previous = XSetErrorHandler(noteAttachError);
-    XShmAttach(display, &segment->info);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    if (g_attachFailed) {
+    static std::mutex attaching;
+    bool failed = false;
+    {
+        std::lock_guard<std::mutex> lock(attaching);
+        g_attaching = display;
+        g_attachFailed = false;
+        g_handlerBeforeAttach = XSetErrorHandler(noteAttachError);
+        XShmAttach(display, &segment->info);
+        XSync(display, False);
+        XSetErrorHandler(g_handlerBeforeAttach);
+        failed = g_attachFailed;
+        g_attaching = nullptr;
+    }
+    if (failed) {
         return nullptr;
     }
     segment->width = width;
     segment->height = height;
+    segment->bands.assign(static_cast<size_t>((height + kBandRows - 1) / kBandRows), BandHash{});
     return segment;
 }
 
@@ -204,7 +195,6 @@ void ShmPresenter::releaseSegments() {
     }
     m_next = 0;
     m_shown = -1;
-    m_alikeBands.clear();
 }
 
 bool ShmPresenter::ensureSegments(int width, int height) {
@@ -288,6 +278,17 @@ bool ShmPresenter::present(GLuint framebuffer, int width, int height) {
     if (!ensureSegments(width, height)) {
         return false;
     }
+    readBands(framebuffer, width, height);
+    // A frame the window already shows, pixel for pixel, needs no put; the image written stays
+    // the next one, as the server never had it.
+    if (putChangedBands(*m_segments[static_cast<size_t>(m_next)])) {
+        m_shown = m_next;
+        m_next = 1 - m_next;
+    }
+    return true;
+}
+
+void ShmPresenter::readBands(GLuint framebuffer, int width, int height) {
     Segment& segment = *m_segments[static_cast<size_t>(m_next)];
     // The picture on the window, compared band by band: only bands that changed are put.
     const Segment* shown = m_shown >= 0 ? m_segments[static_cast<size_t>(m_shown)].get() : nullptr;
@@ -300,25 +301,20 @@ bool ShmPresenter::present(GLuint framebuffer, int width, int height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     const size_t stride = static_cast<size_t>(width) * 4;
     m_band.resize(stride * kBandRows);
-    const size_t bands = static_cast<size_t>((height + kBandRows - 1) / kBandRows);
-    m_changedBands.assign(bands, false);
-    m_alikeBands.resize(bands, false);
+    const size_t bands = segment.bands.size();
+    m_changedBands.assign(bands, 0);
     auto* out = reinterpret_cast<unsigned char*>(segment.image->data);
-    const auto* before = shown ? reinterpret_cast<const unsigned char*>(shown->image->data) : nullptr;
     bool waited = false;
     // GL's rows run bottom up, the image's top down.
-    for (int top = 0; top < height; top += kBandRows) {
+    for (size_t band = 0; band < bands; ++band) {
+        const int top = static_cast<int>(band) * kBandRows;
         const int rows = std::min(kBandRows, height - top);
-        const size_t band = static_cast<size_t>(top / kBandRows);
         glReadPixels(0, height - top - rows, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, m_band.data());
-        auto glRow = [&](int row) { return m_band.data() + static_cast<size_t>(rows - 1 - row) * stride; };
-        bool changed = !before;
-        for (int row = 0; !changed && row < rows; ++row) {
-            changed = rowDiffers(glRow(row), before + static_cast<size_t>(top + row) * stride, width);
-        }
-        m_changedBands[band] = changed;
-        // An unchanged band the image already holds as the window does is left as it is.
-        if (!changed && m_alikeBands[band]) {
+        const XXH128_hash_t hash = XXH3_128bits(m_band.data(), stride * static_cast<size_t>(rows));
+        const BandHash read{hash.low64, hash.high64, true};
+        m_changedBands[band] = !shown || !(shown->bands[band] == read);
+        // A band the image already holds is left as it is.
+        if (segment.bands[band] == read) {
             continue;
         }
         if (!waited) {
@@ -327,22 +323,16 @@ bool ShmPresenter::present(GLuint framebuffer, int width, int height) {
             waited = true;
         }
         for (int row = 0; row < rows; ++row) {
-            copyRowToImage(glRow(row), out + static_cast<size_t>(top + row) * stride, width);
+            copyRowToImage(m_band.data() + static_cast<size_t>(rows - 1 - row) * stride,
+                           out + static_cast<size_t>(top + row) * stride, width);
         }
-        m_alikeBands[band] = !changed;
+        segment.bands[band] = read;
     }
 #if defined(__SSE2__)
     _mm_sfence();  // the streamed stores reach memory before the server is told to read it
 #endif
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
-    // A frame the window already shows, pixel for pixel, needs no put; the image written stays
-    // the next one, as the server never had it.
-    if (putChangedBands(segment)) {
-        m_shown = m_next;
-        m_next = 1 - m_next;
-    }
-    return true;
 }
 
 bool ShmPresenter::repaint() {

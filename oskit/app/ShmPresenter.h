@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,9 +15,15 @@ namespace oskit {
 // present, which writes the whole frame down the X socket every frame. Two images take turns, so a
 // frame is read into one while the server may still be copying the other to the window. Only the
 // bands of rows that differ from the picture on the window are put: a frame the window already
-// shows costs the server nothing, and is only compared, not copied, where both images hold it.
+// shows costs the server nothing. Bands are told apart by a 128-bit hash of their pixels, worked
+// out while the band just read is still in the cache, so the picture on the window is never read
+// again to compare.
 class ShmPresenter {
 public:
+    // Rows read from GL at a time: a band stays in cache while it is hashed, turned and swizzled
+    // into the image.
+    static constexpr int kBandRows = 32;
+
     // None when the X server has no MIT-SHM (a remote display), refuses the segment, or the
     // window's visual is not 32-bit little-endian BGRX.
     static std::unique_ptr<ShmPresenter> create(void* xDisplay, unsigned long window);
@@ -33,12 +40,21 @@ public:
 
 private:
     struct Segment;
+    struct BandHash {
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        bool known = false;
+        bool operator==(const BandHash&) const = default;
+    };
     ShmPresenter(void* xDisplay, unsigned long window, void* visual, int depth);
     std::unique_ptr<Segment> makeSegment(int width, int height);
     void releaseSegments();
     bool ensureSegments(int width, int height);
     bool serverIsDoneWith(Segment& segment);
     void waitUntilServerIsDoneWith(Segment& segment);
+    // Reads the bands of `framebuffer` (bound in the current context) into the next image, those
+    // it does not hold already, and notes which differ from the window's picture.
+    void readBands(GLuint framebuffer, int width, int height);
     // Puts `rows` rows of the image from `top`; the `last` put of a frame asks for the server's
     // completion event.
     void put(Segment& segment, int top, int rows, bool last);
@@ -53,9 +69,8 @@ private:
     std::array<std::unique_ptr<Segment>, 2> m_segments;
     int m_next = 0;     // the segment the next frame is read into
     int m_shown = -1;   // the segment last put, -1 before the first
-    std::vector<unsigned char> m_band;  // a few GL rows on their way to an image
-    std::vector<bool> m_changedBands;   // per band of the frame just read: differs from the window's
-    std::vector<bool> m_alikeBands;     // per band: both images hold the same pixels
+    std::vector<unsigned char> m_band;           // a few GL rows on their way to an image
+    std::vector<unsigned char> m_changedBands;   // per band of the frame just read: differs from the window's
     std::vector<std::pair<int, int>> m_runs;  // top and rows of each run of changed bands
 };
 

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <GLES2/gl2.h>
+#include "oskit/gl/FramebufferBlit.h"
 
 namespace tavix {
 
-// Framebuffer blits are core in OpenGL ES 3.0; the names are not in the ES 2 headers.
-constexpr GLenum kReadFramebuffer = 0x8CA8;
-constexpr GLenum kDrawFramebuffer = 0x8CA9;
-using BlitFramebufferFunction = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield,
-                                         GLenum);
-
-// glBlitFramebuffer when the current context is OpenGL ES 3 or later (drivers give the newest
-// version that accepts an ES 2 program), else null.
-BlitFramebufferFunction framebufferBlitFunction();
+using oskit::gl::BlitFramebufferFunction;
+using oskit::gl::framebufferBlitFunction;
+using oskit::gl::kDrawFramebuffer;
+using oskit::gl::kReadFramebuffer;
 
 }  // namespace tavix

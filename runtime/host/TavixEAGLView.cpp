@@ -251,6 +251,10 @@ void TavixEAGLView::copyToWindow(oskit::Application& app, GLuint texture, int wi
     const int x = static_cast<int>(std::lround(m_originX * m_scale));
     const int y = window.pixelHeight() - static_cast<int>(std::lround(m_originY * m_scale)) - height;
     matchWindowOpacity(window);
+    // The window may still be reading its last picture: the copy goes to another storage, which
+    // starts as that picture unless the copy covers all of it.
+    const bool wholeWindow = x <= 0 && y <= 0 && x + width >= window.pixelWidth() && y + height >= window.pixelHeight();
+    const GLuint target = window.drawableFramebuffer(!wholeWindow);
     if (m_blit->blitFramebuffer) {
         if (!m_blit->readFramebuffer) {
             glGenFramebuffers(1, &m_blit->readFramebuffer);
@@ -258,12 +262,12 @@ void TavixEAGLView::copyToWindow(oskit::Application& app, GLuint texture, int wi
         // Attached afresh each time: the name may stand for a new texture since the last frame.
         glBindFramebuffer(kReadFramebuffer, m_blit->readFramebuffer);
         glFramebufferTexture2D(kReadFramebuffer, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        glBindFramebuffer(kDrawFramebuffer, window.framebuffer());
+        glBindFramebuffer(kDrawFramebuffer, target);
         glDisable(GL_SCISSOR_TEST);
         m_blit->blitFramebuffer(0, 0, width, height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         // Let go of the texture, so a deleted one is freed now and not at the next frame.
         glFramebufferTexture2D(kReadFramebuffer, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, window.framebuffer());
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         if (m_opaque && !m_windowOpaque) {
             // An opaque view shows its pixels solid: the copied alpha is set to one.
             glEnable(GL_SCISSOR_TEST);
@@ -277,7 +281,7 @@ void TavixEAGLView::copyToWindow(oskit::Application& app, GLuint texture, int wi
         m_presented = true;
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, window.framebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(x, y, width, height);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
@@ -341,6 +345,23 @@ GLuint TavixEAGLView::windowStorage(int index) {
 int TavixEAGLView::shownWindowStorage() const {
     oskit::Application* app = oskit::Application::current();
     return app ? app->window().shownColorStorage() : 0;
+}
+
+int TavixEAGLView::nextWindowStorage() const {
+    oskit::Application* app = oskit::Application::current();
+    return app ? app->window().nextColorStorage() : 1;
+}
+
+bool TavixEAGLView::windowStorageBusy(int index) const {
+    oskit::Application* app = oskit::Application::current();
+    return app && app->window().colorStorageBusy(index);
+}
+
+void TavixEAGLView::finishReadingWindowStorage(int index) {
+    oskit::Application* app = oskit::Application::current();
+    if (app && app->window().colorStorageBusy(index)) {
+        app->window().colorStorage(index);  // returns once the window has read it
+    }
 }
 
 bool TavixEAGLView::presentWindowStorage(int index) {

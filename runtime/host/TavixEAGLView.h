@@ -60,6 +60,9 @@ public:
     bool presentTexture(GLuint texture, int width, int height) override;
     GLuint windowStorage(int index) override;
     int shownWindowStorage() const override;
+    int nextWindowStorage() const override;
+    bool windowStorageBusy(int index) const override;
+    void finishReadingWindowStorage(int index) override;
     bool presentWindowStorage(int index) override;
     // Whether a picture reached the window since the last call.
     bool takePresented();

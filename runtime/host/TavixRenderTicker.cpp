@@ -20,7 +20,8 @@ TavixRenderTicker::~TavixRenderTicker() {
     stopMainLoop();
     if (oskit::Application* app = oskit::Application::current()) {
         if (m_installed) {
-            app->setFrameCallback([](const oskit::FrameTick&) { return false; });
+            app->setFrameCallback([](const oskit::FrameTick&) { return false; },
+                                  oskit::Application::FrameDrawing::ThroughWindowStorage);
         }
         app->removeObserver(m_activeObserver);
         app->removeObserver(m_inactiveObserver);
@@ -49,7 +50,7 @@ void TavixRenderTicker::startMainLoopInner() {
             doCaller();
             // The window shows a new picture only when the frame presented one.
             return m_player && m_player->takePresented();
-        });
+        }, oskit::Application::FrameDrawing::ThroughWindowStorage);
         m_installed = true;
     }
     m_running = true;

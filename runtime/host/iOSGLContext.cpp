@@ -117,10 +117,17 @@ void iOSGLContext::prepareFrame(bool clearing) {
     if (!m_layer || m_storageWidth <= 0 || !m_blitFramebuffer) {
         return;
     }
-    const bool newPicture = clearing && !(target() && target()->preservesDrawingBuffer());
+    const bool preserves = target() && target()->preservesDrawingBuffer();
+    const bool newPicture = clearing && !preserves;
     int index = m_windowStorage;
-    if (index < 0 || newPicture) {
-        index = 1 - m_layer->shownWindowStorage();
+    if (index >= 0 && !clearing && clearPending() && !preserves) {
+        // The frame's first use starts a new picture, in another storage: the window may read the
+        // last one meanwhile.
+        return;
+    }
+    // A picture the window may still be reading is not drawn over: it moves to another storage.
+    if (index < 0 || newPicture || m_layer->windowStorageBusy(index)) {
+        index = m_layer->nextWindowStorage();
     }
     const GLuint name = m_layer->windowStorage(index);
     if (!name) {
@@ -134,6 +141,12 @@ void iOSGLContext::prepareFrame(bool clearing) {
 void iOSGLContext::startNewPicture() {
     prepareFrame(true);
     clearForNextFrame();
+}
+
+void iOSGLContext::readingPresentedPicture() {
+    if (m_layer && m_windowStorage >= 0) {
+        m_layer->finishReadingWindowStorage(m_windowStorage);
+    }
 }
 
 void iOSGLContext::useColorStorage(int index, GLuint name, bool keepPicture) {

@@ -21,9 +21,9 @@ public:
     void setupScreenStorage(EAGLLayer* layer);
     // Chooses what the frame about to start draws into, before the frame's clear (`clearing`: the
     // picture is cleared for it): straight into the window's storage when the layer lends it (the
-    // storage the window does not show, when the frame starts a new picture, so the window keeps
-    // the last one until this one is presented), else the colour texture. A kept picture moves
-    // along.
+    // layer's next storage when the frame starts a new picture, so the window keeps the last one
+    // until this one is presented, or when the window may still be reading the storage drawn
+    // last), else the colour texture. A kept picture moves along.
     void prepareFrame(bool clearing);
     void present() override;
     // The window storage the screen draws into, -1 for the colour texture.
@@ -39,6 +39,8 @@ protected:
     // Draws the new picture into the storage the window does not show, so the window keeps the
     // last one until this one is presented.
     void startNewPicture() override;
+    // A window storage is read by one reader at a time: the window's own read comes first.
+    void readingPresentedPicture() override;
 
 private:
     void createRenderbuffers();

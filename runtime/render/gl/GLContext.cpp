@@ -416,6 +416,8 @@ void GLContext::clearIfPending(bool reading) {
     if (m_clearPending == PendingClear::BeforeUse || (m_clearPending == PendingClear::BeforeDraw && !reading)) {
         m_clearPending = PendingClear::None;
         startNewPicture();
+    } else if (m_clearPending == PendingClear::BeforeDraw) {
+        readingPresentedPicture();
     }
 }
 

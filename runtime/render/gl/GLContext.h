@@ -142,6 +142,8 @@ protected:
     virtual void targetChanged() {}
     // The new picture after a present: the drawing buffer cleared for it.
     virtual void startNewPicture() { clearForNextFrame(); }
+    // The picture presented last is about to be read where it is (between two frames).
+    virtual void readingPresentedPicture() {}
     void setStencilRenderbuffer(GLuint name, bool owned);
     void setDepthRenderbuffer(GLuint name, bool owned);
     GLuint depthRenderbuffer() const { return m_depthRenderbuffer; }

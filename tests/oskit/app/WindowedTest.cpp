@@ -204,34 +204,94 @@ TEST_F(WindowedApplication, TheWindowShowsTheLastFrameDrawnThroughSharedMemory) 
     app.quit();
 }
 
-// Frames made back to back overlap: a frame is read while the next is drawn, so the window shows
-// the frame before the last one drawn, or the last one once a frame draws nothing, and the last
-// one when the run ends. A storage lent for drawing is read before it is drawn into again.
-TEST_F(WindowedApplication, BackToBackFramesAreShownOneFrameLateAndNeverLost) {
+namespace {
+
+// The window's whole picture as the X server holds it, 0xRRGGBB per pixel, top row first (empty
+// when it cannot be read).
+std::vector<unsigned long> serverPicture(SDL_Window* window, int width, int height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return {};
+    }
+    XSync(info.info.x11.display, False);
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) {
+        return {};
+    }
+    std::vector<unsigned long> picture;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+// Frames that the window shows, as seen from outside at each tick: each is one of the frames drawn,
+// whole (never part of one and part of another), and none comes after a later one.
+class ShownFrames {
+public:
+    // `picture` against the frames drawn so far, `expected(i)` being frame i's picture.
+    template <typename Expected>
+    void check(const std::vector<unsigned long>& picture, size_t drawn, Expected expected) {
+        size_t match = m_last;
+        while (match < drawn && picture != expected(match)) {
+            ++match;
+        }
+        if (match == drawn) {
+            // Nothing shown yet is the only other picture allowed, before the first frame arrives.
+            EXPECT_FALSE(m_seenAny) << "a picture that is no frame drawn, or an earlier one than shown before";
+            return;
+        }
+        m_seenAny = true;
+        m_last = match;
+    }
+    size_t last() const { return m_last; }
+    // From frame `first` on (a frame of a new size): until one arrives, the window may show anything.
+    void restartAt(size_t first) {
+        m_last = first;
+        m_seenAny = false;
+    }
+
+private:
+    size_t m_last = 0;
+    bool m_seenAny = false;
+};
+
+}  // namespace
+
+// Frames made back to back overlap: a frame is read and put while the next ones are drawn. Seen
+// at every tick, the window shows a whole frame drawn, never an earlier one than before; once a
+// frame draws nothing it shows the last one drawn, and so it does when the run ends. A frame sink
+// reads each frame as drawn, while the window may still be reading it.
+TEST_F(WindowedApplication, BackToBackFramesReachTheWindowWholeAndInOrderAndTheLastOneStays) {
     apptest::ScopedEnvironment present("TAVIX_PRESENT", std::string("shm"));
     const Colour green{0.0f, 0.6f, 0.4f, 0x009966}, red{1, 0, 0, 0xFF0000}, blue{0, 0, 1, 0x0000FF},
-        white{1, 1, 1, 0xFFFFFF};
-    const std::vector<const Colour*> script = {&green, &red, nullptr, &blue, &white, nullptr, nullptr, &green,
-                                               &red, nullptr, &blue};
+        white{1, 1, 1, 0xFFFFFF}, black{0, 0, 0, 0x000000};
+    const std::vector<const Colour*> script = {&green, &red, nullptr, &blue, &white, &black, &red, &green,
+                                               nullptr, nullptr, &blue, &white, &green, &red, &black, &blue};
     RunLoop loop;
     ApplicationOptions options = windowOf(loop, 48, 36);
-    options.frames = 7;  // back to back, until the seventh frame drawn
+    options.frames = 13;  // back to back, until the thirteenth frame drawn
     {
         Application app(options);
         auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
         size_t tick = 0;
         std::vector<const Colour*> drawn;
         bool lastTickDrew = false;
+        ShownFrames shown;
+        auto picture = [&](size_t i) { return std::vector<unsigned long>(48 * 36, drawn[i]->shown); };
         app.setFrameCallback([&](const FrameTick&) {
-            if (!drawn.empty()) {
-                SCOPED_TRACE("tick " + std::to_string(tick));
-                const unsigned long shown = serverPixel(window, 24, 18);
-                if (!lastTickDrew) {
-                    EXPECT_EQ(shown, drawn.back()->shown);
-                } else if (drawn.size() >= 2) {
-                    EXPECT_TRUE(shown == drawn.back()->shown || shown == drawn[drawn.size() - 2]->shown) << shown;
-                }
+            SCOPED_TRACE("tick " + std::to_string(tick));
+            shown.check(serverPicture(window, 48, 36), drawn.size(), picture);
+            if (!drawn.empty() && !lastTickDrew) {
+                EXPECT_EQ(shown.last(), drawn.size() - 1) << "a frame that draws nothing shows the last one";
             }
+            EXPECT_FALSE(app.window().colorStorageBusy(app.window().shownColorStorage()))
+                << "the frame is drawn where the window still reads the one before";
             const Colour* colour = tick < script.size() ? script[tick] : nullptr;
             ++tick;
             lastTickDrew = colour != nullptr;
@@ -241,9 +301,19 @@ TEST_F(WindowedApplication, BackToBackFramesAreShownOneFrameLateAndNeverLost) {
             }
             return lastTickDrew;
         });
+        std::vector<unsigned long> sunk;
+        app.addFrameSink([&](const PresentedFrame& frame) {
+            const auto pixel = frame.image.pixel(47, 35);
+            sunk.push_back((static_cast<unsigned long>(pixel[0]) << 16) | (pixel[1] << 8) | pixel[2]);
+        });
         app.run();
         EXPECT_EQ(tick, script.size());
-        EXPECT_EQ(serverPixel(window, 24, 18), blue.shown);
+        ASSERT_EQ(drawn.size(), 13u);
+        EXPECT_EQ(serverPicture(window, 48, 36), picture(12)) << "the last frame stays";
+        ASSERT_EQ(sunk.size(), drawn.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(sunk[i], drawn[i]->shown) << "frame " << i;
+        }
     }
 
     // Drawn back to back into the shown storage (a game that keeps its picture): the frame waiting
@@ -253,7 +323,8 @@ TEST_F(WindowedApplication, BackToBackFramesAreShownOneFrameLateAndNeverLost) {
     auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
     int tick = 0;
     unsigned long shownWhenLent = 0;
-    app.setFrameCallback([&](const FrameTick&) {
+    app.setFrameCallback(
+        [&](const FrameTick&) {
         const GLuint storage = app.window().colorStorage(app.window().shownColorStorage());
         if (tick++ == 1) {
             shownWhenLent = serverPixel(window, 24, 18);
@@ -265,10 +336,89 @@ TEST_F(WindowedApplication, BackToBackFramesAreShownOneFrameLateAndNeverLost) {
         fill(tick == 1 ? red : green);
         glDeleteFramebuffers(1, &framebuffer);
         return true;
-    });
+        },
+        Application::FrameDrawing::ThroughWindowStorage);
     app.run();
     EXPECT_EQ(shownWhenLent, red.shown);
     EXPECT_EQ(serverPixel(window, 24, 18), green.shown);
+}
+
+// Back to back, a frame that only draws the lower half of the window keeps the rest of the last
+// picture, and the application's overlay is drawn over every frame, while the window may still be
+// reading the frame before. Every picture the window shows is one of those frames, whole and in
+// order, through a resize made while frames are on their way too.
+TEST_F(WindowedApplication, AKeptPictureAndTheOverlayAreOnEveryFrameShownBackToBackThroughAResize) {
+    apptest::ScopedEnvironment present("TAVIX_PRESENT", std::string("shm"));
+    const std::vector<Colour> colours = {{0.0f, 0.6f, 0.4f, 0x009966}, {1, 0, 0, 0xFF0000}, {0, 0, 1, 0x0000FF},
+                                         {0, 0, 0, 0x000000}, {1, 1, 0, 0xFFFF00}};
+    struct Square : FrameOverlay {
+        void drawOverlay(const FrameTick& tick) override {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, tick.pixelHeight - 4, 4, 4);
+            fill({1, 0, 1, 0xFF00FF});
+            glDisable(GL_SCISSOR_TEST);
+        }
+    } square;
+    RunLoop loop;
+    Application app(windowOf(loop, 40, 30));
+    app.setOverlay(&square);
+    auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
+    struct Drawn {
+        int width, height;
+        unsigned long lower;
+    };
+    std::vector<Drawn> drawn;
+    // Frame i: white above, its colour in the lower half, the overlay's square at the top left.
+    auto picture = [&](size_t i) {
+        const Drawn& frame = drawn[i];
+        std::vector<unsigned long> pixels(static_cast<size_t>(frame.width * frame.height), 0xFFFFFF);
+        for (int y = 0; y < frame.height; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                const size_t at = static_cast<size_t>(y * frame.width + x);
+                if (x < 4 && y < 4) {
+                    pixels[at] = 0xFF00FF;
+                } else if (y >= frame.height - frame.height / 2) {
+                    pixels[at] = frame.lower;
+                }
+            }
+        }
+        return pixels;
+    };
+    ShownFrames shown;
+    int resized = 0;
+    app.addObserver(AppNotification::DidResize, [&] { ++resized; });
+    size_t tick = 0;
+    app.setFrameCallback([&](const FrameTick& frame) {
+        SCOPED_TRACE("tick " + std::to_string(tick));
+        const bool newSize = !drawn.empty() && drawn.back().width != frame.pixelWidth;
+        if (newSize) {
+            shown.restartAt(drawn.size());
+        } else if (!drawn.empty()) {
+            shown.check(serverPicture(window, frame.pixelWidth, frame.pixelHeight), drawn.size(), picture);
+        }
+        EXPECT_FALSE(app.window().colorStorageBusy(app.window().shownColorStorage()))
+            << "the frame is drawn where the window still reads the one before";
+        if (tick++ == 0 || newSize) {
+            fill({1, 1, 1, 0xFFFFFF});  // a new picture, and one after the resize
+        }
+        const Colour& colour = colours[tick % colours.size()];
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, frame.pixelWidth, frame.pixelHeight / 2);
+        fill(colour);
+        glDisable(GL_SCISSOR_TEST);
+        drawn.push_back({frame.pixelWidth, frame.pixelHeight, colour.shown});
+        if (tick == 6) {
+            app.resizeWindow(50, 24);
+        }
+        return true;
+    });
+    app.frameClock().setPacing(FrameClock::Pacing::AsFastAsPossible);
+    app.start();
+    ASSERT_TRUE(runUntil(loop, [&] { return resized > 0 && tick > 20; }));
+    app.quit();
+    ASSERT_EQ(drawn.back().width, 50);
+    EXPECT_EQ(serverPicture(window, 50, 24), picture(drawn.size() - 1)) << "the last frame stays";
+    EXPECT_GT(shown.last(), 6u) << "frames drawn after the resize were seen";
 }
 
 // The server keeps no pixels of a window that is hidden: shown again, it gets the last frame back
@@ -303,33 +453,6 @@ TEST_F(WindowedApplication, AWindowShownAgainGetsItsLastFrameBack) {
     app.quit();
 }
 
-namespace {
-
-// The window's whole picture as the X server holds it, 0xRRGGBB per pixel, top row first (empty
-// when it cannot be read).
-std::vector<unsigned long> serverPicture(SDL_Window* window, int width, int height) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return {};
-    }
-    XSync(info.info.x11.display, False);
-    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (!image) {
-        return {};
-    }
-    std::vector<unsigned long> picture;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            picture.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-        }
-    }
-    XDestroyImage(image);
-    return picture;
-}
-
-}  // namespace
 
 // Only the rows that changed since the picture on the window are put: still every frame reaches
 // the window whole. A dot that moves leaves nothing behind (in the first and last row of a band,

@@ -124,6 +124,15 @@ ProcessResult runPlayer(const std::vector<std::string>& arguments, const std::st
 
 const std::map<std::string, std::optional<std::string>> kSoftware = {{"LIBGL_ALWAYS_SOFTWARE", "1"}};
 
+// Software GL in a window of `xvfb`, with no Wayland display or session bus to reach for.
+std::map<std::string, std::optional<std::string>> windowedEnvironment(const oskit::apptest::Xvfb& xvfb) {
+    auto environment = kSoftware;
+    environment["DISPLAY"] = xvfb.display();
+    environment["WAYLAND_DISPLAY"] = std::nullopt;
+    environment["DBUS_SESSION_BUS_ADDRESS"] = oskit::apptest::kNoBus;
+    return environment;
+}
+
 }  // namespace
 
 TEST(TavixPlayer, HeadlessFramesWritesTheScreenshot) {
@@ -209,17 +218,23 @@ TEST(TavixPlayer, WithoutADisplayFallsBackToHeadless) {
     EXPECT_TRUE(allPixelsNear(image, {0, 255, 0, 255}));
 }
 
-TEST(TavixPlayer, WindowedUnderXvfb) {
-    oskit::apptest::Xvfb xvfb;
-    if (xvfb.display().empty()) {
-        GTEST_SKIP() << "Xvfb is not available";
+// The player in a window of a private Xvfb (skipped without one), writing its screenshot to `png`.
+class WindowedPlayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (xvfb.display().empty()) {
+            GTEST_SKIP() << "Xvfb is not available";
+        }
+        environment = windowedEnvironment(xvfb);
     }
+
+    oskit::apptest::Xvfb xvfb;
     TemporaryDirectory directory;
     const std::string png = directory.path() + "/window.png";
-    auto environment = kSoftware;
-    environment["DISPLAY"] = xvfb.display();
-    environment["WAYLAND_DISPLAY"] = std::nullopt;
-    environment["DBUS_SESSION_BUS_ADDRESS"] = oskit::apptest::kNoBus;
+    std::map<std::string, std::optional<std::string>> environment;
+};
+
+TEST_F(WindowedPlayer, DrawsItsColourUnderXvfb) {
     const ProcessResult result =
         runPlayer({"--frames", "3", "--size", "90x160", "--screenshot", png, "--color", "c04020"},
                   directory.path(), environment);
@@ -229,6 +244,34 @@ TEST(TavixPlayer, WindowedUnderXvfb) {
     ASSERT_EQ(image.width, 90);
     ASSERT_EQ(image.height, 160);
     EXPECT_TRUE(allPixelsNear(image, {0xC0, 0x40, 0x20, 0xFF}));
+}
+
+// A game drawing back to back in a window, its frames read and put by the window while the next
+// are drawn, stopped by SIGTERM with frames on their way: the player ends cleanly, and the
+// screenshot is the game's picture.
+TEST_F(WindowedPlayer, AGameDrawingBackToBackEndsOnSigtermWithItsPicture) {
+    std::ofstream(directory.path() + "/game.js") << R"(
+var gl = tavix_native.createWebGLContext(), ticks = 0;
+tavix_native.onTick = function () {
+    gl.clearColor(0.2, 0.6, 0.2, 1.0);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    if (++ticks === 30) {
+        console.log("thirty frames drawn");
+    }
+    return true;
+};
+)";
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessResult result = runPlayer({"--frames", "1000000", "--size", "120x90", "--option", "tavix.logo=0",
+                                            "--screenshot", png, directory.path()},
+                                           directory.path(), environment, std::nullopt, "thirty frames drawn");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_EQ(result.err.find("late"), std::string::npos) << result.err;
+    const oskit::gl::Image image = oskit::readPng(png);
+    ASSERT_EQ(image.width, 120);
+    ASSERT_EQ(image.height, 90);
+    EXPECT_TRUE(allPixelsNear(image, {51, 153, 51, 255}));
 }
 
 TEST(TavixPlayer, HelpAndBadArguments) {

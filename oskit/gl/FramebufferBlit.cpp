@@ -1,10 +1,10 @@
-#include "runtime/host/FramebufferBlit.h"
+#include "oskit/gl/FramebufferBlit.h"
 
 #include <EGL/egl.h>
 
 #include <cstring>
 
-namespace tavix {
+namespace oskit::gl {
 
 BlitFramebufferFunction framebufferBlitFunction() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -16,4 +16,4 @@ BlitFramebufferFunction framebufferBlitFunction() {
     return reinterpret_cast<BlitFramebufferFunction>(eglGetProcAddress("glBlitFramebuffer"));
 }
 
-}  // namespace tavix
+}  // namespace oskit::gl

@@ -1,0 +1,307 @@
+#include "oskit/app/PresentThread.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <X11/Xlib.h>
+#include <pthread.h>
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#include "oskit/app/ShmPresenter.h"
+
+namespace oskit {
+
+namespace {
+
+// How long one wait of the thread lasts before it looks at whether it should stop.
+constexpr auto kWaitStep = std::chrono::milliseconds(100);
+// How long the end of the window waits for the thread.
+constexpr auto kStopDeadline = std::chrono::seconds(3);
+
+// The completion events of the puts, which nobody else reads off the thread's connection.
+void drainEvents(::Display* x) {
+    while (XPending(x) > 0) {
+        XEvent event;
+        XNextEvent(x, &event);
+    }
+}
+
+struct FenceCalls {
+    PFNEGLCREATESYNCKHRPROC create = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC clientWait = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC destroy = nullptr;
+};
+
+}  // namespace
+
+struct PresentThread::Shared {
+    enum class Kind { Frame, Repaint, Sync };
+    struct Job {
+        Kind kind = Kind::Frame;
+        std::uint64_t number = 0;  // in the order handed over, from 1
+        int storage = -1;
+        GLuint renderbuffer = 0;
+        int width = 0;
+        int height = 0;
+        EGLSyncKHR fence = EGL_NO_SYNC_KHR;
+    };
+
+    std::shared_ptr<gl::Display> display;
+    std::unique_ptr<gl::Context> context;  // made current, used and destroyed on the thread
+    std::string xDisplayName;
+    unsigned long window = 0;
+    FenceCalls fences;
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Job> jobs;
+    std::array<int, kMaxStorages> unread{};  // per storage: frames handed over and not yet read
+    std::uint64_t handedOver = 0;            // jobs so far
+    std::uint64_t done = 0;                  // the last job done (jobs are done in order)
+    bool stop = false;
+    bool ready = false;  // set up, or failed to
+    bool usable = false;
+    bool finished = false;  // the thread has let go of everything
+
+    void run();
+    std::uint64_t enqueue(Job job);
+    void finish(const Job& job);
+    void waitForFence(const Job& job);
+    bool stopping() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return stop;
+    }
+};
+
+std::unique_ptr<PresentThread> PresentThread::start(const gl::Context& root, const std::string& xDisplayName,
+                                                    unsigned long window) {
+    auto shared = std::make_shared<Shared>();
+    shared->display = root.displayPtr();
+    shared->xDisplayName = xDisplayName;
+    shared->window = window;
+    if (!shared->display->hasExtension("EGL_KHR_fence_sync")) {
+        return nullptr;
+    }
+    shared->fences.create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+    shared->fences.clientWait =
+        reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+    shared->fences.destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+    if (!shared->fences.create || !shared->fences.clientWait || !shared->fences.destroy) {
+        return nullptr;
+    }
+    try {
+        shared->context = std::make_unique<gl::Context>(shared->display, &root);
+    } catch (const gl::GLError& error) {
+        std::fprintf(stderr, "no GL context to present from: %s\n", error.what());
+        return nullptr;
+    }
+    std::unique_ptr<PresentThread> thread(new PresentThread(shared));
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    const bool ready = shared->changed.wait_for(lock, std::chrono::seconds(5), [&] { return shared->ready; });
+    if (!ready || !shared->usable) {
+        lock.unlock();
+        return nullptr;  // the destructor ends the thread
+    }
+    return thread;
+}
+
+PresentThread::PresentThread(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {
+    m_thread = std::thread([shared = m_shared] { shared->run(); });
+}
+
+PresentThread::~PresentThread() {
+    std::unique_lock<std::mutex> lock(m_shared->mutex);
+    m_shared->stop = true;
+    m_shared->changed.notify_all();
+    const bool finished = m_shared->changed.wait_for(lock, kStopDeadline, [&] { return m_shared->finished; });
+    lock.unlock();
+    if (finished) {
+        m_thread.join();
+    } else {
+        // Stuck in the X server or the driver: the process must still end.
+        std::fprintf(stderr, "the present thread did not end in time; left behind\n");
+        m_thread.detach();
+    }
+}
+
+std::uint64_t PresentThread::Shared::enqueue(Job job) {
+    std::lock_guard<std::mutex> lock(mutex);
+    job.number = ++handedOver;
+    if (job.kind == Kind::Frame) {
+        ++unread[static_cast<size_t>(job.storage)];
+    }
+    jobs.push_back(job);
+    changed.notify_all();
+    return job.number;
+}
+
+bool PresentThread::present(int storage, GLuint renderbuffer, int width, int height) {
+    if (storage < 0 || storage >= kMaxStorages) {
+        return false;
+    }
+    Shared::Job job;
+    job.storage = storage;
+    job.renderbuffer = renderbuffer;
+    job.width = width;
+    job.height = height;
+    job.fence = m_shared->fences.create(m_shared->display->handle(), EGL_SYNC_FENCE_KHR, nullptr);
+    if (job.fence == EGL_NO_SYNC_KHR) {
+        // No mark to wait for: the frame is drawn before it is handed over.
+        glFinish();
+    } else {
+        // The thread waits in another context: the fence must be on its way to the driver.
+        glFlush();
+    }
+    m_shared->enqueue(job);
+    return true;
+}
+
+bool PresentThread::isReading(int storage) const {
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    return storage >= 0 && storage < kMaxStorages && m_shared->unread[static_cast<size_t>(storage)] > 0;
+}
+
+bool PresentThread::waitUntilRead(int storage, std::chrono::milliseconds deadline) {
+    std::unique_lock<std::mutex> lock(m_shared->mutex);
+    return m_shared->changed.wait_for(lock, deadline, [&] {
+        if (m_shared->finished) {
+            return true;
+        }
+        if (storage >= 0 && storage < kMaxStorages) {
+            return m_shared->unread[static_cast<size_t>(storage)] == 0;
+        }
+        for (int count : m_shared->unread) {
+            if (count > 0) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool PresentThread::waitUntilShown(std::chrono::milliseconds deadline) {
+    Shared::Job job;
+    job.kind = Shared::Kind::Sync;
+    const std::uint64_t number = m_shared->enqueue(job);
+    std::unique_lock<std::mutex> lock(m_shared->mutex);
+    return m_shared->changed.wait_for(lock, deadline,
+                                      [&] { return m_shared->finished || m_shared->done >= number; });
+}
+
+void PresentThread::repaint() {
+    Shared::Job job;
+    job.kind = Shared::Kind::Repaint;
+    m_shared->enqueue(job);
+}
+
+void PresentThread::Shared::finish(const Job& job) {
+    if (job.fence != EGL_NO_SYNC_KHR) {
+        fences.destroy(display->handle(), job.fence);
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    if (job.kind == Kind::Frame) {
+        --unread[static_cast<size_t>(job.storage)];
+    }
+    done = job.number;
+    changed.notify_all();
+}
+
+void PresentThread::Shared::waitForFence(const Job& job) {
+    // The frame is read once the driver has drawn it; the read itself would not wait for another
+    // context's drawing.
+    while (job.fence != EGL_NO_SYNC_KHR) {
+        const EGLint waited =
+            fences.clientWait(display->handle(), job.fence, 0, std::chrono::nanoseconds(kWaitStep).count());
+        if (waited != EGL_TIMEOUT_EXPIRED_KHR || stopping()) {
+            return;
+        }
+    }
+}
+
+void PresentThread::Shared::run() {
+    pthread_setname_np(pthread_self(), "tavix-present");
+    ::Display* x = XOpenDisplay(xDisplayName.c_str());
+    std::unique_ptr<ShmPresenter> presenter;
+    GLuint framebuffer = 0;
+    bool current = false;
+    if (x) {
+        try {
+            context->makeCurrent();
+            current = true;
+            glGenFramebuffers(1, &framebuffer);
+            presenter = ShmPresenter::create(x, window);
+        } catch (const gl::GLError& error) {
+            std::fprintf(stderr, "the present thread cannot use its GL context: %s\n", error.what());
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ready = true;
+        usable = presenter != nullptr;
+        changed.notify_all();
+    }
+    while (presenter) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, kWaitStep, [&] { return stop || !jobs.empty(); });
+            if (stop) {
+                break;
+            }
+            if (jobs.empty()) {
+                lock.unlock();
+                drainEvents(x);
+                continue;
+            }
+            job = jobs.front();
+            jobs.pop_front();
+        }
+        switch (job.kind) {
+        case Kind::Frame:
+            waitForFence(job);
+            // Attached again every frame: the name may stand for new storage since the last one.
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, job.renderbuffer);
+            presenter->present(framebuffer, job.width, job.height);
+            // Let go of the storage: a resize gives it new storage, which this must not keep.
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+            break;
+        case Kind::Repaint:
+            presenter->repaint();
+            break;
+        case Kind::Sync:
+            // A round trip: the server answers after it has done every put before.
+            XSync(x, False);
+            break;
+        }
+        finish(job);
+        drainEvents(x);
+    }
+    // Frames never read are let go of.
+    std::deque<Job> left;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        left.swap(jobs);
+    }
+    for (const Job& job : left) {
+        finish(job);
+    }
+    presenter.reset();
+    if (current) {
+        glDeleteFramebuffers(1, &framebuffer);
+    }
+    context.reset();
+    if (x) {
+        XCloseDisplay(x);
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    finished = true;
+    changed.notify_all();
+}
+
+}  // namespace oskit

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "oskit/gl/Context.h"
+
+namespace oskit {
+
+// Puts frames on an X window through shared memory from a thread of its own, so the thread that
+// draws never waits for a software GL to finish a frame, nor for its read-back and put: a frame is
+// handed over with a fence, and the thread reads it (in a context of its own, sharing the drawer's
+// renderbuffers) once the fence has passed, while the next frames are drawn. The thread has its
+// own X connection. Frames reach the window in the order they were handed over, every one of them.
+class PresentThread {
+public:
+    static constexpr int kMaxStorages = 4;
+    // How long a wait for the thread lasts at most: a thread stuck in the X server or the driver
+    // must not stop the program.
+    static constexpr std::chrono::milliseconds kWaitDeadline{2000};
+
+    // None when the display has no fences, or the thread cannot open the X display, make its
+    // context or present through shared memory (see ShmPresenter::create).
+    static std::unique_ptr<PresentThread> start(const gl::Context& root, const std::string& xDisplayName,
+                                                unsigned long window);
+    // Ends the thread once it has put every frame handed over (or after a few seconds).
+    ~PresentThread();
+    PresentThread(const PresentThread&) = delete;
+    PresentThread& operator=(const PresentThread&) = delete;
+
+    // Hands over the picture in colour renderbuffer `renderbuffer` (of the root's share group),
+    // known to the caller as storage `storage` (0 to kMaxStorages - 1), drawn by the commands issued
+    // so far in the calling thread's current context (which must be of the share group). Nothing
+    // may draw into the storage while isReading(storage). False for a storage out of range.
+    bool present(int storage, GLuint renderbuffer, int width, int height);
+    // Whether a picture handed over in `storage` is not read yet.
+    bool isReading(int storage) const;
+    // Waits until the thread has read `storage` (-1: every storage). False when the deadline
+    // passed first.
+    bool waitUntilRead(int storage, std::chrono::milliseconds deadline = kWaitDeadline);
+    // Waits until every frame handed over is on the window (the X server has done the puts).
+    bool waitUntilShown(std::chrono::milliseconds deadline = kWaitDeadline);
+    // Puts the last picture on the window again, after every frame handed over before.
+    void repaint();
+
+private:
+    struct Shared;
+    explicit PresentThread(std::shared_ptr<Shared> shared);
+
+    // Kept alive by the thread too: a thread that does not end in time is let go with it.
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
+};
+
+}  // namespace oskit
