@@ -12,7 +12,8 @@ class FrameOverlay {
 public:
     virtual ~FrameOverlay() = default;
     // Draws over what the frame callback drew, into tick.framebuffer with the root context
-    // current; the framebuffer is bound and the viewport covers it. Leaves the GL state it found.
+    // current; the framebuffer is bound and the viewport covers it. Leaves the GL state it found,
+    // unless the context's state is lent (gl::Context::lendState).
     virtual void drawOverlay(const FrameTick& tick) = 0;
     // Whether the overlay has something new that covers the whole frame (a playing video): the
     // frame is then drawn and presented even when the frame callback drew nothing.

@@ -1,8 +1,38 @@
 #include "oskit/gl/Context.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #include "oskit/gl/CurrentBinding.h"
 
 namespace oskit::gl {
+
+namespace {
+
+// The contexts whose state is lent; few at a time (the application's root, when a runtime draws on it).
+struct LentContexts {
+    std::mutex mutex;
+    std::vector<EGLContext> contexts;
+};
+
+LentContexts& lentContexts() {
+    static LentContexts* const lent = new LentContexts;
+    return *lent;
+}
+
+void markLent(EGLContext context, bool lent) {
+    LentContexts& all = lentContexts();
+    std::lock_guard lock(all.mutex);
+    const auto at = std::find(all.contexts.begin(), all.contexts.end(), context);
+    if (lent && at == all.contexts.end()) {
+        all.contexts.push_back(context);
+    } else if (!lent && at != all.contexts.end()) {
+        all.contexts.erase(at);
+    }
+}
+
+}  // namespace
 
 Context::Context(std::shared_ptr<Display> display, const Context* shareWith)
     : m_display(std::move(display)), m_shareParent(shareWith) {
@@ -30,6 +60,8 @@ Context::~Context() {
         none.display = m_display->handle();
         makeBindingCurrent(none);
     }
+    // The handle may be given to a context made later.
+    markLent(m_context, false);
     eglDestroyContext(m_display->handle(), m_context);
 }
 
@@ -46,6 +78,24 @@ bool Context::isCurrent() const {
 
 void Context::clearCurrent() {
     releaseCurrentBinding();
+}
+
+void Context::lendState() const {
+    markLent(m_context, true);
+}
+
+void Context::reclaimState() const {
+    markLent(m_context, false);
+}
+
+bool Context::currentStateLent() {
+    const EGLContext current = currentBinding().context;
+    if (current == EGL_NO_CONTEXT) {
+        return false;
+    }
+    LentContexts& all = lentContexts();
+    std::lock_guard lock(all.mutex);
+    return std::find(all.contexts.begin(), all.contexts.end(), current) != all.contexts.end();
 }
 
 ContextScope::ContextScope(const Context& context, const Surface* surface) : m_previous(currentBinding()) {

@@ -47,6 +47,15 @@ public:
     // Releases the calling thread's current context, whatever it is.
     static void clearCurrent();
 
+    // The owner of this context's GL state lends it to other drawing code until it takes it back
+    // (reclaimState), and then issues its own state whole again. Code drawing on a lent context
+    // sets what it needs and puts nothing back, so it asks GL nothing (every query waits for all
+    // the GL work queued before it). A context starts, and is destroyed, not lent.
+    void lendState() const;
+    void reclaimState() const;
+    // Whether the calling thread's current context has its state lent (no EGL query).
+    static bool currentStateLent();
+
 private:
     std::shared_ptr<Display> m_display;
     const Context* m_shareParent = nullptr;

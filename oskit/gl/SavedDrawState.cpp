@@ -1,5 +1,7 @@
 #include "oskit/gl/SavedDrawState.h"
 
+#include "oskit/gl/Context.h"
+
 namespace oskit::gl {
 
 namespace {
@@ -10,7 +12,11 @@ void setEnabled(GLenum cap, GLboolean on) {
 
 }  // namespace
 
-SavedDrawState::SavedDrawState() {
+SavedDrawState::SavedDrawState() : m_lent(Context::currentStateLent()) {
+    if (m_lent) {
+        glActiveTexture(GL_TEXTURE0);
+        return;
+    }
     glGetIntegerv(GL_CURRENT_PROGRAM, &m_program);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &m_activeTexture);
     glActiveTexture(GL_TEXTURE0);
@@ -37,6 +43,11 @@ SavedDrawState::SavedDrawState() {
 }
 
 SavedDrawState::~SavedDrawState() {
+    if (m_lent) {
+        glDisableVertexAttribArray(0);
+        glDisableVertexAttribArray(1);
+        return;
+    }
     restore(0, m_attributes[0]);
     restore(1, m_attributes[1]);
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(m_arrayBuffer));

@@ -8,6 +8,9 @@ namespace oskit::gl {
 // array buffer, attributes 0 and 1, blending, tests, masks, viewport, scissor box, clear colour,
 // unpack alignment), saved when made and put back when destroyed, so the game's own GL state
 // tracking stays right. Leaves texture unit 0 active while it lives.
+// On a context whose state is lent (Context::lendState) nothing is saved or put back, and GL is
+// asked nothing: the owner issues its state again when it takes the context back. Only the two
+// attribute arrays go off at the end there, as their pointers may name memory that is gone.
 class SavedDrawState {
 public:
     SavedDrawState();
@@ -23,6 +26,7 @@ private:
     static void save(GLuint index, Attribute& attribute);
     static void restore(GLuint index, const Attribute& attribute);
 
+    bool m_lent = false;
     GLint m_program = 0, m_activeTexture = 0, m_texture = 0, m_arrayBuffer = 0, m_unpackAlignment = 4;
     GLboolean m_blend = GL_FALSE, m_depth = GL_FALSE, m_stencil = GL_FALSE, m_scissor = GL_FALSE,
               m_cull = GL_FALSE;

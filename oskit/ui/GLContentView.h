@@ -26,7 +26,8 @@ public:
 
     GLContentView* asGLContent() override { return this; }
     // Draws into `area` of the bound framebuffer, with the application's root context (or one of
-    // its sharegroup) current. Leaves the GL state as it found it.
+    // its sharegroup) current. Leaves the GL state as it found it, unless the state is lent
+    // (gl::Context::lendState).
     virtual void drawGL(const GLDrawArea& area) = 0;
     // Whether there is a picture not yet drawn: a host draws a frame for it even when the game
     // below presents none.

@@ -74,11 +74,12 @@ void LayerCompositor::upload(const unsigned char* pixels, int width, int height,
     m_height = height;
 }
 
-void LayerCompositor::draw() {
+void LayerCompositor::draw(int width, int height) {
     if (!hasLayer()) {
         return;
     }
     gl::SavedDrawState saved;
+    glViewport(0, 0, width, height);
     glUseProgram(m_program);
     glBindTexture(GL_TEXTURE_2D, m_texture.id());
     glUniform1i(m_samplerLocation, 0);

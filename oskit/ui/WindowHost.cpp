@@ -149,7 +149,7 @@ void WindowHost::drawOverlay(const FrameTick& tick) {
         }
     }
     if (!m_layerEmpty && m_compositor) {
-        m_compositor->draw();
+        m_compositor->draw(tick.pixelWidth, tick.pixelHeight);
     }
 }
 

@@ -158,6 +158,8 @@ GLContext::~GLContext() {
         }
     }
     if (this == g_onApplication) {
+        // From now on the state is the application's own, kept by whoever draws on it.
+        m_platform->reclaimState();
         g_onApplication = nullptr;
     }
     if (m_host->m_platformState == m_glState.get()) {
@@ -199,6 +201,7 @@ void GLContext::makeCurrent() {
     if (m_host->m_lent) {
         GLState::reclaimPlatform(*m_glState);
         m_host->m_lent = false;
+        platform.reclaimState();
     } else {
         // GL holds the state of the context that was current on this platform context last; only
         // what differs from it is issued.
@@ -218,6 +221,9 @@ void GLContext::lendApplicationContext() {
         GLState::lendPlatform(*host->m_platformState);
     }
     host->m_lent = true;
+    // The application's drawing meanwhile (the view layer over the game) need not save and put
+    // back the game's state: it comes back whole when taken back.
+    host->m_platform->lendState();
 }
 
 void GLContext::reclaimApplicationContext() {
