@@ -38,8 +38,11 @@ Canvas2dContext::Canvas2dContext(HTMLCanvasElement* canvas)
     // Checking GL errors after each step costs a call per step; only debug mode wants the log lines.
     const NativeContext* context = nativeContext();
     const int debug = context && context->debugMode() ? VectorGLBackend::Debug : 0;
+    m_surface.setChecksFramebuffer(debug != 0);
+    // Every canvas draws on the one shared 2D context: its programs are built once for all.
     m_renderer = createRenderer(VectorGLBackend::Antialias | VectorGLBackend::StencilStrokes | debug, false,
-                                gl->getDefaultFramebuffer(), gl->getStencilRenderbuffer());
+                                gl->getDefaultFramebuffer(), gl->getStencilRenderbuffer(),
+                                VectorShaderSet::sharedOn(gl->id(), true));
 }
 
 Canvas2dContext::~Canvas2dContext() {

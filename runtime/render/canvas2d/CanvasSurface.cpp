@@ -83,9 +83,11 @@ bool CanvasSurface::allocate() {
     m_glContext->allocStencilStorage(m_width, m_height);
     GLState::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
     GLState::viewport(0, 0, m_width, m_height);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        logMessage(LogError, "Failed to make complete framebuffer object 0x%X", status);
+    if (m_checksFramebuffer) {
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            logMessage(LogError, "Failed to make complete framebuffer object 0x%X", status);
+        }
     }
     GLState::clearColor(0, 0, 0, 0);
     GLState::stencilMask(0xffffffff);

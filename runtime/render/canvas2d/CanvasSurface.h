@@ -35,6 +35,9 @@ public:
     GLuint releaseTexture();
     // The next bind re-specifies `texture` (owned from now on) at the surface size.
     void adoptTexture(GLuint texture);
+    // Whether each new storage's framebuffer is checked for completeness and a fault logged (the
+    // check waits for all the GL work queued before it: debug mode only).
+    void setChecksFramebuffer(bool checks) { m_checksFramebuffer = checks; }
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -51,6 +54,7 @@ private:
     int m_width = kDefaultWidth;
     int m_height = kDefaultHeight;
     bool m_needsAllocation = true;
+    bool m_checksFramebuffer = false;
     GLuint m_framebuffer = 0;
     GLuint m_texture = 0;
     GLuint m_stencil = 0;

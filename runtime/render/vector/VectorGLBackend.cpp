@@ -57,11 +57,13 @@ GLenum glFactor(int factor) {
 
 }  // namespace
 
-VectorGLBackend::VectorGLBackend(int flags, bool flip, GLuint targetFramebuffer, GLuint stencilRenderbuffer)
+VectorGLBackend::VectorGLBackend(int flags, bool flip, GLuint targetFramebuffer, GLuint stencilRenderbuffer,
+                                 std::shared_ptr<VectorShaderSet> shaders)
     : m_flags(flags),
       m_flip(flip),
       m_targetFramebuffer(targetFramebuffer),
-      m_stencilRenderbuffer(stencilRenderbuffer) {}
+      m_stencilRenderbuffer(stencilRenderbuffer),
+      m_shaders(shaders ? std::move(shaders) : std::make_shared<VectorShaderSet>()) {}
 
 VectorGLBackend::~VectorGLBackend() {
     if (m_vertexBuffer) {
@@ -92,7 +94,7 @@ void VectorGLBackend::checkError(const char* step) const {
 
 bool VectorGLBackend::create() {
     checkError("init");
-    if (!m_shaders.build((m_flags & Antialias) != 0)) {
+    if (!m_shaders->build((m_flags & Antialias) != 0)) {
         return false;
     }
     checkError("uniform locations");
@@ -879,9 +881,9 @@ void VectorGLBackend::cancel() {
 }
 
 std::unique_ptr<VectorContext> createRenderer(int flags, bool flip, GLuint targetFramebuffer,
-                                              GLuint stencilRenderbuffer) {
-    return VectorContext::create(
-        std::make_unique<VectorGLBackend>(flags, flip, targetFramebuffer, stencilRenderbuffer));
+                                              GLuint stencilRenderbuffer, std::shared_ptr<VectorShaderSet> shaders) {
+    return VectorContext::create(std::make_unique<VectorGLBackend>(flags, flip, targetFramebuffer,
+                                                                   stencilRenderbuffer, std::move(shaders)));
 }
 
 }  // namespace tavix

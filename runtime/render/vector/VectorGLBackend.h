@@ -48,8 +48,10 @@ public:
         float width = 0;
     };
 
-    // Draws into `targetFramebuffer`; clip layers share `stencilRenderbuffer` with it.
-    VectorGLBackend(int flags, bool flip, GLuint targetFramebuffer, GLuint stencilRenderbuffer);
+    // Draws into `targetFramebuffer`; clip layers share `stencilRenderbuffer` with it. Programs
+    // come from `shaders` (shared with the other back ends on the context), or a set of its own.
+    VectorGLBackend(int flags, bool flip, GLuint targetFramebuffer, GLuint stencilRenderbuffer,
+                    std::shared_ptr<VectorShaderSet> shaders = nullptr);
     ~VectorGLBackend() override;
 
     bool edgeAntialias() const override { return (m_flags & Antialias) != 0; }
@@ -225,7 +227,7 @@ private:
     bool m_flip;
     GLuint m_targetFramebuffer;
     GLuint m_stencilRenderbuffer;
-    VectorShaderSet m_shaders;
+    std::shared_ptr<VectorShaderSet> m_shaders;
     VectorShader* m_program = nullptr;  // in use during a flush
     uint64_t m_flushSerial = 0;
     std::array<uint64_t, VectorShaderSet::kVariants> m_programSerial{};
@@ -273,6 +275,7 @@ private:
 // The renderer of a 2D canvas: its GL back end drawing into `targetFramebuffer`, and the vector
 // context over it. None when the program cannot be built.
 std::unique_ptr<VectorContext> createRenderer(int flags, bool flip, GLuint targetFramebuffer,
-                                              GLuint stencilRenderbuffer);
+                                              GLuint stencilRenderbuffer,
+                                              std::shared_ptr<VectorShaderSet> shaders = nullptr);
 
 }  // namespace tavix

@@ -47,7 +47,7 @@ void VectorGLBackend::setBlend(const std::array<GLenum, 4>& blend) {
 }
 
 bool VectorGLBackend::useProgramFor(const FragmentRecord& record) {
-    VectorShader* program = m_shaders.forRecord(record);
+    VectorShader* program = m_shaders->forRecord(record);
     if (!program) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "runtime/render/vector/VectorShader.h"
 
 #include <string>
+#include <vector>
 
 #include "runtime/core/Log.h"
 #include "runtime/render/gl/GLState.h"
@@ -273,6 +274,25 @@ int VectorShaderSet::variantOf(const FragmentRecord& record) {
 bool VectorShaderSet::build(bool edgeAntialias) {
     m_edgeAntialias = edgeAntialias;
     return variant(kPlainColour) != nullptr;
+}
+
+std::shared_ptr<VectorShaderSet> VectorShaderSet::sharedOn(int contextId, bool edgeAntialias) {
+    struct Entry {
+        int context;
+        bool edgeAntialias;
+        std::weak_ptr<VectorShaderSet> set;
+    };
+    // Context ids are never reused, so an entry left by a context that is gone matches nothing.
+    static std::vector<Entry> entries;
+    std::erase_if(entries, [](const Entry& entry) { return entry.set.expired(); });
+    for (const Entry& entry : entries) {
+        if (entry.context == contextId && entry.edgeAntialias == edgeAntialias) {
+            return entry.set.lock();
+        }
+    }
+    auto set = std::make_shared<VectorShaderSet>();
+    entries.push_back({contextId, edgeAntialias, set});
+    return set;
 }
 
 VectorShader* VectorShaderSet::forRecord(const FragmentRecord& record) {

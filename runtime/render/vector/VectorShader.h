@@ -93,6 +93,12 @@ public:
     VectorShader* forRecord(const FragmentRecord& record);
     static int variantOf(const FragmentRecord& record);
 
+    // The set of every back end drawing on the GL context `contextId` with `edgeAntialias`:
+    // programs are objects of the context's share group, so one compile and link serves all its
+    // canvases (games make many small ones for text). It lives while a back end holds it; the last
+    // one lets it go with the context current, as it does its own buffers.
+    static std::shared_ptr<VectorShaderSet> sharedOn(int contextId, bool edgeAntialias);
+
 private:
     VectorShader* variant(int key);
 
