@@ -1,9 +1,11 @@
 // The view layer's GL pass over a game frame: a game's worth of draws is queued (the driver's
 // threaded dispatch on, as the application runs), then the layer is uploaded and drawn over it,
 // once on a context whose state the game lent (nothing saved or put back) and once on one it did
-// not (the state saved with queries, each waiting for the queued draws). Prints the time the
-// main thread spends in the layer's pass and in the whole frame (up to glFinish), per frame.
-//   bench_overlay_draw [--size WxH] [--frames N] [--rounds R] [--draws D]
+// not (the state saved with queries, each waiting for the queued draws). The layer is uploaded
+// once a round (a still toolkit view over a running game), or every frame with --upload-every-frame.
+// Prints the time the main thread spends in the layer's pass and in the whole frame (up to
+// glFinish), per frame.
+//   bench_overlay_draw [--size WxH] [--frames N] [--rounds R] [--draws D] [--upload-every-frame 1]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +74,7 @@ int parseCount(const char* text, int fallback) {
 
 int main(int argc, char** argv) {
     int width = 540, height = 960, frames = 120, rounds = 5, draws = 200;
+    bool uploadEveryFrame = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         if (name == "--size") {
@@ -82,6 +85,8 @@ int main(int argc, char** argv) {
             rounds = parseCount(argv[i + 1], rounds);
         } else if (name == "--draws") {
             draws = parseCount(argv[i + 1], draws);
+        } else if (name == "--upload-every-frame") {
+            uploadEveryFrame = parseCount(argv[i + 1], 0) > 0;
         }
     }
     gl::Display::requestThreadedDispatch();
@@ -107,12 +112,16 @@ int main(int argc, char** argv) {
                 context.lendState();
             }
             std::vector<double> pass, frame;
+            compositor.upload(layer.data(), width, height, width * 4);
+            glFinish();
             for (int f = 0; f < frames; ++f) {
                 const auto start = Clock::now();
                 glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
                 game.queue(draws, width, height);
                 const auto overlay = Clock::now();
-                compositor.upload(layer.data(), width, height, width * 4);
+                if (uploadEveryFrame) {
+                    compositor.upload(layer.data(), width, height, width * 4);
+                }
                 compositor.draw(width, height);
                 pass.push_back(millisSince(overlay));
                 glFinish();
@@ -123,8 +132,9 @@ int main(int argc, char** argv) {
             frameMedians[side].push_back(tavix::bench::spreadOf(frame).median);
         }
     }
-    std::printf("bench_overlay_draw: %dx%d, %d game draws a frame, %d frames a round, median ms per frame\n",
-                width, height, draws, frames);
+    std::printf("bench_overlay_draw: %dx%d, %d game draws a frame, %d frames a round, layer uploaded %s, "
+                "median ms per frame\n",
+                width, height, draws, frames, uploadEveryFrame ? "every frame" : "once");
     tavix::bench::printSpread("layer pass, state saved (ms)", passMedians[0], 3);
     tavix::bench::printSpread("layer pass, state lent (ms)", passMedians[1], 3);
     tavix::bench::printSpread("whole frame, state saved (ms)", frameMedians[0], 3);
