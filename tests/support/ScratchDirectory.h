@@ -2,8 +2,11 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 namespace testsupport {
@@ -14,9 +17,12 @@ public:
     explicit ScratchDirectory(const char* prefix = "tavix-test") {
         std::string pattern =
             (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data())) {
-            m_path = pattern;
+        if (!::mkdtemp(pattern.data())) {
+            // An empty path would turn every path below it into one under "/" (and the clean-up
+            // into a removal there).
+            throw std::runtime_error("no scratch directory " + pattern + ": " + std::strerror(errno));
         }
+        m_path = pattern;
     }
     ~ScratchDirectory() {
         std::error_code ignored;

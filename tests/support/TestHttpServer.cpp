@@ -10,9 +10,39 @@
 
 namespace tavix::test {
 
+namespace {
+
+// Whether the server still reads a body after routing begins: the methods it reads one for, unless
+// the request says there is none.
+bool bodyFollows(const httplib::Request& request) {
+    const std::string& method = request.method;
+    if (method != "POST" && method != "PUT" && method != "PATCH" && method != "DELETE" && method != "PRI") {
+        return false;
+    }
+    return request.get_header_value("Transfer-Encoding") == "chunked" ||
+           request.get_header_value("Content-Length") != "0";
+}
+
+}  // namespace
+
 TestHttpServer::TestHttpServer() {
     // Idle keep-alive connections must not hold stop() up for long.
     m_server.set_keep_alive_timeout(1);
+    // The server refuses to write to a socket whose reading side has ended, so stop() leaves the
+    // connections being answered alone: from routing on when no body is left to read (the handler
+    // may take a while), else from the start of the response, until it has gone out.
+    m_server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+        if (!bodyFollows(request)) {
+            markServing(request.remote_port, false);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    m_server.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+        markServing(request.remote_port, false);
+    });
+    m_server.set_logger([this](const httplib::Request& request, const httplib::Response&) {
+        markServing(request.remote_port, true);
+    });
 }
 
 TestHttpServer::~TestHttpServer() {
@@ -40,7 +70,16 @@ void TestHttpServer::stop() {
     }
 }
 
-void TestHttpServer::endClientReads() const {
+void TestHttpServer::markServing(int clientPort, bool done) {
+    std::lock_guard<std::mutex> lock(m_servingMutex);
+    if (done) {
+        m_serving.erase(clientPort);
+    } else {
+        m_serving.insert(clientPort);
+    }
+}
+
+void TestHttpServer::endClientReads() {
     // The server keeps its connections to itself: they are this process's sockets whose own end is
     // the server's port (a client in this process has the port at its far end).
     DIR* fds = opendir("/proc/self/fd");
@@ -62,8 +101,11 @@ void TestHttpServer::endClientReads() const {
             getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localSize) == 0 &&
             local.sin_family == AF_INET && ntohs(local.sin_port) == m_port &&
             getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0) {
-            // Reading ends at once; a response being written still goes out whole.
-            shutdown(static_cast<int>(fd), SHUT_RD);
+            std::lock_guard<std::mutex> lock(m_servingMutex);
+            if (!m_serving.contains(ntohs(peer.sin_port))) {
+                // A silent client's connection: the read waiting on it ends at once.
+                shutdown(static_cast<int>(fd), SHUT_RD);
+            }
         }
     }
     closedir(fds);
