@@ -1,35 +1,13 @@
 // tavix-app: the whole app (see AppOptions.cpp, --help).
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
+#include "oskit/app/ProcessEnd.h"
 #include "oskit/foundation/Keychain.h"
 #include "tools/tavix-app/AppOptions.h"
 #include "tools/tavix-app/TavixApp.h"
-
-namespace {
-
-// Ends the process once the app has stopped. Everything it keeps is written and closed by then
-// (the runtime with its storage, the SDKs, the window); what is left are process-wide server
-// clients, network watchers and the GL driver's queues, whose threads hold nothing to keep. They
-// end with the process rather than being joined one after another by exit handlers: on a loaded
-// machine each join waits for its thread to be scheduled, seconds in all.
-[[noreturn]] void endProcess(int status) {
-    std::fflush(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-    // The leak check would have run at exit: it runs here (a leak ends the process with its code).
-    __lsan_do_leak_check();
-#endif
-    std::_Exit(status);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace tavix::app;
@@ -50,5 +28,7 @@ int main(int argc, char** argv) {
         TavixApp app(std::move(options));
         status = app.run();
     }
-    endProcess(status);
+    // Everything the app keeps is written and closed by now (the runtime with its storage, the
+    // SDKs, the window).
+    oskit::endProcess(status);
 }

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "oskit/app/ProcessEnd.h"
 #include "tools/tavix-demo-servers/DemoServers.h"
 
 namespace {
@@ -128,5 +129,7 @@ int main(int argc, char** argv) {
         ::_exit(0);
     }).detach();
     servers.stop();
-    return 0;
+    // The demo keeps nothing on disk but the arguments file, written whole at start: what exit
+    // handlers would join (process-wide clients and watchers) ends with the process.
+    oskit::endProcess(0);
 }

@@ -21,11 +21,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A client of one of the servers that sends the start of a request, then (when `trickle`) one byte
-// of a header field every 200 ms, never finishing it, until the test ends.
+// of a header field every 200 ms, never finishing it, until the test ends. With `complete` it sends a
+// whole request instead and keeps the connection open after the answer.
 class SlowClient {
 public:
-    SlowClient(int port, bool trickle) {
-        m_thread = std::thread([this, port, trickle] {
+    SlowClient(int port, bool trickle, bool complete = false) {
+        m_thread = std::thread([this, port, trickle, complete] {
             const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_in address{};
             address.sin_family = AF_INET;
@@ -38,7 +39,8 @@ public:
                 }
                 return;
             }
-            const std::string start = "GET /qyios.html HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+            const std::string start = complete ? "GET /qyios.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+                                               : "GET /qyios.html HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
             const ssize_t sent = ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
             m_connected = sent == static_cast<ssize_t>(start.size()) ? 1 : -1;
             while (!m_done) {
@@ -75,11 +77,13 @@ TEST(TavixDemoServersSignals, EndPromptlyAlsoWithAClientThatNeverFinishesItsRequ
         int signal;
         bool client;
         bool trickle;
+        bool complete = false;
     };
     const Case cases[] = {
         {"SIGTERM without clients", SIGTERM, false, false},
         {"SIGTERM with a client that trickles its request", SIGTERM, true, true},
         {"SIGINT with a client gone silent in its request", SIGINT, true, false},
+        {"SIGTERM with a client keeping its connection open after its answer", SIGTERM, true, false, true},
     };
     for (const Case& c : cases) {
         testsupport::ScratchDirectory directory{"demo-servers-signal"};
@@ -99,7 +103,7 @@ TEST(TavixDemoServersSignals, EndPromptlyAlsoWithAClientThatNeverFinishesItsRequ
         ASSERT_FALSE(port.empty()) << c.name << "\n" << out << servers.errText();
         std::unique_ptr<SlowClient> client;
         if (c.client) {
-            client = std::make_unique<SlowClient>(std::stoi(port[1].str()), c.trickle);
+            client = std::make_unique<SlowClient>(std::stoi(port[1].str()), c.trickle, c.complete);
             ASSERT_TRUE(client->connected()) << c.name;
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }

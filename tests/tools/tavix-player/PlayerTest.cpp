@@ -1,5 +1,8 @@
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -672,4 +675,77 @@ TEST(TavixPlayer, PluginThatIsACompressionBombIsRefusedAndSigtermEndsThePlayer) 
         EXPECT_LT(took, std::chrono::seconds(15)) << "the refusal or the stop took far too long";
         EXPECT_NE(result.err.find("load plugin(" + bomb + ") failed"), std::string::npos) << result.err;
     }
+}
+
+// SIGTERM ends the player promptly and cleanly in every state, headless and in a window: loading its
+// start page from a server that never answers, with a frame pending just after writing storage,
+// with a sound playing and a WebSocket whose server never answers. The process ends without exit
+// handlers, so what it keeps must be written before: the screenshot, and the storage a later run reads.
+TEST(TavixPlayer, SigtermEndsEveryStateAndKeepsTheScreenshotAndStorage) {
+    // Connections to a socket that listens but never accepts wait unanswered in its backlog.
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 16), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string silentHost = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    oskit::apptest::Xvfb xvfb;
+
+    const std::string busy =
+        "localStorage.setItem('kept', 'yes');"
+        "var beep = new Audio('beep.wav'); beep.loop = true; beep.play();"
+        "var socket = new WebSocket('ws://" + silentHost + "/');"
+        "function frame() { requestAnimationFrame(frame); } requestAnimationFrame(frame);"
+        "setTimeout(function () { console.log('state: busy'); }, 100);";
+    const struct {
+        const char* name;
+        bool windowed;
+        bool loading;
+    } cases[] = {
+        {"headless, loading the start page", false, true},
+        {"headless, frame pending, sound and WebSocket open", false, false},
+        {"windowed, loading the start page", true, true},
+        {"windowed, frame pending, sound and WebSocket open", true, false},
+    };
+    for (const auto& c : cases) {
+        if (c.windowed && xvfb.display().empty()) {
+            continue;
+        }
+        TemporaryDirectory directory;
+        auto environment = kSoftware;
+        environment["HOME"] = directory.path();
+        environment["XDG_DATA_HOME"] = directory.path() + "/data";
+        if (c.windowed) {
+            environment["DISPLAY"] = xvfb.display();
+            environment["WAYLAND_DISPLAY"] = std::nullopt;
+            environment["DBUS_SESSION_BUS_ADDRESS"] = oskit::apptest::kNoBus;
+        }
+        const std::string game = directory.path() + "/game";
+        std::filesystem::create_directories(game);
+        std::ofstream(game + "/game.js") << busy;
+        ASSERT_TRUE(testsupport::writeSineWav(game + "/beep.wav", 8000, 1, 8000, 440));
+        const std::string png = directory.path() + "/shot.png";
+        std::vector<std::string> arguments = {"--size", "40x60", "--screenshot", png,
+                                              c.loading ? "http://" + silentHost + "/index.html" : game};
+        if (!c.windowed) {
+            arguments.insert(arguments.begin(), "--headless");
+        }
+        const ProcessResult result =
+            runPlayer(arguments, directory.path(), environment,
+                      c.loading ? std::optional(std::chrono::milliseconds(1500)) : std::nullopt,
+                      c.loading ? std::string() : "state: busy");
+        EXPECT_EQ(result.exitCode, 0) << c.name << "\n" << result.err;
+        EXPECT_EQ(result.err.find("exiting now"), std::string::npos) << c.name << ": stopped within the grace";
+        EXPECT_GT(oskit::readPng(png).width, 0) << c.name << ": the screenshot is written";
+        if (!c.loading) {
+            std::ofstream(game + "/game.js") << "console.log('kept: ' + localStorage.getItem('kept'));";
+            const ProcessResult again =
+                runPlayer({"--headless", "--frames", "2", game}, directory.path(), environment);
+            EXPECT_NE(again.err.find("kept: yes"), std::string::npos) << c.name << "\n" << again.err;
+        }
+    }
+    ::close(silent);
 }
