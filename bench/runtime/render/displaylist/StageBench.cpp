@@ -9,7 +9,6 @@
 //
 //   bench_displaylist_stage [--sprites N] [--bitmap S] [--grid 0|1] [--texts N] [--frames N] [--size WxH]
 //                           [--rounds R] [--windowed 0|1]
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,10 +92,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
         return 1;
     }
-    const std::string scratch =
-        (std::filesystem::temp_directory_path() / ("tavix-stage-bench-" + std::to_string(::getpid())))
-            .string();
-    std::filesystem::create_directories(scratch);
+    const std::string scratch = tavix::bench::makeScratchFolder("tavix-stage-bench");
     const bool sprites =
         measure(options, server.port(), scratch,
                 "sprites=" + std::to_string(options.counts["sprites"]) +
