@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "oskit/app/ShmPresenter.h"
+#include "oskit/app/XErrorTrap.h"
 
 namespace oskit {
 
@@ -67,11 +69,13 @@ struct PresentThread::Shared {
     bool ready = false;  // set up, or failed to
     bool usable = false;
     bool finished = false;  // the thread has let go of everything
+    std::size_t xErrors = 0;  // of the thread's own X connection
 
     void run();
     std::uint64_t enqueue(Job job);
     void finish(const Job& job);
     void waitForFence(const Job& job);
+    void noteXErrors(XErrorTrap& trap);
     bool stopping() {
         std::lock_guard<std::mutex> lock(mutex);
         return stop;
@@ -211,6 +215,29 @@ void PresentThread::Shared::finish(const Job& job) {
     changed.notify_all();
 }
 
+void PresentThread::Shared::noteXErrors(XErrorTrap& trap) {
+    if (trap.count() == 0) {
+        return;
+    }
+    std::size_t count = 0;
+    const std::vector<XErrorTrap::Error> errors = trap.take(&count);
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        first = xErrors == 0;
+        xErrors += count;
+    }
+    if (first && !errors.empty()) {
+        std::fprintf(stderr, "the present thread's X connection: error %d on request %d.%d\n", errors.front().code,
+                     errors.front().request, errors.front().minor);
+    }
+}
+
+std::size_t PresentThread::xErrorCount() const {
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    return m_shared->xErrors;
+}
+
 void PresentThread::Shared::waitForFence(const Job& job) {
     // The frame is read once the driver has drawn it; the read itself would not wait for another
     // context's drawing.
@@ -226,6 +253,12 @@ void PresentThread::Shared::waitForFence(const Job& job) {
 void PresentThread::Shared::run() {
     pthread_setname_np(pthread_self(), "tavix-present");
     ::Display* x = XOpenDisplay(xDisplayName.c_str());
+    // The connection's errors (a window another client destroyed, a put the server refused) are
+    // the thread's to note, never the process's handler's: SDL swaps that one meanwhile.
+    std::optional<XErrorTrap> xErrorTrap;
+    if (x) {
+        xErrorTrap.emplace(x);
+    }
     std::unique_ptr<ShmPresenter> presenter;
     GLuint framebuffer = 0;
     bool current = false;
@@ -256,6 +289,7 @@ void PresentThread::Shared::run() {
             if (jobs.empty()) {
                 lock.unlock();
                 drainEvents(x);
+                noteXErrors(*xErrorTrap);
                 continue;
             }
             job = jobs.front();
@@ -281,6 +315,7 @@ void PresentThread::Shared::run() {
         }
         finish(job);
         drainEvents(x);
+        noteXErrors(*xErrorTrap);
     }
     // Frames never read are let go of.
     std::deque<Job> left;
@@ -296,6 +331,7 @@ void PresentThread::Shared::run() {
         glDeleteFramebuffers(1, &framebuffer);
     }
     context.reset();
+    xErrorTrap.reset();
     if (x) {
         XCloseDisplay(x);
     }

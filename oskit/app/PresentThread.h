@@ -46,6 +46,9 @@ public:
     bool waitUntilShown(std::chrono::milliseconds deadline = kWaitDeadline);
     // Puts the last picture on the window again, after every frame handed over before.
     void repaint();
+    // The X errors of the thread's own connection so far: they are the thread's, never the
+    // process's error handler's.
+    std::size_t xErrorCount() const;
 
 private:
     struct Shared;

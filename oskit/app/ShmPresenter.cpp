@@ -9,10 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
+
+#include "oskit/app/XErrorTrap.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,20 +22,6 @@
 namespace oskit {
 
 namespace {
-
-// The attach under way (the handler is the process's, and another thread may get an error of its
-// own connection meanwhile: that one goes on to the handler there was before).
-::Display* g_attaching = nullptr;
-bool g_attachFailed = false;
-XErrorHandler g_handlerBeforeAttach = nullptr;
-
-int noteAttachError(::Display* display, XErrorEvent* error) {
-    if (display != g_attaching) {
-        return g_handlerBeforeAttach ? g_handlerBeforeAttach(display, error) : 0;
-    }
-    g_attachFailed = true;
-    return 0;
-}
 
 // GL's RGBA bytes to the image's BGRX word (alpha ignored by a 24-bit visual).
 inline std::uint32_t toBgrx(std::uint32_t rgba) {
@@ -155,18 +142,13 @@ std::unique_ptr<ShmPresenter::Segment> ShmPresenter::makeSegment(int width, int 
     }
     image->data = segment->info.shmaddr;
     segment->info.readOnly = True;
-    static std::mutex attaching;
     bool failed = false;
     {
-        std::lock_guard<std::mutex> lock(attaching);
-        g_attaching = display;
-        g_attachFailed = false;
-        g_handlerBeforeAttach = XSetErrorHandler(noteAttachError);
+        // The answer is caught on this connection alone: the process's error handler is not ours to swap.
+        XErrorTrap trap(display);
         XShmAttach(display, &segment->info);
         XSync(display, False);
-        XSetErrorHandler(g_handlerBeforeAttach);
-        failed = g_attachFailed;
-        g_attaching = nullptr;
+        failed = trap.count() > 0;
     }
     if (failed) {
         return nullptr;
