@@ -56,8 +56,10 @@ void wxdcAddTimeViewController::addview() {
                                                [this] { chose_item_Image(); });
     m_rechargeTitle = tabTitle(Rect(D / 2 - 30, 30, D / 2 - 10, 15), "充值获得", [this] { labelczhd(); });
     m_onlineTitle = tabTitle(Rect(30, 30, D / 2 - 10, 15), "在线获得", [this] { labelzxhd(); });
-    m_onlineBar = tabBar(Rect(85, 48, 53, 2), true);
-    m_rechargeBar = tabBar(Rect(D / 2 + 28, 48, 53, 2), false);
+    // Each bar stays under its title's middle on any width (on a 375-point screen: x 85 and
+    // D / 2 + 28).
+    m_onlineBar = tabBar(Rect(D / 4 - 3.75, 48, 53, 2), true);
+    m_rechargeBar = tabBar(Rect(D * 3 / 4 - 60.75, 48, 53, 2), false);
 
     m_table = std::make_shared<oskit::ui::TableView>(Rect(30, 70, D - 60, H / 2 - 200));
     m_table->setDataSource(this);

@@ -2,6 +2,7 @@
 
 #include "oskit/ui/Button.h"
 #include "oskit/ui/ImageView.h"
+#include "oskit/ui/LayoutCallbackView.h"
 #include "oskit/ui/NavigationController.h"
 #include "oskit/ui/Window.h"
 #include "platform_sdk/core/UIImageDVColor.h"
@@ -10,10 +11,11 @@ using namespace oskit::ui;
 
 namespace {
 
-// The controller's view: a touch that reaches the background ends editing in it (touchesBegan).
-class BaseView : public View {
+// The controller's view: a touch that reaches the background ends editing in it (touchesBegan);
+// a screen that lays its content out by its size sets onLayout.
+class BaseView : public LayoutCallbackView {
 public:
-    using View::View;
+    using LayoutCallbackView::LayoutCallbackView;
     void touchesBegan(const TouchList&) override { endEditing(); }
 };
 

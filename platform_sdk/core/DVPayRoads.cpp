@@ -364,6 +364,10 @@ void DVPayVC::loadTimer() {
 void DVPayVC::pollOnce() {
     if (m_pollsLeft < 0) {
         pause();
+        // The poll gave up: the notice says what closing it reports instead of "paying" for good.
+        if (m_noticeView && m_noticeView->payError()) {
+            m_noticeView->statusL().setText(m_noticeView->payStatus());
+        }
         return;
     }
     Value request = Value::dictionary({});

@@ -6,6 +6,7 @@
 
 #include "oskit/foundation/Log.h"
 #include "oskit/ui/InterfaceRegistry.h"
+#include "oskit/ui/LayoutCallbackView.h"
 #include "oskit/ui/ProgressHUD.h"
 #include "oskit/ui/Window.h"
 #include "platform_sdk/core/DVCouponsVC.h"
@@ -197,6 +198,15 @@ void DVPayVC::viewDidLoad() {
     SetBarTitleViewWithTitle("充值中心", UIImageDVColor::sdkImageNamed("dvx_pay_titleIcon"));
     view().setBackgroundColor(Color(250 / 255.0, 250 / 255.0, 250 / 255.0, 1));
     buildViews();
+    // A window resized or turned while the screen is open: the rows span it and the pay button
+    // stays on it.
+    if (auto* root = dynamic_cast<LayoutCallbackView*>(&view())) {
+        root->onLayout = [weak = weakSelf()] {
+            if (std::shared_ptr<DVPayVC> self = weak.lock()) {
+                self->layoutContent();
+            }
+        };
+    }
     m_discount = 1;
     m_billionDiscount = 1;
     m_finalDiscount = 1;

@@ -10,6 +10,7 @@
 #include "platform_sdk/core/DVGameOverView.h"
 #include "platform_sdk/core/DVLoginAPI.h"
 #include "platform_sdk/core/QZNWindowManager.h"
+#include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/core/UIImageDVColor.h"
 
 using namespace oskit::ui;
@@ -266,12 +267,16 @@ void QZNHelperBtn::doShowHelperVC() {
             if (!button) {
                 return;
             }
+            if (button->m_hasTimer) {
+                button->stopTimer();
+            }
+            // Logged out as the game's own logout is: the login window that the logout opens
+            // again waits for the player instead of logging the same account straight back in.
+            ShareVale::sharedInstance()->setLoginStyle(2);
+            DVLoginAPI::LonginOutSendToService();
             if (button->m_failedBlock) {
                 const FailedBlock failed = button->m_failedBlock;
                 failed("注销", "-9");
-            }
-            if (button->m_hasTimer) {
-                button->stopTimer();
             }
         });
     }

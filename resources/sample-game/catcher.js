@@ -57,7 +57,9 @@
             throw new Error("program: " + gl.getProgramInfoLog(program));
         }
         gl.useProgram(program);
-        gl.uniform2f(gl.getUniformLocation(program, "uScale"), 2 / width, -2 / height);
+        this.program = program;
+        this.scaleAt = gl.getUniformLocation(program, "uScale");
+        gl.uniform2f(this.scaleAt, 2 / width, -2 / height);
         gl.uniform1i(gl.getUniformLocation(program, "uTexture"), 0);
         this.vertices = new Float32Array(kMaxSprites * 4 * 8);
         var indices = new Uint16Array(kMaxSprites * 6);
@@ -98,6 +100,11 @@
         ++this.count;
     };
     // A rectangle of the whole texture, not turned.
+    SpriteBatch.prototype.resize = function (width, height) {
+        this.gl.useProgram(this.program);
+        this.gl.uniform2f(this.scaleAt, 2 / width, -2 / height);
+    };
+
     SpriteBatch.prototype.addRect = function (x, y, width, height, colour) {
         if (this.count === kMaxSprites) {
             return;
@@ -426,6 +433,24 @@
         this.paintWords();
         batch.addRect(0, 0, game.width, game.height, [1, 1, 1, 1]);
         batch.draw(this.wordsTexture);
+    };
+
+    // A new screen size (a window resized or turned): the sky and the falling stars keep their
+    // places across it, and the words and buttons are laid out for it at the next frame.
+    Game.prototype.resize = function (width, height) {
+        if (!(width > 0 && height > 0) || (width === this.width && height === this.height)) {
+            return;
+        }
+        var sx = width / this.width, sy = height / this.height;
+        this.sky.forEach(function (dot) { dot.x *= sx; dot.y *= sy; });
+        this.stars.forEach(function (star) { star.x *= sx; });
+        this.width = width;
+        this.height = height;
+        var ratio = this.platform.ratio;
+        this.platform.gl.viewport(0, 0, Math.round(width * ratio), Math.round(height * ratio));
+        this.batch.resize(width, height);
+        this.words = this.platform.createCanvas(Math.round(width * ratio), Math.round(height * ratio));
+        this.wordsKey = "";
     };
 
     Game.prototype.frame = function (time) {

@@ -8,10 +8,13 @@
     var width = window.innerWidth, height = window.innerHeight;
     var ratio = window.devicePixelRatio || 1;
     var canvas = document.getElementById("game");
-    canvas.width = Math.round(width * ratio);
-    canvas.height = Math.round(height * ratio);
-    canvas.style.width = width + "px";
-    canvas.style.height = height + "px";
+    function fitCanvas() {
+        canvas.width = Math.round(width * ratio);
+        canvas.height = Math.round(height * ratio);
+        canvas.style.width = width + "px";
+        canvas.style.height = height + "px";
+    }
+    fitCanvas();
     var gl = canvas.getContext("webgl", { alpha: false, antialias: false });
 
     var pops = [], nextPop = 0;
@@ -63,5 +66,16 @@
         buttons: window.hostButtons,
         status: window.hostStatus,
         requestFrame: function (callback) { window.requestAnimationFrame(callback); }
+    });
+
+    // The window resized or turned: the game fills it again.
+    window.addEventListener("resize", function () {
+        if (window.innerWidth === width && window.innerHeight === height) {
+            return;
+        }
+        width = window.innerWidth;
+        height = window.innerHeight;
+        fitCanvas();
+        window.starCatcher.resize(width, height);
     });
 })();

@@ -299,4 +299,16 @@ TEST_F(FullApp, TheFloatingButtonsUserCentreShowsTheAccountAndItsLogoutReachesTh
     run([] { return false; }, 0.5);
     EXPECT_EQ(shell.eval("count('reloadWin')"), "1");
     EXPECT_EQ(openUserCentre(), nullptr);
+
+    // The login window opens again and waits for the player: the account just logged out of is
+    // not logged straight back in (its sub-account chooser would leave no way to another account).
+    ASSERT_TRUE(run([] { return loginWindow() != nullptr; }));
+    ASSERT_TRUE(run([&] { return servers.platform().count(DVPath::kLogout) > 0; }));
+    run([] { return false; }, 2);
+    EXPECT_EQ(servers.platform().count(DVPath::kPasswordLogin), 1u);
+    oskit::ui::TestDriver login(*loginWindow()->keyWindow());
+    login.settle();
+    EXPECT_EQ(login.findText("主号"), nullptr);
+    EXPECT_NE(login.findText("账号登录"), nullptr);
+    EXPECT_TRUE(login.writePng(testsupport::artifactPath("login-window-after-user-centre-logout.png")));
 }

@@ -119,6 +119,21 @@ TEST_F(SampleGame, ThePageStartsTheSdkAndItsButtonsSendTheGamesMessages) {
     ASSERT_TRUE(frameUntil([this] { return status() == "Logged out"; })) << status();
 }
 
+// A window turned (or resized by hand) while the game runs: the game fills the new size and its
+// buttons sit along the new bottom, where taps reach them.
+TEST_F(SampleGame, ATurnedWindowMovesTheButtonsToItsNewBottom) {
+    shell.app->window().resize(480, 320);
+    ASSERT_TRUE(frameUntil([this] { return shell.eval("String(starCatcher.width)") == "480"; }))
+        << shell.eval("String(innerWidth)");
+    EXPECT_EQ(shell.eval("String(starCatcher.height)"), "320");
+    shell.tick(3);
+    EXPECT_TRUE(oskit::writePng(testsupport::artifactPath("shell-sample-game-turned.png"), shell.app->captureFrame()));
+    const double count = std::stod(shell.eval("String(hostButtons.length)"));
+    const double width = (480 - 10 * (count + 1)) / count;
+    tap(10 + width / 2 + 1 * (width + 10), 320 - 10 - 18);  // "Pay 6.00"
+    EXPECT_EQ(status(), "Log in first");
+}
+
 TEST_F(SampleGame, WithoutTheAppsBridgeTheButtonsSayNothingWasSent) {
     // Without the bridge the page stands for one opened outside the app.
     ASSERT_EQ(shell.eval("globalThis.tavix_native = null; String(globalThis.tavix_native)"), "null");

@@ -151,21 +151,29 @@ DemoPavilion::Reply DemoPavilion::order(const Received& request, const test::Fak
     // has activity ids of its own that may be the same numbers).
     const int id = request.bodyJson["activityid"].intValue();
     const bool mainGoods = request.bodyJson["goods_id"].description() == std::to_string(id * 10 + 1);
-    bool ours = false;
+    const char* name = nullptr;  // the payment centre shows it as the product
     bool free = false;
     for (const Activity& activity : kActivities) {
-        ours = ours || (activity.id == id && mainGoods);
-        free = free || (activity.id == id && mainGoods && activity.free);
+        if (activity.id == id && mainGoods) {
+            name = activity.title;
+            free = activity.free;
+        }
     }
     for (const Privilege& privilege : kPrivileges) {
-        ours = ours || (privilege.id == id && mainGoods);
+        name = privilege.id == id && mainGoods ? privilege.title : name;
     }
-    if (!ours && others) {
+    if (!name && others) {
         return others(request);
     }
     std::lock_guard lock(m_mutex);
     const std::string orderid = "PV" + std::to_string(now()) + std::to_string(m_nextOrder++);
-    return valueReply(FakeOperatorServer::orderGiftReply(request.bodyJson, orderid, free ? "1" : "0"));
+    Value reply = FakeOperatorServer::orderGiftReply(request.bodyJson, orderid, free ? "1" : "0");
+    if (name) {
+        Value data = reply["data"];
+        data.set("goods_name", name);
+        reply.set("data", data);
+    }
+    return valueReply(reply);
 }
 
 }  // namespace tavix::demo

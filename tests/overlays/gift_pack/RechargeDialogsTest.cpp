@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "oskit/foundation/NotificationCenter.h"
+#include "oskit/ui/Screen.h"
 #include "oskit/ui/TestDriver.h"
+#include "oskit/ui/ViewRenderer.h"
 #include "oskit/ui/Window.h"
 #include "overlays/gift_pack/CountDownViewController.h"
 #include "overlays/gift_pack/GetPropsViewController.h"
@@ -227,6 +229,30 @@ TEST_F(RechargeDialogsTest, EachTabClaimsItsTierUnderItsOwnKeyAndTellsTheShop) {
                                                       {"cumulative_amount", "250"}}));
 }
 
+TEST_F(RechargeDialogsTest, EachTabsBarSitsUnderItsTitleOnEveryWidth) {
+    for (const oskit::ui::Size size : {oskit::ui::Size{375, 667}, oskit::ui::Size{540, 960}, oskit::ui::Size{320, 568}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        oskit::ui::Screen::main().setSize(size);
+        auto dialog = std::make_shared<wxdcAddTimeViewController>();
+        dialog->view();
+        EXPECT_NEAR(dialog->title_zxhd_view().frame().midX(), dialog->title_zxhd_label().frame().midX(), 3);
+        EXPECT_NEAR(dialog->title_czhd_view().frame().midX(), dialog->title_czgd_label().frame().midX(), 3);
+        if (size.width == 375) {
+            EXPECT_EQ(dialog->title_zxhd_view().frame().minX(), 85);
+            EXPECT_EQ(dialog->title_czhd_view().frame().minX(), (375 - 20) / 2.0 + 28);
+        }
+    }
+    oskit::ui::Screen::main().setSize({540, 960});
+    window = std::make_shared<oskit::ui::Window>(oskit::ui::Size{540, 960}, loop);
+    window->setBackgroundColor(oskit::ui::Color::hex(0x3A6EA5));
+    window->setRootViewController(std::make_shared<oskit::ui::ViewController>());
+    window->makeKeyAndVisible();
+    driver = std::make_unique<oskit::ui::TestDriver>(*window);
+    auto dialog = tiers();
+    ASSERT_TRUE(answered(kOnline, 1));
+    ASSERT_TRUE(driver->writePng(testsupport::artifactPath("gift_recharge_tiers_540x960.png")));
+}
+
 TEST_F(RechargeDialogsTest, ClaimAllOnTheRechargeTabBeforeItsListSendsZero) {
     auto dialog = tiers();
     dialog->labelczhd();
@@ -325,6 +351,29 @@ TEST_F(RechargeDialogsTest, TheReportShowsTheAmountInYuanAndTellsTheShop) {
     EXPECT_EQ(result->display_goods_num().text(), "88元");
     EXPECT_EQ(senders, std::vector<std::string>{"wxdclqdj"});
     ASSERT_TRUE(driver->writePng(testsupport::artifactPath("gift_recharge_result_375x667.png")));
+    {
+        // The amount is white: the dialog's picture must be dark behind it, or it cannot be read.
+        const oskit::gl::Image shot = oskit::ui::ViewRenderer::renderToImage(*window, 2.0);
+        const oskit::ui::Rect label = result->display_goods_num().frameInWindow();
+        int white = 0;
+        long around = 0;
+        long aroundLuminance = 0;
+        for (int y = static_cast<int>(label.minY() * 2); y < static_cast<int>(label.maxY() * 2); ++y) {
+            for (int x = static_cast<int>(label.minX() * 2); x < static_cast<int>(label.maxX() * 2); ++x) {
+                const auto p = shot.pixel(x, y);
+                const int luminance = (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+                if (luminance > 240) {
+                    ++white;
+                } else {
+                    ++around;
+                    aroundLuminance += luminance;
+                }
+            }
+        }
+        EXPECT_GT(white, 100) << "the amount shows";
+        ASSERT_GT(around, 0);
+        EXPECT_LT(aroundLuminance / around, 110) << "a light picture around the white amount";
+    }
 
     // A refused report changes nothing and tells no one.
     server.reply(kClick, FakeOperatorServer::envelope(0, "活动已结束"));

@@ -10,6 +10,7 @@
 #include "platform_sdk/core/DVGameOverView.h"
 #include "platform_sdk/core/DVSuWebPage.h"
 #include "platform_sdk/core/QZNImageTitleBtn.h"
+#include "platform_sdk/core/ShareVale.h"
 #include "platform_sdk/core/UIImageDVColor.h"
 #include "tests/platform_sdk/core/FloatingButtonFixture.h"
 
@@ -193,6 +194,9 @@ TEST_F(FloatingButtonTest, ATouchThatMovesLessThanThirtyPointsIsATapThatOpensThe
     logout();
     EXPECT_EQ(failures, (std::vector<std::pair<std::string, std::string>>{{"注销", "-9"}}));
     EXPECT_FALSE(button.hasTimer());
+    // Logged out for good: the next login window waits for the player, and the server hears it.
+    EXPECT_EQ(ShareVale::sharedInstance()->loginStyle(), 2u);
+    EXPECT_TRUE(pumpUntil([&] { return server.count(DVPath::kLogout) == 1; }, 10));
     loop.advance(600);
     settle();
     EXPECT_EQ(server.count(DVPath::kOnlineTime), 0u);

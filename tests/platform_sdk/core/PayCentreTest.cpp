@@ -283,6 +283,29 @@ TEST_F(PayScreenTest, OnAShortScreenThePayButtonStaysAndTheWaysScroll) {
     EXPECT_EQ(screen->payStyle(), 10);
 }
 
+// A window resized while the centre is open (a phone turned, a desktop window dragged): the rows
+// span the new width and the pay button stays on the screen, and back.
+TEST_F(PayScreenTest, AWindowResizedWhileOpenKeepsThePayButtonOnItAndTheRowsAcrossIt) {
+    server.reply(DVPath::kPayWays, payWays({row(1, "平台币"), row(5, "支付宝"), row(6, "微信支付"),
+                                            row(4, "代金券"), row(10, "星币")}));
+    open();
+    driver->advance(1);
+    for (const oskit::ui::Size size : {oskit::ui::Size{667, 375}, oskit::ui::Size{375, 667}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        oskit::ui::Screen::main().setSize(size);
+        window->setSize(size);
+        driver->advance(1);
+        const oskit::ui::Rect pay = screen->payBtn().frameInWindow();
+        EXPECT_LE(pay.maxY(), size.height);
+        EXPECT_EQ(pay.maxX(), size.width - 20);
+        EXPECT_EQ(screen->tableView().frameInWindow().size.width, size.width);
+        if (size.width > size.height) {
+            // build/test-artifacts/sdk-pay-centre-turned.png
+            ASSERT_TRUE(driver->writePng(artifact("sdk-pay-centre-turned.png"), 2.0));
+        }
+    }
+}
+
 TEST_F(PayScreenTest, AnAmountThatIsNoNumberOpensNothing) {
     for (const char* money : {"", "6元", "-1", "0.0000001"}) {
         EXPECT_EQ(DVPayVC::loadToPayVCWithroleid("r", "s", money, "", "", "", nullptr, nullptr), nullptr)

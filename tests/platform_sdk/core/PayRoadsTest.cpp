@@ -125,7 +125,8 @@ TEST_F(PayRoads, ARefusedAppOrderReportsThatTheServerCouldNotBeToldAndEndsTheOrd
     }
 }
 
-// The web payment: the page is pushed; leaving it starts the poll under a "支付中..." notice.
+// The web payment: the page is pushed; leaving it starts the poll under a "支付中..." notice, which
+// turns to the failure once the poll gives up.
 TEST_F(PayRoads, AWebPaymentNeverConfirmedPollsThirtyOneTimesAndReportsFailure) {
     server.reply(DVPath::kPayWays, payWays({row(32, "微信支付")}));
     server.reply(DVPath::kWebPayOtherOrder,
@@ -157,7 +158,10 @@ TEST_F(PayRoads, AWebPaymentNeverConfirmedPollsThirtyOneTimesAndReportsFailure) 
     EXPECT_EQ(server.count(DVPath::kWebPayResult), 31u);
     EXPECT_EQ(lastSent(DVPath::kWebPayResult), Value::dictionary({{"z", "alice"}}));
     EXPECT_FALSE(screen->isPolling());
-    EXPECT_EQ(notice()->statusL().text(), "支付中...");
+    // Once the poll gives up, the notice shows the failure its buttons report, not "paying" for good.
+    EXPECT_EQ(notice()->statusL().text(), "支付失败");
+    driver->settle();
+    ASSERT_TRUE(driver->writePng(artifact("sdk-pay-notice-timed-out.png"), 2.0));
     ASSERT_TRUE(driver->tapText("返回游戏"));
     settle();
     ASSERT_EQ(outcomes.size(), 1u);

@@ -63,16 +63,21 @@ TEST_F(DemoPavilionTest, GiftOrdersAreFreeForThePavilionsFreeActivityAndTheShopK
         const char* name;
         Value body;
         const char* isFree;
+        const char* product;  // what the payment centre shows
     } cases[] = {
-        {"pavilion, to pay", Value::dictionary({{"activityid", "8101"}, {"goods_id", "81011"}, {"amount", "6.000"}}), "0"},
-        {"pavilion, free", Value::dictionary({{"activityid", "8103"}, {"goods_id", "81031"}, {"amount", "0.500"}}), "1"},
-        {"privilege", Value::dictionary({{"activityid", 8201}, {"goods_id", "82011"}, {"amount", "68.00"}}), "0"},
+        {"pavilion, to pay", Value::dictionary({{"activityid", "8101"}, {"goods_id", "81011"}, {"amount", "6.000"}}), "0",
+         "成长资源包"},
+        {"pavilion, free", Value::dictionary({{"activityid", "8103"}, {"goods_id", "81031"}, {"amount", "0.500"}}), "1",
+         "限时补给"},
+        {"privilege", Value::dictionary({{"activityid", 8201}, {"goods_id", "82011"}, {"amount", "68.00"}}), "0",
+         "白银赞助"},
         {"shop's free sponsorship",
          Value::dictionary({{"activityid", "9"}, {"goods_id", tavix::demo::DemoGiftPacks::kSponsorGoods}, {"amount", "6"}}),
-         "1"},
-        {"shop's pack", Value::dictionary({{"activityid", "9"}, {"goods_id", "5001"}, {"amount", "6.50"}}), "0"},
+         "1", "赞助礼包"},
+        {"shop's pack", Value::dictionary({{"activityid", "9"}, {"goods_id", "5001"}, {"amount", "6.50"}}), "0",
+         "钻石礼包"},
         {"shop's pack under a pavilion activity's number",
-         Value::dictionary({{"activityid", "8103"}, {"goods_id", "5001"}, {"amount", "6.50"}}), "0"},
+         Value::dictionary({{"activityid", "8103"}, {"goods_id", "5001"}, {"amount", "6.50"}}), "0", "钻石礼包"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -80,6 +85,7 @@ TEST_F(DemoPavilionTest, GiftOrdersAreFreeForThePavilionsFreeActivityAndTheShopK
         EXPECT_EQ(reply["code"].intValue(), 1);
         EXPECT_EQ(reply["data"]["is_free"], Value(row.isFree));
         EXPECT_EQ(reply["data"]["amount"], row.body["amount"]);
+        EXPECT_EQ(reply["data"]["goods_name"], Value(row.product));
     }
 }
 
