@@ -57,6 +57,30 @@ void copyRowToImage(const unsigned char* from, unsigned char* to, int width) {
     }
 }
 
+// Whether `rows` GL rows (bottom row first) differ from the image's rows from `image` (top row
+// first, BGRX) at some of a few hundred pixels spread over them: a band that moves mostly shows it
+// here, and its hash is then not needed. False says nothing.
+bool differsAtSamples(const unsigned char* glRows, int rows, int width, const unsigned char* image) {
+    constexpr int kRowStep = 4;
+    constexpr int kPixelStep = 16;
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int row = 1; row < rows; row += kRowStep) {
+        const unsigned char* from = glRows + static_cast<size_t>(rows - 1 - row) * stride;
+        const unsigned char* to = image + static_cast<size_t>(row) * stride;
+        // Shifted from row to row, so a thin upright line is not missed in every sampled row.
+        for (int x = (row * 7) % kPixelStep; x < width; x += kPixelStep) {
+            std::uint32_t drawn;
+            std::uint32_t shown;
+            std::memcpy(&drawn, from + x * 4, 4);
+            std::memcpy(&shown, to + x * 4, 4);
+            if (toBgrx(drawn) != shown) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 struct ShmPresenter::Segment {
@@ -67,7 +91,9 @@ struct ShmPresenter::Segment {
     // The request that last put the image: the server may read the memory until it is processed.
     unsigned long putRequest = 0;
     bool putPending = false;
-    std::vector<BandHash> bands;  // per band: the hash of the GL rows the image holds
+    // Per band: the hash of the GL rows the image holds. Its pixels are the band's of the frame
+    // last read into it, whatever the hash: the shown image holds the window's whole picture.
+    std::vector<BandHash> bands;
 
     ~Segment() {
         if (image) {
@@ -274,6 +300,7 @@ void ShmPresenter::readBands(GLuint framebuffer, int width, int height) {
     Segment& segment = *m_segments[static_cast<size_t>(m_next)];
     // The picture on the window, compared band by band: only bands that changed are put.
     const Segment* shown = m_shown >= 0 ? m_segments[static_cast<size_t>(m_shown)].get() : nullptr;
+    const auto* shownPixels = shown ? reinterpret_cast<const unsigned char*>(shown->image->data) : nullptr;
     // The caller's bindings stay as they were: a frame's drawing may pick up where it left them.
     GLint previousFramebuffer = 0;
     GLint previousAlignment = 4;
@@ -292,11 +319,16 @@ void ShmPresenter::readBands(GLuint framebuffer, int width, int height) {
         const int top = static_cast<int>(band) * kBandRows;
         const int rows = std::min(kBandRows, height - top);
         glReadPixels(0, height - top - rows, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, m_band.data());
-        const XXH128_hash_t hash = XXH3_128bits(m_band.data(), stride * static_cast<size_t>(rows));
-        const BandHash read{hash.low64, hash.high64, true};
-        m_changedBands[band] = !shown || !(shown->bands[band] == read);
+        const bool moved =
+            shown && differsAtSamples(m_band.data(), rows, width, shownPixels + static_cast<size_t>(top) * stride);
+        BandHash read;
+        if (!moved) {
+            const XXH128_hash_t hash = XXH3_128bits(m_band.data(), stride * static_cast<size_t>(rows));
+            read = BandHash{hash.low64, hash.high64, true};
+        }
+        m_changedBands[band] = moved || !shown || !shown->bands[band].sameAs(read);
         // A band the image already holds is left as it is.
-        if (segment.bands[band] == read) {
+        if (segment.bands[band].sameAs(read)) {
             continue;
         }
         if (!waited) {

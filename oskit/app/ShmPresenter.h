@@ -15,9 +15,10 @@ namespace oskit {
 // present, which writes the whole frame down the X socket every frame. Two images take turns, so a
 // frame is read into one while the server may still be copying the other to the window. Only the
 // bands of rows that differ from the picture on the window are put: a frame the window already
-// shows costs the server nothing. Bands are told apart by a 128-bit hash of their pixels, worked
-// out while the band just read is still in the cache, so the picture on the window is never read
-// again to compare.
+// shows costs the server nothing. A band that differs from the window's picture at a few pixels
+// spread over it has changed: it is copied without more ado. Any other band is told apart by a
+// 128-bit hash of its pixels, worked out while the band just read is still in the cache, so the
+// picture on the window is never read whole again to compare.
 class ShmPresenter {
 public:
     // Rows read from GL at a time: a band stays in cache while it is hashed, turned and swizzled
@@ -40,11 +41,15 @@ public:
 
 private:
     struct Segment;
+    // The hash of a band's pixels; unknown for a band seen to change without it, which is then the
+    // same as no other band.
     struct BandHash {
         std::uint64_t low = 0;
         std::uint64_t high = 0;
         bool known = false;
-        bool operator==(const BandHash&) const = default;
+        bool sameAs(const BandHash& other) const {
+            return known && other.known && low == other.low && high == other.high;
+        }
     };
     ShmPresenter(void* xDisplay, unsigned long window, void* visual, int depth);
     std::unique_ptr<Segment> makeSegment(int width, int height);

@@ -531,6 +531,72 @@ TEST_F(WindowedApplication, EveryFrameReachesTheWindowWholeWhenFewPixelsChange) 
     app.quit();
 }
 
+// Bands that change all over (seen to change without a hash) and bands that change at one pixel
+// (told apart by their hash) follow each other: a band that stops changing after changing all over,
+// one that changes back, and a few pixels changed right after a whole band did. Each frame is on the
+// window whole at the tick after it.
+TEST_F(WindowedApplication, EveryFrameReachesTheWindowWholeWhenWholeBandsChangeAndStop) {
+    apptest::ScopedEnvironment present("TAVIX_PRESENT", std::string("shm"));
+    RunLoop loop;
+    Application app(windowOf(loop, 63, 70));
+    auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
+    const Colour green{0.0f, 0.6f, 0.4f, 0x009966}, red{1, 0, 0, 0xFF0000}, blue{0, 0, 1, 0x0000FF};
+    struct Box {
+        int x, y, width, height;  // from the top-left corner
+    };
+    struct Frame {
+        const Colour* ground;
+        std::vector<Box> boxes;  // blue
+    };
+    const std::vector<Frame> script = {
+        {&green, {}},
+        {&red, {}},
+        {&red, {}},
+        {&red, {}},
+        {&red, {{5, 5, 1, 1}}},
+        {&green, {{5, 5, 1, 1}}},
+        {&red, {{5, 5, 1, 1}}},
+        {&red, {{0, 40, 63, 10}}},
+        {&red, {{0, 40, 63, 10}, {62, 69, 1, 1}}},
+        {&red, {{30, 0, 1, 70}}},
+        {&red, {{31, 0, 1, 70}}},
+        {&red, {}},
+        {&green, {{0, 0, 63, 32}}},
+        {&green, {{0, 0, 63, 32}, {0, 64, 1, 1}}},
+    };
+    size_t tick = 0;
+    auto expected = [&](const Frame& frame) {
+        std::vector<unsigned long> picture(63 * 70, frame.ground->shown);
+        for (const Box& box : frame.boxes) {
+            for (int y = box.y; y < box.y + box.height; ++y) {
+                for (int x = box.x; x < box.x + box.width; ++x) {
+                    picture[static_cast<size_t>(y * 63 + x)] = blue.shown;
+                }
+            }
+        }
+        return picture;
+    };
+    app.setFrameCallback([&](const FrameTick& tickFrame) {
+        if (tick > 0 && tick <= script.size()) {
+            SCOPED_TRACE("tick " + std::to_string(tick));
+            EXPECT_EQ(serverPicture(window, 63, 70), expected(script[tick - 1]));
+        }
+        const Frame& frame = script[std::min(tick, script.size() - 1)];
+        ++tick;
+        fill(*frame.ground);
+        glEnable(GL_SCISSOR_TEST);
+        for (const Box& box : frame.boxes) {
+            glScissor(box.x, tickFrame.pixelHeight - box.y - box.height, box.width, box.height);
+            fill(blue);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        return true;
+    });
+    app.start();
+    ASSERT_TRUE(runUntil(loop, [&] { return tick > script.size(); }));
+    app.quit();
+}
+
 TEST_F(WindowedApplication, ResizeIsReportedAndTheSurfaceFollows) {
     RunLoop loop;
     ApplicationOptions options;
