@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -35,6 +36,9 @@ public:
     // Reads `framebuffer` (of the current context, bottom row first) and puts it on the window
     // from the top-left corner. False when the image could not be made for the size.
     bool present(GLuint framebuffer, int width, int height);
+    // The same from a picture in memory: GL's rows bottom row first, `rowStride` bytes apart,
+    // R, G, B, A bytes. No GL context is needed.
+    bool present(const unsigned char* pixels, std::size_t rowStride, int width, int height);
     // Puts the last presented picture on the window again (the server keeps no copy of a window's
     // pixels: uncovered or newly mapped, it shows whatever was there). False when there is none.
     bool repaint();
@@ -57,9 +61,16 @@ private:
     bool ensureSegments(int width, int height);
     bool serverIsDoneWith(Segment& segment);
     void waitUntilServerIsDoneWith(Segment& segment);
-    // Reads the bands of `framebuffer` (bound in the current context) into the next image, those
-    // it does not hold already, and notes which differ from the window's picture.
-    void readBands(GLuint framebuffer, int width, int height);
+    // Where a frame's pixels are: in memory, or else in a framebuffer of the current context.
+    struct Source {
+        GLuint framebuffer = 0;
+        const unsigned char* pixels = nullptr;
+        std::size_t rowStride = 0;
+    };
+    bool presentFrom(const Source& source, int width, int height);
+    // Reads the bands of `source` (its framebuffer bound in the current context) into the next
+    // image, those it does not hold already, and notes which differ from the window's picture.
+    void readBands(const Source& source, int width, int height);
     // Puts `rows` rows of the image from `top`; the `last` put of a frame asks for the server's
     // completion event.
     void put(Segment& segment, int top, int rows, bool last);
