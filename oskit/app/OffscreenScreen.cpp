@@ -6,28 +6,51 @@
 
 namespace oskit {
 
-void OffscreenScreen::attach(const gl::Context& root, int width, int height, int storages) {
+void OffscreenScreen::attach(const gl::Context& root, int width, int height, int storages, bool inMemory) {
     detach();
     m_root = &root;
     m_storages = std::clamp(storages, 2, kMaxStorages);
     m_width = width;
     m_height = height;
+    m_inMemory = inMemory;
     gl::ContextScope scope(root);
-    m_targets[0] = std::make_unique<gl::OffscreenTarget>(width, height);
+    makeTarget(0);
     m_shown = 0;
 }
 
 void OffscreenScreen::detach() {
     if (m_root) {
         gl::ContextScope scope(*m_root);
-        for (auto& target : m_targets) {
-            target.reset();
+        for (size_t index = 0; index < m_targets.size(); ++index) {
+            m_targets[index].reset();
+            m_memory[index].reset();
         }
     }
     for (auto& target : m_targets) {
         target.reset();
     }
+    for (auto& memory : m_memory) {
+        memory.reset();
+    }
     m_root = nullptr;
+}
+
+void OffscreenScreen::makeTarget(int index) {
+    m_targets[static_cast<size_t>(index)] = std::make_unique<gl::OffscreenTarget>(m_width, m_height);
+    putInMemory(index);
+}
+
+void OffscreenScreen::putInMemory(int index) {
+    // The memory the renderbuffer had is let go of once the renderbuffer has new storage.
+    auto& memory = m_memory[static_cast<size_t>(index)];
+    if (m_inMemory) {
+        const gl::OffscreenTarget& target = *m_targets[static_cast<size_t>(index)];
+        // The target's framebuffer keeps the renderbuffer attached, now drawing into the memory.
+        auto made = gl::MemoryColorStorage::make(target.colorRenderbuffer(), m_width, m_height);
+        memory = std::move(made);
+    } else {
+        memory.reset();
+    }
 }
 
 GLuint OffscreenScreen::colorStorage(int index) {
@@ -36,9 +59,17 @@ GLuint OffscreenScreen::colorStorage(int index) {
     }
     if (!m_targets[index]) {
         gl::ContextScope scope(*m_root);
-        m_targets[index] = std::make_unique<gl::OffscreenTarget>(m_width, m_height);
+        makeTarget(index);
     }
     return m_targets[index]->colorRenderbuffer();
+}
+
+const gl::MemoryColorStorage* OffscreenScreen::colorMemory(int index, int width, int height) const {
+    if (index < 0 || index >= m_storages) {
+        return nullptr;
+    }
+    const gl::MemoryColorStorage* memory = m_memory[static_cast<size_t>(index)].get();
+    return memory && memory->width() == width && memory->height() == height ? memory : nullptr;
 }
 
 void OffscreenScreen::showColorStorage(int index) {
@@ -78,9 +109,10 @@ void OffscreenScreen::resize(int width, int height) {
         return;
     }
     gl::ContextScope scope(*m_root);
-    for (auto& target : m_targets) {
-        if (target) {
-            target->resize(width, height);
+    for (size_t index = 0; index < m_targets.size(); ++index) {
+        if (m_targets[index]) {
+            m_targets[index]->resize(width, height);
+            putInMemory(static_cast<int>(index));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "oskit/gl/Context.h"
+#include "oskit/gl/MemoryColorStorage.h"
 #include "oskit/gl/OffscreenTarget.h"
 #include "oskit/gl/Pixels.h"
 
@@ -22,14 +23,17 @@ public:
 
     ~OffscreenScreen() { detach(); }
 
-    // `storages` (2 or 3) colour storages may be lent.
-    void attach(const gl::Context& root, int width, int height, int storages = 2);
+    // `storages` (2 or 3) colour storages may be lent; `inMemory`: their pixels are put in memory
+    // of ours where the driver can draw there (see gl::MemoryColorStorage).
+    void attach(const gl::Context& root, int width, int height, int storages = 2, bool inMemory = false);
     void detach();
     bool isAttached() const { return m_root != nullptr; }
 
     int storageCount() const { return m_storages; }
     GLuint framebuffer() const { return m_targets[m_shown] ? m_targets[m_shown]->framebuffer() : 0; }
     GLuint colorStorage(int index);
+    // The memory storage `index` is drawn into, when it is ours and of `width` x `height` pixels.
+    const gl::MemoryColorStorage* colorMemory(int index, int width, int height) const;
     int shownColorStorage() const { return m_shown; }
     void showColorStorage(int index);
     // Copies storage `from`'s picture into storage `to` (made if needed) with the root context
@@ -42,8 +46,14 @@ public:
     gl::Image readPicture() const;
 
 private:
+    // A target of the screen's size, its colour in memory of ours when asked and possible.
+    void makeTarget(int index);
+    void putInMemory(int index);
+
     const gl::Context* m_root = nullptr;
     std::array<std::unique_ptr<gl::OffscreenTarget>, kMaxStorages> m_targets;
+    std::array<std::unique_ptr<gl::MemoryColorStorage>, kMaxStorages> m_memory;  // let go after its target
+    bool m_inMemory = false;
     int m_storages = 2;
     int m_width = 0;
     int m_height = 0;

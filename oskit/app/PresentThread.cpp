@@ -50,6 +50,8 @@ struct PresentThread::Shared {
         GLuint renderbuffer = 0;
         int width = 0;
         int height = 0;
+        const unsigned char* pixels = nullptr;  // the storage's memory, when it is ours
+        std::size_t rowStride = 0;
         EGLSyncKHR fence = EGL_NO_SYNC_KHR;
     };
 
@@ -144,7 +146,8 @@ std::uint64_t PresentThread::Shared::enqueue(Job job) {
     return job.number;
 }
 
-bool PresentThread::present(int storage, GLuint renderbuffer, int width, int height) {
+bool PresentThread::present(int storage, GLuint renderbuffer, int width, int height, const unsigned char* pixels,
+                            std::size_t rowStride) {
     if (storage < 0 || storage >= kMaxStorages) {
         return false;
     }
@@ -153,6 +156,8 @@ bool PresentThread::present(int storage, GLuint renderbuffer, int width, int hei
     job.renderbuffer = renderbuffer;
     job.width = width;
     job.height = height;
+    job.pixels = pixels;
+    job.rowStride = rowStride;
     job.fence = m_shared->fences.create(m_shared->display->handle(), EGL_SYNC_FENCE_KHR, nullptr);
     if (job.fence == EGL_NO_SYNC_KHR) {
         // No mark to wait for: the frame is drawn before it is handed over.
@@ -298,6 +303,11 @@ void PresentThread::Shared::run() {
         switch (job.kind) {
         case Kind::Frame:
             waitForFence(job);
+            if (job.pixels) {
+                // Drawn into memory of ours: read there, the driver left alone.
+                presenter->present(job.pixels, job.rowStride, job.width, job.height);
+                break;
+            }
             // Attached again every frame: the name may stand for new storage since the last one.
             glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, job.renderbuffer);

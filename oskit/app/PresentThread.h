@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <thread>
@@ -36,7 +37,11 @@ public:
     // known to the caller as storage `storage` (0 to kMaxStorages - 1), drawn by the commands issued
     // so far in the calling thread's current context (which must be of the share group). Nothing
     // may draw into the storage while isReading(storage). False for a storage out of range.
-    bool present(int storage, GLuint renderbuffer, int width, int height);
+    // With `pixels`, the storage's memory (GL's rows bottom row first, `rowStride` bytes apart,
+    // RGBA), the picture is read there once drawn, without the driver; it must stay mapped while
+    // isReading(storage).
+    bool present(int storage, GLuint renderbuffer, int width, int height, const unsigned char* pixels = nullptr,
+                 std::size_t rowStride = 0);
     // Whether a picture handed over in `storage` is not read yet.
     bool isReading(int storage) const;
     // Waits until the thread has read `storage` (-1: every storage). False when the deadline

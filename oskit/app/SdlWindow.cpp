@@ -89,6 +89,14 @@ bool presentsFromThread() {
     return !choice || std::strcmp(choice, "0") != 0;
 }
 
+// Whether the present thread reads frames from window storages in memory of ours, where the
+// driver can draw there (TAVIX_PRESENT_MEMORY=0 turns it off): it then reads a frame without the
+// driver's read-back, which copies the frame once more.
+bool presentsFromMemory() {
+    const char* choice = std::getenv("TAVIX_PRESENT_MEMORY");
+    return !choice || std::strcmp(choice, "0") != 0;
+}
+
 class SdlWindow final : public HostWindow {
 public:
     SdlWindow(const std::string& title, double pointWidth, double pointHeight, double scale, bool fitToWorkArea)
@@ -146,7 +154,7 @@ public:
             }
         }
         if (offscreen()) {
-            m_screen.attach(root, pixelWidth(), pixelHeight(), m_thread ? 3 : 2);
+            m_screen.attach(root, pixelWidth(), pixelHeight(), m_thread ? 3 : 2, m_thread && presentsFromMemory());
         } else {
             m_surface = std::make_unique<gl::WindowSurface>(m_display, m_x11Window);
             setSwapInterval(1);
@@ -360,7 +368,9 @@ private:
     // to the present thread.
     void handOver() {
         const int storage = m_screen.shownColorStorage();
-        if (!m_thread->present(storage, m_screen.colorStorage(storage), pixelWidth(), pixelHeight())) {
+        const gl::MemoryColorStorage* memory = m_screen.colorMemory(storage, pixelWidth(), pixelHeight());
+        if (!m_thread->present(storage, m_screen.colorStorage(storage), pixelWidth(), pixelHeight(),
+                               memory ? memory->pixels() : nullptr, memory ? memory->rowStride() : 0)) {
             std::fprintf(stderr, "the window cannot hand a frame over\n");
             return;
         }

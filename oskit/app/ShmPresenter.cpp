@@ -57,6 +57,45 @@ void copyRowToImage(const unsigned char* from, unsigned char* to, int width) {
     }
 }
 
+// The hash of `rows` rows of `rowBytes` bytes, `stride` bytes apart: in one go where they follow
+// each other, so memory between rows (never drawn) is not taken in.
+XXH128_hash_t hashRows(const unsigned char* rows, size_t stride, int count, size_t rowBytes) {
+    if (stride == rowBytes) {
+        return XXH3_128bits(rows, rowBytes * static_cast<size_t>(count));
+    }
+    XXH3_state_t state;
+    XXH3_128bits_reset(&state);
+    for (int row = 0; row < count; ++row) {
+        XXH3_128bits_update(&state, rows + static_cast<size_t>(row) * stride, rowBytes);
+    }
+    return XXH3_128bits_digest(&state);
+}
+
+// Whether `rows` GL rows (bottom row first, `glStride` bytes apart) differ from the image's rows from `image` (top row
+// first, BGRX) at some of a few hundred pixels spread over them: a band that moves mostly shows it
+// here, and its hash is then not needed. False says nothing. A sample is a cache line of its own:
+// on a band that did not change, the samples cost an eighth of the hash that follows.
+bool differsAtSamples(const unsigned char* glRows, size_t glStride, int rows, int width, const unsigned char* image) {
+    constexpr int kRowStep = 8;
+    constexpr int kPixelStep = 16;
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int row = 3; row < rows; row += kRowStep) {
+        const unsigned char* from = glRows + static_cast<size_t>(rows - 1 - row) * glStride;
+        const unsigned char* to = image + static_cast<size_t>(row) * stride;
+        // Shifted from row to row, so a thin upright line is not missed in every sampled row.
+        for (int x = (row * 7) % kPixelStep; x < width; x += kPixelStep) {
+            std::uint32_t drawn;
+            std::uint32_t shown;
+            std::memcpy(&drawn, from + x * 4, 4);
+            std::memcpy(&shown, to + x * 4, 4);
+            if (toBgrx(drawn) != shown) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 struct ShmPresenter::Segment {
@@ -67,7 +106,9 @@ struct ShmPresenter::Segment {
     // The request that last put the image: the server may read the memory until it is processed.
     unsigned long putRequest = 0;
     bool putPending = false;
-    std::vector<BandHash> bands;  // per band: the hash of the GL rows the image holds
+    // Per band: the hash of the GL rows the image holds. Its pixels are the band's of the frame
+    // last read into it, whatever the hash: the shown image holds the window's whole picture.
+    std::vector<BandHash> bands;
 
     ~Segment() {
         if (image) {
@@ -257,10 +298,35 @@ bool ShmPresenter::putChangedBands(Segment& segment) {
 }
 
 bool ShmPresenter::present(GLuint framebuffer, int width, int height) {
+    return presentFrom(Source{framebuffer, nullptr, 0}, width, height);
+}
+
+bool ShmPresenter::present(const unsigned char* pixels, std::size_t rowStride, int width, int height) {
+    if (!pixels || rowStride < static_cast<std::size_t>(width) * 4) {
+        return false;
+    }
+    return presentFrom(Source{0, pixels, rowStride}, width, height);
+}
+
+bool ShmPresenter::presentFrom(const Source& source, int width, int height) {
     if (!ensureSegments(width, height)) {
         return false;
     }
-    readBands(framebuffer, width, height);
+    if (source.pixels) {
+        readBands(source, width, height);
+    } else {
+        // The caller's bindings stay as they were: a frame's drawing may pick up where it left them.
+        GLint previousFramebuffer = 0;
+        GLint previousAlignment = 4;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+        glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+        glBindFramebuffer(GL_FRAMEBUFFER, source.framebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        m_band.resize(static_cast<size_t>(width) * 4 * kBandRows);
+        readBands(source, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+        glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+    }
     // A frame the window already shows, pixel for pixel, needs no put; the image written stays
     // the next one, as the server never had it.
     if (putChangedBands(*m_segments[static_cast<size_t>(m_next)])) {
@@ -270,19 +336,12 @@ bool ShmPresenter::present(GLuint framebuffer, int width, int height) {
     return true;
 }
 
-void ShmPresenter::readBands(GLuint framebuffer, int width, int height) {
+void ShmPresenter::readBands(const Source& source, int width, int height) {
     Segment& segment = *m_segments[static_cast<size_t>(m_next)];
     // The picture on the window, compared band by band: only bands that changed are put.
     const Segment* shown = m_shown >= 0 ? m_segments[static_cast<size_t>(m_shown)].get() : nullptr;
-    // The caller's bindings stay as they were: a frame's drawing may pick up where it left them.
-    GLint previousFramebuffer = 0;
-    GLint previousAlignment = 4;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const auto* shownPixels = shown ? reinterpret_cast<const unsigned char*>(shown->image->data) : nullptr;
     const size_t stride = static_cast<size_t>(width) * 4;
-    m_band.resize(stride * kBandRows);
     const size_t bands = segment.bands.size();
     m_changedBands.assign(bands, 0);
     auto* out = reinterpret_cast<unsigned char*>(segment.image->data);
@@ -291,12 +350,25 @@ void ShmPresenter::readBands(GLuint framebuffer, int width, int height) {
     for (size_t band = 0; band < bands; ++band) {
         const int top = static_cast<int>(band) * kBandRows;
         const int rows = std::min(kBandRows, height - top);
-        glReadPixels(0, height - top - rows, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, m_band.data());
-        const XXH128_hash_t hash = XXH3_128bits(m_band.data(), stride * static_cast<size_t>(rows));
-        const BandHash read{hash.low64, hash.high64, true};
-        m_changedBands[band] = !shown || !(shown->bands[band] == read);
+        // The band's GL rows, its bottom row first.
+        const unsigned char* glRows = m_band.data();
+        size_t glStride = stride;
+        if (source.pixels) {
+            glRows = source.pixels + static_cast<size_t>(height - top - rows) * source.rowStride;
+            glStride = source.rowStride;
+        } else {
+            glReadPixels(0, height - top - rows, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, m_band.data());
+        }
+        const bool moved = shown && differsAtSamples(glRows, glStride, rows, width,
+                                                     shownPixels + static_cast<size_t>(top) * stride);
+        BandHash read;
+        if (!moved) {
+            const XXH128_hash_t hash = hashRows(glRows, glStride, rows, stride);
+            read = BandHash{hash.low64, hash.high64, true};
+        }
+        m_changedBands[band] = moved || !shown || !shown->bands[band].sameAs(read);
         // A band the image already holds is left as it is.
-        if (segment.bands[band] == read) {
+        if (segment.bands[band].sameAs(read)) {
             continue;
         }
         if (!waited) {
@@ -305,7 +377,7 @@ void ShmPresenter::readBands(GLuint framebuffer, int width, int height) {
             waited = true;
         }
         for (int row = 0; row < rows; ++row) {
-            copyRowToImage(m_band.data() + static_cast<size_t>(rows - 1 - row) * stride,
+            copyRowToImage(glRows + static_cast<size_t>(rows - 1 - row) * glStride,
                            out + static_cast<size_t>(top + row) * stride, width);
         }
         segment.bands[band] = read;
@@ -313,8 +385,6 @@ void ShmPresenter::readBands(GLuint framebuffer, int width, int height) {
 #if defined(__SSE2__)
     _mm_sfence();  // the streamed stores reach memory before the server is told to read it
 #endif
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
-    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
 }
 
 bool ShmPresenter::repaint() {

@@ -276,43 +276,48 @@ TEST_F(WindowedApplication, BackToBackFramesReachTheWindowWholeAndInOrderAndTheL
     RunLoop loop;
     ApplicationOptions options = windowOf(loop, 48, 36);
     options.frames = 13;  // back to back, until the thirteenth frame drawn
-    {
-        Application app(options);
-        auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
-        size_t tick = 0;
-        std::vector<const Colour*> drawn;
-        bool lastTickDrew = false;
-        ShownFrames shown;
-        auto picture = [&](size_t i) { return std::vector<unsigned long>(48 * 36, drawn[i]->shown); };
-        app.setFrameCallback([&](const FrameTick&) {
-            SCOPED_TRACE("tick " + std::to_string(tick));
-            shown.check(serverPicture(window, 48, 36), drawn.size(), picture);
-            if (!drawn.empty() && !lastTickDrew) {
-                EXPECT_EQ(shown.last(), drawn.size() - 1) << "a frame that draws nothing shows the last one";
+    // From the storages' own memory where the driver draws there, and through the driver's read-back.
+    for (const char* fromMemory : {"1", "0"}) {
+        SCOPED_TRACE(std::string("TAVIX_PRESENT_MEMORY=") + fromMemory);
+        apptest::ScopedEnvironment memory("TAVIX_PRESENT_MEMORY", std::string(fromMemory));
+        {
+            Application app(options);
+            auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
+            size_t tick = 0;
+            std::vector<const Colour*> drawn;
+            bool lastTickDrew = false;
+            ShownFrames shown;
+            auto picture = [&](size_t i) { return std::vector<unsigned long>(48 * 36, drawn[i]->shown); };
+            app.setFrameCallback([&](const FrameTick&) {
+                SCOPED_TRACE("tick " + std::to_string(tick));
+                shown.check(serverPicture(window, 48, 36), drawn.size(), picture);
+                if (!drawn.empty() && !lastTickDrew) {
+                    EXPECT_EQ(shown.last(), drawn.size() - 1) << "a frame that draws nothing shows the last one";
+                }
+                EXPECT_FALSE(app.window().colorStorageBusy(app.window().shownColorStorage()))
+                    << "the frame is drawn where the window still reads the one before";
+                const Colour* colour = tick < script.size() ? script[tick] : nullptr;
+                ++tick;
+                lastTickDrew = colour != nullptr;
+                if (colour) {
+                    fill(*colour);
+                    drawn.push_back(colour);
+                }
+                return lastTickDrew;
+            });
+            std::vector<unsigned long> sunk;
+            app.addFrameSink([&](const PresentedFrame& frame) {
+                const auto pixel = frame.image.pixel(47, 35);
+                sunk.push_back((static_cast<unsigned long>(pixel[0]) << 16) | (pixel[1] << 8) | pixel[2]);
+            });
+            app.run();
+            EXPECT_EQ(tick, script.size());
+            ASSERT_EQ(drawn.size(), 13u);
+            EXPECT_EQ(serverPicture(window, 48, 36), picture(12)) << "the last frame stays";
+            ASSERT_EQ(sunk.size(), drawn.size());
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                EXPECT_EQ(sunk[i], drawn[i]->shown) << "frame " << i;
             }
-            EXPECT_FALSE(app.window().colorStorageBusy(app.window().shownColorStorage()))
-                << "the frame is drawn where the window still reads the one before";
-            const Colour* colour = tick < script.size() ? script[tick] : nullptr;
-            ++tick;
-            lastTickDrew = colour != nullptr;
-            if (colour) {
-                fill(*colour);
-                drawn.push_back(colour);
-            }
-            return lastTickDrew;
-        });
-        std::vector<unsigned long> sunk;
-        app.addFrameSink([&](const PresentedFrame& frame) {
-            const auto pixel = frame.image.pixel(47, 35);
-            sunk.push_back((static_cast<unsigned long>(pixel[0]) << 16) | (pixel[1] << 8) | pixel[2]);
-        });
-        app.run();
-        EXPECT_EQ(tick, script.size());
-        ASSERT_EQ(drawn.size(), 13u);
-        EXPECT_EQ(serverPicture(window, 48, 36), picture(12)) << "the last frame stays";
-        ASSERT_EQ(sunk.size(), drawn.size());
-        for (size_t i = 0; i < drawn.size(); ++i) {
-            EXPECT_EQ(sunk[i], drawn[i]->shown) << "frame " << i;
         }
     }
 
@@ -529,6 +534,76 @@ TEST_F(WindowedApplication, EveryFrameReachesTheWindowWholeWhenFewPixelsChange) 
     ASSERT_TRUE(twoMoreFrames());
     EXPECT_EQ(serverPicture(window, 70, 63), expected(70, 63));
     app.quit();
+}
+
+// Bands that change all over (seen to change without a hash) and bands that change at one pixel
+// (told apart by their hash) follow each other: a band that stops changing after changing all over,
+// one that changes back, and a few pixels changed right after a whole band did. Each frame is on the
+// window whole at the tick after it, read from the storage's memory or through the driver.
+TEST_F(WindowedApplication, EveryFrameReachesTheWindowWholeWhenWholeBandsChangeAndStop) {
+    apptest::ScopedEnvironment present("TAVIX_PRESENT", std::string("shm"));
+    for (const char* fromMemory : {"1", "0"}) {
+        SCOPED_TRACE(std::string("TAVIX_PRESENT_MEMORY=") + fromMemory);
+        apptest::ScopedEnvironment memory("TAVIX_PRESENT_MEMORY", std::string(fromMemory));
+        RunLoop loop;
+        Application app(windowOf(loop, 63, 70));
+        auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
+        const Colour green{0.0f, 0.6f, 0.4f, 0x009966}, red{1, 0, 0, 0xFF0000}, blue{0, 0, 1, 0x0000FF};
+        struct Box {
+            int x, y, width, height;  // from the top-left corner
+        };
+        struct Frame {
+            const Colour* ground;
+            std::vector<Box> boxes;  // blue
+        };
+        const std::vector<Frame> script = {
+            {&green, {}},
+            {&red, {}},
+            {&red, {}},
+            {&red, {}},
+            {&red, {{5, 5, 1, 1}}},
+            {&green, {{5, 5, 1, 1}}},
+            {&red, {{5, 5, 1, 1}}},
+            {&red, {{0, 40, 63, 10}}},
+            {&red, {{0, 40, 63, 10}, {62, 69, 1, 1}}},
+            {&red, {{30, 0, 1, 70}}},
+            {&red, {{31, 0, 1, 70}}},
+            {&red, {}},
+            {&green, {{0, 0, 63, 32}}},
+            {&green, {{0, 0, 63, 32}, {0, 64, 1, 1}}},
+        };
+        size_t tick = 0;
+        auto expected = [&](const Frame& frame) {
+            std::vector<unsigned long> picture(63 * 70, frame.ground->shown);
+            for (const Box& box : frame.boxes) {
+                for (int y = box.y; y < box.y + box.height; ++y) {
+                    for (int x = box.x; x < box.x + box.width; ++x) {
+                        picture[static_cast<size_t>(y * 63 + x)] = blue.shown;
+                    }
+                }
+            }
+            return picture;
+        };
+        app.setFrameCallback([&](const FrameTick& tickFrame) {
+            if (tick > 0 && tick <= script.size()) {
+                SCOPED_TRACE("tick " + std::to_string(tick));
+                EXPECT_EQ(serverPicture(window, 63, 70), expected(script[tick - 1]));
+            }
+            const Frame& frame = script[std::min(tick, script.size() - 1)];
+            ++tick;
+            fill(*frame.ground);
+            glEnable(GL_SCISSOR_TEST);
+            for (const Box& box : frame.boxes) {
+                glScissor(box.x, tickFrame.pixelHeight - box.y - box.height, box.width, box.height);
+                fill(blue);
+            }
+            glDisable(GL_SCISSOR_TEST);
+            return true;
+        });
+        app.start();
+        ASSERT_TRUE(runUntil(loop, [&] { return tick > script.size(); }));
+        app.quit();
+    }
 }
 
 TEST_F(WindowedApplication, ResizeIsReportedAndTheSurfaceFollows) {
