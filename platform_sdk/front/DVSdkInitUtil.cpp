@@ -34,10 +34,19 @@ void DVSdkInitUtil::initDidFinishLaunchingWithOptions() {
         [](const oskit::Value& message) { oskit::nsLog("errorStr = %s", message.description().c_str()); });
 }
 
-void DVSdkInitUtil::showAlterView() {
+void DVSdkInitUtil::showAlterView(bool overEverything) {
     DVUpdateView::registerInterface();
     oskit::ui::ViewPtr view = UIViewExtension::ViewFromXib(DVUpdateView::kNibName);
+    // Over everything shown: the login window lies over the game's (key) window when the
+    // platform's answer comes after it opened.
     oskit::ui::Window* window = oskit::ui::Window::keyWindow();
+    const std::vector<oskit::ui::Window*> windows = oskit::ui::Window::windows();
+    for (auto it = windows.rbegin(); overEverything && it != windows.rend(); ++it) {
+        if (!(*it)->isHidden() && (*it)->bounds() == oskit::ui::Screen::main().bounds()) {
+            window = *it;
+            break;
+        }
+    }
     if (!view || !window) {
         oskit::nsLog("The update notice has no window to show in");
         return;

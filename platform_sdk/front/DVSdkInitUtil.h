@@ -21,8 +21,9 @@ public:
 
     // Installs the URL cache and asks the platform server for the SDK information.
     void initDidFinishLaunchingWithOptions();
-    // Adds one more update view to the key window, centred on the main screen.
-    void showAlterView();
+    // Adds one more update view, centred on the main screen: over every window shown, or with
+    // `overEverything` false on the key (game) window.
+    void showAlterView(bool overEverything = true);
 
     const std::optional<std::string>& updateUrl() const { return m_updateUrl; }
     void setUpdateUrl(std::optional<std::string> url) { m_updateUrl = std::move(url); }

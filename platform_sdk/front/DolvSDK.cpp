@@ -53,9 +53,21 @@ void DolvSDK::loadLoginViewResultSuccess(LoginSuccess success, LoginFailure fail
         util.showAlterView();
         return;
     }
+    // The platform's answer on updates may come after the window opened: a login made there
+    // still fails while an update is due.
+    LoginFailure refused = failed;
     loginWindow()(
-        [success = std::move(success)](const std::string& loginTime, const std::string& userName,
-                                       const std::string& sign, const std::string& rzStatus) {
+        [success = std::move(success), refused = std::move(refused)](
+            const std::string& loginTime, const std::string& userName, const std::string& sign,
+            const std::string& rzStatus) {
+            DVSdkInitUtil& util = DVSdkInitUtil::sharedInstance();
+            if (util.requiresUpdate()) {
+                if (refused) {
+                    refused(kUpdateRequiredCode, kUpdateRequiredMessage);
+                }
+                util.showAlterView(false);  // on the game's window: the login window closes now
+                return;
+            }
             if (success) {
                 success(loginTime, userName, sign, rzStatus);
             }

@@ -6,6 +6,7 @@
 #include "oskit/foundation/AsciiClass.h"
 #include "oskit/foundation/Log.h"
 #include "oskit/foundation/PercentEscape.h"
+#include "oskit/net/HttpClient.h"
 #include "oskit/ui/AlertController.h"
 #include "oskit/ui/Window.h"
 #include "platform_sdk/core/ProviderAppPayment.h"
@@ -19,6 +20,7 @@ constexpr const char* kCancelled = "6001";
 constexpr const char* kFailed = "4000";
 constexpr std::size_t kMostFields = 64;
 constexpr std::size_t kMostDigits = 12;
+constexpr double kNotifySeconds = 10;
 
 bool isAmountText(const std::string& text) {
     const std::size_t dot = text.find('.');
@@ -42,6 +44,32 @@ void handBack(const ProviderAppPayment::Order& order, const char* status, const 
     oskit::UrlOpener::shared().handBack(ProviderAppPayment::handBackURL(order, status, memo), loop);
 }
 
+std::unique_ptr<oskit::net::HttpClient>& notifier() {
+    static std::unique_ptr<oskit::net::HttpClient> client;
+    return client;
+}
+
+// Paid: the provider tells the merchant's server first (as a provider does, before the player
+// is back in the app), so the balance the app then asks for has the payment.
+void pay(const ProviderAppPayment::Order& order, oskit::RunLoop& loop) {
+    const std::optional<std::string> notify = ProviderConfirm::notifyUrlOf(order.orderString);
+    if (!notify || !notifier()) {
+        handBack(order, kPaid, "", loop);
+        return;
+    }
+    oskit::net::HttpRequest request;
+    request.url = *notify;
+    request.method = "POST";
+    request.totalTimeoutSeconds = kNotifySeconds;
+    oskit::RunLoop* target = &loop;
+    notifier()->dataTask(request, [order, target](oskit::net::HttpClient::Result& result) {
+        if (result.error) {
+            oskit::nsLog("The provider could not tell the merchant: %s", result.error->description.c_str());
+        }
+        handBack(order, kPaid, "", *target);
+    });
+}
+
 void ask(const ProviderAppPayment::Order& order, oskit::RunLoop& loop) {
     oskit::ui::Window* window = oskit::ui::Window::keyWindow();
     oskit::ui::ViewController* top = window ? window->topViewController() : nullptr;
@@ -52,7 +80,7 @@ void ask(const ProviderAppPayment::Order& order, oskit::RunLoop& loop) {
                           handBack(order, kCancelled, "cancelled in the provider's app", *target);
                       }});
     alert->addAction({ProviderConfirm::kPay, oskit::ui::AlertActionStyle::Default,
-                      [order, target](const oskit::ui::AlertAction&) { handBack(order, kPaid, "", *target); }});
+                      [order, target](const oskit::ui::AlertAction&) { pay(order, *target); }});
     // The order still ends with one answer when the window cannot be shown.
     if (!top || !top->present(alert, true)) {
         handBack(order, kFailed, "the provider's app could not be shown", loop);
@@ -62,6 +90,7 @@ void ask(const ProviderAppPayment::Order& order, oskit::RunLoop& loop) {
 }  // namespace
 
 void ProviderConfirm::install(oskit::RunLoop& loop) {
+    notifier() = std::make_unique<oskit::net::HttpClient>(loop, std::string(), "TavixProvider");
     oskit::RunLoop* target = &loop;
     ProviderAppPayment::defaultService().setResponder([target](const ProviderAppPayment::Order& order) {
         // The provider's app comes up after the hand-over, not inside it.
@@ -71,9 +100,10 @@ void ProviderConfirm::install(oskit::RunLoop& loop) {
 
 void ProviderConfirm::uninstall() {
     ProviderAppPayment::defaultService().setResponder(nullptr);
+    notifier().reset();
 }
 
-std::optional<std::string> ProviderConfirm::amountOf(const std::string& orderString) {
+std::optional<std::string> ProviderConfirm::fieldOf(const std::string& orderString, const std::string& name) {
     std::size_t start = 0;
     for (std::size_t count = 0; start <= orderString.size() && count < kMostFields; ++count) {
         std::size_t end = orderString.find('&', start);
@@ -82,17 +112,30 @@ std::optional<std::string> ProviderConfirm::amountOf(const std::string& orderStr
         }
         const std::string field = orderString.substr(start, end - start);
         const std::size_t equals = field.find('=');
-        if (equals != std::string::npos && field.compare(0, equals, "total_amount") == 0) {
+        if (equals != std::string::npos && field.compare(0, equals, name) == 0 && equals == name.size()) {
             std::optional<std::string> value = oskit::percentDecoded(field.substr(equals + 1));
             // Provider order strings may quote their values.
             if (value && value->size() >= 2 && value->front() == '"' && value->back() == '"') {
                 *value = value->substr(1, value->size() - 2);
             }
-            return value && isAmountText(*value) ? value : std::nullopt;
+            return value;
         }
         start = end + 1;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> ProviderConfirm::amountOf(const std::string& orderString) {
+    std::optional<std::string> value = fieldOf(orderString, "total_amount");
+    return value && isAmountText(*value) ? value : std::nullopt;
+}
+
+std::optional<std::string> ProviderConfirm::notifyUrlOf(const std::string& orderString) {
+    // The demo's provider tells only a merchant on this machine.
+    std::optional<std::string> url = fieldOf(orderString, "notify_url");
+    return url && url->rfind(kLoopbackOrigin, 0) == 0 && url->find_first_of(" \r\n") == std::string::npos
+               ? url
+               : std::nullopt;
 }
 
 std::string ProviderConfirm::question(const std::string& orderString) {

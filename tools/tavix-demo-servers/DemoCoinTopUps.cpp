@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "oskit/foundation/PercentEscape.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVPayMoney.h"
 
@@ -40,7 +41,7 @@ DemoCoinTopUps::DemoCoinTopUps(test::FakePlatformServer& server, DemoPayments& p
     m_server.replyWith(DVPath::kCoinTopUpWebPay, [this](const Received& request) { return webTopUp(request); });
 }
 
-// "b": the user. Confirmed web top-ups are credited first, each once.
+// "b": the user. Confirmed top-ups (web page or provider) are credited first, each once.
 DemoCoinTopUps::Reply DemoCoinTopUps::balance(const Received& request) {
     const std::string user = text(request.parameters["b"]);
     {
@@ -57,20 +58,22 @@ DemoCoinTopUps::Reply DemoCoinTopUps::balance(const Received& request) {
     return valueReply(Value::dictionary({{"z", 1}, {"b", m_payments.walletOf(user).coins}}));
 }
 
-// "c": the user, "b": the amount. The provider's stand-in answers in the app alone, so the demo
-// credits a provider-app top-up when it is ordered.
+// "c": the user, "b": the amount. The order string names, as a provider's order does, where the
+// provider tells the merchant of the payment: the demo's provider stand-in confirms the order
+// there when the player pays (not when he cancels), and the balance credits it then, once.
 DemoCoinTopUps::Reply DemoCoinTopUps::appTopUp(const Received& request) {
     const std::optional<long> coins = topUpCoins(request.parameters["b"]);
     if (!coins) {
         return refusedAmount();
     }
-    const std::string user = text(request.parameters["c"]);
-    m_payments.credit(user, *coins);
     std::lock_guard lock(m_mutex);
+    const std::string order = "ptb" + std::to_string(++m_orders);
+    m_webTopUps[order] = {text(request.parameters["c"]), *coins};
+    const std::string notify = m_server.origin() + "/h5pay/confirm?order=" + order;
     return valueReply(Value::dictionary(
         {{"z", 1},
-         {"c", "out_trade_no=ptb" + std::to_string(++m_orders) + "&total_amount=" + text(request.parameters["b"]) +
-                   "&subject=coins&sign=demo"}}));
+         {"c", "out_trade_no=" + order + "&total_amount=" + text(request.parameters["b"]) +
+                   "&subject=coins&notify_url=" + oskit::percentEscaped(notify, "-._~") + "&sign=demo"}}));
 }
 
 // "c": the user, "b": the amount. The reply's "c" is the order's payment page.

@@ -28,7 +28,7 @@ private:
     test::FakePlatformServer& m_server;
     DemoPayments& m_payments;
     std::mutex m_mutex;
-    // Web top-ups not credited yet: order -> (user, coins).
+    // Top-ups not credited yet (web page or provider app): order -> (user, coins).
     std::map<std::string, std::pair<std::string, long>> m_webTopUps;
     long m_orders = 0;
 };

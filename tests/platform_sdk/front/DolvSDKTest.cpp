@@ -96,6 +96,36 @@ TEST_F(DolvSDKTest, AnUpdateURLShowsTheUpdateNoticeAndEveryLoginFailsAndShowsItA
     EXPECT_TRUE(std::filesystem::is_directory(cache->diskPath()));
 }
 
+// The platform's answer on updates can come after the login window opened (it races the game
+// server's start reply): the notice shows over that window and its login still fails.
+TEST_F(DolvSDKTest, AnUpdateAnnouncedWhileTheLoginWindowIsOpenShowsOverItAndFailsItsLogin) {
+    login();
+    ASSERT_EQ(windowsOpened, 1);
+    // The login window: its own window over the game's, which stays the key window.
+    auto loginWindow = std::make_shared<oskit::ui::Window>(oskit::ui::Size{375, 667}, loop);
+    loginWindow->setBackgroundColor(oskit::ui::Color(0, 0, 0, 0.5));
+    loginWindow->setHidden(false);
+    start(Value::dictionary({{"code", 1}, {"data", Value::dictionary({{"url", "https://dl.example.com/app"}})}}));
+    ASSERT_TRUE(DVSdkInitUtil::sharedInstance().requiresUpdate());
+    std::size_t overLogin = 0;
+    for (const auto& view : loginWindow->subviews()) {
+        overLogin += dynamic_cast<DVUpdateView*>(view.get()) != nullptr;
+    }
+    EXPECT_EQ(overLogin, 1u) << "the notice is not hidden under the login window";
+    oskit::ui::TestDriver over(*loginWindow);
+    over.settle();
+    ASSERT_TRUE(over.writePng(artifact("sdk-forced-update-over-login.png"), 2.0));
+
+    // A login made in the window: refused, and the notice stays on the game once the window,
+    // which closes after a login, is gone.
+    windowSuccess("1765610000", "alice", "sign-1", "2");
+    EXPECT_TRUE(logins.empty());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], (std::pair<std::int64_t, std::string>{-10, "SDK需要更新"}));
+    loginWindow->setHidden(true);
+    EXPECT_EQ(updateViewsOnScreen(), 1u);
+}
+
 TEST_F(DolvSDKTest, WithoutAnUpdateLoginsOpenTheWindowAndPassItsAnswersOn) {
     struct Case {
         const char* name;

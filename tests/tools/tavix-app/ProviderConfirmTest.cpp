@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include "oskit/app/AppPaths.h"
 #include "oskit/app/UrlOpener.h"
 #include "oskit/dispatch/Clock.h"
+#include "oskit/foundation/PercentEscape.h"
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/TestDriver.h"
 #include "oskit/ui/ViewController.h"
@@ -18,6 +21,7 @@
 #include "platform_sdk/core/ShareVale.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/TestArtifacts.h"
+#include "tests/support/TestHttpServer.h"
 
 using tavix::app::ProviderConfirm;
 
@@ -40,6 +44,24 @@ TEST(ProviderConfirmQuestion, TheAmountIsTheOrdersOwnDecimalText) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ProviderConfirm::question(c.order), c.question) << c.order;
+    }
+}
+
+TEST(ProviderConfirmQuestion, OnlyAMerchantOnThisMachineIsTold) {
+    struct Case {
+        const char* order;
+        std::optional<std::string> notify;
+    } cases[] = {
+        {"total_amount=6&notify_url=http%3A%2F%2F127.0.0.1%3A8080%2Fh5pay%2Fconfirm%3Forder%3Dptb1",
+         "http://127.0.0.1:8080/h5pay/confirm?order=ptb1"},
+        {"notify_url=https%3A%2F%2Fpay.example.com%2Fnotify", std::nullopt},
+        {"notify_url=http%3A%2F%2F127.0.0.1.example.com%2Fx", std::nullopt},
+        {"notify_url=http%3A%2F%2F127.0.0.1%3A80%2Fa%0D%0Ab", std::nullopt},
+        {"total_amount=6", std::nullopt},
+        {"xnotify_url=http%3A%2F%2F127.0.0.1%3A8080%2F", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProviderConfirm::notifyUrlOf(c.order), c.notify) << c.order;
     }
 }
 
@@ -76,9 +98,9 @@ protected:
     };
 
     // Hands an order of `amount` to the provider's app, as the payment centre does.
-    void pay(const std::string& amount) {
+    void pay(const std::string& amount, const std::string& extra = "") {
         AlipayInfo info;
-        info.signStr = oskit::Value("app_id=1001&total_amount=" + amount + "&out_trade_no=T1&sign=abc");
+        info.signStr = oskit::Value("app_id=1001&total_amount=" + amount + "&out_trade_no=T1" + extra + "&sign=abc");
         DVPayPlug& plug = DVPayPlug::sharedInstance();
         plug.setAlipayInfo(info);
         plug.setPayWay(0);
@@ -130,6 +152,34 @@ TEST_F(ProviderConfirmTest, PayAndCancelAnswerTheOrderThroughTheProvidersUrl) {
         EXPECT_FALSE(driver->findText("Pay ¥6.00 to the provider?")) << "the window has gone";
         EXPECT_EQ(window->rootViewController()->presentedViewController(), nullptr);
     }
+}
+
+// An order that names where the merchant hears of it (a top-up of platform coins): Pay tells the
+// merchant's server before the answer goes back to the app, so the balance it then asks for has the
+// coins; Cancel tells it nothing.
+TEST_F(ProviderConfirmTest, PayTellsTheMerchantFirstAndCancelDoesNot) {
+    tavix::test::TestHttpServer merchant;
+    std::atomic<int> told{0};
+    merchant.server().Post("/h5pay/confirm", [&](const httplib::Request& request, httplib::Response& response) {
+        told += request.get_param_value("order") == "ptb7" ? 1 : 100;
+        response.set_content("ok", "text/plain");
+    });
+    ASSERT_TRUE(merchant.start());
+    const std::string notify =
+        "&notify_url=" + oskit::percentEscaped(merchant.url("/h5pay/confirm?order=ptb7"), "-._~");
+    for (const char* button : {ProviderConfirm::kCancel, ProviderConfirm::kPay}) {
+        results.clear();
+        pay("15.0", notify);
+        ASSERT_TRUE(driver->tapText(button)) << button;
+        driver->advance(1);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (results.empty() && std::chrono::steady_clock::now() < end) {
+            loop.runOnce(0.01);
+        }
+        ASSERT_EQ(results.size(), 1u) << button;
+        EXPECT_EQ(told.load(), button == ProviderConfirm::kPay ? 1 : 0) << button;
+    }
+    EXPECT_EQ(results[0].status, "充值成功");
 }
 
 TEST_F(ProviderConfirmTest, WithoutAWindowToAskInTheOrderStillEndsWithOneFailure) {

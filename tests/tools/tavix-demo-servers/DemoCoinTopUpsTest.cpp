@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "oskit/foundation/PercentEscape.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVPayAPI.h"
 #include "platform_sdk/core/DVRequest.h"
@@ -70,6 +71,17 @@ TEST_F(DemoCoinTopUpsTest, TopUpsCreditCoinsOnceAndOddAmountsAreRefused) {
         [&](const Value& message) { outcome = "refused " + message.description(); });
     ASSERT_TRUE(runUntil([&] { return !outcome.empty(); }));
     EXPECT_NE(outcome.find("total_amount=10"), std::string::npos);
+    // A provider-app top-up counts once the provider told the merchant (its notify_url), not
+    // when it is ordered: a cancelled one gives no coins.
+    EXPECT_EQ(balance(), Value(155));
+    const std::size_t notifyAt = outcome.find("notify_url=");
+    ASSERT_NE(notifyAt, std::string::npos);
+    const std::string escaped = outcome.substr(notifyAt + 11, outcome.find('&', notifyAt) - notifyAt - 11);
+    const std::optional<std::string> notify = oskit::percentDecoded(escaped);
+    ASSERT_TRUE(notify);
+    ASSERT_EQ(notify->rfind(server.origin() + "/h5pay/confirm?order=", 0), 0u) << *notify;
+    server.confirmWebPayment(notify->substr(notify->find("order=") + 6));
+    EXPECT_EQ(balance(), Value(255));
     EXPECT_EQ(balance(), Value(255));
 
     for (const char* amount : {"9.9", "1000.5", "12.25", "abc"}) {
