@@ -45,6 +45,7 @@ public:
 
     bool started() const { return m_child->started(); }
     bool alive() { return !m_child->exited(); }
+    pid_t pid() const { return m_child->pid(); }
     std::string log() const { return m_child->errText(); }
     // Its standard output, then its standard error.
     std::string output() const { return m_child->outText() + m_child->errText(); }
