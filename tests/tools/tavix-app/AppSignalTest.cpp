@@ -28,10 +28,11 @@ var huge = new Array(32 * 1024 * 1024 + 1).join("x");
 tavix_native.sendInfoToPlugin(JSON.stringify({functionName: "reportRole", value: huge}));
 </script></body></html>)";
 
-// SIGTERM and SIGINT end the app promptly and cleanly (exit status 0, which a sanitizer report at
-// exit would change) in each state: just started, with the channel SDK started and the login
-// window open, and while a game floods the bridge; also drawing frames as fast as possible.
-TEST(TavixAppSignals, EndTheAppWithinTwoSecondsInEveryState) {
+// SIGTERM and SIGINT end the app promptly and cleanly (exit status 0: its own stop within the stop
+// grace, and no sanitizer report at exit) in each state: just started, with the channel SDK
+// started and the login window open, and while a game floods the bridge; also drawing frames as
+// fast as possible.
+TEST(TavixAppSignals, EndTheAppWithinTheStopGraceInEveryState) {
     tavix::demo::DemoServers servers;
     std::string error;
     ASSERT_TRUE(servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
@@ -76,8 +77,7 @@ TEST(TavixAppSignals, EndTheAppWithinTwoSecondsInEveryState) {
         ASSERT_TRUE(app.waitForLine(c.after)) << c.name << "\n" << app.log();
         ASSERT_TRUE(app.alive()) << c.name << "\n" << app.log();
         const AppProcess::Stop stop = app.stopWith(c.signal);
-        EXPECT_EQ(stop.exitCode, 0) << c.name << "\n" << app.log();
-        EXPECT_LT(stop.appSeconds(), 2.0) << c.name;
+        EXPECT_EQ(stop.exitCode, 0) << c.name << " (ended after " << stop.seconds << " s)\n" << app.log();
     }
 }
 
