@@ -232,14 +232,16 @@ bool TavixApp::writeScreenshot(const oskit::gl::Image& image) {
 }
 
 int TavixApp::run() {
-    const int status = player::runWithStopSignals([this] { return runWithSignals(); });
+    const int status = runUntilQuit();
+    // A run that ended early (handed its URL over, failed to start) begins its teardown here.
+    player::teardownBegins();
     if (player::stopRequested()) {
         std::fprintf(stderr, "tavix-app: stopped by signal\n");
     }
     return status;
 }
 
-int TavixApp::runWithSignals() {
+int TavixApp::runUntilQuit() {
     applySettings();
     if (const std::optional<int> handedOver = claimInstance()) {
         return *handedOver;
@@ -288,12 +290,13 @@ int TavixApp::runWithSignals() {
     if (!m_options.window.screenshot.empty() && !m_screenshotWritten && !m_screenshotFailed) {
         writeScreenshot(app.captureFrame());
     }
-    shutDown();
     if (m_screenshotWritten) {
         std::printf("tavix-app: %llu frames, screenshot %s\n",
                     static_cast<unsigned long long>(app.presentedFrameCount()),
                     m_options.window.screenshot.c_str());
     }
+    player::teardownBegins();
+    shutDown();
     return m_screenshotFailed ? 1 : 0;
 }
 

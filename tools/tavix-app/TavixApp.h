@@ -21,12 +21,12 @@ public:
     explicit TavixApp(AppOptions options);
     ~TavixApp();
 
-    // Runs until the last frame (--frames), the window is closed or SIGINT/SIGTERM. Returns the
-    // process exit status.
+    // Runs until the last frame (--frames), the window is closed or SIGINT/SIGTERM (caught with
+    // player::catchStopSignals), and begins the teardown. Returns the process exit status.
     int run();
 
 private:
-    int runWithSignals();
+    int runUntilQuit();
     bool openApplication();
     // The exit status when this start only hands its URL to the running instance.
     std::optional<int> claimInstance();

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "oskit/app/ProcessEnd.h"
 #include "oskit/foundation/Keychain.h"
 #include "tools/tavix-app/AppOptions.h"
 #include "tools/tavix-app/TavixApp.h"
+#include "tools/tavix-player/ApplicationLauncher.h"
 
 int main(int argc, char** argv) {
     using namespace tavix::app;
@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     }
     // Passwords and tokens go to the desktop's Secret Service where one runs.
     oskit::Keychain::useSecretServiceIfRunning();
+    tavix::player::catchStopSignals();
     int status = 0;
     {
         TavixApp app(std::move(options));
@@ -30,5 +31,5 @@ int main(int argc, char** argv) {
     }
     // Everything the app keeps is written and closed by now (the runtime with its storage, the
     // SDKs, the window).
-    oskit::endProcess(status);
+    tavix::player::endProgram(status);
 }

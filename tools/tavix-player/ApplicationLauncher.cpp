@@ -3,66 +3,89 @@
 #include <semaphore.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include "oskit/app/ProcessEnd.h"
 
 namespace tavix::player {
 
 namespace {
 
-std::atomic<bool> g_stopSignal{false};
+std::atomic<int> g_stopSignals{0};
 std::atomic<int> g_signalNumber{0};
-// Counts stop signals for the watchdog; sem_post is safe in a signal handler.
-sem_t g_signalSemaphore;
-// Set once the program's body has returned: its orderly stop is done, and what exit handlers do
-// after it is not the watchdog's to cut short.
-std::atomic<bool> g_bodyReturned{false};
+std::atomic<bool> g_teardown{false};
+// Whether the watch stands down: the process's end is the sanitizer's leak check now.
+std::atomic<bool> g_watchDone{false};
+// Wakes the watch for each stop signal and for the teardown; sem_post is safe in a signal handler.
+sem_t g_wake;
 
 extern "C" void onStopSignal(int number) {
     g_signalNumber.store(number);
-    g_stopSignal.store(true);
-    sem_post(&g_signalSemaphore);
+    g_stopSignals.fetch_add(1);
+    sem_post(&g_wake);
 }
 
-// The orderly stop runs on the main loop, which a busy script can hold up: a program whose body has
-// not returned this long after the signal (or at a second signal) ends at once. Writing the
-// screenshot and ending software GL take over a second on a loaded machine, hence three.
-constexpr auto kStopGrace = std::chrono::milliseconds(3000);
+[[noreturn]] void endNow(const char* message, int status) {
+    [[maybe_unused]] const ssize_t written = ::write(2, message, std::strlen(message));
+    ::_exit(status);
+}
 
-void watchStopSignals() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        sem_init(&g_signalSemaphore, 0, 0);
-        std::thread([] {
-            for (;;) {
-                while (sem_wait(&g_signalSemaphore) != 0) {
-                }
-                const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
-                timespec until{};
-                clock_gettime(CLOCK_REALTIME, &until);
-                until.tv_sec += kStopGrace.count() / 1000;
-                until.tv_nsec += (kStopGrace.count() % 1000) * 1000000;
-                if (until.tv_nsec >= 1000000000) {
-                    until.tv_sec += 1;
-                    until.tv_nsec -= 1000000000;
-                }
-                // A second signal does not wait for the rest of the grace.
-                while (sem_timedwait(&g_signalSemaphore, &until) != 0 && std::chrono::steady_clock::now() < deadline) {
-                }
-                if (g_bodyReturned.load()) {
-                    continue;
-                }
-                static const char message[] = "stopping took too long after the signal; exiting now\n";
-                [[maybe_unused]] const ssize_t written = ::write(2, message, sizeof message - 1);
-                ::_exit(128 + g_signalNumber.load());
+// The first stop signal gives the program kStopGrace, the teardown kTeardownLimit, whichever ends
+// first; a second signal ends it at once.
+void watch() {
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> deadline;
+    bool signalled = false;
+    bool tearingDown = false;
+    for (;;) {
+        int woken = 0;
+        if (deadline) {
+            // The steady clock is CLOCK_MONOTONIC.
+            const auto at = deadline->time_since_epoch();
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(at);
+            timespec until{};
+            until.tv_sec = static_cast<time_t>(seconds.count());
+            until.tv_nsec =
+                static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(at - seconds).count());
+            woken = sem_clockwait(&g_wake, CLOCK_MONOTONIC, &until);
+        } else {
+            woken = sem_wait(&g_wake);
+        }
+        if (woken != 0 && errno == EINTR) {
+            continue;
+        }
+        if (g_watchDone.load()) {
+            return;
+        }
+        const int signals = g_stopSignals.load();
+        if (signals >= 2) {
+            endNow("a second stop signal; exiting now\n", 128 + g_signalNumber.load());
+        }
+        if (deadline && Clock::now() >= *deadline) {
+            if (signalled) {
+                endNow("stopping took too long after the signal; exiting now\n", 128 + g_signalNumber.load());
             }
-        }).detach();
-    });
+            endNow("the teardown took too long; exiting now\n", 1);
+        }
+        if (signals == 1 && !signalled) {
+            signalled = true;
+            deadline = std::min(deadline.value_or(Clock::time_point::max()), Clock::now() + kStopGrace);
+        }
+        if (g_teardown.load() && !tearingDown) {
+            tearingDown = true;
+            deadline = std::min(deadline.value_or(Clock::time_point::max()), Clock::now() + kTeardownLimit);
+        }
+    }
 }
 
 // How often the loop looks at the stop flag.
@@ -90,28 +113,44 @@ std::unique_ptr<oskit::Application> openApplication(const oskit::ApplicationOpti
     }
 }
 
-int runWithStopSignals(const std::function<int()>& body) {
+void catchStopSignals() {
     // SDL turns SIGINT into a quit event too; this covers headless runs. A script that never
-    // returns is ended by the engine's time limit, after which the loop sees the signal.
-    g_stopSignal.store(false);
-    g_bodyReturned.store(false);
-    watchStopSignals();
-    auto previousInt = std::signal(SIGINT, onStopSignal);
-    auto previousTerm = std::signal(SIGTERM, onStopSignal);
-    const int code = body();
-    g_bodyReturned.store(true);
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
-    return code;
+    // returns is ended by the engine's time limit, after which the loop sees the signal. The
+    // handlers stay until the process ends: the teardown is the grace's too.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sem_init(&g_wake, 0, 0);
+        std::thread(watch).detach();
+        std::signal(SIGINT, onStopSignal);
+        std::signal(SIGTERM, onStopSignal);
+    });
 }
 
 bool stopRequested() {
-    return g_stopSignal.load();
+    return g_stopSignals.load() > 0;
+}
+
+void teardownBegins() {
+    // The watch may end the process without a flush from here on.
+    std::fflush(stdout);
+    g_teardown.store(true);
+    sem_post(&g_wake);
+}
+
+void endProgram(int status) {
+    // Within the watch: the flush may wait on a pipe nobody reads.
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // What is left is the leak check, the sanitizer's own work (seconds on a loaded machine).
+    g_watchDone.store(true);
+    sem_post(&g_wake);
+#endif
+    oskit::endProcess(status);
 }
 
 oskit::RunLoop::TimerId quitOnStopSignal(oskit::Application& app) {
     return app.runLoop().addTimer(kSignalPollSeconds, [&app] {
-        if (g_stopSignal.load()) {
+        if (stopRequested()) {
             app.requestQuit();
         }
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <chrono>
 #include <memory>
 
 #include "oskit/app/Application.h"
@@ -13,12 +13,28 @@ namespace tavix::player {
 // with the reason on standard error under `program`'s name, when neither opens.
 std::unique_ptr<oskit::Application> openApplication(const oskit::ApplicationOptions& options, const char* program);
 
-// Runs `body` with SIGINT and SIGTERM caught (from the first moment: a game's start may already run
-// its scripts), then restores the handlers. Returns `body`'s result. A body that has not returned
-// 1.6 s after a stop signal (or at a second one) ends the process at once, with 128 + the signal.
-int runWithStopSignals(const std::function<int()>& body);
-// Whether SIGINT or SIGTERM came during runWithStopSignals.
+// The orderly stop runs on the main loop, which a busy script can hold up, and the teardown waits
+// for threads that may hang: a program not ended this long after a stop signal ends at once.
+// Writing the screenshot and ending software GL take over a second on a loaded machine, hence three.
+inline constexpr std::chrono::milliseconds kStopGrace{3000};
+// A teardown after a run that ended by itself (the last frame, the window closed) that takes this
+// long is stuck, not slow.
+inline constexpr std::chrono::milliseconds kTeardownLimit{10000};
+
+// Catches SIGINT and SIGTERM from now until the process ends: a game's start may already run its
+// scripts, and the teardown after the run (the runtime, GL, audio, network) may hang as well as the
+// run. A stop signal gives what is left of the program, its teardown and its end included,
+// kStopGrace; past that, or at a second signal, the process ends at once with 128 + the signal.
+// Call it once, before the program's parts are made.
+void catchStopSignals();
+// Whether SIGINT or SIGTERM came.
 bool stopRequested();
+// The run is over and the teardown begins: what the run printed goes out now, and the rest of the
+// program has kTeardownLimit (or what is left of a stop signal's grace) before the process ends
+// at once with status 1.
+void teardownBegins();
+// Ends the process with `status` (oskit::endProcess) once the program's parts are gone.
+[[noreturn]] void endProgram(int status);
 // A timer on the application's loop that quits it once a stop signal came; cancel it with the
 // loop's cancel.
 oskit::RunLoop::TimerId quitOnStopSignal(oskit::Application& app);

@@ -153,10 +153,6 @@ void Player::showAlert(const std::string& message) {
 }
 
 int Player::run() {
-    return runWithStopSignals([this] { return runWithSignals(); });
-}
-
-int Player::runWithSignals() {
     if (!openApplication()) {
         return 1;
     }

@@ -17,16 +17,14 @@ public:
     explicit Player(PlayerOptions options);
     ~Player();
 
-    // Runs until the last frame (--frames), the window is closed or SIGINT/SIGTERM. Returns the
-    // process exit status.
+    // Runs until the last frame (--frames), the window is closed or SIGINT/SIGTERM (caught with
+    // catchStopSignals). Returns the process exit status.
     int run();
 
     oskit::Application* application() const { return m_app.get(); }
     oskit::ui::WindowHost* viewLayer() const { return m_views.get(); }
 
 private:
-    // run() with the stop signals caught.
-    int runWithSignals();
     bool openApplication();
     bool drawFrame(const oskit::FrameTick& tick);
     bool writeScreenshot(const oskit::gl::Image& image);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "oskit/app/ProcessEnd.h"
+#include "tools/tavix-player/ApplicationLauncher.h"
 #include "tools/tavix-player/Player.h"
 #include "tools/tavix-player/PlayerOptions.h"
 
@@ -20,11 +20,13 @@ int main(int argc, char** argv) {
         std::printf("%s", playerUsage().c_str());
         return 0;
     }
+    catchStopSignals();
     int status = 0;
     {
         Player player(std::move(options));
         status = player.run();
+        teardownBegins();
     }
     // The screenshot is written and the runtime is closed with its storage, caches and log by now.
-    oskit::endProcess(status);
+    endProgram(status);
 }

@@ -162,7 +162,8 @@ TEST_F(XErrorTrapTest, PresentThreadNotesItsConnectionsErrorsAndLeavesTheProcess
     oskit::apptest::ScopedEnvironment software("LIBGL_ALWAYS_SOFTWARE", "1");
     Connection owner(xvfb.display());
     ASSERT_TRUE(owner.display);
-    const Window window = XCreateSimpleWindow(owner.display, DefaultRootWindow(owner.display), 0, 0, 32, 32, 0, 0, 0);
+    const Window window =
+        XCreateSimpleWindow(owner.display, DefaultRootWindow(owner.display), 0, 0, 32, 32, 0, 0, 0);
     XMapWindow(owner.display, window);
     XSync(owner.display, False);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,27 +43,45 @@ double number(const ScriptResult& result) {
 class WebInput : public Web {
 protected:
     double scrollY() { return number(run("window.scrollY")); }
-    // The page's scroll once it stopped moving (a glide ended).
+    // The page's scroll once it stopped moving (a glide ended): unchanged over 20 of the page's own
+    // frames, so that the engine paused by a busy machine is not taken for a page at rest.
     double settledScrollY() {
+        run("if (!window.framesShown) { window.framesShown = 1;"
+            "  (function count() { ++window.framesShown; requestAnimationFrame(count); })(); } 0");
         double last = -1;
+        double framesThen = 0;
         waitFor([&] {
-            runFor(0.3);
-            const double now = scrollY();
-            return std::exchange(last, now) == now;
+            runFor(0.05);
+            const std::string answer = run("window.scrollY + ' ' + window.framesShown").value;
+            const double y = std::atof(answer.c_str());
+            const double frames = std::atof(answer.c_str() + std::min(answer.find(' ') + 1, answer.size()));
+            if (y != last) {
+                last = y;
+                framesThen = frames;
+                return false;
+            }
+            return frames - framesThen >= 20;
         });
         return last;
     }
-    // A finger moved over real time, resting `rest` seconds before it lifts.
+    // A finger moved over real time, resting `rest` seconds before it lifts. Each touch carries the
+    // time it is meant for, as a touch screen stamps its events when they happen: the engine
+    // measures a flick by those times, which a busy machine running this thread late must not slow.
+    // Returns once the page has had the lift: every touch of the drag has reached it.
     void fingerDrag(Point from, Point to, int steps, double seconds, double rest) {
-        window->sendTouch(TouchPhase::Began, 1, from, loop.clock().now());
+        const double lifts = number(run("if (!window.lifts) { window.lifts = 0;"
+                                        "  addEventListener('touchend', () => ++window.lifts); } window.lifts"));
+        const double start = loop.clock().now();
+        window->sendTouch(TouchPhase::Began, 1, from, start);
         for (int i = 1; i <= steps; ++i) {
             runFor(seconds / steps);
             const double t = static_cast<double>(i) / steps;
             window->sendTouch(TouchPhase::Moved, 1, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t},
-                              loop.clock().now());
+                              start + seconds * t);
         }
         runFor(rest);
-        window->sendTouch(TouchPhase::Ended, 1, to, loop.clock().now());
+        window->sendTouch(TouchPhase::Ended, 1, to, start + seconds + rest);
+        EXPECT_TRUE(waitFor([&] { return number(run("window.lifts")) > lifts; })) << "the lift did not reach the page";
     }
     // Waits until the page's answer to `script` is `expected`.
     bool waitForValue(const std::string& script, const std::string& expected) {

@@ -45,6 +45,7 @@ public:
 
     bool started() const { return m_child->started(); }
     bool alive() { return !m_child->exited(); }
+    pid_t pid() const { return m_child->pid(); }
     std::string log() const { return m_child->errText(); }
     // Its standard output, then its standard error.
     std::string output() const { return m_child->outText() + m_child->errText(); }
@@ -68,19 +69,12 @@ public:
     }
 
     struct Stop {
-        int exitCode = -1;  // -1: ended by a signal, or not ended in time
-        // Until the process ended, and until it logged that it stopped (after its teardown).
-        double seconds = 0;
-        double stoppedSeconds = 0;
-        // How long the app took to stop. Under the sanitizers their own work at exit (the leak
-        // check, a second or more) is not the app's: the app's last line counts there.
-        double appSeconds() const {
-#if defined(__SANITIZE_ADDRESS__)
-            return stoppedSeconds;
-#else
-            return seconds;
-#endif
-        }
+        // -1: ended by a signal, or not ended in time. 0 after a stop signal means the app's own
+        // stop ended within the stop grace (past it, the app ends itself with 128 + the signal):
+        // how long that took on the wall clock depends on the machine's load, down to the kernel's
+        // end of the process (two seconds of it seen under load 60), which the app cannot promise.
+        int exitCode = -1;
+        double seconds = 0;  // until the process ended
     };
     // The exit status of an app that has ended (-1 when a signal ended it); ends one still running.
     int exitCode() { return m_child->finish().exitCode; }
@@ -91,18 +85,10 @@ public:
         const auto sent = std::chrono::steady_clock::now();
         const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(); };
         ::kill(m_child->pid(), signal);
-        bool stopped = false;
         while (!m_child->exited() && since() < 10) {
-            if (!stopped && log().find("tavix-app: stopped by signal") != std::string::npos) {
-                stopped = true;
-                stop.stoppedSeconds = since();
-            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         stop.seconds = since();
-        if (!stopped) {
-            stop.stoppedSeconds = stop.seconds;
-        }
         stop.exitCode = m_child->finish().exitCode;
         return stop;
     }

@@ -2,10 +2,15 @@
 
 #include <signal.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "tests/support/ScratchDirectory.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/media/MediaFixtures.h"
 #include "tests/tools/tavix-app/AppProcess.h"
+#include "tests/tools/tavix-player/StuckSoundOutput.h"
 #include "tools/tavix-demo-servers/DemoServers.h"
 
 namespace {
@@ -23,10 +28,11 @@ var huge = new Array(32 * 1024 * 1024 + 1).join("x");
 tavix_native.sendInfoToPlugin(JSON.stringify({functionName: "reportRole", value: huge}));
 </script></body></html>)";
 
-// SIGTERM and SIGINT end the app promptly and cleanly (exit status 0, which a sanitizer report at
-// exit would change) in each state: just started, with the channel SDK started and the login
-// window open, and while a game floods the bridge; also drawing frames as fast as possible.
-TEST(TavixAppSignals, EndTheAppWithinTwoSecondsInEveryState) {
+// SIGTERM and SIGINT end the app promptly and cleanly (exit status 0: its own stop within the stop
+// grace, and no sanitizer report at exit) in each state: just started, with the channel SDK
+// started and the login window open, and while a game floods the bridge; also drawing frames as
+// fast as possible.
+TEST(TavixAppSignals, EndTheAppWithinTheStopGraceInEveryState) {
     tavix::demo::DemoServers servers;
     std::string error;
     ASSERT_TRUE(servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
@@ -71,9 +77,44 @@ TEST(TavixAppSignals, EndTheAppWithinTwoSecondsInEveryState) {
         ASSERT_TRUE(app.waitForLine(c.after)) << c.name << "\n" << app.log();
         ASSERT_TRUE(app.alive()) << c.name << "\n" << app.log();
         const AppProcess::Stop stop = app.stopWith(c.signal);
-        EXPECT_EQ(stop.exitCode, 0) << c.name << "\n" << app.log();
-        EXPECT_LT(stop.appSeconds(), 2.0) << c.name;
+        EXPECT_EQ(stop.exitCode, 0) << c.name << " (ended after " << stop.seconds << " s)\n" << app.log();
     }
+}
+
+// A teardown that hangs (closing the sound output waits for its stuck mixer) still ends the app
+// within the stop grace after SIGTERM.
+TEST(TavixAppSignals, ATeardownThatHangsStillEndsTheApp) {
+    tavix::demo::DemoServers servers;
+    std::string error;
+    ASSERT_TRUE(servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
+    testsupport::ScratchDirectory directory{"tavix-app-stuck-sound"};
+    const std::string wavPath = directory / "beep.wav";
+    ASSERT_TRUE(testsupport::writeSineWav(wavPath, 8000, 1, 8000, 440));
+    std::ifstream in(wavPath, std::ios::binary);
+    const std::string wav{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    tavix::test::TestHttpServer site;
+    site.server().Get("/qyios.html", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<!DOCTYPE html><html><body><script>"
+                             "var beep = new Audio('beep.wav'); beep.loop = true; beep.play();"
+                             "</script></body></html>",
+                             "text/html");
+    });
+    site.server().Get("/beep.wav", [&wav](const httplib::Request&, httplib::Response& response) {
+        response.set_content(wav, "audio/wav");
+    });
+    ASSERT_TRUE(site.start());
+    testsupport::StuckSoundOutput sound(directory.path());
+    ASSERT_TRUE(sound.ready());
+    const tavix::demo::DemoOrigins origins = servers.origins();
+    AppProcess app({"--allow-http", "--start-page", site.url("/qyios.html"), "--operator-server",
+                    origins.operatorServer, "--platform-server", origins.platformServer, "--channel-server",
+                    origins.channelServer},
+                   AppProcess::Window::Headless, sound.environment(), {});
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(app.waitFor([&] { return testsupport::threadWaitsIn(app.pid(), "pipe_write"); })) << app.log();
+    const AppProcess::Stop stop = app.stopWith(SIGTERM);
+    EXPECT_EQ(stop.exitCode, 128 + SIGTERM) << app.log();
+    EXPECT_NE(app.log().find("stopping took too long after the signal; exiting now"), std::string::npos) << app.log();
 }
 
 }  // namespace

@@ -17,32 +17,7 @@ namespace {
 using apptest::AppProcess;
 using testsupport::askToClose;
 using testsupport::destroyWindow;
-
-// The window titled `title` at or below `window`, else 0.
-::Window findWindow(Display* display, ::Window window, const std::string& title) {
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) && name) {
-        const bool found = title == name;
-        XFree(name);
-        if (found) {
-            return window;
-        }
-    }
-    ::Window root = 0;
-    ::Window parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    ::Window found = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            found = findWindow(display, children[i], title);
-        }
-        if (children) {
-            XFree(children);
-        }
-    }
-    return found;
-}
+using testsupport::findWindow;
 
 // Closing the app's window (on a virtual X display) ends it with status 0, with the channel SDK
 // started and the login window open, and with the unreachable-server alert up; so does another X

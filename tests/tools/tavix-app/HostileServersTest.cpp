@@ -52,8 +52,8 @@ class HostileServers : public ::testing::TestWithParam<HostileCase> {};
 // operator's server answering the first request ("/v1/game/init") with any fault: the player sees
 // that the server cannot be reached (an alert with a retry) and the app asks again by itself. The
 // platform's server answering with any fault: the app goes on to the login window, where logging in
-// reports the failure. Either way the app stays up and ends on SIGTERM within 2 s. Slow replies
-// end by the app's total request time-out, set short here.
+// reports the failure. Either way the app stays up and ends on SIGTERM within the stop grace. Slow
+// replies end by the app's total request time-out, set short here.
 TEST_P(HostileServers, ThePlayerSeesTheStateAndTheAppStaysUpAndEndsOnSigterm) {
     const HostileCase& c = GetParam();
     tavix::demo::DemoServers servers;
@@ -84,8 +84,7 @@ TEST_P(HostileServers, ThePlayerSeesTheStateAndTheAppStaysUpAndEndsOnSigterm) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(app.alive()) << app.log();
     const AppProcess::Stop stop = app.stopWith(SIGTERM);
-    EXPECT_EQ(stop.exitCode, 0) << app.log();
-    EXPECT_LT(stop.appSeconds(), 2.0);
+    EXPECT_EQ(stop.exitCode, 0) << "ended after " << stop.seconds << " s\n" << app.log();
 
     // The screenshot at the end: the alert's light box, or the login window's card, in the middle of
     // the dimmed game.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -26,7 +27,13 @@
 #include "tests/support/TestArtifacts.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/media/MediaFixtures.h"
+#include "tests/tools/tavix-player/StuckSoundOutput.h"
 #include "tools/tavix-player/PlayerOptions.h"
+
+// Last: Xlib's macros (None, Status, Bool) would otherwise reach the headers above.
+#include <X11/Xlib.h>
+
+#include "tests/tools/tavix-app/XWindowClose.h"
 
 using oskit::apptest::TemporaryDirectory;
 
@@ -48,12 +55,13 @@ std::string readAll(const std::string& path) {
 // Runs the built player with `arguments`; `environment` sets (value) or removes (nullopt) variables.
 // With `termAfter` the player gets SIGTERM that long after its start, with `termAtLine` once its
 // standard error holds that text (and `mapsAtLine`, when given, receives the player's memory map
-// then). A player still running after two minutes is killed (exit code -1): a hang fails the test
-// instead of the suite.
+// then). `whileRunning` is called with the player's process id at each look (every 10 ms). A player
+// still running after two minutes is killed (exit code -1): a hang fails the test instead of the suite.
 ProcessResult runPlayer(const std::vector<std::string>& arguments, const std::string& directory,
                         const std::map<std::string, std::optional<std::string>>& environment = {},
                         std::optional<std::chrono::milliseconds> termAfter = std::nullopt,
-                        const std::string& termAtLine = {}, std::string* mapsAtLine = nullptr) {
+                        const std::string& termAtLine = {}, std::string* mapsAtLine = nullptr,
+                        const std::function<void(pid_t)>& whileRunning = {}) {
     const std::string outPath = directory + "/stdout.txt";
     const std::string errPath = directory + "/stderr.txt";
     const pid_t pid = ::fork();
@@ -93,6 +101,9 @@ ProcessResult runPlayer(const std::vector<std::string>& arguments, const std::st
             }
             ::kill(pid, SIGTERM);
             termSent = true;
+        }
+        if (whileRunning) {
+            whileRunning(pid);
         }
         if (ran > std::chrono::minutes(2)) {
             ::kill(pid, SIGKILL);
@@ -748,4 +759,82 @@ TEST(TavixPlayer, SigtermEndsEveryStateAndKeepsTheScreenshotAndStorage) {
         }
     }
     ::close(silent);
+}
+
+// A teardown that hangs (closing the sound output waits for its stuck mixer) still ends the
+// player: after SIGTERM within the stop grace, at once at a second SIGTERM, and within the teardown
+// limit once the window is closed; the summary it printed, the screenshot and the storage a later
+// run reads are kept.
+TEST(TavixPlayer, ATeardownThatHangsStillEndsTheProcess) {
+    oskit::apptest::Xvfb xvfb;
+    const struct {
+        const char* name;
+        int signals;  // 0: the window is closed instead
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"SIGTERM", 1, 128 + SIGTERM, "stopping took too long after the signal; exiting now"},
+        {"SIGTERM twice", 2, 128 + SIGTERM, "a second stop signal; exiting now"},
+        {"window closed", 0, 1, "the teardown took too long; exiting now"},
+    };
+    for (const auto& c : cases) {
+        const bool windowed = c.signals == 0;
+        if (windowed && xvfb.display().empty()) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        testsupport::StuckSoundOutput sound(directory.path());
+        ASSERT_TRUE(sound.ready());
+        auto environment = windowed ? windowedEnvironment(xvfb) : kSoftware;
+        environment["HOME"] = directory.path();
+        environment["XDG_DATA_HOME"] = directory.path() + "/data";
+        for (const auto& [name, value] : sound.environment()) {
+            environment[name] = value;
+        }
+        const std::string game = directory.path() + "/game";
+        std::filesystem::create_directories(game);
+        std::ofstream(game + "/game.js") << "localStorage.setItem('kept', 'yes');"
+                                            "var beep = new Audio('beep.wav'); beep.loop = true; beep.play();"
+                                            "function frame() { requestAnimationFrame(frame); }"
+                                            "requestAnimationFrame(frame);";
+        ASSERT_TRUE(testsupport::writeSineWav(game + "/beep.wav", 8000, 1, 8000, 440));
+        const std::string png = directory.path() + "/shot.png";
+        std::vector<std::string> arguments = {"--size", "40x60", "--screenshot", png, game};
+        if (!windowed) {
+            arguments.insert(arguments.begin(), "--headless");
+        }
+        std::unique_ptr<Display, int (*)(Display*)> x(windowed ? XOpenDisplay(xvfb.display().c_str()) : nullptr,
+                                                      [](Display* d) { return d ? XCloseDisplay(d) : 0; });
+        int sent = 0;
+        // Once the mixer is stuck: the stop asked for, as each case does.
+        const ProcessResult result =
+            runPlayer(arguments, directory.path(), environment, std::nullopt, {}, nullptr, [&](pid_t pid) {
+                if (sent == 0 && !testsupport::threadWaitsIn(pid, "pipe_write")) {
+                    return;
+                }
+                // A second signal once the run is over and its summary printed: in the teardown.
+                const bool summaryPrinted =
+                    readAll(directory.path() + "/stdout.txt").find("screenshot") != std::string::npos;
+                if (windowed && sent == 0) {
+                    if (const ::Window window =
+                            testsupport::findWindow(x.get(), DefaultRootWindow(x.get()), "Tavix Player")) {
+                        testsupport::askToClose(x.get(), window);
+                        sent = 1;
+                    }
+                } else if (!windowed && (sent == 0 || (sent < c.signals && summaryPrinted))) {
+                    ::kill(pid, SIGTERM);
+                    ++sent;
+                }
+            });
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_NE(result.out.find("screenshot " + png), std::string::npos) << "the summary is printed";
+        EXPECT_GT(oskit::readPng(png).width, 0) << "the screenshot is written";
+        std::ofstream(game + "/game.js") << "console.log('kept: ' + localStorage.getItem('kept'));";
+        environment["ALSOFT_CONF"] = std::nullopt;
+        environment["ALSOFT_DRIVERS"] = "null";
+        const ProcessResult again = runPlayer({"--headless", "--frames", "2", game}, directory.path(), environment);
+        EXPECT_NE(again.err.find("kept: yes"), std::string::npos) << again.err;
+    }
 }
