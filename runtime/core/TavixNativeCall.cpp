@@ -17,6 +17,22 @@ std::string TavixNativeCall::text(size_t index) const {
     return jsValueToStdString(arg(index));
 }
 
+std::optional<std::string> TavixNativeCall::textOfAtMost(size_t index, size_t maxUnits) const {
+    if (index >= m_argc) {
+        return text(index);
+    }
+    JSValueRef exception = nullptr;
+    JsString string = JsString::adopt(JSValueToStringCopy(m_context, m_argv[index], &exception));
+    if (exception || !string) {
+        reportExceptionIfAny(m_context, exception);
+        return std::string();
+    }
+    if (JSStringGetLength(string.get()) > maxUnits) {
+        return std::nullopt;
+    }
+    return jsStringToStdString(string.get());
+}
+
 std::u16string TavixNativeCall::text16(size_t index) const {
     if (index >= m_argc) {
         return u"undefined";

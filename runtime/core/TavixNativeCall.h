@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ public:
     JSValueRef raw(size_t index) const { return index < m_argc ? m_argv[index] : nullptr; }
 
     std::string text(size_t index) const;
+    // The text, or none when it has more than maxUnits UTF-16 units: a game's huge string is refused by
+    // its length before it is copied to UTF-8 (up to three bytes a unit).
+    std::optional<std::string> textOfAtMost(size_t index, size_t maxUnits) const;
     // The text as UTF-16, NUL characters included.
     std::u16string text16(size_t index) const;
     int32_t int32(size_t index) const;

@@ -1,4 +1,6 @@
 #include "runtime/core/CoreObject.h"
+#include "runtime/core/ExternalInterface.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/ScriptEngine.h"
 #include "runtime/core/ScriptKeys.h"
 #include "runtime/core/TavixNativeBindings.h"
@@ -108,7 +110,14 @@ JSValueRef log(const TavixNativeCall& call) {
 }
 
 JSValueRef sendInfoToPlugin(const TavixNativeCall& call) {
-    TavixNative::sendInfoToPlugin(call.text(0));
+    // UTF-8 has at least a byte per UTF-16 unit, so a longer string is over the message limit anyway.
+    std::optional<std::string> json = call.textOfAtMost(0, ExternalInterface::kMaxMessageBytes);
+    if (!json) {
+        logMessage(LogError, "ExternalInterface: a message of more than %zu bytes is refused.",
+                   ExternalInterface::kMaxMessageBytes);
+        return call.undefinedResult();
+    }
+    TavixNative::sendInfoToPlugin(*json);
     return call.undefinedResult();
 }
 

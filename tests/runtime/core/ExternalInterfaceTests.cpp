@@ -80,8 +80,11 @@ TEST_F(ExternalInterfaceTest, ScriptMessageReachesHostOnMainQueueAndHostAnswerRe
 // calls beyond the waiting bytes' bound, are refused with a log line.
 TEST_F(ExternalInterfaceTest, FloodsRunInBoundedTurnsAndOversizedMessagesAreRefused) {
     std::vector<int> received;
-    ExternalInterface::registerNative("reportRole", [&](const std::string& value) { received.push_back(std::stoi(value)); });
-    eval("for (var i = 0; i < 200; i++) tavix_native.sendInfoToPlugin(JSON.stringify({functionName: 'reportRole', value: String(i)}));");
+    ExternalInterface::registerNative(
+        "reportRole", [&](const std::string& value) { received.push_back(std::stoi(value)); });
+    eval(
+        "for (var i = 0; i < 200; i++) tavix_native.sendInfoToPlugin(JSON.stringify({functionName: "
+        "'reportRole', value: String(i)}));");
     oskit::RunLoop::main().runUntilIdle();
     EXPECT_EQ(received.size(), ExternalInterface::kCallsPerTurn) << "one turn";
     for (int turn = 0; turn < 100 && received.size() < 200; ++turn) {
@@ -97,7 +100,14 @@ TEST_F(ExternalInterfaceTest, FloodsRunInBoundedTurnsAndOversizedMessagesAreRefu
     const std::string over(ExternalInterface::kMaxMessageBytes, '1');
     const std::string message = "{\"functionName\":\"reportRole\",\"value\":\"" + over + "\"}";
     ExternalInterface::callFromJs(message);
-    EXPECT_TRUE(logged("ExternalInterface: a message of " + std::to_string(message.size()) + " bytes is refused"));
+    EXPECT_TRUE(
+        logged("ExternalInterface: a message of " + std::to_string(message.size()) + " bytes is refused"));
+    // From the script, a string longer than the limit is refused before it is copied.
+    eval(("tavix_native.sendInfoToPlugin('1'.repeat(" +
+          std::to_string(ExternalInterface::kMaxMessageBytes + 1) + "))")
+             .c_str());
+    EXPECT_TRUE(logged("ExternalInterface: a message of more than " +
+                       std::to_string(ExternalInterface::kMaxMessageBytes) + " bytes is refused."));
 
     const std::string large(1u << 20, '7');
     int calls = 0;
