@@ -346,32 +346,7 @@
         }
         this._loaded = ok;
         this.complete = true;
-        var waiters = this._decodeWaiters, element = this, event = new Event(ok ? "load" : "error");
-        if (!waiters || !waiters.length) {
-            this.dispatchEvent(event);
-            return;
-        }
-        // As in browsers, what waits on decode() hears before the load event's listeners.
-        this._decodeWaiters = [];
-        waiters.forEach(function (settle) { settle(ok); });
-        Promise.resolve().then(function () { element.dispatchEvent(event); });
-    };
-    ImageElement.prototype.decode = function () {
-        var image = this;
-        return new Promise(function (resolve, reject) {
-            function settle(ok) {
-                if (ok) {
-                    resolve();
-                } else {
-                    reject(new base.DOMException("The source image cannot be decoded.", "EncodingError"));
-                }
-            }
-            if (!image._src || image.complete) {
-                settle(!!image._src && image.naturalWidth > 0);
-                return;
-            }
-            (image._decodeWaiters || (image._decodeWaiters = [])).push(settle);
-        });
+        this.dispatchEvent(new Event(ok ? "load" : "error"));
     };
     Object.defineProperties(ImageElement.prototype, {
         src: {

@@ -510,6 +510,9 @@
                     this._response = null;
                 }
                 this._text = "";
+            } else if (this.responseType === "document") {
+                // The text stays for the document made of it (responseText itself is closed then).
+                this._response = null;
             } else if (!isTextType(this)) {
                 this._response = this._text;
                 this._text = "";

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ std::string pageText(const PageResult& result, const std::string& prefix) {
         }
     }
     return text;
+}
+
+// Named by its file in test output.
+void PrintTo(const ComparedPage& page, std::ostream* out) {
+    *out << page.file;
 }
 
 class AdapterBrowserComparison : public ::testing::TestWithParam<ComparedPage> {};
@@ -85,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
                          ::testing::Values(ComparedPage{"index.html", "adapter"}, ComparedPage{"net.html", "net"},
                                            ComparedPage{"images.html", "images"}, ComparedPage{"timers.html", "timers"},
                                            ComparedPage{"events.html", "events"}, ComparedPage{"canvas.html", "canvas"},
-                                           ComparedPage{"text.html", "text"}),
+                                           ComparedPage{"text.html", "text"}, ComparedPage{"audio.html", "audio"}),
                          [](const ::testing::TestParamInfo<ComparedPage>& info) {
                              return std::string(info.param.prefix);
                          });

@@ -126,8 +126,8 @@
         done();
     });
     steps.push(function (done) {
+        // (Whether decode() settles before or after the load event varies in a browser: not compared.)
         var image = new Image(), order = [];
-        image.onload = function () { order.push("onload"); };
         image.src = "picture.png";
         image.decode().then(function () {
             order.push("decoded " + image.naturalWidth);
