@@ -3,16 +3,7 @@
 // another; logs "audio: ..." lines and "audio: done".
 (function () {
     "use strict";
-    function say(text) { console.log("audio: " + text); }
-    var steps = [];
-    function next() {
-        var step = steps.shift();
-        if (step) {
-            step(function () { setTimeout(next, 0); });
-        } else {
-            say("done");
-        }
-    }
+    var page = comparisonPage("audio"), say = page.say, steps = page.steps;
     // The load's events in order, each once (progress and suspend come as the network has it).
     function watch(audio, until, report) {
         var seen = [], finished = false;
@@ -76,5 +67,5 @@
         say("element " + audio.tagName + " " + (audio instanceof HTMLAudioElement) + " " + audio.preload);
         done();
     });
-    next();
+    page.run();
 })();

@@ -6,16 +6,7 @@
 // fonts installed, so only their relations are logged. Logs "canvas: ..." lines and "canvas: done".
 (function () {
     "use strict";
-    function say(text) { console.log("canvas: " + text); }
-    function attempt(name, run) {
-        var result;
-        try {
-            result = run();
-        } catch (error) {
-            result = "threw " + error.name;
-        }
-        say(name + " " + result);
-    }
+    var page = comparisonPage("canvas"), say = page.say, attempt = page.attempt;
     var canvas = document.createElement("canvas");
     canvas.width = 8;
     canvas.height = 4;

@@ -4,16 +4,7 @@
 // "events: done".
 (function () {
     "use strict";
-    function say(text) { console.log("events: " + text); }
-    function attempt(name, run) {
-        var result;
-        try {
-            result = run();
-        } catch (error) {
-            result = "threw " + error.name;
-        }
-        say(name + " " + result);
-    }
+    var page = comparisonPage("events"), say = page.say, attempt = page.attempt;
     var canvas = document.getElementById("stage");
     var holder = document.createElement("div");
     document.body.appendChild(holder);

@@ -4,17 +4,8 @@
 // and "images: done".
 (function () {
     "use strict";
-    function say(text) { console.log("images: " + text); }
+    var page = comparisonPage("images"), say = page.say, steps = page.steps;
     var picture = "iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAYAAACddGYaAAAAH0lEQVR4nGP4z8DwHwgbQBQDl4jcif///zNG2cj9BwB8lwoyU9DmEwAAAABJRU5ErkJggg==";
-    var steps = [];
-    function next() {
-        var step = steps.shift();
-        if (step) {
-            step(function () { setTimeout(next, 0); });
-        } else {
-            say("done");
-        }
-    }
     // Blob URLs end in a fresh random UUID.
     function relative(url) {
         return url.replace(location.origin, "ORIGIN").replace(/^(blob:.*\/)[0-9a-f-]{36}$/, "$1UUID");
@@ -169,5 +160,5 @@
         image.src = "picture.png";
         document.body.appendChild(image);
     });
-    next();
+    page.run();
 })();

@@ -4,22 +4,8 @@
 (function () {
     "use strict";
     var refused = (/[?&]refused=(\d+)/.exec(location.search) || [])[1];
-    function say(text) { console.log("net: " + text); }
+    var page = comparisonPage("net"), say = page.say, cases = page.steps;
     function show(value) { return JSON.stringify(value); }
-    var cases = [];
-    function next() {
-        var run = cases.shift();
-        if (!run) {
-            say("done");
-            return;
-        }
-        try {
-            run(function () { setTimeout(next, 0); });
-        } catch (error) {
-            say("case threw " + error.name + " " + error.message);
-            setTimeout(next, 0);
-        }
-    }
 
     // A request whose events are logged: readystatechange as "rsN", repeats folded into one (the
     // loading state and progress come once for each piece of the body, as it was cut on the way),
@@ -47,6 +33,12 @@
         return xhr;
     }
     // Blob URLs end in a fresh random UUID.
+    // The request headers /echo saw, by lower-case name.
+    function headersOf(echo) {
+        var headers = {};
+        Object.keys(echo.headers || {}).forEach(function (name) { headers[name.toLowerCase()] = echo.headers[name]; });
+        return headers;
+    }
     function relative(url) { return url.replace(location.origin, "").replace(/^(blob:.*\/)[0-9a-f-]{36}$/, "$1UUID"); }
 
     cases.push(function (done) {
@@ -99,8 +91,7 @@
             xhr.setRequestHeader("X-Game", "two");
             xhr.send(JSON.stringify({ score: 5 }));
         }, function (xhr) {
-            var echo = xhr.response, headers = {};
-            Object.keys(echo.headers || {}).forEach(function (name) { headers[name.toLowerCase()] = echo.headers[name]; });
+            var echo = xhr.response, headers = headersOf(echo);
             say("json body " + typeof echo + " " + echo.method + " " + echo.target + " " + echo.body + " " +
                 headers["x-game"] + " " + headers["content-type"]);
             done();
@@ -277,8 +268,7 @@
         fetched("fetch post", "/echo", { method: "post", headers: { "X-Game": "v" }, body: JSON.stringify({ a: 1 }) },
                 function (response) {
             return response.json().then(function (echo) {
-                var headers = {};
-                Object.keys(echo.headers || {}).forEach(function (name) { headers[name.toLowerCase()] = echo.headers[name]; });
+                var headers = headersOf(echo);
                 say("fetch post echo " + echo.method + " " + echo.body + " " + headers["x-game"] + " " + headers["content-type"]);
             });
         }).then(done);
@@ -340,5 +330,5 @@
             xhr.send();
         }, function () { done(); });
     });
-    next();
+    page.run();
 })();

@@ -2,16 +2,7 @@
 // atob and btoa, and the JSON corners save games meet. Logs "text: ..." lines and "text: done".
 (function () {
     "use strict";
-    function say(text) { console.log("text: " + text); }
-    function attempt(name, run) {
-        var result;
-        try {
-            result = run();
-        } catch (error) {
-            result = "threw " + error.name;
-        }
-        say(name + " " + result);
-    }
+    var page = comparisonPage("text"), say = page.say, attempt = page.attempt;
     function hex(bytes) {
         return Array.prototype.map.call(bytes, function (b) { return (b < 16 ? "0" : "") + b.toString(16); }).join("");
     }

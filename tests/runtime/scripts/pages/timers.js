@@ -7,16 +7,7 @@
 // "timers: ..." lines and "timers: done".
 (function () {
     "use strict";
-    function say(text) { console.log("timers: " + text); }
-    var steps = [];
-    function next() {
-        var step = steps.shift();
-        if (step) {
-            step(function () { setTimeout(next, 0); });
-        } else {
-            say("done");
-        }
-    }
+    var page = comparisonPage("timers"), say = page.say, steps = page.steps;
 
     steps.push(function (done) {
         var order = [];
@@ -145,5 +136,5 @@
             done();
         }, 30);
     });
-    next();
+    page.run();
 })();
