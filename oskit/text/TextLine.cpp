@@ -150,6 +150,19 @@ TextLine::Box TextLine::bounds() const {
     return box;
 }
 
+TextLine::Box TextLine::inkBounds() const {
+    PangoLayoutLine* line = pango_layout_get_line_readonly(m_layout, 0);
+    if (!line) {
+        return {};
+    }
+    PangoRectangle ink;
+    pango_layout_line_get_extents(line, &ink, nullptr);
+    if (ink.width <= 0 || ink.height <= 0) {
+        return {};
+    }
+    return {fromPango(ink.x), fromPango(ink.y), fromPango(ink.x + ink.width), fromPango(ink.y + ink.height)};
+}
+
 bool TextLine::glyphRuns(std::vector<GlyphRun>& out) const {
     out.clear();
     PangoLayoutLine* line = pango_layout_get_line_readonly(m_layout, 0);

@@ -48,6 +48,8 @@ public:
         double left = 0, top = 0, right = 0, bottom = 0;
     };
     Box bounds() const;
+    // The inked area alone around the pen origin (all zero when nothing is inked, as for spaces).
+    Box inkBounds() const;
 
     // The line's glyphs as drawing places them, run by run; false when the line has something only
     // draw() shows (the box of a character no font has).

@@ -10,4 +10,8 @@ namespace tavix {
 // An unknown name, null input or bytes that do not decode give no result.
 std::optional<std::string> convertToUtf8(const char* bytes, size_t length, const char* charsetName);
 
+// Text in the named charset as UTF-16, for a script's text decoder: byte sequences that do not
+// decode become U+FFFD, or give no result when `fatal`. An unknown name gives no result.
+std::optional<std::u16string> decodeToUtf16(const char* bytes, size_t length, const char* charsetName, bool fatal);
+
 }  // namespace tavix

@@ -25,6 +25,7 @@ JSValueRef setScreenBrightness(const TavixNativeCall& call);
 JSValueRef getScreenBrightness(const TavixNativeCall& call);
 JSValueRef vibrate(const TavixNativeCall& call);
 JSValueRef btoa_atob(const TavixNativeCall& call);
+JSValueRef decodeCharset(const TavixNativeCall& call);
 JSValueRef getOption(const TavixNativeCall& call);
 JSValueRef log(const TavixNativeCall& call);
 JSValueRef sendInfoToPlugin(const TavixNativeCall& call);

@@ -1,3 +1,4 @@
+#include "runtime/core/Charset.h"
 #include "runtime/core/CoreObject.h"
 #include "runtime/core/ExternalInterface.h"
 #include "runtime/core/Log.h"
@@ -7,6 +8,7 @@
 #include "runtime/core/TavixNativeRuntime.h"
 #include "runtime/core/TavixNativeSystem.h"
 #include "runtime/core/TavixNativeText.h"
+#include "runtime/core/TypedArrayArgs.h"
 
 #include <sys/random.h>
 
@@ -97,6 +99,18 @@ JSValueRef vibrate(const TavixNativeCall& call) {
 
 JSValueRef btoa_atob(const TavixNativeCall& call) {
     return call.textResult(std::u16string_view(TavixNative::btoa_atob(call.text16(0), call.boolean(1))));
+}
+
+// (bytes, charset, fatal): the bytes' text in the charset, null when the charset is unknown or a
+// fatal decode meets bytes that do not decode.
+JSValueRef decodeCharset(const TavixNativeCall& call) {
+    TypedArrayArg bytes(call.arg(0));
+    const std::string charset = call.text(1);
+    const char* data = bytes.hasData() ? static_cast<const char*>(bytes.data()) : nullptr;
+    static const char kNothing = 0;
+    std::optional<std::u16string> text =
+        decodeToUtf16(data ? data : &kNothing, data ? bytes.byteLength() : 0, charset.c_str(), call.boolean(2));
+    return text ? call.textResult(std::u16string_view(*text)) : call.nullResult();
 }
 
 JSValueRef getOption(const TavixNativeCall& call) {

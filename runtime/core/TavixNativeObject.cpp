@@ -38,6 +38,7 @@ std::array<ScriptFunctionEntry, TavixNativeObject::kFunctionCount> g_functions =
     {"stopSensor", bind<returnsUndefined>},
     {"vibrate", bind<vibrate>},
     {"btoa_atob", bind<btoa_atob>},
+    {"decodeCharset", bind<decodeCharset>},
     {"require", bind<returnsUndefined>},
     {"requireSource", bind<requireSource>},
     {"gc", bind<gc>},

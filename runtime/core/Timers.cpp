@@ -87,27 +87,32 @@ void Timers::update() {
     }
     const int64_t now = nowMicroseconds();
     bool anyFinished = false;
-    // Callbacks add to `pending` only, so the active list keeps its size during the walk; they may
-    // cancel active timers, which only sets flags.
-    size_t count = m_active.size();
-    for (size_t i = 0; i < count; ++i) {
-        Timer& timer = *m_active[i];
-        if (timer.cancelled) {
+    // A frame covers many milliseconds: the timers that fell due within it run in the order they
+    // fell due (in creation order among equals), as a browser runs them one task at a time.
+    // Callbacks add to `pending` only, so the active list and these records stay put during the
+    // walk; they may cancel active timers, which only sets flags.
+    std::vector<Timer*> due;
+    for (const auto& timer : m_active) {
+        if (timer->cancelled) {
             anyFinished = true;
+        } else if (timer->due <= now) {
+            due.push_back(timer.get());
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Timer* a, const Timer* b) { return a->due < b->due; });
+    for (Timer* timer : due) {
+        if (timer->cancelled) {
             continue;
         }
-        if (timer.due > now) {
-            continue;
-        }
-        if (timer.callback) {
-            ObjectRef<ScriptCallbackHolder> keep(timer.callback.get());
+        if (timer->callback) {
+            ObjectRef<ScriptCallbackHolder> keep(timer->callback.get());
             keep->invoke(VariantUndefined, nullptr, 0, nullptr);
         }
-        if (timer.repeat) {
-            timer.due = nextBeat(timer.due, int64_t{std::max(timer.interval, 0)} * 1000, now);
+        if (timer->repeat) {
+            timer->due = nextBeat(timer->due, int64_t{std::max(timer->interval, 0)} * 1000, now);
         } else {
-            timer.cancelled = true;
-            timer.callback.reset();
+            timer->cancelled = true;
+            timer->callback.reset();
             anyFinished = true;
         }
     }

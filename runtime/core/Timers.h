@@ -43,7 +43,8 @@ public:
     uint32_t add(bool repeat, int32_t interval, ScriptCallbackHolder* callback);
     // Marks the timer cancelled and drops its callback; false when no live record has the id.
     bool remove(uint32_t id);
-    // Runs the callbacks of the timers due by now, in creation order, each at most once. Timers
+    // Runs the callbacks of the timers due by now, in the order they fell due (creation order
+    // among equals), each at most once. Timers
     // added meanwhile wait for the next update; a repeating timer is next due at the first beat of
     // its interval's cadence after now.
     void update();

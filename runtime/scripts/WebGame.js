@@ -73,10 +73,14 @@
     // ---- events ------------------------------------------------------------------------------
 
     function Event(type, init) {
+        if (arguments.length === 0) {
+            throw new TypeError("Failed to construct 'Event': 1 argument required, but only 0 present.");
+        }
         init = init || {};
         this.type = String(type);
         this.bubbles = !!init.bubbles;
         this.cancelable = !!init.cancelable;
+        this.composed = !!init.composed;
         this.defaultPrevented = false;
         this.target = null;
         this.currentTarget = null;
@@ -91,7 +95,8 @@
     Event.AT_TARGET = 2;
     Event.BUBBLING_PHASE = 3;
     Event.prototype.preventDefault = function () {
-        if (this.cancelable) {
+        // A passive listener promised not to cancel: its call is ignored, as in browsers.
+        if (this.cancelable && !this._inPassive) {
             this.defaultPrevented = true;
         }
     };
@@ -123,6 +128,21 @@
         touches: [], targetTouches: [], changedTouches: [],
         altKey: false, ctrlKey: false, metaKey: false, shiftKey: false
     });
+    // The lists a game gives are copied into lists with item(), as a browser's touch lists have.
+    TouchEvent = (function (Base) {
+        var Wrapped = function (type, init) {
+            Base.call(this, type, init);
+            ["touches", "targetTouches", "changedTouches"].forEach(function (name) {
+                var list = Array.prototype.slice.call(this[name] || []);
+                list.item = function (index) { return list[index] || null; };
+                this[name] = list;
+            }, this);
+        };
+        Wrapped.prototype = Base.prototype;
+        Base.prototype.constructor = Wrapped;
+        Object.defineProperty(Wrapped, "name", { value: "TouchEvent" });
+        return Wrapped;
+    })(TouchEvent);
     var MouseEvent = subclassEvent("MouseEvent", {
         clientX: 0, clientY: 0, pageX: 0, pageY: 0, screenX: 0, screenY: 0, button: 0, buttons: 0
     });
@@ -137,6 +157,7 @@
         }
         var capture = typeof options === "boolean" ? options : !!(options && options.capture);
         var once = !!(options && typeof options === "object" && options.once);
+        var passive = !!(options && typeof options === "object" && options.passive);
         var table = listenersOf.get(this);
         if (!table) {
             table = Object.create(null);
@@ -154,7 +175,7 @@
             list.handlerPlaced = true;
             list.push({ handler: true, capture: false, once: false });
         }
-        list.push({ listener: listener, capture: capture, once: once });
+        list.push({ listener: listener, capture: capture, once: once, passive: passive });
     };
     EventTarget.prototype.removeEventListener = function (type, listener, options) {
         if (!listener) {
@@ -175,24 +196,40 @@
         }
     };
     EventTarget.prototype.dispatchEvent = function (event) {
+        if (!(event instanceof Event)) {
+            throw new TypeError("Failed to execute 'dispatchEvent' on 'EventTarget': parameter 1 is not of type 'Event'.");
+        }
+        if (event._dispatching) {
+            throw new DOMException("Failed to execute 'dispatchEvent' on 'EventTarget': The event is already being " +
+                                   "dispatched.", "InvalidStateError");
+        }
+        event._dispatching = true;
         event.target = this;
         var path = [];
         for (var node = this; node; node = eventParent(node)) {
             path.push(node);
         }
-        for (var c = path.length - 1; c > 0 && !event._stop; --c) {
-            event.eventPhase = Event.CAPTURING_PHASE;
-            invokeListeners(path[c], event, true);
-        }
-        for (var b = 0; b < path.length && !event._stop; ++b) {
-            event.eventPhase = b === 0 ? Event.AT_TARGET : Event.BUBBLING_PHASE;
-            invokeListeners(path[b], event, b === 0 ? null : false);
-            if (!event.bubbles) {
-                break;
+        event._path = path;
+        try {
+            for (var c = path.length - 1; c > 0 && !event._stop; --c) {
+                event.eventPhase = Event.CAPTURING_PHASE;
+                invokeListeners(path[c], event, true);
             }
+            // At the target, capturing listeners run before the others, as in browsers.
+            event.eventPhase = Event.AT_TARGET;
+            for (var phase = 0; phase < 2 && !event._stop; ++phase) {
+                invokeListeners(path[0], event, phase === 0);
+            }
+            for (var b = 1; b < path.length && event.bubbles && !event._stop; ++b) {
+                event.eventPhase = Event.BUBBLING_PHASE;
+                invokeListeners(path[b], event, false);
+            }
+        } finally {
+            event._dispatching = false;
+            event._path = null;
+            event.eventPhase = Event.NONE;
+            event.currentTarget = null;
         }
-        event.eventPhase = Event.NONE;
-        event.currentTarget = null;
         return !event.defaultPrevented;
     };
 
@@ -209,7 +246,7 @@
         return target.parentNode || (target instanceof dom.Element ? dom.document : null);
     }
 
-    // `capture` null means at the target, where both kinds of listener run.
+    // The listeners of one phase; the "on..." handler goes with the bubbling ones.
     function invokeListeners(target, event, capture) {
         event.currentTarget = target;
         var table = listenersOf.get(target);
@@ -217,7 +254,7 @@
         var handlerRan = false;
         for (var i = 0; i < list.length && !event._stopNow; ++i) {
             var entry = list[i];
-            if (entry.removed || (capture !== null && entry.capture !== capture)) {
+            if (entry.removed || entry.capture !== capture) {
                 continue;
             }
             if (entry.handler) {
@@ -228,27 +265,36 @@
             if (entry.once) {
                 target.removeEventListener(event.type, entry.listener, entry.capture);
             }
+            event._inPassive = entry.passive;
             callListener(target, entry.listener, event);
+            event._inPassive = false;
         }
-        if (capture !== true && !handlerRan && !event._stopNow) {
+        if (!capture && !handlerRan && !event._stopNow) {
             callHandler(target, event);
         }
     }
 
+    // A handler that returns false cancels the event (the window's onerror cancels with true).
     function callHandler(target, event) {
         var handler = target["on" + event.type];
         if (typeof handler === "function") {
-            callListener(target, handler, event);
+            var result = callListener(target, handler, event);
+            if (event.type === "error" && target === global ? result === true : result === false) {
+                event.preventDefault();
+            }
         }
     }
 
     function callListener(target, listener, event) {
         try {
+            var result;
             if (typeof listener === "function") {
-                reactionWatch.noteResult(listener.call(target, event));
+                result = listener.call(target, event);
             } else if (typeof listener.handleEvent === "function") {
-                reactionWatch.noteResult(listener.handleEvent(event));
+                result = listener.handleEvent(event);
             }
+            reactionWatch.noteResult(result);
+            return result;
         } catch (error) {
             reportError(error);
         }

@@ -15,7 +15,13 @@
     }
     var global = native.global || Function("return this")();
     var nativeProto = Context.prototype;
-    var parseColor = adapter.parseColor;
+    var parseColor = adapter.parseColor, serializeColor = adapter.serializeColor;
+    // (The mini-game adapter has no page part; the engine's own class, or a named Error, there.)
+    var DOMException = (adapter.base && adapter.base.DOMException) || global.DOMException || function (message, name) {
+        var error = new Error(message);
+        error.name = name;
+        return error;
+    };
 
     var composites = {
         "source-over": 1, "source-in": 2, "source-out": 3, "source-atop": 4, "destination-over": 5,
@@ -49,11 +55,20 @@
         this._stops = [];
     }
     CanvasGradient.prototype.addColorStop = function (offset, colour) {
-        var packed = parseColor(colour);
         offset = +offset;
-        if (packed !== null && offset >= 0 && offset <= 1) {
-            this._stops.push([offset, packed]);
+        if (!isFinite(offset)) {
+            throw new TypeError("Failed to execute 'addColorStop' on 'CanvasGradient': The provided double value is non-finite.");
         }
+        if (offset < 0 || offset > 1) {
+            throw new DOMException("Failed to execute 'addColorStop' on 'CanvasGradient': The provided value (" + offset +
+                                   ") is outside the range (0.0, 1.0).", "IndexSizeError");
+        }
+        var packed = parseColor(String(colour));
+        if (packed === null) {
+            throw new DOMException("Failed to execute 'addColorStop' on 'CanvasGradient': The value provided ('" + colour +
+                                   "') could not be parsed as a color.", "SyntaxError");
+        }
+        this._stops.push([offset, packed]);
     };
     // The buffer the native side reads: header floats, then (offset, packed colour) per stop.
     CanvasGradient.prototype._buffer = function () {
@@ -82,6 +97,15 @@
 
     function ImageData(first, second, third) {
         if (first && typeof first === "object" && "length" in first) {
+            var pixels = first.length / 4, across = second >>> 0;
+            if (first.length === 0 || pixels !== Math.floor(pixels)) {
+                throw new DOMException("Failed to construct 'ImageData': The input data length is not a multiple of 4.",
+                                       "InvalidStateError");
+            }
+            if (across === 0 || pixels % across !== 0 || (third !== undefined && pixels / across !== third >>> 0)) {
+                throw new DOMException("Failed to construct 'ImageData': The input data length is not a multiple of " +
+                                       "(4 * width) or does not match (4 * width * height).", "IndexSizeError");
+            }
             this.data = first instanceof Uint8ClampedArray ? first : new Uint8ClampedArray(first);
             this.width = second >>> 0;
             this.height = third === undefined ? (this.data.length / 4 / this.width) >>> 0 : third >>> 0;
@@ -110,7 +134,7 @@
         nativeSetComposite: 1, nativeSetGlobalAlpha: 1, nativeSetLineWidth: 1, nativeSetLineCap: 1,
         nativeSetFontInfo: 3, clearRect: 4, beginPath: 0, closePath: 0, clip: 0, fill: 0, fillRect: 4,
         stroke: 0, rect: 4, moveTo: 2, lineTo: 2, quadraticCurveTo: 4, bezierCurveTo: 6, nativeArc: 6,
-        nativeSetFontPath: 1, nativeGetTextWidth: 1, nativeSetTextBaseline: 1, nativeSetTextAlign: 1,
+        nativeSetFontPath: 1, nativeGetTextWidth: 1, nativeMeasureText: 2, nativeSetTextBaseline: 1, nativeSetTextAlign: 1,
         strokeText: 4, fillText: 4, nativeGetImageData: 5, nativePutImageData: 9, toTempFilePathSync: 8,
         nativeSetLineJoin: 1, nativeSetMiterLimit: 1, nativeSetImageSmoothing: 1, reset: 0, strokeRect: 4,
         nativeDrawImage: -1, nativeDrawCanvas: -1, nativeSetFillStyle: -1, nativeSetStrokeStyle: -1
@@ -240,6 +264,8 @@
                 sink[fill ? "nativeSetFillStyle" : "nativeSetStrokeStyle"](this, [value._kind, value._buffer()]);
             } else if (typeof value === "string" && (packed = parseColor(value)) !== null) {
                 sink[fill ? "nativeSetFillStyle" : "nativeSetStrokeStyle"](this, [packed]);
+                // Read back as a browser writes it: "#rrggbb" or "rgba(...)".
+                value = serializeColor(packed);
             } else {
                 // Patterns and anything else leave the style as it was.
                 return;
@@ -296,16 +322,19 @@
                 sink.nativeSetComposite(this, composites[name]);
             }
         });
+    // Names a browser does not know leave these as they were.
+    var textBaselines = ["top", "hanging", "middle", "alphabetic", "ideographic", "bottom"];
+    var textAligns = ["start", "end", "left", "right", "center"];
     define("textBaseline", function () { return this._s.current.textBaseline; }, function (value) {
         var name = String(value);
-        if (this._s.current.textBaseline !== name) {
+        if (textBaselines.indexOf(name) >= 0 && this._s.current.textBaseline !== name) {
             this._s.current.textBaseline = name;
             sink.nativeSetTextBaseline(this, name);
         }
     });
     define("textAlign", function () { return this._s.current.textAlign; }, function (value) {
         var name = String(value);
-        if (this._s.current.textAlign !== name) {
+        if (textAligns.indexOf(name) >= 0 && this._s.current.textAlign !== name) {
             this._s.current.textAlign = name;
             sink.nativeSetTextAlign(this, name);
         }
@@ -321,36 +350,83 @@
         }
     };
 
-    // "[style] [weight] SIZEpx family, fallbacks": the size comes from the first word with "px",
-    // the family list is everything after that word.
+    // The CSS font shorthand: "[style] [variant] [weight] [stretch] SIZE[/line-height] family, ...".
+    // What it is not leaves the font as it was; what it is reads back as a browser writes it.
+    var fontSizeUnits = { px: 1, pt: 4 / 3, pc: 16, "in": 96, cm: 96 / 2.54, mm: 96 / 25.4, q: 96 / 101.6,
+                          em: 10, "%": 0.1, rem: 16 };
+    var fontStretches = /^(ultra-|extra-|semi-)?(condensed|expanded)$/;
+    var fontSizePattern = /(^|\s)([+]?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?)(px|pt|pc|in|cm|mm|q|em|rem|%)(?:\s*\/\s*[^\s,]+)?\s+/i;
+    function parseFont(text) {
+        var size = fontSizePattern.exec(text);
+        if (!size) {
+            return null;
+        }
+        var prefix = text.slice(0, size.index), rest = text.slice(size.index + size[0].length);
+        var font = { style: "", variant: "", weight: 400, size: Number(size[2]) * fontSizeUnits[size[3].toLowerCase()] };
+        var seen = {}, words = prefix.trim() ? prefix.trim().toLowerCase().split(/\s+/) : [];
+        if (words.length > 4) {
+            return null;
+        }
+        for (var i = 0; i < words.length; ++i) {
+            var word = words[i], kind = word === "normal" ? "normal" :
+                word === "italic" || word === "oblique" ? "style" : word === "small-caps" ? "variant" :
+                /^(bold|bolder|lighter|[1-9]00)$/.test(word) ? "weight" : fontStretches.test(word) ? "stretch" : null;
+            if (!kind || (kind !== "normal" && seen[kind])) {
+                return null;
+            }
+            seen[kind] = true;
+            if (kind === "style" || kind === "variant") {
+                font[kind] = word;
+            } else if (kind === "weight") {
+                font.weight = word === "bold" || word === "bolder" ? 700 : word === "lighter" ? 100 : Number(word);
+            }
+        }
+        var families = rest.split(",").map(function (family) {
+            family = family.trim();
+            var quoted = /^(["'])(.*)\1$/.exec(family);
+            return quoted ? "\"" + quoted[2] + "\"" : family.replace(/\s+/g, " ");
+        });
+        if (families.some(function (family) { return family === "" || family === "\"\""; })) {
+            return null;
+        }
+        var weight = font.weight === 700 ? "bold" : font.weight === 400 ? "" : String(font.weight);
+        font.text = [font.style, weight, font.variant, Number(font.size.toPrecision(6)) + "px " + families.join(", ")]
+            .filter(function (part) { return part; }).join(" ");
+        font.name = rest.trim();
+        return font;
+    }
     define("font", function () { return this._s.current.font; }, function (value) {
         var text = String(value);
         var cache = this._s.current;
         if (text === cache.font) {
             return;
         }
-        var words = text.split(",")[0].split(" ");
-        var size = 10, name = "";
-        for (var i = 0; i < words.length; ++i) {
-            var at = words[i].indexOf("px");
-            if (at >= 0) {
-                size = Number(words[i].slice(0, at).split("/")[0]);
-                name = text.slice(text.indexOf(words[i]) + words[i].length + 1).trim();
-                break;
-            }
-        }
-        if (!(size >= 0) || !name) {
+        var font = parseFont(text);
+        if (!font) {
             return;
         }
-        cache.font = text;
-        if (name !== cache.fontName) {
-            cache.fontName = name;
-            sink.nativeSetFontPath(this, Object.prototype.hasOwnProperty.call(fontMapping, name) ? fontMapping[name] : name);
+        cache.font = font.text;
+        if (font.name !== cache.fontName) {
+            cache.fontName = font.name;
+            sink.nativeSetFontPath(this, Object.prototype.hasOwnProperty.call(fontMapping, font.name) ?
+                fontMapping[font.name] : font.name);
         }
-        sink.nativeSetFontInfo(this, size, /\bbold(er)?\b|\b[6-9]00\b/.test(text), /\bitalic\b|\boblique\b/.test(text));
+        sink.nativeSetFontInfo(this, font.size, font.weight >= 600, font.style !== "");
     });
 
-    ["shadowColor", "direction", "imageSmoothingQuality", "filter"].forEach(plain);
+    ["direction", "filter"].forEach(plain);
+    define("imageSmoothingQuality", function () { return this._s.current.imageSmoothingQuality; }, function (value) {
+        var name = String(value);
+        if (name === "low" || name === "medium" || name === "high") {
+            this._s.current.imageSmoothingQuality = name;
+        }
+    });
+    define("shadowColor", function () { return this._s.current.shadowColor; }, function (value) {
+        var packed = parseColor(String(value));
+        if (packed !== null) {
+            this._s.current.shadowColor = serializeColor(packed);
+        }
+    });
     // Number properties the runtime keeps but does not draw with: a NaN, infinite (or undefined)
     // value, or a blur below 0, leaves them as they were, as in a browser.
     [["shadowBlur", 0], ["shadowOffsetX", -Infinity], ["shadowOffsetY", -Infinity],
@@ -550,23 +626,72 @@
         return sink.setTransform(this, 1, 0, 0, 1, 0, 0);
     };
 
+    // A list with a negative or non-finite length is ignored; an odd one is repeated, as in browsers.
     proto.setLineDash = function (segments) {
-        if (segments && typeof segments.length === "number") {
-            this._s.current.lineDash = Array.prototype.slice.call(segments);
+        if (!segments || typeof segments.length !== "number") {
+            throw new TypeError("Failed to execute 'setLineDash' on 'CanvasRenderingContext2D': The provided value " +
+                                "cannot be converted to a sequence.");
         }
+        var dash = Array.prototype.map.call(segments, Number);
+        if (dash.some(function (length) { return !(length >= 0) || !isFinite(length); })) {
+            return;
+        }
+        this._s.current.lineDash = dash.length % 2 ? dash.concat(dash) : dash;
     };
     proto.getLineDash = function () { return this._s.current.lineDash.slice(); };
+    function finiteNumbers(values, method) {
+        var numbers = Array.prototype.map.call(values, Number);
+        if (numbers.some(function (value) { return !isFinite(value); })) {
+            throw new TypeError("Failed to execute '" + method + "' on 'CanvasRenderingContext2D': The provided double " +
+                                "value is non-finite.");
+        }
+        return numbers;
+    }
     proto.createLinearGradient = function (x0, y0, x1, y1) {
-        return new CanvasGradient(0, [+x0, +y0, +x1, +y1]);
+        return new CanvasGradient(0, finiteNumbers([x0, y0, x1, y1], "createLinearGradient"));
     };
     proto.createRadialGradient = function (x0, y0, r0, x1, y1, r1) {
-        return new CanvasGradient(1, [+x0, +y0, +r0, +x1, +y1, +r1]);
+        var numbers = finiteNumbers([x0, y0, r0, x1, y1, r1], "createRadialGradient");
+        if (numbers[2] < 0 || numbers[5] < 0) {
+            throw new DOMException("Failed to execute 'createRadialGradient' on 'CanvasRenderingContext2D': The " +
+                                   "radius provided is negative.", "IndexSizeError");
+        }
+        return new CanvasGradient(1, numbers);
     };
-    proto.createPattern = function () {
+    // Patterns draw nothing here; the arguments are checked as a browser checks them.
+    var repetitions = ["repeat", "repeat-x", "repeat-y", "no-repeat", ""];
+    proto.createPattern = function (image, repetition) {
+        var kind = repetition === null || repetition === undefined ? "" : String(repetition);
+        if (repetitions.indexOf(kind) < 0) {
+            throw new DOMException("Failed to execute 'createPattern' on 'CanvasRenderingContext2D': The provided " +
+                                   "type ('" + kind + "') is not one of 'repeat', 'no-repeat', 'repeat-x', or 'repeat-y'.",
+                                   "SyntaxError");
+        }
+        if (image && (image.width === 0 || image.height === 0) && "getContext" in image) {
+            throw new DOMException("Failed to execute 'createPattern' on 'CanvasRenderingContext2D': The image " +
+                                   "argument is a canvas element with a width or height of 0.", "InvalidStateError");
+        }
         return new CanvasPattern();
     };
+    // The text's box as a browser's TextMetrics gives it, from the point the text is drawn at.
+    function TextMetrics() {}
+    var metricNames = ["width", "actualBoundingBoxLeft", "actualBoundingBoxRight", "actualBoundingBoxAscent",
+        "actualBoundingBoxDescent", "fontBoundingBoxAscent", "fontBoundingBoxDescent", "alphabeticBaseline",
+        "hangingBaseline", "ideographicBaseline"];
+    var measured = new Float64Array(metricNames.length);
+    if (!("TextMetrics" in global)) {
+        global.TextMetrics = TextMetrics;
+    }
     proto.measureText = function (text) {
-        return { width: sink.nativeGetTextWidth(this, String(text)) };
+        var metrics = Object.create(global.TextMetrics.prototype);
+        if (!sink.nativeMeasureText) {
+            metrics.width = sink.nativeGetTextWidth(this, String(text));
+            return metrics;
+        }
+        measured.fill(0);
+        sink.nativeMeasureText(this, String(text), measured);
+        metricNames.forEach(function (name, index) { metrics[name] = measured[index]; });
+        return metrics;
     };
     proto.isPointInPath = proto.isPointInStroke = function () {
         return false;

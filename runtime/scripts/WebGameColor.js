@@ -43,6 +43,8 @@
         names[pair.slice(0, split)] = ((parseInt(pair.slice(split + 1), 16) << 8) | 255) >>> 0;
     });
     names.transparent = 0;
+    // A canvas's own colour, which nothing here styles: black.
+    names.currentcolor = 255;
 
     function clamp(value, low, high) {
         return value < low ? low : value > high ? high : value;
@@ -64,7 +66,7 @@
             return 255;
         }
         var alpha = component(text, 1);
-        return isNaN(alpha) ? NaN : Math.floor(255 * clamp(alpha, 0, 1)) & 255;
+        return isNaN(alpha) ? NaN : Math.round(255 * clamp(alpha, 0, 1)) & 255;
     }
     // The arguments of "name(...)": split at commas, blanks or the slash before alpha.
     function argumentsOf(text, open) {
@@ -151,5 +153,20 @@
         return result;
     }
 
+    // A packed colour as a 2D context reads it back: "#rrggbb" when opaque, else "rgba(r, g, b, a)"
+    // with the shortest alpha that gives the same byte.
+    function serializeColor(packed) {
+        var r = packed >>> 24, g = (packed >>> 16) & 255, b = (packed >>> 8) & 255, a = packed & 255;
+        if (a === 255) {
+            return "#" + (0x1000000 + (r << 16 | g << 8 | b)).toString(16).slice(1);
+        }
+        var alpha = Math.round(a / 255 * 100) / 100;
+        if (Math.round(alpha * 255) !== a) {
+            alpha = Math.round(a / 255 * 1000) / 1000;
+        }
+        return "rgba(" + r + ", " + g + ", " + b + ", " + alpha + ")";
+    }
+
     adapter.parseColor = parseColor;
+    adapter.serializeColor = serializeColor;
 })(typeof tavix_native === "object" ? tavix_native : null);

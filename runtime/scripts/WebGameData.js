@@ -144,18 +144,29 @@
 
     var encodingLabels = {
         "utf-8": "utf-8", "utf8": "utf-8", "unicode-1-1-utf-8": "utf-8",
-        "utf-16le": "utf-16le", "utf-16": "utf-16le",
+        "utf-16le": "utf-16le", "utf-16": "utf-16le", "utf-16be": "utf-16be", "unicodefffe": "utf-16be",
         "latin1": "windows-1252", "iso-8859-1": "windows-1252", "ascii": "windows-1252",
-        "us-ascii": "windows-1252", "windows-1252": "windows-1252"
+        "us-ascii": "windows-1252", "windows-1252": "windows-1252",
+        "gbk": "gbk", "gb2312": "gbk", "chinese": "gbk", "csgb2312": "gbk", "x-gbk": "gbk", "gb_2312": "gbk",
+        "gb_2312-80": "gbk", "iso-ir-58": "gbk", "csiso58gb231280": "gbk", "gb18030": "gb18030",
+        "big5": "big5", "big5-hkscs": "big5", "cn-big5": "big5", "csbig5": "big5", "x-x-big5": "big5",
+        "shift_jis": "shift_jis", "sjis": "shift_jis", "ms_kanji": "shift_jis", "csshiftjis": "shift_jis",
+        "ms932": "shift_jis", "windows-31j": "shift_jis", "x-sjis": "shift_jis", "euc-jp": "euc-jp",
+        "cseucpkdfmtjapanese": "euc-jp", "x-euc-jp": "euc-jp", "euc-kr": "euc-kr", "korean": "euc-kr",
+        "ks_c_5601-1987": "euc-kr", "windows-949": "euc-kr", "cseuckr": "euc-kr"
     };
+    // The East Asian encodings are decoded natively, by the charset converters these name.
+    var nativeCharsets = { gbk: "gb18030", gb18030: "gb18030", big5: "Big5-HKSCS", shift_jis: "windows-31j",
+                           "euc-jp": "EUC-JP", "euc-kr": "windows-949" };
 
-    // UTF-16LE from `bytes`: lone surrogates give U+FFFD (or throw when `fatal`); when streaming,
-    // an odd last byte and a high surrogate that ends the chunk wait for the next one.
-    function utf16Decode(bytes, fatal, streaming) {
-        var count = bytes.length >> 1;
+    // UTF-16 (little-endian unless `bigEndian`) from `bytes`: lone surrogates give U+FFFD (or throw
+    // when `fatal`); when streaming, an odd last byte and a high surrogate that ends the chunk wait
+    // for the next one.
+    function utf16Decode(bytes, fatal, streaming, bigEndian) {
+        var count = bytes.length >> 1, low = bigEndian ? 1 : 0;
         var units = new Uint16Array(count + 1);
         for (var i = 0; i < count; ++i) {
-            units[i] = bytes[2 * i] | (bytes[2 * i + 1] << 8);
+            units[i] = bytes[2 * i + low] | (bytes[2 * i + 1 - low] << 8);
         }
         var pending = bytes.length & 1;
         if (streaming && count > 0 && units[count - 1] >= 0xD800 && units[count - 1] < 0xDC00) {
@@ -170,7 +181,7 @@
                 units[n++] = units[++j];
             } else if (unit >= 0xD800 && unit < 0xE000) {
                 if (fatal) {
-                    throw new TypeError("The encoded data was not valid for encoding utf-16le");
+                    throw new TypeError("The encoded data was not valid for encoding " + (bigEndian ? "utf-16be" : "utf-16le"));
                 }
                 units[n++] = 0xFFFD;
             } else {
@@ -179,7 +190,7 @@
         }
         if (pending && !streaming) {
             if (fatal) {
-                throw new TypeError("The encoded data was not valid for encoding utf-16le");
+                throw new TypeError("The encoded data was not valid for encoding " + (bigEndian ? "utf-16be" : "utf-16le"));
             }
             units[n++] = 0xFFFD;
             pending = 0;
@@ -196,7 +207,7 @@
 
     function TextDecoder(label, options) {
         var name = encodingLabels[String(label === undefined ? "utf-8" : label).trim().toLowerCase()];
-        if (!name) {
+        if (!name || (nativeCharsets[name] && typeof native.decodeCharset !== "function")) {
             throw new RangeError("The encoding label provided ('" + label + "') is invalid.");
         }
         options = options || {};
@@ -225,10 +236,16 @@
             var decoded = utf8Decode(bytes, this.fatal, streaming);
             text = decoded.text;
             pending = decoded.pending;
-        } else if (this.encoding === "utf-16le") {
-            var decodedUnits = utf16Decode(bytes, this.fatal, streaming);
+        } else if (this.encoding === "utf-16le" || this.encoding === "utf-16be") {
+            var decodedUnits = utf16Decode(bytes, this.fatal, streaming, this.encoding === "utf-16be");
             text = decodedUnits.text;
             pending = decodedUnits.pending;
+        } else if (nativeCharsets[this.encoding]) {
+            // Decoded whole: a character cut at the end of a streamed chunk is not kept for the next.
+            text = native.decodeCharset(bytes, nativeCharsets[this.encoding], this.fatal);
+            if (text === null) {
+                throw new TypeError("The encoded data was not valid for encoding " + this.encoding);
+            }
         } else {
             var latin = new Uint16Array(bytes.length);
             for (var k = 0; k < bytes.length; ++k) {

@@ -311,14 +311,34 @@
         this._image = native.Image ? new native.Image() : null;
         this._src = "";
         this._loads = 0;
-        this._width = width === undefined ? undefined : Number(width) || 0;
-        this._height = height === undefined ? undefined : Number(height) || 0;
+        if (width !== undefined) {
+            this.width = width;
+        }
+        if (height !== undefined) {
+            this.height = height;
+        }
         this.complete = true;
         this.onload = null;
         this.onerror = null;
     }
     ImageElement.prototype = Object.create(Element.prototype);
     ImageElement.prototype.constructor = ImageElement;
+    // The src attribute is the picture, however it is set; without it there is none.
+    ImageElement.prototype.setAttribute = function (name, value) {
+        Element.prototype.setAttribute.call(this, name, value);
+        if (String(name).toLowerCase() === "src") {
+            this._load(String(value));
+        }
+    };
+    ImageElement.prototype.removeAttribute = function (name) {
+        Element.prototype.removeAttribute.call(this, name);
+        if (String(name).toLowerCase() === "src") {
+            ++this._loads;
+            this._src = "";
+            this._loaded = false;
+            this.complete = true;
+        }
+    };
     ImageElement.prototype._finish = function (load, ok) {
         // A newer src replaces an older load; only the latest one reports.
         if (load !== this._loads) {
@@ -330,9 +350,16 @@
     };
     Object.defineProperties(ImageElement.prototype, {
         src: {
-            get: function () { return this._src ? resolveUrl(this._src) : ""; },
-            set: function (url) {
-                url = String(url);
+            // An empty src names the page itself, as a URL resolved against it does.
+            get: function () {
+                return !this.hasAttribute("src") ? "" : this._src === "" ? String(location.href).replace(/#.*$/, "") :
+                    resolveUrl(this._src);
+            },
+            set: function (url) { this.setAttribute("src", url); },
+            configurable: true
+        },
+        _load: {
+            value: function (url) {
                 this._src = url;
                 var load = ++this._loads;
                 if (load > 1 && native.Image) {
@@ -391,17 +418,38 @@
         $nrImageId: { get: function () { return this._image ? this._image.imageId : undefined; }, configurable: true },
         naturalWidth: { get: function () { return this._loaded ? this._image.width : 0; }, configurable: true },
         naturalHeight: { get: function () { return this._loaded ? this._image.height : 0; }, configurable: true },
+        // The width and height attributes when set, else the picture's own size, as for an image
+        // that is not laid out.
         width: {
-            get: function () { return this._width !== undefined ? this._width : this.naturalWidth; },
-            set: function (value) { this._width = Number(value) || 0; },
+            get: function () { return dimension(this.getAttribute("width"), this.naturalWidth); },
+            set: function (value) { this.setAttribute("width", value >>> 0); },
             configurable: true
         },
         height: {
-            get: function () { return this._height !== undefined ? this._height : this.naturalHeight; },
-            set: function (value) { this._height = Number(value) || 0; },
+            get: function () { return dimension(this.getAttribute("height"), this.naturalHeight); },
+            set: function (value) { this.setAttribute("height", value >>> 0); },
+            configurable: true
+        },
+        crossOrigin: {
+            get: function () {
+                var value = this.getAttribute("crossorigin");
+                return value === null ? null : value.toLowerCase() === "use-credentials" ? "use-credentials" : "anonymous";
+            },
+            set: function (value) {
+                if (value === null) {
+                    this.removeAttribute("crossorigin");
+                } else {
+                    this.setAttribute("crossorigin", value);
+                }
+            },
             configurable: true
         }
     });
+
+    function dimension(attribute, fallback) {
+        var value = attribute === null ? NaN : parseInt(attribute, 10);
+        return value >= 0 ? value : fallback;
+    }
 
     function createElement(tagName) {
         var tag = String(tagName).toLowerCase();

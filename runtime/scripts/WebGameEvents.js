@@ -15,7 +15,8 @@
     // ---- constructors ------------------------------------------------------------------------
 
     // A subclass of `Parent` whose instances take `fields` from the init dictionary.
-    function eventClass(name, Parent, fields) {
+    // `finish`, when given, sets what follows from the others.
+    function eventClass(name, Parent, fields, finish) {
         var Sub = function (type, init) {
             if (arguments.length === 0) {
                 throw new TypeError("Failed to construct '" + name + "': 1 argument required, but only 0 present.");
@@ -24,6 +25,9 @@
             init = init || {};
             for (var key in fields) {
                 this[key] = key in init ? init[key] : fields[key];
+            }
+            if (finish) {
+                finish(this, init);
             }
         };
         Sub.prototype = Object.create(Parent.prototype);
@@ -42,7 +46,17 @@
     var MouseEvent = eventClass("MouseEvent", UIEvent, withModifiers({
         screenX: 0, screenY: 0, clientX: 0, clientY: 0, pageX: 0, pageY: 0,
         movementX: 0, movementY: 0, button: 0, buttons: 0, relatedTarget: null
-    }));
+    }), function (event, init) {
+        // The page does not scroll: page coordinates are the client's unless given. `which` is the
+        // button counted from 1, as older input code reads it.
+        if (!("pageX" in init)) {
+            event.pageX = event.clientX;
+        }
+        if (!("pageY" in init)) {
+            event.pageY = event.clientY;
+        }
+        event.which = (event.button | 0) + 1;
+    });
     // As in browsers, the offset is measured from the target's box, whatever the init said, so a
     // game's own events on the canvas land where its real ones do.
     function targetBox(event) {
@@ -71,15 +85,22 @@
     PointerEvent.prototype.getCoalescedEvents = function () { return []; };
     PointerEvent.prototype.getPredictedEvents = function () { return []; };
     var WheelEvent = eventClass("WheelEvent", MouseEvent, { deltaX: 0, deltaY: 0, deltaZ: 0, deltaMode: 0 });
-    WheelEvent.DOM_DELTA_PIXEL = 0;
-    WheelEvent.DOM_DELTA_LINE = 1;
-    WheelEvent.DOM_DELTA_PAGE = 2;
+    WheelEvent.DOM_DELTA_PIXEL = WheelEvent.prototype.DOM_DELTA_PIXEL = 0;
+    WheelEvent.DOM_DELTA_LINE = WheelEvent.prototype.DOM_DELTA_LINE = 1;
+    WheelEvent.DOM_DELTA_PAGE = WheelEvent.prototype.DOM_DELTA_PAGE = 2;
     var KeyboardEvent = eventClass("KeyboardEvent", UIEvent, withModifiers({
         key: "", code: "", location: 0, repeat: false, isComposing: false, charCode: 0, keyCode: 0
-    }));
+    }), function (event, init) {
+        // `which` is the key code (the character's for keypress) unless given.
+        if (!("which" in init)) {
+            event.which = (event.type === "keypress" ? event.charCode : event.keyCode) | 0;
+        }
+    });
     KeyboardEvent.prototype.getModifierState = MouseEvent.prototype.getModifierState;
     [["DOM_KEY_LOCATION_STANDARD", 0], ["DOM_KEY_LOCATION_LEFT", 1], ["DOM_KEY_LOCATION_RIGHT", 2],
-     ["DOM_KEY_LOCATION_NUMPAD", 3]].forEach(function (row) { KeyboardEvent[row[0]] = row[1]; });
+     ["DOM_KEY_LOCATION_NUMPAD", 3]].forEach(function (row) {
+        KeyboardEvent[row[0]] = KeyboardEvent.prototype[row[0]] = row[1];
+    });
 
     // ---- pointer and mouse events from touches -----------------------------------------------
 

@@ -354,23 +354,17 @@
                 reject(abortError(signal));
                 return;
             }
-            if (/^data:/i.test(request.url)) {
-                var parsed = fromDataUrl(request.url);
-                if (!parsed) {
+            var local = adapter.localBody(request.url, request.method);
+            if (local !== undefined) {
+                if (!local) {
                     reject(new TypeError("Failed to fetch"));
                     return;
                 }
-                resolve(received(parsed.bytes, 200, "OK", { "content-type": parsed.type }, request.url));
-                return;
-            }
-            if (/^blob:/i.test(request.url)) {
-                var blob = data.blobOfUrl(request.url);
-                if (!blob || request.method !== "GET") {
-                    reject(new TypeError("Failed to fetch"));
-                    return;
+                var localHeaders = { "content-type": local.type };
+                if (/^blob:/i.test(request.url)) {
+                    localHeaders["content-length"] = String(local.bytes.length);
                 }
-                resolve(received(blob._bytes, 200, "OK",
-                    { "content-type": blob.type, "content-length": String(blob.size) }, request.url));
+                resolve(received(local.bytes, 200, "OK", localHeaders, request.url));
                 return;
             }
             if (!/^https?:/i.test(request.url)) {
@@ -406,7 +400,9 @@
                 },
                 onSuccess: function (url, body) {
                     var bytes = body instanceof ArrayBuffer ? new Uint8Array(body) : data.utf8Encode(body || "");
-                    settle(resolve, received(bytes, status, statusTexts[status] || "", responseHeaders, url || request.url));
+                    var response = received(bytes, status, statusTexts[status] || "", responseHeaders, url || request.url);
+                    response.redirected = !!url && url !== request.url.replace(/#.*$/, "");
+                    settle(resolve, response);
                 },
                 onError: function () { settle(reject, new TypeError("Failed to fetch")); },
                 onTimeout: function () { settle(reject, new TypeError("Failed to fetch")); },
@@ -420,6 +416,19 @@
         });
     }
 
+    // XMLHttpRequest reads data: and blob: URLs as fetch does: their bytes and type, null when the
+    // URL names nothing (or a blob is asked for with another method than GET), undefined for
+    // other URLs.
+    adapter.localBody = function (url, method) {
+        if (/^data:/i.test(url)) {
+            return fromDataUrl(url);
+        }
+        if (/^blob:/i.test(url)) {
+            var blob = data.blobOfUrl(url);
+            return blob && method === "GET" ? { bytes: blob._bytes, type: blob.type } : null;
+        }
+        return undefined;
+    };
     // XMLHttpRequest sends these bodies as fetch does.
     adapter.fetchBody = function (body) {
         return body instanceof Blob || body instanceof FormData || body instanceof URLSearchParams ? extractBody(body) : null;

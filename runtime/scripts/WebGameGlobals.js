@@ -244,17 +244,8 @@
     // ---- events ------------------------------------------------------------------------------
 
     fill(Event.prototype, {
-        composedPath: function () {
-            if (!this.target) {
-                return [];
-            }
-            var path = [];
-            for (var node = this.target; node; node = node === documentObject ? global :
-                node === global ? null : node.parentNode || (node instanceof Element ? documentObject : null)) {
-                path.push(node);
-            }
-            return path;
-        }
+        // The targets the event goes through while it is dispatched; nothing before or after.
+        composedPath: function () { return this._path ? this._path.slice() : []; }
     });
     defineGetter(Event.prototype, "returnValue", function () { return !this.defaultPrevented; },
         function (value) {

@@ -79,7 +79,8 @@
         this._loads = 0;
         this._pendingPlays = [];
         this.autoplay = false;
-        this.preload = "auto";
+        // As in browsers: "metadata" for an element, "auto" for one made by new Audio().
+        this.preload = "metadata";
         this.readyState = HAVE_NOTHING;
         this.networkState = NETWORK_EMPTY;
         this.error = null;
@@ -290,9 +291,10 @@
         audio.load(path);
         audio.volume = this._muted ? 0 : this._volume;
     };
+    // A source that cannot be fetched is one the element cannot use, as browsers report it.
     AudioElement.prototype._nativeLoadFailed = function () {
         this._native.onLoadError();
-        this._failed(MEDIA_ERR_NETWORK);
+        this._failed(MEDIA_ERR_SRC_NOT_SUPPORTED);
     };
     AudioElement.prototype._nativePlay = function () {
         if (this.readyState < HAVE_ENOUGH_DATA) {
@@ -358,6 +360,7 @@
 
     function Audio(src) {
         var element = new AudioElement(null);
+        element.preload = "auto";
         if (src !== undefined) {
             element.src = src;
         }
@@ -398,7 +401,7 @@
         }
     };
     VideoElement.prototype._nativeLoadFailed = function () {
-        this._failed(MEDIA_ERR_NETWORK);
+        this._failed(MEDIA_ERR_SRC_NOT_SUPPORTED);
     };
     VideoElement.prototype._nativePlay = function () {
         // The native player shows and starts only once its file is ready; canplay comes back here.

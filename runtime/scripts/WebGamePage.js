@@ -151,27 +151,72 @@
         403: "Forbidden", 404: "Not Found", 500: "Internal Server Error", 502: "Bad Gateway",
         503: "Service Unavailable" };
 
+    var responseTypes = ["", "arraybuffer", "blob", "document", "json", "text"];
+
     function XMLHttpRequest() {
         this.readyState = kUnsent;
         this.status = 0;
         this.statusText = "";
-        this.responseType = "";
-        this.response = null;
-        this.responseText = "";
         this.responseURL = "";
         this.timeout = 0;
         this.withCredentials = false;
         this.upload = new EventTarget();
+        this._responseType = "";
+        this._text = "";
+        this._response = null;
         this._requestHeaders = {};
         this._responseHeaders = null;
         this._task = -1;
         this._sent = false;
+        // Bumped by each open(), send() and abort(): callbacks of an earlier request are dropped.
+        this._generation = 0;
     }
     XMLHttpRequest.prototype = Object.create(EventTarget.prototype);
     XMLHttpRequest.prototype.constructor = XMLHttpRequest;
     [["UNSENT", kUnsent], ["OPENED", kOpened], ["HEADERS_RECEIVED", kHeadersReceived], ["LOADING", kLoading],
      ["DONE", kDone]].forEach(function (row) {
         XMLHttpRequest[row[0]] = XMLHttpRequest.prototype[row[0]] = row[1];
+    });
+    function isTextType(request) {
+        return request._responseType === "" || request._responseType === "text";
+    }
+    Object.defineProperties(XMLHttpRequest.prototype, {
+        // Values browsers do not know are ignored; once the body arrives the type is fixed.
+        responseType: {
+            get: function () { return this._responseType; },
+            set: function (value) {
+                if (this.readyState === kLoading || this.readyState === kDone) {
+                    throw new DOMException("Failed to set the 'responseType' property on 'XMLHttpRequest': The " +
+                                           "response type cannot be set if the object's state is LOADING or DONE.",
+                                           "InvalidStateError");
+                }
+                value = String(value);
+                if (responseTypes.indexOf(value) >= 0) {
+                    this._responseType = value;
+                }
+            },
+            configurable: true
+        },
+        responseText: {
+            get: function () {
+                if (!isTextType(this)) {
+                    throw new DOMException("Failed to read the 'responseText' property from 'XMLHttpRequest': The " +
+                                           "value is only accessible if the object's 'responseType' is '' or 'text' " +
+                                           "(was '" + this._responseType + "').", "InvalidStateError");
+                }
+                return this._text;
+            },
+            configurable: true
+        },
+        response: {
+            get: function () {
+                if (isTextType(this)) {
+                    return this._text;
+                }
+                return this.readyState === kDone ? this._response : null;
+            },
+            configurable: true
+        }
     });
 
     XMLHttpRequest.prototype._setState = function (state) {
@@ -195,6 +240,11 @@
         this.dispatchEvent(event);
     };
     XMLHttpRequest.prototype._announcedLength = function () {
+        // A compressed body's length says nothing about the bytes the page gets.
+        var coding = this.getResponseHeader("content-encoding");
+        if (coding && !/^\s*identity\s*$/i.test(coding)) {
+            return 0;
+        }
         var length = Number(this.getResponseHeader("content-length"));
         return length > 0 && isFinite(length) ? length : 0;
     };
@@ -203,23 +253,28 @@
         if (this.readyState !== kHeadersReceived && this.readyState !== kLoading) {
             return;
         }
-        if (this.readyState === kHeadersReceived) {
-            this._setState(kLoading);
+        // As in browsers, each piece of the body is announced with the loading state again.
+        var generation = this._generation;
+        this._setState(kLoading);
+        if (generation !== this._generation) {
+            return;
         }
         this._loaded = Math.max(this._loaded || 0, loaded);
         this._fire("progress", this._loaded, total);
     };
     XMLHttpRequest.prototype.open = function (method, url, async) {
+        this._stopTask();
         this._method = String(method).toUpperCase();
         this._url = resolveUrl(url);
         this._async = async !== false;
         this._requestHeaders = {};
         this._responseHeaders = null;
         this._sent = false;
-        this.status = 0;
-        this.statusText = "";
-        this.response = null;
-        this.responseText = "";
+        this._clearResponse();
+        // Opening an open request again changes nothing a listener would see.
+        if (this.readyState === kOpened) {
+            return;
+        }
         this._setState(kOpened);
     };
     XMLHttpRequest.prototype.setRequestHeader = function (name, value) {
@@ -251,7 +306,15 @@
             }
             return extracted.bytes;
         }
-        return typeof body === "object" ? JSON.stringify(body) : String(body);
+        var text = typeof body === "object" ? JSON.stringify(body) : String(body);
+        // A string body is text unless the game says what it is, as in browsers.
+        var typed = Object.keys(request._requestHeaders).some(function (name) {
+            return name.toLowerCase() === "content-type";
+        });
+        if (!typed) {
+            request._requestHeaders["Content-Type"] = "text/plain;charset=UTF-8";
+        }
+        return text;
     }
 
     XMLHttpRequest.prototype.send = function (body) {
@@ -259,17 +322,30 @@
             throw new DOMException("send: the request is not open", "InvalidStateError");
         }
         this._sent = true;
-        var request = this;
+        var request = this, generation = ++this._generation;
         var binary = request.responseType === "arraybuffer" || request.responseType === "blob";
+        // What the native side reports for a request the game has aborted or opened again is dropped.
+        function current(run) {
+            return function (a, b) {
+                if (request._generation === generation) {
+                    run(a, b);
+                }
+            };
+        }
         var callbacks = {
-            onHeader: function (headers, status) { request._receiveHeaders(headers, status); },
-            onSuccess: function (url, data) { request._receiveBody(url, data); },
-            onProgress: function (loaded, total) { request._progress(loaded, total); },
-            onError: function () { request._fail("error"); },
-            onTimeout: function () { request._fail("timeout"); },
-            onAbort: function () { request._fail("abort"); }
+            onHeader: current(function (headers, status) { request._receiveHeaders(headers, status); }),
+            onSuccess: current(function (url, data) { request._receiveBody(url, data); }),
+            onProgress: current(function (loaded, total) { request._progress(loaded, total); }),
+            onError: current(function () { request._fail("error"); }),
+            onTimeout: current(function () { request._fail("timeout"); }),
+            onAbort: current(function () { request._fail("abort"); })
         };
         var sent = requestBody(this, body);
+        var local = adapter.localBody ? adapter.localBody(this._url, this._method) : undefined;
+        if (local !== undefined) {
+            this._answerLocally(local, binary, generation);
+            return;
+        }
         var args = [this._url, this._method, JSON.stringify(this._requestHeaders), sent,
             binary, callbacks, Math.max(0, Number(this.timeout) || 0)];
         if (!this._async) {
@@ -302,8 +378,7 @@
             native.loadResourceSync.apply(native, args);
             returned = true;
             if (failed) {
-                this.status = 0;
-                this.statusText = "";
+                this._clearResponse();
                 this.readyState = kDone;
                 this._sent = false;
                 if (failed === "timeout") {
@@ -319,9 +394,31 @@
         this._fire("loadstart", 0, 0);
         this._task = native.httpRequest.apply(native, args);
     };
-    XMLHttpRequest.prototype.abort = function () {
-        if (this._sent && this.readyState !== kDone && this._task >= 0) {
+    // Ends a running request without events.
+    XMLHttpRequest.prototype._stopTask = function () {
+        ++this._generation;
+        if (this._task >= 0) {
             native.abortNetworkTask(this._task);
+            this._task = -1;
+        }
+    };
+    XMLHttpRequest.prototype._clearResponse = function () {
+        this.status = 0;
+        this.statusText = "";
+        this._text = "";
+        this._response = null;
+    };
+    // As in browsers, abort() ends the request at once: the done state, "abort" and "loadend" are
+    // dispatched before it returns, and the request is then unsent.
+    XMLHttpRequest.prototype.abort = function () {
+        this._stopTask();
+        var state = this.readyState;
+        if ((state === kOpened && this._sent) || state === kHeadersReceived || state === kLoading) {
+            this._fail("abort");
+        }
+        if (this.readyState === kDone) {
+            this.readyState = kUnsent;
+            this._clearResponse();
         }
     };
     XMLHttpRequest.prototype.getResponseHeader = function (name) {
@@ -352,27 +449,73 @@
         this.statusText = statusTexts[status] || "";
         this._setState(kHeadersReceived);
     };
+    // A data: or blob: URL, answered here as a download of its bytes would be; `local` is null when
+    // the URL names nothing.
+    XMLHttpRequest.prototype._answerLocally = function (local, binary, generation) {
+        var request = this;
+        function deliver() {
+            if (request._generation !== generation) {
+                return;
+            }
+            if (!local) {
+                request._fail("error");
+                return;
+            }
+            request._receiveHeaders(JSON.stringify({ "Content-Type": local.type, "Content-Length": String(local.bytes.length) }),
+                                    200);
+            var bytes = local.bytes;
+            var body = binary ? bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) :
+                adapter.data.utf8Decode(bytes);
+            request._receiveBody(request._url, body);
+        }
+        if (!this._async) {
+            deliver();
+            if (!local) {
+                throw new DOMException("Failed to execute 'send' on 'XMLHttpRequest': Failed to load '" + this._url +
+                                       "'.", "NetworkError");
+            }
+            return;
+        }
+        this._loaded = 0;
+        this._fire("loadstart", 0, 0);
+        setTimeout(deliver, 0);
+    };
     XMLHttpRequest.prototype._receiveBody = function (url, data) {
+        // A listener may abort or open the request again; what this body would still report is
+        // then dropped.
+        var generation = this._generation;
         if (!this._responseHeaders) {
             this._receiveHeaders("{}", 200);
         }
+        this._task = -1;
         this.responseURL = url;
-        if (this.readyState !== kLoading) {
+        if (this.readyState !== kLoading && generation === this._generation) {
             this._setState(kLoading);
+        }
+        if (generation !== this._generation) {
+            return;
         }
         var loaded = 0;
         if (data instanceof ArrayBuffer) {
-            this.response = this.responseType === "blob" && adapter.data ?
+            this._response = this.responseType === "blob" && adapter.data ?
                 new adapter.data.Blob([data], { type: this.getResponseHeader("content-type") || "" }) : data;
             loaded = data.byteLength;
         } else {
-            this.responseText = data === undefined || data === null ? "" : String(data);
+            this._text = data === undefined || data === null ? "" : String(data);
             // Bytes, as the wire carried them; the scan in script only for text beyond ASCII.
-            loaded = /[^\u0000-\u007f]/.test(this.responseText) ? utf8Length(this.responseText) :
-                this.responseText.length;
-            this.response = this.responseType === "json" ? parseJson(this.responseText) : this.responseText;
-            if (this.responseType === "json" && typeof this.response === "string") {
-                this.response = null;
+            loaded = /[^\u0000-\u007f]/.test(this._text) ? utf8Length(this._text) : this._text.length;
+            if (this.responseType === "json") {
+                this._response = parseJson(this._text);
+                if (typeof this._response === "string") {
+                    this._response = null;
+                }
+                this._text = "";
+            } else if (this.responseType === "document") {
+                // The text stays for the document made of it (responseText itself is closed then).
+                this._response = null;
+            } else if (!isTextType(this)) {
+                this._response = this._text;
+                this._text = "";
             }
         }
         // As in browsers, the last progress event comes before the done state, and the counts are
@@ -381,9 +524,14 @@
         if (this._async) {
             this._fire("progress", loaded, total);
         }
+        if (generation !== this._generation) {
+            return;
+        }
         this._setState(kDone);
-        this._fire("load", loaded, total);
-        this._fire("loadend", loaded, total);
+        if (generation === this._generation) {
+            this._fire("load", loaded, total);
+            this._fire("loadend", loaded, total);
+        }
     };
     function utf8Length(text) {
         var length = 0;
@@ -403,8 +551,8 @@
         return length;
     }
     XMLHttpRequest.prototype._fail = function (type) {
-        this.status = 0;
-        this.statusText = "";
+        this._task = -1;
+        this._clearResponse();
         this._setState(kDone);
         this._fire(type, 0, 0);
         this._fire("loadend", 0, 0);

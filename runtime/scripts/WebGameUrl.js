@@ -23,6 +23,8 @@
         query: /[\u0000-\u0020"#<>\u007f-\uffff]/g,
         specialQuery: /[\u0000-\u0020"#<>'\u007f-\uffff]/g,
         fragment: /[\u0000-\u0020"<>`\u007f-\uffff]/g,
+        // The path of a URL without a hierarchy (data:, blob:): only controls and non-ASCII.
+        opaquePath: /[\u0000-\u001f\u007f-\uffff]/g,
         userinfo: /[\u0000-\u0020"#<>?`{}\/:;=@\[\\\]^|\u007f-\uffff]/g
     };
     function percentEncode(text, set) {
@@ -150,7 +152,7 @@
             parts.pathname = normalizePath(percentEncode(rest, "path"));
         } else {
             parts.opaque = true;
-            parts.pathname = percentEncode(rest, "fragment");
+            parts.pathname = percentEncode(rest, "opaquePath");
         }
         return finishParts(parts, special);
     }

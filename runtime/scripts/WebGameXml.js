@@ -149,12 +149,16 @@
         var type = String(contentType || "").split(";")[0].trim().toLowerCase();
         return xmlTypes.indexOf(type) >= 0 || /\+xml$/.test(type);
     }
+    // The body's text, also for responseType "document", where responseText throws.
+    function textOf(request) {
+        return typeof request._text === "string" ? request._text : request.responseText;
+    }
     function makeDocument(request) {
         var contentType = request.getResponseHeader("content-type");
         if (isXmlType(contentType) || (request.responseType === "document" && !/html/i.test(contentType || ""))) {
-            return parseXml(request.responseText, "application/xml");
+            return parseXml(textOf(request), "application/xml");
         }
-        return request.responseType === "document" ? parseHtml(request.responseText) : null;
+        return request.responseType === "document" ? parseHtml(textOf(request)) : null;
     }
     function documentOf(request) {
         if (request.readyState !== 4 || request.status === 0 ||
@@ -183,7 +187,7 @@
             this._setState = function (state) {
                 if (state === 4) {
                     request._xmlDocument = makeDocument(request);
-                    request.response = request._xmlDocument;
+                    request._response = request._xmlDocument;
                 }
                 return setState.apply(request, arguments);
             };

@@ -466,6 +466,14 @@ float Canvas2dContext::measureText(const std::string& text) {
     return font().measureText(text, m_state.bold, m_state.italic, m_state.fontSize);
 }
 
+TextMeasure Canvas2dContext::measureTextBox(const std::string& text) {
+    if (std::fabs(m_state.fontSize) <= kNoSize) {
+        return {};
+    }
+    return font().measureTextBox(text, m_state.bold, m_state.italic, m_state.fontSize, m_state.textAlign,
+                                 m_state.textBaseline | m_textBaselineFlags);
+}
+
 int32_t Canvas2dContext::fitText(const std::string& text, float maxWidth) {
     if (std::fabs(m_state.fontSize) <= kNoSize || text.empty()) {
         return -1;

@@ -118,6 +118,8 @@ public:
     void setFontPath(const std::string& path);
     void setTextBaseline(const std::string& name);
     void setTextAlign(const std::string& name);
+    // measureText's whole answer, for the context's font, alignment and baseline.
+    TextMeasure measureTextBox(const std::string& text);
     float measureText(const std::string& text);
     int32_t fitText(const std::string& text, float maxWidth);
     int maxTextureSize() const { return m_surface.maxTextureSize(); }

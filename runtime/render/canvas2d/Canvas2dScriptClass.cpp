@@ -1,5 +1,6 @@
 #include "runtime/render/canvas2d/Canvas2dScriptClass.h"
 
+#include <cstring>
 #include <type_traits>
 
 #include "runtime/core/ScriptClassList.h"
@@ -117,6 +118,22 @@ JSValueRef jsGetTextWidth(JSContextRef context, JSObjectRef, JSObjectRef thisObj
     return makeJsNumber(context, self->measureText(text(context, argc, argv, 0)));
 }
 
+// (text, Float64Array of 10): the array receives the width, the inked box's left, right, ascent and
+// descent, the font's ascent and descent, and the alphabetic, hanging and ideographic baselines.
+JSValueRef jsMeasureText(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                         const JSValueRef argv[], JSValueRef*) {
+    C* self = privateObject<C>(thisObject);
+    TypedArrayOutArg out(scriptArg(context, argc, argv, 1));
+    if (!self || !out.hasData() || out.byteLength() < 10 * sizeof(double)) {
+        return JSValueMakeUndefined(context);
+    }
+    const TextMeasure m = self->measureTextBox(text(context, argc, argv, 0));
+    const double values[10] = {m.width,      m.inkLeft,     m.inkRight,   m.inkAscent, m.inkDescent,
+                               m.fontAscent, m.fontDescent, m.alphabetic, m.hanging,   m.ideographic};
+    std::memcpy(out.data(), values, sizeof values);
+    return JSValueMakeUndefined(context);
+}
+
 // (x, y, w, h, bytes): the array receives w x h RGBA pixels, top row first.
 JSValueRef jsGetImageData(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
                           const JSValueRef argv[], JSValueRef*) {
@@ -207,6 +224,7 @@ constexpr JSStaticFunction kFunctions[] = {
     {"nativeArc", jsArc, kNone},
     {"nativeSetFontPath", method<&C::setFontPath>, kNone},
     {"nativeGetTextWidth", jsGetTextWidth, kNone},
+    {"nativeMeasureText", jsMeasureText, kNone},
     {"nativeSetTextBaseline", method<&C::setTextBaseline>, kNone},
     {"nativeSetTextAlign", method<&C::setTextAlign>, kNone},
     {"strokeText", method<&C::strokeText>, kNone},

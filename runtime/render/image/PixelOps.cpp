@@ -46,11 +46,18 @@ constexpr PackedType kPackedTypes[] = {
 
 namespace {
 
+// c * a / 255 rounded to the nearest, as browsers store it (a truncated product read back a step
+// darker): the sum and shift divide by 255 exactly for any product of two bytes.
+inline uint8_t premultiplied(unsigned c, unsigned a) {
+    const unsigned t = c * a + 128u;
+    return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+}
+
 inline void premultiplyPixel(uint8_t* out, const uint8_t* in) {
-    const unsigned a = in[3] + 1u;
-    out[0] = static_cast<uint8_t>((in[0] * a) >> 8);
-    out[1] = static_cast<uint8_t>((in[1] * a) >> 8);
-    out[2] = static_cast<uint8_t>((in[2] * a) >> 8);
+    const unsigned a = in[3];
+    out[0] = premultiplied(in[0], a);
+    out[1] = premultiplied(in[1], a);
+    out[2] = premultiplied(in[2], a);
     out[3] = in[3];
 }
 

@@ -56,6 +56,27 @@ float CanvasFont::measureText(const std::string& text, bool bold, bool italic, f
     return static_cast<float>(font.line(text).width());
 }
 
+TextMeasure CanvasFont::measureTextBox(const std::string& text, bool bold, bool italic, float size,
+                                       int32_t align, int32_t baseline) {
+    Font& font = lookupFont({size, 0, keyFamily(), bold, italic});
+    oskit::text::TextLine& line = font.line(text);
+    TextMeasure measure;
+    measure.width = line.width();
+    // Where drawing would put the pen for a text drawn at (0, 0): the same place fillText uses.
+    const PenOrigin pen = penOrigin(font, 0, 0, align, baseline, static_cast<float>(measure.width), 1);
+    const oskit::text::TextLine::Box ink = line.inkBounds();
+    measure.inkLeft = -(pen.x + ink.left);
+    measure.inkRight = pen.x + ink.right;
+    measure.inkAscent = -(pen.y + ink.top);
+    measure.inkDescent = pen.y + ink.bottom;
+    measure.fontAscent = font.ascent() - pen.y;
+    measure.fontDescent = pen.y + font.descent();
+    measure.alphabetic = -pen.y;
+    measure.hanging = -pen.y + font.ascent() * 0.8;
+    measure.ideographic = -pen.y - font.descent();
+    return measure;
+}
+
 int32_t CanvasFont::fitText(const std::string& text, bool bold, bool italic, float maxWidth, float size) {
     Font& font = lookupFont({size, 0, keyFamily(), bold, italic});
     oskit::text::TextLine& line = font.line(text);

@@ -9,6 +9,17 @@
 
 namespace tavix {
 
+// What measureText reports, in pixels from the point text is drawn at (the alignment point on the
+// baseline line): the advance, the inked box's distances left, right, up and down, the font's
+// ascent and descent, and where the alphabetic, hanging and ideographic baselines lie (positive:
+// the drawing line is below them).
+struct TextMeasure {
+    double width = 0;
+    double inkLeft = 0, inkRight = 0, inkAscent = 0, inkDescent = 0;
+    double fontAscent = 0, fontDescent = 0;
+    double alphabetic = 0, hanging = 0, ideographic = 0;
+};
+
 // The font of a 2D context: the family it asks for (a font file's path when the name given
 // resolves to one, else the name). Size and style come with every call. Main thread only.
 class CanvasFont {
@@ -19,6 +30,9 @@ public:
     const std::string& requestedName() const { return m_requestedName; }
 
     float measureText(const std::string& text, bool bold, bool italic, float size);
+    // The whole measure of the text drawn with `align` and `baseline` (as the text commands take them).
+    TextMeasure measureTextBox(const std::string& text, bool bold, bool italic, float size, int32_t align,
+                               int32_t baseline);
     // -1 when the whole text fits in `maxWidth`, else the byte length of the longest prefix that
     // does, cut between user-perceived characters.
     int32_t fitText(const std::string& text, bool bold, bool italic, float maxWidth, float size);

@@ -76,6 +76,7 @@ const std::vector<FunctionCase> kFunctionCases = {
     {"stopSensor", "1", "undefined", "undefined"},
     {"vibrate", "15", "undefined", "undefined"},
     {"btoa_atob", "'hi', true", "string:\"aGk=\"", "string"},
+    {"decodeCharset", "new Uint8Array([0xd6, 0xd0, 0x41]), 'gb18030', false", "string:\"\u4e2dA\"", "null"},
     {"require", "'tavix://native/none.js'", "undefined", "undefined"},
     {"requireSource", "'6 * 7', 'tavix://test/six.js'", "number:42", "undefined"},
     {"gc", "", "undefined", "undefined"},
@@ -150,9 +151,11 @@ TEST_F(TavixNativeTest, ObjectHoldsTheFunctionTableInOrder) {
         distinct.insert(entry.name);
     }
     EXPECT_EQ(distinct.size(), TavixNativeObject::kFunctionCount);
-    EXPECT_EQ(evalText("Object.keys(tavix_native).slice(0, 85).join()"), names);
-    EXPECT_EQ(evalText("Object.keys(tavix_native).slice(0, 85).every(function(k) {"
-                       " return typeof tavix_native[k] === 'function'; })"),
+    const std::string count = std::to_string(TavixNativeObject::kFunctionCount);
+    EXPECT_EQ(evalText(("Object.keys(tavix_native).slice(0, " + count + ").join()").c_str()), names);
+    EXPECT_EQ(evalText(("Object.keys(tavix_native).slice(0, " + count + ").every(function(k) {"
+                        " return typeof tavix_native[k] === 'function'; })")
+                           .c_str()),
               "true");
     std::set<std::string> covered;
     for (const FunctionCase& row : kFunctionCases) {

@@ -1,15 +1,17 @@
 // Runs pages in tavix-player and in headless Chromium and compares every line they printed: the
-// adapter page of pages/ (touches from dictionaries, pointer offsets, media queries on the pixel
-// ratio and a download's progress events), and pages nested far deeper than any tree keeps. The
-// outputs stay in adapter-browser-comparison/ under the test's working folder.
+// pages of pages/ (each tries one corner of what games use of the web platform), and pages nested
+// far deeper than any tree keeps. The outputs stay in adapter-browser-comparison-*/ under the
+// test's working folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/support/HttpTestRoutes.h"
+#include "tests/support/RefusedPort.h"
 #include "tests/support/TestHttpServer.h"
 #include "tools/page-runner/PageRunner.h"
 
@@ -17,9 +19,17 @@ namespace {
 
 using namespace tavix::pagerun;
 
-constexpr const char* kDone = "adapter: done";
+// Headless frames of a page that draws little take microseconds, and pages wait for the network
+// in real time: the run ends at the page's done line (or the run's time-out), not at this.
+constexpr int kPlayerFrameCeiling = 100000000;
 
-std::string pageText(const PageResult& result, const std::string& prefix = "adapter: ") {
+// A page of pages/ and the prefix of the lines it prints; it ends with "PREFIX: done".
+struct ComparedPage {
+    const char* file;
+    const char* prefix;
+};
+
+std::string pageText(const PageResult& result, const std::string& prefix) {
     std::string text;
     for (const std::string& line : result.console) {
         if (line.rfind(prefix, 0) == 0) {
@@ -29,14 +39,25 @@ std::string pageText(const PageResult& result, const std::string& prefix = "adap
     return text;
 }
 
+// Named by its file in test output.
+void PrintTo(const ComparedPage& page, std::ostream* out) {
+    *out << page.file;
+}
+
+class AdapterBrowserComparison : public ::testing::TestWithParam<ComparedPage> {};
+
 }  // namespace
 
-TEST(AdapterBrowserComparison, PageSeesWhatChromiumSees) {
+TEST_P(AdapterBrowserComparison, PageSeesWhatChromiumSees) {
     const std::string chromium = findChromium();
     ASSERT_FALSE(chromium.empty())
         << "chromium is not installed: run scripts/install-packages (CI installs it)";
 
-    const std::string out = (std::filesystem::current_path() / "adapter-browser-comparison").string();
+    const ComparedPage page = GetParam();
+    const std::string prefix = std::string(page.prefix) + ": ";
+    const std::string done = prefix + "done";
+    const std::string out =
+        (std::filesystem::current_path() / ("adapter-browser-comparison-" + std::string(page.prefix))).string();
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
 
@@ -44,25 +65,40 @@ TEST(AdapterBrowserComparison, PageSeesWhatChromiumSees) {
     tavix::test::addHttpTestRoutes(server);
     ASSERT_TRUE(server.server().set_mount_point("/a", TAVIX_SOURCE_DIR "/tests/runtime/scripts/pages"));
     ASSERT_TRUE(server.start());
+    const int refused = tavix::test::refusedPort();
+    ASSERT_GT(refused, 0);
 
     PageRun run;
     run.directory = out;
     run.timeout = std::chrono::seconds(60);
-    run.marker = kDone;
-    run.url = server.url("/a/index.html");
+    run.marker = done;
+    // Its own download cache and storage: other players on the machine keep theirs.
+    run.environment = {{"TAVIX_DATA_HOME", out + "/player-data"}};
+    run.url = server.url("/a/" + std::string(page.file) + "?refused=" + std::to_string(refused));
     const PageResult browser = runInChromium(chromium, run);
     ASSERT_EQ(browser.failure, "");
-    const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, 100000, false);
+    const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, kPlayerFrameCeiling, false);
     ASSERT_EQ(player.failure, "");
 
-    const std::string expected = pageText(browser);
-    ASSERT_NE(expected.find(kDone), std::string::npos) << "chromium printed:\n" << expected;
-    EXPECT_EQ(pageText(player), expected);
+    const std::string expected = pageText(browser, prefix);
+    ASSERT_NE(expected.find(done), std::string::npos) << "chromium printed:\n" << expected;
+    EXPECT_EQ(pageText(player, prefix), expected);
 }
+
+// index.html: touches from dictionaries, pointer offsets, media queries on the pixel ratio and a
+// download's progress events. The others are named after what they try.
+INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
+                         ::testing::Values(ComparedPage{"index.html", "adapter"}, ComparedPage{"net.html", "net"},
+                                           ComparedPage{"images.html", "images"}, ComparedPage{"timers.html", "timers"},
+                                           ComparedPage{"events.html", "events"}, ComparedPage{"canvas.html", "canvas"},
+                                           ComparedPage{"text.html", "text"}, ComparedPage{"audio.html", "audio"}),
+                         [](const ::testing::TestParamInfo<ComparedPage>& info) {
+                             return std::string(info.param.prefix);
+                         });
 
 // Pages nested 100,000 deep and with 34,000 unclosed formatting elements load as in Chromium: every
 // element is there, the tree is no deeper than a browser keeps it, and the script after them runs.
-TEST(AdapterBrowserComparison, DeepPagesLoadAsInChromium) {
+TEST(AdapterDeepPagesBrowserComparison, DeepPagesLoadAsInChromium) {
     const std::string chromium = findChromium();
     ASSERT_FALSE(chromium.empty())
         << "chromium is not installed: run scripts/install-packages (CI installs it)";

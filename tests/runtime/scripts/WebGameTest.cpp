@@ -246,9 +246,11 @@ TEST_F(WebGameTest, XmlHttpRequestDrivesTheNativeRequestCallbacks) {
     eval(
         "log = []; var bin = new XMLHttpRequest(); bin.responseType = 'arraybuffer';"
         "bin.onerror = function() { log.push('error ' + bin.status + ' ' + bin.readyState); };"
+        "bin.onabort = function() { log.push('abort ' + bin.status + ' ' + bin.readyState); };"
         "bin.open('GET', 'data.bin'); bin.send('ignored'); bin.abort();"
-        "log.push(sent, aborted); callbacks.onError('{}');");
-    EXPECT_EQ(logText(), "http://game.example/play/data.bin|GET|{}||true|0,7,error 0 4");
+        "log.push(sent, aborted, bin.readyState); callbacks.onError('{}');");
+    // abort() ends the request at once, as in browsers; what the network reports after it is dropped.
+    EXPECT_EQ(logText(), "abort 0 4,http://game.example/play/data.bin|GET|{}||true|0,7,0");
 
     eval(
         "log = []; var json = new XMLHttpRequest(); json.responseType = 'json'; json.open('GET', 'a.json');"

@@ -44,12 +44,12 @@ TEST(Canvas2dAdapter, ColourTextBecomesPackedColours) {
         {"#1234", "11223344"},
         {"#102030", "102030ff"},
         {"rgb(255,128,0)", "ff8000ff"},
-        {"rgba(0,0,255,0.5)", "0000ff7f"},
+        {"rgba(0,0,255,0.5)", "0000ff80"},
         {"rgb(300, -5, 0)", "ff0000ff"},
-        {"rgb(255 0 0 / 50%)", "ff00007f"},
+        {"rgb(255 0 0 / 50%)", "ff000080"},
         {"rgb(100%, 0%, 0%)", "ff0000ff"},
         {"hsl(120,100%,50%)", "00ff00ff"},
-        {"hsla(240, 100%, 50%, 0.25)", "0000ff3f"},
+        {"hsla(240, 100%, 50%, 0.25)", "0000ff40"},
         {"red", "ff0000ff"},
         {"CornflowerBlue", "6495edff"},
         {"transparent", "00000000"},
@@ -67,7 +67,8 @@ TEST(Canvas2dAdapter, StylesThatAreNoColourLeaveTheStyle) {
         "var ctx = canvas2d(10, 10); ctx.fillStyle = 'red'; ctx.fillStyle = 'no colour';"
         "ctx.fillStyle = 42; ctx.fillStyle = ctx.createPattern(null, 'repeat');"
         "ctx.fillRect(0, 0, 10, 10);");
-    EXPECT_EQ(h.text("ctx.fillStyle"), "red");
+    // Read back as a browser writes the colour.
+    EXPECT_EQ(h.text("ctx.fillStyle"), "#ff0000");
     EXPECT_EQ(h.pixel("ctx", 5, 5), "255,0,0,255");
 }
 
@@ -122,7 +123,7 @@ TEST(Canvas2dAdapter, NeutralFeaturesKeepTheirValuesAndNeverThrow) {
     Canvas2dHost h("var ctx = canvas2d(10, 10);");
     EXPECT_EQ(h.text("ctx.setLineDash([4, 2]); ctx.shadowBlur = 5; ctx.shadowColor = 'red';"
                      "ctx.getLineDash().join(',') + ' ' + ctx.shadowBlur + ' ' + ctx.shadowColor"),
-              "4,2 5 red");
+              "4,2 5 #ff0000");
     EXPECT_EQ(h.text("String(ctx.isPointInPath(1, 1)) + ctx.imageSmoothingEnabled"), "falsetrue");
     EXPECT_EQ(h.text("typeof ctx.createPattern(null, 'repeat').setTransform"), "function");
     EXPECT_EQ(h.text("JSON.stringify(ctx.getContextAttributes())"), "{\"alpha\":true}");

@@ -37,7 +37,8 @@ TEST_P(Canvas2dDrawing, TranslucentPixelsReadBackWithStraightAlpha) {
     Canvas2dHost h(
         GetParam(),
         "var ctx = canvas2d(10, 10); ctx.fillStyle = 'rgba(255, 0, 0, 0.5)'; ctx.fillRect(0, 0, 10, 10);");
-    EXPECT_EQ(h.pixel("ctx", 5, 5), "255,0,0,127");
+    // Alpha 0.5 is the byte 128, rounded as browsers do.
+    EXPECT_EQ(h.pixel("ctx", 5, 5), "255,0,0,128");
 }
 
 TEST_P(Canvas2dDrawing, StylesCarryOnIntoLaterFrames) {
@@ -58,7 +59,7 @@ TEST_P(Canvas2dDrawing, RestoreBringsBackEveryProperty) {
                    "ctx.fillRect(0, 0, 10, 10); ctx.restore(); ctx.fillRect(20, 0, 10, 10);");
     EXPECT_EQ(h.pixel("ctx", 15, 5), "0,0,255,128");
     EXPECT_EQ(h.pixel("ctx", 25, 5), "255,0,0,255");
-    EXPECT_EQ(h.text("ctx.fillStyle + ' ' + ctx.globalAlpha"), "red 1");
+    EXPECT_EQ(h.text("ctx.fillStyle + ' ' + ctx.globalAlpha"), "#ff0000 1");
     // A restore in a later frame than its save still restores.
     h.text("ctx.save(); ctx.fillStyle = 'blue'");
     h.text("ctx.getImageData(0, 0, 1, 1)");

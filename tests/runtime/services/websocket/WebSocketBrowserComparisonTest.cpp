@@ -3,16 +3,12 @@
 // in websocket-browser-comparison/ under the test's working folder.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/RefusedPort.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/WebSocketTestServer.h"
 #include "tools/page-runner/PageRunner.h"
@@ -24,22 +20,6 @@ using namespace tavix::pagerun;
 constexpr const char* kPrefix = "ws: ";
 constexpr const char* kDone = "ws: done";
 constexpr std::chrono::seconds kTimeout{90};
-
-// A loopback port that nothing listens on (bound once to learn a free one, then let go).
-int refusedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = -1;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
-}
 
 std::vector<std::string> socketLines(const PageResult& result) {
     std::vector<std::string> lines;
@@ -71,7 +51,7 @@ TEST(WebSocketBrowserComparison, EventsMatchChromiumAgainstTheSamePeer) {
 
     tavix::test::WebSocketTestServer peer;
     ASSERT_TRUE(peer.start());
-    const int refused = refusedPort();
+    const int refused = tavix::test::refusedPort();
     ASSERT_GT(refused, 0);
     tavix::test::TestHttpServer server;
     ASSERT_TRUE(

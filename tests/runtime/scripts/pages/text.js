@@ -1,0 +1,142 @@
+// Text and address helpers games lean on: TextEncoder and TextDecoder, URL and URLSearchParams,
+// atob and btoa, and the JSON corners save games meet. Logs "text: ..." lines and "text: done".
+(function () {
+    "use strict";
+    var page = comparisonPage("text"), say = page.say, attempt = page.attempt;
+    function hex(bytes) {
+        return Array.prototype.map.call(bytes, function (b) { return (b < 16 ? "0" : "") + b.toString(16); }).join("");
+    }
+
+    var encoder = new TextEncoder();
+    say("encoder " + encoder.encoding + " " + hex(encoder.encode("a\u00e9\u4e2d\ud83d\ude00")) + " " +
+        hex(encoder.encode("x\ud800y")) + " " + encoder.encode().length + " " + (encoder.encode("") instanceof Uint8Array));
+    attempt("encodeInto", function () {
+        var target = new Uint8Array(5), result = encoder.encodeInto("ab\u00e9\ud83d\ude00", target);
+        return result.read + " " + result.written + " " + hex(target);
+    });
+    var decoding = [
+        ["utf-8", [0xef, 0xbb, 0xbf, 0x68, 0x69], {}],
+        ["utf-8", [0xef, 0xbb, 0xbf, 0x68, 0x69], { ignoreBOM: true }],
+        ["utf8", [0x61, 0xff, 0x62, 0xc3], {}],
+        ["unicode-1-1-utf-8", [0xe4, 0xb8, 0xad], {}],
+        ["utf-16le", [0x61, 0x00, 0x3d, 0xd8, 0x00, 0xde], {}],
+        ["utf-16be", [0x00, 0x61], {}],
+        ["windows-1252", [0x80, 0x41, 0xe9, 0x9f], {}],
+        ["latin1", [0x80, 0xe9], {}],
+        ["ascii", [0x80], {}],
+        ["gbk", [0xd6, 0xd0], {}],
+        ["utf-8", [0x61, 0xff], { fatal: true }],
+        ["no-such-label", [0x61], {}]
+    ];
+    decoding.forEach(function (row) {
+        attempt("decode " + row[0] + " " + JSON.stringify(row[2]), function () {
+            var decoder = new TextDecoder(row[0], row[2]);
+            var text = decoder.decode(new Uint8Array(row[1]));
+            return decoder.encoding + " " + decoder.fatal + " " + decoder.ignoreBOM + " " +
+                JSON.stringify(Array.from(text).map(function (c) { return c.codePointAt(0).toString(16); }));
+        });
+    });
+    attempt("decode stream", function () {
+        var decoder = new TextDecoder(), bytes = encoder.encode("\u00e9\ud83d\ude00!");
+        var text = "";
+        for (var i = 0; i < bytes.length; ++i) {
+            text += decoder.decode(bytes.subarray(i, i + 1), { stream: true });
+        }
+        return JSON.stringify(text + decoder.decode()) + " " + JSON.stringify(decoder.decode(new Uint8Array([0xe4]), { stream: true }) + "|" + decoder.decode());
+    });
+    attempt("decode views", function () {
+        var buffer = encoder.encode("hello").buffer;
+        return new TextDecoder().decode(buffer) + " " + new TextDecoder().decode(new DataView(buffer, 1, 2)) + " " +
+            JSON.stringify(new TextDecoder().decode()) + " " + new TextDecoder().decode(new Uint16Array([0x6968]));
+    });
+    attempt("decode not a buffer", function () { return new TextDecoder().decode("abc"); });
+
+    var urls = [
+        ["sub/../a b.png?x=1 2#frag", location.href],
+        ["//127.0.0.1:80/p", "http://host/"],
+        ["HTTP://User:Pw@EXAMPLE.org:8080/./a/%7e/../b?q=%41#h", undefined],
+        ["http://x/a?b=c d&e=%zz", undefined],
+        ["not a url", undefined],
+        ["", "http://h/dir/file?q#h"],
+        ["?only", "http://h/dir/file?q#h"],
+        ["#only", "http://h/dir/file?q#h"],
+        ["file.json", "http://h/dir/"],
+        ["blob:http://h/1234", undefined],
+        ["data:text/plain,hi there", undefined],
+        ["http://[::1]:8080/", undefined],
+        ["http://h/\u00e9?\u00e9#\u00e9", undefined],
+        ["https://h:443/", undefined]
+    ];
+    urls.forEach(function (row) {
+        attempt("url " + JSON.stringify(row[0]), function () {
+            var url = new URL(row[0], row[1]);
+            var shown = url.href.replace(location.origin, "ORIGIN");
+            return [shown, url.protocol, url.username, url.password, url.host, url.hostname, url.port, url.pathname,
+                    url.search, url.hash, url.origin.replace(location.origin, "ORIGIN")].join(" | ");
+        });
+    });
+    attempt("url setters", function () {
+        var url = new URL("http://h/a?x=1");
+        url.searchParams.append("s", "a b&c");
+        url.hash = "top";
+        url.port = "99";
+        url.pathname = "z y";
+        var first = url.href;
+        url.protocol = "https";
+        url.search = "";
+        return first + " " + url.href + " " + url.toString() + " " + JSON.stringify(url);
+    });
+    attempt("url statics", function () {
+        return typeof URL.createObjectURL + " " + typeof URL.revokeObjectURL + " " +
+            /^blob:/.test(URL.createObjectURL(new Blob(["x"]))) + " " +
+            (URL.createObjectURL(new Blob(["x"])).indexOf(location.origin) === 5);
+    });
+
+    var params = new URLSearchParams("?a=1&b=x+y&a=2&c=%20%26&d&=e&f=%zz");
+    var listed = [];
+    params.forEach(function (value, name) { listed.push(name + "=" + JSON.stringify(value)); });
+    say("params " + listed.join(" ") + " | " + params.get("a") + " " + params.getAll("a").join(",") + " " +
+        params.get("missing") + " " + params.has("d") + " " + params.size);
+    params.append("z", "~!*'() +&=\u00e9");
+    params.delete("b");
+    params.set("a", "3");
+    say("params string " + params.toString());
+    params.sort();
+    say("params sorted " + params.toString() + " " + Array.from(params.keys()).join(","));
+    say("params from object " + new URLSearchParams({ k: "v w", n: 1 }).toString() + " from pairs " +
+        new URLSearchParams([["x", "1"], ["x", "2"]]).toString());
+    attempt("params bad pair", function () { return new URLSearchParams([["x"]]).toString(); });
+
+    ["hello", "", "\u00ff\u00fe", "a\u0100", null, undefined, 12].forEach(function (value) {
+        attempt("btoa " + JSON.stringify(value), function () { return btoa(value); });
+    });
+    ["aGVsbG8=", "aGVsbG8", " aGVs\nbG8= ", "aGVsbG8==", "a", "ab=c", "*", "", "//79", null].forEach(function (value) {
+        attempt("atob " + JSON.stringify(value), function () {
+            var text = atob(value);
+            return text.length + " " + Array.from(text).map(function (c) { return c.charCodeAt(0); }).join(",");
+        });
+    });
+    attempt("atob error", function () {
+        try {
+            atob("*");
+        } catch (error) {
+            return error.name + " " + error.code + " " + (error instanceof DOMException);
+        }
+    });
+
+    say("json stringify " + JSON.stringify([-0, NaN, Infinity, undefined, function () {}, "\ud800", "\u2028",
+        new Date(0), { toJSON: function () { return "own"; } }, { u: undefined, n: null }]));
+    say("json indent " + JSON.stringify(JSON.stringify({ a: [1, { b: 2 }] }, null, "--")) + " " + JSON.stringify({ a: 1, b: 2 }, ["b"]));
+    attempt("json cycle", function () { var o = {}; o.o = o; return JSON.stringify(o); });
+    attempt("json bigint", function () { return JSON.stringify({ n: BigInt(1) }); });
+    ["{\"a\":1,}", "'x'", "01", "1e400", "{\"__proto__\":1}", "\"\\u00e9\"", " [1] ", ""].forEach(function (text) {
+        attempt("json parse " + JSON.stringify(text), function () {
+            var value = JSON.parse(text);
+            return JSON.stringify(value) + " " + (value && typeof value === "object" ? Object.keys(value).join(",") : "");
+        });
+    });
+    say("json reviver " + JSON.stringify(JSON.parse("{\"a\":[1,2],\"b\":{\"c\":3}}", function (key, value) {
+        return typeof value === "number" ? value * 10 : value;
+    })));
+    say("done");
+})();
