@@ -30,6 +30,10 @@ namespace {
 using namespace tavix::pagerun;
 
 constexpr int kWarmupFrames = 300;  // as in the page
+// Frames the player may run besides the page's: it counts frames while the page still builds its
+// stage, which on a loaded machine took longer than 2,000 of them. The page's result line ends
+// the run in any case.
+constexpr int kSpareFrames = 20000;
 
 // CPU milliseconds a measured frame by kind of thread: main, GL driver thread, rasteriser, rest.
 enum ThreadKind { kMainThread, kGlThread, kRasterThreads, kOtherThreads, kThreadKinds };
@@ -85,7 +89,7 @@ bool measure(const tavix::bench::PageBenchOptions& options, int port, const std:
                 return false;
             }
             const PageResult result =
-                runInPlayer(TAVIX_PLAYER_BINARY, run, kWarmupFrames + options.frames + 2000, way == 2);
+                runInPlayer(TAVIX_PLAYER_BINARY, run, kWarmupFrames + options.frames + kSpareFrames, way == 2);
             const double rate =
                 tavix::bench::pageFramesPerSecond(result, names[way], "stage: fps=", " error=0");
             failed = failed || rate < 0;
