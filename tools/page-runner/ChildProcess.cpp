@@ -247,22 +247,39 @@ ChildResult runChild(const ChildOptions& options) {
     }
     const auto deadline = Clock::now() + options.timeout;
     bool sawMarker = false;
+    std::vector<std::vector<ThreadTime>> cpuAtMarks(options.cpuMarks.size());
+    std::vector<bool> marked(options.cpuMarks.size(), false);
+    auto finish = [&](bool timedOut, bool marker) {
+        ChildResult result = child.finish(timedOut, marker);
+        result.cpuAtMarks = std::move(cpuAtMarks);
+        return result;
+    };
+    // CPU times are read as soon as their mark shows: look more often while some are awaited.
+    const auto poll = std::chrono::milliseconds(options.cpuMarks.empty() ? 50 : 5);
     while (!child.exited()) {
+        const std::string err = child.errText();
+        const std::string out = child.outText();
+        for (size_t i = 0; i < options.cpuMarks.size(); ++i) {
+            if (!marked[i] && (err.find(options.cpuMarks[i]) != std::string::npos ||
+                               out.find(options.cpuMarks[i]) != std::string::npos)) {
+                marked[i] = true;
+                cpuAtMarks[i] = threadTimes(child.pid());
+            }
+        }
         if (!sawMarker && !options.marker.empty() &&
-            (child.errText().find(options.marker) != std::string::npos ||
-             child.outText().find(options.marker) != std::string::npos)) {
+            (err.find(options.marker) != std::string::npos || out.find(options.marker) != std::string::npos)) {
             sawMarker = true;
             if (!options.markerEndsPolitely) {
-                return child.finish(false, true);
+                return finish(false, true);
             }
             ::kill(child.pid(), SIGTERM);
         }
         if (Clock::now() > deadline) {
-            return child.finish(true, sawMarker);
+            return finish(true, sawMarker);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(poll);
     }
-    return child.finish(false, sawMarker);
+    return finish(false, sawMarker);
 }
 
 }  // namespace tavix::pagerun

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/page-runner/ThreadTimes.h"
+
 namespace tavix::pagerun {
 
 struct ChildResult {
@@ -16,6 +18,9 @@ struct ChildResult {
     bool sawMarker = false;  // its output showed the marker (and we ended it, or asked it to end)
     std::string out;
     std::string err;
+    // The threads' CPU times when the output first showed each of ChildOptions::cpuMarks (empty
+    // for a mark it never showed).
+    std::vector<std::vector<ThreadTime>> cpuAtMarks;
 };
 
 struct ChildOptions {
@@ -28,6 +33,9 @@ struct ChildOptions {
     // On the marker the program gets SIGTERM and the rest of the time-out to finish by itself (to
     // write its files), instead of being ended at once; its exit code is then kept.
     bool markerEndsPolitely = false;
+    // Texts whose first showing in stdout or stderr has the program's threads' CPU times read (the
+    // marker may be one of them: they are read before the program is ended).
+    std::vector<std::string> cpuMarks;
     std::vector<std::pair<std::string, std::string>> environment;  // variables set in the child
     // The child reads from its fd 3 and writes to its fd 4, both pipes to us (a browser's
     // remote-debugging pipe).

@@ -78,6 +78,7 @@ ChildOptions playerOptions(const std::string& playerBinary, const PageRun& run, 
     // On its ready line the player is asked to stop: it ends its loop and still writes the
     // screenshot, of the frame it shows then.
     options.markerEndsPolitely = true;
+    options.cpuMarks = run.cpuMarks;
     // The same software GL everywhere, whatever the machine's GPU.
     options.environment = {{"LIBGL_ALWAYS_SOFTWARE", "1"}};
     if (!run.display.empty()) {

@@ -27,6 +27,8 @@ struct PageRun {
     // An X display (":N"): both renderers show the page in a window there and present every frame,
     // instead of running headless. "" runs headless.
     std::string display;
+    // See ChildOptions::cpuMarks (tavix-player only).
+    std::vector<std::string> cpuMarks;
 };
 
 struct PageResult {

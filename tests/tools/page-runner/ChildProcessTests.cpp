@@ -125,5 +125,37 @@ TEST(ChildProcess, ProgramDiesWithTheProcessThatStartedIt) {
     }
 }
 
+// A benchmark reads the CPU time of a program's threads between two lines of its output: the work
+// done between the lines counts, and a mark the program never printed gives no reading.
+TEST(ChildProcess, ThreadTimesAreReadAtTheMarks) {
+    testsupport::ScratchDirectory folder("tavix-child");
+    ChildOptions options;
+    // Busy for a while between the marks, and still running when the second one shows.
+    options.arguments = {"/bin/sh", "-c",
+                         "echo begin; i=0; while [ $i -lt 100000 ]; do i=$((i+1)); done; echo end; sleep 1"};
+    options.directory = folder.path();
+    options.timeout = std::chrono::seconds(60);
+    options.marker = "end";
+    options.cpuMarks = {"begin", "end", "never printed"};
+    const ChildResult result = runChild(options);
+    ASSERT_TRUE(result.sawMarker);
+    ASSERT_EQ(result.cpuAtMarks.size(), 3u);
+    ASSERT_FALSE(result.cpuAtMarks[0].empty());
+    ASSERT_FALSE(result.cpuAtMarks[1].empty());
+    EXPECT_TRUE(result.cpuAtMarks[2].empty());
+    double busy = 0;
+    size_t mainThreads = 0;
+    for (const ThreadTime& thread : threadTimesBetween(result.cpuAtMarks[0], result.cpuAtMarks[1])) {
+        EXPECT_GE(thread.seconds, 0) << thread.name;
+        busy += thread.main ? thread.seconds : 0;
+        mainThreads += thread.main ? 1 : 0;
+        EXPECT_EQ(thread.name, "sh");
+    }
+    EXPECT_EQ(mainThreads, 1u);
+    // The loop takes a few tenths of a second of CPU; the time before the first mark is left out.
+    EXPECT_GT(busy, 0.02);
+    EXPECT_LT(busy, result.cpuAtMarks[1][0].seconds + 1e-9);
+}
+
 }  // namespace
 }  // namespace tavix::pagerun

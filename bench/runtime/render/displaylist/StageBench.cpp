@@ -7,6 +7,10 @@
 // script, the bindings and the display list); --grid 1 puts every bitmap on whole pixels (both
 // ways); --windowed 1 shows the player in a window of a private Xvfb.
 //
+// Besides the frame rates it prints the CPU time of the player's threads over the measured frames,
+// a frame: its main thread (script, render walk, and the GL driver's work when it runs there), the
+// GL driver's own thread and the software rasteriser's threads.
+//
 //   bench_displaylist_stage [--sprites N] [--bitmap S] [--grid 0|1] [--texts N] [--frames N] [--size WxH]
 //                           [--rounds R] [--windowed 0|1]
 
@@ -26,12 +30,44 @@ namespace {
 using namespace tavix::pagerun;
 
 constexpr int kWarmupFrames = 300;  // as in the page
+// Frames the player may run besides the page's: it counts frames while the page still builds its
+// stage, which on a loaded machine took longer than 2,000 of them. The page's result line ends
+// the run in any case.
+constexpr int kSpareFrames = 20000;
+
+// CPU milliseconds a measured frame by kind of thread: main, GL driver thread, rasteriser, rest.
+enum ThreadKind { kMainThread, kGlThread, kRasterThreads, kOtherThreads, kThreadKinds };
+
+ThreadKind kindOf(const ThreadTime& thread) {
+    if (thread.main) {
+        return kMainThread;
+    }
+    // Mesa names its threaded-dispatch thread after the program ("tavix-play:gl0").
+    if (thread.name.find(":gl") != std::string::npos) {
+        return kGlThread;
+    }
+    return thread.name.rfind("llvmpipe-", 0) == 0 ? kRasterThreads : kOtherThreads;
+}
+
+// The run's CPU milliseconds a measured frame by kind; false when the page's marks were not seen.
+bool frameCpu(const PageResult& result, int frames, double (&out)[kThreadKinds]) {
+    const auto& marks = result.child.cpuAtMarks;
+    if (marks.size() != 2 || marks[0].empty() || marks[1].empty() || frames <= 0) {
+        return false;
+    }
+    std::fill(std::begin(out), std::end(out), 0.0);
+    for (const ThreadTime& thread : threadTimesBetween(marks[0], marks[1])) {
+        out[kindOf(thread)] += thread.seconds * 1000 / frames;
+    }
+    return true;
+}
 
 // One scene in the three ways; false when a run failed.
 bool measure(const tavix::bench::PageBenchOptions& options, int port, const std::string& scratch,
              const std::string& scene, const char* title, const std::string& goal) {
     const char* names[] = {"native display list", "webgl direct", "webgl batched"};
     std::vector<double> fps[3];
+    std::vector<double> cpu[3][kThreadKinds];
     bool failed = false;
     std::printf("%s, at %dx%d; %d frames measured after %d; %d rounds\n", title, options.width,
                 options.height, options.frames, kWarmupFrames, options.rounds);
@@ -47,16 +83,23 @@ bool measure(const tavix::bench::PageBenchOptions& options, int port, const std:
             run.height = options.height;
             run.directory = scratch;
             run.marker = "stage: fps=";
+            run.cpuMarks = {"stage: warm", "stage: fps="};
             run.timeout = std::chrono::seconds(120 + options.frames * 2);
             if (options.windowed && (run.display = tavix::bench::windowDisplay()).empty()) {
                 return false;
             }
             const PageResult result =
-                runInPlayer(TAVIX_PLAYER_BINARY, run, kWarmupFrames + options.frames + 2000, way == 2);
+                runInPlayer(TAVIX_PLAYER_BINARY, run, kWarmupFrames + options.frames + kSpareFrames, way == 2);
             const double rate =
                 tavix::bench::pageFramesPerSecond(result, names[way], "stage: fps=", " error=0");
             failed = failed || rate < 0;
             fps[way].push_back(rate);
+            double frameMs[kThreadKinds];
+            if (frameCpu(result, options.frames, frameMs)) {
+                for (int kind = 0; kind < kThreadKinds; ++kind) {
+                    cpu[way][kind].push_back(frameMs[kind]);
+                }
+            }
         }
     }
     if (failed) {
@@ -65,6 +108,15 @@ bool measure(const tavix::bench::PageBenchOptions& options, int port, const std:
     std::printf("frames/s\n");
     for (int way = 0; way < 3; ++way) {
         tavix::bench::printSpread(names[way], fps[way], 1);
+    }
+    std::printf("CPU ms a measured frame, by thread\n");
+    const char* kinds[] = {"main thread", "GL thread", "rasteriser threads", "other threads"};
+    for (int way = 0; way < 3; ++way) {
+        for (int kind = 0; kind < kThreadKinds; ++kind) {
+            if (!cpu[way][kind].empty()) {
+                tavix::bench::printSpread(std::string(names[way]) + ": " + kinds[kind], cpu[way][kind], 2);
+            }
+        }
     }
     std::printf("ratios, per round\n");
     tavix::bench::printSpread("native / direct", tavix::bench::ratios(fps[0], fps[1]), 2, goal);

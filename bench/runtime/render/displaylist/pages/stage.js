@@ -3,7 +3,8 @@
 // sprite or label, moved by its setters, then nrRender) or through WebGL (?mode=webgl: vertices
 // written in script and drawn in batches of 1,000 quads, labels from a text atlas made once with
 // canvas 2D). After a warm-up it measures its own frame rate over ?frames=N frames (default 120)
-// and logs "stage: fps=F frames=N error=E" (E is "blank" when the last frame drew nothing).
+// and logs "stage: fps=F frames=N error=E" (E is "blank" when the last frame drew nothing), after
+// "stage: warm" where the measured frames begin.
 // ?grid=1 places every item on whole pixels (both ways), as games that snap their sprites do.
 (function () {
     "use strict";
@@ -225,6 +226,8 @@
         draw();
         ++frame;
         if (frame === WARMUP) {
+            // The benchmark reads the threads' CPU times here and at the result line.
+            console.log("stage: warm");
             start = now();
         } else if (frame === WARMUP + FRAMES) {
             var fps = FRAMES * 1000 / (now() - start);
