@@ -1,5 +1,6 @@
 #include "platform_sdk/core/QZNHelperBtn.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "oskit/foundation/Log.h"
@@ -73,6 +74,27 @@ void QZNHelperBtn::resetShared() {
         g_shared.reset();
     }
     g_userCentreMaker = nullptr;
+}
+
+void QZNHelperBtn::screenResized() {
+    if (!g_shared) {
+        return;
+    }
+    QZNHelperBtn& button = *g_shared;
+    const Window* top = QZNWindowManager::topWindow();
+    const Size size = top ? top->bounds().size : Screen::main().bounds().size;
+    if (size.width == button.m_width && size.height == button.m_height) {
+        return;
+    }
+    // The same distance from the edge it is nearer to; its middle at most half its height from
+    // the top or the bottom.
+    const Point centre = button.center();
+    const double x = centre.x >= button.m_width / 2 ? size.width - (button.m_width - centre.x) : centre.x;
+    const double y = std::clamp(centre.y, kHeight / 2, std::max(kHeight / 2, size.height - kHeight / 2));
+    button.m_width = size.width;
+    button.m_height = size.height;
+    button.setCenter(Point{x, y});
+    button.m_screenFlag = button.m_height > button.m_width ? 1 : 0;
 }
 
 void QZNHelperBtn::setUserCentreMaker(UserCentreMaker maker) {

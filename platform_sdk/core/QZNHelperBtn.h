@@ -47,6 +47,9 @@ public:
     static bool isHidden();
     // Takes the shared button off its window and stops its timer (tests; a process keeps it).
     static void resetShared();
+    // The screen (the app's window) changed size: the button keeps the edge it docks at and stays
+    // on the screen.
+    static void screenResized();
 
     // The user centre a tap opens. Until one is registered a tap only shows the button again.
     static void setUserCentreMaker(UserCentreMaker maker);

@@ -21,6 +21,7 @@
 #include "tools/tavix-player/ApplicationLauncher.h"
 #include "tools/tavix-player/StartPageStep.h"
 #include "platform_sdk/core/DVSettings.h"
+#include "platform_sdk/core/QZNHelperBtn.h"
 #include "runtime/host/TavixNativeIOS.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/iOSNativeContext.h"
@@ -271,7 +272,10 @@ int TavixApp::runUntilQuit() {
         return 1;
     }
     applyOrientations();
-    const auto resizeObserver = app.addObserver(oskit::AppNotification::DidResize, [this] { applyOrientations(); });
+    const auto resizeObserver = app.addObserver(oskit::AppNotification::DidResize, [this] {
+        applyOrientations();
+        QZNHelperBtn::screenResized();
+    });
     connectOutsideWorld();
     ScriptedPresses presses(m_options.presses);
     presses.start(app.runLoop());

@@ -37,17 +37,19 @@ long wholeAmount(const Value& value) {
 }  // namespace
 
 Value DemoPayments::payWayRows() {
+    // "c": the subsidy applies to the way (it is offered to some accounts only).
     const struct {
         int style;
         const char* name;
-    } rows[] = {{DVPayStyle::kCoins, "平台币"},
-                {DVPayStyle::kProviderApp, "支付宝"},
-                {DVPayStyle::kWebPage, "微信支付"},
-                {DVPayStyle::kVouchers, "代金券"},
-                {DVPayStyle::kStarCoins, "星币"}};
+        int subsidy;
+    } rows[] = {{DVPayStyle::kCoins, "平台币", 1},
+                {DVPayStyle::kProviderApp, "支付宝", 1},
+                {DVPayStyle::kWebPage, "微信支付", 1},
+                {DVPayStyle::kVouchers, "代金券", 0},
+                {DVPayStyle::kStarCoins, "星币", 0}};
     Value list = Value::array({});
     for (const auto& row : rows) {
-        list.append(Value::dictionary({{"z", row.style}, {"b", row.name}, {"c", 0}}));
+        list.append(Value::dictionary({{"z", row.style}, {"b", row.name}, {"c", row.subsidy}}));
     }
     return list;
 }
@@ -84,7 +86,7 @@ void DemoPayments::credit(const std::string& userName, long coins) {
     }
 }
 
-// "zz": the user. No discount and no subsidy: the price is the order's amount.
+// "zz": the user. Without offers no discount and no subsidy: the price is the order's amount.
 DemoPayments::Reply DemoPayments::payWays(const Received& request) const {
     const Wallet wallet = walletOf(text(request.parameters["zz"]));
     return valueReply(Value::dictionary({{"code", 1},
@@ -92,10 +94,10 @@ DemoPayments::Reply DemoPayments::payWays(const Received& request) const {
                                          {"djq", wallet.vouchers},
                                          {"ttb", wallet.coins},
                                          {"starcoin", wallet.starCoins},
-                                         {"discount", 1},
-                                         {"billion", false},
-                                         {"b_discount", 1},
-                                         {"coupon", true}}));
+                                         {"discount", wallet.hasOffers ? Value(0.95) : Value(1)},
+                                         {"billion", wallet.hasOffers},
+                                         {"b_discount", wallet.hasOffers ? Value(0.9) : Value(1)},
+                                         {"coupon", !wallet.hasOffers}}));
 }
 
 // "z": the user, "mm": the order amount. A coupon is usable from its threshold on, once.

@@ -20,6 +20,8 @@ public:
         long starCoins = 0;  // whole yuan
         // Offered coupons for orders of at least their threshold.
         bool hasCoupons = false;
+        // The game's discount (95 %) and the platform subsidy (90 %, not with coupons).
+        bool hasOffers = false;
     };
 
     // The pay ways in the order the centre lists them, as the pay-way reply's rows.

@@ -35,7 +35,7 @@ bool idNumberShaped(const std::string& number) {
 const std::vector<DemoPlatform::Account>& DemoPlatform::accounts() {
     static const std::vector<Account> accounts = {
         {"demo01", "demo123", 1000, false, false, 20, 10, true},
-        {"demo02", "demo456", 30},
+        {"demo02", "demo456", 30, false, false, 0, 0, false, true},
         {"demo03", "demo789", 0, true},
         {"demo04", "demo000", 100, false, true},
     };
@@ -54,7 +54,8 @@ std::set<std::string> userNamesOf(const std::vector<DemoPlatform::Account>& acco
 std::map<std::string, DemoPayments::Wallet> walletsOf(const std::vector<DemoPlatform::Account>& accounts) {
     std::map<std::string, DemoPayments::Wallet> wallets;
     for (const DemoPlatform::Account& account : accounts) {
-        wallets[account.userName] = {account.coins, account.vouchers, account.starCoins, account.hasCoupons};
+        wallets[account.userName] = {account.coins, account.vouchers, account.starCoins, account.hasCoupons,
+                                     account.hasOffers};
     }
     return wallets;
 }

@@ -43,6 +43,8 @@ public:
         long vouchers = 0;
         long starCoins = 0;
         bool hasCoupons = false;
+        // The payment centre offers this game's discount and the platform subsidy to it.
+        bool hasOffers = false;
     };
     static constexpr const char* kDayUsedUpMessage = "今日游戏时间已用完";
     // The account shown the platform's login notice (kNoticeText) at every login.

@@ -50,6 +50,32 @@ TEST_F(FloatingButtonTest, OneButtonDockedHalfHiddenAtTheRightEdgeOfTheTopWindow
     EXPECT_EQ(window->subviews().back().get(), &button);
 }
 
+// The app's window resized (or turned) while the button shows: it keeps its edge and stays on
+// the screen, where a tap still opens the user centre.
+TEST_F(FloatingButtonTest, AResizedWindowKeepsTheButtonAtItsEdgeAndOnTheScreen) {
+    QZNHelperBtn& button = QZNHelperBtn::shared();
+    button.setCenter({375, 600});
+    for (const Size size : {Size{667, 375}, Size{375, 667}}) {
+        Screen::main().setSize(size);
+        window->setSize(size);
+        QZNHelperBtn::screenResized();
+        driver->settle();
+        EXPECT_EQ(button.center().x, size.width) << size.width;
+        EXPECT_LE(button.frame().maxY(), size.height) << size.width;
+        EXPECT_EQ(button.screenFlag(), size.height > size.width ? 1 : 0);
+        if (size.width > size.height) {
+            ASSERT_TRUE(driver->writePng(artifact("sdk-floating-button-turned.png"), 2.0));
+        }
+    }
+    EXPECT_EQ(button.center().y, 375 - QZNHelperBtn::kHeight / 2) << "kept where the short screen put it";
+    // A button docked at the left stays there.
+    button.setCenter({0, 200});
+    Screen::main().setSize({667, 375});
+    window->setSize({667, 375});
+    QZNHelperBtn::screenResized();
+    EXPECT_EQ(button.center(), (Point{0, 200}));
+}
+
 TEST_F(FloatingButtonTest, AButtonMadeBeforeAnyWindowJoinsTheTopWindowWhenShown) {
     driver.reset();
     window.reset();

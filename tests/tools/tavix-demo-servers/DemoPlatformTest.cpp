@@ -192,6 +192,20 @@ TEST_F(DemoPlatformTest, EveryPayWayIsOfferedAndEachRoadPays) {
     EXPECT_EQ(styles, (std::vector<std::int64_t>{1, 5, 6, 4, 10}));
     EXPECT_EQ(ways["ttb"], Value(1000));
     EXPECT_EQ(ways["djq"], Value(20));
+    EXPECT_EQ(ways["discount"], Value(1));
+    EXPECT_EQ(ways["billion"], Value(false));
+    // One account is offered the game's discount and the platform subsidy (not with coupons), so
+    // the centre's discount and subsidy strip can be seen; the subsidy applies to coins and money.
+    const Value offered = ask(DVPath::kPayWays, Value::dictionary({{"zz", "demo02"}}));
+    EXPECT_EQ(offered["discount"], Value(0.95));
+    EXPECT_EQ(offered["billion"], Value(true));
+    EXPECT_EQ(offered["b_discount"], Value(0.9));
+    EXPECT_EQ(offered["coupon"], Value(false));
+    std::vector<std::int64_t> subsidised;
+    for (const Value& row : offered["data"].array()) {
+        subsidised.push_back(row["c"].integerValue());
+    }
+    EXPECT_EQ(subsidised, (std::vector<std::int64_t>{1, 1, 1, 0, 0}));
 
     using Wallet = tavix::demo::DemoPayments::Wallet;
     struct Case {
