@@ -67,7 +67,8 @@ TEST_F(TabBarTest, TheTaskPageIsSignedWithTheTaskKeyAndTheServerAcceptsIt) {
     EXPECT_EQ(centre->taskURL(), prefix +
                                      "Agreement/rw?username=alice&device=ios&imel=LIVE-ID&gameid=g7"
                                      "&logintime=1765600000&sign=d6aa354b0162086fb0ad838c6413175d");
-    EXPECT_EQ(centre->serviceURL(), prefix + "sdkservicesdk/sdk_kefu_index?username=alice&type=ios&cpsId=ch3&appid=a9");
+    EXPECT_EQ(centre->serviceURL(),
+              prefix + "sdkservicesdk/sdk_kefu_index?username=alice&type=ios&cpsId=ch3&appid=a9");
     auto* tasks = dynamic_cast<NavigationController*>(centre->viewControllers()[DVSuTabBarVC::Tasks].get());
     ASSERT_NE(tasks, nullptr);
     auto* page = dynamic_cast<DVSuWebVC*>(tasks->topViewController());
@@ -79,8 +80,9 @@ TEST_F(TabBarTest, TheTaskPageIsSignedWithTheTaskKeyAndTheServerAcceptsIt) {
     auto good = client.Get(centre->taskURL().substr(server.origin().size()));
     ASSERT_TRUE(good);
     EXPECT_EQ(good->status, 200);
-    auto forged = client.Get("/sdkapicoupon2/Agreement/rw?username=bob&logintime=1765600000"
-                             "&sign=d6aa354b0162086fb0ad838c6413175d");
+    auto forged = client.Get(
+        "/sdkapicoupon2/Agreement/rw?username=bob&logintime=1765600000"
+        "&sign=d6aa354b0162086fb0ad838c6413175d");
     ASSERT_TRUE(forged);
     EXPECT_EQ(forged->status, 403);
     const auto seen = server.received("Agreement/rw");
@@ -88,13 +90,15 @@ TEST_F(TabBarTest, TheTaskPageIsSignedWithTheTaskKeyAndTheServerAcceptsIt) {
     EXPECT_TRUE(seen[0].signatureValid);
     EXPECT_FALSE(seen[1].signatureValid);
 
-    // The next opening, a second later, signs anew.
-    centre->logout();
+    // The next opening, a second later, signs anew (left by its close, not by a logout, which ends
+    // the session).
+    DVUserCentreExit::closeFrom(*tasks->topViewController());
     driver->advance(1);
     now += 1;
     centre = openUserCentre();
     ASSERT_NE(centre, nullptr);
-    EXPECT_NE(centre->taskURL().find("&logintime=1765600001&sign=49587414545cb584d8ba1cd447be6437"), std::string::npos);
+    EXPECT_NE(centre->taskURL().find("&logintime=1765600001&sign=49587414545cb584d8ba1cd447be6437"),
+              std::string::npos);
 }
 
 TEST_F(TabBarTest, AStrayDismissIsIgnoredWhileWhatItPresentsStillCloses) {
