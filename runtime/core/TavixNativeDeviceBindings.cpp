@@ -108,8 +108,8 @@ JSValueRef decodeCharset(const TavixNativeCall& call) {
     const std::string charset = call.text(1);
     const char* data = bytes.hasData() ? static_cast<const char*>(bytes.data()) : nullptr;
     static const char kNothing = 0;
-    std::optional<std::u16string> text =
-        decodeToUtf16(data ? data : &kNothing, data ? bytes.byteLength() : 0, charset.c_str(), call.boolean(2));
+    std::optional<std::u16string> text = decodeToUtf16(data ? data : &kNothing, data ? bytes.byteLength() : 0,
+                                                       charset.c_str(), call.boolean(2));
     return text ? call.textResult(std::u16string_view(*text)) : call.nullResult();
 }
 
@@ -127,8 +127,9 @@ JSValueRef sendInfoToPlugin(const TavixNativeCall& call) {
     // UTF-8 has at least a byte per UTF-16 unit, so a longer string is over the message limit anyway.
     std::optional<std::string> json = call.textOfAtMost(0, ExternalInterface::kMaxMessageBytes);
     if (!json) {
-        logMessage(LogError, "ExternalInterface: a message of more than %zu bytes is refused.",
-                   ExternalInterface::kMaxMessageBytes);
+        logMessage(LogError,
+                   "ExternalInterface: a message of more than %zu bytes is refused (the limit is %zu).",
+                   ExternalInterface::kMaxMessageBytes, ExternalInterface::kMaxMessageBytes);
         return call.undefinedResult();
     }
     TavixNative::sendInfoToPlugin(*json);

@@ -107,7 +107,8 @@ TEST_F(ExternalInterfaceTest, FloodsRunInBoundedTurnsAndOversizedMessagesAreRefu
           std::to_string(ExternalInterface::kMaxMessageBytes + 1) + "))")
              .c_str());
     EXPECT_TRUE(logged("ExternalInterface: a message of more than " +
-                       std::to_string(ExternalInterface::kMaxMessageBytes) + " bytes is refused."));
+                       std::to_string(ExternalInterface::kMaxMessageBytes) +
+                       " bytes is refused (the limit is"));
 
     const std::string large(1u << 20, '7');
     int calls = 0;
