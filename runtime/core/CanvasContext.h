@@ -35,6 +35,9 @@ public:
     virtual void flush() {}
     // The GL texture holding the canvas's picture, when the context keeps one of its own; else 0.
     virtual unsigned surfaceTexture() const { return 0; }
+    // Changes whenever that picture may have (drawn into, resized, new storage); 0 when not known,
+    // which counts as changed every time.
+    virtual std::uint64_t pictureVersion() const { return 0; }
     // Whether the drawing buffer has an alpha channel (without one every pixel is opaque), and
     // whether it keeps its picture after a frame is shown instead of starting the next one cleared.
     virtual bool drawingBufferHasAlpha() const { return true; }

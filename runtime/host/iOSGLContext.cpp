@@ -61,6 +61,7 @@ void iOSGLContext::createRenderbuffers() {
 void iOSGLContext::setupScreenStorage(EAGLLayer* layer) {
     makeCurrent();
     m_layer = layer;
+    ++m_storageVersion;
     GLState::bindFramebuffer(GL_FRAMEBUFFER, getDefaultFramebuffer());
     const int width = layer ? layer->drawableWidth() : 0;
     const int height = layer ? layer->drawableHeight() : 0;

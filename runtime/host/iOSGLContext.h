@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/host/FramebufferBlit.h"
 #include "runtime/render/gl/GLContext.h"
 
@@ -32,6 +34,8 @@ public:
     GLuint colorBuffer() const { return m_colorBuffer; }
     int storageWidth() const { return m_storageWidth; }
     int storageHeight() const { return m_storageHeight; }
+    // Changes with each new screen storage (its picture is then undefined).
+    std::uint64_t storageVersion() const { return m_storageVersion; }
     EAGLLayer* layer() const { return m_layer; }
 
 protected:
@@ -55,6 +59,7 @@ private:
     // The picture moves between the texture and the window's storage by a blit; without one it
     // stays in the texture.
     BlitFramebufferFunction m_blitFramebuffer = nullptr;
+    std::uint64_t m_storageVersion = 0;
     int m_windowStorage = -1;
     GLuint m_windowStorageName = 0;
     EAGLLayer* m_layer = nullptr;

@@ -371,10 +371,27 @@ void iOSNativeContext::presentMainCanvas() {
             return;
         }
         if (context->kind() == CanvasContext::Kind2D) {
-            // A WebGL main canvas reaches the screen by itself; a 2D one is drawn here.
+            // A WebGL main canvas reaches the screen by itself; a 2D one is drawn here, unless
+            // neither its picture nor its place changed and nothing else drew on the screen (the
+            // splash over it in the frame before included): the window keeps showing it then, and
+            // the frame costs no copy and no present.
             context->flush();
-            m_glContext->setTarget(context);
-            m_glContext->drawCanvasToScreen(context->surfaceTexture(), true);
+            const MainCanvasPicture picture{
+                context->id(),
+                context->pictureVersion(),
+                m_glContext->storageVersion(),
+                {static_cast<float>(ScreenMetrics::getPhysicalWidth()),
+                 static_cast<float>(ScreenMetrics::getPhysicalHeight()), ScreenMetrics::getCanvasOffsetX(),
+                 ScreenMetrics::getCanvasOffsetY(), ScreenMetrics::getCanvasOffsetYFromBottom(),
+                 ScreenMetrics::getCanvasStyleWidth(), ScreenMetrics::getCanvasStyleHeight(),
+                 static_cast<float>(ScreenMetrics::getWindowInnerWidth()),
+                 static_cast<float>(ScreenMetrics::getWindowInnerHeight())}};
+            const bool splashOver = m_splash && m_splash->drewLastFrame();
+            if (picture.version == 0 || !(picture == m_shownMainCanvas) || m_glContext->drew() || splashOver) {
+                m_glContext->setTarget(context);
+                m_glContext->drawCanvasToScreen(context->surfaceTexture(), true);
+                m_shownMainCanvas = picture;
+            }
         }
     }
     m_glContext->endFrame();

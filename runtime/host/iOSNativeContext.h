@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -119,6 +121,16 @@ private:
     std::unique_ptr<ImageCache> m_imageCache;
     std::unique_ptr<TavixSplash> m_splash;
     ObjectRef<CoreObject> m_mainCanvas;
+    // What the screen got from a 2D main canvas last: a frame that changes none of it copies
+    // nothing, and presents nothing unless something else drew.
+    struct MainCanvasPicture {
+        int context = -1;
+        std::uint64_t version = 0;
+        std::uint64_t screenStorage = 0;
+        std::array<float, 9> place{};  // the screen metrics the copy is placed by
+        bool operator==(const MainCanvasPicture&) const = default;
+    };
+    MainCanvasPicture m_shownMainCanvas;
     ObjectRef<Shared2dContext> m_shared2d;
     FpsCounter m_frameCounter;
     FpsCounter m_presentCounter;

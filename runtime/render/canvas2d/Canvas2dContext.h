@@ -89,6 +89,7 @@ public:
     CoreObject* createTexture() override;
     void flush() override;
     unsigned surfaceTexture() const override { return m_surface.texture(); }
+    std::uint64_t pictureVersion() const override { return m_surface.pictureVersion(); }
 
     // Whether the renderer could be made; without it every drawing call does nothing.
     bool ready() const { return m_renderer != nullptr; }

@@ -58,6 +58,7 @@ void CanvasSurface::resize(int width, int height) {
         m_width = width;
         m_height = height;
         m_needsAllocation = true;
+        ++m_pictureVersion;
     }
 }
 
@@ -101,6 +102,7 @@ void CanvasSurface::bind() {
         return;
     }
     m_shared->setCurrentSurface(this);
+    ++m_pictureVersion;
     if (allocate()) {
         return;
     }
@@ -121,6 +123,7 @@ GLuint CanvasSurface::releaseTexture() {
     const GLuint texture = m_texture;
     m_texture = 0;
     m_needsAllocation = true;
+    ++m_pictureVersion;
     return texture;
 }
 
@@ -130,6 +133,7 @@ void CanvasSurface::adoptTexture(GLuint texture) {
     }
     m_texture = texture;
     m_needsAllocation = true;
+    ++m_pictureVersion;
 }
 
 }  // namespace tavix

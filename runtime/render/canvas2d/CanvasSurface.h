@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdint>
+
 #include "runtime/core/ObjectRef.h"
 
 namespace tavix {
@@ -45,6 +47,9 @@ public:
     GLuint texture() const { return m_texture; }
     GLuint framebuffer() const { return m_framebuffer; }
     GLContext* glContext() const { return m_glContext; }
+    // Changes whenever the picture may have: at each bind (to draw or read), new storage, a texture
+    // given up or adopted.
+    std::uint64_t pictureVersion() const { return m_pictureVersion; }
     Shared2dContext* shared() const { return m_shared.get(); }
     int maxTextureSize() const;
 
@@ -58,6 +63,7 @@ private:
     GLuint m_framebuffer = 0;
     GLuint m_texture = 0;
     GLuint m_stencil = 0;
+    std::uint64_t m_pictureVersion = 1;
 };
 
 }  // namespace tavix

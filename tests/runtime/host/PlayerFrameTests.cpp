@@ -402,6 +402,64 @@ TEST(PlayerFrame, DrawingBetweenAnimationFramesIsPresentedAtTheNextRefresh) {
     }
 }
 
+// A page 2D canvas game that fills its canvas green once; its animation frames go on drawing
+// nothing until `paint` fills it again.
+const std::string kPaintOnceGame = kPageCanvas + R"js(
+var c = canvas.getContext("2d");
+function paint(colour) {
+    c.fillStyle = colour;
+    c.fillRect(0, 0, 32, 48);
+}
+paint("rgb(0,255,0)");
+function frame() {
+    requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+)js";
+
+// A 2D main canvas whose picture and place did not change is neither copied to the screen nor
+// presented, and the window keeps showing it whole; a new picture, or a new screen storage after a
+// resize, is copied and presented at the next refresh.
+TEST(PlayerFrame, AMainCanvas2dThatDidNotChangeIsNotPresentedAndStaysShown) {
+    HostFixture host(kPaintOnceGame);
+    oskit::gl::Image last;
+    host.app->addFrameSink([&](const oskit::PresentedFrame& frame) { last = frame.image; });
+    const auto count = [](const oskit::gl::Image& image, std::array<int, 3> rgb) {
+        int found = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const auto p = image.pixel(x, y);
+                found += p[0] == rgb[0] && p[1] == rgb[1] && p[2] == rgb[2];
+            }
+        }
+        return found;
+    };
+    const std::array<int, 3> green{0, 255, 0}, blue{0, 0, 255};
+    host.startGame();
+    host.ticks(3);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(count(last, green), 32 * 48);
+    const auto presented = host.app->presentedFrameCount();
+    host.ticks(5);
+    EXPECT_EQ(host.app->presentedFrameCount(), presented) << "nothing changed";
+    EXPECT_EQ(count(host.app->captureFrame(), green), 32 * 48) << "the window keeps the picture";
+
+    host.eval("paint('rgb(0,0,255)');");
+    host.tick();
+    EXPECT_EQ(host.app->presentedFrameCount(), presented + 1);
+    EXPECT_EQ(count(last, blue), 32 * 48);
+    host.ticks(3);
+    EXPECT_EQ(host.app->presentedFrameCount(), presented + 1);
+
+    host.app->resizeWindow(32, 60);
+    host.tick();
+    EXPECT_EQ(host.app->presentedFrameCount(), presented + 2) << "new screen storage";
+    EXPECT_EQ(last.height, 60);
+    EXPECT_EQ(count(last, blue), 32 * 48);
+    host.ticks(3);
+    EXPECT_EQ(host.app->presentedFrameCount(), presented + 2);
+}
+
 TEST(PlayerFrame, PausesNestAndOnlyTheLastResumeRestartsFrames) {
     HostFixture host;
     host.startGame();
