@@ -118,7 +118,11 @@ struct Regression {
 };
 
 TEST(ReaderMutation, DamagedJsonGzipPropertyListsAndArchivesReadOrAreRefused) {
-    const std::vector<Regression> regressions = {};
+    const std::vector<Regression> regressions = {
+        // A dictionary key pointed at a UTF-16 string with a NUL inside: libplist asserted and aborted.
+        {"plist", "record.bplist",
+         {{Edit::Kind::FlipBit, 152, 6, 0}, {Edit::Kind::FlipBit, 22, 3, 0}, {Edit::Kind::Put16LE, 74, 0, 0}}},
+    };
     const std::vector<Family> all = families();
     for (const Regression& regression : regressions) {
         for (const Family& family : all) {
