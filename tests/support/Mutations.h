@@ -109,7 +109,8 @@ inline void applyEdit(Bytes& bytes, const Edit& edit) {
             const size_t length = std::min(edit.length, bytes.size() - at);
             const Bytes piece(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                               bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
-            bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at + length), piece.begin(), piece.end());
+            bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at + length), piece.begin(),
+                         piece.end());
             break;
         }
         case Edit::Kind::Remove: {
@@ -179,8 +180,9 @@ private:
     }
 
     uint64_t grownLength() {
-        static constexpr uint64_t kValues[] = {0, 1, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x10000,
-                                               0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFFFFFE, 0x40000000};
+        static constexpr uint64_t kValues[] = {0,          1,          0x7F,       0x80,      0xFF,
+                                               0x7FFF,     0x8000,     0xFFFF,     0x10000,   0x7FFFFFFF,
+                                               0x80000000, 0xFFFFFFFF, 0xFFFFFFFE, 0x40000000};
         return below(3) ? kValues[below(std::size(kValues))] : m_random() & 0xFFFFFFFF;
     }
 
@@ -202,7 +204,8 @@ private:
             case 7:
                 return {Edit::Kind::Put32BE, offset(), grownLength()};
             case 8:
-                return {Edit::Kind::Duplicate, offset(), 0, 1 + static_cast<size_t>(below(std::min<size_t>(m_size, 256)))};
+                return {Edit::Kind::Duplicate, offset(), 0,
+                        1 + static_cast<size_t>(below(std::min<size_t>(m_size, 256)))};
             default:
                 return {Edit::Kind::Remove, offset(), 0, 1 + static_cast<size_t>(below(16))};
         }

@@ -89,24 +89,29 @@ std::vector<Family> families() {
     const std::string payOrder =
         R"({"uid":"10086","role_id":"r1","role_name":"星星","server_id":"1","server_name":"一区","cp_orderid":"SC1-1",)"
         R"("game_orderid":"SC1-1","amount":"6.00","goods_id":"stars60","goods_name":"60 stars","goods_num":"1"})";
-    const std::string bridge = R"({"functionName":"pay","value":")" + std::string("{\\\"amount\\\":\\\"6.00\\\"}") + "\"}";
+    const std::string bridge =
+        R"({"functionName":"pay","value":")" + std::string("{\\\"amount\\\":\\\"6.00\\\"}") + "\"}";
     const std::string operatorReply =
         R"({"code":0,"msg":"ok","data":{"order_id":"2026121400001","amount":"6.00","ext":[1,2.5e3,-7,null,true,false,{}]}})";
     const std::string platformReply =
         R"({"state":1,"msg":"登录成功","data":{"uid":10086,"sub":[{"id":1,"name":"主号"},{"id":2,"name":"\u5c0f\u53f7"}]}})";
     std::vector<Family> out;
-    out.push_back({"json", checkJson,
+    out.push_back({"json",
+                   checkJson,
                    {{"pay-order", bytesOf(payOrder)},
                     {"bridge", bytesOf(bridge)},
                     {"operator-reply", bytesOf(operatorReply)},
                     {"platform-reply", bytesOf(platformReply)},
                     {"nested", bytesOf(std::string(200, '[') + "1" + std::string(200, ']'))}}});
-    out.push_back({"gzip", checkGzip,
+    out.push_back({"gzip",
+                   checkGzip,
                    {{"reply.gz", bytesOf(*gzipCompress(operatorReply + platformReply + payOrder))},
                     {"spaces.gz", bytesOf(*gzipCompress(std::string(20000, ' ')))}}});
-    out.push_back({"plist", checkPropertyList,
-                   {{"record.bplist", bytesOf(*propertyListBytes(sampleRecord(), PropertyListFormat::Binary))},
-                    {"record.xml", bytesOf(*propertyListBytes(sampleRecord(), PropertyListFormat::Xml))}}});
+    out.push_back(
+        {"plist",
+         checkPropertyList,
+         {{"record.bplist", bytesOf(*propertyListBytes(sampleRecord(), PropertyListFormat::Binary))},
+          {"record.xml", bytesOf(*propertyListBytes(sampleRecord(), PropertyListFormat::Xml))}}});
     out.push_back({"archive", checkArchive, {{"record.archive", bytesOf(*archivedData(sampleRecord()))}}});
     return out;
 }
@@ -120,8 +125,11 @@ struct Regression {
 TEST(ReaderMutation, DamagedJsonGzipPropertyListsAndArchivesReadOrAreRefused) {
     const std::vector<Regression> regressions = {
         // A dictionary key pointed at a UTF-16 string with a NUL inside: libplist asserted and aborted.
-        {"plist", "record.bplist",
-         {{Edit::Kind::FlipBit, 152, 6, 0}, {Edit::Kind::FlipBit, 22, 3, 0}, {Edit::Kind::Put16LE, 74, 0, 0}}},
+        {"plist",
+         "record.bplist",
+         {{Edit::Kind::FlipBit, 152, 6, 0},
+          {Edit::Kind::FlipBit, 22, 3, 0},
+          {Edit::Kind::Put16LE, 74, 0, 0}}},
     };
     const std::vector<Family> all = families();
     for (const Regression& regression : regressions) {

@@ -87,11 +87,12 @@ TEST(AudioMutation, DamagedSoundFilesReadToAnEndOrAreRefused) {
     for (const Seed& seed : seeds) {
         ASSERT_FALSE(seed.bytes.empty()) << seed.name;
         EXPECT_EQ(checkSound(path, seed.bytes), "") << seed.name;
-        tavix::test::forEachMutant(seed.name, seed.bytes, 150, [&](const Bytes& bytes, const std::string& edits) {
-            const std::string problem = checkSound(path, bytes);
-            EXPECT_EQ(problem, "") << edits;
-            return problem.empty();
-        });
+        tavix::test::forEachMutant(seed.name, seed.bytes, 150,
+                                   [&](const Bytes& bytes, const std::string& edits) {
+                                       const std::string problem = checkSound(path, bytes);
+                                       EXPECT_EQ(problem, "") << edits;
+                                       return problem.empty();
+                                   });
     }
 }
 

@@ -25,12 +25,14 @@ std::string textOf(const Bytes& bytes) {
 }
 
 Value loginReply() {
-    return Value::dictionary({{"state", 1},
-                              {"msg", "登录成功"},
-                              {"data", Value::dictionary({{"uid", 10086},
-                                                          {"token", "e3b0c44298fc1c149afbf4c8996fb924"},
-                                                          {"subs", Value::array({Value::dictionary({{"id", 1}, {"name", "主号"}}),
-                                                                                 Value::dictionary({{"id", 2}, {"name", "小号"}})})}})}});
+    return Value::dictionary(
+        {{"state", 1},
+         {"msg", "登录成功"},
+         {"data",
+          Value::dictionary({{"uid", 10086},
+                             {"token", "e3b0c44298fc1c149afbf4c8996fb924"},
+                             {"subs", Value::array({Value::dictionary({{"id", 1}, {"name", "主号"}}),
+                                                    Value::dictionary({{"id", 2}, {"name", "小号"}})})}})}});
 }
 
 Value payReply() {
@@ -67,9 +69,11 @@ TEST(ReplyMutation, DamagedPlatformRepliesDecodeToAValueOrNothing) {
         Decode decode;
     };
     std::vector<Seed> seeds;
-    for (const auto& [name, value] : {std::pair<std::string, Value>{"login", loginReply()}, {"pay", payReply()}}) {
+    for (const auto& [name, value] :
+         {std::pair<std::string, Value>{"login", loginReply()}, {"pay", payReply()}}) {
         const std::string json = *oskit::jsonFromValue(value);
-        seeds.push_back({name + ".sent", tavix::test::bytesOf(*DecodeGzipBase64::codingJSON(value)), decodeSent});
+        seeds.push_back(
+            {name + ".sent", tavix::test::bytesOf(*DecodeGzipBase64::codingJSON(value)), decodeSent});
         seeds.push_back({name + ".framed",
                          tavix::test::bytesOf(DecodeGzipBase64::scrambledText(oskit::base64Encode(json))),
                          decodeFramed});
@@ -84,13 +88,14 @@ TEST(ReplyMutation, DamagedPlatformRepliesDecodeToAValueOrNothing) {
     }
     for (const Seed& seed : seeds) {
         ASSERT_TRUE(seed.decode(seed.bytes).isDictionary()) << seed.name;
-        tavix::test::forEachMutant(seed.name, seed.bytes, 400, [&](const Bytes& bytes, const std::string& edits) {
-            const Value value = seed.decode(bytes);
-            // A reply is a JSON object or array, or nothing at all.
-            const bool fine = value.isAbsent() || value.isDictionary() || value.isArray();
-            EXPECT_TRUE(fine) << edits;
-            return fine;
-        });
+        tavix::test::forEachMutant(
+            seed.name, seed.bytes, 400, [&](const Bytes& bytes, const std::string& edits) {
+                const Value value = seed.decode(bytes);
+                // A reply is a JSON object or array, or nothing at all.
+                const bool fine = value.isAbsent() || value.isDictionary() || value.isArray();
+                EXPECT_TRUE(fine) << edits;
+                return fine;
+            });
     }
 }
 

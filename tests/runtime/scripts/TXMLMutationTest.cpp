@@ -53,10 +53,12 @@ protected:
             "function mutantCheck(text) {"
             "  var doc;"
             "  try { doc = TXMLParser.parse(text); }"
-            "  catch (e) { return e instanceof SyntaxError ? 'ok' : 'parse threw ' + e.name + ': ' + e.message; }"
+            "  catch (e) { return e instanceof SyntaxError ? 'ok' : 'parse threw ' + e.name + ': ' + "
+            "e.message; }"
             "  try {"
             "    var root = doc.documentElement, count = doc.getElementsByTagName('*').length;"
-            "    TXMLParser.serialize(root); root.textContent; root.cloneNode(true); doc.querySelectorAll('level *');"
+            "    TXMLParser.serialize(root); root.textContent; root.cloneNode(true); "
+            "doc.querySelectorAll('level *');"
             "    return count > 0 ? 'ok' : 'a tree without elements';"
             "  } catch (e) { return 'walk threw ' + e.name + ': ' + e.message; } }");
     }

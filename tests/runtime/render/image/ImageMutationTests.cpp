@@ -44,9 +44,9 @@ std::vector<uint8_t> samplePixels() {
 std::vector<Seed> seeds() {
     std::vector<Seed> out;
     const std::string folder = std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images/";
-    for (const char* name : {"photo.jpg", "truncated.jpg", "rgba.png", "palette.png", "trns.png", "interlaced.png",
-                             "grey2bit.png", "rgba16.png", "grey-alpha.png", "corrupt-idat.png", "image.gif",
-                             "image.bmp"}) {
+    for (const char* name :
+         {"photo.jpg", "truncated.jpg", "rgba.png", "palette.png", "trns.png", "interlaced.png",
+          "grey2bit.png", "rgba16.png", "grey-alpha.png", "corrupt-idat.png", "image.gif", "image.bmp"}) {
         out.push_back({name, test::readBytes(folder + name)});
     }
     const std::vector<uint8_t> rgba = samplePixels();
@@ -74,7 +74,8 @@ std::string checkDecodes(const Bytes& bytes) {
     const uint64_t budget = imagePixelBudget();
     ImageInfo info;
     const bool header = readImageInfoMemory(bytes.data(), bytes.size(), info);
-    if (header && (info.width <= 0 || info.height <= 0 || uint64_t(info.width) * uint64_t(info.height) > budget)) {
+    if (header &&
+        (info.width <= 0 || info.height <= 0 || uint64_t(info.width) * uint64_t(info.height) > budget)) {
         return "header of " + std::to_string(info.width) + "x" + std::to_string(info.height) + " accepted";
     }
     struct Way {

@@ -16,8 +16,8 @@ using test::Bytes;
 using test::Edit;
 
 void readAsTheCacheDoes(const Bytes& bytes) {
-    const HttpResponseHeader header =
-        HttpResponseHeader::fromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const HttpResponseHeader header = HttpResponseHeader::fromText(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     CacheControl control;
     header.cacheControl(control);
     header.responseCode();
@@ -44,13 +44,15 @@ TEST(HeaderMutation, DamagedSideFilesReadBackWithoutFault) {
         const char* name;
         Bytes bytes;
     } seeds[] = {
-        {"fresh", test::bytesOf("Tavix-Response-Code: 200\r\nContent-Type: text/javascript; charset=\"utf-8\"\r\n"
-                                "Cache-Control: public, max-age=31536000, must-revalidate\r\n"
-                                "Date: Mon, 14 Dec 2026 09:45:10 GMT\r\nExpires: Tue, 14 Dec 2027 09:45:10 GMT\r\n"
-                                "Last-Modified: Sunday, 13-Dec-26 08:00:00 GMT\r\nTavix-Response-Time: 1796982310\r\n"
-                                "Tavix-Save-Time: 1796982311\r\nETag: \"5f1-abc\"\r\n")},
-        {"redirect", test::bytesOf("Tavix-Response-Code: 302\r\nLocation: /game/v2/index.html\r\nPragma: no-cache\r\n"
-                                   "Date: Thu Dec 10 07:00:00 2026\r\nContent-Length: 0\r\n")},
+        {"fresh",
+         test::bytesOf("Tavix-Response-Code: 200\r\nContent-Type: text/javascript; charset=\"utf-8\"\r\n"
+                       "Cache-Control: public, max-age=31536000, must-revalidate\r\n"
+                       "Date: Mon, 14 Dec 2026 09:45:10 GMT\r\nExpires: Tue, 14 Dec 2027 09:45:10 GMT\r\n"
+                       "Last-Modified: Sunday, 13-Dec-26 08:00:00 GMT\r\nTavix-Response-Time: 1796982310\r\n"
+                       "Tavix-Save-Time: 1796982311\r\nETag: \"5f1-abc\"\r\n")},
+        {"redirect",
+         test::bytesOf("Tavix-Response-Code: 302\r\nLocation: /game/v2/index.html\r\nPragma: no-cache\r\n"
+                       "Date: Thu Dec 10 07:00:00 2026\r\nContent-Length: 0\r\n")},
     };
     const std::vector<Regression> regressions = {};
     for (const Regression& regression : regressions) {

@@ -29,7 +29,8 @@ std::string checkArchive(const Bytes& bytes) {
             continue;
         }
         if (entry->size() != stat.size) {
-            return name + " read " + std::to_string(entry->size()) + " bytes, recorded " + std::to_string(stat.size);
+            return name + " read " + std::to_string(entry->size()) + " bytes, recorded " +
+                   std::to_string(stat.size);
         }
         if (entry->data()[entry->size()] != 0) {
             return name + " has no NUL after it";
@@ -55,9 +56,11 @@ TEST(ZipMutation, DamagedPackagesGiveWholeEntriesOrNone) {
     };
     std::vector<Seed> seeds;
     auto add = [&](const std::string& name, const std::vector<testing::ZipItem>& items) {
-        seeds.push_back({name, test::bytesOf(testing::readWhole(testing::makeZip(dir.path() + name, items)))});
+        seeds.push_back(
+            {name, test::bytesOf(testing::readWhole(testing::makeZip(dir.path() + name, items)))});
     };
-    add("deflated.zip", {{"game.js", script, true}, {"res/", "", false}, {"res/a.json", "{\"a\":[1,2,3]}", true}});
+    add("deflated.zip",
+        {{"game.js", script, true}, {"res/", "", false}, {"res/a.json", "{\"a\":[1,2,3]}", true}});
     add("stored.zip", {{"index.html", "<html><body>hi</body></html>", false}, {"empty", "", false}});
     add("mixed.zip", {{std::string(300, 'n') + ".js", script.substr(0, 900), true},
                       {"b.bin", std::string("\x00\x01\x02\xff", 4), false},
