@@ -9,6 +9,8 @@
 // TAVIX_MUTATIONS=N runs N cases per seed instead of a test's own count, and TAVIX_MUTATION_SEED=S
 // starts the search elsewhere: longer runs by hand go deeper without changing what the suite runs.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -215,16 +217,47 @@ private:
     std::mt19937_64 m_random;
 };
 
-// Calls `check(bytes, editsText)` for `count` mutants of `seed` (TAVIX_MUTATIONS overrides it).
-// `check` returns false to stop early (after a failure it has reported).
+// A real input the mutants are made from.
+struct Seed {
+    std::string name;
+    Bytes bytes;
+};
+
+// A case mutation once found, kept so that it stays mended: its seed and its edits.
+struct Regression {
+    std::string seed;
+    std::vector<Edit> edits;
+};
+
+// Runs `check` (bytes in, "" or what went wrong out) on every regression, on each seed whole, and
+// on `count` mutants of each seed (TAVIX_MUTATIONS overrides the count); a fault fails the test
+// with the seed and the edits that make it, and ends that seed's mutants.
 template <typename Check>
-void forEachMutant(std::string_view seedName, const Bytes& seed, size_t count, Check&& check) {
-    Mutator mutator(seedName, seed.size());
-    const size_t cases = mutationCount(count);
-    for (size_t i = 0; i < cases; ++i) {
-        const std::vector<Edit> edits = mutator.next();
-        if (!check(applyEdits(seed, edits), std::string(seedName) + " " + describe(edits))) {
-            return;
+void checkMutants(const std::vector<Seed>& seeds, const std::vector<Regression>& regressions, size_t count,
+                  Check&& check) {
+    for (const Regression& regression : regressions) {
+        bool found = false;
+        for (const Seed& seed : seeds) {
+            if (seed.name == regression.seed) {
+                found = true;
+                EXPECT_EQ(check(applyEdits(seed.bytes, regression.edits)), "")
+                    << seed.name << " " << describe(regression.edits);
+            }
+        }
+        EXPECT_TRUE(found) << "no seed " << regression.seed;
+    }
+    for (const Seed& seed : seeds) {
+        ASSERT_FALSE(seed.bytes.empty()) << seed.name;
+        EXPECT_EQ(check(seed.bytes), "") << seed.name << " itself";
+        Mutator mutator(seed.name, seed.bytes.size());
+        const size_t cases = mutationCount(count);
+        for (size_t i = 0; i < cases; ++i) {
+            const std::vector<Edit> edits = mutator.next();
+            const std::string problem = check(applyEdits(seed.bytes, edits));
+            if (!problem.empty()) {
+                ADD_FAILURE() << problem << " after " << seed.name << " " << describe(edits);
+                break;
+            }
         }
     }
 }

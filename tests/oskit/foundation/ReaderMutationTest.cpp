@@ -65,10 +65,12 @@ std::string checkArchive(const Bytes& bytes) {
     return {};
 }
 
+// A reader and the seeds it is fed, with the cases mutation once found in them.
 struct Family {
     const char* name;
     std::function<std::string(const Bytes&)> check;
-    std::vector<std::pair<std::string, Bytes>> seeds;
+    std::vector<tavix::test::Seed> seeds;
+    std::vector<tavix::test::Regression> regressions = {};
 };
 
 Value sampleRecord() {
@@ -111,47 +113,20 @@ std::vector<Family> families() {
         {"plist",
          checkPropertyList,
          {{"record.bplist", bytesOf(*propertyListBytes(sampleRecord(), PropertyListFormat::Binary))},
-          {"record.xml", bytesOf(*propertyListBytes(sampleRecord(), PropertyListFormat::Xml))}}});
+          {"record.xml", bytesOf(*propertyListBytes(sampleRecord(), PropertyListFormat::Xml))}},
+         // A dictionary key pointed at a UTF-16 string with a NUL inside: libplist asserted and aborted.
+         {{"record.bplist",
+           {{Edit::Kind::FlipBit, 152, 6, 0},
+            {Edit::Kind::FlipBit, 22, 3, 0},
+            {Edit::Kind::Put16LE, 74, 0, 0}}}}});
     out.push_back({"archive", checkArchive, {{"record.archive", bytesOf(*archivedData(sampleRecord()))}}});
     return out;
 }
 
-struct Regression {
-    const char* family;
-    const char* seed;
-    std::vector<Edit> edits;
-};
-
 TEST(ReaderMutation, DamagedJsonGzipPropertyListsAndArchivesReadOrAreRefused) {
-    const std::vector<Regression> regressions = {
-        // A dictionary key pointed at a UTF-16 string with a NUL inside: libplist asserted and aborted.
-        {"plist",
-         "record.bplist",
-         {{Edit::Kind::FlipBit, 152, 6, 0},
-          {Edit::Kind::FlipBit, 22, 3, 0},
-          {Edit::Kind::Put16LE, 74, 0, 0}}},
-    };
-    const std::vector<Family> all = families();
-    for (const Regression& regression : regressions) {
-        for (const Family& family : all) {
-            for (const auto& [name, bytes] : family.seeds) {
-                if (family.name == std::string(regression.family) && name == regression.seed) {
-                    EXPECT_EQ(family.check(tavix::test::applyEdits(bytes, regression.edits)), "")
-                        << name << " " << tavix::test::describe(regression.edits);
-                }
-            }
-        }
-    }
-    for (const Family& family : all) {
-        for (const auto& [name, bytes] : family.seeds) {
-            ASSERT_FALSE(bytes.empty()) << name;
-            EXPECT_EQ(family.check(bytes), "") << name;
-            tavix::test::forEachMutant(name, bytes, 400, [&](const Bytes& mutant, const std::string& edits) {
-                const std::string problem = family.check(mutant);
-                EXPECT_EQ(problem, "") << family.name << " " << edits;
-                return problem.empty();
-            });
-        }
+    for (const Family& family : families()) {
+        SCOPED_TRACE(family.name);
+        tavix::test::checkMutants(family.seeds, family.regressions, 400, family.check);
     }
 }
 

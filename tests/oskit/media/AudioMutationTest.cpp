@@ -17,7 +17,6 @@ namespace oskit::media {
 namespace {
 
 using tavix::test::Bytes;
-using tavix::test::Edit;
 
 // Empty when the file was read or refused as it should be, else what went wrong.
 std::string checkSound(const std::string& path, const Bytes& bytes) {
@@ -54,19 +53,10 @@ std::string checkSound(const std::string& path, const Bytes& bytes) {
     return {};
 }
 
-struct Regression {
-    const char* seed;
-    std::vector<Edit> edits;
-};
-
 TEST(AudioMutation, DamagedSoundFilesReadToAnEndOrAreRefused) {
     testsupport::ScratchDirectory scratch("tavix-audio-mutation");
     const std::string folder = scratch.path() + "/";
-    struct Seed {
-        std::string name;
-        Bytes bytes;
-    };
-    std::vector<Seed> seeds;
+    std::vector<tavix::test::Seed> seeds;
     ASSERT_TRUE(testsupport::writeSineWav(folder + "tone.wav", 8000, 2, 800, 440));
     seeds.push_back({"tone.wav", tavix::test::readBytes(folder + "tone.wav")});
     testsupport::EncodedMedia media;
@@ -74,26 +64,8 @@ TEST(AudioMutation, DamagedSoundFilesReadToAnEndOrAreRefused) {
     ASSERT_TRUE(testsupport::writeEncodedMedia(folder + "tone.ogg", media));
     seeds.push_back({"tone.ogg", tavix::test::readBytes(folder + "tone.ogg")});
 
-    const std::vector<Regression> regressions = {};
     const std::string path = folder + "mutant";
-    for (const Regression& regression : regressions) {
-        for (const Seed& seed : seeds) {
-            if (seed.name == regression.seed) {
-                EXPECT_EQ(checkSound(path, tavix::test::applyEdits(seed.bytes, regression.edits)), "")
-                    << seed.name << " " << tavix::test::describe(regression.edits);
-            }
-        }
-    }
-    for (const Seed& seed : seeds) {
-        ASSERT_FALSE(seed.bytes.empty()) << seed.name;
-        EXPECT_EQ(checkSound(path, seed.bytes), "") << seed.name;
-        tavix::test::forEachMutant(seed.name, seed.bytes, 150,
-                                   [&](const Bytes& bytes, const std::string& edits) {
-                                       const std::string problem = checkSound(path, bytes);
-                                       EXPECT_EQ(problem, "") << edits;
-                                       return problem.empty();
-                                   });
-    }
+    tavix::test::checkMutants(seeds, {}, 150, [&](const Bytes& bytes) { return checkSound(path, bytes); });
 }
 
 }  // namespace

@@ -16,10 +16,12 @@ namespace {
 using tavix::test::Bytes;
 using tavix::test::Edit;
 
-void decodeEveryWay(const Bytes& bytes) {
+// Empty: these readers only have to give a whole picture or none, which the sanitizers check.
+std::string decodeEveryWay(const Bytes& bytes) {
     ImageLoader::decode(bytes.data(), bytes.size());
     std::string error;
     AnimatedImage::fromGIF(bytes.data(), bytes.size(), &error);
+    return {};
 }
 
 // A Radiance HDR picture cut right after the start of its first run-length scanline.
@@ -41,19 +43,13 @@ TEST(PictureMutation, DamagedPicturesDecodeWholeOrNotAtAll) {
                                                {{Edit::Kind::SetByte, 7, 0x80}});
     EXPECT_FALSE(ImageLoader::decode(wide.data(), wide.size()));
 
+    std::vector<tavix::test::Seed> seeds;
     for (const char* name :
          {"image.gif", "photo.jpg", "rgba.png", "palette.png", "interlaced.png", "image.bmp"}) {
-        const Bytes seed = tavix::test::readBytes(folder + name);
-        ASSERT_FALSE(seed.empty()) << name;
-        ASSERT_TRUE(ImageLoader::decode(seed.data(), seed.size())) << name;
-        size_t cases = 0;
-        tavix::test::forEachMutant(name, seed, 300, [&](const Bytes& bytes, const std::string&) {
-            decodeEveryWay(bytes);
-            ++cases;
-            return true;
-        });
-        EXPECT_EQ(cases, tavix::test::mutationCount(300)) << name;
+        seeds.push_back({name, tavix::test::readBytes(folder + name)});
+        ASSERT_TRUE(ImageLoader::decode(seeds.back().bytes.data(), seeds.back().bytes.size())) << name;
     }
+    tavix::test::checkMutants(seeds, {}, 300, decodeEveryWay);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // leak (the sanitizer build checks those).
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,6 @@ namespace {
 
 using oskit::Value;
 using tavix::test::Bytes;
-using tavix::test::Edit;
 
 std::string textOf(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
@@ -43,10 +41,8 @@ Value payReply() {
                                                           {"roads", Value::array({"ptb", "web"})}})}});
 }
 
-// What the client reads off the wire: a reply whose frame text was damaged before gzip, or whose
-// bytes were damaged after.
-using Decode = std::function<Value(const Bytes&)>;
-
+// What the client reads off the wire: a reply whose bytes were damaged as sent, or whose frame
+// text was damaged before gzip.
 Value decodeSent(const Bytes& body) {
     DecodeGzipBase64::qzn_decodingJSON(textOf(body));
     return DecodeGzipBase64::decodingJSON(textOf(body));
@@ -57,46 +53,27 @@ Value decodeFramed(const Bytes& framed) {
     return body ? DecodeGzipBase64::decodingJSON(*body) : Value();
 }
 
-struct Regression {
-    const char* seed;
-    std::vector<Edit> edits;
-};
+// A reply is a JSON object or array, or nothing at all.
+std::string shapeOf(const Value& value) {
+    return value.isAbsent() || value.isDictionary() || value.isArray() ? ""
+                                                                       : "a reply that is no object or array";
+}
 
 TEST(ReplyMutation, DamagedPlatformRepliesDecodeToAValueOrNothing) {
-    struct Seed {
-        std::string name;
-        Bytes bytes;
-        Decode decode;
-    };
-    std::vector<Seed> seeds;
+    std::vector<tavix::test::Seed> sent;
+    std::vector<tavix::test::Seed> framed;
     for (const auto& [name, value] :
          {std::pair<std::string, Value>{"login", loginReply()}, {"pay", payReply()}}) {
         const std::string json = *oskit::jsonFromValue(value);
-        seeds.push_back(
-            {name + ".sent", tavix::test::bytesOf(*DecodeGzipBase64::codingJSON(value)), decodeSent});
-        seeds.push_back({name + ".framed",
-                         tavix::test::bytesOf(DecodeGzipBase64::scrambledText(oskit::base64Encode(json))),
-                         decodeFramed});
+        sent.push_back({name + ".sent", tavix::test::bytesOf(*DecodeGzipBase64::codingJSON(value))});
+        framed.push_back({name + ".framed",
+                          tavix::test::bytesOf(DecodeGzipBase64::scrambledText(oskit::base64Encode(json)))});
+        ASSERT_TRUE(decodeSent(sent.back().bytes).isDictionary()) << name;
+        ASSERT_TRUE(decodeFramed(framed.back().bytes).isDictionary()) << name;
     }
-    const std::vector<Regression> regressions = {};
-    for (const Regression& regression : regressions) {
-        for (const Seed& seed : seeds) {
-            if (seed.name == regression.seed) {
-                seed.decode(tavix::test::applyEdits(seed.bytes, regression.edits));
-            }
-        }
-    }
-    for (const Seed& seed : seeds) {
-        ASSERT_TRUE(seed.decode(seed.bytes).isDictionary()) << seed.name;
-        tavix::test::forEachMutant(
-            seed.name, seed.bytes, 400, [&](const Bytes& bytes, const std::string& edits) {
-                const Value value = seed.decode(bytes);
-                // A reply is a JSON object or array, or nothing at all.
-                const bool fine = value.isAbsent() || value.isDictionary() || value.isArray();
-                EXPECT_TRUE(fine) << edits;
-                return fine;
-            });
-    }
+    tavix::test::checkMutants(sent, {}, 400, [](const Bytes& bytes) { return shapeOf(decodeSent(bytes)); });
+    tavix::test::checkMutants(framed, {}, 400,
+                              [](const Bytes& bytes) { return shapeOf(decodeFramed(bytes)); });
 }
 
 }  // namespace

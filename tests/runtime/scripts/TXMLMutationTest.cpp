@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/ScriptBundle.h"
-#include "tests/runtime/core/ScriptTestSupport.h"
+#include "tests/runtime/scripts/TXMLTestSupport.h"
 #include "tests/support/Mutations.h"
 
 namespace tavix::test {
@@ -40,26 +39,21 @@ std::string nestedMarkup(int depth) {
     return markup;
 }
 
-class TXMLMutationTest : public EngineTest {
+class TXMLMutationTest : public TXMLEngineTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        start();
-        ScriptBundle bundle;
-        ASSERT_TRUE(bundle.load());
-        const std::string source(bundle.script(ScriptBundle::TXMLParser));
-        engine->runScript(source.c_str(), "tavix://native/TXMLParser.js", 0);
+        TXMLEngineTest::SetUp();
         eval(
             "function mutantCheck(text) {"
             "  var doc;"
             "  try { doc = TXMLParser.parse(text); }"
-            "  catch (e) { return e instanceof SyntaxError ? 'ok' : 'parse threw ' + e.name + ': ' + "
+            "  catch (e) { return e instanceof SyntaxError ? '' : 'parse threw ' + e.name + ': ' + "
             "e.message; }"
             "  try {"
             "    var root = doc.documentElement, count = doc.getElementsByTagName('*').length;"
-            "    TXMLParser.serialize(root); root.textContent; root.cloneNode(true); "
-            "doc.querySelectorAll('level *');"
-            "    return count > 0 ? 'ok' : 'a tree without elements';"
+            "    TXMLParser.serialize(root); root.textContent; root.cloneNode(true);"
+            "    doc.querySelectorAll('level *');"
+            "    return count > 0 ? '' : 'a tree without elements';"
             "  } catch (e) { return 'walk threw ' + e.name + ': ' + e.message; } }");
     }
 
@@ -74,37 +68,13 @@ protected:
     }
 };
 
-struct Regression {
-    const char* seed;
-    std::vector<Edit> edits;
-};
-
 TEST_F(TXMLMutationTest, DamagedDocumentsParseOrAreRefusedWithASyntaxError) {
-    const struct {
-        const char* name;
-        Bytes bytes;
-    } seeds[] = {
+    const std::vector<Seed> seeds = {
         {"config.xml", bytesOf(kDocument)},
         {"plist.xml", bytesOf(kPlist)},
         {"nested.xml", bytesOf(nestedMarkup(100))},
     };
-    const std::vector<Regression> regressions = {};
-    for (const Regression& regression : regressions) {
-        for (const auto& seed : seeds) {
-            if (std::string(seed.name) == regression.seed) {
-                EXPECT_EQ(check(applyEdits(seed.bytes, regression.edits)), "ok")
-                    << seed.name << " " << describe(regression.edits);
-            }
-        }
-    }
-    for (const auto& seed : seeds) {
-        ASSERT_EQ(check(seed.bytes), "ok") << seed.name;
-        forEachMutant(seed.name, seed.bytes, 300, [&](const Bytes& bytes, const std::string& edits) {
-            const std::string result = check(bytes);
-            EXPECT_EQ(result, "ok") << edits;
-            return result == "ok";
-        });
-    }
+    checkMutants(seeds, {}, 300, [this](const Bytes& bytes) { return check(bytes); });
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/Log.h"
+#include "runtime/core/NativeOptions.h"
 #include "runtime/render/image/ImageDecoder.h"
 #include "tests/support/Mutations.h"
 
@@ -15,11 +17,7 @@ namespace {
 
 using test::Bytes;
 using test::Edit;
-
-struct Seed {
-    std::string name;
-    Bytes bytes;
-};
+using test::Seed;
 
 void appendTo(void* context, void* data, int size) {
     auto* out = static_cast<Bytes*>(context);
@@ -108,35 +106,18 @@ std::string checkDecodes(const Bytes& bytes) {
     return {};
 }
 
-// Cases mutation found once, kept so they stay mended: seed and edits.
-struct Regression {
-    const char* seed;
-    std::vector<Edit> edits;
-};
-
 TEST(ImageMutation, DamagedPicturesOfEveryFormatDecodeWholeOrNotAtAll) {
-    const std::vector<Regression> regressions = {
+    const std::vector<test::Regression> regressions = {
         // A Radiance HDR file cut inside a run-length scanline made stb_image spin for ever.
         {"made.hdr", {{Edit::Kind::Truncate, 191, 0, 0}}},
     };
-    const std::vector<Seed> all = seeds();
-    for (const Regression& regression : regressions) {
-        for (const Seed& seed : all) {
-            if (seed.name == regression.seed) {
-                EXPECT_EQ(checkDecodes(test::applyEdits(seed.bytes, regression.edits)), "")
-                    << seed.name << " " << test::describe(regression.edits);
-            }
-        }
-    }
-    for (const Seed& seed : all) {
-        ASSERT_FALSE(seed.bytes.empty()) << seed.name;
-        EXPECT_EQ(checkDecodes(seed.bytes), "") << seed.name;
-        test::forEachMutant(seed.name, seed.bytes, 150, [&](const Bytes& bytes, const std::string& edits) {
-            const std::string problem = checkDecodes(bytes);
-            EXPECT_EQ(problem, "") << edits;
-            return problem.empty();
-        });
-    }
+    // Every refused mutant logs the decoder's complaint, and a mutant whose header grew may claim
+    // the whole default budget of 64 Mi pixels: quiet logs and a small budget keep the run short.
+    setLogLevel(LogAlways);
+    setOptionString("maxImagePixels", "1048576");
+    test::checkMutants(seeds(), regressions, 150, checkDecodes);
+    NativeOptions::clear();
+    setLogLevel(LogWarning);
 }
 
 }  // namespace

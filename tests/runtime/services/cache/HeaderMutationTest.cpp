@@ -13,9 +13,9 @@ namespace tavix {
 namespace {
 
 using test::Bytes;
-using test::Edit;
 
-void readAsTheCacheDoes(const Bytes& bytes) {
+// Empty: reading back only has to end without a fault, which the sanitizers check.
+std::string readAsTheCacheDoes(const Bytes& bytes) {
     const HttpResponseHeader header = HttpResponseHeader::fromText(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     CacheControl control;
@@ -32,18 +32,11 @@ void readAsTheCacheDoes(const Bytes& bytes) {
     merged.merge(header);
     merged.toText();
     merged.toJson();
+    return {};
 }
 
-struct Regression {
-    const char* seed;
-    std::vector<Edit> edits;
-};
-
 TEST(HeaderMutation, DamagedSideFilesReadBackWithoutFault) {
-    const struct {
-        const char* name;
-        Bytes bytes;
-    } seeds[] = {
+    const std::vector<test::Seed> seeds = {
         {"fresh",
          test::bytesOf("Tavix-Response-Code: 200\r\nContent-Type: text/javascript; charset=\"utf-8\"\r\n"
                        "Cache-Control: public, max-age=31536000, must-revalidate\r\n"
@@ -54,24 +47,7 @@ TEST(HeaderMutation, DamagedSideFilesReadBackWithoutFault) {
          test::bytesOf("Tavix-Response-Code: 302\r\nLocation: /game/v2/index.html\r\nPragma: no-cache\r\n"
                        "Date: Thu Dec 10 07:00:00 2026\r\nContent-Length: 0\r\n")},
     };
-    const std::vector<Regression> regressions = {};
-    for (const Regression& regression : regressions) {
-        for (const auto& seed : seeds) {
-            if (std::string(seed.name) == regression.seed) {
-                readAsTheCacheDoes(test::applyEdits(seed.bytes, regression.edits));
-            }
-        }
-    }
-    for (const auto& seed : seeds) {
-        readAsTheCacheDoes(seed.bytes);
-        size_t cases = 0;
-        test::forEachMutant(seed.name, seed.bytes, 1000, [&](const Bytes& bytes, const std::string&) {
-            readAsTheCacheDoes(bytes);
-            ++cases;
-            return true;
-        });
-        EXPECT_EQ(cases, test::mutationCount(1000)) << seed.name;
-    }
+    test::checkMutants(seeds, {}, 1000, readAsTheCacheDoes);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@ namespace tavix {
 namespace {
 
 using test::Bytes;
-using test::Edit;
 
 // Empty when every entry reads whole or is refused, else what went wrong.
 std::string checkArchive(const Bytes& bytes) {
@@ -39,22 +38,13 @@ std::string checkArchive(const Bytes& bytes) {
     return {};
 }
 
-struct Regression {
-    const char* seed;
-    std::vector<Edit> edits;
-};
-
 TEST(ZipMutation, DamagedPackagesGiveWholeEntriesOrNone) {
     testing::TempDir dir;
     std::string script;
     for (int i = 0; i < 200; ++i) {
         script += "var v" + std::to_string(i) + " = " + std::to_string(i * 31 % 97) + ";\n";
     }
-    struct Seed {
-        std::string name;
-        Bytes bytes;
-    };
-    std::vector<Seed> seeds;
+    std::vector<test::Seed> seeds;
     auto add = [&](const std::string& name, const std::vector<testing::ZipItem>& items) {
         seeds.push_back(
             {name, test::bytesOf(testing::readWhole(testing::makeZip(dir.path() + name, items)))});
@@ -66,25 +56,11 @@ TEST(ZipMutation, DamagedPackagesGiveWholeEntriesOrNone) {
                       {"b.bin", std::string("\x00\x01\x02\xff", 4), false},
                       {"b.bin", "second of the same name", true}});
 
-    const std::vector<Regression> regressions = {};
-    for (const Regression& regression : regressions) {
-        for (const Seed& seed : seeds) {
-            if (seed.name == regression.seed) {
-                EXPECT_EQ(checkArchive(test::applyEdits(seed.bytes, regression.edits)), "")
-                    << seed.name << " " << test::describe(regression.edits);
-            }
-        }
-    }
-    for (const Seed& seed : seeds) {
+    for (const test::Seed& seed : seeds) {
         ZipArchive whole;
         ASSERT_TRUE(whole.openMemory(seed.bytes.data(), seed.bytes.size())) << seed.name;
-        EXPECT_EQ(checkArchive(seed.bytes), "") << seed.name;
-        test::forEachMutant(seed.name, seed.bytes, 400, [&](const Bytes& bytes, const std::string& edits) {
-            const std::string problem = checkArchive(bytes);
-            EXPECT_EQ(problem, "") << edits;
-            return problem.empty();
-        });
     }
+    test::checkMutants(seeds, {}, 400, checkArchive);
 }
 
 }  // namespace
