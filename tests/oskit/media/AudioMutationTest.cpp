@@ -63,6 +63,8 @@ TEST(AudioMutation, DamagedSoundFilesReadToAnEndOrAreRefused) {
     media.frames = 4410;
     ASSERT_TRUE(testsupport::writeEncodedMedia(folder + "tone.ogg", media));
     seeds.push_back({"tone.ogg", tavix::test::readBytes(folder + "tone.ogg")});
+    seeds.push_back({"pop.wav", tavix::test::readBytes(std::string(TAVIX_SOURCE_DIR) +
+                                                       "/resources/sample-game/pop.wav")});
 
     const std::string path = folder + "mutant";
     tavix::test::checkMutants(seeds, {}, 150, [&](const Bytes& bytes) { return checkSound(path, bytes); });
