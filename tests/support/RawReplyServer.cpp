@@ -1,0 +1,115 @@
+#include "tests/support/RawReplyServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace tavix::test {
+
+namespace {
+
+constexpr int kPollMilliseconds = 50;
+constexpr std::size_t kMaxHeadBytes = 64u << 10;
+constexpr auto kReadLimit = std::chrono::seconds(5);
+
+}  // namespace
+
+RawReplyServer::~RawReplyServer() {
+    stop();
+}
+
+bool RawReplyServer::start() {
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listener < 0) {
+        return false;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listener, 16) != 0 ||
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(m_listener);
+        m_listener = -1;
+        return false;
+    }
+    m_port = ntohs(address.sin_port);
+    m_stopping = false;
+    m_acceptor = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+void RawReplyServer::stop() {
+    m_stopping = true;
+    if (m_acceptor.joinable()) {
+        m_acceptor.join();
+    }
+    if (m_listener >= 0) {
+        ::close(m_listener);
+        m_listener = -1;
+    }
+}
+
+void RawReplyServer::setReply(std::string bytes) {
+    std::lock_guard lock(m_mutex);
+    m_reply = std::move(bytes);
+}
+
+std::string RawReplyServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+void RawReplyServer::acceptLoop() {
+    while (!m_stopping) {
+        pollfd waiting{m_listener, POLLIN, 0};
+        if (::poll(&waiting, 1, kPollMilliseconds) <= 0) {
+            continue;
+        }
+        const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection >= 0) {
+            serve(connection);
+            ::close(connection);
+        }
+    }
+}
+
+void RawReplyServer::serve(int connection) {
+    // The request's head, up to its blank line (the clients here send no body).
+    std::string head;
+    const auto deadline = std::chrono::steady_clock::now() + kReadLimit;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxHeadBytes && !m_stopping &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd readable{connection, POLLIN, 0};
+        if (::poll(&readable, 1, kPollMilliseconds) <= 0) {
+            continue;
+        }
+        const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            return;
+        }
+        head.append(buffer, static_cast<std::size_t>(got));
+    }
+    std::string reply;
+    {
+        std::lock_guard lock(m_mutex);
+        reply = m_reply;
+    }
+    std::size_t sent = 0;
+    while (sent < reply.size() && !m_stopping) {
+        const ssize_t wrote = ::send(connection, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+        if (wrote <= 0) {
+            return;
+        }
+        sent += static_cast<std::size_t>(wrote);
+    }
+    ::shutdown(connection, SHUT_WR);
+}
+
+}  // namespace tavix::test
