@@ -57,8 +57,12 @@ void RawReplyServer::stop() {
 }
 
 void RawReplyServer::setReply(std::string bytes) {
+    setReplyMaker([bytes = std::move(bytes)](const std::string&) { return bytes; });
+}
+
+void RawReplyServer::setReplyMaker(std::function<std::string(const std::string&)> maker) {
     std::lock_guard lock(m_mutex);
-    m_reply = std::move(bytes);
+    m_maker = std::move(maker);
 }
 
 std::string RawReplyServer::url(const std::string& path) const {
@@ -96,11 +100,12 @@ void RawReplyServer::serve(int connection) {
         }
         head.append(buffer, static_cast<std::size_t>(got));
     }
-    std::string reply;
+    std::function<std::string(const std::string&)> maker;
     {
         std::lock_guard lock(m_mutex);
-        reply = m_reply;
+        maker = m_maker;
     }
+    const std::string reply = maker ? maker(head) : std::string();
     std::size_t sent = 0;
     while (sent < reply.size() && !m_stopping) {
         const ssize_t wrote = ::send(connection, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);

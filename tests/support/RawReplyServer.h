@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,6 +24,8 @@ public:
 
     // The bytes every following connection is answered with.
     void setReply(std::string bytes);
+    // The answer made from each request's head (a handshake whose answer depends on its key).
+    void setReplyMaker(std::function<std::string(const std::string& requestHead)> maker);
     // "http://127.0.0.1:PORT" followed by `path`.
     std::string url(const std::string& path) const;
 
@@ -35,7 +38,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::thread m_acceptor;
     std::mutex m_mutex;
-    std::string m_reply;
+    std::function<std::string(const std::string&)> m_maker;
 };
 
 }  // namespace tavix::test
