@@ -1,13 +1,13 @@
 #include "tests/support/RawReplyServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+
+#include "tests/support/LoopbackListener.h"
 
 namespace tavix::test {
 
@@ -24,22 +24,10 @@ RawReplyServer::~RawReplyServer() {
 }
 
 bool RawReplyServer::start() {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_listener = listenOnLoopback(16, m_port);
     if (m_listener < 0) {
         return false;
     }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 16) != 0 ||
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(m_listener);
-        m_listener = -1;
-        return false;
-    }
-    m_port = ntohs(address.sin_port);
     m_stopping = false;
     m_acceptor = std::thread([this] { acceptLoop(); });
     return true;

@@ -10,40 +10,34 @@
 #include <vector>
 
 #include "oskit/foundation/Gzip.h"
-#include "runtime/core/AsyncTaskSystem.h"
-#include "runtime/services/network/Network.h"
-#include "runtime/services/network/NoRequestCache.h"
-#include "tests/runtime/services/network/NetworkTestSupport.h"
-#include "tests/support/CleanOptions.h"
+#include "tests/runtime/services/network/NetworkFixture.h"
 #include "tests/support/Mutations.h"
 #include "tests/support/RawReplyServer.h"
 
 namespace tavix::test {
 namespace {
 
-class ResponseMutationTest : public ::testing::Test {
+class ResponseMutationTest : public NetworkFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(tasks.init());
-        ASSERT_TRUE(server.start());
-        network = std::make_unique<Network>(&context, std::make_unique<NoRequestCache>(scratch / "cache"));
-        network->init();
+        NetworkFixture::SetUp();
+        ASSERT_TRUE(raw.start());
     }
     void TearDown() override {
-        network.reset();
-        server.stop();
+        raw.stop();
+        NetworkFixture::TearDown();
     }
 
     // Empty when the request ended as it should, else what went wrong.
     std::string fetch(const Bytes& reply) {
-        server.setReply(std::string(reply.begin(), reply.end()));
+        raw.setReply(std::string(reply.begin(), reply.end()));
         RequestInfo request;
-        request.url = server.url("/reply");
+        request.url = raw.url("/reply");
         request.type = GetToMemory;
         request.binary = true;
         auto record = std::make_shared<ListenerRecord>();
         network->request(std::move(request), std::make_unique<RecordingListener>(record));
-        if (!runUntil(tasks, [&] { return record->deletions > 0; })) {
+        if (!runUntil(*tasks, [&] { return record->deletions > 0; })) {
             return "the request never ended";
         }
         if (record->finals != 1 || record->deletions != 1) {
@@ -56,12 +50,7 @@ protected:
         return {};
     }
 
-    CleanOptions options;
-    AsyncTaskSystem tasks;
-    RawReplyServer server;
-    BoardLogContext context;
-    ScratchDir scratch;
-    std::unique_ptr<Network> network;
+    RawReplyServer raw;
 };
 
 std::string response(const std::string& head, const std::string& body) {
