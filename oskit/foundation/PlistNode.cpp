@@ -3,6 +3,7 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
+#include <unordered_set>
 
 namespace oskit::plist {
 
@@ -36,6 +37,121 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
+// Big-endian unsigned integer of `width` bytes at `at`; false when it does not fit in the buffer.
+bool readBigEndian(std::string_view bytes, uint64_t at, uint64_t width, uint64_t& out) {
+    if (width == 0 || width > 8 || at > bytes.size() || width > bytes.size() - at) {
+        return false;
+    }
+    out = 0;
+    for (uint64_t i = 0; i < width; ++i) {
+        out = out << 8 | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return true;
+}
+
+// Whether the UTF-16 string object at `offset` holds a NUL character (libplist cuts ASCII strings at
+// their first NUL, but keeps UTF-16 ones whole). A damaged object is left to libplist, which refuses it.
+bool utf16ObjectHoldsNul(std::string_view bytes, uint64_t offset) {
+    if (offset >= bytes.size()) {
+        return false;
+    }
+    const auto marker = static_cast<unsigned char>(bytes[offset]);
+    const unsigned kind = marker >> 4;
+    if (kind != 0x6) {
+        return false;
+    }
+    uint64_t count = marker & 0x0F;
+    uint64_t start = offset + 1;
+    if (count == 0x0F) {
+        // The length follows as an integer object: 0x1n and 2^n bytes.
+        uint64_t sizeMarker = 0;
+        if (!readBigEndian(bytes, start, 1, sizeMarker) || (sizeMarker >> 4) != 0x1 || (sizeMarker & 0x0F) > 3) {
+            return false;
+        }
+        const uint64_t width = uint64_t{1} << (sizeMarker & 0x0F);
+        if (!readBigEndian(bytes, start + 1, width, count)) {
+            return false;
+        }
+        start += 1 + width;
+    }
+    if (start > bytes.size() || count > (bytes.size() - start) / 2) {
+        return false;
+    }
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint64_t at = start + i * 2;
+        if (bytes[at] == 0 && bytes[at + 1] == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// libplist aborts the process (an assertion) when it hands out a dictionary key with a NUL inside,
+// which a damaged or hostile binary file can hold: such files are refused before it reads them.
+// Null when the file may go to libplist, else why not.
+const char* binaryKeyProblem(std::string_view bytes) {
+    constexpr uint64_t kTrailer = 32;
+    if (bytes.size() < 8 + kTrailer) {
+        return nullptr;
+    }
+    const uint64_t trailer = bytes.size() - kTrailer;
+    uint64_t offsetSize = 0, refSize = 0, objects = 0, table = 0;
+    if (!readBigEndian(bytes, trailer + 6, 1, offsetSize) || !readBigEndian(bytes, trailer + 7, 1, refSize) ||
+        !readBigEndian(bytes, trailer + 8, 8, objects) || !readBigEndian(bytes, trailer + 24, 8, table) ||
+        offsetSize == 0 || offsetSize > 8 || refSize == 0 || refSize > 8 || table >= trailer ||
+        objects > (trailer - table) / offsetSize) {
+        return nullptr;
+    }
+    auto objectOffset = [&](uint64_t index, uint64_t& offset) {
+        return index < objects && readBigEndian(bytes, table + index * offsetSize, offsetSize, offset);
+    };
+    // Each dictionary's references take bytes of their own in a file a writer made, so more than
+    // the file's size in all means dictionaries share them: a hostile file made to take for ever.
+    uint64_t budget = bytes.size();
+    // Keys are shared between dictionaries: each string is looked at once.
+    std::unordered_set<uint64_t> seenKeys;
+    for (uint64_t index = 0; index < objects; ++index) {
+        uint64_t offset = 0;
+        if (!objectOffset(index, offset) || offset >= trailer) {
+            continue;
+        }
+        const auto marker = static_cast<unsigned char>(bytes[offset]);
+        if (marker >> 4 != 0xD) {
+            continue;
+        }
+        uint64_t count = marker & 0x0F;
+        uint64_t refs = offset + 1;
+        if (count == 0x0F) {
+            uint64_t sizeMarker = 0;
+            if (!readBigEndian(bytes, refs, 1, sizeMarker) || (sizeMarker >> 4) != 0x1 || (sizeMarker & 0x0F) > 3) {
+                continue;
+            }
+            const uint64_t width = uint64_t{1} << (sizeMarker & 0x0F);
+            if (!readBigEndian(bytes, refs + 1, width, count)) {
+                continue;
+            }
+            refs += 1 + width;
+        }
+        // Key references come first; a count the file cannot hold is libplist's to refuse.
+        if (refs > trailer || count > (trailer - refs) / refSize) {
+            continue;
+        }
+        if (count > budget) {
+            return "dictionaries share their entries";
+        }
+        budget -= count;
+        for (uint64_t k = 0; k < count; ++k) {
+            uint64_t key = 0;
+            uint64_t keyOffset = 0;
+            if (readBigEndian(bytes, refs + k * refSize, refSize, key) && seenKeys.insert(key).second &&
+                objectOffset(key, keyOffset) && utf16ObjectHoldsNul(bytes, keyOffset)) {
+                return "a dictionary key holds a NUL character";
+            }
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void NodeFree::operator()(void* node) const {
@@ -51,6 +167,10 @@ NodePtr parse(std::string_view bytes, PropertyListFormat* format, std::string* e
     }
     const bool binary = plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size())) != 0;
     plist_t root = nullptr;
+    if (const char* problem = binary ? binaryKeyProblem(bytes) : nullptr) {
+        fail(error, problem);
+        return nullptr;
+    }
     if (binary) {
         plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     } else {

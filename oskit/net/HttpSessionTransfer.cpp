@@ -51,6 +51,11 @@ ActivityClock::time_point ActivityClock::now() noexcept {
 }
 
 void HttpSession::Transfer::addField(std::string_view line) {
+    // Trailer fields after a chunked body come once the head has gone to the delegate, with its
+    // fields: they have no head left to join (and the name index no longer matches one).
+    if (headDelivered) {
+        return;
+    }
     size_t colon = line.find(':');
     if (colon == std::string_view::npos) {
         return;
@@ -77,6 +82,7 @@ void HttpSession::Transfer::deliverHead() {
     curl_off_t length = -1;
     curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     head.contentLength = length;
+    fieldNames.clear();
     delegate->didReceiveResponse(id, std::move(head));
 }
 

@@ -94,7 +94,11 @@ std::shared_ptr<const Image> Image::fromPixels(const gl::Image& pixels, double s
     if (pixels.empty()) {
         return nullptr;
     }
-    return std::make_shared<const Image>(surfaceFromImage(pixels), scale);
+    CairoSurfacePtr surface = surfaceFromImage(pixels);
+    if (!surface) {
+        return nullptr;
+    }
+    return std::make_shared<const Image>(std::move(surface), scale);
 }
 
 std::shared_ptr<const Image> Image::filled(Size size, double r, double g, double b, double a) {
@@ -149,6 +153,11 @@ gl::Image imageFromSurface(cairo_surface_t* surface) {
 
 CairoSurfacePtr surfaceFromImage(const gl::Image& image) {
     CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height));
+    // Cairo refuses a side past 32767 pixels (a long thin picture within the pixel budget has one)
+    // with a surface in an error state that has no pixels to write.
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        return nullptr;
+    }
     cairo_surface_flush(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
     unsigned char* data = cairo_image_surface_get_data(surface.get());

@@ -67,7 +67,8 @@ private:
 
 using ImagePtr = std::shared_ptr<const Image>;
 
-// Straight-alpha RGBA8 (top row first) from a premultiplied cairo ARGB32 surface, and back.
+// Straight-alpha RGBA8 (top row first) from a premultiplied cairo ARGB32 surface, and back (no
+// surface for a size cairo refuses).
 gl::Image imageFromSurface(cairo_surface_t* surface);
 CairoSurfacePtr surfaceFromImage(const gl::Image& image);
 

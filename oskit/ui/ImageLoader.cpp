@@ -122,8 +122,10 @@ ImagePtr ImageLoader::decode(const std::uint8_t* bytes, std::size_t size) {
     }
     int w = 0, h = 0, n = 0;
     const int length = static_cast<int>(size);
-    if (!stbi_info_from_memory(bytes, length, &w, &h, &n) || w <= 0 || h <= 0 ||
-        static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > kMaxPixels) {
+    // stb_image's Radiance HDR reader spins for ever on a file cut inside a scanline; no server
+    // sends pictures in it.
+    if (stbi_is_hdr_from_memory(bytes, length) || !stbi_info_from_memory(bytes, length, &w, &h, &n) ||
+        w <= 0 || h <= 0 || static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > kMaxPixels) {
         return nullptr;
     }
     stbi_uc* pixels = stbi_load_from_memory(bytes, length, &w, &h, &n, 4);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "oskit/foundation/AsciiCase.h"
+#include "tests/support/LoopbackListener.h"
 
 namespace tavix::test {
 
@@ -113,25 +114,10 @@ HostileServer::~HostileServer() {
 }
 
 bool HostileServer::start() {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_listener = listenOnLoopback(64, m_port);
     if (m_listener < 0) {
         return false;
     }
-    const int on = 1;
-    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 64) != 0 ||
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(m_listener);
-        m_listener = -1;
-        return false;
-    }
-    m_port = ntohs(address.sin_port);
     m_acceptor = std::thread([this] { acceptLoop(); });
     return true;
 }

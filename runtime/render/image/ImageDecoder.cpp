@@ -28,6 +28,16 @@ void noteFailure(const char* reason) {
     t_failure = reason ? reason : "unknown";
 }
 
+// Radiance HDR is no picture format a page shows, and stb_image's reader of it spins for ever on
+// a file cut inside a run-length scanline (a zero count makes no progress): refused from its header.
+bool isRadianceHdr(const uint8_t* bytes, size_t count) {
+    if (stbi_is_hdr_from_memory(bytes, static_cast<int>(count))) {
+        noteFailure("Radiance HDR pictures are not decoded");
+        return true;
+    }
+    return false;
+}
+
 // False (noted) for a size beyond the budget or none at all.
 bool withinBudget(int width, int height) {
     if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > imagePixelBudget()) {
@@ -70,6 +80,9 @@ Decoded decodeBytes(const uint8_t* bytes, size_t count, int components, bool pre
     Decoded out;
     if (!bytes || count == 0 || count > static_cast<size_t>(INT32_MAX)) {
         noteFailure("no data");
+        return out;
+    }
+    if (isRadianceHdr(bytes, count)) {
         return out;
     }
     // stb_image allocates the whole picture before it reads the first pixel: the header is
@@ -201,6 +214,9 @@ bool readImageInfoMemory(const uint8_t* bytes, size_t count, ImageInfo& info) {
         noteFailure("no data");
         return false;
     }
+    if (isRadianceHdr(bytes, count)) {
+        return false;
+    }
     if (!stbi_info_from_memory(bytes, static_cast<int>(count), &info.width, &info.height, &info.components)) {
         noteFailure(stbi_failure_reason());
         return false;
@@ -211,6 +227,10 @@ bool readImageInfoMemory(const uint8_t* bytes, size_t count, ImageInfo& info) {
 bool readImageInfoFile(const std::string& path, ImageInfo& info) {
     if (FileHandle file = openFile(path, "rb")) {
         const long position = std::ftell(file.get());
+        if (stbi_is_hdr_from_file(file.get())) {
+            noteFailure("Radiance HDR pictures are not decoded");
+            return false;
+        }
         const bool ok = stbi_info_from_file(file.get(), &info.width, &info.height, &info.components);
         std::fseek(file.get(), position, SEEK_SET);
         if (ok) {

@@ -2,24 +2,17 @@
 // prefixes nothing declares, the lists nodes hand out, and trees far deeper and wider than any
 // markup a game ships (built by script and parsed), walked without running out of stack. What a
 // browser does with the same markup is compared on a page (XmlBrowserComparisonTest).
-#include "runtime/core/ScriptBundle.h"
-#include "tests/runtime/core/ScriptTestSupport.h"
+#include "tests/runtime/scripts/TXMLTestSupport.h"
 
 #include <string>
 
 namespace tavix::test {
 namespace {
 
-class TXMLParserTest : public EngineTest {
+class TXMLParserTest : public TXMLEngineTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        start();
-        ScriptBundle bundle;
-        ASSERT_TRUE(bundle.load());
-        const std::string source(bundle.script(ScriptBundle::TXMLParser));
-        engine->runScript(source.c_str(), "tavix://native/TXMLParser.js", 0);
-        ASSERT_TRUE(linesWithTag("ERROR").empty()) << linesWithTag("ERROR")[0].text;
+        TXMLEngineTest::SetUp();
         eval(
             "function failure(text) {"
             "  try { TXMLParser.parse(text); return 'parsed'; }"

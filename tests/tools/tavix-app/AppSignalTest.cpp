@@ -66,7 +66,7 @@ TEST(TavixAppSignals, EndTheAppWithinTheStopGraceInEveryState) {
         {"SIGINT at start", SIGINT, demo, "TavixRuntimeVersion"},
         {"SIGTERM with the login window open", SIGTERM, demo, "初始化成功"},
         {"SIGINT with the login window open", SIGINT, demo, "初始化成功"},
-        {"SIGTERM while the game floods the bridge", SIGTERM, flood, "is refused (the limit is"},
+        {"SIGTERM while the game floods the bridge", SIGTERM, flood, "bytes is refused"},
         {"SIGTERM at start, unthrottled", SIGTERM, unthrottled, "TavixRuntimeVersion"},
         {"SIGTERM with the login window open, unthrottled", SIGTERM, unthrottled, "初始化成功"},
         {"SIGTERM with the login window open, unthrottled, no GL thread", SIGTERM, unthreaded, "初始化成功"},

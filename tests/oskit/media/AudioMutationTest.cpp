@@ -1,0 +1,74 @@
+// Damaged sound files through the reader a game's audio reaches (the plain-WAV reader and FFmpeg's
+// demuxers and decoders): every mutant of a real file opens or is refused with a status, and an
+// open one reads to its end, or to an error, in a bounded number of reads; never a crash, an
+// over-read or a leak (the sanitizer build checks those).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "oskit/media/AudioFileReader.h"
+#include "tests/support/Mutations.h"
+#include "tests/support/ScratchDirectory.h"
+#include "tests/support/media/MediaFixtures.h"
+
+namespace oskit::media {
+namespace {
+
+using tavix::test::Bytes;
+
+// Empty when the file was read or refused as it should be, else what went wrong.
+std::string checkSound(const std::string& path, const Bytes& bytes) {
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    AudioFileReader reader;
+    if (reader.open(path) != AudioFileReader::kOk) {
+        return reader.isOpen() ? "open after a failure status" : "";
+    }
+    if (reader.setClientFormat(PcmFormat{44100, 2}) != AudioFileReader::kOk) {
+        return "";
+    }
+    // A second of stereo at a time; the seeds hold a fraction of one, so a reader that keeps going
+    // far past that hands out sound the file never held.
+    std::vector<int16_t> chunk(44100 * 2);
+    int64_t total = 0;
+    for (int reads = 0;; ++reads) {
+        if (reads > 200) {
+            return "still reading after 200 seconds of sound";
+        }
+        const int64_t got = reader.read(44100, chunk.data());
+        if (got <= 0) {
+            break;
+        }
+        if (got > 44100) {
+            return "read more frames than asked for";
+        }
+        total += got;
+    }
+    reader.seek(total / 2);
+    reader.read(100, chunk.data());
+    return {};
+}
+
+TEST(AudioMutation, DamagedSoundFilesReadToAnEndOrAreRefused) {
+    testsupport::ScratchDirectory scratch("tavix-audio-mutation");
+    const std::string folder = scratch.path() + "/";
+    std::vector<tavix::test::Seed> seeds;
+    ASSERT_TRUE(testsupport::writeSineWav(folder + "tone.wav", 8000, 2, 800, 440));
+    seeds.push_back({"tone.wav", tavix::test::readBytes(folder + "tone.wav")});
+    testsupport::EncodedMedia media;
+    media.frames = 4410;
+    ASSERT_TRUE(testsupport::writeEncodedMedia(folder + "tone.ogg", media));
+    seeds.push_back({"tone.ogg", tavix::test::readBytes(folder + "tone.ogg")});
+    seeds.push_back({"pop.wav", tavix::test::readBytes(std::string(TAVIX_SOURCE_DIR) +
+                                                       "/resources/sample-game/pop.wav")});
+
+    const std::string path = folder + "mutant";
+    tavix::test::checkMutants(seeds, {}, 150, [&](const Bytes& bytes) { return checkSound(path, bytes); });
+}
+
+}  // namespace
+}  // namespace oskit::media
