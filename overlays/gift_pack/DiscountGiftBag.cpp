@@ -1,5 +1,6 @@
 #include "overlays/gift_pack/DiscountGiftBag.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "oskit/foundation/Log.h"
@@ -94,6 +95,13 @@ void DiscountGiftBag::showTab(std::int32_t tab) {
     }
     m_buy->setHidden(tab != 2);
     m_counter->setHidden(tab != 4);
+    // The counter box sits on the intro's line: on tab 4 the intro ends before the box and wraps
+    // instead of running under it.
+    oskit::ui::Rect intro = m_intro->frame();
+    const oskit::ui::Rect box = m_counter->frame();
+    const bool beside = tab == 4 && box.minY() < intro.maxY() && intro.minY() < box.maxY();
+    intro.size.width = beside ? std::max(0.0, box.minX() - intro.minX() - 5) : m_introWidth;
+    m_intro->setFrame(intro);
     if (tab != 4) {
         m_countdownBadge->setHidden(true);
         m_progress->setHidden(true);

@@ -170,6 +170,7 @@ private:
     std::shared_ptr<oskit::ui::View> m_background;
     std::shared_ptr<oskit::ui::Label> m_title;
     std::shared_ptr<oskit::ui::Label> m_intro;
+    double m_introWidth = 0;  // the intro's width beside no counter box
     std::shared_ptr<oskit::ui::ImageView> m_chest;
     std::shared_ptr<oskit::ui::TableView> m_table;
     std::shared_ptr<oskit::ui::CollectionView> m_grid;

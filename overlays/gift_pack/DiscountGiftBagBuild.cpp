@@ -64,6 +64,7 @@ void DiscountGiftBag::addlabel() {
     m_table = std::make_shared<oskit::ui::TableView>(f.mTableview);
     m_intro = std::make_shared<oskit::ui::Label>();
     m_intro->setFrame(f.xslb_info_label);
+    m_introWidth = f.xslb_info_label.size.width;
     m_grid = std::make_shared<oskit::ui::CollectionView>(f.mCollectionView, layout);
     m_counter = std::make_shared<oskit::ui::View>();
     m_counter->setFrame(f.wxsc_rig_view);

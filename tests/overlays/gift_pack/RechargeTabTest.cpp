@@ -234,6 +234,29 @@ TEST_F(RechargeTabTest, AGameGoesOnAfterTheShopClosesAndStillReports) {
     EXPECT_TRUE(weak.expired());
 }
 
+// The counter box sits on the intro's line: on this tab the intro wraps before it instead of
+// running under it, and gets its whole width back on the other tabs.
+TEST_F(RechargeTabTest, TheIntroEndsBeforeTheCounterBox) {
+    // The last size goes back to tab 1 (a tab 1 reply still on its way would upset a next shop).
+    for (const oskit::ui::Size size : {oskit::ui::Size{375, 667}, oskit::ui::Size{320, 568}, oskit::ui::Size{540, 960}}) {
+        SCOPED_TRACE(size.width);
+        auto shop = openTab4(size);
+        shop->xslb_info_label().setText("倒计时结束后5秒内连续点击，点得越多返得越多");
+        driver->settle();
+        const oskit::ui::Rect intro = shop->xslb_info_label().frameInWindow();
+        const oskit::ui::Rect box = shop->wxsc_rig_view().frameInWindow();
+        EXPECT_TRUE(intro.maxX() <= box.minX() || intro.maxY() <= box.minY() || box.maxY() <= intro.minY());
+        if (size.width == 375) {
+            screenshot("gift_shop_recharge_intro_375x667.png");
+        }
+        if (size.width == 540) {
+            driver->tap(shop->tabButton(1));
+            driver->settle();
+            EXPECT_EQ(shop->xslb_info_label().frame().size.width, size.width - 45);
+        }
+    }
+}
+
 TEST_F(RechargeTabTest, ScreenshotsMidCountDown) {
     for (const oskit::ui::Size size : {oskit::ui::Size{375, 667}, oskit::ui::Size{540, 960}}) {
         SCOPED_TRACE(size.width);
