@@ -19,7 +19,8 @@ public:
     ~CanvasContext() override = 0;
 
     virtual void resize(int width, int height) = 0;
-    virtual std::string toDataURL() = 0;
+    // The picture as a PNG data URL, or as a JPEG one of `quality` (0..1) when `jpeg`.
+    virtual std::string toDataURL(bool jpeg, double quality) = 0;
     virtual void makeCurrent() = 0;
     virtual void copyToTexture(uint32_t texture, uint32_t target, int level, uint32_t internalFormat) = 0;
     virtual void copyToSubTexture(uint32_t texture, uint32_t target, int level, int xOffset, int yOffset) = 0;

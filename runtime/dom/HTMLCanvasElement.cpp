@@ -49,13 +49,21 @@ bool setHeight(JSContextRef context, JSObjectRef thisObject, JSStringRef, JSValu
     return true;
 }
 
-JSValueRef jsToDataURL(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t, const JSValueRef[],
-                       JSValueRef*) {
+JSValueRef jsToDataURL(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                       const JSValueRef argv[], JSValueRef*) {
     auto* self = privateObject<HTMLCanvasElement>(thisObject);
     if (!self) {
         return makeJsUndefined(context);
     }
-    std::string url = self->toDataURL();
+    std::string type = "image/png";
+    double quality = 0;
+    if (argc > 0 && JSValueIsString(context, argv[0])) {
+        type = jsValueToStdString(ScriptValue{context, argv[0]});
+    }
+    if (argc > 1 && JSValueIsNumber(context, argv[1])) {
+        quality = JSValueToNumber(context, argv[1], nullptr);
+    }
+    std::string url = self->toDataURL(type, quality);
     return makeJsStringValue(context, url.c_str(), static_cast<long>(url.size()));
 }
 
@@ -224,9 +232,9 @@ void HTMLCanvasElement::setHeight(int32_t height) {
     }
 }
 
-std::string HTMLCanvasElement::toDataURL() {
+std::string HTMLCanvasElement::toDataURL(const std::string& type, double quality) {
     if (m_context) {
-        return m_context->toDataURL();
+        return m_context->toDataURL(type == "image/jpeg", quality);
     }
     return g_blankEncoder ? g_blankEncoder(m_width, m_height) : std::string("data:,");
 }

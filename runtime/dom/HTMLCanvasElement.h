@@ -49,7 +49,8 @@ public:
     bool isMain() const { return m_isMain; }
     void setIsMain(bool value) { m_isMain = value; }
     bool addedToDocument() const { return m_addedToDocument; }
-    std::string toDataURL();
+    // "image/jpeg" gives a JPEG of `quality` (0..1); any other type a PNG, as browsers do.
+    std::string toDataURL(const std::string& type = "image/png", double quality = 0);
 
     static JSClassRef scriptClass();
     static void publish(JSContextRef context, JSObjectRef target);

@@ -237,12 +237,13 @@
             "destWidth" in options ? +options.destWidth : width, "destHeight" in options ? +options.destHeight : height,
             options.fileType === "jpg", quality > 0 && quality <= 1 ? quality : 1);
     };
-    CanvasElement.prototype.toDataURL = function () {
+    CanvasElement.prototype.toDataURL = function (type, quality) {
         if (!this._node) {
             return "data:,";
         }
         adapter.notify("canvasUse", this);
-        return this._node.toDataURL();
+        return this._node.toDataURL(type === undefined ? "image/png" : String(type).toLowerCase(),
+                                    typeof quality === "number" ? quality : -1);
     };
 
     // The main canvas's box is the screen's business: its style goes to the native metrics.

@@ -65,14 +65,14 @@ bool Canvas2dContext::readPixels(int32_t x, int32_t y, int32_t w, int32_t h, uin
     return true;
 }
 
-std::string Canvas2dContext::toDataURL() {
+std::string Canvas2dContext::toDataURL(bool jpeg, double quality) {
     const int w = m_surface.width();
     const int h = m_surface.height();
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     if (!readPixels(0, 0, w, h, pixels.data(), pixels.size())) {
         return "data:,";
     }
-    return encodePngDataUrl(pixels.data(), w, h, false, w, h);
+    return jpeg ? encodeJpegDataUrl(pixels.data(), w, h, false, quality) : encodePngDataUrl(pixels.data(), w, h, false, w, h);
 }
 
 std::string Canvas2dContext::toTempFilePath(int32_t x, int32_t y, int32_t w, int32_t h, int32_t destWidth,

@@ -142,6 +142,34 @@ std::string encodePngDataUrl(const uint8_t* pixels, int width, int height, bool 
     return url;
 }
 
+std::string encodeJpegDataUrl(const uint8_t* pixels, int width, int height, bool flipY, double quality) {
+    std::string url = "data:image/jpeg;base64,";
+    if (!pixels || width < 1 || height < 1) {
+        return url;
+    }
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<uint8_t> rgb(count * 3);
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned alpha = pixels[i * 4 + 3];
+        for (int c = 0; c < 3; ++c) {
+            rgb[i * 3 + c] = static_cast<uint8_t>((pixels[i * 4 + c] * alpha + 127) / 255);
+        }
+    }
+    std::vector<uint8_t> jpeg;
+    auto append = [](void* context, void* data, int size) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        static_cast<std::vector<uint8_t>*>(context)->insert(static_cast<std::vector<uint8_t>*>(context)->end(), bytes,
+                                                            bytes + size);
+    };
+    stbi_flip_vertically_on_write(flipY ? 1 : 0);
+    const bool encoded = stbi_write_jpg_to_func(append, &jpeg, width, height, 3, rgb.data(), jpegQuality(quality)) != 0;
+    stbi_flip_vertically_on_write(0);
+    if (encoded) {
+        url += base64Encode(jpeg.data(), jpeg.size());
+    }
+    return url;
+}
+
 std::string dataUrlPayload(std::string_view text) {
     constexpr std::string_view kMarker = "data:image";
     constexpr size_t kBase64Marker = 8;  // ";base64,"

@@ -18,6 +18,11 @@ ByteBuffer encodePngToMemory(bool flipY, const uint8_t* pixels, int width, int h
 std::string encodePngDataUrl(const uint8_t* pixels, int width, int height, bool flipY, int targetWidth,
                              int targetHeight);
 
+// "data:image/jpeg;base64," and the Base64 of the RGBA pixels (straight alpha) as a JPEG of
+// `quality` (0..1, see jpegQuality), drawn over black as browsers flatten a canvas; only the prefix
+// on failure.
+std::string encodeJpegDataUrl(const uint8_t* pixels, int width, int height, bool flipY, double quality);
+
 // The largest canvas area that a blank image is made for, as browsers limit canvases.
 constexpr uint64_t kMaxBlankImagePixels = 268435456;
 

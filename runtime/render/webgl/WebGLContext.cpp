@@ -305,7 +305,7 @@ std::vector<uint8_t> WebGLContext::readCanvasPixels(bool& bottomUp, int& readWid
     return pixels;
 }
 
-std::string WebGLContext::toDataURL() {
+std::string WebGLContext::toDataURL(bool jpeg, double quality) {
     if (!ready()) {
         return {};
     }
@@ -316,7 +316,8 @@ std::string WebGLContext::toDataURL() {
     if (pixels.empty()) {
         return {};
     }
-    return encodePngDataUrl(pixels.data(), w, h, bottomUp, m_width, m_height);
+    return jpeg ? encodeJpegDataUrl(pixels.data(), w, h, bottomUp, quality)
+                : encodePngDataUrl(pixels.data(), w, h, bottomUp, m_width, m_height);
 }
 
 std::string WebGLContext::toTempFilePathSync(GLint x, GLint y, GLsizei width, GLsizei height,

@@ -76,7 +76,7 @@ public:
 
     // --- canvas operations
     void resize(int width, int height) override;
-    std::string toDataURL() override;
+    std::string toDataURL(bool jpeg, double quality) override;
     void makeCurrent() override;
     void copyToTexture(uint32_t texture, uint32_t target, int level, uint32_t internalFormat) override;
     void copyToSubTexture(uint32_t texture, uint32_t target, int level, int xOffset, int yOffset) override;

@@ -10,7 +10,9 @@ class RecordingCanvasContext : public CanvasContext {
 public:
     RecordingCanvasContext(CoreObject* canvas, int kind) : CanvasContext(canvas, kind) {}
     void resize(int width, int height) override { resizes.emplace_back(width, height); }
-    std::string toDataURL() override { return "data:image/png;base64,drawn"; }
+    std::string toDataURL(bool jpeg, double) override {
+        return jpeg ? "data:image/jpeg;base64,drawn" : "data:image/png;base64,drawn";
+    }
     void makeCurrent() override {}
     void copyToTexture(uint32_t, uint32_t, int, uint32_t) override {}
     void copyToSubTexture(uint32_t, uint32_t, int, int, int) override {}

@@ -156,12 +156,15 @@ TEST_F(WebGLRendering, UploadFlagsFlipRowsAndPremultiplyOnlyRGBABytes) {
     EXPECT_TRUE(near(pixel("premultiplied"), {128, 128, 128, 128}));
 }
 
-TEST_F(WebGLRendering, CanvasPictureAsDataUrlIsAPng) {
+TEST_F(WebGLRendering, CanvasPictureAsDataUrlIsAPngOrAskedForJpeg) {
     WebGLContext* gl = context();
     ASSERT_NE(gl, nullptr);
     gl->resize(4, 4);
-    const std::string url = gl->toDataURL();
+    const std::string url = gl->toDataURL(false, 0);
     EXPECT_EQ(url.rfind("data:image/png;base64,iVBORw0KGgo", 0), 0u) << url.substr(0, 40);
+    // A JPEG starts with its start-of-image marker, FF D8 FF ("/9j/" in Base64).
+    const std::string jpeg = gl->toDataURL(true, 0.8);
+    EXPECT_EQ(jpeg.rfind("data:image/jpeg;base64,/9j/", 0), 0u) << jpeg.substr(0, 40);
 }
 
 TEST_F(WebGLRendering, RectangleWrittenToATemporaryImageFile) {

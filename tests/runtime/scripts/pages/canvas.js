@@ -90,15 +90,16 @@
     ctx.fillRect(2, 3, 1, 1);
     say("filled with alpha " + Array.from(ctx.getImageData(0, 3, 3, 1).data).join(","));
 
-    // Canvases are written as PNG only here (a JPEG data URL is left to do): the JPEG form is not compared.
     attempt("data url", function () {
         var small = document.createElement("canvas");
         small.width = 2;
         small.height = 2;
+        small.getContext("2d").fillRect(0, 0, 1, 1);
         var empty = document.createElement("canvas");
         empty.width = 0;
-        return [small.toDataURL().slice(0, 22), small.toDataURL("image/nonsense").slice(0, 22), empty.toDataURL(),
-                canvas.toDataURL().length > 50].join(" ");
+        return [small.toDataURL().slice(0, 22), small.toDataURL("image/jpeg", 0.5).slice(0, 23),
+                small.toDataURL("IMAGE/JPEG").slice(0, 23), small.toDataURL("image/nonsense").slice(0, 22),
+                empty.toDataURL(), canvas.toDataURL().length > 50].join(" ");
     });
     attempt("canvas size", function () {
         var sized = document.createElement("canvas"), sizes = [sized.width + "x" + sized.height];
@@ -198,7 +199,27 @@
     // isPointInPath is not compared: paths live on the native side, which answers no queries of them.
     canvas.toBlob(function (blob) {
         say("toBlob " + (blob instanceof Blob) + " " + blob.type + " " + (blob.size > 20));
-        say("done");
+        canvas.toBlob(function (jpeg) {
+            say("toBlob jpeg " + jpeg.type + " " + (jpeg.size > 20));
+            // A JPEG of a canvas drawn as an image: transparent pixels come back black, opaque ones
+            // near their colour.
+            var image = new Image();
+            image.onload = function () {
+                var check = document.createElement("canvas");
+                check.width = 8;
+                check.height = 4;
+                var checkContext = check.getContext("2d");
+                checkContext.drawImage(image, 0, 0);
+                var opaque = checkContext.getImageData(0, 0, 1, 1).data, clear = checkContext.getImageData(7, 3, 1, 1).data;
+                say("jpeg drawn " + [opaque[3], clear[0] < 8 && clear[1] < 8 && clear[2] < 8, clear[3]].join(" "));
+                say("done");
+            };
+            image.src = jpegUrl;
+        }, "image/jpeg", 0.9);
     });
+    canvas.width = 8;
+    ctx.fillStyle = "#ffffff";
+    ctx.fillRect(0, 0, 4, 2);
+    var jpegUrl = canvas.toDataURL("image/jpeg", 1);
     say("toBlob is later");
 })();
