@@ -204,8 +204,8 @@ std::unique_ptr<MemoryColorStorage> MemoryColorStorage::make(GLuint renderbuffer
     if (handedOver < 0) {
         return nullptr;
     }
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    // Failures are told by what comes of the calls, not by glGetError: the context's errors may be
+    // a game's, which it still has to read.
     calls.importMemoryFd(storage->m_memoryObject, mappingSize, GL_HANDLE_TYPE_OPAQUE_FD_EXT, handedOver);
 
     GLint previousTexture = 0;
@@ -213,8 +213,10 @@ std::unique_ptr<MemoryColorStorage> MemoryColorStorage::make(GLuint renderbuffer
     glGenTextures(1, &storage->m_texture);
     glBindTexture(GL_TEXTURE_2D, storage->m_texture);
     calls.texStorageMem2D(GL_TEXTURE_2D, 1, GL_RGBA8_OES, width, height, storage->m_memoryObject, 0);
+    GLint immutable = GL_FALSE;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_FORMAT_EXT, &immutable);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
-    if (glGetError() != GL_NO_ERROR) {
+    if (immutable != GL_TRUE) {
         return nullptr;  // the driver refused the memory (another build's header, too small)
     }
 
@@ -232,15 +234,13 @@ std::unique_ptr<MemoryColorStorage> MemoryColorStorage::make(GLuint renderbuffer
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
     calls.renderbufferFromImage(GL_RENDERBUFFER, storage->m_image);
     glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previousRenderbuffer));
-    if (glGetError() != GL_NO_ERROR) {
-        return nullptr;
-    }
     storage->m_pixels = base + kPixelsOffset;
     storage->m_rowStride = stride;
     storage->m_width = width;
     storage->m_height = height;
     if (!drawsWhereExpected(renderbuffer, storage->m_pixels, stride, width, height)) {
-        // Drawn elsewhere: the renderbuffer gets storage of the driver's own again.
+        // Drawn elsewhere (the renderbuffer refused the image, or the rows are laid out otherwise):
+        // the renderbuffer gets storage of the driver's own again.
         glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
         glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previousRenderbuffer));

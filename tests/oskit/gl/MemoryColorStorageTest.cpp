@@ -85,6 +85,7 @@ void drawPicture(int width, int height) {
 
 // The driver draws a framebuffer's colour renderbuffer into our memory, row for row, at sizes whose
 // rows it pads and whose height it rounds up; given other storage, the renderbuffer lets go of it.
+// An error the caller had not read yet is still there for it.
 TEST_F(MemoryColorStorageTest, TheDriverDrawsIntoOurMemoryRowForRow) {
     struct Size {
         int width, height;
@@ -92,7 +93,9 @@ TEST_F(MemoryColorStorageTest, TheDriverDrawsIntoOurMemoryRowForRow) {
     for (const Size size : {Size{1, 1}, Size{63, 45}, Size{801, 7}, Size{64, 64}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         OffscreenTarget target(size.width, size.height);
+        glEnable(GL_TEXTURE_2D);  // an error of the caller's, left for it to read
         auto memory = MemoryColorStorage::make(target.colorRenderbuffer(), size.width, size.height);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
         if (!memory) {
             EXPECT_FALSE(llvmpipe) << "llvmpipe draws into memory of ours";
             GTEST_SKIP() << "the driver keeps its own storage";
