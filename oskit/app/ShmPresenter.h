@@ -12,8 +12,11 @@
 namespace oskit {
 
 // Shows a framebuffer's picture in an X window through shared-memory images (MIT-SHM): the pixels
-// are read from GL straight into memory the X server reads, in place of a software GL's own
-// present, which writes the whole frame down the X socket every frame. Two images take turns, so a
+// are read from GL (or from the memory GL drew into) straight into memory the X server reads, in
+// place of a software GL's own present, which writes the whole frame down the X socket every frame.
+// The images are the server's BGRX, top row first: GL's RGBA rows, bottom row first, cannot be put
+// as they are (the server's own conversion of them, flipped, costs ten times a put on Xvfb,
+// measured), so the one copy each frame needs turns them on the way. Two images take turns, so a
 // frame is read into one while the server may still be copying the other to the window. Only the
 // bands of rows that differ from the picture on the window are put: a frame the window already
 // shows costs the server nothing. A band that differs from the window's picture at a few pixels
