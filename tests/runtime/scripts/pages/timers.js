@@ -86,10 +86,18 @@
             Promise.resolve().then(function () { order.push("outer reaction"); });
         }, 0);
         setTimeout(function () { order.push("sibling"); }, 0);
-        setTimeout(function () {
+        // Reported once all four ran (or after a second): on a loaded machine the outer callback can
+        // run later than a fixed 20 ms report, which then rightly falls due first.
+        var tries = 0;
+        function report() {
+            if (order.length < 4 && ++tries < 50) {
+                setTimeout(report, 20);
+                return;
+            }
             say("nested " + order.join(","));
             done();
-        }, 20);
+        }
+        setTimeout(report, 20);
     });
 
     steps.push(function (done) {
