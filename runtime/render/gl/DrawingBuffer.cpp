@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "oskit/gl/FramebufferBlit.h"
 #include "runtime/core/Log.h"
 #include "runtime/render/gl/DrawingBufferProgram.h"
 #include "runtime/render/gl/GLState.h"
@@ -17,13 +18,27 @@ constexpr GLfloat kFlippedQuad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, 1, 1, 0, 1, 
 constexpr GLfloat kUprightQuad[16] = {-1, 1, 0, 1, -1, -1, 0, 0, 1, 1, 1, 1, 1, -1, 1, 0};
 constexpr GLsizei kVertexStride = 4 * sizeof(GLfloat);
 
+// A texture shown pixel for pixel is copied texel for texel: a fetch by the pixel's position costs
+// the rasteriser about half what the filtered quad does, and stays in the frame's drawing (a
+// framebuffer blit splits it, and a software driver then runs its threads once more a copy).
+const char* const kTexelVertexSource =
+    "#version 300 es\nin vec2 a_position; void main() { gl_Position = vec4(a_position, 0.0, 1.0); }";
+// u_origin is the screen pixel that shows texel (0, 0); u_stepY is -1 when rows run downwards.
+const char* const kTexelFragmentSource =
+    "#version 300 es\nprecision highp float; uniform highp sampler2D u_texture; uniform int u_originX, u_originY, "
+    "u_stepY; out vec4 color; void main() { ivec2 p = ivec2(gl_FragCoord.xy); color = texelFetch(u_texture, "
+    "ivec2(p.x - u_originX, (p.y - u_originY) * u_stepY), 0); }";
+
 // The info-log text a failed compile reports, at most this many bytes with its terminator.
 constexpr std::size_t kLogLimit = 200;
 
 }  // namespace
 
 DrawingBuffer::DrawingBuffer(const DrawingBufferProgram& program, GLuint framebuffer, bool flip)
-    : m_program(&program), m_framebuffer(framebuffer), m_flip(flip) {
+    : m_program(&program),
+      m_framebuffer(framebuffer),
+      m_es3(oskit::gl::framebufferBlitFunction() != nullptr),
+      m_flip(flip) {
     m_vertexBuffer = GLState::genBuffer();
     GLState::bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     GLState::bufferData(GL_ARRAY_BUFFER, sizeof kFlippedQuad, flip ? kFlippedQuad : kUprightQuad,
@@ -44,6 +59,9 @@ DrawingBuffer::DrawingBuffer(const DrawingBufferProgram& program, GLuint framebu
 }
 
 DrawingBuffer::~DrawingBuffer() {
+    if (m_texelProgram) {
+        GLState::deleteProgram(m_texelProgram);
+    }
     if (m_vertexBuffer) {
         GLState::deleteBuffer(m_vertexBuffer);
     }
@@ -60,6 +78,9 @@ void DrawingBuffer::draw(const DrawingBufferScreen& screen) {
         screen.canvasWidth > 0 ? static_cast<GLsizei>(screen.canvasWidth) : screen.physicalWidth - 2 * x;
     const GLsizei height =
         screen.canvasHeight > 0 ? static_cast<GLsizei>(screen.canvasHeight) : screen.physicalHeight - 2 * y;
+    if (copyTexels(x, y, width, height)) {
+        return;
+    }
     GLState::viewport(x, y, width, height);
 
     GLState::activeTexture(GL_TEXTURE0);
@@ -74,6 +95,62 @@ void DrawingBuffer::draw(const DrawingBufferScreen& screen) {
 
     GLState::clear(GL_COLOR_BUFFER_BIT);
     GLState::drawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+bool DrawingBuffer::copyTexels(GLint x, GLint y, GLsizei width, GLsizei height) {
+    if (!m_es3 || !m_texture || width != m_textureWidth || height != m_textureHeight || !makeTexelProgram()) {
+        return false;
+    }
+    GLState::viewport(x, y, width, height);
+    GLState::activeTexture(GL_TEXTURE0);
+    GLState::bindTexture(GL_TEXTURE_2D, m_texture);
+    GLState::bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    GLState::useProgram(m_texelProgram);
+    GLState::uniform1i(m_texelOrigin[0], x);
+    GLState::uniform1i(m_texelOrigin[1], m_flip ? y + height - 1 : y);
+    GLState::uniform1i(m_texelStep, m_flip ? -1 : 1);
+    GLState::vertexAttribPointer(static_cast<GLuint>(m_program->positionLocation()), 2, GL_FLOAT, GL_FALSE,
+                                 kVertexStride, nullptr);
+    GLState::clear(GL_COLOR_BUFFER_BIT);
+    GLState::drawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    return true;
+}
+
+bool DrawingBuffer::makeTexelProgram() {
+    if (m_texelProgram || m_texelProgramFailed) {
+        return m_texelProgram != 0;
+    }
+    m_texelProgramFailed = true;
+    const GLuint vertex = createShader(GL_VERTEX_SHADER, kTexelVertexSource);
+    const GLuint fragment = vertex ? createShader(GL_FRAGMENT_SHADER, kTexelFragmentSource) : 0;
+    const GLuint program = fragment ? GLState::createProgram() : 0;
+    if (program) {
+        GLState::attachShader(program, vertex);
+        GLState::attachShader(program, fragment);
+        // The quad's position array feeds it as it is.
+        GLState::bindAttribLocation(program, static_cast<GLuint>(m_program->positionLocation()), "a_position");
+        GLState::linkProgram(program);
+        GLint linked = 0;
+        GLState::getProgramiv(program, GL_LINK_STATUS, &linked);
+        if (linked == 1) {
+            m_texelProgram = program;
+            m_texelProgramFailed = false;
+            m_texelOrigin[0] = GLState::getUniformLocation(program, "u_originX");
+            m_texelOrigin[1] = GLState::getUniformLocation(program, "u_originY");
+            m_texelStep = GLState::getUniformLocation(program, "u_stepY");
+        } else {
+            logMessage(LogWarning, "DrawingBuffer texel copy program does not link");
+            GLState::deleteProgram(program);
+        }
+    }
+    // The program keeps what it needs of its shaders.
+    if (vertex) {
+        GLState::deleteShader(vertex);
+    }
+    if (fragment) {
+        GLState::deleteShader(fragment);
+    }
+    return m_texelProgram != 0;
 }
 
 GLuint DrawingBuffer::createShader(GLenum type, const char* source) {

@@ -31,8 +31,13 @@ public:
     DrawingBuffer(const DrawingBuffer&) = delete;
     DrawingBuffer& operator=(const DrawingBuffer&) = delete;
 
-    // The texture the next draw shows (0 until set).
-    void setTexture(GLuint texture) { m_texture = texture; }
+    // The texture the next draw shows (0 until set), and its size in texels when known (0 when not):
+    // a texture shown pixel for pixel is copied texel for texel where the context is OpenGL ES 3.
+    void setTexture(GLuint texture, int width = 0, int height = 0) {
+        m_texture = texture;
+        m_textureWidth = width;
+        m_textureHeight = height;
+    }
     GLuint texture() const { return m_texture; }
     bool flip() const { return m_flip; }
 
@@ -45,10 +50,23 @@ public:
     static GLuint createShader(GLenum type, const char* source);
 
 private:
+    // Draws the texture into the box texel for texel; false (nothing done) when it is not shown
+    // pixel for pixel or the context cannot.
+    bool copyTexels(GLint x, GLint y, GLsizei width, GLsizei height);
+    // The texel copy program, made at its first use; false when it cannot be made.
+    bool makeTexelProgram();
+
     const DrawingBufferProgram* m_program;
     GLuint m_framebuffer;
     GLuint m_texture = 0;
     GLuint m_vertexBuffer = 0;
+    int m_textureWidth = 0;
+    int m_textureHeight = 0;
+    bool m_es3 = false;
+    GLuint m_texelProgram = 0;
+    bool m_texelProgramFailed = false;
+    GLint m_texelOrigin[2] = {-1, -1};
+    GLint m_texelStep = -1;
     bool m_flip;
 };
 

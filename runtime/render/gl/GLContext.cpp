@@ -373,6 +373,7 @@ void GLContext::drawCanvasToScreen(GLuint texture, bool flip) {
         m_blit = std::make_unique<DrawingBuffer>(*program, m_framebuffer, flip);
     }
     m_drew = true;
+    m_blitSource = m_target;
     m_blit->setTexture(texture);
 }
 
@@ -405,6 +406,9 @@ void GLContext::endFrame() {
         if (screen.canvasHeight > 0) {
             screen.canvasOffsetY = ScreenMetrics::getCanvasOffsetYFromBottom();
         }
+        // The shown texture has its canvas's size, which may have changed since it was set.
+        const bool sized = m_target == m_blitSource;
+        m_blit->setTexture(m_blit->texture(), sized ? m_target->width() : 0, sized ? m_target->height() : 0);
         m_blit->draw(screen);
     }
     g_previousDrawCalls = GLState::drawCallCount;

@@ -195,6 +195,8 @@ private:
     int m_height = 0;
     bool m_viewportDirty = false;
     std::unique_ptr<DrawingBuffer> m_blit;
+    // The target whose texture the blit shows (its size is the texture's).
+    const CanvasContext* m_blitSource = nullptr;
     std::array<int, 4> m_targetViewport{0, 0, 0, 0};
     std::array<int, 4> m_targetScissor{0, 0, 0, 0};
     bool m_targetScissorTest = false;

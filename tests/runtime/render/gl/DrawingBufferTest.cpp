@@ -224,6 +224,61 @@ TEST_F(DrawingBufferBlit, CanvasOffsetInsetsThePictureOnBothSides) {
     }
 }
 
+TEST_F(DrawingBufferBlit, TextureShownPixelForPixelLandsTexelForTexel) {
+    // A texture of the box's size is copied texel for texel (the context is OpenGL ES 3 on
+    // llvmpipe): each texel, alpha too, lands on its own pixel, rows flipped as the quad would, and
+    // only what the copy leaves is cleared.
+    struct Row {
+        const char* name;
+        bool flip;
+        DrawingBufferScreen screen;
+        int width, height;
+    };
+    const Row rows[] = {
+        {"inset, top row first", true, {kSize, kSize, 2, 4}, kSize - 4, kSize - 8},
+        {"inset, bottom row first", false, {kSize, kSize, 2, 4}, kSize - 4, kSize - 8},
+        {"whole screen", true, {kSize, kSize, 0, 0}, kSize, kSize},
+    };
+    auto texel = [](int x, int y) {
+        return std::array<int, 4>{x * 16, y * 15, 100 + x + y, 128 + x * 8};
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::uint8_t> texels;
+        for (int y = 0; y < row.height; ++y) {
+            for (int x = 0; x < row.width; ++x) {
+                for (int c : texel(x, y)) {
+                    texels.push_back(static_cast<std::uint8_t>(c));
+                }
+            }
+        }
+        GLState::bindTexture(GL_TEXTURE_2D, texture);
+        GLState::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, row.width, row.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            texels.data());
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
+        GLState::clearColor(1, 1, 0, 1);
+        GLState::clear(GL_COLOR_BUFFER_BIT);
+        DrawingBuffer drawing(*program, target->framebuffer(), row.flip);
+        drawing.setTexture(texture, row.width, row.height);
+        drawing.draw(row.screen);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_NE(state->program, program->program()) << "filtered, not copied";
+        EXPECT_EQ(state->framebuffer, target->framebuffer());
+        const oskit::gl::Image image = oskit::gl::readFramebuffer(target->framebuffer(), kSize, kSize);
+        const int left = static_cast<int>(row.screen.canvasOffsetX);
+        const int top = static_cast<int>(row.screen.canvasOffsetY);
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const int tx = x - left, ty = row.flip ? y - top : row.height - 1 - (y - top);
+                const bool inside = tx >= 0 && tx < row.width && y >= top && y < top + row.height;
+                const auto pixel = image.pixel(x, y);
+                const std::array<int, 4> actual{pixel[0], pixel[1], pixel[2], pixel[3]};
+                ASSERT_EQ(actual, inside ? texel(tx, ty) : kClear) << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST_F(DrawingBufferBlit, ShaderThatDoesNotCompileIsLoggedAndDeleted) {
     LogCapture capture;
     EXPECT_EQ(DrawingBuffer::createShader(GL_FRAGMENT_SHADER, "void main() { nonsense }"), 0u);
