@@ -333,7 +333,8 @@ TEST_F(RechargeDialogsTest, OnlyTheNoticesConfirmReachesTheShop) {
 }
 
 TEST_F(RechargeDialogsTest, TheReportShowsTheAmountInYuanAndTellsTheShop) {
-    server.reply(kClick, ok(Value::dictionary({{"display_goods_num", 88}})));
+    // Held half a second, so the dialog is seen before the reply even on a loaded machine.
+    server.stall(kClick, 0.5, ok(Value::dictionary({{"display_goods_num", 88}})));
     auto result = std::make_shared<GetPropsViewController>();
     result->setActivity_id(Value("7"));
     result->setClick_id("3");
@@ -348,6 +349,8 @@ TEST_F(RechargeDialogsTest, TheReportShowsTheAmountInYuanAndTellsTheShop) {
                                                    {"activity_id", "7"},
                                                    {"click_id", "3"},
                                                    {"click_num", "12"}}));
+    ASSERT_TRUE(pump([&] { return !result->display_goods_num().text().empty(); }));
+    driver->settle();
     EXPECT_EQ(result->display_goods_num().text(), "88元");
     EXPECT_EQ(senders, std::vector<std::string>{"wxdclqdj"});
     ASSERT_TRUE(driver->writePng(testsupport::artifactPath("gift_recharge_result_375x667.png")));
