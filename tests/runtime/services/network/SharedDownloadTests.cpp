@@ -31,10 +31,7 @@ protected:
         // Half the body, then the rest once the test releases it (added before the route below:
         // routes match in the order they were added).
         server.server().Get("/game/stream.bin", [this](const httplib::Request&, httplib::Response& response) {
-            {
-                std::lock_guard lock(mutex);
-                ++requests["stream.bin"];
-            }
+            countRequest("stream.bin");
             response.set_content_provider(
                 kStreamBytes, "application/octet-stream",
                 [this](size_t offset, size_t, httplib::DataSink& sink) {
@@ -50,10 +47,7 @@ protected:
         // A large body sent slowly until the test releases it; the server notes how each answer
         // ended, so a test sees whether an abort closed the connection or the body ran to its end.
         server.server().Get("/game/trickle.bin", [this](const httplib::Request&, httplib::Response& response) {
-            {
-                std::lock_guard lock(mutex);
-                ++requests["trickle.bin"];
-            }
+            countRequest("trickle.bin");
             response.set_content_provider(
                 kTrickleBytes, "application/octet-stream",
                 [this](size_t offset, size_t, httplib::DataSink& sink) {
@@ -66,17 +60,11 @@ protected:
                 [this](bool whole) { ++(whole ? tricklesSent : tricklesCut); });
         });
         server.server().Get("/game/hop.bin", [this](const httplib::Request&, httplib::Response& response) {
-            {
-                std::lock_guard lock(mutex);
-                ++requests["hop.bin"];
-            }
+            countRequest("hop.bin");
             response.set_redirect("/game/trickle.bin?hop");
         });
         server.server().Get(R"(/game/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
-            {
-                std::lock_guard lock(mutex);
-                ++requests[request.matches[1]];
-            }
+            countRequest(request.matches[1]);
             // Bounded: the test releases the answer or stops the server.
             for (int i = 0; i < 4000 && !released && server.pause(std::chrono::milliseconds(5)); ++i) {
             }
@@ -123,6 +111,11 @@ protected:
             }
             return true;
         });
+    }
+
+    void countRequest(const std::string& file) {
+        std::lock_guard lock(mutex);
+        ++requests[file];
     }
 
     int transfers(const std::string& file) {
