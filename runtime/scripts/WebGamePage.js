@@ -392,6 +392,10 @@
         }
         this._loaded = 0;
         this._fire("loadstart", 0, 0);
+        // A loadstart listener that aborted (or opened and sent again) wants no transfer of this send.
+        if (this._generation !== generation) {
+            return;
+        }
         this._task = native.httpRequest.apply(native, args);
     };
     // Ends a running request without events.

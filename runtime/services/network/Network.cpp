@@ -403,6 +403,12 @@ void Network::boardLog(const char* format, ...) {
 void Network::finishTask(TaskResult result, const std::shared_ptr<HttpTask>& taskRef) {
     // The listener may call back into Network (even cancelAll); keep the task until the end.
     std::shared_ptr<HttpTask> task = taskRef;
+    // An abort that came after the transfer had ended, while its outcome was on its way here: a
+    // redirect must not start the next hop, and the listener hears the abort it asked for.
+    const bool aborted = task->abortRequested && result != TaskResult::Aborted;
+    if (aborted && result == TaskResult::Redirected) {
+        result = TaskResult::Aborted;
+    }
     if (result == TaskResult::Redirected) {
         if (++task->redirects <= HttpTask::kMaxRedirects) {
             restartAfterRedirect(task);
@@ -423,8 +429,12 @@ void Network::finishTask(TaskResult result, const std::shared_ptr<HttpTask>& tas
         listener->onHeader(task->heldHead->json, task->heldHead->status);
     }
     // A shared download's failure is logged once, for its first request.
-    const bool log = !task->sharedOutcome;
-    switch (result) {
+    const bool log = !task->sharedOutcome && !aborted;
+    if (aborted && result == TaskResult::Done && info.isFileType()) {
+        // The file is whole; later requests may use it.
+        m_cache->markCached(info.url, task->status);
+    }
+    switch (aborted ? TaskResult::Aborted : result) {
         case TaskResult::TimedOut:
             if (log) {
                 boardLog("Network Timeout: %s", oskit::urlForLog(info.url).c_str());

@@ -252,6 +252,14 @@ TEST_F(WebGameTest, XmlHttpRequestDrivesTheNativeRequestCallbacks) {
     // abort() ends the request at once, as in browsers; what the network reports after it is dropped.
     EXPECT_EQ(logText(), "abort 0 4,http://game.example/play/data.bin|GET|{}||true|0,7,0");
 
+    // Aborted by a loadstart listener, the send starts no transfer at all.
+    eval(
+        "log = []; sent = 'none'; var early = new XMLHttpRequest();"
+        "early.onloadstart = function() { early.abort(); };"
+        "early.onabort = function() { log.push('abort ' + early.readyState); };"
+        "early.open('GET', 'big.bin'); early.send(); log.push(sent, early.readyState);");
+    EXPECT_EQ(logText(), "abort 4,none,0");
+
     eval(
         "log = []; var json = new XMLHttpRequest(); json.responseType = 'json'; json.open('GET', 'a.json');"
         "json.onload = function() { log.push(json.response.level); }; json.send();"

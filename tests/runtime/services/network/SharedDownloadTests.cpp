@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -16,6 +17,9 @@ namespace {
 
 constexpr const char* kBody = "RIFF-pop-sound";
 constexpr size_t kStreamBytes = 512 * 1024;
+// At 16 KiB every 10 ms this takes about 20 s to send: an abort that does not stop the transfer
+// shows as an answer sent whole.
+constexpr size_t kTrickleBytes = 32 * 1024 * 1024;
 
 // Identical requests into the cache while one download runs: the server counts the transfers of
 // each file and holds every answer until the test releases it.
@@ -27,10 +31,7 @@ protected:
         // Half the body, then the rest once the test releases it (added before the route below:
         // routes match in the order they were added).
         server.server().Get("/game/stream.bin", [this](const httplib::Request&, httplib::Response& response) {
-            {
-                std::lock_guard lock(mutex);
-                ++requests["stream.bin"];
-            }
+            countRequest("stream.bin");
             response.set_content_provider(
                 kStreamBytes, "application/octet-stream",
                 [this](size_t offset, size_t, httplib::DataSink& sink) {
@@ -43,11 +44,27 @@ protected:
                     return sink.write(half.data(), half.size());
                 });
         });
+        // A large body sent slowly until the test releases it; the server notes how each answer
+        // ended, so a test sees whether an abort closed the connection or the body ran to its end.
+        server.server().Get("/game/trickle.bin", [this](const httplib::Request&, httplib::Response& response) {
+            countRequest("trickle.bin");
+            response.set_content_provider(
+                kTrickleBytes, "application/octet-stream",
+                [this](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset > 0 && !released && !server.pause(std::chrono::milliseconds(10))) {
+                        return false;
+                    }
+                    const std::string piece(std::min<size_t>(16 * 1024, kTrickleBytes - offset), 't');
+                    return sink.write(piece.data(), piece.size());
+                },
+                [this](bool whole) { ++(whole ? tricklesSent : tricklesCut); });
+        });
+        server.server().Get("/game/hop.bin", [this](const httplib::Request&, httplib::Response& response) {
+            countRequest("hop.bin");
+            response.set_redirect("/game/trickle.bin?hop");
+        });
         server.server().Get(R"(/game/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
-            {
-                std::lock_guard lock(mutex);
-                ++requests[request.matches[1]];
-            }
+            countRequest(request.matches[1]);
             // Bounded: the test releases the answer or stops the server.
             for (int i = 0; i < 4000 && !released && server.pause(std::chrono::milliseconds(5)); ++i) {
             }
@@ -96,6 +113,11 @@ protected:
         });
     }
 
+    void countRequest(const std::string& file) {
+        std::lock_guard lock(mutex);
+        ++requests[file];
+    }
+
     int transfers(const std::string& file) {
         std::lock_guard lock(mutex);
         return requests[file];
@@ -109,6 +131,9 @@ protected:
     std::mutex mutex;
     std::map<std::string, int> requests;
     std::atomic<bool> released{false};
+    // Trickled answers that went out whole, and ones cut short by a closed connection.
+    std::atomic<int> tricklesSent{0};
+    std::atomic<int> tricklesCut{0};
 };
 
 TEST_F(SharedDownloadTest, IdenticalRequestsShareOneTransferAndALaterOneIsAnsweredFromTheCache) {
@@ -236,6 +261,122 @@ TEST_F(SharedDownloadTest, RequestsThatMayGetADifferentAnswerDownloadOnTheirOwn)
         EXPECT_EQ(transfers(cases[i].file), 2) << cases[i].file;
         EXPECT_EQ(started[2 * i].record->finalEvent(), "success") << cases[i].file;
         EXPECT_EQ(started[2 * i + 1].record->finalEvent(), "success") << cases[i].file;
+    }
+}
+
+// An aborted request stops its transfer: the server sees the connection closed long before the
+// body could have been sent, the listener hears nothing after its abort, nothing half-received
+// answers the next request, and that request downloads the whole body.
+TEST_F(SharedDownloadTest, AbortStopsTheTransferAndTheNextRequestDownloadsAgain) {
+    struct Case {
+        const char* name;
+        std::int32_t type;
+    };
+    const Case cases[] = {{"cache", GetToCache}, {"file", GetToFile}, {"memory", GetToMemory}};
+    int expectedTransfers = 0;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        released = false;
+        tricklesCut = 0;
+        const std::string savePath = scratch / (std::string(row.name) + ".bin");
+        auto adjust = [&](RequestInfo& info) {
+            info.type = row.type;
+            if (row.type == GetToFile) {
+                info.savePath = savePath;
+            }
+        };
+        const std::string url = std::string("trickle.bin?") + row.name;
+        Started aborted = fetch(url, adjust);
+        ASSERT_GT(aborted.id, 0);
+        ASSERT_TRUE(runUntil(tasks, [&] { return aborted.record->lastLoaded > 0; }));
+        network->abort(aborted.id);
+        const int progressAtAbort = aborted.record->progressCount;
+        ASSERT_TRUE(runUntil(tasks, [&] { return tricklesCut + tricklesSent > 0; }));
+        EXPECT_EQ(tricklesCut, 1);
+        EXPECT_EQ(tricklesSent, 0);
+        ASSERT_TRUE(allDeleted({aborted}));
+        EXPECT_EQ(aborted.record->events, (std::vector<std::string>{"header", "abort"}));
+        EXPECT_EQ(aborted.record->progressCount, progressAtAbort);
+        EXPECT_FALSE(std::filesystem::exists(savePath));
+
+        released = true;
+        Started next = fetch(url, adjust);
+        ASSERT_TRUE(allDeleted({next}));
+        EXPECT_EQ(next.record->events, (std::vector<std::string>{"header", "success"}));
+        const size_t received = row.type == GetToMemory ? next.record->body.size()
+                                                        : std::filesystem::file_size(next.record->path);
+        EXPECT_EQ(received, kTrickleBytes);
+        expectedTransfers += 2;
+        EXPECT_EQ(transfers("trickle.bin"), expectedTransfers);
+        tricklesSent = 0;
+    }
+}
+
+// A shared transfer runs on while any waiter still wants it, and stops once none does.
+TEST_F(SharedDownloadTest, AbortedWaitersStopASharedTransferOnlyWhenNoneIsLeft) {
+    struct Case {
+        const char* name;
+        std::vector<size_t> aborted;
+    };
+    const Case cases[] = {{"first-aborted", {0}}, {"later-aborted", {1}}, {"both-aborted", {1, 0}},
+                          {"first-then-later-aborted", {0, 1}}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        released = false;
+        tricklesCut = 0;
+        tricklesSent = 0;
+        const int before = transfers("trickle.bin");
+        // A URL of its own: the file a case downloads answers later requests from the cache.
+        const std::string url = std::string("trickle.bin?") + row.name;
+        std::vector<Started> started = {fetch(url), fetch(url)};
+        ASSERT_TRUE(runUntil(tasks, [&] { return started[1].record->lastLoaded > 0; }));
+        for (size_t index : row.aborted) {
+            network->abort(started[index].id);
+        }
+        if (row.aborted.size() == started.size()) {
+            ASSERT_TRUE(runUntil(tasks, [&] { return tricklesCut > 0; }));
+            ASSERT_TRUE(allDeleted(started));
+            for (const Started& one : started) {
+                EXPECT_EQ(one.record->events, (std::vector<std::string>{"header", "abort"}));
+            }
+        } else {
+            const size_t kept = row.aborted[0] == 0 ? 1 : 0;
+            // The body keeps coming for the one still waiting.
+            const std::int64_t loaded = started[kept].record->lastLoaded;
+            ASSERT_TRUE(runUntil(tasks, [&] { return started[kept].record->lastLoaded > loaded + 64 * 1024; }));
+            EXPECT_EQ(tricklesCut, 0);
+            released = true;
+            ASSERT_TRUE(allDeleted(started));
+            EXPECT_EQ(started[row.aborted[0]].record->events, (std::vector<std::string>{"header", "abort"}));
+            EXPECT_EQ(started[kept].record->events, (std::vector<std::string>{"header", "success"}));
+            EXPECT_EQ(std::filesystem::file_size(started[kept].record->path), kTrickleBytes);
+            EXPECT_EQ(tricklesSent, 1);
+        }
+        EXPECT_EQ(transfers("trickle.bin"), before + 1);
+    }
+}
+
+// An abort that arrives while the answer of a redirect is on its way to the main thread: the next
+// hop never starts, and the listener hears only its abort.
+TEST_F(SharedDownloadTest, AbortBetweenRedirectHopsStartsNoFurtherTransfer) {
+    for (std::int32_t type : {GetToCache, GetToMemory}) {
+        SCOPED_TRACE(type);
+        const int hopsBefore = transfers("hop.bin");
+        const int tricklesBefore = transfers("trickle.bin");
+        Started started = fetch("hop.bin", [type](RequestInfo& info) { info.type = type; });
+        ASSERT_GT(started.id, 0);
+        // Main-thread events wait until the callbacks run, so the redirect's outcome is held back.
+        for (int i = 0; i < 2000 && transfers("hop.bin") == hopsBefore; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(transfers("hop.bin"), hopsBefore + 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        network->abort(started.id);
+        ASSERT_TRUE(allDeleted({started}));
+        EXPECT_EQ(started.record->events, (std::vector<std::string>{"abort"}));
+        // Whatever may still be posted runs before the count is read.
+        tasks.runMainCallbacks();
+        EXPECT_EQ(transfers("trickle.bin"), tricklesBefore);
     }
 }
 
