@@ -95,5 +95,26 @@ TEST_F(ThinRectangleTest, EachPixelTakesTheCoverageOfBothEdgesOnce) {
     }
 }
 
+TEST_F(ThinRectangleTest, ClearingTakesAwayTheCoveredPartOnce) {
+    const float sizes[] = {1, 0.5f, 1.5f};
+    const float origins[] = {10, 10.5f};
+    for (float w : sizes) {
+        for (float origin : origins) {
+            renderer->fillColor({0, 0, 1, 1});
+            renderer->fillRect(0, 0, 30, 30);
+            renderer->clearRect(origin, origin, w, w);
+            draw();
+            for (int py = 8; py < 14; ++py) {
+                for (int px = 8; px < 14; ++px) {
+                    const float kept = 1 - overlap(origin, w, px) * overlap(origin, w, py);
+                    const int value = static_cast<int>(std::lround(255 * kept));
+                    EXPECT_TRUE(colorNear(pixel(px, py), {0, 0, value, value}, 3))
+                        << w << 'x' << w << " at " << origin << ", pixel " << px << ',' << py;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavix
