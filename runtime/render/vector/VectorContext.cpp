@@ -621,6 +621,11 @@ void VectorContext::clearRect(float x, float y, float w, float h) {
     // keep the rest of their alpha, as in browsers.
     VectorPaint paint = VectorPaint::colour({0, 0, 0, 1});
     const CompositeState takeAway{BlendZero, BlendOneMinusSrcAlpha, BlendZero, BlendOneMinusSrcAlpha};
+    if (m_backend->rectangle(paint, takeAway, state().scissor, m_fringeWidth, state().transform, x, y, w,
+                             h)) {
+        ++m_drawCalls;
+        return;
+    }
     rectangle(m_scratch, x, y, w, h);
     fillPreparedPaths(m_scratch, paint, takeAway);
 }

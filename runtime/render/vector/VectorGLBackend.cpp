@@ -333,7 +333,10 @@ bool isQuadCall(int type) {
 
 // A run holds one open call of each class: fills, strokes, discs, rectangles.
 int runClass(int type) {
-    return isFill(type) ? 0 : type == VectorGLBackend::CallStroke ? 1 : type == VectorGLBackend::CallDisc ? 2 : 3;
+    return isFill(type)                          ? 0
+           : type == VectorGLBackend::CallStroke ? 1
+           : type == VectorGLBackend::CallDisc   ? 2
+                                                 : 3;
 }
 
 }  // namespace
@@ -572,7 +575,9 @@ bool VectorGLBackend::quadCall(CallType type, ShaderType shader, const VectorPai
     key.paint = paint;
     // A plain colour is the same whatever transform it was set under: quads drawn under
     // different ones still join.
-    key.paint.transform = Transform2D();
+    if (paint.image == 0 && paint.inner == paint.outer) {
+        key.paint.transform = Transform2D();
+    }
     key.composite = composite;
     key.scissor = scissor;
     key.fringe = fringe;
@@ -581,8 +586,13 @@ bool VectorGLBackend::quadCall(CallType type, ShaderType shader, const VectorPai
     if (!call) {
         call = &newCall(type, &key);
         call->blend = blendFactors(composite);
+        call->image = paint.image;
         FragmentRecord record = convertPaint(paint, scissor, fringe, fringe, -1);
-        record.shaderType = shader;
+        // Other paints keep their own shader and take the rectangle's coverage in it.
+        const bool plain = paint.image == 0 && paint.inner == paint.outer;
+        record.shaderType = plain
+                                ? static_cast<float>(shader)
+                                : static_cast<float>(static_cast<int>(record.shaderType) | ShaderBoxCoverage);
         m_uniforms.push_back(record);
     }
     PathRecord record;
@@ -610,8 +620,8 @@ namespace {
 
 // Quads that give their own edge coverage: plain colours with anti-aliasing.
 bool plainQuadPaint(int flags, bool derivatives, const VectorPaint& paint, float fringe) {
-    return (flags & VectorGLBackend::Antialias) && derivatives && paint.image == 0 && paint.inner == paint.outer &&
-           fringe > 0;
+    return (flags & VectorGLBackend::Antialias) && derivatives && paint.image == 0 &&
+           paint.inner == paint.outer && fringe > 0;
 }
 
 }  // namespace
@@ -621,7 +631,8 @@ bool plainQuadPaint(int flags, bool derivatives, const VectorPaint& paint, float
 // there only, so that the quad's corners leave the target as it was.
 bool VectorGLBackend::disc(const VectorPaint& paint, const CompositeState& composite,
                            const ScissorState& scissor, float fringe, float x, float y, float radius) {
-    if (drawsInSoftware(paint, composite, scissor, fringe) && m_software.fillDisc(paint.inner, x, y, radius)) {
+    if (drawsInSoftware(paint, composite, scissor, fringe) &&
+        m_software.fillDisc(paint.inner, x, y, radius)) {
         return true;
     }
     queueSoftwareLayer();
@@ -641,17 +652,28 @@ bool VectorGLBackend::disc(const VectorPaint& paint, const CompositeState& compo
 // Two triangles where a fill with its anti-aliased fringe takes ten; the shader gives each pixel
 // the part of it the rectangle covers. Small rectangles only: their cost is in triangles, while a
 // large one's is in pixels, which the fill's interior shades for less. The quad reaches a fringe
-// past the edges, so only operations that leave the target as it is where nothing is drawn take it.
+// past the edges, so only operations that leave the target as it is where nothing is drawn take it
+// (whole-canvas ones draw over a cleared target or layer, so they do too).
+// A rectangle under two pixels across takes the quad with any paint and operation: a fill's
+// fringes would overlap in its middle and blend twice there, where the quad's coverage takes
+// both edges at once.
 bool VectorGLBackend::rectangle(const VectorPaint& paint, const CompositeState& composite,
-                                const ScissorState& scissor, float fringe, const Transform2D& transform, float x,
-                                float y, float w, float h) {
-    const bool keepsUncovered = (composite.dstRGB == BlendOne || composite.dstRGB == BlendOneMinusSrcAlpha) &&
-                                (composite.dstAlpha == BlendOne || composite.dstAlpha == BlendOneMinusSrcAlpha);
+                                const ScissorState& scissor, float fringe, const Transform2D& transform,
+                                float x, float y, float w, float h) {
+    const bool keepsUncovered =
+        composite.clearsOutside ||
+        ((composite.dstRGB == BlendOne || composite.dstRGB == BlendOneMinusSrcAlpha) &&
+         (composite.dstAlpha == BlendOne || composite.dstAlpha == BlendOneMinusSrcAlpha));
     // Pixels per unit along each side.
     const float alongX = std::hypot(transform.a, transform.b);
     const float alongY = std::hypot(transform.c, transform.d);
-    if (!plainQuadPaint(m_flags, m_derivatives, paint, fringe) || !keepsUncovered || !(alongX > 1e-6f) ||
+    if (!(m_flags & Antialias) || !(fringe > 0) || !keepsUncovered || !(alongX > 1e-6f) ||
         !(alongY > 1e-6f) || !std::isfinite(x + y + w + h)) {
+        return false;
+    }
+    const float det = std::abs(transform.a * transform.d - transform.b * transform.c);
+    const bool thin = std::abs(w) * det / alongY < 2 * fringe || std::abs(h) * det / alongX < 2 * fringe;
+    if (!thin && !plainQuadPaint(m_flags, m_derivatives, paint, fringe)) {
         return false;
     }
     const float halfW = std::abs(w) * 0.5f;
@@ -670,7 +692,7 @@ bool VectorGLBackend::rectangle(const VectorPaint& paint, const CompositeState& 
     }
     queueSoftwareLayer();
     constexpr float kLargestQuadArea = 2048;  // pixels
-    if (4 * halfW * halfH * alongX * alongY > kLargestQuadArea) {
+    if (!thin && 4 * halfW * halfH * alongX * alongY > kLargestQuadArea) {
         return false;
     }
     const float cx = x + w * 0.5f;
@@ -679,7 +701,6 @@ bool VectorGLBackend::rectangle(const VectorPaint& paint, const CompositeState& 
     const float outY = halfH + fringe / alongY;
     // Pixels per unit across each pair of sides (differs from along them under a skew), so that
     // the shader gets distances and half sizes in pixels without derivatives.
-    const float det = std::abs(transform.a * transform.d - transform.b * transform.c);
     const float acrossX = det / alongY;
     const float acrossY = det / alongX;
     const float xs[4] = {-outX, outX, outX, -outX};
@@ -881,7 +902,8 @@ void VectorGLBackend::cancel() {
 }
 
 std::unique_ptr<VectorContext> createRenderer(int flags, bool flip, GLuint targetFramebuffer,
-                                              GLuint stencilRenderbuffer, std::shared_ptr<VectorShaderSet> shaders) {
+                                              GLuint stencilRenderbuffer,
+                                              std::shared_ptr<VectorShaderSet> shaders) {
     return VectorContext::create(std::make_unique<VectorGLBackend>(flags, flip, targetFramebuffer,
                                                                    stencilRenderbuffer, std::move(shaders)));
 }

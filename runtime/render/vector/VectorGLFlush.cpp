@@ -235,7 +235,7 @@ void VectorGLBackend::drawStroke(const Call& call) {
 
 void VectorGLBackend::drawQuadCalls(const Call& call) {
     useBuffers(call.baseVertex, call.type == CallRect);
-    setUniforms(call.uniformOffset, 0);
+    setUniforms(call.uniformOffset, call.image);
     checkError("quads");
     drawFans(call);
 }

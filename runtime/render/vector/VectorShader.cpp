@@ -22,13 +22,13 @@ attribute vec2 vertex;
 attribute vec2 tcoord;
 varying vec2 ftcoord;
 varying vec2 fpos;
-#if SHADER_TYPE == 10
+#if SHADER_TYPE == 10 || defined(BOX)
 attribute vec2 halfSize;
 varying vec2 fhalf;
 #endif
 void main(void) {
     ftcoord = tcoord;
-#if SHADER_TYPE == 10
+#if SHADER_TYPE == 10 || defined(BOX)
     fhalf = halfSize;
 #endif
     fpos = vertex;
@@ -60,7 +60,7 @@ uniform sampler2D paintTex;
 #endif
 varying vec2 ftcoord;
 varying vec2 fpos;
-#if SHADER_TYPE == 10
+#if SHADER_TYPE == 10 || defined(BOX)
 varying vec2 fhalf;
 #endif
 #define scissorMat mat3(frag[0].xyz, frag[1].xyz, frag[2].xyz)
@@ -89,9 +89,12 @@ float scissorMask(vec2 p) {
     return clamp(sc.x, 0.0, 1.0) * clamp(sc.y, 0.0, 1.0);
 }
 
-// Coverage across a stroke or fringe, and along a butt cap's anti-aliased end.
+// Coverage across a stroke or fringe, and along a butt cap's anti-aliased end; of a painted
+// rectangle, the part of the pixel inside it.
 float strokeMask() {
-#ifdef EDGE_AA
+#ifdef BOX
+    return rectangleCoverage(ftcoord, fhalf);
+#elif defined(EDGE_AA)
     return min(1.0, (1.0 - abs(ftcoord.x * 2.0 - 1.0)) * strokeMult) * min(1.0, ftcoord.y);
 #else
     return 1.0;
@@ -250,6 +253,7 @@ constexpr int kPlainColour = 7;
 constexpr int kTypeBits = 15;
 constexpr int kDiscardBit = 16;
 constexpr int kScissorBit = 32;
+constexpr int kBoxBit = 64;
 
 }  // namespace
 
@@ -267,6 +271,9 @@ int VectorShaderSet::variantOf(const FragmentRecord& record) {
                            record.scissorMatrix == std::array<float, 12>{};
     if (!noScissor) {
         key |= kScissorBit;
+    }
+    if (static_cast<int>(record.shaderType) & ShaderBoxCoverage) {
+        key |= kBoxBit;
     }
     return key;
 }
@@ -312,6 +319,9 @@ VectorShader* VectorShaderSet::variant(int key) {
         }
         if (key & kScissorBit) {
             options += "#define SCISSOR 1\n";
+        }
+        if (key & kBoxBit) {
+            options += "#define BOX 1\n";
         }
         auto shader = std::make_unique<VectorShader>();
         if (!shader->build(options.c_str())) {

@@ -45,6 +45,9 @@ enum ShaderType : int {
     // Text coverage painted as ShaderImage and ShaderGradientTexture paint a path.
     ShaderCoverageImage = 11,
     ShaderCoverageGradient = 12,
+    // Added to ShaderBoxGradient, ShaderImage or ShaderGradientTexture: a rectangle drawn as one
+    // quad, its coverage from its half sizes (attribute 2) as ShaderBox's.
+    ShaderBoxCoverage = 64,
 };
 
 // One program of the vector renderer's GL back end, with its uniform locations. Attribute 0 is
@@ -69,7 +72,8 @@ public:
 
 private:
     // The shader made; `compiled` tells whether it compiled (failures are logged).
-    static GLuint compile(GLenum type, const char* kind, const char* options, const char* body, bool& compiled);
+    static GLuint compile(GLenum type, const char* kind, const char* options, const char* body,
+                          bool& compiled);
 
     GLuint m_program = 0;
     GLuint m_vertexShader = 0;
@@ -85,7 +89,7 @@ private:
 // each keeps only the code its records need (llvmpipe pays for every branch of a general one).
 class VectorShaderSet {
 public:
-    static constexpr int kVariants = 64;
+    static constexpr int kVariants = 128;
 
     // Builds the general program the records of plain fills use; false (logged) when it fails.
     bool build(bool edgeAntialias);
