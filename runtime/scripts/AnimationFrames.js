@@ -50,6 +50,9 @@
             // reactions (they are then run before the frame ends), and the caller calls again.
             run: function (time) {
                 if (!frames.open) {
+                    if (frames.queue.length === 0) {
+                        return false;
+                    }
                     frames.running = frames.queue;
                     frames.queue = [];
                     frames.next = 0;
