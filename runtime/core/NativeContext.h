@@ -92,7 +92,7 @@ public:
     double clockMilliseconds() const;
 
     // --- per frame
-    // Calls `tavix_native.onTick(ms)`; true without the script object.
+    // Calls `tavix_native.onTick(ms)` (again while it answers -1); true without the script object.
     bool callOnTick();
     // One frame; returns whether it is to be presented.
     bool frameStep(float dt);

@@ -1,6 +1,7 @@
 // Animation frames for both adapters: callbacks asked for run once, at the next frame, in the
 // order asked; those asked for during a frame wait for the one after, and a callback cancelled
 // while its frame runs does not run. A callback that throws is reported and the others still run.
+// The promise reactions a callback queues run before the next callback.
 // This part comes first in each adapter.
 (function (native) {
     "use strict";
@@ -12,10 +13,19 @@
 
     // The frame queue; `reportError` takes what a callback threw.
     function makeFrames(reportError) {
+        var watch = native._reactionWatch || { queued: false, noteResult: function () {} };
         var frames = {
             queue: [],
             running: [],
+            // The frame being run: the next callback to call, its time, whether any ran, and whether
+            // it is still open (its callbacks run over several calls).
+            next: 0,
+            time: 0,
+            ran: false,
+            open: false,
             lastId: 0,
+            // What `run` returns when the caller is to call again to go on with the frame.
+            more: -1,
             request: function (callback) {
                 if (typeof callback !== "function") {
                     throw new TypeError("requestAnimationFrame: the argument is not a function");
@@ -33,25 +43,45 @@
                     }
                 });
             },
-            // Runs the callbacks queued before this frame; whether any ran.
+            // Runs the callbacks queued before this frame; whether any ran, or `more`. A browser runs
+            // the promise reactions a callback queues before the next callback, and the engine runs
+            // them only when the outermost call into script returns: so the call ends after each
+            // callback that has another behind it, and after the last one when it may have queued
+            // reactions (they are then run before the frame ends), and the caller calls again.
             run: function (time) {
-                var due = frames.running = frames.queue;
-                frames.queue = [];
-                var ran = false;
-                for (var i = 0; i < due.length; ++i) {
-                    var callback = due[i].callback;
-                    if (callback) {
-                        ran = true;
-                        due[i].callback = null;
-                        try {
-                            callback.call(global, time);
-                        } catch (error) {
-                            reportError(error);
-                        }
+                if (!frames.open) {
+                    if (frames.queue.length === 0) {
+                        return false;
+                    }
+                    frames.running = frames.queue;
+                    frames.queue = [];
+                    frames.next = 0;
+                    frames.time = time;
+                    frames.ran = false;
+                    frames.open = true;
+                }
+                var due = frames.running;
+                while (frames.next < due.length) {
+                    var entry = due[frames.next++];
+                    var callback = entry.callback;
+                    if (!callback) {
+                        continue;
+                    }
+                    frames.ran = true;
+                    entry.callback = null;
+                    watch.queued = false;
+                    try {
+                        watch.noteResult(callback.call(global, frames.time));
+                    } catch (error) {
+                        reportError(error);
+                    }
+                    if (frames.next < due.length || watch.queued) {
+                        return frames.more;
                     }
                 }
+                frames.open = false;
                 frames.running = [];
-                return ran;
+                return frames.ran;
             }
         };
         return frames;

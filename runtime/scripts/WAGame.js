@@ -201,7 +201,9 @@
     if (!web) {
         hook("onTick", function (time) {
             var ran = frames.run(time);
-            adapter.notify("frameEnd");
+            if (ran !== frames.more) {
+                adapter.notify("frameEnd");
+            }
             return ran;
         });
         // The host's messages: global events go to their listeners, any other name to the global

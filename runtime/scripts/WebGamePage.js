@@ -569,7 +569,9 @@
     var hooks = {
         onTick: function (time) {
             var ran = frames.run(time);
-            adapter.notify("frameEnd");
+            if (ran !== frames.more) {
+                adapter.notify("frameEnd");
+            }
             return ran;
         },
         onTouch: function (type, ids, xs, ys) { touches.dispatch(type, ids, xs, ys); },

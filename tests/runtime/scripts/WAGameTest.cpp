@@ -49,8 +49,12 @@ protected:
     // One frame step: the clock moves on, the adapter's onTick, then the due timers.
     std::string frame(double milliseconds = 16) {
         now += milliseconds;
-        const std::string result =
-            evalText(("String(tavix_native.onTick(" + std::to_string(now) + "))").c_str());
+        const std::string call = "String(tavix_native.onTick(" + std::to_string(now) + "))";
+        std::string result;
+        // A frame goes on over several calls (-1) so that promise reactions run between callbacks.
+        do {
+            result = evalText(call.c_str());
+        } while (result == "-1");
         timers->update();
         return result;
     }

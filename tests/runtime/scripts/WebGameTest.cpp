@@ -99,10 +99,13 @@ TEST_F(WebGameTest, AnimationFramesRunOncePerTickAndDecideOnTicksResult) {
     eval(
         "var second = 0; requestAnimationFrame(function() { log.push('a'); cancelAnimationFrame(second); });"
         "second = requestAnimationFrame(function() { log.push('b'); });"
-        "requestAnimationFrame(function() { throw new Error('bad frame'); });"
+        "requestAnimationFrame(function() {"
+        "  Promise.resolve().then(function() { log.push('reaction'); }); throw new Error('bad frame'); });"
         "requestAnimationFrame(function() { log.push('c'); });");
     EXPECT_TRUE(frame(16));
-    EXPECT_EQ(logText(), "a,c") << "cancelled within the frame, and a throwing callback does not stop the rest";
+    EXPECT_EQ(logText(), "a,reaction,c")
+        << "cancelled within the frame, and a throwing callback does not stop the rest; its promise reaction "
+           "runs before the next callback";
     bool reported = false;
     for (const LogLine& line : linesWithTag("ERROR")) {
         reported = reported || line.text.find("bad frame") != std::string::npos;

@@ -44,7 +44,12 @@ protected:
     bool frame(double milliseconds) {
         now += milliseconds;
         std::string call = "tavix_native.onTick(" + std::to_string(now) + ")";
-        bool drewFrames = evalText(call.c_str()) == "true";
+        std::string result;
+        // A frame goes on over several calls (-1) so that promise reactions run between callbacks.
+        do {
+            result = evalText(call.c_str());
+        } while (result == "-1");
+        bool drewFrames = result == "true";
         timers->update();
         return drewFrames;
     }

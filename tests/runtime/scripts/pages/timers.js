@@ -131,6 +131,37 @@
         }, 10);
     });
 
+    // The promise reactions an animation-frame callback queues run before the next callback, the
+    // last callback's too before the frame's timers; an await of a plain value counts as well.
+    steps.push(function (done) {
+        var order = [];
+        requestAnimationFrame(function () {
+            order.push("a");
+            Promise.resolve().then(function () {
+                order.push("a then");
+            }).then(function () {
+                order.push("a chained");
+            });
+            queueMicrotask(function () { order.push("a microtask"); });
+        });
+        requestAnimationFrame(async function () {
+            order.push("b");
+            await 0;
+            order.push("b awaited");
+        });
+        requestAnimationFrame(function () {
+            order.push("c");
+            (async function () {
+                await 0;
+                order.push("c awaited");
+            })();
+            setTimeout(function () {
+                say("frame reactions " + order.join(","));
+                done();
+            }, 0);
+        });
+    });
+
     steps.push(function (done) {
         var a = performance.now(), b = performance.now();
         say("performance.now " + typeof a + " " + (b >= a) + " " + (a > 0) + " origin " + typeof performance.timeOrigin +
