@@ -157,8 +157,12 @@ JSValueRef makeJsUndefined(JSContextRef context) {
 }
 
 std::string jsValueToStdString(ScriptValue value, JSValueRef* exceptionOut) {
+    return jsValueToJsString(value, exceptionOut).toUtf8();
+}
+
+JsString jsValueToJsString(ScriptValue value, JSValueRef* exceptionOut) {
     if (!value.value) {
-        return std::string();
+        return JsString();
     }
     JSValueRef exception = nullptr;
     JsString text = JsString::adopt(JSValueToStringCopy(value.context, value.value, &exception));
@@ -169,9 +173,9 @@ std::string jsValueToStdString(ScriptValue value, JSValueRef* exceptionOut) {
         } else {
             reportException(ScriptValue{value.context, exception});
         }
-        return std::string();
+        return JsString();
     }
-    return text.toUtf8();
+    return text;
 }
 
 std::string jsStringToStdString(JSStringRef string) {

@@ -45,6 +45,8 @@ JSValueRef makeJsUndefined(JSContextRef context);
 // The engine's string conversion in UTF-8; on an exception prints "Failed toString", reports it
 // unless `exceptionOut` takes it, and gives the empty text.
 std::string jsValueToStdString(ScriptValue value, JSValueRef* exceptionOut = nullptr);
+// The same conversion kept as the engine's string (none on an exception or an absent value).
+JsString jsValueToJsString(ScriptValue value, JSValueRef* exceptionOut = nullptr);
 std::string jsStringToStdString(JSStringRef string);
 // Room for a string's UTF-8: short text stays in `bytes`, longer text goes to `large`.
 struct Utf8Buffer {

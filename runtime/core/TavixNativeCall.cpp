@@ -21,16 +21,11 @@ std::optional<std::string> TavixNativeCall::textOfAtMost(size_t index, size_t ma
     if (index >= m_argc) {
         return text(index);
     }
-    JSValueRef exception = nullptr;
-    JsString string = JsString::adopt(JSValueToStringCopy(m_context, m_argv[index], &exception));
-    if (exception || !string) {
-        reportExceptionIfAny(m_context, exception);
-        return std::string();
-    }
-    if (JSStringGetLength(string.get()) > maxUnits) {
+    const JsString string = jsValueToJsString(arg(index));
+    if (string && JSStringGetLength(string.get()) > maxUnits) {
         return std::nullopt;
     }
-    return jsStringToStdString(string.get());
+    return string.toUtf8();
 }
 
 std::u16string TavixNativeCall::text16(size_t index) const {
