@@ -251,6 +251,12 @@ std::unique_ptr<MemoryColorStorage> MemoryColorStorage::make(GLuint renderbuffer
 
 MemoryColorStorage::~MemoryColorStorage() {
     const MemoryCalls& calls = memoryCalls();
+    // The driver's rasteriser threads may still be drawing what was issued into the memory (a
+    // texture's storage keeps them from freeing it; imported memory does not): the driver lets go
+    // of its mapping with the memory object, and they would write into memory that is gone.
+    if (m_memoryObject) {
+        glFinish();
+    }
     if (m_image) {
         calls.destroyImage(static_cast<EGLDisplay>(m_display), static_cast<EGLImageKHR>(m_image));
     }

@@ -20,8 +20,9 @@ public:
     // RGBA8 in memory of ours; attachments of it stay. None when the driver cannot draw into such
     // memory: the renderbuffer then has RGBA8 storage of the driver's own.
     static std::unique_ptr<MemoryColorStorage> make(GLuint renderbuffer, int width, int height);
-    // Frees the memory: a context of the share group must be current, and the renderbuffer be given
-    // other storage (or deleted) first.
+    // Frees the memory once what the current context issued is drawn: the context that drew into
+    // it (of the share group) must be current, and the renderbuffer be given other storage (or
+    // deleted) first.
     ~MemoryColorStorage();
     MemoryColorStorage(const MemoryColorStorage&) = delete;
     MemoryColorStorage& operator=(const MemoryColorStorage&) = delete;

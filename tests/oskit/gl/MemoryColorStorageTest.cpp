@@ -126,3 +126,51 @@ TEST_F(MemoryColorStorageTest, NoneForNoRenderbufferOrNoSize) {
     EXPECT_EQ(MemoryColorStorage::make(target.colorRenderbuffer(), 4, -1), nullptr);
     EXPECT_EQ(MemoryColorStorage::make(target.colorRenderbuffer(), 1 << 20, 4), nullptr);
 }
+
+// The memory goes while the driver's rasteriser threads may still be drawing what was issued into
+// it (a window resized or closed right after a frame, a stop signal at teardown): they must be done
+// first, or they write into memory that is gone. Many full-size draws keep them busy well past
+// the flush; a few rounds, as the threads' timing varies.
+TEST_F(MemoryColorStorageTest, GoesOnlyOnceTheDriverHasDrawnIntoIt) {
+    constexpr int kSize = 1024;
+    const AttributeBinding position{0, "position"};
+    const GLuint program = linkProgram(
+        "attribute vec2 position; varying vec2 at; void main() { at = position; gl_Position = vec4(position, 0, 1); }",
+        "precision mediump float; varying vec2 at;"
+        "void main() { gl_FragColor = vec4(fract(sin(dot(at, vec2(12.9, 78.2))) * 43758.5), at, 0.5); }",
+        &position, 1);
+    const GLfloat screen[] = {-1, -1, 3, -1, -1, 3};
+    for (int round = 0; round < 4; ++round) {
+        OffscreenTarget target(kSize, kSize);
+        auto memory = MemoryColorStorage::make(target.colorRenderbuffer(), kSize, kSize);
+        if (!memory) {
+            EXPECT_FALSE(llvmpipe) << "llvmpipe draws into memory of ours";
+            GTEST_SKIP() << "the driver keeps its own storage";
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+        glViewport(0, 0, kSize, kSize);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(program);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, screen);
+        for (int draw = 0; draw < 64; ++draw) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        glDisableVertexAttribArray(0);
+        glDisable(GL_BLEND);
+        glFlush();
+        // As the window does: the renderbuffer gets other storage, then the memory goes.
+        target.resize(kSize / 2, kSize / 2);
+        memory.reset();
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const Image after = readFramebuffer(target.framebuffer(), kSize / 2, kSize / 2);
+        EXPECT_EQ(after.pixel(0, 0)[1], 255);
+    }
+    glUseProgram(0);
+    glDeleteProgram(program);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

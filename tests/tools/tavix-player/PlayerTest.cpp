@@ -288,6 +288,58 @@ tavix_native.onTick = function () {
     EXPECT_TRUE(allPixelsNear(image, {51, 153, 51, 255}));
 }
 
+// SIGTERM while the software GL's rasteriser threads may still draw into the window's storages
+// (a game drawing much into a large window; the teardown clears the game's picture too): the
+// teardown frees the storages' memory only once they are done, so the player ends cleanly instead
+// of on a crash in a rasteriser thread. A few runs, as the moment the teardown meets the threads
+// varies (a loaded machine meets it more often).
+TEST_F(WindowedPlayer, SigtermWhileTheRasteriserStillDrawsEndsCleanly) {
+    std::ofstream(directory.path() + "/game.js") << R"(
+var gl = tavix_native.createWebGLContext(), ticks = 0;
+var vs = gl.createShader(gl.VERTEX_SHADER), fs = gl.createShader(gl.FRAGMENT_SHADER);
+gl.shaderSource(vs, "attribute vec2 p; varying vec2 at; void main() { at = p; gl_Position = vec4(p, 0, 1); }");
+gl.shaderSource(fs, "precision mediump float; varying vec2 at;" +
+    "void main() { gl_FragColor = vec4(fract(sin(dot(at, vec2(12.9, 78.2))) * 43758.5), at, 0.5); }");
+gl.compileShader(vs);
+gl.compileShader(fs);
+var program = gl.createProgram();
+gl.attachShader(program, vs);
+gl.attachShader(program, fs);
+gl.bindAttribLocation(program, 0, "p");
+gl.linkProgram(program);
+gl.useProgram(program);
+gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 3, -1, -1, 3]), gl.STATIC_DRAW);
+gl.enableVertexAttribArray(0);
+gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+gl.enable(gl.BLEND);
+gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+tavix_native.onTick = function () {
+    // Keeps the rasteriser threads busy up to the stop.
+    for (var i = 0; i < 24; ++i) {
+        gl.drawArrays(gl.TRIANGLES, 0, 3);
+    }
+    gl.flush();
+    if (++ticks === 3) {
+        console.log("drawing far ahead");
+    }
+    return false;
+};
+)";
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        // Its own output folder: the line in the last run's output must not stop this one early.
+        const std::string output = directory.path() + "/run" + std::to_string(run);
+        std::filesystem::create_directories(output);
+        const ProcessResult result =
+            runPlayer({"--frames", "1000000", "--size", "1000x1000", "--scale", "1", "--option", "tavix.logo=0",
+                       directory.path()},
+                      output, environment, std::nullopt, "drawing far ahead");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err.find("running headless"), std::string::npos) << result.err;
+    }
+}
+
 TEST(TavixPlayer, HelpAndBadArguments) {
     TemporaryDirectory directory;
     ProcessResult help = runPlayer({"--help"}, directory.path());
