@@ -13,13 +13,7 @@ using oskit::Value;
 
 using test::valueReply;
 
-struct DemoCoupon {
-    const char* cid;
-    const char* name;
-    long payMoney;  // whole yuan: the order amount from which it applies
-    long couponMoney;
-};
-constexpr DemoCoupon kCoupons[] = {{"1", "新人抵扣券", 6, 1}, {"2", "满50减5", 50, 5}};
+constexpr const char* kCouponRefused = "抵扣券不可用";
 
 std::string text(const Value& value) {
     return value.isString() || value.isNumber() ? value.description() : std::string();
@@ -54,8 +48,9 @@ Value DemoPayments::payWayRows() {
     return list;
 }
 
-DemoPayments::DemoPayments(test::FakePlatformServer& server, std::map<std::string, Wallet> wallets)
-    : m_server(server), m_wallets(std::move(wallets)) {
+DemoPayments::DemoPayments(test::FakePlatformServer& server, DemoCoupons& couponBook,
+                           std::map<std::string, Wallet> wallets)
+    : m_server(server), m_coupons(couponBook), m_wallets(std::move(wallets)) {
     m_server.replyWith(DVPath::kPayWays, [this](const Received& request) { return payWays(request); });
     m_server.replyWith(DVPath::kPayCoupons, [this](const Received& request) { return coupons(request); });
     m_server.replyWith(DVPath::kCoinOrder,
@@ -100,29 +95,22 @@ DemoPayments::Reply DemoPayments::payWays(const Received& request) const {
                                          {"coupon", !wallet.hasOffers}}));
 }
 
-// "z": the user, "mm": the order amount. A coupon is usable from its threshold on, once.
+// "z": the user, "mm": the order amount. The account's unused coupons from the coupon book, each
+// usable from its threshold on.
 DemoPayments::Reply DemoPayments::coupons(const Received& request) const {
     const std::string user = text(request.parameters["z"]);
     const std::int64_t amount = DVPayMoney::micros(text(request.parameters["mm"])).value_or(0);
     Value list = Value::array({});
-    std::lock_guard lock(m_mutex);
-    auto wallet = m_wallets.find(user);
-    if (wallet != m_wallets.end() && wallet->second.hasCoupons) {
-        auto used = m_usedCoupons.find(user);
-        for (const DemoCoupon& coupon : kCoupons) {
-            if (used != m_usedCoupons.end() && used->second.count(coupon.cid)) {
-                continue;
-            }
-            const bool usable = amount >= coupon.payMoney * 1'000'000;
-            list.append(Value::dictionary({{"cid", coupon.cid},
-                                           {"gamename", "Star Catcher"},
-                                           {"coupon_name", coupon.name},
-                                           {"pay_money", coupon.payMoney},
-                                           {"coupon_money", coupon.couponMoney},
-                                           {"av_time", "2027-12-31"},
-                                           {"av", usable ? "1" : "0"},
-                                           {"gid", 0}}));
-        }
+    for (const DemoCoupons::Coupon& coupon : m_coupons.usableOf(user)) {
+        const bool usable = amount >= coupon.least * 1'000'000;
+        list.append(Value::dictionary({{"cid", coupon.cid},
+                                       {"gamename", DemoCoupons::kGameName},
+                                       {"coupon_name", coupon.name},
+                                       {"pay_money", coupon.least},
+                                       {"coupon_money", coupon.money},
+                                       {"av_time", DemoCoupons::kEndTime},
+                                       {"av", usable ? "1" : "0"},
+                                       {"gid", 0}}));
     }
     return valueReply(Value::dictionary({{"code", 1}, {"data", list}}));
 }
@@ -144,39 +132,56 @@ DemoPayments::Reply DemoPayments::balanceOrder(const Received& request, Balance 
     if (!funds || price < 0 || *funds < price) {
         return valueReply(Value::dictionary({{"z", -4}, {"c", kShort[static_cast<int>(balance)]}}));
     }
-    *funds -= price;
-    if (const std::string cid = text(request.parameters["cid"]); !cid.empty()) {
-        m_usedCoupons[user].insert(cid);
+    // Nothing is charged for an order naming a coupon the account cannot use.
+    if (const std::string cid = text(request.parameters["cid"]); !cid.empty() && !m_coupons.use(user, cid)) {
+        return valueReply(Value::dictionary({{"z", -3}, {"c", kCouponRefused}}));
     }
+    *funds -= price;
     return valueReply(Value::dictionary({{"z", 1}, {"c", "支付成功"}, {"b", "demo-" + std::to_string(++m_orders)}}));
 }
 
-// "x": the order number, "b": the price, "l": the product. The signed order text the provider's
-// app takes names them; an order the coupon paid in full needs no provider ("z" 11).
-DemoPayments::Reply DemoPayments::appOrder(const Received& request) const {
-    if (DVPayMoney::micros(text(request.parameters["b"])).value_or(0) == 0) {
+// "c": the user, "x": the order number, "b": the price, "l": the product, "cid": the coupon. The
+// signed order text the provider's app takes names them and where the provider confirms the
+// payment (which uses the coupon up); an order the coupon paid in full needs no provider ("z" 11).
+DemoPayments::Reply DemoPayments::appOrder(const Received& request) {
+    const std::string user = text(request.parameters["c"]);
+    const std::string cid = text(request.parameters["cid"]);
+    const std::string number = text(request.parameters["x"]);
+    const bool paidInFull = DVPayMoney::micros(text(request.parameters["b"])).value_or(0) == 0;
+    if (!cid.empty() && !(paidInFull ? m_coupons.use(user, cid) : m_coupons.useWhenPaid(user, cid, number))) {
+        return valueReply(Value::dictionary({{"z", 0}, {"b", kCouponRefused}}));
+    }
+    if (paidInFull) {
         return valueReply(Value::dictionary({{"z", 11}, {"b", "已全额抵扣"}}));
     }
     const std::string kept = "-._~";
-    const std::string order = "out_trade_no=" + oskit::percentEscaped(text(request.parameters["x"]), kept) +
+    const std::string notify = m_server.origin() + "/h5pay/confirm?order=" + number;
+    const std::string order = "out_trade_no=" + oskit::percentEscaped(number, kept) +
                               "&total_amount=" + oskit::percentEscaped(text(request.parameters["b"]), kept) +
                               "&subject=" + oskit::percentEscaped(text(request.parameters["l"]), kept) +
-                              "&sign=demo";
+                              "&notify_url=" + oskit::percentEscaped(notify, kept) + "&sign=demo";
     return valueReply(Value::dictionary({{"z", 1}, {"c", order}}));
 }
 
-// "c": the user, "x": the order number. The reply's "data" is the order's payment page.
+// "c": the user, "x": the order number, "cid": the coupon, used up once the page is paid. The
+// reply's "data" is the order's payment page.
 DemoPayments::Reply DemoPayments::webOrder(const Received& request) {
-    if (DVPayMoney::micros(text(request.parameters["b"])).value_or(0) == 0) {
-        return valueReply(Value::dictionary({{"code", 11}, {"msg", "已全额抵扣"}}));
-    }
+    const std::string user = text(request.parameters["c"]);
+    const std::string cid = text(request.parameters["cid"]);
     const std::string order = text(request.parameters["x"]);
-    if (order.empty() || order.find_first_not_of("0123456789") != std::string::npos) {
+    const bool paidInFull = DVPayMoney::micros(text(request.parameters["b"])).value_or(0) == 0;
+    if (!paidInFull && (order.empty() || order.find_first_not_of("0123456789") != std::string::npos)) {
         return valueReply(Value::dictionary({{"code", 0}, {"msg", "订单号无效"}}));
+    }
+    if (!cid.empty() && !(paidInFull ? m_coupons.use(user, cid) : m_coupons.useWhenPaid(user, cid, order))) {
+        return valueReply(Value::dictionary({{"code", 0}, {"msg", kCouponRefused}}));
+    }
+    if (paidInFull) {
+        return valueReply(Value::dictionary({{"code", 11}, {"msg", "已全额抵扣"}}));
     }
     {
         std::lock_guard lock(m_mutex);
-        m_webOrders[text(request.parameters["c"])] = order;
+        m_webOrders[user] = order;
     }
     return valueReply(Value::dictionary({{"code", 1}, {"data", m_server.paymentPageURL(order)}}));
 }

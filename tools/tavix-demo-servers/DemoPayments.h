@@ -6,20 +6,19 @@
 #include <string>
 
 #include "tests/support/platform/FakePlatformServer.h"
+#include "tools/tavix-demo-servers/DemoCoupons.h"
 
 namespace tavix::demo {
 
 // The payment side of the demo platform: every pay way the payment centre knows (platform coins,
 // vouchers, star coins, the provider's app and the web payment page), the accounts' balances,
-// which the balance ways use up, and a coupon for one account (the others have none).
+// which the balance ways use up, and the account's coupons from the demo's coupon book.
 class DemoPayments {
 public:
     struct Wallet {
         long coins = 0;      // platform coins, 10 to the yuan
         long vouchers = 0;   // whole yuan
         long starCoins = 0;  // whole yuan
-        // Offered coupons for orders of at least their threshold.
-        bool hasCoupons = false;
         // The game's discount (95 %) and the platform subsidy (90 %, not with coupons).
         bool hasOffers = false;
     };
@@ -27,8 +26,8 @@ public:
     // The pay ways in the order the centre lists them, as the pay-way reply's rows.
     static oskit::Value payWayRows();
 
-    // Scripts `server`'s payment paths; the server must outlive this object.
-    DemoPayments(test::FakePlatformServer& server, std::map<std::string, Wallet> wallets);
+    // Scripts `server`'s payment paths; the server and the coupon book must outlive this object.
+    DemoPayments(test::FakePlatformServer& server, DemoCoupons& couponBook, std::map<std::string, Wallet> wallets);
 
     Wallet walletOf(const std::string& userName) const;
     // Adds topped-up coins to a known account's wallet.
@@ -43,15 +42,14 @@ private:
     Reply payWays(const Received& request) const;
     Reply coupons(const Received& request) const;
     Reply balanceOrder(const Received& request, Balance balance);
-    Reply appOrder(const Received& request) const;
+    Reply appOrder(const Received& request);
     Reply webOrder(const Received& request);
     Reply webResult(const Received& request) const;
 
     test::FakePlatformServer& m_server;
+    DemoCoupons& m_coupons;
     mutable std::mutex m_mutex;
     std::map<std::string, Wallet> m_wallets;
-    // Coupons (by id) an account has used up.
-    std::map<std::string, std::set<std::string>> m_usedCoupons;
     // Each account's last web payment order.
     std::map<std::string, std::string> m_webOrders;
     long m_orders = 0;

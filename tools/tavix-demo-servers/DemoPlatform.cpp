@@ -51,11 +51,20 @@ std::set<std::string> userNamesOf(const std::vector<DemoPlatform::Account>& acco
     return names;
 }
 
+std::set<std::string> couponHoldersOf(const std::vector<DemoPlatform::Account>& accounts) {
+    std::set<std::string> names;
+    for (const DemoPlatform::Account& account : accounts) {
+        if (account.hasCoupons) {
+            names.insert(account.userName);
+        }
+    }
+    return names;
+}
+
 std::map<std::string, DemoPayments::Wallet> walletsOf(const std::vector<DemoPlatform::Account>& accounts) {
     std::map<std::string, DemoPayments::Wallet> wallets;
     for (const DemoPlatform::Account& account : accounts) {
-        wallets[account.userName] = {account.coins, account.vouchers, account.starCoins, account.hasCoupons,
-                                     account.hasOffers};
+        wallets[account.userName] = {account.coins, account.vouchers, account.starCoins, account.hasOffers};
     }
     return wallets;
 }
@@ -64,13 +73,13 @@ std::map<std::string, DemoPayments::Wallet> walletsOf(const std::vector<DemoPlat
 DemoPlatform::DemoPlatform(test::FakePlatformServer& server)
     : m_server(server),
       m_subAccounts(server),
-      m_payments(server, walletsOf(accounts())),
+      m_coupons(server, couponHoldersOf(accounts())),
+      m_payments(server, m_coupons, walletsOf(accounts())),
       m_coinTopUps(server, m_payments),
-      m_userCentre(server, m_payments, [this](const std::string& user) {
+      m_userCentre(server, m_payments, m_coupons, [this](const std::string& user) {
           std::lock_guard lock(m_mutex);
           return m_askRealName.count(user) == 0;
       }),
-      m_coupons(server),
       m_messages(server),
       m_activities(server),
       m_strategy(server),

@@ -39,7 +39,7 @@ public:
         bool dayUsedUp = false;
         // Asked for its real name (and ID card number) at each login until it gave them.
         bool needsRealName = false;
-        // Vouchers and star coins, whole yuan; a coupon to choose in the payment centre.
+        // Vouchers and star coins, whole yuan; the first coupons of the game already claimed.
         long vouchers = 0;
         long starCoins = 0;
         bool hasCoupons = false;
@@ -89,10 +89,10 @@ private:
     std::set<std::string> m_askRealName;  // until the account gave its real name
     long m_nameSeed = 1;
     DemoSubAccounts m_subAccounts;
+    DemoCoupons m_coupons;  // before the payments and the user centre, which read it
     DemoPayments m_payments;
     DemoCoinTopUps m_coinTopUps;
     DemoUserCentre m_userCentre;
-    DemoCoupons m_coupons;
     DemoMessages m_messages;
     DemoActivities m_activities;
     DemoStrategy m_strategy;

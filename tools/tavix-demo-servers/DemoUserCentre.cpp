@@ -53,9 +53,9 @@ std::string badge(int width, const char* text, double r, double g, double b) {
 
 }  // namespace
 
-DemoUserCentre::DemoUserCentre(test::FakePlatformServer& server, DemoPayments& payments,
+DemoUserCentre::DemoUserCentre(test::FakePlatformServer& server, DemoPayments& payments, DemoCoupons& coupons,
                                std::function<bool(const std::string&)> verified)
-    : m_server(server), m_payments(payments), m_verified(std::move(verified)) {
+    : m_server(server), m_payments(payments), m_coupons(coupons), m_verified(std::move(verified)) {
     m_server.replyWith(DVPath::kUserHome, [this](const Received& request) { return home(request); });
     m_server.replyWith(DVPath::kSmsCode, [this](const Received& request) { return smsCode(request); });
     m_server.replyWith(DVPath::kBindPhone, [this](const Received& request) { return bind(request); });
@@ -133,7 +133,14 @@ DemoUserCentre::Reply DemoUserCentre::home(const Received& request) {
                                     {"mobile", phone.empty() ? std::string() : masked(phone)},
                                     {"id_card", m_verified(user) ? 1 : 0},
                                     {"weidu", m_unread ? m_unread(user) : kUnreadMessages}});
-    Value coupon = Value::dictionary({{"money", wallet.hasCoupons ? "15" : "0"}, {"count", wallet.hasCoupons ? "3" : "0"}});
+    // The coupons the payment centre would offer: their count and value.
+    const std::vector<DemoCoupons::Coupon> usable = m_coupons.usableOf(user);
+    long couponMoney = 0;
+    for (const DemoCoupons::Coupon& one : usable) {
+        couponMoney += one.money;
+    }
+    Value coupon = Value::dictionary(
+        {{"money", std::to_string(couponMoney)}, {"count", std::to_string(usable.size())}});
     return valueReply(
         Value::dictionary({{"a", 1}, {"b", "ok"}, {"c", Value::dictionary({{"uinfo", info}, {"coupon", coupon}})}}));
 }

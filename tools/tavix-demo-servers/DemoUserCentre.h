@@ -23,7 +23,7 @@ public:
     static constexpr const char* kNoAccountForPhone = "该手机号未绑定账号";
 
     // `verified` tells whether an account has its real name given (or never needed one).
-    DemoUserCentre(test::FakePlatformServer& server, DemoPayments& payments,
+    DemoUserCentre(test::FakePlatformServer& server, DemoPayments& payments, DemoCoupons& coupons,
                    std::function<bool(const std::string& user)> verified);
 
     // Where the home's unread count comes from (kUnreadMessages for every account until set).
@@ -49,6 +49,7 @@ private:
 
     test::FakePlatformServer& m_server;
     DemoPayments& m_payments;
+    DemoCoupons& m_coupons;
     std::function<bool(const std::string&)> m_verified;
     std::function<int(const std::string&)> m_unread;
     mutable std::mutex m_mutex;

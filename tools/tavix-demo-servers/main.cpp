@@ -47,7 +47,7 @@ std::string usage() {
             text += ", " + std::to_string(account.vouchers) + " yuan of vouchers, " + std::to_string(account.starCoins) +
                     " yuan of star coins";
         }
-        text += account.hasCoupons ? ", a coupon (1 yuan off from 6 yuan)" : "";
+        text += account.hasCoupons ? ", two coupons claimed (1 yuan off from 6 yuan, 5 off from 30)" : "";
         text += account.hasOffers ? ", the game's discount (95%) and the platform subsidy (90%) when paying" : "";
         text += account.dayUsedUp ? ", a minor whose day of play is used up (covered two minutes in)" : "";
         text += account.needsRealName ? ", asked for a real name and ID card number (18 characters)" : "";

@@ -205,7 +205,7 @@ TEST_F(MinePageTest, TheBalanceCardsTopUpGetsTheAvatarAndBalance) {
 }
 
 TEST_F(MinePageTest, TheCouponCardOpensTheCouponCentreWithTheDemosCoupons) {
-    tavix::demo::DemoCoupons demo(server);
+    tavix::demo::DemoCoupons demo(server, {"alice"});
     // A logged-in session always has its sub-account chosen.
     ShareVale::sharedInstance()->xiaohao_id = Value("x5");
     DVSuUserVC* mine = openMine();

@@ -9,6 +9,7 @@
 #include "platform_sdk/core/DVPayAPI.h"
 #include "platform_sdk/core/DVRequest.h"
 #include "platform_sdk/core/QZNSdpNetTool.h"
+#include "oskit/foundation/PercentEscape.h"
 #include "platform_sdk/core/URLEncode.h"
 #include "tests/platform_sdk/core/BuilderTestFixture.h"
 #include "tools/tavix-demo-servers/DemoPayments.h"
@@ -225,11 +226,11 @@ TEST_F(DemoPlatformTest, EveryPayWayIsOfferedAndEachRoadPays) {
         EXPECT_EQ(demo.payments().walletOf("demo01").*c.balance, c.left);
     }
 
-    // The coupon is demo01's; demo02 has none.
+    // demo01 holds two claimed coupons, of which only the first applies to 6 yuan; demo02 none.
     const Value coupons = ask(DVPath::kPayCoupons, Value::dictionary({{"z", "demo01"}, {"mm", "6.00"}}));
     ASSERT_EQ(coupons["data"].array().size(), 2u);
     EXPECT_EQ(coupons["data"].array()[0]["av"], Value("1"));
-    EXPECT_EQ(coupons["data"].array()[1]["av"], Value("0")) << "from 50 yuan";
+    EXPECT_EQ(coupons["data"].array()[1]["av"], Value("0")) << "from 30 yuan";
     EXPECT_TRUE(ask(DVPath::kPayCoupons, Value::dictionary({{"z", "demo02"}, {"mm", "6.00"}}))["data"]
                     .array()
                     .empty());
@@ -237,7 +238,10 @@ TEST_F(DemoPlatformTest, EveryPayWayIsOfferedAndEachRoadPays) {
     const Value app = ask(DVPath::kAppPayOrder,
                           Value::dictionary({{"c", "demo01"}, {"x", "1700000000001234"}, {"b", "6.00"}, {"l", "60 元宝"}}));
     EXPECT_EQ(app["z"], Value(1));
-    EXPECT_EQ(app["c"], Value("out_trade_no=1700000000001234&total_amount=6.00&subject=60%20%E5%85%83%E5%AE%9D&sign=demo"));
+    EXPECT_EQ(app["c"], Value("out_trade_no=1700000000001234&total_amount=6.00&subject=60%20%E5%85%83%E5%AE%9D"
+                              "&notify_url=" +
+                              oskit::percentEscaped(server.origin() + "/h5pay/confirm?order=1700000000001234", "-._~") +
+                              "&sign=demo"));
 
     const Value web = ask(DVPath::kWebPayOrder,
                           Value::dictionary({{"c", "demo01"}, {"x", "1700000000005678"}, {"b", "6.00"}}));
@@ -247,6 +251,92 @@ TEST_F(DemoPlatformTest, EveryPayWayIsOfferedAndEachRoadPays) {
     ASSERT_TRUE(client.Post("/h5pay/confirm?order=1700000000005678"));
     EXPECT_EQ(ask(DVPath::kWebPayResult, Value::dictionary({{"z", "demo01"}}))["z"], Value(1));
     EXPECT_EQ(ask(DVPath::kWebPayResult, Value::dictionary({{"z", "demo02"}}))["z"], Value(0));
+}
+
+// The coupon centre, "my coupons", the payment centre's choice and the Mine page's total read one
+// book: a coupon claimed in the centre is offered when paying, and one paid with is gone from all
+// of them (a provider's order only once the provider confirmed it). A coupon that is not usable
+// charges nothing.
+TEST_F(DemoPlatformTest, EveryCouponScreenReadsTheOneCouponBook) {
+    auto offered = [&](const char* user) {
+        std::vector<std::string> cids;
+        const Value reply = ask(DVPath::kPayCoupons, Value::dictionary({{"z", user}, {"mm", "648"}}));
+        for (const Value& row : reply["data"].array()) {
+            cids.push_back(row["cid"].description());
+        }
+        return cids;
+    };
+    auto usable = [&](const char* user) {
+        std::vector<std::string> cids;
+        std::int64_t pages = 1;
+        for (std::int64_t page = 1; page <= pages; ++page) {
+            const Value reply = askForm(DVPath::kMyCoupons,
+                                        Value::dictionary({{"username", user}, {"status", "1"}, {"pagecode", page}}));
+            pages = std::min<std::int64_t>(reply["total_page"].integerValue(), 3);
+            for (const Value& row : reply["lists"].array()) {
+                cids.push_back(row["cid"].description());
+            }
+        }
+        return cids;
+    };
+    auto claimed = [&](const char* user) {
+        std::vector<std::string> cids;
+        const Value reply = askForm(DVPath::kCouponList, Value::dictionary({{"username", user}}));
+        for (const Value& row : reply["c"]["data"].array()) {
+            if (row["is_get"] == Value("1")) {
+                cids.push_back(row["cid"].description());
+            }
+        }
+        return cids;
+    };
+    auto total = [&](const char* user) {
+        const Value coupon = ask(DVPath::kUserHome, Value::dictionary({{"username", user}}))["c"]["coupon"];
+        return coupon["count"].description() + "/" + coupon["money"].description();
+    };
+    using Cids = std::vector<std::string>;
+
+    EXPECT_EQ(offered("demo01"), (Cids{"1", "2"}));
+    EXPECT_EQ(usable("demo01"), (Cids{"1", "2"}));
+    EXPECT_EQ(claimed("demo01"), (Cids{"1", "2"}));
+    EXPECT_EQ(total("demo01"), "2/6");
+
+    EXPECT_EQ(offered("demo03"), Cids{});
+    EXPECT_EQ(ask(DVPath::kTakeCoupon, Value::dictionary({{"username", "demo03"}, {"cid", "4"}}))["a"], Value(1));
+    EXPECT_EQ(offered("demo03"), Cids{"4"});
+    EXPECT_EQ(total("demo03"), "1/15");
+    EXPECT_EQ(ask(DVPath::kTakeAllCoupons, Value::dictionary({{"username", "demo03"}}))["a"], Value(1));
+    EXPECT_EQ(usable("demo03"), (Cids{"1", "2", "3", "4", "5", "6"}));
+
+    // Paid with coins: used at once; the same coupon again is refused and charges nothing.
+    const Value paid = ask(DVPath::kCoinOrder, Value::dictionary({{"f", "demo01"}, {"b", "50"}, {"cid", "1"}}));
+    EXPECT_EQ(paid["z"], Value(1));
+    const Value again = ask(DVPath::kCoinOrder, Value::dictionary({{"f", "demo01"}, {"b", "50"}, {"cid", "1"}}));
+    EXPECT_EQ(again["z"], Value(-3));
+    EXPECT_EQ(demo.payments().walletOf("demo01").coins, 950);
+    EXPECT_EQ(offered("demo01"), Cids{"2"});
+    EXPECT_EQ(usable("demo01"), Cids{"2"});
+    EXPECT_EQ(total("demo01"), "1/5");
+    const Value used =
+        askForm(DVPath::kMyCoupons, Value::dictionary({{"username", "demo01"}, {"status", "2"}, {"pagecode", 1}}));
+    ASSERT_FALSE(used["lists"].array().empty());
+    EXPECT_EQ(used["lists"].array()[0]["cid"], Value(1));
+
+    // The provider's order keeps the coupon until the provider confirms it (a cancel leaves it).
+    const Value app = ask(DVPath::kAppPayOrder, Value::dictionary({{"c", "demo01"},
+                                                                   {"x", "1700000000009999"},
+                                                                   {"b", "25.00"},
+                                                                   {"cid", "2"}}));
+    EXPECT_EQ(app["z"], Value(1));
+    EXPECT_EQ(offered("demo01"), Cids{"2"});
+    server.confirmWebPayment("1700000000009999");
+    EXPECT_EQ(offered("demo01"), Cids{});
+    EXPECT_EQ(total("demo01"), "0/0");
+    // A coupon paying the whole order is used at once; one never claimed is refused.
+    EXPECT_EQ(ask(DVPath::kWebPayOrder, Value::dictionary({{"c", "demo03"}, {"x", "1"}, {"b", "0"}, {"cid", "3"}}))["code"],
+              Value(11));
+    EXPECT_EQ(offered("demo03"), (Cids{"1", "2", "4", "5", "6"}));
+    EXPECT_EQ(ask(DVPath::kWebPayOrder, Value::dictionary({{"c", "demo02"}, {"x", "2"}, {"b", "6.00"}, {"cid", "1"}}))["code"],
+              Value(0));
 }
 
 // A refused login carries its message where the login reads it; a one-tap account (the proposed
