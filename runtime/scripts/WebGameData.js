@@ -292,9 +292,8 @@
         size: { get: function () { return this._bytes.length; }, configurable: true },
         type: { get: function () { return this._type; }, configurable: true }
     });
-    // A browser clamps slice's indices to integers rounding half to even (2.5 to 2, 2.7 to 3).
     function clampIndex(value, size, fallback) {
-        value = value === undefined ? fallback : roundHalfEven(Number(value)) || 0;
+        value = value === undefined ? fallback : base.clampInteger(value, -Number.MAX_SAFE_INTEGER, Number.MAX_SAFE_INTEGER) || 0;
         return value < 0 ? Math.max(size + value, 0) : Math.min(value, size);
     }
     Blob.prototype.slice = function (start, end, type) {
@@ -302,10 +301,6 @@
         var from = clampIndex(start, size, 0), to = clampIndex(end, size, size);
         return new Blob([this._bytes.subarray(from, Math.max(from, to))], { type: type === undefined ? "" : type });
     };
-    function roundHalfEven(value) {
-        var rounded = Math.round(value);
-        return Math.abs(value % 1) === 0.5 && rounded % 2 !== 0 ? rounded - 1 : rounded;
-    }
     // Reads end on a later task, as a browser's do: reactions queued before them run first.
     function later(read) {
         return new Promise(function (resolve) {
