@@ -435,6 +435,18 @@
         return path && path.indexOf("\0") < 0 ? path : null;
     }
 
+    // A number as a browser takes it for an integer argument it clamps: NaN as 0, clamped to
+    // least..most, halves rounded to even (2.5 to 2, 2.7 to 3).
+    function clampInteger(value, least, most) {
+        var n = Number(value);
+        if (isNaN(n)) {
+            return 0;
+        }
+        n = Math.min(Math.max(n, least), most);
+        var rounded = Math.round(n);
+        return Math.abs(n % 1) === 0.5 && rounded % 2 !== 0 ? rounded - 1 : rounded;
+    }
+
     var location = new Location("");
     // What the adapter's later parts build on.
     adapter.base = {
@@ -455,6 +467,7 @@
         btoa: btoa,
         location: location,
         resolveUrl: resolveUrl,
-        localPath: localPath
+        localPath: localPath,
+        clampInteger: clampInteger
     };
 })(typeof tavix_native === "object" ? tavix_native : null);

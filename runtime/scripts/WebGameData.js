@@ -266,10 +266,12 @@
 
     function Blob(parts, options) {
         var chunks = [], total = 0;
-        if (parts !== undefined && parts !== null) {
-            if (typeof parts !== "object" || typeof parts.length !== "number") {
+        if (parts !== undefined) {
+            // Any iterable object (an array, a Set), as a browser takes a sequence.
+            if (parts === null || typeof parts !== "object" || typeof parts[Symbol.iterator] !== "function") {
                 throw new TypeError("Blob: the parts are not a sequence");
             }
+            parts = Array.from(parts);
             for (var i = 0; i < parts.length; ++i) {
                 var part = parts[i];
                 var bytes = part instanceof Blob ? part._bytes : bytesOf(part) || utf8Encode(part);
@@ -291,7 +293,7 @@
         type: { get: function () { return this._type; }, configurable: true }
     });
     function clampIndex(value, size, fallback) {
-        value = value === undefined ? fallback : Math.trunc(Number(value)) || 0;
+        value = value === undefined ? fallback : base.clampInteger(value, -Number.MAX_SAFE_INTEGER, Number.MAX_SAFE_INTEGER) || 0;
         return value < 0 ? Math.max(size + value, 0) : Math.min(value, size);
     }
     Blob.prototype.slice = function (start, end, type) {
@@ -299,14 +301,23 @@
         var from = clampIndex(start, size, 0), to = clampIndex(end, size, size);
         return new Blob([this._bytes.subarray(from, Math.max(from, to))], { type: type === undefined ? "" : type });
     };
+    // Reads end on a later task, as a browser's do: reactions queued before them run first.
+    function later(read) {
+        return new Promise(function (resolve) {
+            base.setTimeout(function () { resolve(read()); }, 0);
+        });
+    }
     Blob.prototype.arrayBuffer = function () {
-        return Promise.resolve(this._bytes.slice().buffer);
+        var bytes = this._bytes;
+        return later(function () { return bytes.slice().buffer; });
     };
     Blob.prototype.text = function () {
-        return Promise.resolve(utf8Decode(this._bytes, false, false).text);
+        var bytes = this._bytes;
+        return later(function () { return utf8Decode(bytes, false, false).text; });
     };
     Blob.prototype.bytes = function () {
-        return Promise.resolve(this._bytes.slice());
+        var bytes = this._bytes;
+        return later(function () { return bytes.slice(); });
     };
     Object.defineProperty(Blob.prototype, Symbol.toStringTag, { value: "Blob" });
 
@@ -315,11 +326,17 @@
             throw new TypeError("File: a name is required");
         }
         Blob.call(this, parts, options);
-        this.name = String(name);
-        this.lastModified = options && options.lastModified !== undefined ? Number(options.lastModified) : Date.now();
+        // Read-only, as a browser's are; the date is a whole number of milliseconds.
+        var date = options && options.lastModified !== undefined ? Math.trunc(Number(options.lastModified)) || 0 : Date.now();
+        Object.defineProperty(this, "_name", { value: String(name) });
+        Object.defineProperty(this, "_lastModified", { value: date });
     }
     File.prototype = Object.create(Blob.prototype);
     File.prototype.constructor = File;
+    Object.defineProperties(File.prototype, {
+        name: { get: function () { return this._name; }, configurable: true },
+        lastModified: { get: function () { return this._lastModified; }, configurable: true }
+    });
     Object.defineProperty(File.prototype, Symbol.toStringTag, { value: "File" });
 
     // Latin-1 text of bytes (one character per byte), the form btoa takes.
@@ -338,11 +355,13 @@
         this.error = null;
         this._read = 0;
     }
-    FileReader.EMPTY = 0;
-    FileReader.LOADING = 1;
-    FileReader.DONE = 2;
     FileReader.prototype = Object.create(EventTarget.prototype);
     FileReader.prototype.constructor = FileReader;
+    [FileReader, FileReader.prototype].forEach(function (target) {
+        target.EMPTY = 0;
+        target.LOADING = 1;
+        target.DONE = 2;
+    });
     FileReader.prototype._start = function (blob, convert) {
         if (!(blob instanceof Blob)) {
             throw new TypeError("FileReader: the argument is not a Blob");
@@ -354,24 +373,52 @@
         this.readyState = FileReader.LOADING;
         this.result = null;
         this.error = null;
-        // The result comes on a later task, as in a browser.
+        // The result comes on a later task, as in a browser: the reader is still loading, with no
+        // result, through loadstart and progress (none for an empty blob). A listener that starts
+        // another read ends this one's events.
         base.setTimeout(function () {
+            var size = blob.size;
+            var events = ["loadstart", "progress"].filter(function (type) { return type !== "progress" || size > 0; });
+            for (var i = 0; i < events.length; ++i) {
+                if (read !== reader._read) {
+                    return;
+                }
+                reader.dispatchEvent(progressEvent(events[i], events[i] === "loadstart" ? 0 : size, size));
+            }
             if (read !== reader._read) {
                 return;
             }
-            reader.dispatchEvent(new Event("loadstart"));
             reader.result = convert(blob);
             reader.readyState = FileReader.DONE;
-            reader.dispatchEvent(progressEvent("progress", blob.size));
-            reader.dispatchEvent(progressEvent("load", blob.size));
-            reader.dispatchEvent(progressEvent("loadend", blob.size));
+            reader.dispatchEvent(progressEvent("load", size, size));
+            if (read === reader._read && reader.readyState !== FileReader.LOADING) {
+                reader.dispatchEvent(progressEvent("loadend", size, size));
+            }
         }, 0);
     };
     FileReader.prototype.readAsArrayBuffer = function (blob) {
         this._start(blob, function (b) { return b._bytes.slice().buffer; });
     };
+    // What readAsText decodes with: a byte order mark first, then a label the decoder knows, then
+    // UTF-8 (an unknown label is no error; a browser does not look at the blob's type).
+    function readerEncoding(bytes, label) {
+        if (bytes[0] === 0xEF && bytes[1] === 0xBB && bytes[2] === 0xBF) {
+            return "utf-8";
+        }
+        if ((bytes[0] === 0xFE && bytes[1] === 0xFF) || (bytes[0] === 0xFF && bytes[1] === 0xFE)) {
+            return bytes[0] === 0xFE ? "utf-16be" : "utf-16le";
+        }
+        if (label !== undefined) {
+            try {
+                return new TextDecoder(label).encoding;
+            } catch (unknown) {
+                // UTF-8 then
+            }
+        }
+        return "utf-8";
+    }
     FileReader.prototype.readAsText = function (blob, label) {
-        this._start(blob, function (b) { return new TextDecoder(label === undefined ? "utf-8" : label).decode(b._bytes); });
+        this._start(blob, function (b) { return new TextDecoder(readerEncoding(b._bytes, label)).decode(b._bytes); });
     };
     FileReader.prototype.readAsDataURL = function (blob) {
         this._start(blob, dataUrlOf);
@@ -387,8 +434,8 @@
         this.readyState = FileReader.DONE;
         this.result = null;
         this.error = new DOMException("The read was aborted", "AbortError");
-        this.dispatchEvent(progressEvent("abort", 0));
-        this.dispatchEvent(progressEvent("loadend", 0));
+        this.dispatchEvent(new ProgressEvent("abort"));
+        this.dispatchEvent(new ProgressEvent("loadend"));
     };
 
     function ProgressEvent(type, init) {
@@ -400,8 +447,8 @@
     }
     ProgressEvent.prototype = Object.create(Event.prototype);
     ProgressEvent.prototype.constructor = ProgressEvent;
-    function progressEvent(type, size) {
-        return new ProgressEvent(type, { lengthComputable: true, loaded: size, total: size });
+    function progressEvent(type, loaded, total) {
+        return new ProgressEvent(type, { lengthComputable: true, loaded: loaded, total: total });
     }
 
     // ---- object URLs -------------------------------------------------------------------------

@@ -53,24 +53,67 @@
         return match ? match[1].toLowerCase() + "://" + match[2] : "";
     }
 
+    function syntaxError(text) {
+        return new DOMException("Failed to construct 'WebSocket': " + text, "SyntaxError");
+    }
+
+    // The socket's URL as a browser keeps it: resolved against the page, http(s) as ws(s), and
+    // refused without a ws scheme or with a fragment.
+    function socketUrl(text) {
+        var URL = adapter.url && adapter.url.URL;
+        var parsed;
+        try {
+            parsed = URL ? new URL(text, base.location && base.location.href || undefined) : null;
+        } catch (invalid) {
+            throw syntaxError("The URL '" + text + "' is invalid.");
+        }
+        if (!parsed) {
+            return text;
+        }
+        var scheme = { "ws:": "ws:", "wss:": "wss:", "http:": "ws:", "https:": "wss:" }[parsed.protocol];
+        if (!scheme) {
+            throw syntaxError("The URL's scheme must be either 'http', 'https', 'ws', or 'wss'. '" + parsed.href +
+                "' is not allowed.");
+        }
+        if (parsed.hash || /#/.test(parsed.href)) {
+            throw syntaxError("The URL contains a fragment identifier ('" + parsed.hash + "'). Fragment " +
+                "identifiers are not allowed in WebSocket URLs.");
+        }
+        parsed.protocol = scheme;
+        return parsed.href;
+    }
+
+    // The protocols asked for: tokens, each once.
+    function protocolList(protocols) {
+        if (protocols === undefined) {
+            return [];
+        }
+        var list = typeof protocols === "string" || !protocols || typeof protocols[Symbol.iterator] !== "function"
+            ? [String(protocols)] : Array.from(protocols, String);
+        list.forEach(function (name, i) {
+            if (!/^[!#$%&'*+\-.^_`|~0-9A-Za-z]+$/.test(name)) {
+                throw syntaxError("The subprotocol '" + name + "' is invalid.");
+            }
+            if (list.indexOf(name) !== i) {
+                throw syntaxError("The subprotocol '" + name + "' is duplicated.");
+            }
+        });
+        return list;
+    }
+
     function WebSocket(url, protocols) {
         if (!(this instanceof WebSocket)) {
             throw new TypeError("Failed to construct 'WebSocket': Please use the 'new' operator.");
         }
-        url = String(url);
-        var scheme = /^([a-z][a-z0-9+.-]*):/i.exec(url);
-        if (!scheme || ["ws", "wss", "http", "https"].indexOf(scheme[1].toLowerCase()) < 0) {
-            throw new DOMException("The URL's scheme must be either 'ws' or 'wss'. '" + url + "' is not allowed.",
-                "SyntaxError");
-        }
-        url = url.replace(/^http/i, "ws");
+        url = socketUrl(String(url));
+        protocols = protocolList(protocols);
         var self = this;
         this.url = url;
         this.readyState = kConnecting;
         this.bufferedAmount = 0;
         this.extensions = "";
         this.protocol = "";
-        this.binaryType = "blob";
+        Object.defineProperty(this, "_binaryType", { value: "blob", writable: true });
         this.onopen = this.onmessage = this.onerror = this.onclose = null;
         var socket = new NativeSocket();
         Object.defineProperty(this, "_socket", { value: socket });
@@ -80,7 +123,7 @@
             }
             self.dispatchEvent(new MessageEvent("message", { data: data, origin: origin(self.url) }));
         }
-        socket.open(url, Array.isArray(protocols) ? protocols.join(",") : protocols === undefined ? "" : String(protocols), {
+        socket.open(url, protocols.join(","), {
             onOpen: function () {
                 self.readyState = kOpen;
                 self.dispatchEvent(new Event("open"));
@@ -113,27 +156,46 @@
     }
     WebSocket.prototype = Object.create(EventTarget.prototype);
     WebSocket.prototype.constructor = WebSocket;
+    // A value other than the two is ignored, as in a browser.
+    Object.defineProperty(WebSocket.prototype, "binaryType", {
+        get: function () { return this._binaryType; },
+        set: function (value) {
+            value = String(value);
+            if (value === "blob" || value === "arraybuffer") {
+                this._binaryType = value;
+            }
+        },
+        configurable: true
+    });
 
     WebSocket.prototype.send = function (data) {
         if (this.readyState === kConnecting) {
             throw new DOMException("Failed to execute 'send' on 'WebSocket': Still in CONNECTING state.",
                 "InvalidStateError");
         }
+        var Blob = global.Blob;
+        var blob = typeof Blob === "function" && data instanceof Blob;
+        var size = blob ? data.size : byteSize(data);
+        // Counted until the connection's writer has it, on a later task; a browser counts what is
+        // sent after the close for good, without sending it.
+        this.bufferedAmount += size;
         if (this.readyState !== kOpen) {
-            // A browser counts what is sent after the close without sending it.
-            this.bufferedAmount += byteSize(data);
             return;
         }
-        if (data instanceof ArrayBuffer || ArrayBuffer.isView(data)) {
+        if (blob) {
+            this._socket.send(data._bytes);
+        } else if (data instanceof ArrayBuffer || ArrayBuffer.isView(data)) {
             this._socket.send(data);
         } else {
             this._socket.send(String(data));
         }
+        var self = this;
+        base.setTimeout(function () { self.bufferedAmount -= size; }, 0);
     };
 
     WebSocket.prototype.close = function (code, reason) {
         if (code !== undefined) {
-            code = Number(code) & 0xffff;
+            code = base.clampInteger(code, 0, 65535);
             if (code !== 1000 && (code < 3000 || code > 4999)) {
                 throw new DOMException("Failed to execute 'close' on 'WebSocket': The code must be either 1000, or " +
                     "between 3000 and 4999. " + code + " is neither.", "InvalidAccessError");

@@ -211,14 +211,17 @@
 
     function parse(input, base) {
         input = String(input).replace(/^[\u0000-\u0020]+|[\u0000-\u0020]+$/g, "").replace(/[\t\n\r]/g, "");
-        var absolute = parseAbsolute(input);
-        if (absolute) {
-            // "http:foo" with a base of the same special scheme is relative to it.
-            if (base && isSpecial(absolute.protocol) && absolute.protocol === base.protocol &&
-                !/^[a-zA-Z][a-zA-Z0-9+.\-]*:[\/\\]/.test(input)) {
-                return parseRelative(input.slice(absolute.protocol.length), base);
-            }
-            return absolute;
+        var scheme = /^([a-zA-Z][a-zA-Z0-9+.\-]*):/.exec(input);
+        var protocol = scheme ? scheme[1].toLowerCase() + ":" : "";
+        // "http:foo" with a base of the same special scheme is relative to it.
+        if (base && scheme && isSpecial(protocol) && protocol === base.protocol &&
+            !/^[a-zA-Z][a-zA-Z0-9+.\-]*:[\/\\]/.test(input)) {
+            return parseRelative(input.slice(scheme[0].length), base);
+        }
+        // With a scheme of its own, an input that does not parse ("ws://" without a host) fails:
+        // it is no path relative to the base.
+        if (scheme) {
+            return parseAbsolute(input);
         }
         return base ? parseRelative(input, base) : null;
     }

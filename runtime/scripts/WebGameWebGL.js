@@ -203,6 +203,43 @@
         var code = direct.getUniformLocation.apply(this, arguments);
         return typeof code === "number" ? native.makeUniformLocation(code) : null;
     };
+    proto.getShaderPrecisionFormat = function () {
+        var format = direct.getShaderPrecisionFormat.apply(this, arguments);
+        if (format) {
+            Object.defineProperty(format, Symbol.toStringTag, { value: "WebGLShaderPrecisionFormat" });
+        }
+        return format;
+    };
+    // An extension is one object per context, whatever the case of the name it was asked by (engines
+    // keep state on it and compare it).
+    var extensionsGiven = new WeakMap();
+    proto.getExtension = function (name) {
+        var given = extensionsGiven.get(this);
+        if (!given) {
+            given = new Map();
+            extensionsGiven.set(this, given);
+        }
+        var key = String(name).toLowerCase();
+        if (given.has(key)) {
+            return given.get(key);
+        }
+        var listed = (direct.getSupportedExtensions.call(this) || []).filter(function (known) {
+            return known.toLowerCase() === key;
+        })[0];
+        var extension = direct.getExtension.call(this, listed || String(name));
+        if (!extension) {
+            return null;
+        }
+        // A prefixed name gives the extension its own name gives.
+        var own = String(extension.getExtensionName()).toLowerCase();
+        if (given.has(own)) {
+            extension = given.get(own);
+        } else {
+            given.set(own, extension);
+        }
+        given.set(key, extension);
+        return extension;
+    };
     proto.getContextAttributes = function () {
         var bits = direct.getContextAttributes.call(this);
         if (typeof bits !== "number") {

@@ -66,6 +66,18 @@ void WebGLContext::reportError(const char* operation, GLenum error, const char* 
 }
 
 void WebGLContext::holdError(GLenum error) {
+    // GL's own errors came from earlier calls: they are read first. GL keeps one flag per error.
+    if (m_glContext) {
+        for (int i = 0; i < 8; ++i) {
+            const GLenum earlier = GLState::getError();
+            if (earlier == GL_NO_ERROR) {
+                break;
+            }
+            if (std::find(m_errors.begin(), m_errors.end(), earlier) == m_errors.end()) {
+                m_errors.push_back(earlier);
+            }
+        }
+    }
     if (std::find(m_errors.begin(), m_errors.end(), error) == m_errors.end()) {
         m_errors.push_back(error);
     }

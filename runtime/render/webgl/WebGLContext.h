@@ -36,6 +36,7 @@ constexpr GLenum kUnpackFlipYWebGL = 0x9240;
 constexpr GLenum kUnpackPremultiplyAlphaWebGL = 0x9241;
 constexpr GLenum kUnpackColorspaceConversionWebGL = 0x9243;
 constexpr GLenum kBrowserDefaultWebGL = 0x9244;
+constexpr GLenum kFragmentShaderDerivativeHintOES = 0x8B8B;
 // The largest buffer store a page may ask for; larger sizes answer OUT_OF_MEMORY at once.
 constexpr uint64_t kMaxBufferBytes = uint64_t{256} << 20;
 constexpr GLenum kHalfFloatOES = 0x8D61;
@@ -298,7 +299,8 @@ public:
     // a texture's level and cube map face.
     Variant getFramebufferAttachmentParameter(GLenum target, GLenum attachment, GLenum pname);
     GLint getTexParameter(GLenum target, GLenum pname);
-    void getShaderPrecisionFormat(GLenum shaderType, GLenum precisionType, GLint& rangeMin, GLint& rangeMax,
+    // False (INVALID_ENUM) for a shader or precision type WebGL does not know.
+    bool getShaderPrecisionFormat(GLenum shaderType, GLenum precisionType, GLint& rangeMin, GLint& rangeMax,
                                   GLint& precision);
     double getVertexAttribOffset(GLuint index, GLenum pname);
     // Typed as WebGL defines them; null with INVALID_ENUM or INVALID_OPERATION for what is not there.
@@ -321,6 +323,8 @@ public:
 
 private:
     bool onScreen() const;
+    // Whether the game bound a framebuffer of its own; INVALID_OPERATION for `operation` if not.
+    bool gameFramebufferBound(const char* operation);
     // The screen pixel (GL's rows, up from the bottom) where the page canvas's first pixel lies:
     // where its style places it, which is where reads of its picture start.
     static std::array<GLint, 2> screenOrigin();
@@ -479,6 +483,9 @@ private:
     int m_attributeFlags;
     GLuint m_defaultFramebuffer = 0;
     bool m_flipY = false;
+    // Kept only to be read back: images upload as decoded, and GL's mipmap hint changes nothing.
+    GLenum m_colorspaceConversion = kBrowserDefaultWebGL;
+    GLenum m_mipmapHint = GL_DONT_CARE;
     // The colour mask as the game set it (GL's may differ, see applyColorMask).
     std::array<bool, 4> m_colorMask{true, true, true, true};
     // The depth and stencil tests as the game set them (GL's may differ, see applyDepthStencilTest).

@@ -43,6 +43,11 @@ void WebGLContext::bindTexture(GLenum target, WebGLTexture* texture) {
         reportError("bindTexture", GL_INVALID_VALUE, "texture id inValid");
         return;
     }
+    // A deleted texture has no name left: binding it would unbind what the unit holds.
+    if (texture && name == 0) {
+        reportError("bindTexture", GL_INVALID_OPERATION, "deleted texture");
+        return;
+    }
     GLState::bindTextureObject(target, texture, name);
     GLState::bindTexture(target, name);
     if (ImageCache* cache = imageCache()) {
@@ -248,10 +253,20 @@ void WebGLContext::shaderSource(WebGLShader* shader, const std::string& source) 
     glShaderSource(shader->name(), 1, &text, &length);
 }
 
+// Attachments change only a framebuffer the game bound: without one, GL would attach to the
+// canvas's own drawing buffer (a framebuffer object here) where WebGL refuses the call.
+bool WebGLContext::gameFramebufferBound(const char* operation) {
+    if (m_framebufferBinding) {
+        return true;
+    }
+    reportError(operation, GL_INVALID_OPERATION, "no framebuffer bound");
+    return false;
+}
+
 void WebGLContext::framebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
                                            WebGLRenderbuffer* renderbuffer) {
     // A null renderbuffer detaches what the attachment held.
-    if (ready()) {
+    if (ready() && gameFramebufferBound("framebufferRenderbuffer")) {
         framebufferRenderbufferName(target, attachment, renderbufferTarget, renderbuffer ? renderbuffer->name() : 0);
         if (target == GL_FRAMEBUFFER && m_framebufferBinding) {
             m_framebufferBinding->attach(attachment, renderbuffer, false, 0, 0);
@@ -268,7 +283,7 @@ void WebGLContext::framebufferRenderbufferName(GLenum target, GLenum attachment,
 void WebGLContext::framebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget,
                                         WebGLTexture* texture, GLint level) {
     // A null texture detaches what the attachment held; a deleted one changes nothing.
-    if (ready() && GLState::current()->framebuffer != 0 && (!texture || texture->name() != 0)) {
+    if (ready() && gameFramebufferBound("framebufferTexture2D") && (!texture || texture->name() != 0)) {
         GLState::framebufferTexture2D(target, attachment, textarget, texture ? texture->name() : 0, level);
         if (target == GL_FRAMEBUFFER && m_framebufferBinding) {
             m_framebufferBinding->attach(attachment, texture, true, textarget, level);

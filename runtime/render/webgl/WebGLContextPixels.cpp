@@ -150,6 +150,28 @@ void WebGLContext::uploadTexImage2D(GLenum target, GLint level, GLenum internalF
     recordLevelSize(target, level, taken ? std::optional(StorageSize{width, height}) : std::nullopt);
 }
 
+namespace {
+
+// The array kind WebGL takes for pixels of `type` (a Float32Array for UNSIGNED_BYTE pixels would
+// upload its float bytes as colours); arrays of unknown kind are the runtime's own.
+bool arrayFitsType(JSTypedArrayType array, GLenum type) {
+    switch (type) {
+        case GL_UNSIGNED_BYTE:
+            return array == kJSTypedArrayTypeUint8Array || array == kJSTypedArrayTypeUint8ClampedArray;
+        case GL_FLOAT:
+            return array == kJSTypedArrayTypeFloat32Array;
+        case GL_UNSIGNED_SHORT_4_4_4_4:
+        case GL_UNSIGNED_SHORT_5_5_5_1:
+        case GL_UNSIGNED_SHORT_5_6_5:
+        case kHalfFloatOES:
+            return array == kJSTypedArrayTypeUint16Array;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
 // Shared steps of the typed-array uploads, after the size checks: the array must hold every padded
 // row, then the optional premultiply and flip go into a buffer of their own. Returns false when the
 // call is dropped; `upload` gets the bytes to send.
@@ -160,6 +182,10 @@ bool WebGLContext::prepareUpload(const char* operation, GLsizei width, GLsizei h
     const size_t pixelSize = bytesPerPixel(type, components);
     if (components == 0 || pixelSize == 0) {
         reportError(operation, GL_INVALID_VALUE, "format or type invalid");
+        return false;
+    }
+    if (pixels.type != kJSTypedArrayTypeNone && !arrayFitsType(pixels.type, type)) {
+        reportError(operation, GL_INVALID_OPERATION, "array of another kind than the type");
         return false;
     }
     const GLint alignment = std::max(1, GLState::current()->unpackAlignment);

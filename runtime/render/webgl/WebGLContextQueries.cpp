@@ -126,7 +126,23 @@ Variant WebGLContext::getParameter(GLenum pname) {
         case GL_MAX_TEXTURE_SIZE:
             return Variant::fromNumber(m_maxTextureSize);
         case kUnpackColorspaceConversionWebGL:
-            return Variant::fromNumber(kBrowserDefaultWebGL);
+            return Variant::fromNumber(m_colorspaceConversion);
+        case GL_GENERATE_MIPMAP_HINT:
+            return Variant::fromNumber(m_mipmapHint);
+        // As set: GL clamps references to the stencil bits and masks them, which a drawing buffer
+        // without stencil has none of.
+        case GL_STENCIL_REF:
+            return Variant::fromNumber(state->stencilRefFront);
+        case GL_STENCIL_BACK_REF:
+            return Variant::fromNumber(state->stencilRefBack);
+        case GL_STENCIL_VALUE_MASK:
+            return Variant::fromNumber(state->stencilValueMaskFront);
+        case GL_STENCIL_BACK_VALUE_MASK:
+            return Variant::fromNumber(state->stencilValueMaskBack);
+        case GL_STENCIL_WRITEMASK:
+            return Variant::fromNumber(state->stencilWriteMaskFront);
+        case GL_STENCIL_BACK_WRITEMASK:
+            return Variant::fromNumber(state->stencilWriteMaskBack);
         // In canvas units, as set: the GL boxes of the screen are in its pixels.
         case GL_VIEWPORT:
             return intArray(m_viewportBox.data(), 4);
@@ -382,15 +398,22 @@ GLint WebGLContext::getTexParameter(GLenum target, GLenum pname) {
     return value;
 }
 
-void WebGLContext::getShaderPrecisionFormat(GLenum shaderType, GLenum precisionType, GLint& rangeMin,
+bool WebGLContext::getShaderPrecisionFormat(GLenum shaderType, GLenum precisionType, GLint& rangeMin,
                                             GLint& rangeMax, GLint& precision) {
     GLint range[2] = {0, 0};
     precision = 0;
-    if (ready()) {
-        glGetShaderPrecisionFormat(shaderType, precisionType, range, &precision);
+    if (!ready()) {
+        return false;
     }
+    const bool knownPrecision = precisionType >= GL_LOW_FLOAT && precisionType <= GL_HIGH_INT;
+    if ((shaderType != GL_VERTEX_SHADER && shaderType != GL_FRAGMENT_SHADER) || !knownPrecision) {
+        reportError("getShaderPrecisionFormat", GL_INVALID_ENUM, "unknown shader or precision type");
+        return false;
+    }
+    glGetShaderPrecisionFormat(shaderType, precisionType, range, &precision);
     rangeMin = range[0];
     rangeMax = range[1];
+    return true;
 }
 
 double WebGLContext::getVertexAttribOffset(GLuint index, GLenum pname) {

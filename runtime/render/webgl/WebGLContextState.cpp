@@ -73,16 +73,37 @@ void WebGLContext::blendEquationSeparate(GLenum modeRGB, GLenum modeAlpha) {
     }
 }
 
+namespace {
+
+// WebGL refuses a constant colour factor with a constant alpha one (GL would take the pair).
+bool mixesConstants(GLenum source, GLenum destination) {
+    const auto colour = [](GLenum f) { return f == GL_CONSTANT_COLOR || f == GL_ONE_MINUS_CONSTANT_COLOR; };
+    const auto alpha = [](GLenum f) { return f == GL_CONSTANT_ALPHA || f == GL_ONE_MINUS_CONSTANT_ALPHA; };
+    return (colour(source) && alpha(destination)) || (alpha(source) && colour(destination));
+}
+
+}  // namespace
+
 void WebGLContext::blendFunc(GLenum sfactor, GLenum dfactor) {
-    if (ready()) {
-        GLState::blendFunc(sfactor, dfactor);
+    if (!ready()) {
+        return;
     }
+    if (mixesConstants(sfactor, dfactor)) {
+        reportError("blendFunc", GL_INVALID_OPERATION, "constant colour and constant alpha factors together");
+        return;
+    }
+    GLState::blendFunc(sfactor, dfactor);
 }
 
 void WebGLContext::blendFuncSeparate(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha) {
-    if (ready()) {
-        GLState::blendFuncSeparate(srcRGB, dstRGB, srcAlpha, dstAlpha);
+    if (!ready()) {
+        return;
     }
+    if (mixesConstants(srcRGB, dstRGB)) {
+        reportError("blendFuncSeparate", GL_INVALID_OPERATION, "constant colour and constant alpha factors together");
+        return;
+    }
+    GLState::blendFuncSeparate(srcRGB, dstRGB, srcAlpha, dstAlpha);
 }
 
 GLenum WebGLContext::checkFramebufferStatus(GLenum target) {
@@ -186,9 +207,14 @@ void WebGLContext::depthMask(bool flag) {
 }
 
 void WebGLContext::depthRange(float zNear, float zFar) {
-    if (ready()) {
-        glDepthRangef(zNear, zFar);
+    if (!ready()) {
+        return;
     }
+    if (zNear > zFar) {
+        reportError("depthRange", GL_INVALID_OPERATION, "near is beyond far");
+        return;
+    }
+    glDepthRangef(zNear, zFar);
 }
 
 void WebGLContext::setCapability(GLenum cap, bool on) {
@@ -246,14 +272,31 @@ void WebGLContext::generateMipmap(GLenum target) {
     }
 }
 
-void WebGLContext::hint(GLenum, GLenum) {
-    makeCurrent();
+void WebGLContext::hint(GLenum target, GLenum mode) {
+    if (!ready()) {
+        return;
+    }
+    if (mode != GL_FASTEST && mode != GL_NICEST && mode != GL_DONT_CARE) {
+        reportError("hint", GL_INVALID_ENUM, "unknown mode");
+        return;
+    }
+    if (target == GL_GENERATE_MIPMAP_HINT) {
+        m_mipmapHint = mode;
+    } else if (target != kFragmentShaderDerivativeHintOES) {
+        reportError("hint", GL_INVALID_ENUM, "unknown target");
+    }
 }
 
 void WebGLContext::lineWidth(float width) {
-    if (ready()) {
-        glLineWidth(width);
+    if (!ready()) {
+        return;
     }
+    // Not above 0 (NaN too) is refused; GL would let NaN through.
+    if (!(width > 0)) {
+        reportError("lineWidth", GL_INVALID_VALUE, "width not above 0");
+        return;
+    }
+    glLineWidth(width);
 }
 
 void WebGLContext::polygonOffset(float factor, float units) {
@@ -410,8 +453,10 @@ void WebGLContext::pixelStorei(GLenum pname, GLint value) {
             break;
         case kUnpackColorspaceConversionWebGL:
             // Taken and not applied: images upload as decoded.
-            if (value != GL_NONE && value != kBrowserDefaultWebGL) {
+            if (value != GL_NONE && value != static_cast<GLint>(kBrowserDefaultWebGL)) {
                 reportError("pixelStorei", GL_INVALID_VALUE, "unknown colorspace conversion");
+            } else {
+                m_colorspaceConversion = static_cast<GLenum>(value);
             }
             break;
         default:

@@ -58,7 +58,9 @@ JSValueRef jsGetShaderPrecisionFormat(JSContextRef context, JSObjectRef, JSObjec
     GLint rangeMin = 0;
     GLint rangeMax = 0;
     GLint precision = 0;
-    gl->getShaderPrecisionFormat(shaderType, precisionType, rangeMin, rangeMax, precision);
+    if (!gl->getShaderPrecisionFormat(shaderType, precisionType, rangeMin, rangeMax, precision)) {
+        return JSValueMakeNull(context);
+    }
     JSObjectRef object = makePlainObject(context);
     const ScriptValue result{context, object};
     result.set(ScriptKeys::get(ScriptKeys::RangeMin), makeJsNumber(context, rangeMin));

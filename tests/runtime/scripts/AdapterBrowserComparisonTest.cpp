@@ -77,12 +77,15 @@ TEST_P(AdapterBrowserComparison, PageSeesWhatChromiumSees) {
     run.url = server.url("/a/" + std::string(page.file) + "?refused=" + std::to_string(refused));
     const PageResult browser = runInChromium(chromium, run);
     ASSERT_EQ(browser.failure, "");
+    const std::string expected = pageText(browser, prefix);
+    std::ofstream(out + "/chromium.txt") << expected;
     const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, kPlayerFrameCeiling, false);
     ASSERT_EQ(player.failure, "");
 
-    const std::string expected = pageText(browser, prefix);
+    const std::string actual = pageText(player, prefix);
+    std::ofstream(out + "/tavix.txt") << actual;
     ASSERT_NE(expected.find(done), std::string::npos) << "chromium printed:\n" << expected;
-    EXPECT_EQ(pageText(player, prefix), expected);
+    EXPECT_EQ(actual, expected) << "lines in " << out;
 }
 
 // index.html: touches from dictionaries, pointer offsets, media queries on the pixel ratio and a
@@ -91,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
                          ::testing::Values(ComparedPage{"index.html", "adapter"}, ComparedPage{"net.html", "net"},
                                            ComparedPage{"images.html", "images"}, ComparedPage{"timers.html", "timers"},
                                            ComparedPage{"events.html", "events"}, ComparedPage{"canvas.html", "canvas"},
-                                           ComparedPage{"text.html", "text"}, ComparedPage{"audio.html", "audio"}),
+                                           ComparedPage{"text.html", "text"}, ComparedPage{"audio.html", "audio"},
+                                           ComparedPage{"files.html", "files"}),
                          [](const ::testing::TestParamInfo<ComparedPage>& info) {
                              return std::string(info.param.prefix);
                          });

@@ -4,7 +4,8 @@
 // drawing buffer between frames (pages/webgl-frame-clear, webgl-frame-depth and their preserved
 // forms), a picture drawn once (pages/webgl-draw-once), the boxes a canvas starts with (pages/webgl-viewport), the framebuffer attachment
 // queries (pages/webgl-attachments), the depth and stencil buffers asked for
-// (pages/webgl-depth-stencil), the version texts (pages/webgl-strings) and undefined, NaN and
+// (pages/webgl-depth-stencil), the version texts (pages/webgl-strings), state queries and errors
+// (pages/webgl-state) and undefined, NaN and
 // infinite arguments (pages/canvas2d-numbers, webgl-numbers).
 #include <gtest/gtest.h>
 
@@ -223,4 +224,11 @@ TEST_F(CanvasBufferComparison, UndefinedAndNonFiniteNumbersAsInChromium) {
     expectAsInChromium("canvas2d-numbers", "numbers: ", "numbers: lineTo undefined 0100100");
     expectAsInChromium("webgl-numbers", "numbers: ", "numbers: undefined uniform1f NaN uniform2f NaN,2 uniform1i 0 "
                                                      "vertexAttrib4f NaN,1,2,3");
+}
+
+// A new context's state as getParameter answers it (type and value), the same after setting each
+// name, the one error each refused call leaves (cleared by reading it), shader precisions, context
+// attributes, the extensions engines look for, and what a lost context answers until restored.
+TEST_F(CanvasBufferComparison, StateQueriesAndErrorsAsInChromium) {
+    expectAsInChromium("webgl-state", "state: ", "state: initial BLEND boolean false error=0", true);
 }

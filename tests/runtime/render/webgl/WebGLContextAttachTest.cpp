@@ -47,6 +47,24 @@ TEST_F(WebGLContextAttach, SecondCanvasRendersIntoItsOwnColourTextureUntilShown)
     EXPECT_EQ(main->target(), nullptr) << "a context that goes leaves the screen";
 }
 
+// A canvas off the screen gets a context of its own; GL starts there with WebGL's blending, ONE,
+// ZERO, as on the screen's (it once started with the 2D canvas's premultiplied blending, which a
+// game that enables blending without setting a function saw in its pixels).
+TEST_F(WebGLContextAttach, OffScreenCanvasStartsWithDefaultBlending) {
+    ObjectRef<CoreObject> canvas = ObjectRef<CoreObject>::adopt(new CoreObject());
+    auto second = ObjectRef<WebGLContext>::adopt(new WebGLContext(canvas.get(), 7, false, 4, 4));
+    second->clearColor(0, 0, 1, 1);
+    second->clear(GL_COLOR_BUFFER_BIT);
+    ASSERT_NE(second->glContext(), nullptr);
+    ASSERT_NE(second->glContext()->parent(), nullptr);
+    for (GLenum name : {GL_BLEND_SRC_RGB, GL_BLEND_SRC_ALPHA, GL_BLEND_DST_RGB, GL_BLEND_DST_ALPHA}) {
+        GLint value = -1;
+        second->makeCurrent();
+        glGetIntegerv(name, &value);
+        EXPECT_EQ(value, name == GL_BLEND_SRC_RGB || name == GL_BLEND_SRC_ALPHA ? GL_ONE : GL_ZERO) << name;
+    }
+}
+
 TEST_F(WebGLContextAttach, DeletedTextureIsNotDeletedAgainWithItsRecord) {
     eval("var t = gl.createTexture(); gl.bindTexture(0x0DE1, t); gl.deleteTexture(t);");
     EXPECT_EQ(eval("gl.isTexture(t) ? 1 : 0"), 0);

@@ -65,7 +65,10 @@
         ["data:text/plain,hi there", undefined],
         ["http://[::1]:8080/", undefined],
         ["http://h/\u00e9?\u00e9#\u00e9", undefined],
-        ["https://h:443/", undefined]
+        ["https://h:443/", undefined],
+        ["http://", "http://h/dir/"],
+        ["ws://", "http://h/dir/"],
+        ["http:", "http://h/dir/file"]
     ];
     urls.forEach(function (row) {
         attempt("url " + JSON.stringify(row[0]), function () {

@@ -73,13 +73,13 @@ TEST(WebSocketBrowserComparison, EventsMatchChromiumAgainstTheSamePeer) {
 
     // Frames only bound the run: the marker ends it as soon as the page is done.
     const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, 100000, false);
-    ASSERT_EQ(player.failure, "");
     const std::vector<std::string> actual = socketLines(player);
     writeLines(out + "/tavix.txt", actual);
+    ASSERT_EQ(player.failure, "");
 
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(expected.back(), kDone);
-    // Every case ran: the page logs a close for each of its seven sockets.
+    // Every case ran: the page logs a close for each of its sockets.
     EXPECT_GE(expected.size(), 20u);
     EXPECT_EQ(actual, expected) << "logs in " << out;
 }

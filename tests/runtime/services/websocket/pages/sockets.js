@@ -125,7 +125,118 @@
         }, next);
     }
 
-    var steps = [echo, burst, serverClose, serverCloseWithoutStatus, drop, refusedConnection, closeWhileConnecting];
+    function attempt(name, run) {
+        var result;
+        try {
+            result = run();
+        } catch (error) {
+            result = "threw " + error.name;
+        }
+        log(name + " " + result);
+    }
+
+    // What the constructor makes of URLs and protocols, before any connection: the URL as the
+    // socket keeps it, or the error. A socket that was made is closed at once.
+    function construction(next) {
+        var port = param("port");
+        function made(url, protocols) {
+            var socket = new WebSocket(url, protocols);
+            var text = socket.url.replace(":" + port + "/", ":PORT/").replace(location.host, "PAGE");
+            socket.close();
+            return text;
+        }
+        [["no path", "ws://127.0.0.1:" + port],
+         ["upper case", "WS://127.0.0.1:" + port + "/A?b=1"],
+         ["http scheme", "http://127.0.0.1:" + port + "/"],
+         ["relative", "/socket"],
+         ["fragment", "ws://127.0.0.1:" + port + "/#part"],
+         ["other scheme", "ftp://127.0.0.1/"],
+         ["not a url", "ws://"]].forEach(function (row) {
+            attempt("construct " + row[0], function () { return made(row[1]); });
+        });
+        [["one", "chat"], ["two", ["chat", "json"]], ["repeated", ["chat", "chat"]], ["with a space", ["a b"]],
+         ["empty", ""], ["empty list", []]].forEach(function (row) {
+            attempt("protocols " + row[0], function () { return made(peer, row[1]); });
+        });
+        attempt("called", function () { return WebSocket(peer); });
+        attempt("constants", function () {
+            return [WebSocket.CONNECTING, WebSocket.OPEN, WebSocket.CLOSING, WebSocket.CLOSED,
+                    WebSocket.prototype.OPEN].join(",");
+        });
+        setTimeout(next, 50);
+    }
+
+    // Calls refused while connecting and in close(), and what binaryType takes.
+    function refusals(next) {
+        var socket = run("refusals", peer, function () {
+            ["999", "1001", "2999", "5000", "66536", "NaN"].forEach(function (code) {
+                attempt("refusals close(" + code + ")", function () { return socket.close(Number(code)); });
+            });
+            attempt("refusals long reason", function () { return socket.close(1000, "x".repeat(124)); });
+            attempt("refusals long reason in bytes", function () { return socket.close(1000, "\u00e9".repeat(62)); });
+            log("refusals still open state=" + socket.readyState);
+            socket.close(3000, "\u00e9".repeat(61) + "x");
+        }, next);
+        attempt("refusals send while connecting", function () { return socket.send("early"); });
+        log("refusals binaryType " + socket.binaryType);
+        socket.binaryType = "text";
+        log("refusals binaryType after an unknown one " + socket.binaryType);
+        socket.binaryType = "blob";
+        log("refusals binaryType " + socket.binaryType);
+    }
+
+    // Binary messages as Blobs (the default binaryType), a Blob sent, and bufferedAmount in the
+    // task that sent.
+    function blobs(next) {
+        var socket = run("blobs", peer, function () {
+            socket.binaryType = "blob";
+            var seen = [], arrived = 0, read = 0;
+            socket.onreply = function (event) {
+                var data = event.data, index = arrived++;
+                if (typeof data === "string") {
+                    finish(index, "text '" + data + "'");
+                    return;
+                }
+                var line = (data instanceof Blob) + " " + data.size + " type='" + data.type + "' event " +
+                    (event instanceof MessageEvent) + " " + (event.target === socket);
+                data.arrayBuffer().then(function (buffer) { finish(index, line + " " + describe(buffer)); });
+            };
+            // Blob reads end in their own time: the lines go out in the order the messages came.
+            function finish(index, line) {
+                seen[index] = line;
+                if (++read === 3) {
+                    seen.forEach(function (text) { log("blobs message " + text); });
+                    socket.close();
+                }
+            }
+            socket.send(new Blob([new Uint8Array([5, 6]), "z"], { type: "text/plain" }));
+            socket.send("big 4");
+            log("blobs buffered after sending " + socket.bufferedAmount);
+            socket.send("\u00e9");
+            log("blobs buffered after more " + socket.bufferedAmount);
+        }, next);
+        // run() asked for array buffers; this case wants what a page gets without asking.
+        socket.binaryType = "blob";
+    }
+
+    // Not compared: subprotocols are not negotiated here. A socket asking for one the peer does not
+    // take opens without it (protocol ''), where a browser fails the handshake (error, close 1006).
+    function unansweredProtocol(next) {
+        var socket = new WebSocket(peer, ["game.v1"]);
+        socket.onopen = function () {
+            console.log("protocol open '" + socket.protocol + "'");
+            socket.close();
+        };
+        socket.onerror = function () { console.log("protocol error state=" + socket.readyState); };
+        socket.onclose = function (event) {
+            console.log("protocol close code=" + event.code + " clean=" + event.wasClean);
+            log("protocol closed " + (event instanceof CloseEvent));
+            setTimeout(next, 0);
+        };
+    }
+
+    var steps = [echo, burst, serverClose, serverCloseWithoutStatus, drop, refusedConnection, closeWhileConnecting,
+                 construction, refusals, blobs, unansweredProtocol];
     function step(index) {
         if (index === steps.length) {
             log("done");
