@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "runtime/core/ScriptBufferReader.h"
-#include "runtime/render/canvas2d/Canvas2dContext.h"
 #include "runtime/render/canvas2d/Canvas2dPathWords.h"
 #include "tests/runtime/render/canvas2d/Canvas2dHost.h"
 #include "tests/runtime/render/webgl/BatchRecording.h"
@@ -44,16 +43,6 @@ ctx.drawImage(other.canvas, 30, 20); ctx.drawImage(other.canvas, 0, 0, 4, 4); ct
 ctx.restore(); ctx.setTransform(1, 0, 0, 1, 0, 0); ctx.clearRect(35, 25, 5, 5);
 pixel(ctx, 1, 1);
 )";
-
-// The native 2D context behind the script's context `name`.
-Canvas2dContext* nativeContext(Canvas2dHost& h, const std::string& name) {
-    ScriptEngine* engine = h.host->context()->scriptEngine();
-    JSObjectRef wrapper = JSValueToObject(
-        engine->globalContext(),
-        engine->evaluateScript(("tavix_native._adapter.canvas2d.nativeOf(" + name + ")").c_str(), "test").raw(),
-        nullptr);
-    return wrapper ? dynamic_cast<Canvas2dContext*>(wrappedObject(wrapper)) : nullptr;
-}
 
 // What the game sees after a mutant: the context, reset, fills and reads back lime.
 std::string stillDraws(Canvas2dHost& h) {
@@ -129,7 +118,7 @@ Bytes pathWords(const std::vector<double>& words) {
 
 TEST(Canvas2dMutation, DamagedPathSegmentsStayInsideTheirWords) {
     Canvas2dHost h("var ctx = canvas2d(40, 30);");
-    Canvas2dContext* context = nativeContext(h, "ctx");
+    Canvas2dContext* context = h.native("ctx");
     ASSERT_NE(context, nullptr);
     const std::vector<test::Seed> seeds = {
         {"lines and a rect", pathWords({1, 3, 2, 2, 4, 30, 2, 4, 30, 20, 2, 7, 5, 5, 10, 8})},
