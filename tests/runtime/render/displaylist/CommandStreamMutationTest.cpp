@@ -158,5 +158,35 @@ TEST_F(CommandStreamMutation, SettersGivenHostileValuesLeaveAStageThatBuilds) {
     EXPECT_EQ(stillBuilds(), "");
 }
 
+// A stream whose buffer changed after the game wrote it: detached, shrunk under the words its header
+// counts, or seen through a view of part of it. Only the bytes there at the call are read.
+TEST_F(CommandStreamMutation, StreamsDetachedOrShrunkBeforeTheCallAreReadAsTheyAreThen) {
+    host->evalText(R"(
+        // The last stream again, into a buffer of `bytes` bytes (resizable up to twice that).
+        function again(bytes) {
+            var words = streams[streams.length - 1].split(",").map(Number);
+            var b = new ArrayBuffer(bytes, { maxByteLength: bytes * 2 });
+            new Uint32Array(b).set(words.slice(0, bytes / 4));
+            return b;
+        }
+        var size = streams[streams.length - 1].split(",").length * 4;
+        function send(buffer) { update.call(tavix_native, buffer); }
+    )");
+    const char* kCases[] = {
+        "var b = again(size); b.transfer(); send(b)",
+        "var b = again(size); b.resize(12); send(b)",
+        "var b = again(size); var v = new Uint32Array(b); b.resize(8); send(v)",
+        "var b = again(size); var v = new Uint32Array(b, 4, 4); b.resize(8); send(v)",
+        "var b = again(size); send(new Uint8Array(b, 0, 13))",
+        "var b = again(size); send(new Int32Array(b, 8))",
+    };
+    setLogLevel(LogAlways);
+    for (const char* call : kCases) {
+        EXPECT_EQ(host->evalText(std::string("try { ") + call + "; 'sent' } catch (e) { String(e) }"), "sent") << call;
+        host->tick();
+    }
+    EXPECT_EQ(stillBuilds(), "");
+}
+
 }  // namespace
 }  // namespace tavix

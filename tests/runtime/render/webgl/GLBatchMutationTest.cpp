@@ -160,7 +160,9 @@ TEST(GLBatchMutation, ViewsDetachedOrShrunkBeforeTheFlushAreReadAsTheyAreThen) {
          "var b = new ArrayBuffer(64); redClear(b, 0); var view = new Uint8Array(b, 0, 35);"},
     };
     for (const auto& c : kCases) {
-        h.text("green();" + std::string(c.script) + "batch.nativeFlushCmd(view, 16);");
+        EXPECT_EQ(h.text("try { green();" + std::string(c.script) + "batch.nativeFlushCmd(view, 16); 'sent' } catch (e) { String(e) }"),
+                  "sent")
+            << c.name;
         EXPECT_EQ(h.text("readBack()"), "0,255,0,255") << c.name;
     }
     // The same flush of a whole, unchanged buffer does clear to red.
