@@ -83,10 +83,7 @@ TEST(Canvas2dMutation, DamagedBatchedSceneBuffersStayInsideTheirBytes) {
     Canvas2dHost h(std::string(webgltest::kRecordBatch) + kScene, true);
     GLBatch* batch = webgltest::recordingBatch(h);
     ASSERT_NE(batch, nullptr);
-    std::vector<test::Seed> seeds;
-    for (Bytes& bytes : webgltest::recordedBatchBuffers(h)) {
-        seeds.push_back({"2d scene buffer " + std::to_string(seeds.size()), std::move(bytes)});
-    }
+    std::vector<test::Seed> seeds = webgltest::recordedBatchBuffers(h, "2d scene buffer ");
     ASSERT_GE(seeds.size(), 2u);
     setLogLevel(LogAlways);
     size_t runs = 0;

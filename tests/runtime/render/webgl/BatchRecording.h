@@ -34,9 +34,9 @@ var recordedBuffers = [], recordingBatch = null;
 })();
 )";
 
-// The buffers kRecordBatch kept, as little-endian bytes.
-inline std::vector<test::Bytes> recordedBatchBuffers(AdapterHost& host) {
-    std::vector<test::Bytes> buffers;
+// The buffers kRecordBatch kept, as little-endian bytes, each a seed named `prefix` and its number.
+inline std::vector<test::Seed> recordedBatchBuffers(AdapterHost& host, const std::string& prefix) {
+    std::vector<test::Seed> buffers;
     const int count = static_cast<int>(host.number("recordedBuffers.length"));
     for (int i = 0; i < count; ++i) {
         std::stringstream words(host.text("recordedBuffers[" + std::to_string(i) + "]"));
@@ -47,7 +47,7 @@ inline std::vector<test::Bytes> recordedBatchBuffers(AdapterHost& host) {
             bytes.resize(at + 4);
             std::memcpy(bytes.data() + at, &value, 4);
         }
-        buffers.push_back(std::move(bytes));
+        buffers.push_back({prefix + std::to_string(i), std::move(bytes)});
     }
     return buffers;
 }

@@ -96,10 +96,7 @@ TEST(GLBatchMutation, DamagedSceneBuffersStayInsideTheirBytes) {
     AdapterHost h(std::string(webgltest::kRecordBatch) + kScene, true);
     GLBatch* batch = webgltest::recordingBatch(h);
     ASSERT_NE(batch, nullptr);
-    std::vector<test::Seed> seeds;
-    for (Bytes& bytes : webgltest::recordedBatchBuffers(h)) {
-        seeds.push_back({"webgl scene buffer " + std::to_string(seeds.size()), std::move(bytes)});
-    }
+    std::vector<test::Seed> seeds = webgltest::recordedBatchBuffers(h, "webgl scene buffer ");
     ASSERT_GE(seeds.size(), 4u);
     // All of them in one buffer too, as a frame without queries would hand them over.
     Bytes whole;
