@@ -8,12 +8,14 @@
 //
 // TAVIX_MUTATIONS=N runs N cases per seed instead of a test's own count, and TAVIX_MUTATION_SEED=S
 // starts the search elsewhere: longer runs by hand go deeper without changing what the suite runs.
+// TAVIX_MUTATION_TRACE=1 prints each case before it runs, for a case that crashes.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -251,8 +253,14 @@ void checkMutants(const std::vector<Seed>& seeds, const std::vector<Regression>&
         EXPECT_EQ(check(seed.bytes), "") << seed.name << " itself";
         Mutator mutator(seed.name, seed.bytes.size());
         const size_t cases = mutationCount(count);
+        // A crash ends the process before a failure can name its case: TAVIX_MUTATION_TRACE=1 names
+        // each one before it runs, the last line then being the regression row.
+        const bool trace = mutationSetting("TAVIX_MUTATION_TRACE", 0) != 0;
         for (size_t i = 0; i < cases; ++i) {
             const std::vector<Edit> edits = mutator.next();
+            if (trace) {
+                std::fprintf(stderr, "mutant %s %s\n", seed.name.c_str(), describe(edits).c_str());
+            }
             const std::string problem = check(applyEdits(seed.bytes, edits));
             if (!problem.empty()) {
                 ADD_FAILURE() << problem << " after " << seed.name << " " << describe(edits);

@@ -1,7 +1,10 @@
 // The batched 2D commands: each id runs the 2D context operation of the same name with its words.
 #include "runtime/render/canvas2d/Canvas2dBatchCommands.h"
 
+#include <glib.h>
+
 #include <array>
+#include <string>
 
 #include "runtime/render/canvas2d/Canvas2dContext.h"
 #include "runtime/render/image/ImageSystem.h"
@@ -90,9 +93,20 @@ void run(CanvasContext* context, const Batch2dCommand& command) {
     if (!canvas || command.id < 3001 || command.id > 3042) {
         return;
     }
-    if (const Handler handler = kHandlers[command.id - 3001]) {
-        handler(*canvas, command);
+    const Handler handler = kHandlers[command.id - 3001];
+    if (!handler) {
+        return;
     }
+    // A text is the bytes the script wrote, which the text engine takes as UTF-8 only: bytes that
+    // are none become U+FFFD, as a decoder of the page's text would make them.
+    if (!g_utf8_validate(command.text.data(), static_cast<gssize>(command.text.size()), nullptr)) {
+        gchar* valid = g_utf8_make_valid(command.text.data(), static_cast<gssize>(command.text.size()));
+        const std::string text(valid);
+        g_free(valid);
+        handler(*canvas, Batch2dCommand{command.id, command.buffer, command.first, command.count, text});
+        return;
+    }
+    handler(*canvas, command);
 }
 
 }  // namespace

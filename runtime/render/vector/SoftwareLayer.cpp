@@ -339,7 +339,10 @@ __attribute__((target_clones("arch=x86-64-v2", "default")))
 void SoftwareLayer::addEdge(Point from, Point to) {
     from.x -= static_cast<float>(m_shapeX), from.y -= static_cast<float>(m_shapeY);
     to.x -= static_cast<float>(m_shapeX), to.y -= static_cast<float>(m_shapeY);
-    if (from.y == to.y) {
+    // An edge with a point that is no number covers nothing it could be said to cover; one past
+    // the float range has no slope. Either would index cells far outside the shape.
+    if (from.y == to.y || !std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) ||
+        !std::isfinite(to.y)) {
         return;
     }
     float direction = 1;
@@ -348,9 +351,14 @@ void SoftwareLayer::addEdge(Point from, Point to) {
         direction = -1;
     }
     const float dxdy = (to.x - from.x) / (to.y - from.y);
+    if (!std::isfinite(dxdy)) {
+        return;
+    }
     float x = from.x;
-    const int yStart = std::max(0, static_cast<int>(from.y));
-    const int yEnd = std::min(m_shapeHeight, static_cast<int>(std::ceil(to.y)));
+    // Rows limited before they become ints: a float past the int range has no int.
+    const float shapeBottom = static_cast<float>(m_shapeHeight);
+    const int yStart = static_cast<int>(std::clamp(from.y, 0.0f, shapeBottom));
+    const int yEnd = static_cast<int>(std::ceil(std::clamp(to.y, 0.0f, shapeBottom)));
     for (int y = yStart; y < yEnd; ++y) {
         float* row = &m_cells[static_cast<size_t>(y) * static_cast<size_t>(m_shapeWidth)];
         RowCells& written = m_rowCells[static_cast<size_t>(y)];

@@ -323,8 +323,9 @@ public:
 
 private:
     bool onScreen() const;
-    // Whether the game bound a framebuffer of its own; INVALID_OPERATION for `operation` if not.
-    bool gameFramebufferBound(const char* operation);
+    // Whether an attachment call may go ahead: `target` is FRAMEBUFFER and the game bound a
+    // framebuffer of its own (else the error is reported).
+    bool gameFramebufferBound(const char* call, GLenum target);
     // The screen pixel (GL's rows, up from the bottom) where the page canvas's first pixel lies:
     // where its style places it, which is where reads of its picture start.
     static std::array<GLint, 2> screenOrigin();

@@ -255,39 +255,41 @@ void WebGLContext::shaderSource(WebGLShader* shader, const std::string& source) 
 
 // Attachments change only a framebuffer the game bound: without one, GL would attach to the
 // canvas's own drawing buffer (a framebuffer object here) where WebGL refuses the call.
-bool WebGLContext::gameFramebufferBound(const char* operation) {
-    if (m_framebufferBinding) {
-        return true;
-    }
-    reportError(operation, GL_INVALID_OPERATION, "no framebuffer bound");
-    return false;
-}
-
 void WebGLContext::framebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
                                            WebGLRenderbuffer* renderbuffer) {
     // A null renderbuffer detaches what the attachment held.
-    if (ready() && gameFramebufferBound("framebufferRenderbuffer")) {
+    if (ready() && gameFramebufferBound("framebufferRenderbuffer", target)) {
         framebufferRenderbufferName(target, attachment, renderbufferTarget, renderbuffer ? renderbuffer->name() : 0);
-        if (target == GL_FRAMEBUFFER && m_framebufferBinding) {
-            m_framebufferBinding->attach(attachment, renderbuffer, false, 0, 0);
-        }
+        m_framebufferBinding->attach(attachment, renderbuffer, false, 0, 0);
     }
 }
 
 void WebGLContext::framebufferRenderbufferName(GLenum target, GLenum attachment, GLenum, GLuint name) {
-    if (ready() && GLState::current()->framebuffer != 0) {
+    if (ready() && m_framebufferBinding && GLState::current()->framebuffer != 0) {
         GLState::framebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, name);
     }
+}
+
+bool WebGLContext::gameFramebufferBound(const char* call, GLenum target) {
+    if (target != GL_FRAMEBUFFER) {
+        reportError(call, GL_INVALID_ENUM, "target must be FRAMEBUFFER");
+        return false;
+    }
+    // With none of the game's bound, GL's binding is the canvas's own drawing buffer, which an
+    // attachment would take over for good.
+    if (!m_framebufferBinding) {
+        reportError(call, GL_INVALID_OPERATION, "no framebuffer bound");
+        return false;
+    }
+    return true;
 }
 
 void WebGLContext::framebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget,
                                         WebGLTexture* texture, GLint level) {
     // A null texture detaches what the attachment held; a deleted one changes nothing.
-    if (ready() && gameFramebufferBound("framebufferTexture2D") && (!texture || texture->name() != 0)) {
+    if (ready() && gameFramebufferBound("framebufferTexture2D", target) && (!texture || texture->name() != 0)) {
         GLState::framebufferTexture2D(target, attachment, textarget, texture ? texture->name() : 0, level);
-        if (target == GL_FRAMEBUFFER && m_framebufferBinding) {
-            m_framebufferBinding->attach(attachment, texture, true, textarget, level);
-        }
+        m_framebufferBinding->attach(attachment, texture, true, textarget, level);
     }
 }
 

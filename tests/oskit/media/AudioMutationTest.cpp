@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "oskit/media/AudioFileReader.h"
@@ -63,6 +64,12 @@ TEST(AudioMutation, DamagedSoundFilesReadToAnEndOrAreRefused) {
     media.frames = 4410;
     ASSERT_TRUE(testsupport::writeEncodedMedia(folder + "tone.ogg", media));
     seeds.push_back({"tone.ogg", tavix::test::readBytes(folder + "tone.ogg")});
+    // The other formats games ship their sounds in.
+    for (const auto& [file, codec] : {std::pair<const char*, const char*>{"tone.mp3", "libmp3lame"}, {"tone.m4a", "aac"}}) {
+        media.audioCodec = codec;
+        ASSERT_TRUE(testsupport::writeEncodedMedia(folder + file, media)) << file;
+        seeds.push_back({file, tavix::test::readBytes(folder + file)});
+    }
     seeds.push_back({"pop.wav", tavix::test::readBytes(std::string(TAVIX_SOURCE_DIR) +
                                                        "/resources/sample-game/pop.wav")});
 

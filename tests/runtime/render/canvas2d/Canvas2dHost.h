@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "runtime/core/WrapperRegistry.h"
+#include "runtime/render/canvas2d/Canvas2dContext.h"
 #include "tests/runtime/render/webgl/AdapterHost.h"
 
 namespace tavix::canvas2dtest {
@@ -37,6 +39,14 @@ public:
     // The pixel of the 2D context `ctx` (a script name) at (x, y) as "r,g,b,a".
     std::string pixel(const std::string& ctx, int x, int y) {
         return text("pixel(" + ctx + ", " + std::to_string(x) + ", " + std::to_string(y) + ")");
+    }
+    // The native context behind the script's 2D context `ctx` (a script name); null when none.
+    Canvas2dContext* native(const std::string& ctx) {
+        ScriptEngine* engine = host->context()->scriptEngine();
+        const std::string script = "tavix_native._adapter.canvas2d.nativeOf(" + ctx + ")";
+        JSObjectRef wrapper = JSValueToObject(engine->globalContext(),
+                                              engine->evaluateScript(script.c_str(), "test").raw(), nullptr);
+        return wrapper ? dynamic_cast<Canvas2dContext*>(wrappedObject(wrapper)) : nullptr;
     }
     // The console lines at warning level or above.
     std::vector<std::string> warnings() const {

@@ -91,6 +91,17 @@ TEST(Canvas2dPathWords, NativeReaderStaysInsideItsWords) {
         {"another kind of array", "run.call(n, new Float32Array([1, 7, 0, 0, 10, 10]), 6, 1)", "0,0,0,0"},
         {"no array", "run.call(n, [1, 7, 0, 0, 10, 10], 6, 1); run.call(n); run.call({}, small, 6, 1)", "0,0,0,0"},
         {"unknown then", "small.set([1, 7, 0, 0, 10, 10]); run.call(n, small, 6, 9)", "0,0,0,0"},
+        {"an array detached before the call",
+         "var d = new Float64Array(8); d.set([1, 7, 0, 0, 10, 10]); d.buffer.transfer(); run.call(n, d, 6, 1)",
+         "0,0,0,0"},
+        {"an array shrunk under the segment",
+         "var rb = new ArrayBuffer(64, {maxByteLength: 128}); var r = new Float64Array(rb);"
+         "r.set([1, 7, 0, 0, 10, 10]); rb.resize(40); run.call(n, r, 6, 1)",
+         "0,0,0,0"},
+        {"a fixed view its buffer shrank away from",
+         "var fb = new ArrayBuffer(64, {maxByteLength: 128}); var fv = new Float64Array(fb, 0, 8);"
+         "fv.set([1, 7, 0, 0, 10, 10]); fb.resize(40); run.call(n, fv, 6, 1)",
+         "0,0,0,0"},
         {"the adapter's own buffer",
          "var own = tavix_native.CanvasRenderingContext2D.prototype.nativeMakePathBuffer(8);"
          "own.set([1, 7, 0, 0, 10, 10]); run.call(n, own, 6, 1)",

@@ -224,5 +224,30 @@ TEST_F(WebGLHostileArguments, StoreNamesUniformArraysAndHugeBuffersAnswerTheirEr
     EXPECT_EQ(eval("gl.getBufferParameter(0x8892, 0x8764)"), 0) << "the refused store left the buffer empty";
 }
 
+// Attachments with no framebuffer of the game's bound are refused: GL's binding is then the
+// canvas's own drawing buffer, which would draw into the game's texture from then on.
+TEST_F(WebGLHostileArguments, AttachmentsWithoutABoundFramebufferLeaveTheCanvasItsOwn) {
+    eval(R"(
+        var tex = gl.createTexture(); gl.bindTexture(0x0DE1, tex);
+        gl.texImage2D(0x0DE1, 0, 0x1908, 2, 2, 0, 0x1908, 0x1401, null);
+        var rb = gl.createRenderbuffer(); gl.bindRenderbuffer(0x8D41, rb);
+        gl.renderbufferStorage(0x8D41, 0x8056, 2, 2);
+        gl.bindFramebuffer(0x8D40, null);
+    )");
+    const Case cases[] = {
+        {"texture", "gl.framebufferTexture2D(0x8D40, 0x8CE0, 0x0DE1, tex, 0)", GL_INVALID_OPERATION},
+        {"renderbuffer", "gl.framebufferRenderbuffer(0x8D40, 0x8CE0, 0x8D41, rb)", GL_INVALID_OPERATION},
+        {"detaching", "gl.framebufferTexture2D(0x8D40, 0x8CE0, 0x0DE1, null, 0)", GL_INVALID_OPERATION},
+        {"batched texture", "run([4001, cid, 95, pool[1], 40, 0x8D40, 0x8CE0, 0x0DE1, pool[1], 0])",
+         GL_INVALID_OPERATION},
+        {"texture, another target", "var f = gl.createFramebuffer(); gl.bindFramebuffer(0x8D40, f);"
+         "gl.framebufferTexture2D(0x8CA8, 0x8CE0, 0x0DE1, tex, 0); gl.bindFramebuffer(0x8D40, null)",
+         GL_INVALID_ENUM},
+    };
+    expectErrors(cases, std::size(cases));
+    eval("gl.clearColor(0, 1, 0, 1); gl.clear(0x4000); var px = pixelAt(0, 0);");
+    EXPECT_EQ(text("px.join()"), "0,255,0,255") << "the canvas still draws to itself";
+}
+
 }  // namespace
 }  // namespace tavix
