@@ -29,6 +29,10 @@ TEST_F(WebGameSocketTest, BrowserShapedEventsAndStates) {
         "ws.onclose = function (e) { log.push([e.type, e instanceof CloseEvent, e.code, e.reason, e.wasClean,"
         "  ws.readyState].join(' ')); };");
     ASSERT_TRUE(pumpUntilLogHas("close ")) << logText();
+    // What was sent while open stops counting on a later task: the frame step's timer run (a
+    // timer added in this update waits for the next one).
+    timers.update();
+    timers.update();
     eval("ws.send('late'); ws.close()");
     // A browser gives the socket URL's own origin, scheme and all.
     const std::string origin = "ws://127.0.0.1:" + std::to_string(server.port());
