@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,7 +65,11 @@ Bytes monoWav(uint16_t tag, uint16_t bits, uint32_t frames) {
             bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
         }
     };
-    auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+    auto text = [&](const char* four) {
+        for (int i = 0; i < 4; ++i) {
+            bytes.push_back(static_cast<uint8_t>(four[i]));
+        }
+    };
     const uint32_t dataBytes = frames * bits / 8;
     text("RIFF"), put(36 + dataBytes, 4), text("WAVE"), text("fmt "), put(16, 4), put(tag, 2), put(1, 2);
     put(8000, 4), put(8000 * bits / 8, 4), put(bits / 8, 2), put(bits, 2), text("data"), put(dataBytes, 4);
@@ -92,9 +97,12 @@ TEST(AudioMutation, DamagedSoundFilesReadToAnEndOrAreRefused) {
     ASSERT_TRUE(testsupport::writeEncodedMedia(folder + "tone.ogg", media));
     seeds.push_back({"tone.ogg", tavix::test::readBytes(folder + "tone.ogg")});
     // A chunk of odd size (and its pad byte) before the samples, which the plain-WAV reader walks past.
-    Bytes listed = seeds[0].bytes;
-    const Bytes chunk = {'L', 'I', 'S', 'T', 5, 0, 0, 0, 'I', 'N', 'F', 'O', '!', 0};
-    listed.insert(listed.begin() + 12, chunk.begin(), chunk.end());
+    const Bytes& plain = seeds[0].bytes;
+    ASSERT_GT(plain.size(), 44u);
+    Bytes listed(plain.begin(), plain.begin() + 12);
+    const uint8_t chunk[] = {'L', 'I', 'S', 'T', 5, 0, 0, 0, 'I', 'N', 'F', 'O', '!', 0};
+    listed.insert(listed.end(), std::begin(chunk), std::end(chunk));
+    listed.insert(listed.end(), plain.begin() + 12, plain.end());
     const uint32_t riffSize = static_cast<uint32_t>(listed.size() - 8);
     std::memcpy(listed.data() + 4, &riffSize, 4);
     seeds.push_back({"listed.wav", std::move(listed)});
