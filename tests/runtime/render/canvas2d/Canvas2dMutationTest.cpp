@@ -13,6 +13,7 @@
 
 #include "runtime/core/ScriptBufferReader.h"
 #include "runtime/render/canvas2d/Canvas2dPathWords.h"
+#include "runtime/render/vector/VectorGLBackend.h"
 #include "tests/runtime/render/canvas2d/Canvas2dHost.h"
 #include "tests/runtime/render/webgl/BatchRecording.h"
 
@@ -79,6 +80,14 @@ private:
     static inline std::atomic<int> s_count{0};
 };
 
+// The mutants go through both of the context's rasterisers: the one on the CPU, which software GL
+// draws plain fills with, and the GL one.
+constexpr bool kRasterOnCpu[] = {true, false};
+
+void setRasterOnCpu(Canvas2dContext& context, bool on) {
+    static_cast<VectorGLBackend&>(context.renderer()->backend()).setSoftwareRaster(on);
+}
+
 TEST(Canvas2dMutation, DamagedBatchedSceneBuffersStayInsideTheirBytes) {
     Canvas2dHost h(std::string(webgltest::kRecordBatch) + kScene, true);
     GLBatch* batch = webgltest::recordingBatch(h);
@@ -94,14 +103,19 @@ TEST(Canvas2dMutation, DamagedBatchedSceneBuffersStayInsideTheirBytes) {
         // A stroke with a point that is no number indexed the rasteriser's cells far outside them.
         {"2d scene buffer 0", {{test::Edit::Kind::SetByte, 123, 255, 0}}},
     };
-    test::checkMutants(seeds, regressions, 300, [&](const Bytes& bytes) {
-        webgltest::flushExactly(*batch, bytes);
-        if (std::string problem = warnings.take(); !problem.empty()) {
-            return problem;
-        }
-        // A read back of every mutant costs more than the mutant: every 50th, and the last below.
-        return ++runs % 50 == 0 ? stillDraws(h) : std::string();
-    });
+    Canvas2dContext* context = h.native("ctx");
+    ASSERT_NE(context, nullptr);
+    for (bool cpu : kRasterOnCpu) {
+        setRasterOnCpu(*context, cpu);
+        test::checkMutants(seeds, regressions, 300, [&](const Bytes& bytes) {
+            webgltest::flushExactly(*batch, bytes);
+            if (std::string problem = warnings.take(); !problem.empty()) {
+                return problem;
+            }
+            // A read back of every mutant costs more than the mutant: every 50th, and the last below.
+            return ++runs % 50 == 0 ? stillDraws(h) : std::string();
+        });
+    }
     setLogLevel(LogWarning);
     EXPECT_EQ(stillDraws(h), "");
 }
@@ -124,16 +138,19 @@ TEST(Canvas2dMutation, DamagedPathSegmentsStayInsideTheirWords) {
     };
     setLogLevel(LogAlways);
     size_t runs = 0;
-    test::checkMutants(seeds, {}, 300, [&](const Bytes& bytes) {
-        auto block = std::make_unique<uint8_t[]>(bytes.size());
-        std::memcpy(block.get(), bytes.data(), bytes.size());
-        const ScriptBufferReader words(bytes.empty() ? nullptr : block.get(), bytes.size());
-        const auto then = static_cast<PathThen>(runs % 4);
-        context->save();
-        runPathWords(*context, words, static_cast<int64_t>((bytes.size() + 7) / 8), then);
-        context->restore();
-        return ++runs % 50 == 0 ? stillDraws(h) : std::string();
-    });
+    for (bool cpu : kRasterOnCpu) {
+        setRasterOnCpu(*context, cpu);
+        test::checkMutants(seeds, {}, 300, [&](const Bytes& bytes) {
+            auto block = std::make_unique<uint8_t[]>(bytes.size());
+            std::memcpy(block.get(), bytes.data(), bytes.size());
+            const ScriptBufferReader words(bytes.empty() ? nullptr : block.get(), bytes.size());
+            const auto then = static_cast<PathThen>(runs % 4);
+            context->save();
+            runPathWords(*context, words, static_cast<int64_t>((bytes.size() + 7) / 8), then);
+            context->restore();
+            return ++runs % 50 == 0 ? stillDraws(h) : std::string();
+        });
+    }
     setLogLevel(LogWarning);
     EXPECT_EQ(stillDraws(h), "");
 }

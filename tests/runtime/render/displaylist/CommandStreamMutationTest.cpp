@@ -56,7 +56,7 @@ function build() {
     N.setDataToFilter(blur.blurXFilter);
     pic.setFilters([blur]);
     tavix_native.updateNativeRender();
-    return { stage: stage, pic: pic, shape: shape, label: label, mesh: mesh };
+    return { stage: stage, pic: pic, shape: shape, label: label, mesh: mesh, data: data };
 }
 var scene = build();
 scene.pic.setX(8); scene.shape.setVisible(false); scene.layer = null;
@@ -142,6 +142,8 @@ TEST_F(CommandStreamMutation, SettersGivenHostileValuesLeaveAStageThatBuilds) {
         "scene.label.setFontFamily(''); scene.pic.setChildrenSortMode('sideways'); scene.pic.setMatrix(NaN, 1, 2)",
         "scene.pic.setFilters([{ type: 'blur' }, { type: 'custom', $uniforms: { u: [NaN] } }, null, 7])",
         "N.setFilterPadding(-1, NaN, 1e40, -1e40, 0); N.setDataToFilter({ type: 'colorTransform', matrix: [1] })",
+        "scene.data.addCompressTextureData(new Uint8Array(8), 4096, 4096, 0, 0x83F1);"
+        "scene.data.addCompressTextureData(new Uint8Array(64), -4, 1e9, 99, 0x1234); scene.data.addCompressTextureData()",
         "N.disposeNativeBitmapData({}); N.disposeTextData(scene.label); N.disposeTextData(scene.label)",
     };
     setLogLevel(LogAlways);
