@@ -104,11 +104,10 @@ protected:
         return jsValueToStdString(ScriptValue{context.scriptEngine()->globalContext(), result.raw()});
     }
 
-    // Delivers main-thread callbacks until `done` is true in script; the deadline only guards
-    // against a hang.
-    bool runUntil(const std::string& done) {
+    // Delivers main-thread callbacks until `done` holds; the deadline only guards against a hang.
+    bool pumpUntil(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (eval(done) != "true") {
+        while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
             }
@@ -116,6 +115,15 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
+    }
+    // Until `done` is true in script.
+    bool runUntil(const std::string& done) {
+        return pumpUntil([&] { return eval(done) == "true"; });
+    }
+    // Delivers callbacks for a while, for events that should not come.
+    void pumpFor(std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        pumpUntil([&] { return std::chrono::steady_clock::now() >= end; });
     }
 
     CleanOptions options;
@@ -378,27 +386,10 @@ protected:
         }
     }
 
-    // Delivers main-thread callbacks until `done` holds (false after 20 s).
-    bool pumpUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            tasks.runMainCallbacks();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     // The server's record of the stream opened `index`-th.
     Http2TestServer::Stream stream(size_t index) const {
         const std::vector<Http2TestServer::Stream> streams = h2.streams();
         return index < streams.size() ? streams[index] : Http2TestServer::Stream{};
-    }
-    // Delivers callbacks for a while longer, for events that should not come.
-    void pumpFor(std::chrono::milliseconds span) {
-        const auto end = std::chrono::steady_clock::now() + span;
-        pumpUntil([&] { return std::chrono::steady_clock::now() >= end; });
     }
 
     Http2TestServer h2;
