@@ -33,6 +33,8 @@ pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0)
 # HTTP transfers (libcurl) and the loopback test server (cpp-httplib).
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The HTTP/2 loopback test server (stream resets, connection reuse).
+pkg_check_modules(NGHTTP2 REQUIRED IMPORTED_TARGET libnghttp2)
 # Image decoding, JPEG writing and resizing (stb), PNG through libpng (found above).
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # JPEG decoding (libjpeg-turbo).

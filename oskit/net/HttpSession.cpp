@@ -141,11 +141,30 @@ void HttpSession::finish(TransferId id, TransferError error, const std::string& 
         // A response without a body (HEAD, 204, 304) has its head delivered here.
         transfer->deliverHead();
     }
-    m_easyHandles.give(transfer->easy.release(), transfer->keepsOptions());
+    m_easyHandles.give(transfer->easy.release(), transfer->keepsOptions() && !transfer->reuseForbidden);
     if (error == TransferError::Failed) {
         transfer->delegate->didFail(id, kind);
     }
     transfer->delegate->didComplete(id, error, message);
+}
+
+void HttpSession::cancelRunning(TransferId id) {
+    auto found = m_running.find(id);
+    if (found == m_running.end()) {
+        return;
+    }
+    Transfer& transfer = *found->second;
+    long version = 0;
+    curl_easy_getinfo(transfer.easy.get(), CURLINFO_HTTP_VERSION, &version);
+    if (version >= CURL_HTTP_VERSION_2_0) {
+        // curl resets the stream but sends the reset only with the connection's next frames, and
+        // until then the server goes on sending the body. A connection that no other transfer
+        // uses is closed instead, so that the server stops at once; one that others use sends the
+        // reset with their frames and stays.
+        curl_easy_setopt(transfer.easy.get(), CURLOPT_FORBID_REUSE, 1L);
+        transfer.reuseForbidden = true;
+    }
+    finish(id, TransferError::Cancelled, "cancelled");
 }
 
 void HttpSession::collectFinished() {
@@ -225,7 +244,7 @@ void HttpSession::run() {
         }
         starts.clear();
         for (TransferId id : cancels) {
-            finish(id, TransferError::Cancelled, "cancelled");
+            cancelRunning(id);
         }
         cancels.clear();
         if (stopping) {

@@ -48,6 +48,7 @@ private:
     void takeCommands(std::vector<std::unique_ptr<Transfer>>& starts, std::vector<TransferId>& cancels,
                       bool& stopping);
     void add(std::unique_ptr<Transfer> transfer);
+    void cancelRunning(TransferId id);
     void finish(TransferId id, TransferError error, const std::string& message,
                 FailureKind kind = FailureKind::Other);
     void collectFinished();

@@ -49,6 +49,9 @@ struct HttpSession::Transfer {
     oskit::FieldNameIndex fieldNames;
     bool headDelivered = false;
     bool writeRefused = false;
+    // Cancelled mid-stream on a multiplexed connection, which curl then closes unless another
+    // transfer uses it (see HttpSession::cancelRunning); the handle is reset before its next use.
+    bool reuseForbidden = false;
 
     ActivityClock::time_point lastActivity = ActivityClock::now();
     curl_off_t seenDown = 0;

@@ -13,6 +13,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -101,15 +102,25 @@ JSValueRef btoa_atob(const TavixNativeCall& call) {
     return call.textResult(std::u16string_view(TavixNative::btoa_atob(call.text16(0), call.boolean(1))));
 }
 
-// (bytes, charset, fatal): the bytes' text in the charset, null when the charset is unknown or a
-// fatal decode meets bytes that do not decode.
+// (bytes, charset, fatal[, pending]): the bytes' text in the charset, null when the charset is
+// unknown or a fatal decode meets bytes that do not decode. With `pending` (an Int32Array) the
+// bytes are a chunk of a stream: a character cut off at their end is left out and pending[0] says
+// how many bytes it has.
 JSValueRef decodeCharset(const TavixNativeCall& call) {
     TypedArrayArg bytes(call.arg(0));
     const std::string charset = call.text(1);
+    const TypedArrayOutArg pendingOut(call.arg(3));
+    const bool streaming = pendingOut.elementCode() == ElementInt32 && pendingOut.byteLength() >= sizeof(int32_t);
     const char* data = bytes.hasData() ? static_cast<const char*>(bytes.data()) : nullptr;
     static const char kNothing = 0;
+    size_t pending = 0;
     std::optional<std::u16string> text = decodeToUtf16(data ? data : &kNothing, data ? bytes.byteLength() : 0,
-                                                       charset.c_str(), call.boolean(2));
+                                                       charset.c_str(), call.boolean(2), streaming ? &pending : nullptr);
+    if (streaming) {
+        // The converter never holds more than one character's few bytes.
+        const int32_t held = static_cast<int32_t>(pending);
+        std::memcpy(pendingOut.data(), &held, sizeof(held));
+    }
     return text ? call.textResult(std::u16string_view(*text)) : call.nullResult();
 }
 

@@ -1,7 +1,8 @@
 // Animation frames for both adapters: callbacks asked for run once, at the next frame, in the
 // order asked; those asked for during a frame wait for the one after, and a callback cancelled
 // while its frame runs does not run. A callback that throws is reported and the others still run.
-// The promise reactions a callback queues run before the next callback.
+// The promise reactions a callback queues run before the next callback, the last one's before the
+// frame ends.
 // This part comes first in each adapter.
 (function (native) {
     "use strict";
@@ -13,7 +14,6 @@
 
     // The frame queue; `reportError` takes what a callback threw.
     function makeFrames(reportError) {
-        var watch = native._reactionWatch || { queued: false, noteResult: function () {} };
         var frames = {
             queue: [],
             running: [],
@@ -46,8 +46,8 @@
             // Runs the callbacks queued before this frame; whether any ran, or `more`. A browser runs
             // the promise reactions a callback queues before the next callback, and the engine runs
             // them only when the outermost call into script returns: so the call ends after each
-            // callback that has another behind it, and after the last one when it may have queued
-            // reactions (they are then run before the frame ends), and the caller calls again.
+            // callback and the caller calls again, the last time to end the frame. Whether a callback
+            // queued any cannot be told (an async function it calls may await a plain value).
             run: function (time) {
                 if (!frames.open) {
                     if (frames.queue.length === 0) {
@@ -69,15 +69,12 @@
                     }
                     frames.ran = true;
                     entry.callback = null;
-                    watch.queued = false;
                     try {
-                        watch.noteResult(callback.call(global, frames.time));
+                        callback.call(global, frames.time);
                     } catch (error) {
                         reportError(error);
                     }
-                    if (frames.next < due.length || watch.queued) {
-                        return frames.more;
-                    }
+                    return frames.more;
                 }
                 frames.open = false;
                 frames.running = [];

@@ -153,11 +153,12 @@
         "shift_jis": "shift_jis", "sjis": "shift_jis", "ms_kanji": "shift_jis", "csshiftjis": "shift_jis",
         "ms932": "shift_jis", "windows-31j": "shift_jis", "x-sjis": "shift_jis", "euc-jp": "euc-jp",
         "cseucpkdfmtjapanese": "euc-jp", "x-euc-jp": "euc-jp", "euc-kr": "euc-kr", "korean": "euc-kr",
-        "ks_c_5601-1987": "euc-kr", "windows-949": "euc-kr", "cseuckr": "euc-kr"
+        "ks_c_5601-1987": "euc-kr", "windows-949": "euc-kr", "cseuckr": "euc-kr", "iso-2022-jp": "iso-2022-jp",
+        "csiso2022jp": "iso-2022-jp"
     };
-    // The East Asian encodings are decoded natively, by the charset converters these name.
-    var nativeCharsets = { gbk: "gb18030", gb18030: "gb18030", big5: "Big5-HKSCS", shift_jis: "windows-31j",
-                           "euc-jp": "EUC-JP", "euc-kr": "windows-949" };
+    // The East Asian encodings (WebGameCharsets.js), when the native side can decode them.
+    var charsets = adapter.charsets, multiByte = {};
+    charsets.names.forEach(function (name) { multiByte[name] = true; });
 
     // UTF-16 (little-endian unless `bigEndian`) from `bytes`: lone surrogates give U+FFFD (or throw
     // when `fatal`); when streaming, an odd last byte and a high surrogate that ends the chunk wait
@@ -207,7 +208,7 @@
 
     function TextDecoder(label, options) {
         var name = encodingLabels[String(label === undefined ? "utf-8" : label).trim().toLowerCase()];
-        if (!name || (nativeCharsets[name] && typeof native.decodeCharset !== "function")) {
+        if (!name || (multiByte[name] && !charsets.available)) {
             throw new RangeError("The encoding label provided ('" + label + "') is invalid.");
         }
         options = options || {};
@@ -216,8 +217,7 @@
             fatal: { value: !!options.fatal, enumerable: true },
             ignoreBOM: { value: !!options.ignoreBOM, enumerable: true }
         });
-        this._pending = new Uint8Array(0);
-        this._started = false;
+        this._streaming = false;
     }
     TextDecoder.prototype.decode = function (input, options) {
         var streaming = !!(options && options.stream);
@@ -225,13 +225,20 @@
         if (!bytes) {
             throw new TypeError("TextDecoder.decode: the argument is not an ArrayBuffer or a view of one");
         }
+        // A call after one that ended the stream (or threw) starts a new one.
+        if (!this._streaming) {
+            this._pending = new Uint8Array(0);
+            this._started = false;
+            this._charsetState = {};
+        }
+        this._streaming = streaming;
         if (this._pending.length) {
             var joined = new Uint8Array(this._pending.length + bytes.length);
             joined.set(this._pending);
             joined.set(bytes, this._pending.length);
             bytes = joined;
         }
-        var text, pending = 0;
+        var text, pending = 0, unicode = true;
         if (this.encoding === "utf-8") {
             var decoded = utf8Decode(bytes, this.fatal, streaming);
             text = decoded.text;
@@ -240,12 +247,10 @@
             var decodedUnits = utf16Decode(bytes, this.fatal, streaming, this.encoding === "utf-16be");
             text = decodedUnits.text;
             pending = decodedUnits.pending;
-        } else if (nativeCharsets[this.encoding]) {
-            // Decoded whole: a character cut at the end of a streamed chunk is not kept for the next.
-            text = native.decodeCharset(bytes, nativeCharsets[this.encoding], this.fatal);
-            if (text === null) {
-                throw new TypeError("The encoded data was not valid for encoding " + this.encoding);
-            }
+        } else if (multiByte[this.encoding]) {
+            text = charsets.decode(this.encoding, this._charsetState, bytes, this.fatal, streaming);
+            pending = this._charsetState.pending;
+            unicode = false;
         } else {
             var latin = new Uint16Array(bytes.length);
             for (var k = 0; k < bytes.length; ++k) {
@@ -253,12 +258,14 @@
                 latin[k] = b >= 0x80 && b < 0xA0 ? windows1252High[b - 0x80] : b;
             }
             text = unitsToString(latin, latin.length);
+            unicode = false;
         }
         this._pending = pending ? bytes.slice(bytes.length - pending) : new Uint8Array(0);
-        if (!this._started && !this.ignoreBOM && text.charCodeAt(0) === 0xFEFF) {
+        // Only the Unicode encodings have a byte order mark to drop.
+        if (unicode && !this._started && !this.ignoreBOM && text.charCodeAt(0) === 0xFEFF) {
             text = text.slice(1);
         }
-        this._started = streaming && (this._started || text.length > 0);
+        this._started = this._started || text.length > 0;
         return text;
     };
 

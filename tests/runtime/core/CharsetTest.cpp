@@ -48,5 +48,32 @@ TEST(Charset, UnknownNameNullInputOrBadBytesGiveNothing) {
     }
 }
 
+// A chunk of a stream leaves a character cut off at its end out of the text and says how many
+// bytes it has; bad bytes before it still become U+FFFD.
+TEST(Charset, StreamedChunkHoldsBackACutOffCharacter) {
+    const struct {
+        const char* charset;
+        std::string bytes;
+        std::u16string text;
+        size_t pending;
+    } cases[] = {
+        {"gb18030", "A\x94\x39\xFC", u"A", 3},
+        {"gb18030", "\xD6\xD0", u"\u4E2D", 0},
+        {"windows-31j", "\x82\xA0\x82", u"\u3042", 1},
+        {"EUC-JP", "\x8F\xB0", u"", 2},
+        {"windows-949", "\xC7\xD1\xB0", u"\uD55C", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.charset + (" " + std::to_string(c.bytes.size())));
+        size_t pending = 99;
+        EXPECT_EQ(decodeToUtf16(c.bytes.data(), c.bytes.size(), c.charset, false, &pending), c.text);
+        EXPECT_EQ(pending, c.pending);
+    }
+    // Flushed, the cut-off character is one U+FFFD, or nothing when fatal.
+    const std::string cut = "\x82\xA0\x82";
+    EXPECT_EQ(decodeToUtf16(cut.data(), cut.size(), "windows-31j", false), std::u16string(u"\u3042\uFFFD"));
+    EXPECT_EQ(decodeToUtf16(cut.data(), cut.size(), "windows-31j", true), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tavix

@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
                                            ComparedPage{"images.html", "images"}, ComparedPage{"timers.html", "timers"},
                                            ComparedPage{"events.html", "events"}, ComparedPage{"canvas.html", "canvas"},
                                            ComparedPage{"text.html", "text"}, ComparedPage{"audio.html", "audio"},
-                                           ComparedPage{"files.html", "files"}),
+                                           ComparedPage{"files.html", "files"},
+                                           ComparedPage{"frames.html", "frames"}),
                          [](const ::testing::TestParamInfo<ComparedPage>& info) {
                              return std::string(info.param.prefix);
                          });

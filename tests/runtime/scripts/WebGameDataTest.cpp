@@ -48,6 +48,24 @@ TEST_F(WebGameData, TextDecoderReplacesBadBytesAndKeepsSplitCharactersAcrossChun
          "41 1f600"},
         {"var d = new TextDecoder(); units(d.decode(new Uint8Array([0xe2]), { stream: true }) + d.decode())",
          "fffd"},
+        // The East Asian encodings carry a cut character over too: a four-byte GB18030 sequence cut
+        // after each byte, a Shift_JIS lead byte, and an ISO-2022-JP mode set in an earlier chunk.
+        {"var d = new TextDecoder('gb18030'); units(d.decode(new Uint8Array([0x41, 0x94]), { stream: true }) + "
+         "d.decode(new Uint8Array([0x39]), { stream: true }) + d.decode(new Uint8Array([0xfc]), { stream: true }) + "
+         "d.decode(new Uint8Array([0x36])))",
+         "41 1f600"},
+        {"var d = new TextDecoder('shift_jis'); units(d.decode(new Uint8Array([0x82]), { stream: true }) + "
+         "d.decode(new Uint8Array([0xa0, 0x82]), { stream: true }) + d.decode())",
+         "3042 fffd"},
+        {"var d = new TextDecoder('iso-2022-jp'); units(d.decode(new Uint8Array([0x1b, 0x24]), { stream: true }) + "
+         "d.decode(new Uint8Array([0x42, 0x46]), { stream: true }) + d.decode(new Uint8Array([0x7c, 0x1b, 0x28, 0x49])"
+         ", { stream: true }) + d.decode(new Uint8Array([0x31])))",
+         "65e5 ff71"},
+        {"raised(function () { var d = new TextDecoder('euc-kr', { fatal: true }); "
+         "d.decode(new Uint8Array([0xb0]), { stream: true }); d.decode(); })",
+         "TypeError"},
+        // Only the Unicode encodings drop a byte order mark.
+        {"bytes([0x84, 0x31, 0x95, 0x33, 0x41], 'gb18030')", "feff 41"},
         {"Array.from(new TextEncoder().encode('a\\ud800b')).join()", "97,239,191,189,98"},
         {"var r = new TextEncoder().encodeInto('\\u20acx', new Uint8Array(3)); r.read + ',' + r.written", "1,3"},
         {"var r = new TextEncoder().encodeInto('x\\u20ac', new Uint8Array(3)); r.read + ',' + r.written", "1,1"},

@@ -11,6 +11,7 @@
 #include "runtime/services/network/ResourceRequestCache.h"
 #include "runtime/services/requests/ScriptRequestFunctions.h"
 #include "tests/support/CleanOptions.h"
+#include "tests/support/Http2TestServer.h"
 #include "tests/support/HttpTestRoutes.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -102,11 +104,10 @@ protected:
         return jsValueToStdString(ScriptValue{context.scriptEngine()->globalContext(), result.raw()});
     }
 
-    // Delivers main-thread callbacks until `done` is true in script; the deadline only guards
-    // against a hang.
-    bool runUntil(const std::string& done) {
+    // Delivers main-thread callbacks until `done` holds; the deadline only guards against a hang.
+    bool pumpUntil(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (eval(done) != "true") {
+        while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
             }
@@ -114,6 +115,15 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
+    }
+    // Until `done` is true in script.
+    bool runUntil(const std::string& done) {
+        return pumpUntil([&] { return eval(done) == "true"; });
+    }
+    // Delivers callbacks for a while, for events that should not come.
+    void pumpFor(std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        pumpUntil([&] { return std::chrono::steady_clock::now() >= end; });
     }
 
     CleanOptions options;
@@ -361,6 +371,87 @@ TEST_F(WebGameNetworkTest, ImagesLoadFromPathsDataUrlsAndTheServer) {
         ASSERT_TRUE(runUntil("log.length >= 3")) << eval("log.join(' | ')");
         EXPECT_EQ(eval("log.join(' | ')"), row.expected);
     }
+}
+
+// The same adapter over a network that trusts an HTTP/2-only server's certificate.
+class WebGameHttp2NetworkTest : public WebGameNetworkTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h2.start());
+        setOptionString("caFile", h2.certificatePath());
+        WebGameNetworkTest::SetUp();
+        setOptionString("caFile", "");
+        if (!HasFatalFailure()) {
+            eval("var h2 = '" + h2.url("/") + "';");
+        }
+    }
+
+    // The server's record of the stream opened `index`-th.
+    Http2TestServer::Stream stream(size_t index) const {
+        const std::vector<Http2TestServer::Stream> streams = h2.streams();
+        return index < streams.size() ? streams[index] : Http2TestServer::Stream{};
+    }
+
+    Http2TestServer h2;
+};
+
+// Downloads aborted mid-body, by XMLHttpRequest.abort() in a progress listener and by an
+// AbortController while fetch waits for the body: the abort is reported once, no byte arrives
+// after it and the server stops sending. A stream aborted while another uses the connection is
+// reset and the connection carries the next request; the connection's last stream aborted closes
+// it (the transfer library would send the reset only with the connection's next request, the
+// server sending on until then), and the next request opens a new one.
+TEST_F(WebGameHttp2NetworkTest, AbortedTransfersEndTheirStreamAndLaterRequestsAreServed) {
+    eval("function settle(promise) { result = undefined; settled = 0; promise.then("
+         "  function (text) { result = 'ok ' + text; settled++; },"
+         "  function (error) { result = 'failed ' + error.name; settled++; }); }"
+         "var controller = new AbortController(), aborts = 0;"
+         "controller.signal.addEventListener('abort', function () { aborts++; });"
+         "settle(fetch(h2 + 'endless', { signal: controller.signal }).then(function (r) { return r.text(); }));");
+    ASSERT_TRUE(pumpUntil([&] { return stream(0).sent >= 4096; }));
+
+    eval("log = []; var progress = [], xhr = new XMLHttpRequest(); xhr.open('GET', h2 + 'endless');"
+         "['readystatechange', 'progress', 'abort', 'error', 'load', 'loadend'].forEach(function (type) {"
+         "  xhr.addEventListener(type, function (e) {"
+         "    if (type === 'readystatechange') { if (log[log.length - 1] !== 'state' + xhr.readyState) {"
+         "      log.push('state' + xhr.readyState); } return; }"
+         "    if (type !== 'progress') { log.push(type); return; }"
+         "    progress.push(e.loaded);"
+         "    if (e.loaded >= 4096 && log.indexOf('abort') < 0) { log.push('aborting'); xhr.abort(); } }); });"
+         "xhr.send();");
+    ASSERT_TRUE(runUntil("log.indexOf('loadend') >= 0")) << eval("log.join()");
+    ASSERT_TRUE(pumpUntil([&] { return stream(1).closed; }))
+        << "the stream was not reset: " << eval("log.join()") << ", " << stream(1).sent << " bytes sent";
+    EXPECT_EQ(stream(1).path, "/endless");
+    EXPECT_TRUE(stream(1).reset);
+    const std::string progressAtAbort = eval("progress.join()");
+    const std::int64_t sentAtReset = stream(1).sent;
+    pumpFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(stream(1).sent, sentAtReset) << "the server went on sending";
+    EXPECT_EQ(eval("log.join()"), "state2,state3,aborting,state4,abort,loadend");
+    EXPECT_EQ(eval("progress.join()"), progressAtAbort);
+    EXPECT_EQ(eval("xhr.readyState + ' ' + xhr.status + ' [' + xhr.responseText + ']'"), "0 0 []");
+    EXPECT_EQ(eval("result"), "undefined") << "the other download on the connection goes on";
+    EXPECT_FALSE(stream(0).closed);
+
+    eval("settle(fetch(h2 + 'next').then(function (r) { return r.text(); }));");
+    ASSERT_TRUE(runUntil("result !== undefined"));
+    EXPECT_EQ(eval("result"), "ok h2 /next");
+    EXPECT_EQ(stream(2).connection, 1) << "the aborted stream's connection carries the next request";
+
+    // The download started first is now the connection's only stream; its promise sets `result`.
+    eval("result = undefined; settled = 0; controller.abort(); controller.abort();");
+    ASSERT_TRUE(runUntil("result !== undefined")) << "the aborted fetch never settled";
+    ASSERT_TRUE(pumpUntil([&] { return stream(0).closed; })) << "the server went on sending";
+    const std::int64_t sentAtClose = stream(0).sent;
+    pumpFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(stream(0).sent, sentAtClose);
+    EXPECT_EQ(eval("result + ' ' + settled + ' ' + aborts"), "failed AbortError 1 1");
+
+    eval("settle(fetch(h2 + 'last').then(function (r) { return r.text(); }));");
+    ASSERT_TRUE(runUntil("result !== undefined"));
+    EXPECT_EQ(eval("result"), "ok h2 /last");
+    EXPECT_EQ(h2.connections(), 2);
 }
 
 }  // namespace

@@ -111,6 +111,14 @@ TEST_F(WebGameTest, AnimationFramesRunOncePerTickAndDecideOnTicksResult) {
         reported = reported || line.text.find("bad frame") != std::string::npos;
     }
     EXPECT_TRUE(reported) << "the frame callback's exception reaches the engine's error report";
+
+    // Async work the last callback starts and does not await goes on before the frame ends (where
+    // the frame's GL batch and display-list changes go out), however it awaits.
+    eval("tavix_native._adapter.frameEnd.push(function () { if (log.length) { log.push('frame end'); } });"
+         "log = []; requestAnimationFrame(function () { log.push('last');"
+         "  (async function () { await 0; log.push('awaited'); await null; log.push('awaited twice'); })(); });");
+    EXPECT_TRUE(frame(16));
+    EXPECT_EQ(logText(), "last,awaited,awaited twice,frame end");
 }
 
 TEST_F(WebGameTest, TouchListenersReceiveBrowserShapedEvents) {

@@ -25,6 +25,8 @@
         ["latin1", [0x80, 0xe9], {}],
         ["ascii", [0x80], {}],
         ["gbk", [0xd6, 0xd0], {}],
+        ["csiso2022jp", [0x1b, 0x24, 0x42, 0x46, 0x7c], {}],
+        ["gb18030", [0x84, 0x31, 0x95, 0x33, 0x41], {}],
         ["utf-8", [0x61, 0xff], { fatal: true }],
         ["no-such-label", [0x61], {}]
     ];
@@ -43,6 +45,86 @@
             text += decoder.decode(bytes.subarray(i, i + 1), { stream: true });
         }
         return JSON.stringify(text + decoder.decode()) + " " + JSON.stringify(decoder.decode(new Uint8Array([0xe4]), { stream: true }) + "|" + decoder.decode());
+    });
+    // Multi-byte samples decoded whole, then split in two at every byte (streamed first part, flushed
+    // rest) and one byte at a time: a split prints only when it differs from the whole. Then the
+    // sample cut before its last byte, flushed, and the same with fatal set.
+    var points = function (text) {
+        return Array.from(text).map(function (c) { return c.codePointAt(0).toString(16); }).join(" ");
+    };
+    var samples = [
+        ["gbk", [0xd6, 0xd0, 0x41, 0x80, 0xa2, 0xe3, 0xa8, 0xa6, 0x81, 0x30, 0x81, 0x30, 0x94, 0x39, 0xfc, 0x36]],
+        ["gb18030", [0x84, 0x31, 0x95, 0x33, 0xd6, 0xd0, 0x94, 0x39, 0xfc, 0x36]],
+        ["big5", [0xa4, 0xa4, 0xa4, 0xe5, 0x61, 0xa4, 0xa4]],
+        ["shift_jis", [0x82, 0xa0, 0x83, 0x41, 0x93, 0xfa, 0xb1, 0x5c, 0x81, 0x5f]],
+        ["euc-jp", [0x41, 0xc6, 0xfc, 0xcb, 0xdc, 0x8e, 0xb1, 0x8f, 0xb0, 0xa1]],
+        ["euc-kr", [0xc7, 0xd1, 0xb1, 0xb9, 0x61, 0xb0, 0xa1]],
+        ["iso-2022-jp", [0x1b, 0x24, 0x42, 0x46, 0x7c, 0x4b, 0x5c, 0x1b, 0x28, 0x49, 0x31, 0x1b, 0x28, 0x4a, 0x5c,
+                         0x1b, 0x28, 0x42, 0x61]]
+    ];
+    samples.forEach(function (row) {
+        attempt("split " + row[0], function () {
+            var bytes = new Uint8Array(row[1]), decoder = new TextDecoder(row[0]);
+            var whole = points(decoder.decode(bytes)), lines = [whole];
+            for (var at = 1; at < bytes.length; ++at) {
+                var split = points(decoder.decode(bytes.subarray(0, at), { stream: true }) + decoder.decode(bytes.subarray(at)));
+                if (split !== whole) {
+                    lines.push("at " + at + ": " + split);
+                }
+            }
+            var single = "";
+            for (var i = 0; i < bytes.length; ++i) {
+                single += decoder.decode(bytes.subarray(i, i + 1), { stream: true });
+            }
+            single = points(single + decoder.decode());
+            if (single !== whole) {
+                lines.push("bytewise: " + single);
+            }
+            // Fresh decoders: Chromium's ISO-2022-JP keeps its state from one whole decode to the next.
+            var cut = bytes.subarray(0, bytes.length - 1), again = new TextDecoder(row[0]);
+            lines.push("cut: " + points(new TextDecoder(row[0]).decode(cut)) + " | " +
+                       points(again.decode(cut, { stream: true }) + again.decode()));
+            var strict = new TextDecoder(row[0], { fatal: true });
+            lines.push("fatal: " + points(strict.decode(cut, { stream: true })));
+            try {
+                lines.push("fatal flush " + points(strict.decode()));
+            } catch (error) {
+                lines.push("fatal flush threw " + error.name + " then " + points(strict.decode(bytes)));
+            }
+            return lines.join(" / ");
+        });
+    });
+    // Bad bytes, controls and bytes some charset tables map where a browser's decoder does not.
+    // Left out, as they differ: EUC-JP 8F B0 20 (one U+FFFD in Chromium, two here), an ISO-2022-JP
+    // escape that fails in two-byte mode (Chromium drops the pair read after it) and GB18030's
+    // two-byte codes that moved out of the private-use area in 2022 (A6D9 ...).
+    var broken = [
+        ["gbk", [0x81, 0x20, 0x41, 0xff, 0x81, 0x30, 0x41, 0x81, 0x30, 0x81, 0x20, 0x80, 0x7f]],
+        ["big5", [0xa4, 0x20, 0x80, 0xa4]],
+        ["shift_jis", [0x82, 0x20, 0xa0, 0xfd, 0x80, 0x1a, 0x7f, 0x1c, 0x81, 0x7f]],
+        ["euc-jp", [0x8e, 0x20, 0x8f, 0x20, 0xa1, 0x20, 0x1a, 0x7f]],
+        ["euc-kr", [0xb0, 0x20, 0xff, 0x80, 0xc9, 0xa1, 0xfe, 0xa1, 0x1a, 0x7f]],
+        ["iso-2022-jp", [0x1b, 0x24, 0x42, 0x1b, 0x28, 0x42, 0x41, 0x1b, 0x24, 0x42, 0x46, 0x0a, 0x1b, 0x28, 0x42,
+                         0x1b, 0x28, 0x5a, 0x0e, 0x80, 0x1b]]
+    ];
+    broken.forEach(function (row) {
+        attempt("broken " + row[0], function () {
+            var bytes = new Uint8Array(row[1]), decoder = new TextDecoder(row[0]), streamed = "";
+            for (var i = 0; i < bytes.length; ++i) {
+                streamed += decoder.decode(bytes.subarray(i, i + 1), { stream: true });
+            }
+            return points(new TextDecoder(row[0]).decode(bytes)) + " | " + points(streamed + decoder.decode());
+        });
+    });
+    attempt("decoder reuse after a fatal throw", function () {
+        var decoder = new TextDecoder("shift_jis", { fatal: true }), first;
+        decoder.decode(new Uint8Array([0x82]), { stream: true });
+        try {
+            first = decoder.decode(new Uint8Array([0x20]));
+        } catch (error) {
+            first = "threw " + error.name;
+        }
+        return first + " then " + points(decoder.decode(new Uint8Array([0x82, 0xa0])));
     });
     attempt("decode views", function () {
         var buffer = encoder.encode("hello").buffer;

@@ -1,0 +1,112 @@
+// Where the continuations of async work a callback starts without awaiting it run: after each
+// animation-frame callback (the last one's too, before the frame is shown) and each timer, as a
+// browser checks its microtasks whenever a callback returns to it, and after a page's own
+// dispatchEvent returns. The WebGL stage tells which frame a drawing went into: a drawing buffer
+// that is not preserved reads cleared in the frame after it was shown. Not compared, as they
+// differ: a timer due in a frame step runs after its animation frames (a browser runs it before
+// the next frame, and what it draws is shown with that frame), and the listeners of an event from
+// outside (a request's load, an image's) run in one call, so the continuations of one wait for
+// the others (a browser runs them before the next listener). Logs "frames: ..." lines and
+// "frames: done".
+(function () {
+    "use strict";
+    var page = comparisonPage("frames"), say = page.say, steps = page.steps;
+    var gl = document.getElementById("stage").getContext("webgl", { preserveDrawingBuffer: false, antialias: false });
+
+    function later(order, name) {
+        // Called and not awaited: each await is a separate turn of the microtask queue.
+        (async function () {
+            await 0;
+            order.push(name + " awaited");
+            await null;
+            await Promise.resolve();
+            order.push(name + " awaited thrice");
+        })();
+    }
+    function red() {
+        gl.clearColor(1, 0, 0, 1);
+        gl.clear(gl.COLOR_BUFFER_BIT);
+    }
+    function pixel() {
+        var out = new Uint8Array(4);
+        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, out);
+        return Array.from(out).join(",");
+    }
+
+    // Continuations of every callback of a frame, the last one's included, run before the next
+    // frame's callbacks and before a timeout set in the frame.
+    steps.push(function (done) {
+        var order = [];
+        requestAnimationFrame(function () {
+            order.push("a");
+            later(order, "a");
+        });
+        requestAnimationFrame(function () {
+            order.push("b");
+            later(order, "b");
+            setTimeout(function () { order.push("timeout"); }, 0);
+            requestAnimationFrame(function () {
+                order.push("next frame");
+                setTimeout(function () {
+                    say("continuations " + order.join(","));
+                    done();
+                }, 0);
+            });
+        });
+    });
+
+    // A drawing made by the last callback's continuation is shown with its frame: the next frame
+    // reads the buffer cleared, as after a drawing made in the callback itself.
+    [["in the callback", false], ["in the last callback's continuation", true]].forEach(function (row) {
+        steps.push(function (done) {
+            requestAnimationFrame(function () {
+                requestAnimationFrame(function () {
+                    if (row[1]) {
+                        (async function () {
+                            await 0;
+                            red();
+                        })();
+                    } else {
+                        red();
+                    }
+                    requestAnimationFrame(function () {
+                        say("drawn " + row[0] + ", next frame reads " + pixel());
+                        done();
+                    });
+                });
+            });
+        });
+    });
+
+    // Timers: each timer's continuations run before the next timer.
+    steps.push(function (done) {
+        var order = [];
+        setTimeout(function () {
+            order.push("t1");
+            later(order, "t1");
+        }, 0);
+        setTimeout(function () { order.push("t2"); }, 0);
+        setTimeout(function () {
+            say("timers " + order.join(","));
+            done();
+        }, 20);
+    });
+
+    // A page's own dispatchEvent runs its listeners inside the page's call: continuations wait
+    // for the page's script to return.
+    steps.push(function (done) {
+        var order = [], target = new EventTarget();
+        target.addEventListener("x", function () {
+            order.push("x 1");
+            later(order, "x 1");
+        });
+        target.addEventListener("x", function () { order.push("x 2"); });
+        target.dispatchEvent(new Event("x"));
+        order.push("after dispatch");
+        setTimeout(function () {
+            say("own events " + order.join(","));
+            done();
+        }, 0);
+    });
+    page.run();
+})();
