@@ -710,6 +710,10 @@
         return new ImageDataClass(sizeOf(width), sizeOf(height));
     };
     proto.getImageData = function (x, y, width, height) {
+        if (arguments.length < 4) {
+            throw new TypeError("Failed to execute 'getImageData': 4 arguments required, but only " +
+                arguments.length + " present.");
+        }
         x = Math.floor(+x) || 0;
         y = Math.floor(+y) || 0;
         width = Math.floor(+width) || 0;
@@ -730,8 +734,9 @@
         return image;
     };
     proto.putImageData = function (image, dx, dy, dirtyX, dirtyY, dirtyWidth, dirtyHeight) {
-        if (!image || !image.data) {
-            return;
+        if (!(image instanceof ImageDataClass) || arguments.length < 3) {
+            throw new TypeError("Failed to execute 'putImageData': parameter 1 is not of type 'ImageData', " +
+                "or fewer than 3 arguments.");
         }
         sink.nativePutImageData(this, [image.data, image.width, image.height, dirtyX | 0, dirtyY | 0, dx | 0,
             dy | 0, dirtyWidth === undefined ? image.width : dirtyWidth | 0,

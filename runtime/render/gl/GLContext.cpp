@@ -245,10 +245,7 @@ void GLContext::createFramebuffer() {
         GLState::bindRenderbuffer(GL_RENDERBUFFER, m_stencilRenderbuffer);
         GLState::activeTexture(GL_TEXTURE0);
         GLState::disable(GL_SCISSOR_TEST);
-        // The 2D canvas blends premultiplied; a WebGL context starts with GL's ONE, ZERO.
-        if (m_kind == kKindShared2d) {
-            GLState::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        }
+        GLState::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
 }
 

@@ -166,6 +166,9 @@ void WebGLContext::attachGLContext(GLContext* context) {
         const bool screenCanvas = !m_hasCanvas || canvasIsMain();
         if ((native && native->runMode() == 1) || main->target() || !screenCanvas) {
             m_ownGLContext = std::make_unique<GLContext>(main, m_attributeFlags);
+            // A child context (current now) starts with the 2D canvas's premultiplied blending; a
+            // WebGL context starts with ONE, ZERO, as on the screen's.
+            GLState::blendFunc(GL_ONE, GL_ZERO);
             chosen = m_ownGLContext.get();
         } else {
             chosen = main;

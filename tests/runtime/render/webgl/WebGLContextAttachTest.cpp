@@ -51,17 +51,21 @@ TEST_F(WebGLContextAttach, SecondCanvasRendersIntoItsOwnColourTextureUntilShown)
 // ZERO, as on the screen's (it once started with the 2D canvas's premultiplied blending, which a
 // game that enables blending without setting a function saw in its pixels).
 TEST_F(WebGLContextAttach, OffScreenCanvasStartsWithDefaultBlending) {
-    ObjectRef<CoreObject> canvas = ObjectRef<CoreObject>::adopt(new CoreObject());
-    auto second = ObjectRef<WebGLContext>::adopt(new WebGLContext(canvas.get(), 7, false, 4, 4));
-    second->clearColor(0, 0, 1, 1);
-    second->clear(GL_COLOR_BUFFER_BIT);
-    ASSERT_NE(second->glContext(), nullptr);
-    ASSERT_NE(second->glContext()->parent(), nullptr);
-    for (GLenum name : {GL_BLEND_SRC_RGB, GL_BLEND_SRC_ALPHA, GL_BLEND_DST_RGB, GL_BLEND_DST_ALPHA}) {
-        GLint value = -1;
-        second->makeCurrent();
-        glGetIntegerv(name, &value);
-        EXPECT_EQ(value, name == GL_BLEND_SRC_RGB || name == GL_BLEND_SRC_ALPHA ? GL_ONE : GL_ZERO) << name;
+    // Default attributes, and alpha with stencil only.
+    for (int attributes : {7, 9}) {
+        SCOPED_TRACE(attributes);
+        ObjectRef<CoreObject> canvas = ObjectRef<CoreObject>::adopt(new CoreObject());
+        auto second = ObjectRef<WebGLContext>::adopt(new WebGLContext(canvas.get(), attributes, false, 4, 4));
+        second->clearColor(0, 0, 1, 1);
+        second->clear(GL_COLOR_BUFFER_BIT);
+        ASSERT_NE(second->glContext(), nullptr);
+        ASSERT_NE(second->glContext()->parent(), nullptr);
+        for (GLenum name : {GL_BLEND_SRC_RGB, GL_BLEND_SRC_ALPHA, GL_BLEND_DST_RGB, GL_BLEND_DST_ALPHA}) {
+            GLint value = -1;
+            second->makeCurrent();
+            glGetIntegerv(name, &value);
+            EXPECT_EQ(value, name == GL_BLEND_SRC_RGB || name == GL_BLEND_SRC_ALPHA ? GL_ONE : GL_ZERO) << name;
+        }
     }
 }
 
