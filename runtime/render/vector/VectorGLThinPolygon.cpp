@@ -57,12 +57,7 @@ bool VectorGLBackend::thinConvexPolygon(const VectorPaint& paint, const Composit
         }
     }
     queueSoftwareLayer();
-    MergeKey key;
-    key.type = CallPolygon;
-    key.paint = paint;
-    key.composite = composite;
-    key.scissor = scissor;
-    key.fringe = fringe;
+    const MergeKey key{CallPolygon, paint, composite, scissor, fringe};
     Call& call = newCall(CallPolygon, &key);
     call.blend = blendFactors(composite);
     call.image = paint.image;
