@@ -32,7 +32,12 @@ bool VectorGLBackend::thinConvexPolygon(const VectorPaint& paint, const Composit
                                         const ScissorState& scissor, float fringe, const PolygonPoint* points,
                                         int count) {
     if (!(m_flags & Antialias) || !(fringe > 0) || !coverageShapeTakes(composite) || count < 3 ||
-        count > kMostPolygonSides || !convexPolygon(points, count)) {
+        count > kMostPolygonSides) {
+        return false;
+    }
+    // Narrowing to a sharp corner is thin there too.
+    const bool thin = convexWidth(points, count) < 2 * fringe;
+    if ((!thin && !sharpCorner(points, count, kFillMiterLimit)) || !convexPolygon(points, count)) {
         return false;
     }
     PolygonHull hull;
@@ -40,9 +45,8 @@ bool VectorGLBackend::thinConvexPolygon(const VectorPaint& paint, const Composit
     if (hullCount < 3) {
         return false;
     }
-    if (!(convexWidth(points, count) < 2 * fringe)) {
-        // Narrowing to a sharp corner is thin there too; the fill keeps large shapes, which cost
-        // less in it.
+    if (!thin) {
+        // Large shapes with a sharp corner keep the fill, which costs less in their inside.
         float box[4] = {hull[0].x, hull[0].y, hull[0].x, hull[0].y};
         for (int k = 1; k < hullCount; ++k) {
             box[0] = std::min(box[0], hull[static_cast<size_t>(k)].x);
@@ -51,8 +55,7 @@ bool VectorGLBackend::thinConvexPolygon(const VectorPaint& paint, const Composit
             box[3] = std::max(box[3], hull[static_cast<size_t>(k)].y);
         }
         constexpr float kLargestSharpArea = 4096;  // pixels
-        if ((box[2] - box[0]) * (box[3] - box[1]) > kLargestSharpArea * fringe * fringe ||
-            !sharpCorner(points, count, kFillMiterLimit)) {
+        if ((box[2] - box[0]) * (box[3] - box[1]) > kLargestSharpArea * fringe * fringe) {
             return false;
         }
     }
