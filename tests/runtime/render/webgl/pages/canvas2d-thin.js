@@ -1,13 +1,13 @@
 // Shapes under two pixels across in translucent paint: their edges on both sides cross the same
 // pixels, and each pixel must take the part of it the shape covers once. One row per kind of
 // shape (rect() paths upright and turned, turned fillRect, sliver triangles, thin polygons, thin
-// strokes), one column per paint and operation: a colour, the colour with "source-atop" (the same
+// strokes, thin strokes over themselves), one column per paint and operation: a colour, the colour with "source-atop" (the same
 // over the opaque page), a linear and a radial gradient, and in small canvases of their own "copy"
 // and "destination-out" over stripes, drawn onto the page.
 (function () {
     "use strict";
     var ctx = makeContext();
-    var CELL_W = 80, CELL_H = 53;
+    var CELL_W = 80, CELL_H = 45;
     var COLOUR = "rgba(20, 60, 160, 0.6)";
 
     var rows = [
@@ -15,17 +15,17 @@
             var widths = [0.5, 1, 1.5], offsets = [0, 0.25, 0.5];
             for (var i = 0; i < 9; ++i) {
                 c.beginPath();
-                c.rect(6 + i * 7.5 + offsets[i % 3], 6 + (i % 3), widths[Math.floor(i / 3)], 38);
+                c.rect(6 + i * 7.5 + offsets[i % 3], 6 + (i % 3), widths[Math.floor(i / 3)], 33);
                 c.fill();
             }
         },
         function (c) {  // rect() paths turned
             for (var i = 0; i < 4; ++i) {
                 c.save();
-                c.translate(8 + i * 4, 8 + i * 10.3);
-                c.rotate(0.12 + i * 0.17);
+                c.translate(8 + i * 4, 6 + i * 7);
+                c.rotate(0.12 + i * 0.08);
                 c.beginPath();
-                c.rect(0, 0, 55, 0.6 + i * 0.4);
+                c.rect(0, 0, 40, 0.6 + i * 0.4);
                 c.fill();
                 c.restore();
             }
@@ -35,23 +35,23 @@
                 c.save();
                 c.translate(10 + i * 15, 6);
                 c.rotate(1.2 - i * 0.1);
-                c.fillRect(0, 0, 42, 0.7 + i * 0.35);
+                c.fillRect(0, 0, 36, 0.7 + i * 0.35);
                 c.restore();
             }
         },
         function (c) {  // sliver triangles
             for (var i = 0; i < 5; ++i) {
                 c.beginPath();
-                c.moveTo(5 + i * 2, 5 + i * 9);
-                c.lineTo(74, 9 + i * 9.4);
-                c.lineTo(5.3 + i * 2, 6.2 + i * 9 + i * 0.1);
+                c.moveTo(5 + i * 2, 5 + i * 8);
+                c.lineTo(74, 9 + i * 8.4);
+                c.lineTo(5.3 + i * 2, 6.2 + i * 8 + i * 0.1);
                 c.closePath();
                 c.fill();
             }
         },
         function (c) {  // thin trapezoids and hexagons
             for (var i = 0; i < 3; ++i) {
-                var y = 6 + i * 15.3;
+                var y = 6 + i * 12.5;
                 c.beginPath();
                 c.moveTo(5, y);
                 c.lineTo(36, y + 0.7);
@@ -84,9 +84,29 @@
             c.stroke();
             c.lineWidth = 1.25;
             c.beginPath();
-            c.moveTo(5, 44);
-            c.lineTo(30, 35.4);
-            c.lineTo(74, 40.7);
+            c.moveTo(5, 40);
+            c.lineTo(30, 32.4);
+            c.lineTo(74, 37.7);
+            c.stroke();
+        },
+        function (c) {  // thin strokes over themselves: small boxes, a crossing, a sharp zigzag
+            c.lineWidth = 1;
+            for (var i = 0; i < 4; ++i) {
+                c.strokeRect(5.5 + i * 6.3, 6 + i * 0.25, 1.2 + i * 0.3, 1.1 + i * 0.2);
+            }
+            c.lineWidth = 1.5;
+            c.beginPath();
+            c.moveTo(34, 4);
+            c.lineTo(46.3, 18.2);
+            c.moveTo(34.2, 18.5);
+            c.lineTo(46, 4.4);
+            c.stroke();
+            c.lineWidth = 1.2;
+            c.beginPath();
+            c.moveTo(5, 24);
+            for (var k = 0; k < 6; ++k) {
+                c.lineTo(12 + k * 11, k % 2 ? 24.5 : 41);
+            }
             c.stroke();
         },
     ];
