@@ -7,6 +7,9 @@ namespace tavix {
 // Turns the prepared paths of a cache into triangle geometry (fans for fills, strips for fringes
 // and strokes), written to the cache's vertex array with each path's offsets and counts.
 
+// The miter limit of a fill's fringe joins.
+constexpr float kFillMiterLimit = 2.4f;
+
 // Fill fans and, with `w` > 0, their anti-aliasing fringes of width `w`; fills use miter joins
 // with limit 2.4. `fringeWidth` is the renderer's one-pixel width. With `centreFans` (a paint that
 // hides overlaps), a lone concave path that goes round a centre point one way, as a star does,

@@ -125,6 +125,14 @@ public:
             (void)h;
         return false;
     }
+    // A fill of the prepared paths of `cache` (not expanded) as one convex polygon whose coverage
+    // comes from its points, for shapes so thin that the edge fringes of opposite sides would
+    // overlap; false when the back end does not draw this one so (the caller fills it as a path).
+    virtual bool thinPolygon(const VectorPaint& paint, const CompositeState& composite,
+                             const ScissorState& scissor, float fringe, const PathCache& cache) {
+        (void)paint, (void)composite, (void)scissor, (void)fringe, (void)cache;
+        return false;
+    }
     // The clip of the prepared paths of `cache`: with `antialiased`, expanded as an anti-aliased
     // fill (fans and fringes), whose edges cover pixels in part; else as plain fans.
     virtual void clip(const CompositeState& composite, const PathCache& cache, bool antialiased) = 0;

@@ -512,14 +512,57 @@ void VectorContext::fillPreparedPaths(PathCache& cache, const VectorPaint& paint
         ++m_drawCalls;
         return;
     }
+    if (fillAsShape(cache, paint, composite)) {
+        m_fillTriangles += 2;
+        ++m_drawCalls;
+        return;
+    }
     const bool antialias = m_backend->edgeAntialias();
-    expandFill(cache, antialias ? m_fringeWidth : 0.0f, LineJoin::Miter, 2.4f, m_fringeWidth,
+    expandFill(cache, antialias ? m_fringeWidth : 0.0f, LineJoin::Miter, kFillMiterLimit, m_fringeWidth,
                overlapsHidden(paint, composite));
     m_backend->fill(paint, composite, state().scissor, m_fringeWidth, cache);
     for (const FlatPath& path : cache.paths) {
         m_fillTriangles += std::max(0, path.fillCount - 2) + std::max(0, path.strokeCount - 2);
         m_drawCalls += 2;
     }
+}
+
+namespace {
+
+// The transform taking the unit square onto a lone parallelogram path (a rect() under any
+// transform); false for any other path.
+bool parallelogram(const PathCache& cache, float tolerance, Transform2D& out) {
+    if (cache.paths.size() != 1 || cache.paths[0].count != 4) {
+        return false;
+    }
+    const PathPoint* p = cache.points.data() + cache.paths[0].first;
+    if (!(std::abs(p[0].x + p[2].x - p[1].x - p[3].x) <= tolerance) ||
+        !(std::abs(p[0].y + p[2].y - p[1].y - p[3].y) <= tolerance)) {
+        return false;
+    }
+    // The side along x first where the path has one, so that an upright rectangle stays upright.
+    const int across = p[1].x == p[0].x && p[3].y == p[0].y ? 3 : 1;
+    const int down = 4 - across;
+    out = {p[across].x - p[0].x, p[across].y - p[0].y, p[down].x - p[0].x, p[down].y - p[0].y, p[0].x, p[0].y};
+    return true;
+}
+
+}  // namespace
+
+// A lone rectangle or thin convex polygon as the back end's shape of its own, whose coverage takes
+// every edge crossing a pixel at once: a thin one's fringes would overlap and blend twice.
+bool VectorContext::fillAsShape(const PathCache& cache, const VectorPaint& paint, const CompositeState& composite) {
+    const State& s = state();
+    Transform2D unitSquare;
+    if (parallelogram(cache, m_fringeWidth * 1e-3f, unitSquare)) {
+        // Wider ones keep the fill, which joins the fills around it.
+        const float area = std::abs(unitSquare.a * unitSquare.d - unitSquare.b * unitSquare.c);
+        const bool thin = area < 2 * m_fringeWidth * std::hypot(unitSquare.a, unitSquare.b) ||
+                          area < 2 * m_fringeWidth * std::hypot(unitSquare.c, unitSquare.d);
+        return thin &&
+               m_backend->rectangle(paint, composite, s.scissor, m_fringeWidth, unitSquare, 0, 0, 1, 1);
+    }
+    return m_backend->thinPolygon(paint, composite, s.scissor, m_fringeWidth, cache);
 }
 
 bool VectorContext::fillAsDisc(const VectorPaint& paint, const CompositeState& composite) {
@@ -668,7 +711,7 @@ void VectorContext::clip() {
     // plain stencil, which costs less.
     const bool antialiased = m_backend->edgeAntialias() && !onPixelLines(*cache, m_fringeWidth);
     if (antialiased) {
-        expandFill(*cache, m_fringeWidth, LineJoin::Miter, 2.4f, m_fringeWidth);
+        expandFill(*cache, m_fringeWidth, LineJoin::Miter, kFillMiterLimit, m_fringeWidth);
     } else {
         expandClip(*cache);
     }

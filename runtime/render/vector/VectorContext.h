@@ -143,6 +143,8 @@ private:
     void strokePreparedPaths(PathCache& cache);
     void rectangle(PathCache& cache, float x, float y, float w, float h);
     void fineCircle(PathCache& cache, float x, float y, float radius);
+    // Fills the prepared paths as the back end's rectangle or thin polygon when they are one.
+    bool fillAsShape(const PathCache& cache, const VectorPaint& paint, const CompositeState& composite);
     // Fills the current path as a disc when it is one whole circle the back end can draw so.
     bool fillAsDisc(const VectorPaint& paint, const CompositeState& composite);
     int makeGradientTexture(const std::vector<GradientStop>& stops);

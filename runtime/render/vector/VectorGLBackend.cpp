@@ -423,7 +423,8 @@ void VectorGLBackend::finishCall(Call& call) {
     }
     call.finished = true;
     const uint32_t base = static_cast<uint32_t>(call.baseVertex);
-    if (call.type == CallFill || call.type == CallConvexFill || call.type == CallPushClip) {
+    if (call.type == CallFill || call.type == CallConvexFill || call.type == CallPushClip ||
+        call.type == CallPolygon) {
         call.fillIndexOffset = static_cast<int>(m_indices.size());
         for (int index : call.paths) {
             const PathRecord& path = m_paths[static_cast<size_t>(index)];
@@ -587,9 +588,13 @@ bool VectorGLBackend::quadCall(CallType type, ShaderType shader, const VectorPai
         call = &newCall(type, &key);
         call->blend = blendFactors(composite);
         call->image = paint.image;
-        FragmentRecord record = convertPaint(paint, scissor, fringe, fringe, -1);
+        // Replacing where drawn leaves out the quad's pixels the rectangle does not reach: the
+        // coverage programs discard them.
+        const bool replace = composite.replacesWhereDrawn();
+        FragmentRecord record =
+            convertPaint(paint, scissor, fringe, fringe, replace ? kLeastReplacedCoverage : -1.0f);
         // Other paints keep their own shader and take the rectangle's coverage in it.
-        const bool plain = paint.image == 0 && paint.inner == paint.outer;
+        const bool plain = paint.image == 0 && paint.inner == paint.outer && !replace;
         record.shaderType = plain
                                 ? static_cast<float>(shader)
                                 : static_cast<float>(static_cast<int>(record.shaderType) | ShaderBoxCoverage);
@@ -626,6 +631,12 @@ bool plainQuadPaint(int flags, bool derivatives, const VectorPaint& paint, float
 
 }  // namespace
 
+bool VectorGLBackend::coverageShapeTakes(const CompositeState& composite) {
+    return composite.clearsOutside || composite.replacesWhereDrawn() ||
+           ((composite.dstRGB == BlendOne || composite.dstRGB == BlendOneMinusSrcAlpha) &&
+            (composite.dstAlpha == BlendOne || composite.dstAlpha == BlendOneMinusSrcAlpha));
+}
+
 // Drawn as a quad whose texture coordinates reach 1 on the circle, the shader giving the edge its
 // coverage: two triangles where a tessellated circle takes dozens. Plain colours over what is
 // there only, so that the quad's corners leave the target as it was.
@@ -660,20 +671,16 @@ bool VectorGLBackend::disc(const VectorPaint& paint, const CompositeState& compo
 bool VectorGLBackend::rectangle(const VectorPaint& paint, const CompositeState& composite,
                                 const ScissorState& scissor, float fringe, const Transform2D& transform,
                                 float x, float y, float w, float h) {
-    const bool keepsUncovered =
-        composite.clearsOutside ||
-        ((composite.dstRGB == BlendOne || composite.dstRGB == BlendOneMinusSrcAlpha) &&
-         (composite.dstAlpha == BlendOne || composite.dstAlpha == BlendOneMinusSrcAlpha));
     // Pixels per unit along each side.
     const float alongX = std::hypot(transform.a, transform.b);
     const float alongY = std::hypot(transform.c, transform.d);
-    if (!(m_flags & Antialias) || !(fringe > 0) || !keepsUncovered || !(alongX > 1e-6f) ||
+    if (!(m_flags & Antialias) || !(fringe > 0) || !coverageShapeTakes(composite) || !(alongX > 1e-6f) ||
         !(alongY > 1e-6f) || !std::isfinite(x + y + w + h)) {
         return false;
     }
     const float det = std::abs(transform.a * transform.d - transform.b * transform.c);
     const bool thin = std::abs(w) * det / alongY < 2 * fringe || std::abs(h) * det / alongX < 2 * fringe;
-    if (!thin && !plainQuadPaint(m_flags, m_derivatives, paint, fringe)) {
+    if (!thin && (!plainQuadPaint(m_flags, m_derivatives, paint, fringe) || composite.replacesWhereDrawn())) {
         return false;
     }
     const float halfW = std::abs(w) * 0.5f;
@@ -689,6 +696,18 @@ bool VectorGLBackend::rectangle(const VectorPaint& paint, const CompositeState& 
         transform.apply(x + w, y + h, x1, y1);
         m_software.fillRect(paint.inner, x0, y0, x1, y1);
         return true;
+    }
+    // A turned one takes its exact area: the quad's coverage holds for upright sides only.
+    if (thin && (transform.b != 0 || transform.c != 0)) {
+        PolygonPoint corners[4];
+        const float xs[4] = {x, x + w, x + w, x};
+        const float ys[4] = {y, y, y + h, y + h};
+        for (int i = 0; i < 4; ++i) {
+            transform.apply(xs[i], ys[i], corners[i].x, corners[i].y);
+        }
+        if (thinConvexPolygon(paint, composite, scissor, fringe, corners, 4)) {
+            return true;
+        }
     }
     queueSoftwareLayer();
     constexpr float kLargestQuadArea = 2048;  // pixels
@@ -884,6 +903,7 @@ void VectorGLBackend::resetFrame() {
     m_vertices.clear();
     m_indices.clear();
     m_uniforms.clear();
+    m_polygonPoints.clear();
     m_commands.clear();
     m_commandVertices = 0;
     m_clipStack.clear();

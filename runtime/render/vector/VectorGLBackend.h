@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/render/vector/PolygonCoverage.h"
 #include "runtime/render/vector/RenderParams.h"
 #include "runtime/render/vector/SoftwareLayer.h"
 #include "runtime/render/vector/VectorContext.h"
@@ -35,7 +36,8 @@ public:
         CallText,
         CallImage,
         CallDisc,
-        CallRect
+        CallRect,
+        CallPolygon
     };
     // What decides whether two calls can be one: kind, paint, composite, scissor, fringe width and
     // (for strokes) width.
@@ -77,6 +79,8 @@ public:
               float fringe, float x, float y, float radius) override;
     bool rectangle(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
                    float fringe, const Transform2D& transform, float x, float y, float w, float h) override;
+    bool thinPolygon(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                     float fringe, const PathCache& cache) override;
     void clip(const CompositeState& composite, const PathCache& cache, bool antialiased) override;
     void resetClip() override;
     void text(std::unique_ptr<QueuedDrawCommand> command, const CompositeState& composite,
@@ -130,6 +134,9 @@ private:
         int stripIndexOffset = 0;
         int stripIndexCount = 0;
         int baseVertex = 0;
+        // Thin polygons: where their points (closed, in pixels) start in m_polygonPoints, and sides.
+        int polygonOffset = 0;
+        int polygonSides = 0;
         // Strokes: through the stencil, so where a stroke overlaps itself it blends once.
         bool stencilled = true;
         // The composite acts on the whole canvas (it clears where the draw puts nothing): the draw
@@ -156,6 +163,13 @@ private:
         bool active = false;
         bool dirty = false;
     };
+    // Whether a shape drawn over all the pixels it may reach, each taking its coverage, can take
+    // `composite`: operations that leave the target as it is where the shape puts nothing (whole-
+    // canvas ones draw over a cleared target or layer, so they do too), and replacing where drawn,
+    // whose pixels of no coverage are left out.
+    static bool coverageShapeTakes(const CompositeState& composite);
+    // The least coverage a pixel replaced where drawn takes; below it the pixel is not drawn.
+    static constexpr float kLeastReplacedCoverage = 0.5f / 255.0f;
     const Texture* findTexture(int image) const;
     FragmentRecord convertPaint(const VectorPaint& paint, const ScissorState& scissor, float width,
                                 float fringe, float strokeThreshold) const;
@@ -173,6 +187,10 @@ private:
     bool quadCall(CallType type, ShaderType shader, const VectorPaint& paint, const CompositeState& composite,
                   const ScissorState& scissor, float fringe, const Vertex (&corners)[4],
                   const float* halfSize = nullptr);
+    // A convex polygon under two pixels across as one call over the pixels it reaches; false for
+    // any other.
+    bool thinConvexPolygon(const VectorPaint& paint, const CompositeState& composite, const ScissorState& scissor,
+                           float fringe, const PolygonPoint* points, int count);
     void queueCommand(CallType type, std::unique_ptr<QueuedDrawCommand> command,
                       const CompositeState& composite, const VectorPaint& paint, const ScissorState& scissor);
     // Whether a draw of this paint may go into the software layer.
@@ -203,6 +221,7 @@ private:
     void drawConvexFill(const Call& call);
     void drawStroke(const Call& call);
     void drawQuadCalls(const Call& call);
+    void drawPolygon(const Call& call);
     void drawCall(const Call& call);
     void drawWholeCanvas(const Call& call);
     // `texture` (a layer) over the whole of the bound framebuffer, with `blend`.
@@ -244,6 +263,7 @@ private:
     std::vector<uint16_t> m_shortIndices;
     std::vector<uint16_t> m_quadIndices;  // 2-1-0 1-2-3 for as many quads as one draw takes
     std::vector<FragmentRecord> m_uniforms;
+    std::vector<float> m_polygonPoints;  // x, y pairs of thin polygon calls
     std::vector<std::unique_ptr<QueuedDrawCommand>> m_commands;
     size_t m_commandVertices = 0;  // of the quads m_commands draw
     std::vector<Call> m_clipStack;

@@ -325,6 +325,9 @@ void VectorGLBackend::drawCall(const Call& call) {
         case CallRect:
             drawQuadCalls(call);
             break;
+        case CallPolygon:
+            drawPolygon(call);
+            break;
         case CallText:
         case CallImage:
             drawCommand(call);

@@ -71,6 +71,7 @@ struct CompositeState {
     static CompositeState forOperation(int index);
     static constexpr int kCopy = 9;
     static constexpr int kReplaceWhereDrawn = -1;
+    bool replacesWhereDrawn() const { return *this == forOperation(kReplaceWhereDrawn); }
     bool operator==(const CompositeState&) const = default;
 };
 

@@ -5,6 +5,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/render/gl/GLState.h"
+#include "runtime/render/vector/PolygonCoverage.h"
 #include "runtime/render/vector/RectangleCoverage.h"
 
 namespace tavix {
@@ -51,7 +52,7 @@ precision mediump float;
 #endif
 )";
 
-// Follows the prologue and the rectangle coverage function.
+// Follows the prologue and the rectangle and polygon coverage functions.
 constexpr const char* kFragmentBody = R"(
 uniform vec4 frag[UNIFORMARRAY_SIZE];
 uniform sampler2D tex;
@@ -90,10 +91,12 @@ float scissorMask(vec2 p) {
 }
 
 // Coverage across a stroke or fringe, and along a butt cap's anti-aliased end; of a painted
-// rectangle, the part of the pixel inside it.
+// rectangle or thin polygon, the part of the pixel inside it (ftcoord: the pixel's centre).
 float strokeMask() {
 #ifdef BOX
     return rectangleCoverage(ftcoord, fhalf);
+#elif defined(POLY)
+    return polygonCoverage(ftcoord);
 #elif defined(EDGE_AA)
     return min(1.0, (1.0 - abs(ftcoord.x * 2.0 - 1.0)) * strokeMult) * min(1.0, ftcoord.y);
 #else
@@ -216,7 +219,8 @@ bool VectorShader::build(const char* options) {
     bool vertexOk = false;
     bool fragmentOk = false;
     m_vertexShader = compile(GL_VERTEX_SHADER, "vert", options, kVertexBody, vertexOk);
-    const std::string fragment = std::string(kFragmentPrologue) + kRectangleCoverageGlsl + kFragmentBody;
+    const std::string fragment = std::string(kFragmentPrologue) + kRectangleCoverageGlsl + "#ifdef POLY\n" +
+                                 kPolygonCoverageGlsl + "#endif\n" + kFragmentBody;
     m_fragmentShader = compile(GL_FRAGMENT_SHADER, "frag", options, fragment.c_str(), fragmentOk);
     if (!vertexOk || !fragmentOk) {
         return false;
@@ -240,6 +244,8 @@ bool VectorShader::build(const char* options) {
     m_paintTexture = GLState::getUniformLocation(m_program, "paintTex");
     m_fragment = GLState::getUniformLocation(m_program, "frag");
     m_flipY = GLState::getUniformLocation(m_program, "flipY");
+    m_polygon = GLState::getUniformLocation(m_program, "polygon");
+    m_polygonSides = GLState::getUniformLocation(m_program, "polygonSides");
     return true;
 }
 
@@ -254,6 +260,7 @@ constexpr int kTypeBits = 15;
 constexpr int kDiscardBit = 16;
 constexpr int kScissorBit = 32;
 constexpr int kBoxBit = 64;
+constexpr int kPolygonBit = 128;
 
 }  // namespace
 
@@ -274,6 +281,9 @@ int VectorShaderSet::variantOf(const FragmentRecord& record) {
     }
     if (static_cast<int>(record.shaderType) & ShaderBoxCoverage) {
         key |= kBoxBit;
+    }
+    if (static_cast<int>(record.shaderType) & ShaderPolygonCoverage) {
+        key |= kPolygonBit;
     }
     return key;
 }
@@ -322,6 +332,9 @@ VectorShader* VectorShaderSet::variant(int key) {
         }
         if (key & kBoxBit) {
             options += "#define BOX 1\n";
+        }
+        if (key & kPolygonBit) {
+            options += "#define POLY 1\n";
         }
         auto shader = std::make_unique<VectorShader>();
         if (!shader->build(options.c_str())) {

@@ -48,6 +48,9 @@ enum ShaderType : int {
     // Added to ShaderBoxGradient, ShaderImage or ShaderGradientTexture: a rectangle drawn as one
     // quad, its coverage from its half sizes (attribute 2) as ShaderBox's.
     ShaderBoxCoverage = 64,
+    // Added to any path paint: a thin convex polygon drawn over the pixels it reaches, its coverage
+    // from the polygon's points (the program's polygon uniforms).
+    ShaderPolygonCoverage = 128,
 };
 
 // One program of the vector renderer's GL back end, with its uniform locations. Attribute 0 is
@@ -69,6 +72,9 @@ public:
     GLint paintTexture() const { return m_paintTexture; }
     GLint fragment() const { return m_fragment; }
     GLint flipY() const { return m_flipY; }
+    // The thin polygon's points and sides; -1 in programs without them.
+    GLint polygon() const { return m_polygon; }
+    GLint polygonSides() const { return m_polygonSides; }
 
 private:
     // The shader made; `compiled` tells whether it compiled (failures are logged).
@@ -83,13 +89,15 @@ private:
     GLint m_paintTexture = -1;
     GLint m_fragment = -1;
     GLint m_flipY = -1;
+    GLint m_polygon = -1;
+    GLint m_polygonSides = -1;
 };
 
 // The back end's programs: one source, built once per kind of fragment record that uses it, so
 // each keeps only the code its records need (llvmpipe pays for every branch of a general one).
 class VectorShaderSet {
 public:
-    static constexpr int kVariants = 128;
+    static constexpr int kVariants = 256;
 
     // Builds the general program the records of plain fills use; false (logged) when it fails.
     bool build(bool edgeAntialias);

@@ -144,6 +144,10 @@ const CanvasPage kCanvasPages[] = {
     {"composite", 32, 0.02, 50},  // text in half its cells
     {"placement", 64, 0.02, 30},
     {"crowd", 64, 0.02, 200},  // small shapes and labels drawn on the CPU, between draws GL makes
+    // Translucent shapes under two pixels across. Chromium spreads one under a pixel wide over two
+    // pixels (up to ~45 from the exact area the runtime gives, on the CPU as well); pixels blended
+    // twice where opposite edges meet went past that at ~700 pixels.
+    {"thin", 48, 0.001, 50},
 };
 
 class CanvasBrowserComparison : public WebGLBrowserComparison,
