@@ -258,9 +258,10 @@ bool OpenGLRenderer::drawIsOpaqueWhite(size_t offset, int32_t indexCount) {
 }
 
 void OpenGLRenderer::drawTexture(WebGLTexture* texture, int32_t triangles, size_t offset) {
-    if (!texture || triangles <= 0) {
+    if (!texture || triangles <= 0 || drawQuadsOnLayer(texture, triangles, offset)) {
         return;
     }
+    drawLayer();
     WebGLContext& gl = *m_context.get();
     WebGLTexture* mask = texture->alphaMask();
     ShaderSlot slot = ShaderEtcAlpha;
@@ -507,6 +508,8 @@ void OpenGLRenderer::prepareExecution() {
     m_rangeFloats = 0;
     m_rangeOpaqueWhite.reset();
     m_vertexBase = 0;
+    m_openLayer = nullptr;
+    m_layerUsed = false;
     setBlendMode(m_blendAtBegin, true);
 }
 
@@ -542,6 +545,11 @@ void OpenGLRenderer::executeRecording() {
         at += length;
         if (!isPlainDraw(id)) {
             drawQueued();
+            // A new vertex range or a texture's sampling draws nothing: a run of tiny bitmaps on
+            // the CPU layer goes on past them.
+            if (id != RenderUploadVertices && id != RenderSmoothing) {
+                drawLayer();
+            }
         }
         switch (id) {
             case RenderClear:
@@ -753,6 +761,7 @@ void OpenGLRenderer::executeRecording() {
         }
     }
     drawQueued();
+    drawLayer();
 }
 
 }  // namespace tavix
