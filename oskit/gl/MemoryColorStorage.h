@@ -29,10 +29,8 @@ public:
 
     // GL row `y` (0 is the bottom) starts at pixels() + y * rowStride().
     const unsigned char* pixels() const { return m_pixels; }
-    // The same memory to write: a picture made on the CPU that GL samples through texture().
+    // The same memory to write: a picture made on the CPU, which GL then reads from the renderbuffer.
     unsigned char* pixels() { return m_pixels; }
-    // The texture whose storage the memory is (owned here): GL samples it as it is in memory.
-    GLuint texture() const { return m_texture; }
     std::size_t rowStride() const { return m_rowStride; }
     int width() const { return m_width; }
     int height() const { return m_height; }

@@ -3,7 +3,6 @@
 #include "oskit/gl/Display.h"
 #include "oskit/gl/MemoryColorStorage.h"
 #include "runtime/render/gl/GLState.h"
-#include "runtime/render/webgl/WebGLTexture.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -14,18 +13,26 @@ namespace tavix {
 
 namespace {
 
-struct FenceCalls {
-    PFNEGLCREATESYNCKHRPROC create = nullptr;
-    PFNEGLCLIENTWAITSYNCKHRPROC wait = nullptr;
-    PFNEGLDESTROYSYNCKHRPROC destroy = nullptr;
+constexpr GLenum kReadFramebuffer = 0x8CA8;
+
+using BlitFramebuffer = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+
+struct LayerCalls {
+    PFNEGLCREATESYNCKHRPROC createSync = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC waitSync = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC destroySync = nullptr;
+    BlitFramebuffer blit = nullptr;
 };
 
-const FenceCalls& fenceCalls() {
-    static const FenceCalls calls = [] {
-        FenceCalls found;
-        found.create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
-        found.wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
-        found.destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+const LayerCalls& layerCalls() {
+    static const LayerCalls calls = [] {
+        LayerCalls found;
+        found.createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+        found.waitSync =
+            reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+        found.destroySync =
+            reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+        found.blit = reinterpret_cast<BlitFramebuffer>(eglGetProcAddress("glBlitFramebuffer"));
         return found;
     }();
     return calls;
@@ -36,11 +43,14 @@ constexpr EGLTimeKHR kLongestWaitNs = 1000000000;
 }  // namespace
 
 std::unique_ptr<MemoryLayer> MemoryLayer::make(int width, int height) {
-    const FenceCalls& fences = fenceCalls();
+    const LayerCalls& calls = layerCalls();
     const EGLDisplay display = eglGetCurrentDisplay();
     const char* extensions = display == EGL_NO_DISPLAY ? nullptr : eglQueryString(display, EGL_EXTENSIONS);
-    if (!fences.create || !fences.wait || !fences.destroy || !extensions ||
-        !oskit::gl::hasExtension(extensions, "EGL_KHR_fence_sync")) {
+    const auto* version = reinterpret_cast<const char*>(GLState::getString(GL_VERSION));
+    // Framebuffer copies are GL ES 3's.
+    if (!calls.createSync || !calls.waitSync || !calls.destroySync || !calls.blit || !extensions ||
+        !oskit::gl::hasExtension(extensions, "EGL_KHR_fence_sync") || !version ||
+        std::strncmp(version, "OpenGL ES 3", 11) != 0) {
         return nullptr;
     }
     std::unique_ptr<MemoryLayer> layer(new MemoryLayer());
@@ -51,31 +61,27 @@ std::unique_ptr<MemoryLayer> MemoryLayer::make(int width, int height) {
     }
     layer->m_width = width;
     layer->m_height = height;
-    // The storage's texture, under the record GL binds go through (which must not delete it).
-    layer->m_texture = ObjectRef<WebGLTexture>::adopt(WebGLTexture::wrap(layer->m_storage->texture()));
     GLState* state = GLState::current();
-    const GLuint previous =
-        state && state->activeUnit < state->units.size() ? state->units[state->activeUnit].texture2D : 0;
-    GLState::bindTexture(GL_TEXTURE_2D, layer->m_storage->texture());
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    GLState::bindTexture(GL_TEXTURE_2D, previous);
-    // The probe drew into the memory: the layer starts transparent.
+    const GLuint previous = state ? state->framebuffer : 0;
+    layer->m_framebuffer = GLState::genFramebuffer();
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, layer->m_framebuffer);
+    GLState::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                     layer->m_renderbuffer);
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, previous);
+    // The storage's check drew into the memory: the layer starts transparent.
     const LayerPixels all = layer->pixels();
     for (int y = 0; y < height; ++y) {
-        std::memset(all.pixels + static_cast<size_t>(y) * all.stride, 0, static_cast<size_t>(width) * 4);
+        std::memset(all.pixels + y * all.stride, 0, static_cast<size_t>(width) * 4);
     }
     return layer;
 }
 
 MemoryLayer::~MemoryLayer() {
     if (m_fence) {
-        fenceCalls().destroy(eglGetCurrentDisplay(), static_cast<EGLSyncKHR>(m_fence));
+        layerCalls().destroySync(eglGetCurrentDisplay(), static_cast<EGLSyncKHR>(m_fence));
     }
-    if (m_texture) {
-        m_texture->forgetName();
+    if (m_framebuffer) {
+        GLState::deleteFramebuffer(m_framebuffer);
     }
     if (m_renderbuffer) {
         GLState::deleteRenderbuffer(m_renderbuffer);
@@ -86,21 +92,21 @@ MemoryLayer::~MemoryLayer() {
 
 bool MemoryLayer::reuse() {
     if (m_fence) {
-        const FenceCalls& fences = fenceCalls();
+        const LayerCalls& calls = layerCalls();
         const EGLDisplay display = eglGetCurrentDisplay();
-        const EGLint waited = fences.wait(display, static_cast<EGLSyncKHR>(m_fence),
-                                          EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, kLongestWaitNs);
+        const EGLint waited = calls.waitSync(display, static_cast<EGLSyncKHR>(m_fence),
+                                             EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, kLongestWaitNs);
         if (waited != EGL_CONDITION_SATISFIED_KHR) {
             return false;
         }
-        fences.destroy(display, static_cast<EGLSyncKHR>(m_fence));
+        calls.destroySync(display, static_cast<EGLSyncKHR>(m_fence));
         m_fence = nullptr;
     }
     const LayerPixels all = pixels();
     for (const PixelBox& box : m_touched) {
         for (int y = box.top; y < box.bottom; ++y) {
-            std::memset(all.pixels + static_cast<size_t>(y) * all.stride + static_cast<size_t>(box.left) * 4,
-                        0, static_cast<size_t>(box.right - box.left) * 4);
+            std::memset(all.pixels + y * all.stride + box.left * 4, 0,
+                        static_cast<size_t>(box.right - box.left) * 4);
         }
     }
     m_touched.clear();
@@ -108,16 +114,25 @@ bool MemoryLayer::reuse() {
 }
 
 LayerPixels MemoryLayer::pixels() {
-    return LayerPixels{m_storage->pixels(), m_storage->rowStride(), m_width, m_height};
+    const auto stride = static_cast<ptrdiff_t>(m_storage->rowStride());
+    return LayerPixels{m_storage->pixels() + (m_height - 1) * stride, -stride, m_width, m_height};
 }
 
-void MemoryLayer::markRead() {
-    const FenceCalls& fences = fenceCalls();
+void MemoryLayer::copyTo(GLuint drawFramebuffer, const PixelBox& box) {
+    const LayerCalls& calls = layerCalls();
+    // GL's rows run up from the bottom.
+    const GLint bottom = m_height - box.bottom;
+    const GLint top = m_height - box.top;
+    glBindFramebuffer(kReadFramebuffer, m_framebuffer);
+    calls.blit(box.left, bottom, box.right, top, box.left, bottom, box.right, top, GL_COLOR_BUFFER_BIT,
+               GL_NEAREST);
+    // The mirror records one framebuffer for both.
+    glBindFramebuffer(kReadFramebuffer, drawFramebuffer);
     const EGLDisplay display = eglGetCurrentDisplay();
     if (m_fence) {
-        fences.destroy(display, static_cast<EGLSyncKHR>(m_fence));
+        calls.destroySync(display, static_cast<EGLSyncKHR>(m_fence));
     }
-    EGLSyncKHR fence = fences.create(display, EGL_SYNC_FENCE_KHR, nullptr);
+    EGLSyncKHR fence = calls.createSync(display, EGL_SYNC_FENCE_KHR, nullptr);
     m_fence = fence == EGL_NO_SYNC_KHR ? nullptr : fence;
 }
 

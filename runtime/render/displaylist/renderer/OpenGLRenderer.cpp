@@ -46,9 +46,6 @@ OpenGLRenderer::~OpenGLRenderer() {
         m_context->deleteBuffer(m_vertexBuffer.get());
         m_context->deleteBuffer(m_indexBuffer.get());
         m_context->deleteBuffer(m_pointBuffer.get());
-        if (m_layerQuadBuffer) {
-            m_context->deleteBuffer(m_layerQuadBuffer.get());
-        }
         m_openLayer = nullptr;
         for (auto& layer : m_layers) {
             layer.reset();

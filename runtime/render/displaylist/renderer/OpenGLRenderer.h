@@ -86,7 +86,7 @@ public:
     bool pointSpritesEnabled() const { return m_pointSprites; }
     // Quads the executor drew as points since the recording began.
     size_t pointQuads() const { return m_pointQuads; }
-    // Whether runs of tiny bitmaps are composed on the CPU into a layer GL samples from memory
+    // Whether runs of tiny bitmaps are composed on the CPU into a layer GL copies from memory
     // (OpenGLRendererLayer.cpp): on by default on llvmpipe; off, GL draws them.
     void setCpuLayerEnabled(bool enabled) { m_layerSupported = enabled && m_layerDriver; }
     bool cpuLayerEnabled() const { return m_layerSupported; }
@@ -130,8 +130,11 @@ private:
     // Composes the quads of a plain texture draw into the open layer (opening one for a run of
     // enough quads); false (nothing done) when they must go through GL.
     bool drawQuadsOnLayer(WebGLTexture* texture, int32_t triangles, size_t offset);
-    // Draws the open layer over the target and closes it: before anything else draws.
+    // Copies the open layer onto the screen and closes it: before anything else draws.
     void drawLayer();
+    // A clear of the whole screen: a layer opened before anything else draws is copied over it.
+    void noteScreenCleared();
+    bool screenStillClear();
     // Pictures from images may be drawn on the CPU: their texels are read back on first need.
     void noteImageTexture(WebGLTexture* texture, int width, int height);
     const TexelCopy* texelsOf(WebGLTexture* texture);
@@ -200,7 +203,7 @@ private:
     bool m_scissorOn = false;
     bool m_stencilOn = false;
     size_t m_pointQuads = 0;
-    // The CPU layers: two, so one is composed while GL may still read the other; one run a frame.
+    // The CPU layers: two, so one is composed while GL may still copy the other; one run a frame.
     bool m_layerDriver = false;
     bool m_layerSupported = false;
     std::array<std::unique_ptr<MemoryLayer>, 2> m_layers;
@@ -208,7 +211,10 @@ private:
     MemoryLayer* m_openLayer = nullptr;
     bool m_layerUsed = false;
     size_t m_layerQuads = 0;
-    ObjectRef<WebGLBuffer> m_layerQuadBuffer;
+    // GL's draw count at the last clear of the whole screen; none once the target changed.
+    std::optional<uint32_t> m_screenClearedAt;
+    GLuint m_screenSamplesOf = ~0u;
+    bool m_screenSingleSampled = false;
     std::unordered_map<const WebGLTexture*, TexelCopy> m_texelCopies;
     ObjectRef<Canvas2dContext> m_textContext;
     std::unique_ptr<TextAtlas> m_textAtlas;

@@ -510,6 +510,7 @@ void OpenGLRenderer::prepareExecution() {
     m_vertexBase = 0;
     m_openLayer = nullptr;
     m_layerUsed = false;
+    m_screenClearedAt.reset();
     setBlendMode(m_blendAtBegin, true);
 }
 
@@ -555,6 +556,7 @@ void OpenGLRenderer::executeRecording() {
             case RenderClear:
                 gl.clearColor(0, 0, 0, 0);
                 gl.clear(GL_COLOR_BUFFER_BIT);
+                noteScreenCleared();
                 break;
             case RenderDraw:
                 queueDraw(getTexture(w[1]), w[2], offset);
@@ -655,6 +657,8 @@ void OpenGLRenderer::executeRecording() {
                     gl.stencilMask(0xFF);
                 }
                 gl.clear(mask);
+                // Whatever colour it cleared to, the layer is copied only over a known clear.
+                m_screenClearedAt.reset();
                 break;
             }
             case RenderUploadVertices: {

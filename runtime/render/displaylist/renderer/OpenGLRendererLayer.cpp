@@ -1,17 +1,17 @@
 // OpenGLRenderer: runs of tiny bitmaps composed on the CPU. A software rasteriser sets up, bins and
 // shades every primitive on its own, so a stage of thousands of bitmaps of a few pixels costs
 // set-up for almost no fill, and the vertices go up to it besides. Composed on the CPU into a
-// transparent layer in memory GL samples (MemoryLayer), they cost a few pixels each, and GL draws
-// one quad: the layer blended over the target, as each bitmap would have been. Only where that is
-// the same picture: smoothed bitmaps from images, with plain blending onto the screen unscaled,
-// no mask, clip or stencil; everything else, and other drivers, draw through GL.
+// transparent layer in memory GL reads (MemoryLayer), they cost a few pixels each, and GL copies
+// the layer's box onto the screen. A copy is the same picture as the bitmaps blended one by one
+// only over a screen just cleared to transparent: the run must be the first thing drawn after the
+// clear. Only smoothed bitmaps from images with plain blending onto the screen unscaled, with no
+// mask, clip or stencil; everything else, and other drivers, draw through GL. (Blending a layer
+// of the whole screen over it costs the rasteriser more than the bitmaps themselves.)
 #include "runtime/render/displaylist/renderer/CoverageClips.h"
 #include "runtime/render/displaylist/renderer/MemoryLayer.h"
 #include "runtime/render/displaylist/renderer/OpenGLRenderer.h"
 #include "runtime/render/displaylist/renderer/TinyBitmapComposer.h"
 #include "runtime/render/gl/GLState.h"
-#include "runtime/render/webgl/WebGLBuffer.h"
-#include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/render/webgl/WebGLTexture.h"
 
 #include <algorithm>
@@ -87,7 +87,7 @@ bool OpenGLRenderer::drawQuadsOnLayer(WebGLTexture* texture, int32_t triangles, 
     const size_t firstQuad = offset / 6;
     const size_t quads = static_cast<size_t>(triangles) / 2;
     if ((firstQuad + quads) * kFloatsPerQuad > m_rangeFloats ||
-        (!m_openLayer && (m_layerUsed || quads < kLeastLayerQuads))) {
+        (!m_openLayer && (m_layerUsed || quads < kLeastLayerQuads || !screenStillClear()))) {
         return false;
     }
     // The layer's pixels are the target's: it must not be scaled onto the screen.
@@ -128,55 +128,43 @@ bool OpenGLRenderer::drawQuadsOnLayer(WebGLTexture* texture, int32_t triangles, 
     return true;
 }
 
+void OpenGLRenderer::noteScreenCleared() {
+    const GLState* state = GLState::current();
+    m_screenClearedAt = !m_boundBuffer && !m_scissorOn && state && !state->scissorTest
+                            ? std::optional<uint32_t>(GLState::drawCallCount)
+                            : std::nullopt;
+}
+
+bool OpenGLRenderer::screenStillClear() {
+    const GLState* state = GLState::current();
+    if (!m_screenClearedAt || *m_screenClearedAt != GLState::drawCallCount || !state || state->scissorTest) {
+        return false;
+    }
+    // A copy goes onto single-sampled pixels only; the screen's framebuffer is asked once.
+    if (m_screenSamplesOf != state->framebuffer) {
+        GLint samples = 1;
+        GLState::getIntegerv(GL_SAMPLES, &samples);
+        m_screenSamplesOf = state->framebuffer;
+        m_screenSingleSampled = samples == 0;
+    }
+    return m_screenSingleSampled;
+}
+
 void OpenGLRenderer::drawLayer() {
     MemoryLayer* layer = m_openLayer;
     m_openLayer = nullptr;
-    if (!layer || layer->touched().empty()) {
+    const GLState* state = GLState::current();
+    if (!layer || layer->touched().empty() || !state) {
         return;
     }
-    int box[4] = {layer->width(), layer->height(), 0, 0};
+    PixelBox box{static_cast<uint16_t>(layer->width()), static_cast<uint16_t>(layer->height()), 0, 0};
     for (const PixelBox& touched : layer->touched()) {
-        box[0] = std::min<int>(box[0], touched.left);
-        box[1] = std::min<int>(box[1], touched.top);
-        box[2] = std::max<int>(box[2], touched.right);
-        box[3] = std::max<int>(box[3], touched.bottom);
+        box.left = std::min(box.left, touched.left);
+        box.top = std::min(box.top, touched.top);
+        box.right = std::max(box.right, touched.right);
+        box.bottom = std::max(box.bottom, touched.bottom);
     }
-    // One quad over the pixels composed, each texel on its pixel, opaque white.
-    const auto width = static_cast<float>(layer->width());
-    const auto height = static_cast<float>(layer->height());
-    const float corners[4][2] = {{static_cast<float>(box[0]), static_cast<float>(box[1])},
-                                 {static_cast<float>(box[2]), static_cast<float>(box[1])},
-                                 {static_cast<float>(box[2]), static_cast<float>(box[3])},
-                                 {static_cast<float>(box[0]), static_cast<float>(box[3])}};
-    float vertices[kFloatsPerQuad];
-    for (size_t corner = 0; corner < 4; ++corner) {
-        float* vertex = vertices + corner * kFloatsPerVertex;
-        vertex[0] = corners[corner][0];
-        vertex[1] = corners[corner][1];
-        vertex[2] = corners[corner][0] / width;
-        vertex[3] = corners[corner][1] / height;
-        const uint32_t white = 0xFFFFFFFFu;
-        std::memcpy(vertex + 4, &white, sizeof white);
-    }
-    WebGLContext& gl = *m_context.get();
-    if (!m_layerQuadBuffer) {
-        m_layerQuadBuffer = ObjectRef<WebGLBuffer>::adopt(WebGLBuffer::create());
-    }
-    gl.bindTexture(GL_TEXTURE_2D, layer->texture());
-    gl.bindBuffer(GL_ARRAY_BUFFER, m_layerQuadBuffer.get());
-    gl.bufferDataRaw(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
-    const size_t base = m_vertexBase;
-    m_vertexBase = 0;
-    m_currentProgram = nullptr;
-    ProgramRecord& program = m_programs->getProgram(ShaderTexturePlain);
-    useProgram(program);
-    setUniforms(program, nullptr, -1, -1);
-    drawPattern(6, 0);
-    layer->markRead();
-    // The next program points its attributes at the recording's vertices again.
-    m_vertexBase = base;
-    m_currentProgram = nullptr;
-    gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
+    layer->copyTo(state->framebuffer, box);
 }
 
 }  // namespace tavix

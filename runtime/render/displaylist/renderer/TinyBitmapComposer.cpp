@@ -247,7 +247,7 @@ void TinyBitmapComposer::compose(const float* quads, size_t count, const Texels&
         const TriangleEdges second(p0, p2, p3);
         bool any = false;
         for (int y = top; y < bottom; ++y) {
-            uint8_t* row = layer.pixels + static_cast<size_t>(y) * layer.stride;
+            uint8_t* row = layer.pixels + y * layer.stride;
             const float cy = static_cast<float>(y) + 0.5f - v0[1];
             const int64_t fy = static_cast<int64_t>(y) * kSubpixels + kSubpixels / 2;
             for (int x = left; x < right; ++x) {

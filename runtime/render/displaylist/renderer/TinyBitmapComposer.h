@@ -7,10 +7,10 @@
 namespace tavix {
 
 // Premultiplied RGBA pixels the composer writes: row y of the target (the recording's y, top row
-// first) starts at pixels + y * stride.
+// first) starts at pixels + y * stride (a negative stride when the rows lie bottom up).
 struct LayerPixels {
     uint8_t* pixels = nullptr;
-    size_t stride = 0;
+    ptrdiff_t stride = 0;
     int width = 0;
     int height = 0;
 };

@@ -1,4 +1,4 @@
-// Runs of tiny bitmaps composed on the CPU into a layer GL samples from memory: every scene is
+// Runs of tiny bitmaps composed on the CPU into a layer GL copies from memory: every scene is
 // drawn on llvmpipe both ways, through the layer and as GL's two triangles a quad, for a few
 // frames with the bitmaps moved in between (the layers are cleared and used in turn). The screens
 // must touch the same pixels, with colours a rounding apart.
@@ -190,7 +190,8 @@ TEST_F(CpuLayerTest, OtherDrawsKeepTheirOrder) {
     });
 }
 
-// Too few bitmaps for a layer, a canvas scaled onto the screen, a render target: GL draws.
+// Too few bitmaps for a layer, a run after another draw, a render target, a canvas scaled onto
+// the screen: GL draws.
 TEST_F(CpuLayerTest, GLDrawsWhereTheLayerDoesNotPay) {
     const int32_t picture = pattern();
     expectSameAsGL("few", false, [&](ContainerNode& scene) {
@@ -204,6 +205,13 @@ TEST_F(CpuLayerTest, GLDrawsWhereTheLayerDoesNotPay) {
             square(*group, picture, static_cast<float>(i % 20) * 3.1f, static_cast<float>(i / 20) * 3.2f, 2);
         }
         group->setCacheAsBitmap(true);
+    });
+    // The layer is copied onto the screen, which is the picture only over a screen just cleared.
+    expectSameAsGL("after-another-draw", false, [&](ContainerNode& scene) {
+        square(scene, solidImage(4, 4, Pixel{40, 200, 40, 255}), 10, 10, 30)->setAlpha(0.5f);
+        for (int i = 0; i < 400; ++i) {
+            square(scene, picture, static_cast<float>(i % 20) * 3.1f, static_cast<float>(i / 20) * 3.2f, 2);
+        }
     });
     TavixNative::nrResize(50, 58);
     expectSameAsGL("scaled-screen", false, [&](ContainerNode& scene) {
