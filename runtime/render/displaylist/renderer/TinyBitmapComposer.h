@@ -34,18 +34,16 @@ struct PixelBox {
 // as the software rasteriser draws their two triangles with the plain texture program, smoothed,
 // blended ONE, ONE_MINUS_SRC_ALPHA: the same pixels (corners snapped to 1/256 of a pixel, edges
 // through a pixel centre counted on the left and lower side, as GL fills), each sampled between
-// its four nearest texels (edges clamped), times the vertex colour. Composed onto a transparent
-// layer which is then blended over the target, the colours come out a rounding apart from drawing
-// the quads straight onto the target.
+// its four nearest texels (edges clamped), times the vertex colour. The colours come out a
+// rounding apart from GL's.
 class TinyBitmapComposer {
 public:
     // The widest and tallest a quad's pixels may reach: larger ones are no longer tiny, and GL
     // fills them at least as fast.
     static constexpr int kLargestSide = 16;
 
-    // Whether every one of `count` quads is a parallelogram with one colour, finite and at most
-    // kLargestSide pixels across, and its texture rectangle maps onto it without a turn of the axes
-    // (rotated quads included).
+    // Whether every one of `count` quads is a parallelogram (turned and scaled ones too) in place
+    // and in the texture, with one colour, finite and at most kLargestSide pixels across.
     static bool composable(const float* quads, size_t count);
     // Draws the quads in order into `layer`, appending the boxes of pixels each touched.
     static void compose(const float* quads, size_t count, const Texels& texels, const LayerPixels& layer,
