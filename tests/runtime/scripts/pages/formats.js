@@ -3,7 +3,9 @@
 // Logs "formats: ..." lines and "formats: done".
 // Not compared, by design: WebP and AVIF. The runtime decodes PNG, JPEG, GIF, BMP and the other
 // formats of its decoders; games that ship WebP pictures for browsers keep PNG or JPEG ones for
-// the runtime, and a WebP file gets the error event.
+// the runtime, and a WebP file gets the error event. And a picture cut short:
+// a browser fires load and shows the rows it got, the runtime fires error (a load decodes the whole
+// picture once to check it), so a game's loader retries or reports it instead of showing a part.
 (function () {
     "use strict";
     var page = comparisonPage("formats"), say = page.say, steps = page.steps;
@@ -22,7 +24,7 @@
     }
 
     ["format-still.gif", "format-animated.gif", "format-interlaced.png", "format-grey2.png", "format-rgb.bmp",
-     "format-badcrc.png", "format-truncated.png"].forEach(function (file) {
+     "format-badcrc.png"].forEach(function (file) {
         steps.push(function (done) {
             var image = new Image(), seen = [];
             image.onload = function () {
