@@ -26,8 +26,8 @@ PixelBlock convertPixels(const uint8_t* pixels, int width, int height, int compo
 PixelBlock convertPixelsInPlace(PixelBlock pixels, int width, int height, int components, GLenum type,
                                 bool rounded = false);
 
-// c x a / 255 as browsers premultiply array and ImageData uploads: a float product, truncated
-// (decoded pictures and canvases round instead).
+// c x a / 255 as browsers premultiply typed-array uploads: a float product, truncated (pictures,
+// canvases and ImageData round instead).
 inline uint8_t premultipliedTruncated(unsigned c, unsigned a) {
     return static_cast<uint8_t>(static_cast<float>(c) * (static_cast<float>(a) / 255.0f));
 }

@@ -462,6 +462,10 @@ private:
     // unpack flags, `format` and `type` ask for; none without memory.
     PixelBlock convertRgba(const uint8_t* rgba, GLsizei width, GLsizei height, bool premultiplied, GLenum format,
                            GLenum type) const;
+    // The converted pixels of an ImageData upload; none, with the error reported, when its array is
+    // shorter than its size says or memory runs out.
+    PixelBlock imageDataPixels(const char* operation, GLsizei width, GLsizei height, ByteView pixels, GLenum format,
+                               GLenum type);
     // A 2D canvas's picture read back and converted, when the flags, format or type ask for other
     // pixels than it keeps; false when the GPU copy is to run instead.
     bool uploadCanvasPixels(GLenum target, GLint level, GLenum internalFormat, bool sub, GLint xoffset, GLint yoffset,

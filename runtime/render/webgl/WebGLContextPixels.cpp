@@ -22,19 +22,7 @@ namespace {
 
 // Components of an upload or read-back format; 0 for formats outside the five.
 size_t componentsOf(GLenum format) {
-    switch (format) {
-        case GL_ALPHA:
-        case GL_LUMINANCE:
-            return 1;
-        case GL_LUMINANCE_ALPHA:
-            return 2;
-        case GL_RGB:
-            return 3;
-        case GL_RGBA:
-            return 4;
-        default:
-            return 0;
-    }
+    return static_cast<size_t>(textureComponents(format));
 }
 
 // The format and type pairs an image can be decoded into, and GL takes for the unsized formats.

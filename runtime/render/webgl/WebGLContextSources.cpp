@@ -2,6 +2,7 @@
 // on the way (straight alpha asked for, another format or type), converted as a browser converts
 // them for texImage2D and texSubImage2D.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -41,7 +42,8 @@ PixelBlock WebGLContext::convertRgba(const uint8_t* rgba, GLsizei width, GLsizei
     if (premultiplied && !m_premultiplyAlpha) {
         unpremultiplyAlpha(pixels.get(), count);
     } else if (!premultiplied && m_premultiplyAlpha) {
-        premultiplyAlphaTruncated(pixels.get(), count);
+        // Rounded, as a browser premultiplies ImageData (arrays it truncates).
+        tavix::premultiplyAlpha(pixels.get(), pixels.get(), width, height, 1);
     }
     if (m_flipY && height > 1) {
         flipRows(pixels.get(), pixels.get(), static_cast<size_t>(width) * 4, static_cast<size_t>(height));
@@ -50,20 +52,32 @@ PixelBlock WebGLContext::convertRgba(const uint8_t* rgba, GLsizei width, GLsizei
     return packRgbaPixels(std::move(pixels), width, height, format, type, premultiplied);
 }
 
+PixelBlock WebGLContext::imageDataPixels(const char* operation, GLsizei width, GLsizei height, ByteView pixels,
+                                         GLenum format, GLenum type) {
+    if (width == 0 || height == 0) {
+        // Nothing to convert; the upload still gives the level its (empty) size.
+        return PixelBlock(static_cast<uint8_t*>(std::malloc(1)));
+    }
+    if (!(CheckedSize::fromSigned(width) * CheckedSize::fromSigned(height) * CheckedSize(4)).fitsIn(pixels.byteLength) ||
+        !pixels.data) {
+        reportError(operation, GL_INVALID_VALUE, "image data smaller than its size");
+        return nullptr;
+    }
+    PixelBlock converted = convertRgba(static_cast<const uint8_t*>(pixels.data), width, height, false, format, type);
+    if (!converted) {
+        reportError(operation, GL_OUT_OF_MEMORY, "no memory for the converted pixels");
+    }
+    return converted;
+}
+
 void WebGLContext::texImage2DPixels(GLenum target, GLint level, GLenum internalFormat, GLenum format, GLenum type,
                                     GLsizei width, GLsizei height, ByteView pixels) {
     if (!ready() || !checkTexImage("texImage2D", target, level, width, height, 0) ||
         !checkSourceFormat("texImage2D", internalFormat, format, type)) {
         return;
     }
-    if (!(CheckedSize::fromSigned(width) * CheckedSize::fromSigned(height) * CheckedSize(4)).fitsIn(pixels.byteLength) || !pixels.data) {
-        reportError("texImage2D", GL_INVALID_VALUE, "image data smaller than its size");
-        return;
-    }
-    PixelBlock converted =
-        convertRgba(static_cast<const uint8_t*>(pixels.data), width, height, false, format, type);
-    if (!converted && width > 0 && height > 0) {
-        reportError("texImage2D", GL_OUT_OF_MEMORY, "no memory for the converted pixels");
+    PixelBlock converted = imageDataPixels("texImage2D", width, height, pixels, format, type);
+    if (!converted) {
         return;
     }
     forgetTextureFile(target, level, false);
@@ -78,14 +92,8 @@ void WebGLContext::texSubImage2DPixels(GLenum target, GLint level, GLint xoffset
         !checkSourceFormat("texSubImage2D", format, format, type)) {
         return;
     }
-    if (!(CheckedSize::fromSigned(width) * CheckedSize::fromSigned(height) * CheckedSize(4)).fitsIn(pixels.byteLength) || !pixels.data) {
-        reportError("texSubImage2D", GL_INVALID_VALUE, "image data smaller than its size");
-        return;
-    }
-    PixelBlock converted =
-        convertRgba(static_cast<const uint8_t*>(pixels.data), width, height, false, format, type);
-    if (!converted && width > 0 && height > 0) {
-        reportError("texSubImage2D", GL_OUT_OF_MEMORY, "no memory for the converted pixels");
+    PixelBlock converted = imageDataPixels("texSubImage2D", width, height, pixels, format, type);
+    if (!converted) {
         return;
     }
     forgetTextureFile(target, level, true);

@@ -197,6 +197,11 @@
             gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, imageData);
         });
     });
+    uploadCase("imagedata premultiplied rounding", 2, 2, function () {
+        setFlags(2);
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, new ImageData(new Uint8ClampedArray(
+            [1, 3, 5, 128, 254, 100, 7, 127, 250, 128, 129, 1, 77, 154, 231, 254]), 2, 2));
+    });
     // Its rows are packed whatever the alignment.
     uploadCase("imagedata alignment 8", 3, 2, function () {
         setFlags(0, 8);
@@ -318,7 +323,7 @@
     });
 
     Promise.all(["upload-alpha.png", "upload-gamma.png", "upload-palette.png", "upload-grey16.png",
-                 "upload-rgb.png"].map(loaded)).then(function (images) {
+                 "upload-rgb.png", "upload-rounding.png"].map(loaded)).then(function (images) {
         var image = images[0];
         say("images loaded " + images.map(function (each) {
             return each ? each.naturalWidth + "x" + each.naturalHeight : "failed";
@@ -337,6 +342,10 @@
             gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 4, 4, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
             setFlags(3);
             gl.texSubImage2D(gl.TEXTURE_2D, 0, 1, 2, gl.RGBA, gl.UNSIGNED_BYTE, image);
+        });
+        uploadCase("image premultiplied rounding", 2, 2, function () {
+            setFlags(2);
+            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, images[5]);
         });
         convertCases("image", image, 3, 2);
         refusedCases("image", image);
