@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tavix {
 
@@ -34,6 +35,9 @@ public:
     virtual void canvasBecameMain() {}
     // Drawing that waits in a queue reaches the canvas's picture (2D contexts queue theirs).
     virtual void flush() {}
+    // The picture as premultiplied RGBA bytes, top row first, width() x height() of them; false
+    // when the context has none to read back (the copies above are then all there is).
+    virtual bool readPremultipliedPicture(std::vector<std::uint8_t>& rgba) { return false; }
     // The GL texture holding the canvas's picture, when the context keeps one of its own; else 0.
     virtual unsigned surfaceTexture() const { return 0; }
     // Changes whenever that picture may have (drawn into, resized, new storage); 0 when not known,

@@ -724,7 +724,7 @@
     var texImage2D = proto.texImage2D;
     proto.texImage2D = function (target, level, internalformat, format, type, source) {
         var state = stateOf(this);
-        if (arguments.length === 6 && state && !webgl.isCanvasElement(source)) {
+        if (arguments.length === 6 && state && !webgl.isCanvasElement(source) && !webgl.isImageData(source)) {
             var image = webgl.nativeImage(source);
             begin(state, 7);
             u32[position] = 96;
@@ -737,9 +737,10 @@
             position += 7;
             return undefined;
         }
-        var kind = arguments.length === 9 && state ? pixelKind(arguments[8]) : -1;
+        var pixels = arguments.length === 9 && state ? webgl.arrayPixels("texImage2D", arguments[8]) : undefined;
+        var kind = pixels !== undefined ? pixelKind(pixels) : -1;
         if (kind >= 0) {
-            writeData(state, 5004, Array.prototype.slice.call(arguments, 0, 8), arguments[8], kind);
+            writeData(state, 5004, Array.prototype.slice.call(arguments, 0, 8), pixels, kind);
             return undefined;
         }
         return texImage2D.apply(this, arguments);
@@ -747,7 +748,7 @@
     var texSubImage2D = proto.texSubImage2D;
     proto.texSubImage2D = function (target, level, xoffset, yoffset, format, type, source) {
         var state = stateOf(this);
-        if (arguments.length === 7 && state && !webgl.isCanvasElement(source)) {
+        if (arguments.length === 7 && state && !webgl.isCanvasElement(source) && !webgl.isImageData(source)) {
             var image = webgl.nativeImage(source);
             begin(state, 8);
             u32[position] = 97;
@@ -759,9 +760,10 @@
             position += 8;
             return undefined;
         }
-        var kind = arguments.length === 9 && state ? inlineKind(arguments[8]) : -1;
+        var pixels = arguments.length === 9 && state ? webgl.arrayPixels("texSubImage2D", arguments[8]) : undefined;
+        var kind = pixels !== undefined ? inlineKind(pixels) : -1;
         if (kind >= 0) {
-            writeData(state, 5005, Array.prototype.slice.call(arguments, 0, 8), arguments[8], kind);
+            writeData(state, 5005, Array.prototype.slice.call(arguments, 0, 8), pixels, kind);
             return undefined;
         }
         return texSubImage2D.apply(this, arguments);

@@ -143,6 +143,24 @@
         return !!source && typeof source === "object" && typeof source.getContext === "function" &&
             "_node" in source;
     }
+    // The pixels of the array forms: null or an ArrayBufferView, else a TypeError as in a browser.
+    // A DataView is refused by the call (INVALID_OPERATION): its bytes go on as an Int8Array, a
+    // kind no upload type takes, since the native side sees no typed array in a DataView.
+    function arrayPixels(name, pixels) {
+        if (pixels === null || pixels === undefined) {
+            return null;
+        }
+        if (!ArrayBuffer.isView(pixels)) {
+            throw new TypeError("Failed to execute '" + name + "' on 'WebGLRenderingContext': parameter 9 is not " +
+                "of type 'ArrayBufferView'.");
+        }
+        return pixels instanceof DataView ? new Int8Array(pixels.buffer, pixels.byteOffset, pixels.byteLength) :
+            pixels;
+    }
+    // ImageData (its pixels are uploaded as they are, not as a picture to decode).
+    function isImageData(source) {
+        return typeof ImageData === "function" && source instanceof ImageData;
+    }
     // The native image behind an <img> element, or the value itself (a native Image or its id).
     function nativeImage(source) {
         return source && typeof source === "object" && "_image" in source ? source._image : source;
@@ -253,7 +271,8 @@
     };
     proto.texImage2D = function (target, level, internalformat, format, type, source) {
         if (arguments.length === 9) {
-            return direct.texImage2D.apply(this, arguments);
+            return direct.texImage2D.call(this, target, level, internalformat, format, type, source, arguments[6],
+                arguments[7], arrayPixels("texImage2D", arguments[8]));
         }
         if (arguments.length !== 6) {
             console.log("texImage2D numargs = " + arguments.length);
@@ -262,11 +281,16 @@
         if (isCanvasElement(source)) {
             return direct.texImage2D_canvas.call(this, target, level, internalformat, format, type, source._node);
         }
+        if (isImageData(source)) {
+            return direct.texImage2D_pixels.call(this, target, level, internalformat, format, type, source.width,
+                source.height, source.data);
+        }
         return direct.texImage2D.call(this, target, level, internalformat, format, type, nativeImage(source));
     };
     proto.texSubImage2D = function (target, level, xoffset, yoffset, format, type, source) {
         if (arguments.length === 9) {
-            return direct.texSubImage2D.apply(this, arguments);
+            return direct.texSubImage2D.call(this, target, level, xoffset, yoffset, format, type, source,
+                arguments[7], arrayPixels("texSubImage2D", arguments[8]));
         }
         if (arguments.length !== 7) {
             console.log("texSubImage2D numargs = " + arguments.length);
@@ -276,6 +300,10 @@
             return direct.texSubImage2D_canvas.call(this, target, level, xoffset, yoffset, format, type,
                 source._node);
         }
+        if (isImageData(source)) {
+            return direct.texSubImage2D_pixels.call(this, target, level, xoffset, yoffset, format, type,
+                source.width, source.height, source.data);
+        }
         return direct.texSubImage2D.call(this, target, level, xoffset, yoffset, format, type, nativeImage(source));
     };
 
@@ -284,6 +312,8 @@
         direct: direct,
         proto: proto,
         isCanvasElement: isCanvasElement,
+        isImageData: isImageData,
+        arrayPixels: arrayPixels,
         nativeImage: nativeImage,
         uniformAnswer: uniformAnswer,
         UniformLocation: UniformLocation

@@ -89,6 +89,7 @@ public:
     CoreObject* createTexture() override;
     void flush() override;
     unsigned surfaceTexture() const override { return m_surface.texture(); }
+    bool readPremultipliedPicture(std::vector<uint8_t>& rgba) override;
     std::uint64_t pictureVersion() const override { return m_surface.pictureVersion(); }
 
     // Whether the renderer could be made; without it every drawing call does nothing.

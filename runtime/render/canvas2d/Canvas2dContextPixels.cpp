@@ -7,27 +7,11 @@
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/image/ImageEncoder.h"
+#include "runtime/render/image/PixelOps.h"
 #include "runtime/render/webgl/WebGLTexture.h"
 #include "runtime/services/files/FileRoots.h"
 
 namespace tavix {
-
-namespace {
-
-// Straight alpha from the surface's premultiplied pixels, as a browser's getImageData gives.
-void unpremultiply(uint8_t* pixels, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        uint8_t* p = pixels + i * 4;
-        const unsigned alpha = p[3];
-        if (alpha != 0 && alpha != 255) {
-            for (int c = 0; c < 3; ++c) {
-                p[c] = static_cast<uint8_t>(std::min(255u, (p[c] * 255u + alpha / 2) / alpha));
-            }
-        }
-    }
-}
-
-}  // namespace
 
 bool Canvas2dContext::readPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* dest,
                                  size_t destLength) {
@@ -53,7 +37,8 @@ bool Canvas2dContext::readPixels(int32_t x, int32_t y, int32_t w, int32_t h, uin
     // Canvas row y is framebuffer row y, so the rows arrive top row first.
     GLState::readPixels(static_cast<GLint>(x0), static_cast<GLint>(y0), readWidth, readHeight, GL_RGBA,
                         GL_UNSIGNED_BYTE, rows.data());
-    unpremultiply(rows.data(), rows.size() / 4);
+    // Straight alpha from the surface's premultiplied pixels, as a browser's getImageData gives.
+    unpremultiplyAlpha(rows.data(), rows.size() / 4);
     const size_t rowBytes = static_cast<size_t>(readWidth) * 4;
     for (int row = 0; row < readHeight; ++row) {
         uint8_t* to =
@@ -62,6 +47,22 @@ bool Canvas2dContext::readPixels(int32_t x, int32_t y, int32_t w, int32_t h, uin
                        4;
         std::copy_n(rows.data() + static_cast<size_t>(row) * rowBytes, rowBytes, to);
     }
+    return true;
+}
+
+bool Canvas2dContext::readPremultipliedPicture(std::vector<uint8_t>& rgba) {
+    const int w = m_surface.width();
+    const int h = m_surface.height();
+    if (!m_surface.glContext() || w <= 0 || h <= 0) {
+        return false;
+    }
+    makeCurrent();
+    endFrame(true);
+    rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    GLState::flush();
+    GLState::pixelStorei(GL_PACK_ALIGNMENT, 4);
+    // Canvas row y is framebuffer row y: the rows arrive top row first.
+    GLState::readPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return true;
 }
 

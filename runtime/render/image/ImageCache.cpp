@@ -8,7 +8,6 @@
 #include "runtime/render/image/CachedTexture.h"
 #include "runtime/render/image/Image.h"
 #include "runtime/render/image/ImageDecoder.h"
-#include "runtime/render/image/ImageFormat.h"
 #include "runtime/render/image/TextureUpload.h"
 
 namespace tavix {
@@ -116,21 +115,20 @@ GLenum ImageCache::uploadImage(GLenum target, GLint level, GLenum internalFormat
     // flag; the restore pass drops it.
     texture->unloaded = false;
     texture->placeholder = false;
-    const int components = componentsOfGlFormat(internalFormat);
     int width = 0;
     int height = 0;
     PixelBlock pixels;
     if (image.source() == Image::SourceFile) {
         texture->path = image.path();
         texture->hasPath = true;
-        pixels = decodeImageFile(image.path(), &width, &height, type, components, premultiply, flipY);
+        pixels = decodeTextureFile(image.path(), &width, &height, internalFormat, type, premultiply, flipY);
     } else if (image.source() == Image::SourceMemory) {
         // Pixels from bytes have no file to come back from, so the texture is never unloaded; an
         // earlier file would otherwise replace them.
         texture->path.clear();
         texture->hasPath = false;
-        pixels = decodeImageMemory(image.data(), image.dataSize(), &width, &height, type, components,
-                                   premultiply, flipY);
+        pixels = decodeTextureMemory(image.data(), image.dataSize(), &width, &height, internalFormat, type,
+                                     premultiply, flipY);
     }
     // The decoded size is what the block holds; the file may have changed since its header was read.
     if (pixels) {
@@ -300,8 +298,8 @@ void ImageCache::reloadFromFile(CachedTexture* texture) {
     int width = 0;
     int height = 0;
     PixelBlock pixels =
-        decodeImageFile(texture->path, &width, &height, texture->type,
-                        componentsOfGlFormat(texture->internalFormat), texture->premultiply, texture->flipY);
+        decodeTextureFile(texture->path, &width, &height, texture->internalFormat, texture->type,
+                          texture->premultiply, texture->flipY);
     GLState::bindTexture(GL_TEXTURE_2D, texture->name);
     // A file that no longer decodes leaves the placeholder in place.
     if (!pixels) {

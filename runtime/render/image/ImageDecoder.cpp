@@ -280,6 +280,55 @@ PixelBlock decodeImageFile(const std::string& path, int* outWidth, int* outHeigh
 
 namespace {
 
+// A picture's pixels for a texture of `format` and `type`. RGBA, and RGB without premultiplying
+// (a browser only drops alpha then), come from the decoders in those channels; the other formats
+// are taken from RGBA as a browser takes them (luminance is red, alpha is alpha), premultiplied
+// first when asked, which also changes the colour of RGB.
+PixelBlock decodeForTexture(const uint8_t* bytes, size_t count, int* outWidth, int* outHeight, GLenum format,
+                            GLenum type, bool premultiply, bool flipY) {
+    const int components = textureComponents(format);
+    if (components == 0) {
+        return nullptr;
+    }
+    const bool direct = components == 4 || (components == 3 && !premultiply);
+    Decoded decoded = decodeBytes(bytes, count, direct ? components : 4, premultiply, flipY);
+    if (!decoded.pixels) {
+        return nullptr;
+    }
+    const int width = decoded.width;
+    const int height = decoded.height;
+    PixelBlock pixels = direct ? finish(std::move(decoded), type, components, premultiply, flipY)
+                               : packRgbaPixels(finish(std::move(decoded), GL_UNSIGNED_BYTE, 4, premultiply, flipY),
+                                                width, height, format, type);
+    if (pixels) {
+        *outWidth = width;
+        *outHeight = height;
+    }
+    return pixels;
+}
+
+}  // namespace
+
+PixelBlock decodeTextureMemory(const uint8_t* bytes, size_t count, int* outWidth, int* outHeight, GLenum format,
+                               GLenum type, bool premultiply, bool flipY) {
+    return decodeForTexture(bytes, count, outWidth, outHeight, format, type, premultiply, flipY);
+}
+
+PixelBlock decodeTextureFile(const std::string& path, int* outWidth, int* outHeight, GLenum format, GLenum type,
+                             bool premultiply, bool flipY) {
+    if (path.empty()) {
+        return nullptr;
+    }
+    ByteBuffer bytes = readWholeFile(path);
+    if (bytes.isEmpty()) {
+        noteFailure("can't fopen");
+        bytes = FileSystem::shared().readText(path, true);
+    }
+    return decodeForTexture(bytes.data(), bytes.size(), outWidth, outHeight, format, type, premultiply, flipY);
+}
+
+namespace {
+
 // A whole decode into the picture's own channel count, kept only long enough to look at its size.
 bool decodesAtHeaderSize(const uint8_t* bytes, size_t count, const ImageInfo& info) {
     const int components = validComponents(info.components) ? info.components : 4;

@@ -42,6 +42,16 @@ PixelBlock decodeImageMemory(const uint8_t* bytes, size_t count, int* outWidth, 
 PixelBlock decodeImageFile(const std::string& path, int* outWidth, int* outHeight, GLenum type,
                            int components, bool premultiply, bool flipY);
 
+// Pixels for a texture upload of a picture in `format` (ALPHA, LUMINANCE, LUMINANCE_ALPHA, RGB or
+// RGBA) and `type`, converted as a browser converts an image for texImage2D: premultiplied when
+// asked (before channels are dropped), flipped, channels taken from RGBA (luminance is red),
+// packed for 16-bit types. None on any failure the decodes above have, and for a format and type
+// that do not fit.
+PixelBlock decodeTextureMemory(const uint8_t* bytes, size_t count, int* outWidth, int* outHeight, GLenum format,
+                               GLenum type, bool premultiply, bool flipY);
+PixelBlock decodeTextureFile(const std::string& path, int* outWidth, int* outHeight, GLenum format, GLenum type,
+                             bool premultiply, bool flipY);
+
 // The last decoder failure text of this thread ("can't fopen" when a file did not open).
 std::string lastDecodeFailure();
 

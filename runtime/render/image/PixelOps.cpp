@@ -1,5 +1,6 @@
 #include "runtime/render/image/PixelOps.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -17,28 +18,48 @@ uint16_t pack4444(const uint8_t* p) {
     return static_cast<uint16_t>((p[0] >> 4) << 12 | (p[1] >> 4) << 8 | (p[2] >> 4) << 4 | p[3] >> 4);
 }
 
+// The alpha bit is alpha's top bit, as browsers pack it: a pixel under half opaque is clear.
 uint16_t pack5551(const uint8_t* p) {
-    return static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 3) << 6 | (p[2] >> 3) << 1 |
-                                 (p[3] != 0 ? 1 : 0));
+    return static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 3) << 6 | (p[2] >> 3) << 1 | p[3] >> 7);
 }
 
 uint16_t pack565(const uint8_t* p) {
     return static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3);
 }
 
+// Rounded to the nearest step, as GL stores colours it renders or copies into a 16-bit texture.
+inline unsigned roundedTo(unsigned c, unsigned most) {
+    return (c * most + 127u) / 255u;
+}
+
+uint16_t pack4444Rounded(const uint8_t* p) {
+    return static_cast<uint16_t>(roundedTo(p[0], 15) << 12 | roundedTo(p[1], 15) << 8 | roundedTo(p[2], 15) << 4 |
+                                 roundedTo(p[3], 15));
+}
+
+uint16_t pack5551Rounded(const uint8_t* p) {
+    return static_cast<uint16_t>(roundedTo(p[0], 31) << 11 | roundedTo(p[1], 31) << 6 | roundedTo(p[2], 31) << 1 |
+                                 p[3] >> 7);
+}
+
+uint16_t pack565Rounded(const uint8_t* p) {
+    return static_cast<uint16_t>(roundedTo(p[0], 31) << 11 | roundedTo(p[1], 63) << 5 | roundedTo(p[2], 31));
+}
+
 struct PackedType {
     GLenum type;
     int components;
     PackPixel pack;
+    PackPixel packRounded;
     const char* failure;
 };
 
 constexpr PackedType kPackedTypes[] = {
-    {GL_UNSIGNED_SHORT_4_4_4_4, 4, pack4444,
+    {GL_UNSIGNED_SHORT_4_4_4_4, 4, pack4444, pack4444Rounded,
      "convert_pixels failed: GL_UNSIGNED_SHORT_4_4_4_4 with %d components"},
-    {GL_UNSIGNED_SHORT_5_5_5_1, 4, pack5551,
+    {GL_UNSIGNED_SHORT_5_5_5_1, 4, pack5551, pack5551Rounded,
      "convert_pixels failed: GL_UNSIGNED_SHORT_5_5_5_1 with %d components"},
-    {GL_UNSIGNED_SHORT_5_6_5, 3, pack565,
+    {GL_UNSIGNED_SHORT_5_6_5, 3, pack565, pack565Rounded,
      "convert_pixels failed: GL_UNSIGNED_SHORT_5_6_5 with %d components"},
 };
 
@@ -169,9 +190,10 @@ const PackedType* packedTypeFor(int components, GLenum type) {
 
 // Packs `count` pixels forward; `out` may be `pixels`: pixel i is read before its two bytes are
 // written, and every packed type has at least three channels, so no later pixel is overwritten.
-void packPixels(const PackedType& packed, const uint8_t* pixels, size_t count, uint16_t* out) {
+void packPixels(const PackedType& packed, const uint8_t* pixels, size_t count, uint16_t* out, bool rounded = false) {
+    const PackPixel pack = rounded ? packed.packRounded : packed.pack;
     for (size_t i = 0; i < count; ++i) {
-        const uint16_t value = packed.pack(pixels + i * packed.components);
+        const uint16_t value = pack(pixels + i * packed.components);
         std::memcpy(out + i, &value, sizeof value);
     }
 }
@@ -192,19 +214,97 @@ PixelBlock convertPixels(const uint8_t* pixels, int width, int height, int compo
     return block;
 }
 
-PixelBlock convertPixelsInPlace(PixelBlock pixels, int width, int height, int components, GLenum type) {
+PixelBlock convertPixelsInPlace(PixelBlock pixels, int width, int height, int components, GLenum type, bool rounded) {
     const PackedType* packed = packedTypeFor(components, type);
     if (!packed || !pixels || width <= 0 || height <= 0) {
         return nullptr;
     }
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    packPixels(*packed, pixels.get(), count, reinterpret_cast<uint16_t*>(pixels.get()));
+    packPixels(*packed, pixels.get(), count, reinterpret_cast<uint16_t*>(pixels.get()), rounded);
     // Give back the half (or more) the packed pixels no longer use; a refused shrink keeps the block.
     uint8_t* block = pixels.release();
     if (void* smaller = std::realloc(block, count * 2)) {
         block = static_cast<uint8_t*>(smaller);
     }
     return PixelBlock(block);
+}
+
+void premultiplyAlphaTruncated(uint8_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i, pixels += 4) {
+        for (int c = 0; c < 3; ++c) {
+            pixels[c] = premultipliedTruncated(pixels[c], pixels[3]);
+        }
+    }
+}
+
+void unpremultiplyAlpha(uint8_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i, pixels += 4) {
+        const unsigned a = pixels[3];
+        if (a == 0 || a == 255) {
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) {
+            pixels[c] = static_cast<uint8_t>(std::min(255u, (pixels[c] * 255u + a / 2) / a));
+        }
+    }
+}
+
+int textureComponents(GLenum format) {
+    switch (format) {
+        case GL_ALPHA:
+        case GL_LUMINANCE:
+            return 1;
+        case GL_LUMINANCE_ALPHA:
+            return 2;
+        case GL_RGB:
+            return 3;
+        case GL_RGBA:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+void reduceChannels(uint8_t* pixels, size_t count, GLenum format) {
+    const uint8_t* in = pixels;
+    uint8_t* out = pixels;
+    // Forward in place: pixel i is read before its bytes, which lie at or before its own, are written.
+    for (size_t i = 0; i < count; ++i, in += 4) {
+        const uint8_t r = in[0], g = in[1], b = in[2], a = in[3];
+        switch (format) {
+            case GL_ALPHA:
+                *out++ = a;
+                break;
+            case GL_LUMINANCE:
+                *out++ = r;
+                break;
+            case GL_LUMINANCE_ALPHA:
+                *out++ = r;
+                *out++ = a;
+                break;
+            case GL_RGB:
+                *out++ = r;
+                *out++ = g;
+                *out++ = b;
+                break;
+            default:
+                return;
+        }
+    }
+}
+
+PixelBlock packRgbaPixels(PixelBlock pixels, int width, int height, GLenum format, GLenum type, bool rounded) {
+    const int components = textureComponents(format);
+    if (!pixels || components == 0) {
+        return nullptr;
+    }
+    if (components != 4) {
+        reduceChannels(pixels.get(), static_cast<size_t>(width) * static_cast<size_t>(height), format);
+    }
+    if (type == GL_UNSIGNED_BYTE) {
+        return pixels;
+    }
+    return convertPixelsInPlace(std::move(pixels), width, height, components, type, rounded);
 }
 
 }  // namespace tavix

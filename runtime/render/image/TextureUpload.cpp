@@ -20,8 +20,8 @@ void texImage2DChecked(GLContext* context, GLenum target, GLint level, GLint int
     }
     GLState* state = GLState::current();
     const GLint alignment = state ? state->unpackAlignment : 4;
-    // Only 4-byte pixels fill every row to any alignment.
-    if ((format == GL_RGBA && type == GL_UNSIGNED_BYTE) || alignment == 1) {
+    // Only 4-byte pixels fill every row to an alignment up to 4 (with 8, an odd width pads).
+    if ((format == GL_RGBA && type == GL_UNSIGNED_BYTE && alignment <= 4) || alignment == 1) {
         GLState::texImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
         return;
     }

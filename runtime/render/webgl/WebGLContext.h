@@ -14,6 +14,7 @@
 #include "runtime/core/ObjectRef.h"
 #include "runtime/core/Variant.h"
 #include "runtime/render/gl/GLState.h"
+#include "runtime/render/image/PixelBlock.h"
 #include "runtime/render/webgl/WebGLArgs.h"
 #include "runtime/render/webgl/WebGLObject.h"
 
@@ -246,7 +247,7 @@ public:
     void texSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
                        GLsizei height, GLenum format, GLenum type, ByteView pixels);
     // Image sources, decoded with the unpack flags. A whole-texture upload goes through the image
-    // cache into the bound texture; an image not loaded yet gives a 1 x 1 transparent texture.
+    // cache into the bound texture; an image without a picture yet is refused (INVALID_VALUE).
     void texImage2DImage(GLenum target, GLint level, GLenum internalFormat, GLenum format, GLenum type,
                          Image* image);
     void texSubImage2DImage(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLenum format,
@@ -256,6 +257,12 @@ public:
                           CanvasContext* source);
     void texSubImage2DCanvas(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLenum format,
                              GLenum type, CanvasContext* source);
+    // ImageData sources: `pixels` holds width x height straight-alpha RGBA pixels, rows packed
+    // whatever the unpack alignment, converted with the unpack flags into `format` and `type`.
+    void texImage2DPixels(GLenum target, GLint level, GLenum internalFormat, GLenum format, GLenum type,
+                          GLsizei width, GLsizei height, ByteView pixels);
+    void texSubImage2DPixels(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLenum format, GLenum type,
+                             GLsizei width, GLsizei height, ByteView pixels);
     void uploadTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
                           GLint border, GLenum format, GLenum type, const void* pixels);
     void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
@@ -448,6 +455,21 @@ private:
                        GLint border);
     bool checkTexSubImage(const char* operation, GLenum target, GLint level, GLint xoffset, GLint yoffset,
                           GLsizei width, GLsizei height);
+    // The format and type of an upload from an image, canvas or ImageData, in a browser's order:
+    // internalformat, format, type, then whether they go together.
+    bool checkSourceFormat(const char* operation, GLenum internalFormat, GLenum format, GLenum type);
+    // RGBA pixels (premultiplied, from a canvas, or straight, from ImageData) turned into what the
+    // unpack flags, `format` and `type` ask for; none without memory.
+    PixelBlock convertRgba(const uint8_t* rgba, GLsizei width, GLsizei height, bool premultiplied, GLenum format,
+                           GLenum type) const;
+    // The converted pixels of an ImageData upload; none, with the error reported, when its array is
+    // shorter than its size says or memory runs out.
+    PixelBlock imageDataPixels(const char* operation, GLsizei width, GLsizei height, ByteView pixels, GLenum format,
+                               GLenum type);
+    // A 2D canvas's picture read back and converted, when the flags, format or type ask for other
+    // pixels than it keeps; false when the GPU copy is to run instead.
+    bool uploadCanvasPixels(GLenum target, GLint level, GLenum internalFormat, bool sub, GLint xoffset, GLint yoffset,
+                            GLenum format, GLenum type, CanvasContext* source);
     bool checkVertexAttribPointer(GLuint index, GLint size, GLenum type, GLsizei stride, int64_t offset);
     bool checkDrawArrays(GLenum mode, GLint first, GLsizei count);
     bool checkDrawElements(GLenum mode, GLsizei count, GLenum type, int64_t offset);

@@ -6,6 +6,7 @@
 
 #include "runtime/core/CheckedSize.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
+#include "runtime/render/image/PixelOps.h"
 #include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/render/webgl/WebGLProgram.h"
 
@@ -109,6 +110,32 @@ bool WebGLContext::checkTexSubImage(const char* operation, GLenum target, GLint 
     const int64_t limit = maxTextureSizeFor(target) >> level;
     if (int64_t{xoffset} + width > limit || int64_t{yoffset} + height > limit) {
         reportError(operation, GL_INVALID_VALUE, "rectangle outside the texture limit");
+        return false;
+    }
+    return true;
+}
+
+bool WebGLContext::checkSourceFormat(const char* operation, GLenum internalFormat, GLenum format, GLenum type) {
+    if (textureComponents(internalFormat) == 0) {
+        reportError(operation, internalFormat == 0 ? GL_INVALID_ENUM : GL_INVALID_VALUE, "invalid internalformat");
+        return false;
+    }
+    if (textureComponents(format) == 0) {
+        reportError(operation, GL_INVALID_ENUM, "invalid format");
+        return false;
+    }
+    const bool packed16 = type == GL_UNSIGNED_SHORT_5_6_5 || type == GL_UNSIGNED_SHORT_4_4_4_4 ||
+                          type == GL_UNSIGNED_SHORT_5_5_5_1;
+    if (type != GL_UNSIGNED_BYTE && !packed16) {
+        reportError(operation, GL_INVALID_ENUM, "invalid type");
+        return false;
+    }
+    if (internalFormat != format) {
+        reportError(operation, GL_INVALID_OPERATION, "format must be the same as internalformat");
+        return false;
+    }
+    if (type == GL_UNSIGNED_SHORT_5_6_5 ? format != GL_RGB : packed16 && format != GL_RGBA) {
+        reportError(operation, GL_INVALID_OPERATION, "type must be matched with format");
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // length, rows padded to the recorded pack or unpack alignment included.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "runtime/core/CheckedSize.h"
@@ -10,7 +11,7 @@
 #include "runtime/render/image/Image.h"
 #include "runtime/render/image/ImageCache.h"
 #include "runtime/render/image/ImageDecoder.h"
-#include "runtime/render/image/ImageFormat.h"
+#include "runtime/render/image/PixelOps.h"
 #include "runtime/render/image/TextureUpload.h"
 #include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/render/webgl/WebGLTexture.h"
@@ -21,19 +22,7 @@ namespace {
 
 // Components of an upload or read-back format; 0 for formats outside the five.
 size_t componentsOf(GLenum format) {
-    switch (format) {
-        case GL_ALPHA:
-        case GL_LUMINANCE:
-            return 1;
-        case GL_LUMINANCE_ALPHA:
-            return 2;
-        case GL_RGB:
-            return 3;
-        case GL_RGBA:
-            return 4;
-        default:
-            return 0;
-    }
+    return static_cast<size_t>(textureComponents(format));
 }
 
 // The format and type pairs an image can be decoded into, and GL takes for the unsized formats.
@@ -67,17 +56,42 @@ size_t bytesPerPixel(GLenum type, size_t components) {
     }
 }
 
-// Premultiplies RGBA bytes (straight alpha in, premultiplied out) row by row.
-void premultiplyRows(const uint8_t* from, uint8_t* to, size_t width, size_t height, size_t row) {
+// Whether an upload in `format` and `type` has alpha to premultiply by.
+bool carriesAlpha(GLenum format, GLenum type) {
+    return type == GL_UNSIGNED_SHORT_4_4_4_4 || type == GL_UNSIGNED_SHORT_5_5_5_1 ||
+           (type == GL_UNSIGNED_BYTE && (format == GL_RGBA || format == GL_LUMINANCE_ALPHA));
+}
+
+// Premultiplies the pixels of an array upload in place, rows of `row` bytes: 8-bit RGBA and
+// luminance-alpha, and 16-bit pixels widened to 8 bits a channel and packed back as a browser does.
+void premultiplyRows(uint8_t* pixels, size_t width, size_t height, size_t row, GLenum format, GLenum type) {
     for (size_t y = 0; y < height; ++y) {
-        const uint8_t* s = from + y * row;
-        uint8_t* d = to + y * row;
-        for (size_t x = 0; x < width; ++x, s += 4, d += 4) {
-            const unsigned a = s[3];
-            d[0] = static_cast<uint8_t>((s[0] * a + 127) / 255);
-            d[1] = static_cast<uint8_t>((s[1] * a + 127) / 255);
-            d[2] = static_cast<uint8_t>((s[2] * a + 127) / 255);
-            d[3] = static_cast<uint8_t>(a);
+        uint8_t* line = pixels + y * row;
+        if (type == GL_UNSIGNED_BYTE && format == GL_RGBA) {
+            premultiplyAlphaTruncated(line, width);
+            continue;
+        }
+        for (size_t x = 0; x < width; ++x) {
+            if (type == GL_UNSIGNED_BYTE) {
+                uint8_t* p = line + x * 2;
+                p[0] = premultipliedTruncated(p[0], p[1]);
+            } else {
+                uint16_t v = 0;
+                std::memcpy(&v, line + x * 2, 2);
+                if (type == GL_UNSIGNED_SHORT_5_5_5_1) {
+                    // Alpha is all or nothing.
+                    v = (v & 1) ? v : 0;
+                } else {
+                    const unsigned a = (v & 15u) * 17u;
+                    unsigned packed = v & 15u;
+                    for (int shift = 12; shift >= 4; shift -= 4) {
+                        packed |= static_cast<unsigned>(premultipliedTruncated(((v >> shift) & 15u) * 17u, a) >> 4)
+                                  << shift;
+                    }
+                    v = static_cast<uint16_t>(packed);
+                }
+                std::memcpy(line + x * 2, &v, 2);
+            }
         }
     }
 }
@@ -200,9 +214,11 @@ bool WebGLContext::prepareUpload(const char* operation, GLsizei width, GLsizei h
     const size_t row = roundUp(CheckedSize(w) * pixelSize, static_cast<uint64_t>(alignment)).value();
     const auto* source = static_cast<const uint8_t*>(pixels.data);
     std::vector<uint8_t> converted;
-    if (pixelSize == 4 && components == 4 && m_premultiplyAlpha && h > 0) {
+    if (m_premultiplyAlpha && h > 0 && carriesAlpha(format, type)) {
+        // The last row may lack its padding.
+        converted.assign(source, source + (row * (h - 1) + w * pixelSize));
         converted.resize(row * h);
-        premultiplyRows(source, converted.data(), w, h, row);
+        premultiplyRows(converted.data(), w, h, row, format, type);
         source = converted.data();
     }
     if (m_flipY && h > 1) {
@@ -255,13 +271,11 @@ namespace {
 // neither or they do not decode.
 PixelBlock decodeImage(const Image& image, GLenum format, GLenum type, bool premultiply, bool flipY,
                        int* width, int* height) {
-    const int components = componentsOfGlFormat(format);
     if (image.source() == Image::SourceFile) {
-        return decodeImageFile(image.path(), width, height, type, components, premultiply, flipY);
+        return decodeTextureFile(image.path(), width, height, format, type, premultiply, flipY);
     }
     if (image.source() == Image::SourceMemory) {
-        return decodeImageMemory(image.data(), image.dataSize(), width, height, type, components, premultiply,
-                                 flipY);
+        return decodeTextureMemory(image.data(), image.dataSize(), width, height, format, type, premultiply, flipY);
     }
     return {};
 }
@@ -270,31 +284,23 @@ PixelBlock decodeImage(const Image& image, GLenum format, GLenum type, bool prem
 
 void WebGLContext::texImage2DImage(GLenum target, GLint level, GLenum internalFormat, GLenum format,
                                    GLenum type, Image* image) {
-    const bool loaded = image && image->loaded();
-    if (!ready() || !checkTexImage("texImage2D", target, level, loaded ? image->width() : 1,
-                                   loaded ? image->height() : 1, 0)) {
+    if (!ready()) {
+        return;
+    }
+    if (!image || !image->loaded()) {
+        // An image without a picture yet is refused and the texture left as it was, as in a
+        // browser (games upload again at its load event).
+        if (checkTexImage("texImage2D", target, level, 1, 1, 0)) {
+            reportError("texImage2D", GL_INVALID_VALUE, "no image");
+        }
+        return;
+    }
+    if (!checkTexImage("texImage2D", target, level, image->width(), image->height(), 0) ||
+        !checkSourceFormat("texImage2D", internalFormat, format, type)) {
         return;
     }
     // The image cache sizes the level (and may put a placeholder there later).
     recordLevelSize(target, level, std::nullopt);
-    if (!loaded) {
-        // The placeholder's bytes are sized for its own format and type (up to 16 bytes for RGBA
-        // floats), so GL never reads past them; with alignment 1..8 one pixel needs no padding.
-        const size_t pixelSize = bytesPerPixel(type, componentsOf(format));
-        std::vector<uint8_t> zeros(std::max<size_t>(pixelSize, 16), 0);
-        forgetTextureFile(target, level, false);
-        GLState::texImage2D(target, level, static_cast<GLint>(internalFormat), 1, 1, 0, format, type,
-                            zeros.data());
-        return;
-    }
-    if (internalFormat != format) {
-        reportError("texImage2D", GL_INVALID_ENUM, "format must be the same as internalformat");
-        return;
-    }
-    if (!imageTypeMatchesFormat(format, type)) {
-        reportError("texImage2D", GL_INVALID_ENUM, "type must be matched with format");
-        return;
-    }
     ImageCache* cache = imageCache();
     if (cache && cache->boundTexture(target)) {
         // The cache reads GL's error flag, which may hold an error of the game's.
@@ -324,12 +330,12 @@ void WebGLContext::texSubImage2DImage(GLenum target, GLint level, GLint xoffset,
     if (!ready()) {
         return;
     }
-    if (!image) {
-        reportError("texSubImage2D", GL_INVALID_VALUE, "no image data");
+    if (!image || !image->loaded()) {
+        reportError("texSubImage2D", GL_INVALID_VALUE, "no image");
         return;
     }
-    if (!checkTexSubImage("texSubImage2D", target, level, xoffset, yoffset, image->width(),
-                          image->height())) {
+    if (!checkTexSubImage("texSubImage2D", target, level, xoffset, yoffset, image->width(), image->height()) ||
+        !checkSourceFormat("texSubImage2D", format, format, type)) {
         return;
     }
     int width = 0;
@@ -402,12 +408,17 @@ void flipTextureRows(GLuint texture, GLenum target, GLint level, GLenum format, 
 
 void WebGLContext::texImage2DCanvas(GLenum target, GLint level, GLenum internalFormat, GLenum format,
                                     GLenum type, CanvasContext* source) {
-    if (!ready() || !checkTexImage("texImage2D", target, level, 0, 0, 0)) {
+    if (!ready() || !checkTexImage("texImage2D", target, level, 0, 0, 0) ||
+        !checkSourceFormat("texImage2D", internalFormat, format, type)) {
         return;
     }
     forgetTextureFile(target, level, false);
     recordLevelSize(target, level, std::nullopt);
     if (source) {
+        if (source->kind() == CanvasContext::Kind2D &&
+            uploadCanvasPixels(target, level, internalFormat, false, 0, 0, format, type, source)) {
+            return;
+        }
         const GLuint name = GLState::getBoundTexture(GLState::current()->activeUnit, cubeMapTarget(target));
         source->copyToTexture(name, target, level, internalFormat);
         makeCurrent();
@@ -422,11 +433,16 @@ void WebGLContext::texImage2DCanvas(GLenum target, GLint level, GLenum internalF
 }
 
 void WebGLContext::texSubImage2DCanvas(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLenum format,
-                                       GLenum, CanvasContext* source) {
-    if (!ready() || !source || !checkTexSubImage("texSubImage2D", target, level, xoffset, yoffset, 0, 0)) {
+                                       GLenum type, CanvasContext* source) {
+    if (!ready() || !source || !checkTexSubImage("texSubImage2D", target, level, xoffset, yoffset, 0, 0) ||
+        !checkSourceFormat("texSubImage2D", format, format, type)) {
         return;
     }
     forgetTextureFile(target, level, true);
+    if (source->kind() == CanvasContext::Kind2D &&
+        uploadCanvasPixels(target, level, format, true, xoffset, yoffset, format, type, source)) {
+        return;
+    }
     const GLuint name = GLState::getBoundTexture(GLState::current()->activeUnit, cubeMapTarget(target));
     source->copyToSubTexture(name, target, level, xoffset, yoffset);
     makeCurrent();

@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
                                            ComparedPage{"events.html", "events"}, ComparedPage{"canvas.html", "canvas"},
                                            ComparedPage{"text.html", "text"}, ComparedPage{"audio.html", "audio"},
                                            ComparedPage{"files.html", "files"},
-                                           ComparedPage{"frames.html", "frames"}),
+                                           ComparedPage{"frames.html", "frames"},
+                                           ComparedPage{"formats.html", "formats"}),
                          [](const ::testing::TestParamInfo<ComparedPage>& info) {
                              return std::string(info.param.prefix);
                          });

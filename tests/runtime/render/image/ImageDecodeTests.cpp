@@ -317,7 +317,9 @@ TEST(PixelOps, ConvertsToSixteenBitTypes) {
     };
     const Case cases[] = {
         {GL_UNSIGNED_SHORT_4_4_4_4, 4, {0xF0, 0x80, 0x10, 0xFF}, 0xF81F},
-        {GL_UNSIGNED_SHORT_5_5_5_1, 4, {0xFF, 0x00, 0xFF, 0x01}, 0xF83F},
+        // The alpha bit is set from half opaque on, as in a browser.
+        {GL_UNSIGNED_SHORT_5_5_5_1, 4, {0xFF, 0x00, 0xFF, 0x80}, 0xF83F},
+        {GL_UNSIGNED_SHORT_5_5_5_1, 4, {0xFF, 0x00, 0xFF, 0x7F}, 0xF83E},
         {GL_UNSIGNED_SHORT_5_5_5_1, 4, {0xFF, 0xFF, 0xFF, 0x00}, 0xFFFE},
         {GL_UNSIGNED_SHORT_5_6_5, 3, {0xFF, 0x80, 0x08, 0}, 0xFC01},
     };

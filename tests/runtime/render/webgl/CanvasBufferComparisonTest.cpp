@@ -5,8 +5,8 @@
 // forms), a picture drawn once (pages/webgl-draw-once), the boxes a canvas starts with (pages/webgl-viewport), the framebuffer attachment
 // queries (pages/webgl-attachments), the depth and stencil buffers asked for
 // (pages/webgl-depth-stencil), the version texts (pages/webgl-strings), state queries and errors
-// (pages/webgl-state) and undefined, NaN and
-// infinite arguments (pages/canvas2d-numbers, webgl-numbers).
+// (pages/webgl-state), texture uploads from each kind of source (pages/webgl-uploads) and undefined,
+// NaN and infinite arguments (pages/canvas2d-numbers, webgl-numbers).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -231,4 +231,15 @@ TEST_F(CanvasBufferComparison, UndefinedAndNonFiniteNumbersAsInChromium) {
 // attributes, the extensions engines look for, and what a lost context answers until restored.
 TEST_F(CanvasBufferComparison, StateQueriesAndErrorsAsInChromium) {
     expectAsInChromium("webgl-state", "state: ", "state: initial BLEND boolean false error=0", true);
+}
+
+// Texture uploads from typed arrays, ImageData, images, 2D and WebGL canvases under each unpack
+// flag, in each format and type, read back texel for texel: the pixels and errors are Chromium's.
+// (ImageData once uploaded a black texel; 2D canvases came premultiplied when straight alpha was
+// asked for; luminance and alpha from a picture were its grey; luminance-alpha and 16-bit arrays
+// were not premultiplied; RGBA pictures with UNPACK_ALIGNMENT 8 and an odd width came skewed; a
+// refused picture upload gave the wrong error, and an image still loading left a transparent
+// texel where Chromium refuses the call.)
+TEST_F(CanvasBufferComparison, TextureUploadsFromEverySourceAsInChromium) {
+    expectAsInChromium("webgl-uploads", "uploads: ", "uploads: imagedata flipped error=0 200,100,50,0", true);
 }

@@ -174,10 +174,10 @@ TEST_F(GLBatchScript, ImageUploadCommandsFindTheImageByItsId) {
          "batchTarget(1, 1, 0x1908); texImage(0x1908, 0x1908, image.imageId)",
          "",
          {{0, 0, "255,0,0,255"}, {2, 0, "0,0,255,255"}, {1, 1, "128,128,128,128"}, {2, 1, "0,0,0,0"}}},
-        {"96: no image of that id gives 1 x 1 of zeros",
+        {"96: no image of that id is refused, the texture kept",
          "batchTarget(2, 2, 0x1908); texImage(0x1908, 0x1908, 987654)",
-         "",
-         {{0, 0, "0,0,0,0"}}},
+         "WebGL.texImage2D: Error(GL_INVALID_VALUE): no image",
+         {{0, 0, "10,20,30,40"}, {1, 1, "10,20,30,40"}}},
         {"96: format unlike internalformat",
          "batchTarget(2, 2, 0x1908); texImage(0x1908, 0x1907, image.imageId)",
          "format must be the same as internalformat",
@@ -200,7 +200,7 @@ TEST_F(GLBatchScript, ImageUploadCommandsFindTheImageByItsId) {
           {1, 2, "10,20,30,255"}}},
         {"97: no image of that id",
          "batchTarget(2, 2, 0x1908); texSubImage(0, 0, 0x1908, 987654)",
-         "WebGL.texSubImage2D: Error(GL_INVALID_VALUE): no image data",
+         "WebGL.texSubImage2D: Error(GL_INVALID_VALUE): no image",
          {{0, 0, "10,20,30,40"}}},
     };
     for (const Case& c : cases) {

@@ -263,7 +263,10 @@ TEST(WebGLBatchAdapter, CommandThatDoesNotFitFlushesTheBufferFirst) {
     // The flushed commands ran in order before the ones still waiting: green, then the clear.
     adapter.text("gl.clear(gl.COLOR_BUFFER_BIT)");
     EXPECT_EQ(adapter.text("pixel(gl)"), "0,255,0,255");
-    EXPECT_TRUE(adapter.errors().empty()) << adapter.errors().front();
+    // The image upload names no image (its words are what counts here): only its refusals.
+    for (const std::string& error : adapter.errors()) {
+        EXPECT_NE(error.find("texImage2D: Error(GL_INVALID_VALUE): no image"), std::string::npos) << error;
+    }
 }
 
 TEST(WebGLBatchAdapter, ArgumentsBecomeWordsAsTheContextConvertsThem) {

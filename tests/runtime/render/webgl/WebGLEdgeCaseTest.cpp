@@ -225,11 +225,14 @@ TEST_F(WebGLEdgeCases, DrawsRefuseAnEnabledArrayThatNeverGotAPointer) {
     EXPECT_EQ(eval("pixelAt(0, 0)[1]"), 255) << "disabled, the attribute's constant draws";
 }
 
-TEST_F(WebGLEdgeCases, PlaceholderUploadHasBytesForItsFormatAndType) {
+// An image form without a picture (here none at all, of a float type) is refused as in a browser
+// and GL is given nothing to read.
+TEST_F(WebGLEdgeCases, ImageUploadWithoutAPictureIsRefused) {
     eval(
         "var tex = gl.createTexture(); gl.bindTexture(0x0DE1, tex);"
         "gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1406, null);");
-    EXPECT_EQ(eval("gl.getError()"), GL_NO_ERROR);
+    EXPECT_EQ(eval("gl.getError()"), GL_INVALID_VALUE);
+    EXPECT_TRUE(logged("WebGL.texImage2D: Error(GL_INVALID_VALUE): no image"));
 }
 
 TEST_F(WebGLEdgeCases, NativeReadBackChecksTheDestinationLength) {
