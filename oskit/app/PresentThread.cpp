@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -37,6 +38,10 @@ struct FenceCalls {
     PFNEGLCREATESYNCKHRPROC create = nullptr;
     PFNEGLCLIENTWAITSYNCKHRPROC clientWait = nullptr;
     PFNEGLDESTROYSYNCKHRPROC destroy = nullptr;
+    // Mesa flushes the context as it makes a fence; another driver may leave it in the context's
+    // queue, where a wait in another context never sees it pass. A flush after it wakes Mesa's
+    // dispatch thread once more each frame for nothing.
+    bool flushAfterCreate = true;
 };
 
 }  // namespace
@@ -100,6 +105,8 @@ std::unique_ptr<PresentThread> PresentThread::start(const gl::Context& root, con
     if (!shared->fences.create || !shared->fences.clientWait || !shared->fences.destroy) {
         return nullptr;
     }
+    const char* vendor = eglQueryString(shared->display->handle(), EGL_VENDOR);
+    shared->fences.flushAfterCreate = !vendor || !std::strstr(vendor, "Mesa");
     try {
         shared->context = std::make_unique<gl::Context>(shared->display, &root);
     } catch (const gl::GLError& error) {
@@ -162,7 +169,7 @@ bool PresentThread::present(int storage, GLuint renderbuffer, int width, int hei
     if (job.fence == EGL_NO_SYNC_KHR) {
         // No mark to wait for: the frame is drawn before it is handed over.
         glFinish();
-    } else {
+    } else if (m_shared->fences.flushAfterCreate) {
         // The thread waits in another context: the fence must be on its way to the driver.
         glFlush();
     }

@@ -133,6 +133,11 @@ int SDL_PollEvent(SDL_Event* event) {
     return real ? real(event) : 0;
 }
 
+int SDL_PeepEvents(SDL_Event* events, int count, SDL_eventaction action, Uint32 minType, Uint32 maxType) {
+    static const auto real = loaded<decltype(&SDL_PeepEvents)>("SDL_PeepEvents");
+    return real ? real(events, count, action, minType, maxType) : -1;
+}
+
 int SDL_SetClipboardText(const char* text) {
     static const auto real = loaded<decltype(&SDL_SetClipboardText)>("SDL_SetClipboardText");
     return real ? real(text) : -1;

@@ -6,7 +6,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -239,6 +241,7 @@ public:
             return;
         }
         finishPresent();
+        glFlush();  // drawn by the driver meanwhile
         m_pending = PendingFrame{m_screen.shownColorStorage(), m_screen.framebuffer(), pixelWidth(), pixelHeight()};
         m_pendingSeenByPump = false;
     }
@@ -331,8 +334,16 @@ public:
 
     void pumpEvents() override {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            handle(event);
+        if (windowSystemQuiet()) {
+            // Only what SDL queued itself (window changes asked for, events pushed by others).
+            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+                handle(event);
+            }
+        } else {
+            while (SDL_PollEvent(&event)) {
+                handle(event);
+            }
+            m_lastFullPump = std::chrono::steady_clock::now();
         }
         // A frame left waiting through a whole turn of the loop (no frame came after it) is shown.
         if (m_pending && m_pendingSeenByPump) {
@@ -363,6 +374,21 @@ private:
     }
 
     bool offscreen() const { return m_thread || m_shm; }
+
+    // Whether SDL's pump would find nothing new: no X event queued or on its way, and a whole pump
+    // not long ago. A pump reads the X socket some four times even when it holds nothing (the
+    // main thread's most frequent system call in an empty frame, measured); the regular whole one
+    // still flushes what SDL asked of the server and does SDL's timed work.
+    bool windowSystemQuiet() {
+        if (!m_x11Display || XEventsQueued(m_x11Display, QueuedAlready) > 0) {
+            return false;
+        }
+        pollfd socket{ConnectionNumber(m_x11Display), POLLIN, 0};
+        if (::poll(&socket, 1, 0) != 0) {
+            return false;
+        }
+        return std::chrono::steady_clock::now() - m_lastFullPump < kFullPumpInterval;
+    }
 
     // Gives the shown storage's picture, drawn by the commands issued so far in the root context,
     // to the present thread.
@@ -631,7 +657,11 @@ private:
         }
     }
 
+    // At least this often the pump is SDL's whole one, whatever the X socket shows.
+    static constexpr std::chrono::milliseconds kFullPumpInterval{4};
+
     bool m_videoInitialised = false;
+    std::chrono::steady_clock::time_point m_lastFullPump{};
     bool m_fitToWorkArea = false;
     SDL_Window* m_window = nullptr;
     std::uint32_t m_windowId = 0;

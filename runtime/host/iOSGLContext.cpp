@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <GLES2/gl2ext.h>
 
+#include "oskit/app/Application.h"
 #include "runtime/core/CanvasContext.h"
 #include "runtime/core/Log.h"
 #include "runtime/host/EAGLLayer.h"
@@ -204,10 +205,13 @@ void iOSGLContext::present() {
         // picture goes back to the colour texture and is copied to the window as usual.
         useColorStorage(-1, 0, true);
     }
-    // Submitted now, so the driver draws it while the next frame is made. The application's
-    // context copies or reads it next, if at all (same thread, same driver queue, so its commands
-    // run after these).
-    GLState::flush();
+    // Submitted now, so the driver draws it while the next frame is made. On the application's
+    // context the window's present flushes it next (same thread, same context); a flush here too
+    // wakes the driver's thread once more for nothing.
+    oskit::Application* app = oskit::Application::current();
+    if (!app || &platformContext() != &app->rootContext()) {
+        GLState::flush();
+    }
     const bool shown = m_windowStorage >= 0
                            ? m_layer->presentWindowStorage(m_windowStorage)
                            : m_layer && m_storageWidth > 0 &&
