@@ -92,9 +92,13 @@ void DiscountGiftBag::didSelectItem(oskit::ui::CollectionView& view, oskit::ui::
         return;
     }
     m_clickId = std::to_string(model.id);
+    // A tap of the game that is still bouncing when the window ends belongs to that game: it must
+    // not go on to the tiers over the result once the result's reload has used the last chance.
+    const bool inWindow = m_wxdcPost == kTapWindow;
     std::weak_ptr<DiscountGiftBag> weak = self();
-    bounce(*cell, [weak] {
-        if (auto shop = weak.lock()) {
+    bounce(*cell, [weak, inWindow] {
+        auto shop = weak.lock();
+        if (shop && !(inWindow && shop->m_wxdcPost != kTapWindow)) {
             shop->routeTap();
         }
     });
@@ -212,7 +216,9 @@ void DiscountGiftBag::bjbtn() {
     m_countdownBadge->setHidden(false);
     std::weak_ptr<DiscountGiftBag> weak = self();
     bounce(*m_countdownBadge, [weak] {
-        if (auto shop = weak.lock()) {
+        auto shop = weak.lock();
+        // The result has taken the count once the window ended.
+        if (shop && shop->m_wxdcPost == kTapWindow) {
             ++shop->m_clicks;
             shop->m_progress->setProgress(shop->m_progress->progress() + kProgressPerTap);
         }

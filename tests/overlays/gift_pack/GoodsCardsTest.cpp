@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -206,4 +208,16 @@ TEST(GiftArtwork, TheBundleHoldsTheShopsPicturesAndTheGlow) {
     ASSERT_NE(glow, nullptr) << error;
     EXPECT_EQ(glow->frames().size(), 12u);
     EXPECT_DOUBLE_EQ(glow->duration(), 12 * 0.08);
+}
+
+// The tap game's six pictures come up in name order, one a second, before the window opens: they
+// must count the seconds down (5 first, 0 last), as the notice's "倒计时" promises.
+TEST(GiftArtwork, TheTapGamePicturesCountDown) {
+    for (int shown = 0; shown < 6; ++shown) {
+        const std::string name = "gm_store_wxsc_" + std::to_string(shown);
+        std::ifstream file(TAVIX_SOURCE_DIR "/resources/artwork/main/" + name + ".svg");
+        ASSERT_TRUE(file) << name;
+        const std::string drawing((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(drawing.find(">" + std::to_string(5 - shown) + "</text>"), std::string::npos) << name;
+    }
 }

@@ -214,6 +214,37 @@ TEST_F(RechargeTabTest, OneGameCountsDownCountsTapsInItsWindowAndReportsThem) {
     EXPECT_EQ(shop->monclikc_num(), 0);
 }
 
+// The player taps on as the window ends; the report used the last chance and its reload shows 0
+// before the last tap's bounce is over. That tap was part of the game: it must not open the tiers
+// over the result, nor count after the result took the count.
+TEST_F(RechargeTabTest, ATapStillBouncingWhenTheWindowEndsStaysBehindTheResult) {
+    recharge(1);
+    auto shop = openTab4();
+    tapItem(*shop, 0);
+    animate();
+    confirm();
+    const double opened = until(*shop, DiscountGiftBag::kTapWindow);
+    recharge(0);
+    tapItem(*shop, 0);
+    driver->advance(opened + 4.9 - clock.now());
+    ASSERT_EQ(shop->mWxdcPost(), DiscountGiftBag::kTapWindow);
+    driver->tap(*shop->mCollectionView().cellForItem({0, 0}));
+    driver->advance(0.15);
+    ASSERT_EQ(shop->mWxdcPost(), DiscountGiftBag::kGameBusy);
+    ASSERT_TRUE(pumpUntil([&] { return shop->wxsc_t_num().text() == "0"; }));
+    animate();
+    EXPECT_NE(shown<GetPropsViewController>(), nullptr);
+    EXPECT_EQ(server.received(kReport).back().bodyJson["click_num"].description(), "1");
+    EXPECT_EQ(shop->monclikc_num(), 0);
+
+    // A tap after the game, with no chances left, still opens the tiers.
+    shown<GetPropsViewController>()->chose_item_Image();
+    animate();
+    tapItem(*shop, 0);
+    animate();
+    EXPECT_NE(shown<wxdcAddTimeViewController>(), nullptr);
+}
+
 TEST_F(RechargeTabTest, AGameGoesOnAfterTheShopClosesAndStillReports) {
     recharge(2);
     auto shop = openTab4();
