@@ -8,6 +8,7 @@
 //
 // --depth 1 gives the target a depth and stencil renderbuffer too (the page asks for none).
 // The driver's threaded dispatch follows mesa_glthread in the environment, as the player sets it.
+// The driver's frame memory is kept between frames as in the player, so both pay the same fill.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -20,6 +21,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "oskit/gl/DriverMemory.h"
 
 namespace {
 
@@ -217,6 +220,7 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
+    oskit::gl::keepDriverFrameMemory();
     const EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor) || !eglBindAPI(EGL_OPENGL_ES_API)) {
