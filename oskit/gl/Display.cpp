@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "oskit/gl/CurrentBinding.h"
+#include "oskit/gl/DriverMemory.h"
 
 namespace oskit::gl {
 
@@ -103,6 +104,7 @@ Display::Display(EGLDisplay display, bool headless) : m_display(display), m_head
     }
     // Each eglInitialize of an initialised display is a no-op; count our users instead.
     ++displayUsers()[display];
+    keepDriverFrameMemory();
     if (!headless) {
         keepDriversLoaded();
     }
