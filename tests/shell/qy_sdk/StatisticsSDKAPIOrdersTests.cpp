@@ -3,7 +3,11 @@
 namespace gameservice_test {
 namespace {
 
-using StatisticsSDKAPIOrders = GameServiceTest;
+class StatisticsSDKAPIOrders : public GameServiceTest {
+protected:
+    // Starts, then creates order "cp-1" of 6.00 as 801 and cancels its payment; the results posted.
+    const std::vector<Value>& firstOrderCancelled();
+};
 
 Value order(const char* cpOrderid, Value amount = "6.50") {
     return Value::dictionary({{"chl_uid", "from-the-game"},
@@ -36,6 +40,14 @@ Value with(Value data, const char* key, Value value) {
 
 Value recharge(int error, Value orderId, Value cpOrderId) {
     return Value::dictionary({{"error", error}, {"orderId", orderId}, {"cpOrderId", cpOrderId}});
+}
+
+const std::vector<Value>& StatisticsSDKAPIOrders::firstOrderCancelled() {
+    start();
+    client->doCreateOrderNo(order("cp-1", "6.00"));
+    server.reply(ScriptedOperator::replyOf("1", "ok", createdData(801, "6.00")));
+    channelPosts("ChannelSDKRechargeNotification", recharge(-400, "ch-1", "801"));
+    return heard("creatOrderCallBack");
 }
 
 TEST_F(StatisticsSDKAPIOrders, OrderGoesOutWithTheChannelUserAndItsOwnFields) {
@@ -257,11 +269,7 @@ TEST_F(StatisticsSDKAPIOrders, OneOrderAtATimeEachWithOneResult) {
 }
 
 TEST_F(StatisticsSDKAPIOrders, ResultsAfterAnOrderEndedOrOfAnotherPayment) {
-    start();
-    client->doCreateOrderNo(order("cp-1", "6.00"));
-    server.reply(ScriptedOperator::replyOf("1", "ok", createdData(801, "6.00")));
-    channelPosts("ChannelSDKRechargeNotification", recharge(-400, "ch-1", "801"));
-    const auto& posted = heard("creatOrderCallBack");
+    const auto& posted = firstOrderCancelled();
     ASSERT_EQ(posted.size(), 1u);
     // A second failure of the ended order is not news; money taken after it is.
     channelPosts("ChannelSDKRechargeNotification", recharge(-400, "ch-1", "801"));
@@ -291,11 +299,7 @@ TEST_F(StatisticsSDKAPIOrders, ResultsAfterAnOrderEndedOrOfAnotherPayment) {
 // The server answering a new order with the id of one that already had its result: paying it
 // would take a late notice of the earlier payment for this order's, so nothing is paid.
 TEST_F(StatisticsSDKAPIOrders, AnOrderCreatedWithAnEarlierOrdersIdIsRefused) {
-    start();
-    client->doCreateOrderNo(order("cp-1", "6.00"));
-    server.reply(ScriptedOperator::replyOf("1", "ok", createdData(801, "6.00")));
-    channelPosts("ChannelSDKRechargeNotification", recharge(-400, "ch-1", "801"));
-    const auto& posted = heard("creatOrderCallBack");
+    const auto& posted = firstOrderCancelled();
     ASSERT_EQ(posted.size(), 1u);
     ASSERT_EQ(channel.payments.size(), 1u);
 
