@@ -1,6 +1,7 @@
 #include "shell/ShellRecords.h"
 
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "oskit/foundation/ValueJson.h"
@@ -98,6 +99,28 @@ bool hasAll(const oskit::Value& object, const char* const (&needs)[N], std::stri
     return true;
 }
 
+// The one member that is a list by nature (the role's friends); every other copied member must be
+// a text or a number: a list or a dictionary there would go to the server, and a role's fields are
+// stored and sent again with every overlay request.
+constexpr std::string_view kListMember = "friendlist";
+
+template <std::size_t N>
+bool scalarsOnly(const oskit::Value& object, const Row (&rows)[N], std::string* error) {
+    for (const Row& row : rows) {
+        if (!row.source || row.member == kListMember) {
+            continue;
+        }
+        const oskit::Value& value = object[row.source];
+        if (value.isArray() || value.isDictionary() || value.isData()) {
+            if (error) {
+                *error = std::string("\"") + row.source + "\" is not a text or a number";
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
 template <std::size_t N>
 void fill(oskit::Value& record, const oskit::Value& object, const Row (&rows)[N]) {
     for (const Row& row : rows) {
@@ -117,7 +140,7 @@ void fill(oskit::Value& record, const oskit::Value& object, const Row (&rows)[N]
 
 std::optional<oskit::Value> makeOrderRequest(const std::string& payValue, std::string* error) {
     std::optional<oskit::Value> object = parseObject(payValue, error);
-    if (!object || !hasAll(*object, kOrderNeeds, error)) {
+    if (!object || !hasAll(*object, kOrderNeeds, error) || !scalarsOnly(*object, kOrderRows, error)) {
         return std::nullopt;
     }
     oskit::Value record = oskit::Value::dictionary({});
@@ -127,7 +150,7 @@ std::optional<oskit::Value> makeOrderRequest(const std::string& payValue, std::s
 
 std::optional<oskit::Value> makeRoleReport(const std::string& roleValue, std::string* error) {
     std::optional<oskit::Value> object = parseObject(roleValue, error);
-    if (!object || !hasAll(*object, kRoleNeeds, error)) {
+    if (!object || !hasAll(*object, kRoleNeeds, error) || !scalarsOnly(*object, kRoleRows, error)) {
         return std::nullopt;
     }
     oskit::Value record = oskit::Value::dictionary({});

@@ -100,6 +100,13 @@ int Biz::giftPay(const Value& reply) {
         oskit::nsLogText("giftPay: the order's amount is not money: " + data["amount"].description());
         return -1;
     }
+    // The channel reports the payment by this id: without one its result could not be told from
+    // another payment's.
+    const Value& orderId = data["orderid"];
+    if (!(orderId.isInteger() || (orderId.isString() && !orderId.string().empty()))) {
+        oskit::nsLogText("giftPay: the order has no usable id: " + orderId.description());
+        return -1;
+    }
     GameServicePayment payment;
     payment.goodsId = data["goods_id"];
     payment.productName = data["goods_name"];

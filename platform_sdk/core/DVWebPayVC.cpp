@@ -5,6 +5,7 @@
 #include "oskit/foundation/PercentEscape.h"
 #include "oskit/ui/Screen.h"
 #include "platform_sdk/core/DVEndpoints.h"
+#include "platform_sdk/core/DVSettings.h"
 
 using namespace oskit::ui;
 
@@ -75,7 +76,18 @@ WebRequest DVWebPayVC::request() const {
     return WebRequest{escaped, {{"Referer", DVEndpoints::hostScheme()}}, kWeChatTimeout};
 }
 
+bool DVWebPayVC::permitsPage(const std::string& url) {
+    // The engine's own blank page is no page of the server's.
+    return url == "about:blank" || DVSettings::current().permitsUrl(url);
+}
+
 void DVWebPayVC::loadUrl() {
+    if (!permitsPage(m_url)) {
+        // The address comes from the server: a local file, a script or a data page is never
+        // opened in the app. The page stays blank and leaving it checks the payment as usual.
+        oskit::nsLog("DVWebPayVC: the payment page %s is refused", m_url.substr(0, 64).c_str());
+        return;
+    }
     View& spinner = avi();
     if (spinner.superview() != &view()) {
         view().addSubview(m_avi);
@@ -91,6 +103,14 @@ void DVWebPayVC::cancelBtnClick() {
         CallBack callBack = m_webViewCallBack;
         callBack(*this);
     }
+}
+
+bool DVWebPayVC::shouldStartLoad(WebView&, const std::string& url) {
+    if (permitsPage(url)) {
+        return true;
+    }
+    oskit::nsLog("DVWebPayVC: the page's move to %s is refused", url.substr(0, 64).c_str());
+    return false;
 }
 
 void DVWebPayVC::didStartLoad(WebView&) {

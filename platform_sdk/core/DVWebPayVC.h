@@ -42,6 +42,10 @@ public:
     // Shown from the first appearance on (the base controller's title label is made then).
     void setTitle(std::string title) override;
 
+    // Only pages the settings permit (https, or plain http where allowed) load, the first one and
+    // every move of the page alike.
+    static bool permitsPage(const std::string& url);
+    bool shouldStartLoad(oskit::ui::WebView&, const std::string& url) override;
     void didStartLoad(oskit::ui::WebView&) override;
     void didFinishLoad(oskit::ui::WebView&) override;
     void didFailLoad(oskit::ui::WebView&, const std::string& error) override;

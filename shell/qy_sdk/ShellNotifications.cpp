@@ -41,8 +41,10 @@ Value LoginCallBackInfo::fromReply(const Value& reply) {
 }
 
 bool LoginCallBackInfo::succeeded(const Value& userInfo) {
+    // A uid or token is a text or a whole number; a boolean, a fraction or a container is none
+    // (its "%@" text would reach the game as an account).
     auto present = [](const Value& value) {
-        return (value.isString() && !value.string().empty()) || value.isNumber();
+        return (value.isString() && !value.string().empty()) || value.isInteger();
     };
     return isOperatorSuccess(userInfo) && present(userInfo["uid"]) && present(userInfo["token"]);
 }

@@ -238,7 +238,11 @@ void StatisticsSDKAPI::onInitReply(const Value& reply) {
     if (isOperatorSuccess(reply)) {
         gameServiceLog(this,
                        "The operator's server knows the game (game id " + reply["data"]["gameid"].description() + ")");
-        operatorServer().save(reply["data"]["gameid"], PreservationData::kGameId);
+        const Value& gameId = reply["data"]["gameid"];
+        // Stored for the overlays' requests: only a text or a whole number is a game id.
+        if ((gameId.isString() && !gameId.string().empty()) || gameId.isInteger()) {
+            operatorServer().save(gameId, PreservationData::kGameId);
+        }
     } else {
         gameServiceLog(this, "The operator's server refused the game's start: " + reply["msg"].description());
     }
@@ -290,8 +294,11 @@ void StatisticsSDKAPI::onLoginReply(const Value& reply) {
     if (!isOperatorSuccess(reply)) {
         return;
     }
-    // A value the reply lacks is removed, never stored as the text "(null)".
-    auto text = [](const Value& value) { return value.isAbsent() ? Value() : Value(value.description()); };
+    // A value the reply lacks is removed, never stored as the text "(null)"; one of another kind
+    // than a text or a whole number is no uid or token and is removed the same way.
+    auto text = [](const Value& value) {
+        return value.isString() || value.isInteger() ? Value(value.description()) : Value();
+    };
     const Value& data = reply["data"];
     operatorServer().save(text(data["token"]), PreservationData::kToken);
     operatorServer().save(text(data["uid"]), PreservationData::kUid);

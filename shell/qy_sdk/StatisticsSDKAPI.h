@@ -136,6 +136,9 @@ private:
         std::string operatorOrderId;
         // The created order's amount text, for its result.
         oskit::Value amountText;
+        // Whether the game has been told this order was paid: a repeated payment notice then is
+        // no news (the game would hand out the goods twice).
+        bool reportedPaid = false;
     };
 
     oskit::NotificationCenter& center();

@@ -102,6 +102,7 @@ void StatisticsSDKAPI::endGameOrder(Value result) {
         return;
     }
     result.set("cp_orderid", m_gameOrder->cpOrderid);
+    m_gameOrder->reportedPaid = result["code"].isInteger() && result["code"].integerValue() == 0;
     if (!m_gameOrder->operatorOrderId.empty()) {
         m_endedOrders.push_back(*m_gameOrder);
         if (m_endedOrders.size() > kRememberedOrders) {
@@ -139,11 +140,22 @@ void StatisticsSDKAPI::onOrderReply(std::uint64_t serial, const Value& reply) {
         endGameOrder(OrderCallBackInfo::failed(Value(), OrderCallBackInfo::kBadReply));
         return;
     }
+    const std::string operatorOrderId = data["orderid"].description();
+    for (const GameOrder& ended : m_endedOrders) {
+        if (ended.operatorOrderId == operatorOrderId) {
+            // The id of an order that had its result: a late notice of that payment would be taken
+            // for this one's.
+            gameServiceLog(this, "doCreateOrderNo: the created order is refused: its id " + operatorOrderId +
+                                     " is an earlier order's");
+            endGameOrder(OrderCallBackInfo::failed(Value(), OrderCallBackInfo::kBadReply));
+            return;
+        }
+    }
     m_amount = Value(data["amount"].description());
 
     GameServicePayment payment;
     payment.productName = data["goods_name"];
-    payment.gameOrderId = data["orderid"].description();
+    payment.gameOrderId = operatorOrderId;
     payment.count = 1;
     payment.amount = order->amount;
     payment.extra = textOf(data["extra"]);
@@ -180,10 +192,12 @@ void StatisticsSDKAPI::channelRechargeResult(const Notification& notification) {
         }
         return;
     }
-    for (const GameOrder& ended : m_endedOrders) {
+    for (GameOrder& ended : m_endedOrders) {
         if (ended.operatorOrderId == cpOrderId) {
-            // The game heard this order's result already; only money taken after it is news.
-            if (paid) {
+            // The game heard this order's result already; only money taken after it is news, and
+            // only once.
+            if (paid && !ended.reportedPaid) {
+                ended.reportedPaid = true;
                 post(ShellNotification::kCreatOrderCallBack,
                      OrderCallBackInfo::paid(userInfo["orderId"], userInfo["cpOrderId"], ended.amountText,
                                              ended.cpOrderid));

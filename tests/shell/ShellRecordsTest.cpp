@@ -61,6 +61,12 @@ TEST(OrderRequest, ValuesThatAreNoOrderAreRefusedWithAReason) {
         {"object amount", R"({"cp_orderid":"c","amount":{},"goods_name":"g","server_id":"1","role_id":"r"})",
          "no \"amount\""},
         {"deeply nested", deep.c_str(), "not JSON"},
+        {"list goods id", R"({"cp_orderid":"c","amount":"6","goods_name":"g","server_id":"1","role_id":"r",
+            "goods_id":["g1","g2"]})", "\"goods_id\" is not a text or a number"},
+        {"dictionary role name", R"({"cp_orderid":"c","amount":"6","goods_name":"g","server_id":"1","role_id":"r",
+            "role_name":{"first":"Ann"}})", "\"role_name\" is not a text or a number"},
+        {"list game uid", R"({"cp_orderid":"c","amount":"6","goods_name":"g","server_id":"1","role_id":"r",
+            "uid":[[[1]]]})", "\"uid\" is not a text or a number"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -97,7 +103,10 @@ TEST(RoleReport, MembersAreCopiedAndRenamed) {
 }
 
 TEST(RoleReport, ValuesThatAreNoRoleAreRefused) {
-    for (const char* value : {"", "[]", "null", R"({"role_id":"r"})", R"({"server_id":"1","role_id":null})"}) {
+    for (const char* value : {"", "[]", "null", R"({"role_id":"r"})", R"({"server_id":"1","role_id":null})",
+                              R"({"server_id":"1","role_id":"r","role_name":{"a":1}})",
+                              R"({"server_id":"1","role_id":"r","role_vip_level":[3]})",
+                              R"({"server_id":"1","role_id":"r","party_name":[]})"}) {
         std::string error;
         EXPECT_FALSE(ShellRecords::makeRoleReport(value, &error)) << value;
         EXPECT_FALSE(error.empty()) << value;

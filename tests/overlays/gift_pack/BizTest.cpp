@@ -177,6 +177,16 @@ TEST_F(BizTest, AnAmountThatIsNotMoneyIsNeverPaid) {
             Value::dictionary({{"goods_id", "g1"}, {"amount", amount}}), "GF9");
         EXPECT_EQ(Biz::sharedInstance().giftPay(reply), -1) << amount.description();
     }
+    // Nor is an order without an id its payment's result could be known by.
+    for (const Value& orderId : {Value(), Value::null(), Value(""), Value(true), Value(6.5), Value::array({"GF9"}),
+                                 Value::dictionary({{"id", "GF9"}})}) {
+        Value reply = FakeOperatorServer::orderGiftReply(
+            Value::dictionary({{"goods_id", "g1"}, {"amount", "6.50"}}), "GF9");
+        Value data = reply["data"];
+        data.set("orderid", orderId);
+        reply.set("data", data);
+        EXPECT_EQ(Biz::sharedInstance().giftPay(reply), -1) << orderId.description();
+    }
     EXPECT_TRUE(channel.payments.empty());
 }
 

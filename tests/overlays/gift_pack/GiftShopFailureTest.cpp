@@ -1,5 +1,5 @@
 // Both gift shops when the operator's server fails their first request: down, an error status, a
-// reply that is no JSON, a reply without its data. The player is told (portrait: an alert;
+// reply that is no JSON, a reply without its data, no answer at all, an answer that never ends. The player is told (portrait: an alert;
 // landscape: a toast) and the close mark still closes the shop; pictures of each are kept.
 
 #include <gtest/gtest.h>
@@ -48,9 +48,25 @@ TEST_F(GiftShopFailureTest, AFailedFirstRequestTellsThePlayerAndTheShopStillClos
         {"no-data", [](Server& s) { s.reply(Server::kTimeActInfo, Server::envelope(1, "ok")); }, "服务器错误"},
         {"no-data-object", [](Server& s) { s.reply(Server::kTimeActInfo, Server::envelope(1, "ok", "[]")); },
          "服务器错误"},
+        // A server that takes the request and never answers, and one that answers a byte at a time
+        // for ever: the waits end by the client's time-outs (short here).
+        {"never-answers", [](Server& s) { s.stall(Server::kTimeActInfo, 30, Server::envelope(1, "ok")); },
+         "无法连接服务器"},
+        {"trickles",
+         [](Server& s) {
+             tavix::test::ScriptedReply trickle;
+             trickle.kind = tavix::test::ScriptedReply::Kind::Trickle;
+             trickle.delaySeconds = 30;
+             s.reply(Server::kTimeActInfo, trickle);
+         },
+         "无法连接服务器"},
         // Last: the server stays down.
         {"refused", [](Server& s) { s.stop(); }, "无法连接服务器"},
     };
+    QYSettings quick = server.settings();
+    quick.requestTimeout = 0.5;
+    quick.maxRequestSeconds = 1.5;
+    QYSettings::setCurrent(quick);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.fail(server);

@@ -1,5 +1,8 @@
+#include <fstream>
+
 #include "platform_sdk/core/DVWebPayVC.h"
 #include "tests/platform_sdk/core/PayScreenFixture.h"
+#include "tests/support/ScratchDirectory.h"
 
 namespace {
 
@@ -214,6 +217,62 @@ TEST_F(PayRoads, AConfirmedWebPaymentTurnsTheNoticeToSuccessAndClosingStopsThePo
     // No box app here: the box page opens in the browser with the channel.
     EXPECT_EQ(oskit::UrlOpener::shared().openedURLs().back(), DVEndpoints::boxPage() + "?ag=ch3");
 }
+
+// The payment page's address comes from the server: a local file, a data page or a script is never
+// opened, nor is a move of the server's page to one. The page stays blank, and leaving it checks
+// the payment, which nobody made.
+enum class HostilePage { LocalFile, DataPage, Script, MovesToDataPage };
+
+class PayRoadsHostilePage : public PayRoads, public ::testing::WithParamInterface<HostilePage> {};
+
+TEST_P(PayRoadsHostilePage, IsNeverOpened) {
+    testsupport::ScratchDirectory scratch;
+    const std::string secret = scratch.path() + "/secret.html";
+    std::ofstream(secret) << "<html><head><title>secret</title></head><body>keychain</body></html>";
+    std::string url;
+    switch (GetParam()) {
+        case HostilePage::LocalFile: url = "file://" + secret; break;
+        case HostilePage::DataPage: url = "data:text/html,<title>secret</title>"; break;
+        case HostilePage::Script: url = "javascript:document.title='secret'"; break;
+        case HostilePage::MovesToDataPage:
+            url = server.page("/h5pay/moves", "<html><head><title>moving</title></head><body><script>"
+                                              "location.href = 'data:text/html,<title>secret</title>';"
+                                              "</script></body></html>");
+            break;
+    }
+    server.reply(DVPath::kPayWays, payWays({row(6, "微信支付")}));
+    server.reply(DVPath::kWebPayOrder, Value::dictionary({{"code", 1}, {"data", url}}));
+    server.reply(DVPath::kWebPayResult, Value::dictionary({{"z", 0}}));
+    open();
+    DVWebPayVC* page = payOnTheWebPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->url(), url);
+    if (oskit::ui::WebView::isAvailable()) {
+        // Long enough for a page and its script to load.
+        pumpWithTime([] { return false; }, 1.5);
+        EXPECT_NE(page->webView().title(), "secret");
+        const std::string shown = page->webView().url();
+        EXPECT_TRUE(shown.empty() || shown == "about:blank" || shown.rfind(server.origin(), 0) == 0) << shown;
+    }
+    page->popAction();
+    settle();
+    driver->advance(1);
+    ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kWebPayResult) > 0; }));
+    settle();
+    for (const Outcome& outcome : outcomes) {
+        EXPECT_NE(outcome.block, "success");
+    }
+}
+
+std::string hostilePageName(const ::testing::TestParamInfo<HostilePage>& info) {
+    static const char* const kNames[] = {"LocalFile", "DataPage", "Script", "MovesToDataPage"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerAddresses, PayRoadsHostilePage,
+                         ::testing::Values(HostilePage::LocalFile, HostilePage::DataPage, HostilePage::Script,
+                                           HostilePage::MovesToDataPage),
+                         hostilePageName);
 
 TEST_F(PayRoads, AClosedScreenKeepsNoTimerAndNoReplyReachesIt) {
     server.reply(DVPath::kPayWays, payWays({row(6, "微信支付")}));

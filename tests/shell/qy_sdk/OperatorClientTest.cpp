@@ -161,6 +161,11 @@ TEST_F(OperatorClient, HostileRepliesEndInTheFailureBlock) {
         {"plain text type", 200, "text/plain", R"({"code":"1"})", false},
         {"empty body", 200, "application/json", "", false},
         {"too deep", 200, "application/json", std::string(300, '[') + std::string(300, ']'), false},
+        {"too deep inside data", 200, "application/json",
+         R"({"code":"1","data":)" + std::string(300, '[') + std::string(300, ']') + "}", false},
+        // Texts that are no UTF-8 never reach a screen: the reply is not read at all.
+        {"msg not UTF-8", 200, "application/json", "{\"code\":\"1\",\"msg\":\"\xff\xfe\xc0\x80\"}", false},
+        {"msg a lone surrogate", 200, "application/json", R"({"code":"1","msg":"\ud800"})", false},
         {"too long", 200, "application/json", R"({"code":"1","msg":")" + std::string(2u << 20, 'x') + "\"}",
          false},
     };

@@ -3,7 +3,11 @@
 namespace gameservice_test {
 namespace {
 
-using StatisticsSDKAPIOrders = GameServiceTest;
+class StatisticsSDKAPIOrders : public GameServiceTest {
+protected:
+    // Starts, then creates order "cp-1" of 6.00 as 801 and cancels its payment; the results posted.
+    const std::vector<Value>& firstOrderCancelled();
+};
 
 Value order(const char* cpOrderid, Value amount = "6.50") {
     return Value::dictionary({{"chl_uid", "from-the-game"},
@@ -36,6 +40,14 @@ Value with(Value data, const char* key, Value value) {
 
 Value recharge(int error, Value orderId, Value cpOrderId) {
     return Value::dictionary({{"error", error}, {"orderId", orderId}, {"cpOrderId", cpOrderId}});
+}
+
+const std::vector<Value>& StatisticsSDKAPIOrders::firstOrderCancelled() {
+    start();
+    client->doCreateOrderNo(order("cp-1", "6.00"));
+    server.reply(ScriptedOperator::replyOf("1", "ok", createdData(801, "6.00")));
+    channelPosts("ChannelSDKRechargeNotification", recharge(-400, "ch-1", "801"));
+    return heard("creatOrderCallBack");
 }
 
 TEST_F(StatisticsSDKAPIOrders, OrderGoesOutWithTheChannelUserAndItsOwnFields) {
@@ -257,11 +269,7 @@ TEST_F(StatisticsSDKAPIOrders, OneOrderAtATimeEachWithOneResult) {
 }
 
 TEST_F(StatisticsSDKAPIOrders, ResultsAfterAnOrderEndedOrOfAnotherPayment) {
-    start();
-    client->doCreateOrderNo(order("cp-1", "6.00"));
-    server.reply(ScriptedOperator::replyOf("1", "ok", createdData(801, "6.00")));
-    channelPosts("ChannelSDKRechargeNotification", recharge(-400, "ch-1", "801"));
-    const auto& posted = heard("creatOrderCallBack");
+    const auto& posted = firstOrderCancelled();
     ASSERT_EQ(posted.size(), 1u);
     // A second failure of the ended order is not news; money taken after it is.
     channelPosts("ChannelSDKRechargeNotification", recharge(-400, "ch-1", "801"));
@@ -270,10 +278,43 @@ TEST_F(StatisticsSDKAPIOrders, ResultsAfterAnOrderEndedOrOfAnotherPayment) {
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[1]["cp_orderid"], Value("cp-1"));
     EXPECT_EQ(posted[1]["code"], Value(0));
+    // Once the game heard "paid", a repeated payment notice of that order is no news: the game
+    // would hand out the goods again.
+    channelPosts("ChannelSDKRechargeNotification", recharge(0, "ch-1", "801"));
+    EXPECT_EQ(posted.size(), 2u);
+    client->doCreateOrderNo(order("cp-2", "6.00"));
+    server.reply(ScriptedOperator::replyOf("1", "ok", createdData(802, "6.00")));
+    for (int error : {0, 0, -400, 0}) {
+        channelPosts("ChannelSDKRechargeNotification", recharge(error, "ch-2", "802"));
+    }
+    ASSERT_EQ(posted.size(), 3u);
+    EXPECT_EQ(posted[2]["cp_orderid"], Value("cp-2"));
+    EXPECT_EQ(posted[2]["code"], Value(0));
     // A payment the client did not create (an overlay's own) names no game order.
     channelPosts("ChannelSDKRechargeNotification", recharge(0, "ch-3", "ov-1"));
+    ASSERT_EQ(posted.size(), 4u);
+    EXPECT_EQ(posted[3], Value::dictionary({{"orderID", "ch-3"}, {"cpOrderID", "ov-1"}, {"amount", "6.00"}, {"code", 0}}));
+}
+
+// The server answering a new order with the id of one that already had its result: paying it
+// would take a late notice of the earlier payment for this order's, so nothing is paid.
+TEST_F(StatisticsSDKAPIOrders, AnOrderCreatedWithAnEarlierOrdersIdIsRefused) {
+    const auto& posted = firstOrderCancelled();
+    ASSERT_EQ(posted.size(), 1u);
+    ASSERT_EQ(channel.payments.size(), 1u);
+
+    client->doCreateOrderNo(order("cp-2", "6.00"));
+    server.reply(ScriptedOperator::replyOf("1", "ok", createdData("801", "6.00")));
+    EXPECT_EQ(channel.payments.size(), 1u);
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[1]["cp_orderid"], Value("cp-2"));
+    EXPECT_EQ(posted[1]["msg"], Value(OrderCallBackInfo::kBadReply));
+    EXPECT_FALSE(client->hasOpenOrder());
+    // The earlier payment coming through late is the earlier order's.
+    channelPosts("ChannelSDKRechargeNotification", recharge(0, "ch-1", "801"));
     ASSERT_EQ(posted.size(), 3u);
-    EXPECT_EQ(posted[2], Value::dictionary({{"orderID", "ch-3"}, {"cpOrderID", "ov-1"}, {"amount", "6.00"}, {"code", 0}}));
+    EXPECT_EQ(posted[2]["cp_orderid"], Value("cp-1"));
+    EXPECT_EQ(posted[2]["code"], Value(0));
 }
 
 TEST_F(StatisticsSDKAPIOrders, ResultBeforeAnyOrderHasNoAmountAndNoGameOrder) {

@@ -99,6 +99,13 @@ TEST_F(StatisticsSDKAPIStart, InitRepliesArePostedWhateverTheirCode) {
     ASSERT_EQ(heard("initCallBack").size(), 2u);
     EXPECT_EQ(heard("initCallBack")[1],
               Value::dictionary({{"code", "01"}, {"msg", "closed"}, {"data", data}}));
+
+    // A game id of another kind is posted as it came but not stored for later requests.
+    for (const Value& gameId : {Value::dictionary({{"id", 1}}), Value::array({1}), Value(true), Value(""), Value(1.5)}) {
+        server.reply(ScriptedOperator::replyOf(1, "ok", Value::dictionary({{"gameid", gameId}})));
+        EXPECT_EQ(server.stored["game_id"], Value(3688)) << gameId.description();
+    }
+    EXPECT_EQ(heard("initCallBack").size(), 7u);
 }
 
 // No reply to the init request (transport failure, or a reply that is no {code} object): the
@@ -235,6 +242,30 @@ TEST_F(StatisticsSDKAPIStart, SuccessWithoutATokenRemovesTheStoredOneInsteadOfSt
     server.reply(ScriptedOperator::replyOf("1", "ok", Value::dictionary({{"uid", "77"}})));
     EXPECT_EQ(server.stored.count("QYToken"), 0u);
     EXPECT_EQ(server.stored["uid"], Value("77"));
+}
+
+// A success whose uid or token is of another kind than a text or a whole number: the game hears a
+// failed login, and nothing of that kind is stored for later requests to send.
+TEST_F(StatisticsSDKAPIStart, AUidOrTokenOfTheWrongKindIsNoLoginAndIsNotStored) {
+    const Value wrong[] = {Value(true), Value(1.5), Value::dictionary({{"id", 7}}), Value::array({"t"}),
+                           Value::null()};
+    for (const char* member : {"uid", "token"}) {
+        for (const Value& value : wrong) {
+            GameServiceWorld world;
+            world.startAndAnnounce();
+            world.server.stored["QYToken"] = "earlier";
+            world.channelPosts("ChannelSDKLoginNotification",
+                               Value::dictionary({{"error", 0}, {"user_token", "t"}}));
+            Value data = Value::dictionary({{"uid", 90001}, {"token", "op-1"}});
+            data.set(member, value);
+            world.server.reply(ScriptedOperator::replyOf("1", "ok", data));
+            ASSERT_EQ(world.heard("loginCallBack").size(), 1u) << member << " " << value.description();
+            EXPECT_FALSE(LoginCallBackInfo::succeeded(world.heard("loginCallBack")[0]))
+                << member << " " << value.description();
+            const char* storedKey = std::string(member) == "uid" ? "uid" : "QYToken";
+            EXPECT_EQ(world.server.stored.count(storedKey), 0u) << member << " " << value.description();
+        }
+    }
 }
 
 TEST_F(StatisticsSDKAPIStart, LogoutPostsTheFixedRecordWhateverTheChannelSaid) {
