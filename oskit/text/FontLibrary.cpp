@@ -6,6 +6,8 @@
 
 #include <map>
 
+#include "oskit/text/FontMapWorkers.h"
+
 namespace oskit::text {
 
 namespace {
@@ -13,6 +15,25 @@ namespace {
 PangoFontMap* g_fontMap = nullptr;
 std::string g_loadedAliases;
 std::string g_basePath;
+// How long a clear of the font map's caches waits for pango's threads (they take milliseconds);
+// past it, something other than those threads holds the map, and the clear goes ahead.
+constexpr std::chrono::milliseconds kWorkerWait{1000};
+
+// Makes the font map see fontconfig's current configuration and fonts, clearing its caches once
+// pango's threads have let go of it (see FontMapWorkers).
+void refreshFontMap() {
+    if (!g_fontMap) {
+        return;  // a map made later reads the current configuration
+    }
+    FontMapWorkers::waitUntilIdle(g_fontMap, kWorkerWait);
+    PangoFcFontMap* map = PANGO_FC_FONT_MAP(g_fontMap);
+    FcConfig* current = FcConfigGetCurrent();
+    if (pango_fc_font_map_get_config(map) != current) {
+        pango_fc_font_map_set_config(map, current);  // clears the caches
+    } else {
+        pango_fc_font_map_config_changed(map);
+    }
+}
 
 // The system's configuration, or the base file alone; its fonts are built.
 FcConfig* loadBase(const std::string& basePath) {
@@ -43,10 +64,8 @@ bool install(const std::string& basePath, const std::string& aliasesPath) {
         return false;
     }
     FcConfigSetCurrent(config);  // takes its own reference
-    if (g_fontMap) {
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(g_fontMap), config);
-    }
     FcConfigDestroy(config);
+    refreshFontMap();
     g_basePath = basePath;
     g_loadedAliases = aliasesPath;
     return true;
@@ -77,6 +96,7 @@ PangoFontMap* FontLibrary::fontMap() {
 
 PangoContext* FontLibrary::createContext() {
     PangoContext* context = pango_font_map_create_context(fontMap());
+    FontMapWorkers::trackContext(context);
     // Unhinted metrics: a text measures the same at every scale, so layout does not depend on the
     // screen's pixels per point.
     cairo_font_options_t* options = cairo_font_options_create();
@@ -135,14 +155,16 @@ bool FontLibrary::registerFontFile(const std::string& path, RegisteredFont& out)
         font.postScriptName = reinterpret_cast<const char*>(value);
     }
     FcPatternDestroy(query);
+    // The configuration pango's threads read must not change under them either.
+    if (g_fontMap) {
+        FontMapWorkers::waitUntilIdle(g_fontMap, kWorkerWait);
+    }
     if (font.family.empty() ||
         !FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()))) {
         return false;
     }
-    if (g_fontMap) {
-        // Pango keeps its own view of the font set; it must see the new file.
-        pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(g_fontMap));
-    }
+    // Pango keeps its own view of the font set; it must see the new file.
+    refreshFontMap();
     if (font.postScriptName.empty()) {
         font.postScriptName = font.family;
     }

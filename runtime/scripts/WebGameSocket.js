@@ -114,6 +114,8 @@
         this.extensions = "";
         this.protocol = "";
         Object.defineProperty(this, "_binaryType", { value: "blob", writable: true });
+        // Bytes the writer has taken and bufferedAmount still counts.
+        Object.defineProperty(this, "_taken", { value: 0, writable: true });
         this.onopen = this.onmessage = this.onerror = this.onclose = null;
         var socket = new NativeSocket();
         Object.defineProperty(this, "_socket", { value: socket });
@@ -143,10 +145,12 @@
             },
             onError: function () {
                 // An error is the end of the connection: a browser is closed when it fires.
+                self._uncountTaken();
                 self.readyState = kClosed;
                 self.dispatchEvent(new Event("error"));
             },
             onClose: function (code, reason, wasClean) {
+                self._uncountTaken();
                 self.readyState = kClosed;
                 self.dispatchEvent(new CloseEvent("close", {
                     code: code === undefined ? 1006 : code, reason: reason || "", wasClean: !!wasClean
@@ -189,9 +193,25 @@
         } else {
             this._socket.send(String(data));
         }
+        this._taken += size;
         var self = this;
-        base.setTimeout(function () { self.bufferedAmount -= size; }, 0);
+        base.setTimeout(function () {
+            if (self._taken >= size) {
+                self._taken -= size;
+                self.bufferedAmount -= size;
+            }
+        }, 0);
     };
+
+    // The end of the connection comes after the writer is done with what it took: a close the peer
+    // sent in answer can be heard before the task that uncounts the bytes runs, yet a browser has
+    // uncounted them by then.
+    Object.defineProperty(WebSocket.prototype, "_uncountTaken", {
+        value: function () {
+            this.bufferedAmount -= this._taken;
+            this._taken = 0;
+        }
+    });
 
     WebSocket.prototype.close = function (code, reason) {
         if (code !== undefined) {

@@ -470,6 +470,9 @@ private:
     // pixels than it keeps; false when the GPU copy is to run instead.
     bool uploadCanvasPixels(GLenum target, GLint level, GLenum internalFormat, bool sub, GLint xoffset, GLint yoffset,
                             GLenum format, GLenum type, CanvasContext* source);
+    // A format of an offered extension, and exactly the bytes its blocks take for the rectangle.
+    bool checkCompressedData(const char* operation, GLenum format, GLsizei width, GLsizei height,
+                             const ByteView& data);
     bool checkVertexAttribPointer(GLuint index, GLint size, GLenum type, GLsizei stride, int64_t offset);
     bool checkDrawArrays(GLenum mode, GLint first, GLsizei count);
     bool checkDrawElements(GLenum mode, GLsizei count, GLenum type, int64_t offset);

@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "runtime/core/CheckedSize.h"
+#include "runtime/render/webgl/CompressedTextureFormat.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/image/PixelOps.h"
 #include "runtime/render/webgl/WebGLContext.h"
+#include "runtime/render/webgl/WebGLExtensionRegistry.h"
 #include "runtime/render/webgl/WebGLProgram.h"
 
 namespace tavix {
@@ -136,6 +138,27 @@ bool WebGLContext::checkSourceFormat(const char* operation, GLenum internalForma
     }
     if (type == GL_UNSIGNED_SHORT_5_6_5 ? format != GL_RGB : packed16 && format != GL_RGBA) {
         reportError(operation, GL_INVALID_OPERATION, "type must be matched with format");
+        return false;
+    }
+    return true;
+}
+
+// The data's length is checked here and not left to the driver: one that reads as many bytes as
+// the format says from a shorter array reads past its end.
+bool WebGLContext::checkCompressedData(const char* operation, GLenum format, GLsizei width, GLsizei height,
+                                       const ByteView& data) {
+    const CompressedTextureFormat* row = CompressedTextureFormat::find(format);
+    if (!row || !extensionRegistry().offers(row->extension)) {
+        reportError(operation, GL_INVALID_ENUM, "compressed format not offered");
+        return false;
+    }
+    if (!data.data) {
+        reportError(operation, GL_INVALID_VALUE, "no data");
+        return false;
+    }
+    const CheckedSize expected = row->imageSize(width, height);
+    if (!expected.valid() || expected.value() != data.byteLength || data.byteLength > INT32_MAX) {
+        reportError(operation, GL_INVALID_VALUE, "data length does not match the format and size");
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include "runtime/render/gl/GLContext.h"
 #include "runtime/render/gl/ScreenMetrics.h"
+#include "runtime/render/webgl/CompressedTextureFormat.h"
 #include "runtime/render/webgl/WebGLContext.h"
 #include "runtime/render/webgl/WebGLTexture.h"
 
@@ -163,8 +164,7 @@ void WebGLContext::compressedTexImage2D(GLenum target, GLint level, GLenum inter
     if (!ready() || !checkTexImage("compressedTexImage2D", target, level, width, height, border)) {
         return;
     }
-    if (!data.data || data.byteLength > INT32_MAX) {
-        reportError("compressedTexImage2D", GL_INVALID_VALUE, "no data or data too large");
+    if (!checkCompressedData("compressedTexImage2D", internalFormat, width, height, data)) {
         return;
     }
     forgetTextureFile(target, level, false);
@@ -179,8 +179,12 @@ void WebGLContext::compressedTexSubImage2D(GLenum target, GLint level, GLint xof
         !checkTexSubImage("compressedTexSubImage2D", target, level, xoffset, yoffset, width, height)) {
         return;
     }
-    if (!data.data || data.byteLength > INT32_MAX) {
-        reportError("compressedTexSubImage2D", GL_INVALID_VALUE, "no data or data too large");
+    if (!checkCompressedData("compressedTexSubImage2D", format, width, height, data)) {
+        return;
+    }
+    // ETC1 images are replaced whole, never in part.
+    if (format == GL_ETC1_RGB8_OES) {
+        reportError("compressedTexSubImage2D", GL_INVALID_OPERATION, "ETC1 images cannot be updated in part");
         return;
     }
     forgetTextureFile(target, level, true);

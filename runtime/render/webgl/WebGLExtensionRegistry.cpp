@@ -64,4 +64,9 @@ int WebGLExtensionRegistry::extensionId(std::string_view requested) const {
     return WebGLExtension::kNotOffered;
 }
 
+bool WebGLExtensionRegistry::offers(int id) const {
+    const WebGLExtensionInfo* row = find(id);
+    return row && m_supported.contains(std::string_view(row->webglName));
+}
+
 }  // namespace tavix

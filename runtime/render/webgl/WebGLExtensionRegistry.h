@@ -29,6 +29,8 @@ public:
     // driver does not list it (names compare case-sensitively).
     int extensionId(std::string_view requested) const;
     const std::vector<std::string>& supportedList() const { return m_supportedList; }
+    // Whether the driver lists the extension with this id.
+    bool offers(int id) const;
 
 private:
     std::set<std::string, std::less<>> m_glExtensions;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <filesystem>
 #include <string>
 
 #include "oskit/text/FontLibrary.h"
+#include "oskit/text/FontMapWorkers.h"
 #include "oskit/text/TextLayout.h"
 #include "tests/support/ScratchDirectory.h"
 
@@ -106,6 +108,45 @@ TEST_F(Fonts, LayoutWrapsAtItsWidthAndCutsToItsLineLimit) {
     layout.setLineBreak(LineBreak::WordWrap, 2);
     EXPECT_EQ(layout.lineCount(), 2);
     EXPECT_NEAR(layout.size().height, 2 * oneLine, oneLine * 0.5);
+}
+
+// Every registration of a font file clears pango's font caches, right after text was laid out:
+// pango's threads matching that text's fonts must have let go of the font map before each clear
+// (a clear meeting one of them crashes the process now and then), however many come in a row.
+TEST_F(Fonts, FontCachesAreClearedOnlyOncePangosThreadsAreDone) {
+    struct Clears {
+        int total = 0;
+        int withThreadsRunning = 0;
+    } clears;
+    // The map announces each clear of its caches as a change of its family list.
+    auto onClear = +[](gpointer map, guint, guint, guint, gpointer data) {
+        auto* seen = static_cast<Clears*>(data);
+        ++seen->total;
+        // The signal's emission holds one reference of its own.
+        seen->withThreadsRunning += FontMapWorkers::running(PANGO_FONT_MAP(map)) > 1;
+    };
+    const gulong handler =
+        g_signal_connect(FontLibrary::fontMap(), "items-changed", G_CALLBACK(onClear), &clears);
+    testsupport::ScratchDirectory scratch("tavix-fonts");
+    const std::string file = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    const int registrations = 200;
+    for (int i = 0; i < registrations; ++i) {
+        // A path of its own each time: a file is registered once a path.
+        const std::string path = scratch / ("mono" + std::to_string(i) + ".ttf");
+        std::filesystem::create_symlink(file, path);
+        FontLibrary::RegisteredFont font;
+        ASSERT_TRUE(FontLibrary::registerFontFile(path, font)) << i;
+        ASSERT_EQ(font.family, "DejaVu Sans Mono");
+        // A size not asked for before, so pango matches and sorts on its threads; the font has
+        // every character, so the layout does not wait for the sort.
+        TextLayout layout;
+        layout.setFont(Font::named(font.family, 8 + i * 0.25));
+        layout.setText("Ab1 gx " + std::to_string(i));
+        ASSERT_GT(layout.size().width, 0) << i;
+    }
+    g_signal_handler_disconnect(FontLibrary::fontMap(), handler);
+    EXPECT_EQ(clears.total, registrations);
+    EXPECT_EQ(clears.withThreadsRunning, 0);
 }
 
 TEST(Utf16, OffsetsCountSurrogatePairsAsTwoUnits) {

@@ -63,9 +63,9 @@ TEST(FontFileMutation, DamagedFontFilesAreRefusedOrServeText) {
     testsupport::ScratchDirectory scratch("tavix-font-mutation");
     size_t runs = 0, served = 0;
     setLogLevel(LogAlways);
-    // Few by default: every registration makes pango clear its font caches, and a few hundred in a
-    // row meet a race in pango 1.50's font-sorting thread (a crash in its hash table, not ours).
-    test::checkMutants(seeds, {}, 25, [&](const Bytes& bytes) {
+    // Every registration makes pango clear its font caches, once its font-matching threads are
+    // done (oskit::text::FontMapWorkers): hundreds in a row are safe.
+    test::checkMutants(seeds, {}, 150, [&](const Bytes& bytes) {
         // A path of its own each time: a font file is registered once a path, for good.
         const std::string path = scratch.path() + "/font" + std::to_string(runs++) + ".ttf";
         std::ofstream(path, std::ios::binary)

@@ -95,6 +95,52 @@ TEST_F(WebGLHostileArguments, TextureSizesLevelsAndTargetsOutsideTheLimitsAreRef
     EXPECT_EQ(eval("gl.getParameter(0x1234) === null ? 1 : 0"), 1);
 }
 
+// Compressed data whose length disagrees with its format's blocks, or a format no offered extension
+// has, is refused by the context itself: the driver's own error flag stays clear.
+TEST_F(WebGLHostileArguments, CompressedDataOfTheWrongLengthOrFormatNeverReachesTheDriver) {
+    eval(R"(
+        var T2D = 0x0DE1, ETC1 = 0x8D64, DXT1 = 0x83F0;
+        gl.bindTexture(T2D, gl.createTexture());
+        var etc1 = gl.getSupportedExtensions().indexOf("WEBGL_compressed_texture_etc1") >= 0;
+    )");
+    struct Row {
+        const char* name;
+        const char* script;
+        GLenum error;
+    };
+    const Row rows[] = {
+        {"ETC1 one block", "gl.compressedTexImage2D(T2D, 0, ETC1, 4, 4, 0, new Uint8Array(8))", GL_NO_ERROR},
+        {"ETC1 a byte short", "gl.compressedTexImage2D(T2D, 0, ETC1, 4, 4, 0, new Uint8Array(7))",
+         GL_INVALID_VALUE},
+        {"ETC1 a byte over", "gl.compressedTexImage2D(T2D, 0, ETC1, 4, 4, 0, new Uint8Array(9))",
+         GL_INVALID_VALUE},
+        {"ETC1 5x5 takes four blocks", "gl.compressedTexImage2D(T2D, 0, ETC1, 5, 5, 0, new Uint8Array(32))",
+         GL_NO_ERROR},
+        {"ETC1 5x5 in one block", "gl.compressedTexImage2D(T2D, 0, ETC1, 5, 5, 0, new Uint8Array(8))",
+         GL_INVALID_VALUE},
+        {"ETC1 2048x2048 from one block",
+         "gl.compressedTexImage2D(T2D, 0, ETC1, 2048, 2048, 0, new Uint8Array(8))", GL_INVALID_VALUE},
+        {"ETC1 no array", "gl.compressedTexImage2D(T2D, 0, ETC1, 4, 4, 0, null)", GL_INVALID_VALUE},
+        {"ETC1 updated in part",
+         "gl.compressedTexImage2D(T2D, 0, ETC1, 8, 8, 0, new Uint8Array(32));"
+         "gl.compressedTexSubImage2D(T2D, 0, 0, 0, 4, 4, ETC1, new Uint8Array(8))",
+         GL_INVALID_OPERATION},
+        {"ETC1 part of the wrong length",
+         "gl.compressedTexSubImage2D(T2D, 0, 0, 0, 4, 4, ETC1, new Uint8Array(4))", GL_INVALID_VALUE},
+        {"S3TC, no extension of ours", "gl.compressedTexImage2D(T2D, 0, DXT1, 4, 4, 0, new Uint8Array(8))",
+         GL_INVALID_ENUM},
+        {"S3TC in part", "gl.compressedTexSubImage2D(T2D, 0, 0, 0, 4, 4, DXT1, new Uint8Array(8))",
+         GL_INVALID_ENUM},
+    };
+    ASSERT_EQ(eval("etc1 ? 1 : 0"), 1) << "llvmpipe offers ETC1";
+    for (const Row& row : rows) {
+        eval("while (gl.getError() !== 0) {}");
+        eval(row.script);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << row.name << ": the driver saw the call";
+        EXPECT_EQ(eval("gl.getError()"), row.error) << row.name;
+    }
+}
+
 TEST_F(WebGLHostileArguments, GetErrorHandsOutEachRecordedErrorOnceEarliestFirst) {
     eval(R"(
         gl.getError();

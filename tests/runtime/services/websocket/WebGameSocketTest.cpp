@@ -41,6 +41,21 @@ TEST_F(WebGameSocketTest, BrowserShapedEventsAndStates) {
     EXPECT_EQ(evalText("ws.bufferedAmount + ' ' + ws.readyState"), "4 3");
 }
 
+// The peer's close answers what the page sent, so the bytes left before it: a browser no longer
+// counts them when the close event fires, though the task that uncounts them has not run yet.
+TEST_F(WebGameSocketTest, BytesSentBeforeThePeersCloseNoLongerCountAtTheClose) {
+    eval("var ws = new WebSocket('" + server.url() +
+         "');"
+         "ws.onopen = function () { ws.send('close 4001 bye'); log.push('sent ' + ws.bufferedAmount); };"
+         "ws.onclose = function () { log.push('close ' + ws.bufferedAmount); };");
+    // No timer runs while the events come in.
+    ASSERT_TRUE(pumpUntilLogHas("close ")) << logText();
+    EXPECT_EQ(logText(), "sent 14 | close 0");
+    timers.update();
+    timers.update();
+    EXPECT_EQ(evalText("String(ws.bufferedAmount)"), "0") << "uncounted once";
+}
+
 TEST_F(WebGameSocketTest, MessagesThatCameTogetherAreEachTheirOwnEvent) {
     eval("var ws = new WebSocket('" + server.url() +
          "');"
