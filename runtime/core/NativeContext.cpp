@@ -138,6 +138,8 @@ bool NativeContext::frameStep(float dt) {
     }
     const bool onTick = callOnTick();
     updateMedia(dt);
+    // The due timers run after the frame's callbacks (a browser runs them before its rendering
+    // step): what they draw goes out with this frame, and a timeout set in a callback runs in it.
     updateTimers();
     presentMainCanvas();
     drawSplash(dt);

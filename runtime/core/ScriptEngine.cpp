@@ -10,6 +10,7 @@
 #include "runtime/core/ObjectRef.h"
 #include "runtime/core/ScriptClassList.h"
 #include "runtime/core/ScriptConsole.h"
+#include "runtime/core/ScriptEntry.h"
 #include "runtime/core/ScriptKeys.h"
 #include "runtime/core/ScriptValue.h"
 #include "runtime/core/TavixNativeBindings.h"
@@ -70,6 +71,23 @@ JSObjectRef numberArray(JSContextRef context, int count, auto valueAt) {
         values.push_back(makeJsNumber(context, valueAt(i)));
     }
     return makeJsArray(context, values.size(), values.data());
+}
+
+// `_afterReactions(function)`: whether the function will be called once the outermost call into
+// script has returned and its promise reactions have run (ScriptEntry).
+JSValueRef afterReactions(JSContextRef context, JSObjectRef, JSObjectRef, size_t argc, const JSValueRef argv[],
+                          JSValueRef*) {
+    JSObjectRef function = argc > 0 && JSValueIsObject(context, argv[0]) ? JSValueToObject(context, argv[0], nullptr)
+                                                                         : nullptr;
+    return JSValueMakeBoolean(context, ScriptEntry::continueAfter(context, function));
+}
+
+// `_reportError(value)`: the uncaught-exception steps for what a callback threw, while its caller
+// carries on with the next one.
+JSValueRef reportError(JSContextRef context, JSObjectRef, JSObjectRef, size_t argc, const JSValueRef argv[],
+                       JSValueRef*) {
+    onUncaughtException(context, argc > 0 ? argv[0] : JSValueMakeUndefined(context));
+    return JSValueMakeUndefined(context);
 }
 
 }  // namespace
@@ -152,6 +170,17 @@ JSObjectRef ScriptEngine::createTavixNative() {
     setNamedProperty(m_globalContext, tavixNative, "randomHex",
                      JSObjectMakeFunctionWithCallback(m_globalContext, randomHexName.get(),
                                                       tavixNativeCallback<TavixNativeBindings::randomHex>));
+    // Hidden, for the built-in scripts: events from outside go on after their listeners' promise
+    // reactions, and what a callback threw is reported at once, as a browser does.
+    const ScriptValue hidden{m_globalContext, tavixNative};
+    JsString afterReactionsName("_afterReactions");
+    hidden.setHiddenProperty(afterReactionsName.get(),
+                             JSObjectMakeFunctionWithCallback(m_globalContext, afterReactionsName.get(),
+                                                              afterReactions));
+    JsString reportErrorName("_reportError");
+    hidden.setHiddenProperty(reportErrorName.get(),
+                             JSObjectMakeFunctionWithCallback(m_globalContext, reportErrorName.get(),
+                                                              reportError));
     setNamedProperty(m_globalContext, tavixNative, "jsinspector",
                      makeJsBool(m_globalContext, m_console->forwardToSaved()));
     if (m_nativeContext && m_nativeContext->debugMode()) {
@@ -182,6 +211,7 @@ void ScriptEngine::publishScriptClasses(JSObjectRef tavixNative) {
 
 void ScriptEngine::destroy() {
     m_noOpTick.reset();
+    ScriptEntry::clear();
     drainFinalizedWrappers();
     unbindAllWrappers();
     resetAllHolders();
@@ -226,8 +256,11 @@ bool ScriptEngine::evaluate(const char* source, const char* url, int line, JSVal
     JsString script(source ? source : "");
     JsString sourceUrl(url ? url : "");
     JSValueRef exception = nullptr;
-    *result = JSEvaluateScript(m_globalContext, script.get(), nullptr, url ? sourceUrl.get() : nullptr, line,
-                               &exception);
+    {
+        ScriptEntry entry;
+        *result = JSEvaluateScript(m_globalContext, script.get(), nullptr, url ? sourceUrl.get() : nullptr, line,
+                                   &exception);
+    }
     if (!exception) {
         return true;
     }

@@ -3,6 +3,7 @@
 #include "runtime/core/ExceptionText.h"
 #include "runtime/core/JsConvert.h"
 #include "runtime/core/JsString.h"
+#include "runtime/core/ScriptEntry.h"
 
 #include <cstdio>
 
@@ -109,7 +110,11 @@ ScriptValue ScriptValue::callFunction(JSObjectRef thisObject, size_t argc, const
         return {context, nullptr};
     }
     JSValueRef exception = nullptr;
-    JSValueRef result = JSObjectCallAsFunction(context, function, thisObject, argc, argv, &exception);
+    JSValueRef result = nullptr;
+    {
+        ScriptEntry entry;
+        result = JSObjectCallAsFunction(context, function, thisObject, argc, argv, &exception);
+    }
     if (exception) {
         passOrReport(context, exception, exceptionOut);
         return {context, nullptr};
@@ -144,7 +149,11 @@ ScriptValue ScriptValue::callAsConstructor(size_t argc, const JSValueRef argv[],
         return {context, nullptr};
     }
     JSValueRef exception = nullptr;
-    JSObjectRef result = JSObjectCallAsConstructor(context, constructor, argc, argv, &exception);
+    JSObjectRef result = nullptr;
+    {
+        ScriptEntry entry;
+        result = JSObjectCallAsConstructor(context, constructor, argc, argv, &exception);
+    }
     if (exception) {
         passOrReport(context, exception, exceptionOut);
         return {context, nullptr};

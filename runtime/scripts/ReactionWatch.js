@@ -47,5 +47,120 @@
         configurable: true
     });
 
+    // Events from outside (input, network, sockets) reach a browser's page with nothing of the
+    // page's on the stack, so the reactions each listener queues run before the next listener. A
+    // delivery here is one call into script, so when a listener may have queued some, the rest of
+    // the delivery is handed to the native side, which calls it again once they have run; further
+    // deliveries of the same call wait behind it, in order. Nothing changes for a page's own
+    // dispatches, and a delivery inside another call into script (a synchronous request) runs
+    // through, as the native side then declines.
+    var afterReactions = native._afterReactions;
+    var outside = {
+        // The adapter is delivering an event from outside: no page code runs between it and the
+        // native call (a listener clears it while it runs).
+        active: false,
+        // A delivery (or the rest of one) is under way.
+        entered: false,
+        // Work waiting for the reactions of a listener, in order; the first is the one stopped.
+        // Each job calls one listener per call and answers whether it called one.
+        waiting: [],
+        // Wraps a function the native side calls to deliver events from outside.
+        entry: function (work) {
+            return function () {
+                if (outside.entered) {
+                    return work.apply(this, arguments);
+                }
+                // Work handed over is called before any other call into script; what is still
+                // here was cut short (a listener stopped for running too long) and is dropped.
+                outside.waiting.length = 0;
+                outside.entered = outside.active = true;
+                try {
+                    return work.apply(this, arguments);
+                } finally {
+                    outside.entered = outside.active = false;
+                }
+            };
+        },
+        // Runs a job (see `waiting`) now, or behind the work already waiting.
+        run: function (job) {
+            if (outside.waiting.length) {
+                outside.waiting.push(job);
+                return;
+            }
+            outside.waiting.push(job);
+            drain();
+        },
+        // Runs adapter work that comes after an event (it may read what the listeners did).
+        then: function (work) {
+            outside.run(function () {
+                work();
+                return false;
+            });
+        },
+        // Calls `callOne` with each entry of a copy of `list`: a listener at a time when the
+        // adapter is delivering from outside.
+        each: function (list, callOne) {
+            var copy = list.slice(), next = 0;
+            var step = function () {
+                if (next >= copy.length) {
+                    return false;
+                }
+                callOne(copy[next++]);
+                return true;
+            };
+            if (outside.active) {
+                outside.run(step);
+                return;
+            }
+            while (step()) {}
+        },
+        // Calls a listener as page code.
+        call: function (listener, self, event) {
+            var was = outside.active;
+            outside.active = false;
+            try {
+                return listener.call(self, event);
+            } finally {
+                outside.active = was;
+            }
+        }
+    };
+    function drain() {
+        var waiting = outside.waiting;
+        while (waiting.length) {
+            watch.queued = false;
+            var more;
+            try {
+                more = waiting[0]();
+            } catch (error) {
+                // The adapter's own fault: that job is dropped, the others still run.
+                more = false;
+                reportError(error);
+            }
+            if (!more) {
+                waiting.shift();
+            } else if (watch.queued && afterReactions(resume)) {
+                return;
+            }
+        }
+    }
+    function reportError(error) {
+        if (typeof native._reportError === "function") {
+            native._reportError(error);
+        }
+    }
+    function resume() {
+        outside.entered = outside.active = true;
+        try {
+            drain();
+        } finally {
+            outside.entered = outside.active = false;
+        }
+    }
+    if (typeof afterReactions !== "function") {
+        afterReactions = function () { return false; };
+    }
+
     native._reactionWatch = watch;
+    Object.defineProperty(native, "_outside", { value: outside });
 })(typeof tavix_native === "object" ? tavix_native : null);

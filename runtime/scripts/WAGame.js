@@ -14,6 +14,7 @@
     var slice = Array.prototype.slice;
     var WAGame = global.WAGame = global.WAGame || {};
     var web = native._adapter || null;
+    var outside = native._outside;
 
     // ---- the callback convention -------------------------------------------------------------
 
@@ -60,9 +61,9 @@
         return res;
     }
 
-    // Rethrows on a fresh timer, so the engine reports it while the caller carries on.
+    // The engine reports it at once, while the caller carries on.
     function reportError(error) {
-        native.addTimer(function () { throw error; }, 0, false);
+        outside.call(native._reportError, native, error);
     }
 
     // WAGame.onX / WAGame.offX over one list; returns the function that calls the listeners.
@@ -88,15 +89,16 @@
                 }
             };
         }
+        // A listener at a time: for events from outside, each one's promise reactions run before
+        // the next listener.
         var emit = function (value) {
-            var copy = list.slice();
-            for (var i = 0; i < copy.length; ++i) {
+            outside.each(list, function (listener) {
                 try {
-                    copy[i](value);
+                    outside.call(listener, null, value);
                 } catch (error) {
                     reportError(error);
                 }
-            }
+            });
         };
         emit.count = function () { return list.length; };
         return emit;

@@ -30,7 +30,7 @@
     // Fingers down, in the order they went down.
     var active = new Map();
 
-    wa.hook("onTouch", function (type, ids, xs, ys) {
+    wa.hook("onTouch", native._outside.entry(function (type, ids, xs, ys) {
         var emit = touchEvents[type];
         if (!emit || !ids || !xs || !ys) {
             return;
@@ -52,7 +52,7 @@
         var touches = [];
         active.forEach(function (touch) { touches.push(touch); });
         emit({ touches: touches, changedTouches: changed, timeStamp: native.performanceNow() });
-    });
+    }));
 
     // ---- the keyboard bar --------------------------------------------------------------------
 

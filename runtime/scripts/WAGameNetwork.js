@@ -111,6 +111,7 @@
 
     var NativeSocket = native.WebSocket;
     var reactionWatch = native._reactionWatch;
+    var outside = native._outside;
     var kConnecting = 0, kOpen = 1, kClosing = 2, kClosed = 3;
     var latest = null;
 
@@ -119,7 +120,7 @@
         this.readyState = kConnecting;
         this._events = { open: [], message: [], error: [], close: [] };
         this._socket = new NativeSocket();
-        this._socket.open(url, protocols, {
+        var callbacks = {
             onOpen: function () {
                 task.readyState = kOpen;
                 task._emit("open", { header: {} });
@@ -146,12 +147,17 @@
                 task.readyState = kClosed;
                 task._emit("close", { code: code === undefined ? 1006 : code, reason: reason || "" });
             }
+        };
+        Object.keys(callbacks).forEach(function (name) {
+            callbacks[name] = outside.entry(callbacks[name]);
         });
+        this._socket.open(url, protocols, callbacks);
     }
+    // The socket's events come from outside: each listener's promise reactions run before the next.
     SocketTask.prototype._emit = function (name, value) {
-        this._events[name].slice().forEach(function (listener) {
+        outside.each(this._events[name], function (listener) {
             try {
-                reactionWatch.noteResult(listener(value));
+                reactionWatch.noteResult(outside.call(listener, null, value));
             } catch (error) {
                 wa.reportError(error);
             }

@@ -11,6 +11,7 @@
     var global = native.global || Function("return this")();
     var slice = Array.prototype.slice;
     var reactionWatch = native._reactionWatch;
+    var outside = native._outside;
 
     // The adapter's other files, joined after this one, hook in here. It is reachable only as a
     // non-enumerable property of tavix_native, so games do not come across it.
@@ -40,10 +41,10 @@
 
     // ---- errors ------------------------------------------------------------------------------
 
-    // Rethrows on a fresh timer so the engine's uncaught-exception path reports it, while the
-    // caller (a frame callback, an event listener) carries on as a browser would.
+    // The engine's uncaught-exception path reports it at once (the window's error event among
+    // it), while the caller (a frame callback, an event listener) carries on as a browser would.
     function reportError(error) {
-        native.addTimer(function () { throw error; }, 0, false);
+        outside.call(native._reportError, native, error);
     }
 
     var DOMException = global.DOMException;
@@ -203,32 +204,15 @@
             throw new DOMException("Failed to execute 'dispatchEvent' on 'EventTarget': The event is already being " +
                                    "dispatched.", "InvalidStateError");
         }
-        event._dispatching = true;
-        event.target = this;
-        var path = [];
-        for (var node = this; node; node = eventParent(node)) {
-            path.push(node);
+        var dispatch = new Dispatch(this, event);
+        if (outside.active) {
+            outside.run(function () { return dispatch.step(); });
+            return !event.defaultPrevented;
         }
-        event._path = path;
         try {
-            for (var c = path.length - 1; c > 0 && !event._stop; --c) {
-                event.eventPhase = Event.CAPTURING_PHASE;
-                invokeListeners(path[c], event, true);
-            }
-            // At the target, capturing listeners run before the others, as in browsers.
-            event.eventPhase = Event.AT_TARGET;
-            for (var phase = 0; phase < 2 && !event._stop; ++phase) {
-                invokeListeners(path[0], event, phase === 0);
-            }
-            for (var b = 1; b < path.length && event.bubbles && !event._stop; ++b) {
-                event.eventPhase = Event.BUBBLING_PHASE;
-                invokeListeners(path[b], event, false);
-            }
+            while (dispatch.step()) {}
         } finally {
-            event._dispatching = false;
-            event._path = null;
-            event.eventPhase = Event.NONE;
-            event.currentTarget = null;
+            dispatch.end();
         }
         return !event.defaultPrevented;
     };
@@ -246,52 +230,104 @@
         return target.parentNode || (target instanceof dom.Element ? dom.document : null);
     }
 
-    // The listeners of one phase; the "on..." handler goes with the bubbling ones.
-    function invokeListeners(target, event, capture) {
-        event.currentTarget = target;
-        var table = listenersOf.get(target);
-        var list = table && table[event.type] ? table[event.type].slice() : [];
-        var handlerRan = false;
-        for (var i = 0; i < list.length && !event._stopNow; ++i) {
-            var entry = list[i];
-            if (entry.removed || entry.capture !== capture) {
-                continue;
-            }
-            if (entry.handler) {
-                handlerRan = true;
-                callHandler(target, event);
-                continue;
-            }
-            if (entry.once) {
-                target.removeEventListener(event.type, entry.listener, entry.capture);
-            }
-            event._inPassive = entry.passive;
-            callListener(target, entry.listener, event);
-            event._inPassive = false;
+    // One dispatch, a listener at a time, so that a delivery from outside can stop between two.
+    // Its stages: capturing from the window down to the target's parent, the target's capturing
+    // then its other listeners (capturing first at the target, as in browsers), then bubbling up.
+    // Each stage calls the listeners it had when it began; the "on..." handler goes with the
+    // bubbling ones.
+    function Dispatch(target, event) {
+        event._dispatching = true;
+        event.target = target;
+        var path = [];
+        for (var node = target; node; node = eventParent(node)) {
+            path.push(node);
         }
-        if (!capture && !handlerRan && !event._stopNow) {
-            callHandler(target, event);
-        }
+        event._path = path;
+        this.event = event;
+        this.path = path;
+        this.stage = 0;
+        this.list = null;
+        this.index = 0;
+        this.target = null;
+        this.capture = false;
+        this.handlerRan = false;
     }
+    // Calls the next listener and answers true; false once none is left, the dispatch then over.
+    Dispatch.prototype.step = function () {
+        var event = this.event, path = this.path, last = path.length - 1;
+        for (;;) {
+            if (!this.list) {
+                var stage = this.stage;
+                if (event._stop || stage >= last + 2 + (event.bubbles ? last : 0)) {
+                    this.end();
+                    return false;
+                }
+                var target = stage < last ? path[last - stage] : stage <= last + 1 ? path[0] : path[stage - last - 1];
+                event.eventPhase = stage < last ? Event.CAPTURING_PHASE :
+                    stage <= last + 1 ? Event.AT_TARGET : Event.BUBBLING_PHASE;
+                event.currentTarget = target;
+                var table = listenersOf.get(target);
+                this.list = table && table[event.type] ? table[event.type].slice() : [];
+                this.index = 0;
+                this.target = target;
+                this.capture = stage <= last;
+                this.handlerRan = false;
+            }
+            var list = this.list;
+            while (this.index < list.length && !event._stopNow) {
+                var entry = list[this.index++];
+                if (entry.removed || entry.capture !== this.capture) {
+                    continue;
+                }
+                if (entry.handler) {
+                    this.handlerRan = true;
+                    callHandler(this.target, event);
+                    return true;
+                }
+                if (entry.once) {
+                    this.target.removeEventListener(event.type, entry.listener, entry.capture);
+                }
+                event._inPassive = entry.passive;
+                callListener(this.target, entry.listener, event);
+                event._inPassive = false;
+                return true;
+            }
+            this.list = null;
+            ++this.stage;
+            if (!this.capture && !this.handlerRan && !event._stopNow && callHandler(this.target, event)) {
+                return true;
+            }
+        }
+    };
+    Dispatch.prototype.end = function () {
+        var event = this.event;
+        event._dispatching = false;
+        event._path = null;
+        event.eventPhase = Event.NONE;
+        event.currentTarget = null;
+    };
 
     // A handler that returns false cancels the event (the window's onerror cancels with true).
+    // Whether there was a handler to call.
     function callHandler(target, event) {
         var handler = target["on" + event.type];
-        if (typeof handler === "function") {
-            var result = callListener(target, handler, event);
-            if (event.type === "error" && target === global ? result === true : result === false) {
-                event.preventDefault();
-            }
+        if (typeof handler !== "function") {
+            return false;
         }
+        var result = callListener(target, handler, event);
+        if (event.type === "error" && target === global ? result === true : result === false) {
+            event.preventDefault();
+        }
+        return true;
     }
 
     function callListener(target, listener, event) {
         try {
             var result;
             if (typeof listener === "function") {
-                result = listener.call(target, event);
+                result = outside.call(listener, target, event);
             } else if (typeof listener.handleEvent === "function") {
-                result = listener.handleEvent(event);
+                result = outside.call(listener.handleEvent, listener, event);
             }
             reactionWatch.noteResult(result);
             return result;

@@ -9,7 +9,7 @@
     }
     var global = native.global || Function("return this")();
     var slice = Array.prototype.slice;
-    var base = adapter.base;
+    var base = adapter.base, outside = native._outside;
     var Event = base.Event, EventTarget = base.EventTarget;
     var mixinEventTarget = base.mixinEventTarget, setTimeout = base.setTimeout;
     var location = base.location, resolveUrl = base.resolveUrl;
@@ -375,8 +375,8 @@
                     setTimeout(function () { element._finish(load, false); }, 0);
                     return;
                 }
-                image.onload = function () { element._finish(load, true); };
-                image.onerror = function () { element._finish(load, false); };
+                image.onload = outside.entry(function () { element._finish(load, true); });
+                image.onerror = outside.entry(function () { element._finish(load, false); });
                 if (/^data:/i.test(url)) {
                     if (undecodableDataUrl.test(url)) {
                         // Engines probe for these formats; the answer is "no", without a decode.

@@ -203,7 +203,7 @@
 
     // The runtime's key hook: (down, key, code, keyCode, location, modifier bits, repeat). Keys go
     // to the focused element, else the body, and bubble to the document and the window.
-    native.onKey = function (down, key, code, keyCode, location, bits, repeat) {
+    native.onKey = native._outside.entry(function (down, key, code, keyCode, location, bits, repeat) {
         var target = dom.document.activeElement || dom.document.body || dom.document;
         key = String(key);
         var init = {
@@ -211,14 +211,18 @@
             which: keyCode | 0, location: location | 0, repeat: !!repeat, altKey: !!(bits & kModifierAlt),
             ctrlKey: !!(bits & kModifierCtrl), metaKey: !!(bits & kModifierMeta), shiftKey: !!(bits & kModifierShift)
         };
-        var allowed = target.dispatchEvent(new KeyboardEvent(down ? "keydown" : "keyup", init));
-        // A printable key (and Enter) also gives the old keypress, unless its keydown was prevented.
+        var event = new KeyboardEvent(down ? "keydown" : "keyup", init);
+        target.dispatchEvent(event);
+        // A printable key (and Enter) also gives the old keypress, unless its keydown was prevented
+        // (known once its listeners have run, however many calls they take).
         var printable = key.length === 1 || (key.length === 2 && key.charCodeAt(0) >= 0xd800 && key.charCodeAt(0) < 0xdc00);
-        if (down && allowed && (printable || key === "Enter") && !init.ctrlKey && !init.metaKey) {
-            init.charCode = init.keyCode = init.which = key === "Enter" ? 13 : key.codePointAt(0);
-            target.dispatchEvent(new KeyboardEvent("keypress", init));
-        }
-    };
+        native._outside.then(function () {
+            if (down && !event.defaultPrevented && (printable || key === "Enter") && !init.ctrlKey && !init.metaKey) {
+                init.charCode = init.keyCode = init.which = key === "Enter" ? 13 : key.codePointAt(0);
+                target.dispatchEvent(new KeyboardEvent("keypress", init));
+            }
+        });
+    });
 
     adapter.events = {
         UIEvent: UIEvent, MouseEvent: MouseEvent, PointerEvent: PointerEvent, KeyboardEvent: KeyboardEvent,

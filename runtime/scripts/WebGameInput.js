@@ -231,7 +231,7 @@
     }
 
     if (textInput) {
-        textInput.notify = function (code, argument) {
+        textInput.notify = native._outside.entry(function (code, argument) {
             if (code === kNotifyChanged && focused) {
                 var element = focused, before = element.value, text = String(argument);
                 if (text === before) {
@@ -244,7 +244,7 @@
             } else if (code === kNotifyEnded && focused && argument === focusId) {
                 blur(focused);
             }
-        };
+        });
         // A field taken out of the page while edited loses its edit box.
         adapter.frameEnd.push(function () {
             if (focused && !focused.isConnected) {

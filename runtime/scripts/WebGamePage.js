@@ -14,6 +14,7 @@
     var EventTarget = base.EventTarget, mixinEventTarget = base.mixinEventTarget, frames = base.frames;
     var location = base.location, resolveUrl = base.resolveUrl;
     var documentObject = dom.document;
+    var outside = native._outside;
 
     // ---- touches -----------------------------------------------------------------------------
 
@@ -101,7 +102,10 @@
             });
             callEach(adapter.touchEvents.before, [name, changed]);
             target.dispatchEvent(event);
-            callEach(adapter.touchEvents.after, [name, changed, event.defaultPrevented]);
+            // After the touch's listeners, however many calls they take.
+            outside.then(function () {
+                callEach(adapter.touchEvents.after, [name, changed, event.defaultPrevented]);
+            });
         }
     };
 
@@ -326,11 +330,11 @@
         var binary = request.responseType === "arraybuffer" || request.responseType === "blob";
         // What the native side reports for a request the game has aborted or opened again is dropped.
         function current(run) {
-            return function (a, b) {
+            return outside.entry(function (a, b) {
                 if (request._generation === generation) {
                     run(a, b);
                 }
-            };
+            });
         }
         var callbacks = {
             onHeader: current(function (headers, status) { request._receiveHeaders(headers, status); }),
@@ -574,7 +578,7 @@
             }
             return ran;
         },
-        onTouch: function (type, ids, xs, ys) { touches.dispatch(type, ids, xs, ys); },
+        onTouch: outside.entry(function (type, ids, xs, ys) { touches.dispatch(type, ids, xs, ys); }),
         onPause: function () { setVisible(false); },
         onResume: function () { setVisible(true); },
         onResize: function () { global.dispatchEvent(new Event("resize")); },

@@ -10,6 +10,7 @@
     var base = adapter.base, Event = base.Event, EventTarget = base.EventTarget, DOMException = base.DOMException;
     var NativeSocket = native.WebSocket;
     var reactionWatch = native._reactionWatch;
+    var outside = native._outside;
 
     var kConnecting = 0, kOpen = 1, kClosing = 2, kClosed = 3;
     var kMaxReasonBytes = 123;
@@ -125,7 +126,7 @@
             }
             self.dispatchEvent(new MessageEvent("message", { data: data, origin: origin(self.url) }));
         }
-        socket.open(url, protocols.join(","), {
+        socket.open(url, protocols.join(","), entries({
             onOpen: function () {
                 self.readyState = kOpen;
                 self.dispatchEvent(new Event("open"));
@@ -156,7 +157,14 @@
                     code: code === undefined ? 1006 : code, reason: reason || "", wasClean: !!wasClean
                 }));
             }
+        }));
+    }
+    // The socket's events come from outside: each listener's promise reactions run before the next.
+    function entries(callbacks) {
+        Object.keys(callbacks).forEach(function (name) {
+            callbacks[name] = outside.entry(callbacks[name]);
         });
+        return callbacks;
     }
     WebSocket.prototype = Object.create(EventTarget.prototype);
     WebSocket.prototype.constructor = WebSocket;

@@ -55,6 +55,15 @@ TEST(HostWiring, FrameStepRunsTheContextsTimers) {
     host.front->resume();
     host.tick();
     EXPECT_EQ(host.eval("repeats"), 4);
+
+    // A frame's due timers run after its onTick (its animation frames), one set in onTick among
+    // them: what they draw goes out with that frame.
+    host.eval("var order = []; tavix_native.onTick = function () { order.push('tick');"
+              "  if (order.length < 3) { tavix_native.addTimer(function () { order.push('set in tick'); }, 0, false); }"
+              "  return true; };"
+              "tavix_native.addTimer(function () { order.push('timer'); }, 0, false);");
+    host.ticks(2);
+    EXPECT_EQ(host.evalText("order.join()"), "tick,timer,set in tick,tick");
 }
 
 TEST(HostWiring, ContextOwnsNetworkOverTheDownloadCacheInTheGameRoot) {

@@ -66,6 +66,9 @@ TEST_F(WebGameTest, TimersFireInOrderAcrossDrivenFrames) {
         {"timer set from a frame callback fires after it in that frame",
          "requestAnimationFrame(function() { log.push('raf'); setTimeout(function() { log.push('t'); }, 0); })",
          {16}, "raf,t"},
+        {"a timer due by a frame runs after its callbacks",
+         "setTimeout(function() { log.push('t'); }, 10); requestAnimationFrame(function() { log.push('raf'); })",
+         {16}, "raf,t"},
     };
     for (const FrameCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -152,6 +155,29 @@ TEST_F(WebGameTest, TouchListenersReceiveBrowserShapedEvents) {
         " log.push(e.defaultPrevented); });"
         "tavix_native.onTouch(0, [3], [1], [1]);");
     EXPECT_EQ(logText(), "touchstart changed[3@1,1] all[3@1,1],true") << "stopped before the window";
+}
+
+// An event from outside reaches the page with nothing of the page's on the stack: as in a browser,
+// the promise reactions each listener queues run before the next listener, and before the events
+// that follow it (the pointer events before the touch's); a page's own dispatch runs through, its
+// listeners' reactions after it. A listener that throws is reported at once and the others still run.
+TEST_F(WebGameTest, ListenersOfAnEventFromOutsideRunAfterTheReactionsOfTheOnesBefore) {
+    eval(
+        "function react(name) { return function() { log.push(name);"
+        "  Promise.resolve().then(function() { log.push(name + ' reaction'); }); }; }"
+        "window.addEventListener('error', function(e) { log.push('error ' + e.error.message); e.preventDefault(); });"
+        "document.addEventListener('pointerdown', react('pointerdown'));"
+        "document.addEventListener('touchstart', async function() { log.push('touch 1'); await null;"
+        "  log.push('touch 1 resumed'); await null; log.push('touch 1 resumed twice'); });"
+        "document.addEventListener('touchstart', function() { log.push('touch 2'); throw new Error('touch 2'); });"
+        "window.addEventListener('touchstart', function() { log.push('window');"
+        "  var own = new EventTarget(); own.addEventListener('x', react('own 1'));"
+        "  own.addEventListener('x', react('own 2')); own.dispatchEvent(new Event('x')); });"
+        "window.addEventListener('touchstart', function() { log.push('window 2'); });");
+    eval("tavix_native.onTouch(0, [1], [10], [20])");
+    EXPECT_EQ(logText(),
+              "pointerdown,pointerdown reaction,touch 1,touch 1 resumed,touch 1 resumed twice,touch 2,error touch 2,"
+              "window,own 1,own 2,own 1 reaction,own 2 reaction,window 2");
 }
 
 TEST_F(WebGameTest, TouchesTargetTheGamesCanvasAndBubbleToTheWindow) {

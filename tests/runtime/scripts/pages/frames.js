@@ -1,13 +1,12 @@
 // Where the continuations of async work a callback starts without awaiting it run: after each
-// animation-frame callback (the last one's too, before the frame is shown) and each timer, as a
-// browser checks its microtasks whenever a callback returns to it, and after a page's own
-// dispatchEvent returns. The WebGL stage tells which frame a drawing went into: a drawing buffer
-// that is not preserved reads cleared in the frame after it was shown. Not compared, as they
-// differ: a timer due in a frame step runs after its animation frames (a browser runs it before
-// the next frame, and what it draws is shown with that frame), and the listeners of an event from
-// outside (a request's load, an image's) run in one call, so the continuations of one wait for
-// the others (a browser runs them before the next listener). Logs "frames: ..." lines and
-// "frames: done".
+// animation-frame callback (the last one's too, before the frame is shown), each timer and each
+// listener of an event from outside (a request's, an image's), as a browser checks its microtasks
+// whenever a callback returns to it, and after a page's own dispatchEvent returns. The WebGL stage
+// tells which frame a drawing went into: a drawing buffer that is not preserved reads cleared in
+// the frame after it was shown. Not compared, as it differs by design: the frame step runs its due
+// timers after the frame's animation-frame callbacks, so what a timeout set in a callback draws
+// goes out with that frame (a browser runs it before the next frame's callbacks, which read its
+// drawing and show it). Logs "frames: ..." lines and "frames: done".
 (function () {
     "use strict";
     var page = comparisonPage("frames"), say = page.say, steps = page.steps;
@@ -20,6 +19,18 @@
             order.push(name + " awaited");
             await null;
             await Promise.resolve();
+            order.push(name + " awaited thrice");
+        })();
+    }
+    // As `later`, but its first wait is for a promise, as async work mostly waits (a fetch, a
+    // decode): a listener from outside that starts work whose first await is of a plain value is not
+    // seen to have queued anything, and the next listener runs first.
+    function pending(order, name) {
+        (async function () {
+            await Promise.resolve();
+            order.push(name + " awaited");
+            await 0;
+            await null;
             order.push(name + " awaited thrice");
         })();
     }
@@ -76,6 +87,53 @@
                 });
             });
         });
+    });
+
+    // The listeners of a request's events: each one's continuations run before the next listener
+    // and the next event, the handler's too; promise reactions queued in a listener as well.
+    steps.push(function (done) {
+        var order = [], request = new XMLHttpRequest();
+        request.open("GET", "frames.html");
+        request.addEventListener("readystatechange", function () {
+            if (request.readyState === 4) {
+                order.push("done state");
+                Promise.resolve().then(function () { order.push("done state reaction"); });
+            }
+        });
+        request.addEventListener("load", function () {
+            order.push("load 1");
+            pending(order, "load 1");
+        });
+        request.onload = function () {
+            order.push("onload");
+            pending(order, "onload");
+        };
+        request.addEventListener("load", function () { order.push("load 3"); });
+        request.addEventListener("loadend", function () {
+            order.push("loadend");
+            setTimeout(function () {
+                say("request events " + order.join(","));
+                done();
+            }, 0);
+        });
+        request.send();
+    });
+
+    // An image's load listeners, as the request's.
+    steps.push(function (done) {
+        var order = [], image = new Image();
+        image.addEventListener("load", function () {
+            order.push("load 1");
+            pending(order, "load 1");
+        });
+        image.addEventListener("load", function () {
+            order.push("load 2");
+            setTimeout(function () {
+                say("image load " + order.join(","));
+                done();
+            }, 0);
+        });
+        image.src = "picture.png";
     });
 
     // Timers: each timer's continuations run before the next timer.

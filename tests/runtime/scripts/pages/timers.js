@@ -1,10 +1,8 @@
 // Timers, animation frames and clocks as game loops use them: the order timeouts fire in, their
 // arguments and ids, intervals, the place of promise reactions, and what animation frame callbacks
-// are given. Times themselves differ from run to run, so only their relations are logged. Where
-// the promise reactions of one animation frame callback run (a browser runs them before the next
-// callback, the runtime after the frame's last) is not compared: the frame step runs them all in
-// one call. Logs
-// "timers: ..." lines and "timers: done".
+// are given. Times themselves differ from run to run, so only their relations are logged (where
+// continuations run around frames and timers is frames.js's). Logs "timers: ..." lines and
+// "timers: done".
 (function () {
     "use strict";
     var page = comparisonPage("timers"), say = page.say, steps = page.steps;

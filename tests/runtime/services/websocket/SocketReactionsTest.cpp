@@ -1,6 +1,6 @@
-// Promise reactions queued by the listeners of one message of a burst run before the next message,
-// as after a browser's event, in both adapters' sockets; a burst whose listeners queue none still
-// reaches script in one call.
+// Promise reactions queued by the listeners of one message of a burst run before the next message
+// (and by one listener before the next listener), as after a browser's event, in both adapters'
+// sockets; a burst whose listeners queue none still reaches script in one call.
 #include <gtest/gtest.h>
 
 #include "tests/runtime/services/websocket/WebSocketTestSupport.h"
@@ -15,17 +15,21 @@ struct Adapter {
     const char* open;
     // Sends the text `m` + i.
     const char* send;
+    // Adds a second listener that logs "second " and the data.
+    const char* second;
 };
 
 const Adapter kAdapters[] = {
     {"web", ScriptBundle::WebGame,
      "var socket = new WebSocket(URL); socket.onopen = function () { log.push('open'); };"
      "socket.onmessage = function (e) { log.push(e.data); return react(e.data); };",
-     "socket.send('m' + i)"},
+     "socket.send('m' + i)",
+     "socket.addEventListener('message', function (e) { log.push('second ' + e.data); });"},
     {"minigame", ScriptBundle::WAGame,
      "var socket = WAGame.connectSocket({ url: URL }); socket.onOpen(function () { log.push('open'); });"
      "socket.onMessage(function (r) { log.push(r.data); return react(r.data); });",
-     "socket.send({ data: 'm' + i })"},
+     "socket.send({ data: 'm' + i })",
+     "socket.onMessage(function (r) { log.push('second ' + r.data); });"},
 };
 
 class SocketReactions : public AdapterSocketTest, public ::testing::WithParamInterface<Adapter> {
@@ -81,6 +85,20 @@ TEST_P(SocketReactions, RunBeforeTheNextMessageOfABurst) {
         EXPECT_EQ(logText(), row.log) << row.react;
         EXPECT_EQ(evalText("entries"), row.entries) << row.react;
     }
+}
+
+// The reactions of a message's first listener run before its second listener, as a browser runs
+// them after each listener of an event from outside.
+TEST_P(SocketReactions, RunBeforeTheNextListenerOfAMessage) {
+    eval("var react = function (d) { if (d === 'm1') { Promise.resolve().then(function () { log.push('then ' + d); }); } };"
+         "var URL = '" + server.url() + "';" + GetParam().open + GetParam().second);
+    ASSERT_TRUE(pumpUntilLogHas("open"));
+    WebSocketImpl* impl = nativeSocket("socket._socket")->impl();
+    ASSERT_NE(impl, nullptr);
+    eval(std::string("log = []; for (var i = 0; i < 3; ++i) { ") + GetParam().send + "; }");
+    waitFor([&] { return impl->waitingStepCount() == 3; });
+    ASSERT_TRUE(pumpUntilLogHas("second m2")) << logText();
+    EXPECT_EQ(logText(), "m0 | second m0 | m1 | then m1 | second m1 | m2 | second m2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, SocketReactions, ::testing::ValuesIn(kAdapters),

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <JavaScriptCore/JavaScript.h>
+
+namespace tavix {
+
+// Counts the native calls into script that are under way. The engine runs the promise reactions
+// script queued only when the outermost call returns, and a browser runs them after each listener
+// of an event from outside: script that delivers such an event and has listeners left after one
+// that queued reactions hands the rest over (`continueAfter`), and it is called as soon as the
+// outermost call has returned and those reactions have run. Main thread only.
+class ScriptEntry {
+public:
+    ScriptEntry() { ++s_depth; }
+    ~ScriptEntry() {
+        if (--s_depth == 0 && s_continuation) {
+            runContinuations();
+        }
+    }
+    ScriptEntry(const ScriptEntry&) = delete;
+    ScriptEntry& operator=(const ScriptEntry&) = delete;
+
+    // Keeps `function` to be called without arguments after the outermost call; false (and nothing
+    // kept) unless exactly one call is under way, or while another continuation waits.
+    static bool continueAfter(JSContextRef context, JSObjectRef function);
+    // Drops a waiting continuation without calling it (the engine's context is going).
+    static void clear();
+
+private:
+    static void runContinuations();
+
+    static inline int s_depth = 0;
+    static inline JSValueRef s_continuation = nullptr;
+};
+
+}  // namespace tavix
