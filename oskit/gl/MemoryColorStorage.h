@@ -29,8 +29,6 @@ public:
 
     // GL row `y` (0 is the bottom) starts at pixels() + y * rowStride().
     const unsigned char* pixels() const { return m_pixels; }
-    // The same memory to write: a picture made on the CPU, which GL then reads from the renderbuffer.
-    unsigned char* pixels() { return m_pixels; }
     std::size_t rowStride() const { return m_rowStride; }
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -40,7 +38,7 @@ private:
 
     void* m_mapping = nullptr;
     std::size_t m_mappingSize = 0;
-    unsigned char* m_pixels = nullptr;
+    const unsigned char* m_pixels = nullptr;
     std::size_t m_rowStride = 0;
     int m_width = 0;
     int m_height = 0;

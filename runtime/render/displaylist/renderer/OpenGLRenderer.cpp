@@ -1,5 +1,4 @@
 #include "runtime/render/displaylist/renderer/OpenGLRenderer.h"
-#include "runtime/render/displaylist/renderer/MemoryLayer.h"
 
 #include "runtime/core/Log.h"
 #include "runtime/render/canvas2d/Canvas2dContext.h"
@@ -46,11 +45,6 @@ OpenGLRenderer::~OpenGLRenderer() {
         m_context->deleteBuffer(m_vertexBuffer.get());
         m_context->deleteBuffer(m_indexBuffer.get());
         m_context->deleteBuffer(m_pointBuffer.get());
-        m_openLayer = nullptr;
-        for (auto& layer : m_layers) {
-            layer.reset();
-        }
-        m_texelCopies.clear();
         m_activeBuffer = nullptr;
         m_currentTarget = nullptr;
         m_boundBuffer = nullptr;
@@ -95,8 +89,6 @@ void OpenGLRenderer::init() {
     // Only on the software rasteriser whose points were compared with its triangles pixel by pixel.
     const auto* rendererName = reinterpret_cast<const char*>(GLState::getString(GL_RENDERER));
     m_pointSprites = rendererName && std::strstr(rendererName, "llvmpipe") != nullptr;
-    m_layerDriver = m_pointSprites;
-    m_layerSupported = m_layerDriver;
     gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
     gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer.get());
     m_quadIndicesIntact = false;
@@ -145,7 +137,6 @@ void OpenGLRenderer::begin() {
     m_blendAtBegin = blendMode();
     m_drawCalls = 0;
     m_pointQuads = 0;
-    m_layerQuads = 0;
     Renderer::begin();
 }
 
@@ -153,7 +144,6 @@ void OpenGLRenderer::flush() {
     Renderer::flush();
     executeRecording();
     m_list.releaseQueue().flush();
-    forgetUnusedTexelCopies();
 }
 
 void OpenGLRenderer::resize(float width, float height) {

@@ -4,7 +4,6 @@
 #include "runtime/render/displaylist/TextMeasure.h"
 #include "runtime/render/displaylist/renderer/ProgramCache.h"
 #include "runtime/render/displaylist/renderer/Renderer.h"
-#include "runtime/render/webgl/WebGLTexture.h"
 
 #include <GLES2/gl2.h>
 
@@ -21,20 +20,11 @@ class CoverageClips;
 class CoveredPixels;
 class GLRenderBuffer;
 class GraphicsNode;
-class MemoryLayer;
 class TextAtlas;
 class WebGLBuffer;
 class WebGLContext;
+class WebGLTexture;
 struct ProgramRecord;
-
-// A picture's texels as GL holds them, read back once for drawing it on the CPU.
-struct TexelCopy {
-    ObjectRef<WebGLTexture> texture;
-    std::vector<uint8_t> rgba;
-    int width = 0;
-    int height = 0;
-    bool failed = false;
-};
 
 // The display list's renderer on GL: executes its own recorded command list through a WebGL
 // context of its own on the main GL context (the screen's framebuffer is that context's drawing
@@ -86,12 +76,6 @@ public:
     bool pointSpritesEnabled() const { return m_pointSprites; }
     // Quads the executor drew as points since the recording began.
     size_t pointQuads() const { return m_pointQuads; }
-    // Whether runs of tiny bitmaps are composed on the CPU into a layer GL copies from memory
-    // (OpenGLRendererLayer.cpp): on by default on llvmpipe; off, GL draws them.
-    void setCpuLayerEnabled(bool enabled) { m_layerSupported = enabled && m_layerDriver; }
-    bool cpuLayerEnabled() const { return m_layerSupported; }
-    // Quads the executor composed on the CPU since the recording began.
-    size_t layerQuads() const { return m_layerQuads; }
 
 protected:
     void executeRecording() override;
@@ -127,18 +111,6 @@ private:
     // Quads between pixels may be points when the texture is `smoothed`.
     bool drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset, bool smoothed);
     void drawPoints(size_t first, size_t count);
-    // Composes the quads of a plain texture draw into the open layer (opening one for a run of
-    // enough quads); false (nothing done) when they must go through GL.
-    bool drawQuadsOnLayer(WebGLTexture* texture, int32_t triangles, size_t offset);
-    // Copies the open layer onto the screen and closes it: before anything else draws.
-    void drawLayer();
-    // A clear of the whole screen: a layer opened before anything else draws is copied over it.
-    void noteScreenCleared();
-    bool screenStillClear();
-    // Pictures from images may be drawn on the CPU: their texels are read back on first need.
-    void noteImageTexture(WebGLTexture* texture, int width, int height);
-    const TexelCopy* texelsOf(WebGLTexture* texture);
-    void forgetUnusedTexelCopies();
     // Draws `count` of the draw's quads left triangles from quad `first` with `program`.
     void drawTriangleQuads(ProgramRecord& program, size_t first, size_t count);
     // A draw of `texture` joins the queued one when it continues it (same texture, the next
@@ -203,19 +175,6 @@ private:
     bool m_scissorOn = false;
     bool m_stencilOn = false;
     size_t m_pointQuads = 0;
-    // The CPU layers: two, so one is composed while GL may still copy the other; one run a frame.
-    bool m_layerDriver = false;
-    bool m_layerSupported = false;
-    std::array<std::unique_ptr<MemoryLayer>, 2> m_layers;
-    size_t m_nextLayer = 0;
-    MemoryLayer* m_openLayer = nullptr;
-    bool m_layerUsed = false;
-    size_t m_layerQuads = 0;
-    // GL's draw count at the last clear of the whole screen; none once the target changed.
-    std::optional<uint32_t> m_screenClearedAt;
-    GLuint m_screenSamplesOf = ~0u;
-    bool m_screenSingleSampled = false;
-    std::unordered_map<const WebGLTexture*, TexelCopy> m_texelCopies;
     ObjectRef<Canvas2dContext> m_textContext;
     std::unique_ptr<TextAtlas> m_textAtlas;
     bool m_textAtlasEnabled = true;

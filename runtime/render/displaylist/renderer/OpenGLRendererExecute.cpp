@@ -258,10 +258,9 @@ bool OpenGLRenderer::drawIsOpaqueWhite(size_t offset, int32_t indexCount) {
 }
 
 void OpenGLRenderer::drawTexture(WebGLTexture* texture, int32_t triangles, size_t offset) {
-    if (!texture || triangles <= 0 || drawQuadsOnLayer(texture, triangles, offset)) {
+    if (!texture || triangles <= 0) {
         return;
     }
-    drawLayer();
     WebGLContext& gl = *m_context.get();
     WebGLTexture* mask = texture->alphaMask();
     ShaderSlot slot = ShaderEtcAlpha;
@@ -508,9 +507,6 @@ void OpenGLRenderer::prepareExecution() {
     m_rangeFloats = 0;
     m_rangeOpaqueWhite.reset();
     m_vertexBase = 0;
-    m_openLayer = nullptr;
-    m_layerUsed = false;
-    m_screenClearedAt.reset();
     setBlendMode(m_blendAtBegin, true);
 }
 
@@ -546,17 +542,11 @@ void OpenGLRenderer::executeRecording() {
         at += length;
         if (!isPlainDraw(id)) {
             drawQueued();
-            // A new vertex range or a texture's sampling draws nothing: a run of tiny bitmaps on
-            // the CPU layer goes on past them.
-            if (id != RenderUploadVertices && id != RenderSmoothing) {
-                drawLayer();
-            }
         }
         switch (id) {
             case RenderClear:
                 gl.clearColor(0, 0, 0, 0);
                 gl.clear(GL_COLOR_BUFFER_BIT);
-                noteScreenCleared();
                 break;
             case RenderDraw:
                 queueDraw(getTexture(w[1]), w[2], offset);
@@ -657,8 +647,6 @@ void OpenGLRenderer::executeRecording() {
                     gl.stencilMask(0xFF);
                 }
                 gl.clear(mask);
-                // Whatever colour it cleared to, the layer is copied only over a known clear.
-                m_screenClearedAt.reset();
                 break;
             }
             case RenderUploadVertices: {
@@ -765,7 +753,6 @@ void OpenGLRenderer::executeRecording() {
         }
     }
     drawQueued();
-    drawLayer();
 }
 
 }  // namespace tavix

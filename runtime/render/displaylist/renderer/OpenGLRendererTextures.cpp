@@ -85,7 +85,6 @@ WebGLTexture* OpenGLRenderer::makeTexture(int32_t bitmapDataId, bool withAlphaMa
             gl.texImage2DImage(GL_TEXTURE_2D, 0, image->glInternalFormat(), image->glFormat(),
                                image->glType(), image);
             entry->setTexture(ObjectRef<CoreObject>(texture.get()));
-            noteImageTexture(texture.get(), image->width(), image->height());
             return texture.get();
         }
         case BitmapSourceCompressed: {

@@ -17,13 +17,6 @@ namespace {
 
 class PointSpriteTest : public RendererGLTest {
 protected:
-    // Runs of tiny bitmaps would go to the CPU layer (CpuLayerTest): these are about points.
-    void SetUp() override {
-        RendererGLTest::SetUp();
-        if (renderer) {
-            renderer->setCpuLayerEnabled(false);
-        }
-    }
     // A 32 x 32 picture with no two texels alike and an uneven alpha, so a texel taken from the
     // wrong place or a flipped axis shows.
     int32_t pattern() {
