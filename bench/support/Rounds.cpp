@@ -25,9 +25,14 @@ Spread spreadOf(std::vector<double> values) {
 }
 
 std::vector<int> roundOrder(int sides, int round) {
+    // Every other turn through the sides runs backwards, so that each side also comes after each of
+    // the others equally often: what the side before leaves behind (a heap block given back, a
+    // cache filled with its data) falls on all alike. Forwards only, with three sides one side always
+    // came after the same other, which moved a decode ratio by 4%.
+    const bool backwards = (round / sides) % 2 == 1;
     std::vector<int> order;
     for (int i = 0; i < sides; ++i) {
-        order.push_back((i + round) % sides);
+        order.push_back(backwards ? ((round - i) % sides + sides) % sides : (i + round) % sides);
     }
     return order;
 }

@@ -17,7 +17,8 @@ struct Spread {
 Spread spreadOf(std::vector<double> values);
 
 // The order in which `sides` competitors run in round `round`: rotated by one each round, so each
-// goes first in turn and none always follows the same other's work.
+// goes first in turn, and backwards every other turn through the sides, so none always follows the
+// same other's work.
 std::vector<int> roundOrder(int sides, int round);
 
 // Prints one line: the label, then min / median / max of the values with `digits` decimals over

@@ -13,6 +13,9 @@
 // routine in a pass after the read, as a program on the library alone would. libpng's
 // simplified reader with its defaults (Adler-32 checked, straight alpha) and stb_image (straight
 // alpha) are shown for comparison.
+//
+// The heap runs with the limits the player sets once its display opens, as the player's decoding
+// does.
 #include <fcntl.h>
 #include <png.h>
 #include <stb_image.h>
@@ -32,6 +35,7 @@
 #include <vector>
 
 #include "bench/support/Rounds.h"
+#include "oskit/gl/DriverMemory.h"
 #include "runtime/render/image/ImageDecoder.h"
 #include "runtime/render/image/PixelOps.h"
 
@@ -214,6 +218,7 @@ std::vector<std::vector<double>> ratesPerRound(const std::vector<std::string>& f
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
+    oskit::gl::keepDriverFrameMemory();
     const auto dir = std::filesystem::temp_directory_path() / ("image-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::vector<std::string> png;
