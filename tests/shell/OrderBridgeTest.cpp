@@ -14,7 +14,6 @@
 #include "oskit/foundation/ValueJson.h"
 #include "oskit/ui/NavigationController.h"
 #include "oskit/ui/TestDriver.h"
-#include "platform_sdk/channel_adapter/ChannelAdapterState.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVPayVC.h"
 #include "platform_sdk/core/DVSettings.h"
@@ -73,7 +72,6 @@ protected:
             shell.tick(60);
         }
         platform.channel().stallOrders(0);
-        ChannelAdapterState::defaultCooperater().reset();
         DolvSDK::setLoginWindow(nullptr);
         resetAppServices();
     }

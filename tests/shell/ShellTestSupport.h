@@ -16,6 +16,7 @@
 #include "oskit/net/FakeReachabilitySource.h"
 #include "channel_sdk/ChannelSDK.h"
 #include "channel_sdk/ChannelSDKSettings.h"
+#include "platform_sdk/channel_adapter/ChannelAdapterState.h"
 #include "platform_sdk/core/DVPayVC.h"
 #include "platform_sdk/core/DVSettings.h"
 #include "platform_sdk/core/ShareVale.h"
@@ -76,10 +77,14 @@ inline DVPayVC* openPayCentre() {
     return nullptr;
 }
 
-// Puts back what a test of the whole app changed in the process: the channel SDK, the shared
-// game-service client and counter, the servers' settings and the platform's session store.
+// Puts back what a test of the whole app changed in the process: the channel SDK and its adapter's
+// login state (a login window the test closed unanswered would keep the next test's login from
+// opening), the shared game-service client and counter, the servers' settings and the platform's
+// session store.
 inline void resetAppServices() {
     ChannelSDK::shared().reset();
+    ChannelAdapterState::defaultCooperater().reset();
+    ChannelHelper::sharedInstance().reset();
     timer::setSharedInstance(nullptr);
     StatisticsSDKAPI::setSharedInstance(nullptr);
     ChannelSDKSettings::reset();
