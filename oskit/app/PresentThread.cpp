@@ -290,6 +290,7 @@ void PresentThread::Shared::run() {
         usable = presenter != nullptr;
         changed.notify_all();
     }
+    unsigned long drainedAt = x ? NextRequest(x) : 0;  // the next request when the connection was last read
     while (presenter) {
         Job job;
         {
@@ -331,8 +332,13 @@ void PresentThread::Shared::run() {
             break;
         }
         finish(job);
-        drainEvents(x);
-        noteXErrors(*xErrorTrap);
+        // Only requests sent bring answers (completion events, errors): a frame the window already
+        // showed sent none, and reading the connection then is a system call for nothing.
+        if (NextRequest(x) != drainedAt) {
+            drainEvents(x);
+            noteXErrors(*xErrorTrap);
+            drainedAt = NextRequest(x);
+        }
     }
     // Frames never read are let go of.
     std::deque<Job> left;

@@ -10,8 +10,12 @@
 #include <cstdint>
 #include <cstring>
 
-#define XXH_INLINE_ALL
+// The library's hash picks the widest vector unit of the machine it runs on (AVX-512 or AVX2 over
+// the SSE2 a build for any x86-64 gets): hashing the bands is most of the present thread's work.
+#define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
+#define XXH_DISPATCH_DISABLE_REPLACE
+#include <xxh_x86dispatch.h>
 
 #include "oskit/app/XErrorTrap.h"
 
@@ -61,12 +65,12 @@ void copyRowToImage(const unsigned char* from, unsigned char* to, int width) {
 // each other, so memory between rows (never drawn) is not taken in.
 XXH128_hash_t hashRows(const unsigned char* rows, size_t stride, int count, size_t rowBytes) {
     if (stride == rowBytes) {
-        return XXH3_128bits(rows, rowBytes * static_cast<size_t>(count));
+        return XXH3_128bits_dispatch(rows, rowBytes * static_cast<size_t>(count));
     }
     XXH3_state_t state;
     XXH3_128bits_reset(&state);
     for (int row = 0; row < count; ++row) {
-        XXH3_128bits_update(&state, rows + static_cast<size_t>(row) * stride, rowBytes);
+        XXH3_128bits_update_dispatch(&state, rows + static_cast<size_t>(row) * stride, rowBytes);
     }
     return XXH3_128bits_digest(&state);
 }
