@@ -347,6 +347,13 @@ void ShmPresenter::readBands(const Source& source, int width, int height) {
     const auto* shownPixels = shown ? reinterpret_cast<const unsigned char*>(shown->image->data) : nullptr;
     const size_t stride = static_cast<size_t>(width) * 4;
     const size_t bands = segment.bands.size();
+    // A band that changed in the frame before is sampled first, likely to change again; one that
+    // stayed goes straight to its hash, which a band that stays needs anyway (the samples of an
+    // unchanged frame cost half its hashes, measured).
+    m_changedBefore.swap(m_changedBands);
+    if (m_changedBefore.size() != bands) {
+        m_changedBefore.assign(bands, 1);
+    }
     m_changedBands.assign(bands, 0);
     auto* out = reinterpret_cast<unsigned char*>(segment.image->data);
     bool waited = false;
@@ -363,7 +370,7 @@ void ShmPresenter::readBands(const Source& source, int width, int height) {
         } else {
             glReadPixels(0, height - top - rows, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, m_band.data());
         }
-        const bool moved = shown && differsAtSamples(glRows, glStride, rows, width,
+        const bool moved = shown && m_changedBefore[band] && differsAtSamples(glRows, glStride, rows, width,
                                                      shownPixels + static_cast<size_t>(top) * stride);
         BandHash read;
         if (!moved) {
