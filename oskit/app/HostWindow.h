@@ -127,7 +127,7 @@ public:
     // it has no alpha). Call it with the root context current.
     virtual bool setOpaqueStorage(bool opaque) { return false; }
     // Colour storage a context of the root's share group may draw the window's whole picture into,
-    // for the window to show without a copy: two or three RGBA8 renderbuffers of the window's pixel
+    // for the window to show without a copy: two to four RGBA8 renderbuffers of the window's pixel
     // size (index 0 up), so one can be drawn while the others are shown or read. 0 when the window
     // has none (a window surface). Their contents are undefined after a resize. A storage the
     // window is still reading is read first (and the shown one put on the window).

@@ -19,11 +19,11 @@ namespace oskit {
 // still reads its own alpha.
 class OffscreenScreen {
 public:
-    static constexpr int kMaxStorages = 3;
+    static constexpr int kMaxStorages = 4;
 
     ~OffscreenScreen() { detach(); }
 
-    // `storages` (2 or 3) colour storages may be lent; `inMemory`: their pixels are put in memory
+    // `storages` (2 to 4) colour storages may be lent; `inMemory`: their pixels are put in memory
     // of ours where the driver can draw there (see gl::MemoryColorStorage).
     void attach(const gl::Context& root, int width, int height, int storages = 2, bool inMemory = false);
     void detach();

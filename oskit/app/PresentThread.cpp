@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -69,7 +70,9 @@ struct PresentThread::Shared {
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::deque<Job> jobs;
-    std::array<int, kMaxStorages> unread{};  // per storage: frames handed over and not yet read
+    // Per storage: frames handed over and not yet read. Changed under the mutex (waits watch it),
+    // read without it: the drawing thread asks about a storage several times a frame.
+    std::array<std::atomic<int>, kMaxStorages> unread{};
     std::uint64_t handedOver = 0;            // jobs so far
     std::uint64_t done = 0;                  // the last job done (jobs are done in order)
     bool stop = false;
@@ -146,7 +149,7 @@ std::uint64_t PresentThread::Shared::enqueue(Job job) {
     std::lock_guard<std::mutex> lock(mutex);
     job.number = ++handedOver;
     if (job.kind == Kind::Frame) {
-        ++unread[static_cast<size_t>(job.storage)];
+        unread[static_cast<size_t>(job.storage)].fetch_add(1, std::memory_order_relaxed);
     }
     jobs.push_back(job);
     changed.notify_all();
@@ -179,10 +182,15 @@ bool PresentThread::present(int storage, GLuint renderbuffer, int width, int hei
 
 bool PresentThread::isReading(int storage) const {
     std::lock_guard<std::mutex> lock(m_shared->mutex);
-    return storage >= 0 && storage < kMaxStorages && m_shared->unread[static_cast<size_t>(storage)] > 0;
+    // Acquire: once it reads 0, the thread's reads of the storage are over.
+    return storage >= 0 && storage < kMaxStorages &&
+           m_shared->unread[static_cast<size_t>(storage)].load(std::memory_order_acquire) > 0;
 }
 
 bool PresentThread::waitUntilRead(int storage, std::chrono::milliseconds deadline) {
+    if (storage >= 0 && storage < kMaxStorages && !isReading(storage)) {
+        return true;
+    }
     std::unique_lock<std::mutex> lock(m_shared->mutex);
     return m_shared->changed.wait_for(lock, deadline, [&] {
         if (m_shared->finished) {
@@ -191,8 +199,8 @@ bool PresentThread::waitUntilRead(int storage, std::chrono::milliseconds deadlin
         if (storage >= 0 && storage < kMaxStorages) {
             return m_shared->unread[static_cast<size_t>(storage)] == 0;
         }
-        for (int count : m_shared->unread) {
-            if (count > 0) {
+        for (const auto& count : m_shared->unread) {
+            if (count.load(std::memory_order_relaxed) > 0) {
                 return false;
             }
         }
@@ -221,7 +229,7 @@ void PresentThread::Shared::finish(const Job& job) {
     }
     std::lock_guard<std::mutex> lock(mutex);
     if (job.kind == Kind::Frame) {
-        --unread[static_cast<size_t>(job.storage)];
+        unread[static_cast<size_t>(job.storage)].fetch_sub(1, std::memory_order_release);
     }
     done = job.number;
     changed.notify_all();
@@ -290,6 +298,7 @@ void PresentThread::Shared::run() {
         usable = presenter != nullptr;
         changed.notify_all();
     }
+    unsigned long drainedAt = x ? NextRequest(x) : 0;  // the next request when the connection was last read
     while (presenter) {
         Job job;
         {
@@ -331,8 +340,13 @@ void PresentThread::Shared::run() {
             break;
         }
         finish(job);
-        drainEvents(x);
-        noteXErrors(*xErrorTrap);
+        // Only requests sent bring answers (completion events, errors): a frame the window already
+        // showed sent none, and reading the connection then is a system call for nothing.
+        if (NextRequest(x) != drainedAt) {
+            drainEvents(x);
+            noteXErrors(*xErrorTrap);
+            drainedAt = NextRequest(x);
+        }
     }
     // Frames never read are let go of.
     std::deque<Job> left;

@@ -85,7 +85,9 @@ bool presentsThroughSharedMemory(const gl::Context& root) {
 
 // Whether frames are read back and put from a thread of their own (TAVIX_PRESENT_THREAD=0 turns it
 // off): the thread that draws then never waits for the driver to finish a frame, nor for the
-// read-back and the put, and three storages take turns (one drawn, one drawn by the driver, one read).
+// read-back and the put, and four storages take turns: one drawn, one drawn by the driver, one read,
+// and one more, so a read held up for a moment (the thread or the X server kept off the processor)
+// does not hold up the drawing at once.
 bool presentsFromThread() {
     const char* choice = std::getenv("TAVIX_PRESENT_THREAD");
     return !choice || std::strcmp(choice, "0") != 0;
@@ -156,7 +158,7 @@ public:
             }
         }
         if (offscreen()) {
-            m_screen.attach(root, pixelWidth(), pixelHeight(), m_thread ? 3 : 2, m_thread && presentsFromMemory());
+            m_screen.attach(root, pixelWidth(), pixelHeight(), m_thread ? 4 : 2, m_thread && presentsFromMemory());
         } else {
             m_surface = std::make_unique<gl::WindowSurface>(m_display, m_x11Window);
             setSwapInterval(1);
@@ -300,8 +302,18 @@ public:
         }
     }
     int nextColorStorage() const override {
-        // In turn: the storage after the shown one was handed over longest ago.
-        return (shownColorStorage() + 1) % m_screen.storageCount();
+        // In turn: the storage after the shown one was handed over longest ago. One the window
+        // still reads is passed over for a later one it has read (one never handed over, or
+        // handed over out of turn): the frame is drawn at once.
+        const int count = m_screen.storageCount();
+        const int shown = shownColorStorage();
+        for (int step = 1; step < count; ++step) {
+            const int storage = (shown + step) % count;
+            if (!colorStorageBusy(storage)) {
+                return storage;
+            }
+        }
+        return (shown + 1) % count;
     }
     bool colorStorageBusy(int index) const override { return m_thread && m_thread->isReading(index); }
     gl::Image readPicture() const override {

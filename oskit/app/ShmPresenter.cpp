@@ -10,8 +10,12 @@
 #include <cstdint>
 #include <cstring>
 
-#define XXH_INLINE_ALL
+// The library's hash picks the widest vector unit of the machine it runs on (AVX-512 or AVX2 over
+// the SSE2 a build for any x86-64 gets): hashing the bands is most of the present thread's work.
+#define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
+#define XXH_DISPATCH_DISABLE_REPLACE
+#include <xxh_x86dispatch.h>
 
 #include "oskit/app/XErrorTrap.h"
 
@@ -61,12 +65,12 @@ void copyRowToImage(const unsigned char* from, unsigned char* to, int width) {
 // each other, so memory between rows (never drawn) is not taken in.
 XXH128_hash_t hashRows(const unsigned char* rows, size_t stride, int count, size_t rowBytes) {
     if (stride == rowBytes) {
-        return XXH3_128bits(rows, rowBytes * static_cast<size_t>(count));
+        return XXH3_128bits_dispatch(rows, rowBytes * static_cast<size_t>(count));
     }
     XXH3_state_t state;
     XXH3_128bits_reset(&state);
     for (int row = 0; row < count; ++row) {
-        XXH3_128bits_update(&state, rows + static_cast<size_t>(row) * stride, rowBytes);
+        XXH3_128bits_update_dispatch(&state, rows + static_cast<size_t>(row) * stride, rowBytes);
     }
     return XXH3_128bits_digest(&state);
 }
@@ -343,6 +347,13 @@ void ShmPresenter::readBands(const Source& source, int width, int height) {
     const auto* shownPixels = shown ? reinterpret_cast<const unsigned char*>(shown->image->data) : nullptr;
     const size_t stride = static_cast<size_t>(width) * 4;
     const size_t bands = segment.bands.size();
+    // A band that changed in the frame before is sampled first, likely to change again; one that
+    // stayed goes straight to its hash, which a band that stays needs anyway (the samples of an
+    // unchanged frame cost half its hashes, measured).
+    m_changedBefore.swap(m_changedBands);
+    if (m_changedBefore.size() != bands) {
+        m_changedBefore.assign(bands, 1);
+    }
     m_changedBands.assign(bands, 0);
     auto* out = reinterpret_cast<unsigned char*>(segment.image->data);
     bool waited = false;
@@ -359,7 +370,7 @@ void ShmPresenter::readBands(const Source& source, int width, int height) {
         } else {
             glReadPixels(0, height - top - rows, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, m_band.data());
         }
-        const bool moved = shown && differsAtSamples(glRows, glStride, rows, width,
+        const bool moved = shown && m_changedBefore[band] && differsAtSamples(glRows, glStride, rows, width,
                                                      shownPixels + static_cast<size_t>(top) * stride);
         BandHash read;
         if (!moved) {

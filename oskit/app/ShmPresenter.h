@@ -19,10 +19,10 @@ namespace oskit {
 // measured), so the one copy each frame needs turns them on the way. Two images take turns, so a
 // frame is read into one while the server may still be copying the other to the window. Only the
 // bands of rows that differ from the picture on the window are put: a frame the window already
-// shows costs the server nothing. A band that differs from the window's picture at a few pixels
-// spread over it has changed: it is copied without more ado. Any other band is told apart by a
-// 128-bit hash of its pixels, worked out while the band just read is still in the cache, so the
-// picture on the window is never read whole again to compare.
+// shows costs the server nothing. A band that changed in the frame before and differs from the
+// window's picture at a few pixels spread over it has changed: it is copied without more ado. Any
+// other band is told apart by a 128-bit hash of its pixels, worked out while the band just read is
+// still in the cache, so the picture on the window is never read whole again to compare.
 class ShmPresenter {
 public:
     // Rows read from GL at a time: a band stays in cache while it is hashed, turned and swizzled
@@ -90,6 +90,7 @@ private:
     int m_shown = -1;   // the segment last put, -1 before the first
     std::vector<unsigned char> m_band;           // a few GL rows on their way to an image
     std::vector<unsigned char> m_changedBands;   // per band of the frame just read: differs from the window's
+    std::vector<unsigned char> m_changedBefore;  // the same of the frame before
     std::vector<std::pair<int, int>> m_runs;  // top and rows of each run of changed bands
 };
 

@@ -6,9 +6,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "oskit/app/Application.h"
@@ -456,6 +458,60 @@ TEST_F(WindowedApplication, AWindowShownAgainGetsItsLastFrameBack) {
     ASSERT_TRUE(runUntil(loop, [&] { return shown > 0 && serverPixel(window, 20, 15) == 0xFF0000u; }, 5.0));
     EXPECT_EQ(app.presentedFrameCount(), 1u);
     app.quit();
+}
+
+
+// While the X server holds back the window's puts, the present thread stops at the third frame it
+// reads (both its images are on their way): each frame after it is drawn at once into a storage
+// the window has read, and drawing waits only once every storage holds a frame not yet read. When
+// the server goes on, the frames reach the window and the last one stays.
+TEST_F(WindowedApplication, FramesAreDrawnWithoutWaitingWhileAStorageIsFree) {
+    apptest::ScopedEnvironment present("TAVIX_PRESENT", std::string("shm"));
+    constexpr int kStorages = 4;
+    ::Display* other = XOpenDisplay(xvfb->display().c_str());
+    ASSERT_NE(other, nullptr);
+    const std::vector<Colour> colours = {{0.0f, 0.6f, 0.4f, 0x009966}, {1, 0, 0, 0xFF0000}, {0, 0, 1, 0x0000FF},
+                                         {1, 1, 1, 0xFFFFFF}, {1, 1, 0, 0xFFFF00}};
+    RunLoop loop;
+    ApplicationOptions options = windowOf(loop, 40, 30);
+    options.frames = 12;
+    Application app(options);
+    std::atomic<bool> held{false};
+    std::thread release;
+    int tick = 0;
+    int drawnWhileHeld = 0;
+    app.setFrameCallback([&](const FrameTick&) {
+        EXPECT_FALSE(app.window().colorStorageBusy(app.window().shownColorStorage()))
+            << "the frame is drawn where the window still reads the one before";
+        if (tick == 2) {
+            app.window().finishPresent();  // the puts so far are done: both images are free
+            XGrabServer(other);
+            XSync(other, False);
+            held = true;
+            // Well within the wait's deadline, after which drawing would go on regardless.
+            release = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                held = false;
+                XUngrabServer(other);
+                XFlush(other);
+            });
+        }
+        if (held) {
+            ++drawnWhileHeld;
+        }
+        fill(colours[static_cast<size_t>(tick++) % colours.size()]);
+        return true;
+    });
+    app.run();
+    if (release.joinable()) {
+        release.join();
+    }
+    XCloseDisplay(other);
+    EXPECT_EQ(tick, 12);
+    // The first one held, the one the thread stops at, and one for each other storage.
+    EXPECT_EQ(drawnWhileHeld, kStorages + 2);
+    auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
+    EXPECT_EQ(serverPixel(window, 20, 15), colours[11 % colours.size()].shown);
 }
 
 
