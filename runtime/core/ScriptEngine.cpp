@@ -82,6 +82,12 @@ JSValueRef afterReactions(JSContextRef context, JSObjectRef, JSObjectRef, size_t
     return JSValueMakeBoolean(context, ScriptEntry::continueAfter(context, function));
 }
 
+// `_runReactions()`: whether the promise reactions queued so far have run, there and then
+// (ScriptEntry); script that delivers an event from outside calls it after each listener.
+JSValueRef runReactions(JSContextRef context, JSObjectRef, JSObjectRef, size_t, const JSValueRef[], JSValueRef*) {
+    return JSValueMakeBoolean(context, ScriptEntry::runReactions(context));
+}
+
 // `_reportError(value)`: the uncaught-exception steps for what a callback threw, while its caller
 // carries on with the next one.
 JSValueRef reportError(JSContextRef context, JSObjectRef, JSObjectRef, size_t argc, const JSValueRef argv[],
@@ -177,6 +183,9 @@ JSObjectRef ScriptEngine::createTavixNative() {
     hidden.setHiddenProperty(afterReactionsName.get(),
                              JSObjectMakeFunctionWithCallback(m_globalContext, afterReactionsName.get(),
                                                               afterReactions));
+    JsString runReactionsName("_runReactions");
+    hidden.setHiddenProperty(runReactionsName.get(),
+                             JSObjectMakeFunctionWithCallback(m_globalContext, runReactionsName.get(), runReactions));
     JsString reportErrorName("_reportError");
     hidden.setHiddenProperty(reportErrorName.get(),
                              JSObjectMakeFunctionWithCallback(m_globalContext, reportErrorName.get(),

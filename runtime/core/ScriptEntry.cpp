@@ -1,5 +1,6 @@
 #include "runtime/core/ScriptEntry.h"
 
+#include "runtime/core/ReactionCheckpoint.h"
 #include "runtime/core/ScriptEngine.h"
 
 namespace tavix {
@@ -26,6 +27,18 @@ void ScriptEntry::clear() {
         s_continuation = nullptr;
         g_context = nullptr;
     }
+}
+
+bool ScriptEntry::runReactions(JSContextRef context) {
+    // A reaction that asks again is already being run by one.
+    static bool running = false;
+    if (s_depth != 1 || s_continuation || running) {
+        return false;
+    }
+    running = true;
+    const bool ran = ReactionCheckpoint::run(context);
+    running = false;
+    return ran;
 }
 
 void ScriptEntry::runContinuations() {

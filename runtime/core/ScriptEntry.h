@@ -25,6 +25,9 @@ public:
     static bool continueAfter(JSContextRef context, JSObjectRef function);
     // Drops a waiting continuation without calling it (the engine's context is going).
     static void clear();
+    // Runs the promise reactions queued so far when exactly one call is under way, nothing waits
+    // to continue and no reaction is running (ReactionCheckpoint); false when it did not.
+    static bool runReactions(JSContextRef context);
 
 private:
     static void runContinuations();

@@ -90,8 +90,10 @@ void Timers::update() {
     // A frame covers many milliseconds: the timers that fell due within it run in the order they
     // fell due (in creation order among equals), as a browser runs them one task at a time.
     // Callbacks add to `pending` only, so the active list and these records stay put during the
-    // walk; they may cancel active timers, which only sets flags.
-    std::vector<Timer*> due;
+    // walk; they may cancel active timers, which only sets flags. The list of due timers keeps its
+    // storage from update to update; an update a callback starts makes a list of its own.
+    std::vector<Timer*> due = std::move(m_due);
+    due.clear();
     for (const auto& timer : m_active) {
         if (timer->cancelled) {
             anyFinished = true;
@@ -99,7 +101,10 @@ void Timers::update() {
             due.push_back(timer.get());
         }
     }
-    std::stable_sort(due.begin(), due.end(), [](const Timer* a, const Timer* b) { return a->due < b->due; });
+    // The active list is in creation order, which is id order: due then id is the order wanted,
+    // and sorting by it needs no buffer.
+    std::sort(due.begin(), due.end(),
+              [](const Timer* a, const Timer* b) { return a->due != b->due ? a->due < b->due : a->id < b->id; });
     for (Timer* timer : due) {
         if (timer->cancelled) {
             continue;
@@ -119,6 +124,8 @@ void Timers::update() {
     if (anyFinished) {
         std::erase_if(m_active, [](const auto& timer) { return timer->cancelled; });
     }
+    due.clear();
+    m_due = std::move(due);
 }
 
 void Timers::clear() {

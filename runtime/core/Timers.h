@@ -64,6 +64,8 @@ private:
     uint32_t m_lastId = 0;
     TimerList m_active;
     TimerList m_pending;
+    // The due timers of an update, kept for the next so that updates do not allocate.
+    std::vector<Timer*> m_due;
 };
 
 }  // namespace tavix

@@ -5,7 +5,9 @@
 // `then` (which catch, finally, the combinators and queueMicrotask go through), an await of a
 // promise (it reads the promise's constructor) and a listener that is an async function (it
 // returns a promise). An await of a plain value inside a function the listener calls, or a
-// resolve function called on a promise awaited before, is not seen.
+// resolve function called on a promise awaited before, is not seen: no operation script can
+// watch takes part in either. Deliveries from outside therefore run the reactions after each
+// listener through the native side where it can (below), and use the watch only where it cannot.
 (function (native) {
     "use strict";
 
@@ -47,20 +49,25 @@
         configurable: true
     });
 
-    // Events from outside (input, network, sockets) reach a browser's page with nothing of the
-    // page's on the stack, so the reactions each listener queues run before the next listener. A
-    // delivery here is one call into script, so when a listener may have queued some, the rest of
-    // the delivery is handed to the native side, which calls it again once they have run; further
+    // Events from outside (input, network, sockets, media, storage, the host's messages, the
+    // window's changes) reach a browser's page with nothing of the page's on the stack, so the
+    // reactions each listener queues run before the next listener. A delivery here is one call
+    // into script: after each listener the native side runs the reactions waiting there and then
+    // (`_runReactions`). Where it cannot, and a listener may have queued some, the rest of the
+    // delivery is handed to the native side, which calls it again once they have run; further
     // deliveries of the same call wait behind it, in order. Nothing changes for a page's own
     // dispatches, and a delivery inside another call into script (a synchronous request) runs
-    // through, as the native side then declines.
+    // through, as the native side then declines both.
     var afterReactions = native._afterReactions;
+    var runReactions = native._runReactions;
     var outside = {
         // The adapter is delivering an event from outside: no page code runs between it and the
         // native call (a listener clears it while it runs).
         active: false,
         // A delivery (or the rest of one) is under way.
         entered: false,
+        // The rest of a delivery waits for the native side to call it, within the same call.
+        handedOver: false,
         // Work waiting for the reactions of a listener, in order; the first is the one stopped.
         // Each job calls one listener per call and answers whether it called one.
         waiting: [],
@@ -70,9 +77,12 @@
                 if (outside.entered) {
                     return work.apply(this, arguments);
                 }
-                // Work handed over is called before any other call into script; what is still
+                // Work handed over is called before any other call into script, so what is still
                 // here was cut short (a listener stopped for running too long) and is dropped.
-                outside.waiting.length = 0;
+                // Another hook of the same call (the adapters chain theirs) queues behind it.
+                if (!outside.handedOver) {
+                    outside.waiting.length = 0;
+                }
                 outside.entered = outside.active = true;
                 try {
                     return work.apply(this, arguments);
@@ -80,6 +90,15 @@
                     outside.entered = outside.active = false;
                 }
             };
+        },
+        // The same for each function of a native callback object, which it returns.
+        entries: function (callbacks) {
+            Object.keys(callbacks).forEach(function (name) {
+                if (typeof callbacks[name] === "function") {
+                    callbacks[name] = outside.entry(callbacks[name]);
+                }
+            });
+            return callbacks;
         },
         // Runs a job (see `waiting`) now, or behind the work already waiting.
         run: function (job) {
@@ -90,11 +109,22 @@
             outside.waiting.push(job);
             drain();
         },
-        // Runs adapter work that comes after an event (it may read what the listeners did).
+        // Runs adapter work that comes after an event (it may read what the listeners did, and
+        // the reactions it queues run before what follows): behind the event's listeners when
+        // they are delivered from outside, else at once.
         then: function (work) {
-            outside.run(function () {
+            if (!outside.active) {
                 work();
-                return false;
+                return;
+            }
+            var done = false;
+            outside.run(function () {
+                if (done) {
+                    return false;
+                }
+                done = true;
+                work();
+                return true;
             });
         },
         // Calls `callOne` with each entry of a copy of `list`: a listener at a time when the
@@ -139,9 +169,22 @@
             }
             if (!more) {
                 waiting.shift();
+            } else if (checkpoint()) {
+                watch.queued = false;
             } else if (watch.queued && afterReactions(resume)) {
+                outside.handedOver = true;
                 return;
             }
+        }
+    }
+    // The reactions run as page code: a dispatch they make runs through.
+    function checkpoint() {
+        var was = outside.active;
+        outside.active = false;
+        try {
+            return runReactions();
+        } finally {
+            outside.active = was;
         }
     }
     function reportError(error) {
@@ -150,6 +193,7 @@
         }
     }
     function resume() {
+        outside.handedOver = false;
         outside.entered = outside.active = true;
         try {
             drain();
@@ -159,6 +203,11 @@
     }
     if (typeof afterReactions !== "function") {
         afterReactions = function () { return false; };
+    }
+    // A host may turn the checkpoint off, to run the hand-over path.
+    if (typeof runReactions !== "function" ||
+            (typeof native.getOption === "function" && native.getOption("reactionCheckpoint") === "NO")) {
+        runReactions = function () { return false; };
     }
 
     native._reactionWatch = watch;

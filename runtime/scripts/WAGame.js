@@ -66,6 +66,19 @@
         outside.call(native._reportError, native, error);
     }
 
+    // Calls the listeners of `list` with `value`, a listener at a time: for events from outside,
+    // each one's promise reactions run before the next listener.
+    var reactionWatch = native._reactionWatch;
+    function emitTo(list, value) {
+        outside.each(list, function (listener) {
+            try {
+                reactionWatch.noteResult(outside.call(listener, null, value));
+            } catch (error) {
+                reportError(error);
+            }
+        });
+    }
+
     // WAGame.onX / WAGame.offX over one list; returns the function that calls the listeners.
     // off without a listener removes them all.
     function listenerList(onName, offName) {
@@ -89,17 +102,7 @@
                 }
             };
         }
-        // A listener at a time: for events from outside, each one's promise reactions run before
-        // the next listener.
-        var emit = function (value) {
-            outside.each(list, function (listener) {
-                try {
-                    outside.call(listener, null, value);
-                } catch (error) {
-                    reportError(error);
-                }
-            });
-        };
+        var emit = function (value) { emitTo(list, value); };
         emit.count = function () { return list.length; };
         return emit;
     }
@@ -183,7 +186,7 @@
         }
     }
     if (web) {
-        global.addEventListener("RTGlobalEvent", function (event) { dispatchGlobalEvent(event.detail); });
+        web.globalEvents.push(dispatchGlobalEvent);
     }
 
     var onShow = listenerList("onShow", "offShow");
@@ -191,11 +194,12 @@
     var onErrorListeners = listenerList("onError", "offError");
     var onResize = listenerList("onWindowResize", "offWindowResize");
 
-    hook("onPause", function () { onHide({}); });
-    hook("onResume", function () { onShow({ query: {}, scene: 0 }); });
-    hook("onResize", function () {
+    // The window's changes come from outside: each listener's promise reactions run before the next.
+    hook("onPause", outside.entry(function () { onHide({}); }));
+    hook("onResume", outside.entry(function () { onShow({ query: {}, scene: 0 }); }));
+    hook("onResize", outside.entry(function () {
         onResize({ windowWidth: native.getWindowInnerWidth(), windowHeight: native.getWindowInnerHeight() });
-    });
+    }));
     hook("onError", function (error) {
         var message = String(error && error.message !== undefined ? error.message : error);
         onErrorListeners({ message: message, stack: error && error.stack ? String(error.stack) : "" });
@@ -210,7 +214,7 @@
         });
         // The host's messages: global events go to their listeners, any other name to the global
         // function of that name.
-        hook("invokeCallback", function (json) {
+        hook("invokeCallback", outside.entry(function (json) {
             var message = typeof json === "string" ? parseJson(json) : json;
             if (!message || typeof message !== "object") {
                 return;
@@ -220,9 +224,9 @@
             if (name === "RTGlobalEvent") {
                 dispatchGlobalEvent(typeof value === "string" ? parseJson(value) : value);
             } else if (typeof global[name] === "function") {
-                global[name].call(global, value);
+                outside.call(global[name], global, value);
             }
-        });
+        }));
         hook("tickPendingReject", function () {});
         [["setTimeout", addTimer(false)], ["setInterval", addTimer(true)], ["clearTimeout", clearTimer],
          ["clearInterval", clearTimer], ["requestAnimationFrame", frames.request],
@@ -296,6 +300,7 @@
             later: later,
             reportError: reportError,
             listenerList: listenerList,
+            emitTo: emitTo,
             hook: hook,
             onGlobalEvent: onGlobalEvent,
             parseJson: parseJson

@@ -57,7 +57,8 @@
             context._listeners[row[0]] = [];
             callbacks[row[1]] = function () { context._emit(row[0]); };
         });
-        this._audio.setCallbackObject(callbacks);
+        // The sound's events come from outside: each listener's promise reactions run before the next.
+        this._audio.setCallbackObject(native._outside.entries(callbacks));
     }
     InnerAudioContext.prototype._emit = function (name) {
         if (name === "Ended" || name === "Stop") {
@@ -68,13 +69,7 @@
             value = { errMsg: errorTexts[this._errorCode], errCode: this._errorCode };
             this._errorCode = kFormatError;
         }
-        this._listeners[name].slice().forEach(function (listener) {
-            try {
-                listener(value);
-            } catch (error) {
-                wa.reportError(error);
-            }
-        });
+        wa.emitTo(this._listeners[name], value);
     };
     events.forEach(function (row) {
         var name = row[0];

@@ -127,8 +127,9 @@
             },
             onMsg: function (data) { task._emit("message", { data: data }); },
             // Messages that came in together, taken in one call; each is still its own event. The
-            // promise reactions a message's listeners queue run before the next message: the call
-            // ends there and the rest come in a call of their own.
+            // promise reactions a message's listeners queue run before the next message: after each
+            // listener, or (without the engine's checkpoint) the call ends there and the rest come
+            // in a call of their own.
             onMsgs: function () {
                 var socket = task._socket;
                 for (var data = socket.nextMessage(); data !== undefined; data = socket.nextMessage()) {
@@ -148,20 +149,11 @@
                 task._emit("close", { code: code === undefined ? 1006 : code, reason: reason || "" });
             }
         };
-        Object.keys(callbacks).forEach(function (name) {
-            callbacks[name] = outside.entry(callbacks[name]);
-        });
-        this._socket.open(url, protocols, callbacks);
+        this._socket.open(url, protocols, outside.entries(callbacks));
     }
     // The socket's events come from outside: each listener's promise reactions run before the next.
     SocketTask.prototype._emit = function (name, value) {
-        outside.each(this._events[name], function (listener) {
-            try {
-                reactionWatch.noteResult(outside.call(listener, null, value));
-            } catch (error) {
-                wa.reportError(error);
-            }
-        });
+        wa.emitTo(this._events[name], value);
     };
     [["onOpen", "open"], ["onMessage", "message"], ["onError", "error"], ["onClose", "close"]].forEach(function (row) {
         SocketTask.prototype[row[0]] = function (listener) {

@@ -13,6 +13,13 @@
     var base = adapter.base;
     var DOMException = base.DOMException, Event = base.Event, EventTarget = base.EventTarget;
     var setTimeout = base.setTimeout;
+    // The store's answers and the adapter's own timers come from the event loop: each listener's
+    // promise reactions run before the next listener, and the work after an event (an abort it
+    // did not prevent, the requests it held back, the transaction's end) waits for its listeners.
+    var outside = native._outside;
+    function later(work) {
+        setTimeout(outside.entry(work), 0);
+    }
 
     // The adapter's own records in every database: the version, each store's key generator and
     // each index's definition, so they are known again when the database is opened later.
@@ -240,18 +247,21 @@
     // aborted, its abort event follows the error events of the requests it cut short. Requests
     // made from a success handler keep it going, as in a browser.
     function settleLater(transaction) {
-        setTimeout(function () {
-            if (transaction._ended || transaction._pending !== 0) {
-                return;
-            }
-            var how = transaction._aborted ? "abort" : "complete";
-            transaction._ended = true;
-            transaction._finished = true;
-            fire(transaction, how);
+        outside.then(function () { later(function () { settle(transaction); }); });
+    }
+    function settle(transaction) {
+        if (transaction._ended || transaction._pending !== 0) {
+            return;
+        }
+        var how = transaction._aborted ? "abort" : "complete";
+        transaction._ended = true;
+        transaction._finished = true;
+        fire(transaction, how);
+        outside.then(function () {
             var waiting = transaction._whenDone;
             transaction._whenDone = [];
             waiting.forEach(function (callback) { callback(how); });
-        }, 0);
+        });
     }
 
     function abortTransaction(transaction, error) {
@@ -260,7 +270,7 @@
         transaction.error = transaction.error || error;
         var queued = transaction._queue;
         transaction._queue = [];
-        queued.forEach(function (item) { setTimeout(item.cancel, 0); });
+        queued.forEach(function (item) { later(item.cancel); });
         settleLater(transaction);
     }
 
@@ -288,48 +298,52 @@
         }
         var req = new IDBRequest(source, transaction);
         transaction._pending++;
-        var callbacks = {
+        var callbacks = outside.entries({
             onSuccess: function (value) {
-                settle(req, function () { return deliver ? deliver(value, req) : value; }, blocking);
+                answer(req, function () { return deliver ? deliver(value, req) : value; }, blocking);
             },
             onError: function () {
-                settle(req, function () { throw fail("The operation failed in the store.", "ConstraintError"); },
+                answer(req, function () { throw fail("The operation failed in the store.", "ConstraintError"); },
                        blocking);
             }
-        };
+        });
         enqueue(transaction, {
             run: function () { start(callbacks); },
-            cancel: function () { settle(req, null, false); },
+            cancel: function () { answer(req, null, false); },
             blocking: blocking
         });
         return req;
     }
 
-    function settle(req, produce, blocking) {
+    // A request's answer from the store (or its cancel): its event, then the rest.
+    function answer(req, produce, blocking) {
         var transaction = req.transaction;
         transaction._pending--;
+        var event = null, error = null;
         if (transaction._aborted) {
             failRequest(req, fail("The transaction was aborted.", "AbortError"));
         } else {
-            var result, error = null;
+            var result;
             try {
                 result = produce();
             } catch (e) {
                 error = e;
             }
             if (error) {
-                var event = failRequest(req, error);
-                if (!event.defaultPrevented && !transaction._aborted) {
-                    abortTransaction(transaction, error);
-                }
+                event = failRequest(req, error);
             } else {
                 succeed(req, result);
             }
         }
-        if (blocking) {
-            release(transaction);
-        }
-        settleLater(transaction);
+        outside.then(function () {
+            if (event && !event.defaultPrevented && !transaction._aborted) {
+                abortTransaction(transaction, error);
+            }
+            if (blocking) {
+                release(transaction);
+            }
+            settleLater(transaction);
+        });
     }
 
     // ---- databases ---------------------------------------------------------------------------
@@ -440,7 +454,7 @@
     // The adapter's records of a database, read before its open request succeeds.
     function readMeta(handle, done) {
         var meta = { version: 0, stores: {}, indexes: {} };
-        handle.store_openCursor(kMetaStore, {
+        handle.store_openCursor(kMetaStore, outside.entries({
             onSuccess: function (text) {
                 var rows = [];
                 try {
@@ -464,7 +478,7 @@
                 done(meta);
             },
             onError: function () { done(meta); }
-        });
+        }));
     }
 
     // ---- the factory -------------------------------------------------------------------------
@@ -487,7 +501,7 @@
         }
         var req = new IDBOpenDBRequest();
         var upgraded = false;
-        store.open(name, version === undefined ? 1 : version, {
+        store.open(name, version === undefined ? 1 : version, outside.entries({
             onUpgradeNeeded: function () { upgraded = true; },
             onSuccess: function (handle) {
                 readMeta(handle, function (meta) { opened(req, handle, name, version, meta, upgraded); });
@@ -495,7 +509,7 @@
             onError: function () {
                 failRequest(req, fail("The database could not be opened.", "UnknownError"));
             }
-        });
+        }));
         return req;
     };
 
@@ -546,7 +560,7 @@
             return true;
         });
         store.deleteDatabase(name);
-        setTimeout(function () { succeed(req, undefined); }, 0);
+        later(function () { succeed(req, undefined); });
         return req;
     };
     IDBFactory.prototype.cmp = function (a, b) {

@@ -248,13 +248,13 @@
             idb.settleLater(transaction);
         }
         if (cursor._writes === transaction._writes) {
-            setTimeout(move, 0);
+            setTimeout(native._outside.entry(move), 0);
             return;
         }
         var reading = cursor._reading;
         idb.enqueue(transaction, {
             run: function () {
-                storeHandle(store).store_openCursor(store.name, {
+                storeHandle(store).store_openCursor(store.name, native._outside.entries({
                     onSuccess: function (text) {
                         cursor._entries = entriesOf(store, text, reading.query, reading.direction, reading.indexPath);
                         cursor._writes = transaction._writes;
@@ -264,7 +264,7 @@
                         cursor._entries = [];
                         move();
                     }
-                });
+                }));
             },
             cancel: move
         });

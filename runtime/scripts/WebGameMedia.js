@@ -12,6 +12,9 @@
     var base = adapter.base, dom = adapter.dom;
     var Event = base.Event, DOMException = base.DOMException, resolveUrl = base.resolveUrl;
     var Element = dom.Element;
+    // The media's own events (loaded, ended, failed, a download's answer) come from outside: each
+    // listener's promise reactions run before the next listener and the next event.
+    var outside = native._outside, reactionWatch = native._reactionWatch;
 
     var HAVE_NOTHING = 0, HAVE_METADATA = 1, HAVE_ENOUGH_DATA = 4;
     var NETWORK_EMPTY = 0, NETWORK_IDLE = 1, NETWORK_LOADING = 2, NETWORK_NO_SOURCE = 3;
@@ -62,13 +65,13 @@
             return;
         }
         var status = 200;
-        native.loadResource(resolved, "get", "", null, false, {
+        native.loadResource(resolved, "get", "", null, false, outside.entries({
             onHeader: function (headers, code) { status = code; },
             onSuccess: function (address, path) { done(status === 200 && path ? path : null); },
             onError: function () { done(null); },
             onTimeout: function () { done(null); },
             onAbort: function () { done(null); }
-        }, 0);
+        }), 0);
     }
 
     // ---- the shared element ------------------------------------------------------------------
@@ -131,15 +134,23 @@
             element._nativeLoad(path);
         });
     };
+    // The plays waiting now are settled once the listeners of the events before have run.
     MediaElement.prototype._settlePlays = function (error) {
         var plays = this._pendingPlays;
         this._pendingPlays = [];
-        plays.forEach(function (entry) {
-            if (error) {
-                entry.reject(error);
-            } else {
-                entry.resolve();
-            }
+        if (!plays.length) {
+            return;
+        }
+        outside.then(function () {
+            // What awaits them goes on: a resolve function is not seen by the watch.
+            reactionWatch.queued = true;
+            plays.forEach(function (entry) {
+                if (error) {
+                    entry.reject(error);
+                } else {
+                    entry.resolve();
+                }
+            });
         });
     };
     MediaElement.prototype._loaded = function () {
@@ -216,6 +227,9 @@
             return;
         }
         lastTimeUpdate = now;
+        timeUpdates();
+    });
+    var timeUpdates = outside.entry(function () {
         playingAudios.forEach(function (element) { fire(element, "timeupdate"); });
     });
 
@@ -226,7 +240,7 @@
         this._volume = 1;
         this._muted = false;
         this._loop = false;
-        audio.setCallbackObject({
+        audio.setCallbackObject(outside.entries({
             onCanplay: function () { element._loaded(); },
             onEnd: function () {
                 if (element._loop) {
@@ -261,7 +275,7 @@
                 fire(element, "timeupdate");
                 fire(element, "seeked");
             }
-        });
+        }));
     }
     AudioElement.prototype = Object.create(MediaElement.prototype);
     AudioElement.prototype.constructor = AudioElement;
@@ -378,19 +392,19 @@
         if (!video) {
             return;
         }
-        video.addEventListener("canplay", function () {
+        video.addEventListener("canplay", outside.entry(function () {
             element._loaded();
             if (!element._paused) {
                 element._nativePlay();
             }
-        });
-        video.addEventListener("ended", function () {
+        }));
+        video.addEventListener("ended", outside.entry(function () {
             element._paused = true;
             element.ended = true;
             fire(element, "pause");
             fire(element, "ended");
-        });
-        video.addEventListener("error", function () { element._failed(MEDIA_ERR_SRC_NOT_SUPPORTED); });
+        }));
+        video.addEventListener("error", outside.entry(function () { element._failed(MEDIA_ERR_SRC_NOT_SUPPORTED); }));
     }
     VideoElement.prototype = Object.create(MediaElement.prototype);
     VideoElement.prototype.constructor = VideoElement;

@@ -127,8 +127,12 @@
         }
     }
 
+    // The adapter's own readers of the host's global events (sensors, the mini-game API), called
+    // with the event's data before the page's listeners: what they dispatch comes from outside.
+    adapter.globalEvents = [];
+
     // The host sends {"functionName", "value"}; global events carry their own JSON as the value.
-    function invokeCallback(json) {
+    var invokeCallback = outside.entry(function (json) {
         var message = typeof json === "string" ? parseJson(json) : json;
         if (!message || typeof message !== "object") {
             return;
@@ -137,14 +141,23 @@
         var value = message.value;
         if (name === "RTGlobalEvent" || name === "RTObjMsg") {
             var data = typeof value === "string" ? parseJson(value) : value;
+            if (name === "RTGlobalEvent") {
+                adapter.globalEvents.forEach(function (read) {
+                    try {
+                        read(data);
+                    } catch (error) {
+                        base.reportError(error);
+                    }
+                });
+            }
             global.dispatchEvent(new CustomEvent(name, { detail: data }));
             return;
         }
         var handler = global[name];
         if (typeof handler === "function") {
-            handler.call(global, value);
+            outside.call(handler, global, value);
         }
-    }
+    });
 
     // ---- XMLHttpRequest ----------------------------------------------------------------------
 
@@ -579,9 +592,9 @@
             return ran;
         },
         onTouch: outside.entry(function (type, ids, xs, ys) { touches.dispatch(type, ids, xs, ys); }),
-        onPause: function () { setVisible(false); },
-        onResume: function () { setVisible(true); },
-        onResize: function () { global.dispatchEvent(new Event("resize")); },
+        onPause: outside.entry(function () { setVisible(false); }),
+        onResume: outside.entry(function () { setVisible(true); }),
+        onResize: outside.entry(function () { global.dispatchEvent(new Event("resize")); }),
         onError: function (error) {
             if (reportingError) {
                 return;

@@ -117,8 +117,7 @@
     // The latest rotation rate (degrees per second about z, x and y), sent with the next motion.
     var rotationRate = null;
 
-    function onSensorEvent(event) {
-        var detail = event.detail;
+    function onSensorEvent(detail) {
         var data = detail && detail.data;
         if (!data) {
             return;
@@ -150,7 +149,7 @@
                 break;
         }
     }
-    addListener.call(global, "RTGlobalEvent", onSensorEvent);
+    adapter.globalEvents.push(onSensorEvent);
 
     if (!("DeviceMotionEvent" in global)) {
         global.DeviceMotionEvent = DeviceMotionEvent;

@@ -145,7 +145,8 @@
             return;
         }
         var data = clone(message);
-        base.setTimeout(function () {
+        // Delivered from the event loop: each listener's promise reactions run before the next.
+        base.setTimeout(native._outside.entry(function () {
             if (peer._closed) {
                 return;
             }
@@ -155,7 +156,7 @@
             event.ports = [];
             event.source = null;
             peer.dispatchEvent(event);
-        }, 0);
+        }), 0);
     };
     MessagePort.prototype.start = function () {};
     MessagePort.prototype.close = function () { this._closed = true; };

@@ -126,7 +126,8 @@
             }
             self.dispatchEvent(new MessageEvent("message", { data: data, origin: origin(self.url) }));
         }
-        socket.open(url, protocols.join(","), entries({
+        // The socket's events come from outside: each listener's promise reactions run before the next.
+        socket.open(url, protocols.join(","), outside.entries({
             onOpen: function () {
                 self.readyState = kOpen;
                 self.dispatchEvent(new Event("open"));
@@ -134,7 +135,8 @@
             onMsg: receive,
             // Messages that came in together, taken in one call; each is still its own event. The
             // promise reactions a message's listeners queue run before the next message, as in a
-            // browser: the call ends there and the rest come in a call of their own.
+            // browser: after each listener, or (without the engine's checkpoint) the call ends
+            // there and the rest come in a call of their own.
             onMsgs: function () {
                 for (var data = socket.nextMessage(); data !== undefined; data = socket.nextMessage()) {
                     reactionWatch.queued = false;
@@ -158,13 +160,6 @@
                 }));
             }
         }));
-    }
-    // The socket's events come from outside: each listener's promise reactions run before the next.
-    function entries(callbacks) {
-        Object.keys(callbacks).forEach(function (name) {
-            callbacks[name] = outside.entry(callbacks[name]);
-        });
-        return callbacks;
     }
     WebSocket.prototype = Object.create(EventTarget.prototype);
     WebSocket.prototype.constructor = WebSocket;

@@ -532,7 +532,8 @@
     // postMessage to the window itself: a "message" event on a later task.
     function postMessage(message) {
         var data = structuredCloneOf(message);
-        base.setTimeout(function () {
+        // Delivered from the event loop: each listener's promise reactions run before the next.
+        base.setTimeout(native._outside.entry(function () {
             var event = new Event("message");
             event.data = data;
             event.origin = base.location.origin;
@@ -540,7 +541,7 @@
             event.ports = [];
             event.lastEventId = "";
             global.dispatchEvent(event);
-        }, 0);
+        }), 0);
     }
 
     // ---- DOM constructors for instanceof -----------------------------------------------------

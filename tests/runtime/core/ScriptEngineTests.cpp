@@ -1,5 +1,6 @@
 #include "runtime/core/NoOpFunction.h"
 #include "runtime/core/ObjectRef.h"
+#include "runtime/core/ReactionCheckpoint.h"
 #include "runtime/core/ScriptConsole.h"
 #include "runtime/core/ScriptEngine.h"
 #include "tests/runtime/core/ScriptTestSupport.h"
@@ -199,6 +200,26 @@ TEST_F(ScriptEngineTest, TouchesTicksAndStackReachScript) {
     EXPECT_EQ(evalText("ticks"), "1");
     engine->printStack();
     EXPECT_EQ(linesWithTag("ERROR").back().text.rfind("JS: PrintStack: Error\n", 0), 0u);
+}
+
+// The adapters run the promise reactions queued so far after each listener of an event from
+// outside, there and then: the continuation of an async function that awaits a plain value among
+// them, which script cannot see queued. Not again from inside those reactions. They run under the
+// engine's lock, which a callback from script does not hold: a reaction that allocates enough to
+// meet the collector would otherwise stop the program.
+TEST_F(ScriptEngineTest, ReactionsRunInTheOutermostCallWhenScriptAsks) {
+    ASSERT_TRUE(ReactionCheckpoint::available()) << "the engine's library no longer exports its checkpoint";
+    start();
+    eval("var log = [], run = tavix_native._runReactions;"
+         "tavix_native.onTouch = function () {"
+         "  (async function () { await 0; var kept = [];"
+         "    for (var i = 0; i < 300000; ++i) { kept.push({ i: i, text: 'n' + i }); }"
+         "    log.push('awaited ' + kept.length); log.push('again ' + run()); })();"
+         "  log.push('ran ' + run()); log.push('returned'); };");
+    int64_t id = 1;
+    float x = 0, y = 0;
+    engine->dispatchTouch(0, 1, &id, &x, &y);
+    EXPECT_EQ(evalText("log.join()"), "awaited 300000,again false,ran true,returned");
 }
 
 // The frame step leaves out a tickPendingReject that does nothing; every hook that does something,

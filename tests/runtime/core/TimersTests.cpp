@@ -1,5 +1,6 @@
 #include "runtime/core/Timers.h"
 
+#include "tests/runtime/core/AllocationCount.h"
 #include "tests/runtime/core/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,28 @@ TEST_F(TimersTest, RepeatingTimersKeepTheirRate) {
         }
         EXPECT_EQ(evalText("log.length"), std::to_string(c.runs));
     }
+}
+
+// Frames update the timers sixty times a second: once the lists have grown, an update that runs
+// due timers allocates nothing, whichever of them fall due.
+TEST(TimersUpdate, AllocatesNothingOnceTheListsHaveGrown) {
+    double nowMs = 0;
+    Timers timers([&nowMs] { return nowMs; });
+    for (int interval : {0, 16, 33, 5, 16, 100}) {
+        timers.add(true, interval, nullptr);
+    }
+    timers.add(false, 50, nullptr);
+    // Every timer falls due in this first update.
+    nowMs += 100;
+    timers.update();
+    timers.add(false, 200, nullptr);
+    AllocationCount allocations;
+    for (int frame = 0; frame < 20; ++frame) {
+        nowMs += 16;
+        timers.update();
+    }
+    EXPECT_EQ(allocations.count(), 0u);
+    EXPECT_EQ(timers.activeCount(), 6u) << "the one-shot timers ran and went";
 }
 
 TEST_F(TimersTest, IdsCountFromOneInEachNewTimerList) {

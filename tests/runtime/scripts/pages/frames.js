@@ -1,9 +1,9 @@
 // Where the continuations of async work a callback starts without awaiting it run: after each
 // animation-frame callback (the last one's too, before the frame is shown), each timer and each
-// listener of an event from outside (a request's, an image's), as a browser checks its microtasks
-// whenever a callback returns to it, and after a page's own dispatchEvent returns. The WebGL stage
-// tells which frame a drawing went into: a drawing buffer that is not preserved reads cleared in
-// the frame after it was shown. Not compared, as it differs by design: the frame step runs its due
+// listener of an event from outside (a request's, an image's, a posted message's, a stored
+// value's, a sound's), as a browser checks its microtasks whenever a callback returns to it, and
+// after a page's own dispatchEvent returns. The WebGL stage tells which frame a drawing went into:
+// a drawing buffer that is not preserved reads cleared in the frame after it was shown. Not compared, as it differs by design: the frame step runs its due
 // timers after the frame's animation-frame callbacks, so what a timeout set in a callback draws
 // goes out with that frame (a browser runs it before the next frame's callbacks, which read its
 // drawing and show it). Logs "frames: ..." lines and "frames: done".
@@ -19,18 +19,6 @@
             order.push(name + " awaited");
             await null;
             await Promise.resolve();
-            order.push(name + " awaited thrice");
-        })();
-    }
-    // As `later`, but its first wait is for a promise, as async work mostly waits (a fetch, a
-    // decode): a listener from outside that starts work whose first await is of a plain value is not
-    // seen to have queued anything, and the next listener runs first.
-    function pending(order, name) {
-        (async function () {
-            await Promise.resolve();
-            order.push(name + " awaited");
-            await 0;
-            await null;
             order.push(name + " awaited thrice");
         })();
     }
@@ -102,11 +90,11 @@
         });
         request.addEventListener("load", function () {
             order.push("load 1");
-            pending(order, "load 1");
+            later(order, "load 1");
         });
         request.onload = function () {
             order.push("onload");
-            pending(order, "onload");
+            later(order, "onload");
         };
         request.addEventListener("load", function () { order.push("load 3"); });
         request.addEventListener("loadend", function () {
@@ -124,7 +112,7 @@
         var order = [], image = new Image();
         image.addEventListener("load", function () {
             order.push("load 1");
-            pending(order, "load 1");
+            later(order, "load 1");
         });
         image.addEventListener("load", function () {
             order.push("load 2");
@@ -134,6 +122,111 @@
             }, 0);
         });
         image.src = "picture.png";
+    });
+
+    // A message posted to the window: each listener's continuations run before the next, the
+    // handler's too.
+    steps.push(function (done) {
+        var order = [];
+        function first() {
+            order.push("message 1");
+            later(order, "message 1");
+        }
+        function last() {
+            order.push("message 3");
+            window.removeEventListener("message", first);
+            window.removeEventListener("message", last);
+            window.onmessage = null;
+            setTimeout(function () {
+                say("window message " + order.join(","));
+                done();
+            }, 0);
+        }
+        window.addEventListener("message", first);
+        window.onmessage = function () {
+            order.push("onmessage");
+            later(order, "onmessage");
+        };
+        window.addEventListener("message", last);
+        window.postMessage("m", "*");
+    });
+
+    // A message through a channel's port, as the window's.
+    steps.push(function (done) {
+        var order = [], channel = new MessageChannel();
+        channel.port2.addEventListener("message", function () {
+            order.push("port 1");
+            later(order, "port 1");
+        });
+        channel.port2.addEventListener("message", function () {
+            order.push("port 2");
+            later(order, "port 2");
+        });
+        channel.port2.onmessage = function () {
+            order.push("onmessage");
+            setTimeout(function () {
+                say("port message " + order.join(","));
+                done();
+            }, 0);
+        };
+        channel.port2.start();
+        channel.port1.postMessage("m");
+    });
+
+    // A stored value's success listeners, then its transaction's complete listeners.
+    steps.push(function (done) {
+        var order = [], open = indexedDB.open("frames", 1);
+        open.onupgradeneeded = function () { open.result.createObjectStore("values"); };
+        open.onsuccess = function () {
+            var db = open.result, transaction = db.transaction("values", "readwrite");
+            var request = transaction.objectStore("values").put(1, "key");
+            request.addEventListener("success", function () {
+                order.push("success 1");
+                later(order, "success 1");
+            });
+            request.onsuccess = function () {
+                order.push("onsuccess");
+                later(order, "onsuccess");
+            };
+            transaction.addEventListener("complete", function () {
+                order.push("complete 1");
+                later(order, "complete 1");
+            });
+            transaction.oncomplete = function () {
+                order.push("oncomplete");
+                db.close();
+                setTimeout(function () {
+                    say("indexedDB " + order.join(","));
+                    done();
+                }, 0);
+            };
+        };
+    });
+
+    // A sound's load events: each listener's continuations run before the next listener and the
+    // next event.
+    steps.push(function (done) {
+        var order = [], audio = new Audio(), reported = false;
+        audio.addEventListener("loadedmetadata", function () {
+            order.push("metadata 1");
+            later(order, "metadata 1");
+        });
+        audio.addEventListener("loadedmetadata", function () {
+            order.push("metadata 2");
+            later(order, "metadata 2");
+        });
+        audio.addEventListener("loadeddata", function () { order.push("data"); });
+        audio.addEventListener("canplaythrough", function () {
+            if (reported) {
+                return;
+            }
+            reported = true;
+            setTimeout(function () {
+                say("audio events " + order.join(","));
+                done();
+            }, 0);
+        });
+        audio.src = "tone.wav";
     });
 
     // Timers: each timer's continuations run before the next timer.

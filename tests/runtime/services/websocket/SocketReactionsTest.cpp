@@ -1,7 +1,14 @@
 // Promise reactions queued by the listeners of one message of a burst run before the next message
 // (and by one listener before the next listener), as after a browser's event, in both adapters'
-// sockets; a burst whose listeners queue none still reaches script in one call.
+// sockets. With the engine's checkpoint after each listener a burst reaches script in one call;
+// without it (turned off) a call ends after a message whose listeners queued reactions, and a
+// burst whose listeners queue none still comes in one call.
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "runtime/core/NativeOptions.h"
 
 #include "tests/runtime/services/websocket/WebSocketTestSupport.h"
 
@@ -32,21 +39,34 @@ const Adapter kAdapters[] = {
      "socket.onMessage(function (r) { log.push('second ' + r.data); });"},
 };
 
-class SocketReactions : public AdapterSocketTest, public ::testing::WithParamInterface<Adapter> {
+struct Setup {
+    const Adapter* adapter;
+    bool checkpoint;
+};
+
+class SocketReactions : public AdapterSocketTest, public ::testing::WithParamInterface<Setup> {
 protected:
     void SetUp() override {
         SocketTest::SetUp();
-        startAdapter(GetParam().bundle);
+        if (!GetParam().checkpoint) {
+            setOptionString("reactionCheckpoint", "NO");
+        }
+        startAdapter(adapter().bundle);
     }
+    const Adapter& adapter() const { return *GetParam().adapter; }
 };
 
 TEST_P(SocketReactions, RunBeforeTheNextMessageOfABurst) {
-    eval("var react, URL = '" + server.url() + "';" + GetParam().open +
+    const bool checkpoint = GetParam().checkpoint;
+    eval("var react, URL = '" + server.url() + "';" + adapter().open +
          // Each call of the adapter's batch function is one entry into script: its first take
-         // counts it, and the count's own reaction (queued before the listeners run) ends it.
+         // counts it. With the checkpoint a call ends when a take finds nothing left; without
+         // it a call may end early, and the count's own reaction (queued before the listeners
+         // run, so run once the call has returned) ends it.
          "var entries = 0, counted = false, native = socket._socket, take = native.nextMessage;"
-         "native.nextMessage = function () { if (!counted) { counted = true; entries++;"
-         "  Promise.resolve().then(function () { counted = false; }); } return take.call(native); };");
+         "native.nextMessage = function () { if (!counted) { counted = true; entries++;" +
+         (checkpoint ? "}" : "Promise.resolve().then(function () { counted = false; }); }") +
+         "  var data = take.call(native); if (data === undefined) { counted = false; } return data; };");
     ASSERT_TRUE(pumpUntilLogHas("open"));
     WebSocketImpl* impl = nativeSocket("socket._socket")->impl();
     ASSERT_NE(impl, nullptr);
@@ -54,6 +74,7 @@ TEST_P(SocketReactions, RunBeforeTheNextMessageOfABurst) {
     const struct {
         const char* react;
         const char* log;
+        // The calls without the checkpoint (with it, always one).
         const char* entries;
     } rows[] = {
         {"function (d) {}", "m0 | m1 | m2 | m3", "1"},
@@ -77,13 +98,13 @@ TEST_P(SocketReactions, RunBeforeTheNextMessageOfABurst) {
     };
     for (const auto& row : rows) {
         eval(std::string("log = []; entries = 0; react = ") + row.react + ";" +
-             "for (var i = 0; i < 4; ++i) { " + GetParam().send + "; }");
+             "for (var i = 0; i < 4; ++i) { " + adapter().send + "; }");
         // The main thread stays still until the four echoes wait: they come as one burst.
         waitFor([&] { return impl->waitingStepCount() == 4; });
         ASSERT_EQ(impl->waitingStepCount(), 4u);
         ASSERT_TRUE(pumpUntilLogHas("m3")) << logText();
         EXPECT_EQ(logText(), row.log) << row.react;
-        EXPECT_EQ(evalText("entries"), row.entries) << row.react;
+        EXPECT_EQ(evalText("entries"), checkpoint ? "1" : row.entries) << row.react;
     }
 }
 
@@ -91,19 +112,26 @@ TEST_P(SocketReactions, RunBeforeTheNextMessageOfABurst) {
 // them after each listener of an event from outside.
 TEST_P(SocketReactions, RunBeforeTheNextListenerOfAMessage) {
     eval("var react = function (d) { if (d === 'm1') { Promise.resolve().then(function () { log.push('then ' + d); }); } };"
-         "var URL = '" + server.url() + "';" + GetParam().open + GetParam().second);
+         "var URL = '" + server.url() + "';" + adapter().open + adapter().second);
     ASSERT_TRUE(pumpUntilLogHas("open"));
     WebSocketImpl* impl = nativeSocket("socket._socket")->impl();
     ASSERT_NE(impl, nullptr);
-    eval(std::string("log = []; for (var i = 0; i < 3; ++i) { ") + GetParam().send + "; }");
+    eval(std::string("log = []; for (var i = 0; i < 3; ++i) { ") + adapter().send + "; }");
     waitFor([&] { return impl->waitingStepCount() == 3; });
     ASSERT_TRUE(pumpUntilLogHas("second m2")) << logText();
     EXPECT_EQ(logText(), "m0 | second m0 | m1 | then m1 | second m1 | m2 | second m2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, SocketReactions, ::testing::ValuesIn(kAdapters),
-                         [](const ::testing::TestParamInfo<Adapter>& info) {
-                             return std::string(info.param.name);
+void PrintTo(const Setup& setup, std::ostream* out) {
+    *out << setup.adapter->name << (setup.checkpoint ? "" : " without the checkpoint");
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, SocketReactions,
+                         ::testing::Values(Setup{&kAdapters[0], true}, Setup{&kAdapters[0], false},
+                                           Setup{&kAdapters[1], true}, Setup{&kAdapters[1], false}),
+                         [](const ::testing::TestParamInfo<Setup>& info) {
+                             return std::string(info.param.adapter->name) +
+                                    (info.param.checkpoint ? "" : "_handover");
                          });
 
 }  // namespace
