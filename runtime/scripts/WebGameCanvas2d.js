@@ -34,6 +34,7 @@
     function defaults() {
         return {
             fillStyle: "#000000", strokeStyle: "#000000", font: "10px sans-serif", fontName: "",
+            fontSource: "", fontsVersion: 0,
             globalAlpha: 1, globalCompositeOperation: "source-over", lineCap: "butt", lineJoin: "miter",
             lineWidth: 1, miterLimit: 10, textAlign: "start", textBaseline: "alphabetic",
             direction: "ltr", shadowBlur: 0, shadowColor: "rgba(0, 0, 0, 0)", shadowOffsetX: 0,
@@ -393,12 +394,27 @@
         font.text = [font.style, weight, font.variant, Number(font.size.toPrecision(6)) + "px " + families.join(", ")]
             .filter(function (part) { return part; }).join(" ");
         font.name = rest.trim();
+        font.families = families;
         return font;
+    }
+    // What the native side is given for a font's families: a file the game mapped the name onto, the
+    // file of a loaded web font (FontFace) of the first family that has one, or the names as written.
+    function fontSource(font) {
+        if (Object.prototype.hasOwnProperty.call(fontMapping, font.name)) {
+            return fontMapping[font.name];
+        }
+        var file = adapter.fonts ? adapter.fonts.fileOfFamilies(font.families) : null;
+        return file || font.name;
+    }
+    function fontsVersion() {
+        return adapter.fonts ? adapter.fonts.version() : 0;
     }
     define("font", function () { return this._s.current.font; }, function (value) {
         var text = String(value);
         var cache = this._s.current;
-        if (text === cache.font) {
+        // A web font loaded or added since may change what the same text draws with.
+        var version = fontsVersion();
+        if (text === cache.font && version === cache.fontsVersion) {
             return;
         }
         var font = parseFont(text);
@@ -406,10 +422,14 @@
             return;
         }
         cache.font = font.text;
-        if (font.name !== cache.fontName) {
+        if (font.name !== cache.fontName || version !== cache.fontsVersion) {
+            var source = fontSource(font);
             cache.fontName = font.name;
-            sink.nativeSetFontPath(this, Object.prototype.hasOwnProperty.call(fontMapping, font.name) ?
-                fontMapping[font.name] : font.name);
+            cache.fontsVersion = version;
+            if (source !== cache.fontSource) {
+                cache.fontSource = source;
+                sink.nativeSetFontPath(this, source);
+            }
         }
         sink.nativeSetFontInfo(this, font.size, font.weight >= 600, font.style !== "");
     });
