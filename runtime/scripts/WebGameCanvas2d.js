@@ -484,6 +484,24 @@
         }
     });
 
+    // A matrix given as one object (a DOMMatrix or its a..f / m11..m42 fields), or none for the
+    // identity, as well as six numbers.
+    proto.setTransform = function (a, b, c, d, e, f) {
+        if (arguments.length > 1) {
+            return sink.setTransform(this, a, b, c, d, e, f);
+        }
+        var m = a === undefined || a === null ? {} : a;
+        if (typeof m !== "object") {
+            throw new TypeError("Failed to execute 'setTransform' on 'CanvasRenderingContext2D': The provided value " +
+                                "is not of type 'DOMMatrix2DInit'.");
+        }
+        function field(short, long, initial) {
+            return m[short] !== undefined ? +m[short] : m[long] !== undefined ? +m[long] : initial;
+        }
+        return sink.setTransform(this, field("a", "m11", 1), field("b", "m12", 0), field("c", "m21", 0),
+                                 field("d", "m22", 1), field("e", "m41", 0), field("f", "m42", 0));
+    };
+
     // A widest width that is not a number above 0 (NaN, an infinity, 0, below 0, null) draws
     // nothing; undefined is the same as no width. Wider text is squeezed across into the width,
     // about its anchor, on the native side (measuring here would run every batched call first).
@@ -777,14 +795,80 @@
     function isCanvas(source) {
         return typeof source.getContext === "function" && "_node" in source;
     }
+    // The source's size, when it has one to read; null otherwise (the native side then cuts).
+    function sizeOfSource(source) {
+        var width = source.videoWidth !== undefined ? source.videoWidth :
+            source.naturalWidth !== undefined ? source.naturalWidth : source.width;
+        var height = source.videoHeight !== undefined ? source.videoHeight :
+            source.naturalHeight !== undefined ? source.naturalHeight : source.height;
+        return width > 0 && height > 0 ? { width: width, height: height } : null;
+    }
+    // The places of a drawImage call as a browser takes them: boxes of negative size counted from
+    // their far corner (nothing is mirrored), and a source box cut to the picture, with the
+    // destination cut in the same proportion. Null when nothing is drawn.
+    function drawnBoxes(args, size) {
+        for (var i = 1; i < args.length; ++i) {
+            args[i] = +args[i];
+            if (!isFinite(args[i])) {
+                return null;
+            }
+        }
+        if (args.length === 3) {
+            return args;
+        }
+        var d = args.length === 5 ? 1 : 5;
+        var box = args.length === 5 ? null : [args[1], args[2], args[3], args[4]];
+        var dest = [args[d], args[d + 1], args[d + 2], args[d + 3]];
+        [box, dest].forEach(function (rect) {
+            if (rect && rect[2] < 0) {
+                rect[0] += rect[2];
+                rect[2] = -rect[2];
+            }
+            if (rect && rect[3] < 0) {
+                rect[1] += rect[3];
+                rect[3] = -rect[3];
+            }
+        });
+        if (dest[2] === 0 || dest[3] === 0) {
+            return null;
+        }
+        if (!box) {
+            return [args[0]].concat(dest);
+        }
+        if (box[2] === 0 || box[3] === 0) {
+            return null;
+        }
+        if (size) {
+            var left = Math.max(box[0], 0), top = Math.max(box[1], 0);
+            var right = Math.min(box[0] + box[2], size.width), bottom = Math.min(box[1] + box[3], size.height);
+            if (right <= left || bottom <= top) {
+                return null;
+            }
+            var scaleX = dest[2] / box[2], scaleY = dest[3] / box[3];
+            dest = [dest[0] + (left - box[0]) * scaleX, dest[1] + (top - box[1]) * scaleY, (right - left) * scaleX,
+                    (bottom - top) * scaleY];
+            box = [left, top, right - left, bottom - top];
+        }
+        return [args[0]].concat(box, dest);
+    }
     proto.drawImage = function (source) {
-        if (!source) {
-            throw new Error("INVALID_STATE_ERR");
+        if (!source || typeof source !== "object") {
+            throw new TypeError("Failed to execute 'drawImage' on 'CanvasRenderingContext2D': The provided value is " +
+                                "not of type '(HTMLCanvasElement or HTMLImageElement or HTMLVideoElement)'.");
         }
         var count = arguments.length;
+        if (count !== 3 && count !== 5 && count !== 9) {
+            throw new TypeError("Failed to execute 'drawImage' on 'CanvasRenderingContext2D': Valid arities are: " +
+                                "[3, 5, 9], but " + count + " arguments provided.");
+        }
         var args = Array.prototype.slice.call(arguments);
         if (isCanvas(source)) {
-            if (count === 3 || count === 5 || count === 9) {
+            if (!source.width || !source.height) {
+                throw new DOMException("Failed to execute 'drawImage' on 'CanvasRenderingContext2D': The image " +
+                                       "argument is a canvas element with a width or height of 0.", "InvalidStateError");
+            }
+            args = drawnBoxes(args, { width: source.width, height: source.height });
+            if (args) {
                 args[0] = source._node;
                 sink.nativeDrawCanvas(this, args);
             }
@@ -794,11 +878,11 @@
         if (!image) {
             return;
         }
-        if (count !== 3 && count !== 5 && count !== 9) {
-            throw new Error("ARGUMENTS_NUMBER_ERR");
+        args = drawnBoxes(args, sizeOfSource(source));
+        if (args) {
+            args[0] = image;
+            sink.nativeDrawImage(this, args);
         }
-        args[0] = image;
-        sink.nativeDrawImage(this, args);
     };
 
     if (!("CanvasRenderingContext2D" in global)) {

@@ -279,7 +279,8 @@
     function within(value, least, most) { return value >= least && value <= most; }
     var baselines = {
         // Where the ink of a capital's top and bottom lie against the y given (in pixels, font 20px).
-        top: function (box) { return within(box[1] - 30, 1, 6) && within(box[3] - 30, 14, 20); },
+        // Rasterisers cover the top row of the glyph a little apart: one pixel either way is room.
+        top: function (box) { return within(box[1] - 30, 0, 6) && within(box[3] - 30, 13, 20); },
         hanging: function (box) { return within(box[1] - 30, -2, 4); },
         middle: function (box) { return within((box[1] + box[3]) / 2 - 30, -3, 3); },
         alphabetic: function (box) { return within(box[3] - 30, -1, 0); },
