@@ -47,12 +47,13 @@
     function fire(element, type) {
         element.dispatchEvent(new Event(type));
     }
-    // What a call of the game's starts comes as a task after the call, as in a browser (the event,
-    // or the function run then); `later`: in the task after that, for what completes it (a seek's
-    // end, the start of playing), so that it follows the events of the call.
+    // What a call of the game's starts comes after the call returns, as in a browser (the event,
+    // or the function run then); `later`: after that, for what completes it (a seek's end, the
+    // start of playing), so that it follows the events of the call. A browser queues tasks; the
+    // runtime takes the reaction queue, which is drained even where no frames or timers run.
     function queue(element, what, later) {
         var run = typeof what === "function" ? what : function () { fire(element, what); };
-        base.setTimeout(later ? function () { base.setTimeout(run, 0); } : run, 0);
+        Promise.resolve().then(later ? function () { return Promise.resolve().then(run); } : run);
     }
 
     // Downloads an http(s) source into the cache and hands the file's path on; local sources go as
