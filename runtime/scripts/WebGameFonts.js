@@ -67,22 +67,15 @@
 
     // ---- loading -----------------------------------------------------------------------------
 
-    // The file of a font source: http(s) sources go through the download cache, others are the
-    // game's own files. `done(path)` gets null when there is none.
+    // The file of a font source, as media elements fetch theirs (http(s) sources through the
+    // download cache, others from the game's files); data: and blob: URLs have none here.
+    // `done(path)` gets null when there is none.
     function fetchFontFile(url, done) {
-        var resolved = resolveUrl(url);
-        if (!/^https?:/i.test(resolved)) {
-            done(/^(data|blob):/i.test(resolved) ? null : base.localPath(resolved, url));
+        if (/^(data|blob):/i.test(resolveUrl(url)) || !adapter.fetchSource) {
+            done(null);
             return;
         }
-        var status = 200;
-        native.loadResource(resolved, "get", "", null, false, {
-            onHeader: function (headers, code) { status = code; },
-            onSuccess: function (address, path) { done(status === 200 && path ? path : null); },
-            onError: function () { done(null); },
-            onTimeout: function () { done(null); },
-            onAbort: function () { done(null); }
-        }, 0);
+        adapter.fetchSource(url, done);
     }
 
     // The first source that downloads and holds a font: `done(path)`, or null when none does.

@@ -79,6 +79,9 @@
         }, 0);
     }
 
+    // Web fonts fetch their files the same way.
+    adapter.fetchSource = fetchSource;
+
     // ---- the shared element ------------------------------------------------------------------
 
     function MediaElement(node, tag) {

@@ -287,15 +287,6 @@
         ideographic: function (box) { return within(box[3] - 30, -6, -2); },
         bottom: function (box) { return within(box[3] - 30, -7, -3); }
     };
-    t.font = "20px sans-serif";
-    Object.keys(baselines).forEach(function (baseline) {
-        t.clearRect(0, 0, 80, 60);
-        t.textBaseline = baseline;
-        t.fillText("H", 20, 30);
-        var box = ink();
-        say("baseline " + baseline + " " + (box ? baselines[baseline](box) : "no ink"));
-    });
-    t.textBaseline = "alphabetic";
     var aligns = {
         left: function (box) { return within(box[0] - 40, 0, 3); },
         start: function (box) { return within(box[0] - 40, 0, 3); },
@@ -303,13 +294,20 @@
         right: function (box) { return within(box[2] - 40, -3, 0); },
         end: function (box) { return within(box[2] - 40, -3, 0); }
     };
-    Object.keys(aligns).forEach(function (align) {
-        t.clearRect(0, 0, 80, 60);
-        t.textAlign = align;
-        t.fillText("HH", 40, 30);
-        var box = ink();
-        say("align " + align + " " + (box ? aligns[align](box) : "no ink"));
-    });
+    // Each value of `property` in `checks`: `text` drawn at (x, 30) with it, and its check of the ink.
+    function placed(property, checks, text, x) {
+        Object.keys(checks).forEach(function (value) {
+            t.clearRect(0, 0, 80, 60);
+            t[property] = value;
+            t.fillText(text, x, 30);
+            var box = ink();
+            say(property + " " + value + " " + (box ? checks[value](box) : "no ink"));
+        });
+    }
+    t.font = "20px sans-serif";
+    placed("textBaseline", baselines, "H", 20);
+    t.textBaseline = "alphabetic";
+    placed("textAlign", aligns, "HH", 40);
     t.textAlign = "left";
     // maxWidth squeezes the text; 0 or less draws nothing.
     [[100, "as is"], [10, "squeezed"], [0, "none"], [-5, "none"]].forEach(function (row) {
