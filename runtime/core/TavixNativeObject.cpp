@@ -103,6 +103,7 @@ std::array<ScriptFunctionEntry, TavixNativeObject::kFunctionCount> g_functions =
     {"saveToFile", bind<returnsUndefined>},
     {"gameLoadFont", bind<returnsNoFont>},
     {"getTextHeight", bind<returnsZero>},
+    {"webLoadFont", bind<returnsEmptyText>},
 }};
 
 }  // namespace

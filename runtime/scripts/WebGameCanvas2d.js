@@ -34,6 +34,7 @@
     function defaults() {
         return {
             fillStyle: "#000000", strokeStyle: "#000000", font: "10px sans-serif", fontName: "",
+            fontSource: "", fontsVersion: 0,
             globalAlpha: 1, globalCompositeOperation: "source-over", lineCap: "butt", lineJoin: "miter",
             lineWidth: 1, miterLimit: 10, textAlign: "start", textBaseline: "alphabetic",
             direction: "ltr", shadowBlur: 0, shadowColor: "rgba(0, 0, 0, 0)", shadowOffsetX: 0,
@@ -393,12 +394,27 @@
         font.text = [font.style, weight, font.variant, Number(font.size.toPrecision(6)) + "px " + families.join(", ")]
             .filter(function (part) { return part; }).join(" ");
         font.name = rest.trim();
+        font.families = families;
         return font;
+    }
+    // What the native side is given for a font's families: a file the game mapped the name onto, the
+    // file of a loaded web font (FontFace) of the first family that has one, or the names as written.
+    function fontSource(font) {
+        if (Object.prototype.hasOwnProperty.call(fontMapping, font.name)) {
+            return fontMapping[font.name];
+        }
+        var file = adapter.fonts ? adapter.fonts.fileOfFamilies(font.families) : null;
+        return file || font.name;
+    }
+    function fontsVersion() {
+        return adapter.fonts ? adapter.fonts.version() : 0;
     }
     define("font", function () { return this._s.current.font; }, function (value) {
         var text = String(value);
         var cache = this._s.current;
-        if (text === cache.font) {
+        // A web font loaded or added since may change what the same text draws with.
+        var version = fontsVersion();
+        if (text === cache.font && version === cache.fontsVersion) {
             return;
         }
         var font = parseFont(text);
@@ -406,10 +422,14 @@
             return;
         }
         cache.font = font.text;
-        if (font.name !== cache.fontName) {
+        if (font.name !== cache.fontName || version !== cache.fontsVersion) {
+            var source = fontSource(font);
             cache.fontName = font.name;
-            sink.nativeSetFontPath(this, Object.prototype.hasOwnProperty.call(fontMapping, font.name) ?
-                fontMapping[font.name] : font.name);
+            cache.fontsVersion = version;
+            if (source !== cache.fontSource) {
+                cache.fontSource = source;
+                sink.nativeSetFontPath(this, source);
+            }
         }
         sink.nativeSetFontInfo(this, font.size, font.weight >= 600, font.style !== "");
     });
@@ -463,6 +483,24 @@
         default: proto[name] = function (a, b, c, d, e, f) { return sink[name](this, a, b, c, d, e, f); };
         }
     });
+
+    // A matrix given as one object (a DOMMatrix or its a..f / m11..m42 fields), or none for the
+    // identity, as well as six numbers.
+    proto.setTransform = function (a, b, c, d, e, f) {
+        if (arguments.length > 1) {
+            return sink.setTransform(this, a, b, c, d, e, f);
+        }
+        var m = a === undefined || a === null ? {} : a;
+        if (typeof m !== "object") {
+            throw new TypeError("Failed to execute 'setTransform' on 'CanvasRenderingContext2D': The provided value " +
+                                "is not of type 'DOMMatrix2DInit'.");
+        }
+        function field(short, long, initial) {
+            return m[short] !== undefined ? +m[short] : m[long] !== undefined ? +m[long] : initial;
+        }
+        return sink.setTransform(this, field("a", "m11", 1), field("b", "m12", 0), field("c", "m21", 0),
+                                 field("d", "m22", 1), field("e", "m41", 0), field("f", "m42", 0));
+    };
 
     // A widest width that is not a number above 0 (NaN, an infinity, 0, below 0, null) draws
     // nothing; undefined is the same as no width. Wider text is squeezed across into the width,
@@ -743,44 +781,6 @@
             dirtyHeight === undefined ? image.height : dirtyHeight | 0]);
     };
 
-    // The native image behind an image source: an <img> element, an object carrying one, or a
-    // native image itself (it carries its id).
-    function imageOf(source) {
-        if (source._image) {
-            return source._image;
-        }
-        if (source.nativeImage) {
-            return source.nativeImage;
-        }
-        return typeof source.imageId === "number" ? source : null;
-    }
-    function isCanvas(source) {
-        return typeof source.getContext === "function" && "_node" in source;
-    }
-    proto.drawImage = function (source) {
-        if (!source) {
-            throw new Error("INVALID_STATE_ERR");
-        }
-        var count = arguments.length;
-        var args = Array.prototype.slice.call(arguments);
-        if (isCanvas(source)) {
-            if (count === 3 || count === 5 || count === 9) {
-                args[0] = source._node;
-                sink.nativeDrawCanvas(this, args);
-            }
-            return;
-        }
-        var image = imageOf(source);
-        if (!image) {
-            return;
-        }
-        if (count !== 3 && count !== 5 && count !== 9) {
-            throw new Error("ARGUMENTS_NUMBER_ERR");
-        }
-        args[0] = image;
-        sink.nativeDrawImage(this, args);
-    };
-
     if (!("CanvasRenderingContext2D" in global)) {
         global.CanvasRenderingContext2D = CanvasRenderingContext2D;
     }
@@ -812,6 +812,8 @@
     // The batched layer replaces the sink's entries with its writers; tests may look at both.
     adapter.canvas2d = {
         sink: sink,
+        proto: proto,
+        DOMException: DOMException,
         nativeOf: function (context) { return context && context._n; }
     };
 })(typeof tavix_native === "object" ? tavix_native : null);

@@ -446,7 +446,7 @@
         Crypto: classes.identityClass("Crypto", crypto)
     };
     ["TouchList", "Comment", "DocumentFragment", "Attr", "NodeList", "HTMLCollection", "NamedNodeMap",
-        "DOMStringMap", "SVGElement", "Gamepad", "TextMetrics", "TimeRanges", "FileList", "FontFace"
+        "DOMStringMap", "SVGElement", "Gamepad", "TextMetrics", "TimeRanges", "FileList"
     ].forEach(function (name) { windowClasses[name] = emptyClass(name); });
     if (!crypto) {
         delete windowClasses.Crypto;

@@ -50,6 +50,14 @@
     function fire(element, type) {
         element.dispatchEvent(new Event(type));
     }
+    // What a call of the game's starts comes after the call returns, as in a browser (the event,
+    // or the function run then); `later`: after that, for what completes it (a seek's end, the
+    // start of playing), so that it follows the events of the call. A browser queues tasks; the
+    // runtime takes the reaction queue, which is drained even where no frames or timers run.
+    function queue(element, what, later) {
+        var run = typeof what === "function" ? what : function () { fire(element, what); };
+        Promise.resolve().then(later ? function () { return Promise.resolve().then(run); } : run);
+    }
 
     // Downloads an http(s) source into the cache and hands the file's path on; local sources go as
     // their file's path and data: URLs as they are (the native side decodes them). `done(path)`
@@ -74,6 +82,9 @@
         }), 0);
     }
 
+    // Web fonts fetch their files the same way.
+    adapter.fetchSource = fetchSource;
+
     // ---- the shared element ------------------------------------------------------------------
 
     function MediaElement(node, tag) {
@@ -89,7 +100,7 @@
         this.error = null;
         this.ended = false;
         this.seeking = false;
-        this.playbackRate = this.defaultPlaybackRate = 1;
+        this._playbackRate = this._defaultPlaybackRate = 1;
         this.crossOrigin = null;
         this._paused = true;
     }
@@ -166,17 +177,20 @@
         }
     };
     MediaElement.prototype._failed = function (code) {
+        // A failed source leaves paused as it was, as in a browser.
         this.error = new MediaError(code);
         this.networkState = NETWORK_NO_SOURCE;
-        this._paused = true;
         fire(this, "error");
         this._settlePlays(new DOMException("The element has no supported sources.", "NotSupportedError"));
     };
+    // The sound or film started; play() fired "play" already.
     MediaElement.prototype._started = function () {
-        this.ended = false;
-        fire(this, "play");
-        fire(this, "playing");
-        this._settlePlays(null);
+        var element = this;
+        element.ended = false;
+        queue(element, function () {
+            fire(element, "playing");
+            element._settlePlays(null);
+        }, true);
     };
     MediaElement.prototype.play = function () {
         var element = this;
@@ -187,7 +201,14 @@
             element._settlePlays(new DOMException("The element has no supported sources.", "NotSupportedError"));
             return promise;
         }
-        element._paused = false;
+        // Played again after its end, it goes back to the start first.
+        if (element.ended) {
+            element.currentTime = 0;
+        }
+        if (element._paused) {
+            element._paused = false;
+            queue(element, "play");
+        }
         element._nativePlay();
         return promise;
     };
@@ -196,9 +217,39 @@
         this._paused = true;
         this._nativePause(wasPaused);
         if (!wasPaused) {
+            queue(this, "pause");
             this._settlePlays(new DOMException("The play() request was interrupted by a call to pause().",
                 "AbortError"));
         }
+    };
+    [["playbackRate", "_playbackRate"], ["defaultPlaybackRate", "_defaultPlaybackRate"]].forEach(function (row) {
+        Object.defineProperty(MediaElement.prototype, row[0], {
+            get: function () { return this[row[1]]; },
+            set: function (value) {
+                value = Number(value);
+                if (!isFinite(value)) {
+                    throw new TypeError("Failed to set the '" + row[0] + "' property on 'HTMLMediaElement': " +
+                                        "The provided double value is non-finite.");
+                }
+                if (value !== this[row[1]]) {
+                    this[row[1]] = value;
+                    queue(this, "ratechange");
+                }
+            },
+            configurable: true
+        });
+    });
+    // A copy has the element's source and the settings kept as attributes (loop, autoplay,
+    // preload); volume and muted start afresh, as in a browser.
+    MediaElement.prototype.cloneNode = function (deep) {
+        var copy = Object.getPrototypeOf(MediaElement.prototype).cloneNode.call(this, deep);
+        copy.preload = this.preload;
+        copy.autoplay = this.autoplay;
+        copy.loop = this.loop;
+        if (this._src && !copy._src) {
+            copy.src = this._src;
+        }
+        return copy;
     };
     Object.defineProperties(MediaElement.prototype, {
         src: {
@@ -240,12 +291,18 @@
         this._volume = 1;
         this._muted = false;
         this._loop = false;
+        this._duration = 0;
         audio.setCallbackObject(outside.entries({
-            onCanplay: function () { element._loaded(); },
+            onCanplay: function () {
+                // Kept: the native sound no longer tells it once it has ended.
+                element._duration = audio.duration || element._duration;
+                element._loaded();
+            },
             onEnd: function () {
                 if (element._loop) {
                     fire(element, "seeking");
                     fire(element, "seeked");
+                    fire(element, "playing");
                     return;
                 }
                 element._paused = true;
@@ -257,23 +314,36 @@
             onError: function () { element._failed(MEDIA_ERR_SRC_NOT_SUPPORTED); },
             onPlay: function () {
                 // An autoplay start unpauses the element as a play() would.
-                element._paused = false;
+                if (element._paused) {
+                    element._paused = false;
+                    queue(element, "play");
+                }
                 element._endStartOnLoad();
                 element._playing(true);
             },
             onPause: function () {
+                // A pause the game did not call (pause() fired its own event).
                 element._playing(false);
-                fire(element, "pause");
+                if (!element._paused) {
+                    element._paused = true;
+                    fire(element, "pause");
+                }
             },
             onWaiting: function () { fire(element, "waiting"); },
             onSeeking: function () {
                 element.seeking = true;
-                fire(element, "seeking");
+                queue(element, "seeking");
             },
             onSeeked: function () {
-                element.seeking = false;
-                fire(element, "timeupdate");
-                fire(element, "seeked");
+                var playing = playingAudios.has(element);
+                queue(element, function () {
+                    element.seeking = false;
+                    fire(element, "timeupdate");
+                    fire(element, "seeked");
+                    if (playing && !element._paused) {
+                        fire(element, "playing");
+                    }
+                }, true);
             }
         }));
     }
@@ -315,9 +385,6 @@
             this._startOnLoad();
             return;
         }
-        if (this.ended) {
-            this._native.currentTime = 0;
-        }
         this._native.play();
     };
     AudioElement.prototype._nativePause = function () {
@@ -328,16 +395,25 @@
         playingAudios.delete(this);
     };
     Object.defineProperties(AudioElement.prototype, {
+        // At the end it reads the duration; a seek past the end of a paused sound ends it there.
         currentTime: {
-            get: function () { return this._native.currentTime; },
+            get: function () { return this.ended && this._duration ? this._duration : this._native.currentTime; },
             set: function (seconds) {
+                seconds = Math.max(Number(seconds) || 0, 0);
+                var atEnd = this._duration > 0 && seconds >= this._duration;
+                if (atEnd) {
+                    seconds = this._duration;
+                }
                 this.ended = false;
-                this._native.currentTime = Number(seconds) || 0;
+                this._native.currentTime = seconds;
+                this.ended = atEnd && !this._loop && this._paused;
             },
             configurable: true
         },
         duration: {
-            get: function () { return this.readyState >= HAVE_METADATA ? this._native.duration : NaN; },
+            get: function () {
+                return this.readyState >= HAVE_METADATA ? this._duration || this._native.duration : NaN;
+            },
             configurable: true
         },
         volume: {
@@ -347,18 +423,22 @@
                 if (!(value >= 0 && value <= 1)) {
                     throw new DOMException("The volume provided is outside the range [0, 1].", "IndexSizeError");
                 }
-                this._volume = value;
-                this._native.volume = this._muted ? 0 : value;
-                fire(this, "volumechange");
+                if (value !== this._volume) {
+                    this._volume = value;
+                    this._native.volume = this._muted ? 0 : value;
+                    queue(this, "volumechange");
+                }
             },
             configurable: true
         },
         muted: {
             get: function () { return this._muted; },
             set: function (value) {
-                this._muted = !!value;
-                this._native.volume = this._muted ? 0 : this._volume;
-                fire(this, "volumechange");
+                if (!!value !== this._muted) {
+                    this._muted = !!value;
+                    this._native.volume = this._muted ? 0 : this._volume;
+                    queue(this, "volumechange");
+                }
             },
             configurable: true
         },
@@ -424,12 +504,9 @@
             this._started();
         }
     };
-    VideoElement.prototype._nativePause = function (wasPaused) {
+    VideoElement.prototype._nativePause = function () {
         if (this._native) {
             this._native.pause();
-            if (!wasPaused) {
-                fire(this, "pause");
-            }
         }
     };
     [["currentTime", 0], ["volume", 1], ["width", 0], ["height", 0]].forEach(function (row) {

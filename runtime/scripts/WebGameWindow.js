@@ -399,24 +399,8 @@
         }
     });
 
-    function FontFaceSet() {
-        EventTarget.call(this);
-        this.status = "loaded";
-        this.ready = Promise.resolve(this);
-        this._faces = new Set();
-    }
-    FontFaceSet.prototype = Object.create(EventTarget.prototype);
-    FontFaceSet.prototype.add = function (face) { this._faces.add(face); return this; };
-    FontFaceSet.prototype.delete = function (face) { return this._faces.delete(face); };
-    FontFaceSet.prototype.has = function (face) { return this._faces.has(face); };
-    FontFaceSet.prototype.clear = function () { this._faces.clear(); };
-    FontFaceSet.prototype.forEach = function (callback, thisArg) { this._faces.forEach(callback, thisArg); };
-    FontFaceSet.prototype.check = function () { return true; };
-    FontFaceSet.prototype.load = function () { return Promise.resolve([]); };
-    defineGetter(FontFaceSet.prototype, "size", function () { return this._faces.size; });
-
     var documentFields = {
-        fonts: new FontFaceSet(),
+        fonts: adapter.fonts.set,
         characterSet: "UTF-8",
         charset: "UTF-8",
         inputEncoding: "UTF-8",
@@ -581,7 +565,8 @@
     windowClasses.CharacterData = dom.TextNode;
     windowClasses.MediaQueryList = MediaQueryList;
     windowClasses.DOMTokenList = DOMTokenList;
-    windowClasses.FontFaceSet = FontFaceSet;
+    windowClasses.FontFaceSet = adapter.fonts.FontFaceSet;
+    windowClasses.FontFace = adapter.fonts.FontFace;
     windowClasses.CSSStyleDeclaration = styleProto.constructor;
     if (!("HTMLInputElement" in global) && adapter.elementMakers.input) {
         windowClasses.HTMLInputElement = tagClass("HTMLInputElement", ["input"]);

@@ -23,6 +23,13 @@ JSValueRef gameLoadFont(const TavixNativeCall& call) {
     return call.textResult(jsonToString(result));
 }
 
+// A web font's file (one the download cache or the game's files hold), registered: the font's
+// name, or "" when the file is none the file system knows or holds no font. Canvases then ask
+// for the file by its path.
+JSValueRef webLoadFont(const TavixNativeCall& call) {
+    return call.textResult(loadFontFile(call.text(0)));
+}
+
 // (font name or font file, text, size, bold, italic): the font's line height.
 JSValueRef getTextHeight(const TavixNativeCall& call) {
     CanvasFont font;
@@ -35,6 +42,7 @@ JSValueRef getTextHeight(const TavixNativeCall& call) {
 void installTextScriptFunctions() {
     TavixNativeObject::install("gameLoadFont", tavixNativeCallback<gameLoadFont>);
     TavixNativeObject::install("getTextHeight", tavixNativeCallback<getTextHeight>);
+    TavixNativeObject::install("webLoadFont", tavixNativeCallback<webLoadFont>);
 }
 
 }  // namespace tavix

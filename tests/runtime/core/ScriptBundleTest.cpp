@@ -38,15 +38,16 @@ TEST(ScriptBundle, InflatesToTheScriptSourcesInOrder) {
          {"AnimationFrames.js", "CanvasContexts.js", "ReactionWatch.js", "WebGame.js", "ConsoleArgs.js",
           "WebGameNodes.js", "WebGameDom.js", "WebGamePage.js", "WebGameCharsets.js", "WebGameData.js", "WebGameUrl.js",
           "WebGameFetch.js", "WebGameEvents.js", "WebGameSensors.js", "WebGameSocket.js", "WebGameInput.js", "WebGameWebGL.js",
-          "WebGameColor.js", "WebGameCanvas2d.js", "WebGameGLBatch.js", "WebGameCanvas2dBatch.js", "WebGamePath2d.js",
-          "WebGameMedia.js", "WebGameWindow.js", "WebGameXml.js", "WebGameGeometry.js", "WebGameServices.js",
-          "WebGameGlobals.js", "WebGameStorage.js", "WebGameIndexedDB.js", "WebGameIndexedDBStore.js",
+          "WebGameColor.js", "WebGameCanvas2d.js", "WebGameCanvas2dImages.js", "WebGameGLBatch.js",
+          "WebGameCanvas2dBatch.js", "WebGamePath2d.js", "WebGameMedia.js", "WebGameFonts.js", "WebGameWindow.js",
+          "WebGameXml.js", "WebGameGeometry.js", "WebGameServices.js", "WebGameGlobals.js", "WebGameStorage.js",
+          "WebGameIndexedDB.js", "WebGameIndexedDBStore.js",
           "WebGameNative.js", "WebGameNativeContent.js"}},
         {"WAGame.js",
          {"AnimationFrames.js", "CanvasContexts.js", "ReactionWatch.js", "WAGame.js", "ConsoleArgs.js",
-          "WAGameCanvas.js", "WebGameWebGL.js", "WebGameColor.js", "WebGameCanvas2d.js", "WebGameGLBatch.js",
-          "WebGameCanvas2dBatch.js", "WAGameInput.js", "WAGameNetwork.js", "WAGameMedia.js", "WAGameDevice.js",
-          "WAGameFiles.js", "WAGameLaunch.js"}},
+          "WAGameCanvas.js", "WebGameWebGL.js", "WebGameColor.js", "WebGameCanvas2d.js", "WebGameCanvas2dImages.js",
+          "WebGameGLBatch.js", "WebGameCanvas2dBatch.js", "WAGameInput.js", "WAGameNetwork.js", "WAGameMedia.js",
+          "WAGameDevice.js", "WAGameFiles.js", "WAGameLaunch.js"}},
     };
     static_assert(std::size(entries) == ScriptBundle::kScriptCount);
     for (size_t i = 0; i < ScriptBundle::kScriptCount; ++i) {

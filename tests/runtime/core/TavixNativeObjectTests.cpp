@@ -141,6 +141,7 @@ const std::vector<FunctionCase> kFunctionCases = {
     {"saveToFile", "'a.png', 'data:image/png;base64,'", "undefined", "undefined"},
     {"gameLoadFont", "'fonts/a.ttf'", "string", "string"},
     {"getTextHeight", "'Font', 'text', 12, false, false", "number", "number"},
+    {"webLoadFont", "'fonts/a.ttf'", "string:\"\"", "string:\"\""},
 };
 
 TEST_F(TavixNativeTest, ObjectHoldsTheFunctionTableInOrder) {

@@ -64,6 +64,8 @@ TEST_P(AdapterBrowserComparison, PageSeesWhatChromiumSees) {
     tavix::test::TestHttpServer server;
     tavix::test::addHttpTestRoutes(server);
     ASSERT_TRUE(server.server().set_mount_point("/a", TAVIX_SOURCE_DIR "/tests/runtime/scripts/pages"));
+    // The web font the fonts page loads: an installed monospaced face, served as a game serves its own.
+    ASSERT_TRUE(server.server().set_mount_point("/fonts", "/usr/share/fonts/truetype/dejavu"));
     ASSERT_TRUE(server.start());
     const int refused = tavix::test::refusedPort();
     ASSERT_GT(refused, 0);
@@ -74,6 +76,8 @@ TEST_P(AdapterBrowserComparison, PageSeesWhatChromiumSees) {
     run.marker = done;
     // Its own download cache and storage: other players on the machine keep theirs.
     run.environment = {{"TAVIX_DATA_HOME", out + "/player-data"}};
+    // The runtime plays sound without a tap first; the browser is told to do the same.
+    run.browserSwitches = {"--autoplay-policy=no-user-gesture-required"};
     run.url = server.url("/a/" + std::string(page.file) + "?refused=" + std::to_string(refused));
     const PageResult browser = runInChromium(chromium, run);
     ASSERT_EQ(browser.failure, "");
@@ -97,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
                                            ComparedPage{"text.html", "text"}, ComparedPage{"audio.html", "audio"},
                                            ComparedPage{"files.html", "files"},
                                            ComparedPage{"frames.html", "frames"},
-                                           ComparedPage{"formats.html", "formats"}),
+                                           ComparedPage{"formats.html", "formats"},
+                                           ComparedPage{"fonts.html", "fonts"},
+                                           ComparedPage{"playback.html", "playback"},
+                                           ComparedPage{"drawing.html", "drawing"}),
                          [](const ::testing::TestParamInfo<ComparedPage>& info) {
                              return std::string(info.param.prefix);
                          });

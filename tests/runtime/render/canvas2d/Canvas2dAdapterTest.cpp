@@ -112,9 +112,9 @@ TEST(Canvas2dAdapter, FontSendsTheNameOnceAndTheSizeAndStyleWhenTheyChange) {
 TEST(Canvas2dAdapter, DrawImageReportsTheBrowsersErrors) {
     Canvas2dHost h(
         "var ctx = canvas2d(10, 10); var image = new tavix_native.Image();"
-        "function error(f) { try { f(); return 'none'; } catch (e) { return e.message; } }");
-    EXPECT_EQ(h.text("error(function () { ctx.drawImage(null, 0, 0); })"), "INVALID_STATE_ERR");
-    EXPECT_EQ(h.text("error(function () { ctx.drawImage(image); })"), "ARGUMENTS_NUMBER_ERR");
+        "function error(f) { try { f(); return 'none'; } catch (e) { return e.name; } }");
+    EXPECT_EQ(h.text("error(function () { ctx.drawImage(null, 0, 0); })"), "TypeError");
+    EXPECT_EQ(h.text("error(function () { ctx.drawImage(image); })"), "TypeError");
     EXPECT_EQ(h.text("error(function () { ctx.drawImage(image, 0, 0); })"), "none");
     EXPECT_EQ(h.text("error(function () { ctx.drawImage({}, 0, 0); })"), "none") << "no image: nothing";
 }

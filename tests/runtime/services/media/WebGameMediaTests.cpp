@@ -43,7 +43,9 @@ TEST_F(WebGameMediaTest, PlayBeforeLoadResolvesWhenTheSoundStarts) {
     EXPECT_EQ(evalText("played + ',' + a.paused"), "pending,false");
     pump(2);
     EXPECT_EQ(evalText("played"), "resolved");
-    EXPECT_EQ(evalText("events.indexOf('canplay') < events.indexOf('play') && events.indexOf('playing') > 0"),
+    // As in a browser: play() fires "play" at once, "playing" once the sound has loaded and starts.
+    EXPECT_EQ(evalText("events.indexOf('play') < events.indexOf('canplay') &&"
+                       " events.indexOf('canplay') < events.indexOf('playing')"),
               "true");
 }
 

@@ -21,7 +21,8 @@ TEST_F(WebGameVideoTest, VideoLoadsPlaysAndEndsLikeABrowserElement) {
          "v.src = videoPath; v.play().then(function () { played = 'resolved'; });");
     EXPECT_EQ(evalText("v.paused + ',' + isNaN(v.duration)"), "false,true");
     ASSERT_TRUE(testsupport::runLoopUntil(loop, [this] { return evalText("played") == "resolved"; }));
-    EXPECT_EQ(events(), "loadstart,durationchange,loadedmetadata,loadeddata,canplay,canplaythrough,play,playing");
+    // As in a browser: "play" comes from the play() call, "playing" once the film starts.
+    EXPECT_EQ(events(), "loadstart,play,durationchange,loadedmetadata,loadeddata,canplay,canplaythrough,playing");
     EXPECT_TRUE(presented());
     eval("events = [];");
     ASSERT_TRUE(run(3, [this] { return evalText("v.ended") == "true"; }));
@@ -42,7 +43,7 @@ TEST_F(WebGameVideoTest, UndecodableVideoGivesErrorAndRejectsPlay) {
           "'; v.play().catch(function (e) { played = e.name; });")
              .c_str());
     ASSERT_TRUE(testsupport::runLoopUntil(loop, [this] { return evalText("played") != "pending"; }));
-    EXPECT_EQ(evalText("events.join() + '|' + v.error.code + '|' + played"), "loadstart,error|4|NotSupportedError");
+    EXPECT_EQ(evalText("events.join() + '|' + v.error.code + '|' + played"), "loadstart,play,error|4|NotSupportedError");
     EXPECT_FALSE(presented());
 }
 

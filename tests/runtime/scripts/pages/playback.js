@@ -1,0 +1,181 @@
+// Audio elements played as game sound code plays them (the browser runs without the tap it would
+// otherwise want first): play() and its promise, the events of a start, a pause, an end and a
+// loop, played again after the end, pause() before the sound has loaded, volume, muted and rate
+// changes and their events, seeks, and a clone. tone.wav lasts 0.25 s. Logs "playback: ..." lines
+// and "playback: done".
+(function () {
+    "use strict";
+    var page = comparisonPage("playback"), say = page.say, steps = page.steps;
+    var kinds = ["loadstart", "durationchange", "loadedmetadata", "loadeddata", "canplay", "canplaythrough", "play",
+                 "playing", "pause", "ended", "seeking", "seeked", "volumechange", "ratechange", "emptied", "abort",
+                 "error"];
+    // The element's events in order; repeats of one event in a row fold into one. Left out, as
+    // they follow how much of the sound the browser's decoder holds at the time: time updates,
+    // waiting, and canplay and canplaythrough after the first canplaythrough.
+    function watch(audio) {
+        var seen = [], ready = false;
+        kinds.forEach(function (type) {
+            audio.addEventListener(type, function () {
+                if (ready && (type === "canplay" || type === "canplaythrough")) {
+                    return;
+                }
+                ready = ready || type === "canplaythrough";
+                if (seen[seen.length - 1] !== type) {
+                    seen.push(type);
+                }
+            });
+        });
+        return {
+            take: function () { return seen.splice(0, seen.length).join(","); }
+        };
+    }
+    function state(audio) {
+        return "paused " + audio.paused + " ended " + audio.ended + " at " + audio.currentTime.toFixed(2);
+    }
+    function loaded(audio, then) {
+        if (audio.readyState >= 4) {
+            then();
+            return;
+        }
+        audio.addEventListener("canplaythrough", function once() {
+            audio.removeEventListener("canplaythrough", once);
+            setTimeout(then, 0);
+        });
+    }
+    // Waits for `type` on the element, then a little for the events that follow it.
+    function after(audio, type, then) {
+        audio.addEventListener(type, function once() {
+            audio.removeEventListener(type, once);
+            setTimeout(then, 100);
+        });
+    }
+
+    steps.push(function (done) {
+        var audio = new Audio("tone.wav"), events = watch(audio);
+        loaded(audio, function () {
+            say("loaded " + events.take() + " " + state(audio));
+            var started = audio.play();
+            say("play called " + (started instanceof Promise) + " " + state(audio) + " events " + events.take());
+            started.then(function (value) {
+                say("play resolved " + value + " paused " + audio.paused + " events " + events.take());
+            }, function (error) {
+                say("play rejected " + error.name);
+            });
+            after(audio, "ended", function () {
+                say("ended " + events.take() + " " + state(audio) + " of " + audio.duration.toFixed(2));
+                audio.play().then(function () {
+                    say("again " + events.take() + " paused " + audio.paused + " ended " + audio.ended);
+                    after(audio, "ended", function () {
+                        say("again ended " + events.take() + " " + state(audio));
+                        done();
+                    });
+                });
+            });
+        });
+    });
+    steps.push(function (done) {
+        var audio = new Audio("tone.wav"), events = watch(audio);
+        loaded(audio, function () {
+            events.take();
+            audio.play();
+            setTimeout(function () {
+                audio.pause();
+                say("paused " + audio.paused + " " + (audio.currentTime > 0 && audio.currentTime < 0.25));
+                setTimeout(function () {
+                    say("pause events " + events.take());
+                    audio.pause();
+                    setTimeout(function () {
+                        say("pause again " + events.take());
+                        done();
+                    }, 50);
+                }, 50);
+            }, 100);
+        });
+    });
+    steps.push(function (done) {
+        // A pause() before the sound has loaded takes back the play() it called. Only the play
+        // and pause events are compared: a browser starts the load a task later than the runtime,
+        // so loadstart comes after them there and before them here.
+        var audio = new Audio("tone.wav"), events = watch(audio);
+        var outcome = audio.play().then(function () { return "resolved"; }, function (error) { return error.name; });
+        audio.pause();
+        outcome.then(function (result) {
+            say("pause before load " + result + " paused " + audio.paused);
+            loaded(audio, function () {
+                setTimeout(function () {
+                    say("pause before load events " + events.take().split(",").filter(function (type) {
+                        return type === "play" || type === "pause";
+                    }).join(",") + " " + state(audio));
+                    done();
+                }, 300);
+            });
+        });
+    });
+    steps.push(function (done) {
+        var audio = new Audio("tone.wav"), events = watch(audio);
+        audio.loop = true;
+        var seeks = 0;
+        audio.addEventListener("seeked", function () { seeks++; });
+        loaded(audio, function () {
+            events.take();
+            audio.play();
+            setTimeout(function () {
+                say("looping " + audio.paused + " " + audio.ended + " looped " + (seeks > 0) + " events " +
+                    events.take().replace(/(,seeking,seeked,playing)+/, ",seeking,seeked,playing"));
+                audio.loop = false;
+                after(audio, "ended", function () {
+                    say("loop ended " + events.take() + " " + state(audio));
+                    done();
+                });
+            }, 700);
+        });
+    });
+    steps.push(function (done) {
+        var audio = new Audio("tone.wav"), events = watch(audio);
+        loaded(audio, function () {
+            events.take();
+            audio.volume = 0.5;
+            audio.volume = 0.5;
+            audio.muted = true;
+            audio.muted = true;
+            say("volume set " + audio.volume + " " + audio.muted + " events now " + JSON.stringify(events.take()));
+            audio.playbackRate = 2;
+            say("rate " + audio.playbackRate + " " + audio.defaultPlaybackRate);
+            audio.currentTime = 0.1;
+            say("seek set " + audio.currentTime.toFixed(2) + " seeking " + audio.seeking);
+            setTimeout(function () {
+                say("changes " + events.take() + " seeking " + audio.seeking + " at " + audio.currentTime.toFixed(2));
+                audio.currentTime = 5;
+                setTimeout(function () {
+                    say("seek past the end " + events.take() + " " + state(audio));
+                    done();
+                }, 200);
+            }, 200);
+        });
+    });
+    steps.push(function (done) {
+        var audio = new Audio("tone.wav");
+        audio.volume = 0.3;
+        audio.loop = true;
+        var copy = audio.cloneNode(true);
+        say("clone " + (copy instanceof HTMLAudioElement) + " " + (copy !== audio) + " " +
+            copy.src.replace(location.origin, "ORIGIN") + " loop " + copy.loop + " volume " + copy.volume);
+        var events = watch(copy);
+        loaded(copy, function () {
+            say("clone loaded " + events.take());
+            done();
+        });
+    });
+    steps.push(function (done) {
+        var audio = new Audio("missing.wav"), events = watch(audio);
+        audio.play().then(function () {
+            say("missing played");
+            done();
+        }, function (error) {
+            // Without loadstart, for the reason given above.
+            say("missing play " + error.name + " " + events.take().replace("loadstart,", "") + " " + audio.paused);
+            done();
+        });
+    });
+    page.run();
+})();
