@@ -97,15 +97,17 @@ TEST_F(Recording, TheCommandListGrowsByHalf) {
 
 TEST_F(Recording, FullArraysAreExecutedAndTheRecordingStartsAgain) {
     renderer->begin();
-    const int quads = 16382 + 10;
+    // The quads the vertex array holds after its header.
+    constexpr int kFull = static_cast<int>((Renderer::kVertexFloats - 1) / Renderer::kFloatsPerQuad);
+    const int quads = kFull + 10;
     for (int i = 0; i < quads; ++i) {
         quad(*renderer);
         renderer->writeDraw(7, 2, nullptr);
     }
     ASSERT_EQ(renderer->executed.size(), 1u);
     const RecordingOnlyRenderer::Batch& full = renderer->executed[0];
-    EXPECT_EQ(full.vertices, 16382.0f * 4);
-    EXPECT_EQ(full.triangles, 16382 * 2);
+    EXPECT_EQ(full.vertices, static_cast<float>(kFull) * 4);
+    EXPECT_EQ(full.triangles, kFull * 2);
     // The first batch's draws cover exactly its quads.
     int triangles = 0;
     for (const RecordedCommand& command : full.commands) {
@@ -113,7 +115,7 @@ TEST_F(Recording, FullArraysAreExecutedAndTheRecordingStartsAgain) {
             triangles += command[2];
         }
     }
-    EXPECT_EQ(triangles, 16382 * 2);
+    EXPECT_EQ(triangles, kFull * 2);
     renderer->flush();
     EXPECT_EQ(renderer->vertexArray()[0], 10.0f * 4);
     EXPECT_EQ(renderer->commands().front(), (RecordedCommand{25, 0}));
