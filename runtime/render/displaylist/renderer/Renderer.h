@@ -55,11 +55,15 @@ class Renderer : public NativeRenderer {
 public:
     static constexpr size_t kInitialCommandWords = 2000;
     static constexpr size_t kMostCommandWords = 800000;
-    static constexpr size_t kVertexFloats = 327650;
-    static constexpr size_t kIndexCount = 800000;
     static constexpr size_t kFloatsPerVertex = 5;
-    static constexpr size_t kQuadsPerUpload = 4096;
     static constexpr size_t kFloatsPerQuad = 4 * kFloatsPerVertex;
+    // Quads of one upload range: as many as 16-bit indices can name below 0xFFFF, so a stage of
+    // thousands of bitmaps of one texture is one draw (with a threaded GL driver, each large
+    // upload after the first makes the caller run the draws queued before it).
+    static constexpr size_t kQuadsPerUpload = 16383;
+    // Two full upload ranges and the header.
+    static constexpr size_t kVertexFloats = 2 * kQuadsPerUpload * kFloatsPerQuad + 1;
+    static constexpr size_t kIndexCount = 800000;
 
     // `list` (may be null) receives the walk's temporary render buffers for release after the
     // frame. The renderer made last is the process's current one until it goes.

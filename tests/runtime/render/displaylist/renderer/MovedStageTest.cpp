@@ -17,15 +17,17 @@
 namespace tavix {
 namespace {
 
-constexpr int kGrid = 72;  // 5,184 one-pixel bitmaps
-static_assert(kGrid * kGrid > static_cast<int>(Renderer::kQuadsPerUpload));
+constexpr int kGrid = 72;  // 5,184 one-pixel bitmaps a layer
+// Layers of the grid over each other: more bitmaps than one upload range holds.
+constexpr int kLayers = 4;
+static_assert(kGrid * kGrid * kLayers > static_cast<int>(Renderer::kQuadsPerUpload));
 
 // rgba.png is 3 x 2: red, green, blue over white, half grey, transparent.
 std::string game() {
     return std::string(R"(
 var N = tavix_native.NativeDisplayObject;
 var W = 120, H = 80, GRID = )") +
-           std::to_string(kGrid) + R"(;
+           std::to_string(kGrid) + ", LAYERS = " + std::to_string(kLayers) + R"(;
 var img = new tavix_native.Image(), ready = false, built = false, frames = 0, changed = 0;
 img.onload = function () { ready = true; };
 img.loadByPath(")" + TAVIX_SOURCE_DIR + R"(/tests/fixtures/images/rgba.png");
@@ -56,11 +58,11 @@ function buildMoved() {
     inner.addChildAt(picture, -1);
     grid.setX(2);
     grid.setY(2);
-    for (var k = 0; k < GRID * GRID; ++k) {
+    for (var k = 0; k < GRID * GRID * LAYERS; ++k) {
         var cell = new N(1);
         bitmap(cell, region(0, 0, 1, 1));
         cell.setX(k % GRID + 1);
-        cell.setY(Math.floor(k / GRID) + 1);
+        cell.setY(Math.floor(k / GRID) % GRID + 1);
         cell.setAlpha(0.25);
         grid.addChildAt(cell, -1);
         cells.push(cell);
@@ -77,7 +79,7 @@ function changeMoved() {
     if (changed === 1) {
         cells.forEach(function (cell, k) {
             cell.setX(k % GRID);
-            cell.setY(Math.floor(k / GRID));
+            cell.setY(Math.floor(k / GRID) % GRID);
         });
         outer.setScaleX(3);
         inner.setAlpha(0.5);
@@ -131,8 +133,8 @@ function buildRaw() {
     command(3, [i(o), i(n), i(-1)]);
     command(101, [i(g), f(2)]);
     command(102, [i(g), f(2)]);
-    for (var k = 0; k < GRID * GRID; ++k) {
-        rawBitmap(g, k % GRID, Math.floor(k / GRID), [0, 0, 1, 1]);
+    for (var k = 0; k < GRID * GRID * LAYERS; ++k) {
+        rawBitmap(g, k % GRID, Math.floor(k / GRID) % GRID, [0, 0, 1, 1]);
     }
     command(101, [i(o), f(80)]);
     command(102, [i(o), f(10)]);

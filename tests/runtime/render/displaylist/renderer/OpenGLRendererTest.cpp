@@ -50,7 +50,7 @@ TEST_F(OpenGLRendererTest, ABitmapReachesTheScreen) {
 TEST_F(OpenGLRendererTest, TheQuadPatternReturnsOnceAfterAFrameOfMeshes) {
     render();
     renderer->glContext()->makeCurrent();
-    EXPECT_EQ(boundElementBufferSize(), 4096 * 6 * 2);
+    EXPECT_EQ(boundElementBufferSize(), Renderer::kQuadsPerUpload * 6 * 2);
     auto* mesh = make<MeshNode>(NodeTypeMesh);
     mesh->setBitmapData(list->bitmapData(solidImage(4, 4, kRed))->holder());
     mesh->setRegion(TextureRegion{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0});
@@ -66,7 +66,7 @@ TEST_F(OpenGLRendererTest, TheQuadPatternReturnsOnceAfterAFrameOfMeshes) {
     EXPECT_EQ(pixel(0, 0), kRed);
     stage->removeChild(*mesh);
     render();
-    EXPECT_EQ(boundElementBufferSize(), 4096 * 6 * 2);
+    EXPECT_EQ(boundElementBufferSize(), Renderer::kQuadsPerUpload * 6 * 2);
 }
 
 // Opaque white runs skip the colour multiply; a faded bitmap in a run of one texture, with quad

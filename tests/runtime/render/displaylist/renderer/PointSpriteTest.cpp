@@ -298,6 +298,25 @@ TEST_F(PointSpriteTest, ALargeStageOfTinyBitmaps) {
     renderer->activeBuffer(0, 0, 0);
 }
 
+// Ten thousand bitmaps of one picture go up and are drawn at once: with a threaded GL driver
+// every further large upload of a frame would make the main thread run the draws queued before it.
+TEST_F(PointSpriteTest, ThousandsOfBitmapsOfOnePictureAreOneDraw) {
+    const int32_t picture = pattern();
+    constexpr int kWidth = 800;
+    constexpr int kHeight = 600;
+    const auto read = drawToTarget(kWidth, kHeight);
+    const size_t draws = expectSameAsTriangles(
+        "one-draw", true,
+        [&](ContainerNode& scene) {
+            for (int i = 0; i < 10000; ++i) {
+                square(scene, picture, static_cast<float>(i % 390 * 2), static_cast<float>(i / 390 * 2), 2, 2);
+            }
+        },
+        read);
+    EXPECT_EQ(draws, 1u);
+    renderer->activeBuffer(0, 0, 0);
+}
+
 // The issue's own stage: bitmaps between pixels, smoothed, each in a cell of its own so every
 // pixel shows one bitmap's colour; on the screen and in an 800 x 600 render target (drawn upside
 // down). Edges just clear of the pixel centres are there too.

@@ -54,23 +54,26 @@ TEST_F(Recording, DrawsOfOneBitmapDataInARowMerge) {
     EXPECT_EQ(commands[6], (RecordedCommand{1, 6, 2, 0}));
 }
 
-TEST_F(Recording, AnUploadRangeHoldsAtMost4096Quads) {
+TEST_F(Recording, AnUploadRangeHoldsAtMostItsQuads) {
+    constexpr int kRange = static_cast<int>(Renderer::kQuadsPerUpload);
     renderer->begin();
-    for (int i = 0; i < 4097; ++i) {
+    for (int i = 0; i < kRange + 1; ++i) {
         quad(*renderer);
     }
     renderer->flush();
     const std::vector<RecordedCommand> commands = renderer->commands();
     ASSERT_EQ(commands.size(), 5u);
-    EXPECT_EQ(commands[1], (RecordedCommand{14, 1, 1 + 4096 * 20}));
-    EXPECT_EQ(commands[2], (RecordedCommand{26, 1, 1 + 4096 * 6}));
-    EXPECT_EQ(commands[3], (RecordedCommand{14, 1 + 4096 * 20, 1 + 4097 * 20}));
-    EXPECT_EQ(commands[4], (RecordedCommand{26, 1 + 4096 * 6, 1 + 4097 * 6}));
-    // The 4097th quad's indices count from the start of its range again.
-    const uint16_t* first = renderer->indexArray() + 1 + 4096 * 6;
+    EXPECT_EQ(commands[1], (RecordedCommand{14, 1, 1 + kRange * 20}));
+    EXPECT_EQ(commands[2], (RecordedCommand{26, 1, 1 + kRange * 6}));
+    EXPECT_EQ(commands[3], (RecordedCommand{14, 1 + kRange * 20, 1 + (kRange + 1) * 20}));
+    EXPECT_EQ(commands[4], (RecordedCommand{26, 1 + kRange * 6, 1 + (kRange + 1) * 6}));
+    // The quad after a full range has its indices count from the start of its range again; the
+    // last of the full range names vertices below 0xFFFF.
+    const uint16_t* first = renderer->indexArray() + 1 + kRange * 6;
     EXPECT_EQ(std::vector<uint16_t>(first, first + 6), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
-    const uint16_t* previous = renderer->indexArray() + 1 + 4095 * 6;
-    EXPECT_EQ(previous[0], 4095 * 4);
+    const uint16_t* previous = renderer->indexArray() + 1 + (kRange - 1) * 6;
+    EXPECT_EQ(previous[0], (kRange - 1) * 4);
+    EXPECT_LT(previous[5], 0xFFFF);
 }
 
 TEST_F(Recording, TheCommandListGrowsByHalf) {
@@ -94,15 +97,17 @@ TEST_F(Recording, TheCommandListGrowsByHalf) {
 
 TEST_F(Recording, FullArraysAreExecutedAndTheRecordingStartsAgain) {
     renderer->begin();
-    const int quads = 16382 + 10;
+    // The quads the vertex array holds after its header.
+    constexpr int kFull = static_cast<int>((Renderer::kVertexFloats - 1) / Renderer::kFloatsPerQuad);
+    const int quads = kFull + 10;
     for (int i = 0; i < quads; ++i) {
         quad(*renderer);
         renderer->writeDraw(7, 2, nullptr);
     }
     ASSERT_EQ(renderer->executed.size(), 1u);
     const RecordingOnlyRenderer::Batch& full = renderer->executed[0];
-    EXPECT_EQ(full.vertices, 16382.0f * 4);
-    EXPECT_EQ(full.triangles, 16382 * 2);
+    EXPECT_EQ(full.vertices, static_cast<float>(kFull) * 4);
+    EXPECT_EQ(full.triangles, kFull * 2);
     // The first batch's draws cover exactly its quads.
     int triangles = 0;
     for (const RecordedCommand& command : full.commands) {
@@ -110,7 +115,7 @@ TEST_F(Recording, FullArraysAreExecutedAndTheRecordingStartsAgain) {
             triangles += command[2];
         }
     }
-    EXPECT_EQ(triangles, 16382 * 2);
+    EXPECT_EQ(triangles, kFull * 2);
     renderer->flush();
     EXPECT_EQ(renderer->vertexArray()[0], 10.0f * 4);
     EXPECT_EQ(renderer->commands().front(), (RecordedCommand{25, 0}));
