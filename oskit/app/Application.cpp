@@ -272,7 +272,8 @@ void Application::frame() {
             m_window->present();
         }
     }
-    if (m_options.frames > 0 && m_presented >= static_cast<std::uint64_t>(m_options.frames)) {
+    if (m_options.frames > 0 && m_presented >= static_cast<std::uint64_t>(m_options.frames) &&
+        (!m_options.framesDone || m_options.framesDone())) {
         quit();
     }
 }

@@ -31,6 +31,9 @@ struct ApplicationOptions {
     bool fitToScreen = false;
     // More than 0: run as fast as possible and quit after this many presented frames.
     int frames = 0;
+    // With frames: frames go on past the last until this says the run is done (a picture the
+    // program waits for is in); null quits at the last.
+    std::function<bool()> framesDone;
     // The loop the application runs on; null for RunLoop::main().
     RunLoop* runLoop = nullptr;
     // GL calls run on a driver thread of their own (gl::Display::requestThreadedDispatch).

@@ -362,6 +362,7 @@ void WebEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer da
     auto* self = static_cast<WebEngine*>(data);
     WebView& owner = self->m_owner;
     if (event == WEBKIT_LOAD_STARTED) {
+        self->m_loadAsked = false;
         self->m_timedOut = false;
         self->m_startedSinceArm = true;
         if (owner.m_delegate) {
@@ -372,6 +373,8 @@ void WebEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer da
         if (self->m_startedSinceArm) {
             self->armTimeout(0);
         }
+        self->m_loadAsked = false;
+        ++self->m_loadsEnded;
         owner.refreshSnapshot();
         // Late parts of the page (fonts, pictures) still change it for a moment.
         self->keepFresh(1.0);
@@ -385,6 +388,7 @@ void WebEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer da
 gboolean WebEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
     auto* self = static_cast<WebEngine*>(data);
     self->m_failed = true;
+    self->m_loadAsked = false;
     // A navigation the delegate refused is no failure of the page, nor is a load given up for
     // the next one; a load our time-out stopped is.
     if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||

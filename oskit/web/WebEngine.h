@@ -47,6 +47,12 @@ public:
     void keepFresh(double seconds);
     void snapshotStarted() { ++m_shotsInFlight; }
     void snapshotDone();
+    int shotsInFlight() const { return m_shotsInFlight; }
+    // A load was asked for: the page is not settled until it has started and ended.
+    void loadAsked() { m_loadAsked = true; }
+    bool loadAskedNotStarted() const { return m_loadAsked; }
+    // Loads of the main frame that have ended (finished or failed) so far.
+    std::uint64_t loadsEnded() const { return m_loadsEnded; }
 
     // --- input, in page points
     // A finger's touch (`type` GDK_TOUCH_BEGIN, _UPDATE, _END or _CANCEL) at `time` seconds. The page
@@ -97,6 +103,8 @@ private:
     bool m_timedOut = false;
     bool m_startedSinceArm = false;
     int m_shotsInFlight = 0;
+    bool m_loadAsked = false;
+    std::uint64_t m_loadsEnded = 0;
     double m_freshUntil = 0;
     double m_lastShot = -1e9;
     WebTouches m_fingers;

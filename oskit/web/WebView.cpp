@@ -79,6 +79,7 @@ void WebView::loadRequest(const WebRequest& request) {
             }
         }
     }
+    m_engine->loadAsked();
     webkit_web_view_load_request(m_engine->view(), r);
     g_object_unref(r);
     m_engine->armTimeout(request.timeoutSeconds);
@@ -89,6 +90,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
         loadRequest({});
         return;
     }
+    m_engine->loadAsked();
     webkit_web_view_load_html(m_engine->view(), html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
 }
 
@@ -140,6 +142,11 @@ double WebView::estimatedProgress() const {
 
 bool WebView::isLoading() const {
     return m_engine && webkit_web_view_is_loading(m_engine->view());
+}
+
+bool WebView::showsLoadedPage() const {
+    return !m_engine || (!m_engine->loadAskedNotStarted() && !isLoading() && m_engine->shotsInFlight() == 0 &&
+                         m_snapshotAfterLoads == m_engine->loadsEnded());
 }
 
 namespace {
@@ -205,8 +212,9 @@ void WebView::refreshSnapshot(std::function<void()> done) {
         std::weak_ptr<bool> alive;
         WebView* view;
         std::function<void()> done;
+        std::uint64_t loadsEnded;
     };
-    auto* shot = new Shot{m_engine->alive(), this, std::move(done)};
+    auto* shot = new Shot{m_engine->alive(), this, std::move(done), m_engine->loadsEnded()};
     m_engine->snapshotStarted();
     webkit_web_view_get_snapshot(
         m_engine->view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
@@ -241,6 +249,7 @@ void WebView::refreshSnapshot(std::function<void()> done) {
                 // Taken at the engine's pixels per point: drawn at the page's size in points.
                 s->view->m_snapshot =
                     std::make_shared<const Image>(std::move(copy), s->view->m_engine->pixelRatio());
+                s->view->m_snapshotAfterLoads = s->loadsEnded;
                 s->view->setNeedsDisplay();
             }
             if (s->done) {

@@ -84,6 +84,10 @@ public:
     const ImagePtr& snapshot() const { return m_snapshot; }
     // Takes a new picture now; `done` runs when it is in.
     void refreshSnapshot(std::function<void()> done = {});
+    // Whether the picture shows the page as its last load left it: no load asked for or under way,
+    // and a picture taken since the last one ended (true for a view that never loaded, or that has
+    // no engine).
+    bool showsLoadedPage() const;
 
     void draw(cairo_t* cairo) override;
     bool drawsContent() const override { return true; }
@@ -117,6 +121,8 @@ private:
     WebViewDelegate* m_delegate = nullptr;
     std::unique_ptr<class WebEngine> m_engine;
     ImagePtr m_snapshot;
+    // The engine's count of ended loads when the picture shown was asked for.
+    std::uint64_t m_snapshotAfterLoads = 0;
     // An input method's composition in progress (shown in the page).
     std::string m_markedText;
 };

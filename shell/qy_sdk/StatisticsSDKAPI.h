@@ -102,7 +102,9 @@ public:
     // --- roles
     // The game's "reportRole": keeps the role, stores its fields for the overlays, updates the
     // channel's role and sends it to "/v1/game/upRole?"; the reply is posted as
-    // "sdksubmitUserInfoSuccess" and a success starts the online-seconds counter.
+    // "sdksubmitUserInfoSuccess" and a success starts the online-seconds counter. One report is
+    // sent at a time: reports made meanwhile wait, the latest replacing the one before (a creation
+    // is replaced only by a newer creation), and go out when the one sent has its reply or failed.
     void doRoleReport(const oskit::Value& roleReport);
 
     // The network kind text stored as "osNetMode": "未知网络", "无服务", "4G", "WIFI"; null for
@@ -169,6 +171,10 @@ private:
     // Posts the open order's one result (with its "cp_orderid") and closes it.
     void endGameOrder(oskit::Value result);
     void onRoleReply(const oskit::Value& reply);
+    // Updates the channel's role and sends the report; the next waiting report goes when it ends.
+    void sendRole(const oskit::Value& roleReport);
+    void sendPendingRole();
+    static bool isCreation(const oskit::Value& roleReport);
     void onNetworkStatus(oskit::net::ReachabilityMonitor::Status status);
 
     Environment m_environment;
@@ -186,6 +192,10 @@ private:
     int m_initFailures = 0;
     oskit::RunLoop::TimerId m_initRetry = 0;
     std::string m_netMode;
+    // Whether a role report is on its way, and the reports waiting for it to end.
+    bool m_roleInFlight = false;
+    std::optional<oskit::Value> m_pendingCreation;
+    std::optional<oskit::Value> m_pendingRole;
     // Replies may outlive a client made by a test.
     std::shared_ptr<StatisticsSDKAPI*> m_self;
 };

@@ -47,15 +47,53 @@ void StatisticsSDKAPI::doRoleReport(const Value& roleReport) {
     for (const char* key : kStoredRoleKeys) {
         operatorServer().save(roleReport[key], key);
     }
+    if (!m_roleInFlight) {
+        sendRole(roleReport);
+        return;
+    }
+    // A game reporting in a loop makes one request at a time: a report waiting for its turn is
+    // replaced by a newer one. A creation is news of its own: it waits even behind later updates,
+    // and only a newer creation replaces it (the updates before that one are older than it).
+    if (isCreation(roleReport)) {
+        m_pendingCreation = roleReport;
+        m_pendingRole.reset();
+    } else {
+        m_pendingRole = roleReport;
+    }
+}
 
-    channel().updateRole(GameServiceRole::fromMembers(roleReport), roleReport["type"].intValue() == 1);
+bool StatisticsSDKAPI::isCreation(const Value& roleReport) {
+    return roleReport["type"].intValue() == 1;
+}
+
+void StatisticsSDKAPI::sendRole(const Value& roleReport) {
+    m_roleInFlight = true;
+    channel().updateRole(GameServiceRole::fromMembers(roleReport), isCreation(roleReport));
 
     std::weak_ptr<StatisticsSDKAPI*> self = m_self;
-    operatorServer().post(QYPath::kUploadRole, roleReport, [self](const Value& reply) {
-        if (auto client = self.lock(); client && *client) {
-            (*client)->onRoleReply(reply);
-        }
-    }, nullptr);
+    operatorServer().post(
+        QYPath::kUploadRole, roleReport,
+        [self](const Value& reply) {
+            if (auto client = self.lock(); client && *client) {
+                (*client)->onRoleReply(reply);
+                (*client)->sendPendingRole();
+            }
+        },
+        [self](const std::string&) {
+            if (auto client = self.lock(); client && *client) {
+                (*client)->sendPendingRole();
+            }
+        });
+}
+
+void StatisticsSDKAPI::sendPendingRole() {
+    m_roleInFlight = false;
+    std::optional<Value>& next = m_pendingCreation ? m_pendingCreation : m_pendingRole;
+    if (next) {
+        const Value report = std::move(*next);
+        next.reset();
+        sendRole(report);
+    }
 }
 
 void StatisticsSDKAPI::onRoleReply(const Value& reply) {

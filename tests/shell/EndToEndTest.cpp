@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/ValueJson.h"
@@ -84,6 +87,47 @@ TEST_F(EndToEnd, ARoleReportReachesTheOperatorAndComesBackSubmittedWithTheOnline
     EXPECT_NE(request.body.find("Ann \\\"the\\\" Lee"), std::string::npos) << request.body;
     EXPECT_NE(request.body.find("North Gate"), std::string::npos) << request.body;
     EXPECT_TRUE(counter.isRunning());
+}
+
+// A game reporting its role in a loop: one request is on its way at a time, and the reports made
+// meanwhile reach the server as one, the latest.
+TEST_F(EndToEnd, RoleReportsMadeInALoopReachTheOperatorAsTheFirstAndTheLatest) {
+    // The server holds its replies until the app has handled every report of the game's loop.
+    std::atomic<bool> release{false};
+    server.replyWith(FakeOperatorServer::kUploadRole, [&release](const FakeOperatorServer::Received&) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!release && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        FakeOperatorServer::Reply reply;
+        reply.value = FakeOperatorServer::envelope(1, "ok");
+        return reply;
+    });
+    shell.eval("for (var level = 1; level <= 50; ++level) send('reportRole', JSON.stringify({type: 2, "
+               "server_id: 's1', server_name: 'North', role_id: 'r9', role_name: 'Ann', role_level: String(level)}));");
+    auto runUntil = [](auto done, double seconds = 20) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                                std::chrono::duration<double>(seconds));
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            oskit::RunLoop::main().runOnce(0.02);
+        }
+        return done();
+    };
+    ASSERT_TRUE(runUntil([this] { return client.info() && client.info()->roleLv == 50; }));
+    release = true;
+    auto submitted = [this] {
+        return std::count_if(posted.begin(), posted.end(),
+                             [](const oskit::Notification& note) { return note.name == "sdksubmitUserInfoSuccess"; });
+    };
+    ASSERT_TRUE(runUntil([&] { return submitted() == 2; }));
+    // Nothing more comes after the latest.
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(submitted(), 2);
+    const std::vector<FakeOperatorServer::Received> requests = server.received(FakeOperatorServer::kUploadRole);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].bodyJson["role_level"], Value("1"));
+    EXPECT_EQ(requests[1].bodyJson["role_level"], Value("50"));
+    EXPECT_TRUE(requests[1].signatureValid);
 }
 
 TEST_F(EndToEnd, AnOrderTheOperatorRefusesComesBackAsAFailedOrder) {

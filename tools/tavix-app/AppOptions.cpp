@@ -170,7 +170,7 @@ std::string appUsage() {
            "\n"
            "  --headless              no window (without a display the app falls back to this)\n"
            "  --frames N              draw N frames, then exit (after the start page has loaded)\n"
-           "  --screenshot FILE       write the last frame as a PNG\n"
+           "  --screenshot FILE       write the last frame as a PNG (once the screens have settled)\n"
            "  --size WxH              window size in points (default 540x960, smaller to fit the screen)\n"
            "  --scale S               pixels per point (default 1)\n"
            "  --gl-thread yes|no      run GL calls on a driver thread of their own (default yes)\n"

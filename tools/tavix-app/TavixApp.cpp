@@ -17,6 +17,7 @@
 #include "runtime/host/ScreenAdapter.h"
 #include "runtime/host/TavixRTRootView.h"
 #include "tools/tavix-app/ProviderConfirm.h"
+#include "tools/tavix-app/ScreensSettled.h"
 #include "tools/tavix-app/ScriptedPresses.h"
 #include "tools/tavix-player/ApplicationLauncher.h"
 #include "tools/tavix-player/StartPageStep.h"
@@ -35,6 +36,9 @@ namespace tavix::app {
 namespace {
 
 constexpr const char* kInstanceName = "tavix-app";
+// How long past the last frame the screenshot waits for the screens to settle (a loaded machine
+// draws its frames before the web pages are in); then it is taken as they are.
+constexpr double kScreenshotWaitSeconds = 30;
 
 // Without a display there is no browser: a link is recorded (by the opener) and logged, and the
 // screen that opened it hears that nothing did.
@@ -204,6 +208,10 @@ bool TavixApp::openApplication() {
     options.frames = m_options.window.frames;
     options.threadedGL = m_options.window.glThread;
     options.title = "Tavix";
+    if (!m_options.window.screenshot.empty() && m_options.window.frames > 0) {
+        // The run ends with its screenshot, which may wait past the last frame.
+        options.framesDone = [this] { return m_screenshotWritten || m_screenshotFailed; };
+    }
     m_app = player::openApplication(options, "tavix-app");
     return m_app != nullptr;
 }
@@ -219,6 +227,25 @@ void TavixApp::waitForStartPage() {
            std::chrono::steady_clock::now() < end) {
         player::stepWhileStartPageLoads(*m_app, *player);
     }
+}
+
+bool TavixApp::screenshotReady(bool settled) {
+    if (settled) {
+        return true;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_screenshotDeadline) {
+        m_screenshotDeadline = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                         std::chrono::duration<double>(kScreenshotWaitSeconds));
+    }
+    if (now < *m_screenshotDeadline) {
+        return false;
+    }
+    std::fprintf(stderr,
+                 "tavix-app: the screens did not settle within %g s of the last frame (presses not done, a page "
+                 "loading or a screen moving); the screenshot shows them as they are\n",
+                 kScreenshotWaitSeconds);
+    return true;
 }
 
 bool TavixApp::writeScreenshot(const oskit::gl::Image& image) {
@@ -285,7 +312,10 @@ int TavixApp::runUntilQuit() {
     if (!m_options.window.screenshot.empty() && m_options.window.frames > 0) {
         const auto last = static_cast<std::uint64_t>(m_options.window.frames);
         app.addFrameSink([this](const oskit::PresentedFrame& frame) { writeScreenshot(frame.image); },
-                         [last](std::uint64_t number) { return number == last; });
+                         [this, last, &presses, &app](std::uint64_t number) {
+                             return number >= last && !m_screenshotWritten && !m_screenshotFailed &&
+                                    screenshotReady(presses.done() && screensSettled(app.runLoop()));
+                         });
     }
     const auto signalTimer = player::quitOnStopSignal(app);
     app.run();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ private:
     void applySettings() const;
     // With --frames: unseen frame steps until the start page loaded or failed (or the time-out).
     void waitForStartPage();
+    // Whether the frame drawn now is the screenshot's: once the screens have `settled`, or past the
+    // wait's time-out (said on standard error).
+    bool screenshotReady(bool settled);
     bool writeScreenshot(const oskit::gl::Image& image);
     void shutDown();
 
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<oskit::SingleInstance> m_instance;
     bool m_screenshotWritten = false;
     bool m_screenshotFailed = false;
+    std::optional<std::chrono::steady_clock::time_point> m_screenshotDeadline;
 };
 
 }  // namespace tavix::app

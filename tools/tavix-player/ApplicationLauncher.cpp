@@ -88,8 +88,8 @@ void watch() {
     }
 }
 
-// How often the loop looks at the stop flag.
-constexpr double kSignalPollSeconds = 0.1;
+// How often the loop looks at the stop flag: a stop waits for this on top of the frame under way.
+constexpr double kSignalPollSeconds = 0.02;
 
 }  // namespace
 
@@ -138,8 +138,11 @@ void teardownBegins() {
 }
 
 void endProgram(int status) {
-    // Within the watch: the flush may wait on a pipe nobody reads.
-    std::fflush(nullptr);
+    // Within the watch: the flush may wait on a pipe nobody reads. Only the program's own output:
+    // flushing every stream would wait for one a library's thread holds while its write is stuck
+    // (the sound output's wave writer on a full pipe).
+    std::fflush(stdout);
+    std::fflush(stderr);
 #if defined(__SANITIZE_ADDRESS__)
     // What is left is the leak check, the sanitizer's own work (seconds on a loaded machine).
     g_watchDone.store(true);

@@ -33,7 +33,8 @@ bool stopRequested();
 // program has kTeardownLimit (or what is left of a stop signal's grace) before the process ends
 // at once with status 1.
 void teardownBegins();
-// Ends the process with `status` (oskit::endProcess) once the program's parts are gone.
+// Ends the process with `status` (oskit::endProcess) once the program's parts are gone, or at once
+// after a stop signal once what the program keeps is written.
 [[noreturn]] void endProgram(int status);
 // A timer on the application's loop that quits it once a stop signal came; cancel it with the
 // loop's cancel.

@@ -26,6 +26,12 @@ int main(int argc, char** argv) {
         Player player(std::move(options));
         status = player.run();
         teardownBegins();
+        if (stopRequested()) {
+            // Stopped by a signal: what must be kept is written by now (the screenshot by the run;
+            // storage, caches and the log as they were written, each write committed), and the
+            // teardown (the runtime, sound, the network's threads, GL) is not waited for.
+            endProgram(status);
+        }
     }
     // The screenshot is written and the runtime is closed with its storage, caches and log by now.
     endProgram(status);

@@ -103,15 +103,18 @@ public:
     // Answers the request made `index`-th (the last one by default).
     void reply(const Value& reply, int index = -1) {
         ASSERT_FALSE(requests.empty());
-        Request& request = requests.at(index < 0 ? requests.size() - 1 : static_cast<std::size_t>(index));
-        request.success(reply);
+        // A copy: the answer may send the next request, which grows the list.
+        const GameServiceOperator::Reply success =
+            requests.at(index < 0 ? requests.size() - 1 : static_cast<std::size_t>(index)).success;
+        success(reply);
     }
     // Fails the request made `index`-th (the last one by default) as a transport failure would.
     void fail(const std::string& reason, int index = -1) {
         ASSERT_FALSE(requests.empty());
-        Request& request = requests.at(index < 0 ? requests.size() - 1 : static_cast<std::size_t>(index));
-        if (request.failure) {
-            request.failure(reason);
+        const GameServiceOperator::Failure failure =
+            requests.at(index < 0 ? requests.size() - 1 : static_cast<std::size_t>(index)).failure;
+        if (failure) {
+            failure(reason);
         }
     }
     static Value replyOf(Value code, Value msg, Value data = Value(oskit::ValueDictionary{})) {

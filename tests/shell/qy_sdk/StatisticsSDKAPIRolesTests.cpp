@@ -84,6 +84,61 @@ TEST_F(StatisticsSDKAPIRoles, SuccessStartsTheCounterAndRefusalDoesNot) {
     EXPECT_EQ(counter.mnowTime(), 1);
 }
 
+// A game that reports in a loop makes one request at a time: what it reports meanwhile is stored at
+// once, and the latest of it goes out when the request on its way ends (reply or failure). A
+// creation is news of its own and is not replaced by later updates.
+TEST_F(StatisticsSDKAPIRoles, ReportsMadeWhileOneIsOnItsWayAreCoalescedToTheLatest) {
+    auto levelled = [](const char* type, int level) {
+        Value role = report(type);
+        role.set("role_level", std::to_string(level));
+        return role;
+    };
+    auto sentLevels = [this] {
+        std::vector<std::string> levels;
+        for (const auto& request : server.requests) {
+            levels.push_back(request.body["type"].description() + ":" + request.body["role_level"].description());
+        }
+        return levels;
+    };
+    using Levels = std::vector<std::string>;
+    for (int level = 1; level <= 100; ++level) {
+        client->doRoleReport(levelled("2", level));
+    }
+    EXPECT_EQ(sentLevels(), Levels{"2:1"});
+    ASSERT_EQ(channel.roleUpdates.size(), 1u);
+    EXPECT_EQ(server.stored["role_level"], Value("100")) << "stored for the overlays at once";
+    EXPECT_EQ(client->info()->roleLv, 100);
+
+    server.reply(ScriptedOperator::replyOf(1, "ok"));
+    EXPECT_EQ(sentLevels(), (Levels{"2:1", "2:100"}));
+    ASSERT_EQ(channel.roleUpdates.size(), 2u);
+    EXPECT_EQ(channel.roleUpdates[1].role.roleLevel, Value("100"));
+    EXPECT_EQ(heard("sdksubmitUserInfoSuccess").size(), 1u);
+    // A failed request lets the next one go too; with nothing waiting, nothing more is sent.
+    client->doRoleReport(levelled("2", 101));
+    server.fail("connection reset", 1);
+    EXPECT_EQ(sentLevels(), (Levels{"2:1", "2:100", "2:101"}));
+    server.reply(ScriptedOperator::replyOf(1, "ok"));
+    EXPECT_EQ(server.requests.size(), 3u);
+    EXPECT_EQ(heard("sdksubmitUserInfoSuccess").size(), 2u);
+
+    // Idle again: a report goes at once. Behind it an update, a creation and an update: the
+    // creation goes next (the update before it is older), then the last update.
+    client->doRoleReport(levelled("2", 102));
+    client->doRoleReport(levelled("2", 103));
+    client->doRoleReport(levelled("1", 1));
+    client->doRoleReport(levelled("2", 2));
+    client->doRoleReport(levelled("2", 3));
+    server.reply(ScriptedOperator::replyOf(1, "ok"));
+    server.reply(ScriptedOperator::replyOf(1, "ok"));
+    server.reply(ScriptedOperator::replyOf(1, "ok"));
+    EXPECT_EQ(sentLevels(), (Levels{"2:1", "2:100", "2:101", "2:102", "1:1", "2:3"}));
+    ASSERT_EQ(channel.roleUpdates.size(), 6u);
+    EXPECT_TRUE(channel.roleUpdates[4].created);
+    EXPECT_FALSE(channel.roleUpdates[5].created);
+    EXPECT_EQ(heard("sdksubmitUserInfoSuccess").size(), 5u);
+}
+
 TEST(OnlineSeconds, CountsOnTheVirtualClockAndRestartsWithOneSource) {
     oskit::VirtualClock clock;
     oskit::RunLoop loop(clock);

@@ -144,6 +144,8 @@ TEST(TavixApp, HeadlessTheLoginWindowsAgreementPageLoadsIntoTheScreenshot) {
               0)
         << err;
     EXPECT_NE(err.find("pressed \"《用户协议》\""), std::string::npos) << err;
+    // The picture waited for the page, not for a time-out.
+    EXPECT_EQ(err.find("did not settle"), std::string::npos) << err;
     const oskit::gl::Image image = oskit::readPng(png);
     ASSERT_EQ(image.width, 540);
     // The agreement page over the game: mostly white, with the page's dark grey letters and its

@@ -814,23 +814,24 @@ TEST(TavixPlayer, SigtermEndsEveryStateAndKeepsTheScreenshotAndStorage) {
 }
 
 // A teardown that hangs (closing the sound output waits for its stuck mixer) still ends the
-// player: after SIGTERM within the stop grace, at once at a second SIGTERM, and within the teardown
-// limit once the window is closed; the summary it printed, the screenshot and the storage a later
-// run reads are kept.
+// player: after SIGTERM at once, the teardown not waited for; once the window is closed within the
+// teardown limit, or at once at a second SIGTERM in the teardown; the summary it printed, the
+// screenshot and the storage a later run reads are kept.
 TEST(TavixPlayer, ATeardownThatHangsStillEndsTheProcess) {
     oskit::apptest::Xvfb xvfb;
     const struct {
         const char* name;
-        int signals;  // 0: the window is closed instead
+        bool windowed;  // the window is closed, then `signals` come in the teardown
+        int signals;
         int exitCode;
-        const char* message;
+        const char* message;  // null: none of the "exiting now" lines
     } cases[] = {
-        {"SIGTERM", 1, 128 + SIGTERM, "stopping took too long after the signal; exiting now"},
-        {"SIGTERM twice", 2, 128 + SIGTERM, "a second stop signal; exiting now"},
-        {"window closed", 0, 1, "the teardown took too long; exiting now"},
+        {"SIGTERM", false, 1, 0, nullptr},
+        {"window closed", true, 0, 1, "the teardown took too long; exiting now"},
+        {"window closed, then SIGTERM twice", true, 2, 128 + SIGTERM, "a second stop signal; exiting now"},
     };
     for (const auto& c : cases) {
-        const bool windowed = c.signals == 0;
+        const bool windowed = c.windowed;
         if (windowed && xvfb.display().empty()) {
             continue;
         }
@@ -865,7 +866,7 @@ TEST(TavixPlayer, ATeardownThatHangsStillEndsTheProcess) {
                 if (sent == 0 && !testsupport::threadWaitsIn(pid, "pipe_write")) {
                     return;
                 }
-                // A second signal once the run is over and its summary printed: in the teardown.
+                // The windowed cases signal once the run is over and its summary printed: in the teardown.
                 const bool summaryPrinted =
                     readAll(directory.path() + "/stdout.txt").find("screenshot") != std::string::npos;
                 if (windowed && sent == 0) {
@@ -874,13 +875,20 @@ TEST(TavixPlayer, ATeardownThatHangsStillEndsTheProcess) {
                         testsupport::askToClose(x.get(), window);
                         sent = 1;
                     }
-                } else if (!windowed && (sent == 0 || (sent < c.signals && summaryPrinted))) {
+                } else if (windowed && summaryPrinted && sent <= c.signals) {
+                    ::kill(pid, SIGTERM);
+                    ++sent;
+                } else if (!windowed && sent < c.signals) {
                     ::kill(pid, SIGTERM);
                     ++sent;
                 }
             });
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        if (c.message) {
+            EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        } else {
+            EXPECT_EQ(result.err.find("exiting now"), std::string::npos) << result.err;
+        }
         EXPECT_NE(result.out.find("screenshot " + png), std::string::npos) << "the summary is printed";
         EXPECT_GT(oskit::readPng(png).width, 0) << "the screenshot is written";
         std::ofstream(game + "/game.js") << "console.log('kept: ' + localStorage.getItem('kept'));";
