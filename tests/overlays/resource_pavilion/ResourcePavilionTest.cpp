@@ -132,7 +132,7 @@ TEST_F(ResourcePavilionTest, TallScreenWithoutItsOwnLayoutShowsAPhoneLayoutScale
     EXPECT_NEAR(wheel.size.width, 300 * scale, 0.5);
     EXPECT_NEAR(wheel.maxY() - winners.origin.y, 45 * scale, 0.5);
     ASSERT_TRUE(driver->writePng(artifact("pavilion_welfare_wheel_540x960.png")));
-    ASSERT_TRUE(driver->tap(*v.zyg_zztq));
+    showPrivileges();
     driver->advance(1);
     ASSERT_TRUE(driver->writePng(artifact("pavilion_privileges_540x960.png")));
     ZztqCell* silver = row(0);
