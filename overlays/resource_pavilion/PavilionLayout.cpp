@@ -9,6 +9,8 @@ using oskit::ui::Rect;
 namespace {
 
 constexpr int kHeights[] = {568, 667, 736, 812, 844, 896, 926};
+// The width of the phone each layout height was made for, in the order of kHeights.
+constexpr double kWidths[] = {320, 375, 414, 375, 390, 414, 428};
 
 struct Marker {
     double height;
@@ -49,6 +51,26 @@ int PavilionLayout::layoutHeight(double height) {
     for (int candidate : kHeights) {
         if (std::fabs(candidate - height) < std::fabs(best - height)) {
             best = candidate;
+        }
+    }
+    return best;
+}
+
+std::optional<PavilionLayout::Fit> PavilionLayout::scaledFit(double width, double height) {
+    if (hasOwnLayout(height) || !(width > 0) || !(height > 0)) {
+        return std::nullopt;
+    }
+    // The reference phone first; another takes its place only when it fills clearly more (the
+    // phones of one shape fill the same within a hair).
+    constexpr std::size_t kOrder[] = {1, 2, 4, 3, 5, 6, 0};
+    std::optional<Fit> best;
+    double bestCover = 0;
+    for (std::size_t i : kOrder) {
+        const double scale = std::min(width / kWidths[i], height / kHeights[i]);
+        const double cover = kWidths[i] * kHeights[i] * scale * scale / (width * height);
+        if (scale >= 1 && cover > bestCover + 0.01) {
+            best = Fit{kHeights[i], kWidths[i], scale};
+            bestCover = cover;
         }
     }
     return best;

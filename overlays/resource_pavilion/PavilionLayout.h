@@ -13,6 +13,19 @@
 // being held in single precision.
 class PavilionLayout {
 public:
+    // A phone screen a layout was made for, shown `scale` times larger.
+    struct Fit {
+        int height = 667;
+        double width = 375;
+        double scale = 1;
+    };
+    // A screen whose height has no layout of its own but that holds one of the phones the layouts
+    // were made for at least at their size shows that phone's layout scaled up, centred, as the
+    // system's display zoom does: the phone of the shape that fills most of the screen (540x960
+    // is the 375x667 phone 1.44 times larger). Nothing for a height with a layout, or a screen
+    // smaller than every phone (it takes the nearest layout, see laidOutHeight).
+    static std::optional<Fit> scaledFit(double width, double height);
+
     // The layout for a screen of `width` x `height` points.
     static PavilionLayout forScreen(double width, double height);
     // The height whose layout a screen of `height` takes, and whether it has one of its own.

@@ -253,6 +253,18 @@ PavilionViews PavilionViews::build(const PavilionLayout& layout, double W, oskit
     return v;
 }
 
+PavilionViews PavilionViews::buildScaled(const PavilionLayout::Fit& fit, oskit::ui::Size screen,
+                                        oskit::ui::View& into) {
+    auto stage = std::make_shared<oskit::ui::View>(Rect(0, 0, fit.width, fit.height));
+    stage->setBackgroundColor(Color::clear());
+    stage->setCenter(oskit::ui::Point{screen.width / 2, screen.height / 2});
+    stage->setTransform(oskit::ui::AffineTransform::scale(fit.scale, fit.scale));
+    into.addSubview(stage);
+    PavilionViews views = build(PavilionLayout::forScreen(fit.width, fit.height), fit.width, *stage);
+    views.stage = std::move(stage);
+    return views;
+}
+
 void PavilionViews::fitToScreen(double laidOut, double W, double H, oskit::ui::View& into) {
     if (H >= laidOut) {
         return;

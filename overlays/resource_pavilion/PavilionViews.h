@@ -49,7 +49,13 @@ struct PavilionViews {
     // a scroll view above the close mark, which keeps its distance from the screen's bottom, so
     // every page and its buttons stay reachable. A screen tall enough keeps the tree as built.
     void fitToScreen(double laidOut, double screenWidth, double screenHeight, oskit::ui::View& into);
+    // Builds the views of a phone's layout on a stage of that phone's size, scaled up and centred
+    // on a screen of `screen` size (see PavilionLayout::scaledFit).
+    static PavilionViews buildScaled(const PavilionLayout::Fit& fit, oskit::ui::Size screen, oskit::ui::View& into);
 
+    // Holds the panel and the close mark on a screen that shows a phone's layout scaled up; null
+    // otherwise.
+    std::shared_ptr<oskit::ui::View> stage;
     std::shared_ptr<oskit::ui::View> root_view;
     // Holds `root_view` on a screen shorter than its layout; null otherwise.
     std::shared_ptr<oskit::ui::ScrollView> root_scroll;

@@ -59,10 +59,16 @@ void ResourcePavilion::viewDidLoad() {
         PavilionPurchase::Hooks{[this] { close(); }, [this](const std::string& message) { showAlert(message); }});
 
     const oskit::ui::Size screen = oskit::ui::Screen::main().size();
-    const double laidOut = PavilionLayout::laidOutHeight(screen.height);
-    const PavilionLayout layout = PavilionLayout::forScreen(screen.width, laidOut);
-    m_views = PavilionViews::build(layout, screen.width, view());
-    m_views.fitToScreen(laidOut, screen.width, screen.height, view());
+    // The width the rows of the privilege page are made for.
+    double laidOutWidth = screen.width;
+    if (const auto fit = PavilionLayout::scaledFit(screen.width, screen.height)) {
+        m_views = PavilionViews::buildScaled(*fit, screen, view());
+        laidOutWidth = fit->width;
+    } else {
+        const double laidOut = PavilionLayout::laidOutHeight(screen.height);
+        m_views = PavilionViews::build(PavilionLayout::forScreen(screen.width, laidOut), screen.width, view());
+        m_views.fitToScreen(laidOut, screen.width, screen.height, view());
+    }
     if (const auto marker = PavilionLayout::marker(screen.height)) {
         oskit::nsLog("%s", marker->c_str());
     }
@@ -86,7 +92,9 @@ void ResourcePavilion::viewDidLoad() {
     privileges.setDataSource(this);
     privileges.setDelegate(this);
     oskit::RunLoop* loop = &m_loop;
-    privileges.registerCell(ZztqCell::kIdentifier, [loop] { return std::make_shared<ZztqCell>(ZztqCell::kIdentifier, *loop); });
+    privileges.registerCell(ZztqCell::kIdentifier, [loop, laidOutWidth] {
+        return std::make_shared<ZztqCell>(ZztqCell::kIdentifier, *loop, laidOutWidth);
+    });
     m_views.zyg_right_collection->setDataSource(this);
 
     getZygData();

@@ -34,10 +34,11 @@ std::string goodsLine(const oskit::Value& goods) {
 
 }  // namespace
 
-ZztqRow::ZztqRow(std::string reuseIdentifier, double rootWidth, oskit::RunLoop& loop)
+ZztqRow::ZztqRow(std::string reuseIdentifier, double rootWidth, oskit::RunLoop& loop,
+                 std::optional<double> screenWidth)
     : TableViewCell(std::move(reuseIdentifier)), m_loop(loop) {
     using oskit::ui::TextAlignment;
-    const double w = oskit::ui::Screen::main().size().width;
+    const double w = screenWidth.value_or(oskit::ui::Screen::main().size().width);
     const oskit::ui::Color brown = PavilionLook::brown();
     m_rootView = std::make_shared<oskit::ui::View>(Rect(0, 0, rootWidth, 135));
     PavilionLook::panel(*m_rootView, "port_gm_resource_zztq_item_bg");

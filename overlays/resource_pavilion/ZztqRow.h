@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "oskit/dispatch/RunLoop.h"
@@ -53,7 +54,10 @@ public:
     oskit::ui::Button& btn_isbug() const { return *m_btnIsbug; }
 
 protected:
-    ZztqRow(std::string reuseIdentifier, double rootWidth, oskit::RunLoop& loop);
+    // The count-down and the button are placed from the screen's right edge: the main screen's, or
+    // `screenWidth` when the form is laid out for another.
+    ZztqRow(std::string reuseIdentifier, double rootWidth, oskit::RunLoop& loop,
+            std::optional<double> screenWidth = std::nullopt);
     ~ZztqRow() override;
     // Where the button's tap goes (the form's delegate).
     virtual void buttonTapped(const ZztqModel& model) = 0;

@@ -54,10 +54,12 @@ DVCouponsCell::DVCouponsCell(std::string reuseIdentifier)
 
 void DVCouponsCell::setModel(const DVCouponsModel& model) {
     m_model = model;
-    m_btn->setEnabled(model.isUsable());
+    // A coupon whose amounts are no money cannot price the order, so it cannot be chosen.
+    const bool readable = model.hasAmounts();
+    m_btn->setEnabled(model.isUsable() && readable);
     m_nameL->setText(model.coupon_name.isAbsent() ? "" : model.coupon_name.description());
-    m_couponsL->setText(model.coupon_money.description() + "元");
-    m_moneyL->setText("满" + model.pay_money.description() + "元可用");
+    m_couponsL->setText(readable ? model.coupon_money.description() + "元" : "--");
+    m_moneyL->setText(readable ? "满" + model.pay_money.description() + "元可用" : "金额暂不可用");
     m_timeL->setText("有效期:" + model.av_time.description());
     m_showL->setText(model.kindText());
     setNeedsLayout();

@@ -1,5 +1,7 @@
 #include "platform_sdk/core/DVCouponsModel.h"
 
+#include "platform_sdk/core/DVPayMoney.h"
+
 namespace {
 // "%@" of a value; absent stays absent.
 oskit::Value asText(const oskit::Value& value) {
@@ -25,4 +27,8 @@ DVCouponsModel DVCouponsModel::initWithDictionary(const oskit::Value& dictionary
 
 const char* DVCouponsModel::kindText() const {
     return gid.integerValue() != 0 ? "专用券" : "通用券";
+}
+
+bool DVCouponsModel::hasAmounts() const {
+    return DVPayMoney::shownMicros(coupon_money).has_value() && DVPayMoney::shownMicros(pay_money).has_value();
 }

@@ -21,6 +21,8 @@ struct DVCouponsModel {
     // Anything but a dictionary gives an empty coupon (never usable).
     static DVCouponsModel initWithDictionary(const oskit::Value& dictionary);
     bool isUsable() const { return av.description() == "1"; }
+    // Both amounts are money as sent: only then can the price after the coupon be shown.
+    bool hasAmounts() const;
     // "专用券" for a coupon bound to one game, else "通用券".
     const char* kindText() const;
 };

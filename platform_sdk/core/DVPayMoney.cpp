@@ -61,6 +61,23 @@ std::optional<std::int64_t> micros(const std::string& amount) {
     return integer * kMicrosPerYuan + fraction;
 }
 
+std::optional<std::int64_t> shownMicros(const oskit::Value& amount) {
+    if (amount.isBool()) {
+        return std::nullopt;
+    }
+    if (amount.isInteger()) {
+        return amount.integerValue() >= 0 ? micros(std::to_string(amount.integerValue())) : std::nullopt;
+    }
+    if (!amount.isDouble() && !amount.isString()) {
+        return std::nullopt;
+    }
+    // A double is read from the shortest text that gives it back (12.5, never 12.4999...).
+    const std::string text = amount.description();
+    const bool plain = !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
+                       text.find('.') == text.rfind('.');
+    return plain ? micros(text) : std::nullopt;
+}
+
 std::string coinsRoundedUp(const std::string& amount) {
     return std::to_string(ceilDivide(micros(amount).value_or(0), kMicrosPerYuan / 10));
 }

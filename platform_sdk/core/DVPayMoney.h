@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "oskit/foundation/Value.h"
+
 // The money of the payment centre. Amounts travel as decimal texts (as the game handed them in,
 // or as the exact decimal arithmetic of URLEncode::calculateMoney wrote them); whatever is rounded
 // here is rounded from the exact value, never through binary floating point, so 0.1 + 0.2 yuan is
@@ -14,6 +16,12 @@ namespace DVPayMoney {
 // "1.2.3" reads 1.2, as the decimal arithmetic reads it). Nothing for a text without a leading
 // number, a negative one, one with more than 6 fraction digits or beyond 10^12 yuan.
 std::optional<std::int64_t> micros(const std::string& amount);
+// An amount a server sent to be shown, in millionths of a yuan, only when the whole value is one:
+// a whole number of zero or more, or a decimal text of digits with at most one point and at most 6
+// fraction digits ("1000", "12.5", ".5"). Anything else ("1e3", "12abc", "-1", " 5", an empty
+// text, a boolean) is none, so the screen says the amount is unavailable rather than showing a
+// number the server never meant.
+std::optional<std::int64_t> shownMicros(const oskit::Value& amount);
 
 // Platform coins (10 to the yuan) rounded up, "%d"; "0" for an unreadable amount.
 std::string coinsRoundedUp(const std::string& amount);

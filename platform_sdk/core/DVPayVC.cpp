@@ -80,9 +80,10 @@ double discountFactor(const Value& value) {
     return factor;
 }
 
-// A balance of the reply in millionths, exactly as the server wrote it; 0 when it is no amount.
-std::int64_t balanceMicros(const Value& value) {
-    return value.isNumber() || value.isString() ? DVPayMoney::micros(value.description()).value_or(0) : 0;
+// A balance row's text: whole units of the exact amount, or a word that it is unavailable when the
+// reply gave no amount (the server still decides what a payment takes).
+std::string balanceText(const std::optional<std::int64_t>& micros, const char* unit) {
+    return "（余额:" + (micros ? DVPayMoney::wholeRounded(*micros) + unit : std::string("暂不可用")) + "）";
 }
 
 std::shared_ptr<Label> makeLabel(double size, const char* colour, bool bold = false) {
@@ -386,9 +387,9 @@ void DVPayVC::applyPayWays(const Value& reply) {
         return;
     }
     m_dataSource = reply["data"];
-    m_djq = balanceMicros(reply["djq"]);
-    m_ptb = balanceMicros(reply["ttb"]);
-    m_xin = balanceMicros(reply["starcoin"]);
+    m_djq = DVPayMoney::shownMicros(reply["djq"]);
+    m_ptb = DVPayMoney::shownMicros(reply["ttb"]);
+    m_xin = DVPayMoney::shownMicros(reply["starcoin"]);
     m_discount = discountFactor(reply["discount"]);
     m_billionDiscount = discountFactor(reply["b_discount"]);
     m_isBillionSupportCoupon = reply["coupon"].boolValue();
@@ -500,6 +501,9 @@ void DVPayVC::goToCoupons(Control&) {
 }
 
 void DVPayVC::chooseCoupon(const DVCouponsModel& coupon) {
+    if (!coupon.hasAmounts()) {
+        return;
+    }
     DVPendingOrder& order = pendingOrder();
     order.couponId = coupon.cid;
     setCouponButton("满" + coupon.pay_money.description() + "减" + coupon.coupon_money.description(),
@@ -525,13 +529,13 @@ TableViewCellPtr DVPayVC::cellForRow(TableView& tableView, IndexPath indexPath) 
     cell->setDic(rowValues);
     switch (rowValues["z"].integerValue()) {
         case DVPayStyle::kCoins:
-            cell->moneyL().setText("（余额:" + DVPayMoney::wholeRounded(m_ptb) + "平台币）");
+            cell->moneyL().setText(balanceText(m_ptb, "平台币"));
             break;
         case DVPayStyle::kVouchers:
-            cell->moneyL().setText("（余额:" + DVPayMoney::wholeRounded(m_djq) + "元）");
+            cell->moneyL().setText(balanceText(m_djq, "元"));
             break;
         case DVPayStyle::kStarCoins:
-            cell->moneyL().setText("（余额:" + DVPayMoney::wholeRounded(m_xin) + "元）");
+            cell->moneyL().setText(balanceText(m_xin, "元"));
             break;
         default:
             break;

@@ -169,10 +169,11 @@ private:
     oskit::Value m_dataSource = oskit::Value(oskit::ValueArray());
     std::int64_t m_selectedIndex = 0;
     std::int64_t m_payStyle = 0;
-    // Balances in millionths (of a yuan; of a coin for platform coins).
-    std::int64_t m_djq = 0;
-    std::int64_t m_ptb = 0;
-    std::int64_t m_xin = 0;
+    // Balances in millionths (of a yuan; of a coin for platform coins); none when the reply gave
+    // no amount.
+    std::optional<std::int64_t> m_djq;
+    std::optional<std::int64_t> m_ptb;
+    std::optional<std::int64_t> m_xin;
     double m_discount = 1;
     double m_billionDiscount = 1;
     bool m_isBillionSupportCoupon = false;

@@ -11,18 +11,20 @@ using oskit::Value;
 using test::valueReply;
 
 constexpr const char* kPeriod = "2026.12.01-2027.01.31";
+// The expired coupons ended before the demo's coupons began.
+constexpr const char* kExpiredEnd = "2026-11-30";
 
 Value failure(const char* message) {
     return Value::dictionary({{"a", 0}, {"b", message}});
 }
 
-Value couponRow(int cid, const DemoCoupons::Coupon& coupon) {
+Value couponRow(int cid, const DemoCoupons::Coupon& coupon, const char* endTime = DemoCoupons::kEndTime) {
     return Value::dictionary({{"gamename", DemoCoupons::kGameName},
                               {"time", kPeriod},
                               {"cid", cid},
                               {"coupon_money", std::to_string(coupon.money)},
                               {"pay_money", std::to_string(coupon.least)},
-                              {"end_time", DemoCoupons::kEndTime}});
+                              {"end_time", endTime}});
 }
 
 }  // namespace
@@ -195,7 +197,7 @@ DemoCoupons::Reply DemoCoupons::mine(const Received& request) {
         return valueReply(failure("参数错误"));
     }
     for (int i = 0; i < older; ++i) {
-        rows.append(couponRow(100 + i, coupons()[i % kCoupons]));
+        rows.append(couponRow(100 + i, coupons()[i % kCoupons], status == "0" ? kExpiredEnd : kEndTime));
     }
     return valueReply(listPage(rows, request.parameters["pagecode"], kPerPage));
 }

@@ -51,8 +51,10 @@ DemoGiftPacks::Reply DemoGiftPacks::timeLimited(const Received&) {
     std::lock_guard lock(m_mutex);
     Value first = goods("5001", "钻石", 60);
     first.set("price", "6.50");
+    first.set("title", "钻石自选礼包");
     Value second = goods("5002", "金币", 1000);
     second.set("price", "9.9");
+    second.set("title", "金币自选礼包");
     Value candidates{oskit::ValueArray()};
     const struct {
         const char* id;

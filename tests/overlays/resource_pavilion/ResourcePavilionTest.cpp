@@ -105,16 +105,39 @@ TEST_F(ResourcePavilionTest, ResourceTabShowsTheFirstActivityAndCountsDownAt375x
     ASSERT_TRUE(driver->writePng(artifact("pavilion_privileges_375x667.png")));
 }
 
-TEST_F(ResourcePavilionTest, TallScreenWithoutItsOwnLayoutTakesTheNearestAndCloses) {
+// 540x960 has no layout of its own: it shows the 375x667 phone's layout 1.44 times larger, so the
+// wheel and the winners panel keep the places they have on that phone, and taps still reach the
+// scaled views.
+TEST_F(ResourcePavilionTest, TallScreenWithoutItsOwnLayoutShowsAPhoneLayoutScaledUpAndCloses) {
     openWithDemo({540, 960});
     EXPECT_TRUE(logged("FOURSCREENt1"));
     const PavilionViews& v = pavilion->views();
-    EXPECT_EQ(v.root_view->frame(), Rect(0, 80, 540, 730)) << "the 926 layout";
-    EXPECT_EQ(v.zyg_view->frame(), Rect(40, 155, 460, 400));
+    ASSERT_NE(v.stage, nullptr);
+    EXPECT_EQ(v.root_view->frame(), Rect(0, 20, 375, 577)) << "the 667 layout";
+    const double scale = 960.0 / 667;
+    const Rect panel = frame(*v.root_view);
+    EXPECT_NEAR(panel.midX(), 270, 0.5) << "centred";
+    EXPECT_NEAR(panel.size.width, 375 * scale, 0.5);
+    EXPECT_NEAR(panel.origin.y, 20 * scale, 0.5);
     EXPECT_EQ(countDown().text(), "倒计时:01天01小时01分00秒");
     ASSERT_TRUE(driver->writePng(artifact("pavilion_resources_540x960.png")));
+
+    // On the phone the wheel's middle is at 170 of 375 and the winners panel starts 235 below the
+    // page's top, 45 above the wheel's bottom: the same, scaled.
+    ASSERT_TRUE(driver->tap(*v.zyg_flzp));
+    ASSERT_FALSE(v.flzp.view->isHidden());
+    const Rect wheel = frame(*v.flzp.bs_d);
+    const Rect winners = frame(*v.flzp.botome_xx_bj);
+    EXPECT_NEAR(wheel.midX(), panel.origin.x + 170 * scale, 0.5);
+    EXPECT_NEAR(wheel.size.width, 300 * scale, 0.5);
+    EXPECT_NEAR(wheel.maxY() - winners.origin.y, 45 * scale, 0.5);
+    ASSERT_TRUE(driver->writePng(artifact("pavilion_welfare_wheel_540x960.png")));
     showPrivileges();
+    driver->advance(1);
     ASSERT_TRUE(driver->writePng(artifact("pavilion_privileges_540x960.png")));
+    ZztqCell* silver = row(0);
+    ASSERT_NE(silver, nullptr);
+    EXPECT_LE(frame(silver->btn_isbug()).maxX(), frame(*v.zztq_tableview).maxX()) << "the row's button on the row";
 
     EXPECT_TRUE(driver->tap(*v.zyg_back_Image));
     driver->advance(1);
@@ -122,6 +145,32 @@ TEST_F(ResourcePavilionTest, TallScreenWithoutItsOwnLayoutTakesTheNearestAndClos
     EXPECT_FALSE(pavilion->countingDown());
     EXPECT_EQ(pavilion->rowsCounting(), 0u);
     EXPECT_FALSE(pavilion->observing());
+}
+
+TEST(PavilionLayout, ScreensWithoutALayoutShowTheNearestPhoneScaledUp) {
+    const struct {
+        double width, height;
+        std::optional<int> layout;
+        double scale;
+    } cases[] = {
+        {540, 960, 667, 960.0 / 667},
+        {1080, 1920, 667, 1920.0 / 667},
+        {600, 800, 667, 800.0 / 667},          // wider than the phones: blank sides
+        {428, 1000, 844, 428.0 / 390},        // a tall phone, as wide as the screen
+        {375, 667, std::nullopt, 0},          // a layout of its own
+        {414, 896, std::nullopt, 0},
+        {375, 500, std::nullopt, 0},          // smaller than every phone: nearest layout, scrolled
+        {320, 480, std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const auto fit = PavilionLayout::scaledFit(c.width, c.height);
+        ASSERT_EQ(fit.has_value(), c.layout.has_value());
+        if (fit) {
+            EXPECT_EQ(fit->height, *c.layout);
+            EXPECT_DOUBLE_EQ(fit->scale, c.scale);
+        }
+    }
 }
 
 // A screen shorter than the smallest layout takes that layout and scrolls it above the close mark,

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "oskit/app/Png.h"
 #include "oskit/ui/ProgressHUD.h"
 #include "platform_sdk/core/DVCouponsVC.h"
@@ -105,6 +107,47 @@ TEST_F(PayScreenTest, ACouponLowersThePriceNeverBelowZeroAndACouponWithoutIdSend
     EXPECT_FALSE(order.dictionary().contains("cid")) << order.description();
     EXPECT_EQ(order["b"], Value("0"));
     EXPECT_EQ(order["p"], Value("10.00"));
+}
+
+// Balances and coupon amounts that are no money are shown as unavailable, never as the number their
+// text begins with; such a coupon cannot be chosen.
+TEST_F(PayScreenTest, BalancesAndCouponsThatAreNoAmountShowAsUnavailable) {
+    Value ways = payWays({row(1, "平台币"), row(4, "代金券"), row(10, "星币")}, false, true, 1);
+    ways.set("ttb", Value("1e3"));
+    ways.set("djq", Value("25abc"));
+    ways.set("starcoin", Value(12.5));
+    server.reply(DVPath::kPayWays, ways);
+    server.reply(DVPath::kPayCoupons,
+                 Value::dictionary({{"code", 1},
+                                    {"data", Value::array({Value::dictionary({{"cid", 4},
+                                                                              {"coupon_name", "怪券"},
+                                                                              {"pay_money", 6},
+                                                                              {"coupon_money", "5e0"},
+                                                                              {"av", "1"},
+                                                                              {"gid", 0}})})}}));
+    open("6.00");
+    EXPECT_TRUE(shows("（余额:13元）")) << "12.5 yuan of star coins, to the nearest";
+    const auto texts = driver->texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "（余额:暂不可用）"), 2) << tree();
+    EXPECT_FALSE(shows("（余额:1平台币）"));
+    EXPECT_FALSE(shows("（余额:25元）"));
+    // build/test-artifacts/sdk-pay-centre-unavailable.png
+    driver->advance(1);
+    ASSERT_TRUE(driver->writePng(artifact("sdk-pay-centre-unavailable.png"), 2.0));
+
+    ASSERT_TRUE(driver->tap(screen->couponBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return server.count(DVPath::kPayCoupons) > 0; }));
+    settle();
+    driver->advance(1);
+    EXPECT_TRUE(shows("金额暂不可用")) << tree();
+    EXPECT_FALSE(shows("5e0元"));
+    auto* use = dynamic_cast<oskit::ui::Button*>(driver->findText("立即使用"));
+    ASSERT_NE(use, nullptr);
+    EXPECT_FALSE(use->isEnabled()) << "a coupon of no amount cannot be chosen";
+    driver->tap(*use);
+    settle();
+    EXPECT_TRUE(DVPayVC::pendingOrder().couponId.isAbsent());
+    EXPECT_EQ(DVPayVC::pendingOrder().moneyAfterCoupon, "6.00");
 }
 
 TEST_F(PayScreenTest, TheSubsidyWithoutCouponsDropsTheCouponAndRowsWithoutSubsidyTurnItOff) {

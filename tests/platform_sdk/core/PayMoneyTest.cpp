@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/support/CommaDecimalLocale.h"
 
 namespace {
@@ -32,6 +34,37 @@ TEST(PayMoney, AmountsReadExactlyOrNotAtAll) {
     EXPECT_EQ(DVPayMoney::micros("12abc"), 12'000'000);
     for (const char* refused : {"", ".", "-1", "abc", "0.1234567", "1000000000000"}) {
         EXPECT_FALSE(DVPayMoney::micros(refused).has_value()) << refused;
+    }
+}
+
+// Amounts a server sends to be shown are read whole or not at all: "1e3" is no 1 (nor 1000).
+TEST(PayMoney, ShownAmountsAreWholeDecimalsOrUnavailable) {
+    using oskit::Value;
+    struct Case {
+        const char* name;
+        Value amount;
+        std::optional<std::int64_t> micros;
+    } cases[] = {
+        {"whole number", Value(1000), 1'000'000'000},
+        {"zero", Value(0), 0},
+        {"decimal text", Value("12.5"), 12'500'000},
+        {"two decimals", Value("0.05"), 50'000},
+        {"double", Value(12.5), 12'500'000},
+        {"double past fen", Value(0.1), 100'000},
+        {"exponent text", Value("1e3"), std::nullopt},
+        {"trailing letters", Value("12abc"), std::nullopt},
+        {"two points", Value("1.2.3"), std::nullopt},
+        {"negative text", Value("-5"), std::nullopt},
+        {"negative number", Value(-5), std::nullopt},
+        {"leading space", Value(" 5"), std::nullopt},
+        {"empty", Value(""), std::nullopt},
+        {"boolean", Value(true), std::nullopt},
+        {"absent", Value(), std::nullopt},
+        {"huge double", Value(1e20), std::nullopt},
+        {"seven decimals", Value("0.1234567"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DVPayMoney::shownMicros(c.amount), c.micros) << c.name;
     }
 }
 

@@ -57,6 +57,9 @@ TEST_F(DemoGiftPacksTest, EachTabsChestOpensOnceAndTheListsAreConsistent) {
     const Value timed = post(GiftPath::kTimeActInfo, Value::dictionary({{"acttype", 1}}))["data"];
     EXPECT_EQ(timed["hasgift"], Value(0));
     ASSERT_EQ(timed["rootlist"].count(), 2u);
+    for (const Value& pack : timed["rootlist"].array()) {
+        EXPECT_FALSE(pack["title"].description().empty()) << "the row's title band shows it";
+    }
     for (const Value& candidate : timed["sublist"].array()) {
         const std::string parent = candidate["parentid"].description();
         EXPECT_TRUE(parent == timed["rootlist"].at(0)["goodsid"].description() ||

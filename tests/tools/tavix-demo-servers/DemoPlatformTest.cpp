@@ -320,6 +320,13 @@ TEST_F(DemoPlatformTest, EveryCouponScreenReadsTheOneCouponBook) {
         askForm(DVPath::kMyCoupons, Value::dictionary({{"username", "demo01"}, {"status", "2"}, {"pagecode", 1}}));
     ASSERT_FALSE(used["lists"].array().empty());
     EXPECT_EQ(used["lists"].array()[0]["cid"], Value(1));
+    // Expired coupons ended before today's coupons began.
+    const Value expired =
+        askForm(DVPath::kMyCoupons, Value::dictionary({{"username", "demo01"}, {"status", "0"}, {"pagecode", 1}}));
+    ASSERT_FALSE(expired["lists"].array().empty());
+    for (const Value& row : expired["lists"].array()) {
+        EXPECT_LT(row["end_time"].description(), "2026-12-01") << row.description();
+    }
 
     // The provider's order keeps the coupon until the provider confirms it (a cancel leaves it).
     const Value app = ask(DVPath::kAppPayOrder, Value::dictionary({{"c", "demo01"},
