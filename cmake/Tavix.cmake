@@ -20,11 +20,13 @@ function(tavix_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# tavix_test(NAME SOURCES ... LIBS ... [LABEL label] [RUN_UNDER command ...])
+# tavix_test(NAME SOURCES ... LIBS ... [LABEL label] [RUN_UNDER command ...] [COST seconds])
 # One GoogleTest program per test folder; each test case becomes a CTest test. RUN_UNDER wraps the
-# program (listing and every test), e.g. in a virtual X server.
+# program (listing and every test), e.g. in a virtual X server. COST: about how long its longer
+# tests take; ctest starts the costliest first, so a long test does not start last and hold up the
+# end of a parallel run (once a build folder has run its tests, ctest uses the times it measured).
 function(tavix_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;RUN_UNDER" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;COST" "SOURCES;LIBS;RUN_UNDER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TAVIX_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -38,9 +40,13 @@ function(tavix_test name)
   if(ARG_RUN_UNDER)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_RUN_UNDER}")
   endif()
+  set(cost 0)
+  if(ARG_COST)
+    set(cost ${ARG_COST})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${label}
+    PROPERTIES LABELS ${label} COST ${cost}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
