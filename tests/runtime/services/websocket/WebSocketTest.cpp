@@ -57,10 +57,28 @@ protected:
     }
     void floodWaitsForTheScript(WebSocketTestServer& server) {
         floodUntilThePeerWaits(server);
-        ASSERT_TRUE(pumpUntil([&] { return evalText("heard") == std::to_string(kMessages); }))
+        ASSERT_TRUE(pumpWhileHeardGrows([&] { return evalText("heard") == std::to_string(kMessages); }))
             << evalText("heard") << " heard, " << server.floodSent() << " sent";
         eval("flood.close()");
         ASSERT_TRUE(pumpUntil([&] { return evalText("ended").rfind("close", 0) == 0; }));
+    }
+    // The flood is 200 MiB: a slow build (sanitizers, a loaded machine) may need more than one
+    // round of the hang guard to deliver it, so only a round in which the script heard nothing
+    // more is a stall.
+    template <class Done>
+    bool pumpWhileHeardGrows(Done done) {
+        std::string before = evalText("heard");
+        for (int round = 0; round <= kMessages; ++round) {
+            if (pumpUntil(done)) {
+                return true;
+            }
+            const std::string now = evalText("heard");
+            if (now == before) {
+                return false;
+            }
+            before = now;
+        }
+        return false;
     }
 };
 
@@ -214,7 +232,7 @@ TEST_F(WebSocketRoundTrip, AFloodWaitsForTheScriptAndThenArrivesWhole) {
 TEST_F(WebSocketRoundTrip, AFloodWaitingForTheScriptStillCloses) {
     floodUntilThePeerWaits(server);
     eval("flood.close(4000, 'enough')");
-    ASSERT_TRUE(pumpUntil([&] { return evalText("ended").rfind("close", 0) == 0; })) << evalText("heard");
+    ASSERT_TRUE(pumpWhileHeardGrows([&] { return evalText("ended").rfind("close", 0) == 0; })) << evalText("heard");
     EXPECT_EQ(evalText("ended"), "close 4000");
 }
 
