@@ -728,11 +728,26 @@ TEST(TavixPlayer, PluginThatIsACompressionBombIsRefusedAndSigtermEndsThePlayer) 
     for (const bool atRefusal : {true, false}) {
         SCOPED_TRACE(atRefusal ? "at the refusal" : "later");
         const auto start = std::chrono::steady_clock::now();
+        // "Later" counts from the refusal: on a loaded machine a fixed time from the start could
+        // fall before the program's main, where nothing can catch a signal yet.
+        std::optional<std::chrono::steady_clock::time_point> refused;
+        bool sent = false;
         const ProcessResult result = runPlayer(
             {"--headless", "--mode", "1", "--frames", "100000", "--option", "wx.pluginPath=" + bomb, package},
-            directory.path(), environment,
-            atRefusal ? std::nullopt : std::optional(std::chrono::milliseconds(1500)),
-            atRefusal ? "load plugin(" : "");
+            directory.path(), environment, std::nullopt, atRefusal ? "load plugin(" : "", nullptr,
+            [&](pid_t pid) {
+                if (atRefusal || sent) {
+                    return;
+                }
+                if (!refused) {
+                    if (readAll(directory.path() + "/stderr.txt").find("load plugin(") != std::string::npos) {
+                        refused = std::chrono::steady_clock::now();
+                    }
+                } else if (std::chrono::steady_clock::now() - *refused >= std::chrono::milliseconds(1500)) {
+                    ::kill(pid, SIGTERM);
+                    sent = true;
+                }
+            });
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_LT(took, std::chrono::seconds(15)) << "the refusal or the stop took far too long";

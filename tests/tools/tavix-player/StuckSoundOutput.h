@@ -46,14 +46,21 @@ private:
 };
 
 // Whether a thread of process `pid` waits in the kernel in a function named with `where` (its
-// wait channel: "pipe_write" is "anon_pipe_write" in some kernels).
+// wait channel: "pipe_write" is "anon_pipe_write" in some kernels). A process or thread that ends
+// while it is read waits nowhere: its files fail to read (a stream would throw), which is no error.
 inline bool threadWaitsIn(pid_t pid, const std::string& where) {
     std::error_code error;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        std::ifstream in(task.path() / "wchan");
-        const std::string channel{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (channel.find(where) != std::string::npos) {
+    for (std::filesystem::directory_iterator task(tasks, error), end; !error && task != end;
+         task.increment(error)) {
+        const int fd = ::open((task->path() / "wchan").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        char channel[128];
+        const ssize_t got = ::read(fd, channel, sizeof channel);
+        ::close(fd);
+        if (got > 0 && std::string(channel, static_cast<size_t>(got)).find(where) != std::string::npos) {
             return true;
         }
     }
