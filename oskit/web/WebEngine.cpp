@@ -29,6 +29,8 @@ constexpr double kIdleRefresh = 0.25;
 constexpr int kMaxEventsPerPump = 64;
 // The engine glides on after a flick for about this long; the picture follows it.
 constexpr double kGlideSeconds = 2.0;
+// Longer than any finger is held: the engine makes no long press of its own.
+constexpr int kEngineLongPressMs = 3600 * 1000;
 
 // The engine draws at whole pixels per point, set for its display before its windows exist: the
 // screen's scale, rounded up where it has a fraction (the picture is then drawn a little smaller).
@@ -67,6 +69,10 @@ bool startGtk() {
     std::setlocale(LC_MESSAGES, "");
     const bool started = gtk_init_check(nullptr, nullptr) != FALSE;
     if (started) {
+        // Long presses are judged by the fingers' own times (WebTouches): the engine's clock
+        // starts when it hears of a touch, which a busy machine delays, and would make taps
+        // long presses.
+        g_object_set(gtk_settings_get_default(), "gtk-long-press-time", kEngineLongPressMs, nullptr);
         // The engine's shared state is set up now: once a script engine of the process has
         // started, the engine's processes would start but pages would never load.
         webkit_web_context_get_default();
@@ -236,6 +242,10 @@ void WebEngine::cancelTouches() {
 }
 
 void WebEngine::deliverTouch(const WebTouches::Touch& touch) {
+    if (touch.type == WebTouches::kLongPressed) {
+        longPress(touch.at);
+        return;
+    }
     GdkEvent* event = newEvent(touch.type);
     if (!event) {
         return;
@@ -257,28 +267,55 @@ void WebEngine::deliverTouch(const WebTouches::Touch& touch) {
     }
 }
 
+void WebEngine::longPress(Point at) {
+    // As the engine's own long press: a secondary press where the finger is (the page's
+    // contextmenu event), unless the page cancelled the finger's start. The answer comes before
+    // that of the wait for the page behind it, so the finger's end follows the press.
+    evaluate("typeof __oskitStartKept !== 'function' || __oskitStartKept()", nullptr,
+             [this, at](JSCValue* kept) {
+                 if (!kept || !jsc_value_is_boolean(kept) || !jsc_value_to_boolean(kept)) {
+                     return;
+                 }
+                 for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+                     if (GdkEvent* event = newEvent(type)) {
+                         event->button.x = at.x;
+                         event->button.y = at.y;
+                         event->button.x_root = at.x;
+                         event->button.y_root = at.y;
+                         event->button.button = GDK_BUTTON_SECONDARY;
+                         event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON3_MASK : 0;
+                         send(event, false);
+                     }
+                 }
+             });
+}
+
 void WebEngine::afterPage(std::function<void()> done) {
     // A script in a world of our own goes to the page's process behind the events, and its answer
     // comes back behind theirs.
-    auto* pending = new std::pair<std::weak_ptr<bool>, std::function<void()>>(m_alive, std::move(done));
+    evaluate("0", "oskit-input-order", [done = std::move(done)](JSCValue*) { done(); });
+}
+
+void WebEngine::evaluate(const char* script, const char* world, std::function<void(JSCValue*)> done) {
+    using Pending = std::pair<std::weak_ptr<bool>, std::function<void(JSCValue*)>>;
     webkit_web_view_evaluate_javascript(
-        m_view, "0", 1, "oskit-input-order", nullptr, cancellable(),
+        m_view, script, -1, world, nullptr, cancellable(),
         [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::pair<std::weak_ptr<bool>, std::function<void()>>> p(
-                static_cast<std::pair<std::weak_ptr<bool>, std::function<void()>>*>(data));
+            std::unique_ptr<Pending> p(static_cast<Pending*>(data));
             GError* error = nullptr;
-            if (JSCValue* value =
-                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error)) {
-                g_object_unref(value);
-            }
+            JSCValue* value =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
             if (error) {
                 g_error_free(error);
             }
             if (!p->first.expired()) {
-                p->second();
+                p->second(value);
+            }
+            if (value) {
+                g_object_unref(value);
             }
         },
-        pending);
+        new Pending(m_alive, std::move(done)));
 }
 
 void WebEngine::wheel(Point at, double deltaX, double deltaY) {

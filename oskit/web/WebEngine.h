@@ -71,8 +71,13 @@ public:
 
 private:
     void deliverTouch(const WebTouches::Touch& touch);
+    // The engine's long press of a finger at `at`.
+    void longPress(Point at);
     // Runs `done` once the page's process has taken every event handed to it so far.
     void afterPage(std::function<void()> done);
+    // Runs `script` in the page (in the world named `world`, or the page's own for null) and hands
+    // `done` its value (null where it failed), while the engine lives.
+    void evaluate(const char* script, const char* world, std::function<void(JSCValue*)> done);
     // The loop the engine was last attached to, while it lives.
     RunLoop& loop() const;
     void keyEvent(GdkEventType type, unsigned keyval, unsigned modifiers);

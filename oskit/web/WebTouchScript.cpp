@@ -4,9 +4,14 @@ namespace oskit::ui {
 
 namespace {
 
-// Runs before the page's scripts. Each handler attribute is a listener of its own, replaced when
-// set again; a handler returning false cancels its event, as the built-in attributes do.
+// Runs before the page's scripts. `__oskitStartKept()` tells whether the page left its last
+// touchstart uncancelled (a long press of a cancelled start is no press). Each handler attribute
+// is a listener of its own, replaced when set again; a handler returning false cancels its event,
+// as the built-in attributes do.
 constexpr const char* kScript = R"JS((() => {
+  let start = null;
+  addEventListener('touchstart', event => { start = event; }, {capture: true, passive: true});
+  Object.defineProperty(window, '__oskitStartKept', {value: () => !(start && start.defaultPrevented)});
   if ('ontouchstart' in window) return;
   const owners = [Window.prototype, Document.prototype, HTMLElement.prototype, SVGElement.prototype];
   for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
