@@ -21,8 +21,12 @@ public:
     ScriptEntry& operator=(const ScriptEntry&) = delete;
 
     // Keeps `function` to be called without arguments after the outermost call; false (and nothing
-    // kept) unless exactly one call is under way, or while another continuation waits.
+    // kept) unless exactly one call is under way, or while another continuation waits. After
+    // kMaxContinuations calls in a row (fewer with the option "script.handOverLimit") the next is
+    // made with the argument true instead: the rest of the delivery is given up, which is reported
+    // as an uncaught error.
     static bool continueAfter(JSContextRef context, JSObjectRef function);
+    static constexpr int kMaxContinuations = 1 << 20;
     // Drops a waiting continuation without calling it (the engine's context is going).
     static void clear();
     // Runs the promise reactions queued so far when exactly one call is under way, nothing waits
@@ -31,6 +35,7 @@ public:
 
 private:
     static void runContinuations();
+    static void callContinuation(bool givenUp);
 
     static inline int s_depth = 0;
     static inline JSValueRef s_continuation = nullptr;

@@ -192,8 +192,14 @@
             native._reportError(error);
         }
     }
-    function resume() {
+    // `givenUp`: the native side stopped a delivery that handed over without end; what waits
+    // behind it is dropped, as work cut short is.
+    function resume(givenUp) {
         outside.handedOver = false;
+        if (givenUp === true) {
+            outside.waiting.length = 0;
+            return;
+        }
         outside.entered = outside.active = true;
         try {
             drain();

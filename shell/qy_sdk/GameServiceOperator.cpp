@@ -19,9 +19,7 @@ GameServiceOperator& GameServiceOperator::process() {
                     }
                 });
         },
-        [](const Value& value, const std::string& key) {
-            PreservationData::saveNSStringValueWith(value, key);
-        },
+        [](const Entries& entries) { PreservationData::saveNSStringValues(entries); },
         [](const Value& gameId, const Value& channelKey, const Value& channelType,
            GameServiceChannel& channel) {
             SDKCategory& category = SDKCategory::shareSingle();

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "oskit/foundation/Value.h"
 
@@ -17,8 +19,11 @@ struct GameServiceOperator {
     // POSTs `body` to `path` ("/v1/...?"); `success` gets the decoded {code, msg, data, time} reply
     // on the main loop, or `failure` (may be null) the reason none came. Exactly one is called.
     std::function<void(const std::string& path, const oskit::Value& body, Reply success, Failure failure)> post;
-    // Stores `value` under `key` (Absent removes the key).
-    std::function<void(const oskit::Value& value, const std::string& key)> save;
+    // Key and value pairs stored together; an Absent value removes its key.
+    using Entries = std::vector<std::pair<std::string, oskit::Value>>;
+
+    // Stores every entry, in order, with one write of the stored state.
+    std::function<void(const Entries& entries)> save;
     // Hands the game id, the channel key (the key of the request signature), the channel type text
     // and the channel (whose type and "customchl" every request carries) to the request signer.
     std::function<void(const oskit::Value& gameId, const oskit::Value& channelKey,

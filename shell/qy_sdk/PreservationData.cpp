@@ -35,20 +35,24 @@ void moveTokenOutOfDefaults() {
 }  // namespace
 
 void PreservationData::saveNSStringValueWith(const Value& value, const std::string& key) {
-    if (isSecret(key)) {
-        moveTokenOutOfDefaults();
-        if (value.isAbsent()) {
-            DVKeyChain::deleteKeyData(kTokenItem);
-        } else {
-            DVKeyChain::save(kTokenItem, value);
-        }
-        return;
-    }
+    saveNSStringValues({{key, value}});
+}
+
+void PreservationData::saveNSStringValues(const std::vector<std::pair<std::string, Value>>& entries) {
     oskit::UserDefaults defaults = standardDefaults();
-    if (value.isAbsent()) {
-        defaults.removeObjectForKey(key);
-    } else {
-        defaults.setObject(key, value);
+    for (const auto& [key, value] : entries) {
+        if (isSecret(key)) {
+            moveTokenOutOfDefaults();
+            if (value.isAbsent()) {
+                DVKeyChain::deleteKeyData(kTokenItem);
+            } else {
+                DVKeyChain::save(kTokenItem, value);
+            }
+        } else if (value.isAbsent()) {
+            defaults.removeObjectForKey(key);
+        } else {
+            defaults.setObject(key, value);
+        }
     }
     // Written through at once: nothing here writes the defaults back on a schedule of its own.
     defaults.synchronize();

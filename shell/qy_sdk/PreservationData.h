@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "oskit/foundation/Value.h"
 
@@ -13,6 +15,9 @@ class PreservationData {
 public:
     // Stores `value` under `key`; no value (Absent) removes the key.
     static void saveNSStringValueWith(const oskit::Value& value, const std::string& key);
+    // Stores each (key, value) in order, as saveNSStringValueWith does, with one write of the
+    // defaults for all of them.
+    static void saveNSStringValues(const std::vector<std::pair<std::string, oskit::Value>>& entries);
     // The value under `key`, or no value (Absent).
     static oskit::Value loadNSStringValueWithKey(const std::string& key);
     static void removeNSStringValueWithKey(const std::string& key);

@@ -176,7 +176,7 @@ void StatisticsSDKAPI::onNetworkStatus(Status status) {
     if (!kind) {
         return;
     }
-    operatorServer().save(Value(kind), PreservationData::kNetMode);
+    operatorServer().save({{PreservationData::kNetMode, Value(kind)}});
     addQYAppId(m_appId, m_channelKey, kind);
     // While there is no network every report sends one more init request; the first report of a
     // usable network sends the last one.
@@ -241,7 +241,7 @@ void StatisticsSDKAPI::onInitReply(const Value& reply) {
         const Value& gameId = reply["data"]["gameid"];
         // Stored for the overlays' requests: only a text or a whole number is a game id.
         if ((gameId.isString() && !gameId.string().empty()) || gameId.isInteger()) {
-            operatorServer().save(gameId, PreservationData::kGameId);
+            operatorServer().save({{PreservationData::kGameId, gameId}});
         }
     } else {
         gameServiceLog(this, "The operator's server refused the game's start: " + reply["msg"].description());
@@ -300,8 +300,7 @@ void StatisticsSDKAPI::onLoginReply(const Value& reply) {
         return value.isString() || value.isInteger() ? Value(value.description()) : Value();
     };
     const Value& data = reply["data"];
-    operatorServer().save(text(data["token"]), PreservationData::kToken);
-    operatorServer().save(text(data["uid"]), PreservationData::kUid);
+    operatorServer().save({{PreservationData::kToken, text(data["token"])}, {PreservationData::kUid, text(data["uid"])}});
     gameServiceLog(this, "The operator's server logged in user " + data["uid"].description());
 }
 

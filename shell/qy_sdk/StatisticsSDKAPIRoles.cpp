@@ -44,9 +44,12 @@ void StatisticsSDKAPI::doRoleReport(const Value& roleReport) {
         return;
     }
     m_info = ZSUserData::initWithJson(convertToJsonData(roleReport));
+    // One write for the whole role: a game may report often, and each write replaces the file.
+    GameServiceOperator::Entries fields;
     for (const char* key : kStoredRoleKeys) {
-        operatorServer().save(roleReport[key], key);
+        fields.emplace_back(key, roleReport[key]);
     }
+    operatorServer().save(fields);
     if (!m_roleInFlight) {
         sendRole(roleReport);
         return;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,31 +27,44 @@ std::string readFile(const std::string& path) {
 }
 
 // A desktop of our own whose default handler for web links is a script that writes down each
-// argument it got, one per line. GIO reads these folders at its first use in the process (each
-// test runs in a process of its own).
+// argument it got, one per line. GIO reads the folders' names from the environment at its first use
+// and keeps them for the life of the process (a desktop changes what is in its folders, never
+// where they are), so every test of a process uses the same folders, made once and removed when
+// the process ends; each test starts with nothing opened.
 class DesktopBrowserTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const std::string script = folder.write("browser.sh",
-                                                "#!/bin/sh\n"
-                                                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> " +
-                                                    folder / "opened" + "; done\n");
-        ::chmod(script.c_str(), 0755);
-        folder.write("data/applications/tavix-test-browser.desktop",
-                     "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + script +
-                         " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
-        folder.write("config/mimeapps.list",
-                     "[Default Applications]\nx-scheme-handler/http=tavix-test-browser.desktop\n"
-                     "x-scheme-handler/https=tavix-test-browser.desktop\n");
+    struct Desktop {
+        Desktop() {
+            const std::string script = folder.write("browser.sh",
+                                                    "#!/bin/sh\n"
+                                                    "for a in \"$@\"; do printf '%s\\n' \"$a\" >> " +
+                                                        folder / "opened" + "; done\n");
+            ::chmod(script.c_str(), 0755);
+            folder.write("data/applications/tavix-test-browser.desktop",
+                         "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + script +
+                             " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
+            folder.write("config/mimeapps.list",
+                         "[Default Applications]\nx-scheme-handler/http=tavix-test-browser.desktop\n"
+                         "x-scheme-handler/https=tavix-test-browser.desktop\n");
+        }
+        apptest::TemporaryDirectory folder{"tavix-browser"};
+    };
+    static const apptest::TemporaryDirectory& desktop() {
+        static const Desktop made;
+        return made.folder;
     }
+    static void SetUpTestSuite() { s_environment = std::make_unique<Environment>(desktop()); }
+    static void TearDownTestSuite() { s_environment.reset(); }
+
+    void SetUp() override { std::filesystem::remove(desktop() / "opened"); }
     void TearDown() override { UrlOpener::shared().reset(); }
 
     // What the handler wrote, once it wrote `lines` lines (it runs as a process of its own).
-    std::string opened(std::size_t lines) const {
+    static std::string opened(std::size_t lines) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         std::string text;
         do {
-            text = readFile(folder / "opened");
+            text = readFile(desktop() / "opened");
             if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) {
                 break;
             }
@@ -58,11 +73,16 @@ protected:
         return text;
     }
 
-    apptest::TemporaryDirectory folder{"tavix-browser"};
-    apptest::ScopedEnvironment data{"XDG_DATA_HOME", folder / "data"};
-    apptest::ScopedEnvironment dataDirs{"XDG_DATA_DIRS", folder / "none"};
-    apptest::ScopedEnvironment config{"XDG_CONFIG_HOME", folder / "config"};
-    apptest::ScopedEnvironment configDirs{"XDG_CONFIG_DIRS", folder / "none"};
+private:
+    struct Environment {
+        explicit Environment(const apptest::TemporaryDirectory& folder)
+            : data{"XDG_DATA_HOME", folder / "data"},
+              dataDirs{"XDG_DATA_DIRS", folder / "none"},
+              config{"XDG_CONFIG_HOME", folder / "config"},
+              configDirs{"XDG_CONFIG_DIRS", folder / "none"} {}
+        apptest::ScopedEnvironment data, dataDirs, config, configDirs;
+    };
+    static inline std::unique_ptr<Environment> s_environment;
 };
 
 TEST_F(DesktopBrowserTest, LinksOpenedInTheAppReachTheDesktopsBrowserWholeAndAsOneArgument) {

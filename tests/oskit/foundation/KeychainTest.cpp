@@ -108,11 +108,19 @@ TEST_F(KeychainTest, WithoutASecretServiceOnTheBusItemsStayInThePrivateFile) {
     EXPECT_NE(fileText(keychain.path()).find("\"acct\""), std::string::npos);
 }
 
+// One service for the whole process: libsecret keeps the session bus connection it made first
+// for the life of the process, and a service on another bus would never be reached.
+PrivateSecretService& secretService() {
+    static PrivateSecretService service;
+    return service;
+}
+
 TEST_F(KeychainTest, WithASecretServiceItemsLiveThereAndLeaveTheFile) {
-    PrivateSecretService service;
+    const PrivateSecretService& service = secretService();
     if (!service.started()) {
         GTEST_SKIP() << "no dbus-daemon or gnome-keyring-daemon here";
     }
+    ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", service.address().c_str());
     struct FileAgainAtTheEnd {
         ~FileAgainAtTheEnd() { Keychain::useFileOnly(); }
     } fileAgain;

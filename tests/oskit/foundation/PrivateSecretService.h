@@ -20,15 +20,12 @@ extern char** environ;
 namespace oskit {
 
 // A session bus of its own with the desktop keyring daemon serving the Secret Service on it, its
-// keyrings in a scratch folder, unlocked with a throw-away password; the process's
-// DBUS_SESSION_BUS_ADDRESS points at it while it lives. started() is false where the daemons are
+// keyrings in a scratch folder, unlocked with a throw-away password. A test points the process's
+// DBUS_SESSION_BUS_ADDRESS at address() while it uses it. started() is false where the daemons are
 // not installed.
 class PrivateSecretService {
 public:
     PrivateSecretService() {
-        if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-            m_oldAddress = old;
-        }
         const std::string socket = m_scratch / "bus";
         m_address = "unix:path=" + socket;
         std::filesystem::create_directories(m_scratch / "run");
@@ -37,7 +34,6 @@ public:
         if (!waitFor([&] { return std::filesystem::exists(socket); })) {
             return;
         }
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
         int input[2];
         if (::pipe2(input, O_CLOEXEC) != 0) {
             return;
@@ -53,11 +49,6 @@ public:
                 ::kill(pid, SIGTERM);
                 ::waitpid(pid, nullptr, 0);
             }
-        }
-        if (m_oldAddress.empty()) {
-            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        } else {
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", m_oldAddress.c_str(), 1);
         }
     }
 
@@ -108,7 +99,6 @@ private:
     }
 
     testsupport::ScratchDirectory m_scratch{"tavix-secrets"};
-    std::string m_oldAddress;
     std::string m_address;
     pid_t m_bus = -1;
     pid_t m_keyring = -1;

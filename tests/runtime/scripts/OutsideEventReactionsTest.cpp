@@ -142,5 +142,38 @@ INSTANTIATE_TEST_SUITE_P(Adapters, OutsideEventReactions,
                                            Setup{"localpage_handover", kLocalPage, false}),
                          [](const ::testing::TestParamInfo<Setup>& info) { return std::string(info.param.name); });
 
+// A delivery whose rest hands over without end is given up at the bound and reported, and the
+// deliveries after it do not wait behind it. The script is the same in every adapter; the bound
+// is lowered, as the default takes a million calls.
+class EndlessHandOver : public OutsideEventReactions {
+protected:
+    void SetUp() override {
+        setOptionString("script.handOverLimit", "1000");
+        OutsideEventReactions::SetUp();
+    }
+};
+
+TEST_P(EndlessHandOver, IsGivenUpAndLaterDeliveriesRun) {
+    eval("var turns = 0, outside = tavix_native._outside;"
+         "var endless = outside.entry(function () { outside.run(function () {"
+         "  ++turns; Promise.resolve().then(function () {}); return true; }); });");
+    eval("endless()");
+    EXPECT_EQ(evalText("turns"), "1001");
+    bool reported = false;
+    for (const LogLine& line : linesWithTag("ERROR")) {
+        reported = reported || line.text.find("handed its rest over 1000 times") != std::string::npos;
+    }
+    EXPECT_TRUE(reported);
+
+    eval("log = []; ++row;"
+         "addEventListener('resize', first('resize 1')); addEventListener('resize', second('resize 2'))");
+    eval("tavix_native.onResize()");
+    timers->update();
+    EXPECT_EQ(evalText("log.join()"), "resize 1,resize 1 awaited,resize 2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, EndlessHandOver, ::testing::Values(Setup{"web_handover", kWeb, false}),
+                         [](const ::testing::TestParamInfo<Setup>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tavix::test

@@ -77,9 +77,11 @@ public:
     };
 
     std::vector<Request> requests;
-    // The stored state, and every write as "key=value" ("key" alone for a removal).
+    // The stored state, every value written as "key=value" ("key" alone for a removal), and how
+    // many times the state was written.
     std::map<std::string, Value> stored;
     std::vector<std::string> writes;
+    int saves = 0;
     Value configured;
 
     GameServiceOperator backend{
@@ -87,12 +89,15 @@ public:
                GameServiceOperator::Failure failure) {
             requests.push_back({path, body, std::move(success), std::move(failure)});
         },
-        [this](const Value& value, const std::string& key) {
-            writes.push_back(value.isAbsent() ? key : key + "=" + value.description());
-            if (value.isAbsent()) {
-                stored.erase(key);
-            } else {
-                stored[key] = value;
+        [this](const GameServiceOperator::Entries& entries) {
+            ++saves;
+            for (const auto& [key, value] : entries) {
+                writes.push_back(value.isAbsent() ? key : key + "=" + value.description());
+                if (value.isAbsent()) {
+                    stored.erase(key);
+                } else {
+                    stored[key] = value;
+                }
             }
         },
         [this](const Value& gameId, const Value& key, const Value& type, GameServiceChannel&) {

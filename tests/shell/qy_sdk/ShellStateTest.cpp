@@ -1,3 +1,6 @@
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -6,6 +9,7 @@
 #include "oskit/foundation/Keychain.h"
 #include "oskit/foundation/KeyedArchive.h"
 #include "oskit/foundation/ValueJson.h"
+#include "shell/qy_sdk/GameServiceOperator.h"
 #include "shell/qy_sdk/MirvoSDKPDKeyChain.h"
 #include "shell/qy_sdk/PreservationData.h"
 #include "shell/qy_sdk/QYAppInfoHelper.h"
@@ -54,6 +58,59 @@ TEST_F(ShellState, StoredValuesKeepTheirKindAndOutliveTheProcess) {
     EXPECT_TRUE(PreservationData::loadNSStringValueWithKey(PreservationData::kServerId).isAbsent());
     EXPECT_TRUE(PreservationData::loadNSStringValueWithKey(PreservationData::kRoleLevel).isAbsent());
     EXPECT_TRUE(PreservationData::loadNSStringValueWithKey("never-set").isAbsent());
+}
+
+// Counts the files renamed into a folder, as an atomic write puts its file in place.
+class RenamesInto {
+public:
+    explicit RenamesInto(const std::string& folder) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_GE(inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO), 0) << folder;
+    }
+    ~RenamesInto() { ::close(m_fd); }
+    // The renames onto `name` since the last call (the events are queued by the rename itself).
+    int of(const std::string& name) {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                count += event->len > 0 && name == event->name ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count;
+    }
+
+private:
+    int m_fd;
+};
+
+TEST_F(ShellState, StoringSeveralValuesWritesTheDefaultsOnce) {
+    const std::filesystem::path file = oskit::UserDefaults::suitePath(oskit::UserDefaults::standardSuiteName());
+    PreservationData::saveNSStringValueWith("old", PreservationData::kPartyName);
+    RenamesInto renames(file.parent_path());
+
+    // The process's own store, as a role report and a login use it.
+    GameServiceOperator::process().save({{PreservationData::kServerId, "s1"},
+                                         {PreservationData::kRoleId, 9},
+                                         {PreservationData::kRoleName, "Old  Wang"},
+                                         {PreservationData::kPartyName, Value()},
+                                         {PreservationData::kToken, "secret-token-2"},
+                                         {PreservationData::kUid, "901"}});
+    EXPECT_EQ(renames.of(file.filename()), 1);
+    relaunch();
+    EXPECT_EQ(PreservationData::loadNSStringValueWithKey(PreservationData::kServerId), Value("s1"));
+    EXPECT_EQ(PreservationData::loadNSStringValueWithKey(PreservationData::kRoleId), Value(9));
+    EXPECT_EQ(PreservationData::loadNSStringValueWithKey(PreservationData::kRoleName), Value("Old  Wang"));
+    EXPECT_TRUE(PreservationData::loadNSStringValueWithKey(PreservationData::kPartyName).isAbsent());
+    EXPECT_EQ(PreservationData::loadNSStringValueWithKey(PreservationData::kToken), Value("secret-token-2"));
+    EXPECT_EQ(defaultsFileText().find("secret-token-2"), std::string::npos);
+    EXPECT_EQ(PreservationData::loadNSStringValueWithKey(PreservationData::kUid), Value("901"));
+    // Nothing of the write is left beside the file.
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        EXPECT_EQ(entry.path().string(), file.string());
+    }
 }
 
 TEST_F(ShellState, TheLoginTokenLivesInTheKeychainNotInTheDefaults) {

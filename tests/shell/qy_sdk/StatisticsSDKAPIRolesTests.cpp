@@ -24,6 +24,7 @@ TEST_F(StatisticsSDKAPIRoles, ReportStoresTheRoleUpdatesTheChannelAndSendsItWhol
     EXPECT_EQ(server.writes, (std::vector<std::string>{
                                  "server_id=1", "role_id=r9", "server_name=Server One", "role_name=Old  Wang",
                                  "role_balance=0", "role_level=40", "vip_level=3", "party_name=Red Lotus"}));
+    EXPECT_EQ(server.saves, 1) << "one report, one write of the stored state";
     ASSERT_EQ(channel.roleUpdates.size(), 1u);
     EXPECT_EQ(channel.roleUpdates[0].role.roleName, Value("Old  Wang"));
     EXPECT_EQ(channel.roleUpdates[0].role.partyName, Value("Red Lotus"));
@@ -40,6 +41,7 @@ TEST_F(StatisticsSDKAPIRoles, ReportStoresTheRoleUpdatesTheChannelAndSendsItWhol
     client->doRoleReport(withoutParty);
     EXPECT_EQ(server.writes.back(), "party_name");
     EXPECT_EQ(server.stored.count("party_name"), 0u);
+    EXPECT_EQ(server.saves, 2);
 }
 
 TEST_F(StatisticsSDKAPIRoles, CreateFlagIsTypeOne) {
