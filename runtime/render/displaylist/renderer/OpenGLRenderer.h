@@ -166,7 +166,7 @@ private:
     bool m_pointsCentresOnly = false;
     std::array<float, 5> m_pointLook{};
     // How each quad of the draw goes, and the pixels the quads after one cover: the quads that
-    // must stay triangles go after the points where nothing later covers them.
+    // must stay triangles go before or after the points where nothing covers them.
     std::vector<uint8_t> m_quadWays;
     // The quads the arrangement of triangles among points looks at (OpenGLRendererPoints.cpp).
     std::vector<NearQuad> m_nearQuads;
