@@ -26,6 +26,15 @@ class WebGLContext;
 class WebGLTexture;
 struct ProgramRecord;
 
+// A quad of a draw that the arrangement of quads left triangles among points looks at: one left
+// triangles, or a point near one, with the whole pixels it may touch (left, top, right, bottom).
+struct NearQuad {
+    uint32_t index = 0;
+    // False for a quad whose corners are not all finite.
+    bool bounded = true;
+    std::array<int, 4> box{};
+};
+
 // The display list's renderer on GL: executes its own recorded command list through a WebGL
 // context of its own on the main GL context (the screen's framebuffer is that context's drawing
 // buffer), owns the vertex buffer, the index buffer with the quad pattern, the shader programs,
@@ -157,8 +166,10 @@ private:
     bool m_pointsCentresOnly = false;
     std::array<float, 5> m_pointLook{};
     // How each quad of the draw goes, and the pixels the quads after one cover: the quads that
-    // must stay triangles go after the points where nothing later covers them.
+    // must stay triangles go before or after the points where nothing covers them.
     std::vector<uint8_t> m_quadWays;
+    // The quads the arrangement of triangles among points looks at (OpenGLRendererPoints.cpp).
+    std::vector<NearQuad> m_nearQuads;
     std::unique_ptr<CoveredPixels> m_coveredPixels;
     std::unique_ptr<CoverageClips> m_clips;
     // Index position where the upload range's recorded indices start.

@@ -7,8 +7,8 @@
 // unscaled (GL drops a point whose centre leaves it), with no scissor or stencil test about.
 // Between pixels, a smoothed picture is drawn as points too where no edge comes near a pixel
 // centre: the same pixels are touched, and the colours differ by rounding (a level or two).
-// Quads left triangles go after the points where no later quad covers them, so a few of them do
-// not cut a draw into a run each.
+// Quads left triangles go after the points where no later quad covers them, or before them where
+// no earlier quad does, so a few of them do not cut a draw into a run each.
 #include "runtime/render/displaylist/renderer/OpenGLRenderer.h"
 #include "runtime/render/displaylist/renderer/CoveredPixels.h"
 #include "runtime/render/gl/GLState.h"
@@ -22,6 +22,9 @@
 namespace tavix {
 
 namespace {
+
+// Whole pixels [left, right) x [top, bottom): left, top, right, bottom.
+using PixelBox = std::array<int, 4>;
 
 // A point: centre x, y, size, texture left, top, width, height, colour (four bytes).
 constexpr size_t kPointFloats = 8;
@@ -183,9 +186,9 @@ bool pointsLookAlike(const float* first, size_t count) {
     return true;
 }
 
-// How each quad of a draw goes: as triangles where it stands, as a point, or as triangles after
-// every other quad of the draw.
-enum QuadWay : uint8_t { kTrianglesInPlace, kPoint, kTrianglesLast };
+// How each quad of a draw goes: as triangles where it stands, as a point, or as triangles before
+// or after every other quad of the draw.
+enum QuadWay : uint8_t { kTrianglesInPlace, kPoint, kTrianglesFirst, kTrianglesLast };
 
 // A triangle quad larger than this is not marked in the covered pixels: quads before it keep
 // their place.
@@ -214,47 +217,143 @@ bool quadBox(const float* quad, int width, int height, int box[4]) {
     return true;
 }
 
-// A software rasteriser pays for every draw call, and a few quads between points that must stay
-// triangles would split a draw into hundreds. Those that no later quad drawn in place overlaps
-// are marked to go last (the pixels they touch then see the same draws in the same order), found
-// from the last quad back.
-void moveTrianglesLast(const float* quads, size_t count, const float* points, size_t pointCount,
-                       std::vector<uint8_t>& ways, CoveredPixels& covered, int width, int height) {
+// The whole pixels a point touches. Points lie inside the target: their boxes are small whole
+// numbers.
+PixelBox pointBox(const float* point) {
+    const float half = point[2] * 0.5f;
+    return {static_cast<int>(floorOf(point[0] - half)), static_cast<int>(floorOf(point[1] - half)),
+            -static_cast<int>(floorOf(-point[0] - half)), -static_cast<int>(floorOf(-point[1] - half))};
+}
+
+// The quads left triangles and the points whose pixels come within `reach` of theirs, in order:
+// no other quad can change where a quad left triangles may go.
+void findNearQuads(const float* quads, size_t count, const std::vector<float>& points,
+                   const std::vector<uint8_t>& ways, int reach, CoveredPixels& covered, int width, int height,
+                   std::vector<NearQuad>& near) {
+    near.clear();
     if (!covered.start(width, height)) {
         return;
     }
-    // Only the pixels of quads left triangles are asked about: a point elsewhere (most of them,
-    // when a few quads among thousands of points stay triangles) need not be marked.
     for (size_t i = 0; i < count; ++i) {
         int box[4];
         if (ways[i] != kPoint && quadBox(quads + i * Renderer::kFloatsPerQuad, width, height, box)) {
-            covered.expectQuestion(box[0], box[1], box[2], box[3]);
+            covered.expectQuestion(box[0] - reach, box[1] - reach, box[2] + reach, box[3] + reach);
         }
     }
-    size_t point = pointCount;
-    // Once a quad in place is left unmarked, the quads before it stay in place too.
-    bool keepPlaces = false;
-    for (size_t i = count; i-- > 0;) {
+    size_t point = 0;
+    for (size_t i = 0; i < count; ++i) {
+        NearQuad quad{static_cast<uint32_t>(i), true, {}};
         if (ways[i] == kPoint) {
-            const float* at = points + --point * kPointFloats;
-            const float half = at[2] * 0.5f;
-            // Points lie inside the target: their boxes are small whole numbers.
-            const int box[4] = {static_cast<int>(floorOf(at[0] - half)), static_cast<int>(floorOf(at[1] - half)),
-                                -static_cast<int>(floorOf(-at[0] - half)), -static_cast<int>(floorOf(-at[1] - half))};
-            if (covered.mayBeAsked(box[0], box[1], box[2], box[3])) {
-                covered.cover(box[0], box[1], box[2], box[3]);
+            quad.box = pointBox(points.data() + point++ * kPointFloats);
+            if (!covered.mayBeAsked(quad.box[0], quad.box[1], quad.box[2], quad.box[3])) {
+                continue;
             }
+        } else {
+            quad.bounded = quadBox(quads + i * Renderer::kFloatsPerQuad, width, height, quad.box.data());
+        }
+        near.push_back(quad);
+    }
+}
+
+// One pass over the near quads, from the last back (`backward`, marking quads in place that go
+// last) or from the first on (marking those that go first): a quad in place no quad drawn in place
+// after it (before it) overlaps is marked. The pixels it touches then see the same draws in the
+// same order.
+void markTriangles(const std::vector<NearQuad>& near, std::vector<uint8_t>& ways, CoveredPixels& covered,
+                   int width, int height, bool backward) {
+    if (!covered.start(width, height)) {
+        return;
+    }
+    const uint8_t mark = backward ? kTrianglesLast : kTrianglesFirst;
+    // Once a quad in place is left unmarked, the quads beyond it stay in place too.
+    bool keepPlaces = false;
+    for (size_t step = 0; step < near.size(); ++step) {
+        const NearQuad& quad = near[backward ? near.size() - 1 - step : step];
+        const PixelBox& box = quad.box;
+        const uint8_t way = ways[quad.index];
+        if (way == kPoint) {
+            covered.cover(box[0], box[1], box[2], box[3]);
             continue;
         }
-        int box[4];
-        const bool bounded = quadBox(quads + i * Renderer::kFloatsPerQuad, width, height, box);
-        if (bounded && !keepPlaces && !covered.anyCovered(box[0], box[1], box[2], box[3])) {
-            ways[i] = kTrianglesLast;
-        } else if (bounded && static_cast<int64_t>(std::max(box[2] - box[0], 0)) * std::max(box[3] - box[1], 0) <=
-                                  kLargestMarkedQuad) {
+        // Quads already marked go before or after every quad this pass looks at: the first pass
+        // left none of them overlapping a quad in place beyond it.
+        if (way != kTrianglesInPlace) {
+            continue;
+        }
+        if (quad.bounded && !keepPlaces && !covered.anyCovered(box[0], box[1], box[2], box[3])) {
+            ways[quad.index] = mark;
+        } else if (quad.bounded && static_cast<int64_t>(std::max(box[2] - box[0], 0)) * std::max(box[3] - box[1], 0) <=
+                                       kLargestMarkedQuad) {
             covered.cover(box[0], box[1], box[2], box[3]);
         } else {
             keepPlaces = true;
+        }
+    }
+}
+
+// A quad in place after both passes has quads drawn in place before and after it. Where those
+// after it are points, they are drawn as triangles instead (the pixels two triangles draw, which
+// points stand in for): then they and the quad may go last. `points` keeps the rest in order;
+// false when no point was turned.
+bool demoteCrowdingPoints(size_t count, const std::vector<NearQuad>& near, std::vector<float>& points,
+                          std::vector<uint8_t>& ways, CoveredPixels& covered, int width, int height) {
+    if (!covered.start(width, height)) {
+        return false;
+    }
+    // Turned points are marked apart until their place in `points` is given up.
+    constexpr uint8_t kTurned = 0xFF;
+    bool turned = false;
+    for (const NearQuad& quad : near) {
+        const PixelBox& box = quad.box;
+        if (ways[quad.index] == kTrianglesInPlace && quad.bounded &&
+            static_cast<int64_t>(std::max(box[2] - box[0], 0)) * std::max(box[3] - box[1], 0) <= kLargestMarkedQuad) {
+            covered.cover(box[0], box[1], box[2], box[3]);
+        } else if (ways[quad.index] == kPoint && covered.anyCovered(box[0], box[1], box[2], box[3])) {
+            ways[quad.index] = kTurned;
+            turned = true;
+        }
+    }
+    if (!turned) {
+        return false;
+    }
+    size_t kept = 0;
+    size_t point = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (ways[i] == kTurned) {
+            ways[i] = kTrianglesInPlace;
+            ++point;
+        } else if (ways[i] == kPoint) {
+            if (kept != point) {
+                std::memcpy(points.data() + kept * kPointFloats, points.data() + point * kPointFloats,
+                            kPointFloats * sizeof(float));
+            }
+            ++kept;
+            ++point;
+        }
+    }
+    points.resize(kept * kPointFloats);
+    return true;
+}
+
+// A software rasteriser pays for every draw call, and a few quads between points that must stay
+// triangles would split a draw into hundreds. Those that no later quad drawn in place overlaps
+// go last; of the rest, those that no earlier quad overlaps go first. Points crowding the quads
+// left in place are turned into triangles and the quads arranged again, once. `points` holds the
+// draw's points, in order (fewer afterwards); `largestPoint` is the widest of them.
+void arrangeTriangles(const float* quads, size_t count, std::vector<float>& points, float largestPoint,
+                      std::vector<uint8_t>& ways, CoveredPixels& covered, int width, int height,
+                      std::vector<NearQuad>& near) {
+    // A turned point meets a quad left triangles, and the points it meets in turn lie within
+    // two point sizes of that quad.
+    findNearQuads(quads, count, points, ways, 2 * static_cast<int>(largestPoint), covered, width, height, near);
+    for (const bool again : {false, true}) {
+        markTriangles(near, ways, covered, width, height, true);
+        markTriangles(near, ways, covered, width, height, false);
+        if (again || !demoteCrowdingPoints(count, near, points, ways, covered, width, height)) {
+            return;
+        }
+        for (uint8_t& way : ways) {
+            way = way == kPoint ? kPoint : kTrianglesInPlace;
         }
     }
 }
@@ -283,9 +382,12 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     m_quadWays.assign(quads, kTrianglesInPlace);
     PointLimits limits{m_largestPoint, m_viewportWidth, m_viewportHeight, smoothed, {}, {}};
     size_t points = 0;
+    float largestPoint = 0;
     for (size_t i = 0; i < quads; ++i, quad += kFloatsPerQuad) {
-        if (quadAsPoint(quad, limits, m_points.data() + points * kPointFloats)) {
+        float* point = m_points.data() + points * kPointFloats;
+        if (quadAsPoint(quad, limits, point)) {
             m_quadWays[i] = kPoint;
+            largestPoint = std::max(largestPoint, point[2]);
             ++points;
         }
     }
@@ -297,8 +399,13 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
         if (!m_coveredPixels) {
             m_coveredPixels = std::make_unique<CoveredPixels>();
         }
-        moveTrianglesLast(drawn, quads, m_points.data(), points, m_quadWays, *m_coveredPixels,
-                          static_cast<int>(m_viewportWidth), static_cast<int>(m_viewportHeight));
+        m_points.resize(points * kPointFloats);
+        arrangeTriangles(drawn, quads, m_points, largestPoint, m_quadWays, *m_coveredPixels,
+                         static_cast<int>(m_viewportWidth), static_cast<int>(m_viewportHeight), m_nearQuads);
+        points = m_points.size() / kPointFloats;
+        if (points == 0) {
+            return false;
+        }
     }
     // Points that all look alike (the usual stage of one small bitmap many times) go up as their
     // centres alone: a quarter of the bytes, which a threaded GL driver copies on the caller's
@@ -313,19 +420,19 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     }
     // The quads left triangles go up behind the points, in the same store (a threaded GL driver
     // runs a large upload on the caller's thread after the calls queued before: one a draw), those
-    // in place first, then those drawn last, so the recording's whole vertex array goes up only
-    // when another draw needs it.
+    // drawn first, in place, then last, so the recording's whole vertex array goes up only when
+    // another draw needs it.
     const size_t pointFloats = points * (m_pointsCentresOnly ? 2 : kPointFloats);
     m_points.resize(pointFloats);
     m_triangleBase = pointFloats * sizeof(float);
-    size_t inPlace = 0;
-    size_t triangleQuads = 0;
-    for (const uint8_t way : {kTrianglesInPlace, kTrianglesLast}) {
-        for (size_t i = 0; i < quads; ++i) {
-            if (m_quadWays[i] == way) {
-                m_points.insert(m_points.end(), drawn + i * kFloatsPerQuad, drawn + (i + 1) * kFloatsPerQuad);
-                inPlace += way == kTrianglesInPlace;
-                ++triangleQuads;
+    size_t ofWay[4] = {};
+    if (points < quads) {
+        for (const uint8_t way : {kTrianglesFirst, kTrianglesInPlace, kTrianglesLast}) {
+            for (size_t i = 0; i < quads; ++i) {
+                if (m_quadWays[i] == way) {
+                    m_points.insert(m_points.end(), drawn + i * kFloatsPerQuad, drawn + (i + 1) * kFloatsPerQuad);
+                    ++ofWay[way];
+                }
             }
         }
     }
@@ -334,11 +441,14 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_points.size() * sizeof(float)), m_points.data(),
                      GL_STREAM_DRAW);
     gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
-    // Runs of points and of triangles in place, in the quads' order (a quad drawn last breaks
-    // neither), then the quads drawn last.
+    // The quads drawn first, runs of points and of triangles in place in the quads' order (a quad
+    // drawn first or last breaks neither), then the quads drawn last.
+    if (ofWay[kTrianglesFirst] > 0) {
+        drawTriangleQuads(program, 0, ofWay[kTrianglesFirst]);
+    }
     size_t point = 0;
     size_t pointRun = 0;
-    size_t triangle = 0;
+    size_t triangle = ofWay[kTrianglesFirst];
     size_t triangleRun = 0;
     auto drawPointRun = [&] {
         if (pointRun > 0) {
@@ -365,9 +475,8 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     }
     drawTriangleRun();
     drawPointRun();
-    const size_t last = triangleQuads - inPlace;
-    if (last > 0) {
-        drawTriangleQuads(program, inPlace, last);
+    if (ofWay[kTrianglesLast] > 0) {
+        drawTriangleQuads(program, ofWay[kTrianglesFirst] + ofWay[kTrianglesInPlace], ofWay[kTrianglesLast]);
     }
     m_pointQuads += points;
     return true;

@@ -237,22 +237,26 @@ TEST_F(PointSpriteTest, AnyTargetSize) {
 }
 
 // Quads that must stay triangles among points go after them where nothing drawn later covers
-// them, so they do not cut the points into a draw each; covered ones keep their place, under
-// small quads and under one too large to note which pixels it covers.
+// them, or before them where nothing drawn earlier does, so they do not cut the points into a draw
+// each; one with points over it both ways has the later points drawn as triangles with it. Covered
+// ones keep their place under one too large to note which pixels it covers.
 TEST_F(PointSpriteTest, TrianglesAmongPointsKeepTheirOrder) {
     const int32_t picture = pattern();
     const auto read = drawToTarget(128, 128);
     struct Case {
         const char* name;
         // The triangle quad's place in its cell of 8 x 8: apart from every point, or over the
-        // next cell's point.
+        // next cell's point (the last cell's has none over it).
         float triangleX;
+        // Where a point drawn before the triangle quad goes in the cell (0: none).
+        float pointBeforeX;
         bool largeLast;
         size_t mostDraws;
     };
     constexpr size_t kAny = std::numeric_limits<size_t>::max();
-    for (const Case c : {Case{"triangles-apart", 3, false, 2}, Case{"triangles-covered", 6, false, kAny},
-                         Case{"triangles-under-a-large-one", 3, true, kAny}}) {
+    for (const Case c : {Case{"triangles-apart", 3, 0, false, 2}, Case{"triangles-covered", 6, 0, false, 3},
+                         Case{"triangles-between-points", 6, 7, false, 2},
+                         Case{"triangles-under-a-large-one", 3, 0, true, kAny}}) {
         const size_t draws = expectSameAsTriangles(
             c.name, true,
             [&](ContainerNode& scene) {
@@ -260,6 +264,9 @@ TEST_F(PointSpriteTest, TrianglesAmongPointsKeepTheirOrder) {
                     const auto x = static_cast<float>(cell % 15 * 8);
                     const auto y = static_cast<float>(cell / 15 * 8);
                     square(scene, picture, x, y, 2, 2);
+                    if (c.pointBeforeX > 0) {
+                        square(scene, picture, x + c.pointBeforeX, y + 1, 2, 2);
+                    }
                     square(scene, picture, x + c.triangleX, y, 4, 3)->setAlpha(0.5f);
                 }
                 if (c.largeLast) {
