@@ -64,7 +64,7 @@ bool parsePageBenchOptions(int argc, char** argv, PageBenchOptions& options,
         const char* value = argv[++i];
         auto number = [value](int& out, int least) { out = std::max(least, std::atoi(value)); };
         if (argument == "--windowed") {
-            options.windowed = std::atoi(value) != 0;
+            options.windowed = std::clamp(std::atoi(value), 0, 2);
         } else if (argument == "--frames") {
             number(options.frames, 1);
         } else if (argument == "--rounds") {
@@ -161,8 +161,8 @@ RendererRates measureRenderers(const pagerun::PageRun& pageRun, const PageMeasur
                 result = pagerun::runInPlayer(measure.playerBinary, run, measure.playerFrames,
                                               renderer == RendererRates::kBatched);
             }
-            const double rate =
-                pageFramesPerSecond(result, RendererRates::kNames[renderer], measure.prefix, measure.required);
+            const double rate = pageFramesPerSecond(result, RendererRates::kNames[renderer], measure.prefix,
+                                                    measure.required);
             rates.failed = rates.failed || rate < 0;
             rates.fps[renderer].push_back(rate);
             const double p50 = resultValue(result, measure.prefix, "p50");
@@ -174,6 +174,47 @@ RendererRates measureRenderers(const pagerun::PageRun& pageRun, const PageMeasur
         }
     }
     return rates;
+}
+
+bool compareWindowedWithHeadless(const pagerun::PageRun& pageRun, const PageMeasure& measure,
+                                 const std::string& goal) {
+    // Sides 0 and 1 draw directly, 2 and 3 batched; the even ones in a window.
+    constexpr int kSides = 4;
+    const char* const names[kSides] = {"direct windowed", "direct headless", "batched windowed",
+                                       "batched headless"};
+    pagerun::PageRun windowed = pageRun;
+    pagerun::PageRun headless = pageRun;
+    headless.display.clear();
+    if ((windowed.display = windowDisplay()).empty()) {
+        return false;
+    }
+    std::vector<double> fps[kSides], p50[kSides], p99[kSides];
+    bool failed = false;
+    for (int round = 0; round < measure.rounds; ++round) {
+        for (int side : roundOrder(kSides, round)) {
+            const pagerun::PageResult result = pagerun::runInPlayer(
+                measure.playerBinary, side % 2 == 0 ? windowed : headless, measure.playerFrames, side >= 2);
+            const double rate = pageFramesPerSecond(result, names[side], measure.prefix, measure.required);
+            failed = failed || rate < 0;
+            fps[side].push_back(rate);
+            p50[side].push_back(resultValue(result, measure.prefix, "p50"));
+            p99[side].push_back(resultValue(result, measure.prefix, "p99"));
+        }
+    }
+    std::printf("frames/s\n");
+    for (int side = 0; side < kSides; ++side) {
+        printSpread(std::string("tavix-player ") + names[side], fps[side], 1);
+    }
+    std::printf("ratios, per round\n");
+    printSpread("direct windowed / headless", ratios(fps[0], fps[1]), 2, goal);
+    printSpread("batched windowed / headless", ratios(fps[2], fps[3]), 2, goal);
+    std::printf("frame times, ms, between the page's animation frames\n");
+    for (int side = 0; side < kSides; ++side) {
+        printSpread(std::string(names[side]) + " p50", p50[side], 2);
+        printSpread(std::string(names[side]) + " p99", p99[side], 2);
+    }
+    std::fflush(stdout);
+    return !failed;
 }
 
 void printRates(const RendererRates& rates, const std::string& chromiumGoal) {
@@ -197,8 +238,8 @@ void printRates(const RendererRates& rates, const std::string& chromiumGoal) {
         }
         if (rates.renderers == RendererRates::kCount) {
             const std::vector<double> best = rates.chromiumBestP99();
-            printSpread("direct p99 / chromium best's p99", ratios(rates.p99[RendererRates::kDirect], best), 2,
-                        "at most 1.0");
+            printSpread("direct p99 / chromium best's p99", ratios(rates.p99[RendererRates::kDirect], best),
+                        2, "at most 1.0");
         }
     }
     std::fflush(stdout);

@@ -37,14 +37,15 @@ double pageFramesPerSecond(const pagerun::PageResult& result, const std::string&
                            const std::string& prefix, const std::string& required = "");
 
 // The options every page benchmark takes: --frames N, --size WxH, --rounds R, --player PATH (another
-// build's tavix-player, to compare builds), --windowed 0|1 (both sides in a window of a private Xvfb,
-// presenting every frame) and its own counts (--NAME N, each with its least value).
+// build's tavix-player, to compare builds), --windowed 0|1|2 (1: both sides in a window of a private
+// Xvfb, presenting every frame; 2, where a benchmark offers it: the player windowed against headless)
+// and its own counts (--NAME N, each with its least value).
 struct PageBenchOptions {
     int frames = 120;
     int width = 800;
     int height = 600;
     int rounds = 5;
-    bool windowed = false;
+    int windowed = 0;
     std::string player;                 // "" measures the player built with the benchmark
     std::map<std::string, int> counts;  // NAME -> N, holding the defaults until parsed
 };
@@ -78,10 +79,10 @@ struct PageMeasure {
     std::string chromium;  // "" leaves Chromium out
     std::string prefix;
     std::string required;
-    int playerFrames = 0;    // bounds a page that never logs its line; the player stops at the line
+    int playerFrames = 0;  // bounds a page that never logs its line; the player stops at the line
     int rounds = 1;
-    bool devTools = false;   // Chromium driven over its DevTools pipe (animation frames as in a window)
-    bool windowed = false;   // both in windows on a private Xvfb (started once for the process)
+    bool devTools = false;  // Chromium driven over its DevTools pipe (animation frames as in a window)
+    bool windowed = false;  // both in windows on a private Xvfb (started once for the process)
 };
 
 // Shows `run` in every renderer `measure.rounds` times, the renderers taking turns to go first.
@@ -90,6 +91,14 @@ RendererRates measureRenderers(const pagerun::PageRun& run, const PageMeasure& m
 // batched / direct and each of them / Chromium's best (with `chromiumGoal` as the goal text when it
 // is not empty).
 void printRates(const RendererRates& rates, const std::string& chromiumGoal = "");
+
+// Shows `run` in tavix-player in a window (on the private Xvfb) and headless, each with direct GL
+// calls and batched, `measure.rounds` times, the four taking turns to go first (Chromium and
+// `measure.windowed` are not used), and prints their frame rates, frame times and the per-round
+// ratios windowed / headless (with `goal` as the goal text when it is not empty). False when a run
+// failed.
+bool compareWindowedWithHeadless(const pagerun::PageRun& run, const PageMeasure& measure,
+                                 const std::string& goal = "");
 
 // The private Xvfb (":N") the windowed runs show their windows on, started at the first call; ""
 // when it cannot start.

@@ -2,10 +2,11 @@
 // the batched GL path, and in Chromium with each of its software GL options (SwiftShader; ANGLE on
 // Mesa), for several rounds in turns (each renderer goes first in turn), and prints the frame rates,
 // the frame times and the spread of their ratios against Chromium's faster option of each round.
-// Headless by default; --windowed 1 shows every renderer in a window of a private Xvfb.
+// Headless by default; --windowed 1 shows every renderer in a window of a private Xvfb; --windowed 2
+// shows only the player, in a window and headless in turns, and gives the ratio of the two.
 //
 //   bench_webgl_sprites [--sprites N] [--calls-per-sprite K] [--frames N] [--size WxH] [--rounds R]
-//                       [--sync 0|1|2] [--windowed 0|1] [--player PATH]
+//                       [--sync 0|1|2] [--windowed 0|1|2] [--player PATH]
 //
 // --sprites 0 measures the empty frame. --calls-per-sprite 0 (the default) draws the sprites in
 // shared batches of 1,000 quads (one bufferSubData and one drawElements each); K > 0 draws every
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
                                              {{"sprites", 0}, {"calls-per-sprite", 0}, {"sync", 0}})) {
         std::fprintf(stderr,
                      "usage: %s [--sprites N] [--calls-per-sprite K] [--frames N] [--size WxH] [--rounds R] "
-                     "[--sync 0|1|2] [--windowed 0|1] [--player PATH]\n",
+                     "[--sync 0|1|2] [--windowed 0|1|2] [--player PATH]\n",
                      argv[0]);
         return 2;
     }
@@ -56,8 +57,8 @@ int main(int argc, char** argv) {
     run.url = "http://127.0.0.1:" + std::to_string(server.port()) +
               "/index.html?frames=" + std::to_string(options.frames) +
               "&width=" + std::to_string(options.width) + "&height=" + std::to_string(options.height) +
-              "&sprites=" + std::to_string(sprites) +
-              "&calls=" + std::to_string(calls) + "&sync=" + std::to_string(sync);
+              "&sprites=" + std::to_string(sprites) + "&calls=" + std::to_string(calls) +
+              "&sync=" + std::to_string(sync);
     run.width = options.width;
     run.height = options.height;
     run.directory = scratch;
@@ -71,15 +72,26 @@ int main(int argc, char** argv) {
     measure.required = " error=0";
     measure.playerFrames = kWarmupFrames + options.frames + 1000;
     measure.rounds = options.rounds;
-    measure.windowed = options.windowed;
+    measure.windowed = options.windowed == 1;
 
     std::printf("%d sprites, %s, at %dx%d%s; %d frames measured after %d%s; %d rounds\n", sprites,
-                calls == 0
-                    ? "drawn in shared batches of 1000"
-                    : (std::to_string(calls) + " draw call(s) per sprite").c_str(),
-                options.width, options.height, options.windowed ? " in windows" : " headless", options.frames,
-                kWarmupFrames,
-                sync == 2 ? ", each drawn" : sync ? ", all drawn" : ", issued (no read-back)", options.rounds);
+                calls == 0 ? "drawn in shared batches of 1000"
+                           : (std::to_string(calls) + " draw call(s) per sprite").c_str(),
+                options.width, options.height,
+                options.windowed == 2 ? " in a window and headless"
+                : options.windowed    ? " in windows"
+                                      : " headless",
+                options.frames, kWarmupFrames,
+                sync == 2 ? ", each drawn"
+                : sync    ? ", all drawn"
+                          : ", issued (no read-back)",
+                options.rounds);
+    if (options.windowed == 2) {
+        std::fflush(stdout);
+        const bool measured = tavix::bench::compareWindowedWithHeadless(run, measure, "at least 0.8");
+        std::filesystem::remove_all(scratch);
+        return measured ? 0 : 1;
+    }
     if (measure.chromium.empty()) {
         std::printf("chromium is not installed: only the player's two paths are compared\n");
     }
