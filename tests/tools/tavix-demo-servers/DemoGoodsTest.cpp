@@ -43,7 +43,7 @@ std::uint8_t alphaAt(const oskit::ui::Image& image, int x, int y) {
     return static_cast<std::uint8_t>(reinterpret_cast<const std::uint32_t*>(row)[x] >> 24);
 }
 
-TEST(DemoGoodsTest, EveryGoodsIconOfTheShopPavilionAndWheelsIsADrawnPictureWithClearCorners) {
+TEST(DemoGoodsTest, EveryGoodsIconOfTheShopPavilionAndWheelsIsADrawnPictureClearAlongItsBottom) {
     FakeOperatorServer server;
     tavix::test::FakePlatformServer pictures;
     ASSERT_TRUE(pictures.start());
@@ -78,10 +78,18 @@ TEST(DemoGoodsTest, EveryGoodsIconOfTheShopPavilionAndWheelsIsADrawnPictureWithC
         }
         ASSERT_TRUE(picture);
         // Drawn from the build's goods pictures (the stand-in plate when one is missing is smaller),
-        // with clear corners so the count under a tile's picture shows through.
-        EXPECT_EQ(picture->pixelWidth(), 96);
+        // with a clear bottom band the width of the picture: the count under a tile's picture
+        // (right-aligned along its bottom) shows whole however many digits it has.
+        ASSERT_EQ(picture->pixelWidth(), 96);
+        ASSERT_EQ(picture->pixelHeight(), 96);
         EXPECT_EQ(alphaAt(*picture, 0, 0), 0);
-        EXPECT_EQ(alphaAt(*picture, 95, 95), 0);
+        int covered = 0;
+        for (int y = 78; y < 96; ++y) {
+            for (int x = 0; x < 96; ++x) {
+                covered += alphaAt(*picture, x, y) != 0;
+            }
+        }
+        EXPECT_EQ(covered, 0);
     }
 }
 
