@@ -77,6 +77,9 @@ ProcessResult runPlayer(const std::vector<std::string>& arguments, const std::st
                         const std::function<void(pid_t)>& whileRunning = {}) {
     const std::string outPath = directory + "/stdout.txt";
     const std::string errPath = directory + "/stderr.txt";
+    // An earlier run's output would be read as this one's until the child has opened its own.
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
     const pid_t pid = ::fork();
     if (pid == 0) {
         for (const auto& [name, value] : environment) {
