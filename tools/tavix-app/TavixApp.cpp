@@ -365,6 +365,8 @@ void TavixApp::endOnStopSignal(int status) {
     // runtime, the web engine, sound, the network's threads, GL) is not waited for, as it can
     // take longer than the stop's grace on a busy machine.
     oskit::UserDefaults::synchronizeAll();
+    // The instance's socket goes, so that the next start is the app (not a hand-over to none).
+    m_instance.reset();
     std::fprintf(stderr, "tavix-app: stopped by signal\n");
     player::endProgram(status);
 }

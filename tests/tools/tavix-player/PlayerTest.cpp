@@ -494,8 +494,9 @@ TEST(TavixPlayer, ScriptsThatNeverReturnLetFramesAndSigtermEndTheRun) {
     } cases[] = {
         {"loop at the top", "for (;;) {}", "3", false},
         {"loop in every frame", "tavix_native.onTick = function () { for (;;) {} };", "3", false},
-        {"loop in every frame, stopped by SIGTERM", "tavix_native.onTick = function () { for (;;) {} };",
-         "100000", true},
+        // The signal comes once a frame's script loops (a signal during the start skips the run).
+        {"loop in every frame, stopped by SIGTERM",
+         "tavix_native.onTick = function () { console.log('state: looping'); for (;;) {} };", "100000", true},
     };
     for (const auto& c : cases) {
         TemporaryDirectory directory;
@@ -506,8 +507,7 @@ TEST(TavixPlayer, ScriptsThatNeverReturnLetFramesAndSigtermEndTheRun) {
             // grace on a loaded machine too.
             runPlayer({"--headless", "--frames", c.frames, "--option", "script.timeLimit=100", "--screenshot",
                        png, directory.path()},
-                      directory.path(), kSoftware,
-                      c.term ? std::optional(std::chrono::milliseconds(1500)) : std::nullopt);
+                      directory.path(), kSoftware, std::nullopt, c.term ? "state: looping" : "");
         EXPECT_EQ(result.exitCode, 0) << c.name << "\n" << result.err;
         EXPECT_NE(result.err.find("Script ran past its time limit"), std::string::npos) << c.name;
         EXPECT_EQ(oskit::readPng(png).width > 0, true) << c.name << ": the screenshot is written";
