@@ -217,22 +217,41 @@ std::vector<std::string> UserDefaults::keys() const {
 }
 
 bool UserDefaults::synchronize() {
-    std::lock_guard lock(m_suite->mutex);
-    if (!m_suite->changed) {
+    return writeIfChanged(*m_suite);
+}
+
+bool UserDefaults::synchronizeAll() {
+    std::vector<std::shared_ptr<Suite>> suites;
+    {
+        std::lock_guard lock(g_suitesMutex);
+        for (const auto& [path, suite] : loadedSuites()) {
+            suites.push_back(suite);
+        }
+    }
+    bool written = true;
+    for (const auto& suite : suites) {
+        written = writeIfChanged(*suite) && written;
+    }
+    return written;
+}
+
+bool UserDefaults::writeIfChanged(Suite& suite) {
+    std::lock_guard lock(suite.mutex);
+    if (!suite.changed) {
         return true;
     }
     // Texts from games need not be valid UTF-8; a bad sequence is written as U+FFFD rather than
     // failing the whole suite.
-    const std::string text = m_suite->values.dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string text = suite.values.dump(-1, ' ', false, Json::error_handler_t::replace);
     // Login state lives here: only the user reads the folders.
     for (const std::string& folder : {AppPaths::dataDirectory(), AppPaths::libraryDirectory(),
-                                      std::filesystem::path(m_suite->path).parent_path().string()}) {
+                                      std::filesystem::path(suite.path).parent_path().string()}) {
         makePrivateFolder(folder);
     }
-    if (!writeFileAtomically(m_suite->path, text)) {
+    if (!writeFileAtomically(suite.path, text)) {
         return false;
     }
-    m_suite->changed = false;
+    suite.changed = false;
     return true;
 }
 

@@ -38,6 +38,9 @@ public:
     // Writes the suite's file when it changed since it was read or last written; false when the
     // write failed (the values stay in memory and a later call tries again).
     bool synchronize();
+    // synchronize for every suite this process read or set: what a program ending without its
+    // teardown (a stop signal) calls last.
+    static bool synchronizeAll();
 
     // The application's own suite (the standard defaults): named after the main bundle's
     // identifier, "standard" when it has none.
@@ -52,6 +55,8 @@ public:
     struct Suite;
 
 private:
+    static bool writeIfChanged(Suite& suite);
+
     std::shared_ptr<Suite> m_suite;
 };
 

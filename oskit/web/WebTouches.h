@@ -32,8 +32,10 @@ public:
     // everything handed to it so far.
     using Deliver = std::function<void(const Touch&)>;
     using AfterPage = std::function<void(std::function<void()>)>;
-    // How long touches wait for a page that does not answer.
-    static constexpr double kMaxWait = 0.5;
+    // How long touches wait for a page that does not answer (a hung one): long, as a busy machine
+    // may take seconds to answer, and touches let go before the answer would click a cancelled
+    // start. The wait counts toward no long press.
+    static constexpr double kMaxWait = 5;
     // A finger down this long without moving further than kLongPressSlop points is a long press.
     static constexpr double kLongPress = 0.5;
     static constexpr double kLongPressSlop = 8;

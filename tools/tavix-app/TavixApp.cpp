@@ -12,6 +12,7 @@
 #include "oskit/app/Png.h"
 #include "oskit/app/UrlOpener.h"
 #include "oskit/foundation/Log.h"
+#include "oskit/foundation/UserDefaults.h"
 #include "oskit/foundation/UrlForLog.h"
 #include "oskit/web/WebView.h"
 #include "runtime/host/ScreenAdapter.h"
@@ -284,6 +285,10 @@ int TavixApp::runUntilQuit() {
         glClear(GL_COLOR_BUFFER_BIT);
         return true;
     });
+    // A stop signal during the start (each step takes long on a busy machine) skips the steps left.
+    if (player::stopRequested()) {
+        return stoppedEarly();
+    }
     // The platform's web pages need their engine set up before the game's script engine starts.
     if (!oskit::ui::WebView::isAvailable()) {
         std::fprintf(stderr, "tavix-app: no web engine: the platform's web pages will not load\n");
@@ -294,6 +299,9 @@ int TavixApp::runUntilQuit() {
         m_delegate->setRuntimeOption("caFile", m_options.caFile);
     }
     m_delegate->observe(app);
+    if (player::stopRequested()) {
+        return stoppedEarly();
+    }
     if (!m_delegate->didFinishLaunchingWithOptions()) {
         std::fprintf(stderr, "tavix-app: the runtime refused the root view controller\n");
         return 1;
@@ -318,7 +326,9 @@ int TavixApp::runUntilQuit() {
                          });
     }
     const auto signalTimer = player::quitOnStopSignal(app);
-    app.run();
+    if (!player::stopRequested()) {
+        app.run();
+    }
     app.runLoop().cancel(signalTimer);
     app.removeObserver(resizeObserver);
     if (!m_options.window.screenshot.empty() && !m_screenshotWritten && !m_screenshotFailed) {
@@ -329,9 +339,36 @@ int TavixApp::runUntilQuit() {
                     static_cast<unsigned long long>(app.presentedFrameCount()),
                     m_options.window.screenshot.c_str());
     }
+    const int status = m_screenshotFailed ? 1 : 0;
     player::teardownBegins();
+    endOnStopSignal(status);
     shutDown();
-    return m_screenshotFailed ? 1 : 0;
+    return status;
+}
+
+int TavixApp::stoppedEarly() {
+    if (!m_options.window.screenshot.empty()) {
+        writeScreenshot(m_app->captureFrame());
+    }
+    const int status = m_screenshotFailed ? 1 : 0;
+    player::teardownBegins();
+    endOnStopSignal(status);
+    return status;
+}
+
+void TavixApp::endOnStopSignal(int status) {
+    if (!player::stopRequested()) {
+        return;
+    }
+    // Stopped by a signal: what the app keeps is committed as it is written (each change of the
+    // defaults, the keychain, the game's storage), the defaults once more here; the teardown (the
+    // runtime, the web engine, sound, the network's threads, GL) is not waited for, as it can
+    // take longer than the stop's grace on a busy machine.
+    oskit::UserDefaults::synchronizeAll();
+    // The instance's socket goes, so that the next start is the app (not a hand-over to none).
+    m_instance.reset();
+    std::fprintf(stderr, "tavix-app: stopped by signal\n");
+    player::endProgram(status);
 }
 
 }  // namespace tavix::app

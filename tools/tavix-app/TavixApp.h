@@ -43,6 +43,10 @@ private:
     bool screenshotReady(bool settled);
     bool writeScreenshot(const oskit::gl::Image& image);
     void shutDown();
+    // A stop signal came during the start: the screenshot, and the end (endOnStopSignal).
+    int stoppedEarly();
+    // After a stop signal: commits what the app keeps and ends the process with `status` at once.
+    void endOnStopSignal(int status);
 
     AppOptions m_options;
     std::unique_ptr<oskit::Application> m_app;

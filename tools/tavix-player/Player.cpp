@@ -95,11 +95,21 @@ bool Player::startGame() {
         m_front->setOption("jsConsole", "YES");
         m_front->setOption("jsConsole.view", std::make_shared<TavixJSConsoleView>());
     }
+    // Each step of the start takes long on a busy machine: a stop signal skips those left.
+    if (stopRequested()) {
+        return true;
+    }
     TavixRTRootView* rootView = m_front->createEAGLView();
     // The player is its own host: its controller, the view layer's root, shows the game's root view.
     auto controller = std::make_shared<TavixGameViewController>(rootView->view());
     m_views->window().setRootViewController(controller);
+    if (stopRequested()) {
+        return true;
+    }
     m_front->initWithViewController(controller);
+    if (stopRequested()) {
+        return true;
+    }
     m_front->startGame(entry);
     return true;
 }
@@ -159,14 +169,16 @@ int Player::run() {
     oskit::Application& app = *m_app;
     app.setFrameCallback([this](const oskit::FrameTick& tick) { return drawFrame(tick); });
     m_views = std::make_unique<oskit::ui::WindowHost>(app);
-    if (!m_options.game.empty() && !startGame()) {
+    // A stop signal during the start skips what is left of it, and the run: the screenshot is
+    // taken at once (the application is there to take it), within the stop's grace.
+    if (!stopRequested() && !m_options.game.empty() && !startGame()) {
         return 1;
     }
-    if (!m_options.alert.empty()) {
+    if (!stopRequested() && !m_options.alert.empty()) {
         showAlert(m_options.alert);
     }
 
-    if (m_options.frames > 0) {
+    if (!stopRequested() && m_options.frames > 0) {
         waitForStartPage();
     }
 
@@ -187,7 +199,9 @@ int Player::run() {
         }
     });
 
-    app.run();
+    if (!stopRequested()) {
+        app.run();
+    }
 
     app.runLoop().cancel(trimTimer);
     app.runLoop().cancel(signalTimer);

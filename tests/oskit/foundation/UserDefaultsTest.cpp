@@ -35,6 +35,18 @@ TEST_F(UserDefaultsTest, ValuesSurviveANewProcessOnlyAfterSynchronize) {
     EXPECT_FALSE(UserDefaults("other").hasObjectForKey("kept"));
 }
 
+// What a program ending without its teardown (a stop signal) writes last: every suite it changed,
+// those whose objects are gone too.
+TEST_F(UserDefaultsTest, SynchronizeAllWritesEveryChangedSuite) {
+    UserDefaults("one").setString("a", "1");
+    UserDefaults two("two");
+    two.setString("b", "2");
+    EXPECT_TRUE(UserDefaults::synchronizeAll());
+    UserDefaults::forgetLoadedSuites();
+    EXPECT_EQ(UserDefaults("one").stringForKey("a"), "1");
+    EXPECT_EQ(UserDefaults("two").stringForKey("b"), "2");
+}
+
 TEST_F(UserDefaultsTest, EverySuiteNameGetsItsOwnFileInsideThePreferencesFolder) {
     const std::string folder = AppPaths::libraryDirectory() + "/Preferences/";
     const std::pair<std::string, std::string> cases[] = {

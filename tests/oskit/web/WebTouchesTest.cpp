@@ -70,7 +70,7 @@ TEST(WebTouches, ALongPressIsJudgedByTheFingerAndEndsCancelled) {
          [&](Fingers& f) {
              f.touch(GDK_TOUCH_BEGIN, 1, at, 0);
              f.touch(GDK_TOUCH_END, 1, at, 0.05);
-             f.loop.advance(2);
+             f.loop.advance(WebTouches::kMaxWait + 1);
          },
          "begin 1|end 1"},
         {"a quick tap taken late by this thread stays a tap",
@@ -79,7 +79,7 @@ TEST(WebTouches, ALongPressIsJudgedByTheFingerAndEndsCancelled) {
              f.clock.advanceBy(0.8);  // the thread ran late: no timer had its turn
              f.touch(GDK_TOUCH_END, 1, at, 0.1);
              f.answerAll();
-             f.loop.advance(2);
+             f.loop.advance(WebTouches::kMaxWait + 1);
          },
          "begin 1|end 1"},
         {"a lift stamped long after its start is a long press, even before the timer ran",

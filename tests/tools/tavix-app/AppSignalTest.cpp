@@ -81,8 +81,8 @@ TEST(TavixAppSignals, EndTheAppWithinTheStopGraceInEveryState) {
     }
 }
 
-// A teardown that hangs (closing the sound output waits for its stuck mixer) still ends the app
-// within the stop grace after SIGTERM.
+// A teardown that hangs (closing the sound output waits for its stuck mixer) keeps no app from
+// ending after SIGTERM: the teardown is not waited for, and the app ends cleanly within the grace.
 TEST(TavixAppSignals, ATeardownThatHangsStillEndsTheApp) {
     tavix::demo::DemoServers servers;
     std::string error;
@@ -113,8 +113,8 @@ TEST(TavixAppSignals, ATeardownThatHangsStillEndsTheApp) {
     ASSERT_TRUE(app.started());
     ASSERT_TRUE(app.waitFor([&] { return testsupport::threadWaitsIn(app.pid(), "pipe_write"); })) << app.log();
     const AppProcess::Stop stop = app.stopWith(SIGTERM);
-    EXPECT_EQ(stop.exitCode, 128 + SIGTERM) << app.log();
-    EXPECT_NE(app.log().find("stopping took too long after the signal; exiting now"), std::string::npos) << app.log();
+    EXPECT_EQ(stop.exitCode, 0) << app.log();
+    EXPECT_EQ(app.log().find("exiting now"), std::string::npos) << app.log();
 }
 
 }  // namespace

@@ -52,8 +52,21 @@ std::string readAll(const std::string& path) {
     return text.str();
 }
 
+// Whether process `pid` has a handler for SIGTERM.
+bool catchesSigterm(pid_t pid) {
+    std::istringstream status(readAll("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+        }
+    }
+    return false;
+}
+
 // Runs the built player with `arguments`; `environment` sets (value) or removes (nullopt) variables.
-// With `termAfter` the player gets SIGTERM that long after its start, with `termAtLine` once its
+// With `termAfter` the player gets SIGTERM that long after it began to catch it (its main: a loaded
+// machine may take seconds to load its libraries, and a signal before then ends it as the system
+// does, with nothing kept), with `termAtLine` once its
 // standard error holds that text (and `mapsAtLine`, when given, receives the player's memory map
 // then). `whileRunning` is called with the player's process id at each look (every 10 ms). A player
 // still running after two minutes is killed (exit code -1): a hang fails the test instead of the suite.
@@ -64,6 +77,9 @@ ProcessResult runPlayer(const std::vector<std::string>& arguments, const std::st
                         const std::function<void(pid_t)>& whileRunning = {}) {
     const std::string outPath = directory + "/stdout.txt";
     const std::string errPath = directory + "/stderr.txt";
+    // An earlier run's output would be read as this one's until the child has opened its own.
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
     const pid_t pid = ::fork();
     if (pid == 0) {
         for (const auto& [name, value] : environment) {
@@ -92,10 +108,15 @@ ProcessResult runPlayer(const std::vector<std::string>& arguments, const std::st
     int status = 0;
     const auto start = std::chrono::steady_clock::now();
     bool termSent = false;
+    std::optional<std::chrono::steady_clock::time_point> catching;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         const auto ran = std::chrono::steady_clock::now() - start;
+        if (termAfter && !catching && catchesSigterm(pid)) {
+            catching = std::chrono::steady_clock::now();
+        }
         const bool lineSeen = !termAtLine.empty() && readAll(errPath).find(termAtLine) != std::string::npos;
-        if (!termSent && ((termAfter && ran >= *termAfter) || lineSeen)) {
+        const bool late = catching && std::chrono::steady_clock::now() - *catching >= *termAfter;
+        if (!termSent && (late || lineSeen)) {
             if (lineSeen && mapsAtLine) {
                 *mapsAtLine = readAll("/proc/" + std::to_string(pid) + "/maps");
             }
@@ -473,8 +494,9 @@ TEST(TavixPlayer, ScriptsThatNeverReturnLetFramesAndSigtermEndTheRun) {
     } cases[] = {
         {"loop at the top", "for (;;) {}", "3", false},
         {"loop in every frame", "tavix_native.onTick = function () { for (;;) {} };", "3", false},
-        {"loop in every frame, stopped by SIGTERM", "tavix_native.onTick = function () { for (;;) {} };",
-         "100000", true},
+        // The signal comes once a frame's script loops (a signal during the start skips the run).
+        {"loop in every frame, stopped by SIGTERM",
+         "tavix_native.onTick = function () { console.log('state: looping'); for (;;) {} };", "100000", true},
     };
     for (const auto& c : cases) {
         TemporaryDirectory directory;
@@ -485,8 +507,7 @@ TEST(TavixPlayer, ScriptsThatNeverReturnLetFramesAndSigtermEndTheRun) {
             // grace on a loaded machine too.
             runPlayer({"--headless", "--frames", c.frames, "--option", "script.timeLimit=100", "--screenshot",
                        png, directory.path()},
-                      directory.path(), kSoftware,
-                      c.term ? std::optional(std::chrono::milliseconds(1500)) : std::nullopt);
+                      directory.path(), kSoftware, std::nullopt, c.term ? "state: looping" : "");
         EXPECT_EQ(result.exitCode, 0) << c.name << "\n" << result.err;
         EXPECT_NE(result.err.find("Script ran past its time limit"), std::string::npos) << c.name;
         EXPECT_EQ(oskit::readPng(png).width > 0, true) << c.name << ": the screenshot is written";
