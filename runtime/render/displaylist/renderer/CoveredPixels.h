@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,12 @@ public:
     // over a large store.
     void expectQuestion(int left, int top, int right, int bottom);
     bool mayBeAsked(int left, int top, int right, int bottom) const;
+    // Whether the block of the pixel (inside the target) may be asked about: one look, for the
+    // many small boxes whose neighbourhood was expected whole.
+    bool mayBeAskedAt(int x, int y) const {
+        return m_asked[static_cast<size_t>(y >> kBlockShift) * static_cast<size_t>(m_blocksWide) +
+                       static_cast<size_t>(x >> kBlockShift)] == m_stamp;
+    }
 
 private:
     static constexpr int kBlockShift = 3;

@@ -234,20 +234,25 @@ void findNearQuads(const float* quads, size_t count, const std::vector<float>& p
     if (!covered.start(width, height)) {
         return;
     }
+    // A point's pixels come within `reach` of a quad's when its centre comes within `reach` and
+    // half a point: the block of the centre alone is looked at.
+    const int margin = reach + (reach + 3) / 4 + 1;
     for (size_t i = 0; i < count; ++i) {
         int box[4];
         if (ways[i] != kPoint && quadBox(quads + i * Renderer::kFloatsPerQuad, width, height, box)) {
-            covered.expectQuestion(box[0] - reach, box[1] - reach, box[2] + reach, box[3] + reach);
+            covered.expectQuestion(box[0] - margin, box[1] - margin, box[2] + margin, box[3] + margin);
         }
     }
     size_t point = 0;
     for (size_t i = 0; i < count; ++i) {
         NearQuad quad{static_cast<uint32_t>(i), true, {}};
         if (ways[i] == kPoint) {
-            quad.box = pointBox(points.data() + point++ * kPointFloats);
-            if (!covered.mayBeAsked(quad.box[0], quad.box[1], quad.box[2], quad.box[3])) {
+            const float* at = points.data() + point++ * kPointFloats;
+            // Points lie inside the target: their centres are too.
+            if (!covered.mayBeAskedAt(static_cast<int>(at[0]), static_cast<int>(at[1]))) {
                 continue;
             }
+            quad.box = pointBox(at);
         } else {
             quad.bounded = quadBox(quads + i * Renderer::kFloatsPerQuad, width, height, quad.box.data());
         }

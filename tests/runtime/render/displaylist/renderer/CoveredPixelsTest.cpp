@@ -2,6 +2,8 @@
 // forgets every cover, however many starts went before.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "runtime/render/displaylist/renderer/CoveredPixels.h"
 
 namespace tavix {
@@ -47,8 +49,14 @@ TEST(CoveredPixelsTest, QuestionsAreExpectedByTheBlocksTheyMeet) {
         EXPECT_EQ(covered.mayBeAsked(c.box[0], c.box[1], c.box[2], c.box[3]), c.expected)
             << c.box[0] << "," << c.box[1] << " to " << c.box[2] << "," << c.box[3];
     }
+    // A single pixel asks its block.
+    for (const auto& [x, y, expected] : {std::tuple{16, 31, true}, {23, 39, true}, {24, 31, false}, {15, 31, false},
+                                         {99, 74, true}, {0, 0, false}}) {
+        EXPECT_EQ(covered.mayBeAskedAt(x, y), expected) << x << "," << y;
+    }
     ASSERT_TRUE(covered.start(100, 75));
     EXPECT_FALSE(covered.mayBeAsked(0, 0, 100, 75));
+    EXPECT_FALSE(covered.mayBeAskedAt(16, 31));
 }
 
 TEST(CoveredPixelsTest, EveryStartForgets) {
