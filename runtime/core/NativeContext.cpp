@@ -107,10 +107,11 @@ bool NativeContext::callOnTick() {
         return true;
     }
     Variant ms = Variant::fromNumber(clockMilliseconds());
-    // The adapter answers -1 when the frame goes on in another call: the engine runs the promise
-    // reactions an animation-frame callback queued as each outermost call returns, and a browser runs
-    // them before the next callback. Each call runs at least one of the callbacks due at the frame's
-    // start, so a frame ends; the bound only stops a hook that always answers -1.
+    // The adapter answers -1 when the frame goes on in another call: a browser runs the promise
+    // reactions an animation-frame callback queued before the next callback, and where the adapter
+    // cannot run them there and then the engine runs them as each outermost call returns. Each call
+    // runs at least one of the callbacks due at the frame's start, so a frame ends; the bound only
+    // stops a hook that always answers -1.
     constexpr int kMaxCallsPerFrame = 1 << 20;
     for (int calls = 1;; ++calls) {
         Variant result = CoreObject::callMethodByKey(object, VariantNumber, ScriptKeys::OnTick, 1, &ms);

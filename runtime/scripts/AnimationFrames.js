@@ -12,8 +12,12 @@
     }
     var global = native.global || Function("return this")();
 
-    // The frame queue; `reportError` takes what a callback threw.
-    function makeFrames(reportError) {
+    // The frame queue; `reportError` takes what a callback threw, and `runReactions` runs the
+    // promise reactions queued so far there and then, answering false when it cannot.
+    function makeFrames(reportError, runReactions) {
+        if (typeof runReactions !== "function") {
+            runReactions = function () { return false; };
+        }
         var frames = {
             queue: [],
             running: [],
@@ -44,10 +48,11 @@
                 });
             },
             // Runs the callbacks queued before this frame; whether any ran, or `more`. A browser runs
-            // the promise reactions a callback queues before the next callback, and the engine runs
-            // them only when the outermost call into script returns: so the call ends after each
-            // callback and the caller calls again, the last time to end the frame. Whether a callback
-            // queued any cannot be told (an async function it calls may await a plain value).
+            // the promise reactions a callback queues before the next callback: they run after each
+            // one there and then, and where they cannot (the engine runs them only when the
+            // outermost call into script returns) the call ends after the callback and the caller
+            // calls again, the last time to end the frame. Whether a callback queued any cannot be
+            // told (an async function it calls may await a plain value), so they run after each.
             run: function (time) {
                 if (!frames.open) {
                     if (frames.queue.length === 0) {
@@ -74,7 +79,9 @@
                     } catch (error) {
                         reportError(error);
                     }
-                    return frames.more;
+                    if (!runReactions()) {
+                        return frames.more;
+                    }
                 }
                 frames.open = false;
                 frames.running = [];

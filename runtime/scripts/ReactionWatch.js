@@ -144,6 +144,11 @@
             }
             while (step()) {}
         },
+        // Runs the promise reactions queued so far there and then, as page code; false when the
+        // native side cannot (the caller then ends its call to have them run).
+        checkpoint: function () {
+            return checkpoint();
+        },
         // Calls a listener as page code.
         call: function (listener, self, event) {
             var was = outside.active;

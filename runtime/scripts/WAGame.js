@@ -128,7 +128,7 @@
         }
     }
 
-    var frames = native._makeFrames(reportError);
+    var frames = native._makeFrames(reportError, outside.checkpoint);
 
     // ---- the parts' meeting point ------------------------------------------------------------
 

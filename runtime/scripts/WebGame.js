@@ -375,7 +375,7 @@
 
     // ---- animation frames --------------------------------------------------------------------
 
-    var frames = native._makeFrames(reportError);
+    var frames = native._makeFrames(reportError, outside.checkpoint);
 
     // ---- Base64 ------------------------------------------------------------------------------
 

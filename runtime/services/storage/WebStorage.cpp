@@ -80,6 +80,11 @@ void WebStorage::shutdown() {
     s.localUnits.reset();
 }
 
+void WebStorage::forgetSessions() {
+    shutdown();
+    state().sessionMaps.clear();
+}
+
 const std::string& WebStorage::currentIdentification() {
     return state().identification;
 }

@@ -19,6 +19,8 @@ public:
     static void init(const std::string& pageUrl);
     // Forgets the current session map (it stays for a later init) and closes the back end.
     static void shutdown();
+    // shutdown, and forgets every session map too, as a new process starts without them (tests).
+    static void forgetSessions();
 
     // The host of a URL as storage uses it: lower-cased, with its port, without user information.
     static std::string identificationOf(const std::string& pageUrl);

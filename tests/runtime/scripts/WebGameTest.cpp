@@ -124,6 +124,33 @@ TEST_F(WebGameTest, AnimationFramesRunOncePerTickAndDecideOnTicksResult) {
     EXPECT_EQ(logText(), "last,awaited,awaited twice,frame end");
 }
 
+// The promise reactions each callback of a frame queues run before the next callback: there and
+// then, the frame in one call, or, where they cannot (the checkpoint off), by ending the call after
+// each callback.
+class WebGameFrameReactions : public WebGameTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (!GetParam()) {
+            setOptionString("reactionCheckpoint", "NO");
+        }
+        WebGameTest::SetUp();
+    }
+};
+
+TEST_P(WebGameFrameReactions, RunBeforeTheNextCallback) {
+    const bool checkpoint = GetParam();
+    eval("function later(name) { (async function () { await 0; log.push(name + ' awaited'); })(); }"
+         "requestAnimationFrame(function () { log.push('a'); later('a'); });"
+         "requestAnimationFrame(function () { log.push('b'); Promise.resolve().then(function () { log.push('b then'); }); });"
+         "requestAnimationFrame(function () { log.push('c'); later('c'); });");
+    EXPECT_TRUE(frame(16));
+    EXPECT_EQ(logText(), "a,a awaited,b,b then,c,c awaited");
+    EXPECT_EQ(frameCalls, checkpoint ? 1 : 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checkpoint, WebGameFrameReactions, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
 TEST_F(WebGameTest, TouchListenersReceiveBrowserShapedEvents) {
     eval(
         "function describe(e) { var ids = function(list) { return Array.prototype.map.call(list, function(t) {"

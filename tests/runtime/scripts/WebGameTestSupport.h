@@ -45,9 +45,12 @@ protected:
         now += milliseconds;
         std::string call = "tavix_native.onTick(" + std::to_string(now) + ")";
         std::string result;
-        // A frame goes on over several calls (-1) so that promise reactions run between callbacks.
+        // A frame goes on over several calls (-1) when promise reactions cannot run between its
+        // callbacks otherwise.
+        frameCalls = 0;
         do {
             result = evalText(call.c_str());
+            ++frameCalls;
         } while (result == "-1");
         bool drewFrames = result == "true";
         timers->update();
@@ -68,6 +71,8 @@ protected:
 
     std::unique_ptr<Timers> timers;
     double now = 0;
+    // The calls of onTick the last frame took.
+    int frameCalls = 0;
 };
 
 }  // namespace tavix::test

@@ -33,6 +33,8 @@ class WebStorageTest : public StorageScriptTest {
 protected:
     void SetUp() override {
         StorageScriptTest::SetUp();
+        // Session values last as long as the process: each test starts as a new one would.
+        WebStorage::forgetSessions();
         installWebStorageFunctions();
         start();
         eval(kSamples);

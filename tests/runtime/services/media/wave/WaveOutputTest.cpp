@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -15,10 +16,15 @@
 namespace tavix::test {
 namespace {
 
+// OpenAL keeps the output it chose at its first call, the file's name included, for the life of the
+// process: every test of the process writes to the same file, whose folder lasts until the process
+// ends; each test starts without it.
 class WaveOutputTest : public MediaEngineTest {
 protected:
     void SetUp() override {
+        static const testsupport::ScratchDirectory output;
         mix = output / "mix.wav";
+        std::filesystem::remove(mix);
         std::ofstream(output / "alsoft.conf") << "[general]\nsample-type = int16\nchannels = stereo\n"
                                                  "frequency = 44100\n[wave]\nfile = "
                                               << mix << "\n";
@@ -27,7 +33,6 @@ protected:
         MediaEngineTest::SetUp();
     }
 
-    testsupport::ScratchDirectory output;
     std::string mix;
 };
 
