@@ -2,6 +2,12 @@
 
 # The project's own code builds with warnings as errors.
 set(TAVIX_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
+# In a unity build a class defined in a .cpp file is no longer in the compiler's main file, and GCC
+# then warns about its members of types from the file's anonymous namespace, which is as safe there
+# as it was alone.
+if(TAVIX_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND TAVIX_WARNINGS -Wno-subobject-linkage)
+endif()
 # GCC 12 at -O3 reports overlapping copies inside std::string that cannot happen (-Wrestrict false
 # positives in inlined library code); only that warning goes, only there.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12 AND
