@@ -14,6 +14,9 @@
 set(TAVIX_UNITY_BATCH 8 CACHE STRING "C++ files compiled together in a unity build")
 
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/UnityAlone.txt TAVIX_UNITY_ALONE REGEX "^[^#]")
+# An edit of the list configures again.
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_LIST_DIR}/UnityAlone.txt)
 
 # tavix_unity_target(TARGET DIR): replaces the target's C++ files under the repository with batch
 # files in its binary folder. DIR is the folder that declared the target (source properties are
