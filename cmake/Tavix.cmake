@@ -64,3 +64,18 @@ function(tavix_subdirs)
     endif()
   endforeach()
 endfunction()
+
+# tavix_each_target(FUNCTION): calls FUNCTION(TARGET DIR) for every target of the project, DIR being
+# the folder that declared it (source properties are per folder). Called after every folder is added.
+function(tavix_each_target callback)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      cmake_language(CALL ${callback} ${target} ${dir})
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+  endwhile()
+endfunction()
