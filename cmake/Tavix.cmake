@@ -2,6 +2,12 @@
 
 # The project's own code builds with warnings as errors.
 set(TAVIX_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
+# In a unity build a class defined in a .cpp file is no longer in the compiler's main file, and GCC
+# then warns about its members of types from the file's anonymous namespace, which is as safe there
+# as it was alone.
+if(TAVIX_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND TAVIX_WARNINGS -Wno-subobject-linkage)
+endif()
 # GCC 12 at -O3 reports overlapping copies inside std::string that cannot happen (-Wrestrict false
 # positives in inlined library code); only that warning goes, only there.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12 AND
@@ -57,4 +63,19 @@ function(tavix_subdirs)
       add_subdirectory(${dir})
     endif()
   endforeach()
+endfunction()
+
+# tavix_each_target(FUNCTION): calls FUNCTION(TARGET DIR) for every target of the project, DIR being
+# the folder that declared it (source properties are per folder). Called after every folder is added.
+function(tavix_each_target callback)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      cmake_language(CALL ${callback} ${target} ${dir})
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+  endwhile()
 endfunction()

@@ -59,8 +59,10 @@ std::vector<Seed> seeds() {
     std::vector<float> light(16 * 12 * 3, 0.5f);
     Seed hdr{"made.hdr", {}};
     stbi_write_hdr_to_func(appendTo, &hdr.bytes, 16, 12, 3, light.data());
-    Seed pnm{"made.ppm", test::bytesOf("P6\n4 2\n255\n")};
-    pnm.bytes.insert(pnm.bytes.end(), rgba.begin(), rgba.begin() + 4 * 2 * 3);
+    // A binary PPM of 4 x 2 pixels: its header, then the picture's first 24 bytes as the RGB.
+    std::string ppm = "P6\n4 2\n255\n";
+    ppm.append(rgba.begin(), rgba.begin() + 4 * 2 * 3);
+    Seed pnm{"made.ppm", test::bytesOf(ppm)};
     for (Seed* made : {&png, &jpg, &tga, &bmp, &hdr, &pnm}) {
         out.push_back(std::move(*made));
     }
