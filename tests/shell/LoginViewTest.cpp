@@ -66,7 +66,7 @@ protected:
         // The driver's keyboard belongs to the window it drives: let it go before that window.
         driver.reset();
         window = std::make_shared<Window>(Size{375, 667}, loop);
-        root = std::make_shared<ViewController>();
+        root = std::make_shared<ui::ViewController>();
         window->setRootViewController(root);
         window->makeKeyAndVisible();
         driver = std::make_unique<TestDriver>(*window);
@@ -92,7 +92,7 @@ protected:
     VirtualClock clock;
     RunLoop loop{clock};
     std::shared_ptr<Window> window;
-    std::shared_ptr<ViewController> root;
+    std::shared_ptr<ui::ViewController> root;
     std::unique_ptr<TestDriver> driver;
     std::vector<Post> posts;
     std::vector<std::pair<std::string, std::string>> stored;
