@@ -104,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
                                            ComparedPage{"formats.html", "formats"},
                                            ComparedPage{"fonts.html", "fonts"},
                                            ComparedPage{"playback.html", "playback"},
-                                           ComparedPage{"drawing.html", "drawing"}),
+                                           ComparedPage{"drawing.html", "drawing"},
+                                           ComparedPage{"blending.html", "blending"},
+                                           ComparedPage{"paths.html", "paths"}),
                          [](const ::testing::TestParamInfo<ComparedPage>& info) {
                              return std::string(info.param.prefix);
                          });
