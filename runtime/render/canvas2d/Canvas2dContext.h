@@ -44,7 +44,7 @@ struct Canvas2dStyle {
 struct Canvas2dDrawState {
     Transform2D matrix;
     float globalAlpha = 1;
-    int composite = 1;  // 1-11, source-over first
+    int composite = 1;  // 1-26: source-over ... xor, then the blend modes
     Canvas2dStyle fill;
     Canvas2dStyle stroke;
     float lineWidth = 1;

@@ -62,7 +62,7 @@ public:
     void lineJoin(LineJoin join);
     void miterLimit(float limit);
     void globalAlpha(float alpha);
-    // Index 0-10 of the canvas operations (source-over ... xor).
+    // Index of the canvas operations, as CompositeState::forOperation takes it.
     void globalCompositeOperation(int index);
     const VectorPaint& currentFillPaint() const { return state().fill; }
 

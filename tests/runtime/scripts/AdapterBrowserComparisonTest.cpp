@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
                                            ComparedPage{"playback.html", "playback"},
                                            ComparedPage{"drawing.html", "drawing"},
                                            ComparedPage{"blending.html", "blending"},
-                                           ComparedPage{"paths.html", "paths"}),
+                                           ComparedPage{"paths.html", "paths"},
+                                           ComparedPage{"rates.html", "rates"}),
                          [](const ::testing::TestParamInfo<ComparedPage>& info) {
                              return std::string(info.param.prefix);
                          });
