@@ -227,6 +227,8 @@ private:
     // The shape layer blended over the bound framebuffer `canvas` by a blend mode, through a copy
     // of it.
     void blendShapeLayer(GLuint canvas, int mode);
+    // The view quad with the program in use, `first` on texture unit 0 and `second` on unit 1.
+    void drawViewQuadOfTwo(GLuint first, GLuint second);
     // `texture` (a layer) over the whole of the bound framebuffer, with `blend`.
     void drawViewQuad(GLuint texture, const std::array<GLenum, 4>& blend);
     void startClipLayer();

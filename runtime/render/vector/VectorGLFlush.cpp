@@ -341,17 +341,21 @@ void VectorGLBackend::blendShapeLayer(GLuint canvas, int mode) {
     record.extent[0] = static_cast<float>(m_canvasCopy.width);
     record.extent[1] = static_cast<float>(m_canvasCopy.height);
     GLState::uniform4fv(program->fragment(), FragmentRecord::kVectors, record.data());
+    drawViewQuadOfTwo(m_shapeLayer.texture, m_canvasCopy.texture);
+    // The next record's program sets its own uniforms again.
+    m_program = nullptr;
+}
+
+void VectorGLBackend::drawViewQuadOfTwo(GLuint first, GLuint second) {
     GLState::activeTexture(GL_TEXTURE1);
-    GLState::bindTexture(GL_TEXTURE_2D, m_canvasCopy.texture);
+    GLState::bindTexture(GL_TEXTURE_2D, second);
     GLState::activeTexture(GL_TEXTURE0);
-    bindTextureCached(m_shapeLayer.texture);
+    bindTextureCached(first);
     useBuffers(0);
     GLState::drawArrays(GL_TRIANGLES, m_viewQuad, 6);
     GLState::activeTexture(GL_TEXTURE1);
     GLState::bindTexture(GL_TEXTURE_2D, 0);
     GLState::activeTexture(GL_TEXTURE0);
-    // The next record's program sets its own uniforms again.
-    m_program = nullptr;
 }
 
 void VectorGLBackend::drawCall(const Call& call) {

@@ -7,15 +7,13 @@
     "use strict";
     var page = comparisonPage("rates"), say = page.say, attempt = page.attempt, steps = page.steps;
 
+    // `then` once the sound can play through (in the listener, as games start sounds there).
     function loaded(audio, then) {
         if (audio.readyState >= 4) {
             then();
-            return;
+        } else {
+            audio.addEventListener("canplaythrough", then, { once: true });
         }
-        audio.addEventListener("canplaythrough", function once() {
-            audio.removeEventListener("canplaythrough", once);
-            then();
-        });
     }
 
     steps.push(function (done) {
