@@ -37,6 +37,7 @@
     function defaults() {
         return {
             fillStyle: "#000000", strokeStyle: "#000000", font: "10px sans-serif", fontName: "",
+            fontSynthetic: { bold: false, italic: false },
             fontSource: "", fontsVersion: 0,
             globalAlpha: 1, globalCompositeOperation: "source-over", lineCap: "butt", lineJoin: "miter",
             lineWidth: 1, miterLimit: 10, textAlign: "start", textBaseline: "alphabetic",
@@ -403,12 +404,18 @@
     }
     // What the native side is given for a font's families: a file the game mapped the name onto, the
     // file of a loaded web font (FontFace) of the first family that has one, or the names as written.
-    function fontSource(font) {
+    // A web font's face is the one nearest the weight and style asked for; the runtime makes it
+    // bolder or slanted only where that face is not (`synthetic`).
+    function fontSource(font, synthetic) {
         if (Object.prototype.hasOwnProperty.call(fontMapping, font.name)) {
             return fontMapping[font.name];
         }
-        var file = adapter.fonts ? adapter.fonts.fileOfFamilies(font.families) : null;
-        return file || font.name;
+        var face = adapter.fonts ? adapter.fonts.faceOfFamilies(font.families, font.weight, font.style) : null;
+        if (face) {
+            synthetic.bold = face.bold;
+            synthetic.italic = face.italic;
+        }
+        return face ? face.path : font.name;
     }
     function fontsVersion() {
         return adapter.fonts ? adapter.fonts.version() : 0;
@@ -426,16 +433,19 @@
             return;
         }
         cache.font = font.text;
-        if (font.name !== cache.fontName || version !== cache.fontsVersion) {
-            var source = fontSource(font);
-            cache.fontName = font.name;
+        var key = font.name + "|" + font.weight + "|" + font.style;
+        if (key !== cache.fontName || version !== cache.fontsVersion) {
+            var synthetic = { bold: font.weight >= 600, italic: font.style !== "" };
+            var source = fontSource(font, synthetic);
+            cache.fontName = key;
             cache.fontsVersion = version;
+            cache.fontSynthetic = synthetic;
             if (source !== cache.fontSource) {
                 cache.fontSource = source;
                 sink.nativeSetFontPath(this, source);
             }
         }
-        sink.nativeSetFontInfo(this, font.size, font.weight >= 600, font.style !== "");
+        sink.nativeSetFontInfo(this, font.size, cache.fontSynthetic.bold, cache.fontSynthetic.italic);
     });
 
     ["direction", "filter"].forEach(plain);

@@ -326,18 +326,23 @@
                 element._duration = audio.duration || element._duration;
                 element._loaded();
             },
+            // The end comes behind what the element queued before it (the start's "playing" and
+            // the play() promise), as a browser's end cannot come before them however short the
+            // sound and however slow the frames.
             onEnd: function () {
-                if (element._loop) {
-                    fire(element, "seeking");
-                    fire(element, "seeked");
-                    fire(element, "playing");
-                    return;
-                }
-                element._paused = true;
-                element.ended = true;
-                element._playing(false);
-                fire(element, "pause");
-                fire(element, "ended");
+                queue(element, function () {
+                    if (element._loop) {
+                        fire(element, "seeking");
+                        fire(element, "seeked");
+                        fire(element, "playing");
+                        return;
+                    }
+                    element._paused = true;
+                    element.ended = true;
+                    element._playing(false);
+                    fire(element, "pause");
+                    fire(element, "ended");
+                }, true);
             },
             onError: function () { element._failed(MEDIA_ERR_SRC_NOT_SUPPORTED); },
             onPlay: function () {

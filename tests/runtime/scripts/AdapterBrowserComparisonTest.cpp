@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
                                            ComparedPage{"drawing.html", "drawing"},
                                            ComparedPage{"blending.html", "blending"},
                                            ComparedPage{"paths.html", "paths"},
-                                           ComparedPage{"rates.html", "rates"}),
+                                           ComparedPage{"rates.html", "rates"},
+                                           ComparedPage{"webfonts.html", "webfonts"}),
                          [](const ::testing::TestParamInfo<ComparedPage>& info) {
                              return std::string(info.param.prefix);
                          });
