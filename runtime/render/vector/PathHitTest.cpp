@@ -27,7 +27,7 @@ struct SubPath {
 // A curve is cut into at most this many lines, and the whole path into at most this many points:
 // a script's path may be huge, a hit test stays bounded.
 constexpr int kMostCurvePieces = 256;
-constexpr size_t kMostPoints = 1u << 22;
+constexpr size_t kMostHitPoints = 1u << 22;
 // How near an edge a point counts as on it, in the path's space.
 constexpr float kOnEdge = 1e-3f;
 
@@ -51,7 +51,7 @@ std::vector<SubPath> flatten(const std::vector<float>& commands, const Transform
         return Point{0, 0};
     };
     auto add = [&](Point p) {
-        if (total >= kMostPoints) {
+        if (total >= kMostHitPoints) {
             return;
         }
         if (paths.empty()) {
