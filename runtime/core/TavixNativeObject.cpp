@@ -104,6 +104,7 @@ std::array<ScriptFunctionEntry, TavixNativeObject::kFunctionCount> g_functions =
     {"gameLoadFont", bind<returnsNoFont>},
     {"getTextHeight", bind<returnsZero>},
     {"webLoadFont", bind<returnsEmptyText>},
+    {"webLoadFontData", bind<returnsEmptyText>},
 }};
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace tavix {
 // that layer installs its callback by name before the script engine starts.
 class TavixNativeObject {
 public:
-    static constexpr size_t kFunctionCount = 87;
+    static constexpr size_t kFunctionCount = 88;
 
     // Makes the object with every function and sets it on the global object as "tavix_native".
     static JSObjectRef create(JSContextRef context);

@@ -25,7 +25,10 @@
 
     var composites = {
         "source-over": 1, "source-in": 2, "source-out": 3, "source-atop": 4, "destination-over": 5,
-        "destination-in": 6, "destination-out": 7, "destination-atop": 8, "lighter": 9, "copy": 10, "xor": 11
+        "destination-in": 6, "destination-out": 7, "destination-atop": 8, "lighter": 9, "copy": 10, "xor": 11,
+        "multiply": 12, "screen": 13, "overlay": 14, "darken": 15, "lighten": 16, "color-dodge": 17,
+        "color-burn": 18, "hard-light": 19, "soft-light": 20, "difference": 21, "exclusion": 22, "hue": 23,
+        "saturation": 24, "color": 25, "luminosity": 26
     };
     var lineCaps = { butt: 0, round: 1, square: 2 };
     var lineJoins = { round: 1, bevel: 3, miter: 4 };
@@ -34,6 +37,7 @@
     function defaults() {
         return {
             fillStyle: "#000000", strokeStyle: "#000000", font: "10px sans-serif", fontName: "",
+            fontSynthetic: { bold: false, italic: false },
             fontSource: "", fontsVersion: 0,
             globalAlpha: 1, globalCompositeOperation: "source-over", lineCap: "butt", lineJoin: "miter",
             lineWidth: 1, miterLimit: 10, textAlign: "start", textBaseline: "alphabetic",
@@ -138,7 +142,8 @@
         nativeSetFontPath: 1, nativeGetTextWidth: 1, nativeMeasureText: 2, nativeSetTextBaseline: 1, nativeSetTextAlign: 1,
         strokeText: 4, fillText: 4, nativeGetImageData: 5, nativePutImageData: 9, toTempFilePathSync: 8,
         nativeSetLineJoin: 1, nativeSetMiterLimit: 1, nativeSetImageSmoothing: 1, reset: 0, strokeRect: 4,
-        nativeDrawImage: -1, nativeDrawCanvas: -1, nativeSetFillStyle: -1, nativeSetStrokeStyle: -1
+        nativeDrawImage: -1, nativeDrawCanvas: -1, nativeSetFillStyle: -1, nativeSetStrokeStyle: -1,
+        nativeIsPointInPath: 3, nativeIsPointInStroke: 2, nativeSetPathAside: 0, nativeBringPathBack: 0
     };
     // Path segments change no pixels until the path is filled, stroked or clipped, and a native
     // call costs many times what writing its numbers does: the segments of one context at a time
@@ -399,12 +404,18 @@
     }
     // What the native side is given for a font's families: a file the game mapped the name onto, the
     // file of a loaded web font (FontFace) of the first family that has one, or the names as written.
-    function fontSource(font) {
+    // A web font's face is the one nearest the weight and style asked for; the runtime makes it
+    // bolder or slanted only where that face is not (`synthetic`).
+    function fontSource(font, synthetic) {
         if (Object.prototype.hasOwnProperty.call(fontMapping, font.name)) {
             return fontMapping[font.name];
         }
-        var file = adapter.fonts ? adapter.fonts.fileOfFamilies(font.families) : null;
-        return file || font.name;
+        var face = adapter.fonts ? adapter.fonts.faceOfFamilies(font.families, font.weight, font.style) : null;
+        if (face) {
+            synthetic.bold = face.bold;
+            synthetic.italic = face.italic;
+        }
+        return face ? face.path : font.name;
     }
     function fontsVersion() {
         return adapter.fonts ? adapter.fonts.version() : 0;
@@ -422,16 +433,19 @@
             return;
         }
         cache.font = font.text;
-        if (font.name !== cache.fontName || version !== cache.fontsVersion) {
-            var source = fontSource(font);
-            cache.fontName = font.name;
+        var key = font.name + "|" + font.weight + "|" + font.style;
+        if (key !== cache.fontName || version !== cache.fontsVersion) {
+            var synthetic = { bold: font.weight >= 600, italic: font.style !== "" };
+            var source = fontSource(font, synthetic);
+            cache.fontName = key;
             cache.fontsVersion = version;
+            cache.fontSynthetic = synthetic;
             if (source !== cache.fontSource) {
                 cache.fontSource = source;
                 sink.nativeSetFontPath(this, source);
             }
         }
-        sink.nativeSetFontInfo(this, font.size, font.weight >= 600, font.style !== "");
+        sink.nativeSetFontInfo(this, font.size, cache.fontSynthetic.bold, cache.fontSynthetic.italic);
     });
 
     ["direction", "filter"].forEach(plain);
@@ -731,8 +745,36 @@
         metricNames.forEach(function (name, index) { metrics[name] = measured[index]; });
         return metrics;
     };
-    proto.isPointInPath = proto.isPointInStroke = function () {
-        return false;
+    // The fill rule's name as evenodd (true) or nonzero; another name throws as in a browser.
+    function evenOddOf(rule, method) {
+        if (rule === undefined || rule === "nonzero") {
+            return false;
+        }
+        if (rule === "evenodd") {
+            return true;
+        }
+        var name = String(rule);
+        if (name === "nonzero" || name === "evenodd") {
+            return name === "evenodd";
+        }
+        throw new TypeError("Failed to execute '" + method + "' on 'CanvasRenderingContext2D': The provided value '" +
+                            name + "' is not a valid enum value of type CanvasFillRule.");
+    }
+    function needArguments(count, least, method) {
+        if (count < least) {
+            throw new TypeError("Failed to execute '" + method + "' on 'CanvasRenderingContext2D': " + least +
+                                " arguments required, but only " + count + " present.");
+        }
+    }
+    // (A Path2D first is WebGamePath2d.js's.)
+    proto.isPointInPath = function (x, y, rule) {
+        needArguments(arguments.length, 2, "isPointInPath");
+        var evenOdd = evenOddOf(rule, "isPointInPath");
+        return sink.nativeIsPointInPath ? !!sink.nativeIsPointInPath(this, +x, +y, evenOdd) : false;
+    };
+    proto.isPointInStroke = function (x, y) {
+        needArguments(arguments.length, 2, "isPointInStroke");
+        return sink.nativeIsPointInStroke ? !!sink.nativeIsPointInStroke(this, +x, +y) : false;
     };
     proto.getContextAttributes = function () {
         return { alpha: true };

@@ -50,13 +50,26 @@
     function fire(element, type) {
         element.dispatchEvent(new Event(type));
     }
-    // What a call of the game's starts comes after the call returns, as in a browser (the event,
-    // or the function run then); `later`: after that, for what completes it (a seek's end, the
-    // start of playing), so that it follows the events of the call. A browser queues tasks; the
-    // runtime takes the reaction queue, which is drained even where no frames or timers run.
+    // What a call of the game's starts comes on a later task, as in a browser (the event, or the
+    // function run then): promise reactions queued after the call run first. `later`: a task
+    // after that, for what completes it (a seek's end, the start of playing), so that it follows
+    // the events of the call. A load drops what the element queued before it (`_epoch` counts
+    // loads), as in a browser.
     function queue(element, what, later) {
-        var run = typeof what === "function" ? what : function () { fire(element, what); };
-        Promise.resolve().then(later ? function () { return Promise.resolve().then(run); } : run);
+        var epoch = element._epoch;
+        var run = function () {
+            if (element._epoch !== epoch) {
+                return;
+            }
+            if (typeof what === "function") {
+                what();
+            } else {
+                fire(element, what);
+            }
+        };
+        // Delivered from the event loop: each listener's promise reactions run before the next.
+        var task = outside.entry(run);
+        base.setTimeout(later ? function () { base.setTimeout(task, 0); } : task, 0);
     }
 
     // Downloads an http(s) source into the cache and hands the file's path on; local sources go as
@@ -118,6 +131,8 @@
     MediaElement.prototype._startLoad = function (url) {
         var element = this;
         var load = ++element._loads;
+        element._epoch = (element._epoch || 0) + 1;
+        element._setRate("_playbackRate", element._defaultPlaybackRate);
         element.readyState = HAVE_NOTHING;
         element.error = null;
         element.ended = false;
@@ -126,23 +141,21 @@
             return;
         }
         element.networkState = NETWORK_LOADING;
-        // As in browsers the event comes after the script that set src, so `new Audio(src)`
-        // can still be listened to.
-        Promise.resolve().then(function () {
-            if (load === element._loads) {
-                fire(element, "loadstart");
-            }
-        });
-        fetchSource(url, function (path) {
-            // A newer src replaces an older load; only the latest one goes on.
-            if (load !== element._loads) {
-                return;
-            }
-            if (path === null) {
-                element._nativeLoadFailed();
-                return;
-            }
-            element._nativeLoad(path);
+        // As in browsers the event comes on a task after the script that set src, so that
+        // `new Audio(src)` can still be listened to, and the fetch begins there.
+        queue(element, function () {
+            fire(element, "loadstart");
+            fetchSource(url, function (path) {
+                // A newer src replaces an older load; only the latest one goes on.
+                if (load !== element._loads) {
+                    return;
+                }
+                if (path === null) {
+                    element._nativeLoadFailed();
+                    return;
+                }
+                element._nativeLoad(path);
+            });
         });
     };
     // The plays waiting now are settled once the listeners of the events before have run.
@@ -231,14 +244,29 @@
                     throw new TypeError("Failed to set the '" + row[0] + "' property on 'HTMLMediaElement': " +
                                         "The provided double value is non-finite.");
                 }
-                if (value !== this[row[1]]) {
-                    this[row[1]] = value;
-                    queue(this, "ratechange");
+                // Browsers play from 1/16 to 16 times as fast, or not at all; a default rate
+                // outside that is ignored.
+                if (value !== 0 && (value < 0.0625 || value > 16)) {
+                    if (row[0] === "defaultPlaybackRate") {
+                        return;
+                    }
+                    throw new DOMException("The provided playback rate (" + value + ") is not in the supported " +
+                                           "playback range.", "NotSupportedError");
                 }
+                this._setRate(row[1], value);
             },
             configurable: true
         });
     });
+    MediaElement.prototype._setRate = function (field, value) {
+        if (value !== this[field]) {
+            this[field] = value;
+            if (field === "_playbackRate" && this._native && "playbackRate" in this._native) {
+                this._native.playbackRate = value;
+            }
+            queue(this, "ratechange");
+        }
+    };
     // A copy has the element's source and the settings kept as attributes (loop, autoplay,
     // preload); volume and muted start afresh, as in a browser.
     MediaElement.prototype.cloneNode = function (deep) {
@@ -298,18 +326,23 @@
                 element._duration = audio.duration || element._duration;
                 element._loaded();
             },
+            // The end comes behind what the element queued before it (the start's "playing" and
+            // the play() promise), as a browser's end cannot come before them however short the
+            // sound and however slow the frames.
             onEnd: function () {
-                if (element._loop) {
-                    fire(element, "seeking");
-                    fire(element, "seeked");
-                    fire(element, "playing");
-                    return;
-                }
-                element._paused = true;
-                element.ended = true;
-                element._playing(false);
-                fire(element, "pause");
-                fire(element, "ended");
+                queue(element, function () {
+                    if (element._loop) {
+                        fire(element, "seeking");
+                        fire(element, "seeked");
+                        fire(element, "playing");
+                        return;
+                    }
+                    element._paused = true;
+                    element.ended = true;
+                    element._playing(false);
+                    fire(element, "pause");
+                    fire(element, "ended");
+                }, true);
             },
             onError: function () { element._failed(MEDIA_ERR_SRC_NOT_SUPPORTED); },
             onPlay: function () {

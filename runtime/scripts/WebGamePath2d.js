@@ -1,6 +1,6 @@
 // Path2D for the web-game adapter's 2D contexts: a path recorded as calls, replayed into the
-// context's path by fill, stroke and clip when they are given one. (The runtime's context keeps a
-// single path, so after such a call the context's current path is the replayed one.)
+// context's path by fill, stroke, clip and the hit tests when they are given one, the context's
+// own path kept aside meanwhile.
 (function (native) {
     "use strict";
 
@@ -103,17 +103,35 @@
         }
     }
 
+    // A Path2D given to a context method stands in for the current path during the call; the
+    // current path is kept aside and comes back after it, as in a browser.
     var proto = global.CanvasRenderingContext2D.prototype;
-    ["fill", "stroke", "clip"].forEach(function (name) {
+    var sink = adapter.canvas2d && adapter.canvas2d.sink;
+    function withPath(context, path, run) {
+        var aside = sink && sink.nativeSetPathAside && sink.nativeBringPathBack;
+        if (aside) {
+            sink.nativeSetPathAside(context);
+        }
+        path._replay(context);
+        try {
+            return run();
+        } finally {
+            if (aside) {
+                sink.nativeBringPathBack(context);
+            }
+        }
+    }
+    ["fill", "stroke", "clip", "isPointInPath", "isPointInStroke"].forEach(function (name) {
         var plain = proto[name];
         if (typeof plain !== "function") {
             return;
         }
         proto[name] = function (path) {
-            if (path instanceof Path2D) {
-                path._replay(this);
+            if (!(path instanceof Path2D)) {
+                return plain.apply(this, arguments);
             }
-            return plain.call(this);
+            var rest = Array.prototype.slice.call(arguments, 1), context = this;
+            return withPath(this, path, function () { return plain.apply(context, rest); });
         };
     });
 

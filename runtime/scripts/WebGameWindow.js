@@ -567,6 +567,7 @@
     windowClasses.DOMTokenList = DOMTokenList;
     windowClasses.FontFaceSet = adapter.fonts.FontFaceSet;
     windowClasses.FontFace = adapter.fonts.FontFace;
+    windowClasses.FontFaceSetLoadEvent = adapter.fonts.FontFaceSetLoadEvent;
     windowClasses.CSSStyleDeclaration = styleProto.constructor;
     if (!("HTMLInputElement" in global) && adapter.elementMakers.input) {
         windowClasses.HTMLInputElement = tagClass("HTMLInputElement", ["input"]);

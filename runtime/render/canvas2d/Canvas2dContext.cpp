@@ -331,8 +331,9 @@ void Canvas2dContext::setGlobalAlpha(float alpha) {
 }
 
 void Canvas2dContext::setCompositeOperation(int32_t code) {
-    // Codes 1-11 only; anything else is ignored, as the script layer ignores unknown names.
-    if (code < 1 || code > 11) {
+    // Codes of known operations only; anything else is ignored, as the script layer ignores
+    // unknown names.
+    if (code < 1 || code > CompositeState::kFirstBlendMode + CompositeState::kBlendModes) {
         return;
     }
     m_state.composite = code;

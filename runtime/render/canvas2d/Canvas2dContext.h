@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ struct Canvas2dStyle {
 struct Canvas2dDrawState {
     Transform2D matrix;
     float globalAlpha = 1;
-    int composite = 1;  // 1-11, source-over first
+    int composite = 1;  // 1-26: source-over ... xor, then the blend modes
     Canvas2dStyle fill;
     Canvas2dStyle stroke;
     float lineWidth = 1;
@@ -137,6 +138,14 @@ public:
     void fill();
     void stroke();
     void clip();
+    // Whether the point (canvas pixels) lies inside the current path by the fill rule, or inside
+    // its stroke with the current line style, as browsers answer.
+    bool isPointInPath(float x, float y, bool evenOdd);
+    bool isPointInStroke(float x, float y);
+    // The current path kept aside (while a Path2D is filled, stroked, clipped or asked about in
+    // its place), and brought back.
+    void setPathAside();
+    void bringPathBack();
     void fillRect(float x, float y, float w, float h);
     // Strokes the rectangle without touching the current path.
     void strokeRect(float x, float y, float w, float h);
@@ -226,6 +235,12 @@ private:
     float m_pendingY = 0;
     bool m_pendingMove = false;
     bool m_frameBegun = false;
+    struct AsidePath {
+        VectorContext::SavedPath path;
+        float pendingX, pendingY;
+        bool pendingMove;
+    };
+    std::optional<AsidePath> m_asidePath;
     std::unique_ptr<BatchContextRecord> m_batchRecord;
     bool m_snapshotValid = false;
     ObjectRef<WebGLTexture> m_snapshot;

@@ -240,6 +240,10 @@ constexpr JSStaticFunction kFunctions[] = {
     {"strokeRect", method<&C::strokeRect>, kNone},
     {"nativeRunPath", jsRunPath, kNone},
     {"nativeMakePathBuffer", jsMakePathBuffer, kNone},
+    {"nativeIsPointInPath", method<&C::isPointInPath>, kNone},
+    {"nativeIsPointInStroke", method<&C::isPointInStroke>, kNone},
+    {"nativeSetPathAside", method<&C::setPathAside>, kNone},
+    {"nativeBringPathBack", method<&C::bringPathBack>, kNone},
     {nullptr, nullptr, 0},
 };
 

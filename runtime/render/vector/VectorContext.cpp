@@ -12,8 +12,6 @@ namespace tavix {
 
 namespace {
 
-enum Command : int { MoveTo = 0, LineTo = 1, BezierTo = 2, Close = 3, SetWinding = 4 };
-
 constexpr float kPi = 3.14159265358979323846f;
 // The command list of one path may not grow past this many floats (64 MB); later commands are
 // dropped, so a runaway script cannot grow it without bound.
@@ -319,6 +317,14 @@ void VectorContext::beginPath() {
     m_cache.clear();
 }
 
+void VectorContext::restorePath(SavedPath path) {
+    beginPath();
+    m_commands = std::move(path.commands);
+    m_disc = path.disc;
+    m_commandX = path.endX;
+    m_commandY = path.endY;
+}
+
 void VectorContext::moveTo(float x, float y) {
     const float values[] = {MoveTo, x, y};
     appendCommands(values, 3);
@@ -430,7 +436,8 @@ void VectorContext::arc(float cx, float cy, float r, float a0, float a1, Winding
 }
 
 void VectorContext::rect(float x, float y, float w, float h) {
-    const float values[] = {MoveTo, x, y, LineTo, x, y + h, LineTo, x + w, y + h, LineTo, x + w, y, Close};
+    // Round as browsers go: along the top first, so that the winding adds up as in theirs.
+    const float values[] = {MoveTo, x, y, LineTo, x + w, y, LineTo, x + w, y + h, LineTo, x, y + h, Close};
     appendCommands(values, sizeof(values) / sizeof(values[0]));
 }
 

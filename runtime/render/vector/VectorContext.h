@@ -18,6 +18,9 @@ namespace tavix {
 class VectorContext {
 public:
     static constexpr int kMostStates = 32;
+    // The words of the path's command list: a code, then its points (in canvas pixels) or, after
+    // SetWinding, the winding.
+    enum Command : int { MoveTo = 0, LineTo = 1, BezierTo = 2, Close = 3, SetWinding = 4 };
 
     // None when the back end cannot be created.
     static std::unique_ptr<VectorContext> create(std::unique_ptr<RenderParams> backend);
@@ -59,7 +62,7 @@ public:
     void lineJoin(LineJoin join);
     void miterLimit(float limit);
     void globalAlpha(float alpha);
-    // Index 0-10 of the canvas operations (source-over ... xor).
+    // Index of the canvas operations, as CompositeState::forOperation takes it.
     void globalCompositeOperation(int index);
     const VectorPaint& currentFillPaint() const { return state().fill; }
 
@@ -118,6 +121,14 @@ public:
     // What the current path flattens to (for tests and diagnostics).
     const PathCache& flattenedPath();
     const std::vector<float>& commands() const { return m_commands; }
+    // The current path, to be put back by restorePath after another was used in its place.
+    struct SavedPath {
+        std::vector<float> commands;
+        Disc disc;
+        float endX = 0, endY = 0;
+    };
+    SavedPath savedPath() const { return {m_commands, m_disc, m_commandX, m_commandY}; }
+    void restorePath(SavedPath path);
 
 private:
     struct State {

@@ -80,6 +80,7 @@ VectorGLBackend::~VectorGLBackend() {
     deleteLayer(m_clipLayer);
     deleteLayer(m_clipMask);
     deleteLayer(m_shapeLayer);
+    deleteLayer(m_canvasCopy);
 }
 
 void VectorGLBackend::checkError(const char* step) const {
@@ -347,7 +348,7 @@ int runClass(int type) {
 // the open run.
 VectorGLBackend::Call* VectorGLBackend::mergeTarget(const MergeKey& key, int newVertices) {
     // Each draw of a whole-canvas composite acts on all that was drawn before it.
-    if (key.composite.clearsOutside) {
+    if (key.composite.drawsThroughLayer()) {
         return nullptr;
     }
     const bool asUnion = unionLooksLikeEach(key.paint, key.composite);
@@ -396,7 +397,7 @@ VectorGLBackend::Call& VectorGLBackend::newCall(CallType type, const MergeKey* k
     }
     Call call;
     call.type = type;
-    if (key && key->composite.clearsOutside) {
+    if (key && key->composite.drawsThroughLayer()) {
         call.wholeCanvas = true;
         appendViewQuad();
     }
@@ -806,7 +807,7 @@ void VectorGLBackend::queueCommand(CallType type, std::unique_ptr<QueuedDrawComm
     key.composite = composite;
     key.scissor = scissor;
     // Text right after text of the same paint may join its command.
-    if (!m_calls.empty() && !m_commands.empty() && !composite.clearsOutside) {
+    if (!m_calls.empty() && !m_commands.empty() && !composite.drawsThroughLayer()) {
         const Call& last = m_calls.back();
         if (last.type == type && samePaint(last.key, key) && m_commands.back() &&
             m_commands.back()->merge(*command)) {

@@ -224,6 +224,11 @@ private:
     void drawPolygon(const Call& call);
     void drawCall(const Call& call);
     void drawWholeCanvas(const Call& call);
+    // The shape layer blended over the bound framebuffer `canvas` by a blend mode, through a copy
+    // of it.
+    void blendShapeLayer(GLuint canvas, int mode);
+    // The view quad with the program in use, `first` on texture unit 0 and `second` on unit 1.
+    void drawViewQuadOfTwo(GLuint first, GLuint second);
     // `texture` (a layer) over the whole of the bound framebuffer, with `blend`.
     void drawViewQuad(GLuint texture, const std::array<GLenum, 4>& blend);
     void startClipLayer();
@@ -271,6 +276,7 @@ private:
     Layer m_clipMask;  // coverage of the clip stack, for clips with anti-aliased edges
     bool m_antialiasedClips = false;  // the open frame has such a clip
     Layer m_shapeLayer;      // where draws of whole-canvas composites go first
+    Layer m_canvasCopy;      // what a blend mode mixes the shape layer with
     int m_viewQuad = -1;     // first vertex of the view quad in this frame, or none
     bool m_clipped = false;  // the open frame has a clip
     int m_openClips = 0;     // clips of the open frame not ended yet

@@ -209,15 +209,7 @@ void VectorGLBackend::resolveAntialiasedClips() {
     setBlend({GL_ONE, GL_ONE, GL_ONE, GL_ONE});
     if (useProgramFor(record)) {
         GLState::uniform4fv(m_program->fragment(), FragmentRecord::kVectors, record.data());
-        GLState::activeTexture(GL_TEXTURE1);
-        GLState::bindTexture(GL_TEXTURE_2D, m_clipLayer.texture);
-        GLState::activeTexture(GL_TEXTURE0);
-        bindTextureCached(m_clipMask.texture);
-        useBuffers(0);
-        GLState::drawArrays(GL_TRIANGLES, m_viewQuad, 6);
-        GLState::activeTexture(GL_TEXTURE1);
-        GLState::bindTexture(GL_TEXTURE_2D, 0);
-        GLState::activeTexture(GL_TEXTURE0);
+        drawViewQuadOfTwo(m_clipMask.texture, m_clipLayer.texture);
     }
     GLState::enable(GL_CULL_FACE);
 }

@@ -281,14 +281,18 @@ void VectorGLBackend::drawViewQuad(GLuint texture, const std::array<GLenum, 4>& 
     GLState::drawArrays(GL_TRIANGLES, m_viewQuad, 6);
 }
 
+namespace {
+
+constexpr std::array<GLenum, 4> kSourceOver{GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+
+}  // namespace
+
 // A composite that clears where the draw puts nothing acts on the whole canvas, as if the draw's
 // source were a picture of the whole view, transparent around the shape. The draw goes over a
 // transparent shape layer, which is then composited over every pixel of the canvas (or of the
 // clip layer, whose resolve keeps it to the clip). "copy" needs no layer: the canvas is cleared
-// and the draw put over it.
+// and the draw put over it. A blend mode goes through the layer too, mixed by a shader.
 void VectorGLBackend::drawWholeCanvas(const Call& call) {
-    static constexpr std::array<GLenum, 4> kSourceOver{GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                                       GL_ONE_MINUS_SRC_ALPHA};
     static constexpr std::array<GLenum, 4> kCopy{GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
     GLState::clearColor(0, 0, 0, 0);
     if (call.blend == kCopy) {
@@ -306,8 +310,52 @@ void VectorGLBackend::drawWholeCanvas(const Call& call) {
     drawCall(call);
     GLState::bindFramebuffer(GL_FRAMEBUFFER, canvas);
     GLState::disable(GL_CULL_FACE);
-    drawViewQuad(m_shapeLayer.texture, call.blend);
+    if (call.key.composite.blendMode != 0) {
+        blendShapeLayer(canvas, call.key.composite.blendMode);
+    } else {
+        drawViewQuad(m_shapeLayer.texture, call.blend);
+    }
     GLState::enable(GL_CULL_FACE);
+}
+
+void VectorGLBackend::blendShapeLayer(GLuint canvas, int mode) {
+    VectorShader* program = m_shaders->blender(mode);
+    if (!program) {
+        // (Logged when it failed to build.) The draw still shows, as source-over.
+        drawViewQuad(m_shapeLayer.texture, kSourceOver);
+        return;
+    }
+    ensureLayer(m_canvasCopy);
+    GLState::bindFramebuffer(GL_FRAMEBUFFER, canvas);
+    bindTextureCached(m_canvasCopy.texture);
+    GLState::copyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_canvasCopy.width, m_canvasCopy.height);
+    // The shader gives every pixel's result (where the layer is clear, the canvas as it was).
+    setBlend({GL_ONE, GL_ZERO, GL_ONE, GL_ZERO});
+    m_program = program;
+    GLState::useProgram(program->program());
+    GLState::uniform1i(program->texture(), 0);
+    GLState::uniform1i(program->paintTexture(), 1);
+    GLState::uniform2fv(program->viewSize(), 1, m_view);
+    GLState::uniform1i(program->flipY(), m_flip ? 1 : 0);
+    FragmentRecord record;
+    record.extent[0] = static_cast<float>(m_canvasCopy.width);
+    record.extent[1] = static_cast<float>(m_canvasCopy.height);
+    GLState::uniform4fv(program->fragment(), FragmentRecord::kVectors, record.data());
+    drawViewQuadOfTwo(m_shapeLayer.texture, m_canvasCopy.texture);
+    // The next record's program sets its own uniforms again.
+    m_program = nullptr;
+}
+
+void VectorGLBackend::drawViewQuadOfTwo(GLuint first, GLuint second) {
+    GLState::activeTexture(GL_TEXTURE1);
+    GLState::bindTexture(GL_TEXTURE_2D, second);
+    GLState::activeTexture(GL_TEXTURE0);
+    bindTextureCached(first);
+    useBuffers(0);
+    GLState::drawArrays(GL_TRIANGLES, m_viewQuad, 6);
+    GLState::activeTexture(GL_TEXTURE1);
+    GLState::bindTexture(GL_TEXTURE_2D, 0);
+    GLState::activeTexture(GL_TEXTURE0);
 }
 
 void VectorGLBackend::drawCall(const Call& call) {

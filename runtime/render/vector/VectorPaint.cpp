@@ -32,12 +32,18 @@ CompositeState CompositeState::forOperation(int index) {
         {BlendOne, BlendZero},                           // copy
         {BlendOneMinusDstAlpha, BlendOneMinusSrcAlpha},  // xor
     };
+    if (index >= kFirstBlendMode && index < kFirstBlendMode + kBlendModes) {
+        // Source-over's factors: the layer holding the draw is made with them.
+        CompositeState blended = forOperation(0);
+        blended.blendMode = index - kFirstBlendMode + 1;
+        return blended;
+    }
     const bool known = index >= 0 && index < static_cast<int>(sizeof(kOperations) / sizeof(kOperations[0]));
     const Pair pair = known ? kOperations[index] : Pair{BlendOne, BlendZero};
     // Where the source is transparent these leave nothing: the destination's share is ZERO or the
     // source's alpha.
     const bool clears = known && (pair.destination == BlendZero || pair.destination == BlendSrcAlpha);
-    return {pair.source, pair.destination, pair.source, pair.destination, clears};
+    return {pair.source, pair.destination, pair.source, pair.destination, clears, 0};
 }
 
 bool overlapsHidden(const VectorPaint& paint, const CompositeState& composite) {

@@ -65,13 +65,22 @@ struct CompositeState {
     // source is transparent, which clears the canvas ("copy", "source-in", "source-out",
     // "destination-in", "destination-atop").
     bool clearsOutside = false;
+    // A blend mode 1-15 (multiply ... luminosity, numbered as BlendModes.h has them), or 0: the colour is
+    // the mode's mix of source and destination, which GL blend factors cannot give, so the draw
+    // goes into a layer that a shader blends over a copy of the canvas.
+    int blendMode = 0;
 
-    // Canvas operations by index 0-10 (source-over ... xor); any other index gives (ONE, ZERO)
-    // where the draw reaches only (`kReplaceWhereDrawn`, which writing pixels back uses).
+    // Canvas operations by index 0-10 (source-over ... xor) and 11-25 (the blend modes multiply
+    // ... luminosity); any other index gives (ONE, ZERO) where the draw reaches only
+    // (`kReplaceWhereDrawn`, which writing pixels back uses).
     static CompositeState forOperation(int index);
     static constexpr int kCopy = 9;
+    static constexpr int kFirstBlendMode = 11;
+    static constexpr int kBlendModes = 15;
     static constexpr int kReplaceWhereDrawn = -1;
     bool replacesWhereDrawn() const { return *this == forOperation(kReplaceWhereDrawn); }
+    // Each draw acts on all that was drawn before it: through a layer, never merged with another.
+    bool drawsThroughLayer() const { return clearsOutside || blendMode != 0; }
     bool operator==(const CompositeState&) const = default;
 };
 

@@ -5,6 +5,7 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/render/gl/GLState.h"
+#include "runtime/render/vector/BlendModes.h"
 #include "runtime/render/vector/PolygonCoverage.h"
 #include "runtime/render/vector/RectangleCoverage.h"
 
@@ -56,7 +57,7 @@ precision mediump float;
 constexpr const char* kFragmentBody = R"(
 uniform vec4 frag[UNIFORMARRAY_SIZE];
 uniform sampler2D tex;
-#if SHADER_TYPE == 11 || SHADER_TYPE == 12
+#if SHADER_TYPE == 11 || SHADER_TYPE == 12 || SHADER_TYPE == 13
 uniform sampler2D paintTex;
 #endif
 varying vec2 ftcoord;
@@ -124,7 +125,8 @@ vec4 texel(vec2 at) {
 // discard), so no fragment pays for the branches of the others. Type 7 is type 0 for a plain
 // colour, whose two colours are one; type 8 a disc; type 9 coverage (glyphs) tinted by the colour;
 // type 10 a rectangle; types 11 and 12 coverage (text) painted with a gradient, as types 1 and 4
-// paint a path, the gradient's texture on a second unit.
+// paint a path, the gradient's texture on a second unit; type 13 a layer blended by a blend mode
+// over a copy of the canvas.
 void main(void) {
 #if SHADER_TYPE == 2
     gl_FragColor = vec4(1.0);
@@ -144,6 +146,11 @@ void main(void) {
     // A rectangle of a plain colour: ftcoord is the distance from its centre lines and fhalf its
     // half sizes, both in pixels across its sides.
     gl_FragColor = innerCol * (rectangleCoverage(ftcoord, fhalf) * scissor);
+#elif SHADER_TYPE == 13
+    // The layer on the first unit and the canvas' copy on the second hold a texel for each pixel;
+    // extent is their size.
+    vec2 at = gl_FragCoord.xy / extent;
+    gl_FragColor = blendOver(texture2D(tex, at), texture2D(paintTex, at));
 #else
     float strokeAlpha = strokeMask();
 #ifdef STROKE_DISCARD
@@ -220,7 +227,8 @@ bool VectorShader::build(const char* options) {
     bool fragmentOk = false;
     m_vertexShader = compile(GL_VERTEX_SHADER, "vert", options, kVertexBody, vertexOk);
     const std::string fragment = std::string(kFragmentPrologue) + kRectangleCoverageGlsl + "#ifdef POLY\n" +
-                                 kPolygonCoverageGlsl + "#endif\n" + kFragmentBody;
+                                 kPolygonCoverageGlsl + "#endif\n#ifdef BLEND_MODE\n" + kBlendModeGlsl +
+                                 "#endif\n" + kFragmentBody;
     m_fragmentShader = compile(GL_FRAGMENT_SHADER, "frag", options, fragment.c_str(), fragmentOk);
     if (!vertexOk || !fragmentOk) {
         return false;
@@ -310,6 +318,24 @@ std::shared_ptr<VectorShaderSet> VectorShaderSet::sharedOn(int contextId, bool e
     auto set = std::make_shared<VectorShaderSet>();
     entries.push_back({contextId, edgeAntialias, set});
     return set;
+}
+
+VectorShader* VectorShaderSet::blender(int mode) {
+    if (mode < 1 || mode > kBlendModes || m_blenderFailed[static_cast<size_t>(mode - 1)]) {
+        return nullptr;
+    }
+    std::unique_ptr<VectorShader>& slot = m_blenders[static_cast<size_t>(mode - 1)];
+    if (!slot) {
+        const std::string options =
+            "#define SHADER_TYPE " + std::to_string(ShaderBlendLayer) + "\n#define BLEND_MODE " + std::to_string(mode) + "\n";
+        auto shader = std::make_unique<VectorShader>();
+        if (!shader->build(options.c_str())) {
+            m_blenderFailed[static_cast<size_t>(mode - 1)] = true;
+            return nullptr;
+        }
+        slot = std::move(shader);
+    }
+    return slot.get();
 }
 
 VectorShader* VectorShaderSet::forRecord(const FragmentRecord& record) {

@@ -45,6 +45,8 @@ enum ShaderType : int {
     // Text coverage painted as ShaderImage and ShaderGradientTexture paint a path.
     ShaderCoverageImage = 11,
     ShaderCoverageGradient = 12,
+    // A layer blended over a copy of the canvas by a blend mode (programs of their own: blender()).
+    ShaderBlendLayer = 13,
     // Added to ShaderBoxGradient, ShaderImage or ShaderGradientTexture: a rectangle drawn as one
     // quad, its coverage from its half sizes (attribute 2) as ShaderBox's.
     ShaderBoxCoverage = 64,
@@ -104,6 +106,10 @@ public:
     // The program for `record`, built on first use; null when it does not build.
     VectorShader* forRecord(const FragmentRecord& record);
     static int variantOf(const FragmentRecord& record);
+    // The program blending a layer over the canvas' copy by blend mode `mode` (1-15, as
+    // CompositeState::blendMode), built on first use; null when it does not build.
+    static constexpr int kBlendModes = 15;
+    VectorShader* blender(int mode);
 
     // The set of every back end drawing on the GL context `contextId` with `edgeAntialias`:
     // programs are objects of the context's share group, so one compile and link serves all its
@@ -117,6 +123,8 @@ private:
     bool m_edgeAntialias = true;
     std::array<std::unique_ptr<VectorShader>, kVariants> m_variants;
     std::array<bool, kVariants> m_failed{};
+    std::array<std::unique_ptr<VectorShader>, kBlendModes> m_blenders;
+    std::array<bool, kBlendModes> m_blenderFailed{};
 };
 
 }  // namespace tavix

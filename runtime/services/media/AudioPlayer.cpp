@@ -35,6 +35,14 @@ void AudioPlayer::setVolume(float volume) {
     }
 }
 
+void AudioPlayer::setRate(float rate) {
+    m_rate = rate;
+    if (m_source) {
+        alSourcef(m_source, AL_PITCH, rate);
+        alOk(21);
+    }
+}
+
 void AudioPlayer::play(bool resume) {
     if (!m_engine || !m_engine->openOutput()) {
         return;
@@ -100,7 +108,7 @@ bool AudioPlayer::startPlayback() {
     }
     alSourcei(m_source, AL_BUFFER, 0);
     alOk(1);
-    alSourcef(m_source, AL_PITCH, 1.0f);
+    alSourcef(m_source, AL_PITCH, m_rate);
     alOk(2);
     alSourcef(m_source, AL_GAIN, m_volume);
     alOk(3);

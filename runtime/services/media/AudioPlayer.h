@@ -46,6 +46,9 @@ public:
     float volume() const { return m_volume; }
     // Applied at once to a source that plays.
     void setVolume(float volume);
+    // How fast the sound plays (1 as recorded). The source's pitch follows it: the mixer resamples,
+    // so the pitch changes with the speed.
+    void setRate(float rate);
     bool playing() const { return m_playing; }
     void setPlaying(bool playing) { m_playing = playing; }
     bool stopped() const { return m_stopped; }
@@ -69,6 +72,7 @@ private:
 
     AudioCache* m_cache = nullptr;
     float m_volume = 1.0f;
+    float m_rate = 1.0f;
     bool m_loop = false;
     std::atomic<bool> m_stopped{true};
     bool m_playing = false;

@@ -1,5 +1,6 @@
 #include "runtime/services/media/NativeAudio.h"
 
+#include <cmath>
 #include <iterator>
 
 #include "runtime/core/NativeContext.h"
@@ -72,11 +73,18 @@ void NativeAudio::audioEvent(AudioPlayer* player, int code) {
         }
         return;
     }
+    // Loaded before the listeners hear it: a play() in one of them starts the sound as any other
+    // play() does, with its events.
+    if (code == AudioEventCanplay) {
+        m_loadState = Loaded;
+    }
     if (const char* name = callbackName(code)) {
         CoreObject::callMethod(m_callbackObject.get(), VariantUndefined, name, 0, nullptr);
     }
     if (code == AudioEventCanplay) {
-        m_loadState = Loaded;
+        if (player != m_player.get()) {
+            return;  // a listener loaded another sound
+        }
         if (m_autoplay) {
             play();
         } else if (m_playPending) {
@@ -101,6 +109,9 @@ void NativeAudio::load(const std::string& path) {
         return;
     }
     m_player = engine->createPlayer(this);
+    if (m_player) {
+        m_player->setRate(m_rate);
+    }
     // A data: URL is a sound of its own, not a file under the resources: an undecodable one
     // leaves no path, which fails as a file that cannot be opened.
     const std::string local =
@@ -195,6 +206,16 @@ void NativeAudio::setCurrentTime(float seconds) {
     event(AudioEventSeeked);
     if (m_playing && m_loadState == Loaded) {
         event(AudioEventCanplay);
+    }
+}
+
+void NativeAudio::setPlaybackRate(float rate) {
+    if (!std::isfinite(rate) || rate < 0) {
+        return;
+    }
+    m_rate = rate;
+    if (m_player) {
+        m_player->setRate(rate);
     }
 }
 

@@ -34,6 +34,10 @@ public:
     void onLoadError();
     void setCurrentTime(float seconds);
     void setVolume(float volume);
+    // Speed (and with it pitch: the pitch is not kept); the element's script refuses rates a
+    // browser refuses.
+    void setPlaybackRate(float rate);
+    float playbackRate() const { return m_rate; }
     float currentTime() const;
     float volume() const;
     float duration() const;
@@ -71,6 +75,7 @@ private:
     int32_t m_loadState = NotLoaded;
     float m_startTime = 0;
     float m_volume = -1.0f;
+    float m_rate = 1.0f;
     int32_t m_timeListeners = 0;
 };
 

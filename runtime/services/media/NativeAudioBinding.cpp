@@ -65,6 +65,8 @@ constexpr JSStaticValue kValues[] = {
      kJSPropertyAttributeNone},
     {"volume", getter<NativeAudio, &NativeAudio::volume>, setter<NativeAudio, &NativeAudio::setVolume>,
      kJSPropertyAttributeNone},
+    {"playbackRate", getter<NativeAudio, &NativeAudio::playbackRate>,
+     setter<NativeAudio, &NativeAudio::setPlaybackRate>, kJSPropertyAttributeNone},
     {"autoplay", getter<NativeAudio, &NativeAudio::autoplay>, setter<NativeAudio, &NativeAudio::setAutoplay>,
      kJSPropertyAttributeNone},
     {"loop", getter<NativeAudio, &NativeAudio::loop>, setter<NativeAudio, &NativeAudio::setLoop>,

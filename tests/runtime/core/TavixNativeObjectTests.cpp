@@ -142,6 +142,7 @@ const std::vector<FunctionCase> kFunctionCases = {
     {"gameLoadFont", "'fonts/a.ttf'", "string", "string"},
     {"getTextHeight", "'Font', 'text', 12, false, false", "number", "number"},
     {"webLoadFont", "'fonts/a.ttf'", "string:\"\"", "string:\"\""},
+    {"webLoadFontData", "new Uint8Array([1, 2, 3])", "string:\"\"", "string:\"\""},
 };
 
 TEST_F(TavixNativeTest, ObjectHoldsTheFunctionTableInOrder) {

@@ -104,7 +104,11 @@ INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
                                            ComparedPage{"formats.html", "formats"},
                                            ComparedPage{"fonts.html", "fonts"},
                                            ComparedPage{"playback.html", "playback"},
-                                           ComparedPage{"drawing.html", "drawing"}),
+                                           ComparedPage{"drawing.html", "drawing"},
+                                           ComparedPage{"blending.html", "blending"},
+                                           ComparedPage{"paths.html", "paths"},
+                                           ComparedPage{"rates.html", "rates"},
+                                           ComparedPage{"webfonts.html", "webfonts"}),
                          [](const ::testing::TestParamInfo<ComparedPage>& info) {
                              return std::string(info.param.prefix);
                          });

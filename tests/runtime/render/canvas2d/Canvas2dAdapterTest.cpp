@@ -89,7 +89,7 @@ TEST(Canvas2dAdapter, UnchangedValuesAndUnknownOperationsSendNothing) {
         "spy('nativeSetComposite', function (c) { calls.push('composite ' + c); });");
     h.text(
         "ctx.globalAlpha = 1; ctx.globalAlpha = 0.5; ctx.globalAlpha = 0.5; ctx.globalAlpha = 2;"
-        "ctx.globalCompositeOperation = 'multiply'; ctx.globalCompositeOperation = 'lighter';"
+        "ctx.globalCompositeOperation = 'Multiply'; ctx.globalCompositeOperation = 'lighter';"
         "ctx.globalCompositeOperation = 'lighter';");
     EXPECT_EQ(h.text("calls.join(';')"), "alpha 0.5;composite 9");
     EXPECT_EQ(h.text("ctx.globalCompositeOperation + ' ' + ctx.globalAlpha"), "lighter 0.5");

@@ -97,33 +97,36 @@ TEST(VectorGradient, SecondGradientKeepsTheFirstTextureUntilTheFrameIsDrawn) {
 }
 
 // The operations that leave nothing where the source is transparent are marked as clearing the
-// canvas outside the shape.
+// canvas outside the shape; blend modes draw with source-over's factors and name their mode.
 TEST(VectorState, CompositeOperationsMapToBlendFactors) {
     struct Row {
         int index;
         int source;
         int destination;
         bool clearsOutside;
+        int blendMode;
     };
     const Row rows[] = {
-        {0, BlendOne, BlendOneMinusSrcAlpha, false},
-        {1, BlendDstAlpha, BlendZero, true},
-        {2, BlendOneMinusDstAlpha, BlendZero, true},
-        {3, BlendDstAlpha, BlendOneMinusSrcAlpha, false},
-        {4, BlendOneMinusDstAlpha, BlendOne, false},
-        {5, BlendZero, BlendSrcAlpha, true},
-        {6, BlendZero, BlendOneMinusSrcAlpha, false},
-        {7, BlendOneMinusDstAlpha, BlendSrcAlpha, true},
-        {8, BlendOne, BlendOne, false},
-        {9, BlendOne, BlendZero, true},
-        {10, BlendOneMinusDstAlpha, BlendOneMinusSrcAlpha, false},
-        {11, BlendOne, BlendZero, false},
-        {CompositeState::kReplaceWhereDrawn, BlendOne, BlendZero, false},
+        {0, BlendOne, BlendOneMinusSrcAlpha, false, 0},
+        {1, BlendDstAlpha, BlendZero, true, 0},
+        {2, BlendOneMinusDstAlpha, BlendZero, true, 0},
+        {3, BlendDstAlpha, BlendOneMinusSrcAlpha, false, 0},
+        {4, BlendOneMinusDstAlpha, BlendOne, false, 0},
+        {5, BlendZero, BlendSrcAlpha, true, 0},
+        {6, BlendZero, BlendOneMinusSrcAlpha, false, 0},
+        {7, BlendOneMinusDstAlpha, BlendSrcAlpha, true, 0},
+        {8, BlendOne, BlendOne, false, 0},
+        {9, BlendOne, BlendZero, true, 0},
+        {10, BlendOneMinusDstAlpha, BlendOneMinusSrcAlpha, false, 0},
+        {11, BlendOne, BlendOneMinusSrcAlpha, false, 1},
+        {25, BlendOne, BlendOneMinusSrcAlpha, false, 15},
+        {26, BlendOne, BlendZero, false, 0},
+        {CompositeState::kReplaceWhereDrawn, BlendOne, BlendZero, false, 0},
     };
     for (const Row& row : rows) {
         const CompositeState state = CompositeState::forOperation(row.index);
         EXPECT_EQ(state, (CompositeState{row.source, row.destination, row.source, row.destination,
-                                         row.clearsOutside}))
+                                         row.clearsOutside, row.blendMode}))
             << "index " << row.index;
     }
 }

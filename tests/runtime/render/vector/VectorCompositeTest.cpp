@@ -136,6 +136,49 @@ TEST_F(WholeCanvasTest, InsideAClipOnlyTheClipIsCleared) {
     }
 }
 
+// Blend modes mix each kind of draw with what is under it and leave every other pixel, inside a
+// clip too; two draws in a row each mix with what the last left.
+TEST_F(WholeCanvasTest, BlendModesMixEachDrawWithWhatIsUnderIt) {
+    const struct {
+        const char* name;
+        int index;
+        std::array<int, 4> under;
+    } modes[] = {
+        {"multiply", CompositeState::kFirstBlendMode, {0, 0, 128, 255}},
+        {"screen", CompositeState::kFirstBlendMode + 1, {128, 0, 255, 255}},
+        {"luminosity", CompositeState::kFirstBlendMode + 14, {27, 27, 255, 255}},
+    };
+    for (const Shape& shape : kShapes) {
+        for (const auto& mode : modes) {
+            for (bool clipped : {false, true}) {
+                SCOPED_TRACE(std::string(mode.name) + " with " + shape.name + (clipped ? " inside a clip" : ""));
+                blueCanvas();
+                renderer->save();
+                if (clipped) {
+                    renderer->beginPath();
+                    renderer->rect(40, 30, 120, 90);
+                    renderer->clip();
+                }
+                renderer->globalCompositeOperation(mode.index);
+                fillColour(1, 0, 0, 0.5f);
+                shape.draw(*renderer, backend().textureName(image));
+                renderer->restore();
+                draw();
+                EXPECT_TRUE(colorNear(pixel(100, 75), mode.under)) << "under the shape";
+                EXPECT_TRUE(colorNear(pixel(50, 40), kBlue)) << "beside the shape";
+                EXPECT_TRUE(colorNear(pixel(10, 10), kBlue)) << "far from it";
+            }
+        }
+    }
+    blueCanvas();
+    renderer->globalCompositeOperation(CompositeState::kFirstBlendMode + 1);
+    fillColour(1, 0, 0, 0.5f);
+    renderer->fillRect(80, 55, 40, 40);
+    renderer->fillRect(80, 55, 40, 40);
+    draw();
+    EXPECT_TRUE(colorNear(pixel(100, 75), {191, 0, 255, 255})) << "screen twice";
+}
+
 // Every draw acts on all that is there, also on draws of the same frame with the same operation
 // and paint (they do not join into one call), and drawing goes on normally after it.
 TEST_F(WholeCanvasTest, EachDrawActsOnAllDrawnBeforeIt) {

@@ -237,7 +237,6 @@
     var centred = ctx.measureText("abc");
     say("measureText centred left=right " + (Math.abs(centred.actualBoundingBoxLeft - centred.actualBoundingBoxRight) < 3));
 
-    // isPointInPath is not compared: paths live on the native side, which answers no queries of them.
     canvas.toBlob(function (blob) {
         say("toBlob " + (blob instanceof Blob) + " " + blob.type + " " + (blob.size > 20));
         canvas.toBlob(function (jpeg) {

@@ -86,23 +86,36 @@
     });
     steps.push(function (done) {
         var image = load("again", "picture.png", null, function () {
-            var events = [];
-            image.onload = function () { events.push("load"); };
-            image.onerror = function () { events.push("error"); };
-            image.src = "picture.png";
-            setTimeout(function () {
+            // Each step waits for the event it brings (a busy machine may take long over one).
+            var events = [], waiting = null;
+            function note(type) {
+                events.push(type);
+                if (waiting && events.length >= waiting.count) {
+                    var then = waiting.then;
+                    waiting = null;
+                    then();
+                }
+            }
+            function after(count, then) {
+                waiting = { count: count, then: then };
+            }
+            image.onload = function () { note("load"); };
+            image.onerror = function () { note("error"); };
+            after(1, function () {
                 say("same src again " + events.join(","));
-                image.src = "";
-                setTimeout(function () {
+                after(2, function () {
                     say("empty src " + events.join(",") + " " + image.complete + " " + image.naturalWidth + " " +
                         JSON.stringify(image.src) + " " + image.hasAttribute("src"));
+                    // No event follows this one: what came by the next tasks is all.
                     image.removeAttribute("src");
                     setTimeout(function () {
                         say("removed src " + events.join(",") + " " + image.complete + " " + image.naturalWidth);
                         done();
                     }, 30);
-                }, 30);
-            }, 30);
+                });
+                image.src = "";
+            });
+            image.src = "picture.png";
         });
     });
     steps.push(function (done) {

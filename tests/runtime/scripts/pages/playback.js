@@ -141,16 +141,22 @@
             say("volume set " + audio.volume + " " + audio.muted + " events now " + JSON.stringify(events.take()));
             audio.playbackRate = 2;
             say("rate " + audio.playbackRate + " " + audio.defaultPlaybackRate);
+            // Each seek is waited for by its seeked event (a busy machine may take long over one).
+            audio.addEventListener("seeked", function first() {
+                audio.removeEventListener("seeked", first);
+                setTimeout(function () {
+                    say("changes " + events.take() + " seeking " + audio.seeking + " at " + audio.currentTime.toFixed(2));
+                    audio.addEventListener("seeked", function () {
+                        setTimeout(function () {
+                            say("seek past the end " + events.take() + " " + state(audio));
+                            done();
+                        }, 0);
+                    }, { once: true });
+                    audio.currentTime = 5;
+                }, 0);
+            });
             audio.currentTime = 0.1;
             say("seek set " + audio.currentTime.toFixed(2) + " seeking " + audio.seeking);
-            setTimeout(function () {
-                say("changes " + events.take() + " seeking " + audio.seeking + " at " + audio.currentTime.toFixed(2));
-                audio.currentTime = 5;
-                setTimeout(function () {
-                    say("seek past the end " + events.take() + " " + state(audio));
-                    done();
-                }, 200);
-            }, 200);
         });
     });
     steps.push(function (done) {

@@ -11,6 +11,7 @@
 
 #include "oskit/media/AudioSession.h"
 #include "runtime/core/ScriptBundle.h"
+#include "runtime/core/Timers.h"
 #include "runtime/services/media/AudioEngine.h"
 #include "runtime/services/media/MediaSystem.h"
 #include "runtime/services/media/NativeAudio.h"
@@ -60,6 +61,9 @@ protected:
         installMediaClasses();
         context = std::make_unique<MediaContext>();
         NativeContext::setCurrent(context.get());
+        // Script timers on a clock pump() moves: media elements queue their events as tasks.
+        timers = std::make_unique<Timers>([this] { return now; });
+        Timers::setCurrent(timers.get());
         engine = std::make_unique<ScriptEngine>(context.get());
         engine->init();
         eval(kPrelude);
@@ -73,15 +77,25 @@ protected:
             engine.reset();
         }
         context.reset();
+        Timers::setCurrent(nullptr);
+        timers.reset();
         EngineTest::TearDown();
     }
     AudioEngine& audio() { return *context->media.engine(); }
+    std::unique_ptr<Timers> timers;
+    double now = 0;
     // `count` updates 10 ms apart.
     void pump(int count) {
         for (int i = 0; i < count; ++i) {
             context->media.update(0.01);
+            runTimers();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+    }
+    // The script timers due in the next 10 ms of the tests' clock.
+    void runTimers() {
+        now += 10;
+        timers->update();
     }
     // Loads the tone into `name` and waits for its onCanplay; the log starts empty after it.
     void loadTone(const char* name, const std::string& extra = "") {

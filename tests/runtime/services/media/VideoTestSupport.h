@@ -73,6 +73,7 @@ function makeVideo(path) {
         for (double t = 0; t < seconds; t += 1.0 / 30) {
             testsupport::runLoopUntil(loop, [&] { return keepsUp(); }, 2);
             loop.advance(1.0 / 30);
+            runTimers();
             if (done && done()) {
                 return true;
             }

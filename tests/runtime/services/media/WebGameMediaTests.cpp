@@ -24,14 +24,17 @@ protected:
 };
 
 TEST_F(WebGameMediaTest, AudioLoadsPlaysAndEndsLikeABrowserElement) {
+    // As in a browser the events come on later tasks, none while the script runs.
     eval("var a = watch(new Audio(tonePath)); var played = 'pending';");
-    EXPECT_EQ(events(), "loadstart");
+    EXPECT_EQ(events(), "");
     EXPECT_EQ(evalText("isNaN(a.duration) && a.paused && a.readyState === 0"), "true");
-    pump(2);
+    pump(3);
     EXPECT_EQ(events(), "loadstart,durationchange,loadedmetadata,loadeddata,canplay,canplaythrough");
     EXPECT_EQ(evalText("a.duration"), "0.5");
     eval("events = []; a.play().then(function () { played = 'resolved'; });");
-    EXPECT_EQ(evalText("played + ',' + a.paused"), "resolved,false");
+    EXPECT_EQ(evalText("played + ',' + a.paused + ',' + events.length"), "pending,false,0");
+    pump(2);
+    EXPECT_EQ(evalText("played"), "resolved");
     pump(70);
     EXPECT_EQ(events(), "play,playing,pause,ended");
     EXPECT_EQ(evalText("a.ended && a.paused"), "true");
@@ -41,7 +44,7 @@ TEST_F(WebGameMediaTest, PlayBeforeLoadResolvesWhenTheSoundStarts) {
     eval("var a = watch(document.createElement('audio')); var played = 'pending';"
          "a.src = tonePath; a.play().then(function () { played = 'resolved'; });");
     EXPECT_EQ(evalText("played + ',' + a.paused"), "pending,false");
-    pump(2);
+    pump(4);
     EXPECT_EQ(evalText("played"), "resolved");
     // As in a browser: play() fires "play" at once, "playing" once the sound has loaded and starts.
     EXPECT_EQ(evalText("events.indexOf('play') < events.indexOf('canplay') &&"
@@ -52,8 +55,9 @@ TEST_F(WebGameMediaTest, PlayBeforeLoadResolvesWhenTheSoundStarts) {
 TEST_F(WebGameMediaTest, UndecodableSourceGivesErrorAndRejectsPlay) {
     const std::string garbage = dir.write("garbage.mp3", std::string(3000, 'z'));
     eval(("var a = watch(new Audio('" + garbage + "')); var played = 'pending';").c_str());
-    pump(2);
+    pump(3);
     eval("a.play().catch(function (e) { played = e.name; });");
+    pump(1);
     EXPECT_EQ(evalText("events.join() + '|' + a.error.code + '|' + played"), "loadstart,error|4|NotSupportedError");
 }
 
@@ -85,7 +89,7 @@ TEST_F(WebGameMediaTest, DataUrlSoundsPlayAndBadOnesFail) {
         eval(("events = []; var a = watch(new Audio('" + row.url + "')); var played = 'pending';"
               "a.play().then(function () { played = 'resolved'; }, function (e) { played = e.name; });")
                  .c_str());
-        pump(3);
+        pump(5);
         EXPECT_EQ(evalText("(events.indexOf('canplay') >= 0 ? 'canplay' : events.indexOf('error') >= 0 ? "
                            "'error' : events.join()) + '|' + played"),
                   row.expected);
@@ -103,14 +107,16 @@ TEST_F(WebGameMediaTest, ElementShapeAndNoWebAudio) {
         {"new Audio().canPlayType('audio/x-unknown')", ""},
         // Engines probe for the Web Audio API and fall back to elements when it is missing.
         {"typeof AudioContext + ',' + typeof webkitAudioContext", "undefined,undefined"},
-        {"var m = new Audio(tonePath); m.muted = true; m.volume = 0.5; [m.muted, m.volume, m._native.volume].join()",
-         "true,0.5,0"},
         {"try { new Audio().volume = 2; 'no' } catch (e) { e.name }", "IndexSizeError"},
         {"new Audio().buffered.length", "0"},
     };
     for (const auto& [expression, expected] : cases) {
         EXPECT_EQ(evalText(expression), expected) << expression;
     }
+    // Muted, the sound plays silent whatever its volume.
+    eval("var m = new Audio(tonePath); m.muted = true; m.volume = 0.5;");
+    pump(3);
+    EXPECT_EQ(evalText("[m.muted, m.volume, m._native.volume].join()"), "true,0.5,0");
 }
 
 }  // namespace

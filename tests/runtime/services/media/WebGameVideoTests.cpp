@@ -20,7 +20,10 @@ TEST_F(WebGameVideoTest, VideoLoadsPlaysAndEndsLikeABrowserElement) {
     eval("var v = watch(document.createElement('video')); var played = 'pending';"
          "v.src = videoPath; v.play().then(function () { played = 'resolved'; });");
     EXPECT_EQ(evalText("v.paused + ',' + isNaN(v.duration)"), "false,true");
-    ASSERT_TRUE(testsupport::runLoopUntil(loop, [this] { return evalText("played") == "resolved"; }));
+    ASSERT_TRUE(testsupport::runLoopUntil(loop, [this] {
+        runTimers();
+        return evalText("played") == "resolved";
+    }));
     // As in a browser: "play" comes from the play() call, "playing" once the film starts.
     EXPECT_EQ(events(), "loadstart,play,durationchange,loadedmetadata,loadeddata,canplay,canplaythrough,playing");
     EXPECT_TRUE(presented());
@@ -30,10 +33,14 @@ TEST_F(WebGameVideoTest, VideoLoadsPlaysAndEndsLikeABrowserElement) {
     EXPECT_EQ(evalText("v.paused"), "true");
 
     eval("events = []; v.play();");
+    EXPECT_EQ(events(), "") << "the events come on later tasks";
+    runTimers();
+    runTimers();
     EXPECT_EQ(events(), "play,playing");
     EXPECT_EQ(evalText("v.ended + ',' + v.currentTime"), "false,0") << "a replay starts at 0";
     run(0.2);
     eval("v.pause(); v.pause();");
+    runTimers();
     EXPECT_EQ(events(), "play,playing,pause") << "one pause event for one pause";
 }
 
@@ -42,7 +49,10 @@ TEST_F(WebGameVideoTest, UndecodableVideoGivesErrorAndRejectsPlay) {
     eval(("var v = watch(document.createElement('video')); var played = 'pending'; v.src = '" + garbage +
           "'; v.play().catch(function (e) { played = e.name; });")
              .c_str());
-    ASSERT_TRUE(testsupport::runLoopUntil(loop, [this] { return evalText("played") != "pending"; }));
+    ASSERT_TRUE(testsupport::runLoopUntil(loop, [this] {
+        runTimers();
+        return evalText("played") != "pending";
+    }));
     EXPECT_EQ(evalText("events.join() + '|' + v.error.code + '|' + played"), "loadstart,play,error|4|NotSupportedError");
     EXPECT_FALSE(presented());
 }

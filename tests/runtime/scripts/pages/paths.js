@@ -1,0 +1,223 @@
+// isPointInPath and isPointInStroke as games hit-test with them: rectangles, arcs and curves, the
+// transform a path was built under and the one in force when asking, both fill rules, Path2D
+// arguments (which leave the current path as it was), line widths, caps and joins, and the
+// arguments a browser refuses. Each line lists the answers for its points. Logs "paths: ..."
+// lines and "paths: done".
+(function () {
+    "use strict";
+    var page = comparisonPage("paths"), say = page.say, attempt = page.attempt;
+    var canvas = document.createElement("canvas");
+    canvas.width = 100;
+    canvas.height = 100;
+    var ctx = canvas.getContext("2d");
+
+    // The answers for each point, "1" inside and "0" outside.
+    function inPath(points, rule) {
+        return points.map(function (p) { return ctx.isPointInPath(p[0], p[1], rule) ? "1" : "0"; }).join("");
+    }
+    function inStroke(points) {
+        return points.map(function (p) { return ctx.isPointInStroke(p[0], p[1]) ? "1" : "0"; }).join("");
+    }
+    function fresh() {
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.lineWidth = 1;
+        ctx.lineCap = "butt";
+        ctx.lineJoin = "miter";
+        ctx.miterLimit = 10;
+        ctx.beginPath();
+    }
+
+    var fills = [
+        ["empty path", function () {}, [[0, 0], [5, 5]]],
+        ["rect", function () { ctx.rect(10, 10, 20, 10); },
+         [[15, 15], [9.9, 15], [10, 15], [30, 15], [30.1, 15], [15, 10], [15, 20], [15, 20.1], [10, 10], [30, 20]]],
+        ["rect negative size", function () { ctx.rect(30, 20, -20, -10); }, [[15, 15], [31, 15], [25, 19]]],
+        ["circle", function () { ctx.arc(50, 50, 20, 0, Math.PI * 2); },
+         [[50, 50], [69, 50], [71, 50], [64, 64], [65, 65], [50, 29], [50, 31]]],
+        ["half circle", function () { ctx.arc(50, 50, 20, 0, Math.PI); }, [[50, 60], [50, 40], [50, 50.5]]],
+        ["pie anticlockwise", function () { ctx.moveTo(50, 50); ctx.arc(50, 50, 20, 0, Math.PI / 2, true); },
+         [[60, 55], [40, 55], [45, 40], [60, 40]]],
+        ["bezier", function () { ctx.moveTo(10, 50); ctx.bezierCurveTo(10, 10, 90, 10, 90, 50); ctx.closePath(); },
+         [[50, 45], [50, 25], [50, 15], [15, 30], [12, 45]]],
+        ["quadratic", function () { ctx.moveTo(10, 50); ctx.quadraticCurveTo(50, 0, 90, 50); },
+         [[50, 30], [50, 20], [20, 45], [80, 45]]],
+        ["ellipse", function () { ctx.ellipse(50, 50, 30, 10, 0, 0, Math.PI * 2); },
+         [[75, 50], [50, 58], [50, 62], [79, 52]]],
+        ["triangle open", function () { ctx.moveTo(10, 10); ctx.lineTo(50, 10); ctx.lineTo(10, 50); },
+         [[20, 20], [40, 40], [29, 29]]],
+        ["two sub-paths", function () { ctx.rect(0, 0, 10, 10); ctx.rect(20, 0, 10, 10); }, [[5, 5], [15, 5], [25, 5]]],
+        ["after close", function () { ctx.moveTo(10, 10); ctx.lineTo(30, 10); ctx.lineTo(30, 30); ctx.closePath();
+                                      ctx.lineTo(10, 30); },
+         [[25, 15], [15, 25], [12, 28]]],
+        ["built translated", function () { ctx.translate(50, 0); ctx.rect(0, 0, 10, 10); },
+         [[5, 5], [55, 5]]],
+        ["built scaled, asked untransformed", function () { ctx.scale(2, 3); ctx.rect(0, 0, 10, 10);
+                                                             ctx.setTransform(1, 0, 0, 1, 0, 0); },
+         [[15, 25], [15, 35], [25, 15]]],
+        ["built rotated", function () { ctx.translate(50, 50); ctx.rotate(Math.PI / 4); ctx.rect(-10, -10, 20, 20); },
+         [[50, 63], [50, 65], [59, 59], [63, 50]]],
+        ["transform after the path", function () { ctx.rect(0, 0, 10, 10); ctx.translate(50, 0); }, [[5, 5], [55, 5]]],
+        ["singular transform", function () { ctx.rect(0, 0, 10, 10); ctx.scale(0, 1); }, [[5, 5], [0, 0]]]
+    ];
+    fills.forEach(function (row) {
+        attempt("fill " + row[0], function () {
+            fresh();
+            row[1]();
+            return inPath(row[2]);
+        });
+    });
+
+    // Fill rules: a square inside a square, wound the same way and the other way.
+    function square(x, y, size, backwards) {
+        var corners = [[x, y], [x + size, y], [x + size, y + size], [x, y + size]];
+        if (backwards) {
+            corners.reverse();
+        }
+        ctx.moveTo(corners[0][0], corners[0][1]);
+        corners.slice(1).forEach(function (c) { ctx.lineTo(c[0], c[1]); });
+        ctx.closePath();
+    }
+    var holes = [[5, 5], [20, 20], [45, 45]];
+    [["same way", false], ["other way", true]].forEach(function (row) {
+        fresh();
+        square(0, 0, 40, false);
+        square(10, 10, 20, row[1]);
+        say("rules " + row[0] + " nonzero " + inPath(holes) + " default " + inPath(holes, undefined) + " evenodd " +
+            inPath(holes, "evenodd"));
+    });
+    fresh();
+    ctx.arc(50, 50, 30, 0, Math.PI * 2);
+    ctx.arc(50, 50, 15, 0, Math.PI * 2, true);
+    say("ring by arcs nonzero " + inPath([[50, 50], [70, 50], [90, 50]]) + " evenodd " +
+        inPath([[50, 50], [70, 50]], "evenodd"));
+    fresh();
+    ctx.rect(0, 0, 40, 40);
+    ctx.rect(10, 10, 20, 20);
+    say("rects inside rects nonzero " + inPath([[20, 20]]) + " evenodd " + inPath([[20, 20]], "evenodd"));
+
+    // Arguments.
+    fresh();
+    ctx.rect(0, 0, 10, 10);
+    attempt("point NaN", function () { return ctx.isPointInPath(NaN, 5) + " " + ctx.isPointInStroke(5, Infinity); });
+    attempt("point from strings", function () { return ctx.isPointInPath("5", "5"); });
+    attempt("unknown rule", function () { return ctx.isPointInPath(5, 5, "winding"); });
+    attempt("one argument", function () { return ctx.isPointInPath(5); });
+    attempt("stroke one argument", function () { return ctx.isPointInStroke(5); });
+
+    // Path2D: asked about in place of the current path, which stays.
+    var shape = new Path2D();
+    shape.rect(50, 50, 20, 20);
+    attempt("Path2D", function () {
+        fresh();
+        ctx.rect(0, 0, 10, 10);
+        return [55, 5].map(function (at) { return ctx.isPointInPath(shape, at, at) ? "1" : "0"; }).join("") +
+            " current still " + inPath([[5, 5], [55, 55]]);
+    });
+    attempt("Path2D under a transform", function () {
+        fresh();
+        ctx.translate(-50, -50);
+        return [ctx.isPointInPath(shape, 5, 5), ctx.isPointInPath(shape, 55, 55)].join(" ");
+    });
+    attempt("Path2D rule", function () {
+        var nested = new Path2D();
+        nested.rect(0, 0, 40, 40);
+        nested.rect(10, 10, 20, 20);
+        fresh();
+        return [ctx.isPointInPath(nested, 20, 20), ctx.isPointInPath(nested, 20, 20, "evenodd"),
+                ctx.isPointInPath(nested, 5, 5, "evenodd")].join(" ");
+    });
+    attempt("Path2D of svg", function () {
+        var svg = new Path2D("M 10 10 L 50 10 L 50 50 Z");
+        fresh();
+        return [ctx.isPointInPath(svg, 40, 20), ctx.isPointInPath(svg, 20, 40)].join(" ");
+    });
+    attempt("Path2D stroke", function () {
+        var line = new Path2D();
+        line.moveTo(0, 80);
+        line.lineTo(100, 80);
+        fresh();
+        ctx.lineWidth = 6;
+        return [ctx.isPointInStroke(line, 50, 82), ctx.isPointInStroke(line, 50, 84), ctx.isPointInPath(line, 50, 80)]
+            .join(" ");
+    });
+    attempt("Path2D not a path", function () { return ctx.isPointInPath({}, 5, 5); });
+    // Filling a Path2D leaves the current path for the next fill.
+    attempt("fill of a Path2D keeps the path", function () {
+        fresh();
+        ctx.clearRect(0, 0, 100, 100);
+        ctx.rect(0, 0, 10, 10);
+        ctx.fillStyle = "#f00";
+        ctx.fill(shape);
+        ctx.fillStyle = "#00f";
+        ctx.fill();
+        var a = ctx.getImageData(5, 5, 1, 1).data, b = ctx.getImageData(55, 55, 1, 1).data;
+        return [a[0], a[2], b[0], b[2]].join(",") + " " + inPath([[5, 5], [55, 55]]);
+    });
+
+    // Strokes: a line from (20, 50) to (80, 50) and a corner, with each cap and join.
+    function line() { ctx.moveTo(20, 50); ctx.lineTo(80, 50); }
+    var across = [[50, 50], [50, 52.9], [50, 53.1], [50, 47], [18, 50], [16.5, 50], [15, 50], [18, 53], [82, 52], [84, 50]];
+    ["butt", "square", "round"].forEach(function (cap) {
+        fresh();
+        ctx.lineWidth = 6;
+        ctx.lineCap = cap;
+        line();
+        say("stroke cap " + cap + " " + inStroke(across));
+    });
+    // A right angle at (50, 20) turning down; its outer corner lies up and right.
+    var corner = [[52, 18], [52.5, 17.5], [53, 17], [52.9, 17.1], [53.5, 16.5], [51, 22], [47, 20]];
+    ["miter", "bevel", "round"].forEach(function (join) {
+        fresh();
+        ctx.lineWidth = 6;
+        ctx.lineJoin = join;
+        ctx.moveTo(20, 20);
+        ctx.lineTo(50, 20);
+        ctx.lineTo(50, 60);
+        say("stroke join " + join + " " + inStroke(corner));
+    });
+    // A sharp corner past the miter limit is bevelled.
+    [10, 1].forEach(function (limit) {
+        fresh();
+        ctx.lineWidth = 4;
+        ctx.miterLimit = limit;
+        ctx.moveTo(10, 10);
+        ctx.lineTo(60, 30);
+        ctx.lineTo(10, 50);
+        say("stroke miter limit " + limit + " " + inStroke([[63, 30], [65, 30], [61.5, 30]]));
+    });
+    attempt("stroke scaled", function () {
+        fresh();
+        ctx.scale(2, 2);
+        ctx.lineWidth = 4;
+        ctx.moveTo(10, 10);
+        ctx.lineTo(40, 10);
+        return inStroke([[40, 23], [40, 25], [40, 15], [40, 16.5], [85, 20]]);
+    });
+    attempt("stroke rect", function () {
+        fresh();
+        ctx.lineWidth = 2;
+        ctx.rect(10, 10, 20, 20);
+        return inStroke([[10, 20], [11, 20], [12, 20], [20, 20], [9, 9], [8.5, 8.5], [31, 31]]);
+    });
+    attempt("stroke circle", function () {
+        fresh();
+        ctx.lineWidth = 4;
+        ctx.arc(50, 50, 20, 0, Math.PI * 2);
+        return inStroke([[70, 50], [71.5, 50], [73, 50], [50, 50], [64.1, 64.1]]);
+    });
+    attempt("stroke width zero", function () {
+        fresh();
+        ctx.lineWidth = 0;
+        line();
+        return inStroke([[50, 50]]) + " width kept " + ctx.lineWidth;
+    });
+    attempt("stroke of a point", function () {
+        fresh();
+        ctx.lineWidth = 6;
+        ctx.lineCap = "round";
+        ctx.moveTo(50, 50);
+        ctx.lineTo(50, 50);
+        return inStroke([[50, 50], [52, 50]]);
+    });
+    say("done");
+})();
