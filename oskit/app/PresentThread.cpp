@@ -5,7 +5,6 @@
 #include <X11/Xlib.h>
 #include <pthread.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -60,8 +59,6 @@ struct PresentThread::Shared {
         const unsigned char* pixels = nullptr;  // the storage's memory, when it is ours
         std::size_t rowStride = 0;
         EGLSyncKHR fence = EGL_NO_SYNC_KHR;
-        const DrawnMark* mark = nullptr;  // in place of the fence
-        std::uint32_t markNumber = 0;
     };
 
     std::shared_ptr<gl::Display> display;
@@ -160,7 +157,7 @@ std::uint64_t PresentThread::Shared::enqueue(Job job) {
 }
 
 bool PresentThread::present(int storage, GLuint renderbuffer, int width, int height, const unsigned char* pixels,
-                            std::size_t rowStride, const DrawnMark* mark, std::uint32_t markNumber) {
+                            std::size_t rowStride) {
     if (storage < 0 || storage >= kMaxStorages) {
         return false;
     }
@@ -171,12 +168,6 @@ bool PresentThread::present(int storage, GLuint renderbuffer, int width, int hei
     job.height = height;
     job.pixels = pixels;
     job.rowStride = rowStride;
-    if (mark) {
-        job.mark = mark;
-        job.markNumber = markNumber;
-        m_shared->enqueue(job);
-        return true;
-    }
     job.fence = m_shared->fences.create(m_shared->display->handle(), EGL_SYNC_FENCE_KHR, nullptr);
     if (job.fence == EGL_NO_SYNC_KHR) {
         // No mark to wait for: the frame is drawn before it is handed over.
@@ -270,24 +261,6 @@ std::size_t PresentThread::xErrorCount() const {
 void PresentThread::Shared::waitForFence(const Job& job) {
     // The frame is read once the driver has drawn it; the read itself would not wait for another
     // context's drawing.
-    if (job.mark) {
-        // Looked at again and again, each wait a little longer (a frame takes a millisecond or so
-        // to draw), and at whether to stop after a step of waits.
-        auto pause = std::chrono::microseconds(100);
-        auto sinceStopLook = std::chrono::microseconds(0);
-        while (!job.mark->reached(job.markNumber)) {
-            std::this_thread::sleep_for(pause);
-            sinceStopLook += pause;
-            pause = std::min(pause * 2, std::chrono::microseconds(1000));
-            if (sinceStopLook >= kWaitStep) {
-                if (stopping()) {
-                    return;
-                }
-                sinceStopLook = std::chrono::microseconds(0);
-            }
-        }
-        return;
-    }
     while (job.fence != EGL_NO_SYNC_KHR) {
         const EGLint waited =
             fences.clientWait(display->handle(), job.fence, 0, std::chrono::nanoseconds(kWaitStep).count());

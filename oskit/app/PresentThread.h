@@ -4,12 +4,10 @@
 
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
 
-#include "oskit/app/DrawnMark.h"
 #include "oskit/gl/Context.h"
 
 namespace oskit {
@@ -42,11 +40,8 @@ public:
     // With `pixels`, the storage's memory (GL's rows bottom row first, `rowStride` bytes apart,
     // RGBA), the picture is read there once drawn, without the driver; it must stay mapped while
     // isReading(storage).
-    // With `mark`, the caller has issued mark->issue() (returning `markNumber`) after the frame
-    // and flushed: the thread reads the frame once the mark shows it drawn, and no fence is made.
-    // The mark must outlive every frame handed over with it.
     bool present(int storage, GLuint renderbuffer, int width, int height, const unsigned char* pixels = nullptr,
-                 std::size_t rowStride = 0, const DrawnMark* mark = nullptr, std::uint32_t markNumber = 0);
+                 std::size_t rowStride = 0);
     // Whether a picture handed over in `storage` is not read yet.
     bool isReading(int storage) const;
     // Waits until the thread has read `storage` (-1: every storage). False when the deadline

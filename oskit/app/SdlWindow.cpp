@@ -18,7 +18,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "oskit/app/DrawnMark.h"
 #include "oskit/app/HostWindow.h"
 #include "oskit/app/OffscreenScreen.h"
 #include "oskit/app/PresentThread.h"
@@ -160,10 +159,6 @@ public:
         }
         if (offscreen()) {
             m_screen.attach(root, pixelWidth(), pixelHeight(), m_thread ? 4 : 2, m_thread && presentsFromMemory());
-            if (m_thread && presentsFromMemory()) {
-                gl::ContextScope scope(root);
-                m_mark = DrawnMark::make();
-            }
         } else {
             m_surface = std::make_unique<gl::WindowSurface>(m_display, m_x11Window);
             setSwapInterval(1);
@@ -174,11 +169,7 @@ public:
     }
 
     void detach() override {
-        m_thread.reset();  // before the storages it reads go, and the mark it looks at
-        if (m_mark && m_root) {
-            gl::ContextScope scope(*m_root);
-            m_mark.reset();
-        }
+        m_thread.reset();  // before the storages it reads go
         m_unshown = false;
         m_pending.reset();
         m_surface.reset();
@@ -416,18 +407,8 @@ private:
     void handOver() {
         const int storage = m_screen.shownColorStorage();
         const gl::MemoryColorStorage* memory = m_screen.colorMemory(storage, pixelWidth(), pixelHeight());
-        // The mark's clear changes state that only code on a lent context may leave changed;
-        // otherwise the frame goes with a fence.
-        const DrawnMark* mark = m_mark && memory && gl::Context::currentStateLent() ? m_mark.get() : nullptr;
-        std::uint32_t markNumber = 0;
-        if (mark) {
-            markNumber = m_mark->issue();
-            glBindFramebuffer(GL_FRAMEBUFFER, m_screen.framebuffer());
-            glFlush();  // on its way to the driver's threads, without waiting for them
-        }
         if (!m_thread->present(storage, m_screen.colorStorage(storage), pixelWidth(), pixelHeight(),
-                               memory ? memory->pixels() : nullptr, memory ? memory->rowStride() : 0, mark,
-                               markNumber)) {
+                               memory ? memory->pixels() : nullptr, memory ? memory->rowStride() : 0)) {
             std::fprintf(stderr, "the window cannot hand a frame over\n");
             return;
         }
@@ -703,8 +684,6 @@ private:
     std::unique_ptr<gl::WindowSurface> m_surface;
     // Set when frames go through shared memory: from a thread of their own, or else from here.
     std::unique_ptr<PresentThread> m_thread;
-    // Tells the thread when a frame is drawn, where the storages are in memory of ours.
-    std::unique_ptr<DrawnMark> m_mark;
     bool m_unshown = false;  // frames handed to the thread may not be on the window yet
     std::unique_ptr<ShmPresenter> m_shm;
     OffscreenScreen m_screen;  // the picture then

@@ -278,22 +278,12 @@ TEST_F(WindowedApplication, BackToBackFramesReachTheWindowWholeAndInOrderAndTheL
     RunLoop loop;
     ApplicationOptions options = windowOf(loop, 48, 36);
     options.frames = 13;  // back to back, until the thirteenth frame drawn
-    // From the storages' own memory where the driver draws there (told drawn by a fence, or by the
-    // window's mark while the root's state is lent, as the runtime lends it), and through the
-    // driver's read-back.
-    struct Case {
-        const char* fromMemory;
-        bool lent;
-    };
-    for (const Case& test : {Case{"1", false}, Case{"1", true}, Case{"0", false}}) {
-        SCOPED_TRACE(std::string("TAVIX_PRESENT_MEMORY=") + test.fromMemory + (test.lent ? ", lent" : ""));
-        apptest::ScopedEnvironment memory("TAVIX_PRESENT_MEMORY", std::string(test.fromMemory));
+    // From the storages' own memory where the driver draws there, and through the driver's read-back.
+    for (const char* fromMemory : {"1", "0"}) {
+        SCOPED_TRACE(std::string("TAVIX_PRESENT_MEMORY=") + fromMemory);
+        apptest::ScopedEnvironment memory("TAVIX_PRESENT_MEMORY", std::string(fromMemory));
         {
             Application app(options);
-            if (test.lent) {
-                gl::ContextScope scope(app.rootContext());
-                app.rootContext().lendState();
-            }
             auto* window = static_cast<SDL_Window*>(app.window().sdlWindow());
             size_t tick = 0;
             std::vector<const Colour*> drawn;
@@ -323,9 +313,6 @@ TEST_F(WindowedApplication, BackToBackFramesReachTheWindowWholeAndInOrderAndTheL
                 sunk.push_back((static_cast<unsigned long>(pixel[0]) << 16) | (pixel[1] << 8) | pixel[2]);
             });
             app.run();
-            if (test.lent) {
-                app.rootContext().reclaimState();
-            }
             EXPECT_EQ(tick, script.size());
             ASSERT_EQ(drawn.size(), 13u);
             EXPECT_EQ(serverPicture(window, 48, 36), picture(12)) << "the last frame stays";
