@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
                                            ComparedPage{"rates.html", "rates"},
                                            ComparedPage{"webfonts.html", "webfonts"},
                                            ComparedPage{"loader.html", "loader"},
-                                           ComparedPage{"elements.html", "elements"}),
+                                           ComparedPage{"elements.html", "elements"},
+                                           ComparedPage{"clones.html", "clones"}),
                          [](const ::testing::TestParamInfo<ComparedPage>& info) {
                              return std::string(info.param.prefix);
                          });
