@@ -46,6 +46,38 @@ void forSubtree(DomNode* node, Visit visit) {
     }
 }
 
+// Whether a script element holds script to run: no type, an empty one or a JavaScript MIME type
+// (as written, without parameters). Other types hold data a page reads (shader text, templates,
+// JSON) and never run; nor do modules, which this engine does not load.
+// Without a type, a language attribute names one ("text/" and the language).
+bool runsAsScript(const DomNode& script) {
+    std::string written;
+    if (const std::string* type = script.attribute("type")) {
+        written = *type;
+    } else if (const std::string* language = script.attribute("language"); language && !language->empty()) {
+        written = "text/" + *language;
+    }
+    const size_t first = written.find_first_not_of(" \t\n\f\r");
+    if (first == std::string::npos) {
+        return true;
+    }
+    const size_t last = written.find_last_not_of(" \t\n\f\r");
+    std::string essence = written.substr(first, last - first + 1);
+    std::transform(essence.begin(), essence.end(), essence.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    static constexpr std::string_view kTypes[] = {
+        "application/ecmascript", "application/javascript", "application/x-ecmascript", "application/x-javascript",
+        "text/ecmascript",        "text/javascript",        "text/javascript1.0",       "text/javascript1.1",
+        "text/javascript1.2",     "text/javascript1.3",     "text/javascript1.4",       "text/javascript1.5",
+        "text/jscript",           "text/livescript",        "text/x-ecmascript",        "text/x-javascript"};
+    return std::find(std::begin(kTypes), std::end(kTypes), essence) != std::end(kTypes);
+}
+
+// A parsed script that names a file and waits for the end of the parse to run.
+bool isDeferred(const DomNode& script) {
+    return script.attribute("src") && script.attribute("defer") && !script.attribute("async");
+}
+
 // Shows `node` and everything below it to queries.
 void reveal(DomNode* node) {
     forSubtree(node, [](DomNode* at) { at->setPending(false); });
@@ -101,7 +133,7 @@ void DocumentLoader::forEachScriptSource(DomNode* document, const std::string& d
                                          const std::function<void(DomNode*, const std::string&)>& visit) {
     // The same walk as nextScript's, over the whole page as parsed; the page's size is bounded.
     for (DomNode* node = document; node; node = nextInOrder(node, node->type() != DomNode::Type::Template)) {
-        if (node->isHtml(GUMBO_TAG_SCRIPT) && node->parserInserted()) {
+        if (node->isHtml(GUMBO_TAG_SCRIPT) && node->parserInserted() && runsAsScript(*node)) {
             if (const std::string* src = node->attribute("src")) {
                 visit(node, Url::fromRelative(documentUrl, *src).toString());
             }
@@ -162,13 +194,24 @@ void DocumentLoader::run() {
 }
 
 void DocumentLoader::step() {
+    if (m_parseEnded) {
+        runNextDeferred();
+        return;
+    }
     DomNode* script = nextScript();
     if (!script) {
-        finish();
+        endParse();
         return;
     }
     script->setStarted(true);
     m_cursor = script;
+    if (!runsAsScript(*script)) {
+        return;
+    }
+    if (isDeferred(*script)) {
+        m_deferred.push_back(script);
+        return;
+    }
     m_writerDepth = script->writeDepth();
     m_insertionParent = script->parent();
     m_insertionPoint = script;
@@ -179,7 +222,29 @@ void DocumentLoader::step() {
     runInline(script);
 }
 
+void DocumentLoader::endParse() {
+    m_parseEnded = true;
+    m_cursor = nullptr;
+    m_insertionParent = nullptr;
+    m_insertionPoint = nullptr;
+    reveal(m_document.get());
+    if (!m_deferred.empty()) {
+        m_host->htmlParsed();
+    }
+}
+
+void DocumentLoader::runNextDeferred() {
+    if (m_nextDeferred >= m_deferred.size()) {
+        finish();
+        return;
+    }
+    DomNode* script = m_deferred[m_nextDeferred++];
+    // Nodes script removed stay with the loader (keepDetached): the pointer still holds.
+    fetchScript(script, Url::fromRelative(m_documentUrl, *script->attribute("src")).toString());
+}
+
 void DocumentLoader::fetchScript(DomNode* script, const std::string& url) {
+    m_fetching = script;
     m_state = State::WaitingForScript;
     m_waitingFor = m_preloader.claim(script, url);
     if (m_waitingFor == 0) {
@@ -224,9 +289,11 @@ void DocumentLoader::runInline(DomNode* script) {
             sources.push_back({child->text(), child->line()});
         }
     }
+    m_running = script;
     for (const Source& source : sources) {
         m_host->runScriptText(source.text, m_documentUrl, source.line);
     }
+    m_running = nullptr;
     flushWrites();
 }
 
@@ -249,6 +316,7 @@ void DocumentLoader::scriptDone(bool loaded, const std::string& url, const std::
         // Reported in the script's turn, so the game hears failures in document order.
         m_host->scriptFailed(pathOrError);
         m_state = State::Parsing;
+        m_host->scriptEvent(std::exchange(m_fetching, nullptr), "error");
         run();
         return;
     }
@@ -272,14 +340,18 @@ void DocumentLoader::setScriptsReady() {
 }
 
 void DocumentLoader::runFetched(const std::string& url, const std::string& path) {
+    DomNode* script = std::exchange(m_fetching, nullptr);
+    m_running = script;
     m_host->runScriptFile(url, path);
+    m_running = nullptr;
     flushWrites();
     m_state = State::Parsing;
+    m_host->scriptEvent(script, "load");
     run();
 }
 
 void DocumentLoader::write(std::string_view text) {
-    if (m_state == State::NoPage || m_state == State::Finished || m_state == State::Failed) {
+    if (m_state == State::NoPage || m_state == State::Finished || m_state == State::Failed || m_parseEnded) {
         logMessage(LogWarning, "document.write outside the page's parse is ignored");
         return;
     }
@@ -330,6 +402,7 @@ void DocumentLoader::flushWrites() {
 
 void DocumentLoader::finish() {
     m_state = State::Finished;
+    m_parseEnded = true;
     m_cursor = nullptr;
     m_insertionParent = nullptr;
     m_insertionPoint = nullptr;

@@ -18,7 +18,8 @@ class DomParserHost;
 // Owns the document's tree and drives its scripts. Gumbo parses the whole page (it cannot be fed
 // one token at a time); the loader then walks the tree in document order, runs each script the
 // parser made as it reaches it (inline text at once, "src" files after their fetch, strictly in
-// order; the files the parsed page names are all fetched early, a few at a time), and parses text written with `document.write` as a fragment inserted after the script
+// order; "defer" files after the walk, in order; scripts of other types never; the files the parsed
+// page names are all fetched early, a few at a time), and parses text written with `document.write` as a fragment inserted after the script
 // that wrote it, before the walk goes on. Nodes the walk has not reached yet stay hidden from
 // queries. The walk goes on from the last script, so a page costs time linear in its nodes.
 // Parses are bounded (HtmlLimits): a page beyond them fails; written text beyond them, or written
@@ -55,6 +56,8 @@ public:
                        const std::string& pathOrError);
 
     State state() const { return m_state; }
+    // The parsed script that runs now (document.currentScript); null between scripts.
+    DomNode* runningScript() const { return m_running; }
     const std::string& documentUrl() const { return m_documentUrl; }
     DomNode* document() const { return m_document.get(); }
     // The "html" element; null before a page or when script removed it.
@@ -83,6 +86,9 @@ private:
     void scriptDone(bool loaded, const std::string& url, const std::string& pathOrError);
     void runInline(DomNode* script);
     void runFetched(const std::string& url, const std::string& path);
+    // The parse reached the page's end: deferred scripts run next, then finish.
+    void endParse();
+    void runNextDeferred();
     void finish();
 
     DomParserHost* m_host;
@@ -98,6 +104,13 @@ private:
     std::unique_ptr<DomNode> m_document;
     std::unordered_map<DomNode*, std::unique_ptr<DomNode>> m_detached;
     std::string m_pendingWrite;
+    // The script whose file is being fetched, and the one that runs now.
+    DomNode* m_fetching = nullptr;
+    DomNode* m_running = nullptr;
+    // Scripts with src and defer, in document order, run after the parse.
+    std::vector<DomNode*> m_deferred;
+    size_t m_nextDeferred = 0;
+    bool m_parseEnded = false;
     // Written nodes go into this parent after this node (the current script, then the last
     // node written after it).
     DomNode* m_insertionParent = nullptr;

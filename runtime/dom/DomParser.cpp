@@ -1,5 +1,7 @@
 #include "runtime/dom/DomParser.h"
 
+#include <algorithm>
+
 #include "runtime/core/JsConvert.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/ScriptBinding.h"
@@ -139,13 +141,35 @@ std::function<bool(const DomNode&)> matchName(const std::string& name) {
     return attributeEquals("name", name);
 }
 
-std::function<bool(const DomNode&)> matchClass(const std::string& name) {
-    return attributeEquals("class", name);
+// The class names of a class attribute or of getElementsByClassName's argument.
+std::vector<std::string> classNames(const std::string& text) {
+    std::vector<std::string> names;
+    size_t at = 0;
+    while ((at = text.find_first_not_of(" \t\n\f\r", at)) != std::string::npos) {
+        const size_t end = std::min(text.find_first_of(" \t\n\f\r", at), text.size());
+        names.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return names;
+}
+
+// Elements that have every one of the class names (none matches no element).
+std::function<bool(const DomNode&)> matchClass(const std::string& names) {
+    return [wanted = classNames(names)](const DomNode& node) {
+        const std::string* value = node.attribute("class");
+        if (wanted.empty() || !value) {
+            return false;
+        }
+        const std::vector<std::string> has = classNames(*value);
+        return std::all_of(wanted.begin(), wanted.end(), [&has](const std::string& name) {
+            return std::find(has.begin(), has.end(), name) != has.end();
+        });
+    };
 }
 
 std::function<bool(const DomNode&)> matchSelector(const std::string& selector) {
-    if (!selector.empty() && selector[0] == '.') {
-        return attributeEquals("class", selector.substr(1));
+    if (selector.size() > 1 && selector[0] == '.' && classNames(selector).size() == 1) {
+        return matchClass(selector.substr(1));
     }
     logMessage(LogError, "DomParser::querySelectorAll: selectors [%s] not support", selector.c_str());
     return nullptr;
@@ -196,6 +220,17 @@ JSValueRef jsCreateTextNode(JSContextRef context, JSObjectRef, JSObjectRef thisO
     return wrapper ? wrapObject(context, wrapper) : makeJsNull(context);
 }
 
+// The parsed script that runs now, or null.
+JSValueRef jsCurrentScript(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t, const JSValueRef[],
+                           JSValueRef*) {
+    DomParser* parser = self(thisObject);
+    if (!parser) {
+        return makeJsUndefined(context);
+    }
+    Node* wrapper = parser->loader() ? parser->wrapNode(parser->loader()->runningScript()) : nullptr;
+    return wrapper ? wrapObject(context, wrapper) : makeJsNull(context);
+}
+
 constexpr JSStaticFunction kFunctions[] = {
     {"getElementsByTagName", jsListQuery<matchTag>, kJSPropertyAttributeDontDelete},
     {"getElementsByName", jsListQuery<matchName>, kJSPropertyAttributeDontDelete},
@@ -206,6 +241,7 @@ constexpr JSStaticFunction kFunctions[] = {
     {"write", jsWrite, kJSPropertyAttributeDontDelete},
     {"createElement", jsCreateElement, kJSPropertyAttributeDontDelete},
     {"createTextNode", jsCreateTextNode, kJSPropertyAttributeDontDelete},
+    {"currentScript", jsCurrentScript, kJSPropertyAttributeDontDelete},
     {nullptr, nullptr, 0},
 };
 

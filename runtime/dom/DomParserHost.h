@@ -5,6 +5,7 @@
 
 namespace tavix {
 
+class DomNode;
 class ScriptFetchCallback;
 
 // What the document loader needs of the running game: fetching and running scripts and the
@@ -21,6 +22,10 @@ public:
     virtual void runScriptText(const std::string& text, const std::string& url, int line) = 0;
     // An external script could not be fetched (its download-result JSON); it is skipped.
     virtual void scriptFailed(const std::string& json) {}
+    // A parsed script ran ("load") or its file could not be had ("error"): the element hears it.
+    virtual void scriptEvent(DomNode* script, const char* type) {}
+    // The parse reached the page's end and deferred scripts run next ("interactive").
+    virtual void htmlParsed() {}
     // The page was parsed to its end: "onHtmlLoaded" and the starting state.
     virtual void htmlLoaded() = 0;
     // The page from `url` was refused (beyond the parse limits): the error state.

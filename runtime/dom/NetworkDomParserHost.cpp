@@ -4,6 +4,8 @@
 #include "runtime/core/JsonText.h"
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/ScriptEngine.h"
+#include "runtime/dom/DomParser.h"
+#include "runtime/dom/Node.h"
 #include "runtime/dom/PageLoadListener.h"
 #include "runtime/dom/PageRequest.h"
 #include "runtime/dom/ScriptFetchCallback.h"
@@ -39,6 +41,20 @@ void NetworkDomParserHost::runScriptText(const std::string& text, const std::str
 
 void NetworkDomParserHost::scriptFailed(const std::string& json) {
     ExternalInterface::reportLoadError(json.c_str());
+}
+
+void NetworkDomParserHost::scriptEvent(DomNode* script, const char* type) {
+    auto* parser = static_cast<DomParser*>(m_context->domParserObject());
+    Node* element = parser ? parser->wrapNode(script) : nullptr;
+    if (!element) {
+        return;
+    }
+    const Variant args[] = {Variant::fromObject(element), Variant::fromCString(type)};
+    CoreObject::callMethod(m_context->tavixNative().get(), VariantUndefined, "onScriptEvent", 2, args);
+}
+
+void NetworkDomParserHost::htmlParsed() {
+    CoreObject::callMethod(m_context->tavixNative().get(), VariantUndefined, "onHtmlParsed", 0, nullptr);
 }
 
 void NetworkDomParserHost::htmlLoaded() {

@@ -11,8 +11,9 @@ class NativeContext;
 class Network;
 
 // The document loader's host in a running game: scripts come through the context's network road
-// and run in its script engine; the end of the page calls `tavix_native.onHtmlLoaded` and sets the
-// starting state.
+// and run in its script engine; a parsed script's end calls `tavix_native.onScriptEvent`, the end of
+// the parse `onHtmlParsed` (when deferred scripts are to run) and the end of the page
+// `onHtmlLoaded`, which also sets the starting state.
 class NetworkDomParserHost : public DomParserHost {
 public:
     // The charset the download cache recorded for a URL ("" when none).
@@ -28,6 +29,8 @@ public:
     void runScriptFile(const std::string& url, const std::string& path) override;
     void runScriptText(const std::string& text, const std::string& url, int line) override;
     void scriptFailed(const std::string& json) override;
+    void scriptEvent(DomNode* script, const char* type) override;
+    void htmlParsed() override;
     void htmlLoaded() override;
     void pageFailed(const std::string& url, const std::string& reason) override;
     std::string charsetOf(const std::string& url) override;

@@ -37,6 +37,7 @@
 #include "runtime/host/iOSNativeContext.h"
 #include "runtime/render/gl/ScreenMetrics.h"
 #include "runtime/render/image/ImageCache.h"
+#include "runtime/render/text/WebFontFiles.h"
 #include "runtime/services/files/FileRoots.h"
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/network/DownloadResultJson.h"
@@ -331,6 +332,8 @@ void TavixNativePlayer_ios::configureGameRoot(const std::string& libraryDirector
         logMessage(LogError, "game root %s: %s", m_workDirectory.c_str(), error.message().c_str());
     }
     files.setWorkDirectory(m_workDirectory);
+    // Web font files of players that ended go at the start, not only when a game loads fonts again.
+    WebFontFiles::sweep(m_workDirectory);
     if (mode != 0) {
         TavixNative::loadEntryPackage();
     }

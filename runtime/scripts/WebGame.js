@@ -237,7 +237,7 @@
     // bubbling ones.
     function Dispatch(target, event) {
         event._dispatching = true;
-        event.target = target;
+        event.target = event._shownTarget || target;
         var path = [];
         for (var node = target; node; node = eventParent(node)) {
             path.push(node);
@@ -312,13 +312,49 @@
     function callHandler(target, event) {
         var handler = target["on" + event.type];
         if (typeof handler !== "function") {
-            return false;
+            handler = attributeHandler(target, event.type);
+            if (!handler) {
+                return false;
+            }
         }
         var result = callListener(target, handler, event);
         if (event.type === "error" && target === global ? result === true : result === false) {
             event.preventDefault();
         }
         return true;
+    }
+
+    // Handlers written as attributes of the page ("onload" on a script or image, the body's for
+    // the window's events), made into functions of `event` when first needed; the text is kept
+    // with the function, so a changed attribute makes a new one.
+    var attributeHandlers = new WeakMap();
+    var bodyForwarded = /^(load|resize|focus|blur|online|offline|popstate|hashchange|pageshow|pagehide|message|storage)$/;
+    function attributeHandler(target, type) {
+        var owner = target;
+        if (target === global) {
+            var document = adapter.dom && adapter.dom.document;
+            owner = bodyForwarded.test(type) && document ? document.body : null;
+        }
+        if (!owner || typeof owner.getAttribute !== "function" || !(adapter.dom && owner instanceof adapter.dom.Element)) {
+            return null;
+        }
+        var text = owner.getAttribute("on" + type);
+        if (text === null) {
+            return null;
+        }
+        var made = attributeHandlers.get(owner) || {};
+        attributeHandlers.set(owner, made);
+        if (!made[type] || made[type].text !== text) {
+            var compiled;
+            try {
+                compiled = Function("event", text);
+            } catch (error) {
+                reportError(error);
+                compiled = null;
+            }
+            made[type] = { text: text, handler: compiled };
+        }
+        return made[type].handler;
     }
 
     function callListener(target, listener, event) {

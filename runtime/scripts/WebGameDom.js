@@ -23,6 +23,8 @@
     function Style(element) {
         this._element = element;
     }
+    // The window part (WebGameWindow.js) puts in its own maker, which keeps the declarations.
+    var makeStyle = function (element) { return new Style(element); };
 
     // A runtime node lives in the document's tree (made by it or found in it), unless `tree` is
     // false (a canvas made without a document).
@@ -34,7 +36,7 @@
         this.tagName = this.nodeName = String(tagName).toUpperCase();
         this.localName = String(tagName).toLowerCase();
         this.nodeType = 1;
-        this.style = new Style(this);
+        this.style = makeStyle(this);
     }
     Element.prototype = Object.create(Node.prototype);
     Element.prototype.constructor = Element;
@@ -45,11 +47,26 @@
         name = String(name).toLowerCase();
         return name in this._attributes ? this._attributes[name] : null;
     };
+    // Tag and attribute names as a browser takes them: an XML name (letters, digits and "_:.-",
+    // not starting with a digit, "." or "-"; any character past ASCII).
+    var validName = /^[A-Za-z_:\u00c0-\uffff][A-Za-z0-9_:.\-\u00b7\u00c0-\uffff]*$/;
+    function checkedName(name, call, what) {
+        name = String(name);
+        if (!validName.test(name)) {
+            throw new base.DOMException("Failed to execute '" + call + "': The " + what + " provided ('" + name +
+                                        "') is not a valid name.", "InvalidCharacterError");
+        }
+        return name;
+    }
     Element.prototype.setAttribute = function (name, value) {
+        name = checkedName(name, "setAttribute", "attribute name");
         if (this._node) {
             this._node.setAttribute(name, String(value));
         } else {
             this._attributes[String(name).toLowerCase()] = String(value);
+        }
+        if (name.toLowerCase() === "style" && this.style && this.style._attributeSet) {
+            this.style._attributeSet(String(value));
         }
     };
     Element.prototype.removeAttribute = function (name) {
@@ -58,8 +75,24 @@
         } else {
             delete this._attributes[String(name).toLowerCase()];
         }
+        if (String(name).toLowerCase() === "style" && this.style && this.style._attributeSet) {
+            this.style._attributeSet("");
+        }
     };
     Element.prototype.hasAttribute = function (name) { return this.getAttribute(name) !== null; };
+    // Adds the attribute (empty) or removes it, as `force` says or else as it is not there now;
+    // whether it is there after.
+    Element.prototype.toggleAttribute = function (name, force) {
+        name = checkedName(name, "toggleAttribute", "attribute name");
+        var has = this.hasAttribute(name);
+        var want = force === undefined ? !has : !!force;
+        if (want && !has) {
+            this.setAttribute(name, "");
+        } else if (!want && has) {
+            this.removeAttribute(name);
+        }
+        return want;
+    };
     Element.prototype.getBoundingClientRect = function () {
         if (this._node) {
             return this._node.getBoundingClientRect();
@@ -78,7 +111,21 @@
             set: function (value) { this.setAttribute("class", value); }
         },
         textContent: {
-            get: function () { return this._node ? this._node.innerText || "" : ""; }
+            // The text of every text node below, in document order.
+            get: function () {
+                return nodes.subtree(this).map(function (node) {
+                    return node.nodeType === 3 ? node.nodeValue : "";
+                }).join("");
+            },
+            // The children give way to one text node holding the text (none for "").
+            set: function (value) {
+                var element = this;
+                nodes.childrenOf(element).slice().forEach(function (kid) { element.removeChild(kid); });
+                var text = value === null || value === undefined ? "" : String(value);
+                if (text !== "") {
+                    element.appendChild(createTextNode(text));
+                }
+            }
         },
         innerText: {
             get: function () { return this._node ? this._node.innerText || "" : ""; }
@@ -104,51 +151,160 @@
         });
     });
 
-    // Script elements the game adds load through the network and run like the page's own.
+    // Script elements the game adds load through the network and run like the page's own: at
+    // once for text, when their file comes for a file, and in the order they were added for those
+    // that are not async. The page's own (parsed) scripts belong to the runtime's loader.
     function ScriptElement(node, tree) {
         Element.call(this, node, "script", tree);
-        this.text = "";
         this._started = false;
+        this._forceAsync = false;
     }
     ScriptElement.prototype = Object.create(Element.prototype);
     ScriptElement.prototype.constructor = ScriptElement;
-    Object.defineProperty(ScriptElement.prototype, "src", {
-        get: function () { var src = this.getAttribute("src"); return src ? resolveUrl(src) : ""; },
-        set: function (value) { this.setAttribute("src", value); }
+    Object.defineProperties(ScriptElement.prototype, {
+        src: {
+            get: function () { var src = this.getAttribute("src"); return src ? resolveUrl(src) : ""; },
+            set: function (value) { this.setAttribute("src", value); }
+        },
+        text: {
+            get: function () { return this.textContent; },
+            set: function (value) {
+                this.textContent = value;
+                // A script that joined the page with nothing to run runs its text once it has some.
+                if (this.isConnected) {
+                    this.start();
+                }
+            }
+        },
+        type: {
+            get: function () { return this.getAttribute("type") || ""; },
+            set: function (value) { this.setAttribute("type", value); }
+        },
+        // Added scripts are async until told otherwise; parsed ones as their attribute says.
+        async: {
+            get: function () { return this._forceAsync || this.hasAttribute("async"); },
+            set: function (value) {
+                this._forceAsync = false;
+                if (value) {
+                    this.setAttribute("async", "");
+                } else {
+                    this.removeAttribute("async");
+                }
+            }
+        },
+        defer: {
+            get: function () { return this.hasAttribute("defer"); },
+            set: function (value) {
+                if (value) {
+                    this.setAttribute("defer", "");
+                } else {
+                    this.removeAttribute("defer");
+                }
+            }
+        }
     });
+
+    // Types whose text is script (as written, without parameters); other types hold data.
+    var scriptTypes = /^(application\/(x-)?(ecma|java)script|text\/((x-)?(ecma|java)script|javascript1\.[0-5]|jscript|livescript))$/;
+    // Without a type, a language attribute names one ("text/" and the language).
+    function runsAsScript(element) {
+        var type = element.getAttribute("type"), language = element.getAttribute("language");
+        type = type !== null ? type : language ? "text/" + language : "";
+        type = type.replace(/^[\t\n\f\r ]+|[\t\n\f\r ]+$/g, "").toLowerCase();
+        return type === "" || scriptTypes.test(type);
+    }
+
+    // Added scripts that run in order: each runs once its file came and those before it ran.
+    var orderedScripts = [];
+    // The added scripts that run now, innermost last (document.currentScript).
+    var runningScripts = [];
+    // Added scripts whose files are still to come; the page's load event waits for them.
+    var pendingScripts = 0, onScriptsSettled = null;
+
+    function runScript(element, run) {
+        runningScripts.push(element);
+        try {
+            run();
+        } finally {
+            runningScripts.pop();
+        }
+    }
+    function finishScript(element, outcome) {
+        try {
+            if (outcome === "load") {
+                runScript(element, function () { native.require(element._fetchedSrc); });
+            }
+            element.dispatchEvent(new Event(outcome));
+        } finally {
+            scriptSettled();
+        }
+    }
+    function runOrderedScripts() {
+        while (orderedScripts.length && orderedScripts[0]._outcome) {
+            var element = orderedScripts.shift();
+            finishScript(element, element._outcome);
+        }
+    }
+    function scriptSettled() {
+        if (--pendingScripts === 0 && onScriptsSettled) {
+            var settled = onScriptsSettled;
+            onScriptsSettled = null;
+            settled();
+        }
+    }
+
     ScriptElement.prototype.start = function () {
-        if (this._started) {
+        if (this._started || !runsAsScript(this)) {
             return;
         }
         var element = this;
         var src = element.src;
         if (!src) {
-            if (element.text) {
+            var text = element.text;
+            if (text) {
                 element._started = true;
-                native.requireSource(element.text, location.href);
+                runScript(element, function () { native.requireSource(text, location.href); });
             }
             return;
         }
         element._started = true;
+        element._fetchedSrc = src;
+        var ordered = !element.async;
+        if (ordered) {
+            orderedScripts.push(element);
+        }
+        ++pendingScripts;
         var status = 200;
-        var finish = function (type) {
-            var event = new Event(type);
-            element.dispatchEvent(event);
+        var done = function (outcome) {
+            if (ordered) {
+                element._outcome = outcome;
+                runOrderedScripts();
+            } else {
+                finishScript(element, outcome);
+            }
         };
-        native.loadResource(src, "get", "", null, false, {
+        native.loadResource(src, "get", "", null, false, outside.entries({
             onHeader: function (headers, code) { status = code; },
-            onSuccess: function () {
-                if (status !== 200) {
-                    finish("error");
-                    return;
-                }
-                native.require(src);
-                finish("load");
-            },
-            onError: function () { finish("error"); },
-            onTimeout: function () { finish("error"); }
-        }, 0);
+            onSuccess: function () { done(status >= 200 && status < 300 ? "load" : "error"); },
+            onError: function () { done("error"); },
+            onTimeout: function () { done("error"); }
+        }), 0);
     };
+
+    // The page's own scripts run by the loader tell their elements here.
+    native.onScriptEvent = outside.entry(function (node, type) {
+        var element = wrapNode(node);
+        if (element) {
+            element.dispatchEvent(new Event(String(type)));
+        }
+    });
+    function currentScript() {
+        if (runningScripts.length) {
+            return runningScripts[runningScripts.length - 1];
+        }
+        return parser && typeof parser.currentScript === "function" ? wrapNode(parser.currentScript()) : null;
+    }
+
     // The canvas the screen shows and touches go to: the runtime's main canvas, which it tells
     // through "onBecomeMain" (the first canvas to join the page, or a page's canvas at its
     // getContext); canvases without a document follow the same rule here.
@@ -294,8 +450,11 @@
         if (isNativeClass(node, "HTMLCanvasElement") || "toDataURL" in node) {
             return new CanvasElement(node);
         }
-        if (isNativeClass(node, "HTMLScriptElement")) {
-            return new ScriptElement(node);
+        if (isNativeClass(node, "HTMLScriptElement") || String(node.tagName || "").toLowerCase() === "script") {
+            // The loader runs (or passed by) the page's own scripts: moving one never runs it again.
+            var script = new ScriptElement(node);
+            script._started = true;
+            return script;
         }
         var maker = adapter.elementMakers[String(node.tagName || "").toLowerCase()];
         return maker ? maker(node) : new Element(node, node.tagName || "div");
@@ -453,7 +612,7 @@
     }
 
     function createElement(tagName) {
-        var tag = String(tagName).toLowerCase();
+        var tag = checkedName(tagName, "createElement", "tag name").toLowerCase();
         if (tag === "img") {
             return new ImageElement();
         }
@@ -467,6 +626,7 @@
             element = maker(node);
         } else if (tag === "script") {
             element = new ScriptElement(node);
+            element._forceAsync = true;
         } else {
             element = new Element(node, tag);
         }
@@ -534,9 +694,13 @@
         return standIns[tag];
     }
 
+    // A page's head and body are null until its parse reaches them, as in a browser.
     function structural(tag) {
         var found = tag === "html" ? pageRoot() : firstByTag(tag);
-        return found || standIn(tag);
+        if (found || (parser && pageRoot())) {
+            return found;
+        }
+        return standIn(tag);
     }
 
     // The script part of the one main-canvas rule: a canvas joins the page when it, or a box that
@@ -577,12 +741,17 @@
             }
             return this.querySelectorAll(selector)[0] || null;
         },
+        // Tag names go to the runtime's index; other selectors are matched element by element
+        // (Element.matches), the root element included.
         querySelectorAll: function (selector) {
             selector = String(selector);
             if (/^[a-z][a-z0-9]*$/i.test(selector)) {
                 return this.getElementsByTagName(selector);
             }
-            return parser ? wrapNodes(parser.querySelectorAll(selector)) : [];
+            var root = documentObject.documentElement;
+            return root ? nodes.subtree(root).filter(function (node) {
+                return node instanceof Element && node.matches(selector);
+            }) : [];
         },
         write: function (text) {
             if (parser) {
@@ -596,6 +765,7 @@
         head: { get: function () { return structural("head"); } },
         body: { get: function () { return structural("body"); } },
         location: { get: function () { return location; } },
+        currentScript: { get: currentScript },
         URL: { get: function () { return location.href; } }
     });
     mixinEventTarget(documentObject);
@@ -616,6 +786,17 @@
         ImageElement: ImageElement,
         TextNode: TextNode,
         // The canvas the screen shows and touches go to (null before one joined the page).
-        mainCanvas: function () { return mainCanvas; }
+        mainCanvas: function () { return mainCanvas; },
+        Style: Style,
+        setStyleMaker: function (maker) { makeStyle = maker; },
+        // Calls `settled` once the added scripts whose files are still to come have ended (now
+        // when there are none): the page's load event waits for them.
+        whenScriptsSettled: function (settled) {
+            if (pendingScripts === 0) {
+                settled();
+            } else {
+                onScriptsSettled = settled;
+            }
+        }
     };
 })(typeof tavix_native === "object" ? tavix_native : null);

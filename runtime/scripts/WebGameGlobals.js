@@ -72,14 +72,12 @@
             element.appendChild(documentObject.createTextNode(text));
         }
     }
-    var commonAttributes = ["id", "class", "style", "src", "href", "type", "name", "width", "height", "rel",
-        "content", "charset", "lang", "title", "alt", "tabindex"];
     function attributeNames(element) {
         if (!element._node) {
             return Object.keys(element._attributes || {});
         }
-        // A document node answers for names it is asked about only.
-        return commonAttributes.filter(function (name) { return element.getAttribute(name) !== null; });
+        var listed = element._node.attributes;
+        return listed ? Array.prototype.map.call(listed, function (attribute) { return String(attribute.nodeName); }) : [];
     }
     function cloneElement(element, deep) {
         var copy = documentObject.createElement(element.localName);
@@ -295,7 +293,6 @@
         collapse: function () {}, selectAllChildren: function () {}, toString: function () { return ""; }
     };
     fill(documentObject, {
-        currentScript: null,
         doctype: null,
         ownerDocument: null,
         onvisibilitychange: null, onkeydown: null, onkeyup: null, ontouchstart: null, ontouchmove: null,

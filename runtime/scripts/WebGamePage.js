@@ -626,13 +626,26 @@
         // recorded to report: the tick only keeps the frame step's call well defined.
         tickPendingReject: function () {},
         invokeCallback: invokeCallback,
-        onHtmlLoaded: function () {
+        // The parse ended and the page's deferred scripts run next.
+        onHtmlParsed: function () {
             documentObject.readyState = "interactive";
             documentObject.dispatchEvent(new Event("readystatechange"));
+        },
+        // The page's scripts ran: DOMContentLoaded now, the load event once the scripts the page
+        // added meanwhile have ended too.
+        onHtmlLoaded: function () {
+            if (documentObject.readyState === "loading") {
+                hooks.onHtmlParsed();
+            }
             documentObject.dispatchEvent(new Event("DOMContentLoaded", { bubbles: true }));
-            documentObject.readyState = "complete";
-            documentObject.dispatchEvent(new Event("readystatechange"));
-            global.dispatchEvent(new Event("load"));
+            adapter.dom.whenScriptsSettled(function () {
+                documentObject.readyState = "complete";
+                documentObject.dispatchEvent(new Event("readystatechange"));
+                // The window's load event names the document as its target.
+                var load = new Event("load");
+                load._shownTarget = documentObject;
+                global.dispatchEvent(load);
+            });
         },
         launch: function (url) {
             if (url !== undefined) {

@@ -129,9 +129,98 @@
         return String(name).replace(/[A-Z]/g, function (letter) { return "-" + letter.toLowerCase(); });
     }
 
-    var styleProto = Object.getPrototypeOf(new Element(null, "div").style);
+    // An element's inline style: its declarations in the order they were first set, written back
+    // to the element's style attribute and read from it. Values are kept as given, but for plain
+    // numbers: only properties without units take them (a length of 0 becomes "0px"); on others
+    // a browser ignores them, and so does this.
+    var styleProto = dom.Style.prototype;
+    var unitless = /^(zIndex|opacity|order|flex|flexGrow|flexShrink|fontWeight|lineHeight|zoom|orphans|widows|columnCount|animationIterationCount|tabSize|fillOpacity|strokeOpacity|strokeMiterlimit)$/;
+    var notDeclarations = /^(cssText|length|parentRule|setProperty|getPropertyValue|removeProperty|getPropertyPriority|item|constructor)$/;
+    function isDeclaration(key) {
+        return typeof key === "string" && /^[a-zA-Z][a-zA-Z0-9]*$/.test(key) && !notDeclarations.test(key);
+    }
+    // The text a declaration keeps for `value`, or null when a browser would ignore it.
+    function declared(name, value) {
+        if (value === null || value === undefined) {
+            return "";
+        }
+        var text = String(value).trim();
+        if (/^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i.test(text) && !unitless.test(name)) {
+            return Number(text) === 0 ? "0px" : null;
+        }
+        return text;
+    }
+    // Sets one declaration through the element's style (its accessors included); "" removes it.
+    function declare(style, target, name, value) {
+        var text = declared(name, value);
+        if (text === null) {
+            return;
+        }
+        var order = target._order || (target._order = []);
+        var at = order.indexOf(name);
+        if (text === "" && at >= 0) {
+            order.splice(at, 1);
+        } else if (text !== "" && at < 0) {
+            order.push(name);
+        }
+        Reflect.set(target, name, text, style);
+    }
+    function cssTextOf(style, target) {
+        return (target._order || []).map(function (name) {
+            return dashName(name) + ": " + style[name] + ";";
+        }).join(" ");
+    }
+    function writeAttribute(target) {
+        var element = target._element;
+        if (element && !target._reading) {
+            target._writing = true;
+            try {
+                element.setAttribute("style", cssTextOf(target._proxy, target));
+            } finally {
+                target._writing = false;
+            }
+        }
+    }
+    // Replaces every declaration with those of `text` ("name: value; ...").
+    function readDeclarations(style, target, text) {
+        (target._order || []).slice().forEach(function (name) { Reflect.set(target, name, "", style); });
+        target._order = [];
+        String(text).split(";").forEach(function (declaration) {
+            var colon = declaration.indexOf(":");
+            if (colon > 0) {
+                declare(style, target, cssName(declaration.slice(0, colon).trim().toLowerCase()), declaration.slice(colon + 1));
+            }
+        });
+    }
+    dom.setStyleMaker(function (element) {
+        var target = new dom.Style(element);
+        var style = new Proxy(target, {
+            set: function (object, key, value, receiver) {
+                if (!isDeclaration(key)) {
+                    return Reflect.set(object, key, value, receiver);
+                }
+                declare(receiver, object, key, value);
+                writeAttribute(object);
+                return true;
+            }
+        });
+        target._proxy = style;
+        target._self = target;
+        target._attributeSet = function (text) {
+            if (target._writing) {
+                return;
+            }
+            target._reading = true;
+            try {
+                readDeclarations(style, target, text);
+            } finally {
+                target._reading = false;
+            }
+        };
+        return style;
+    });
     styleProto.setProperty = function (name, value) {
-        this[cssName(name)] = value === null || value === undefined ? "" : String(value);
+        this[cssName(String(name).toLowerCase())] = value === null || value === undefined ? "" : String(value);
     };
     styleProto.getPropertyValue = function (name) {
         var value = this[cssName(name)];
@@ -143,20 +232,22 @@
         return previous;
     };
     styleProto.getPropertyPriority = function () { return ""; };
+    // Called on the style (the proxy); the declarations live on its target.
     defineGetter(styleProto, "cssText", function () {
-        var style = this;
-        return Object.keys(style).filter(function (key) {
-            return key.charAt(0) !== "_" && typeof style[key] === "string" && style[key] !== "";
-        }).map(function (key) { return dashName(key) + ": " + style[key] + ";"; }).join(" ");
+        var target = this._self;
+        return target ? cssTextOf(target._proxy, target) : "";
     }, function (text) {
-        var style = this;
-        String(text).split(";").forEach(function (declaration) {
-            var colon = declaration.indexOf(":");
-            if (colon > 0) {
-                style.setProperty(declaration.slice(0, colon).trim(), declaration.slice(colon + 1).trim());
-            }
-        });
+        var target = this._self;
+        if (target) {
+            readDeclarations(target._proxy, target, text);
+            writeAttribute(target);
+        }
     });
+    defineGetter(styleProto, "length", function () { return ((this._self || this)._order || []).length; });
+    styleProto.item = function (index) {
+        var name = ((this._self || this)._order || [])[index];
+        return name ? dashName(name) : "";
+    };
 
     // What a page without style sheets computes: the element's own style over the defaults.
     var computedDefaults = {
@@ -199,7 +290,9 @@
     }
     DOMTokenList.prototype._tokens = function () {
         var text = this._element.getAttribute("class");
-        return text ? text.split(/[\t\n\f\r ]+/).filter(function (token) { return token !== ""; }) : [];
+        // An ordered set: a repeated class counts once.
+        var tokens = text ? text.split(/[\t\n\f\r ]+/) : [];
+        return tokens.filter(function (token, index) { return token !== "" && tokens.indexOf(token) === index; });
     };
     DOMTokenList.prototype._write = function (tokens) {
         var unique = tokens.filter(function (token, index) { return tokens.indexOf(token) === index; });
@@ -278,6 +371,21 @@
                     return true;
                 },
                 has: function (target, key) { return element.hasAttribute(attribute(key)); },
+                // The data-* attributes whose names turn into camel case (no capital after "data-").
+                ownKeys: function () {
+                    return element.getAttributeNames().filter(function (name) {
+                        return /^data-[^A-Z]*$/.test(name);
+                    }).map(function (name) {
+                        return cssName(name.slice(5));
+                    });
+                },
+                getOwnPropertyDescriptor: function (target, key) {
+                    if (typeof key !== "string" || !element.hasAttribute(attribute(key))) {
+                        return undefined;
+                    }
+                    return { value: element.getAttribute(attribute(key)), writable: true, enumerable: true,
+                             configurable: true };
+                },
                 deleteProperty: function (target, key) {
                     element.removeAttribute(attribute(key));
                     return true;
@@ -332,19 +440,46 @@
         }
     });
 
-    // "tag", "#id", ".class" and their joins ("div.box#main"), comma lists of them.
+    // "tag", "#id", ".class" and their joins ("div.box#main"), chained by descendant (" ") and
+    // child (">") combinators, in comma lists.
     function simpleSelectorMatches(element, selector) {
         return selector.split(",").some(function (part) {
-            var pieces = part.trim().match(/^([a-z0-9*\-]*)((?:[#.][\w\-]+)*)$/i);
-            if (!pieces) {
+            var pieces = part.trim().replace(/\s*>\s*/g, " > ").split(/\s+/);
+            return chainMatches(element, pieces, pieces.length - 1);
+        });
+    }
+    // Whether `element` matches pieces[index] and its ancestors the pieces before it.
+    function chainMatches(element, pieces, index) {
+        if (!compoundMatches(element, pieces[index])) {
+            return false;
+        }
+        if (index === 0) {
+            return true;
+        }
+        var child = pieces[index - 1] === ">", next = child ? index - 2 : index - 1;
+        if (next < 0 || pieces[next] === ">") {
+            return false;
+        }
+        for (var up = element.parentNode; up instanceof Element; up = up.parentNode) {
+            if (chainMatches(up, pieces, next)) {
+                return true;
+            }
+            if (child) {
                 return false;
             }
-            if (pieces[1] && pieces[1] !== "*" && pieces[1].toLowerCase() !== element.localName) {
-                return false;
-            }
-            return (pieces[2].match(/[#.][\w\-]+/g) || []).every(function (piece) {
-                return piece.charAt(0) === "#" ? element.id === piece.slice(1) : element.classList.contains(piece.slice(1));
-            });
+        }
+        return false;
+    }
+    function compoundMatches(element, compound) {
+        var pieces = /^([a-z0-9*\-]*)((?:[#.][\w\-]+)*)$/i.exec(compound);
+        if (!pieces || compound === "") {
+            return false;
+        }
+        if (pieces[1] && pieces[1] !== "*" && pieces[1].toLowerCase() !== element.localName) {
+            return false;
+        }
+        return (pieces[2].match(/[#.][\w\-]+/g) || []).every(function (piece) {
+            return piece.charAt(0) === "#" ? element.id === piece.slice(1) : element.classList.contains(piece.slice(1));
         });
     }
 

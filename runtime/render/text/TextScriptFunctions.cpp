@@ -13,6 +13,7 @@
 #include "runtime/core/TypedArrayArgs.h"
 #include "runtime/render/text/CanvasFont.h"
 #include "runtime/render/text/CustomFont.h"
+#include "runtime/render/text/WebFontFiles.h"
 #include "runtime/services/files/FileRoots.h"
 #include "runtime/services/files/FileSystem.h"
 
@@ -39,7 +40,7 @@ JSValueRef webLoadFont(const TavixNativeCall& call) {
     return call.textResult(loadFontFile(call.text(0)));
 }
 
-// Web fonts given as bytes are kept as files of the work folder, one per content.
+// Web fonts given as bytes are kept as files of this process's web font folder, one per content.
 constexpr size_t kLargestFontBytes = 32u << 20;
 
 bool fileHolds(const std::string& path, std::string_view content) {
@@ -64,8 +65,10 @@ JSValueRef webLoadFontData(const TavixNativeCall& call) {
         return call.textResult(std::string());
     }
     const std::string_view content(static_cast<const char*>(bytes.data()), bytes.byteLength());
-    const std::string folder = FileSystem::shared().rootPath() + "webfonts/";
-    FileSystem::shared().makeDirs(folder);
+    const std::string folder = WebFontFiles::folderFor(FileSystem::shared().rootPath());
+    if (folder.empty()) {
+        return call.textResult(std::string());
+    }
     char name[64];
     std::snprintf(name, sizeof(name), "%016zx-%zu.font", std::hash<std::string_view>{}(content), content.size());
     const std::string path = folder + name;

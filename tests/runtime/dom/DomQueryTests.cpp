@@ -22,8 +22,9 @@ TEST_F(DomQueryTest, QueriesAndPropertiesOverTheFixturePage) {
         {"document.getElementsByTagName('DIV').length", "2"},
         {"document.getElementsByTagName('html').length", "0"},
         {"document.getElementsByTagName('my-widget')[0].getAttribute('id')", "custom"},
-        {"document.getElementsByClassName('box').length", "2"},
-        {"document.querySelectorAll('.box').length", "2"},
+        // Elements with the class among others ("box wide") count too, as in a browser.
+        {"document.getElementsByClassName('box').length", "3"},
+        {"document.querySelectorAll('.box').length", "3"},
         {"document.querySelectorAll('div').length", "0"},
         {"document.getElementsByName('para').length", "2"},
         {"document.querySelector('#main')", "null"},

@@ -69,7 +69,9 @@ TEST_F(ScreenScriptFunctionsTest, MainCanvasStyleMapsTheCanvasOntoTheScreen) {
          "canvas.style.width = '40px'; canvas.style.height = '30px'; canvas.style.left = '20px';"
          "canvas.style.top = '15px';",
          "20px,15px,40px,30px", 2, 2, 40, 30},
-        {"numbers and fractions", "canvas.style.width = 20.7; canvas.style.left = '-4.5px';",
+        {"fractions", "canvas.style.width = '20.7px'; canvas.style.left = '-4.5px';",
+         "-4px,15px,20px,30px", 1, 2, -8, 30},
+        {"a plain number is no length: the style stays, as in a browser", "canvas.style.width = 60;",
          "-4px,15px,20px,30px", 1, 2, -8, 30},
         {"a negative size counts by its magnitude", "tavix_native.setCanvasStyleWidth(-80);",
          "-4px,15px,80px,30px", 4, 2, -8, 30},

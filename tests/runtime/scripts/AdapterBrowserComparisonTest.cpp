@@ -108,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
                                            ComparedPage{"blending.html", "blending"},
                                            ComparedPage{"paths.html", "paths"},
                                            ComparedPage{"rates.html", "rates"},
-                                           ComparedPage{"webfonts.html", "webfonts"}),
+                                           ComparedPage{"webfonts.html", "webfonts"},
+                                           ComparedPage{"loader.html", "loader"},
+                                           ComparedPage{"elements.html", "elements"},
+                                           ComparedPage{"clones.html", "clones"}),
                          [](const ::testing::TestParamInfo<ComparedPage>& info) {
                              return std::string(info.param.prefix);
                          });

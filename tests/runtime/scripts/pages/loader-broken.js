@@ -1,0 +1,2 @@
+// Fails to compile: the page still hears this file's load event, and the window its error.
+var broken = ;
