@@ -218,8 +218,23 @@ void PathCache::prepareFill(float distTol, FillRule rule) {
     gather(distTol);
     fillRule = rule;
     windsOneWay = true;
+    if (paths.empty()) {
+        measure();
+        return;
+    }
+    if (paths.size() == 1) {
+        // One sub-path winds only with itself: either way round fills the same.
+        FlatPath& path = paths[0];
+        PathPoint* pts = points.data() + path.first;
+        if (path.count > 2 && polygonArea(pts, path.count) < 0) {
+            std::reverse(pts, pts + path.count);
+        }
+        measure();
+        return;
+    }
     // The way each sub-path winds, relative to the largest.
-    std::vector<float> areas(paths.size(), 0.0f);
+    std::vector<float>& areas = m_areas;
+    areas.assign(paths.size(), 0.0f);
     size_t largest = 0;
     for (size_t i = 0; i < paths.size(); ++i) {
         if (paths[i].count > 2) {
@@ -244,7 +259,8 @@ void PathCache::prepareFill(float distTol, FillRule rule) {
     };
     // +1: the fringes go outside the sub-path (the fill lies inside); -1: inside it. All are
     // found before any sub-path is turned round.
-    std::vector<int> facings(paths.size(), 1);
+    std::vector<int>& facings = m_facings;
+    facings.assign(paths.size(), 1);
     for (size_t i = 0; i < paths.size(); ++i) {
         const FlatPath& path = paths[i];
         const int winds = areas[i] * sign >= 0 ? 1 : -1;

@@ -116,6 +116,9 @@ private:
 
     std::vector<PathPoint> m_rawPoints;
     std::vector<RawPath> m_rawPaths;
+    // prepareFill's working room: each sub-path's area and the side its fringes go.
+    std::vector<float> m_areas;
+    std::vector<int> m_facings;
 };
 
 }  // namespace tavix
