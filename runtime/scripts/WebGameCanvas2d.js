@@ -143,7 +143,8 @@
         strokeText: 4, fillText: 4, nativeGetImageData: 5, nativePutImageData: 9, toTempFilePathSync: 8,
         nativeSetLineJoin: 1, nativeSetMiterLimit: 1, nativeSetImageSmoothing: 1, reset: 0, strokeRect: 4,
         nativeDrawImage: -1, nativeDrawCanvas: -1, nativeSetFillStyle: -1, nativeSetStrokeStyle: -1,
-        nativeIsPointInPath: 3, nativeIsPointInStroke: 2, nativeSetPathAside: 0, nativeBringPathBack: 0
+        nativeIsPointInPath: 3, nativeIsPointInStroke: 2, nativeSetPathAside: 0, nativeBringPathBack: 0,
+        nativeFillEvenOdd: 0, nativeClipEvenOdd: 0
     };
     // Path segments change no pixels until the path is filled, stroked or clipped, and a native
     // call costs many times what writing its numbers does: the segments of one context at a time
@@ -155,7 +156,7 @@
     var pathWords = (typeof nativeProto.nativeMakePathBuffer === "function" &&
                      nativeProto.nativeMakePathBuffer(PATH_WORDS)) || new Float64Array(PATH_WORDS);
     var pathLength = 0, pathOwner = null;
-    // then: 0 nothing, 1 fill, 2 stroke, 3 clip after the segments.
+    // then: 0 nothing, 1 fill, 2 stroke, 3 clip, 4 fill even-odd, 5 clip even-odd after the segments.
     function sendPath(then) {
         var owner = pathOwner, length = pathLength;
         // Nothing keeps a context alive once its segments went.
@@ -234,8 +235,11 @@
             pathWords[at] = anticlockwise ? 9 : 8; pathWords[at + 1] = x; pathWords[at + 2] = y;
             pathWords[at + 3] = radius; pathWords[at + 4] = start; pathWords[at + 5] = end;
         };
-        [["fill", 1], ["stroke", 2], ["clip", 3]].forEach(function (row) {
+        [["fill", 1], ["stroke", 2], ["clip", 3], ["nativeFillEvenOdd", 4], ["nativeClipEvenOdd", 5]].forEach(function (row) {
             var then = row[1], alone = sink[row[0]];
+            if (!alone) {
+                return;
+            }
             sink[row[0]] = function (c) {
                 if (pathOwner === c && pathLength) {
                     return sendPath(then);
@@ -486,7 +490,7 @@
 
     // Drawing and transforms straight to the sink.
     [["scale", 2], ["rotate", 1], ["translate", 2], ["transform", 6], ["setTransform", 6], ["closePath", 0],
-     ["clip", 0], ["fill", 0], ["stroke", 0], ["fillRect", 4], ["strokeRect", 4], ["clearRect", 4]
+     ["stroke", 0], ["fillRect", 4], ["strokeRect", 4], ["clearRect", 4]
     ].forEach(function (row) {
         var name = row[0];
         switch (row[1]) {
@@ -766,7 +770,16 @@
                                 " arguments required, but only " + count + " present.");
         }
     }
-    // (A Path2D first is WebGamePath2d.js's.)
+    // fill and clip with a rule (a Path2D first is WebGamePath2d.js's).
+    [["fill", "nativeFillEvenOdd"], ["clip", "nativeClipEvenOdd"]].forEach(function (row) {
+        var name = row[0], evenOddName = row[1];
+        proto[name] = function (rule) {
+            if (evenOddOf(rule, name) && sink[evenOddName]) {
+                return sink[evenOddName](this);
+            }
+            return sink[name](this);
+        };
+    });
     proto.isPointInPath = function (x, y, rule) {
         needArguments(arguments.length, 2, "isPointInPath");
         var evenOdd = evenOddOf(rule, "isPointInPath");

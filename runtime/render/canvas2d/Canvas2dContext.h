@@ -135,9 +135,12 @@ public:
     void bezierCurveTo(float cp1x, float cp1y, float cp2x, float cp2y, float x, float y);
     void arc(bool anticlockwise, float x, float y, float radius, float startAngle, float endAngle);
     void rect(float x, float y, float w, float h);
-    void fill();
+    // fill and clip take the nonzero rule, the EvenOdd forms the even-odd one.
+    void fill() { fillWith(FillRule::NonZero); }
+    void fillEvenOdd() { fillWith(FillRule::EvenOdd); }
     void stroke();
-    void clip();
+    void clip() { clipWith(FillRule::NonZero); }
+    void clipEvenOdd() { clipWith(FillRule::EvenOdd); }
     // Whether the point (canvas pixels) lies inside the current path by the fill rule, or inside
     // its stroke with the current line style, as browsers answer.
     bool isPointInPath(float x, float y, bool evenOdd);
@@ -191,6 +194,8 @@ public:
     VectorContext* renderer() const { return m_renderer.get(); }
 
 private:
+    void fillWith(FillRule rule);
+    void clipWith(FillRule rule);
     void beginFrame();
     void ensureFrame() {
         if (!m_frameBegun) {

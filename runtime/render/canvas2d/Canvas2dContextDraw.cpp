@@ -104,10 +104,10 @@ void Canvas2dContext::rect(float x, float y, float w, float h) {
     }
 }
 
-void Canvas2dContext::fill() {
+void Canvas2dContext::fillWith(FillRule rule) {
     ensureFrame();
     if (m_renderer) {
-        m_renderer->fill();
+        m_renderer->fill(rule);
     }
 }
 
@@ -118,17 +118,17 @@ void Canvas2dContext::stroke() {
     }
 }
 
-void Canvas2dContext::clip() {
+void Canvas2dContext::clipWith(FillRule rule) {
     ensureFrame();
     if (m_renderer) {
-        m_renderer->clip();
+        m_renderer->clip(rule);
         // Kept for the frames after this one. Past this many a state's further clips hold only
         // until the frame ends, so that a script clipping in a loop cannot make every frame
         // begin with thousands.
         constexpr size_t kMostKeptClips = 64;
         if (m_state.clips.size() < kMostKeptClips) {
             m_state.clips.push_back(
-                std::make_shared<const VectorContext::ClipPath>(m_renderer->currentClipPath()));
+                std::make_shared<const VectorContext::ClipPath>(m_renderer->currentClipPath(rule)));
         }
     }
 }

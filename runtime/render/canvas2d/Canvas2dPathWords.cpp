@@ -68,6 +68,12 @@ bool runPathWords(Canvas2dContext& c, const ScriptBufferReader& buffer, int64_t 
         case PathThen::Clip:
             c.clip();
             break;
+        case PathThen::FillEvenOdd:
+            c.fillEvenOdd();
+            break;
+        case PathThen::ClipEvenOdd:
+            c.clipEvenOdd();
+            break;
         case PathThen::Nothing:
             break;
     }

@@ -12,7 +12,7 @@ class Canvas2dContext;
 // code and its numbers (1 beginPath; 2 closePath; 3 moveTo x y; 4 lineTo x y; 5 quadraticCurveTo
 // cpx cpy x y; 6 bezierCurveTo cp1x cp1y cp2x cp2y x y; 7 rect x y w h; 8 arc x y radius start end
 // clockwise, 9 anticlockwise). Numbers convert as the context's direct calls convert them.
-enum class PathThen { Nothing = 0, Fill = 1, Stroke = 2, Clip = 3 };
+enum class PathThen { Nothing = 0, Fill = 1, Stroke = 2, Clip = 3, FillEvenOdd = 4, ClipEvenOdd = 5 };
 
 // Runs the segments of the first `words` words of `buffer` on `context`, then `then`. Reads stay
 // inside the buffer; an unknown code or a segment cut short ends the segments there (`then` still

@@ -178,7 +178,7 @@ JSValueRef jsRunPath(JSContextRef context, JSObjectRef, JSObjectRef thisObject, 
         }
         const int32_t then = arg<int32_t>(context, argc, argv, 2);
         runPathWords(*self, words, arg<int32_t>(context, argc, argv, 1),
-                     then >= 1 && then <= 3 ? static_cast<PathThen>(then) : PathThen::Nothing);
+                     then >= 1 && then <= 5 ? static_cast<PathThen>(then) : PathThen::Nothing);
     }
     return JSValueMakeUndefined(context);
 }
@@ -214,6 +214,8 @@ constexpr JSStaticFunction kFunctions[] = {
     {"closePath", method<&C::closePath>, kNone},
     {"clip", method<&C::clip>, kNone},
     {"fill", method<&C::fill>, kNone},
+    {"nativeFillEvenOdd", method<&C::fillEvenOdd>, kNone},
+    {"nativeClipEvenOdd", method<&C::clipEvenOdd>, kNone},
     {"fillRect", method<&C::fillRect>, kNone},
     {"stroke", method<&C::stroke>, kNone},
     {"rect", method<&C::rect>, kNone},

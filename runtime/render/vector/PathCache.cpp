@@ -37,6 +37,24 @@ float triangleArea2(const PathPoint& a, const PathPoint& b, const PathPoint& c) 
     return acx * aby - abx * acy;
 }
 
+// How many times the closed polygon winds round (x, y), counted positively the way a positive
+// area goes; points on an edge count as a ray to the right finds them.
+int windingAround(const PathPoint* points, int count, float x, float y) {
+    int winding = 0;
+    for (int k = 0; k < count; ++k) {
+        const PathPoint& a = points[k];
+        const PathPoint& b = points[k + 1 < count ? k + 1 : 0];
+        if ((a.y <= y) == (b.y <= y)) {
+            continue;
+        }
+        const float t = (y - a.y) / (b.y - a.y);
+        if (a.x + t * (b.x - a.x) > x) {
+            winding += b.y > a.y ? -1 : 1;
+        }
+    }
+    return winding;
+}
+
 float polygonArea(const PathPoint* points, int count) {
     float area = 0;
     for (int i = 2; i < count; ++i) {
@@ -137,19 +155,17 @@ void PathCache::tessellate(float x1, float y1, float x2, float y2, float x3, flo
     tessellate(x1234, y1234, x234, y234, x34, y34, x4, y4, level + 1, tessTol, distTol, flags);
 }
 
-void PathCache::prepare(float distTol) {
+void PathCache::gather(float distTol) {
     points.assign(m_rawPoints.begin(), m_rawPoints.end());
     paths.clear();
     paths.reserve(m_rawPaths.size());
-    bounds[0] = bounds[1] = 1e6f;
-    bounds[2] = bounds[3] = -1e6f;
     for (const RawPath& raw : m_rawPaths) {
         FlatPath path;
         path.first = raw.first;
         path.count = raw.count;
         path.closed = raw.closed;
         path.winding = raw.winding;
-        PathPoint* pts = points.data() + path.first;
+        const PathPoint* pts = points.data() + path.first;
         if (path.count > 1) {
             const PathPoint& first = pts[0];
             const PathPoint& last = pts[path.count - 1];
@@ -158,13 +174,15 @@ void PathCache::prepare(float distTol) {
                 path.closed = true;
             }
         }
-        if (path.count > 2) {
-            const float area = polygonArea(pts, path.count);
-            if ((area < 0 && path.winding == Winding::CounterClockwise) ||
-                (area > 0 && path.winding == Winding::Clockwise)) {
-                std::reverse(pts, pts + path.count);
-            }
-        }
+        paths.push_back(path);
+    }
+}
+
+void PathCache::measure() {
+    bounds[0] = bounds[1] = 1e6f;
+    bounds[2] = bounds[3] = -1e6f;
+    for (const FlatPath& path : paths) {
+        PathPoint* pts = points.data() + path.first;
         for (int i = 0; i < path.count; ++i) {
             PathPoint& p0 = pts[i];
             const PathPoint& p1 = pts[i + 1 < path.count ? i + 1 : 0];
@@ -176,8 +194,107 @@ void PathCache::prepare(float distTol) {
             bounds[2] = std::max(bounds[2], p0.x);
             bounds[3] = std::max(bounds[3], p0.y);
         }
-        paths.push_back(path);
     }
+}
+
+void PathCache::prepare(float distTol) {
+    gather(distTol);
+    for (FlatPath& path : paths) {
+        PathPoint* pts = points.data() + path.first;
+        if (path.count > 2) {
+            const float area = polygonArea(pts, path.count);
+            if ((area < 0 && path.winding == Winding::CounterClockwise) ||
+                (area > 0 && path.winding == Winding::Clockwise)) {
+                std::reverse(pts, pts + path.count);
+            }
+        }
+    }
+    fillRule = FillRule::NonZero;
+    windsOneWay = true;
+    measure();
+}
+
+void PathCache::prepareFill(float distTol, FillRule rule) {
+    gather(distTol);
+    fillRule = rule;
+    windsOneWay = true;
+    if (paths.empty()) {
+        measure();
+        return;
+    }
+    if (paths.size() == 1) {
+        // One sub-path winds only with itself: either way round fills the same.
+        FlatPath& path = paths[0];
+        PathPoint* pts = points.data() + path.first;
+        if (path.count > 2 && polygonArea(pts, path.count) < 0) {
+            std::reverse(pts, pts + path.count);
+        }
+        measure();
+        return;
+    }
+    // The way each sub-path winds, relative to the largest.
+    std::vector<float>& areas = m_areas;
+    areas.assign(paths.size(), 0.0f);
+    size_t largest = 0;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (paths[i].count > 2) {
+            areas[i] = polygonArea(points.data() + paths[i].first, paths[i].count);
+        }
+        if (std::fabs(areas[i]) > std::fabs(areas[largest])) {
+            largest = i;
+        }
+    }
+    const float sign = areas[largest] < 0 ? -1.0f : 1.0f;
+    for (float area : areas) {
+        windsOneWay = windsOneWay && area * sign >= 0;
+    }
+    // How the others wind round a point of each sub-path decides which side of it the fill
+    // leaves empty; past this much work the sub-paths keep the way they wind, which is right for
+    // the common case (a hole wound against the path round it).
+    constexpr size_t kMostProbeWork = size_t{1} << 20;
+    const bool probe = paths.size() > 1 && !(rule == FillRule::NonZero && windsOneWay) &&
+                       (paths.size() - 1) * points.size() <= kMostProbeWork;
+    const auto filled = [rule](int winding) {
+        return rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
+    };
+    // +1: the fringes go outside the sub-path (the fill lies inside); -1: inside it. All are
+    // found before any sub-path is turned round.
+    std::vector<int>& facings = m_facings;
+    facings.assign(paths.size(), 1);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const FlatPath& path = paths[i];
+        const int winds = areas[i] * sign >= 0 ? 1 : -1;
+        if (path.count <= 2 || (rule == FillRule::NonZero && windsOneWay)) {
+            continue;
+        }
+        if (!probe) {
+            facings[i] = winds;
+            continue;
+        }
+        const PathPoint* pts = points.data() + path.first;
+        const float px = (pts[0].x + pts[1].x) * 0.5f;
+        const float py = (pts[0].y + pts[1].y) * 0.5f;
+        int around = 0;
+        for (size_t j = 0; j < paths.size(); ++j) {
+            if (j != i) {
+                around += windingAround(points.data() + paths[j].first, paths[j].count, px, py);
+            }
+        }
+        around *= static_cast<int>(sign);
+        facings[i] = filled(around) && !filled(around + winds) ? -1 : 1;
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        FlatPath& path = paths[i];
+        if (path.count <= 2) {
+            continue;
+        }
+        PathPoint* pts = points.data() + path.first;
+        if ((areas[i] < 0) != (facings[i] < 0)) {
+            std::reverse(pts, pts + path.count);
+        }
+        path.fanReversed = facings[i] != (areas[i] * sign >= 0 ? 1 : -1);
+    }
+    measure();
 }
 
 void PathCache::calculateJoins(float w, LineJoin join, float miterLimit) {

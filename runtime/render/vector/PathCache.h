@@ -45,6 +45,10 @@ struct FlatPath {
     // it covers every pixel inside at least once (as often as the path winds round it) and nothing
     // outside, so it is drawn without the stencil, as a convex fill is.
     bool centreFan = false;
+    // The points were turned round for the fill's fringes (an edge's fringe lies on the side the
+    // fill leaves empty), against the way the sub-path winds among the others: its fan and edges
+    // count the other way.
+    bool fanReversed = false;
 };
 
 // The flattened form of the current path. Curves are flattened into the raw point lists as the
@@ -78,6 +82,10 @@ public:
     // closes the path, orientation follows each path's winding, and every point gets the
     // direction and length of its segment; `bounds` covers every point.
     void prepare(float distTol);
+    // As prepare, for a fill under `rule`: each sub-path keeps the way it winds among the others
+    // (the fill's largest one counting positively), and is turned so that its fringes lie on the
+    // side the fill leaves empty.
+    void prepareFill(float distTol, FillRule rule);
     // Join flags and extrusion vectors for a stroke or fringe of half width `w`.
     void calculateJoins(float w, LineJoin join, float miterLimit);
 
@@ -85,6 +93,11 @@ public:
     std::vector<FlatPath> paths;
     std::vector<Vertex> vertices;
     float bounds[4] = {0, 0, 0, 0};
+    // Of the last prepare: the rule, and whether every sub-path winds as the largest one does.
+    // Fills under nonzero that wind one way never take away from one another, so they can share
+    // one stencil count.
+    FillRule fillRule = FillRule::NonZero;
+    bool windsOneWay = true;
 
 private:
     struct RawPath {
@@ -94,11 +107,18 @@ private:
         Winding winding = Winding::CounterClockwise;
     };
 
+    // The raw paths copied into the working ones, a last point on the first closing the path.
+    void gather(float distTol);
+    // Every point's direction and length of its segment, and `bounds`.
+    void measure();
     void tessellate(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, int level,
                     float tessTol, float distTol, uint8_t flags);
 
     std::vector<PathPoint> m_rawPoints;
     std::vector<RawPath> m_rawPaths;
+    // prepareFill's working room: each sub-path's area and the side its fringes go.
+    std::vector<float> m_areas;
+    std::vector<int> m_facings;
 };
 
 }  // namespace tavix

@@ -431,7 +431,8 @@ void SoftwareLayer::addCircle(Point centre, float radius) {
     addPolygon(points, static_cast<size_t>(segments));
 }
 
-void SoftwareLayer::finishShape(const VectorColor& colour) {
+void SoftwareLayer::finishShape(const VectorColor& colour, FillRule rule) {
+    const bool evenOdd = rule == FillRule::EvenOdd;
     const Colour c = premultiply(colour);
     m_factors.resize(static_cast<size_t>(m_shapeWidth));
     uint16_t* factors = m_factors.data();
@@ -448,7 +449,12 @@ void SoftwareLayer::finishShape(const VectorColor& colour) {
         for (int x = written.first; x <= written.last; ++x) {
             sum += row[x];
             row[x] = 0;
-            factor = factorOf(std::abs(sum));
+            float coverage = std::abs(sum);
+            if (evenOdd) {
+                coverage -= 2.0f * std::floor(coverage * 0.5f);
+                coverage = coverage > 1.0f ? 2.0f - coverage : coverage;
+            }
+            factor = factorOf(coverage);
             factors[x] = factor;
             if (factor != 0) {
                 first = std::min(first, x);
@@ -477,10 +483,14 @@ bool SoftwareLayer::fillPaths(const VectorColor& colour, const PathCache& cache)
         for (int i = 0; i < path.count; ++i) {
             const PathPoint& a = cache.points[static_cast<size_t>(path.first + i)];
             const PathPoint& b = cache.points[static_cast<size_t>(path.first + (i + 1) % path.count)];
-            addEdge({a.x, a.y}, {b.x, b.y});
+            if (path.fanReversed) {
+                addEdge({b.x, b.y}, {a.x, a.y});
+            } else {
+                addEdge({a.x, a.y}, {b.x, b.y});
+            }
         }
     }
-    finishShape(colour);
+    finishShape(colour, cache.fillRule);
     return true;
 }
 

@@ -41,7 +41,7 @@ public:
     void fillRect(const VectorColor& colour, float x0, float y0, float x1, float y1);
     // False when the disc is too large.
     bool fillDisc(const VectorColor& colour, float x, float y, float radius);
-    // The sub-paths of `cache` filled (non-zero); false when too large.
+    // The sub-paths of `cache` filled by its rule; false when too large.
     bool fillPaths(const VectorColor& colour, const PathCache& cache);
     // The sub-paths of `cache` stroked `width` pixels wide; false when too large.
     bool strokePaths(const VectorColor& colour, const PathCache& cache, float width, LineCap cap, LineJoin join,
@@ -73,7 +73,8 @@ private:
     // A closed polygon, turned to wind positively so that overlapping pieces add up.
     void addPolygon(const Point* points, size_t count);
     void addCircle(Point centre, float radius);
-    void finishShape(const VectorColor& colour);
+    // Even-odd folds the accumulated winding: an area wound twice is empty again.
+    void finishShape(const VectorColor& colour, FillRule rule = FillRule::NonZero);
     void strokePath(const PathCache& cache, const FlatPath& path, float half, LineCap cap, LineJoin join,
                     float miterLimit);
     void blendSpan(int y, int x0, int x1, const Colour& colour, const uint16_t* factors);

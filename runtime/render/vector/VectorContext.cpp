@@ -525,8 +525,9 @@ void VectorContext::fillPreparedPaths(PathCache& cache, const VectorPaint& paint
         return;
     }
     const bool antialias = m_backend->edgeAntialias();
+    // A fan from the centre covers twice where the path winds round twice: only nonzero fills it so.
     expandFill(cache, antialias ? m_fringeWidth : 0.0f, LineJoin::Miter, kFillMiterLimit, m_fringeWidth,
-               overlapsHidden(paint, composite));
+               overlapsHidden(paint, composite) && cache.fillRule == FillRule::NonZero);
     m_backend->fill(paint, composite, state().scissor, m_fringeWidth, cache);
     for (const FlatPath& path : cache.paths) {
         m_fillTriangles += std::max(0, path.fillCount - 2) + std::max(0, path.strokeCount - 2);
@@ -584,7 +585,7 @@ bool VectorContext::fillAsDisc(const VectorPaint& paint, const CompositeState& c
     return true;
 }
 
-void VectorContext::fill() {
+void VectorContext::fill(FillRule rule) {
     const State& s = state();
     VectorPaint paint = s.fill;
     paint.transform = paint.transform.then(s.transform);
@@ -593,7 +594,7 @@ void VectorContext::fill() {
         return;
     }
     flattenPaths(m_cache);
-    m_cache.prepare(m_distTol);
+    m_cache.prepareFill(m_distTol, rule);
     fillPreparedPaths(m_cache, paint, s.composite);
 }
 
@@ -699,7 +700,7 @@ void VectorContext::fineCircle(PathCache& cache, float x, float y, float radius)
     cache.prepare(m_distTol);
 }
 
-void VectorContext::clip() {
+void VectorContext::clip(FillRule rule) {
     State& s = state();
     ++s.clipCount;
     // A whole circle, which games clip to most, is drawn far finer than curves are flattened:
@@ -712,7 +713,7 @@ void VectorContext::clip() {
         cache = &m_scratch;
     } else {
         flattenPaths(m_cache);
-        m_cache.prepare(m_distTol);
+        m_cache.prepareFill(m_distTol, rule);
     }
     // Edges inside pixels cover them in part, as a fill's do; a shape along pixel lines keeps the
     // plain stencil, which costs less.
@@ -732,7 +733,7 @@ void VectorContext::clip(const ClipPath& path) {
     m_disc = path.disc;
     m_flattened = 0;
     m_cache.clear();
-    clip();
+    clip(path.rule);
     // The current path is flattened again when next used.
     m_commands = std::move(current);
     m_disc = disc;

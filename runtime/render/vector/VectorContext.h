@@ -86,15 +86,15 @@ public:
     void closePath();
     void pathWinding(Winding winding);
 
-    void fill();
+    void fill(FillRule rule = FillRule::NonZero);
     void stroke();
     // Draw a rectangle without touching the current path.
     void fillRect(float x, float y, float w, float h);
     void strokeRect(float x, float y, float w, float h);
     void clearRect(float x, float y, float w, float h);
-    void clip();
-    // A clip's path as the state holds it: commands in canvas pixels, and the circle it is when it
-    // is one whole circle.
+    void clip(FillRule rule = FillRule::NonZero);
+    // A clip's path as the state holds it: commands in canvas pixels, the circle it is when it is
+    // one whole circle, and its fill rule.
     struct Disc {
         bool valid = false;
         float x = 0, y = 0, radius = 0;
@@ -102,8 +102,9 @@ public:
     struct ClipPath {
         std::vector<float> commands;
         Disc disc;
+        FillRule rule = FillRule::NonZero;
     };
-    ClipPath currentClipPath() const { return {m_commands, m_disc}; }
+    ClipPath currentClipPath(FillRule rule) const { return {m_commands, m_disc, rule}; }
     // Clips to `path` (taken from an earlier frame's state), leaving the current path as it is.
     void clip(const ClipPath& path);
     // Text in `colour`: a tinted command is painted with it, another carries its own colours and

@@ -297,6 +297,7 @@ void VectorGLBackend::appendPaths(Call& call, const PathCache& cache, bool withF
         if (withFill && path.fillCount > 0) {
             record.fillOffset = static_cast<int>(m_vertices.size());
             record.fillCount = path.fillCount;
+            record.fanReversed = path.fanReversed;
             m_vertices.insert(m_vertices.end(), cache.vertices.begin() + path.fillOffset,
                               cache.vertices.begin() + path.fillOffset + path.fillCount);
         }
@@ -348,14 +349,14 @@ int runClass(int type) {
 // the open run.
 VectorGLBackend::Call* VectorGLBackend::mergeTarget(const MergeKey& key, int newVertices) {
     // Each draw of a whole-canvas composite acts on all that was drawn before it.
-    if (key.composite.drawsThroughLayer()) {
+    if (key.composite.drawsThroughLayer() || key.alone) {
         return nullptr;
     }
     const bool asUnion = unionLooksLikeEach(key.paint, key.composite);
     for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
         Call& call = m_calls[*it];
         const bool last = *it + 1 == m_calls.size();
-        if (!samePaint(call.key, key)) {
+        if (!samePaint(call.key, key) || call.key.alone) {
             continue;
         }
         const bool convexPair = last && key.type == CallConvexFill && call.type == CallConvexFill;
@@ -430,10 +431,11 @@ void VectorGLBackend::finishCall(Call& call) {
         for (int index : call.paths) {
             const PathRecord& path = m_paths[static_cast<size_t>(index)];
             const uint32_t first = static_cast<uint32_t>(path.fillOffset) - base;
+            const uint32_t turn = path.fanReversed ? 1 : 0;
             for (int k = 1; k + 1 < path.fillCount; ++k) {
                 m_indices.push_back(first);
-                m_indices.push_back(first + static_cast<uint32_t>(k));
-                m_indices.push_back(first + static_cast<uint32_t>(k) + 1);
+                m_indices.push_back(first + static_cast<uint32_t>(k) + turn);
+                m_indices.push_back(first + static_cast<uint32_t>(k) + 1 - turn);
             }
         }
         call.fillIndexCount = static_cast<int>(m_indices.size()) - call.fillIndexOffset;
@@ -520,9 +522,12 @@ void VectorGLBackend::fill(const VectorPaint& paint, const CompositeState& compo
     key.composite = composite;
     key.scissor = scissor;
     key.fringe = fringe;
+    const bool evenOdd = cache.fillRule == FillRule::EvenOdd && !direct;
+    key.alone = evenOdd || !cache.windsOneWay;
     Call* call = mergeTarget(key, vertices);
     if (!call) {
         call = &newCall(key.type, &key);
+        call->evenOdd = evenOdd;
         call->image = paint.image;
         call->blend = blendFactors(composite);
         // Every fill call has the stencil record first, so a convex call can turn into a stencil
@@ -747,8 +752,10 @@ void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cac
     Call& call = newCall(CallPushClip, nullptr);
     call.blend = blendFactors(composite);
     call.antialiased = antialiased;
+    call.evenOdd = cache.fillRule == FillRule::EvenOdd;
     for (const FlatPath& path : cache.paths) {
         PathRecord record;
+        record.fanReversed = path.fanReversed;
         const int offset = antialiased ? path.fillOffset : path.clipOffset;
         const int count = antialiased ? path.fillCount : path.clipCount;
         if (count > 0) {

@@ -48,6 +48,9 @@ public:
         ScissorState scissor;
         float fringe = 0;
         float width = 0;
+        // A fill that counts in the stencil by itself: its sub-paths wind both ways or it is filled
+        // even-odd, so another fill's count would change which pixels it covers.
+        bool alone = false;
     };
 
     // Draws into `targetFramebuffer`; clip layers share `stencilRenderbuffer` with it. Programs
@@ -144,11 +147,14 @@ private:
         bool wholeCanvas = false;
         // Clips: expanded with fringes, whose edges cover pixels in part (else plain fans).
         bool antialiased = false;
+        // Fills and clips: the fans flip the stencil's lowest bit rather than count.
+        bool evenOdd = false;
         bool finished = false;
     };
     struct PathRecord {
         int fillOffset = 0;
         int fillCount = 0;
+        bool fanReversed = false;  // its fan's triangles go the other way round
         int strokeOffset = 0;
         int strokeCount = 0;
     };
@@ -216,6 +222,10 @@ private:
     void useBuffers(int baseVertex, bool paired = false);
     void useClientArrays();
     void drawFans(const Call& call);
+    // The stencil's write mask and operations of a fan pass of `call` (`mask` the bits a count
+    // takes): front faces count up and back faces down, or under even-odd the lowest bit flips, so
+    // the stencil holds 0 or 1 and the tests after the pass read it either way.
+    void countFans(const Call& call, GLuint mask);
     void drawStrip(const Call& call);
     void drawFill(const Call& call);
     void drawConvexFill(const Call& call);
@@ -225,8 +235,8 @@ private:
     void drawCall(const Call& call);
     void drawWholeCanvas(const Call& call);
     // The shape layer blended over the bound framebuffer `canvas` by a blend mode, through a copy
-    // of it.
-    void blendShapeLayer(GLuint canvas, int mode);
+    // of it: both only inside `box` (framebuffer pixels), all the draw reached.
+    void blendShapeLayer(GLuint canvas, int mode, const std::array<int, 4>& box);
     // The view quad with the program in use, `first` on texture unit 0 and `second` on unit 1.
     void drawViewQuadOfTwo(GLuint first, GLuint second);
     // `texture` (a layer) over the whole of the bound framebuffer, with `blend`.
@@ -244,6 +254,12 @@ private:
     // Framebuffer pixels (x, y, width, height) every clip of the stack may reach; false when they
     // share none.
     bool clipBox(std::array<int, 4>& box) const;
+    // Framebuffer pixels (x, y, width, height) of the canvas rectangle `reach` (min x, min y, max
+    // x, max y) within a view of that size; false when none.
+    bool pixelBox(const std::array<float, 4>& reach, int viewWidth, int viewHeight, std::array<int, 4>& box) const;
+    // The canvas rectangle the vertices of `call` reach (covers included), grown by `m_quadReach`,
+    // which collects the quads its commands drew.
+    std::array<float, 4> callReach(const Call& call) const;
     void drawCommand(const Call& call);
     void checkError(const char* step) const;
 
@@ -277,6 +293,12 @@ private:
     bool m_antialiasedClips = false;  // the open frame has such a clip
     Layer m_shapeLayer;      // where draws of whole-canvas composites go first
     Layer m_canvasCopy;      // what a blend mode mixes the shape layer with
+    // Framebuffer pixels (x, y, width, height) of the shape layer that may hold a draw; the rest
+    // is clear. Blend modes clear and read only what their draw reached.
+    std::array<int, 4> m_shapeDirty{};
+    // Canvas rectangle the quads drawn since it was reset reach (min x, min y, max x, max y).
+    std::array<float, 4> m_quadReach{};
+    bool m_trackQuads = false;
     int m_viewQuad = -1;     // first vertex of the view quad in this frame, or none
     bool m_clipped = false;  // the open frame has a clip
     int m_openClips = 0;     // clips of the open frame not ended yet

@@ -84,12 +84,10 @@ void VectorGLBackend::resolveExactClips() {
     for (size_t i = 0; i < m_clipStack.size(); ++i) {
         const Call& clip = m_clipStack[i];
         useBuffers(clip.baseVertex);
-        setStencilMask(kWinding);
         setStencilFunc(GL_ALWAYS, 0, 0xff);
         setUniforms(clip.uniformOffset, 0);
         checkError("clip");
-        GLState::stencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-        GLState::stencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+        countFans(clip, kWinding);
         drawFans(clip);
         if (i + 1 == m_clipStack.size()) {
             break;
@@ -131,6 +129,15 @@ bool VectorGLBackend::clipBox(std::array<int, 4>& box) const {
         x1 = std::min(x1, reach[2]);
         y1 = std::min(y1, reach[3]);
     }
+    return pixelBox({x0, y0, x1, y1}, m_clipLayer.width, m_clipLayer.height, box);
+}
+
+bool VectorGLBackend::pixelBox(const std::array<float, 4>& reach, int viewWidth, int viewHeight,
+                               std::array<int, 4>& box) const {
+    const float x0 = std::max(0.0f, reach[0]);
+    const float y0 = std::max(0.0f, reach[1]);
+    const float x1 = std::min(static_cast<float>(viewWidth), reach[2]);
+    const float y1 = std::min(static_cast<float>(viewHeight), reach[3]);
     if (!(x0 < x1) || !(y0 < y1)) {
         return false;
     }
@@ -139,7 +146,7 @@ bool VectorGLBackend::clipBox(std::array<int, 4>& box) const {
     const int width = static_cast<int>(std::ceil(x1)) - left;
     const int height = static_cast<int>(std::ceil(y1)) - top;
     // Canvas rows run down from framebuffer row 0, or up from the last one when flipped.
-    box = {left, m_flip ? m_clipLayer.height - top - height : top, width, height};
+    box = {left, m_flip ? viewHeight - top - height : top, width, height};
     return true;
 }
 
@@ -160,11 +167,11 @@ void VectorGLBackend::buildClipMask() {
         GLState::disable(GL_CULL_FACE);
         GLState::colorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         setStencilFunc(GL_ALWAYS, 0, 0xff);
-        GLState::stencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-        GLState::stencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+        countFans(clip, 0xff);
         setUniforms(clip.uniformOffset, 0);
         checkError("clip mask fans");
         drawFans(clip);
+        setStencilMask(0xff);
         GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         if (clip.stripIndexCount > 0) {
             GLState::enable(GL_CULL_FACE);

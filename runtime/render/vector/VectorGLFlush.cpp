@@ -122,7 +122,25 @@ void VectorGLBackend::useClientArrays() {
     m_bufferBase = -1;
 }
 
+namespace {
+
+void reachCorners(std::array<float, 4>& reach, const Vertex* corners, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+        reach[0] = std::min(reach[0], corners[k].x);
+        reach[1] = std::min(reach[1], corners[k].y);
+        reach[2] = std::max(reach[2], corners[k].x);
+        reach[3] = std::max(reach[3], corners[k].y);
+    }
+}
+
+constexpr std::array<float, 4> kNoReach{1e30f, 1e30f, -1e30f, -1e30f};
+
+}  // namespace
+
 void VectorGLBackend::drawQuad(GLuint texture, const Vertex (&corners)[4]) {
+    if (m_trackQuads) {
+        reachCorners(m_quadReach, corners, 4);
+    }
     useClientArrays();
     bindTextureCached(texture);
     GLState::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kVertexStride, &corners[0].x);
@@ -134,6 +152,9 @@ void VectorGLBackend::drawQuads(GLuint texture, const Vertex* corners, size_t qu
     // 16-bit indices reach 16,384 quads a draw.
     constexpr size_t kQuadsPerDraw = 16384;
     const size_t most = std::min(quadCount, kQuadsPerDraw);
+    if (m_trackQuads) {
+        reachCorners(m_quadReach, corners, quadCount * 4);
+    }
     for (size_t quad = m_quadIndices.size() / 6; quad < most; ++quad) {
         for (uint16_t corner : kQuadIndices) {
             m_quadIndices.push_back(static_cast<uint16_t>(quad * 4 + corner));
@@ -159,6 +180,17 @@ void VectorGLBackend::drawFans(const Call& call) {
     }
 }
 
+void VectorGLBackend::countFans(const Call& call, GLuint mask) {
+    if (call.evenOdd) {
+        setStencilMask(mask & 1u);
+        GLState::stencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+    } else {
+        setStencilMask(mask);
+        GLState::stencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+        GLState::stencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    }
+}
+
 void VectorGLBackend::drawStrip(const Call& call) {
     if (call.stripIndexCount > 0) {
         const size_t size = m_indexType == GL_UNSIGNED_INT ? 4 : 2;
@@ -171,16 +203,15 @@ void VectorGLBackend::drawStrip(const Call& call) {
 void VectorGLBackend::drawFill(const Call& call) {
     useBuffers(call.baseVertex);
     GLState::enable(GL_STENCIL_TEST);
-    setStencilMask(0xff);
     setStencilFunc(GL_ALWAYS, 0, 0xff);
     GLState::colorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     setUniforms(call.uniformOffset, 0);
     checkError("fill simple");
-    GLState::stencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-    GLState::stencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    countFans(call, 0xff);
     GLState::disable(GL_CULL_FACE);
     drawFans(call);
     GLState::enable(GL_CULL_FACE);
+    setStencilMask(0xff);
     GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     setUniforms(call.uniformOffset + 1, call.image);
     checkError("fill fill");
@@ -302,33 +333,87 @@ void VectorGLBackend::drawWholeCanvas(const Call& call) {
         return;
     }
     const GLuint canvas = m_clipLayer.active ? m_clipLayer.framebuffer : m_targetFramebuffer;
+    const GLuint framebufferBefore = m_shapeLayer.framebuffer;
+    const int widthBefore = m_shapeLayer.width, heightBefore = m_shapeLayer.height;
     ensureLayer(m_shapeLayer);
     m_boundTexture = 0;  // making the layer binds textures
+    if (m_shapeLayer.framebuffer != framebufferBefore || m_shapeLayer.width != widthBefore ||
+        m_shapeLayer.height != heightBefore) {
+        m_shapeDirty = {0, 0, m_shapeLayer.width, m_shapeLayer.height};
+    }
     GLState::bindFramebuffer(GL_FRAMEBUFFER, m_shapeLayer.framebuffer);
-    GLState::clear(GL_COLOR_BUFFER_BIT);
+    if (m_shapeDirty[2] > 0 && m_shapeDirty[3] > 0) {
+        GLState::enable(GL_SCISSOR_TEST);
+        GLState::scissor(m_shapeDirty[0], m_shapeDirty[1], m_shapeDirty[2], m_shapeDirty[3]);
+        GLState::clear(GL_COLOR_BUFFER_BIT);
+        GLState::disable(GL_SCISSOR_TEST);
+    }
+    const bool blended = call.key.composite.blendMode != 0;
     setBlend(kSourceOver);
+    m_quadReach = kNoReach;
+    m_trackQuads = blended;
     drawCall(call);
+    m_trackQuads = false;
     GLState::bindFramebuffer(GL_FRAMEBUFFER, canvas);
     GLState::disable(GL_CULL_FACE);
-    if (call.key.composite.blendMode != 0) {
-        blendShapeLayer(canvas, call.key.composite.blendMode);
+    if (blended) {
+        // A blend mode leaves the canvas as it was where the draw put nothing: only what it reached
+        // (a pixel more each way, for the edges' coverage) is read and written.
+        std::array<float, 4> reach = callReach(call);
+        reach = {reach[0] - 1, reach[1] - 1, reach[2] + 1, reach[3] + 1};
+        std::array<int, 4> box{};
+        if (pixelBox(reach, m_shapeLayer.width, m_shapeLayer.height, box)) {
+            blendShapeLayer(canvas, call.key.composite.blendMode, box);
+            m_shapeDirty = box;
+        } else {
+            m_shapeDirty = {};
+        }
     } else {
         drawViewQuad(m_shapeLayer.texture, call.blend);
+        m_shapeDirty = {0, 0, m_shapeLayer.width, m_shapeLayer.height};
     }
     GLState::enable(GL_CULL_FACE);
 }
 
-void VectorGLBackend::blendShapeLayer(GLuint canvas, int mode) {
+std::array<float, 4> VectorGLBackend::callReach(const Call& call) const {
+    std::array<float, 4> reach = m_quadReach;
+    // Rectangles keep each corner's half size in the vertex after it.
+    const size_t step = call.type == CallRect ? 2 : 1;
+    const auto addRange = [&](int offset, int count) {
+        for (int k = 0; k < count; k += static_cast<int>(step)) {
+            const Vertex& v = m_vertices[static_cast<size_t>(offset + k)];
+            reach[0] = std::min(reach[0], v.x);
+            reach[1] = std::min(reach[1], v.y);
+            reach[2] = std::max(reach[2], v.x);
+            reach[3] = std::max(reach[3], v.y);
+        }
+    };
+    for (int index : call.paths) {
+        const PathRecord& path = m_paths[static_cast<size_t>(index)];
+        addRange(path.fillOffset, path.fillCount);
+        addRange(path.strokeOffset, path.strokeCount);
+    }
+    for (const auto& cover : call.covers) {
+        reach = {std::min(reach[0], cover[0]), std::min(reach[1], cover[1]), std::max(reach[2], cover[2]),
+                 std::max(reach[3], cover[3])};
+    }
+    return reach;
+}
+
+void VectorGLBackend::blendShapeLayer(GLuint canvas, int mode, const std::array<int, 4>& box) {
     VectorShader* program = m_shaders->blender(mode);
+    GLState::enable(GL_SCISSOR_TEST);
+    GLState::scissor(box[0], box[1], box[2], box[3]);
     if (!program) {
         // (Logged when it failed to build.) The draw still shows, as source-over.
         drawViewQuad(m_shapeLayer.texture, kSourceOver);
+        GLState::disable(GL_SCISSOR_TEST);
         return;
     }
     ensureLayer(m_canvasCopy);
     GLState::bindFramebuffer(GL_FRAMEBUFFER, canvas);
     bindTextureCached(m_canvasCopy.texture);
-    GLState::copyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_canvasCopy.width, m_canvasCopy.height);
+    GLState::copyTexSubImage2D(GL_TEXTURE_2D, 0, box[0], box[1], box[0], box[1], box[2], box[3]);
     // The shader gives every pixel's result (where the layer is clear, the canvas as it was).
     setBlend({GL_ONE, GL_ZERO, GL_ONE, GL_ZERO});
     m_program = program;
@@ -342,6 +427,7 @@ void VectorGLBackend::blendShapeLayer(GLuint canvas, int mode) {
     record.extent[1] = static_cast<float>(m_canvasCopy.height);
     GLState::uniform4fv(program->fragment(), FragmentRecord::kVectors, record.data());
     drawViewQuadOfTwo(m_shapeLayer.texture, m_canvasCopy.texture);
+    GLState::disable(GL_SCISSOR_TEST);
     // The next record's program sets its own uniforms again.
     m_program = nullptr;
 }

@@ -99,5 +99,7 @@ struct ScissorState {
 enum class LineJoin : int { Round = 1, Bevel = 3, Miter = 4 };
 enum class LineCap : int { Butt = 0, Round = 1, Square = 2 };
 enum class Winding : int { CounterClockwise = 1, Clockwise = 2 };
+// Which points a fill covers: those the path winds round at all, or an odd number of times.
+enum class FillRule : int { NonZero = 0, EvenOdd = 1 };
 
 }  // namespace tavix

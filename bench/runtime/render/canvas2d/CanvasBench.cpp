@@ -8,9 +8,10 @@
 // counts frames drawn; --sync 0 measures frames issued.
 //
 // --clips N draws the first N groups of 100 paths each inside a clip (discs and whole-pixel rectangles
-// in turn).
+// in turn); --blends N draws N 16-pixel squares with "multiply" after the paths.
 //
-//   bench_canvas2d [--paths N] [--texts M] [--clips N] [--frames N] [--size WxH] [--rounds R] [--sync 0|1]
+//   bench_canvas2d [--paths N] [--texts M] [--clips N] [--blends N] [--frames N] [--size WxH] [--rounds R]
+//                  [--sync 0|1]
 //                  [--gl-canvas 0|1] [--player PATH]
 #include <cstdio>
 #include <filesystem>
@@ -35,11 +36,13 @@ constexpr const char* kNames[kRenderers] = {"tavix-player direct", "tavix-player
 
 int main(int argc, char** argv) {
     tavix::bench::PageBenchOptions options;
-    options.counts = {{"paths", 5000}, {"texts", 2000}, {"clips", 0}, {"sync", 1}, {"gl-canvas", 1}};
+    options.counts = {{"paths", 5000}, {"texts", 2000}, {"clips", 0}, {"blends", 0}, {"sync", 1}, {"gl-canvas", 1}};
     if (!tavix::bench::parsePageBenchOptions(
-            argc, argv, options, {{"paths", 0}, {"texts", 0}, {"clips", 0}, {"sync", 0}, {"gl-canvas", 0}})) {
+            argc, argv, options,
+            {{"paths", 0}, {"texts", 0}, {"clips", 0}, {"blends", 0}, {"sync", 0}, {"gl-canvas", 0}})) {
         std::fprintf(stderr,
-                     "usage: %s [--paths N] [--texts M] [--clips N] [--frames N] [--size WxH] [--rounds R] "
+                     "usage: %s [--paths N] [--texts M] [--clips N] [--blends N] [--frames N] [--size WxH] "
+                     "[--rounds R] "
                      "[--sync 0|1] "
                      "[--gl-canvas 0|1] [--windowed 0|1] [--player PATH]\n",
                      argv[0]);
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
               "&width=" + std::to_string(options.width) + "&height=" + std::to_string(options.height) +
               "&paths=" + std::to_string(paths) + "&texts=" + std::to_string(texts) +
               "&clips=" + std::to_string(options.counts["clips"]) +
+              "&blends=" + std::to_string(options.counts["blends"]) +
               "&sync=" + std::to_string(sync ? 1 : 0);
     run.width = options.width;
     run.height = options.height;
@@ -79,9 +83,9 @@ int main(int argc, char** argv) {
     const std::string chromium = findChromium();
     const int renderers = chromium.empty() ? kSoftware : options.counts["gl-canvas"] ? kRenderers : kGL;
 
-    std::printf("%d paths (%d groups clipped) and %d text runs a frame at %dx%d; %d frames measured after %d%s; "
-                "%d rounds\n",
-                paths, options.counts["clips"], texts, options.width, options.height, options.frames, kWarmupFrames,
+    std::printf("%d paths (%d groups clipped), %d multiply squares and %d text runs a frame at %dx%d; %d frames "
+                "measured after %d%s; %d rounds\n",
+                paths, options.counts["clips"], options.counts["blends"], texts, options.width, options.height, options.frames, kWarmupFrames,
                 sync ? ", all drawn" : ", issued (no read-back)", options.rounds);
     if (chromium.empty()) {
         std::printf("chromium is not installed: only the player's two paths are compared\n");

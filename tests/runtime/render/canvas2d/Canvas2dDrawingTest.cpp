@@ -79,6 +79,38 @@ TEST_P(Canvas2dDrawing, ClipKeepsDrawingInsideUntilRestored) {
     EXPECT_EQ(h.pixel("ctx", 5, 37), "0,0,255,255");
 }
 
+// The fill rule reaches the renderer whichever way the path gets there: gathered segments filled
+// or clipped, segments sent ahead by a read between them and the fill, and a Path2D.
+TEST_P(Canvas2dDrawing, FillAndClipTakeTheirRule) {
+    Canvas2dHost h(GetParam(),
+                   "var ctx = canvas2d(40, 40); ctx.fillStyle = 'red';"
+                   "function nested(c) { c.rect(0, 0, 40, 40); c.rect(10, 10, 20, 20); }"
+                   "function shape() { var p = new Path2D(); nested(p); return p; }");
+    const struct {
+        const char* name;
+        const char* script;
+    } kWays[] = {
+        {"fill", "ctx.beginPath(); nested(ctx); ctx.fill(RULE);"},
+        {"fill after a read", "ctx.beginPath(); nested(ctx); pixel(ctx, 0, 0); ctx.fill(RULE);"},
+        {"fill of a Path2D", "ctx.fill(shape(), RULE);"},
+        {"clip", "ctx.save(); ctx.beginPath(); nested(ctx); ctx.clip(RULE); ctx.fillRect(0, 0, 40, 40); ctx.restore();"},
+        {"clip after a read",
+         "ctx.save(); ctx.beginPath(); nested(ctx); pixel(ctx, 0, 0); ctx.clip(RULE); ctx.fillRect(0, 0, 40, 40);"
+         "ctx.restore();"},
+        {"clip of a Path2D", "ctx.save(); ctx.clip(shape(), RULE); ctx.fillRect(0, 0, 40, 40); ctx.restore();"},
+    };
+    for (const auto& way : kWays) {
+        for (const std::string rule : {"'evenodd'", "'nonzero'", "undefined"}) {
+            std::string script = way.script;
+            script.replace(script.find("RULE"), 4, rule);
+            h.text("ctx.clearRect(0, 0, 40, 40);" + script);
+            EXPECT_EQ(h.pixel("ctx", 5, 5), "255,0,0,255") << way.name << " " << rule;
+            EXPECT_EQ(h.pixel("ctx", 20, 20), rule == "'evenodd'" ? "0,0,0,0" : "255,0,0,255") << way.name << " " << rule;
+        }
+    }
+    EXPECT_EQ(h.text("try { ctx.fill('odd'); 'drew' } catch (e) { e.name }"), "TypeError");
+}
+
 // A point is placed by the matrix in force when it is given, also a move followed by a change of
 // the matrix (an ellipse is drawn through one).
 TEST_P(Canvas2dDrawing, MoveToKeepsTheMatrixItWasGivenUnder) {

@@ -179,6 +179,39 @@ TEST_F(WholeCanvasTest, BlendModesMixEachDrawWithWhatIsUnderIt) {
     EXPECT_TRUE(colorNear(pixel(100, 75), {191, 0, 255, 255})) << "screen twice";
 }
 
+// A blend mode reads and writes only what its draw reaches: each kind of draw, on a flipped target
+// and not, followed by another draw overlapping it in part (which must mix with what the first
+// left, not with a stale copy of it).
+TEST_F(WholeCanvasTest, BlendModesReachOnlyWhatEachDrawCovers) {
+    const std::array<int, 4> once{0, 0, 128, 255}, twice{0, 0, 64, 255};
+    for (bool flip : {false, true}) {
+        for (const Shape& shape : kShapes) {
+            SCOPED_TRACE(std::string(shape.name) + (flip ? " flipped" : ""));
+            blueCanvas();
+            renderer->globalCompositeOperation(CompositeState::kFirstBlendMode);
+            fillColour(1, 0, 0, 0.5f);
+            renderer->save();
+            // To (30..70, 15..55); an image command holds its own corners.
+            renderer->translate(-50, -40);
+            if (std::string(shape.name) == "image") {
+                renderer->image(std::make_unique<QuadCommand>(backend().textureName(image), 30, 15, 40, 40));
+            } else {
+                shape.draw(*renderer, backend().textureName(image));
+            }
+            renderer->restore();
+            renderer->fillRect(60, 38, 40, 37);
+            renderer->endFrame(flip);
+            renderer->beginFrame(kWidth, kHeight, 1);
+            const auto at = [&](int x, int y) { return pixel(x, flip ? kHeight - 1 - y : y); };
+            EXPECT_TRUE(colorNear(at(40, 35), once)) << "the first draw alone";
+            EXPECT_TRUE(colorNear(at(65, 42), twice)) << "both draws";
+            EXPECT_TRUE(colorNear(at(90, 70), once)) << "the second draw alone";
+            EXPECT_TRUE(colorNear(at(150, 120), kBlue)) << "beside them";
+            EXPECT_TRUE(colorNear(at(40, 140), kBlue)) << "beside them, mirrored";
+        }
+    }
+}
+
 // Every draw acts on all that is there, also on draws of the same frame with the same operation
 // and paint (they do not join into one call), and drawing goes on normally after it.
 TEST_F(WholeCanvasTest, EachDrawActsOnAllDrawnBeforeIt) {

@@ -1,8 +1,9 @@
 // isPointInPath and isPointInStroke as games hit-test with them: rectangles, arcs and curves, the
 // transform a path was built under and the one in force when asking, both fill rules, Path2D
 // arguments (which leave the current path as it was), line widths, caps and joins, and the
-// arguments a browser refuses. Each line lists the answers for its points. Logs "paths: ..."
-// lines and "paths: done".
+// arguments a browser refuses; and fill, fill of a Path2D and clip under each rule, read back
+// (rings, stars, figures that cross themselves, sub-paths wound against each other). Each line
+// lists the answers for its points. Logs "paths: ..." lines and "paths: done".
 (function () {
     "use strict";
     var page = comparisonPage("paths"), say = page.say, attempt = page.attempt;
@@ -94,6 +95,115 @@
     ctx.rect(0, 0, 40, 40);
     ctx.rect(10, 10, 20, 20);
     say("rects inside rects nonzero " + inPath([[20, 20]]) + " evenodd " + inPath([[20, 20]], "evenodd"));
+
+    // Filling and clipping under each rule, read back: each figure filled (opaque) on a clear
+    // canvas, as the current path and as a Path2D, and as a clip painted through; at points well
+    // away from every edge, "1" where the pixel is filled.
+    function filledAt(points) {
+        return points.map(function (p) { return ctx.getImageData(p[0], p[1], 1, 1).data[3] > 127 ? "1" : "0"; })
+            .join("");
+    }
+    function star(c, points, step, radius) {
+        for (var i = 0; i < points; ++i) {
+            var a = -Math.PI / 2 + i * step * 2 * Math.PI / points;
+            var x = 50 + radius * Math.cos(a), y = 50 + radius * Math.sin(a);
+            if (i === 0) { c.moveTo(x, y); } else { c.lineTo(x, y); }
+        }
+        c.closePath();
+    }
+    function backwardsSquare(c, x, y, size) {
+        c.moveTo(x, y);
+        c.lineTo(x, y + size);
+        c.lineTo(x + size, y + size);
+        c.lineTo(x + size, y);
+        c.closePath();
+    }
+    var figures = [
+        ["ring of opposite arcs", function (c) {
+            c.arc(50, 50, 40, 0, Math.PI * 2);
+            c.moveTo(70, 50);
+            c.arc(50, 50, 20, 0, Math.PI * 2, true);
+        }, [[50, 50], [50, 20], [95, 95]]],
+        ["ring of arcs one way", function (c) {
+            c.arc(50, 50, 40, 0, Math.PI * 2);
+            c.moveTo(70, 50);
+            c.arc(50, 50, 20, 0, Math.PI * 2);
+        }, [[50, 50], [50, 20], [95, 95]]],
+        ["pentagram", function (c) { star(c, 5, 2, 45); }, [[50, 50], [50, 20], [50, 90], [5, 5]]],
+        ["heptagram winding three times", function (c) { star(c, 7, 3, 45); }, [[49, 49], [59, 57], [35, 38], [0, 99]]],
+        ["figure eight", function (c) {
+            c.moveTo(10, 10);
+            c.lineTo(90, 90);
+            c.lineTo(90, 10);
+            c.lineTo(10, 90);
+            c.closePath();
+        }, [[20, 50], [80, 50], [50, 20], [50, 80]]],
+        ["rects inside rects", function (c) { c.rect(10, 10, 80, 80); c.rect(30, 30, 40, 40); },
+         [[50, 50], [20, 20], [95, 95]]],
+        ["square in a square wound back", function (c) { c.rect(10, 10, 80, 80); backwardsSquare(c, 30, 30, 40); },
+         [[50, 50], [20, 20], [95, 95]]],
+        ["overlapping squares, the middle one wound back", function (c) {
+            c.rect(5, 5, 40, 40);
+            backwardsSquare(c, 30, 30, 40);
+            c.rect(55, 55, 40, 40);
+        }, [[15, 15], [38, 38], [62, 62], [85, 85], [60, 40]]],
+        ["open sub-paths closed by the fill", function (c) {
+            c.moveTo(10, 10); c.lineTo(90, 10); c.lineTo(90, 90); c.lineTo(10, 90);
+            c.moveTo(30, 30); c.lineTo(70, 30); c.lineTo(70, 70); c.lineTo(30, 70);
+        }, [[50, 50], [20, 20], [95, 5]]]
+    ];
+    ctx.fillStyle = "#08f";
+    figures.forEach(function (figure) {
+        [undefined, "nonzero", "evenodd"].forEach(function (rule) {
+            var name = figure[0] + " " + (rule || "default");
+            attempt("fill " + name, function () {
+                fresh();
+                ctx.clearRect(0, 0, 100, 100);
+                figure[1](ctx);
+                ctx.fill(rule);
+                var path = filledAt(figure[2]);
+                ctx.clearRect(0, 0, 100, 100);
+                var shape = new Path2D();
+                figure[1](shape);
+                if (rule === undefined) { ctx.fill(shape); } else { ctx.fill(shape, rule); }
+                var path2d = filledAt(figure[2]);
+                ctx.clearRect(0, 0, 100, 100);
+                ctx.save();
+                fresh();
+                figure[1](ctx);
+                ctx.clip(rule);
+                ctx.fillRect(0, 0, 100, 100);
+                ctx.restore();
+                return path + " Path2D " + path2d + " clip " + filledAt(figure[2]);
+            });
+        });
+    });
+    attempt("fill a translucent ring evenodd", function () {
+        fresh();
+        ctx.clearRect(0, 0, 100, 100);
+        ctx.fillStyle = "rgba(255, 0, 0, 0.5)";
+        figures[1][1](ctx);
+        ctx.fill("evenodd");
+        ctx.fillStyle = "#08f";
+        var inside = ctx.getImageData(50, 20, 1, 1).data, hole = ctx.getImageData(50, 50, 1, 1).data;
+        return (Math.abs(inside[3] - 128) <= 2) + " " + hole[3];
+    });
+    attempt("clips of each rule nested", function () {
+        fresh();
+        ctx.clearRect(0, 0, 100, 100);
+        ctx.save();
+        figures[5][1](ctx);
+        ctx.clip("evenodd");
+        ctx.beginPath();
+        figures[2][1](ctx);
+        ctx.clip();
+        ctx.fillRect(0, 0, 100, 100);
+        ctx.restore();
+        return filledAt([[50, 50], [50, 25], [20, 20], [50, 85], [5, 5]]);
+    });
+    attempt("fill unknown rule", function () { fresh(); ctx.rect(0, 0, 10, 10); ctx.fill("winding"); return "drew"; });
+    attempt("clip unknown rule", function () { ctx.save(); try { ctx.clip("odd"); } finally { ctx.restore(); } return "clipped"; });
+    attempt("fill Path2D unknown rule", function () { ctx.fill(new Path2D(), "bogus"); return "drew"; });
 
     // Arguments.
     fresh();

@@ -8,7 +8,8 @@
 // animation frames, so without it the rate counts frames issued, not frames drawn. ?sync=0 leaves
 // the read-backs out. ?clips=N draws each of the first N groups inside a clip of its own, moving
 // with the frame: a disc (edges through pixels) for even groups, a rectangle on whole pixels for
-// odd ones.
+// odd ones. ?blends=N draws N small squares with "multiply" over the paths, as a game tints its
+// sprites.
 (function () {
     "use strict";
 
@@ -18,7 +19,7 @@
         return match ? parseInt(match[1], 10) : fallback;
     }
     var PATHS = parameter("paths", 5000), TEXTS = parameter("texts", 2000), FRAMES = parameter("frames", 120);
-    var SYNC = parameter("sync", 1), CLIPS = parameter("clips", 0);
+    var SYNC = parameter("sync", 1), CLIPS = parameter("clips", 0), BLENDS = parameter("blends", 0);
     var W = parameter("width", window.innerWidth), H = parameter("height", window.innerHeight);
 
     var canvas = document.createElement("canvas");
@@ -41,6 +42,10 @@
     for (var s = 0; s < PATHS; ++s) {
         shapes.push({ x: random() * W, y: random() * H, vx: (random() - 0.5) * 4, vy: (random() - 0.5) * 4,
                       size: 4 + random() * 12, kind: s % 8 });
+    }
+    var sprites = [];
+    for (var b = 0; b < BLENDS; ++b) {
+        sprites.push({ x: random() * W, y: random() * H, vx: (random() - 0.5) * 4, vy: (random() - 0.5) * 4 });
     }
     var labels = [];
     for (var t = 0; t < TEXTS; ++t) {
@@ -126,6 +131,15 @@
         }
         if (CLIPS > 0 && Math.ceil(PATHS / GROUP) <= CLIPS) {
             ctx.restore();
+        }
+        if (BLENDS > 0) {
+            ctx.globalCompositeOperation = "multiply";
+            for (var b = 0; b < BLENDS; ++b) {
+                move(sprites[b]);
+                ctx.fillStyle = colours[b % colours.length];
+                ctx.fillRect(sprites[b].x - 8, sprites[b].y - 8, 16, 16);
+            }
+            ctx.globalCompositeOperation = "source-over";
         }
         for (var t = 0; t < TEXTS; ++t) {
             var label = labels[t];
