@@ -22,6 +22,7 @@ struct GLFunctions {
     Entry<& ::glBlendFunc> blendFunc = ::glBlendFunc;
     Entry<& ::glBlendFuncSeparate> blendFuncSeparate = ::glBlendFuncSeparate;
     Entry<& ::glBufferData> bufferData = ::glBufferData;
+    Entry<& ::glBufferSubData> bufferSubData = ::glBufferSubData;
     Entry<& ::glClear> clear = ::glClear;
     Entry<& ::glClearColor> clearColor = ::glClearColor;
     Entry<& ::glClearDepthf> clearDepthf = ::glClearDepthf;

@@ -199,6 +199,14 @@ public:
     // Like GL, also unbinds the buffer from the current state's bindings and attributes, and drops
     // it from the records of the other states of its share group.
     static void deleteBuffer(GLuint name);
+    // Uploads of at most this many bytes are queued with the command by Mesa's threaded dispatch
+    // (its commands hold up to 8 KB).
+    static constexpr GLsizeiptr kQueuedUploadBytes = 4096;
+    // Replaces `size` bytes of the bound buffer's store from `offset`. A larger range from the
+    // start goes as a queued piece at offset 0 and the rest after it: the threaded dispatch copies
+    // a range that starts past 0 aside and runs on, but makes the calling thread wait for its
+    // whole queue and upload a large range from 0 itself.
+    static void bufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
     static void drawArrays(GLenum mode, GLint first, GLsizei count);
     static void drawElements(GLenum mode, GLsizei count, GLenum type, const void* offset);
 

@@ -247,6 +247,16 @@ void GLState::deleteBuffer(GLuint name) {
     forgetInGroup(ObjectKind::Buffer, name);
 }
 
+void GLState::bufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+    if (offset != 0 || size <= kQueuedUploadBytes || !data) {
+        gl().bufferSubData(target, offset, size, data);
+        return;
+    }
+    gl().bufferSubData(target, 0, kQueuedUploadBytes, data);
+    gl().bufferSubData(target, kQueuedUploadBytes, size - kQueuedUploadBytes,
+                       static_cast<const unsigned char*>(data) + kQueuedUploadBytes);
+}
+
 void GLState::drawArrays(GLenum mode, GLint first, GLsizei count) {
     gl().drawArrays(mode, first, count);
     ++drawCallCount;

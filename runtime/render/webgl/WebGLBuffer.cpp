@@ -56,8 +56,9 @@ WebGLBuffer::~WebGLBuffer() {
     }
 }
 
-void WebGLBuffer::dataChanged(uint64_t size, const void* data) {
+void WebGLBuffer::dataChanged(uint64_t size, const void* data, GLenum usage) {
     m_byteLength = size;
+    m_usage = usage;
     for (auto& most : m_wholeMax) {
         most.reset();
     }

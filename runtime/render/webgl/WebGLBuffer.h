@@ -20,9 +20,11 @@ public:
     GLenum target() const { return m_target; }
     void setTarget(GLenum target) { m_target = target; }
     uint64_t byteLength() const { return m_byteLength; }
+    // As given with the data (STATIC_DRAW before any).
+    GLenum usage() const { return m_usage; }
 
-    // The data store was given `size` bytes (`data` null: zeros).
-    void dataChanged(uint64_t size, const void* data);
+    // The data store was given `size` bytes (`data` null: zeros) for `usage`.
+    void dataChanged(uint64_t size, const void* data, GLenum usage);
     // `size` bytes at `offset` were replaced; the caller checked they lie inside.
     void subDataChanged(uint64_t offset, const void* data, uint64_t size);
     // Whether every one of `count` indices of `type` (UNSIGNED_BYTE, _SHORT or _INT) from byte
@@ -34,6 +36,7 @@ private:
 
     GLenum m_target = 0;
     uint64_t m_byteLength = 0;
+    GLenum m_usage = GL_STATIC_DRAW;
     // Index data only.
     std::vector<uint8_t> m_indices;
     // The largest index of the whole data by type size (1, 2, 4), worked out on first use after a

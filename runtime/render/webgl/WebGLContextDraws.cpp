@@ -397,7 +397,7 @@ void WebGLContext::bufferDataRaw(GLenum target, GLsizeiptr size, const void* dat
         return;
     }
     GLState::bufferData(target, size, data, usage);
-    buffer->dataChanged(static_cast<uint64_t>(size), data);
+    buffer->dataChanged(static_cast<uint64_t>(size), data, usage);
 }
 
 void WebGLContext::bufferSubData(GLenum target, int64_t offset, ByteView data) {
@@ -417,8 +417,13 @@ void WebGLContext::bufferSubData(GLenum target, int64_t offset, ByteView data) {
         reportError("bufferSubData", GL_INVALID_VALUE, "data outside the buffer");
         return;
     }
-    glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(data.byteLength),
-                    data.data);
+    const auto size = static_cast<GLsizeiptr>(data.byteLength);
+    if (offset == 0 && data.byteLength == buffer->byteLength() && size > GLState::kQueuedUploadBytes) {
+        // The whole store replaced: new storage, so the driver need not wait for the draws still
+        // reading the old one (a software GL's rasteriser may be frames behind).
+        GLState::bufferData(target, size, nullptr, buffer->usage());
+    }
+    GLState::bufferSubData(target, static_cast<GLintptr>(offset), size, data.data);
     buffer->subDataChanged(static_cast<uint64_t>(offset), data.data, data.byteLength);
 }
 

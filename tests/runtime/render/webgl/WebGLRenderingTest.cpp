@@ -156,6 +156,77 @@ TEST_F(WebGLRendering, UploadFlagsFlipRowsAndPremultiplyOnlyRGBABytes) {
     EXPECT_TRUE(near(pixel("premultiplied"), {128, 128, 128, 128}));
 }
 
+// Large vertex uploads reach the draws whole however they are cut on their way to the driver
+// (from the start, of the whole store, at an offset, the store replaced again after a draw): every
+// vertex is one point of a 64 x 32 target, and the points lit are those the script expects.
+TEST_F(WebGLRendering, LargeVertexUploadsDrawEveryVertexWhereItWasPut) {
+    eval(R"(
+        var prog = makeProgram(
+            "attribute vec2 p; void main() { gl_PointSize = 1.0; gl_Position = vec4(p, 0.0, 1.0); }",
+            "precision mediump float; void main() { gl_FragColor = vec4(1.0, 1.0, 1.0, 1.0); }");
+        gl.useProgram(prog);
+        var target = offscreen(64, 32);
+        var W = 64, H = 32, N = W * H;  // 16 KB of vertices
+        var buffer = gl.createBuffer();
+        gl.bindBuffer(0x8892, buffer);
+        gl.enableVertexAttribArray(gl.getAttribLocation(prog, "p"));
+        gl.vertexAttribPointer(gl.getAttribLocation(prog, "p"), 2, 0x1406, false, 0, 0);
+        // Vertex i on pixel i when shown(i), off the target otherwise.
+        function vertices(shown) {
+            var v = new Float32Array(N * 2);
+            for (var i = 0; i < N; ++i) {
+                v[i * 2] = shown(i) ? ((i % W) + 0.5) / W * 2 - 1 : -2;
+                v[i * 2 + 1] = shown(i) ? (Math.floor(i / W) + 0.5) / H * 2 - 1 : -2;
+            }
+            return v;
+        }
+        function start() {
+            gl.bufferData(0x8892, N * 8, 0x88E8);
+            gl.clearColor(0, 0, 0, 1);
+            gl.clear(0x4000);
+        }
+        function draw() { gl.drawArrays(0, 0, N); }
+        // The indices of the pixels that are lit and should not be, or dark and should be lit.
+        function wrong(lit) {
+            var px = new Uint8Array(N * 4), out = [];
+            gl.readPixels(0, 0, W, H, 0x1908, 0x1401, px);
+            for (var i = 0; i < N && out.length < 8; ++i) {
+                if ((px[i * 4] > 128) !== lit(i)) out.push(i);
+            }
+            return out.join(",");
+        }
+        var all = function (i) { return true; };
+        var firstHalf = function (i) { return i < N / 2; };
+        var cases = {
+            "the whole store": function () {
+                start(); gl.bufferSubData(0x8892, 0, vertices(all)); draw(); return wrong(all);
+            },
+            "a part from the start": function () {
+                start(); gl.bufferSubData(0x8892, 0, vertices(all));
+                gl.bufferSubData(0x8892, 0, vertices(function (i) { return false; }).subarray(0, N));
+                draw(); return wrong(function (i) { return i >= N / 2; });
+            },
+            "a part at an offset": function () {
+                start(); gl.bufferSubData(0x8892, 0, vertices(function (i) { return false; }));
+                gl.bufferSubData(0x8892, 8, vertices(all).subarray(2));
+                draw(); return wrong(function (i) { return i > 0; });
+            },
+            "the whole store again after a draw": function () {
+                start(); gl.bufferSubData(0x8892, 0, vertices(firstHalf)); draw();
+                gl.bufferSubData(0x8892, 0, vertices(function (i) { return !firstHalf(i); })); draw();
+                return wrong(all);
+            },
+        };
+        var results = {};
+        for (var name in cases) results[name] = cases[name]();
+    )");
+    for (const char* name : {"the whole store", "a part from the start", "a part at an offset",
+                             "the whole store again after a draw"}) {
+        EXPECT_EQ(text(std::string("results[\"") + name + "\"]"), "") << name << ": the wrong pixels";
+    }
+    EXPECT_EQ(eval("gl.getError()"), 0);
+}
+
 TEST_F(WebGLRendering, CanvasPictureAsDataUrlIsAPngOrAskedForJpeg) {
     WebGLContext* gl = context();
     ASSERT_NE(gl, nullptr);
