@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
                                            ComparedPage{"webfonts.html", "webfonts"},
                                            ComparedPage{"loader.html", "loader"},
                                            ComparedPage{"elements.html", "elements"},
-                                           ComparedPage{"clones.html", "clones"}),
+                                           ComparedPage{"clones.html", "clones"},
+                                           ComparedPage{"inputs.html", "inputs"}),
                          [](const ::testing::TestParamInfo<ComparedPage>& info) {
                              return std::string(info.param.prefix);
                          });
