@@ -124,6 +124,7 @@ void DocumentLoader::start(const std::string& url, std::string_view text) {
     }
     m_document = std::move(parse.root);
     m_parsedNodes = parse.nodes;
+    m_quirks = parse.quirks;
     m_state = State::Parsing;
     preloadScripts();
     run();

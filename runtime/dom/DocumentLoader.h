@@ -56,6 +56,8 @@ public:
                        const std::string& pathOrError);
 
     State state() const { return m_state; }
+    // The page is in quirks mode (no doctype, or an old one): lengths in styles may lack units.
+    bool quirksMode() const { return m_quirks; }
     // The parsed script that runs now (document.currentScript); null between scripts.
     DomNode* runningScript() const { return m_running; }
     const std::string& documentUrl() const { return m_documentUrl; }
@@ -111,6 +113,7 @@ private:
     std::vector<DomNode*> m_deferred;
     size_t m_nextDeferred = 0;
     bool m_parseEnded = false;
+    bool m_quirks = false;
     // Written nodes go into this parent after this node (the current script, then the last
     // node written after it).
     DomNode* m_insertionParent = nullptr;

@@ -231,6 +231,17 @@ JSValueRef jsCurrentScript(JSContextRef context, JSObjectRef, JSObjectRef thisOb
     return wrapper ? wrapObject(context, wrapper) : makeJsNull(context);
 }
 
+// "BackCompat" for a page in quirks mode, else "CSS1Compat".
+JSValueRef jsCompatMode(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t, const JSValueRef[],
+                        JSValueRef*) {
+    DomParser* parser = self(thisObject);
+    if (!parser) {
+        return makeJsUndefined(context);
+    }
+    const bool quirks = parser->loader() && parser->loader()->quirksMode();
+    return makeJsStringValue(context, quirks ? "BackCompat" : "CSS1Compat");
+}
+
 constexpr JSStaticFunction kFunctions[] = {
     {"getElementsByTagName", jsListQuery<matchTag>, kJSPropertyAttributeDontDelete},
     {"getElementsByName", jsListQuery<matchName>, kJSPropertyAttributeDontDelete},
@@ -242,6 +253,7 @@ constexpr JSStaticFunction kFunctions[] = {
     {"createElement", jsCreateElement, kJSPropertyAttributeDontDelete},
     {"createTextNode", jsCreateTextNode, kJSPropertyAttributeDontDelete},
     {"currentScript", jsCurrentScript, kJSPropertyAttributeDontDelete},
+    {"compatMode", jsCompatMode, kJSPropertyAttributeDontDelete},
     {nullptr, nullptr, 0},
 };
 

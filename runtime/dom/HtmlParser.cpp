@@ -159,6 +159,9 @@ HtmlParse runParse(std::string_view text, GumboTag context, GumboNamespaceEnum c
     }
     // A fragment parse puts the written nodes under a stand-in root element.
     const GumboNode* top = context == GUMBO_TAG_LAST ? output->document : output->root;
+    if (context == GUMBO_TAG_LAST && output->document && output->document->type == GUMBO_NODE_DOCUMENT) {
+        parse.quirks = output->document->v.document.doc_type_quirks_mode == GUMBO_DOCTYPE_QUIRKS;
+    }
     if (top) {
         convert(top, limits, parse);
     }

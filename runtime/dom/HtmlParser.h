@@ -31,6 +31,8 @@ struct HtmlParse {
     std::unique_ptr<DomNode> root;
     uint64_t nodes = 0;
     std::string error;
+    // A whole page whose doctype (or its lack) puts it in quirks mode.
+    bool quirks = false;
 };
 
 // Turns HTML text into nodes of the document's own tree through gumbo's public parse, in at most

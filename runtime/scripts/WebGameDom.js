@@ -218,8 +218,9 @@
     var orderedScripts = [];
     // The added scripts that run now, innermost last (document.currentScript).
     var runningScripts = [];
-    // Added scripts whose files are still to come; the page's load event waits for them.
-    var pendingScripts = 0, onScriptsSettled = null;
+    // Added scripts whose files are still to come and the page's own images still loading: the
+    // page's load event waits for them.
+    var pendingLoads = 0, onLoadsSettled = null;
 
     function runScript(element, run) {
         runningScripts.push(element);
@@ -236,7 +237,7 @@
             }
             element.dispatchEvent(new Event(outcome));
         } finally {
-            scriptSettled();
+            loadSettled();
         }
     }
     function runOrderedScripts() {
@@ -245,10 +246,10 @@
             finishScript(element, element._outcome);
         }
     }
-    function scriptSettled() {
-        if (--pendingScripts === 0 && onScriptsSettled) {
-            var settled = onScriptsSettled;
-            onScriptsSettled = null;
+    function loadSettled() {
+        if (--pendingLoads === 0 && onLoadsSettled) {
+            var settled = onLoadsSettled;
+            onLoadsSettled = null;
             settled();
         }
     }
@@ -273,7 +274,7 @@
         if (ordered) {
             orderedScripts.push(element);
         }
-        ++pendingScripts;
+        ++pendingLoads;
         var status = 200;
         var done = function (outcome) {
             if (ordered) {
@@ -450,6 +451,9 @@
         if (isNativeClass(node, "HTMLCanvasElement") || "toDataURL" in node) {
             return new CanvasElement(node);
         }
+        if (String(node.tagName || "").toLowerCase() === "img") {
+            return new PageImage(node);
+        }
         if (isNativeClass(node, "HTMLScriptElement") || String(node.tagName || "").toLowerCase() === "script") {
             // The loader runs (or passed by) the page's own scripts: moving one never runs it again.
             var script = new ScriptElement(node);
@@ -483,6 +487,26 @@
     }
     ImageElement.prototype = Object.create(Element.prototype);
     ImageElement.prototype.constructor = ImageElement;
+    // An image of the page: its picture loads once script first meets it (a query, or the end of
+    // the parse, which meets them all), and the page's load event waits for it.
+    function PageImage(node) {
+        Element.call(this, node, "img");
+        this._image = native.Image ? new native.Image() : null;
+        this._src = "";
+        this._loads = 0;
+        this.complete = true;
+        this.onload = null;
+        this.onerror = null;
+        var src = node.getAttribute("src");
+        if (src !== null) {
+            if (documentObject.readyState !== "complete") {
+                this._blocking = true;
+                ++pendingLoads;
+            }
+            this._load(src);
+        }
+    }
+    PageImage.prototype = ImageElement.prototype;
     // The src attribute is the picture, however it is set; without it there is none.
     ImageElement.prototype.setAttribute = function (name, value) {
         Element.prototype.setAttribute.call(this, name, value);
@@ -500,13 +524,20 @@
         }
     };
     ImageElement.prototype._finish = function (load, ok) {
-        // A newer src replaces an older load; only the latest one reports.
-        if (load !== this._loads) {
-            return;
+        try {
+            // A newer src replaces an older load; only the latest one reports.
+            if (load !== this._loads) {
+                return;
+            }
+            this._loaded = ok;
+            this.complete = true;
+            this.dispatchEvent(new Event(ok ? "load" : "error"));
+        } finally {
+            if (this._blocking) {
+                this._blocking = false;
+                loadSettled();
+            }
         }
-        this._loaded = ok;
-        this.complete = true;
-        this.dispatchEvent(new Event(ok ? "load" : "error"));
     };
     Object.defineProperties(ImageElement.prototype, {
         src: {
@@ -789,13 +820,15 @@
         mainCanvas: function () { return mainCanvas; },
         Style: Style,
         setStyleMaker: function (maker) { makeStyle = maker; },
-        // Calls `settled` once the added scripts whose files are still to come have ended (now
-        // when there are none): the page's load event waits for them.
-        whenScriptsSettled: function (settled) {
-            if (pendingScripts === 0) {
+        // Starts the page's own images and calls `settled` once they and the added scripts whose
+        // files are still to come have ended (now when there are none): the page's load event
+        // waits for them.
+        whenLoadsSettled: function (settled) {
+            documentObject.getElementsByTagName("img");
+            if (pendingLoads === 0) {
                 settled();
             } else {
-                onScriptsSettled = settled;
+                onLoadsSettled = settled;
             }
         }
     };

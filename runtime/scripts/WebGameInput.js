@@ -292,9 +292,27 @@
     reflect("disabled", "disabled", "flag");
     reflect("readOnly", "readonly", "flag");
 
+    // A value as a browser keeps it for the field's type: line breaks become "\n" in a text
+    // area and go from one-line fields; a number field holds a valid number or nothing.
+    var validNumber = /^-?(\d+(\.\d+)?|\.\d+)([eE][+-]?\d+)?$/;
+    function sanitized(element, value) {
+        if (element._multiLine) {
+            return value.replace(/\r\n?/g, "\n");
+        }
+        var type = element.type;
+        if (type === "number") {
+            return validNumber.test(value) ? value : "";
+        }
+        if (/^(text|search|tel|url|email|password)$/.test(type)) {
+            value = value.replace(/[\r\n]/g, "");
+            return type === "url" || type === "email" ? value.replace(/^[\t\n\f\r ]+|[\t\n\f\r ]+$/g, "") : value;
+        }
+        return value;
+    }
+
     Object.defineProperties(TextControl.prototype, {
         value: {
-            get: function () { return this._value !== null ? this._value : this.defaultValue; },
+            get: function () { return sanitized(this, this._value !== null ? this._value : this.defaultValue); },
             set: function (value) {
                 this._value = value === null ? "" : String(value);
                 if (focused === this && textInput) {
@@ -322,14 +340,19 @@
         selectionEnd: { get: function () { return this.value.length; }, set: function () {}, configurable: true }
     });
 
+    var inputTypes = /^(button|checkbox|color|date|datetime-local|email|file|hidden|image|month|number|password|radio|range|reset|search|submit|tel|text|time|url|week)$/;
     function InputElement(node) {
         TextControl.call(this, node, "input", false);
     }
     InputElement.prototype = Object.create(TextControl.prototype);
     InputElement.prototype.constructor = InputElement;
     Object.defineProperties(InputElement.prototype, {
+        // Types a browser does not know read as "text" (the attribute keeps what was set).
         type: {
-            get: function () { return String(this.getAttribute("type") || "text").toLowerCase(); },
+            get: function () {
+                var type = String(this.getAttribute("type") || "").toLowerCase();
+                return inputTypes.test(type) ? type : "text";
+            },
             set: function (value) { this.setAttribute("type", value); },
             configurable: true
         },

@@ -631,14 +631,14 @@
             documentObject.readyState = "interactive";
             documentObject.dispatchEvent(new Event("readystatechange"));
         },
-        // The page's scripts ran: DOMContentLoaded now, the load event once the scripts the page
-        // added meanwhile have ended too.
+        // The page's scripts ran: DOMContentLoaded now, the load event once its images and the
+        // scripts it added meanwhile have ended too.
         onHtmlLoaded: function () {
             if (documentObject.readyState === "loading") {
                 hooks.onHtmlParsed();
             }
             documentObject.dispatchEvent(new Event("DOMContentLoaded", { bubbles: true }));
-            adapter.dom.whenScriptsSettled(function () {
+            adapter.dom.whenLoadsSettled(function () {
                 documentObject.readyState = "complete";
                 documentObject.dispatchEvent(new Event("readystatechange"));
                 // The window's load event names the document as its target.

@@ -135,6 +135,11 @@
     // a browser ignores them, and so does this.
     var styleProto = dom.Style.prototype;
     var unitless = /^(zIndex|opacity|order|flex|flexGrow|flexShrink|fontWeight|lineHeight|zoom|orphans|widows|columnCount|animationIterationCount|tabSize|fillOpacity|strokeOpacity|strokeMiterlimit)$/;
+    // Lengths a page in quirks mode may give as plain numbers (pixels).
+    var quirkyLength = /^(width|height|left|top|right|bottom|minWidth|minHeight|maxWidth|maxHeight|fontSize|lineHeight|letterSpacing|wordSpacing|textIndent|verticalAlign|(margin|padding)(Top|Right|Bottom|Left)?|border(Top|Right|Bottom|Left)?Width|borderSpacing|backgroundPosition|clip)$/;
+    function compatModeOf() {
+        return documentObject.compatMode;
+    }
     var notDeclarations = /^(cssText|length|parentRule|setProperty|getPropertyValue|removeProperty|getPropertyPriority|item|constructor)$/;
     function isDeclaration(key) {
         return typeof key === "string" && /^[a-zA-Z][a-zA-Z0-9]*$/.test(key) && !notDeclarations.test(key);
@@ -146,6 +151,9 @@
         }
         var text = String(value).trim();
         if (/^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i.test(text) && !unitless.test(name)) {
+            if (quirkyLength.test(name) && compatModeOf() === "BackCompat") {
+                return Number(text) + "px";
+            }
             return Number(text) === 0 ? "0px" : null;
         }
         return text;
@@ -534,13 +542,19 @@
         }
     });
 
+    // A page without a doctype (or with an old one) is in quirks mode, as in a browser.
+    var parser = native.DomParser && typeof native.DomParser.compatMode === "function" ? native.DomParser : null;
+    function compatMode() {
+        return parser ? parser.compatMode() : "CSS1Compat";
+    }
+    defineGetter(documentObject, "compatMode", compatMode);
+
     var documentFields = {
         fonts: adapter.fonts.set,
         characterSet: "UTF-8",
         charset: "UTF-8",
         inputEncoding: "UTF-8",
         contentType: "text/html",
-        compatMode: "CSS1Compat",
         referrer: "",
         designMode: "off",
         dir: "",

@@ -8,7 +8,7 @@ namespace tavix {
 // the rest of the process, so each process keeps its files in a folder of its own under the game
 // root's webfonts/, beside a lock file that the process holds while it runs. A folder whose lock
 // nobody holds was left by a process that ended (or was killed) and is removed at the next start;
-// a process removes its own at a normal exit. Main thread only.
+// a process that ends through exit() removes its own then. Main thread only.
 class WebFontFiles {
 public:
     // This process's folder under `root`, ending in "/", made (after a sweep) on first use; "" when

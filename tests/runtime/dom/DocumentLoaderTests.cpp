@@ -27,6 +27,22 @@ TEST_F(DocumentLoaderTest, ScriptsRunInDocumentOrderAndHtmlLoadedComesOnce) {
     EXPECT_TRUE(loadErrors.empty());
 }
 
+// Deferred files run after the parse, in order, before the page counts as loaded; scripts of
+// other types never run; each parsed script is the current one while it runs and hears its load
+// or error event after.
+TEST_F(DocumentLoaderTest, DeferredScriptsRunAfterTheParseAndOtherTypesNever) {
+    eval("tavix_native.onScriptEvent = function (node, type) { order.push(type + ' ' + node.getAttribute('id')); };"
+         "tavix_native.onHtmlParsed = function () { order.push('parsed'); };");
+    startPage("kinds.html");
+    ASSERT_TRUE(runUntil([&] { return parseEnded(); }));
+    EXPECT_EQ(order(),
+              "head inline h | spaced type | first.js sees after: false | load f | inline defer at once | error m | "
+              "parsed | deferred d1 sees after: true | load d1 | deferred d2 sees after: true | load d2 | loaded");
+    EXPECT_EQ(eval("String(document.currentScript())"), "null");
+    // Writes from deferred scripts come after the parse: a browser ignores them.
+    EXPECT_EQ(eval("String(document.getElementById('late'))"), "null");
+}
+
 TEST_F(DocumentLoaderTest, WrittenScriptRunsBeforeTheMarkupAfterItsWriter) {
     startPage("write.html");
     ASSERT_TRUE(runUntil([&] { return parseEnded(); }));

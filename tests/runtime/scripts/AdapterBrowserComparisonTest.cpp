@@ -111,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
                                            ComparedPage{"webfonts.html", "webfonts"},
                                            ComparedPage{"loader.html", "loader"},
                                            ComparedPage{"elements.html", "elements"},
-                                           ComparedPage{"clones.html", "clones"}),
+                                           ComparedPage{"clones.html", "clones"},
+                                           ComparedPage{"inputs.html", "inputs"},
+                                           ComparedPage{"quirks.html", "quirks"}),
                          [](const ::testing::TestParamInfo<ComparedPage>& info) {
                              return std::string(info.param.prefix);
                          });

@@ -89,7 +89,8 @@
     say("style " + [style.width, style.backgroundColor, style.getPropertyValue("background-color"), style.marginTop,
                     JSON.stringify(style.left), JSON.stringify(style.zIndex), JSON.stringify(style.opacity),
                     JSON.stringify(style.height), style.getPropertyValue("width")].join(" "));
-    say("style attribute " + JSON.stringify(box.getAttribute("style")) + " css " + JSON.stringify(style.cssText));
+    say("style attribute " + JSON.stringify(box.getAttribute("style")) + " css " + JSON.stringify(style.cssText) +
+        " mode " + document.compatMode);
     style.width = "";
     say("style cleared " + JSON.stringify(style.width) + " " + JSON.stringify(style.cssText) + " removed " +
         JSON.stringify(style.removeProperty("margin-top")) + " " + JSON.stringify(style.cssText));

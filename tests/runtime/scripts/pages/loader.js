@@ -61,6 +61,11 @@ var loaderSay = function (text) { console.log("loader: " + text); };
         setTimeout(afterLoad, 0);
     });
 
+    // The page's images load in their own time; the load event comes after both.
+    window.loaderImage = function (image, event) {
+        unordered.push("image " + event.type + " " + image.complete + " " + image.naturalWidth);
+    };
+
     window.loaderBody = function () {
         var current = document.currentScript;
         say("body script " + current.id + " parent " + current.parentNode.localName + " before " + seen("before") +

@@ -13,8 +13,14 @@
     function show(value) {
         return JSON.stringify(value);
     }
+    // Storage events go to the other pages of the origin, never to the page that made the change.
+    var heard = 0;
+    window.addEventListener("storage", function () { ++heard; });
     function done() {
-        setTimeout(function () { log("done"); }, wait);
+        setTimeout(function () {
+            log("storage events heard " + heard);
+            log("done");
+        }, wait);
     }
     function fail(where) {
         return function (event) { log(where + " failed: " + (event.target.error && event.target.error.name)); };
