@@ -5,14 +5,16 @@
 //
 // --bitmap S sets the bitmaps' size in pixels (2 makes fill negligible, leaving the costs of the
 // script, the bindings and the display list); --grid 1 puts every bitmap on whole pixels (both
-// ways); --windowed 1 shows the player in a window of a private Xvfb.
+// ways); --windowed 1 shows the player in a window of a private Xvfb; --player PATH adds another
+// build's tavix-player drawing through its native display list, in the same rounds (builds
+// compared on a machine whose load changes); --texts 0 leaves the text labels out.
 //
 // Besides the frame rates it prints the CPU time of the player's threads over the measured frames,
 // a frame: its main thread (script, render walk, and the GL driver's work when it runs there), the
 // GL driver's own thread and the software rasteriser's threads.
 //
 //   bench_displaylist_stage [--sprites N] [--bitmap S] [--grid 0|1] [--texts N] [--frames N] [--size WxH]
-//                           [--rounds R] [--windowed 0|1]
+//                           [--rounds R] [--windowed 0|1] [--player PATH]
 
 #include <algorithm>
 #include <cstdio>
@@ -65,19 +67,21 @@ bool frameCpu(const PageResult& result, int frames, double (&out)[kThreadKinds])
 // One scene in the three ways; false when a run failed.
 bool measure(const tavix::bench::PageBenchOptions& options, int port, const std::string& scratch,
              const std::string& scene, const char* title, const std::string& goal) {
-    const char* names[] = {"native display list", "webgl direct", "webgl batched"};
-    std::vector<double> fps[3];
-    std::vector<double> cpu[3][kThreadKinds];
+    // The fourth way, when asked for: another build's native display list.
+    const char* names[] = {"native display list", "webgl direct", "webgl batched", "other build's native"};
+    const int ways = options.player.empty() ? 3 : 4;
+    std::vector<double> fps[4];
+    std::vector<double> cpu[4][kThreadKinds];
     bool failed = false;
     std::printf("%s, at %dx%d; %d frames measured after %d; %d rounds\n", title, options.width,
                 options.height, options.frames, kWarmupFrames, options.rounds);
     std::fflush(stdout);
     for (int round = 0; round < options.rounds; ++round) {
-        for (int way : tavix::bench::roundOrder(3, round)) {
+        for (int way : tavix::bench::roundOrder(ways, round)) {
+            const bool native = way == 0 || way == 3;
             PageRun run;
             run.url = "http://127.0.0.1:" + std::to_string(port) + "/index.html?" + scene +
-                      "&mode=" + (way == 0 ? "native" : "webgl") +
-                      "&frames=" + std::to_string(options.frames) +
+                      "&mode=" + (native ? "native" : "webgl") + "&frames=" + std::to_string(options.frames) +
                       "&width=" + std::to_string(options.width) + "&height=" + std::to_string(options.height);
             run.width = options.width;
             run.height = options.height;
@@ -89,7 +93,8 @@ bool measure(const tavix::bench::PageBenchOptions& options, int port, const std:
                 return false;
             }
             const PageResult result =
-                runInPlayer(TAVIX_PLAYER_BINARY, run, kWarmupFrames + options.frames + kSpareFrames, way == 2);
+                runInPlayer(way == 3 ? options.player : std::string(TAVIX_PLAYER_BINARY), run,
+                            kWarmupFrames + options.frames + kSpareFrames, way == 2);
             const double rate =
                 tavix::bench::pageFramesPerSecond(result, names[way], "stage: fps=", " error=0");
             failed = failed || rate < 0;
@@ -106,12 +111,12 @@ bool measure(const tavix::bench::PageBenchOptions& options, int port, const std:
         return false;
     }
     std::printf("frames/s\n");
-    for (int way = 0; way < 3; ++way) {
+    for (int way = 0; way < ways; ++way) {
         tavix::bench::printSpread(names[way], fps[way], 1);
     }
     std::printf("CPU ms a measured frame, by thread\n");
     const char* kinds[] = {"main thread", "GL thread", "rasteriser threads", "other threads"};
-    for (int way = 0; way < 3; ++way) {
+    for (int way = 0; way < ways; ++way) {
         for (int kind = 0; kind < kThreadKinds; ++kind) {
             if (!cpu[way][kind].empty()) {
                 tavix::bench::printSpread(std::string(names[way]) + ": " + kinds[kind], cpu[way][kind], 2);
@@ -122,6 +127,10 @@ bool measure(const tavix::bench::PageBenchOptions& options, int port, const std:
     tavix::bench::printSpread("native / direct", tavix::bench::ratios(fps[0], fps[1]), 2, goal);
     tavix::bench::printSpread("native / batched", tavix::bench::ratios(fps[0], fps[2]));
     tavix::bench::printSpread("batched / direct", tavix::bench::ratios(fps[2], fps[1]));
+    if (ways == 4) {
+        tavix::bench::printSpread("other build's native / direct", tavix::bench::ratios(fps[3], fps[1]), 2);
+        tavix::bench::printSpread("native / other build's native", tavix::bench::ratios(fps[0], fps[3]), 2);
+    }
     std::fflush(stdout);
     return true;
 }
@@ -132,11 +141,12 @@ int main(int argc, char** argv) {
     tavix::bench::PageBenchOptions options;
     options.counts = {{"sprites", 10000}, {"bitmap", 16}, {"grid", 0}, {"texts", 500}};
     if (!tavix::bench::parsePageBenchOptions(argc, argv, options,
-                                             {{"sprites", 1}, {"bitmap", 1}, {"grid", 0}, {"texts", 1}})) {
-        std::fprintf(stderr,
-                     "usage: %s [--sprites N] [--bitmap S] [--grid 0|1] [--texts N] [--frames N] [--size WxH] "
-                     "[--rounds R] [--windowed 0|1]\n",
-                     argv[0]);
+                                             {{"sprites", 1}, {"bitmap", 1}, {"grid", 0}, {"texts", 0}})) {
+        std::fprintf(
+            stderr,
+            "usage: %s [--sprites N] [--bitmap S] [--grid 0|1] [--texts N] [--frames N] [--size WxH] "
+            "[--rounds R] [--windowed 0|1] [--player PATH]\n",
+            argv[0]);
         return 2;
     }
     tavix::bench::PageServer server(TAVIX_STAGE_PAGES_DIR);
@@ -145,17 +155,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string scratch = tavix::bench::makeScratchFolder("tavix-stage-bench");
-    const bool sprites =
-        measure(options, server.port(), scratch,
-                "sprites=" + std::to_string(options.counts["sprites"]) +
-                    "&bitmap=" + std::to_string(options.counts["bitmap"]) +
-                    "&grid=" + std::to_string(options.counts["grid"]),
-                (std::to_string(options.counts["sprites"]) + " bitmaps of " +
-                 std::to_string(options.counts["bitmap"]) + " pixels" +
-                 (options.counts["grid"] ? " on whole pixels" : ""))
-                    .c_str(),
-                ">= 1.5");
+    const bool sprites = measure(options, server.port(), scratch,
+                                 "sprites=" + std::to_string(options.counts["sprites"]) +
+                                     "&bitmap=" + std::to_string(options.counts["bitmap"]) +
+                                     "&grid=" + std::to_string(options.counts["grid"]),
+                                 (std::to_string(options.counts["sprites"]) + " bitmaps of " +
+                                  std::to_string(options.counts["bitmap"]) + " pixels" +
+                                  (options.counts["grid"] ? " on whole pixels" : ""))
+                                     .c_str(),
+                                 ">= 1.5");
     const bool texts =
+        options.counts["texts"] == 0 ||
         measure(options, server.port(), scratch, "texts=" + std::to_string(options.counts["texts"]),
                 (std::to_string(options.counts["texts"]) + " text labels").c_str(), "");
     std::filesystem::remove_all(scratch);

@@ -120,6 +120,9 @@ private:
     // Quads between pixels may be points when the texture is `smoothed`.
     bool drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset, bool smoothed);
     void drawPoints(size_t first, size_t count);
+    // Sends `bytes` from `data` into a new store of the bound array buffer, in calls a threaded
+    // GL driver queues.
+    void uploadInPieces(const void* data, size_t bytes);
     // Draws `count` of the draw's quads left triangles from quad `first` with `program`.
     void drawTriangleQuads(ProgramRecord& program, size_t first, size_t count);
     // A draw of `texture` joins the queued one when it continues it (same texture, the next
