@@ -168,20 +168,28 @@ void VectorGLBackend::blendShapeLayer(GLuint canvas, int mode) {
         record.extent[1] = static_cast<float>(m_canvasCopy.height);
         GLState::uniform4fv(program->fragment(), FragmentRecord::kVectors, record.data());
     }
+    // Every box is copied before any is drawn: a copy after a draw would make the software GL
+    // finish that draw first (the boxes do not meet, so no copy needs another's result).
+    if (program) {
+        bindTextureCached(m_canvasCopy.texture);
+        for (const auto& box : m_runBoxes) {
+            if (box[2] > 0 && box[3] > 0) {
+                GLState::copyTexSubImage2D(GL_TEXTURE_2D, 0, box[0], box[1], box[0], box[1], box[2], box[3]);
+            }
+        }
+    }
     GLState::enable(GL_SCISSOR_TEST);
     for (const auto& box : m_runBoxes) {
         if (box[2] <= 0 || box[3] <= 0) {
             continue;
         }
         GLState::scissor(box[0], box[1], box[2], box[3]);
-        if (!program) {
+        if (program) {
+            drawViewQuadOfTwo(m_shapeLayer.texture, m_canvasCopy.texture);
+        } else {
             // (Logged when it failed to build.) The draw still shows, as source-over.
             drawViewQuad(m_shapeLayer.texture, kSourceOver);
-            continue;
         }
-        bindTextureCached(m_canvasCopy.texture);
-        GLState::copyTexSubImage2D(GL_TEXTURE_2D, 0, box[0], box[1], box[0], box[1], box[2], box[3]);
-        drawViewQuadOfTwo(m_shapeLayer.texture, m_canvasCopy.texture);
     }
     GLState::disable(GL_SCISSOR_TEST);
     // The next record's program sets its own uniforms again.
