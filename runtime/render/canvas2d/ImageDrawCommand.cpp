@@ -63,6 +63,14 @@ GLuint ImageDrawCommand::imageTexture(Image& image) {
     return texture;
 }
 
+bool ImageDrawCommand::reach(std::array<float, 4>& out) const {
+    for (const Vertex& corner : m_corners) {
+        out = {std::min(out[0], corner.x), std::min(out[1], corner.y), std::max(out[2], corner.x),
+               std::max(out[3], corner.y)};
+    }
+    return true;
+}
+
 void ImageDrawCommand::draw(QuadTarget& target) {
     GLuint texture = m_ownTexture;
     if (!texture && m_record) {

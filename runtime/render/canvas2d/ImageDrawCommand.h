@@ -25,6 +25,7 @@ public:
     // Off: the texture is sampled at its nearest texel for this draw.
     void setSmoothing(bool smooth) { m_smooth = smooth; }
     void draw(QuadTarget& target) override;
+    bool reach(std::array<float, 4>& out) const override;
 
     // The 2D renderer's texture of an image, made from its pixels (premultiplied) on first use; 0
     // when they cannot be decoded.

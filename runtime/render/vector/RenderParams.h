@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,12 @@ public:
     // Vertices of the quads it will draw (what the open frame weighs it by for an early draw); most
     // commands draw one quad.
     virtual size_t vertexCount() const { return 4; }
+    // The canvas rectangle (min x, min y, max x, max y) its quads reach, when it knows it before
+    // drawing; false when not.
+    virtual bool reach(std::array<float, 4>& out) const {
+        (void)out;
+        return false;
+    }
     // Draws itself into `layer`, tinted by `colour`, when it can; false (and nothing drawn) when not.
     virtual bool drawInto(SoftwareLayer& layer, const VectorColor& colour) {
         (void)layer, (void)colour;

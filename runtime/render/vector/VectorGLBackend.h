@@ -233,10 +233,15 @@ private:
     void drawQuadCalls(const Call& call);
     void drawPolygon(const Call& call);
     void drawCall(const Call& call);
-    void drawWholeCanvas(const Call& call);
+    // `count` calls from `first` (as blendRun gave them) through the shape layer.
+    void drawWholeCanvas(size_t first, size_t count);
+    // How many calls from `first` blend as one run (at least one); their boxes in m_runBoxes.
+    size_t blendRun(size_t first);
+    // Framebuffer pixels a blend mode reads and writes for a draw reaching `reach`; false for none.
+    bool blendBox(const std::array<float, 4>& reach, std::array<int, 4>& box) const;
     // The shape layer blended over the bound framebuffer `canvas` by a blend mode, through a copy
-    // of it: both only inside `box` (framebuffer pixels), all the draw reached.
-    void blendShapeLayer(GLuint canvas, int mode, const std::array<int, 4>& box);
+    // of it: both only inside the boxes of m_runBoxes, all the draws reached.
+    void blendShapeLayer(GLuint canvas, int mode);
     // The view quad with the program in use, `first` on texture unit 0 and `second` on unit 1.
     void drawViewQuadOfTwo(GLuint first, GLuint second);
     // `texture` (a layer) over the whole of the bound framebuffer, with `blend`.
@@ -257,9 +262,10 @@ private:
     // Framebuffer pixels (x, y, width, height) of the canvas rectangle `reach` (min x, min y, max
     // x, max y) within a view of that size; false when none.
     bool pixelBox(const std::array<float, 4>& reach, int viewWidth, int viewHeight, std::array<int, 4>& box) const;
-    // The canvas rectangle the vertices of `call` reach (covers included), grown by `m_quadReach`,
-    // which collects the quads its commands drew.
-    std::array<float, 4> callReach(const Call& call) const;
+    // `reach` grown by the canvas rectangle the vertices of `call` reach (covers included).
+    std::array<float, 4> callReach(const Call& call, std::array<float, 4> reach) const;
+    // A reach (min x, min y, max x, max y) that holds nothing yet.
+    static constexpr std::array<float, 4> kNoReach{1e30f, 1e30f, -1e30f, -1e30f};
     void drawCommand(const Call& call);
     void checkError(const char* step) const;
 
@@ -299,6 +305,8 @@ private:
     // Canvas rectangle the quads drawn since it was reset reach (min x, min y, max x, max y).
     std::array<float, 4> m_quadReach{};
     bool m_trackQuads = false;
+    // Framebuffer boxes of the blend run being drawn, one a call (empty for one that reaches none).
+    std::vector<std::array<int, 4>> m_runBoxes;
     int m_viewQuad = -1;     // first vertex of the view quad in this frame, or none
     bool m_clipped = false;  // the open frame has a clip
     int m_openClips = 0;     // clips of the open frame not ended yet

@@ -133,8 +133,6 @@ void reachCorners(std::array<float, 4>& reach, const Vertex* corners, size_t cou
     }
 }
 
-constexpr std::array<float, 4> kNoReach{1e30f, 1e30f, -1e30f, -1e30f};
-
 }  // namespace
 
 void VectorGLBackend::drawQuad(GLuint texture, const Vertex (&corners)[4]) {
@@ -312,138 +310,6 @@ void VectorGLBackend::drawViewQuad(GLuint texture, const std::array<GLenum, 4>& 
     GLState::drawArrays(GL_TRIANGLES, m_viewQuad, 6);
 }
 
-namespace {
-
-constexpr std::array<GLenum, 4> kSourceOver{GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
-
-}  // namespace
-
-// A composite that clears where the draw puts nothing acts on the whole canvas, as if the draw's
-// source were a picture of the whole view, transparent around the shape. The draw goes over a
-// transparent shape layer, which is then composited over every pixel of the canvas (or of the
-// clip layer, whose resolve keeps it to the clip). "copy" needs no layer: the canvas is cleared
-// and the draw put over it. A blend mode goes through the layer too, mixed by a shader.
-void VectorGLBackend::drawWholeCanvas(const Call& call) {
-    static constexpr std::array<GLenum, 4> kCopy{GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
-    GLState::clearColor(0, 0, 0, 0);
-    if (call.blend == kCopy) {
-        GLState::clear(GL_COLOR_BUFFER_BIT);
-        setBlend(kSourceOver);
-        drawCall(call);
-        return;
-    }
-    const GLuint canvas = m_clipLayer.active ? m_clipLayer.framebuffer : m_targetFramebuffer;
-    const GLuint framebufferBefore = m_shapeLayer.framebuffer;
-    const int widthBefore = m_shapeLayer.width, heightBefore = m_shapeLayer.height;
-    ensureLayer(m_shapeLayer);
-    m_boundTexture = 0;  // making the layer binds textures
-    if (m_shapeLayer.framebuffer != framebufferBefore || m_shapeLayer.width != widthBefore ||
-        m_shapeLayer.height != heightBefore) {
-        m_shapeDirty = {0, 0, m_shapeLayer.width, m_shapeLayer.height};
-    }
-    GLState::bindFramebuffer(GL_FRAMEBUFFER, m_shapeLayer.framebuffer);
-    if (m_shapeDirty[2] > 0 && m_shapeDirty[3] > 0) {
-        GLState::enable(GL_SCISSOR_TEST);
-        GLState::scissor(m_shapeDirty[0], m_shapeDirty[1], m_shapeDirty[2], m_shapeDirty[3]);
-        GLState::clear(GL_COLOR_BUFFER_BIT);
-        GLState::disable(GL_SCISSOR_TEST);
-    }
-    const bool blended = call.key.composite.blendMode != 0;
-    setBlend(kSourceOver);
-    m_quadReach = kNoReach;
-    m_trackQuads = blended;
-    drawCall(call);
-    m_trackQuads = false;
-    GLState::bindFramebuffer(GL_FRAMEBUFFER, canvas);
-    GLState::disable(GL_CULL_FACE);
-    if (blended) {
-        // A blend mode leaves the canvas as it was where the draw put nothing: only what it reached
-        // (a pixel more each way, for the edges' coverage) is read and written.
-        std::array<float, 4> reach = callReach(call);
-        reach = {reach[0] - 1, reach[1] - 1, reach[2] + 1, reach[3] + 1};
-        std::array<int, 4> box{};
-        if (pixelBox(reach, m_shapeLayer.width, m_shapeLayer.height, box)) {
-            blendShapeLayer(canvas, call.key.composite.blendMode, box);
-            m_shapeDirty = box;
-        } else {
-            m_shapeDirty = {};
-        }
-    } else {
-        drawViewQuad(m_shapeLayer.texture, call.blend);
-        m_shapeDirty = {0, 0, m_shapeLayer.width, m_shapeLayer.height};
-    }
-    GLState::enable(GL_CULL_FACE);
-}
-
-std::array<float, 4> VectorGLBackend::callReach(const Call& call) const {
-    std::array<float, 4> reach = m_quadReach;
-    // Rectangles keep each corner's half size in the vertex after it.
-    const size_t step = call.type == CallRect ? 2 : 1;
-    const auto addRange = [&](int offset, int count) {
-        for (int k = 0; k < count; k += static_cast<int>(step)) {
-            const Vertex& v = m_vertices[static_cast<size_t>(offset + k)];
-            reach[0] = std::min(reach[0], v.x);
-            reach[1] = std::min(reach[1], v.y);
-            reach[2] = std::max(reach[2], v.x);
-            reach[3] = std::max(reach[3], v.y);
-        }
-    };
-    for (int index : call.paths) {
-        const PathRecord& path = m_paths[static_cast<size_t>(index)];
-        addRange(path.fillOffset, path.fillCount);
-        addRange(path.strokeOffset, path.strokeCount);
-    }
-    for (const auto& cover : call.covers) {
-        reach = {std::min(reach[0], cover[0]), std::min(reach[1], cover[1]), std::max(reach[2], cover[2]),
-                 std::max(reach[3], cover[3])};
-    }
-    return reach;
-}
-
-void VectorGLBackend::blendShapeLayer(GLuint canvas, int mode, const std::array<int, 4>& box) {
-    VectorShader* program = m_shaders->blender(mode);
-    GLState::enable(GL_SCISSOR_TEST);
-    GLState::scissor(box[0], box[1], box[2], box[3]);
-    if (!program) {
-        // (Logged when it failed to build.) The draw still shows, as source-over.
-        drawViewQuad(m_shapeLayer.texture, kSourceOver);
-        GLState::disable(GL_SCISSOR_TEST);
-        return;
-    }
-    ensureLayer(m_canvasCopy);
-    GLState::bindFramebuffer(GL_FRAMEBUFFER, canvas);
-    bindTextureCached(m_canvasCopy.texture);
-    GLState::copyTexSubImage2D(GL_TEXTURE_2D, 0, box[0], box[1], box[0], box[1], box[2], box[3]);
-    // The shader gives every pixel's result (where the layer is clear, the canvas as it was).
-    setBlend({GL_ONE, GL_ZERO, GL_ONE, GL_ZERO});
-    m_program = program;
-    GLState::useProgram(program->program());
-    GLState::uniform1i(program->texture(), 0);
-    GLState::uniform1i(program->paintTexture(), 1);
-    GLState::uniform2fv(program->viewSize(), 1, m_view);
-    GLState::uniform1i(program->flipY(), m_flip ? 1 : 0);
-    FragmentRecord record;
-    record.extent[0] = static_cast<float>(m_canvasCopy.width);
-    record.extent[1] = static_cast<float>(m_canvasCopy.height);
-    GLState::uniform4fv(program->fragment(), FragmentRecord::kVectors, record.data());
-    drawViewQuadOfTwo(m_shapeLayer.texture, m_canvasCopy.texture);
-    GLState::disable(GL_SCISSOR_TEST);
-    // The next record's program sets its own uniforms again.
-    m_program = nullptr;
-}
-
-void VectorGLBackend::drawViewQuadOfTwo(GLuint first, GLuint second) {
-    GLState::activeTexture(GL_TEXTURE1);
-    GLState::bindTexture(GL_TEXTURE_2D, second);
-    GLState::activeTexture(GL_TEXTURE0);
-    bindTextureCached(first);
-    useBuffers(0);
-    GLState::drawArrays(GL_TRIANGLES, m_viewQuad, 6);
-    GLState::activeTexture(GL_TEXTURE1);
-    GLState::bindTexture(GL_TEXTURE_2D, 0);
-    GLState::activeTexture(GL_TEXTURE0);
-}
-
 void VectorGLBackend::drawCall(const Call& call) {
     switch (call.type) {
         case CallFill:
@@ -527,14 +393,17 @@ void VectorGLBackend::flush(bool flip) {
     m_bufferBase = -2;  // bound, pointers not set yet
     useBuffers(0);
 
-    for (const Call& call : m_calls) {
+    for (size_t index = 0; index < m_calls.size(); ++index) {
+        const Call& call = m_calls[index];
         if (call.type == CallPushClip) {
             setBlend(call.blend);
             pushClip(call);
         } else if (call.type == CallPopClip) {
             popClip();
         } else if (call.wholeCanvas) {
-            drawWholeCanvas(call);
+            const size_t count = blendRun(index);
+            drawWholeCanvas(index, count);
+            index += count - 1;
         } else {
             setBlend(call.blend);
             drawCall(call);

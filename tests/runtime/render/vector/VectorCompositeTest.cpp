@@ -212,6 +212,42 @@ TEST_F(WholeCanvasTest, BlendModesReachOnlyWhatEachDrawCovers) {
     }
 }
 
+// Blended draws that do not meet are mixed together, and still look as if each was mixed in turn:
+// a draw overlapping an earlier one mixes with what that one left, and an image between them keeps
+// its place.
+TEST_F(WholeCanvasTest, BlendedDrawsApartLookAsIfMixedInTurn) {
+    const std::array<int, 4> once{0, 0, 128, 255}, twice{0, 0, 64, 255};
+    blueCanvas();
+    renderer->globalCompositeOperation(CompositeState::kFirstBlendMode);
+    fillColour(1, 0, 0, 0.5f);
+    for (int k = 0; k < 6; ++k) {
+        renderer->fillRect(10 + 30.0f * static_cast<float>(k), 10, 20, 20);
+    }
+    renderer->image(std::make_unique<QuadCommand>(backend().textureName(image), 10, 50, 20, 20));
+    renderer->beginPath();
+    renderer->moveTo(50, 50);
+    renderer->lineTo(80, 50);
+    renderer->lineTo(80, 80);
+    renderer->lineTo(65, 80);
+    renderer->lineTo(65, 65);
+    renderer->lineTo(50, 65);
+    renderer->closePath();
+    renderer->fill();
+    renderer->fillRect(15, 15, 30, 10);
+    renderer->fillRect(15, 55, 10, 10);
+    draw();
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_TRUE(colorNear(pixel(12 + 30 * k, 27), once)) << "rectangle " << k;
+    }
+    EXPECT_TRUE(colorNear(pixel(20, 20), twice)) << "the first rectangle and the one over it";
+    EXPECT_TRUE(colorNear(pixel(42, 20), twice)) << "the second rectangle and the one over it";
+    EXPECT_TRUE(colorNear(pixel(12, 52), once)) << "the image";
+    EXPECT_TRUE(colorNear(pixel(20, 60), twice)) << "the image and the square over it";
+    EXPECT_TRUE(colorNear(pixel(55, 55), once)) << "the concave fill";
+    EXPECT_TRUE(colorNear(pixel(55, 75), kBlue)) << "its notch";
+    EXPECT_TRUE(colorNear(pixel(35, 40), kBlue)) << "between the draws";
+}
+
 // Every draw acts on all that is there, also on draws of the same frame with the same operation
 // and paint (they do not join into one call), and drawing goes on normally after it.
 TEST_F(WholeCanvasTest, EachDrawActsOnAllDrawnBeforeIt) {
