@@ -35,8 +35,12 @@ bool isWebScheme(const std::string& scheme) {
 }  // namespace
 
 void UrlOpener::registerScheme(const std::string& scheme) {
+    registerScheme(scheme, nullptr);
+}
+
+void UrlOpener::registerScheme(const std::string& scheme, App app) {
     std::lock_guard lock(m_mutex);
-    m_schemes.insert(asciiLowered(scheme));
+    m_schemes[asciiLowered(scheme)] = std::move(app);
 }
 
 void UrlOpener::unregisterScheme(const std::string& scheme) {
@@ -62,6 +66,7 @@ bool UrlOpener::openURL(const std::string& url) {
     const bool opens = canOpenURL(url);
     const std::string scheme = schemeOf(url);
     Browser browser;
+    App app;
     bool own = false;
     {
         std::lock_guard lock(m_mutex);
@@ -70,11 +75,17 @@ bool UrlOpener::openURL(const std::string& url) {
             browser = m_browser;
         }
         own = !scheme.empty() && m_ownSchemes.count(scheme) > 0;
+        if (const auto installed = m_schemes.find(scheme); !own && installed != m_schemes.end()) {
+            app = installed->second;
+        }
     }
+    // Called without the lock: an app may open URLs itself.
     if (own) {
         handBack(url);
     } else if (browser) {
         return browser(url);
+    } else if (app) {
+        app(url);
     }
     return opens;
 }

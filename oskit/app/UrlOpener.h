@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -22,13 +23,17 @@ public:
 
     // The scheme (without "://", any case) of an app that is installed from now on.
     void registerScheme(const std::string& scheme);
+    // The same, with the app itself: each URL of the scheme opened from now on is handed to `app`
+    // (on the opening thread, after it is recorded), as the system would start the app with it.
+    using App = std::function<void(const std::string& url)>;
+    void registerScheme(const std::string& scheme, App app);
     void unregisterScheme(const std::string& scheme);
     // A scheme of this application itself: URLs with it are handed back to the application entry.
     void registerOwnScheme(const std::string& scheme);
     // Whether some app would take the URL: a registered or own scheme, or http(s).
     bool canOpenURL(const std::string& url) const;
     // Records the URL; an http(s) URL goes to the browser hook, one of the app's own schemes to the
-    // application entry on the main loop. Returns whether the URL was taken: the browser hook's
+    // application entry on the main loop, one of a registered app to that app. Returns whether the URL was taken: the browser hook's
     // answer for an http(s) URL when there is a hook, else canOpenURL.
     bool openURL(const std::string& url);
     // Every URL openURL was given, oldest first.
@@ -55,7 +60,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::set<std::string> m_schemes;
+    std::map<std::string, App> m_schemes;  // an installed app by its scheme; empty when only named
     std::set<std::string> m_ownSchemes;
     std::vector<std::string> m_opened;
     Browser m_browser;

@@ -4,6 +4,7 @@
 #include "oskit/dispatch/RunLoop.h"
 #include "oskit/foundation/Bundle.h"
 #include "oskit/foundation/Log.h"
+#include "oskit/ui/Window.h"
 #include "platform_sdk/core/DVLoginAPI.h"
 #include "platform_sdk/core/DVPayPlug.h"
 #include "platform_sdk/core/DVPayVC.h"
@@ -170,8 +171,10 @@ bool DolvSDK::handleOpenURL(oskit::Application*, const std::string& url) {
         return DVPayPlug::handleOpenURL(url);
     }
     if (parts->host.rfind(kQuickLoginHost, 0) == 0) {
-        // Taken only while a hand-over to the box app is waiting.
-        return DVQuickLogin::handleOpenURL(url, oskit::RunLoop::main().clock());
+        // Taken only while a hand-over to the box app is waiting, timed as the hand-over was: by
+        // the clock of the screens' loop (the login window's).
+        const oskit::ui::Window* screens = oskit::ui::Window::keyWindow();
+        return DVQuickLogin::handleOpenURL(url, screens ? screens->runLoop().clock() : oskit::RunLoop::main().clock());
     }
     oskit::nsLog("DolvSDK: ignored a URL hand-back to %s:// with an unexpected host", expected.c_str());
     return false;

@@ -30,6 +30,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestArtifacts.h"
 #include "tests/support/ValuePrinter.h"
+#include "tools/tavix-app/BoxAppConfirm.h"
 #include "tools/tavix-app/ProviderConfirm.h"
 #include "tools/tavix-demo-servers/DemoServers.h"
 
@@ -257,6 +258,52 @@ TEST_F(FullApp, TheProvidersAppAsksInItsWindowPaysAndTheGameHearsTheOrderPaid) {
     EXPECT_EQ(result.userInfo["code"], Value(0)) << result.userInfo.description();
     EXPECT_EQ(result.userInfo["cp_orderid"], Value("CP-78"));
     tavix::app::ProviderConfirm::uninstall();
+}
+
+// The box app's quick login by hand: the account page's 盒子登录 opens the box-app page, whose
+// button hands over to the box app; it asks in its window and answers with the account it holds,
+// which the login window logs in with, through the chooser to the game.
+TEST_F(FullApp, TheBoxAppAnswersTheQuickLoginWithItsAccountAndTheGameIsLoggedIn) {
+    const tavix::demo::DemoPlatform::Account& held = tavix::demo::DemoPlatform::accounts().front();
+    tavix::app::BoxAppConfirm::install({held.userName, held.password});
+    shell.gameSends("tavixIsReady", "");
+    shell.gameSends("initSdk", "");
+    ASSERT_TRUE(run([] { return loginWindow() != nullptr; }));
+    oskit::ui::Window& window = *loginWindow()->keyWindow();
+    // Taps `text` once it shows, then keeps a picture of the screen it leads to as `png` (none: the
+    // window closes).
+    auto step = [&](const char* text, const char* png) {
+        ASSERT_TRUE(run([&] {
+            oskit::ui::TestDriver look(window);
+            look.settle();
+            // Still: a screen springing in takes no taps where it will be.
+            return look.findText(text) != nullptr && !window.hasRunningAnimations();
+        })) << text << "\n" << oskit::ui::dumpViewTree(window);
+        run([] { return false; }, 0.3);
+        oskit::ui::TestDriver driver(window);
+        ASSERT_TRUE(driver.tapText(text)) << text;
+        if (png) {
+            run([] { return false; }, 1);
+            driver.settle();
+            EXPECT_TRUE(driver.writePng(testsupport::artifactPath(png))) << png;
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(step("账号登录", "box-login-1-account-page.png"));
+    ASSERT_NO_FATAL_FAILURE(step("盒子登录", "box-login-2-box-page.png"));
+    ASSERT_NO_FATAL_FAILURE(step("打开盒子登录", "box-login-3-box-app-asks.png"));
+    const std::string game = ShareVale::sharedInstance()->gameID().description();
+    {
+        oskit::ui::TestDriver look(window);
+        EXPECT_NE(look.findText(tavix::app::BoxAppConfirm::question(game, {held.userName, held.password})), nullptr)
+            << oskit::ui::dumpViewTree(window);
+    }
+    ASSERT_NO_FATAL_FAILURE(step(tavix::app::BoxAppConfirm::kLogIn, "box-login-4-chooser.png"));
+    ASSERT_NO_FATAL_FAILURE(step("主号", nullptr));
+    ASSERT_TRUE(run([&] { return count("loginCallBack") > 0; })) << "channel login verified, operator login";
+    ASSERT_TRUE(run([&] { return shell.eval("count('goToLogin')") == "1"; }));
+    EXPECT_EQ(servers.platform().count(DVPath::kPasswordLogin), 1u);
+    EXPECT_FALSE(shell.logged(held.password)) << "the box app's password never reaches the log";
+    tavix::app::BoxAppConfirm::uninstall();
 }
 
 }  // namespace

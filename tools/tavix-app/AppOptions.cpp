@@ -5,6 +5,7 @@
 
 #include "oskit/app/SingleInstance.h"
 #include "oskit/app/UrlOpener.h"
+#include "tools/tavix-app/ScriptedPresses.h"
 
 namespace tavix::app {
 
@@ -98,6 +99,10 @@ bool parseAppArguments(const std::vector<std::string>& arguments, AppOptions& op
         } else if (name == "--press") {
             if (!takeValue())
                 return false;
+            if (!ScriptedPresses::parse(value)) {
+                error = "--press needs a button's text, @X,Y or @SECONDS, not '" + value + "'";
+                return false;
+            }
             options.presses.push_back(value);
         } else if (name == "--start-page") {
             if (!takeValue())
@@ -119,16 +124,17 @@ bool parseAppArguments(const std::vector<std::string>& arguments, AppOptions& op
             if (!takeValue())
                 return false;
             options.caFile = value;
-        } else if (name == "--test-account") {
+        } else if (name == "--test-account" || name == "--box-account") {
             if (!takeValue())
                 return false;
             const auto colon = value.find(':');
             if (colon == std::string::npos || colon == 0 || colon + 1 == value.size()) {
-                error = "--test-account needs NAME:PASSWORD";
+                error = name + " needs NAME:PASSWORD";
                 return false;
             }
-            options.testAccount = value.substr(0, colon);
-            options.testPassword = value.substr(colon + 1);
+            const bool box = name == "--box-account";
+            (box ? options.boxAccount : options.testAccount) = value.substr(0, colon);
+            (box ? options.boxPassword : options.testPassword) = value.substr(colon + 1);
         } else if (name == "--start-timeout" || name == "--request-timeout") {
             if (!takeValue())
                 return false;
@@ -186,8 +192,12 @@ std::string appUsage() {
            "  --open-url URL          hand URL to the app (to the running tavix-app when there is\n"
            "                          one: this start then ends)\n"
            "  --demo                  the demo's stand-ins: the provider's app asks in a window\n"
+           "  --box-account N:P       with --demo: the platform's box app is installed and holds this\n"
+           "                          account (its quick login asks in a window)\n"
            "  --press TEXT            press the button showing TEXT once it is on screen (repeat for\n"
-           "                          more, in order); --press 《用户协议》 opens the agreement page\n"
+           "                          more, in order); --press 《用户协议》 opens the agreement page;\n"
+           "                          --press @X,Y presses that point (in points) of the topmost window\n"
+           "                          once nothing moves (the game's buttons), --press @S waits S seconds\n"
            "  --start-timeout S       with --frames: how long to wait for the start page (default 20)\n"
            "  --request-timeout S     every request to the servers fails after S seconds in all (default 30)\n"
            "  --help                  this text\n";

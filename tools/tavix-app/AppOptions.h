@@ -25,6 +25,9 @@ struct AppOptions {
     std::string openUrl;
     // The demo servers' stand-ins: the provider's app is a confirm window over the app.
     bool demo = false;
+    // With `demo`: the account the stand-in for the platform's box app holds (empty: no box app).
+    std::string boxAccount;
+    std::string boxPassword;
     std::vector<std::string> presses;  // buttons to press by their text, in order, once shown
     // Seconds the headless run waits for the game's start page before counting frames.
     double startTimeout = 20;

@@ -1,6 +1,8 @@
 #include "tools/tavix-app/ScriptedPresses.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "oskit/ui/Window.h"
 
@@ -11,8 +13,54 @@ namespace {
 constexpr double kLookInterval = 0.1;
 // A press comes only after the screen has shown the button still for a moment.
 constexpr int kLooksShownBeforePress = 3;
+// Points and pauses beyond this are typing mistakes.
+constexpr double kLargestNumber = 100000;
 
 }  // namespace
+
+std::optional<ScriptedPresses::Step> ScriptedPresses::parse(const std::string& press) {
+    Step step;
+    if (press.size() < 2 || press[0] != '@') {
+        step.text = press;
+        return step;
+    }
+    // Numbers only, each whole: "@12,34" or "@1.5".
+    auto number = [](const std::string& text, double& value) {
+        char* end = nullptr;
+        value = std::strtod(text.c_str(), &end);
+        return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value) && value >= 0 &&
+               value <= kLargestNumber && text.find_first_not_of("0123456789.") == std::string::npos;
+    };
+    const std::string rest = press.substr(1);
+    const std::size_t comma = rest.find(',');
+    if (comma == std::string::npos) {
+        return number(rest, step.pauseSeconds) ? std::optional<Step>(step) : std::nullopt;
+    }
+    double x = 0;
+    double y = 0;
+    if (!number(rest.substr(0, comma), x) || !number(rest.substr(comma + 1), y)) {
+        return std::nullopt;
+    }
+    step.point = oskit::ui::Point{x, y};
+    return step;
+}
+
+ScriptedPresses::ScriptedPresses(const std::vector<std::string>& presses) {
+    for (const std::string& press : presses) {
+        // The command line refused the others.
+        if (std::optional<Step> step = parse(press)) {
+            m_steps.push_back(*step);
+        }
+    }
+}
+
+void ScriptedPresses::pressed(const std::string& what) {
+    std::fprintf(stderr, "tavix-app: pressed \"%s\"\n", what.c_str());
+    m_shownLooks = 0;
+    if (++m_next >= m_steps.size()) {
+        m_timer.cancel();
+    }
+}
 
 void ScriptedPresses::start(oskit::RunLoop& loop) {
     if (!done()) {
@@ -22,6 +70,18 @@ void ScriptedPresses::start(oskit::RunLoop& loop) {
 
 void ScriptedPresses::look(oskit::RunLoop& loop) {
     using namespace oskit::ui;
+    const Step& step = m_steps[m_next];
+    const double now = loop.clock().now();
+    if (step.text.empty() && !step.point) {
+        if (!m_pauseEnd) {
+            m_pauseEnd = now + step.pauseSeconds;
+        }
+        if (now >= *m_pauseEnd) {
+            m_pauseEnd.reset();
+            pressed("@" + std::to_string(step.pauseSeconds) + " s");
+        }
+        return;
+    }
     const std::vector<Window*> windows = Window::windowsOn(loop);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         Window& window = **it;
@@ -33,22 +93,17 @@ void ScriptedPresses::look(oskit::RunLoop& loop) {
             m_shownLooks = 0;
             return;
         }
-        std::optional<Point> at = pressPoint(window, window, m_texts[m_next]);
+        std::optional<Point> at = step.point ? step.point : pressPoint(window, window, step.text);
         if (!at) {
             continue;
         }
         if (++m_shownLooks < kLooksShownBeforePress) {
             return;
         }
-        m_shownLooks = 0;
-        const double now = loop.clock().now();
         window.sendTouch(oskit::TouchPhase::Began, m_touch, *at, now);
         window.sendTouch(oskit::TouchPhase::Ended, m_touch, *at, now);
         ++m_touch;
-        std::fprintf(stderr, "tavix-app: pressed \"%s\"\n", m_texts[m_next].c_str());
-        if (++m_next >= m_texts.size()) {
-            m_timer.cancel();
-        }
+        pressed(step.point ? "@" + std::to_string(at->x) + "," + std::to_string(at->y) : step.text);
         return;
     }
     m_shownLooks = 0;

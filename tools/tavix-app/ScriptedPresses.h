@@ -17,22 +17,34 @@ namespace tavix::app {
 
 // Presses buttons by their text, in order, each once it is on screen, as a finger would: how a
 // headless run reaches a screen (the login window's agreement page, say) for its screenshot.
+// A press "@X,Y" presses that point (in points) of the topmost window once nothing moves there
+// (the game's own buttons, picture buttons); "@S" waits S seconds before the next press.
 class ScriptedPresses {
 public:
-    explicit ScriptedPresses(std::vector<std::string> texts) : m_texts(std::move(texts)) {}
+    struct Step {
+        std::string text;                     // a button's text; empty for a point or a pause
+        std::optional<oskit::ui::Point> point;
+        double pauseSeconds = 0;
+    };
+    // What a press argument asks for; nothing for an "@..." that is no point and no pause.
+    static std::optional<Step> parse(const std::string& press);
+
+    explicit ScriptedPresses(const std::vector<std::string>& presses);
 
     // Starts looking on `loop`, where the app's windows live.
     void start(oskit::RunLoop& loop);
-    bool done() const { return m_next >= m_texts.size(); }
+    bool done() const { return m_next >= m_steps.size(); }
 
 private:
     void look(oskit::RunLoop& loop);
+    void pressed(const std::string& what);
     // Where to press the view showing `text` in `view`'s tree, if a finger can reach it there.
     static std::optional<oskit::ui::Point> pressPoint(oskit::ui::Window& window, oskit::ui::View& view,
                                                       const std::string& text);
 
-    std::vector<std::string> m_texts;
+    std::vector<Step> m_steps;
     std::size_t m_next = 0;
+    std::optional<double> m_pauseEnd;  // by the loop's clock, while a pause runs
     std::int64_t m_touch = 1;
     int m_shownLooks = 0;  // looks in a row that found the next button
     oskit::LoopTimer m_timer;

@@ -17,6 +17,7 @@
 #include "oskit/web/WebView.h"
 #include "runtime/host/ScreenAdapter.h"
 #include "runtime/host/TavixRTRootView.h"
+#include "tools/tavix-app/BoxAppConfirm.h"
 #include "tools/tavix-app/ProviderConfirm.h"
 #include "tools/tavix-app/ScreensSettled.h"
 #include "tools/tavix-app/ScriptedPresses.h"
@@ -70,6 +71,7 @@ TavixApp::~TavixApp() {
 
 void TavixApp::shutDown() {
     ProviderConfirm::uninstall();
+    BoxAppConfirm::uninstall();
     oskit::UrlOpener::shared().setBrowser(nullptr);
     // No more URLs come in while the delegate goes.
     m_instance.reset();
@@ -111,6 +113,9 @@ void TavixApp::connectOutsideWorld() {
     oskit::UrlOpener::shared().setBrowser(app.isHeadless() ? logLink : openInBrowser);
     if (m_options.demo) {
         ProviderConfirm::install(app.runLoop());
+        if (!m_options.boxAccount.empty()) {
+            BoxAppConfirm::install({m_options.boxAccount, m_options.boxPassword}, app.runLoop());
+        }
     }
     // A URL comes to the app as from the system: through the application's URL entry (the delegate).
     oskit::RunLoop* loop = &app.runLoop();

@@ -1,5 +1,6 @@
 #include "tools/tavix-demo-servers/DemoGiftPacks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -119,9 +120,18 @@ DemoGiftPacks::Reply DemoGiftPacks::purchaseLimited(const Received&) {
                                                  {"activity_list", packs}})));
 }
 
-// The chest: one free gift per tab ("acttype"), then "已领取".
+bool DemoGiftPacks::chestHoldsGift(long long type) const {
+    std::lock_guard lock(m_mutex);
+    return std::find(std::begin(kChestTypes), std::end(kChestTypes), type) != std::end(kChestTypes) &&
+           m_chestsClaimed.count(type) == 0;
+}
+
+// The chest: one free gift per tab ("acttype"), then "已领取"; no other type has a chest.
 DemoGiftPacks::Reply DemoGiftPacks::freeGift(const Received& request) {
     const long long type = request.bodyJson["acttype"].integerValue();
+    if (std::find(std::begin(kChestTypes), std::end(kChestTypes), type) == std::end(kChestTypes)) {
+        return valueReply(FakeOperatorServer::envelope(0, "暂无可领取的礼包"));
+    }
     std::lock_guard lock(m_mutex);
     if (!m_chestsClaimed.insert(type).second) {
         return valueReply(FakeOperatorServer::envelope(0, "已领取"));

@@ -13,13 +13,21 @@ namespace tavix::demo {
 // The gift-pack shop's demo: two time-limited packs with their candidate items, a sponsorship pack
 // (free: its order is claimed, after which it reads "已领取"), three purchase-limited packs with
 // goods lists of different lengths and end times (one in milliseconds), a free gift waiting in the
-// chest of each tab until it is claimed, and goods icons drawn as small pictures. The state lives
+// chest of each tab (the unlimited-recharge tab's too, which DemoRecharge answers) until it is claimed, and goods icons drawn as small pictures. The state lives
 // as long as the server.
 class DemoGiftPacks {
 public:
     static constexpr const char* kSponsorGoods = "6001";
 
+    // The chests' activity types: the time-limited, sponsorship, purchase-limited and
+    // unlimited-recharge tabs'.
+    static constexpr long long kRechargeChest = 11;
+    static constexpr long long kChestTypes[] = {1, 2, 10, kRechargeChest};
+
     DemoGiftPacks(test::FakeOperatorServer& server, test::FakePlatformServer& pictures);
+
+    // Whether the chest of activity type `type` still holds its gift (the tabs' "hasgift").
+    bool chestHoldsGift(long long type) const;
 
 private:
     using Received = test::FakeOperatorServer::Received;

@@ -10,7 +10,7 @@ namespace tavix::demo {
 
 DemoOperator::DemoOperator(test::FakeOperatorServer& server, test::FakePlatformServer& pictures)
     : m_giftPacks(std::make_unique<DemoGiftPacks>(server, pictures)),
-      m_recharge(std::make_unique<DemoRecharge>(server)),
+      m_recharge(std::make_unique<DemoRecharge>(server, [this] { return m_giftPacks->chestHoldsGift(DemoGiftPacks::kRechargeChest); })),
       m_turntables(std::make_unique<DemoTurntables>(server, pictures)),
       // After the shop: the pavilion's order answer hands the shop's orders on to the shop's.
       m_pavilion(std::make_unique<DemoPavilion>(server, pictures)) {

@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace tavix::demo {
 
@@ -31,7 +32,8 @@ Value success(Value data) {
 
 }  // namespace
 
-DemoRecharge::DemoRecharge(test::FakeOperatorServer& server) {
+DemoRecharge::DemoRecharge(test::FakeOperatorServer& server, std::function<bool()> chestHoldsGift)
+    : m_chestHoldsGift(std::move(chestHoldsGift)) {
     server.replyWith(kItems, [this](const Received& r) { return items(r); });
     server.replyWith(kReport, [this](const Received& r) { return report(r); });
     server.replyWith(kOnline, [this](const Received& r) { return tiers(true, r); });
@@ -48,7 +50,7 @@ DemoRecharge::Reply DemoRecharge::items(const Received&) {
         list.append(Value::dictionary({{"id", 501 + i}, {"price", prices[i]}, {"click", i == 0 ? 1 : 0}, {"num", 1}}));
     }
     return valueReply(success(Value::dictionary({{"activity_id", kActivityId},
-                                                 {"hasgift", 0},
+                                                 {"hasgift", m_chestHoldsGift() ? 1 : 0},
                                                  {"show", list},
                                                  {"intro", "倒计时结束后5秒内连续点击，点得越多返得越多"},
                                                  {"click_num", m_chances}})));

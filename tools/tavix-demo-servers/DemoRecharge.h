@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -16,7 +17,8 @@ class DemoRecharge {
 public:
     static constexpr int kActivityId = 99999;
 
-    explicit DemoRecharge(test::FakeOperatorServer& server);
+    // `chestHoldsGift` says whether the tab's chest (the shop's, activity type 11) still holds its gift.
+    DemoRecharge(test::FakeOperatorServer& server, std::function<bool()> chestHoldsGift);
 
 private:
     using Received = test::FakeOperatorServer::Received;
@@ -27,6 +29,7 @@ private:
     Reply claim(bool all, const Received& request);
     oskit::Value tierList(bool online, int minutes) const;
 
+    std::function<bool()> m_chestHoldsGift;
     mutable std::mutex m_mutex;
     std::set<int> m_claimedOnline;    // tier values
     std::set<int> m_claimedRecharge;  // tier values

@@ -62,8 +62,11 @@ DemoOrigins DemoServers::origins() const {
 
 std::string DemoServers::appArguments() const {
     const DemoOrigins o = origins();
-    // --demo: the demo's stand-ins in the app (the provider's app asks in a window).
-    std::string arguments = "--demo --allow-http --start-page " + o.startPage;
+    // --demo: the demo's stand-ins in the app (the provider's app asks in a window); the box app's
+    // holds the first demo account.
+    const DemoPlatform::Account& box = DemoPlatform::accounts().front();
+    std::string arguments = "--demo --box-account " + box.userName + ":" + box.password +
+                            " --allow-http --start-page " + o.startPage;
     if (!o.operatorServer.empty()) {
         arguments += " --operator-server " + o.operatorServer;
     }

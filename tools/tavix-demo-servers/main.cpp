@@ -61,6 +61,9 @@ std::string usage() {
             "the servers stop.\n";
     text += std::string("Operator account (tavix-app --direct-login): ") + tavix::demo::DemoServers::kOperatorUser +
             " / " + tavix::demo::DemoServers::kOperatorPassword + "\n";
+    text += "The login window's 盒子登录 (account page) hands over to the platform's box app: its stand-in\n"
+            "holds " + tavix::demo::DemoPlatform::accounts().front().userName +
+            " and asks to log in with it (tavix-app --box-account).\n";
     text += "The payment centre offers platform coins, vouchers, star coins, the provider's app (its stand-in\n"
             "asks to confirm) and the web payment page (press its 确认支付, then go back).\n";
     text += std::string("Every SMS code the demo sends is ") + tavix::demo::DemoUserCentre::kDemoCode +

@@ -51,6 +51,26 @@ TEST_F(UrlOpenerTest, OpenedUrlsAreRecordedAndWebUrlsGoToTheBrowserWhichSaysWhet
     EXPECT_EQ(browsed, (std::vector<std::string>{"https://example.org/", "http://example.org/b"}));
 }
 
+TEST_F(UrlOpenerTest, AnInstalledAppIsHandedTheUrlsOfItsSchemeUntilItIsRemoved) {
+    std::vector<std::string> started;
+    std::vector<std::string> browsed;
+    opener.setBrowser([&](const std::string& url) {
+        browsed.push_back(url);
+        return true;
+    });
+    opener.registerScheme("VornBox", [&](const std::string& url) {
+        started.push_back(url);
+        // The app may open URLs itself while it is started.
+        opener.openURL("https://example.org/from-the-app");
+    });
+    EXPECT_TRUE(opener.openURL("vornbox://quickLogin&42"));
+    EXPECT_FALSE(opener.openURL("otherbox://quickLogin&42"));
+    opener.unregisterScheme("vornbox");
+    EXPECT_FALSE(opener.openURL("VornBox://fanliURL"));
+    EXPECT_EQ(started, std::vector<std::string>{"vornbox://quickLogin&42"});
+    EXPECT_EQ(browsed, std::vector<std::string>{"https://example.org/from-the-app"});
+}
+
 TEST_F(UrlOpenerTest, HandBackReachesTheApplicationEntryOnItsLoop) {
     VirtualClock clock;
     RunLoop loop(clock);

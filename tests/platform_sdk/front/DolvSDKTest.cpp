@@ -240,7 +240,7 @@ TEST_F(DolvSDKTest, HandBacksTakeOnlyTheSDKsSchemeAndHostsAndLogNoQuery) {
     // An application without a delegate of its own: the SDK takes its URL entry.
     oskit::UrlOpener::shared().setApplicationEntry(nullptr);
     DolvSDK::didFinishLaunching();
-    DVQuickLogin::begin(oskit::RunLoop::main().clock());  // the player asked the box app for an account
+    DVQuickLogin::begin(loop.clock());  // the player asked the box app for an account, on the screens' loop
     const char* refused[] = {
         "DolvexAliPaySchemeevil://DVX_QUICK&mallory&pw?token=SECRET1",
         "dolvexalipayscheme42://DVX_QUICK&mallory&pw",

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/TestArtifacts.h"
 #include "tools/tavix-app/AppOptions.h"
+#include "tools/tavix-app/ScriptedPresses.h"
 #include "tools/tavix-demo-servers/DemoServers.h"
 
 using tavix::app::AppOptions;
@@ -43,11 +45,14 @@ TEST(AppArguments, SettingsAndWindowOptionsAreReadAndMistakesNamed) {
     EXPECT_EQ(options.testPassword, "pw:x");
     EXPECT_TRUE(options.directLogin);
     AppOptions withUrl;
-    ASSERT_TRUE(parseAppArguments({"--open-url", "DolvexAliPayScheme3688://safepay?resultStatus=9000", "--demo"},
+    ASSERT_TRUE(parseAppArguments({"--open-url", "DolvexAliPayScheme3688://safepay?resultStatus=9000", "--demo",
+                                   "--box-account", "demo02:a:b"},
                                   withUrl, error))
         << error;
     EXPECT_EQ(withUrl.openUrl, "DolvexAliPayScheme3688://safepay?resultStatus=9000");
     EXPECT_TRUE(withUrl.demo);
+    EXPECT_EQ(withUrl.boxAccount, "demo02");
+    EXPECT_EQ(withUrl.boxPassword, "a:b");
     AppOptions unthreaded;
     ASSERT_TRUE(parseAppArguments({"--gl-thread", "no"}, unthreaded, error)) << error;
     EXPECT_FALSE(unthreaded.window.glThread);
@@ -63,6 +68,8 @@ TEST(AppArguments, SettingsAndWindowOptionsAreReadAndMistakesNamed) {
         {{"--start-page", "file:///etc/passwd"}, "--start-page needs an https:// URL"},
         {{"--start-page", "http://127.0.0.1/x.html"}, "--start-page needs an https:// URL"},
         {{"--test-account", "nopassword"}, "NAME:PASSWORD"},
+        {{"--box-account", ":pw"}, "--box-account needs NAME:PASSWORD"},
+        {{"--press", "@12,x"}, "--press needs a button's text, @X,Y or @SECONDS"},
         {{"--frames", "0"}, "--frames needs a positive number"},
         {{"--gl-thread", "maybe"}, "--gl-thread needs yes or no"},
         {{"--start-timeout", "-1"}, "--start-timeout needs seconds"},
@@ -101,6 +108,44 @@ int runApp(const std::string& arguments, const std::string& directory, std::stri
 }
 
 using testsupport::artifactPath;
+
+// A press is a button's text, a point of the topmost window or a pause; "@" with anything else is
+// a mistake, not a button.
+TEST(AppArguments, PressesAreTextsPointsOrPauses) {
+    struct Case {
+        const char* press;
+        bool valid;
+        const char* text;
+        std::optional<oskit::ui::Point> point;
+        double pause;
+    } cases[] = {
+        {"登录", true, "登录", std::nullopt, 0},
+        {"@", true, "@", std::nullopt, 0},
+        {"@270,921", true, "", oskit::ui::Point{270, 921}, 0},
+        {"@12.5,0", true, "", oskit::ui::Point{12.5, 0}, 0},
+        {"@2.5", true, "", std::nullopt, 2.5},
+        {"@12,x", false, "", std::nullopt, 0},
+        {"@-1,5", false, "", std::nullopt, 0},
+        {"@1e3", false, "", std::nullopt, 0},
+        {"@999999,1", false, "", std::nullopt, 0},
+        {"@1,2,3", false, "", std::nullopt, 0},
+        {"@,5", false, "", std::nullopt, 0},
+        {"@nan", false, "", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        const auto step = tavix::app::ScriptedPresses::parse(c.press);
+        ASSERT_EQ(step.has_value(), c.valid) << c.press;
+        if (step) {
+            EXPECT_EQ(step->text, c.text) << c.press;
+            EXPECT_EQ(step->point.has_value(), c.point.has_value()) << c.press;
+            if (step->point && c.point) {
+                EXPECT_EQ(step->point->x, c.point->x) << c.press;
+                EXPECT_EQ(step->point->y, c.point->y) << c.press;
+            }
+            EXPECT_EQ(step->pauseSeconds, c.pause) << c.press;
+        }
+    }
+}
 
 TEST(TavixApp, StartsTheSampleGameFromTheDemoStartPageAndTheGameTalksToTheApp) {
     testsupport::ScratchDirectory directory("tavix-app");

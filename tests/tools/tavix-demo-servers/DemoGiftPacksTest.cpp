@@ -50,12 +50,28 @@ TEST_F(DemoGiftPacksTest, TheSponsorshipPackIsClaimedOnceThroughAFreeOrder) {
 }
 
 TEST_F(DemoGiftPacksTest, EachTabsChestOpensOnceAndTheListsAreConsistent) {
-    for (long long type : {1, 2, 10}) {
-        EXPECT_EQ(post(GiftPath::kReceiveFreeGift, Value::dictionary({{"acttype", type}}))["code"], Value(1)) << type;
-        EXPECT_EQ(post(GiftPath::kReceiveFreeGift, Value::dictionary({{"acttype", type}}))["code"], Value(0)) << type;
+    // Each tab's chest, as its tab's reply tells it: holding a gift until it is claimed.
+    struct Tab {
+        long long type;
+        const char* path;
+        const char* giftKey;
+    } tabs[] = {{1, GiftPath::kTimeActInfo, "hasgift"},
+                {2, GiftPath::kSponsorActInfo, "hasgift"},
+                {10, GiftPath::kPurchaseLimitActList, "is_receive"},
+                {11, GiftPath::kInfinitePayActivity, "hasgift"}};
+    auto chest = [&](const Tab& tab) {
+        return post(tab.path, Value::dictionary({{"acttype", tab.type}}))["data"][tab.giftKey];
+    };
+    for (const Tab& tab : tabs) {
+        EXPECT_EQ(chest(tab), Value(1)) << tab.type;
+        EXPECT_EQ(post(GiftPath::kReceiveFreeGift, Value::dictionary({{"acttype", tab.type}}))["code"], Value(1))
+            << tab.type;
+        EXPECT_EQ(post(GiftPath::kReceiveFreeGift, Value::dictionary({{"acttype", tab.type}}))["code"], Value(0))
+            << tab.type;
+        EXPECT_EQ(chest(tab), Value(0)) << tab.type;
     }
+    EXPECT_EQ(post(GiftPath::kReceiveFreeGift, Value::dictionary({{"acttype", 3}}))["code"], Value(0)) << "no chest";
     const Value timed = post(GiftPath::kTimeActInfo, Value::dictionary({{"acttype", 1}}))["data"];
-    EXPECT_EQ(timed["hasgift"], Value(0));
     ASSERT_EQ(timed["rootlist"].count(), 2u);
     for (const Value& pack : timed["rootlist"].array()) {
         EXPECT_FALSE(pack["title"].description().empty()) << "the row's title band shows it";
@@ -67,7 +83,6 @@ TEST_F(DemoGiftPacksTest, EachTabsChestOpensOnceAndTheListsAreConsistent) {
             << parent;
     }
     const Value limited = post(GiftPath::kPurchaseLimitActList, Value::dictionary({{"acttype", 10}}))["data"];
-    EXPECT_EQ(limited["is_receive"], Value(0));
     ASSERT_EQ(limited["activity_list"].count(), 3u);
     EXPECT_NE(limited["activity_list"].at(0)["goods_list"].count(), limited["activity_list"].at(1)["goods_list"].count());
     EXPECT_GT(limited["activity_list"].at(1)["endtime"].integerValue(), 100'000'000'000LL) << "one end time in milliseconds";
