@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "oskit/app/Application.h"
 #include "oskit/ui/Window.h"
 
 namespace tavix::app {
@@ -15,6 +16,13 @@ constexpr double kLookInterval = 0.1;
 constexpr int kLooksShownBeforePress = 3;
 // Points and pauses beyond this are typing mistakes.
 constexpr double kLargestNumber = 100000;
+
+// A number as it was typed ("12.5", "921").
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 }  // namespace
 
@@ -62,14 +70,15 @@ void ScriptedPresses::pressed(const std::string& what) {
     }
 }
 
-void ScriptedPresses::start(oskit::RunLoop& loop) {
+void ScriptedPresses::start(oskit::Application& app) {
     if (!done()) {
-        m_timer.addTimer(loop, kLookInterval, [this, &loop] { look(loop); });
+        m_timer.addTimer(app.runLoop(), kLookInterval, [this, &app] { look(app); });
     }
 }
 
-void ScriptedPresses::look(oskit::RunLoop& loop) {
+void ScriptedPresses::look(oskit::Application& app) {
     using namespace oskit::ui;
+    oskit::RunLoop& loop = app.runLoop();
     const Step& step = m_steps[m_next];
     const double now = loop.clock().now();
     if (step.text.empty() && !step.point) {
@@ -78,11 +87,33 @@ void ScriptedPresses::look(oskit::RunLoop& loop) {
         }
         if (now >= *m_pauseEnd) {
             m_pauseEnd.reset();
-            pressed("@" + std::to_string(step.pauseSeconds) + " s");
+            pressed("@" + number(step.pauseSeconds) + " (a pause)");
         }
         return;
     }
     const std::vector<Window*> windows = Window::windowsOn(loop);
+    if (step.point) {
+        for (Window* window : windows) {
+            if (!window->isHidden() && window->hasRunningAnimations()) {
+                m_shownLooks = 0;
+                return;
+            }
+        }
+        if (++m_shownLooks < kLooksShownBeforePress) {
+            return;
+        }
+        // From the window system's side, in pixels: the screens over the game see it first.
+        const double scale = app.window().scale();
+        oskit::TouchEvent touch;
+        touch.touches.push_back({m_touch++, static_cast<float>(step.point->x * scale),
+                                 static_cast<float>(step.point->y * scale)});
+        touch.phase = oskit::TouchPhase::Began;
+        app.injectTouch(touch);
+        touch.phase = oskit::TouchPhase::Ended;
+        app.injectTouch(touch);
+        pressed("@" + number(step.point->x) + "," + number(step.point->y));
+        return;
+    }
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         Window& window = **it;
         if (window.isHidden()) {
@@ -93,7 +124,7 @@ void ScriptedPresses::look(oskit::RunLoop& loop) {
             m_shownLooks = 0;
             return;
         }
-        std::optional<Point> at = step.point ? step.point : pressPoint(window, window, step.text);
+        std::optional<Point> at = pressPoint(window, window, step.text);
         if (!at) {
             continue;
         }
@@ -103,7 +134,7 @@ void ScriptedPresses::look(oskit::RunLoop& loop) {
         window.sendTouch(oskit::TouchPhase::Began, m_touch, *at, now);
         window.sendTouch(oskit::TouchPhase::Ended, m_touch, *at, now);
         ++m_touch;
-        pressed(step.point ? "@" + std::to_string(at->x) + "," + std::to_string(at->y) : step.text);
+        pressed(step.text);
         return;
     }
     m_shownLooks = 0;
@@ -116,12 +147,20 @@ std::optional<oskit::ui::Point> ScriptedPresses::pressPoint(oskit::ui::Window& w
         return std::nullopt;
     }
     if (view.text() == text) {
-        // Only where a finger would reach it: on screen and not covered.
+        // Only where a finger would reach it: on screen and not covered. A label that takes no
+        // touches itself is pressed through the view holding it (a table row's title).
         const Rect frame = view.frameInWindow();
         const Point centre{frame.midX(), frame.midY()};
-        for (View* hit = window.hitTest(centre); hit; hit = hit->superview()) {
-            if (hit == &view) {
-                return centre;
+        if (View* hit = window.hitTest(centre)) {
+            for (View* holder = &view; holder; holder = holder->superview()) {
+                if (holder == hit) {
+                    return centre;
+                }
+            }
+            for (View* above = hit; above; above = above->superview()) {
+                if (above == &view) {
+                    return centre;
+                }
             }
         }
     }

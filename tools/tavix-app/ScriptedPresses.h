@@ -8,6 +8,10 @@
 #include "oskit/dispatch/LoopTimer.h"
 #include "oskit/ui/Geometry.h"
 
+namespace oskit {
+class Application;
+}  // namespace oskit
+
 namespace oskit::ui {
 class View;
 class Window;
@@ -17,8 +21,9 @@ namespace tavix::app {
 
 // Presses buttons by their text, in order, each once it is on screen, as a finger would: how a
 // headless run reaches a screen (the login window's agreement page, say) for its screenshot.
-// A press "@X,Y" presses that point (in points) of the topmost window once nothing moves there
-// (the game's own buttons, picture buttons); "@S" waits S seconds before the next press.
+// A press "@X,Y" touches that point (in points) as the window's finger would, once no screen moves:
+// the screens over the game take it first, the game the rest (its own buttons); "@S" waits S
+// seconds before the next press.
 class ScriptedPresses {
 public:
     struct Step {
@@ -31,12 +36,12 @@ public:
 
     explicit ScriptedPresses(const std::vector<std::string>& presses);
 
-    // Starts looking on `loop`, where the app's windows live.
-    void start(oskit::RunLoop& loop);
+    // Starts looking on the app's run loop, where its screens live.
+    void start(oskit::Application& app);
     bool done() const { return m_next >= m_steps.size(); }
 
 private:
-    void look(oskit::RunLoop& loop);
+    void look(oskit::Application& app);
     void pressed(const std::string& what);
     // Where to press the view showing `text` in `view`'s tree, if a finger can reach it there.
     static std::optional<oskit::ui::Point> pressPoint(oskit::ui::Window& window, oskit::ui::View& view,

@@ -318,7 +318,7 @@ int TavixApp::runUntilQuit() {
     });
     connectOutsideWorld();
     ScriptedPresses presses(m_options.presses);
-    presses.start(app.runLoop());
+    presses.start(app);
     if (m_options.window.frames > 0) {
         waitForStartPage();
     }
