@@ -74,13 +74,15 @@
         });
     });
     steps.push(function (done) {
-        var audio = new Audio("tone.wav"), events = watch(audio);
+        // The long tone: on a loaded machine the pause may come well after 100 ms, and it must
+        // still come before the end.
+        var audio = new Audio("tone-long.wav"), events = watch(audio);
         loaded(audio, function () {
             events.take();
             audio.play();
             setTimeout(function () {
                 audio.pause();
-                say("paused " + audio.paused + " " + (audio.currentTime > 0 && audio.currentTime < 0.25));
+                say("paused " + audio.paused + " " + (audio.currentTime > 0 && audio.currentTime < 1.2));
                 setTimeout(function () {
                     say("pause events " + events.take());
                     audio.pause();
