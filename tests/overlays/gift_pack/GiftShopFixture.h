@@ -179,10 +179,11 @@ protected:
         return Value::dictionary({{"goodslist", goods}});
     }
 
-    void openWindow(oskit::ui::Size size) {
+    // The window runs on `windowLoop` (the fixture's loop unless given).
+    void openWindow(oskit::ui::Size size, oskit::RunLoop* windowLoop = nullptr) {
         driver.reset();
         oskit::ui::Screen::main().setSize(size);
-        window = std::make_shared<oskit::ui::Window>(size, loop);
+        window = std::make_shared<oskit::ui::Window>(size, windowLoop ? *windowLoop : loop);
         window->setBackgroundColor(oskit::ui::Color::hex(0x3A6EA5));
         window->setRootViewController(std::make_shared<oskit::ui::ViewController>());
         window->makeKeyAndVisible();
