@@ -40,38 +40,35 @@ void AnimatedImageView::didMoveToWindow() {
 
 void AnimatedImageView::schedule() {
     Window* shownIn = window();
-    if (!m_animating || !shownIn || !m_animated || m_animated->frames().size() < 2 || m_loop) {
+    if (!m_animating || !shownIn || !m_animated || m_animated->frames().size() < 2 || m_timer.active()) {
         return;
     }
-    m_loop = &shownIn->runLoop();
+    RunLoop& loop = shownIn->runLoop();
     // Resume where the loop was: the frame shown now starts again.
     double before = 0;
     for (std::size_t i = 0; i < m_frame && i < m_animated->delays().size(); ++i) {
         before += m_animated->delays()[i];
     }
-    m_start = m_loop->clock().now() - before;
-    tick();
+    m_start = loop.clock().now() - before;
+    tick(loop);
 }
 
 void AnimatedImageView::unschedule() {
-    if (m_loop) {
-        m_loop->cancel(m_timer);
-        m_loop = nullptr;
-    }
+    m_timer.cancel();
 }
 
-void AnimatedImageView::tick() {
-    if (!m_loop || !m_animated) {
+void AnimatedImageView::tick(RunLoop& loop) {
+    if (!m_animated) {
         return;
     }
-    const double elapsed = m_loop->clock().now() - m_start;
+    const double elapsed = loop.clock().now() - m_start;
     const std::size_t frame = m_animated->frameAt(elapsed);
     if (frame != m_frame) {
         m_frame = frame;
         setImage(m_animated->frames()[frame]);
     }
     // Woken when the next frame is due; the wake-up goes with the view (cancelled before it is).
-    m_timer = m_loop->postDelayed(m_animated->timeLeftInFrameAt(elapsed), [this] { tick(); });
+    m_timer.postDelayed(loop, m_animated->timeLeftInFrameAt(elapsed), [this, &loop] { tick(loop); });
 }
 
 }  // namespace oskit::ui

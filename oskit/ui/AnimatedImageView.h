@@ -1,6 +1,6 @@
 #pragma once
 
-#include "oskit/dispatch/RunLoop.h"
+#include "oskit/dispatch/LoopTimer.h"
 #include "oskit/ui/AnimatedImage.h"
 #include "oskit/ui/ImageView.h"
 
@@ -28,13 +28,13 @@ protected:
 private:
     void schedule();
     void unschedule();
-    void tick();
+    void tick(RunLoop& loop);
 
     AnimatedImagePtr m_animated;
     bool m_animating = false;
     std::size_t m_frame = 0;
-    RunLoop* m_loop = nullptr;
-    RunLoop::TimerId m_timer{};
+    // The next frame's wake-up; the view may outlive its window's loop (a window closed under it).
+    LoopTimer m_timer;
     double m_start = 0;
 };
 

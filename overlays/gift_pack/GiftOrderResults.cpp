@@ -8,12 +8,6 @@
 
 using oskit::Value;
 
-GiftOrderResults::~GiftOrderResults() {
-    if (m_loop && m_waitTimer) {
-        m_loop->cancel(m_waitTimer);
-    }
-}
-
 void GiftOrderResults::observe(std::weak_ptr<void> owner, Handler handler) {
     m_owner = std::move(owner);
     m_handler = std::move(handler);
@@ -87,33 +81,32 @@ void GiftOrderResults::close() {
 
 void GiftOrderResults::waitForResults() {
     startObserving();
-    if (m_keepAlive) {
+    if (m_wait.active()) {
         return;
     }
-    m_keepAlive = m_owner.lock();
-    if (!m_keepAlive) {
+    std::shared_ptr<void> keep = m_owner.lock();
+    if (!keep) {
         return;
     }
     oskit::ui::Window* window = oskit::ui::Window::keyWindow();
-    m_loop = window ? &window->runLoop() : &oskit::RunLoop::main();
-    std::weak_ptr<void> owner = m_owner;
-    m_waitTimer = m_loop->postDelayed(kTimeout, [this, owner] {
-        if (auto alive = owner.lock()) {
-            m_waitTimer = 0;
-            letGo();
-        }
+    oskit::RunLoop& loop = window ? window->runLoop() : oskit::RunLoop::main();
+    m_wait.postDelayed(loop, kTimeout, [this, keep] {
+        m_wait.ran();
+        letGo();
     });
 }
 
 void GiftOrderResults::letGo() {
     m_observation.reset();
     m_paidOrders.clear();
-    if (m_loop && m_waitTimer) {
-        m_loop->cancel(m_waitTimer);
-        m_waitTimer = 0;
+    oskit::RunLoop* loop = m_wait.loop();
+    if (!m_wait.active() || !loop) {
+        // Not waiting, or the wait's own block is running and lets go of the shop when it ends.
+        m_wait.cancel();
+        return;
     }
     // Released after this turn: the caller may be running inside the shop.
-    if (auto keep = std::move(m_keepAlive)) {
-        m_loop->post([keep] {});
-    }
+    std::shared_ptr<void> keep = m_owner.lock();
+    m_wait.cancel();
+    loop->post([keep] {});
 }

@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "oskit/dispatch/RunLoop.h"
+#include "oskit/dispatch/LoopTimer.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/Value.h"
 
 // A gift shop's hold on payment results. While the shop is open it hears every result; once closed
 // it hears only the results of orders it paid itself, once each, and keeps the shop alive for them
 // (at most kTimeout), then lets go. Without this a closed shop would act on everybody's payments,
-// or vanish before its own order's result came. Main thread only.
+// or vanish before its own order's result came. The wait is a delayed block on the key window's
+// loop that holds the shop: a loop that ends first (its window went) takes the shop with it rather
+// than leaving it listening with no way to let go. Main thread only.
 class GiftOrderResults {
 public:
     // How long a closed shop waits for its orders' results.
@@ -23,7 +25,6 @@ public:
     GiftOrderResults() = default;
     GiftOrderResults(const GiftOrderResults&) = delete;
     GiftOrderResults& operator=(const GiftOrderResults&) = delete;
-    ~GiftOrderResults();
 
     // Starts hearing "creatOrderCallBack" for `owner`, the shop (which holds this object); `handler`
     // gets each result the shop should act on.
@@ -49,7 +50,6 @@ private:
     bool m_closed = false;
     // The server's ids of the orders whose payments started.
     std::vector<std::string> m_paidOrders;
-    std::shared_ptr<void> m_keepAlive;
-    oskit::RunLoop::TimerId m_waitTimer{};
-    oskit::RunLoop* m_loop = nullptr;
+    // Set while a closed shop waits; its block holds the shop.
+    oskit::LoopTimer m_wait;
 };

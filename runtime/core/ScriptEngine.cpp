@@ -88,6 +88,11 @@ JSValueRef runReactions(JSContextRef context, JSObjectRef, JSObjectRef, size_t, 
     return JSValueMakeBoolean(context, ScriptEntry::runReactions(context));
 }
 
+// `_entryTurn()`: the number of the outermost call into script under way (ScriptEntry::turn).
+JSValueRef entryTurn(JSContextRef context, JSObjectRef, JSObjectRef, size_t, const JSValueRef[], JSValueRef*) {
+    return JSValueMakeNumber(context, ScriptEntry::turn());
+}
+
 // `_reportError(value)`: the uncaught-exception steps for what a callback threw, while its caller
 // carries on with the next one.
 JSValueRef reportError(JSContextRef context, JSObjectRef, JSObjectRef, size_t argc, const JSValueRef argv[],
@@ -186,6 +191,9 @@ JSObjectRef ScriptEngine::createTavixNative() {
     JsString runReactionsName("_runReactions");
     hidden.setHiddenProperty(runReactionsName.get(),
                              JSObjectMakeFunctionWithCallback(m_globalContext, runReactionsName.get(), runReactions));
+    JsString entryTurnName("_entryTurn");
+    hidden.setHiddenProperty(entryTurnName.get(),
+                             JSObjectMakeFunctionWithCallback(m_globalContext, entryTurnName.get(), entryTurn));
     JsString reportErrorName("_reportError");
     hidden.setHiddenProperty(reportErrorName.get(),
                              JSObjectMakeFunctionWithCallback(m_globalContext, reportErrorName.get(),

@@ -11,7 +11,11 @@ namespace tavix {
 // outermost call has returned and those reactions have run. Main thread only.
 class ScriptEntry {
 public:
-    ScriptEntry() { ++s_depth; }
+    ScriptEntry() {
+        if (s_depth++ == 0) {
+            ++s_turn;
+        }
+    }
     ~ScriptEntry() {
         if (--s_depth == 0 && s_continuation) {
             runContinuations();
@@ -32,12 +36,17 @@ public:
     // Runs the promise reactions queued so far when exactly one call is under way, nothing waits
     // to continue and no reaction is running (ReactionCheckpoint); false when it did not.
     static bool runReactions(JSContextRef context);
+    // Counts the outermost calls into script begun so far (a continuation is part of its call).
+    // Script tells by it whether state it set in an earlier call is left over: a call stopped at the
+    // time limit ends without running its finally blocks.
+    static unsigned turn() { return s_turn; }
 
 private:
     static void runContinuations();
     static void callContinuation(bool givenUp);
 
     static inline int s_depth = 0;
+    static inline unsigned s_turn = 0;
     static inline JSValueRef s_continuation = nullptr;
 };
 

@@ -60,12 +60,14 @@
     // through, as the native side then declines both.
     var afterReactions = native._afterReactions;
     var runReactions = native._runReactions;
+    var entryTurn = native._entryTurn;
     var outside = {
         // The adapter is delivering an event from outside: no page code runs between it and the
         // native call (a listener clears it while it runs).
         active: false,
-        // A delivery (or the rest of one) is under way.
+        // A delivery (or the rest of one) is under way, in the outermost call into script `turn`.
         entered: false,
+        turn: 0,
         // The rest of a delivery waits for the native side to call it, within the same call.
         handedOver: false,
         // Work waiting for the reactions of a listener, in order; the first is the one stopped.
@@ -74,8 +76,14 @@
         // Wraps a function the native side calls to deliver events from outside.
         entry: function (work) {
             return function () {
+                var turn = entryTurn();
                 if (outside.entered) {
-                    return work.apply(this, arguments);
+                    if (outside.turn === turn) {
+                        return work.apply(this, arguments);
+                    }
+                    // Left set by an earlier call stopped at the time limit: the engine ends such a
+                    // call without running its finally blocks. Its work was cut short.
+                    outside.handedOver = false;
                 }
                 // Work handed over is called before any other call into script, so what is still
                 // here was cut short (a listener stopped for running too long) and is dropped.
@@ -83,6 +91,7 @@
                 if (!outside.handedOver) {
                     outside.waiting.length = 0;
                 }
+                outside.turn = turn;
                 outside.entered = outside.active = true;
                 try {
                     return work.apply(this, arguments);
@@ -205,12 +214,16 @@
             outside.waiting.length = 0;
             return;
         }
+        outside.turn = entryTurn();
         outside.entered = outside.active = true;
         try {
             drain();
         } finally {
             outside.entered = outside.active = false;
         }
+    }
+    if (typeof entryTurn !== "function") {
+        entryTurn = function () { return 0; };
     }
     if (typeof afterReactions !== "function") {
         afterReactions = function () { return false; };

@@ -180,3 +180,23 @@ TEST(AnimatedImage, ViewPlaysOnTheWindowsClockOnlyWhileShown) {
     driver.advance(0.21);
     EXPECT_EQ(view->currentFrame(), 2u) << "resumes at the frame it showed";
 }
+
+// A playing view kept past its window and the window's loop (its controller still held) stops and
+// goes without reaching for the loop.
+TEST(AnimatedImage, APlayingViewOutlivesItsWindowsLoop) {
+    VirtualClock clock;
+    auto loop = std::make_unique<RunLoop>(clock);
+    auto window = std::make_shared<Window>(Size{100, 100}, *loop);
+    const std::vector<std::uint8_t> gif = GifWriter(2, 2).frame(1, 10).frame(2, 20).bytes();
+    auto view = std::make_shared<AnimatedImageView>();
+    view->setAnimatedImage(AnimatedImage::fromGIF(gif.data(), gif.size()));
+    window->addSubview(view);
+    view->startAnimating();
+    loop->advance(0.15);
+    ASSERT_EQ(view->currentFrame(), 1u);
+    window.reset();
+    loop.reset();
+    view->stopAnimating();
+    view->startAnimating();
+    view.reset();
+}

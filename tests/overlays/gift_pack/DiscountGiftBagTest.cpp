@@ -231,17 +231,32 @@ TEST_F(GiftShopTest, ClosedShopsStopListeningButTheOneThatOrderedHearsItsResultO
 
 TEST_F(GiftShopTest, AClosedShopGivesUpWaitingForAResultThatNeverComes) {
     openWindow({375, 667});
-    std::weak_ptr<DiscountGiftBag> buyer = openShop();
-    ASSERT_TRUE(oneMore(GiftPath::kPurchaseLimitActList, [&] { driver->tap(buyer.lock()->tabButton(3)); }));
-    auto* row = dynamic_cast<XglbCellTableViewCell*>(buyer.lock()->mTableview().cellForRow({0, 0}).get());
-    ASSERT_NE(row, nullptr);
-    driver->tap(row->Btnpay());
-    ASSERT_TRUE(pumpUntil([&] { return channel.payments.size() == 1; }));
-    animate();
+    std::weak_ptr<DiscountGiftBag> buyer = orderAndClose();
     ASSERT_FALSE(buyer.expired());
     driver->advance(DiscountGiftBag::kOrderResultTimeout + 1);
     driver->settle();
     EXPECT_TRUE(buyer.expired());
+}
+
+TEST_F(GiftShopTest, AShopWaitingForItsResultGoesWithItsWindowsLoop) {
+    // The window's loop ends (its window closed) while the shop that ordered waits for the result.
+    auto windowLoop = std::make_unique<oskit::RunLoop>(clock);
+    openWindow({375, 667}, windowLoop.get());
+    std::weak_ptr<DiscountGiftBag> buyer = orderAndClose();
+    ASSERT_FALSE(buyer.expired());
+    driver.reset();
+    window.reset();
+    windowLoop.reset();
+    ASSERT_TRUE(buyer.expired()) << "nothing is left to end its wait";
+
+    const std::size_t lists = handled(GiftPath::kPurchaseLimitActList);
+    oskit::NotificationCenter::defaultCenter().post(
+        ShellNotification::kCreatOrderCallBack, nullptr,
+        Value::dictionary({{"code", 0}, {"orderID", "CH9"}, {"cpOrderID", channel.payments[0].payment.gameOrderId},
+                           {"amount", "30.00"}}));
+    loop.runUntilIdle();
+    EXPECT_EQ(handled(GiftPath::kPurchaseLimitActList), lists);
+    EXPECT_EQ(server.count(Server::kPurchaseLimitActList), lists);
 }
 
 TEST(GiftShopFrames, EachHeightTakesItsSetOrTheNearestOne) {

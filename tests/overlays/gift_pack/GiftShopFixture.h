@@ -16,6 +16,7 @@
 #include "overlays/gift_pack/Biz.h"
 #include "overlays/gift_pack/DiscountGiftBag.h"
 #include "overlays/gift_pack/GiftPaths.h"
+#include "overlays/gift_pack/XglbCellTableViewCell.h"
 #include "shell/qy_sdk/PreservationData.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
 #include "tests/shell/qy_sdk/GameServiceFixture.h"
@@ -179,10 +180,11 @@ protected:
         return Value::dictionary({{"goodslist", goods}});
     }
 
-    void openWindow(oskit::ui::Size size) {
+    // The window runs on `windowLoop` (the fixture's loop unless given).
+    void openWindow(oskit::ui::Size size, oskit::RunLoop* windowLoop = nullptr) {
         driver.reset();
         oskit::ui::Screen::main().setSize(size);
-        window = std::make_shared<oskit::ui::Window>(size, loop);
+        window = std::make_shared<oskit::ui::Window>(size, windowLoop ? *windowLoop : loop);
         window->setBackgroundColor(oskit::ui::Color::hex(0x3A6EA5));
         window->setRootViewController(std::make_shared<oskit::ui::ViewController>());
         window->makeKeyAndVisible();
@@ -196,6 +198,22 @@ protected:
         EXPECT_TRUE(
             oneMore(GiftPath::kTimeActInfo, [&] { window->rootViewController()->present(shop, false); }));
         return shop;
+    }
+
+    // Opens a shop and orders tab 3's first pack, which closes the shop; returns once the payment
+    // started (the shop then waits for its result).
+    std::weak_ptr<DiscountGiftBag> orderAndClose() {
+        std::shared_ptr<DiscountGiftBag> buyer = openShop();
+        EXPECT_TRUE(oneMore(GiftPath::kPurchaseLimitActList, [&] { driver->tap(buyer->tabButton(3)); }));
+        auto* row = dynamic_cast<XglbCellTableViewCell*>(buyer->mTableview().cellForRow({0, 0}).get());
+        if (row == nullptr) {
+            ADD_FAILURE() << "no first pack on tab 3";
+            return buyer;
+        }
+        driver->tap(row->Btnpay());
+        EXPECT_TRUE(pumpUntil([&] { return channel.payments.size() == 1; }));
+        animate();
+        return buyer;
     }
 
     // Pumps the loop in real time (replies over loopback) until `done`.

@@ -175,5 +175,40 @@ TEST_P(EndlessHandOver, IsGivenUpAndLaterDeliveriesRun) {
 INSTANTIATE_TEST_SUITE_P(Adapters, EndlessHandOver, ::testing::Values(Setup{"web_handover", kWeb, false}),
                          [](const ::testing::TestParamInfo<Setup>& info) { return std::string(info.param.name); });
 
+// A listener stopped at the script time limit ends its delivery without the delivery's own
+// clean-up (the engine's termination skips finally blocks): the deliveries after it still run
+// each listener's reactions before the next, whether it was stopped inside a listener or in the
+// adapter's work between two.
+class StoppedListener : public OutsideEventReactions {
+protected:
+    void SetUp() override {
+        setOptionString("script.timeLimit", "200");
+        OutsideEventReactions::SetUp();
+    }
+};
+
+TEST_P(StoppedListener, LeavesLaterDeliveriesTheirReactionsPerListener) {
+    const char* stops[] = {
+        "var mine = row; addEventListener('resize', function () { if (mine === row) { for (;;) {} } });"
+        "tavix_native.onResize()",
+        "tavix_native._outside.entry(function () { tavix_native._outside.run(function () { for (;;) {} }); })()",
+    };
+    for (const char* stop : stops) {
+        SCOPED_TRACE(stop);
+        eval("++row;");
+        eval(stop);
+        timers->update();
+        eval("log = []; ++row;"
+             "addEventListener('resize', first('resize 1')); addEventListener('resize', second('resize 2'))");
+        eval("tavix_native.onResize()");
+        timers->update();
+        EXPECT_EQ(evalText("log.join()"), "resize 1,resize 1 awaited,resize 2");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, StoppedListener,
+                         ::testing::Values(Setup{"web", kWeb, true}, Setup{"web_handover", kWeb, false}),
+                         [](const ::testing::TestParamInfo<Setup>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tavix::test
