@@ -12,7 +12,7 @@ namespace tavix::test {
 
 namespace {
 
-struct Free {
+struct FreeX509 {
     void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
     void operator()(X509* p) const { X509_free(p); }
     void operator()(X509_EXTENSION* p) const { X509_EXTENSION_free(p); }
@@ -20,7 +20,7 @@ struct Free {
 };
 
 template <class T>
-using Owned = std::unique_ptr<T, Free>;
+using Owned = std::unique_ptr<T, FreeX509>;
 
 std::string bioText(BIO* bio) {
     char* data = nullptr;
