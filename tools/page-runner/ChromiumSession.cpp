@@ -118,7 +118,20 @@ std::string ChromiumSession::startOnce() {
             m_page->console->push_back("exception: " + exception.value("description", details.value("text", "")));
         }
     });
-    if (!m_pipe->call("Browser.getVersion", Json::object(), "", Clock::now() + m_options.startTimeout)) {
+    // The browser's first page waits for the rest of its start (the GPU process, the first
+    // renderer): on a loaded machine that took over a minute, which belongs to the start's time and
+    // not to a page's. A blank page that runs a script shows the start is over.
+    const auto startedBy = Clock::now() + m_options.startTimeout;
+    std::optional<Json> target;
+    std::optional<Json> attached;
+    const bool answered =
+        m_pipe->call("Browser.getVersion", Json::object(), "", startedBy) &&
+        (target = m_pipe->call("Target.createTarget", {{"url", "about:blank"}}, "", startedBy)) &&
+        (attached = m_pipe->call("Target.attachToTarget",
+                                 {{"targetId", target->value("targetId", "")}, {"flatten", true}}, "", startedBy)) &&
+        m_pipe->call("Runtime.evaluate", {{"expression", "1"}}, attached->value("sessionId", ""), startedBy) &&
+        m_pipe->call("Target.closeTarget", {{"targetId", target->value("targetId", "")}}, "", startedBy);
+    if (!answered) {
         const std::string error = m_pipe->error();
         const ChildResult ended = m_child->finish(true);
         m_pipe.reset();
@@ -147,8 +160,12 @@ PageResult ChromiumSession::show(const PageRun& run) {
     const auto deadline = Clock::now() + run.timeout;
     PageResult result;
     if (!m_child) {
-        result.failure = start();
-        if (!result.failure.empty()) {
+        // Two failed starts fail every later page at once: each would wait for the time-out again.
+        if (m_startFailure.empty()) {
+            m_startFailure = start();
+        }
+        if (!m_startFailure.empty()) {
+            result.failure = m_startFailure;
             return result;
         }
     }
@@ -168,7 +185,9 @@ PageResult ChromiumSession::show(const PageRun& run) {
         return reply.value_or(Json::object());
     };
     std::string context;
-    Json target = {{"url", "about:blank"}, {"width", run.width}, {"height", run.height}};
+    // The window keeps the browser's size and the page's viewport is set to the run's: a window of
+    // a small page's size (64 x 64) never ran its animation frames.
+    Json target = {{"url", "about:blank"}};
     if (m_options.freshContexts) {
         context = step("Target.createBrowserContext", Json::object(), "", deadline).value("browserContextId", "");
         target["browserContextId"] = context;

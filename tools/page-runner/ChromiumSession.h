@@ -30,7 +30,8 @@ public:
         // The browser's window; each page's viewport is set to the page's size.
         int windowWidth = 800;
         int windowHeight = 600;
-        // Until the browser answers its first command. A start that fails is tried once more.
+        // Until the browser runs a script in a first blank page. A start that fails is tried once
+        // more; when that fails too, so does every page after.
         std::chrono::seconds startTimeout{120};
     };
 
@@ -59,6 +60,7 @@ private:
     // The page being shown: its session id and what its events go to.
     struct Page;
     Page* m_page = nullptr;
+    std::string m_startFailure;
 };
 
 // The headless session the pages of this program share, started on first use with `switches` in a
