@@ -210,11 +210,12 @@ PageResult ChromiumSession::show(const PageRun& run) {
             failure = "chromium: cannot write " + run.screenshot;
         }
     }
+    // A page that ran as asked is not failed by its closing: a browser slow to close it (a big
+    // page on a loaded machine) is only ended, and the next page starts a new one.
     const auto closeBy = std::max(deadline, Clock::now() + kCloseTime);
-    step("Target.closeTarget", {{"targetId", targetId}}, "", closeBy);
-    if (!context.empty()) {
-        step("Target.disposeBrowserContext", {{"browserContextId", context}}, "", closeBy);
-    }
+    const bool closed =
+        failure.empty() && m_pipe->call("Target.closeTarget", {{"targetId", targetId}}, "", closeBy) &&
+        (context.empty() || m_pipe->call("Target.disposeBrowserContext", {{"browserContextId", context}}, "", closeBy));
     m_page = nullptr;
 
     result.child.started = true;
@@ -222,9 +223,11 @@ PageResult ChromiumSession::show(const PageRun& run) {
     result.child.exitCode = 0;
     const std::string errors = m_child->errText();
     result.child.err = errors.substr(std::min(errorsBefore, errors.size()));
-    if (!failure.empty()) {
+    if (!closed) {
         // What the browser does after a page it gave up on is unknown: the next page gets a new one.
         stop();
+    }
+    if (!failure.empty()) {
         result.failure = failure + "; its error output ends with:\n" + outputEnd(result.child.err);
     }
     return result;
