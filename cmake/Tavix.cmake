@@ -26,13 +26,17 @@ function(tavix_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# tavix_test(NAME SOURCES ... LIBS ... [LABEL label] [RUN_UNDER command ...] [COST seconds])
+# tavix_test(NAME SOURCES ... LIBS ... [LABEL label] [RUN_UNDER command ...] [COST seconds]
+#            [SHARDS count])
 # One GoogleTest program per test folder; each test case becomes a CTest test. RUN_UNDER wraps the
 # program (listing and every test), e.g. in a virtual X server. COST: about how long its longer
 # tests take; ctest starts the costliest first, so a long test does not start last and hold up the
 # end of a parallel run (once a build folder has run its tests, ctest uses the times it measured).
+# SHARDS: the program's cases run in that many CTest tests (NAME/shard-I), each a process that runs
+# its share of the cases one after another, for programs whose cases share something costly to
+# start (a browser); COST is then a shard's. Run one case with the program's --gtest_filter.
 function(tavix_test name)
-  cmake_parse_arguments(ARG "" "LABEL;COST" "SOURCES;LIBS;RUN_UNDER" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;COST;SHARDS" "SOURCES;LIBS;RUN_UNDER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TAVIX_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -49,6 +53,18 @@ function(tavix_test name)
   set(cost 0)
   if(ARG_COST)
     set(cost ${ARG_COST})
+  endif()
+  if(ARG_SHARDS)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}/shard-${shard} COMMAND ${ARG_RUN_UNDER} $<TARGET_FILE:${name}>
+               WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      # A shard runs many cases, each bounded by its own time-outs: the suite's time-out for one
+      # case would end it early on a slow machine.
+      set_tests_properties(${name}/shard-${shard} PROPERTIES LABELS ${label} COST ${cost} TIMEOUT 1800
+        ENVIRONMENT "GTEST_SHARD_INDEX=${shard};GTEST_TOTAL_SHARDS=${ARG_SHARDS}")
+    endforeach()
+    return()
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

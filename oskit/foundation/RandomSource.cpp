@@ -11,8 +11,8 @@ namespace oskit {
 
 namespace {
 
-std::mutex g_mutex;
-std::function<std::uint32_t()> g_source;
+std::mutex g_randomMutex;
+std::function<std::uint32_t()> g_randomSource;
 
 std::uint32_t systemRandom() {
     std::uint32_t value = 0;
@@ -29,8 +29,8 @@ std::uint32_t systemRandom() {
 std::uint32_t RandomSource::next() {
     std::function<std::uint32_t()> source;
     {
-        std::lock_guard lock(g_mutex);
-        source = g_source;
+        std::lock_guard lock(g_randomMutex);
+        source = g_randomSource;
     }
     if (source) {
         return source();
@@ -56,8 +56,8 @@ std::string RandomSource::uuidString() {
 }
 
 void RandomSource::setSource(std::function<std::uint32_t()> source) {
-    std::lock_guard lock(g_mutex);
-    g_source = std::move(source);
+    std::lock_guard lock(g_randomMutex);
+    g_randomSource = std::move(source);
 }
 
 void RandomSource::reset() {

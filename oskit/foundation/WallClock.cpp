@@ -7,16 +7,16 @@ namespace oskit {
 
 namespace {
 
-std::mutex g_mutex;
-std::function<double()> g_source;
+std::mutex g_clockMutex;
+std::function<double()> g_clockSource;
 
 }  // namespace
 
 double WallClock::now() {
     std::function<double()> source;
     {
-        std::lock_guard lock(g_mutex);
-        source = g_source;
+        std::lock_guard lock(g_clockMutex);
+        source = g_clockSource;
     }
     if (source) {
         return source();
@@ -26,8 +26,8 @@ double WallClock::now() {
 }
 
 void WallClock::setSource(std::function<double()> source) {
-    std::lock_guard lock(g_mutex);
-    g_source = std::move(source);
+    std::lock_guard lock(g_clockMutex);
+    g_clockSource = std::move(source);
 }
 
 void WallClock::reset() {

@@ -27,14 +27,14 @@ constexpr double kPlacementPriority = 0;
 // UILayoutPriorityFittingSizeLevel: how hard a fitting size pulls the root's height in.
 constexpr double kFittingPriority = 50;
 
-bool isSize(LayoutAttribute a) {
+bool isSizeAttribute(LayoutAttribute a) {
     return a == LayoutAttribute::Width || a == LayoutAttribute::Height;
 }
 
-void collect(const View& view, std::vector<const View*>& out) {
+void collectViews(const View& view, std::vector<const View*>& out) {
     out.push_back(&view);
     for (const ViewPtr& s : view.subviews()) {
-        collect(*s, out);
+        collectViews(*s, out);
     }
 }
 
@@ -238,7 +238,7 @@ namespace {
 // (`heightBefore`: the root's height before the fitting changed it).
 bool solveTree(View& root, double* height, double heightBefore = 0) {
     std::vector<const View*> views;
-    collect(root, views);
+    collectViews(root, views);
     std::vector<const LayoutConstraint*> constraints;
     Builder builder(root, height ? std::optional<double>(heightBefore) : std::nullopt);
     // A subtree measured on its own (a cell's content view) still hangs from the views around it.
@@ -274,7 +274,7 @@ bool solveTree(View& root, double* height, double heightBefore = 0) {
         if (c->hasExplicitPriority()) {
             return c->priority();
         }
-        return isSize(c->firstAttribute()) ? kSizePriority : LayoutPriority::Required;
+        return isSizeAttribute(c->firstAttribute()) ? kSizePriority : LayoutPriority::Required;
     };
     std::stable_sort(
         constraints.begin(), constraints.end(),

@@ -12,7 +12,7 @@ namespace oskit::ui {
 
 namespace {
 constexpr double kFade = 0.2;
-constexpr double kPadding = 20;
+constexpr double kHudPadding = 20;
 constexpr double kIndicator = 37;
 
 RunLoop& loopOf(const View& view) {
@@ -169,7 +169,7 @@ void ProgressHUD::layoutSubviews() {
         setFrame(Rect({0, 0}, parent->bounds().size));
     }
     const Size size = bounds().size;
-    const double maxText = std::max(0.0, size.width - 4 * kPadding);
+    const double maxText = std::max(0.0, size.width - 4 * kHudPadding);
     const bool indicator = m_mode != Mode::Text;
     const Size label = m_label->text().empty() ? Size{} : m_label->sizeThatFits({maxText, 0});
     const Size detail = m_detail->text().empty() ? Size{} : m_detail->sizeThatFits({maxText, 0});
@@ -177,8 +177,8 @@ void ProgressHUD::layoutSubviews() {
     double height = (indicator ? kIndicator : 0) + label.height + detail.height;
     const int parts = (indicator ? 1 : 0) + (label.height > 0) + (detail.height > 0);
     height += std::max(0, parts - 1) * 4.0;
-    width = std::max(width + 2 * kPadding, indicator ? 100.0 : 0.0);
-    height = std::max(height + 2 * kPadding, indicator ? 100.0 : 0.0);
+    width = std::max(width + 2 * kHudPadding, indicator ? 100.0 : 0.0);
+    height = std::max(height + 2 * kHudPadding, indicator ? 100.0 : 0.0);
     m_box->setFrame(Rect((size.width - width) / 2, (size.height - height) / 2, width, height));
     double y = (height - (indicator ? kIndicator : 0) - label.height - detail.height -
                 std::max(0, parts - 1) * 4.0) /

@@ -8,7 +8,7 @@ namespace oskit::ui {
 
 namespace {
 constexpr double kAccessoryWidth = 30;
-constexpr double kMargin = 15;
+constexpr double kCellMargin = 15;
 }  // namespace
 
 TableViewCell::TableViewCell(std::string reuseIdentifier)
@@ -101,14 +101,14 @@ void TableViewCell::layoutSubviews() {
         m_selectedBackground->setFrame(b);
     }
     const double height = b.size.height;
-    double x = kMargin;
+    double x = kCellMargin;
     if (m_imageView && m_imageView->image()) {
         const Size image = m_imageView->image()->size();
         const double side = std::min({image.height, height - 8, std::max(image.width, 0.0)});
         m_imageView->setFrame(Rect(x, (height - side) / 2, side, side));
-        x += side + kMargin;
+        x += side + kCellMargin;
     }
-    const double width = std::max(0.0, m_contentView->bounds().size.width - x - kMargin);
+    const double width = std::max(0.0, m_contentView->bounds().size.width - x - kCellMargin);
     const bool detail = m_detailLabel && !m_detailLabel->text().empty();
     if (m_textLabel) {
         const double h = std::min(height, m_textLabel->sizeThatFits({width, 0}).height);
@@ -137,7 +137,7 @@ void TableViewCell::draw(cairo_t* cairo) {
         cairo_fill(cairo);
     }
     if (m_accessory == Accessory::DisclosureIndicator) {
-        const double x = b.maxX() - kMargin - 4, y = b.midY();
+        const double x = b.maxX() - kCellMargin - 4, y = b.midY();
         cairo_set_source_rgba(cairo, 0.78, 0.78, 0.8, 1);
         cairo_set_line_width(cairo, 2);
         cairo_move_to(cairo, x - 4, y - 7);
@@ -145,7 +145,7 @@ void TableViewCell::draw(cairo_t* cairo) {
         cairo_line_to(cairo, x - 4, y + 7);
         cairo_stroke(cairo);
     } else if (m_accessory == Accessory::Checkmark) {
-        const double x = b.maxX() - kMargin - 10, y = b.midY();
+        const double x = b.maxX() - kCellMargin - 10, y = b.midY();
         cairo_set_source_rgba(cairo, 0, 0.48, 1, 1);
         cairo_set_line_width(cairo, 2);
         cairo_move_to(cairo, x - 6, y);

@@ -18,12 +18,12 @@ std::vector<Entry>& entries() {
     return list;
 }
 
-NotificationHub::ObserverId g_nextId = 1;
+NotificationHub::ObserverId g_nextObserverId = 1;
 
 }  // namespace
 
 NotificationHub::ObserverId NotificationHub::addObserver(const std::string& name, Observer observer) {
-    ObserverId id = g_nextId++;
+    ObserverId id = g_nextObserverId++;
     entries().push_back({id, name, std::make_shared<Observer>(std::move(observer))});
     return id;
 }

@@ -10,7 +10,7 @@ namespace tavix {
 
 namespace {
 
-Timers* g_current = nullptr;
+Timers* g_currentTimers = nullptr;
 
 }  // namespace
 
@@ -26,17 +26,17 @@ Timers::Timers(Clock clock) : m_clock(std::move(clock)) {
 
 Timers::~Timers() {
     clear();
-    if (g_current == this) {
-        g_current = nullptr;
+    if (g_currentTimers == this) {
+        g_currentTimers = nullptr;
     }
 }
 
 Timers* Timers::current() {
-    return g_current;
+    return g_currentTimers;
 }
 
 void Timers::setCurrent(Timers* timers) {
-    g_current = timers;
+    g_currentTimers = timers;
 }
 
 // Whole microseconds: clock readings a step apart (1/60 s, say) differ by rounding noise in their

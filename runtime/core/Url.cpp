@@ -9,7 +9,7 @@ namespace tavix {
 
 namespace {
 
-bool isSpace(char c) {
+bool isUrlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 bool isLower(char c) {
@@ -21,7 +21,7 @@ bool isDigit(char c) {
 
 std::string_view skipLeadingSpace(std::string_view text) {
     size_t start = 0;
-    while (start < text.size() && isSpace(text[start])) {
+    while (start < text.size() && isUrlSpace(text[start])) {
         ++start;
     }
     return text.substr(start);

@@ -21,12 +21,12 @@ constexpr uint64_t kNull = 0x2;
 // The engine's one NaN: every NaN it makes has these bits.
 constexpr uint64_t kPureNaN = 0x7FF8000000000000ull;
 
-enum class State { Unchecked, On, Off };
+enum class LayoutCheck { Unchecked, On, Off };
 // Set once, by the first engine's start; read by every thread that converts values.
-std::atomic<State> g_state{State::Unchecked};
+std::atomic<LayoutCheck> g_layoutCheck{LayoutCheck::Unchecked};
 
-State state() {
-    return g_state.load(std::memory_order_relaxed);
+LayoutCheck layoutCheck() {
+    return g_layoutCheck.load(std::memory_order_relaxed);
 }
 
 uint64_t bitsOf(JSValueRef value) {
@@ -108,29 +108,29 @@ bool layoutMatches(JSContextRef context) {
 }  // namespace
 
 bool checkValueBits(JSContextRef context) {
-    if (state() == State::Unchecked && context) {
-        g_state.store(layoutMatches(context) ? State::On : State::Off, std::memory_order_relaxed);
+    if (layoutCheck() == LayoutCheck::Unchecked && context) {
+        g_layoutCheck.store(layoutMatches(context) ? LayoutCheck::On : LayoutCheck::Off, std::memory_order_relaxed);
     }
-    return state() == State::On;
+    return layoutCheck() == LayoutCheck::On;
 }
 
 bool valueBitsEnabled() {
-    return state() == State::On;
+    return layoutCheck() == LayoutCheck::On;
 }
 
 ValueBitsRead readValueBits(JSValueRef value) {
-    if (state() != State::On || !value) {
+    if (layoutCheck() != LayoutCheck::On || !value) {
         return {};
     }
     return decode(bitsOf(value));
 }
 
 bool isCellValue(JSValueRef value) {
-    return state() == State::On && value && (bitsOf(value) & (kNumberTag | kOtherTag)) == 0;
+    return layoutCheck() == LayoutCheck::On && value && (bitsOf(value) & (kNumberTag | kOtherTag)) == 0;
 }
 
 JSValueRef numberValueBits(double number) {
-    if (state() != State::On) {
+    if (layoutCheck() != LayoutCheck::On) {
         return nullptr;
     }
     return reinterpret_cast<JSValueRef>(encode(number));

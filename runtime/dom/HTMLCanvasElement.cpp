@@ -73,7 +73,7 @@ constexpr JSStaticValue kValues[] = {
     {nullptr, nullptr, nullptr, 0},
 };
 
-constexpr JSStaticFunction kFunctions[] = {
+constexpr JSStaticFunction kCanvasFunctions[] = {
     {"toDataURL", jsToDataURL, kJSPropertyAttributeDontDelete},
     {nullptr, nullptr, 0},
 };
@@ -241,7 +241,7 @@ std::string HTMLCanvasElement::toDataURL(const std::string& type, double quality
 
 JSClassRef HTMLCanvasElement::scriptClass() {
     static JSClassRef jsClass =
-        makeScriptClass("HTMLCanvasElement", kValues, kFunctions, HTMLElement::scriptClass());
+        makeScriptClass("HTMLCanvasElement", kValues, kCanvasFunctions, HTMLElement::scriptClass());
     return jsClass;
 }
 

@@ -24,7 +24,7 @@ DomNode* elementOf(HTMLElement* self) {
     return self->node()->isElement() ? self->node() : nullptr;
 }
 
-std::string textArg(JSContextRef context, size_t argc, const JSValueRef argv[], size_t index) {
+std::string elementTextArg(JSContextRef context, size_t argc, const JSValueRef argv[], size_t index) {
     return jsValueToStdString(scriptArg(context, argc, argv, index));
 }
 
@@ -35,7 +35,7 @@ JSValueRef jsGetAttribute(JSContextRef context, JSObjectRef, JSObjectRef thisObj
         return makeJsUndefined(context);
     }
     DomNode* element = elementOf(self);
-    const std::string* value = element ? element->attribute(textArg(context, argc, argv, 0)) : nullptr;
+    const std::string* value = element ? element->attribute(elementTextArg(context, argc, argv, 0)) : nullptr;
     return value ? makeJsStringValue(context, value->c_str(), static_cast<long>(value->size()))
                  : makeJsNull(context);
 }
@@ -43,7 +43,7 @@ JSValueRef jsGetAttribute(JSContextRef context, JSObjectRef, JSObjectRef thisObj
 JSValueRef jsSetAttribute(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
                           const JSValueRef argv[], JSValueRef*) {
     if (DomNode* element = elementOf(privateObject<HTMLElement>(thisObject))) {
-        element->setAttribute(textArg(context, argc, argv, 0), textArg(context, argc, argv, 1));
+        element->setAttribute(elementTextArg(context, argc, argv, 0), elementTextArg(context, argc, argv, 1));
     }
     return makeJsUndefined(context);
 }
@@ -51,7 +51,7 @@ JSValueRef jsSetAttribute(JSContextRef context, JSObjectRef, JSObjectRef thisObj
 JSValueRef jsRemoveAttribute(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
                              const JSValueRef argv[], JSValueRef*) {
     if (DomNode* element = elementOf(privateObject<HTMLElement>(thisObject))) {
-        element->removeAttribute(textArg(context, argc, argv, 0));
+        element->removeAttribute(elementTextArg(context, argc, argv, 0));
     }
     return makeJsUndefined(context);
 }
@@ -107,13 +107,13 @@ JSValueRef getTagName(JSContextRef context, JSObjectRef thisObject, JSStringRef,
     return makeJsStringValue(context, name.c_str(), static_cast<long>(name.size()));
 }
 
-constexpr JSStaticValue kValues[] = {
+constexpr JSStaticValue kElementValues[] = {
     {"tagName", getTagName, nullptr, kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete},
     {"attributes", getAttributes, nullptr, kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete},
     {nullptr, nullptr, nullptr, 0},
 };
 
-constexpr JSStaticFunction kFunctions[] = {
+constexpr JSStaticFunction kElementFunctions[] = {
     {"getAttribute", jsGetAttribute, kJSPropertyAttributeDontDelete},
     {"setAttribute", jsSetAttribute, kJSPropertyAttributeDontDelete},
     {"removeAttribute", jsRemoveAttribute, kJSPropertyAttributeDontDelete},
@@ -124,7 +124,7 @@ constexpr JSStaticFunction kFunctions[] = {
 }  // namespace
 
 JSClassRef HTMLElement::scriptClass() {
-    static JSClassRef jsClass = makeScriptClass("HTMLElement", kValues, kFunctions, Node::scriptClass());
+    static JSClassRef jsClass = makeScriptClass("HTMLElement", kElementValues, kElementFunctions, Node::scriptClass());
     return jsClass;
 }
 

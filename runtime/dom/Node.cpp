@@ -139,7 +139,7 @@ JSValueRef getParentNode(JSContextRef context, JSObjectRef thisObject, JSStringR
     return wrapperOrNull(context, self->document(), node ? node->parent() : nullptr);
 }
 
-constexpr JSStaticValue kValues[] = {
+constexpr JSStaticValue kNodeValues[] = {
     {"childNodes", getChildNodes, nullptr, kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete},
     {"innerText", getInnerText, nullptr, kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete},
     {"content", getContent, nullptr, kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete},
@@ -148,7 +148,7 @@ constexpr JSStaticValue kValues[] = {
     {nullptr, nullptr, nullptr, 0},
 };
 
-constexpr JSStaticFunction kFunctions[] = {
+constexpr JSStaticFunction kNodeFunctions[] = {
     {"appendChild", jsAppendChild, kJSPropertyAttributeDontDelete},
     {"insertBefore", jsInsertBefore, kJSPropertyAttributeDontDelete},
     {"removeChild", jsRemoveChild, kJSPropertyAttributeDontDelete},
@@ -176,7 +176,7 @@ void Node::clearNode() {
 }
 
 JSClassRef Node::scriptClass() {
-    static JSClassRef jsClass = makeScriptClass("Node", kValues, kFunctions);
+    static JSClassRef jsClass = makeScriptClass("Node", kNodeValues, kNodeFunctions);
     return jsClass;
 }
 

@@ -49,7 +49,7 @@ JSValueRef jsSetText(JSContextRef context, JSObjectRef, JSObjectRef thisObject, 
     return JSValueMakeUndefined(context);
 }
 
-constexpr JSStaticFunction kFunctions[] = {
+constexpr JSStaticFunction kTextInputFunctions[] = {
     {"show", jsShow, kJSPropertyAttributeNone},
     {"hide", jsHide, kJSPropertyAttributeNone},
     {"setBound", jsSetBound, kJSPropertyAttributeNone},
@@ -90,7 +90,7 @@ void TextInput::wxnotifyNumber(int code, int number) {
 }
 
 JSClassRef TextInput::scriptClass() {
-    static JSClassRef jsClass = makeScriptClass("TextInput", nullptr, kFunctions);
+    static JSClassRef jsClass = makeScriptClass("TextInput", nullptr, kTextInputFunctions);
     return jsClass;
 }
 

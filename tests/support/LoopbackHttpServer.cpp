@@ -11,19 +11,19 @@ namespace tavix::test {
 
 namespace {
 
-struct Free {
+struct FreeSsl {
     void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
     void operator()(X509* p) const { X509_free(p); }
     void operator()(BIO* p) const { BIO_free(p); }
 };
 
 std::unique_ptr<httplib::Server> makeTlsServer(const TestCertificate& certificate) {
-    std::unique_ptr<BIO, Free> certificateBio(BIO_new_mem_buf(
+    std::unique_ptr<BIO, FreeSsl> certificateBio(BIO_new_mem_buf(
         certificate.certificatePem.data(), static_cast<int>(certificate.certificatePem.size())));
-    std::unique_ptr<BIO, Free> keyBio(BIO_new_mem_buf(certificate.privateKeyPem.data(),
+    std::unique_ptr<BIO, FreeSsl> keyBio(BIO_new_mem_buf(certificate.privateKeyPem.data(),
                                                       static_cast<int>(certificate.privateKeyPem.size())));
-    std::unique_ptr<X509, Free> x509(PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr));
-    std::unique_ptr<EVP_PKEY, Free> key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
+    std::unique_ptr<X509, FreeSsl> x509(PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr));
+    std::unique_ptr<EVP_PKEY, FreeSsl> key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
     if (!x509 || !key) {
         return nullptr;
     }

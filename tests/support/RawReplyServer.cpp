@@ -13,9 +13,9 @@ namespace tavix::test {
 
 namespace {
 
-constexpr int kPollMilliseconds = 50;
-constexpr std::size_t kMaxHeadBytes = 64u << 10;
-constexpr auto kReadLimit = std::chrono::seconds(5);
+constexpr int kRawPollMilliseconds = 50;
+constexpr std::size_t kRawMaxHeadBytes = 64u << 10;
+constexpr auto kRawReadLimit = std::chrono::seconds(5);
 
 }  // namespace
 
@@ -60,7 +60,7 @@ std::string RawReplyServer::url(const std::string& path) const {
 void RawReplyServer::acceptLoop() {
     while (!m_stopping) {
         pollfd waiting{m_listener, POLLIN, 0};
-        if (::poll(&waiting, 1, kPollMilliseconds) <= 0) {
+        if (::poll(&waiting, 1, kRawPollMilliseconds) <= 0) {
             continue;
         }
         const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -74,12 +74,12 @@ void RawReplyServer::acceptLoop() {
 void RawReplyServer::serve(int connection) {
     // The request's head, up to its blank line (the clients here send no body).
     std::string head;
-    const auto deadline = std::chrono::steady_clock::now() + kReadLimit;
+    const auto deadline = std::chrono::steady_clock::now() + kRawReadLimit;
     char buffer[4096];
-    while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxHeadBytes && !m_stopping &&
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < kRawMaxHeadBytes && !m_stopping &&
            std::chrono::steady_clock::now() < deadline) {
         pollfd readable{connection, POLLIN, 0};
-        if (::poll(&readable, 1, kPollMilliseconds) <= 0) {
+        if (::poll(&readable, 1, kRawPollMilliseconds) <= 0) {
             continue;
         }
         const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);

@@ -12,7 +12,7 @@ namespace tavix::test {
 
 namespace {
 
-struct Free {
+struct FreeX509 {
     void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
     void operator()(X509* p) const { X509_free(p); }
     void operator()(X509_EXTENSION* p) const { X509_EXTENSION_free(p); }
@@ -20,7 +20,7 @@ struct Free {
 };
 
 template <class T>
-using Owned = std::unique_ptr<T, Free>;
+using OwnedX509 = std::unique_ptr<T, FreeX509>;
 
 std::string bioText(BIO* bio) {
     char* data = nullptr;
@@ -31,8 +31,8 @@ std::string bioText(BIO* bio) {
 }  // namespace
 
 TestCertificate TestCertificate::make() {
-    Owned<EVP_PKEY> key(EVP_EC_gen("P-256"));
-    Owned<X509> certificate(X509_new());
+    OwnedX509<EVP_PKEY> key(EVP_EC_gen("P-256"));
+    OwnedX509<X509> certificate(X509_new());
     if (!key || !certificate) {
         return {};
     }
@@ -48,13 +48,13 @@ TestCertificate TestCertificate::make() {
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, certificate.get(), certificate.get(), nullptr, nullptr, 0);
-    Owned<X509_EXTENSION> san(X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1"));
+    OwnedX509<X509_EXTENSION> san(X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1"));
     if (!san || X509_add_ext(certificate.get(), san.get(), -1) != 1 ||
         X509_sign(certificate.get(), key.get(), EVP_sha256()) == 0) {
         return {};
     }
-    Owned<BIO> certificateBio(BIO_new(BIO_s_mem()));
-    Owned<BIO> keyBio(BIO_new(BIO_s_mem()));
+    OwnedX509<BIO> certificateBio(BIO_new(BIO_s_mem()));
+    OwnedX509<BIO> keyBio(BIO_new(BIO_s_mem()));
     if (PEM_write_bio_X509(certificateBio.get(), certificate.get()) != 1 ||
         PEM_write_bio_PrivateKey(keyBio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
         return {};

@@ -3,8 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/core/Base64.h"
-#include "tools/page-runner/DevToolsPipe.h"
+#include "tools/page-runner/ChromiumSession.h"
 
 namespace tavix::pagerun {
 
@@ -104,8 +103,6 @@ PageResult runInPlayer(const std::string& playerBinary, const PageRun& run, int 
     return result;
 }
 
-namespace {
-
 std::vector<std::string> chromiumArguments(const std::string& chromium, const PageRun& run, bool unthrottled) {
     std::vector<std::string> arguments = {chromium,
                                           run.display.empty() ? "--headless=new" : "--ozone-platform=x11",
@@ -131,6 +128,8 @@ std::vector<std::string> chromiumArguments(const std::string& chromium, const Pa
     return arguments;
 }
 
+namespace {
+
 ChildOptions chromiumOptions(const std::string& chromium, const PageRun& run, bool unthrottled) {
     ChildOptions options;
     options.arguments = chromiumArguments(chromium, run, unthrottled);
@@ -142,31 +141,6 @@ ChildOptions chromiumOptions(const std::string& chromium, const PageRun& run, bo
     options.environment.insert(options.environment.end(), run.environment.begin(), run.environment.end());
     options.timeout = run.timeout;
     return options;
-}
-
-// The text of a console call as the page would print it: its arguments joined by spaces.
-std::string consoleCallText(const DevToolsPipe::Json& arguments) {
-    std::string text;
-    for (const auto& argument : arguments) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        if (argument.contains("value") && argument["value"].is_string()) {
-            text += argument["value"].get<std::string>();
-        } else if (argument.contains("value")) {
-            text += argument["value"].dump();
-        } else {
-            text += argument.value("description", argument.value("type", std::string()));
-        }
-    }
-    return text;
-}
-
-bool writeBase64File(const std::string& path, const std::string& base64) {
-    const std::string bytes = base64Decode(base64.data(), base64.size());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return !bytes.empty() && out.good();
 }
 
 }  // namespace
@@ -193,71 +167,19 @@ PageResult runInChromium(const std::string& chromium, const PageRun& run, bool u
 }
 
 PageResult runInChromiumDevTools(const std::string& chromium, const PageRun& run, bool unthrottled) {
-    using Json = DevToolsPipe::Json;
-    const auto deadline = std::chrono::steady_clock::now() + run.timeout;
-    ChildOptions options = chromiumOptions(chromium, run, unthrottled);
-    options.pipes = true;
-    options.arguments.insert(options.arguments.end(), {"--remote-debugging-pipe", "about:blank"});
-
-    PageResult result;
-    Child child(options);
-    bool ready = false;
-    DevToolsPipe pipe(child.input(), child.output(), [&](const Json& event) {
-        const std::string method = event.value("method", "");
-        const Json params = event.value("params", Json::object());
-        if (method == "Runtime.consoleAPICalled") {
-            result.console.push_back(consoleCallText(params.value("args", Json::array())));
-            ready =
-                ready || (!run.marker.empty() && result.console.back().find(run.marker) != std::string::npos);
-        } else if (method == "Runtime.exceptionThrown") {
-            const Json details = params.value("exceptionDetails", Json::object());
-            const Json exception = details.value("exception", Json::object());
-            result.console.push_back("exception: " +
-                                     exception.value("description", details.value("text", "")));
-        }
-    });
-
-    std::string failure;
-    auto step = [&](const std::string& method, const Json& params, const std::string& session) {
-        std::optional<Json> reply;
-        if (failure.empty() && !(reply = pipe.call(method, params, session, deadline))) {
-            failure = "chromium: " + pipe.error();
-        }
-        return reply.value_or(Json::object());
-    };
-    if (child.started()) {
-        const Json target = step("Target.createTarget", {{"url", "about:blank"}}, "");
-        const Json attached = step("Target.attachToTarget",
-                                   {{"targetId", target.value("targetId", "")}, {"flatten", true}}, "");
-        const std::string session = attached.value("sessionId", "");
-        step("Runtime.enable", Json::object(), session);
-        step("Page.enable", Json::object(), session);
-        step("Emulation.setDeviceMetricsOverride",
-             {{"width", run.width}, {"height", run.height}, {"deviceScaleFactor", 1}, {"mobile", false}},
-             session);
-        step("Page.navigate", {{"url", run.url}}, session);
-        if (failure.empty() && !pipe.pump([&] { return ready; }, deadline)) {
-            failure = "chromium: the page did not print \"" + run.marker + "\": " + pipe.error();
-        }
-        if (!run.screenshot.empty()) {
-            const Json shot = step("Page.captureScreenshot", {{"format", "png"}}, session);
-            if (failure.empty() && !writeBase64File(run.screenshot, shot.value("data", ""))) {
-                failure = "chromium: cannot write " + run.screenshot;
-            }
-        }
-        if (failure.empty()) {
-            pipe.call("Browser.close", Json::object(), "",
-                      std::chrono::steady_clock::now() + std::chrono::seconds(5));
-        }
-    }
-    const bool started = child.started();
-    result.child = child.finish(false, ready);
-    if (!started) {
-        result.failure = "chromium did not start: " + result.child.err;
-    } else if (!failure.empty()) {
-        result.failure = failure + "; its error output ends with:\n" + tail(result.child.err);
-    }
-    return result;
+    ChromiumSession::Options options;
+    options.chromium = chromium;
+    options.directory = run.directory;
+    options.browserSwitches = run.browserSwitches;
+    options.gl = run.chromiumGl;
+    options.display = run.display;
+    options.environment = run.environment;
+    options.unthrottled = unthrottled;
+    options.freshContexts = false;
+    options.windowWidth = run.width;
+    options.windowHeight = run.height;
+    ChromiumSession session(options);
+    return session.show(run);
 }
 
 std::string findChromium() {

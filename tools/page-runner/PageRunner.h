@@ -51,6 +51,9 @@ PageResult runInChromium(const std::string& chromium, const PageRun& run, bool u
 // The child process runInChromium starts, for a caller that watches it while it runs.
 ChildOptions chromiumPageOptions(const std::string& chromium, const PageRun& run, bool unthrottled = false);
 
+// Chromium's command line for showing pages like `run` (its profile in run.directory), without a page.
+std::vector<std::string> chromiumArguments(const std::string& chromium, const PageRun& run, bool unthrottled);
+
 // Runs headless Chromium driven over its DevTools pipe, so the page runs with animation frames as
 // in a browser window: the page opens at the run's size, runs until one of its console lines
 // contains run.marker (its ready line), and then the screenshot of its viewport is taken. Console

@@ -12,7 +12,7 @@ namespace tavix {
 
 namespace {
 
-constexpr const char* kPngDataUrlPrefix = "data:image/png;base64,";
+constexpr const char* kPngDataUrlStart = "data:image/png;base64,";
 
 // The pixels are the script's bytes: only a size whose RGBA rows all lie inside them is encoded.
 JSValueRef toDataUrl(const TavixNativeCall& call) {
@@ -21,7 +21,7 @@ JSValueRef toDataUrl(const TavixNativeCall& call) {
     const int32_t height = call.int32(2);
     const uint64_t needed = width > 0 && height > 0 ? uint64_t(width) * uint64_t(height) * 4u : 0;
     if (needed == 0 || needed > pixels.byteLength()) {
-        return call.textResult(kPngDataUrlPrefix);
+        return call.textResult(kPngDataUrlStart);
     }
     return call.textResult(
         encodePngDataUrl(static_cast<const uint8_t*>(pixels.data()), width, height, false, width, height));

@@ -27,7 +27,7 @@ JSValueRef changeListener(JSContextRef context, JSObjectRef, JSObjectRef thisObj
     return JSValueMakeUndefined(context);
 }
 
-constexpr JSStaticFunction kFunctions[] = {
+constexpr JSStaticFunction kVideoFunctions[] = {
     {"load", call<NativeVideo, &NativeVideo::load>, kJSPropertyAttributeNone},
     {"play", call<NativeVideo, &NativeVideo::play>, kJSPropertyAttributeNone},
     {"pause", call<NativeVideo, &NativeVideo::pause>, kJSPropertyAttributeNone},
@@ -36,7 +36,7 @@ constexpr JSStaticFunction kFunctions[] = {
     {nullptr, nullptr, 0},
 };
 
-constexpr JSStaticValue kValues[] = {
+constexpr JSStaticValue kVideoValues[] = {
     {"width", getter<NativeVideo, &NativeVideo::width>, setter<NativeVideo, &NativeVideo::setWidth>,
      kJSPropertyAttributeNone},
     {"height", getter<NativeVideo, &NativeVideo::height>, setter<NativeVideo, &NativeVideo::setHeight>,
@@ -53,7 +53,7 @@ constexpr JSStaticValue kValues[] = {
 }  // namespace
 
 JSClassRef NativeVideo::scriptClass() {
-    static JSClassRef jsClass = makeScriptClass("NativeVideo", kValues, kFunctions);
+    static JSClassRef jsClass = makeScriptClass("NativeVideo", kVideoValues, kVideoFunctions);
     return jsClass;
 }
 

@@ -19,7 +19,7 @@ using namespace oskit::ui;
 
 namespace {
 
-::testing::AssertionResult near(const auto& actual, const std::array<int, 4>& expected, int tolerance = 3) {
+::testing::AssertionResult nearColour(const auto& actual, const std::array<int, 4>& expected, int tolerance = 3) {
     return tavix::test::colorNear(actual, expected, tolerance);
 }
 
@@ -58,7 +58,7 @@ protected:
 TEST_F(HostedWindow, AnAlertIsDrawnOverTheGameFrameAndReadBack) {
     EXPECT_EQ(host->window().bounds().size, (Size{160, 240}));
     const gl::Image plain = app->captureFrame();
-    EXPECT_TRUE(near(plain.pixel(160, 240), {0, 0, 255, 255})) << "nothing over the game yet";
+    EXPECT_TRUE(nearColour(plain.pixel(160, 240), {0, 0, 255, 255})) << "nothing over the game yet";
     EXPECT_EQ(host->renderCount(), 0u) << "an empty view layer is not drawn";
 
     auto alert = std::make_shared<AlertController>("提示", "Hello");
@@ -70,9 +70,9 @@ TEST_F(HostedWindow, AnAlertIsDrawnOverTheGameFrameAndReadBack) {
     loop.advance(1.0 / 60);
     ASSERT_EQ(frame.width, 320);
     ASSERT_EQ(frame.height, 480);
-    EXPECT_TRUE(near(frame.pixel(4, 4), {0, 0, 153, 255})) << "the game dimmed by the alert's backdrop";
+    EXPECT_TRUE(nearColour(frame.pixel(4, 4), {0, 0, 153, 255})) << "the game dimmed by the alert's backdrop";
     const Rect box = alert->buttonForAction(0)->superview()->frameInWindow();
-    EXPECT_TRUE(near(frame.pixel(static_cast<int>(box.minX() * 2) + 6, static_cast<int>(box.midY() * 2)),
+    EXPECT_TRUE(nearColour(frame.pixel(static_cast<int>(box.minX() * 2) + 6, static_cast<int>(box.midY() * 2)),
                      {247, 247, 247, 255}))
         << "the alert's box";
     EXPECT_EQ(host->renderCount(), 1u);
@@ -132,8 +132,8 @@ TEST_F(HostedWindow, ASecondWindowIsDrawnInFrontAndTakesTheTouchesOverItsViews) 
     gl::Image frame;
     app->addFrameSink([&](const PresentedFrame& f) { frame = f.image; });
     loop.advance(1.0 / 60);
-    EXPECT_TRUE(near(frame.pixel(40, 40), {255, 0, 0, 255})) << "the second window's view";
-    EXPECT_TRUE(near(frame.pixel(300, 400), {0, 0, 255, 255})) << "the game where it has none";
+    EXPECT_TRUE(nearColour(frame.pixel(40, 40), {255, 0, 0, 255})) << "the second window's view";
+    EXPECT_TRUE(nearColour(frame.pixel(300, 400), {0, 0, 255, 255})) << "the game where it has none";
     auto touch = [&](TouchPhase phase, float x, float y) {
         TouchEvent e;
         e.phase = phase;
@@ -149,7 +149,7 @@ TEST_F(HostedWindow, ASecondWindowIsDrawnInFrontAndTakesTheTouchesOverItsViews) 
     EXPECT_EQ(game.size(), 2u) << "past both windows to the game";
     login->setHidden(true);
     loop.advance(1.0 / 60);
-    EXPECT_TRUE(near(frame.pixel(40, 40), {0, 0, 255, 255})) << "a hidden window is not drawn";
+    EXPECT_TRUE(nearColour(frame.pixel(40, 40), {0, 0, 255, 255})) << "a hidden window is not drawn";
     EXPECT_TRUE(host->window().isKeyWindow() || Window::keyWindow() != login.get());
 }
 

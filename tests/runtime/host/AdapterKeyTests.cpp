@@ -11,7 +11,7 @@
 namespace tavix {
 namespace {
 
-const char* kGame = R"js(
+const char* kKeyGame = R"js(
 var field = document.createElement("input");
 field.value = "abc";
 document.body.appendChild(field);
@@ -39,7 +39,7 @@ void pressKey(hosttest::TextInputHost& host, bool pressed, std::int32_t keyCode,
 }
 
 TEST(AdapterKeys, WindowKeysBecomeKeyboardEvents) {
-    hosttest::TextInputHost host(kGame);
+    hosttest::TextInputHost host(kKeyGame);
     const struct {
         const char* what;
         bool pressed;
@@ -79,7 +79,7 @@ TEST(AdapterKeys, WindowKeysBecomeKeyboardEvents) {
 }
 
 TEST(AdapterKeys, KeysGoToTheEditBoxWhileItHasTheKeyboard) {
-    hosttest::TextInputHost host(kGame);
+    hosttest::TextInputHost host(kKeyGame);
     host.run("field.focus()");
     host.takeLog();
     pressKey(host, true, '\b', 42);

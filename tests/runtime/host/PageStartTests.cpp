@@ -28,9 +28,9 @@ public:
 };
 
 // Keeps the script console's lines that a page wrote (they start with "page: ").
-class ConsoleLines {
+class PageConsoleLines {
 public:
-    ConsoleLines() {
+    PageConsoleLines() {
         setConsoleSink([this](int, const char*, const char* text) {
             const std::string line = text ? text : "";
             if (line.rfind("page: ", 0) == 0) {
@@ -39,7 +39,7 @@ public:
             }
         });
     }
-    ~ConsoleLines() { setConsoleSink({}); }
+    ~PageConsoleLines() { setConsoleSink({}); }
     std::vector<std::string> lines() {
         std::lock_guard lock(m_mutex);
         return m_lines;
@@ -63,7 +63,7 @@ void tickUntilSettled(HostFixture& host) {
 TEST(PageStart, StartPageRunsItsScriptsInDocumentOrderThenReportsStarting) {
     PageServer pages;
     ASSERT_TRUE(pages.started);
-    ConsoleLines console;
+    PageConsoleLines console;
     HostFixture host;
     host.front->startGame(pages.server.url("/console.html"));
     HostFixture::deliverHostCalls();

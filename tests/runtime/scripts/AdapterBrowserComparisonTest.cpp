@@ -13,6 +13,7 @@
 #include "tests/support/HttpTestRoutes.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/support/TestHttpServer.h"
+#include "tools/page-runner/ChromiumSession.h"
 #include "tools/page-runner/PageRunner.h"
 
 namespace {
@@ -22,6 +23,10 @@ using namespace tavix::pagerun;
 // Headless frames of a page that draws little take microseconds, and pages wait for the network
 // in real time: the run ends at the page's done line (or the run's time-out), not at this.
 constexpr int kPlayerFrameCeiling = 100000000;
+
+// The runtime plays sound without a tap first; the browser is told to do the same. Every page of
+// the program is shown by one browser (each in a context of its own), started with these.
+const std::vector<std::string> kBrowserSwitches = {"--autoplay-policy=no-user-gesture-required"};
 
 // A page of pages/ and the prefix of the lines it prints; it ends with "PREFIX: done".
 struct ComparedPage {
@@ -76,10 +81,8 @@ TEST_P(AdapterBrowserComparison, PageSeesWhatChromiumSees) {
     run.marker = done;
     // Its own download cache and storage: other players on the machine keep theirs.
     run.environment = {{"TAVIX_DATA_HOME", out + "/player-data"}};
-    // The runtime plays sound without a tap first; the browser is told to do the same.
-    run.browserSwitches = {"--autoplay-policy=no-user-gesture-required"};
     run.url = server.url("/a/" + std::string(page.file) + "?refused=" + std::to_string(refused));
-    const PageResult browser = runInChromium(chromium, run);
+    const PageResult browser = sharedChromiumSession(chromium, kBrowserSwitches).show(run);
     ASSERT_EQ(browser.failure, "");
     const std::string expected = pageText(browser, prefix);
     std::ofstream(out + "/chromium.txt") << expected;
@@ -158,7 +161,7 @@ TEST(AdapterDeepPagesBrowserComparison, DeepPagesLoadAsInChromium) {
         run.timeout = std::chrono::seconds(60);
         run.marker = "deep: done";
         run.url = server.url(std::string("/d/") + page.file);
-        const PageResult browser = runInChromium(chromium, run);
+        const PageResult browser = sharedChromiumSession(chromium, kBrowserSwitches).show(run);
         ASSERT_EQ(browser.failure, "");
         const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, 100000, false);
         ASSERT_EQ(player.failure, "");

@@ -21,7 +21,7 @@
 namespace tavix {
 namespace {
 
-std::string fixture(const char* name) {
+std::string decodeFixture(const char* name) {
     return std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images/" + name;
 }
 
@@ -63,7 +63,7 @@ TEST(ImageDecode, EveryFixtureFormatDecodesToRgba) {
         int width = 0;
         int height = 0;
         PixelBlock pixels =
-            decodeImageFile(fixture(c.name), &width, &height, GL_UNSIGNED_BYTE, 4, false, false);
+            decodeImageFile(decodeFixture(c.name), &width, &height, GL_UNSIGNED_BYTE, 4, false, false);
         ASSERT_TRUE(pixels);
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
@@ -85,7 +85,7 @@ TEST(ImageDecode, PngPixelsAreStbImagesWhicheverDecoderReadsThem) {
     for (const char* name : kPngFixtures) {
         for (int components : {3, 4}) {
             SCOPED_TRACE(std::string(name) + " as " + std::to_string(components));
-            const ByteBuffer bytes = readFile(fixture(name));
+            const ByteBuffer bytes = readFile(decodeFixture(name));
             int width = 0;
             int height = 0;
             PixelBlock pixels = decodeImageMemory(bytes.data(), bytes.size(), &width, &height, GL_UNSIGNED_BYTE,
@@ -109,7 +109,7 @@ TEST(ImageDecode, PngPixelsAreStbImagesWhicheverDecoderReadsThem) {
 // pointers: the pixels are those of separate passes over stb_image's reading, interlaced or not.
 TEST(ImageDecode, PngRowStepsGiveWhatPassesAfterTheDecodeGive) {
     for (const char* name : kPngFixtures) {
-        const ByteBuffer bytes = readFile(fixture(name));
+        const ByteBuffer bytes = readFile(decodeFixture(name));
         for (int components : {3, 4}) {
             int width = 0;
             int height = 0;
@@ -149,11 +149,11 @@ TEST(ImageDecode, PngRowStepsGiveWhatPassesAfterTheDecodeGive) {
 TEST(ImageDecode, BrokenAndMissingFilesGiveNoPixels) {
     int width = 0;
     int height = 0;
-    EXPECT_FALSE(decodeImageFile(fixture("broken.png"), &width, &height, GL_UNSIGNED_BYTE, 4, false, false));
-    EXPECT_FALSE(decodeImageFile(fixture("missing.png"), &width, &height, GL_UNSIGNED_BYTE, 4, false, false));
+    EXPECT_FALSE(decodeImageFile(decodeFixture("broken.png"), &width, &height, GL_UNSIGNED_BYTE, 4, false, false));
+    EXPECT_FALSE(decodeImageFile(decodeFixture("missing.png"), &width, &height, GL_UNSIGNED_BYTE, 4, false, false));
     EXPECT_FALSE(decodeImageFile("", &width, &height, GL_UNSIGNED_BYTE, 4, false, false));
     ImageInfo info;
-    EXPECT_FALSE(readImageInfoFile(fixture("missing.png"), info));
+    EXPECT_FALSE(readImageInfoFile(decodeFixture("missing.png"), info));
     EXPECT_EQ(lastDecodeFailure(), "can't fopen");
 }
 
@@ -161,20 +161,20 @@ TEST(ImageDecode, BrokenAndMissingFilesGiveNoPixels) {
 // gigabyte for it; the budget is a setting.
 TEST(ImageDecode, PicturesBeyondThePixelBudgetAreRefusedFromTheirHeader) {
     ImageInfo info;
-    EXPECT_FALSE(readImageInfoFile(fixture("huge-header.png"), info));
+    EXPECT_FALSE(readImageInfoFile(decodeFixture("huge-header.png"), info));
     EXPECT_EQ(lastDecodeFailure(), "the picture is larger than the pixel budget");
     int width = 0;
     int height = 0;
     EXPECT_FALSE(
-        decodeImageFile(fixture("huge-header.png"), &width, &height, GL_UNSIGNED_BYTE, 4, false, false));
-    const ByteBuffer huge = readFile(fixture("huge-header.png"));
+        decodeImageFile(decodeFixture("huge-header.png"), &width, &height, GL_UNSIGNED_BYTE, 4, false, false));
+    const ByteBuffer huge = readFile(decodeFixture("huge-header.png"));
     EXPECT_FALSE(decodePngMemory(huge.data(), huge.size(), &width, &height, 4)) << "the fallback decoder too";
 
     setOptionString("maxImagePixels", "5");
-    EXPECT_FALSE(decodeImageFile(fixture("rgba.png"), &width, &height, GL_UNSIGNED_BYTE, 4, false, false))
+    EXPECT_FALSE(decodeImageFile(decodeFixture("rgba.png"), &width, &height, GL_UNSIGNED_BYTE, 4, false, false))
         << "3 x 2 is past a budget of 5";
     setOptionString("maxImagePixels", "6");
-    EXPECT_TRUE(decodeImageFile(fixture("rgba.png"), &width, &height, GL_UNSIGNED_BYTE, 4, false, false));
+    EXPECT_TRUE(decodeImageFile(decodeFixture("rgba.png"), &width, &height, GL_UNSIGNED_BYTE, 4, false, false));
     NativeOptions::clear();
 }
 
@@ -182,16 +182,16 @@ TEST(ImageDecode, OnlyPicturesThatDecodeWholeCountAsDecoding) {
     for (const char* name : {"truncated.png", "corrupt-idat.png", "truncated.jpg", "rgba.png", "photo.jpg"}) {
         const bool good = std::string(name) == "rgba.png" || std::string(name) == "photo.jpg";
         ImageInfo info;
-        const bool header = readImageInfoFile(fixture(name), info);
-        EXPECT_EQ(header && imageFileDecodes(fixture(name), info), good) << name;
-        const ByteBuffer bytes = readFile(fixture(name));
+        const bool header = readImageInfoFile(decodeFixture(name), info);
+        EXPECT_EQ(header && imageFileDecodes(decodeFixture(name), info), good) << name;
+        const ByteBuffer bytes = readFile(decodeFixture(name));
         EXPECT_EQ(header && imageMemoryDecodes(bytes.data(), bytes.size(), info), good) << name;
     }
 }
 
 TEST(ImageDecode, InfoReadGivesSizeAndStoredChannels) {
     ImageInfo info;
-    ASSERT_TRUE(readImageInfoFile(fixture("grey.png"), info));
+    ASSERT_TRUE(readImageInfoFile(decodeFixture("grey.png"), info));
     EXPECT_EQ(info.width, 3);
     EXPECT_EQ(info.height, 2);
     EXPECT_EQ(info.components, 1);
@@ -217,7 +217,7 @@ TEST(PngFallback, ExpandsToTheRequestedChannelLayout) {
     };
     for (const PngCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " as " + std::to_string(c.components));
-        const ByteBuffer bytes = readFile(fixture(c.name));
+        const ByteBuffer bytes = readFile(decodeFixture(c.name));
         int width = 0;
         int height = 0;
         int components = 0;
@@ -233,9 +233,9 @@ TEST(PngFallback, ExpandsToTheRequestedChannelLayout) {
 }
 
 TEST(PngFallback, RefusesWhatIsNotAWholePng) {
-    const ByteBuffer broken = readFile(fixture("broken.png"));
-    const ByteBuffer jpeg = readFile(fixture("photo.jpg"));
-    const ByteBuffer good = readFile(fixture("rgba.png"));
+    const ByteBuffer broken = readFile(decodeFixture("broken.png"));
+    const ByteBuffer jpeg = readFile(decodeFixture("photo.jpg"));
+    const ByteBuffer good = readFile(decodeFixture("rgba.png"));
     int width = 0;
     int height = 0;
     EXPECT_FALSE(decodePngMemory(broken.data(), broken.size(), &width, &height, 4));
@@ -353,7 +353,7 @@ TEST(PixelOps, ConversionRefusesMismatchedChannelsAndOtherTypes) {
 }
 
 TEST(ImageDecode, DecodeAppliesPremultiplyFlipAndConversion) {
-    const ByteBuffer bytes = readFile(fixture("rgba.png"));
+    const ByteBuffer bytes = readFile(decodeFixture("rgba.png"));
     int width = 0;
     int height = 0;
     PixelBlock pixels =

@@ -14,7 +14,7 @@
 namespace tavix {
 namespace {
 
-std::string fixture(const char* name) {
+std::string scriptFixture(const char* name) {
     return std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images/" + name;
 }
 
@@ -83,7 +83,7 @@ TEST_F(ImageScript, FixturesLoadByPathWithTheirSizes) {
     };
     std::string expected;
     for (const auto& [name, result] : cases) {
-        eval(std::string("track(new tavix_native.Image(), '") + name + "').loadByPath('" + fixture(name) +
+        eval(std::string("track(new tavix_native.Image(), '") + name + "').loadByPath('" + scriptFixture(name) +
              "');");
         expected += (expected.empty() ? "" : ",") + std::string(name) + ":" + result;
     }
@@ -103,7 +103,7 @@ TEST_F(ImageScript, FixturesLoadByPathWithTheirSizes) {
 }
 
 TEST_F(ImageScript, DataUrlLoadsAndEmptyPayloadFails) {
-    const ByteBuffer png = readFile(fixture("rgba.png"));
+    const ByteBuffer png = readFile(scriptFixture("rgba.png"));
     const std::string url = "data:image/png;base64," + base64Encode(png.data(), png.size());
     eval("var a = track(new tavix_native.Image(), 'a'); a.loadByBase64('" + url + "');");
     EXPECT_EQ(waitForResults(1), "a:load:3x2");
@@ -125,7 +125,7 @@ TEST_F(ImageScript, IdsAreConsecutiveAndDisposeEmptiesTheImage) {
     eval(
         "var x = track(new tavix_native.Image(), 'x'); var y = new tavix_native.Image();"
         "x.loadByPath('" +
-        fixture("grey.png") + "');");
+        scriptFixture("grey.png") + "');");
     EXPECT_EQ(evalNumber("y.imageId - x.imageId"), 1);
     EXPECT_EQ(waitForResults(1), "x:load:3x2");
     const auto id = static_cast<uint32_t>(evalNumber("x.imageId"));

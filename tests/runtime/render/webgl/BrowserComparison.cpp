@@ -5,6 +5,7 @@
 
 #include "oskit/app/Png.h"
 #include "tests/runtime/render/webgl/ImageComparison.h"
+#include "tools/page-runner/ChromiumSession.h"
 
 namespace tavix::webgltest {
 
@@ -93,9 +94,7 @@ PageResult BrowserComparison::runChromium(PageRun& run, const std::string& ready
     run.screenshot = run.directory + "/chromium.png";
     PageRun untilReady = run;
     untilReady.marker = ready;
-    PageResult result = runInChromiumDevTools(chromium, untilReady);
-    std::filesystem::remove_all(run.directory + "/chromium-profile");
-    return result;
+    return sharedChromiumSession(chromium).show(untilReady);
 }
 
 }  // namespace tavix::webgltest

@@ -50,7 +50,7 @@ protected:
     // The page in Chromium, driven over the DevTools protocol, until one of its console lines
     // contains `ready`; its screenshot, taken then, as "chromium.png" in the run's folder. (A
     // --screenshot run ends at its own time, which on a busy machine came before pages that wait on
-    // requests or frames were done.)
+    // requests or frames were done.) The program's pages share one browser.
     pagerun::PageResult runChromium(pagerun::PageRun& run, const std::string& ready) const;
 
     std::string chromium;

@@ -18,7 +18,7 @@ namespace {
 // drawElements), the framebuffer's texture (right half) and green at half alpha blended over the
 // right half's top. Reads in the middle of the frame (queries, checkFramebufferStatus, readPixels
 // of the framebuffer) and at its end land in `probes`.
-const char* kScene = R"(
+const char* kAdapterScene = R"(
 var gl = canvasContext(64, 64);
 var probes = null;
 
@@ -133,7 +133,7 @@ struct Scene {
 };
 
 Scene drawScene(bool batched) {
-    CoveringAdapterHost adapter(kScene, batched);
+    CoveringAdapterHost adapter(kAdapterScene, batched);
     EXPECT_EQ(adapter.text("String(tavix_native.nativeGLBatch)"), batched ? "true" : "false");
     adapter.host->ticks(3);
     Scene scene;

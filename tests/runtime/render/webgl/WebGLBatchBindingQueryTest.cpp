@@ -14,7 +14,7 @@ using webgltest::AdapterHost;
 
 // Binds one object of every kind (the textures on unit 1), then answers, for every binding query,
 // whether the query gives the bound object back, and what it gives once the bindings are undone.
-const char* kGame = R"(
+const char* kQueryGame = R"(
 var gl = canvasContext(16, 16);
 
 var program = gl.createProgram();
@@ -77,7 +77,7 @@ struct Answers {
 };
 
 Answers ask(bool batched) {
-    AdapterHost adapter(kGame, batched);
+    AdapterHost adapter(kQueryGame, batched);
     adapter.host->tick();
     EXPECT_EQ(adapter.text("String(tavix_native.nativeGLBatch)"), batched ? "true" : "false");
     Answers answers;

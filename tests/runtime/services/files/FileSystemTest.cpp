@@ -19,7 +19,7 @@ using testing::readWhole;
 using testing::TempDir;
 using testing::writeWhole;
 
-std::string bytesOf(const ByteBuffer& buffer) {
+std::string textOfBytes(const ByteBuffer& buffer) {
     return std::string(reinterpret_cast<const char*>(buffer.data()), buffer.size());
 }
 
@@ -81,7 +81,7 @@ TEST_F(FileSystemTest, TextReadsHonourByteOrderMarksAndCharsets) {
         std::string path = work.path() + "text.txt";
         writeWhole(path, c.bytes);
         ByteBuffer text = files.readText(path, c.binary, c.charset);
-        EXPECT_EQ(bytesOf(text), c.expected) << c.what;
+        EXPECT_EQ(textOfBytes(text), c.expected) << c.what;
         if (!text.isEmpty()) {
             EXPECT_EQ(text.data()[text.size()], 0) << c.what;
         }
@@ -93,7 +93,7 @@ TEST_F(FileSystemTest, UnknownCharsetLogsAndKeepsTheBytes) {
     setConsoleSink([&](int, const char*, const char* text) { lines.push_back(text); });
     std::string path = work.path() + "latin.txt";
     writeWhole(path, "caf\xE9");
-    EXPECT_EQ(bytesOf(files.readText(path, false, "no-such-charset")), "caf\xE9");
+    EXPECT_EQ(textOfBytes(files.readText(path, false, "no-such-charset")), "caf\xE9");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "File " + path + " Covert to charset \"no-such-charset\" failed");
 }
@@ -121,10 +121,10 @@ TEST_F(FileSystemTest, MountedPackageWinsOverBundleAndIsNotConverted) {
     ASSERT_TRUE(files.loadArchive(zip));
     EXPECT_EQ(files.archives().count(), 2u);
 
-    EXPECT_EQ(bytesOf(files.readText("a.txt", false)),
+    EXPECT_EQ(textOfBytes(files.readText("a.txt", false)),
               "\xEF\xBB\xBF"
               "package");
-    EXPECT_EQ(bytesOf(files.readText("only-bundle.txt", false)), "b");
+    EXPECT_EQ(textOfBytes(files.readText("only-bundle.txt", false)), "b");
     EXPECT_TRUE(files.exists("a.txt"));
     EXPECT_TRUE(files.exists("only-bundle.txt"));
     EXPECT_FALSE(files.exists("nowhere.txt"));
@@ -134,7 +134,7 @@ TEST_F(FileSystemTest, MountedPackageWinsOverBundleAndIsNotConverted) {
     EXPECT_FALSE(files.isDirectory("a.txt"));
 
     files.unloadArchives();
-    EXPECT_EQ(bytesOf(files.readText("a.txt", false)), "bundle");
+    EXPECT_EQ(textOfBytes(files.readText("a.txt", false)), "bundle");
 }
 
 TEST_F(FileSystemTest, Rc4MatchesTheStandardCipher) {
@@ -156,7 +156,7 @@ TEST_F(FileSystemTest, EncipheredPackageMountsOnlyWithItsKey) {
     ASSERT_TRUE(files.loadArchive(work.path() + "secret.pkg"));
     ASSERT_TRUE(files.loadArchive("bundled.pkg"));
     EXPECT_EQ(files.archives().count(), 2u);
-    EXPECT_EQ(bytesOf(files.readText("game.js", true)), "run()");
+    EXPECT_EQ(textOfBytes(files.readText("game.js", true)), "run()");
 
     ArchiveList own;
     EXPECT_TRUE(own.mountPlain(work.path() + "plain.zip"));
@@ -190,9 +190,9 @@ TEST_F(FileSystemTest, ConcurrentReadsFromFourThreadsAgree) {
             for (int round = 0; round < 100; ++round) {
                 int n = (round + t) % 20;
                 std::string expected(1000 + n, static_cast<char>('a' + n));
-                if (bytesOf(files.readText("e" + std::to_string(n), false)) != expected ||
+                if (textOfBytes(files.readText("e" + std::to_string(n), false)) != expected ||
                     !files.exists("e" + std::to_string(n)) || files.archiveEntryInfo("e1").size != 1001 ||
-                    bytesOf(files.readText(work.path() + "disk.txt", false)) != "disk") {
+                    textOfBytes(files.readText(work.path() + "disk.txt", false)) != "disk") {
                     ++mismatches;
                 }
             }
