@@ -126,7 +126,10 @@
                     events.take().replace(/(,seeking,seeked,playing)+/, ",seeking,seeked,playing"));
                 audio.loop = false;
                 after(audio, "ended", function () {
-                    say("loop ended " + events.take() + " " + state(audio));
+                    // A wrap already under way when loop was turned off still ends with its own
+                    // events: how many come before the end depends on timing, not on behaviour.
+                    say("loop ended " + events.take().replace(/^(seeking,seeked,playing,)+/, "") + " " +
+                        state(audio));
                     done();
                 });
             }, 700);
