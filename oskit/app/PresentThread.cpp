@@ -48,7 +48,7 @@ struct FenceCalls {
 }  // namespace
 
 struct PresentThread::Shared {
-    enum class Kind { Frame, Repaint, Sync, Mark };
+    enum class Kind { Frame, Repaint, Sync };
     struct Job {
         Kind kind = Kind::Frame;
         std::uint64_t number = 0;  // in the order handed over, from 1
@@ -59,9 +59,6 @@ struct PresentThread::Shared {
         const unsigned char* pixels = nullptr;  // the storage's memory, when it is ours
         std::size_t rowStride = 0;
         EGLSyncKHR fence = EGL_NO_SYNC_KHR;
-        // Every frame handed over before it is drawn once `fence` has passed (at once without one:
-        // the driver finished them).
-        bool marks = false;
     };
 
     std::shared_ptr<gl::Display> display;
@@ -76,8 +73,6 @@ struct PresentThread::Shared {
     // Per storage: frames handed over and not yet read. Changed under the mutex (waits watch it),
     // read without it: the drawing thread asks about a storage several times a frame.
     std::array<std::atomic<int>, kMaxStorages> unread{};
-    // The thread has no fence to wait for after the frame it is at: the next hand-over makes one.
-    std::atomic<bool> fenceWanted{true};
     std::uint64_t handedOver = 0;            // jobs so far
     std::uint64_t done = 0;                  // the last job done (jobs are done in order)
     bool stop = false;
@@ -89,12 +84,7 @@ struct PresentThread::Shared {
     void run();
     std::uint64_t enqueue(Job job);
     void finish(const Job& job);
-    // Gives `job` a fence after the commands issued so far in the calling thread's context.
-    void mark(Job& job);
-    void waitForFence(EGLSyncKHR fence);
-    // Waits until the frame of `job` is drawn; false when the thread is to stop first.
-    bool waitUntilDrawn(const Job& job);
-    bool marked() const;  // a job in the queue marks the frames before it drawn (mutex held)
+    void waitForFence(const Job& job);
     void noteXErrors(XErrorTrap& trap);
     bool stopping() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -178,39 +168,16 @@ bool PresentThread::present(int storage, GLuint renderbuffer, int width, int hei
     job.height = height;
     job.pixels = pixels;
     job.rowStride = rowStride;
-    if (m_shared->fenceWanted.exchange(false, std::memory_order_acq_rel)) {
-        m_shared->mark(job);
-        m_unmarked = false;
-    } else {
-        // Drawn by the driver meanwhile; a later fence tells the thread when.
-        glFlush();
-        m_unmarked = true;
-    }
-    m_shared->enqueue(job);
-    return true;
-}
-
-void PresentThread::Shared::mark(Job& job) {
-    job.marks = true;
-    job.fence = fences.create(display->handle(), EGL_SYNC_FENCE_KHR, nullptr);
+    job.fence = m_shared->fences.create(m_shared->display->handle(), EGL_SYNC_FENCE_KHR, nullptr);
     if (job.fence == EGL_NO_SYNC_KHR) {
-        // No fence to wait for: the frames are drawn before they are handed over.
+        // No mark to wait for: the frame is drawn before it is handed over.
         glFinish();
-    } else if (fences.flushAfterCreate) {
+    } else if (m_shared->fences.flushAfterCreate) {
         // The thread waits in another context: the fence must be on its way to the driver.
         glFlush();
     }
-}
-
-void PresentThread::markDrawn() {
-    if (!m_unmarked) {
-        return;
-    }
-    Shared::Job job;
-    job.kind = Shared::Kind::Mark;
-    m_shared->mark(job);
-    m_unmarked = false;
     m_shared->enqueue(job);
+    return true;
 }
 
 bool PresentThread::isReading(int storage) const {
@@ -291,53 +258,16 @@ std::size_t PresentThread::xErrorCount() const {
     return m_shared->xErrors;
 }
 
-void PresentThread::Shared::waitForFence(EGLSyncKHR fence) {
+void PresentThread::Shared::waitForFence(const Job& job) {
     // The frame is read once the driver has drawn it; the read itself would not wait for another
     // context's drawing.
-    while (fence != EGL_NO_SYNC_KHR) {
+    while (job.fence != EGL_NO_SYNC_KHR) {
         const EGLint waited =
-            fences.clientWait(display->handle(), fence, 0, std::chrono::nanoseconds(kWaitStep).count());
+            fences.clientWait(display->handle(), job.fence, 0, std::chrono::nanoseconds(kWaitStep).count());
         if (waited != EGL_TIMEOUT_EXPIRED_KHR || stopping()) {
             return;
         }
     }
-}
-
-bool PresentThread::Shared::marked() const {
-    for (const Job& queued : jobs) {
-        if (queued.marks) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool PresentThread::Shared::waitUntilDrawn(const Job& job) {
-    if (job.marks) {
-        waitForFence(job.fence);
-        return true;
-    }
-    // Drawn once the next fence handed over has passed. That job stays in the queue until this
-    // thread takes it, so its fence is not destroyed meanwhile.
-    EGLSyncKHR later = EGL_NO_SYNC_KHR;
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (!stop && !marked()) {
-            fenceWanted.store(true, std::memory_order_release);
-            changed.wait_for(lock, kWaitStep);
-        }
-        if (stop) {
-            return false;
-        }
-        for (const Job& queued : jobs) {
-            if (queued.marks) {
-                later = queued.fence;
-                break;
-            }
-        }
-    }
-    waitForFence(later);
-    return true;
 }
 
 void PresentThread::Shared::run() {
@@ -385,16 +315,10 @@ void PresentThread::Shared::run() {
             }
             job = jobs.front();
             jobs.pop_front();
-            if (!marked()) {
-                // The frames handed over next are read as soon as they are drawn.
-                fenceWanted.store(true, std::memory_order_release);
-            }
         }
         switch (job.kind) {
         case Kind::Frame:
-            if (!waitUntilDrawn(job)) {
-                break;  // stopping: let go of below
-            }
+            waitForFence(job);
             if (job.pixels) {
                 // Drawn into memory of ours: read there, the driver left alone.
                 presenter->present(job.pixels, job.rowStride, job.width, job.height);
@@ -413,8 +337,6 @@ void PresentThread::Shared::run() {
         case Kind::Sync:
             // A round trip: the server answers after it has done every put before.
             XSync(x, False);
-            break;
-        case Kind::Mark:
             break;
         }
         finish(job);

@@ -15,11 +15,8 @@ namespace oskit {
 // Puts frames on an X window through shared memory from a thread of its own, so the thread that
 // draws never waits for a software GL to finish a frame, nor for its read-back and put: a frame is
 // handed over with a fence, and the thread reads it (in a context of its own, sharing the drawer's
-// renderbuffers) once the fence has passed, while the next frames are drawn. A fence is made only
-// when the thread has none to wait for after the frame it is at: making one makes Mesa's threaded
-// dispatch run its whole queue on the drawing thread, and a frame is drawn once any later fence
-// has passed. The thread has its own X connection. Frames reach the window in the order they were
-// handed over, every one of them.
+// renderbuffers) once the fence has passed, while the next frames are drawn. The thread has its
+// own X connection. Frames reach the window in the order they were handed over, every one of them.
 class PresentThread {
 public:
     static constexpr int kMaxStorages = 4;
@@ -45,12 +42,6 @@ public:
     // isReading(storage).
     bool present(int storage, GLuint renderbuffer, int width, int height, const unsigned char* pixels = nullptr,
                  std::size_t rowStride = 0);
-    // Makes sure every frame handed over gets read, without more frames coming: a frame handed
-    // over without a fence waits for a later one, which this makes when there is none (the calling
-    // thread's current context must be of the share group). Call it before waiting for the thread.
-    void markDrawn();
-    // Whether frames were handed over since the last fence.
-    bool unmarked() const { return m_unmarked; }
     // Whether a picture handed over in `storage` is not read yet.
     bool isReading(int storage) const;
     // Waits until the thread has read `storage` (-1: every storage). False when the deadline
@@ -71,7 +62,6 @@ private:
     // Kept alive by the thread too: a thread that does not end in time is let go with it.
     std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
-    bool m_unmarked = false;  // frames handed over since the last fence
 };
 
 }  // namespace oskit

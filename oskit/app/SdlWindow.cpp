@@ -250,9 +250,6 @@ public:
 
     void finishPresent() override {
         if (m_thread) {
-            if (m_unshown) {
-                markDrawn();
-            }
             if (m_unshown && !m_thread->waitUntilShown()) {
                 std::fprintf(stderr, "the window's present is late\n");
             }
@@ -364,9 +361,6 @@ public:
         if (m_pending && m_pendingSeenByPump) {
             finishPresentInRootContext();
         }
-        if (m_thread && m_pendingSeenByPump) {
-            markDrawn();
-        }
         m_pendingSeenByPump = true;
     }
 
@@ -419,20 +413,9 @@ private:
             return;
         }
         m_unshown = true;
-        m_pendingSeenByPump = false;
-    }
-
-    // Frames handed over without a fence are read once a later one has passed: one is made before
-    // anything waits for them.
-    void markDrawn() const {
-        if (m_root && m_thread->unmarked()) {
-            gl::ContextScope scope(*m_root);
-            m_thread->markDrawn();
-        }
     }
 
     void waitUntilRead(int storage) const {
-        markDrawn();
         if (!m_thread->waitUntilRead(storage)) {
             std::fprintf(stderr, "the window's present is late; drawing on\n");
         }
