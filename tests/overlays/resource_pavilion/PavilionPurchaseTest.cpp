@@ -3,6 +3,11 @@
 
 #include "overlays/resource_pavilion/PavilionPurchase.h"
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "oskit/ui/AlertController.h"
 #include "overlays/gift_pack/PopLandesDialog.h"
 #include "overlays/resource_pavilion/ResourcePavilionView.h"
@@ -255,9 +260,16 @@ TEST_F(PavilionPurchaseTest, PortraitRefusalShowsTheReasonInAnAlertAndTheNextTap
 
 TEST_F(PavilionPurchaseTest, AnOrderAnsweredAfterThePavilionWentStartsNoPayment) {
     openLandscape("6");
-    // Long enough for the close to come first however loaded the machine is.
-    server.stall(FakeOperatorServer::kOrderGift, 2,
-                 FakeOperatorServer::orderGiftReply(Value::dictionary({{"goods_id", "3011"}, {"amount", "6.000"}}), "PV1"));
+    // The reply is held until the pavilion has gone (a fixed delay raced the close on a loaded
+    // machine); shared, as the server's thread may outlive a failed test body.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    server.replyWith(FakeOperatorServer::kOrderGift, [release](const FakeOperatorServer::Received&) {
+        for (int i = 0; i < 3000 && !*release; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return tavix::test::valueReply(
+            FakeOperatorServer::orderGiftReply(Value::dictionary({{"goods_id", "3011"}, {"amount", "6.000"}}), "PV1"));
+    });
     ASSERT_TRUE(driver->tap(*landscape->views().ZygBtnPay));
     ASSERT_TRUE(driver->tap(*landscape->views().rootColse));
     driver->advance(1);
@@ -265,6 +277,7 @@ TEST_F(PavilionPurchaseTest, AnOrderAnsweredAfterThePavilionWentStartsNoPayment)
     std::weak_ptr<ResourcePavilionView> gone = landscape;
     landscape.reset();
     ASSERT_TRUE(gone.expired()) << "nothing keeps a closed pavilion";
+    *release = true;
     ASSERT_TRUE(answered(FakeOperatorServer::kOrderGift, 1));
     pumpUntil([] { return false; }, 3);
     EXPECT_TRUE(channel.payments.empty()) << "the player left before the order came back";
