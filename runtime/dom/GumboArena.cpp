@@ -1,5 +1,7 @@
 #include "runtime/dom/GumboArena.h"
 
+#include <time.h>
+
 #include <cstdlib>
 
 namespace tavix {
@@ -9,6 +11,12 @@ namespace {
 // The clock is read once per this many allocations: a node costs a few of them, and between two
 // reads gumbo does at most a few hundred nodes' work.
 constexpr uint32_t kAllocationsPerClockCheck = 256;
+
+std::chrono::nanoseconds threadCpuTime() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 }  // namespace
 
@@ -35,7 +43,7 @@ void* GumboArena::allocate(void* arenaPointer, size_t size) {
     auto* arena = static_cast<GumboArena*>(arenaPointer);
     if (++arena->m_sinceClockCheck >= kAllocationsPerClockCheck) {
         arena->m_sinceClockCheck = 0;
-        if (std::chrono::steady_clock::now() > arena->m_deadline) {
+        if (threadCpuTime() > arena->m_deadline) {
             arena->m_failure = "the page took too long to parse";
             std::longjmp(arena->m_escape, 1);
         }
@@ -97,7 +105,7 @@ const GumboOutput* GumboArena::parse(std::string_view text, GumboTag context,
     options.max_errors = 0;
     m_failure = "";
     m_sinceClockCheck = 0;
-    m_deadline = std::chrono::steady_clock::now() + m_timeLimit;
+    m_deadline = threadCpuTime() + m_timeLimit;
     return runGumbo(options, text);
 }
 

@@ -10,7 +10,8 @@
 
 namespace tavix {
 
-// Runs one gumbo parse inside a budget of memory and time, and owns every byte gumbo allocates.
+// Runs one gumbo parse inside a budget of memory and time (the parsing thread's CPU time, so a
+// loaded machine does not fail a page), and owns every byte gumbo allocates.
 // Gumbo cannot be stopped from outside and both deep nesting (quadratic time) and a page of
 // unclosed elements are cheap to write, so the allocator gumbo calls for every node checks the
 // budget and, past it, jumps out of the parse; the arena then frees what gumbo left. Freeing the
@@ -37,7 +38,7 @@ private:
     Block* m_blocks = nullptr;
     uint64_t m_used = 0;
     uint64_t m_memoryLimit;
-    std::chrono::steady_clock::time_point m_deadline;
+    std::chrono::nanoseconds m_deadline{0};  // of the parsing thread's CPU time
     std::chrono::milliseconds m_timeLimit;
     uint32_t m_sinceClockCheck = 0;
     const char* m_failure = "";
