@@ -182,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(Adapters, EndlessHandOver, ::testing::Values(Setup{"web
 class StoppedListener : public OutsideEventReactions {
 protected:
     void SetUp() override {
-        setOptionString("script.timeLimit", "200");
+        // CPU time per entry into script: loading the adapters is one entry too, and under the
+        // sanitizers on a slow machine it took more than 200 ms.
+        setOptionString("script.timeLimit", "2000");
         OutsideEventReactions::SetUp();
     }
 };
