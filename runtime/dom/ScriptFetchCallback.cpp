@@ -2,11 +2,13 @@
 
 #include "runtime/dom/DocumentLoader.h"
 
+#include <utility>
+
 namespace tavix {
 
 ScriptFetchCallback::ScriptFetchCallback(DocumentLoader* loader, std::weak_ptr<bool> loaderAlive,
-                                         std::uint64_t preloadId)
-    : m_loader(loader), m_loaderAlive(std::move(loaderAlive)), m_preloadId(preloadId) {}
+                                         ScriptFetchTicket ticket)
+    : m_loader(loader), m_loaderAlive(std::move(loaderAlive)), m_ticket(ticket) {}
 
 DocumentLoader* ScriptFetchCallback::liveLoader() {
     if (m_answered || m_loaderAlive.expired()) {
@@ -18,13 +20,13 @@ DocumentLoader* ScriptFetchCallback::liveLoader() {
 
 void ScriptFetchCallback::scriptLoaded(const std::string& url, const std::string& path) {
     if (DocumentLoader* loader = liveLoader()) {
-        loader->scriptFetched(m_preloadId, true, url, path);
+        loader->scriptFetched(m_ticket, true, url, path);
     }
 }
 
 void ScriptFetchCallback::scriptFailed(const std::string& json) {
     if (DocumentLoader* loader = liveLoader()) {
-        loader->scriptFetched(m_preloadId, false, {}, json);
+        loader->scriptFetched(m_ticket, false, {}, json);
     }
 }
 
