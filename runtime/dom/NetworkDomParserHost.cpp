@@ -64,7 +64,8 @@ void NetworkDomParserHost::htmlLoaded(bool asyncPending) {
 }
 
 void NetworkDomParserHost::asyncScriptsDone() {
-    CoreObject::callMethod(m_context->tavixNative().get(), VariantUndefined, "onAsyncScriptsDone", 0, nullptr);
+    CoreObject::callMethod(m_context->tavixNative().get(), VariantUndefined, "onAsyncScriptsDone", 0,
+                           nullptr);
 }
 
 void NetworkDomParserHost::pageFailed(const std::string& url, const std::string& reason) {

@@ -21,7 +21,8 @@ struct ScriptFetchTicket {
 // carries its download-result JSON, which the loader reports when the script's turn comes.
 class ScriptFetchCallback {
 public:
-    ScriptFetchCallback(DocumentLoader* loader, std::weak_ptr<bool> loaderAlive, ScriptFetchTicket ticket = {});
+    ScriptFetchCallback(DocumentLoader* loader, std::weak_ptr<bool> loaderAlive,
+                        ScriptFetchTicket ticket = {});
     ScriptFetchCallback(const ScriptFetchCallback&) = delete;
     ScriptFetchCallback& operator=(const ScriptFetchCallback&) = delete;
 

@@ -14,28 +14,30 @@ namespace {
 class AsyncScriptTest : public DomTest {
 protected:
     void serve(const std::string& page) {
-        eval("tavix_native.onScriptEvent = function (node, type) { order.push(type + ' ' + node.getAttribute('id')); };"
-             "tavix_native.onHtmlLoaded = function (asyncPending) { order.push('loaded ' + asyncPending); };"
-             "tavix_native.onAsyncScriptsDone = function () { order.push('async done'); };");
+        eval(
+            "tavix_native.onScriptEvent = function (node, type) { order.push(type + ' ' + "
+            "node.getAttribute('id')); };"
+            "tavix_native.onHtmlLoaded = function (asyncPending) { order.push('loaded ' + asyncPending); };"
+            "tavix_native.onAsyncScriptsDone = function () { order.push('async done'); };");
         server.server().Get("/async/page.html", [page](const httplib::Request&, httplib::Response& response) {
             response.set_content(page, "text/html");
         });
-        server.server().Get(R"(/async/(\w+)\.js)", [this](const httplib::Request& request,
-                                                            httplib::Response& response) {
-            const std::string name = request.matches[1].str();
-            std::unique_lock lock(m_mutex);
-            if (held.count(name)) {
-                while (!m_open.count(name)) {
-                    if (server.stopping()) {
-                        return;
+        server.server().Get(
+            R"(/async/(\w+)\.js)", [this](const httplib::Request& request, httplib::Response& response) {
+                const std::string name = request.matches[1].str();
+                std::unique_lock lock(m_mutex);
+                if (held.count(name)) {
+                    while (!m_open.count(name)) {
+                        if (server.stopping()) {
+                            return;
+                        }
+                        m_changed.wait_for(lock, std::chrono::milliseconds(50));
                     }
-                    m_changed.wait_for(lock, std::chrono::milliseconds(50));
                 }
-            }
-            auto text = scripts.find(name);
-            response.set_content(text != scripts.end() ? text->second : "order.push('" + name + "');",
-                                 "application/javascript");
-        });
+                auto text = scripts.find(name);
+                response.set_content(text != scripts.end() ? text->second : "order.push('" + name + "');",
+                                     "application/javascript");
+            });
         setOptionString("Entry", server.url("/async/page.html"));
         loadEntry(&context, *network, document());
         document()->scriptsReady();
@@ -63,9 +65,10 @@ private:
 // last has run.
 TEST_F(AsyncScriptTest, AsyncScriptsRunAsTheirFilesComeWithoutHoldingThePage) {
     held = {"h1", "h2"};
-    serve("<head><script async src=h1.js id=h1></script><script async defer src=h2.js id=h2></script>"
-          "<script src=a.js id=a></script><script>order.push('inline')</script>"
-          "<script defer src=d.js id=d></script></head><body></body>");
+    serve(
+        "<head><script async src=h1.js id=h1></script><script async defer src=h2.js id=h2></script>"
+        "<script src=a.js id=a></script><script>order.push('inline')</script>"
+        "<script defer src=d.js id=d></script></head><body></body>");
     ASSERT_TRUE(runUntil([&] { return parseEnded(); }));
     EXPECT_EQ(order(), "a | load a | inline | d | load d | loaded true");
     open("h2");
@@ -73,7 +76,8 @@ TEST_F(AsyncScriptTest, AsyncScriptsRunAsTheirFilesComeWithoutHoldingThePage) {
     EXPECT_FALSE(orderHas("async done"));
     open("h1");
     ASSERT_TRUE(runUntil([&] { return orderHas("async done"); }));
-    EXPECT_EQ(order(), "a | load a | inline | d | load d | loaded true | h2 | load h2 | h1 | load h1 | async done");
+    EXPECT_EQ(order(),
+              "a | load a | inline | d | load d | loaded true | h2 | load h2 | h1 | load h1 | async done");
 }
 
 // An async file that comes while the walk waits for a blocking one runs at once, as the current
@@ -84,8 +88,9 @@ TEST_F(AsyncScriptTest, AsyncScriptRunsWhileTheWalkWaitsAndCannotWrite) {
     scripts["quick"] =
         "order.push('quick current ' + document.currentScript().getAttribute('id') + ' sees after ' +"
         " !!document.getElementById('after')); document.write('<p id=written></p>');";
-    serve("<body><script async src=quick.js id=q></script><script src=slow.js id=s></script>"
-          "<div id=after></div></body>");
+    serve(
+        "<body><script async src=quick.js id=q></script><script src=slow.js id=s></script>"
+        "<div id=after></div></body>");
     ASSERT_TRUE(runUntil([&] { return orderHas("load q"); }));
     EXPECT_FALSE(parseEnded());
     open("slow");
@@ -102,8 +107,10 @@ TEST_F(AsyncScriptTest, AsyncScriptRunsWhileTheWalkWaitsAndCannotWrite) {
 TEST_F(AsyncScriptTest, NeverLoadingAsyncScriptEndsWithItsErrorAfterTheTimeOut) {
     setOptionString("loadingDeadline", "1500");
     held = {"silent"};
-    serve("<body><script>order.push('before'); document.write('<script async src=silent.js id=s></scr' + 'ipt>');"
-          "</script><script>order.push('after')</script></body>");
+    serve(
+        "<body><script>order.push('before'); document.write('<script async src=silent.js id=s></scr' + "
+        "'ipt>');"
+        "</script><script>order.push('after')</script></body>");
     ASSERT_TRUE(runUntil([&] { return parseEnded(); }));
     EXPECT_EQ(order(), "before | after | loaded true");
     ASSERT_TRUE(runUntil([&] { return orderHas("async done"); }));
@@ -114,8 +121,11 @@ TEST_F(AsyncScriptTest, NeverLoadingAsyncScriptEndsWithItsErrorAfterTheTimeOut) 
 
 // Modules cannot run on this engine: the page sees what a browser without modules shows it.
 TEST_F(AsyncScriptTest, ModulesNeverRunAndNomoduleScriptsDo) {
-    serve("<body><script type=module src=m.js id=m></script><script type=module>order.push('inline module')</script>"
-          "<script nomodule src=n.js id=n></script><script nomodule>order.push('inline nomodule')</script></body>");
+    serve(
+        "<body><script type=module src=m.js id=m></script><script type=module>order.push('inline "
+        "module')</script>"
+        "<script nomodule src=n.js id=n></script><script nomodule>order.push('inline "
+        "nomodule')</script></body>");
     ASSERT_TRUE(runUntil([&] { return parseEnded(); }));
     EXPECT_EQ(order(), "n | load n | inline nomodule | loaded false");
 }
