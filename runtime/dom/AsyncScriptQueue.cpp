@@ -4,20 +4,18 @@
 
 namespace tavix {
 
-std::uint64_t AsyncScriptQueue::add(DomNode* script) {
-    const std::uint64_t ticket = m_nextTicket++;
-    m_fetching.emplace(ticket, script);
-    return ticket;
+void AsyncScriptQueue::add(std::uint64_t download, DomNode* script) {
+    m_downloading.emplace(download, script);
 }
 
-void AsyncScriptQueue::arrived(std::uint64_t ticket, bool loaded, const std::string& url,
+void AsyncScriptQueue::arrived(std::uint64_t download, bool loaded, const std::string& url,
                                const std::string& pathOrError) {
-    auto found = m_fetching.find(ticket);
-    if (found == m_fetching.end()) {
+    auto found = m_downloading.find(download);
+    if (found == m_downloading.end()) {
         return;
     }
     m_arrived.push_back({found->second, loaded, url, pathOrError});
-    m_fetching.erase(found);
+    m_downloading.erase(found);
 }
 
 std::optional<AsyncScriptQueue::Arrived> AsyncScriptQueue::take() {

@@ -95,8 +95,7 @@ void reveal(DomNode* node) {
 
 DocumentLoader::DocumentLoader(DomParserHost* host)
     : m_host(host), m_preloader([this](std::uint64_t id, const std::string& url) {
-          m_host->fetchScript(url, std::make_unique<ScriptFetchCallback>(
-                                       this, m_alive, ScriptFetchTicket{ScriptFetchTicket::Kind::Early, id}));
+          m_host->fetchScript(url, std::make_unique<ScriptFetchCallback>(this, m_alive, id));
       }) {}
 
 DocumentLoader::~DocumentLoader() {
@@ -275,26 +274,20 @@ void DocumentLoader::fetchScript(DomNode* script, const std::string& url) {
 }
 
 void DocumentLoader::fetchAsync(DomNode* script, const std::string& url) {
-    const std::uint64_t ticket = m_async.add(script);
-    const std::uint64_t early = m_preloader.claim(script, url);
-    if (early == 0) {
-        m_host->fetchScript(url, std::make_unique<ScriptFetchCallback>(
-                                     this, m_alive, ScriptFetchTicket{ScriptFetchTicket::Kind::Async, ticket}));
-        return;
-    }
-    m_asyncEarly.emplace(early, ticket);
-    takeEarlyAsync(early);
+    // Through the early downloads' queue, whether the parsed page named the file or not: nothing
+    // waits for these files, and a page naming thousands of them still downloads a few at a time.
+    const std::uint64_t download = m_preloader.follow(script, url);
+    m_async.add(download, script);
+    takeAsyncDownload(download);
 }
 
-bool DocumentLoader::takeEarlyAsync(std::uint64_t early) {
-    auto found = m_asyncEarly.find(early);
-    const ScriptPreloader::Outcome* outcome = m_preloader.outcome(early);
-    if (found == m_asyncEarly.end() || !outcome) {
+bool DocumentLoader::takeAsyncDownload(std::uint64_t download) {
+    const ScriptPreloader::Outcome* outcome = m_preloader.outcome(download);
+    if (!outcome || !m_async.waitsFor(download)) {
         return false;
     }
-    m_async.arrived(found->second, outcome->loaded, outcome->url, outcome->pathOrError);
-    m_asyncEarly.erase(found);
-    m_preloader.release(early);
+    m_async.arrived(download, outcome->loaded, outcome->url, outcome->pathOrError);
+    m_preloader.release(download);
     return true;
 }
 
@@ -365,26 +358,19 @@ void DocumentLoader::runInline(DomNode* script) {
     flushWrites();
 }
 
-void DocumentLoader::scriptFetched(ScriptFetchTicket ticket, bool loaded, const std::string& url,
+void DocumentLoader::scriptFetched(std::uint64_t preloadId, bool loaded, const std::string& url,
                                    const std::string& pathOrError) {
-    switch (ticket.kind) {
-        case ScriptFetchTicket::Kind::Early:
-            m_preloader.finished(ticket.id, loaded, url, pathOrError);
-            if (m_state == State::WaitingForScript && m_waitingFor == ticket.id) {
-                takePreloaded();
-            } else if (takeEarlyAsync(ticket.id)) {
-                runArrivedAsync();
-            }
-            return;
-        case ScriptFetchTicket::Kind::Async:
-            m_async.arrived(ticket.id, loaded, url, pathOrError);
+    if (preloadId != 0) {
+        m_preloader.finished(preloadId, loaded, url, pathOrError);
+        if (m_state == State::WaitingForScript && m_waitingFor == preloadId) {
+            takePreloaded();
+        } else if (takeAsyncDownload(preloadId)) {
             runArrivedAsync();
-            return;
-        case ScriptFetchTicket::Kind::Walk:
-            if (m_state == State::WaitingForScript && m_waitingFor == 0) {
-                scriptDone(loaded, url, pathOrError);
-            }
-            return;
+        }
+        return;
+    }
+    if (m_state == State::WaitingForScript && m_waitingFor == 0) {
+        scriptDone(loaded, url, pathOrError);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "runtime/dom/AsyncScriptQueue.h"
 #include "runtime/dom/DomNode.h"
 #include "runtime/dom/HtmlParser.h"
-#include "runtime/dom/ScriptFetchCallback.h"
 #include "runtime/dom/ScriptPreloader.h"
 
 #include <functional>
@@ -53,9 +52,10 @@ public:
     // Parses queued written text now; every DOM query and mutation calls this first.
     void flushWrites();
 
-    // The outcome of an external script's fetch (ScriptFetchCallback). `pathOrError` is the cached
-    // file, or the download-result JSON of a failure.
-    void scriptFetched(ScriptFetchTicket ticket, bool loaded, const std::string& url,
+    // The outcome of an external script's fetch (ScriptFetchCallback): `preloadId` 0 is the
+    // script the walk waits for, others are early downloads (async scripts' files among them).
+    // `pathOrError` is the cached file, or the download-result JSON of a failure.
+    void scriptFetched(std::uint64_t preloadId, bool loaded, const std::string& url,
                        const std::string& pathOrError);
 
     State state() const { return m_state; }
@@ -88,11 +88,11 @@ private:
     void preloadScripts();
     void fetchScript(DomNode* script, const std::string& url);
     void takePreloaded();
-    // Starts the fetch of an async script's file; the walk goes on at once.
+    // Starts (or follows) the download of an async script's file; the walk goes on at once.
     void fetchAsync(DomNode* script, const std::string& url);
-    // Hands the outcome of an async script's early download to the queue; false while it runs or
-    // when no async script waits for it.
-    bool takeEarlyAsync(std::uint64_t early);
+    // Hands a finished download to the async script waiting for it; false while it runs or when
+    // none waits.
+    bool takeAsyncDownload(std::uint64_t download);
     // Runs the async scripts whose files have come, unless a step or a script is under way (the
     // walk's loop runs them between its steps); the last one tells the host once the page has loaded.
     void runArrivedAsync();
@@ -138,8 +138,6 @@ private:
     // Async scripts are running now: they may not write into the document.
     bool m_inAsync = false;
     AsyncScriptQueue m_async;
-    // Async scripts whose files come by an early download: its id and the queue's ticket.
-    std::unordered_map<std::uint64_t, std::uint64_t> m_asyncEarly;
     // The host heard the page loaded while async scripts were still to run.
     bool m_asyncHeld = false;
     ScriptPreloader m_preloader;

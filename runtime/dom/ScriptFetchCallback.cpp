@@ -2,13 +2,11 @@
 
 #include "runtime/dom/DocumentLoader.h"
 
-#include <utility>
-
 namespace tavix {
 
 ScriptFetchCallback::ScriptFetchCallback(DocumentLoader* loader, std::weak_ptr<bool> loaderAlive,
-                                         ScriptFetchTicket ticket)
-    : m_loader(loader), m_loaderAlive(std::move(loaderAlive)), m_ticket(ticket) {}
+                                         std::uint64_t preloadId)
+    : m_loader(loader), m_loaderAlive(std::move(loaderAlive)), m_preloadId(preloadId) {}
 
 DocumentLoader* ScriptFetchCallback::liveLoader() {
     if (m_answered || m_loaderAlive.expired()) {
@@ -20,13 +18,13 @@ DocumentLoader* ScriptFetchCallback::liveLoader() {
 
 void ScriptFetchCallback::scriptLoaded(const std::string& url, const std::string& path) {
     if (DocumentLoader* loader = liveLoader()) {
-        loader->scriptFetched(m_ticket, true, url, path);
+        loader->scriptFetched(m_preloadId, true, url, path);
     }
 }
 
 void ScriptFetchCallback::scriptFailed(const std::string& json) {
     if (DocumentLoader* loader = liveLoader()) {
-        loader->scriptFetched(m_ticket, false, {}, json);
+        loader->scriptFetched(m_preloadId, false, {}, json);
     }
 }
 

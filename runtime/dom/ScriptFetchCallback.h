@@ -8,21 +8,13 @@ namespace tavix {
 
 class DocumentLoader;
 
-// Which of the loader's fetches an outcome answers: the script the walk waits for, an early
-// download of the parsed page's scripts, or an async script's file.
-struct ScriptFetchTicket {
-    enum class Kind { Walk, Early, Async };
-    Kind kind = Kind::Walk;
-    std::uint64_t id = 0;
-};
-
 // The outcome of one external script's fetch, handed back to the loader that asked for it. The
 // loader may be gone by then (the game was stopped); the callback then does nothing. A failure
 // carries its download-result JSON, which the loader reports when the script's turn comes.
 class ScriptFetchCallback {
 public:
-    ScriptFetchCallback(DocumentLoader* loader, std::weak_ptr<bool> loaderAlive,
-                        ScriptFetchTicket ticket = {});
+    // `preloadId` names an early download of the page's scripts; 0 is the one the walk waits for.
+    ScriptFetchCallback(DocumentLoader* loader, std::weak_ptr<bool> loaderAlive, std::uint64_t preloadId = 0);
     ScriptFetchCallback(const ScriptFetchCallback&) = delete;
     ScriptFetchCallback& operator=(const ScriptFetchCallback&) = delete;
 
@@ -35,7 +27,7 @@ private:
 
     DocumentLoader* m_loader;
     std::weak_ptr<bool> m_loaderAlive;
-    ScriptFetchTicket m_ticket;
+    std::uint64_t m_preloadId;
     bool m_answered = false;
 };
 

@@ -38,6 +38,7 @@ var loaderSay = function (text) { console.log("loader: " + text); };
         request.send();
     };
     window.loaderHeldEvent = function (script, event) { held.push(script.id + " " + event.type); };
+    window.loaderAsyncEvent = function (script, event) { unordered.push(script.id + " " + event.type); };
 
     function seen(id) { return !!document.getElementById(id); }
     function where(script) {
