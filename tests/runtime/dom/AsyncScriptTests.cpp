@@ -113,6 +113,8 @@ TEST_F(AsyncScriptTest, NeverLoadingAsyncScriptEndsWithItsErrorAfterTheTimeOut) 
         "</script><script>order.push('after')</script></body>");
     ASSERT_TRUE(runUntil([&] { return parseEnded(); }));
     EXPECT_EQ(order(), "before | after | loaded true");
+    // The game starts meanwhile.
+    EXPECT_EQ(context.state(), RunStateStarting);
     ASSERT_TRUE(runUntil([&] { return orderHas("async done"); }));
     EXPECT_EQ(order(), "before | after | loaded true | error s | async done");
     ASSERT_EQ(loadErrors.size(), 1u);
