@@ -8,6 +8,7 @@
 #include "runtime/dom/ScriptFetchCallback.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace tavix {
@@ -48,7 +49,9 @@ void forSubtree(DomNode* node, Visit visit) {
 
 // Whether a script element holds script to run: no type, an empty one or a JavaScript MIME type
 // (as written, without parameters). Other types hold data a page reads (shader text, templates,
-// JSON) and never run; nor do modules, which this engine does not load.
+// JSON) and never run. Nor do modules: the engine's interface evaluates classic scripts only and
+// has no module loader, so a page gets what a browser without modules gives it (a module hears no
+// event, and "nomodule" means nothing: those scripts run).
 // Without a type, a language attribute names one ("text/" and the language).
 bool runsAsScript(const DomNode& script) {
     std::string written;
@@ -76,6 +79,11 @@ bool runsAsScript(const DomNode& script) {
 // A parsed script that names a file and waits for the end of the parse to run.
 bool isDeferred(const DomNode& script) {
     return script.attribute("src") && script.attribute("defer") && !script.attribute("async");
+}
+
+// A parsed script that names a file and runs whenever it comes, without holding the parse.
+bool isAsync(const DomNode& script) {
+    return script.attribute("src") && script.attribute("async");
 }
 
 // Shows `node` and everything below it to queries.
@@ -188,8 +196,14 @@ void DocumentLoader::run() {
         return;
     }
     m_inRun = true;
-    while (m_state == State::Parsing) {
+    for (;;) {
+        runArrivedAsync();
+        if (m_state != State::Parsing) {
+            break;
+        }
+        m_stepping = true;
         step();
+        m_stepping = false;
     }
     m_inRun = false;
 }
@@ -211,6 +225,10 @@ void DocumentLoader::step() {
     }
     if (isDeferred(*script)) {
         m_deferred.push_back(script);
+        return;
+    }
+    if (isAsync(*script)) {
+        fetchAsync(script, Url::fromRelative(m_documentUrl, *script->attribute("src")).toString());
         return;
     }
     m_writerDepth = script->writeDepth();
@@ -252,6 +270,48 @@ void DocumentLoader::fetchScript(DomNode* script, const std::string& url) {
         m_host->fetchScript(url, std::make_unique<ScriptFetchCallback>(this, m_alive));
     } else if (m_preloader.outcome(m_waitingFor)) {
         takePreloaded();
+    }
+}
+
+void DocumentLoader::fetchAsync(DomNode* script, const std::string& url) {
+    // Through the early downloads' queue, whether the parsed page named the file or not: nothing
+    // waits for these files, and a page naming thousands of them still downloads a few at a time.
+    const std::uint64_t download = m_preloader.follow(script, url);
+    m_async.add(download, script);
+    takeAsyncDownload(download);
+}
+
+bool DocumentLoader::takeAsyncDownload(std::uint64_t download) {
+    const ScriptPreloader::Outcome* outcome = m_preloader.outcome(download);
+    if (!outcome || !m_async.waitsFor(download)) {
+        return false;
+    }
+    m_async.arrived(download, outcome->loaded, outcome->url, outcome->pathOrError);
+    m_preloader.release(download);
+    return true;
+}
+
+void DocumentLoader::runArrivedAsync() {
+    // Never inside a step or a script, not even one that spins the run loop: the walk's loop or
+    // the next answer comes back here.
+    if (!m_scriptsReady || m_stepping || m_running || m_inAsync) {
+        return;
+    }
+    m_inAsync = true;
+    while (std::optional<AsyncScriptQueue::Arrived> next = m_async.take()) {
+        if (next->loaded) {
+            m_running = next->script;
+            m_host->runScriptFile(next->url, next->pathOrError);
+            m_running = nullptr;
+        } else {
+            m_host->scriptFailed(next->pathOrError);
+        }
+        m_host->scriptEvent(next->script, next->loaded ? "load" : "error");
+    }
+    m_inAsync = false;
+    if (m_asyncHeld && m_async.unfinished() == 0) {
+        m_asyncHeld = false;
+        m_host->asyncScriptsDone();
     }
 }
 
@@ -304,6 +364,8 @@ void DocumentLoader::scriptFetched(std::uint64_t preloadId, bool loaded, const s
         m_preloader.finished(preloadId, loaded, url, pathOrError);
         if (m_state == State::WaitingForScript && m_waitingFor == preloadId) {
             takePreloaded();
+        } else if (takeAsyncDownload(preloadId)) {
+            runArrivedAsync();
         }
         return;
     }
@@ -338,6 +400,7 @@ void DocumentLoader::setScriptsReady() {
         std::string path = std::exchange(m_deferredPath, {});
         runFetched(url, path);
     }
+    runArrivedAsync();
 }
 
 void DocumentLoader::runFetched(const std::string& url, const std::string& path) {
@@ -354,6 +417,11 @@ void DocumentLoader::runFetched(const std::string& url, const std::string& path)
 void DocumentLoader::write(std::string_view text) {
     if (m_state == State::NoPage || m_state == State::Finished || m_state == State::Failed || m_parseEnded) {
         logMessage(LogWarning, "document.write outside the page's parse is ignored");
+        return;
+    }
+    if (m_inAsync) {
+        // A browser refuses it too: where the text would go depends on when the file came.
+        logMessage(LogWarning, "document.write from an async script is ignored");
         return;
     }
     if (m_writerDepth >= kMaxWriteDepth) {
@@ -408,7 +476,8 @@ void DocumentLoader::finish() {
     m_insertionParent = nullptr;
     m_insertionPoint = nullptr;
     reveal(m_document.get());
-    m_host->htmlLoaded();
+    m_asyncHeld = m_async.unfinished() > 0;
+    m_host->htmlLoaded(m_asyncHeld);
 }
 
 void DocumentLoader::keepDetached(std::unique_ptr<DomNode> node) {

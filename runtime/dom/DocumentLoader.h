@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/dom/AsyncScriptQueue.h"
 #include "runtime/dom/DomNode.h"
 #include "runtime/dom/HtmlParser.h"
 #include "runtime/dom/ScriptPreloader.h"
@@ -18,9 +19,11 @@ class DomParserHost;
 // Owns the document's tree and drives its scripts. Gumbo parses the whole page (it cannot be fed
 // one token at a time); the loader then walks the tree in document order, runs each script the
 // parser made as it reaches it (inline text at once, "src" files after their fetch, strictly in
-// order; "defer" files after the walk, in order; scripts of other types never; the files the parsed
-// page names are all fetched early, a few at a time), and parses text written with `document.write` as a fragment inserted after the script
-// that wrote it, before the walk goes on. Nodes the walk has not reached yet stay hidden from
+// order; "defer" files after the walk, in order; "async" files whenever they come, without holding
+// the walk, and the page's load waits for them; scripts of other types, modules among them, never;
+// the files the parsed page names are all fetched early, a few at a time), and parses text written
+// with `document.write` as a fragment inserted after the script that wrote it, before the walk goes
+// on. Nodes the walk has not reached yet stay hidden from
 // queries. The walk goes on from the last script, so a page costs time linear in its nodes.
 // Parses are bounded (HtmlLimits): a page beyond them fails; written text beyond them, or written
 // by a script nested more than kMaxWriteDepth writes deep, is dropped. Main thread only.
@@ -50,8 +53,8 @@ public:
     void flushWrites();
 
     // The outcome of an external script's fetch (ScriptFetchCallback): `preloadId` 0 is the
-    // script the walk waits for, others are early downloads. `pathOrError` is the cached file, or
-    // the download-result JSON of a failure.
+    // script the walk waits for, others are early downloads (async scripts' files among them).
+    // `pathOrError` is the cached file, or the download-result JSON of a failure.
     void scriptFetched(std::uint64_t preloadId, bool loaded, const std::string& url,
                        const std::string& pathOrError);
 
@@ -85,6 +88,14 @@ private:
     void preloadScripts();
     void fetchScript(DomNode* script, const std::string& url);
     void takePreloaded();
+    // Starts (or follows) the download of an async script's file; the walk goes on at once.
+    void fetchAsync(DomNode* script, const std::string& url);
+    // Hands a finished download to the async script waiting for it; false while it runs or when
+    // none waits.
+    bool takeAsyncDownload(std::uint64_t download);
+    // Runs the async scripts whose files have come, unless a step or a script is under way (the
+    // walk's loop runs them between its steps); the last one tells the host once the page has loaded.
+    void runArrivedAsync();
     void scriptDone(bool loaded, const std::string& url, const std::string& pathOrError);
     void runInline(DomNode* script);
     void runFetched(const std::string& url, const std::string& path);
@@ -122,6 +133,13 @@ private:
     std::string m_deferredUrl;
     std::string m_deferredPath;
     bool m_inRun = false;
+    // A step of the walk is under way: async scripts wait for its end.
+    bool m_stepping = false;
+    // Async scripts are running now: they may not write into the document.
+    bool m_inAsync = false;
+    AsyncScriptQueue m_async;
+    // The host heard the page loaded while async scripts were still to run.
+    bool m_asyncHeld = false;
     ScriptPreloader m_preloader;
     // The early download the walk waits for; 0 when it fetches the script itself.
     std::uint64_t m_waitingFor = 0;

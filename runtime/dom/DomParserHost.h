@@ -26,8 +26,11 @@ public:
     virtual void scriptEvent(DomNode* script, const char* type) {}
     // The parse reached the page's end and deferred scripts run next ("interactive").
     virtual void htmlParsed() {}
-    // The page was parsed to its end: "onHtmlLoaded" and the starting state.
-    virtual void htmlLoaded() = 0;
+    // The page was parsed to its end and its deferred scripts ran: "onHtmlLoaded" and the starting
+    // state. `asyncPending`: some of its async scripts have yet to run or fail; asyncScriptsDone
+    // follows once they all have (the page's load waits for them).
+    virtual void htmlLoaded(bool asyncPending) = 0;
+    virtual void asyncScriptsDone() {}
     // The page from `url` was refused (beyond the parse limits): the error state.
     virtual void pageFailed(const std::string& url, const std::string& reason) {}
     // The start page arrived from `url`: relative URLs and web storage now belong to its origin.

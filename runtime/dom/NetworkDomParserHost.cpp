@@ -57,9 +57,15 @@ void NetworkDomParserHost::htmlParsed() {
     CoreObject::callMethod(m_context->tavixNative().get(), VariantUndefined, "onHtmlParsed", 0, nullptr);
 }
 
-void NetworkDomParserHost::htmlLoaded() {
-    CoreObject::callMethod(m_context->tavixNative().get(), VariantUndefined, "onHtmlLoaded", 0, nullptr);
+void NetworkDomParserHost::htmlLoaded(bool asyncPending) {
+    const Variant args[] = {Variant::fromBool(asyncPending)};
+    CoreObject::callMethod(m_context->tavixNative().get(), VariantUndefined, "onHtmlLoaded", 1, args);
     m_context->setState(RunStateStarting);
+}
+
+void NetworkDomParserHost::asyncScriptsDone() {
+    CoreObject::callMethod(m_context->tavixNative().get(), VariantUndefined, "onAsyncScriptsDone", 0,
+                           nullptr);
 }
 
 void NetworkDomParserHost::pageFailed(const std::string& url, const std::string& reason) {

@@ -12,8 +12,9 @@ class Network;
 
 // The document loader's host in a running game: scripts come through the context's network road
 // and run in its script engine; a parsed script's end calls `tavix_native.onScriptEvent`, the end of
-// the parse `onHtmlParsed` (when deferred scripts are to run) and the end of the page
-// `onHtmlLoaded`, which also sets the starting state.
+// the parse `onHtmlParsed` (when deferred scripts are to run), the end of the page
+// `onHtmlLoaded(asyncPending)`, which also sets the starting state, and the end of the async
+// scripts it waited for `onAsyncScriptsDone`.
 class NetworkDomParserHost : public DomParserHost {
 public:
     // The charset the download cache recorded for a URL ("" when none).
@@ -31,7 +32,8 @@ public:
     void scriptFailed(const std::string& json) override;
     void scriptEvent(DomNode* script, const char* type) override;
     void htmlParsed() override;
-    void htmlLoaded() override;
+    void htmlLoaded(bool asyncPending) override;
+    void asyncScriptsDone() override;
     void pageFailed(const std::string& url, const std::string& reason) override;
     std::string charsetOf(const std::string& url) override;
     void pageArrived(const std::string& url) override;

@@ -32,6 +32,28 @@ std::uint64_t ScriptPreloader::claim(const DomNode* script, const std::string& u
     return 0;
 }
 
+std::uint64_t ScriptPreloader::follow(const DomNode* script, const std::string& url) {
+    auto found = m_byScript.find(script);
+    if (found != m_byScript.end()) {
+        const std::uint64_t id = found->second;
+        m_byScript.erase(found);
+        auto entry = m_entries.find(id);
+        if (entry != m_entries.end()) {
+            if (entry->second.url == url) {
+                return id;
+            }
+            // Its src was changed: as in claim, an answered or unstarted download of the old URL goes.
+            if (id >= m_nextToStart || entry->second.done) {
+                m_entries.erase(entry);
+            }
+        }
+    }
+    const std::uint64_t id = m_nextId++;
+    m_entries[id].url = url;
+    pump();
+    return id;
+}
+
 const ScriptPreloader::Outcome* ScriptPreloader::outcome(std::uint64_t id) const {
     auto entry = m_entries.find(id);
     return entry != m_entries.end() && entry->second.done ? &entry->second : nullptr;

@@ -38,7 +38,10 @@ public:
     // script was not fetched early under that URL (it was changed, or its turn has not come yet)
     // and must be fetched as usual.
     std::uint64_t claim(const DomNode* script, const std::string& url);
-    // The outcome of a claimed download; null while it runs.
+    // The download to wait for `script`'s file at `url`, as claim() but never 0: one not started yet
+    // stays in the queue, and a script the queue lacks (or had under another URL) joins its end.
+    std::uint64_t follow(const DomNode* script, const std::string& url);
+    // The outcome of a claimed or followed download; null while it is queued or runs.
     const Outcome* outcome(std::uint64_t id) const;
     // Forgets a claimed download once its outcome was used.
     void release(std::uint64_t id);

@@ -823,6 +823,12 @@
         // Starts the page's own images and calls `settled` once they and the added scripts whose
         // files are still to come have ended (now when there are none): the page's load event
         // waits for them.
+        // A load that this file does not start (the page's async scripts) holds the load event
+        // until it is released.
+        holdLoad: function () {
+            ++pendingLoads;
+        },
+        releaseLoad: loadSettled,
         whenLoadsSettled: function (settled) {
             documentObject.getElementsByTagName("img");
             if (pendingLoads === 0) {

@@ -631,9 +631,12 @@
             documentObject.readyState = "interactive";
             documentObject.dispatchEvent(new Event("readystatechange"));
         },
-        // The page's scripts ran: DOMContentLoaded now, the load event once its images and the
-        // scripts it added meanwhile have ended too.
-        onHtmlLoaded: function () {
+        // The page's scripts ran: DOMContentLoaded now, the load event once its images, the
+        // scripts it added meanwhile and its async scripts (`asyncPending`) have ended too.
+        onHtmlLoaded: function (asyncPending) {
+            if (asyncPending) {
+                adapter.dom.holdLoad();
+            }
             if (documentObject.readyState === "loading") {
                 hooks.onHtmlParsed();
             }
@@ -646,6 +649,10 @@
                 load._shownTarget = documentObject;
                 global.dispatchEvent(load);
             });
+        },
+        // The page's async scripts have all run or failed.
+        onAsyncScriptsDone: function () {
+            adapter.dom.releaseLoad();
         },
         launch: function (url) {
             if (url !== undefined) {

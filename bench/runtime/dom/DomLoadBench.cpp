@@ -26,7 +26,7 @@ public:
     void fetchScript(const std::string&, std::unique_ptr<tavix::ScriptFetchCallback>) override {}
     void runScriptFile(const std::string&, const std::string&) override {}
     void runScriptText(const std::string&, const std::string&, int) override { ++scripts; }
-    void htmlLoaded() override { loaded = true; }
+    void htmlLoaded(bool) override { loaded = true; }
 
     int scripts = 0;
     bool loaded = false;

@@ -131,5 +131,33 @@ TEST_F(ScriptPreloadTest, WrittenScriptIsFetchedWhenReachedBeforeTheNextPreloade
     EXPECT_EQ(order(), "a | w | b | loaded");
 }
 
+// The walk never waits for async files, so it reaches them all at once: their downloads, of the
+// parsed page's and of written ones alike, still go a few at a time, and every script runs.
+TEST_F(ScriptPreloadTest, ManyAsyncScriptsDownloadAFewAtATime) {
+    const int parsed = 10;
+    const int written = 10;
+    std::string page = "<body>";
+    for (int i = 0; i < parsed; ++i) {
+        page += "<script async src=p" + std::to_string(i) + ".js></script>";
+    }
+    page += "<script>for (var i = 0; i < " + std::to_string(written) +
+            "; i++) { document.write('<script async src=w' + i + '.js></scr' + 'ipt>'); }</script></body>";
+    const int cap = static_cast<int>(ScriptPreloader::kMaxFetches);
+    serve(page, parsed + written, cap);
+    ASSERT_TRUE(runUntil([&] { return eval("String(order.length)") == std::to_string(parsed + written + 1); }));
+    std::string expected;
+    for (int i = 0; i < parsed; ++i) {
+        expected += "p" + std::to_string(i) + ",";
+    }
+    for (int i = 0; i < written; ++i) {
+        expected += "w" + std::to_string(i) + ",";
+    }
+    EXPECT_EQ(eval("order.filter(function (name) { return name !== 'loaded'; }).sort(function (a, b) {"
+                   " return a[0] === b[0] ? Number(a.slice(1)) - Number(b.slice(1)) : a < b ? -1 : 1; }).join()") +
+                  ",",
+              expected);
+    EXPECT_EQ(maxInFlight(), cap);
+}
+
 }  // namespace
 }  // namespace tavix::test

@@ -4,12 +4,14 @@
 // test's working folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/support/GateRoutes.h"
 #include "tests/support/HttpTestRoutes.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/support/TestHttpServer.h"
@@ -69,6 +71,9 @@ TEST_P(AdapterBrowserComparison, PageSeesWhatChromiumSees) {
     tavix::test::TestHttpServer server;
     tavix::test::addHttpTestRoutes(server);
     ASSERT_TRUE(server.server().set_mount_point("/a", TAVIX_SOURCE_DIR "/tests/runtime/scripts/pages"));
+    // Files a page holds back until it opens their gate; a page that never does fails its compare.
+    tavix::test::GateRoutes gates(server, TAVIX_SOURCE_DIR "/tests/runtime/scripts/pages",
+                                  std::chrono::seconds(40));
     // The web font the fonts page loads: an installed monospaced face, served as a game serves its own.
     ASSERT_TRUE(server.server().set_mount_point("/fonts", "/usr/share/fonts/truetype/dejavu"));
     ASSERT_TRUE(server.start());
@@ -86,6 +91,7 @@ TEST_P(AdapterBrowserComparison, PageSeesWhatChromiumSees) {
     ASSERT_EQ(browser.failure, "");
     const std::string expected = pageText(browser, prefix);
     std::ofstream(out + "/chromium.txt") << expected;
+    gates.closeAll();
     const PageResult player = runInPlayer(TAVIX_PLAYER_BINARY, run, kPlayerFrameCeiling, false);
     ASSERT_EQ(player.failure, "");
 

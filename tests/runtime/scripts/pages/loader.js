@@ -3,7 +3,11 @@
 // document and its readyState, the events of the page's life in order, load and error events of
 // script elements, and script loading after the load event. Lines whose place depends on the
 // network (async scripts, dynamic ones that are not ordered) are gathered and printed at the load
-// event. Logs "loader: ..." lines and "loader: done".
+// event. The server holds some files back until the page opens their gate: a deferred one until the
+// end of the parse (the next deferred file has come long before), and two async ones until
+// DOMContentLoaded, the second opened only once the first has run. Module scripts are told as the
+// kind the page's feature test detects and the other kind: an engine without modules runs the
+// nomodule ones instead. Logs "loader: ..." lines and "loader: done".
 var loaderSay = function (text) { console.log("loader: " + text); };
 
 (function () {
@@ -13,6 +17,28 @@ var loaderSay = function (text) { console.log("loader: " + text); };
     var unordered = [];
     // Dynamic scripts asked to run in order (async false), with their load events.
     var ordered = [];
+    // The held async scripts as they ran, with their load events.
+    var held = [];
+    // Module and nomodule scripts that ran and the events of those with files, told relative to
+    // the kind the feature test detects.
+    var detected = "noModule" in document.createElement("script") ? "module" : "nomodule";
+    var modules = [];
+    function moduleKind(name) {
+        return name.replace(/^(nomodule|module)/, function (kind) { return kind === detected ? "detected" : "other"; });
+    }
+    window.loaderModuleRan = function (name) { modules.push(moduleKind(name) + " ran"); };
+    window.loaderModuleEvent = function (script, event) {
+        modules.push(moduleKind(script.id.replace("-", " ")) + " " + event.type);
+    };
+
+    // Lets the server answer the files held at gate `name`.
+    window.loaderOpen = function (name) {
+        var request = new XMLHttpRequest();
+        request.open("GET", "/open?gate=" + name);
+        request.send();
+    };
+    window.loaderHeldEvent = function (script, event) { held.push(script.id + " " + event.type); };
+    window.loaderAsyncEvent = function (script, event) { unordered.push(script.id + " " + event.type); };
 
     function seen(id) { return !!document.getElementById(id); }
     function where(script) {
@@ -23,6 +49,11 @@ var loaderSay = function (text) { console.log("loader: " + text); };
         name = name || (script ? script.id : "(no current script)");
         if (!script) {
             say("ran without a current script");
+        } else if (/^held/.test(name)) {
+            held.push(name + " ran " + document.readyState + " current " + (document.currentScript === script));
+            if (name === "held-2") {
+                loaderOpen("held-1");
+            }
         } else if (/^(async|dyn)/.test(name)) {
             unordered.push(name);
         } else if (/^ord/.test(name)) {
@@ -49,7 +80,8 @@ var loaderSay = function (text) { console.log("loader: " + text); };
     });
     document.addEventListener("DOMContentLoaded", function (event) {
         say("DOMContentLoaded " + document.readyState + " bubbles " + event.bubbles + " cancelable " +
-            event.cancelable + " target " + (event.target === document));
+            event.cancelable + " target " + (event.target === document) + " held async ran " + held.length);
+        loaderOpen("held-2");
     });
     window.addEventListener("DOMContentLoaded", function (event) {
         say("window heard DOMContentLoaded phase " + event.eventPhase);
@@ -58,6 +90,8 @@ var loaderSay = function (text) { console.log("loader: " + text); };
         say("load " + document.readyState + " target " + (event.target === document) + " bubbles " + event.bubbles);
         say("before load unordered " + unordered.sort().join(","));
         say("before load ordered " + ordered.join(","));
+        say("before load held " + held.join(","));
+        say("module kinds " + modules.sort().join(","));
         setTimeout(afterLoad, 0);
     });
 

@@ -1,0 +1,2 @@
+// Runs only where the engine does not run modules.
+loaderModuleRan("nomodule file");
