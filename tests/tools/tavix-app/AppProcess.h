@@ -80,12 +80,19 @@ public:
     int exitCode() { return m_child->finish().exitCode; }
 
     // Sends `signal` and waits up to 10 s for the app to end: its exit code and how long it took.
+    // Under the sanitizers the leak check at the end comes on top, the sanitizer's own work, which
+    // took more than 7 s on a loaded machine.
     Stop stopWith(int signal) {
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr double kLimit = 60;
+#else
+        constexpr double kLimit = 10;
+#endif
         Stop stop;
         const auto sent = std::chrono::steady_clock::now();
         const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(); };
         ::kill(m_child->pid(), signal);
-        while (!m_child->exited() && since() < 10) {
+        while (!m_child->exited() && since() < kLimit) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         stop.seconds = since();
