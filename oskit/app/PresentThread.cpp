@@ -240,8 +240,8 @@ bool PresentThread::Shared::takeLateFence(Job& job) {
 }
 
 bool PresentThread::isReading(int storage) const {
-    std::lock_guard<std::mutex> lock(m_shared->mutex);
-    // Acquire: once it reads 0, the thread's reads of the storage are over.
+    // Without the lock: asked several times a frame. Acquire: once it reads 0, the thread's reads
+    // of the storage are over.
     return storage >= 0 && storage < kMaxStorages &&
            m_shared->unread[static_cast<size_t>(storage)].load(std::memory_order_acquire) > 0;
 }
