@@ -12,6 +12,7 @@
 
 #include "bench/support/Rounds.h"
 #include "oskit/app/PrivateXDisplay.h"
+#include "tools/page-runner/ThreadTimes.h"
 
 namespace tavix::bench {
 
@@ -109,6 +110,36 @@ bool mesaIsFaster(const RendererRates& rates, size_t round) {
     return round < mesa.size() && mesa[round] > rates.fps[RendererRates::kChromium][round];
 }
 
+// What the player's threads did in a measured frame, ms: see compareWindowedWithHeadless.
+enum FrameTime { kMainCpu, kMainQueued, kMainWaiting, kPresentCpu, kGlThreadCpu, kRasterCpu, kFrameTimes };
+constexpr const char* kFrameTimeNames[kFrameTimes] = {
+    "main CPU", "main queued", "main waiting", "present thread CPU", "GL thread CPU", "rasteriser CPU"};
+
+// False when the run has no CPU readings at both marks.
+bool frameTimes(const pagerun::PageResult& result, int frames, double framesPerSecond,
+                double (&out)[kFrameTimes]) {
+    const auto& marks = result.child.cpuAtMarks;
+    if (marks.size() != 2 || marks[0].empty() || marks[1].empty() || frames <= 0 || framesPerSecond <= 0) {
+        return false;
+    }
+    std::fill(std::begin(out), std::end(out), 0.0);
+    for (const pagerun::ThreadTime& thread : pagerun::threadTimesBetween(marks[0], marks[1])) {
+        const double cpu = thread.seconds * 1000 / frames;
+        if (thread.main) {
+            out[kMainCpu] = cpu;
+            out[kMainQueued] = thread.queuedSeconds * 1000 / frames;
+        } else if (thread.name == "tavix-present") {
+            out[kPresentCpu] += cpu;
+        } else if (thread.name.find(":gl") != std::string::npos) {  // Mesa's: "<program>:gl0"
+            out[kGlThreadCpu] += cpu;
+        } else if (thread.name.rfind("llvmpipe-", 0) == 0) {
+            out[kRasterCpu] += cpu;
+        }
+    }
+    out[kMainWaiting] = std::max(0.0, 1000 / framesPerSecond - out[kMainCpu] - out[kMainQueued]);
+    return true;
+}
+
 }  // namespace
 
 // Kept up by a connection of ours: the server ends when its last client goes, and every renderer's
@@ -189,6 +220,7 @@ bool compareWindowedWithHeadless(const pagerun::PageRun& pageRun, const PageMeas
         return false;
     }
     std::vector<double> fps[kSides], p50[kSides], p99[kSides];
+    std::vector<double> threads[kSides][kFrameTimes];
     bool failed = false;
     for (int round = 0; round < measure.rounds; ++round) {
         for (int side : roundOrder(kSides, round)) {
@@ -199,6 +231,12 @@ bool compareWindowedWithHeadless(const pagerun::PageRun& pageRun, const PageMeas
             fps[side].push_back(rate);
             p50[side].push_back(resultValue(result, measure.prefix, "p50"));
             p99[side].push_back(resultValue(result, measure.prefix, "p99"));
+            double times[kFrameTimes];
+            if (frameTimes(result, measure.measuredFrames, rate, times)) {
+                for (int time = 0; time < kFrameTimes; ++time) {
+                    threads[side][time].push_back(times[time]);
+                }
+            }
         }
     }
     std::printf("frames/s\n");
@@ -212,6 +250,18 @@ bool compareWindowedWithHeadless(const pagerun::PageRun& pageRun, const PageMeas
     for (int side = 0; side < kSides; ++side) {
         printSpread(std::string(names[side]) + " p50", p50[side], 2);
         printSpread(std::string(names[side]) + " p99", p99[side], 2);
+    }
+    if (!threads[0][kMainCpu].empty()) {
+        std::printf("the player's threads, ms a measured frame (main: the main thread; waiting: neither on a CPU nor "
+                    "queued for one)\n");
+        for (int side = 0; side < kSides; ++side) {
+            for (int time = 0; time < kFrameTimes; ++time) {
+                if (time == kPresentCpu && side % 2 == 1) {
+                    continue;  // headless: no present thread
+                }
+                printSpread(std::string(names[side]) + ": " + kFrameTimeNames[time], threads[side][time], 3);
+            }
+        }
     }
     std::fflush(stdout);
     return !failed;

@@ -83,6 +83,9 @@ struct PageMeasure {
     int rounds = 1;
     bool devTools = false;  // Chromium driven over its DevTools pipe (animation frames as in a window)
     bool windowed = false;  // both in windows on a private Xvfb (started once for the process)
+    // The frames the page measures between the run's two cpuMarks (its first and last measured
+    // frame): with them, compareWindowedWithHeadless prints what the player's threads did a frame.
+    int measuredFrames = 0;
 };
 
 // Shows `run` in every renderer `measure.rounds` times, the renderers taking turns to go first.
@@ -95,8 +98,11 @@ void printRates(const RendererRates& rates, const std::string& chromiumGoal = ""
 // Shows `run` in tavix-player in a window (on the private Xvfb) and headless, each with direct GL
 // calls and batched, `measure.rounds` times, the four taking turns to go first (Chromium and
 // `measure.windowed` are not used), and prints their frame rates, frame times and the per-round
-// ratios windowed / headless (with `goal` as the goal text when it is not empty). False when a run
-// failed.
+// ratios windowed / headless (with `goal` as the goal text when it is not empty); with two cpuMarks
+// in `run` and measure.measuredFrames, also the main thread's time a frame on a CPU, queued for one
+// and waiting (for the driver, the window or the frame clock: neither running nor queued), and the
+// CPU time a frame of the present thread, the GL driver's thread and the rasteriser's threads, which
+// a loaded machine changes far less than the frame rates. False when a run failed.
 bool compareWindowedWithHeadless(const pagerun::PageRun& run, const PageMeasure& measure,
                                  const std::string& goal = "");
 

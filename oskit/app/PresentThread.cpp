@@ -14,6 +14,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "oskit/app/ShmPresenter.h"
 #include "oskit/app/XErrorTrap.h"
@@ -59,6 +60,7 @@ struct PresentThread::Shared {
         const unsigned char* pixels = nullptr;  // the storage's memory, when it is ours
         std::size_t rowStride = 0;
         EGLSyncKHR fence = EGL_NO_SYNC_KHR;
+        bool late = false;  // its fence comes in lateFences
     };
 
     std::shared_ptr<gl::Display> display;
@@ -70,6 +72,8 @@ struct PresentThread::Shared {
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::deque<Job> jobs;
+    // Fences made after their frames were handed over, by the frame's number.
+    std::deque<std::pair<std::uint64_t, EGLSyncKHR>> lateFences;
     // Per storage: frames handed over and not yet read. Changed under the mutex (waits watch it),
     // read without it: the drawing thread asks about a storage several times a frame.
     std::array<std::atomic<int>, kMaxStorages> unread{};
@@ -82,6 +86,11 @@ struct PresentThread::Shared {
     std::size_t xErrors = 0;  // of the thread's own X connection
 
     void run();
+    // A fence after the commands issued so far in the current context; none when the driver made
+    // none, after it finished them.
+    EGLSyncKHR fenceIssued();
+    // Gives a late frame its fence once fenceHandedOver() made it; false when the thread stops first.
+    bool takeLateFence(Job& job);
     std::uint64_t enqueue(Job job);
     void finish(const Job& job);
     void waitForFence(const Job& job);
@@ -116,7 +125,7 @@ std::unique_ptr<PresentThread> PresentThread::start(const gl::Context& root, con
         std::fprintf(stderr, "no GL context to present from: %s\n", error.what());
         return nullptr;
     }
-    std::unique_ptr<PresentThread> thread(new PresentThread(shared));
+    std::unique_ptr<PresentThread> thread(new PresentThread(shared, root));
     std::unique_lock<std::mutex> lock(shared->mutex);
     const bool ready = shared->changed.wait_for(lock, std::chrono::seconds(5), [&] { return shared->ready; });
     if (!ready || !shared->usable) {
@@ -126,7 +135,8 @@ std::unique_ptr<PresentThread> PresentThread::start(const gl::Context& root, con
     return thread;
 }
 
-PresentThread::PresentThread(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {
+PresentThread::PresentThread(std::shared_ptr<Shared> shared, const gl::Context& root)
+    : m_shared(std::move(shared)), m_root(&root) {
     m_thread = std::thread([shared = m_shared] { shared->run(); });
 }
 
@@ -156,8 +166,20 @@ std::uint64_t PresentThread::Shared::enqueue(Job job) {
     return job.number;
 }
 
+EGLSyncKHR PresentThread::Shared::fenceIssued() {
+    const EGLSyncKHR fence = fences.create(display->handle(), EGL_SYNC_FENCE_KHR, nullptr);
+    if (fence == EGL_NO_SYNC_KHR) {
+        // No mark to wait for: the frame is drawn before it is handed over.
+        glFinish();
+    } else if (fences.flushAfterCreate) {
+        // The thread waits in another context: the fence must be on its way to the driver.
+        glFlush();
+    }
+    return fence;
+}
+
 bool PresentThread::present(int storage, GLuint renderbuffer, int width, int height, const unsigned char* pixels,
-                            std::size_t rowStride) {
+                            std::size_t rowStride, bool later) {
     if (storage < 0 || storage >= kMaxStorages) {
         return false;
     }
@@ -168,26 +190,64 @@ bool PresentThread::present(int storage, GLuint renderbuffer, int width, int hei
     job.height = height;
     job.pixels = pixels;
     job.rowStride = rowStride;
-    job.fence = m_shared->fences.create(m_shared->display->handle(), EGL_SYNC_FENCE_KHR, nullptr);
-    if (job.fence == EGL_NO_SYNC_KHR) {
-        // No mark to wait for: the frame is drawn before it is handed over.
-        glFinish();
-    } else if (m_shared->fences.flushAfterCreate) {
-        // The thread waits in another context: the fence must be on its way to the driver.
+    if (later) {
+        // One frame waits for its fence at a time: the one before gets it now.
+        fenceHandedOver();
+        // On its way to the driver's thread, which draws it while this thread goes on.
         glFlush();
+        job.late = true;
+        m_unfenced = m_shared->enqueue(job);
+    } else {
+        fenceHandedOver();
+        job.fence = m_shared->fenceIssued();
+        m_shared->enqueue(job);
     }
-    m_shared->enqueue(job);
     return true;
 }
 
-bool PresentThread::isReading(int storage) const {
+bool PresentThread::awaitsFence() const { return m_unfenced != 0; }
+
+void PresentThread::fenceHandedOver() {
+    if (m_unfenced == 0) {
+        return;
+    }
+    std::optional<gl::ContextScope> scope;
+    if (!m_root->isCurrent()) {
+        scope.emplace(*m_root);
+    }
+    const EGLSyncKHR fence = m_shared->fenceIssued();
     std::lock_guard<std::mutex> lock(m_shared->mutex);
-    // Acquire: once it reads 0, the thread's reads of the storage are over.
+    m_shared->lateFences.emplace_back(m_unfenced, fence);
+    m_unfenced = 0;
+    m_shared->changed.notify_all();
+}
+
+bool PresentThread::Shared::takeLateFence(Job& job) {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        for (auto it = lateFences.begin(); it != lateFences.end(); ++it) {
+            if (it->first == job.number) {
+                job.fence = it->second;
+                lateFences.erase(it);
+                return true;
+            }
+        }
+        if (stop) {
+            return false;
+        }
+        changed.wait_for(lock, kWaitStep);
+    }
+}
+
+bool PresentThread::isReading(int storage) const {
+    // Without the lock: asked several times a frame. Acquire: once it reads 0, the thread's reads
+    // of the storage are over.
     return storage >= 0 && storage < kMaxStorages &&
            m_shared->unread[static_cast<size_t>(storage)].load(std::memory_order_acquire) > 0;
 }
 
 bool PresentThread::waitUntilRead(int storage, std::chrono::milliseconds deadline) {
+    fenceHandedOver();
     if (storage >= 0 && storage < kMaxStorages && !isReading(storage)) {
         return true;
     }
@@ -209,6 +269,7 @@ bool PresentThread::waitUntilRead(int storage, std::chrono::milliseconds deadlin
 }
 
 bool PresentThread::waitUntilShown(std::chrono::milliseconds deadline) {
+    fenceHandedOver();
     Shared::Job job;
     job.kind = Shared::Kind::Sync;
     const std::uint64_t number = m_shared->enqueue(job);
@@ -316,6 +377,10 @@ void PresentThread::Shared::run() {
             job = jobs.front();
             jobs.pop_front();
         }
+        if (job.late && !takeLateFence(job)) {
+            finish(job);
+            break;
+        }
         switch (job.kind) {
         case Kind::Frame:
             waitForFence(job);
@@ -356,6 +421,16 @@ void PresentThread::Shared::run() {
     }
     for (const Job& job : left) {
         finish(job);
+    }
+    std::deque<std::pair<std::uint64_t, EGLSyncKHR>> lateLeft;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        lateLeft.swap(lateFences);
+    }
+    for (const auto& [number, fence] : lateLeft) {
+        if (fence != EGL_NO_SYNC_KHR) {
+            fences.destroy(display->handle(), fence);
+        }
     }
     presenter.reset();
     if (current) {

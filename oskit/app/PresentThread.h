@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,8 +41,18 @@ public:
     // With `pixels`, the storage's memory (GL's rows bottom row first, `rowStride` bytes apart,
     // RGBA), the picture is read there once drawn, without the driver; it must stay mapped while
     // isReading(storage).
+    //
+    // `later`: the frame is told drawn by fenceHandedOver(), not now. Telling it drawn (a fence) makes
+    // the driver's threaded dispatch run everything queued on the calling thread; told later, at the
+    // next frame's first drawing, the driver's thread has drawn this frame meanwhile, while the
+    // caller went on (its script).
     bool present(int storage, GLuint renderbuffer, int width, int height, const unsigned char* pixels = nullptr,
-                 std::size_t rowStride = 0);
+                 std::size_t rowStride = 0, bool later = false);
+    // Tells every frame handed over so far drawn once what the root context has issued is (with the
+    // root context current, or made so). Every wait for the thread does this first.
+    void fenceHandedOver();
+    // Whether a frame handed over waits for fenceHandedOver().
+    bool awaitsFence() const;
     // Whether a picture handed over in `storage` is not read yet.
     bool isReading(int storage) const;
     // Waits until the thread has read `storage` (-1: every storage). False when the deadline
@@ -57,10 +68,12 @@ public:
 
 private:
     struct Shared;
-    explicit PresentThread(std::shared_ptr<Shared> shared);
+    PresentThread(std::shared_ptr<Shared> shared, const gl::Context& root);
 
     // Kept alive by the thread too: a thread that does not end in time is let go with it.
     std::shared_ptr<Shared> m_shared;
+    const gl::Context* m_root;
+    std::uint64_t m_unfenced = 0;  // the frame that waits for fenceHandedOver(), 0 for none
     std::thread m_thread;
 };
 

@@ -182,6 +182,9 @@ public:
     GLuint framebuffer() const override { return offscreen() ? m_screen.framebuffer() : 0; }
 
     GLuint drawableFramebuffer(bool keepPicture) override {
+        if (m_thread) {
+            m_thread->fenceHandedOver();  // a new frame's drawing starts
+        }
         const int shown = m_screen.shownColorStorage();
         if (!m_thread || !m_thread->isReading(shown)) {
             return framebuffer();
@@ -221,7 +224,7 @@ public:
 
     void present() override {
         if (m_thread) {
-            handOver();
+            handOver(false);
             finishPresent();
         } else if (m_shm) {
             finishPresent();
@@ -232,10 +235,11 @@ public:
     }
 
     // The frame is read at the next present, while the driver's threads still draw that one (the
-    // read of a frame otherwise waits for them first).
+    // read of a frame otherwise waits for them first). Handed to the present thread, it is told
+    // drawn at the next frame's first drawing (or after a turn of the loop without one).
     void presentLater() override {
         if (m_thread) {
-            handOver();
+            handOver(true);
             return;
         }
         if (!m_shm) {
@@ -277,6 +281,7 @@ public:
 
     GLuint colorStorage(int index) override {
         if (m_thread) {
+            m_thread->fenceHandedOver();  // a new frame's drawing starts
             const GLuint storage = m_screen.colorStorage(index);
             if (storage && m_thread->isReading(index)) {
                 waitUntilRead(index);
@@ -361,6 +366,9 @@ public:
         if (m_pending && m_pendingSeenByPump) {
             finishPresentInRootContext();
         }
+        if (m_thread && m_thread->awaitsFence() && m_pendingSeenByPump) {
+            m_thread->fenceHandedOver();
+        }
         m_pendingSeenByPump = true;
     }
 
@@ -403,16 +411,17 @@ private:
     }
 
     // Gives the shown storage's picture, drawn by the commands issued so far in the root context,
-    // to the present thread.
-    void handOver() {
+    // to the present thread; `later`: told drawn later (PresentThread::present).
+    void handOver(bool later) {
         const int storage = m_screen.shownColorStorage();
         const gl::MemoryColorStorage* memory = m_screen.colorMemory(storage, pixelWidth(), pixelHeight());
         if (!m_thread->present(storage, m_screen.colorStorage(storage), pixelWidth(), pixelHeight(),
-                               memory ? memory->pixels() : nullptr, memory ? memory->rowStride() : 0)) {
+                               memory ? memory->pixels() : nullptr, memory ? memory->rowStride() : 0, later)) {
             std::fprintf(stderr, "the window cannot hand a frame over\n");
             return;
         }
         m_unshown = true;
+        m_pendingSeenByPump = false;
     }
 
     void waitUntilRead(int storage) const {
@@ -695,6 +704,7 @@ private:
         int height;
     };
     std::optional<PendingFrame> m_pending;
+    // The event pump ran since the last frame was left (m_pending) or handed over without its fence.
     bool m_pendingSeenByPump = false;
     const gl::Context* m_root = nullptr;
     int m_lastWidth = 0;

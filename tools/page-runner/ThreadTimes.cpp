@@ -13,17 +13,19 @@ std::vector<ThreadTime> threadTimes(pid_t pid) {
     for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
         ThreadTime time;
         time.id = static_cast<pid_t>(std::atoi(task.path().filename().c_str()));
-        // The first field is the time on a CPU in nanoseconds (the scheduler's own account,
-        // finer than the clock ticks of the stat file).
+        // The time on a CPU and the time waiting for one, in nanoseconds (the scheduler's own
+        // account, finer than the clock ticks of the stat file).
         std::ifstream schedstat(task.path() / "schedstat");
         unsigned long long nanoseconds = 0;
-        if (time.id <= 0 || !(schedstat >> nanoseconds)) {
+        unsigned long long queued = 0;
+        if (time.id <= 0 || !(schedstat >> nanoseconds >> queued)) {
             continue;  // the thread ended meanwhile
         }
         std::ifstream comm(task.path() / "comm");
         std::getline(comm, time.name);
         time.main = time.id == pid;
         time.seconds = static_cast<double>(nanoseconds) / 1e9;
+        time.queuedSeconds = static_cast<double>(queued) / 1e9;
         times.push_back(time);
     }
     return times;
@@ -37,6 +39,7 @@ std::vector<ThreadTime> threadTimesBetween(const std::vector<ThreadTime>& before
         for (const ThreadTime& then : before) {
             if (then.id == now.id) {
                 time.seconds -= then.seconds;
+                time.queuedSeconds -= then.queuedSeconds;
                 break;
             }
         }

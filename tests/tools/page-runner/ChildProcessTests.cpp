@@ -147,6 +147,7 @@ TEST(ChildProcess, ThreadTimesAreReadAtTheMarks) {
     size_t mainThreads = 0;
     for (const ThreadTime& thread : threadTimesBetween(result.cpuAtMarks[0], result.cpuAtMarks[1])) {
         EXPECT_GE(thread.seconds, 0) << thread.name;
+        EXPECT_GE(thread.queuedSeconds, 0) << thread.name;
         busy += thread.main ? thread.seconds : 0;
         mainThreads += thread.main ? 1 : 0;
         EXPECT_EQ(thread.name, "sh");

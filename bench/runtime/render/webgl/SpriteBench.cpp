@@ -3,7 +3,9 @@
 // Mesa), for several rounds in turns (each renderer goes first in turn), and prints the frame rates,
 // the frame times and the spread of their ratios against Chromium's faster option of each round.
 // Headless by default; --windowed 1 shows every renderer in a window of a private Xvfb; --windowed 2
-// shows only the player, in a window and headless in turns, and gives the ratio of the two.
+// shows only the player, in a window and headless in turns, and gives the ratio of the two and
+// what the player's threads did a frame (the main thread's CPU time and its waits, the present
+// thread's copy): numbers a loaded machine changes far less than the frame rates.
 //
 //   bench_webgl_sprites [--sprites N] [--calls-per-sprite K] [--frames N] [--size WxH] [--rounds R]
 //                       [--sync 0|1|2] [--windowed 0|1|2] [--player PATH]
@@ -87,6 +89,9 @@ int main(int argc, char** argv) {
                           : ", issued (no read-back)",
                 options.rounds);
     if (options.windowed == 2) {
+        // The page logs its first mark as the measured frames start (its last is the result line).
+        run.cpuMarks = {"sprites: measuring", run.marker};
+        measure.measuredFrames = options.frames;
         std::fflush(stdout);
         const bool measured = tavix::bench::compareWindowedWithHeadless(run, measure, "at least 0.8");
         std::filesystem::remove_all(scratch);
