@@ -6,7 +6,7 @@
 
     var adapter = native && native._adapter;
     var store = native && native.indexedDB;
-    if (!adapter || !store || typeof store.open !== "function") {
+    if (!adapter || !store || typeof store.open !== "function" || !adapter.idbValues) {
         return;
     }
     var global = native.global || Function("return this")();
@@ -42,25 +42,22 @@
     // ---- values ------------------------------------------------------------------------------
 
     // Numbers and texts are kept as they are (texts that start with a NUL get a marker); any other
-    // value that JSON can carry is kept as JSON text behind a marker, so nested objects, arrays,
-    // booleans and null come back as they went in.
+    // value is kept as the text of its structured copy behind a marker (WebGameIndexedDBValues.js),
+    // so dates, typed arrays, maps and the rest come back as they went in. Values kept as JSON by
+    // earlier versions ("j") still read.
+    var values = adapter.idbValues;
     function encodeValue(value) {
         if (typeof value === "number") {
-            return value === value ? value : "\u0000nNaN";
+            // NaN and -0 as texts: the store keeps plain numbers, which have neither.
+            return value !== value ? "\u0000nNaN" : Object.is(value, -0) ? "\u0000n-0" : value;
         }
         if (typeof value === "string") {
             return value.charAt(0) === "\u0000" ? "\u0000s" + value : value;
         }
-        if (value === undefined || typeof value === "function" || typeof value === "symbol") {
+        if (value === undefined) {
             return undefined;
         }
-        var text;
-        try {
-            text = JSON.stringify(value);
-        } catch (e) {
-            throw fail("The object could not be cloned.", "DataCloneError");
-        }
-        return text === undefined ? undefined : "\u0000j" + text;
+        return "\u0000c" + values.encode(value);
     }
 
     function decodeValue(value) {
@@ -70,6 +67,7 @@
         var rest = value.slice(2);
         switch (value.charAt(1)) {
             case "j": return JSON.parse(rest);
+            case "c": return values.decode(rest);
             case "n": return Number(rest);
             default: return rest;
         }
@@ -109,6 +107,22 @@
         return value;
     }
 
+    // A key path is a text of names joined by dots (or the empty text), or a list of those.
+    var pathName = /^[\p{ID_Start}$_][\p{ID_Continue}$\u200c\u200d]*$/u;
+    function checkKeyPath(keyPath, mayBeNull) {
+        if (keyPath === null && mayBeNull) {
+            return;
+        }
+        var paths = Array.isArray(keyPath) ? keyPath : [keyPath];
+        var valid = paths.length > 0 && paths.every(function (path) {
+            path = String(path);
+            return path === "" || path.split(".").every(function (part) { return pathName.test(part); });
+        });
+        if (!valid || (Array.isArray(keyPath) && keyPath.indexOf("") >= 0 && keyPath.length > 1)) {
+            throw fail("The keyPath argument contains an invalid key path.", "SyntaxError");
+        }
+    }
+
     function IDBKeyRange(lower, upper, lowerOpen, upperOpen) {
         this.lower = lower;
         this.upper = upper;
@@ -135,8 +149,9 @@
     IDBKeyRange.lowerBound = function (key, open) { return new IDBKeyRange(checkKey(key), undefined, open, true); };
     IDBKeyRange.upperBound = function (key, open) { return new IDBKeyRange(undefined, checkKey(key), true, open); };
     IDBKeyRange.bound = function (lower, upper, lowerOpen, upperOpen) {
-        if (compareKeys(checkKey(lower), checkKey(upper)) > 0) {
-            throw fail("The lower key is greater than the upper key.", "DataError");
+        var order = compareKeys(checkKey(lower), checkKey(upper));
+        if (order > 0 || (order === 0 && (lowerOpen || upperOpen))) {
+            throw fail("The lower key is greater than the upper key, or they are equal and one is open.", "DataError");
         }
         return new IDBKeyRange(lower, upper, lowerOpen, upperOpen);
     };
@@ -152,8 +167,19 @@
 
     // ---- events and requests ------------------------------------------------------------------
 
+    // The events of a version change (upgradeneeded, blocked, versionchange, a deletion's success)
+    // carry the old and new versions.
+    function IDBVersionChangeEvent(type, init) {
+        Event.call(this, type, init);
+        this.oldVersion = init && init.oldVersion !== undefined ? Number(init.oldVersion) : 0;
+        this.newVersion = init && init.newVersion !== undefined && init.newVersion !== null ? Number(init.newVersion) : null;
+    }
+    IDBVersionChangeEvent.prototype = Object.create(Event.prototype);
+    IDBVersionChangeEvent.prototype.constructor = IDBVersionChangeEvent;
+
     function fire(target, type, fields) {
-        var event = new Event(type, { bubbles: type === "error", cancelable: type === "error" });
+        var init = { bubbles: type === "error", cancelable: type === "error" };
+        var event = fields && "oldVersion" in fields ? new IDBVersionChangeEvent(type, init) : new Event(type, init);
         for (var name in fields) {
             event[name] = fields[name];
         }
@@ -392,15 +418,16 @@
         name = String(name);
         options = options || {};
         var keyPath = options.keyPath === undefined ? null : options.keyPath;
-        if (keyPath !== null && typeof keyPath !== "string") {
-            throw fail("Compound key paths are not supported.", "NotSupportedError");
-        }
+        checkKeyPath(keyPath, true);
         if (name === kMetaStore || this._hasStore(name)) {
             throw fail("An object store with the specified name already exists.", "ConstraintError");
         }
         var autoIncrement = !!options.autoIncrement;
-        if (autoIncrement && keyPath === "") {
-            throw fail("An auto-increment store cannot have an empty key path.", "InvalidAccessError");
+        if (autoIncrement && (keyPath === "" || Array.isArray(keyPath))) {
+            throw fail("An auto-increment store cannot have an empty or a compound key path.", "InvalidAccessError");
+        }
+        if (keyPath !== null && typeof keyPath !== "string") {
+            throw fail("Compound key paths are not supported.", "NotSupportedError");
         }
         this._handle.db_createObjectStore(name, { keyPath: keyPath === null ? kOutOfLineKey : keyPath });
         this._meta.stores[name] = { autoIncrement: autoIncrement, next: 1 };
@@ -523,6 +550,7 @@
         }
         var newVersion = version === undefined ? Math.max(oldVersion, 1) : version;
         var db = new IDBDatabase(handle, name, upgraded ? newVersion : Math.max(oldVersion, newVersion), meta);
+        knownVersions.set(name, db.version);
         openDatabases.push(db);
         if (!upgraded) {
             succeed(req, db);
@@ -549,6 +577,8 @@
         fire(req, "upgradeneeded", { oldVersion: oldVersion, newVersion: newVersion });
     }
 
+    // The versions of the databases opened here, for a deletion's event.
+    var knownVersions = new Map();
     IDBFactory.prototype.deleteDatabase = function (name) {
         name = String(name);
         var req = new IDBOpenDBRequest();
@@ -560,7 +590,13 @@
             return true;
         });
         store.deleteDatabase(name);
-        later(function () { succeed(req, undefined); });
+        var oldVersion = knownVersions.get(name) || 0;
+        knownVersions.delete(name);
+        later(function () {
+            req.readyState = "done";
+            req.result = undefined;
+            fire(req, "success", { oldVersion: oldVersion, newVersion: null });
+        });
         return req;
     };
     IDBFactory.prototype.cmp = function (a, b) {
@@ -584,6 +620,7 @@
         decodeValue: decodeValue,
         isValidKey: isValidKey,
         checkKey: checkKey,
+        checkKeyPath: checkKeyPath,
         compareKeys: compareKeys,
         valueAtPath: valueAtPath,
         keyTest: keyTest,
@@ -604,7 +641,8 @@
         IDBTransaction: IDBTransaction,
         IDBRequest: IDBRequest,
         IDBOpenDBRequest: IDBOpenDBRequest,
-        IDBKeyRange: IDBKeyRange
+        IDBKeyRange: IDBKeyRange,
+        IDBVersionChangeEvent: IDBVersionChangeEvent
     };
     Object.keys(names).forEach(function (name) {
         Object.defineProperty(global, name, { value: names[name], writable: true, configurable: true });

@@ -274,6 +274,11 @@
         var forward = this.direction.indexOf("next") === 0;
         if (key !== undefined) {
             checkKey(key);
+            // The key must lie ahead of the cursor in its direction.
+            var order = compareKeys(key, this.key);
+            if (this._current && (forward ? order <= 0 : order >= 0)) {
+                throw fail("The parameter is less than or equal to this cursor's position.", "DataError");
+            }
         }
         step(this, function (entry) {
             return key === undefined || (forward ? compareKeys(entry.key, key) >= 0 : compareKeys(entry.key, key) <= 0);
@@ -413,11 +418,15 @@
         var db = this.transaction.db;
         db._requireUpgrade();
         name = String(name);
-        if (typeof keyPath !== "string") {
-            throw fail("Compound key paths are not supported.", "NotSupportedError");
-        }
+        idb.checkKeyPath(keyPath, false);
         if (name in indexesOf(this)) {
             throw fail("An index with the specified name already exists.", "ConstraintError");
+        }
+        if (options && options.multiEntry && Array.isArray(keyPath)) {
+            throw fail("The keyPath argument was an array and the multiEntry option is true.", "InvalidAccessError");
+        }
+        if (typeof keyPath !== "string") {
+            throw fail("Compound key paths are not supported.", "NotSupportedError");
         }
         var unique = !!(options && options.unique);
         (db._meta.indexes[this.name] = db._meta.indexes[this.name] || {})[name] = { keyPath: keyPath, unique: unique };

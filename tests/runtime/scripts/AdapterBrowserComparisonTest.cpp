@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
                                            ComparedPage{"inputs.html", "inputs"},
                                            ComparedPage{"quirks.html", "quirks"},
                                            ComparedPage{"transforms.html", "transforms"},
-                                           ComparedPage{"services.html", "services"}),
+                                           ComparedPage{"services.html", "services"},
+                                           ComparedPage{"indexeddb.html", "indexeddb"}),
                          [](const ::testing::TestParamInfo<ComparedPage>& info) {
                              return std::string(info.param.prefix);
                          });
