@@ -164,7 +164,8 @@
                 var at2 = made.length;
                 made.push(null);
                 var buffer = decode(node.b);
-                var View = global[node.t];
+                // Only the view kinds the encoder writes.
+                var View = viewTypes.indexOf(node.t) >= 0 ? global[node.t] : Uint8Array;
                 made[at2] = new View(buffer, node.o, node.l);
                 return made[at2];
             case "o":

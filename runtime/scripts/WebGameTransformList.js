@@ -145,10 +145,13 @@
             return { values: identity.slice(), is2D: true };
         }
         var values = identity.slice(), is2D = true;
-        // Each function takes at least three characters: the count of them is bounded by the text.
-        while (rest !== "") {
-            var call = /^([a-zA-Z0-9]+)\(([^()]*)\)\s*/.exec(rest);
-            var named = call && functions[call[1].toLowerCase()];
+        // One function after another from where the last ended (no copies of the rest of a long
+        // text); each takes at least three characters, so the count is bounded by the text.
+        var functionCall = /([a-zA-Z0-9]+)\(([^()]*)\)\s*/y;
+        while (functionCall.lastIndex < rest.length) {
+            var call = functionCall.exec(rest);
+            var named = call && Object.prototype.hasOwnProperty.call(functions, call[1].toLowerCase()) ?
+                functions[call[1].toLowerCase()] : null;
             if (!named) {
                 return null;
             }
@@ -167,7 +170,6 @@
             }
             values = product(values, named.make(args));
             is2D = is2D && !named.is3d;
-            rest = rest.slice(call[0].length);
         }
         return { values: values, is2D: is2D };
     }

@@ -318,7 +318,6 @@
             var plain = transaction.objectStore("plain");
             track("put", plain.put("gone", "abort-key"));
             track("get", plain.get("abort-key"));
-            setTimeout(function () {}, 0);
             plain.get("abort-key").onsuccess = function () { transaction.abort(); };
         }, function () {
             inTransaction("after the abort", "plain", "readonly", function (transaction, track) {
@@ -351,6 +350,8 @@
         var blob = new Blob(["blob text"], { type: "text/plain" });
         var values = [new Date(1234), new Map([[1, "one"]]), new Set(["s"]), new Uint16Array([1, 2]), /re/g, -0,
             [1, , 3], { nested: { deep: [true, null] } }, 12345678901234567890n, blob];
+        // The blob's text is read after the transaction: when a read ends is up to the engine.
+        var blobText = Promise.resolve("no blob");
         inTransaction("values", "plain", "readwrite", function (transaction, track) {
             var plain = transaction.objectStore("plain");
             values.forEach(function (value, i) { plain.put(value, "value " + i); });
@@ -369,7 +370,7 @@
                 }).join(" "));
                 var blobRead = read[read.length - 1];
                 if (blobRead instanceof Blob) {
-                    blobRead.text().then(function (text) { say("blob read " + text); });
+                    blobText = blobRead.text();
                 }
             };
             try {
@@ -377,7 +378,12 @@
             } catch (error) {
                 say("a symbol " + error.name);
             }
-        }, done);
+        }, function () {
+            blobText.then(function (text) {
+                say("blob read " + text);
+                done();
+            });
+        });
     });
     steps.push(function (done) {
         // A second connection at version 3 while this one stays open: this one hears versionchange;

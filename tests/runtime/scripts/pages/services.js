@@ -130,41 +130,62 @@
     });
 
     // ---- messages ---------------------------------------------------------------------------
+    // Message steps end once what they wait for has come (or after 10 s, and log what came); a
+    // message that must not come is given a further short while after the last one that must,
+    // which came after it in the same queue.
+    function whenHeard(count, heard, finish) {
+        var ended = false, deadline = setTimeout(end, 10000);
+        function end() {
+            if (!ended) {
+                ended = true;
+                clearTimeout(deadline);
+                finish();
+            }
+        }
+        return function () {
+            if (heard.length >= count) {
+                setTimeout(end, 20);
+            }
+        };
+    }
     steps.push(function (done) {
         var order = [], channel = new MessageChannel();
+        var check = whenHeard(4, order, function () {
+            say("channel order " + order.join(" | "));
+            done();
+        });
         channel.port1.onmessage = function (event) {
             order.push("port " + event.data.n + " " + event.constructor.name + " " + (event.target === channel.port1) +
                 " ports " + event.ports.length + " origin " + JSON.stringify(event.origin));
+            check();
         };
         var data = { n: 1 };
         channel.port2.postMessage(data);
         data.n = 2;
         channel.port2.postMessage(data);
-        // Timers are another task source: where they fall among the messages is not compared.
-        setTimeout(function () {
-            say("channel order " + order.join(" | "));
-            done();
-        }, 40);
         Promise.resolve().then(function () { order.push("promise"); });
         order.push("sync");
     });
     steps.push(function (done) {
         // A port heard through addEventListener holds its messages until start().
-        var heard = [], channel = new MessageChannel();
-        channel.port1.addEventListener("message", function (event) { heard.push(event.data); });
+        var heard = [], channel = new MessageChannel(), check = function () {};
+        channel.port1.addEventListener("message", function (event) {
+            heard.push(event.data);
+            check();
+        });
         channel.port2.postMessage("before start");
         setTimeout(function () {
             heard.push("started");
-            channel.port1.start();
-            channel.port2.postMessage("after start");
-            setTimeout(function () {
+            check = whenHeard(3, heard, function () {
                 channel.port1.close();
                 channel.port2.postMessage("after close");
                 setTimeout(function () {
                     say("channel start " + heard.join(" | "));
                     done();
                 }, 30);
-            }, 30);
+            });
+            channel.port1.start();
+            channel.port2.postMessage("after start");
         }, 30);
     });
     steps.push(function (done) {
@@ -178,16 +199,16 @@
                 results.push(row[0] + " " + error.name);
             }
         });
-        var got = [];
+        var got = [], check = whenHeard(4, got, function () {
+            say("channel clones " + results.join(", ") + " got " + got.join(" "));
+            done();
+        });
         channel.port1.onmessage = function (event) {
             var data = event.data;
             got.push(data && data.constructor ? data.constructor.name + (data.size !== undefined ? data.size : "") +
                 (data.length !== undefined ? data.length : "") + (data.message !== undefined ? data.message : "") : String(data));
+            check();
         };
-        setTimeout(function () {
-            say("channel clones " + results.join(", ") + " got " + got.join(" "));
-            done();
-        }, 40);
     });
     steps.push(function (done) {
         // A buffer in the transfer list moves to the other side and is empty here.
@@ -201,11 +222,16 @@
         say("transfer sent, left " + bytes.byteLength);
     });
     steps.push(function (done) {
-        var order = [];
+        var order = [], check = whenHeard(4, order, function () {
+            window.removeEventListener("message", heard);
+            say("window messages " + order.join(" | "));
+            done();
+        });
         function heard(event) {
             if (event.data && event.data.tag === "services") {
                 order.push("message " + event.data.n + " source " + (event.source === window) + " origin " +
                     (event.origin === location.origin) + " " + event.constructor.name);
+                check();
             }
         }
         window.addEventListener("message", heard);
@@ -215,11 +241,6 @@
         attempt("post to a bad origin", function () { window.postMessage("x", "nonsense"); return "sent"; });
         window.postMessage({ tag: "services", n: 4 }, "http://elsewhere.invalid");
         Promise.resolve().then(function () { order.push("promise"); });
-        setTimeout(function () {
-            window.removeEventListener("message", heard);
-            say("window messages " + order.join(" | "));
-            done();
-        }, 50);
     });
     steps.push(function (done) {
         if (typeof BroadcastChannel !== "function") {
@@ -227,24 +248,28 @@
             done();
             return;
         }
+        // Three channels of one name and one of another; each hears the others of its name. The
+        // lines are sorted: which channel hears a message first is not compared.
         var heard = [], one = new BroadcastChannel("services"), two = new BroadcastChannel("services"),
-            other = new BroadcastChannel("elsewhere");
-        one.onmessage = function (event) { heard.push("one " + event.data); };
-        two.onmessage = function (event) { heard.push("two " + event.data + " " + event.constructor.name); };
-        other.onmessage = function (event) { heard.push("other " + event.data); };
-        one.postMessage("hello");
-        say("broadcast name " + one.name);
-        setTimeout(function () {
+            three = new BroadcastChannel("services"), other = new BroadcastChannel("elsewhere");
+        var check = whenHeard(2, heard, function () {
             two.close();
-            one.postMessage("after close");
             attempt("broadcast from a closed channel", function () { two.postMessage("x"); return "sent"; });
-            setTimeout(function () {
-                say("broadcast " + heard.join(" | "));
+            check = whenHeard(3, heard, function () {
+                say("broadcast " + heard.sort().join(" | "));
                 one.close();
+                three.close();
                 other.close();
                 done();
-            }, 40);
-        }, 40);
+            });
+            one.postMessage("after close");
+        });
+        one.onmessage = function (event) { heard.push("one " + event.data); check(); };
+        two.onmessage = function (event) { heard.push("two " + event.data + " " + event.constructor.name); check(); };
+        three.onmessage = function (event) { heard.push("three " + event.data); check(); };
+        other.onmessage = function (event) { heard.push("other " + event.data); check(); };
+        one.postMessage("hello");
+        say("broadcast name " + one.name);
     });
 
     // ---- idle callbacks and abort signals ---------------------------------------------------
