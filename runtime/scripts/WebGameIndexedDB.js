@@ -280,6 +280,9 @@
             return;
         }
         var how = transaction._aborted ? "abort" : "complete";
+        if (how === "abort" && idb.undoWrites) {
+            idb.undoWrites(transaction);
+        }
         transaction._ended = true;
         transaction._finished = true;
         fire(transaction, how);

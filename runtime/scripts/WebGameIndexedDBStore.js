@@ -53,6 +53,46 @@
         store.transaction._writes++;
     }
 
+    // ---- undoing an aborted transaction's writes ----------------------------------------------
+
+    // Before a write changes rows, they are read as they are (the store answers in call order, so
+    // the read sees them before the write). An aborted transaction puts them back, last write
+    // first, once every request and every such read of it has been answered.
+    function remember(store, entry, read) {
+        var transaction = store.transaction;
+        entry.handle = storeHandle(store);
+        entry.store = store.name;
+        entry.column = keyColumn(store);
+        (transaction._undo = transaction._undo || []).push(entry);
+        transaction._pending++;
+        function answered(text) {
+            entry.rows = text ? [].concat(JSON.parse(text)) : [];
+            transaction._pending--;
+            idb.settleLater(transaction);
+        }
+        read(entry, native._outside.entries({ onSuccess: answered, onError: function () { answered(""); } }));
+    }
+    function rememberRow(store, key) {
+        remember(store, { key: encodeValue(key) }, function (entry, callback) {
+            entry.handle.store_get(entry.store, callback, entry.column, entry.key);
+        });
+    }
+    function rememberAllRows(store) {
+        remember(store, { all: true }, function (entry, callback) {
+            entry.handle.store_openCursor(entry.store, callback);
+        });
+    }
+    idb.undoWrites = function (transaction) {
+        var log = transaction._undo || [];
+        transaction._undo = [];
+        log.reverse().forEach(function (entry) {
+            if (!entry.all && !entry.rows.length) {
+                entry.handle.store_delete(entry.store, undefined, entry.key);
+            }
+            entry.rows.forEach(function (row) { entry.handle.store_put(entry.store, undefined, entry.column, row); });
+        });
+    };
+
     // The next generated key of an auto-increment store; an explicit number at or above it moves
     // the generator past it, as in a browser.
     function takeKey(store, explicit) {
@@ -335,6 +375,7 @@
         var made = recordOf(store, value, key);
         return request(store.transaction, store, function (callback) {
             var handle = storeHandle(store);
+            rememberRow(store, made.key);
             if (method === "add") {
                 handle.store_add(store.name, callback, made.record);
             } else {
@@ -390,6 +431,7 @@
         if (query instanceof idb.IDBKeyRange) {
             return readRows(this, this, query, "next", undefined, function (entries) {
                 entries.forEach(function (entry) {
+                    rememberRow(store, entry.key);
                     storeHandle(store).store_delete(store.name, undefined, encodeValue(entry.key));
                 });
                 return undefined;
@@ -397,6 +439,7 @@
         }
         var key = checkKey(query);
         return request(this.transaction, this, function (callback) {
+            rememberRow(store, key);
             storeHandle(store).store_delete(store.name, callback, encodeValue(key));
         }, function () { return undefined; });
     };
@@ -404,6 +447,7 @@
         requireWrite(this);
         var store = this;
         return request(this.transaction, this, function (callback) {
+            rememberAllRows(store);
             storeHandle(store).store_clear(store.name, callback);
         }, function () { return undefined; });
     };

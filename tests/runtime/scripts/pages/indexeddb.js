@@ -1,10 +1,11 @@
 // IndexedDB as games keep their saves in it: opening and upgrading (the events and their order),
 // object stores with key paths and generated keys, indexes, the order of number and text keys,
-// key ranges, cursors in each direction, what a write refuses and how a refused write ends its
-// transaction, values of many types stored and read back (an engine's file system keeps dates and
-// typed arrays), and deleting the database. Logs "indexeddb: ..." lines and "indexeddb: done".
+// key ranges, cursors in each direction, what a write refuses, how a refused write or an abort
+// ends its transaction and undoes its writes, values of many types stored and read back (an
+// engine's file system keeps dates and typed arrays), and deleting the database. Logs
+// "indexeddb: ..." lines and "indexeddb: done".
 // Not compared (logged as "not compared: ..." lines), as the runtime's store does not do them
-// yet: an abort undoing the transaction's writes, keys that are dates, arrays or bytes,
+// yet: keys that are dates, arrays or bytes,
 // multi-entry indexes, a generated key written into the value at a dotted key path, and the
 // versionchange and blocked events a connection left open hears when another one upgrades.
 (function () {
@@ -322,7 +323,31 @@
         }, function () {
             inTransaction("after the abort", "plain", "readonly", function (transaction, track) {
                 track("get", transaction.objectStore("plain").get("abort-key"));
-            }, done, true);
+            }, done);
+        });
+    });
+    steps.push(function (done) {
+        // Changes, a deletion and a clear, aborted at once: the store is as it was before.
+        var before;
+        inTransaction("before the undone writes", "plain", "readonly", function (transaction) {
+            transaction.objectStore("plain").getAll().onsuccess = function (event) { before = JSON.stringify(event.target.result); };
+        }, function () {
+            inTransaction("undone writes", "plain", "readwrite", function (transaction, track) {
+                var plain = transaction.objectStore("plain");
+                track("change", plain.put("changed", -1));
+                track("delete", plain.delete(3));
+                track("clear", plain.clear());
+                track("add", plain.add("new", "fresh"));
+                transaction.abort();
+            }, function () {
+                inTransaction("after the undone writes", "plain", "readonly", function (transaction) {
+                    transaction.objectStore("plain").getAll().onsuccess = function (event) {
+                        // (How many there are hangs on the key kinds not compared.)
+                        say("as before " + (JSON.stringify(event.target.result) === before) + " many " +
+                            (JSON.parse(before).length >= 10));
+                    };
+                }, done);
+            });
         });
     });
     steps.push(function (done) {
@@ -333,7 +358,7 @@
         }, function () {
             inTransaction("not kept", "saves", "readonly", function (transaction, track) {
                 track("get 8", transaction.objectStore("saves").get(8));
-            }, done, true);
+            }, done);
         });
     });
     steps.push(function (done) {
