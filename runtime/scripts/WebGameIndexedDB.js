@@ -478,6 +478,7 @@
         if (!this._closed) {
             this._closed = true;
             this._handle.db_close();
+            connectionClosed(this);
         }
     };
 
@@ -514,6 +515,43 @@
     // ---- the factory -------------------------------------------------------------------------
 
     var openDatabases = [];
+    // Upgrades waiting for other connections to the database to close: {connections, run}.
+    var waitingUpgrades = [];
+    function connectionClosed(db) {
+        openDatabases = openDatabases.filter(function (open) { return open !== db; });
+        var ready = waitingUpgrades.filter(function (wait) {
+            return wait.connections.every(function (connection) { return connection._closed; });
+        });
+        waitingUpgrades = waitingUpgrades.filter(function (wait) { return ready.indexOf(wait) < 0; });
+        ready.forEach(function (wait) { later(wait.run); });
+    }
+    // An upgrade to `version` first tells the other open connections (versionchange); any left
+    // open after their listeners ran block it (blocked, on the request) until they close.
+    function afterOthersClose(name, version, req, run) {
+        var others = version === undefined ? [] : openDatabases.filter(function (db) {
+            return db.name === name && !db._closed && db.version < version;
+        });
+        if (!others.length) {
+            run();
+            return;
+        }
+        later(function () {
+            others.forEach(function (db) {
+                if (!db._closed) {
+                    fire(db, "versionchange", { oldVersion: db.version, newVersion: version });
+                }
+            });
+            outside.then(function () {
+                var open = others.filter(function (db) { return !db._closed; });
+                if (!open.length) {
+                    run();
+                    return;
+                }
+                waitingUpgrades.push({ connections: open, run: run });
+                fire(req, "blocked", { oldVersion: open[0].version, newVersion: version });
+            });
+        });
+    }
 
     function IDBFactory() {
         throw new TypeError("Illegal constructor");
@@ -531,15 +569,17 @@
         }
         var req = new IDBOpenDBRequest();
         var upgraded = false;
-        store.open(name, version === undefined ? 1 : version, outside.entries({
-            onUpgradeNeeded: function () { upgraded = true; },
-            onSuccess: function (handle) {
-                readMeta(handle, function (meta) { opened(req, handle, name, version, meta, upgraded); });
-            },
-            onError: function () {
-                failRequest(req, fail("The database could not be opened.", "UnknownError"));
-            }
-        }));
+        afterOthersClose(name, version, req, function () {
+            store.open(name, version === undefined ? 1 : version, outside.entries({
+                onUpgradeNeeded: function () { upgraded = true; },
+                onSuccess: function (handle) {
+                    readMeta(handle, function (meta) { opened(req, handle, name, version, meta, upgraded); });
+                },
+                onError: function () {
+                    failRequest(req, fail("The database could not be opened.", "UnknownError"));
+                }
+            }));
+        });
         return req;
     };
 

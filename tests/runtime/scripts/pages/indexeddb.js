@@ -2,12 +2,11 @@
 // object stores with key paths and generated keys, indexes, the order of number and text keys,
 // key ranges, cursors in each direction, what a write refuses, how a refused write or an abort
 // ends its transaction and undoes its writes, values of many types stored and read back (an
-// engine's file system keeps dates and typed arrays), and deleting the database. Logs
-// "indexeddb: ..." lines and "indexeddb: done".
+// engine's file system keeps dates and typed arrays), an upgrade that an open connection blocks
+// until it closes, and deleting the database. Logs "indexeddb: ..." lines and "indexeddb: done".
 // Not compared (logged as "not compared: ..." lines), as the runtime's store does not do them
-// yet: keys that are dates, arrays or bytes,
-// multi-entry indexes, a generated key written into the value at a dotted key path, and the
-// versionchange and blocked events a connection left open hears when another one upgrades.
+// yet: keys that are dates, arrays or bytes, multi-entry indexes, and a generated key written
+// into the value at a dotted key path.
 (function () {
     "use strict";
     var page = comparisonPage("indexeddb"), say = page.say, attempt = page.attempt, steps = page.steps;
@@ -430,14 +429,33 @@
         request.onsuccess = function () {
             var next = request.result;
             events.push("success " + next.version + " " + listText(next.objectStoreNames));
-            db.close();
             attempt("closed connection", function () { return db.transaction("plain"); });
             db = next;
-            note("second connection " + events.join(" | "));
+            say("second connection " + events.join(" | "));
             done();
         };
         request.onerror = function () {
-            note("second connection " + events.join(" | ") + " | error " + errorName(request));
+            say("second connection " + events.join(" | ") + " | error " + errorName(request));
+            done();
+        };
+    });
+    steps.push(function (done) {
+        // A connection that closes as soon as it hears of the upgrade does not block it.
+        var events = [], old = db;
+        old.onversionchange = function (event) {
+            events.push("versionchange " + event.oldVersion + "->" + event.newVersion);
+            old.close();
+        };
+        var request = indexedDB.open(name, 4);
+        request.onblocked = function () { events.push("blocked"); };
+        request.onupgradeneeded = function (event) { events.push("upgrade " + event.oldVersion + "->" + event.newVersion); };
+        request.onsuccess = function () {
+            db = request.result;
+            say("third connection " + events.join(" | ") + " | success " + db.version);
+            done();
+        };
+        request.onerror = function () {
+            say("third connection " + events.join(" | ") + " | error " + errorName(request));
             done();
         };
     });
