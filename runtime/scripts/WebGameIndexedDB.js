@@ -498,7 +498,7 @@
                         meta.version = Number(row.value) || 0;
                     } else if (typeof row.store === "string" && typeof row.index === "string") {
                         (meta.indexes[row.store] = meta.indexes[row.store] || {})[row.index] = {
-                            keyPath: row.keyPath, unique: row.unique === 1
+                            keyPath: row.keyPath, unique: row.unique === 1, multiEntry: row.multiEntry === 1
                         };
                     } else if (typeof row.store === "string") {
                         meta.stores[row.store] = {

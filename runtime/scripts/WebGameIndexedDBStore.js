@@ -168,15 +168,23 @@
     }
 
     // The store's rows as cursor entries ({key, primaryKey, value}) in the direction's order;
-    // `indexPath` keys them by an index.
+    // `indexPath` keys them by an index: its key path, or {path, multiEntry: true} for an index
+    // that keys a row by each distinct member of the array found there.
     function entriesOf(store, text, query, direction, indexPath) {
         var rows = JSON.parse(text), test = keyTest(query), entries = [];
         rows.forEach(function (row) {
             var entry = entryOf(store, row);
-            var key = indexPath === undefined ? entry.key : valueAtPath(entry.value, indexPath);
-            if (isValidKey(key) && test(key)) {
-                entries.push({ key: key, primaryKey: entry.key, value: entry.value });
+            var keys = [entry.key];
+            if (indexPath !== undefined) {
+                var found = valueAtPath(entry.value, typeof indexPath === "string" ? indexPath : indexPath.path);
+                keys = typeof indexPath !== "string" && Array.isArray(found) ?
+                    found.filter(function (key, i) { return found.indexOf(key) === i; }) : [found];
             }
+            keys.forEach(function (key) {
+                if (isValidKey(key) && test(key)) {
+                    entries.push({ key: key, primaryKey: entry.key, value: entry.value });
+                }
+            });
         });
         entries.sort(function (a, b) { return compareKeys(a.key, b.key) || compareKeys(a.primaryKey, b.primaryKey); });
         if (direction === "nextunique" || direction === "prevunique") {
@@ -472,10 +480,11 @@
         if (typeof keyPath !== "string") {
             throw fail("Compound key paths are not supported.", "NotSupportedError");
         }
-        var unique = !!(options && options.unique);
-        (db._meta.indexes[this.name] = db._meta.indexes[this.name] || {})[name] = { keyPath: keyPath, unique: unique };
+        var unique = !!(options && options.unique), multiEntry = !!(options && options.multiEntry);
+        (db._meta.indexes[this.name] = db._meta.indexes[this.name] || {})[name] = { keyPath: keyPath, unique: unique,
+                                                                                    multiEntry: multiEntry };
         db._writeMeta({ id: "index:" + this.name + "/" + name, store: this.name, index: name, keyPath: keyPath,
-                        unique: unique ? 1 : 0 });
+                        unique: unique ? 1 : 0, multiEntry: multiEntry ? 1 : 0 });
         db._handle.store_createIndex(this.name, this.name + "/" + name, keyPath, unique);
         return new IDBIndex(this, name);
     };
@@ -506,11 +515,12 @@
         this.name = name;
         this.keyPath = definition.keyPath;
         this.unique = definition.unique;
-        this.multiEntry = false;
+        this.multiEntry = !!definition.multiEntry;
+        this._path = this.multiEntry ? { path: definition.keyPath, multiEntry: true } : definition.keyPath;
     }, "IDBIndex");
 
     function indexRead(index, query, count, pick) {
-        return readRows(index, index.objectStore, query, "next", index.keyPath, function (entries) {
+        return readRows(index, index.objectStore, query, "next", index._path, function (entries) {
             return pick(limited(entries, count));
         });
     }
@@ -539,10 +549,10 @@
         return indexRead(this, query, 0, function (entries) { return entries.length; });
     };
     IDBIndex.prototype.openCursor = function (query, direction) {
-        return openCursor(this, this.objectStore, query, direction, this.keyPath, true);
+        return openCursor(this, this.objectStore, query, direction, this._path, true);
     };
     IDBIndex.prototype.openKeyCursor = function (query, direction) {
-        return openCursor(this, this.objectStore, query, direction, this.keyPath, false);
+        return openCursor(this, this.objectStore, query, direction, this._path, false);
     };
 
     function checkQuery(query) {

@@ -5,8 +5,8 @@
 // engine's file system keeps dates and typed arrays), an upgrade that an open connection blocks
 // until it closes, and deleting the database. Logs "indexeddb: ..." lines and "indexeddb: done".
 // Not compared (logged as "not compared: ..." lines), as the runtime's store does not do them
-// yet: keys that are dates, arrays or bytes, multi-entry indexes, and a generated key written
-// into the value at a dotted key path.
+// yet: keys that are dates, arrays or bytes, and a generated key written into the value at a
+// dotted key path.
 (function () {
     "use strict";
     var page = comparisonPage("indexeddb"), say = page.say, attempt = page.attempt, steps = page.steps;
@@ -234,9 +234,9 @@
             track("by level keys", saves.index("byLevel").getAllKeys());
             track("by name", saves.index("byName").get("bob"));
             track("by name key", saves.index("byName").getKey("cat"));
-            saves.index("byTag").getAllKeys("b").onsuccess = function (event) {
-                note("by tag " + resultText(event.target.result));
-            };
+            track("by tag", saves.index("byTag").getAllKeys("b"));
+            track("tag count", saves.index("byTag").count());
+            track("tag c", saves.index("byTag").getAll("c"));
             track("level count", saves.index("byLevel").count(IDBKeyRange.upperBound(3)));
         }, done);
     });
@@ -267,6 +267,8 @@
     walkStep("by level prev", function (saves) { return saves.index("byLevel").openCursor(null, "prev"); }, onward);
     walkStep("by level nextunique", function (saves) { return saves.index("byLevel").openKeyCursor(null, "nextunique"); }, onward);
     walkStep("by level prevunique", function (saves) { return saves.index("byLevel").openCursor(null, "prevunique"); }, onward);
+    walkStep("by tag", function (saves) { return saves.index("byTag").openKeyCursor(); }, onward);
+    walkStep("by tag prevunique", function (saves) { return saves.index("byTag").openKeyCursor(null, "prevunique"); }, onward);
     walkStep("jump", function (saves, auto) { return auto.openCursor(); }, function (c) {
         if (c.key === 1) {
             c.continue(10);
