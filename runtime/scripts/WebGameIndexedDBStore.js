@@ -108,6 +108,21 @@
         return key;
     }
 
+    // A generated key goes into the stored value at a dotted key path: the objects along the path
+    // are copied (the game's own value stays as it was) and the missing ones made.
+    function withKeyAt(value, parts, key) {
+        var copy = Object.assign({}, value), at = copy;
+        for (var i = 0; i < parts.length - 1; ++i) {
+            var next = at[parts[i]];
+            if (next !== undefined && (next === null || typeof next !== "object" || Array.isArray(next))) {
+                throw fail("A generated key could not be inserted into the value.", "DataError");
+            }
+            at = at[parts[i]] = Object.assign({}, next);
+        }
+        at[parts[parts.length - 1]] = key;
+        return copy;
+    }
+
     function recordOf(store, value, key) {
         var record = {};
         if (store.keyPath === null) {
@@ -124,7 +139,11 @@
             if (value === null || typeof value !== "object" || Array.isArray(value)) {
                 throw fail("Evaluating the object store's key path did not yield a value.", "DataError");
             }
-            key = checkKey(takeKey(store, valueAtPath(value, store.keyPath)));
+            var found = valueAtPath(value, store.keyPath);
+            key = checkKey(takeKey(store, found));
+            if (found === undefined && store.keyPath.indexOf(".") >= 0) {
+                value = withKeyAt(value, store.keyPath.split("."), key);
+            }
             var order = [];
             Object.keys(value).forEach(function (name) {
                 var member = encodeValue(value[name]);

@@ -5,8 +5,7 @@
 // engine's file system keeps dates and typed arrays), an upgrade that an open connection blocks
 // until it closes, and deleting the database. Logs "indexeddb: ..." lines and "indexeddb: done".
 // Not compared (logged as "not compared: ..." lines), as the runtime's store does not do them
-// yet: keys that are dates, arrays or bytes, and a generated key written into the value at a
-// dotted key path.
+// yet: keys that are dates, arrays or bytes.
 (function () {
     "use strict";
     var page = comparisonPage("indexeddb"), say = page.say, attempt = page.attempt, steps = page.steps;
@@ -158,7 +157,7 @@
         }, done);
     });
     steps.push(function (done) {
-        inTransaction("generated keys", ["auto", "nested"], "readwrite", function (transaction, track) {
+        inTransaction("generated keys", ["auto", "nested"], "readwrite", function (transaction, track, events) {
             var auto = transaction.objectStore("auto"), nested = transaction.objectStore("nested");
             track("first", auto.add("a"));
             track("second", auto.add("b"));
@@ -171,7 +170,16 @@
             var value = { where: {} };
             track("nested", nested.add(value));
             track("nested given", nested.add({ where: { slot: 50 } }));
-            nested.get(1).onsuccess = function (event) { note("nested read " + JSON.stringify(event.target.result)); };
+            track("nested read", nested.get(1));
+            track("nested into nothing", nested.add({ name: "no where" }));
+            try {
+                nested.add({ where: 5 });
+                events.push("nested into a number taken");
+            } catch (error) {
+                events.push("nested into a number " + error.name);
+            }
+            track("nested kept", nested.getAll());
+            events.push("value untouched " + JSON.stringify(value));
             track("all keys", auto.getAllKeys());
         }, done);
     });
