@@ -75,24 +75,90 @@
 
     // ---- keys --------------------------------------------------------------------------------
 
+    // Keys: numbers (not NaN), texts, dates, bytes (an ArrayBuffer or a view of one) and arrays of
+    // keys. A key's own form: dates and texts as they are, bytes as an ArrayBuffer of their own,
+    // arrays of keys in their own form; null when the value is no key (a NaN, an invalid date, a
+    // sparse or cyclic array, anything else).
+    var kMostKeyDepth = 100;
+    function ownKey(key, depth) {
+        if (typeof key === "number") {
+            return key === key ? key : null;
+        }
+        if (typeof key === "string") {
+            return key;
+        }
+        if (key === null || typeof key !== "object" || depth > kMostKeyDepth) {
+            return null;
+        }
+        var tag = Object.prototype.toString.call(key);
+        if (tag === "[object Date]") {
+            var time = key.getTime();
+            return time === time ? new Date(time) : null;
+        }
+        if (key instanceof ArrayBuffer) {
+            return key.slice(0);
+        }
+        if (ArrayBuffer.isView(key)) {
+            return key.buffer.slice(key.byteOffset, key.byteOffset + key.byteLength);
+        }
+        if (Array.isArray(key)) {
+            var list = [];
+            for (var i = 0; i < key.length; ++i) {
+                var member = i in key ? ownKey(key[i], depth + 1) : null;
+                if (member === null) {
+                    return null;
+                }
+                list.push(member);
+            }
+            return list;
+        }
+        return null;
+    }
     function isValidKey(key) {
-        return (typeof key === "number" && key === key) || typeof key === "string";
+        return typeof key === "string" || (typeof key === "number" && key === key) || ownKey(key, 0) !== null;
+    }
+
+    // The key's own form, or null when the value is no key.
+    function keyOf(value) {
+        return typeof value === "string" ? value : typeof value === "number" ? (value === value ? value : null) :
+            ownKey(value, 0);
     }
 
     function checkKey(key) {
-        if (!isValidKey(key)) {
+        var own = typeof key === "string" || typeof key === "number" ? key : ownKey(key, 0);
+        if (own === null || own !== own) {
             throw fail("The parameter is not a valid key.", "DataError");
         }
-        return key;
+        return own;
     }
 
-    // Numbers sort before texts; texts by their UTF-16 code units, as browsers compare keys.
+    // Keys of one kind sort before those of the next: numbers, dates, texts, bytes, arrays. Texts
+    // by their UTF-16 code units, bytes and arrays member by member and then by length, as
+    // browsers compare keys.
+    function keyKind(key) {
+        return typeof key === "number" ? 0 : typeof key === "string" ? 2 : key instanceof Date ? 1 :
+            Array.isArray(key) ? 4 : 3;
+    }
     function compareKeys(a, b) {
-        var ta = typeof a === "number" ? 0 : 1, tb = typeof b === "number" ? 0 : 1;
+        var ta = keyKind(a), tb = keyKind(b);
         if (ta !== tb) {
-            return ta - tb;
+            return ta < tb ? -1 : 1;
         }
-        return a < b ? -1 : a > b ? 1 : 0;
+        if (ta === 0 || ta === 2) {
+            return a < b ? -1 : a > b ? 1 : 0;
+        }
+        if (ta === 1) {
+            return a.getTime() < b.getTime() ? -1 : a.getTime() > b.getTime() ? 1 : 0;
+        }
+        var left = ta === 3 ? new Uint8Array(ArrayBuffer.isView(a) ? a.buffer.slice(a.byteOffset, a.byteOffset + a.byteLength) : a) : a;
+        var right = ta === 3 ? new Uint8Array(ArrayBuffer.isView(b) ? b.buffer.slice(b.byteOffset, b.byteOffset + b.byteLength) : b) : b;
+        for (var i = 0; i < left.length && i < right.length; ++i) {
+            var order = ta === 3 ? left[i] - right[i] : compareKeys(left[i], right[i]);
+            if (order !== 0) {
+                return order < 0 ? -1 : 1;
+            }
+        }
+        return left.length < right.length ? -1 : left.length > right.length ? 1 : 0;
     }
 
     // The value at a key path ("a" or "a.b"); undefined when a step is missing.
@@ -145,11 +211,16 @@
         }
         return true;
     };
-    IDBKeyRange.only = function (key) { return new IDBKeyRange(checkKey(key), key, false, false); };
+    IDBKeyRange.only = function (key) {
+        key = checkKey(key);
+        return new IDBKeyRange(key, key, false, false);
+    };
     IDBKeyRange.lowerBound = function (key, open) { return new IDBKeyRange(checkKey(key), undefined, open, true); };
     IDBKeyRange.upperBound = function (key, open) { return new IDBKeyRange(undefined, checkKey(key), true, open); };
     IDBKeyRange.bound = function (lower, upper, lowerOpen, upperOpen) {
-        var order = compareKeys(checkKey(lower), checkKey(upper));
+        lower = checkKey(lower);
+        upper = checkKey(upper);
+        var order = compareKeys(lower, upper);
         if (order > 0 || (order === 0 && (lowerOpen || upperOpen))) {
             throw fail("The lower key is greater than the upper key, or they are equal and one is open.", "DataError");
         }
@@ -663,6 +734,7 @@
         decodeValue: decodeValue,
         isValidKey: isValidKey,
         checkKey: checkKey,
+        keyOf: keyOf,
         checkKeyPath: checkKeyPath,
         compareKeys: compareKeys,
         valueAtPath: valueAtPath,

@@ -162,7 +162,7 @@
         extraPaths(store).forEach(function (path) {
             var found = valueAtPath(value, path);
             if (path.indexOf(".") >= 0 && isValidKey(found)) {
-                record[path] = encodeValue(found);
+                record[path] = encodeValue(idb.keyOf(found));
             }
         });
         return { record: record, key: key };
@@ -196,11 +196,15 @@
             var keys = [entry.key];
             if (indexPath !== undefined) {
                 var found = valueAtPath(entry.value, typeof indexPath === "string" ? indexPath : indexPath.path);
-                keys = typeof indexPath !== "string" && Array.isArray(found) ?
-                    found.filter(function (key, i) { return found.indexOf(key) === i; }) : [found];
+                keys = [found];
+                if (typeof indexPath !== "string" && Array.isArray(found)) {
+                    var own = found.map(idb.keyOf).filter(function (key) { return key !== null; }).sort(compareKeys);
+                    keys = own.filter(function (key, i) { return i === 0 || compareKeys(own[i - 1], key) !== 0; });
+                }
             }
-            keys.forEach(function (key) {
-                if (isValidKey(key) && test(key)) {
+            keys.forEach(function (found) {
+                var key = idb.keyOf(found);
+                if (key !== null && test(key)) {
                     entries.push({ key: key, primaryKey: entry.key, value: entry.value });
                 }
             });

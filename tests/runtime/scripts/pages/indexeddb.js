@@ -1,16 +1,13 @@
 // IndexedDB as games keep their saves in it: opening and upgrading (the events and their order),
-// object stores with key paths and generated keys, indexes, the order of number and text keys,
+// object stores with key paths and generated keys, indexes, the order of keys of each kind,
 // key ranges, cursors in each direction, what a write refuses, how a refused write or an abort
 // ends its transaction and undoes its writes, values of many types stored and read back (an
 // engine's file system keeps dates and typed arrays), an upgrade that an open connection blocks
 // until it closes, and deleting the database. Logs "indexeddb: ..." lines and "indexeddb: done".
-// Not compared (logged as "not compared: ..." lines), as the runtime's store does not do them
-// yet: keys that are dates, arrays or bytes.
 (function () {
     "use strict";
     var page = comparisonPage("indexeddb"), say = page.say, attempt = page.attempt, steps = page.steps;
     var name = "indexeddb-page", db;
-    function note(text) { console.log("not compared: " + text); }
 
     function keyText(key) {
         if (key instanceof Date) {
@@ -27,8 +24,8 @@
     function listText(list) { return Array.from(list).join(","); }
     function errorName(target) { return target.error ? target.error.name : "no error"; }
     // Runs `work` in a transaction of `stores`, logging each request's end and the transaction's.
-    function inTransaction(label, stores, mode, work, done, uncompared) {
-        var events = [], transaction, tell = uncompared ? note : say;
+    function inTransaction(label, stores, mode, work, done) {
+        var events = [], transaction, tell = say;
         try {
             transaction = db.transaction(stores, mode);
         } catch (error) {
@@ -198,7 +195,7 @@
                     plain.put(i, key);
                 });
                 track("keys", plain.getAllKeys(IDBKeyRange.lowerBound(new Date(-10))));
-            }, done, true);
+            }, done);
         });
     });
     steps.push(function (done) {
@@ -206,11 +203,20 @@
             return [indexedDB.cmp(1, "a"), indexedDB.cmp("a", 1), indexedDB.cmp(2, 2), indexedDB.cmp(-Infinity, -1e308),
                 indexedDB.cmp("a", "B"), indexedDB.cmp("", "a")].join(",");
         });
-        try {
-            note("cmp of other kinds " + [indexedDB.cmp([1], [1]), indexedDB.cmp(new Date(1), 99), indexedDB.cmp([1, 2], [1])].join(","));
-        } catch (error) {
-            note("cmp of other kinds threw " + error.name);
-        }
+        attempt("cmp of other kinds", function () {
+            return [indexedDB.cmp([1], [1]), indexedDB.cmp(new Date(1), 99), indexedDB.cmp([1, 2], [1]),
+                indexedDB.cmp(new Uint8Array([1]), new Uint8Array([1]).buffer), indexedDB.cmp(new Uint8Array([2]), "z"),
+                indexedDB.cmp([], new Uint8Array(0)), indexedDB.cmp(new Date(2), new Date(1)), indexedDB.cmp([[1]], ["a"])].join(",");
+        });
+        [["a sparse array", [1, , 3]], ["an invalid date", new Date(NaN)], ["an array holding a NaN", [NaN]],
+         ["an object", { a: 1 }], ["a boolean", true]].forEach(function (row) {
+            attempt("cmp of " + row[0], function () { return indexedDB.cmp(row[1], 1); });
+        });
+        attempt("cyclic array key", function () {
+            var cycle = [1];
+            cycle.push(cycle);
+            return indexedDB.cmp(cycle, 1);
+        });
         attempt("cmp of a bad key", function () { return indexedDB.cmp(NaN, 1); });
         [["bound", function () { return IDBKeyRange.bound(1, 5, true, false); }],
          ["only", function () { return IDBKeyRange.only("x"); }],
