@@ -46,12 +46,21 @@
     // so dates, typed arrays, maps and the rest come back as they went in. Values kept as JSON by
     // earlier versions ("j") still read.
     var values = adapter.idbValues;
+    var loneSurrogate = /[\ud800-\udbff](?![\udc00-\udfff])|(?:^|[^\ud800-\udbff])[\udc00-\udfff]/;
+    function isWellFormed(text) {
+        return typeof text.isWellFormed === "function" ? text.isWellFormed() : !loneSurrogate.test(text);
+    }
     function encodeValue(value) {
         if (typeof value === "number") {
             // NaN and -0 as texts: the store keeps plain numbers, which have neither.
             return value !== value ? "\u0000nNaN" : Object.is(value, -0) ? "\u0000n-0" : value;
         }
         if (typeof value === "string") {
+            // The store keeps texts as UTF-8, which has no half of a surrogate pair: such a text is
+            // kept as the JSON text of it, which writes the half as an escape.
+            if (!isWellFormed(value)) {
+                return "\u0000c" + values.encode(value);
+            }
             return value.charAt(0) === "\u0000" ? "\u0000s" + value : value;
         }
         if (value === undefined) {

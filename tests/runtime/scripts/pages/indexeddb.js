@@ -388,19 +388,24 @@
     });
     steps.push(function (done) {
         var blob = new Blob(["blob text"], { type: "text/plain" });
-        var values = [new Date(1234), new Map([[1, "one"]]), new Set(["s"]), new Uint16Array([1, 2]), /re/g, -0,
+        var values = ["half \ud800 of a pair", { text: "\udc00 alone" }, new Date(1234), new Map([[1, "one"]]), new Set(["s"]), new Uint16Array([1, 2]), /re/g, -0,
             [1, , 3], { nested: { deep: [true, null] } }, 12345678901234567890n, blob];
         // The blob's text is read after the transaction: when a read ends is up to the engine.
         var blobText = Promise.resolve("no blob");
         inTransaction("values", "plain", "readwrite", function (transaction, track) {
             var plain = transaction.objectStore("plain");
             values.forEach(function (value, i) { plain.put(value, "value " + i); });
+            plain.put(1, "key \ud800 half");
+            plain.getAllKeys(IDBKeyRange.bound("key ", "key \uffff")).onsuccess = function (event) {
+                say("keys with half a pair " + JSON.stringify(event.target.result));
+            };
             var request = plain.getAll(IDBKeyRange.bound("value ", "value z"));
             request.onsuccess = function () {
                 var read = request.result;
                 say("values read " + read.map(function (value) {
                     if (value === null || typeof value !== "object") {
-                        return typeof value + ":" + (Object.is(value, -0) ? "-0" : String(value));
+                        return typeof value + ":" + (Object.is(value, -0) ? "-0" :
+                            typeof value === "string" ? JSON.stringify(value) : String(value));
                     }
                     var kind = Object.prototype.toString.call(value).slice(8, -1);
                     return kind + ":" + (value instanceof Map ? value.get(1) : value instanceof Set ? value.has("s") :
