@@ -159,6 +159,11 @@
         var capture = typeof options === "boolean" ? options : !!(options && options.capture);
         var once = !!(options && typeof options === "object" && options.once);
         var passive = !!(options && typeof options === "object" && options.passive);
+        // A listener given an abort signal is not added once the signal has aborted, and goes when it does.
+        var signal = options && typeof options === "object" ? options.signal : undefined;
+        if (signal && signal.aborted) {
+            return;
+        }
         var table = listenersOf.get(this);
         if (!table) {
             table = Object.create(null);
@@ -177,6 +182,10 @@
             list.push({ handler: true, capture: false, once: false });
         }
         list.push({ listener: listener, capture: capture, once: once, passive: passive });
+        if (signal && typeof signal.addEventListener === "function") {
+            var target = this;
+            signal.addEventListener("abort", function () { target.removeEventListener(type, listener, capture); });
+        }
     };
     EventTarget.prototype.removeEventListener = function (type, listener, options) {
         if (!listener) {

@@ -140,7 +140,7 @@
         nativeSetFontInfo: 3, clearRect: 4, beginPath: 0, closePath: 0, clip: 0, fill: 0, fillRect: 4,
         stroke: 0, rect: 4, moveTo: 2, lineTo: 2, quadraticCurveTo: 4, bezierCurveTo: 6, nativeArc: 6,
         nativeSetFontPath: 1, nativeGetTextWidth: 1, nativeMeasureText: 2, nativeSetTextBaseline: 1, nativeSetTextAlign: 1,
-        strokeText: 4, fillText: 4, nativeGetImageData: 5, nativePutImageData: 9, toTempFilePathSync: 8,
+        strokeText: 4, fillText: 4, nativeGetImageData: 5, nativePutImageData: 9, nativeGetTransform: 1, toTempFilePathSync: 8,
         nativeSetLineJoin: 1, nativeSetMiterLimit: 1, nativeSetImageSmoothing: 1, reset: 0, strokeRect: 4,
         nativeDrawImage: -1, nativeDrawCanvas: -1, nativeSetFillStyle: -1, nativeSetStrokeStyle: -1,
         nativeIsPointInPath: 3, nativeIsPointInStroke: 2, nativeSetPathAside: 0, nativeBringPathBack: 0,
@@ -514,10 +514,29 @@
                                 "is not of type 'DOMMatrix2DInit'.");
         }
         function field(short, long, initial) {
-            return m[short] !== undefined ? +m[short] : m[long] !== undefined ? +m[long] : initial;
+            var value = m[short] !== undefined ? +m[short] : m[long] !== undefined ? +m[long] : initial;
+            // Both names given must agree (NaN agrees with NaN).
+            var other = +m[long];
+            if (m[short] !== undefined && m[long] !== undefined && value !== other && (value === value || other === other)) {
+                throw new TypeError("Failed to execute 'setTransform' on 'CanvasRenderingContext2D': Property " +
+                                    "mismatch on matrix initialization.");
+            }
+            return value;
         }
         return sink.setTransform(this, field("a", "m11", 1), field("b", "m12", 0), field("c", "m21", 0),
                                  field("d", "m22", 1), field("e", "m41", 0), field("f", "m42", 0));
+    };
+
+    // The current transform as a new DOMMatrix (its six numbers where the page has no DOMMatrix).
+    var transformOut = new Float64Array(6);
+    proto.getTransform = function () {
+        transformOut.set([1, 0, 0, 1, 0, 0]);
+        if (sink.nativeGetTransform) {
+            sink.nativeGetTransform(this, transformOut);
+        }
+        var values = Array.from(transformOut);
+        return typeof global.DOMMatrix === "function" ? new global.DOMMatrix(values) :
+            { a: values[0], b: values[1], c: values[2], d: values[3], e: values[4], f: values[5] };
     };
 
     // A widest width that is not a number above 0 (NaN, an infinity, 0, below 0, null) draws

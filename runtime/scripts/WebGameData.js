@@ -572,7 +572,12 @@
 
     // ---- abort signals -----------------------------------------------------------------------
 
-    function AbortSignal() {
+    // Signals come from their controller and the static makers only.
+    var signalKey = {};
+    function AbortSignal(key) {
+        if (key !== signalKey) {
+            throw new TypeError("Illegal constructor");
+        }
         EventTarget.call(this);
         this.aborted = false;
         this.reason = undefined;
@@ -594,19 +599,19 @@
         this.dispatchEvent(new Event("abort"));
     };
     AbortSignal.abort = function (reason) {
-        var signal = new AbortSignal();
+        var signal = new AbortSignal(signalKey);
         signal._abort(reason);
         return signal;
     };
     AbortSignal.timeout = function (milliseconds) {
-        var signal = new AbortSignal();
+        var signal = new AbortSignal(signalKey);
         base.setTimeout(function () {
             signal._abort(new DOMException("signal timed out", "TimeoutError"));
         }, milliseconds);
         return signal;
     };
     AbortSignal.any = function (signals) {
-        var signal = new AbortSignal();
+        var signal = new AbortSignal(signalKey);
         Array.prototype.forEach.call(signals, function (source) {
             if (source.aborted) {
                 signal._abort(source.reason);
@@ -618,7 +623,7 @@
     };
 
     function AbortController() {
-        Object.defineProperty(this, "signal", { value: new AbortSignal(), enumerable: true });
+        Object.defineProperty(this, "signal", { value: new AbortSignal(signalKey), enumerable: true });
     }
     AbortController.prototype.abort = function (reason) {
         this.signal._abort(reason);

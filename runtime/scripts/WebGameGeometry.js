@@ -1,26 +1,30 @@
-// Geometry of the page's script interfaces: DOMRect, DOMPoint and DOMMatrix (4 x 4, with its 2D
+// Geometry of the page's script interfaces: DOMRect, DOMPoint, DOMQuad and DOMMatrix (4 x 4, with its 2D
 // form a..f), with their read-only bases, as a browser gives them. Pure script.
 (function (native) {
     "use strict";
 
     var adapter = native && native._adapter;
-    if (!adapter || !adapter.base || adapter.geometry) {
+    if (!adapter || !adapter.base || !adapter.matrices || adapter.geometry) {
         return;
     }
     var global = native.global || Function("return this")();
-    var DOMException = adapter.base.DOMException;
+    var DOMException = adapter.base.DOMException, matrices = adapter.matrices;
 
     function defineGetter(object, name, get, set) {
         Object.defineProperty(object, name, { get: get, set: set, configurable: true, enumerable: true });
+    }
+    // An argument left out takes its default; anything given is a number, NaN and infinities kept.
+    function numberOr(value, fallback) {
+        return value === undefined ? fallback : Number(value);
     }
 
     // ---- rectangles and points ---------------------------------------------------------------
 
     function DOMRectReadOnly(x, y, width, height) {
-        this._x = Number(x) || 0;
-        this._y = Number(y) || 0;
-        this._width = Number(width) || 0;
-        this._height = Number(height) || 0;
+        this._x = numberOr(x, 0);
+        this._y = numberOr(y, 0);
+        this._width = numberOr(width, 0);
+        this._height = numberOr(height, 0);
     }
     [["x", "_x"], ["y", "_y"], ["width", "_width"], ["height", "_height"]].forEach(function (row) {
         defineGetter(DOMRectReadOnly.prototype, row[0], function () { return this[row[1]]; });
@@ -51,7 +55,7 @@
     });
 
     function DOMPointReadOnly(x, y, z, w) {
-        this._p = [Number(x) || 0, Number(y) || 0, Number(z) || 0, w === undefined ? 1 : Number(w)];
+        this._p = [numberOr(x, 0), numberOr(y, 0), numberOr(z, 0), numberOr(w, 1)];
     }
     DOMPointReadOnly.fromPoint = function (other) {
         other = other || {};
@@ -64,6 +68,11 @@
     DOMPoint.prototype = Object.create(DOMPointReadOnly.prototype);
     DOMPoint.prototype.constructor = DOMPoint;
     DOMPoint.fromPoint = DOMPointReadOnly.fromPoint;
+    // The point through a matrix (or a dictionary of one): a new DOMPoint, this one unchanged.
+    DOMPointReadOnly.prototype.matrixTransform = function (matrix) {
+        var m = matrix instanceof DOMMatrixReadOnly ? matrix : DOMMatrix.fromMatrix(matrix);
+        return m.transformPoint(this);
+    };
     ["x", "y", "z", "w"].forEach(function (key, index) {
         defineGetter(DOMPointReadOnly.prototype, key, function () { return this._p[index]; });
         defineGetter(DOMPoint.prototype, key, function () { return this._p[index]; },
@@ -73,23 +82,11 @@
     // ---- matrices ----------------------------------------------------------------------------
 
     // The 16 values m11..m44 column by column, as the matrix's names run (m41, m42 translate).
-    var identity = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1];
+    var identity = matrices.identity, product = matrices.product, radians = matrices.radians;
+    var rotation = matrices.rotation, translation = matrices.translation, scaling = matrices.scaling;
     var names2d = { a: 0, b: 1, c: 4, d: 5, e: 12, f: 13 };
     var longNames = { a: "m11", b: "m12", c: "m21", d: "m22", e: "m41", f: "m42" };
 
-    function product(left, right) {
-        var out = new Array(16);
-        for (var column = 0; column < 4; ++column) {
-            for (var row = 0; row < 4; ++row) {
-                var sum = 0;
-                for (var k = 0; k < 4; ++k) {
-                    sum += left[k * 4 + row] * right[column * 4 + k];
-                }
-                out[column * 4 + row] = sum;
-            }
-        }
-        return out;
-    }
     function inverseOf(m) {
         var inv = [
             m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10],
@@ -115,67 +112,21 @@
         }
         return inv.map(function (value) { return value / determinant; });
     }
-    function radians(degrees) {
-        return (Number(degrees) || 0) * Math.PI / 180;
-    }
-    // A rotation about the axis (x, y, z) by `degrees`, as CSS transforms define it.
-    function rotation(x, y, z, degrees) {
-        var length = Math.sqrt(x * x + y * y + z * z);
-        if (!length) {
-            return identity.slice();
-        }
-        x /= length;
-        y /= length;
-        z /= length;
-        var angle = radians(degrees), s = Math.sin(angle), c = Math.cos(angle), t = 1 - c;
-        return [t * x * x + c, t * x * y + s * z, t * x * z - s * y, 0,
-            t * x * y - s * z, t * y * y + c, t * y * z + s * x, 0,
-            t * x * z + s * y, t * y * z - s * x, t * z * z + c, 0,
-            0, 0, 0, 1];
-    }
-    function translation(x, y, z) {
-        var m = identity.slice();
-        m[12] = x;
-        m[13] = y;
-        m[14] = z;
-        return m;
-    }
-    function scaling(x, y, z) {
-        var m = identity.slice();
-        m[0] = x;
-        m[5] = y;
-        m[10] = z;
-        return m;
-    }
-
-    // "matrix(a, b, c, d, e, f)", "matrix3d(16 values)" or "none"; other transform lists need
-    // style sheets, which are not read here.
-    function parseTransform(text) {
-        var trimmed = String(text).trim();
-        if (trimmed === "" || trimmed === "none") {
-            return { values: identity.slice(), is2D: true };
-        }
-        var match = /^matrix(3d)?\(([^)]*)\)$/.exec(trimmed);
-        var values = match ? match[2].split(",").map(function (part) { return Number(part.trim()); }) : [];
-        if (!match || values.length !== (match[1] ? 16 : 6) || values.some(function (v) { return !isFinite(v); })) {
-            throw new DOMException("Failed to parse '" + text + "'.", "SyntaxError");
-        }
-        return match[1] ? { values: values, is2D: false } : fromSix(values);
-    }
     function fromSix(values) {
-        var m = identity.slice();
-        Object.keys(names2d).forEach(function (name, index) { m[names2d[name]] = Number(values[index]); });
-        return { values: m, is2D: true };
+        return { values: matrices.fromSix(values), is2D: true };
     }
+    // Text is a transform list; an iterable, 6 or 16 numbers; anything else is read as text, as a
+    // browser's binding converts it (a DOMMatrix reads as its "matrix(...)" text).
     function fromInit(init) {
         if (init === undefined) {
             return { values: identity.slice(), is2D: true };
         }
-        if (typeof init === "string") {
-            return parseTransform(init);
+        if (!init || (typeof init !== "object" && typeof init !== "function") ||
+            typeof init[Symbol.iterator] !== "function") {
+            return matrices.parse(String(init));
         }
-        if (init && typeof init.length === "number") {
-            var list = Array.prototype.map.call(init, Number);
+        if (init) {
+            var list = Array.from(init, Number);
             if (list.length === 6) {
                 return fromSix(list);
             }
@@ -233,21 +184,21 @@
             this._is2D = this._is2D && right._is2D;
         },
         translate: function (x, y, z) {
-            z = Number(z) || 0;
-            this._m = product(this._m, translation(Number(x) || 0, Number(y) || 0, z));
+            z = numberOr(z, 0);
+            this._m = product(this._m, translation(numberOr(x, 0), numberOr(y, 0), z));
             this._is2D = this._is2D && z === 0;
         },
         scale: function (x, y, z, originX, originY, originZ) {
-            x = x === undefined ? 1 : Number(x);
-            y = y === undefined ? x : Number(y);
-            z = z === undefined ? 1 : Number(z);
-            var ox = Number(originX) || 0, oy = Number(originY) || 0, oz = Number(originZ) || 0;
+            x = numberOr(x, 1);
+            y = numberOr(y, x);
+            z = numberOr(z, 1);
+            var ox = numberOr(originX, 0), oy = numberOr(originY, 0), oz = numberOr(originZ, 0);
             this._m = product(product(product(this._m, translation(ox, oy, oz)), scaling(x, y, z)),
                 translation(-ox, -oy, -oz));
             this._is2D = this._is2D && z === 1 && oz === 0;
         },
         scale3d: function (s, originX, originY, originZ) {
-            s = s === undefined ? 1 : Number(s);
+            s = numberOr(s, 1);
             changes.scale.call(this, s, s, s, originX, originY, originZ);
         },
         rotate: function (x, y, z) {
@@ -255,33 +206,34 @@
                 z = x;
                 x = y = 0;
             }
-            x = Number(x) || 0;
-            y = Number(y) || 0;
-            z = Number(z) || 0;
-            this._m = product(product(product(this._m, rotation(0, 0, 1, z)), rotation(0, 1, 0, y)), rotation(1, 0, 0, x));
+            x = numberOr(x, 0);
+            y = numberOr(y, 0);
+            z = numberOr(z, 0);
+            // A turn of 0 about an axis is left out (a NaN elsewhere would spread through it).
+            [[0, 0, 1, z], [0, 1, 0, y], [1, 0, 0, x]].forEach(function (turn) {
+                if (turn[3] !== 0) {
+                    this._m = product(this._m, rotation(turn[0], turn[1], turn[2], turn[3]));
+                }
+            }, this);
             this._is2D = this._is2D && x === 0 && y === 0;
         },
         rotateFromVector: function (x, y) {
-            x = Number(x) || 0;
-            y = Number(y) || 0;
+            x = numberOr(x, 0);
+            y = numberOr(y, 0);
             this._m = product(this._m, rotation(0, 0, 1, x || y ? Math.atan2(y, x) * 180 / Math.PI : 0));
         },
         rotateAxisAngle: function (x, y, z, angle) {
-            x = Number(x) || 0;
-            y = Number(y) || 0;
-            z = Number(z) || 0;
-            this._m = product(this._m, rotation(x, y, z, angle));
+            x = numberOr(x, 0);
+            y = numberOr(y, 0);
+            z = numberOr(z, 0);
+            this._m = product(this._m, rotation(x, y, z, numberOr(angle, 0)));
             this._is2D = this._is2D && x === 0 && y === 0;
         },
         skewX: function (degrees) {
-            var m = identity.slice();
-            m[4] = Math.tan(radians(degrees));
-            this._m = product(this._m, m);
+            this._m = product(this._m, matrices.skewing(numberOr(degrees, 0), 0));
         },
         skewY: function (degrees) {
-            var m = identity.slice();
-            m[1] = Math.tan(radians(degrees));
-            this._m = product(this._m, m);
+            this._m = product(this._m, matrices.skewing(0, numberOr(degrees, 0)));
         },
         invert: function () {
             var inverse = inverseOf(this._m);
@@ -307,6 +259,13 @@
             return copy;
         };
     });
+    // The other matrix first, then this one: only in place.
+    DOMMatrix.prototype.preMultiplySelf = function (other) {
+        var left = other instanceof DOMMatrixReadOnly ? other : DOMMatrix.fromMatrix(other);
+        this._m = product(left._m, this._m);
+        this._is2D = this._is2D && left._is2D;
+        return this;
+    };
     DOMMatrixReadOnly.prototype.scaleNonUniform = function (x, y) {
         return this.scale(x === undefined ? 1 : x, y === undefined ? 1 : y, 1);
     };
@@ -343,7 +302,7 @@
         return json;
     };
     DOMMatrix.prototype.setMatrixValue = function (text) {
-        var made = parseTransform(text);
+        var made = matrices.parse(text);
         this._m = made.values;
         this._is2D = made.is2D;
         return this;
@@ -358,6 +317,16 @@
             throw new TypeError("Failed to execute 'fromMatrix': The 'is2D' member is set to true but the input " +
                 "matrix is a 3D matrix.");
         }
+        Object.keys(names2d).forEach(function (name) {
+            var short = other[name], long = other[longNames[name]];
+            if (short !== undefined && long !== undefined) {
+                short = Number(short);
+                long = Number(long);
+                if (short !== long && !(short !== short && long !== long)) {
+                    throw new TypeError("Failed to execute 'fromMatrix': Property mismatch on matrix initialization.");
+                }
+            }
+        });
         var matrix = new Class();
         Object.keys(names2d).forEach(function (name) {
             var value = other[longNames[name]] !== undefined ? other[longNames[name]] : other[name];
@@ -381,10 +350,36 @@
         Class.fromFloat32Array = Class.fromFloat64Array = function (array) { return new Class(array); };
     });
 
+    // ---- quadrilaterals ----------------------------------------------------------------------
+
+    function DOMQuad(p1, p2, p3, p4) {
+        var points = [p1, p2, p3, p4].map(function (p) { return DOMPoint.fromPoint(p); });
+        ["p1", "p2", "p3", "p4"].forEach(function (name, i) {
+            Object.defineProperty(this, name, { value: points[i], enumerable: true });
+        }, this);
+    }
+    DOMQuad.fromRect = function (rect) {
+        rect = rect || {};
+        var x = numberOr(rect.x, 0), y = numberOr(rect.y, 0);
+        var right = x + numberOr(rect.width, 0), bottom = y + numberOr(rect.height, 0);
+        return new DOMQuad({ x: x, y: y }, { x: right, y: y }, { x: right, y: bottom }, { x: x, y: bottom });
+    };
+    DOMQuad.fromQuad = function (quad) {
+        quad = quad || {};
+        return new DOMQuad(quad.p1, quad.p2, quad.p3, quad.p4);
+    };
+    DOMQuad.prototype.getBounds = function () {
+        var points = [this.p1, this.p2, this.p3, this.p4];
+        function least(key) { return Math.min.apply(null, points.map(function (p) { return p[key]; })); }
+        function most(key) { return Math.max.apply(null, points.map(function (p) { return p[key]; })); }
+        return new DOMRect(least("x"), least("y"), most("x") - least("x"), most("y") - least("y"));
+    };
+    DOMQuad.prototype.toJSON = function () { return { p1: this.p1, p2: this.p2, p3: this.p3, p4: this.p4 }; };
+
     adapter.geometry = { DOMRectReadOnly: DOMRectReadOnly, DOMMatrix: DOMMatrix };
     var globals = {
         DOMRect: DOMRect, DOMRectReadOnly: DOMRectReadOnly, DOMPoint: DOMPoint, DOMPointReadOnly: DOMPointReadOnly,
-        DOMMatrix: DOMMatrix, DOMMatrixReadOnly: DOMMatrixReadOnly
+        DOMMatrix: DOMMatrix, DOMMatrixReadOnly: DOMMatrixReadOnly, DOMQuad: DOMQuad
     };
     Object.keys(globals).forEach(function (name) {
         if (!(name in global)) {

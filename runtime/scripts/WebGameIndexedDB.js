@@ -6,7 +6,7 @@
 
     var adapter = native && native._adapter;
     var store = native && native.indexedDB;
-    if (!adapter || !store || typeof store.open !== "function") {
+    if (!adapter || !store || typeof store.open !== "function" || !adapter.idbValues) {
         return;
     }
     var global = native.global || Function("return this")();
@@ -42,25 +42,31 @@
     // ---- values ------------------------------------------------------------------------------
 
     // Numbers and texts are kept as they are (texts that start with a NUL get a marker); any other
-    // value that JSON can carry is kept as JSON text behind a marker, so nested objects, arrays,
-    // booleans and null come back as they went in.
+    // value is kept as the text of its structured copy behind a marker (WebGameIndexedDBValues.js),
+    // so dates, typed arrays, maps and the rest come back as they went in. Values kept as JSON by
+    // earlier versions ("j") still read.
+    var values = adapter.idbValues;
+    var loneSurrogate = /[\ud800-\udbff](?![\udc00-\udfff])|(?:^|[^\ud800-\udbff])[\udc00-\udfff]/;
+    function isWellFormed(text) {
+        return typeof text.isWellFormed === "function" ? text.isWellFormed() : !loneSurrogate.test(text);
+    }
     function encodeValue(value) {
         if (typeof value === "number") {
-            return value === value ? value : "\u0000nNaN";
+            // NaN and -0 as texts: the store keeps plain numbers, which have neither.
+            return value !== value ? "\u0000nNaN" : Object.is(value, -0) ? "\u0000n-0" : value;
         }
         if (typeof value === "string") {
+            // The store keeps texts as UTF-8, which has no half of a surrogate pair: such a text is
+            // kept as the JSON text of it, which writes the half as an escape.
+            if (!isWellFormed(value)) {
+                return "\u0000c" + values.encode(value);
+            }
             return value.charAt(0) === "\u0000" ? "\u0000s" + value : value;
         }
-        if (value === undefined || typeof value === "function" || typeof value === "symbol") {
+        if (value === undefined) {
             return undefined;
         }
-        var text;
-        try {
-            text = JSON.stringify(value);
-        } catch (e) {
-            throw fail("The object could not be cloned.", "DataCloneError");
-        }
-        return text === undefined ? undefined : "\u0000j" + text;
+        return "\u0000c" + values.encode(value);
     }
 
     function decodeValue(value) {
@@ -70,6 +76,7 @@
         var rest = value.slice(2);
         switch (value.charAt(1)) {
             case "j": return JSON.parse(rest);
+            case "c": return values.decode(rest);
             case "n": return Number(rest);
             default: return rest;
         }
@@ -77,24 +84,90 @@
 
     // ---- keys --------------------------------------------------------------------------------
 
+    // Keys: numbers (not NaN), texts, dates, bytes (an ArrayBuffer or a view of one) and arrays of
+    // keys. A key's own form: dates and texts as they are, bytes as an ArrayBuffer of their own,
+    // arrays of keys in their own form; null when the value is no key (a NaN, an invalid date, a
+    // sparse or cyclic array, anything else).
+    var kMostKeyDepth = 100;
+    function ownKey(key, depth) {
+        if (typeof key === "number") {
+            return key === key ? key : null;
+        }
+        if (typeof key === "string") {
+            return key;
+        }
+        if (key === null || typeof key !== "object" || depth > kMostKeyDepth) {
+            return null;
+        }
+        var tag = Object.prototype.toString.call(key);
+        if (tag === "[object Date]") {
+            var time = key.getTime();
+            return time === time ? new Date(time) : null;
+        }
+        if (key instanceof ArrayBuffer) {
+            return key.slice(0);
+        }
+        if (ArrayBuffer.isView(key)) {
+            return key.buffer.slice(key.byteOffset, key.byteOffset + key.byteLength);
+        }
+        if (Array.isArray(key)) {
+            var list = [];
+            for (var i = 0; i < key.length; ++i) {
+                var member = i in key ? ownKey(key[i], depth + 1) : null;
+                if (member === null) {
+                    return null;
+                }
+                list.push(member);
+            }
+            return list;
+        }
+        return null;
+    }
     function isValidKey(key) {
-        return (typeof key === "number" && key === key) || typeof key === "string";
+        return typeof key === "string" || (typeof key === "number" && key === key) || ownKey(key, 0) !== null;
+    }
+
+    // The key's own form, or null when the value is no key.
+    function keyOf(value) {
+        return typeof value === "string" ? value : typeof value === "number" ? (value === value ? value : null) :
+            ownKey(value, 0);
     }
 
     function checkKey(key) {
-        if (!isValidKey(key)) {
+        var own = typeof key === "string" || typeof key === "number" ? key : ownKey(key, 0);
+        if (own === null || own !== own) {
             throw fail("The parameter is not a valid key.", "DataError");
         }
-        return key;
+        return own;
     }
 
-    // Numbers sort before texts; texts by their UTF-16 code units, as browsers compare keys.
+    // Keys of one kind sort before those of the next: numbers, dates, texts, bytes, arrays. Texts
+    // by their UTF-16 code units, bytes and arrays member by member and then by length, as
+    // browsers compare keys.
+    function keyKind(key) {
+        return typeof key === "number" ? 0 : typeof key === "string" ? 2 : key instanceof Date ? 1 :
+            Array.isArray(key) ? 4 : 3;
+    }
     function compareKeys(a, b) {
-        var ta = typeof a === "number" ? 0 : 1, tb = typeof b === "number" ? 0 : 1;
+        var ta = keyKind(a), tb = keyKind(b);
         if (ta !== tb) {
-            return ta - tb;
+            return ta < tb ? -1 : 1;
         }
-        return a < b ? -1 : a > b ? 1 : 0;
+        if (ta === 0 || ta === 2) {
+            return a < b ? -1 : a > b ? 1 : 0;
+        }
+        if (ta === 1) {
+            return a.getTime() < b.getTime() ? -1 : a.getTime() > b.getTime() ? 1 : 0;
+        }
+        var left = ta === 3 ? new Uint8Array(ArrayBuffer.isView(a) ? a.buffer.slice(a.byteOffset, a.byteOffset + a.byteLength) : a) : a;
+        var right = ta === 3 ? new Uint8Array(ArrayBuffer.isView(b) ? b.buffer.slice(b.byteOffset, b.byteOffset + b.byteLength) : b) : b;
+        for (var i = 0; i < left.length && i < right.length; ++i) {
+            var order = ta === 3 ? left[i] - right[i] : compareKeys(left[i], right[i]);
+            if (order !== 0) {
+                return order < 0 ? -1 : 1;
+            }
+        }
+        return left.length < right.length ? -1 : left.length > right.length ? 1 : 0;
     }
 
     // The value at a key path ("a" or "a.b"); undefined when a step is missing.
@@ -107,6 +180,22 @@
             value = value[parts[i]];
         }
         return value;
+    }
+
+    // A key path is a text of names joined by dots (or the empty text), or a list of those.
+    var pathName = /^[\p{ID_Start}$_][\p{ID_Continue}$\u200c\u200d]*$/u;
+    function checkKeyPath(keyPath, mayBeNull) {
+        if (keyPath === null && mayBeNull) {
+            return;
+        }
+        var paths = Array.isArray(keyPath) ? keyPath : [keyPath];
+        var valid = paths.length > 0 && paths.every(function (path) {
+            path = String(path);
+            return path === "" || path.split(".").every(function (part) { return pathName.test(part); });
+        });
+        if (!valid || (Array.isArray(keyPath) && keyPath.indexOf("") >= 0 && keyPath.length > 1)) {
+            throw fail("The keyPath argument contains an invalid key path.", "SyntaxError");
+        }
     }
 
     function IDBKeyRange(lower, upper, lowerOpen, upperOpen) {
@@ -131,12 +220,18 @@
         }
         return true;
     };
-    IDBKeyRange.only = function (key) { return new IDBKeyRange(checkKey(key), key, false, false); };
+    IDBKeyRange.only = function (key) {
+        key = checkKey(key);
+        return new IDBKeyRange(key, key, false, false);
+    };
     IDBKeyRange.lowerBound = function (key, open) { return new IDBKeyRange(checkKey(key), undefined, open, true); };
     IDBKeyRange.upperBound = function (key, open) { return new IDBKeyRange(undefined, checkKey(key), true, open); };
     IDBKeyRange.bound = function (lower, upper, lowerOpen, upperOpen) {
-        if (compareKeys(checkKey(lower), checkKey(upper)) > 0) {
-            throw fail("The lower key is greater than the upper key.", "DataError");
+        lower = checkKey(lower);
+        upper = checkKey(upper);
+        var order = compareKeys(lower, upper);
+        if (order > 0 || (order === 0 && (lowerOpen || upperOpen))) {
+            throw fail("The lower key is greater than the upper key, or they are equal and one is open.", "DataError");
         }
         return new IDBKeyRange(lower, upper, lowerOpen, upperOpen);
     };
@@ -152,8 +247,19 @@
 
     // ---- events and requests ------------------------------------------------------------------
 
+    // The events of a version change (upgradeneeded, blocked, versionchange, a deletion's success)
+    // carry the old and new versions.
+    function IDBVersionChangeEvent(type, init) {
+        Event.call(this, type, init);
+        this.oldVersion = init && init.oldVersion !== undefined ? Number(init.oldVersion) : 0;
+        this.newVersion = init && init.newVersion !== undefined && init.newVersion !== null ? Number(init.newVersion) : null;
+    }
+    IDBVersionChangeEvent.prototype = Object.create(Event.prototype);
+    IDBVersionChangeEvent.prototype.constructor = IDBVersionChangeEvent;
+
     function fire(target, type, fields) {
-        var event = new Event(type, { bubbles: type === "error", cancelable: type === "error" });
+        var init = { bubbles: type === "error", cancelable: type === "error" };
+        var event = fields && "oldVersion" in fields ? new IDBVersionChangeEvent(type, init) : new Event(type, init);
         for (var name in fields) {
             event[name] = fields[name];
         }
@@ -254,6 +360,9 @@
             return;
         }
         var how = transaction._aborted ? "abort" : "complete";
+        if (how === "abort" && idb.undoWrites) {
+            idb.undoWrites(transaction);
+        }
         transaction._ended = true;
         transaction._finished = true;
         fire(transaction, how);
@@ -392,15 +501,16 @@
         name = String(name);
         options = options || {};
         var keyPath = options.keyPath === undefined ? null : options.keyPath;
-        if (keyPath !== null && typeof keyPath !== "string") {
-            throw fail("Compound key paths are not supported.", "NotSupportedError");
-        }
+        checkKeyPath(keyPath, true);
         if (name === kMetaStore || this._hasStore(name)) {
             throw fail("An object store with the specified name already exists.", "ConstraintError");
         }
         var autoIncrement = !!options.autoIncrement;
-        if (autoIncrement && keyPath === "") {
-            throw fail("An auto-increment store cannot have an empty key path.", "InvalidAccessError");
+        if (autoIncrement && (keyPath === "" || Array.isArray(keyPath))) {
+            throw fail("An auto-increment store cannot have an empty or a compound key path.", "InvalidAccessError");
+        }
+        if (keyPath !== null && typeof keyPath !== "string") {
+            throw fail("Compound key paths are not supported.", "NotSupportedError");
         }
         this._handle.db_createObjectStore(name, { keyPath: keyPath === null ? kOutOfLineKey : keyPath });
         this._meta.stores[name] = { autoIncrement: autoIncrement, next: 1 };
@@ -448,6 +558,7 @@
         if (!this._closed) {
             this._closed = true;
             this._handle.db_close();
+            connectionClosed(this);
         }
     };
 
@@ -467,7 +578,7 @@
                         meta.version = Number(row.value) || 0;
                     } else if (typeof row.store === "string" && typeof row.index === "string") {
                         (meta.indexes[row.store] = meta.indexes[row.store] || {})[row.index] = {
-                            keyPath: row.keyPath, unique: row.unique === 1
+                            keyPath: row.keyPath, unique: row.unique === 1, multiEntry: row.multiEntry === 1
                         };
                     } else if (typeof row.store === "string") {
                         meta.stores[row.store] = {
@@ -484,6 +595,43 @@
     // ---- the factory -------------------------------------------------------------------------
 
     var openDatabases = [];
+    // Upgrades waiting for other connections to the database to close: {connections, run}.
+    var waitingUpgrades = [];
+    function connectionClosed(db) {
+        openDatabases = openDatabases.filter(function (open) { return open !== db; });
+        var ready = waitingUpgrades.filter(function (wait) {
+            return wait.connections.every(function (connection) { return connection._closed; });
+        });
+        waitingUpgrades = waitingUpgrades.filter(function (wait) { return ready.indexOf(wait) < 0; });
+        ready.forEach(function (wait) { later(wait.run); });
+    }
+    // An upgrade to `version` first tells the other open connections (versionchange); any left
+    // open after their listeners ran block it (blocked, on the request) until they close.
+    function afterOthersClose(name, version, req, run) {
+        var others = version === undefined ? [] : openDatabases.filter(function (db) {
+            return db.name === name && !db._closed && db.version < version;
+        });
+        if (!others.length) {
+            run();
+            return;
+        }
+        later(function () {
+            others.forEach(function (db) {
+                if (!db._closed) {
+                    fire(db, "versionchange", { oldVersion: db.version, newVersion: version });
+                }
+            });
+            outside.then(function () {
+                var open = others.filter(function (db) { return !db._closed; });
+                if (!open.length) {
+                    run();
+                    return;
+                }
+                waitingUpgrades.push({ connections: open, run: run });
+                fire(req, "blocked", { oldVersion: open[0].version, newVersion: version });
+            });
+        });
+    }
 
     function IDBFactory() {
         throw new TypeError("Illegal constructor");
@@ -501,15 +649,17 @@
         }
         var req = new IDBOpenDBRequest();
         var upgraded = false;
-        store.open(name, version === undefined ? 1 : version, outside.entries({
-            onUpgradeNeeded: function () { upgraded = true; },
-            onSuccess: function (handle) {
-                readMeta(handle, function (meta) { opened(req, handle, name, version, meta, upgraded); });
-            },
-            onError: function () {
-                failRequest(req, fail("The database could not be opened.", "UnknownError"));
-            }
-        }));
+        afterOthersClose(name, version, req, function () {
+            store.open(name, version === undefined ? 1 : version, outside.entries({
+                onUpgradeNeeded: function () { upgraded = true; },
+                onSuccess: function (handle) {
+                    readMeta(handle, function (meta) { opened(req, handle, name, version, meta, upgraded); });
+                },
+                onError: function () {
+                    failRequest(req, fail("The database could not be opened.", "UnknownError"));
+                }
+            }));
+        });
         return req;
     };
 
@@ -523,6 +673,7 @@
         }
         var newVersion = version === undefined ? Math.max(oldVersion, 1) : version;
         var db = new IDBDatabase(handle, name, upgraded ? newVersion : Math.max(oldVersion, newVersion), meta);
+        knownVersions.set(name, db.version);
         openDatabases.push(db);
         if (!upgraded) {
             succeed(req, db);
@@ -549,6 +700,8 @@
         fire(req, "upgradeneeded", { oldVersion: oldVersion, newVersion: newVersion });
     }
 
+    // The versions of the databases opened here, for a deletion's event.
+    var knownVersions = new Map();
     IDBFactory.prototype.deleteDatabase = function (name) {
         name = String(name);
         var req = new IDBOpenDBRequest();
@@ -560,7 +713,13 @@
             return true;
         });
         store.deleteDatabase(name);
-        later(function () { succeed(req, undefined); });
+        var oldVersion = knownVersions.get(name) || 0;
+        knownVersions.delete(name);
+        later(function () {
+            req.readyState = "done";
+            req.result = undefined;
+            fire(req, "success", { oldVersion: oldVersion, newVersion: null });
+        });
         return req;
     };
     IDBFactory.prototype.cmp = function (a, b) {
@@ -584,6 +743,8 @@
         decodeValue: decodeValue,
         isValidKey: isValidKey,
         checkKey: checkKey,
+        keyOf: keyOf,
+        checkKeyPath: checkKeyPath,
         compareKeys: compareKeys,
         valueAtPath: valueAtPath,
         keyTest: keyTest,
@@ -604,7 +765,8 @@
         IDBTransaction: IDBTransaction,
         IDBRequest: IDBRequest,
         IDBOpenDBRequest: IDBOpenDBRequest,
-        IDBKeyRange: IDBKeyRange
+        IDBKeyRange: IDBKeyRange,
+        IDBVersionChangeEvent: IDBVersionChangeEvent
     };
     Object.keys(names).forEach(function (name) {
         Object.defineProperty(global, name, { value: names[name], writable: true, configurable: true });

@@ -53,6 +53,46 @@
         store.transaction._writes++;
     }
 
+    // ---- undoing an aborted transaction's writes ----------------------------------------------
+
+    // Before a write changes rows, they are read as they are (the store answers in call order, so
+    // the read sees them before the write). An aborted transaction puts them back, last write
+    // first, once every request and every such read of it has been answered.
+    function remember(store, entry, read) {
+        var transaction = store.transaction;
+        entry.handle = storeHandle(store);
+        entry.store = store.name;
+        entry.column = keyColumn(store);
+        (transaction._undo = transaction._undo || []).push(entry);
+        transaction._pending++;
+        function answered(text) {
+            entry.rows = text ? [].concat(JSON.parse(text)) : [];
+            transaction._pending--;
+            idb.settleLater(transaction);
+        }
+        read(entry, native._outside.entries({ onSuccess: answered, onError: function () { answered(""); } }));
+    }
+    function rememberRow(store, key) {
+        remember(store, { key: encodeValue(key) }, function (entry, callback) {
+            entry.handle.store_get(entry.store, callback, entry.column, entry.key);
+        });
+    }
+    function rememberAllRows(store) {
+        remember(store, { all: true }, function (entry, callback) {
+            entry.handle.store_openCursor(entry.store, callback);
+        });
+    }
+    idb.undoWrites = function (transaction) {
+        var log = transaction._undo || [];
+        transaction._undo = [];
+        log.reverse().forEach(function (entry) {
+            if (!entry.all && !entry.rows.length) {
+                entry.handle.store_delete(entry.store, undefined, entry.key);
+            }
+            entry.rows.forEach(function (row) { entry.handle.store_put(entry.store, undefined, entry.column, row); });
+        });
+    };
+
     // The next generated key of an auto-increment store; an explicit number at or above it moves
     // the generator past it, as in a browser.
     function takeKey(store, explicit) {
@@ -66,6 +106,21 @@
             db._writeMeta({ id: "store:" + store.name, store: store.name, autoIncrement: 1, next: meta.next });
         }
         return key;
+    }
+
+    // A generated key goes into the stored value at a dotted key path: the objects along the path
+    // are copied (the game's own value stays as it was) and the missing ones made.
+    function withKeyAt(value, parts, key) {
+        var copy = Object.assign({}, value), at = copy;
+        for (var i = 0; i < parts.length - 1; ++i) {
+            var next = at[parts[i]];
+            if (next !== undefined && (next === null || typeof next !== "object" || Array.isArray(next))) {
+                throw fail("A generated key could not be inserted into the value.", "DataError");
+            }
+            at = at[parts[i]] = Object.assign({}, next);
+        }
+        at[parts[parts.length - 1]] = key;
+        return copy;
     }
 
     function recordOf(store, value, key) {
@@ -84,7 +139,11 @@
             if (value === null || typeof value !== "object" || Array.isArray(value)) {
                 throw fail("Evaluating the object store's key path did not yield a value.", "DataError");
             }
-            key = checkKey(takeKey(store, valueAtPath(value, store.keyPath)));
+            var found = valueAtPath(value, store.keyPath);
+            key = checkKey(takeKey(store, found));
+            if (found === undefined && store.keyPath.indexOf(".") >= 0) {
+                value = withKeyAt(value, store.keyPath.split("."), key);
+            }
             var order = [];
             Object.keys(value).forEach(function (name) {
                 var member = encodeValue(value[name]);
@@ -103,7 +162,7 @@
         extraPaths(store).forEach(function (path) {
             var found = valueAtPath(value, path);
             if (path.indexOf(".") >= 0 && isValidKey(found)) {
-                record[path] = encodeValue(found);
+                record[path] = encodeValue(idb.keyOf(found));
             }
         });
         return { record: record, key: key };
@@ -128,15 +187,27 @@
     }
 
     // The store's rows as cursor entries ({key, primaryKey, value}) in the direction's order;
-    // `indexPath` keys them by an index.
+    // `indexPath` keys them by an index: its key path, or {path, multiEntry: true} for an index
+    // that keys a row by each distinct member of the array found there.
     function entriesOf(store, text, query, direction, indexPath) {
         var rows = JSON.parse(text), test = keyTest(query), entries = [];
         rows.forEach(function (row) {
             var entry = entryOf(store, row);
-            var key = indexPath === undefined ? entry.key : valueAtPath(entry.value, indexPath);
-            if (isValidKey(key) && test(key)) {
-                entries.push({ key: key, primaryKey: entry.key, value: entry.value });
+            var keys = [entry.key];
+            if (indexPath !== undefined) {
+                var found = valueAtPath(entry.value, typeof indexPath === "string" ? indexPath : indexPath.path);
+                keys = [found];
+                if (typeof indexPath !== "string" && Array.isArray(found)) {
+                    var own = found.map(idb.keyOf).filter(function (key) { return key !== null; }).sort(compareKeys);
+                    keys = own.filter(function (key, i) { return i === 0 || compareKeys(own[i - 1], key) !== 0; });
+                }
             }
+            keys.forEach(function (found) {
+                var key = idb.keyOf(found);
+                if (key !== null && test(key)) {
+                    entries.push({ key: key, primaryKey: entry.key, value: entry.value });
+                }
+            });
         });
         entries.sort(function (a, b) { return compareKeys(a.key, b.key) || compareKeys(a.primaryKey, b.primaryKey); });
         if (direction === "nextunique" || direction === "prevunique") {
@@ -274,6 +345,11 @@
         var forward = this.direction.indexOf("next") === 0;
         if (key !== undefined) {
             checkKey(key);
+            // The key must lie ahead of the cursor in its direction.
+            var order = compareKeys(key, this.key);
+            if (this._current && (forward ? order <= 0 : order >= 0)) {
+                throw fail("The parameter is less than or equal to this cursor's position.", "DataError");
+            }
         }
         step(this, function (entry) {
             return key === undefined || (forward ? compareKeys(entry.key, key) >= 0 : compareKeys(entry.key, key) <= 0);
@@ -330,6 +406,7 @@
         var made = recordOf(store, value, key);
         return request(store.transaction, store, function (callback) {
             var handle = storeHandle(store);
+            rememberRow(store, made.key);
             if (method === "add") {
                 handle.store_add(store.name, callback, made.record);
             } else {
@@ -385,6 +462,7 @@
         if (query instanceof idb.IDBKeyRange) {
             return readRows(this, this, query, "next", undefined, function (entries) {
                 entries.forEach(function (entry) {
+                    rememberRow(store, entry.key);
                     storeHandle(store).store_delete(store.name, undefined, encodeValue(entry.key));
                 });
                 return undefined;
@@ -392,6 +470,7 @@
         }
         var key = checkKey(query);
         return request(this.transaction, this, function (callback) {
+            rememberRow(store, key);
             storeHandle(store).store_delete(store.name, callback, encodeValue(key));
         }, function () { return undefined; });
     };
@@ -399,6 +478,7 @@
         requireWrite(this);
         var store = this;
         return request(this.transaction, this, function (callback) {
+            rememberAllRows(store);
             storeHandle(store).store_clear(store.name, callback);
         }, function () { return undefined; });
     };
@@ -413,16 +493,21 @@
         var db = this.transaction.db;
         db._requireUpgrade();
         name = String(name);
-        if (typeof keyPath !== "string") {
-            throw fail("Compound key paths are not supported.", "NotSupportedError");
-        }
+        idb.checkKeyPath(keyPath, false);
         if (name in indexesOf(this)) {
             throw fail("An index with the specified name already exists.", "ConstraintError");
         }
-        var unique = !!(options && options.unique);
-        (db._meta.indexes[this.name] = db._meta.indexes[this.name] || {})[name] = { keyPath: keyPath, unique: unique };
+        if (options && options.multiEntry && Array.isArray(keyPath)) {
+            throw fail("The keyPath argument was an array and the multiEntry option is true.", "InvalidAccessError");
+        }
+        if (typeof keyPath !== "string") {
+            throw fail("Compound key paths are not supported.", "NotSupportedError");
+        }
+        var unique = !!(options && options.unique), multiEntry = !!(options && options.multiEntry);
+        (db._meta.indexes[this.name] = db._meta.indexes[this.name] || {})[name] = { keyPath: keyPath, unique: unique,
+                                                                                    multiEntry: multiEntry };
         db._writeMeta({ id: "index:" + this.name + "/" + name, store: this.name, index: name, keyPath: keyPath,
-                        unique: unique ? 1 : 0 });
+                        unique: unique ? 1 : 0, multiEntry: multiEntry ? 1 : 0 });
         db._handle.store_createIndex(this.name, this.name + "/" + name, keyPath, unique);
         return new IDBIndex(this, name);
     };
@@ -453,11 +538,12 @@
         this.name = name;
         this.keyPath = definition.keyPath;
         this.unique = definition.unique;
-        this.multiEntry = false;
+        this.multiEntry = !!definition.multiEntry;
+        this._path = this.multiEntry ? { path: definition.keyPath, multiEntry: true } : definition.keyPath;
     }, "IDBIndex");
 
     function indexRead(index, query, count, pick) {
-        return readRows(index, index.objectStore, query, "next", index.keyPath, function (entries) {
+        return readRows(index, index.objectStore, query, "next", index._path, function (entries) {
             return pick(limited(entries, count));
         });
     }
@@ -486,10 +572,10 @@
         return indexRead(this, query, 0, function (entries) { return entries.length; });
     };
     IDBIndex.prototype.openCursor = function (query, direction) {
-        return openCursor(this, this.objectStore, query, direction, this.keyPath, true);
+        return openCursor(this, this.objectStore, query, direction, this._path, true);
     };
     IDBIndex.prototype.openKeyCursor = function (query, direction) {
-        return openCursor(this, this.objectStore, query, direction, this.keyPath, false);
+        return openCursor(this, this.objectStore, query, direction, this._path, false);
     };
 
     function checkQuery(query) {

@@ -11,9 +11,17 @@
     }
 
     var kMostPathCommands = 1000000;
+    // Paths added under a matrix within paths added under a matrix, this deep at most: each level
+    // is a save and a call deeper when the path is replayed.
+    var kMostTransformedDepth = 64;
 
+    // _calls: [name, arguments] each, or ["_transformed", [a..f, calls]] for a path added under a
+    // matrix; _size counts the calls within those too, so that adding a path to itself again and
+    // again stays bounded; _depth counts the levels of those.
     function Path2D(source) {
         Object.defineProperty(this, "_calls", { value: [] });
+        Object.defineProperty(this, "_size", { value: 0, writable: true });
+        Object.defineProperty(this, "_depth", { value: 0, writable: true });
         if (source instanceof Path2D) {
             this.addPath(source);
         } else if (source !== undefined) {
@@ -21,29 +29,57 @@
         }
     }
     Path2D.prototype._record = function (name, args) {
-        if (this._calls.length < kMostPathCommands) {
+        if (this._size < kMostPathCommands) {
             this._calls.push([name, Array.prototype.slice.call(args)]);
+            this._size++;
         }
     };
     ["moveTo", "lineTo", "bezierCurveTo", "quadraticCurveTo", "arc", "arcTo", "ellipse", "rect", "roundRect",
      "closePath"].forEach(function (name) {
         Path2D.prototype[name] = function () { this._record(name, arguments); };
     });
-    // A transform is not applied: the path is added as it is.
-    Path2D.prototype.addPath = function (path) {
+    // The six numbers of a matrix given to addPath, checked as a browser checks a DOMMatrix2DInit.
+    function sixOf(matrix) {
+        var Matrix = global.DOMMatrix;
+        var m = typeof Matrix === "function" && !(matrix instanceof Matrix) ? Matrix.fromMatrix(matrix) : matrix;
+        return [m.a, m.b, m.c, m.d, m.e, m.f].map(Number);
+    }
+    Path2D.prototype.addPath = function (path, transform) {
         if (!(path instanceof Path2D)) {
             throw new TypeError("Path2D.addPath: the argument is not a Path2D");
         }
-        var calls = this._calls;
-        path._calls.forEach(function (call) {
-            if (calls.length < kMostPathCommands) {
-                calls.push(call);
-            }
-        });
+        var six = transform === undefined || transform === null ? [1, 0, 0, 1, 0, 0] : sixOf(transform);
+        var plain = six.every(function (value, i) { return value === [1, 0, 0, 1, 0, 0][i]; });
+        var depth = plain ? path._depth : path._depth + 1;
+        if (this._size + path._size > kMostPathCommands || depth > kMostTransformedDepth) {
+            return;
+        }
+        if (plain) {
+            var calls = this._calls;
+            path._calls.forEach(function (call) { calls.push(call); });
+        } else {
+            this._calls.push(["_transformed", [six, path._calls.slice()]]);
+        }
+        this._size += path._size;
+        this._depth = Math.max(this._depth, depth);
     };
+    // A path added under a matrix is replayed under it: the context transforms the points as they
+    // come, and the matrix goes again after them (the path itself is not part of what save keeps).
+    function replayCalls(context, calls) {
+        calls.forEach(function (call) {
+            if (call[0] !== "_transformed") {
+                context[call[0]].apply(context, call[1]);
+                return;
+            }
+            context.save();
+            context.transform.apply(context, call[1][0]);
+            replayCalls(context, call[1][1]);
+            context.restore();
+        });
+    }
     Path2D.prototype._replay = function (context) {
         context.beginPath();
-        this._calls.forEach(function (call) { context[call[0]].apply(context, call[1]); });
+        replayCalls(context, this._calls);
     };
 
     // SVG path data with M, L, H, V, C, Q and Z (absolute and relative); the path ends at the

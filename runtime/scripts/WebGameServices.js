@@ -1,6 +1,5 @@
-// Page services engines and their libraries reach for beside the DOM: performance marks and
-// measures, crypto over the system's random source, message channels within the page, and resize /
-// intersection observers (sizes change only with the window).
+// Page services engines and their libraries reach for beside the DOM: crypto over the system's
+// random source, and resize / intersection observers (sizes change only with the window).
 (function (native) {
     "use strict";
 
@@ -25,76 +24,18 @@
         });
     }
 
-    // ---- performance marks -------------------------------------------------------------------
-
-    var performance = global.performance;
-    var entries = [];
-    function entryTime(value, what) {
-        if (value === undefined) {
-            return performance.now();
-        }
-        if (typeof value === "string") {
-            var marks = entries.filter(function (entry) { return entry.entryType === "mark" && entry.name === value; });
-            if (!marks.length) {
-                throw new DOMException("The mark '" + value + "' does not exist.", "SyntaxError");
-            }
-            return marks[marks.length - 1].startTime;
-        }
-        var time = Number(value);
-        if (!(time >= 0)) {
-            throw new TypeError(what + " cannot be negative.");
-        }
-        return time;
-    }
-    function addEntry(name, entryType, startTime, duration, detail) {
-        var entry = { name: String(name), entryType: entryType, startTime: startTime, duration: duration,
-            detail: detail === undefined ? null : detail };
-        entry.toJSON = function () {
-            return { name: entry.name, entryType: entryType, startTime: startTime, duration: duration };
-        };
-        entries.push(entry);
-        return entry;
-    }
-    function clearEntries(entryType, name) {
-        entries = entries.filter(function (entry) {
-            return entry.entryType !== entryType || (name !== undefined && entry.name !== String(name));
-        });
-    }
-    fill(performance, {
-        timeOrigin: Date.now() - performance.now(),
-        mark: function (name, options) {
-            options = options || {};
-            return addEntry(name, "mark", entryTime(options.startTime, "startTime"), 0, options.detail);
-        },
-        measure: function (name, start, end) {
-            var options = start && typeof start === "object" ? start : null;
-            var from = options ? entryTime(options.start === undefined ? 0 : options.start, "start")
-                : entryTime(start === undefined ? 0 : start, "start");
-            var to = options ? (options.end === undefined && options.duration !== undefined ?
-                from + Number(options.duration) : entryTime(options.end, "end")) : entryTime(end, "end");
-            return addEntry(name, "measure", from, to - from, options ? options.detail : undefined);
-        },
-        getEntries: function () { return entries.slice(); },
-        getEntriesByName: function (name, type) {
-            return entries.filter(function (entry) {
-                return entry.name === String(name) && (type === undefined || entry.entryType === type);
-            });
-        },
-        getEntriesByType: function (type) {
-            return entries.filter(function (entry) { return entry.entryType === type; });
-        },
-        clearMarks: function (name) { clearEntries("mark", name); },
-        clearMeasures: function (name) { clearEntries("measure", name); },
-        clearResourceTimings: function () {},
-        setResourceTimingBufferSize: function () {},
-        toJSON: function () { return { timeOrigin: performance.timeOrigin }; }
-    });
-
     // ---- crypto ------------------------------------------------------------------------------
 
     var integerArrays = [Int8Array, Uint8Array, Uint8ClampedArray, Int16Array, Uint16Array, Int32Array,
         Uint32Array, global.BigInt64Array, global.BigUint64Array].filter(Boolean);
     function getRandomValues(array) {
+        if (this !== crypto) {
+            throw new TypeError("Illegal invocation");
+        }
+        if (!ArrayBuffer.isView(array)) {
+            throw new TypeError("Failed to execute 'getRandomValues' on 'Crypto': parameter 1 is not of type " +
+                "'ArrayBufferView'.");
+        }
         if (!integerArrays.some(function (Type) { return array instanceof Type; })) {
             throw new DOMException("The provided ArrayBufferView is not an integer array.", "TypeMismatchError");
         }
@@ -116,67 +57,20 @@
         return array;
     }
     function randomUUID() {
-        var bytes = getRandomValues(new Uint8Array(16));
+        if (this !== crypto) {
+            throw new TypeError("Illegal invocation");
+        }
+        var bytes = crypto.getRandomValues(new Uint8Array(16));
         bytes[6] = (bytes[6] & 0x0f) | 0x40;
         bytes[8] = (bytes[8] & 0x3f) | 0x80;
         var hex = Array.prototype.map.call(bytes, function (byte) { return (byte + 256).toString(16).slice(1); }).join("");
         return hex.slice(0, 8) + "-" + hex.slice(8, 12) + "-" + hex.slice(12, 16) + "-" + hex.slice(16, 20) + "-" + hex.slice(20);
     }
-    var crypto = typeof native.randomHex === "function" ? { getRandomValues: getRandomValues, randomUUID: randomUUID } : null;
-
-    // ---- messages between ports of one page --------------------------------------------------
-
-    function clone(value) {
-        return typeof global.structuredClone === "function" ? global.structuredClone(value) : value;
-    }
-    // A port delivers to its peer on a later task, as a browser does; closed ports drop messages.
-    function MessagePort() {
-        EventTarget.call(this);
-        this._peer = null;
-        this._closed = false;
-        this.onmessage = null;
-        this.onmessageerror = null;
-    }
-    MessagePort.prototype = Object.create(EventTarget.prototype);
-    MessagePort.prototype.constructor = MessagePort;
-    MessagePort.prototype.postMessage = function (message) {
-        var peer = this._peer;
-        if (this._closed || !peer) {
-            return;
-        }
-        var data = clone(message);
-        // Delivered from the event loop: each listener's promise reactions run before the next.
-        base.setTimeout(native._outside.entry(function () {
-            if (peer._closed) {
-                return;
-            }
-            var event = new Event("message");
-            event.data = data;
-            event.origin = "";
-            event.ports = [];
-            event.source = null;
-            peer.dispatchEvent(event);
-        }), 0);
-    };
-    MessagePort.prototype.start = function () {};
-    MessagePort.prototype.close = function () { this._closed = true; };
-    function MessageChannel() {
-        this.port1 = new MessagePort();
-        this.port2 = new MessagePort();
-        this.port1._peer = this.port2;
-        this.port2._peer = this.port1;
-    }
-    // Other pages or workers could listen on the channel's name; a game runs alone, so nobody does.
-    function BroadcastChannel(name) {
-        EventTarget.call(this);
-        this.name = String(name);
-        this.onmessage = null;
-        this.onmessageerror = null;
-    }
-    BroadcastChannel.prototype = Object.create(EventTarget.prototype);
-    BroadcastChannel.prototype.constructor = BroadcastChannel;
-    BroadcastChannel.prototype.postMessage = function () {};
-    BroadcastChannel.prototype.close = function () {};
+    // The one Crypto object: its class makes no others.
+    function Crypto() { throw new TypeError("Illegal constructor"); }
+    Crypto.prototype.getRandomValues = getRandomValues;
+    Crypto.prototype.randomUUID = randomUUID;
+    var crypto = typeof native.randomHex === "function" ? Object.create(Crypto.prototype) : null;
 
     // ---- observers ---------------------------------------------------------------------------
 
@@ -202,7 +96,7 @@
                     blockSize: rect.height * (global.devicePixelRatio || 1) }] };
         }
         var bounds = new DOMRectReadOnly(rect.x, rect.y, rect.width, rect.height);
-        return { target: target, time: performance.now(), rootBounds: new DOMRectReadOnly(0, 0, global.innerWidth,
+        return { target: target, time: global.performance.now(), rootBounds: new DOMRectReadOnly(0, 0, global.innerWidth,
             global.innerHeight), boundingClientRect: bounds, intersectionRect: bounds, isIntersecting: true,
             intersectionRatio: 1 };
     };
@@ -271,7 +165,6 @@
 
     adapter.services = { crypto: crypto, defineGetter: defineGetter, fill: fill };
     var globals = {
-        MessageChannel: MessageChannel, MessagePort: MessagePort, BroadcastChannel: BroadcastChannel,
         ResizeObserver: observerClass("ResizeObserver", true),
         IntersectionObserver: observerClass("IntersectionObserver", false)
     };

@@ -1,6 +1,6 @@
 // The rest of the window a browser game engine looks at when it starts: media queries, computed
 // styles, class lists and data sets, the document's title and cookies, history, more of
-// navigator and screen, idle callbacks and messages, and the DOM constructors engines test with
+// navigator and screen, idle callbacks, and the DOM constructors engines test with
 // instanceof. Where nothing native stands behind an API it gives a browser's neutral answer.
 (function (native) {
     "use strict";
@@ -642,16 +642,28 @@
     screen.orientation = orientation;
     screen.colorDepth = screen.pixelDepth = 24;
 
-    // ---- idle callbacks and messages ---------------------------------------------------------
+    // ---- idle callbacks ----------------------------------------------------------------------
 
+    // A deadline of 50 ms from the callback's start: the frame step leaves the main thread idle
+    // between frames, so an idle callback runs on the next task.
+    function IdleDeadline() { throw new TypeError("Illegal constructor"); }
+    IdleDeadline.prototype.timeRemaining = function () {
+        return Math.max(0, 50 - (native.performanceNow() - this._start));
+    };
     var idle = new Map(), lastIdle = 0;
     function requestIdleCallback(callback, options) {
+        if (typeof callback !== "function") {
+            throw new TypeError("Failed to execute 'requestIdleCallback' on 'Window': parameter 1 is not of type " +
+                "'IdleRequestCallback'.");
+        }
         var id = ++lastIdle;
         var timeout = options && options.timeout > 0 ? options.timeout : 1;
         idle.set(id, base.setTimeout(function () {
             idle.delete(id);
-            var start = native.performanceNow();
-            callback({ didTimeout: false, timeRemaining: function () { return Math.max(0, 50 - (native.performanceNow() - start)); } });
+            var deadline = Object.create(IdleDeadline.prototype);
+            Object.defineProperty(deadline, "_start", { value: native.performanceNow() });
+            Object.defineProperty(deadline, "didTimeout", { value: false, enumerable: true });
+            callback(deadline);
         }, Math.min(timeout, 1)));
         return id;
     }
@@ -660,21 +672,6 @@
             base.clearTimer(idle.get(id));
             idle.delete(id);
         }
-    }
-
-    // postMessage to the window itself: a "message" event on a later task.
-    function postMessage(message) {
-        var data = structuredCloneOf(message);
-        // Delivered from the event loop: each listener's promise reactions run before the next.
-        base.setTimeout(native._outside.entry(function () {
-            var event = new Event("message");
-            event.data = data;
-            event.origin = base.location.origin;
-            event.source = global;
-            event.ports = [];
-            event.lastEventId = "";
-            global.dispatchEvent(event);
-        }), 0);
     }
 
     // ---- DOM constructors for instanceof -----------------------------------------------------
@@ -729,7 +726,7 @@
         history: history,
         requestIdleCallback: requestIdleCallback,
         cancelIdleCallback: cancelIdleCallback,
-        postMessage: postMessage,
+        IdleDeadline: IdleDeadline,
         scrollTo: function () {},
         scrollBy: function () {},
         scroll: function () {},

@@ -134,6 +134,19 @@ JSValueRef jsMeasureText(JSContextRef context, JSObjectRef, JSObjectRef thisObje
     return JSValueMakeUndefined(context);
 }
 
+// (Float64Array of 6): the array receives the current transform's a, b, c, d, e and f.
+JSValueRef jsGetTransform(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
+                          const JSValueRef argv[], JSValueRef*) {
+    C* self = privateObject<C>(thisObject);
+    TypedArrayOutArg out(scriptArg(context, argc, argv, 0));
+    if (self && out.hasData() && out.byteLength() >= 6 * sizeof(double)) {
+        const Transform2D& m = self->state().matrix;
+        const double values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+        std::memcpy(out.data(), values, sizeof values);
+    }
+    return JSValueMakeUndefined(context);
+}
+
 // (x, y, w, h, bytes): the array receives w x h RGBA pixels, top row first.
 JSValueRef jsGetImageData(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
                           const JSValueRef argv[], JSValueRef*) {
@@ -232,6 +245,7 @@ constexpr JSStaticFunction kFunctions[] = {
     {"strokeText", method<&C::strokeText>, kNone},
     {"fillText", method<&C::fillText>, kNone},
     {"nativeGetImageData", jsGetImageData, kNone},
+    {"nativeGetTransform", jsGetTransform, kNone},
     {"nativePutImageData", jsPutImageData, kNone},
     {"toTempFilePathSync", method<&C::toTempFilePath>, kNone},
     // What the renderer can do beyond the table: joins, miter limits, reset and strokeRect.

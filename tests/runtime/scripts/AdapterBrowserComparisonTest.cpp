@@ -122,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Pages, AdapterBrowserComparison,
                                            ComparedPage{"elements.html", "elements"},
                                            ComparedPage{"clones.html", "clones"},
                                            ComparedPage{"inputs.html", "inputs"},
-                                           ComparedPage{"quirks.html", "quirks"}),
+                                           ComparedPage{"quirks.html", "quirks"},
+                                           ComparedPage{"transforms.html", "transforms"},
+                                           ComparedPage{"services.html", "services"},
+                                           ComparedPage{"indexeddb.html", "indexeddb"}),
                          [](const ::testing::TestParamInfo<ComparedPage>& info) {
                              return std::string(info.param.prefix);
                          });

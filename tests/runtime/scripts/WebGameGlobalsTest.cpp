@@ -27,7 +27,7 @@ TEST_F(WebGameGlobals, CryptoGeometryMarksAndEscapesAnswerAsInABrowser) {
         {"crypto.getRandomValues(new Uint8Array(0)).length", "0"},
         {"raised(function () { crypto.getRandomValues(new Uint8Array(65537)); })", "QuotaExceededError"},
         {"raised(function () { crypto.getRandomValues(new Float32Array(4)); })", "TypeMismatchError"},
-        {"raised(function () { crypto.getRandomValues([1, 2]); })", "TypeMismatchError"},
+        {"raised(function () { crypto.getRandomValues([1, 2]); })", "TypeError"},
         {"uuid.test(crypto.randomUUID()) && crypto.randomUUID() !== crypto.randomUUID()", "true"},
         {"crypto instanceof Crypto", "true"},
         // Rectangles of negative size keep their edges ordered.
@@ -136,7 +136,8 @@ TEST_F(WebGameGlobals, PortsAndObserversReportOnLaterTasksAndFrames) {
     eval(
         "var channel = new MessageChannel();"
         "channel.port2.onmessage = function (e) { log.push('2:' + e.data.n); };"
-        "channel.port1.addEventListener('message', function (e) { log.push('1:' + e.data); });"
+        // A port heard through addEventListener only is started by hand; onmessage starts its own.
+        "channel.port1.addEventListener('message', function (e) { log.push('1:' + e.data); }); channel.port1.start();"
         "var sent = { n: 1 }; channel.port1.postMessage(sent); sent.n = 9; channel.port2.postMessage('b');"
         "log.push('sync');");
     EXPECT_EQ(logText(), "sync");

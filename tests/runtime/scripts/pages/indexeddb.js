@@ -1,0 +1,510 @@
+// IndexedDB as games keep their saves in it: opening and upgrading (the events and their order),
+// object stores with key paths and generated keys, indexes, the order of keys of each kind,
+// key ranges, cursors in each direction, what a write refuses, how a refused write or an abort
+// ends its transaction and undoes its writes, values of many types stored and read back (an
+// engine's file system keeps dates and typed arrays), an upgrade that an open connection blocks
+// until it closes, and deleting the database. Logs "indexeddb: ..." lines and "indexeddb: done".
+(function () {
+    "use strict";
+    var page = comparisonPage("indexeddb"), say = page.say, attempt = page.attempt, steps = page.steps;
+    var name = "indexeddb-page", db;
+
+    function keyText(key) {
+        if (key instanceof Date) {
+            return "date " + key.getTime();
+        }
+        if (Array.isArray(key)) {
+            return "[" + key.map(keyText).join(",") + "]";
+        }
+        if (key instanceof ArrayBuffer || ArrayBuffer.isView(key)) {
+            return "bytes " + Array.from(new Uint8Array(key.buffer || key)).join(".");
+        }
+        return typeof key + " " + String(key);
+    }
+    function listText(list) { return Array.from(list).join(","); }
+    function errorName(target) { return target.error ? target.error.name : "no error"; }
+    // Runs `work` in a transaction of `stores`, logging each request's end and the transaction's.
+    function inTransaction(label, stores, mode, work, done) {
+        var events = [], transaction, tell = say;
+        try {
+            transaction = db.transaction(stores, mode);
+        } catch (error) {
+            tell(label + " threw " + error.name);
+            done();
+            return;
+        }
+        function track(what, request) {
+            request.onsuccess = function () { events.push(what + " ok " + resultText(request.result)); };
+            request.onerror = function (event) {
+                events.push(what + " " + errorName(request));
+                if (what.indexOf("kept") >= 0) {
+                    event.preventDefault();
+                }
+            };
+            return request;
+        }
+        transaction.oncomplete = function () {
+            tell(label + " " + events.join(" | ") + " | complete");
+            done();
+        };
+        transaction.onabort = function () {
+            tell(label + " " + events.join(" | ") + " | abort " + errorName(transaction));
+            done();
+        };
+        transaction.onerror = function (event) { events.push("transaction heard " + event.target.constructor.name); };
+        try {
+            work(transaction, track, events);
+        } catch (error) {
+            events.push("threw " + error.name);
+        }
+    }
+    function resultText(result) {
+        if (result === undefined) {
+            return "undefined";
+        }
+        if (Array.isArray(result)) {
+            return "[" + result.map(resultText).join(";") + "]";
+        }
+        if (result && typeof result === "object" && !(result instanceof Date) && !ArrayBuffer.isView(result) &&
+            !(result instanceof ArrayBuffer)) {
+            return result.constructor && result.constructor.name === "IDBCursorWithValue" ? "cursor" : JSON.stringify(result);
+        }
+        return keyText(result);
+    }
+
+    steps.push(function (done) {
+        var request = indexedDB.deleteDatabase(name);
+        request.onsuccess = function () { done(); };
+        request.onerror = function () { done(); };
+    });
+    steps.push(function (done) {
+        var events = [], request = indexedDB.open(name, 2);
+        events.push("ready " + request.readyState);
+        request.onupgradeneeded = function (event) {
+            db = request.result;
+            events.push("upgrade " + event.oldVersion + "->" + event.newVersion + " " + event.constructor.name + " " +
+                request.transaction.mode + " " + request.readyState);
+            var saves = db.createObjectStore("saves", { keyPath: "id" });
+            saves.createIndex("byLevel", "level");
+            saves.createIndex("byName", "name", { unique: true });
+            saves.createIndex("byTag", "tags", { multiEntry: true });
+            db.createObjectStore("auto", { autoIncrement: true });
+            db.createObjectStore("nested", { keyPath: "where.slot", autoIncrement: true });
+            db.createObjectStore("plain");
+            [["a second saves", function () { db.createObjectStore("saves"); }],
+             ["a bad key path", function () { db.createObjectStore("bad", { keyPath: "a b" }); }],
+             ["generated keys with an empty path", function () { db.createObjectStore("bad", { keyPath: "", autoIncrement: true }); }],
+             ["generated keys with a list path", function () { db.createObjectStore("bad", { keyPath: ["a", "b"], autoIncrement: true }); }],
+             ["a second index", function () { saves.createIndex("byLevel", "level"); }],
+             ["a multi-entry list path", function () { saves.createIndex("bad", ["a", "b"], { multiEntry: true }); }]
+            ].forEach(function (row) {
+                try {
+                    row[1]();
+                    events.push(row[0] + " made");
+                } catch (error) {
+                    events.push(row[0] + " " + error.name);
+                }
+            });
+            events.push("stores " + listText(db.objectStoreNames) + " indexes " + listText(saves.indexNames) + " key path " +
+                JSON.stringify(saves.keyPath) + " " + saves.autoIncrement + " " + JSON.stringify(db.objectStore ? "x" : null));
+            request.transaction.oncomplete = function () { events.push("upgrade complete"); };
+        };
+        request.onsuccess = function () {
+            events.push("success " + db.name + " " + db.version + " " + request.readyState + " " + listText(db.objectStoreNames));
+            say("open " + events.join(" | "));
+            done();
+        };
+        request.onerror = function () {
+            say("open " + events.join(" | ") + " | error " + errorName(request));
+            done();
+        };
+    });
+    steps.push(function (done) {
+        inTransaction("write saves", "saves", "readwrite", function (transaction, track) {
+            var saves = transaction.objectStore("saves");
+            track("add 1", saves.add({ id: 1, name: "ann", level: 3, tags: ["a", "b"] }));
+            track("add 2", saves.add({ id: 2, name: "bob", level: 1, tags: ["b"] }));
+            track("add 3", saves.put({ id: 3, name: "cat", level: 3, tags: [] }));
+            track("kept add 1 again", saves.add({ id: 1, name: "dan" }));
+            track("put 2 again", saves.put({ id: 2, name: "bob", level: 5, tags: ["c", "c"] }));
+            track("kept a taken name", saves.put({ id: 4, name: "ann", level: 0 }));
+            track("get 2", saves.get(2));
+            track("get 9", saves.get(9));
+            track("count", saves.count());
+        }, done);
+    });
+    steps.push(function (done) {
+        inTransaction("refused writes", ["saves", "plain"], "readwrite", function (transaction, track, events) {
+            var saves = transaction.objectStore("saves"), plain = transaction.objectStore("plain");
+            [["no key", function () { saves.add({ name: "x" }); }],
+             ["a key beside a key path", function () { saves.put({ id: 7 }, 7); }],
+             ["no key for a plain store", function () { plain.put("v"); }],
+             ["a bad key", function () { plain.put("v", {}); }],
+             ["a NaN key", function () { plain.put("v", NaN); }],
+             ["a function", function () { plain.put(function () {}, 1); }],
+             ["a missing store", function () { transaction.objectStore("nowhere"); }]
+            ].forEach(function (row) {
+                try {
+                    row[1]();
+                    events.push(row[0] + " taken");
+                } catch (error) {
+                    events.push(row[0] + " " + error.name);
+                }
+            });
+        }, done);
+    });
+    steps.push(function (done) {
+        inTransaction("generated keys", ["auto", "nested"], "readwrite", function (transaction, track, events) {
+            var auto = transaction.objectStore("auto"), nested = transaction.objectStore("nested");
+            track("first", auto.add("a"));
+            track("second", auto.add("b"));
+            track("given 10", auto.add("c", 10));
+            track("after 10", auto.add("d"));
+            track("given 4.5", auto.put("e", 4.5));
+            track("after that", auto.add("f"));
+            track("given a string", auto.put("g", "key"));
+            track("next", auto.add("h"));
+            var value = { where: {} };
+            track("nested", nested.add(value));
+            track("nested given", nested.add({ where: { slot: 50 } }));
+            track("nested read", nested.get(1));
+            track("nested into nothing", nested.add({ name: "no where" }));
+            try {
+                nested.add({ where: 5 });
+                events.push("nested into a number taken");
+            } catch (error) {
+                events.push("nested into a number " + error.name);
+            }
+            track("nested kept", nested.getAll());
+            events.push("value untouched " + JSON.stringify(value));
+            track("all keys", auto.getAllKeys());
+        }, done);
+    });
+    steps.push(function (done) {
+        inTransaction("key order", "plain", "readwrite", function (transaction, track) {
+            var plain = transaction.objectStore("plain");
+            [3, -1, Infinity, -Infinity, 0, 1e-300, "b", "a", "", "B", "\u00e9", "10", "9"].forEach(function (key, i) {
+                plain.put(i, key);
+            });
+            track("keys", plain.getAllKeys());
+        }, function () {
+            inTransaction("other key kinds", "plain", "readwrite", function (transaction, track) {
+                var plain = transaction.objectStore("plain");
+                [new Date(5), new Date(-1), [1, 2], [1], [], ["a"], [[1]], new Uint8Array([2, 1]), new Uint8Array([2]),
+                 new Uint8Array(0)].forEach(function (key, i) {
+                    plain.put(i, key);
+                });
+                track("keys", plain.getAllKeys(IDBKeyRange.lowerBound(new Date(-10))));
+            }, done);
+        });
+    });
+    steps.push(function (done) {
+        attempt("cmp", function () {
+            return [indexedDB.cmp(1, "a"), indexedDB.cmp("a", 1), indexedDB.cmp(2, 2), indexedDB.cmp(-Infinity, -1e308),
+                indexedDB.cmp("a", "B"), indexedDB.cmp("", "a")].join(",");
+        });
+        attempt("cmp of other kinds", function () {
+            return [indexedDB.cmp([1], [1]), indexedDB.cmp(new Date(1), 99), indexedDB.cmp([1, 2], [1]),
+                indexedDB.cmp(new Uint8Array([1]), new Uint8Array([1]).buffer), indexedDB.cmp(new Uint8Array([2]), "z"),
+                indexedDB.cmp([], new Uint8Array(0)), indexedDB.cmp(new Date(2), new Date(1)), indexedDB.cmp([[1]], ["a"])].join(",");
+        });
+        [["a sparse array", [1, , 3]], ["an invalid date", new Date(NaN)], ["an array holding a NaN", [NaN]],
+         ["an object", { a: 1 }], ["a boolean", true]].forEach(function (row) {
+            attempt("cmp of " + row[0], function () { return indexedDB.cmp(row[1], 1); });
+        });
+        attempt("cyclic array key", function () {
+            var cycle = [1];
+            cycle.push(cycle);
+            return indexedDB.cmp(cycle, 1);
+        });
+        attempt("cmp of a bad key", function () { return indexedDB.cmp(NaN, 1); });
+        [["bound", function () { return IDBKeyRange.bound(1, 5, true, false); }],
+         ["only", function () { return IDBKeyRange.only("x"); }],
+         ["lower", function () { return IDBKeyRange.lowerBound(2); }],
+         ["upper open", function () { return IDBKeyRange.upperBound(2, true); }],
+         ["backwards", function () { return IDBKeyRange.bound(5, 1); }],
+         ["empty open", function () { return IDBKeyRange.bound(1, 1, true, false); }],
+         ["bad", function () { return IDBKeyRange.only({}); }]
+        ].forEach(function (row) {
+            attempt("range " + row[0], function () {
+                var range = row[1]();
+                return [keyText(range.lower), keyText(range.upper), range.lowerOpen, range.upperOpen,
+                    range.includes(1), range.includes(2), range.includes(5), range.includes("x")].join(" ");
+            });
+        });
+        attempt("range includes a bad key", function () { return IDBKeyRange.only(1).includes({}); });
+        done();
+    });
+    steps.push(function (done) {
+        inTransaction("reads", ["saves", "plain", "auto"], "readonly", function (transaction, track) {
+            var saves = transaction.objectStore("saves"), plain = transaction.objectStore("plain");
+            var auto = transaction.objectStore("auto");
+            track("range", auto.getAll(IDBKeyRange.bound(2, 10, false, true)));
+            track("first two", auto.getAll(null, 2));
+            track("a key", auto.getAll(10));
+            track("count of a range", plain.count(IDBKeyRange.bound("B", "b")));
+            track("getKey", plain.getKey(IDBKeyRange.lowerBound(0, true)));
+            track("by level", saves.index("byLevel").getAll(3));
+            track("by level keys", saves.index("byLevel").getAllKeys());
+            track("by name", saves.index("byName").get("bob"));
+            track("by name key", saves.index("byName").getKey("cat"));
+            track("by tag", saves.index("byTag").getAllKeys("b"));
+            track("tag count", saves.index("byTag").count());
+            track("tag c", saves.index("byTag").getAll("c"));
+            track("level count", saves.index("byLevel").count(IDBKeyRange.upperBound(3)));
+        }, done);
+    });
+    // Each walk in a transaction of its own, one after another: requests of one transaction
+    // interleave by rules of their own.
+    var refusals = [];
+    function walkStep(label, open, step) {
+        steps.push(function (done) {
+            inTransaction("cursor " + label, ["saves", "auto"], "readwrite", function (transaction, track, events) {
+                var seen = [], request = open(transaction.objectStore("saves"), transaction.objectStore("auto"));
+                request.onsuccess = function () {
+                    var cursor = request.result;
+                    if (!cursor) {
+                        events.push(seen.join(","));
+                        return;
+                    }
+                    seen.push(keyText(cursor.key).replace(/^number /, "") + "/" + keyText(cursor.primaryKey).replace(/^number /, "") +
+                        (cursor.value !== undefined && typeof cursor.value !== "object" ? "=" + cursor.value : ""));
+                    step(cursor);
+                };
+                request.onerror = function () { events.push(errorName(request)); };
+            }, done);
+        });
+    }
+    function onward(c) { c.continue(); }
+    walkStep("next", function (saves, auto) { return auto.openCursor(); }, onward);
+    walkStep("prev", function (saves, auto) { return auto.openCursor(null, "prev"); }, onward);
+    walkStep("by level prev", function (saves) { return saves.index("byLevel").openCursor(null, "prev"); }, onward);
+    walkStep("by level nextunique", function (saves) { return saves.index("byLevel").openKeyCursor(null, "nextunique"); }, onward);
+    walkStep("by level prevunique", function (saves) { return saves.index("byLevel").openCursor(null, "prevunique"); }, onward);
+    walkStep("by tag", function (saves) { return saves.index("byTag").openKeyCursor(); }, onward);
+    walkStep("by tag prevunique", function (saves) { return saves.index("byTag").openKeyCursor(null, "prevunique"); }, onward);
+    walkStep("jump", function (saves, auto) { return auto.openCursor(); }, function (c) {
+        if (c.key === 1) {
+            c.continue(10);
+        } else {
+            c.continue();
+        }
+    });
+    walkStep("advance", function (saves, auto) { return auto.openCursor(); }, function (c) { c.advance(2); });
+    walkStep("update and delete", function (saves, auto) { return auto.openCursor(IDBKeyRange.upperBound(3)); }, function (c) {
+        if (c.key === 1) {
+            c.update(c.value + "!");
+        } else {
+            c.delete();
+        }
+        c.continue();
+    });
+    walkStep("after", function (saves, auto) { return auto.openCursor(IDBKeyRange.upperBound(4.5)); }, onward);
+    walkStep("continue twice", function (saves, auto) { return auto.openCursor(IDBKeyRange.upperBound(1)); }, function (c) {
+        c.continue();
+        try {
+            c.continue();
+        } catch (error) {
+            refusals.push("twice " + error.name);
+        }
+    });
+    walkStep("to the same key", function (saves, auto) { return auto.openCursor(IDBKeyRange.upperBound(1)); }, function (c) {
+        try {
+            c.continue(c.key);
+        } catch (error) {
+            refusals.push("same key " + error.name);
+            c.continue();
+        }
+    });
+    steps.push(function (done) {
+        inTransaction("sideways cursor", "auto", "readonly", function (transaction) {
+            transaction.objectStore("auto").openCursor(null, "sideways");
+        }, function () {
+            say("cursor refusals " + refusals.join(" | "));
+            done();
+        });
+    });
+    steps.push(function (done) {
+        inTransaction("read-only write", "plain", "readonly", function (transaction, track) {
+            transaction.objectStore("plain").put(1, 1);
+        }, done);
+    });
+    steps.push(function (done) {
+        inTransaction("aborted", "plain", "readwrite", function (transaction, track) {
+            var plain = transaction.objectStore("plain");
+            track("put", plain.put("gone", "abort-key"));
+            track("get", plain.get("abort-key"));
+            plain.get("abort-key").onsuccess = function () { transaction.abort(); };
+        }, function () {
+            inTransaction("after the abort", "plain", "readonly", function (transaction, track) {
+                track("get", transaction.objectStore("plain").get("abort-key"));
+            }, done);
+        });
+    });
+    steps.push(function (done) {
+        // Changes, a deletion and a clear, aborted at once: the store is as it was before.
+        var before;
+        inTransaction("before the undone writes", "plain", "readonly", function (transaction) {
+            transaction.objectStore("plain").getAll().onsuccess = function (event) { before = JSON.stringify(event.target.result); };
+        }, function () {
+            inTransaction("undone writes", "plain", "readwrite", function (transaction, track) {
+                var plain = transaction.objectStore("plain");
+                track("change", plain.put("changed", -1));
+                track("delete", plain.delete(3));
+                track("clear", plain.clear());
+                track("add", plain.add("new", "fresh"));
+                transaction.abort();
+            }, function () {
+                inTransaction("after the undone writes", "plain", "readonly", function (transaction) {
+                    transaction.objectStore("plain").getAll().onsuccess = function (event) {
+                        // (How many there are hangs on the key kinds not compared.)
+                        say("as before " + (JSON.stringify(event.target.result) === before) + " many " +
+                            (JSON.parse(before).length >= 10));
+                    };
+                }, done);
+            });
+        });
+    });
+    steps.push(function (done) {
+        inTransaction("refused write ends it", "saves", "readwrite", function (transaction, track) {
+            var saves = transaction.objectStore("saves");
+            track("add 1 again", saves.add({ id: 1, name: "zed" }));
+            track("add 8", saves.add({ id: 8, name: "eve" }));
+        }, function () {
+            inTransaction("not kept", "saves", "readonly", function (transaction, track) {
+                track("get 8", transaction.objectStore("saves").get(8));
+            }, done);
+        });
+    });
+    steps.push(function (done) {
+        var transaction = db.transaction("plain", "readonly"), store = transaction.objectStore("plain");
+        setTimeout(function () {
+            attempt("a finished transaction", function () { store.get(1); return "taken"; });
+            attempt("transaction of nothing", function () { return db.transaction([]); });
+            attempt("transaction of a bad mode", function () { return db.transaction("plain", "writeonly"); });
+            attempt("transaction of a missing store", function () { return db.transaction("nowhere"); });
+            done();
+        }, 50);
+    });
+    steps.push(function (done) {
+        var blob = new Blob(["blob text"], { type: "text/plain" });
+        var values = ["half \ud800 of a pair", { text: "\udc00 alone" }, new Date(1234), new Map([[1, "one"]]), new Set(["s"]), new Uint16Array([1, 2]), /re/g, -0,
+            [1, , 3], { nested: { deep: [true, null] } }, 12345678901234567890n, blob];
+        // The blob's text is read after the transaction: when a read ends is up to the engine.
+        var blobText = Promise.resolve("no blob");
+        inTransaction("values", "plain", "readwrite", function (transaction, track) {
+            var plain = transaction.objectStore("plain");
+            values.forEach(function (value, i) { plain.put(value, "value " + i); });
+            plain.put(1, "key \ud800 half");
+            plain.getAllKeys(IDBKeyRange.bound("key ", "key \uffff")).onsuccess = function (event) {
+                say("keys with half a pair " + JSON.stringify(event.target.result));
+            };
+            var request = plain.getAll(IDBKeyRange.bound("value ", "value z"));
+            request.onsuccess = function () {
+                var read = request.result;
+                say("values read " + read.map(function (value) {
+                    if (value === null || typeof value !== "object") {
+                        return typeof value + ":" + (Object.is(value, -0) ? "-0" :
+                            typeof value === "string" ? JSON.stringify(value) : String(value));
+                    }
+                    var kind = Object.prototype.toString.call(value).slice(8, -1);
+                    return kind + ":" + (value instanceof Map ? value.get(1) : value instanceof Set ? value.has("s") :
+                        value instanceof Date ? value.getTime() : value instanceof RegExp ? value.flags :
+                        value instanceof Blob ? value.size + " " + value.type : Array.isArray(value) ? (1 in value) + " " + value.length :
+                        ArrayBuffer.isView(value) ? Array.from(value).join(".") : JSON.stringify(value));
+                }).join(" "));
+                var blobRead = read[read.length - 1];
+                if (blobRead instanceof Blob) {
+                    blobText = blobRead.text();
+                }
+            };
+            try {
+                plain.put(Symbol("s"), "symbol");
+            } catch (error) {
+                say("a symbol " + error.name);
+            }
+        }, function () {
+            blobText.then(function (text) {
+                say("blob read " + text);
+                done();
+            });
+        });
+    });
+    steps.push(function (done) {
+        // A second connection at version 3 while this one stays open: this one hears versionchange;
+        // closing it then lets the upgrade go on.
+        var events = [];
+        db.onversionchange = function (event) {
+            events.push("versionchange " + event.oldVersion + "->" + event.newVersion);
+            setTimeout(function () {
+                db.close();
+                events.push("closed");
+            }, 10);
+        };
+        var request = indexedDB.open(name, 3);
+        request.onblocked = function (event) { events.push("blocked " + event.oldVersion + "->" + event.newVersion); };
+        request.onupgradeneeded = function (event) {
+            events.push("upgrade " + event.oldVersion + "->" + event.newVersion);
+            request.result.deleteObjectStore("auto");
+        };
+        request.onsuccess = function () {
+            var next = request.result;
+            events.push("success " + next.version + " " + listText(next.objectStoreNames));
+            attempt("closed connection", function () { return db.transaction("plain"); });
+            db = next;
+            say("second connection " + events.join(" | "));
+            done();
+        };
+        request.onerror = function () {
+            say("second connection " + events.join(" | ") + " | error " + errorName(request));
+            done();
+        };
+    });
+    steps.push(function (done) {
+        // A connection that closes as soon as it hears of the upgrade does not block it.
+        var events = [], old = db;
+        old.onversionchange = function (event) {
+            events.push("versionchange " + event.oldVersion + "->" + event.newVersion);
+            old.close();
+        };
+        var request = indexedDB.open(name, 4);
+        request.onblocked = function () { events.push("blocked"); };
+        request.onupgradeneeded = function (event) { events.push("upgrade " + event.oldVersion + "->" + event.newVersion); };
+        request.onsuccess = function () {
+            db = request.result;
+            say("third connection " + events.join(" | ") + " | success " + db.version);
+            done();
+        };
+        request.onerror = function () {
+            say("third connection " + events.join(" | ") + " | error " + errorName(request));
+            done();
+        };
+    });
+    steps.push(function (done) {
+        var older = indexedDB.open(name, 1);
+        older.onsuccess = function () { say("older version opened"); done(); };
+        older.onerror = function (event) {
+            say("older version " + errorName(older) + " " + event.type);
+            event.preventDefault();
+            done();
+        };
+    });
+    steps.push(function (done) {
+        attempt("version 0", function () { return indexedDB.open(name, 0); });
+        attempt("version -1", function () { return indexedDB.open(name, -1); });
+        var current = indexedDB.open(name);
+        current.onsuccess = function () {
+            say("no version opens " + current.result.version);
+            current.result.close();
+            db.close();
+            var removal = indexedDB.deleteDatabase(name);
+            removal.onsuccess = function (event) {
+                say("deleted " + event.oldVersion + " " + String(event.newVersion) + " " + removal.result);
+                done();
+            };
+            removal.onerror = function () { say("delete " + errorName(removal)); done(); };
+        };
+        current.onerror = function () { say("no version " + errorName(current)); done(); };
+    });
+    page.run();
+})();
