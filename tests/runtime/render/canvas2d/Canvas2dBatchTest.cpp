@@ -182,5 +182,37 @@ var byHand = Array.prototype.join.call(by.getImageData(0, 0, 60, 40).data, ',');
     EXPECT_EQ(picture, direct.text("byHand"));
 }
 
+// Fills and clips under either rule stay in the batch, each command carrying its rule: an even-odd
+// one ran everything written before it and then called the context directly.
+TEST(Canvas2dBatch, FillRulesStayInTheBatch) {
+    const char* scene = R"(
+var ctx = canvas2d(40, 40);
+var settles = 0, writer = tavix_native._adapter.batchWriter;
+if (writer) {
+    var settle = writer.settle;
+    writer.settle = function (c) { ++settles; return settle(c); };
+}
+function squares() { ctx.beginPath(); ctx.rect(2, 2, 36, 36); ctx.rect(12, 12, 16, 16); }
+for (var frame = 0; frame < 2; ++frame) {
+    ctx.fillStyle = 'lime'; squares(); ctx.fill();
+    ctx.fillStyle = 'white'; squares(); ctx.fill('evenodd');
+    ctx.save(); squares(); ctx.clip('evenodd');
+    ctx.fillStyle = 'blue'; ctx.fillRect(0, 0, 20, 40); ctx.restore();
+}
+var settledWhileDrawing = settles;
+function at(x, y) { return Array.prototype.join.call(ctx.getImageData(x, y, 1, 1).data, ','); }
+var picture = Array.prototype.join.call(ctx.getImageData(0, 0, 40, 40).data, ',');
+)";
+    Canvas2dHost direct(scene, false);
+    Canvas2dHost batched(scene, true);
+    EXPECT_EQ(batched.text("String(tavix_native.nativeGLBatch)"), "true");
+    EXPECT_EQ(batched.text("String(settledWhileDrawing)"), "0") << "a fill or clip ran the batch";
+    EXPECT_EQ(batched.text("at(20, 20)"), "0,255,0,255") << "the nonzero fill covers the hole, the even-odd ones not";
+    EXPECT_EQ(batched.text("at(35, 20)"), "255,255,255,255");
+    EXPECT_EQ(batched.text("at(5, 20)"), "0,0,255,255") << "the ring, clipped";
+    EXPECT_EQ(batched.text("at(1, 20)"), "0,0,0,0") << "outside the clip";
+    EXPECT_EQ(batched.text("picture"), direct.text("picture"));
+}
+
 }  // namespace
 }  // namespace tavix
