@@ -11,8 +11,8 @@ namespace {
 
 // Past this many pairs of edges looked at, or this much winding work (pieces times points), a
 // path keeps the sides its way round gives: a hand-drawn star has a few dozen edges.
-constexpr size_t kMostPairs = size_t{1} << 20;
-constexpr size_t kMostProbeWork = size_t{1} << 22;
+constexpr size_t kMostPairs = size_t{1} << 18;
+constexpr size_t kMostProbeWork = size_t{1} << 21;
 // A crossing this close to an end of an edge (pixels) is that end.
 constexpr double kEndGap = 1e-3;
 // How far beside the middle of a piece its two sides are asked about (pixels).
@@ -148,14 +148,18 @@ bool orientCrossingEdges(PathCache& cache) {
     if (!findCrossings(cache, splits) || splits.empty()) {
         return false;
     }
-    insertCrossings(cache, splits);
-    size_t pointCount = 0;
+    size_t pointCount = splits.size();
     for (const FlatPath& path : cache.paths) {
         pointCount += path.count >= 3 ? static_cast<size_t>(path.count) : 0;
     }
     if (pointCount * pointCount > kMostProbeWork) {
         return false;
     }
+    // Kept to go back to when every piece has its fill on the usual side (a star under nonzero):
+    // the fill then takes no more points than the path has.
+    std::vector<PathPoint> points = cache.points;
+    std::vector<FlatPath> paths = cache.paths;
+    insertCrossings(cache, splits);
     bool flipped = false;
     for (const FlatPath& path : cache.paths) {
         if (path.count < 3) {
@@ -176,6 +180,10 @@ bool orientCrossingEdges(PathCache& cache) {
                 flipped = true;
             }
         }
+    }
+    if (!flipped) {
+        cache.points = std::move(points);
+        cache.paths = std::move(paths);
     }
     return flipped;
 }
