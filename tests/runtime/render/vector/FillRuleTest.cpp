@@ -105,7 +105,19 @@ const Figure kFigures[] = {
      "10011"},
 };
 
-class FillRuleTest : public VectorGLTest {};
+class FillRuleTest : public VectorGLTest {
+protected:
+    // The figure filled in opaque red on a clear target, drawn.
+    void fillFigure(const Figure& figure, FillRule rule) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        GLState::clear(GL_COLOR_BUFFER_BIT);
+        fillColour(1, 0, 0, 1);
+        renderer->beginPath();
+        figure.path(*renderer);
+        renderer->fill(rule);
+        draw();
+    }
+};
 
 // Each figure under each rule, by GL (through the stencil) and on the CPU.
 TEST_F(FillRuleTest, FiguresFillAsTheRuleCountsThem) {
@@ -115,13 +127,7 @@ TEST_F(FillRuleTest, FiguresFillAsTheRuleCountsThem) {
             for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
                 SCOPED_TRACE(std::string(figure.name) + (rule == FillRule::EvenOdd ? " even-odd" : " nonzero") +
                              (software ? " on the CPU" : " by GL"));
-                GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-                GLState::clear(GL_COLOR_BUFFER_BIT);
-                fillColour(1, 0, 0, 1);
-                renderer->beginPath();
-                figure.path(*renderer);
-                renderer->fill(rule);
-                draw();
+                fillFigure(figure, rule);
                 const std::string& expected = rule == FillRule::EvenOdd ? figure.evenOdd : figure.nonzero;
                 for (size_t i = 0; i < figure.points.size(); ++i) {
                     const auto [x, y] = figure.points[i];
@@ -141,13 +147,7 @@ TEST_F(FillRuleTest, FiguresFillAsTheRuleCountsThem) {
 TEST_F(FillRuleTest, CrossingEdgesLieWhereTheExactCoverageDoes) {
     auto picture = [&](const Figure& figure, FillRule rule, bool software) {
         backend().setSoftwareRaster(software);
-        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        GLState::clear(GL_COLOR_BUFFER_BIT);
-        fillColour(1, 0, 0, 1);
-        renderer->beginPath();
-        figure.path(*renderer);
-        renderer->fill(rule);
-        draw();
+        fillFigure(figure, rule);
         return readAll();
     };
     for (const Figure& figure : kFigures) {
