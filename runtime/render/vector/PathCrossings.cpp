@@ -144,14 +144,19 @@ bool filledAt(const PathCache& cache, float x, float y) {
 }  // namespace
 
 bool orientCrossingEdges(PathCache& cache) {
+    size_t pointCount = 0;
+    for (const FlatPath& path : cache.paths) {
+        pointCount += path.count >= 3 ? static_cast<size_t>(path.count) : 0;
+    }
+    // Each piece's sides are asked about against every point: a path past that is not looked at.
+    if (pointCount * pointCount > kMostProbeWork) {
+        return false;
+    }
     std::vector<Split> splits;
     if (!findCrossings(cache, splits) || splits.empty()) {
         return false;
     }
-    size_t pointCount = splits.size();
-    for (const FlatPath& path : cache.paths) {
-        pointCount += path.count >= 3 ? static_cast<size_t>(path.count) : 0;
-    }
+    pointCount += splits.size();
     if (pointCount * pointCount > kMostProbeWork) {
         return false;
     }
