@@ -369,7 +369,7 @@
         if (Object.prototype.hasOwnProperty.call(fontMapping, font.name)) {
             return fontMapping[font.name];
         }
-        var face = adapter.fonts ? adapter.fonts.faceOfFamilies(font.families, font.weight, font.style) : null;
+        var face = adapter.fonts ? adapter.fonts.faceOfFamilies(font.names, font.weight, font.style) : null;
         if (face) {
             synthetic.bold = face.bold;
             synthetic.italic = face.italic;

@@ -2,7 +2,8 @@
 // family, ...", read as browsers read it (keywords in any case, sizes in absolute and relative
 // units and keywords, numeric weights, quoted and unquoted families with escapes) and written back
 // as they write it. adapter.parseCanvasFont(text, base) gives { text, size, weight, style,
-// variant, families, name } or null for a value that is none; `base` is the size em and % are of.
+// variant, families (as written back), names (unquoted), name } or null for a value that is none;
+// `base` is the size em and % are of.
 (function (native) {
     "use strict";
 
@@ -248,6 +249,7 @@
             return null;
         }
         font.families = families.map(serializeFamily);
+        font.names = families.map(function (family) { return family.name; });
         // The families as written: what a game maps onto a font file (tavix.registerFontMapping).
         font.name = String(text).slice(list[at].start).trim();
         var weight = font.weight === 700 ? "bold" : font.weight === 400 ? "" : String(font.weight);

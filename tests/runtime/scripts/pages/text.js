@@ -260,6 +260,11 @@
         say("font " + JSON.stringify(font) + " " + JSON.stringify(detached.font) +
             (attached.font !== detached.font ? " in the page " + JSON.stringify(attached.font) : ""));
     });
+    // The document's font set reads a font as a canvas does.
+    ["xx-large serif", "italic 1em 'Open Sans', serif", "550 12px a\\62 c", "12px Arial 2", "12px inherit", "12px",
+     "bold 12px Arial,"].forEach(function (font) {
+        attempt("fonts.check " + JSON.stringify(font), function () { return document.fonts.check(font); });
+    });
     attempt("font sizes drawn", function () {
         function width(font) {
             detached.font = font;
