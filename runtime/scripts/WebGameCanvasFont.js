@@ -245,6 +245,17 @@
             return null;
         }
         var families = familiesOf(list, at);
+        // A mini game (no page) names the family a font file of its package gave, as it is: a
+        // name such as "Press Start 2P" is no list of identifiers, but its platform draws with it.
+        if (!families && !adapter.base) {
+            families = String(text).slice(list[at].start).split(",").map(function (part) {
+                var name = part.trim(), quoted = /^(["'])(.*)\1$/.exec(name);
+                return { name: quoted ? quoted[2] : name.replace(/[ \t\n\r\f]+/g, " "), generic: false };
+            });
+            if (families.some(function (family) { return !family.name; })) {
+                return null;
+            }
+        }
         if (!families) {
             return null;
         }
