@@ -10,7 +10,8 @@
 
     var adapter = native && native._adapter;
     var Context = native && native.CanvasRenderingContext2D;
-    if (!adapter || !Context || !Context.prototype || !adapter.parseColor || adapter.canvas2d) {
+    if (!adapter || !Context || !Context.prototype || !adapter.parseColor || !adapter.parseCanvasFont ||
+        adapter.canvas2d) {
         return;
     }
     var global = native.global || Function("return this")();
@@ -360,52 +361,6 @@
         }
     };
 
-    // The CSS font shorthand: "[style] [variant] [weight] [stretch] SIZE[/line-height] family, ...".
-    // What it is not leaves the font as it was; what it is reads back as a browser writes it.
-    var fontSizeUnits = { px: 1, pt: 4 / 3, pc: 16, "in": 96, cm: 96 / 2.54, mm: 96 / 25.4, q: 96 / 101.6,
-                          em: 10, "%": 0.1, rem: 16 };
-    var fontStretches = /^(ultra-|extra-|semi-)?(condensed|expanded)$/;
-    var fontSizePattern = /(^|\s)([+]?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?)(px|pt|pc|in|cm|mm|q|em|rem|%)(?:\s*\/\s*[^\s,]+)?\s+/i;
-    function parseFont(text) {
-        var size = fontSizePattern.exec(text);
-        if (!size) {
-            return null;
-        }
-        var prefix = text.slice(0, size.index), rest = text.slice(size.index + size[0].length);
-        var font = { style: "", variant: "", weight: 400, size: Number(size[2]) * fontSizeUnits[size[3].toLowerCase()] };
-        var seen = {}, words = prefix.trim() ? prefix.trim().toLowerCase().split(/\s+/) : [];
-        if (words.length > 4) {
-            return null;
-        }
-        for (var i = 0; i < words.length; ++i) {
-            var word = words[i], kind = word === "normal" ? "normal" :
-                word === "italic" || word === "oblique" ? "style" : word === "small-caps" ? "variant" :
-                /^(bold|bolder|lighter|[1-9]00)$/.test(word) ? "weight" : fontStretches.test(word) ? "stretch" : null;
-            if (!kind || (kind !== "normal" && seen[kind])) {
-                return null;
-            }
-            seen[kind] = true;
-            if (kind === "style" || kind === "variant") {
-                font[kind] = word;
-            } else if (kind === "weight") {
-                font.weight = word === "bold" || word === "bolder" ? 700 : word === "lighter" ? 100 : Number(word);
-            }
-        }
-        var families = rest.split(",").map(function (family) {
-            family = family.trim();
-            var quoted = /^(["'])(.*)\1$/.exec(family);
-            return quoted ? "\"" + quoted[2] + "\"" : family.replace(/\s+/g, " ");
-        });
-        if (families.some(function (family) { return family === "" || family === "\"\""; })) {
-            return null;
-        }
-        var weight = font.weight === 700 ? "bold" : font.weight === 400 ? "" : String(font.weight);
-        font.text = [font.style, weight, font.variant, Number(font.size.toPrecision(6)) + "px " + families.join(", ")]
-            .filter(function (part) { return part; }).join(" ");
-        font.name = rest.trim();
-        font.families = families;
-        return font;
-    }
     // What the native side is given for a font's families: a file the game mapped the name onto, the
     // file of a loaded web font (FontFace) of the first family that has one, or the names as written.
     // A web font's face is the one nearest the weight and style asked for; the runtime makes it
@@ -414,7 +369,7 @@
         if (Object.prototype.hasOwnProperty.call(fontMapping, font.name)) {
             return fontMapping[font.name];
         }
-        var face = adapter.fonts ? adapter.fonts.faceOfFamilies(font.families, font.weight, font.style) : null;
+        var face = adapter.fonts ? adapter.fonts.faceOfFamilies(font.names, font.weight, font.style) : null;
         if (face) {
             synthetic.bold = face.bold;
             synthetic.italic = face.italic;
@@ -432,7 +387,9 @@
         if (text === cache.font && version === cache.fontsVersion) {
             return;
         }
-        var font = parseFont(text);
+        // em and % are of the canvas's font: a browser's default in a page, the context's own apart.
+        var canvas = this._canvas;
+        var font = adapter.parseCanvasFont(text, canvas && canvas.isConnected === true ? 16 : 10);
         if (!font) {
             return;
         }

@@ -68,11 +68,25 @@
     }
     [[3001, "rotate", 1], [3002, "scale", 2], [3003, "translate", 2], [3004, "transform", 6],
      [3005, "setTransform", 6], [3006, "save", 0], [3007, "restore", 0], [3011, "beginPath", 0],
-     [3012, "closePath", 0], [3013, "moveTo", 2], [3014, "lineTo", 2], [3015, "fill", 0], [3017, "stroke", 0],
+     [3012, "closePath", 0], [3013, "moveTo", 2], [3014, "lineTo", 2], [3017, "stroke", 0],
      [3018, "bezierCurveTo", 6], [3019, "quadraticCurveTo", 4], [3028, "nativeSetGlobalAlpha", 1],
-     [3030, "nativeSetLineWidth", 1], [3035, "clip", 0], [3036, "fillRect", 4], [3037, "rect", 4]
+     [3030, "nativeSetLineWidth", 1], [3036, "fillRect", 4], [3037, "rect", 4]
     ].forEach(function (row) {
         floats(row[0], row[1], row[2]);
+    });
+
+    // fill and clip carry their rule: 1 even-odd, 0 nonzero.
+    [[3015, "fill", 0], [3015, "nativeFillEvenOdd", 1], [3035, "clip", 0],
+     [3035, "nativeClipEvenOdd", 1]].forEach(function (row) {
+        var id = row[0], rule = row[2], settled = sink[row[1]];
+        if (!settled) {
+            return;
+        }
+        sink[row[1]] = function (c) {
+            if (!c._b) { return settled(c); }
+            var at = reserve(c._b, 2);
+            u32[at] = id; u32[at + 1] = rule;
+        };
     });
 
     var settledArc = sink.nativeArc;

@@ -6,7 +6,7 @@
     "use strict";
 
     var adapter = native && native._adapter;
-    if (!adapter || adapter.fonts) {
+    if (!adapter || adapter.fonts || !adapter.parseCanvasFont) {
         return;
     }
     var base = adapter.base;
@@ -226,12 +226,6 @@
     }
     var genericFamilies = /^(serif|sans-serif|monospace|cursive|fantasy|system-ui|ui-[a-z-]+|math|emoji)$/;
 
-    // The families of a CSS font shorthand ("bold 20px A, 'B'"); null when it is none.
-    function familiesOfFont(text) {
-        var size = /(^|\s)[+]?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?(?:px|pt|pc|in|cm|mm|q|em|rem|%)(?:\s*\/\s*[^\s,]+)?\s+/i
-            .exec(String(text));
-        return size ? String(text).slice(size.index + size[0].length).split(",").map(familyKey) : null;
-    }
 
     function FontFaceSet() {
         EventTarget.call(this);
@@ -326,25 +320,14 @@
     // The faces of the set whose family the font names.
     FontFaceSet.prototype._matching = function (font) {
         sheetFaces();
-        var families = familiesOfFont(font);
-        if (!families) {
+        // Read as a canvas reads its font.
+        var parsed = adapter.parseCanvasFont(String(font), 16);
+        if (!parsed) {
             throw new DOMException("Failed to execute 'check' on 'FontFaceSet': Could not resolve '" + font +
                                    "' as a font.", "SyntaxError");
         }
+        var families = parsed.names.map(familyKey), weight = parsed.weight, italic = parsed.style !== "";
         // Of each family, the faces nearest the weight and style the font asks for.
-        var prefix = String(font).slice(0, String(font).search(/[+]?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?(?:px|pt|pc|in|cm|mm|q|em|rem|%)/i));
-        var words = prefix.toLowerCase().split(/\s+/), weight = 400, italic = false;
-        words.forEach(function (word) {
-            if (word === "bold" || word === "bolder") {
-                weight = 700;
-            } else if (word === "lighter") {
-                weight = 100;
-            } else if (/^[1-9]\d{0,2}$|^1000$/.test(word)) {
-                weight = Number(word);
-            } else if (word === "italic" || word === "oblique") {
-                italic = true;
-            }
-        });
         var found = [];
         families.forEach(function (key) {
             var nearest = Infinity, faces = [];

@@ -52,8 +52,8 @@ const std::array<Handler, 42> kHandlers = {{
     [](C& c, const Words&) { c.closePath(); },
     [](C& c, const Words& w) { c.moveTo(w.f(0), w.f(1)); },
     [](C& c, const Words& w) { c.lineTo(w.f(0), w.f(1)); },
-    [](C& c, const Words&) { c.fill(); },
-    nullptr,  // 3016
+    [](C& c, const Words& w) { w.u(0) == 1 ? c.fillEvenOdd() : c.fill(); },  // 3015: the rule, 1 even-odd
+    nullptr,                                                                 // 3016
     [](C& c, const Words&) { c.stroke(); },
     [](C& c, const Words& w) { c.bezierCurveTo(w.f(0), w.f(1), w.f(2), w.f(3), w.f(4), w.f(5)); },
     [](C& c, const Words& w) { c.quadraticCurveTo(w.f(0), w.f(1), w.f(2), w.f(3)); },
@@ -72,7 +72,7 @@ const std::array<Handler, 42> kHandlers = {{
     [](C& c, const Words& w) { c.setStrokeColor(w.u(0)); },  // 3032
     [](C& c, const Words& w) { c.setFontInfo(w.u(1) == 1, w.u(2) == 1, w.f(0)); },  // 3033
     [](C& c, const Words& w) { c.clearRect(w.f(0), w.f(1), w.f(2), w.f(3)); },      // 3034
-    [](C& c, const Words&) { c.clip(); },                                           // 3035
+    [](C& c, const Words& w) { w.u(0) == 1 ? c.clipEvenOdd() : c.clip(); },         // 3035: as 3015
     [](C& c, const Words& w) { c.fillRect(w.f(0), w.f(1), w.f(2), w.f(3)); },       // 3036
     [](C& c, const Words& w) { c.rect(w.f(0), w.f(1), w.f(2), w.f(3)); },           // 3037
     [](C& c, const Words& w) { c.strokeText(w.text, w.f(0), w.f(1), w.f(2)); },     // 3038

@@ -37,8 +37,8 @@ float triangleArea2(const PathPoint& a, const PathPoint& b, const PathPoint& c) 
     return acx * aby - abx * acy;
 }
 
-// How many times the closed polygon winds round (x, y), counted positively the way a positive
-// area goes; points on an edge count as a ray to the right finds them.
+}  // namespace
+
 int windingAround(const PathPoint* points, int count, float x, float y) {
     int winding = 0;
     for (int k = 0; k < count; ++k) {
@@ -54,6 +54,8 @@ int windingAround(const PathPoint* points, int count, float x, float y) {
     }
     return winding;
 }
+
+namespace {
 
 float polygonArea(const PathPoint* points, int count) {
     float area = 0;
@@ -309,9 +311,19 @@ void PathCache::calculateJoins(float w, LineJoin join, float miterLimit) {
         const PathPoint* p0 = &pts[path.count - 1];
         int leftTurns = 0;
         float turning = 0;
+        bool sideChanges = false;
         path.bevelCount = 0;
         for (int j = 0; j < path.count; ++j) {
             PathPoint& p1 = pts[j];
+            const uint8_t kept = p1.flags & (PointCorner | PointFlipped);
+            if ((p0->flags & PointFlipped) != (p1.flags & PointFlipped)) {
+                // Each segment's fringe goes to its own side (expandFill).
+                p1.flags = kept | PointSideChange;
+                sideChanges = true;
+                ++path.bevelCount;
+                p0 = &p1;
+                continue;
+            }
             const float dlx0 = p0->dy;
             const float dly0 = -p0->dx;
             const float dlx1 = p1.dy;
@@ -324,8 +336,9 @@ void PathCache::calculateJoins(float w, LineJoin join, float miterLimit) {
                 p1.dmx *= scale;
                 p1.dmy *= scale;
             }
-            p1.flags = (p1.flags & PointCorner) ? PointCorner : 0;
-            const float cross = p1.dx * p0->dy - p0->dx * p1.dy;
+            p1.flags = kept;
+            // Reversed directions turn the other way: a turn towards the fill stays a left one.
+            const float cross = (p1.dx * p0->dy - p0->dx * p1.dy) * ((kept & PointFlipped) ? -1.0f : 1.0f);
             turning += std::atan2(cross, p0->dx * p1.dx + p0->dy * p1.dy);
             if (cross > 0.0f) {
                 ++leftTurns;
@@ -348,7 +361,7 @@ void PathCache::calculateJoins(float w, LineJoin join, float miterLimit) {
         }
         // Turning one way at every point is not enough: a star drawn in one stroke does too, but
         // turns round twice.
-        path.convex = leftTurns == path.count && std::fabs(turning) < 2 * kPi + 0.01f;
+        path.convex = !sideChanges && leftTurns == path.count && std::fabs(turning) < 2 * kPi + 0.01f;
     }
 }
 

@@ -20,6 +20,11 @@ enum PointFlags : uint8_t {
     PointLeft = 2,
     PointBevel = 4,
     PointInnerBevel = 8,
+    // Of a fill whose edges cross: the fill lies on the right of the segment from this point, whose
+    // direction is kept reversed so that its normal points into the fill.
+    PointFlipped = 16,
+    // The segments before and after this point have the fill on different sides.
+    PointSideChange = 32,
 };
 
 struct PathPoint {
@@ -29,6 +34,10 @@ struct PathPoint {
     float dmx = 0, dmy = 0;  // join extrusion vector
     uint8_t flags = 0;
 };
+
+// How many times the closed polygon winds round (x, y), counted positively the way a positive
+// area goes; points on an edge count as a ray to the right finds them.
+int windingAround(const PathPoint* points, int count, float x, float y);
 
 // One flattened sub-path: its points in the cache and the geometry made from them.
 struct FlatPath {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/render/vector/PathCrossings.h"
+
 namespace tavix {
 
 namespace {
@@ -83,6 +85,17 @@ void bevelJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, floa
         }
         out.put(p1.x + dlx1 * lw, p1.y + dly1 * lw, lu, 1);
         out.put(rx1, ry1, ru, 1);
+    }
+}
+
+// A strip's pairs (fill side, far side) from `first` on, for an edge whose fill lies on its right:
+// turned over so that its triangles face the way the others do (back faces are culled).
+void faceFront(std::vector<Vertex>& vertices, int first, bool flipped) {
+    if (!flipped) {
+        return;
+    }
+    for (size_t i = static_cast<size_t>(first); i + 1 < vertices.size(); i += 2) {
+        std::swap(vertices[i], vertices[i + 1]);
     }
 }
 
@@ -318,6 +331,8 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
     const float aa = fringeWidth;
     const bool fringe = w > 0.0f;
     const float woff = 0.5f * aa;
+    // Edges that cross change the side their fringe goes part way along.
+    const bool sidesChange = fringe && orientCrossingEdges(cache);
     cache.calculateJoins(w, join, miterLimit);
 
     size_t budget = 0;
@@ -344,7 +359,7 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
             continue;
         }
         // The centre goes first; it is taken out again when some edge does not face it.
-        const bool tryCentre = centreFans && !convex && cache.paths.size() == 1;
+        const bool tryCentre = centreFans && !convex && !sidesChange && cache.paths.size() == 1;
         if (tryCentre) {
             float cx = 0, cy = 0;
             for (int j = 0; j < path.count; ++j) {
@@ -363,6 +378,9 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
                 if (runBack[static_cast<size_t>(j)] || runBack[next]) {
                     // Unmoved: the two ways along such an edge must meet exactly to cancel.
                     out.put(p1.x, p1.y, 0.5f, 1);
+                } else if (p1.flags & PointSideChange) {
+                    out.put(p1.x + p0->dy * woff, p1.y - p0->dx * woff, 0.5f, 1);
+                    out.put(p1.x + p1.dy * woff, p1.y - p1.dx * woff, 0.5f, 1);
                 } else if (p1.flags & PointBevel) {
                     const float dlx0 = p0->dy;
                     const float dly0 = -p0->dx;
@@ -412,6 +430,7 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
             const PathPoint* p0 = &pts[path.count - 1];
             for (int j = 0; j < path.count; ++j) {
                 const PathPoint& p1 = pts[j];
+                const int edgeStart = out.size();
                 if (runBack[static_cast<size_t>(j)]) {
                     // The edge's quad with no coverage, joined to its neighbours by quads of no area.
                     out.put(p0->x + p0->dmx * lw, p0->y + p0->dmy * lw, lu, 0);
@@ -419,12 +438,27 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
                     out.put(p1.x + p1.dmx * lw, p1.y + p1.dmy * lw, lu, 0);
                     out.put(p1.x - p1.dmx * rw, p1.y - p1.dmy * rw, ru, 0);
                 }
+                if (p1.flags & PointSideChange) {
+                    // The strip turns over to the next segment's side across a line of no area.
+                    faceFront(cache.vertices, edgeStart, p0->flags & PointFlipped);
+                    const int joinStart = out.size();
+                    out.put(p1.x + p0->dy * lw, p1.y - p0->dx * lw, lu, 1);
+                    out.put(p1.x - p0->dy * rw, p1.y + p0->dx * rw, ru, 1);
+                    faceFront(cache.vertices, joinStart, p0->flags & PointFlipped);
+                    const int nextStart = out.size();
+                    out.put(p1.x + p1.dy * lw, p1.y - p1.dx * lw, lu, 1);
+                    out.put(p1.x - p1.dy * rw, p1.y + p1.dx * rw, ru, 1);
+                    faceFront(cache.vertices, nextStart, p1.flags & PointFlipped);
+                    p0 = &p1;
+                    continue;
+                }
                 if (p1.flags & (PointBevel | PointInnerBevel)) {
                     bevelJoin(out, *p0, p1, lw, rw, lu, ru);
                 } else {
                     out.put(p1.x + p1.dmx * lw, p1.y + p1.dmy * lw, lu, 1);
                     out.put(p1.x - p1.dmx * rw, p1.y - p1.dmy * rw, ru, 1);
                 }
+                faceFront(cache.vertices, edgeStart, p1.flags & PointFlipped);
                 p0 = &p1;
             }
             const Vertex first = cache.vertices[path.strokeOffset];

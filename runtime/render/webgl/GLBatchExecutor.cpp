@@ -381,10 +381,11 @@ const CommandRow kWebGLCommands[99] = {
 };
 
 // Argument words of the 2D commands 3001-3042 (-1: unknown id; -2: ends with a text, given the
-// fixed words before it; 3027 is sized by its first word). The canvas 2D library runs them.
+// fixed words before it; 3027 is sized by its first word; fill 3015 and clip 3035 take their fill
+// rule). The canvas 2D library runs them.
 constexpr int k2DArguments[43] = {
-    -1, 1,  2,  2,  6,  6,  0, 0, -1, 3, 4, 0, 0, 2, 2, 0, -1, 0,  6,  4, 6, -1,
-    -2, -1, -2, -2, -1, -3, 1, 1, 1,  1, 1, 3, 4, 0, 4, 4, -2, -2, -1, 1, 1,
+    -1, 1,  2,  2,  6,  6,  0, 0, -1, 3, 4, 0, 0, 2, 2, 1, -1, 0,  6,  4, 6, -1,
+    -2, -1, -2, -2, -1, -3, 1, 1, 1,  1, 1, 3, 4, 1, 4, 4, -2, -2, -1, 1, 1,
 };
 constexpr int k2DTextPrefix[43] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 0, 0, 0};

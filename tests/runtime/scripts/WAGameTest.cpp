@@ -218,6 +218,27 @@ TEST_F(WAGameTest, SensorsStartWithTheirIntervalKindsAndReportTheGlobalEvents) {
               "motion {\"alpha\":1,\"beta\":2,\"gamma\":3} | host v1");
 }
 
+// A mini game names the family a font file of its package gave as it is, which a page could not
+// ("Press Start 2P" is no list of identifiers); the rest of the font is read as a page reads it.
+TEST_F(WAGameTest, CanvasFontsTakeFamilyNamesAsWritten) {
+    // The font as a script's string literal, and what the canvas reads back ("none": left as it was).
+    const struct {
+        const char* font;
+        const char* text;
+    } cases[] = {
+        {R"('20px Press Start 2P')", R"(20px "Press Start 2P")"},
+        {R"("bold 1em 'Font 3D', serif")", R"(bold 10px "Font 3D", serif)"},
+        {R"('12px Arial')", "12px Arial"},
+        {R"('12px Arial,')", "none"},
+        {R"('12 px Arial')", "none"},
+    };
+    for (const auto& c : cases) {
+        const std::string script =
+            "var f = tavix_native._adapter.parseCanvasFont(" + std::string(c.font) + ", 10); f ? f.text : 'none'";
+        EXPECT_EQ(evalText(script.c_str()), c.text) << c.font;
+    }
+}
+
 TEST_F(WAGameTest, HostHooksBecomeShowHideResizeAndErrorEvents) {
     eval(
         "WAGame.onShow(function (r) { log.push('show ' + r.scene); });"

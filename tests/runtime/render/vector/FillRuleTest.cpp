@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -104,7 +105,19 @@ const Figure kFigures[] = {
      "10011"},
 };
 
-class FillRuleTest : public VectorGLTest {};
+class FillRuleTest : public VectorGLTest {
+protected:
+    // The figure filled in opaque red on a clear target, drawn.
+    void fillFigure(const Figure& figure, FillRule rule) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        GLState::clear(GL_COLOR_BUFFER_BIT);
+        fillColour(1, 0, 0, 1);
+        renderer->beginPath();
+        figure.path(*renderer);
+        renderer->fill(rule);
+        draw();
+    }
+};
 
 // Each figure under each rule, by GL (through the stencil) and on the CPU.
 TEST_F(FillRuleTest, FiguresFillAsTheRuleCountsThem) {
@@ -114,13 +127,7 @@ TEST_F(FillRuleTest, FiguresFillAsTheRuleCountsThem) {
             for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
                 SCOPED_TRACE(std::string(figure.name) + (rule == FillRule::EvenOdd ? " even-odd" : " nonzero") +
                              (software ? " on the CPU" : " by GL"));
-                GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-                GLState::clear(GL_COLOR_BUFFER_BIT);
-                fillColour(1, 0, 0, 1);
-                renderer->beginPath();
-                figure.path(*renderer);
-                renderer->fill(rule);
-                draw();
+                fillFigure(figure, rule);
                 const std::string& expected = rule == FillRule::EvenOdd ? figure.evenOdd : figure.nonzero;
                 for (size_t i = 0; i < figure.points.size(); ++i) {
                     const auto [x, y] = figure.points[i];
@@ -128,6 +135,31 @@ TEST_F(FillRuleTest, FiguresFillAsTheRuleCountsThem) {
                         << "at " << x << ", " << y;
                 }
             }
+        }
+    }
+}
+
+// Where a fill crosses itself (a star's hole, a figure eight's lobes, sub-paths over one another),
+// the anti-aliased edges drawn by GL lie where the CPU's exact coverage puts them. The fringe once
+// went to the side the sub-path's way round gave, which is the filled side for part of such an
+// edge only: whole runs of edge pixels were a pixel off. Only a few pixels may differ, where edges
+// cross or meet at a point and at sharp tips.
+TEST_F(FillRuleTest, CrossingEdgesLieWhereTheExactCoverageDoes) {
+    auto picture = [&](const Figure& figure, FillRule rule, bool software) {
+        backend().setSoftwareRaster(software);
+        fillFigure(figure, rule);
+        return readAll();
+    };
+    for (const Figure& figure : kFigures) {
+        for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+            SCOPED_TRACE(std::string(figure.name) + (rule == FillRule::EvenOdd ? " even-odd" : " nonzero"));
+            const std::vector<uint8_t> drawn = picture(figure, rule, false);
+            const std::vector<uint8_t> exact = picture(figure, rule, true);
+            int apart = 0;
+            for (size_t alpha = 3; alpha < drawn.size(); alpha += 4) {
+                apart += std::abs(drawn[alpha] - exact[alpha]) > 40 ? 1 : 0;
+            }
+            EXPECT_LE(apart, 4) << "pixels whose coverage differs by more than 40 of 255";
         }
     }
 }

@@ -201,6 +201,117 @@
         ctx.restore();
         return filledAt([[50, 50], [50, 25], [20, 20], [50, 85], [5, 5]]);
     });
+    // Where a fill crosses itself, the edges of its holes and lobes lie where the path puts them, as
+    // its outer edges do. Along a row of pixels the coverage next to an edge adds up to the edge's
+    // place: each edge of the row, found from the path's own lines, is measured so and compared.
+    // Filled as the current path, through a gradient, inside a clip, and as a clip.
+    function starPoints(points, step, radius) {
+        var list = [];
+        for (var i = 0; i < points; ++i) {
+            var a = -Math.PI / 2 + i * step * 2 * Math.PI / points;
+            list.push([50 + radius * Math.cos(a), 50 + radius * Math.sin(a)]);
+        }
+        return list;
+    }
+    var crossing = [
+        ["pentagram", [starPoints(5, 2, 45)], [45, 60]],
+        ["heptagram", [starPoints(7, 3, 45)], [40, 52]],
+        ["figure eight", [[[10.3, 10], [90.3, 90], [90.3, 10], [10.3, 90]]], [30, 70]],
+        ["square through a diamond wound back", [[[20.3, 20.3], [65.3, 20.3], [65.3, 65.3], [20.3, 65.3]],
+                                                  [[62.5, 32.5], [32.5, 62.5], [62.5, 92.5], [92.5, 62.5]]], [40, 60]]
+    ];
+    function outline(c, polygons) {
+        polygons.forEach(function (points) {
+            points.forEach(function (p, i) { if (i === 0) { c.moveTo(p[0], p[1]); } else { c.lineTo(p[0], p[1]); } });
+            c.closePath();
+        });
+    }
+    // The places along the line y where the fill starts (rising) or ends, from left to right.
+    function edgesAlong(polygons, y, rule) {
+        var found = [], edges = [], winding = 0, filled = false;
+        polygons.forEach(function (points) {
+            points.forEach(function (a, i) {
+                var b = points[(i + 1) % points.length];
+                if ((a[1] <= y) !== (b[1] <= y)) {
+                    found.push({ x: a[0] + (y - a[1]) / (b[1] - a[1]) * (b[0] - a[0]), turn: b[1] > a[1] ? 1 : -1 });
+                }
+            });
+        });
+        found.sort(function (a, b) { return a.x - b.x; });
+        found.forEach(function (c) {
+            winding += c.turn;
+            var now = rule === "evenodd" ? (winding & 1) !== 0 : winding !== 0;
+            if (now !== filled) {
+                edges.push({ x: c.x, rising: now });
+                filled = now;
+            }
+        });
+        return edges;
+    }
+    // How far the farthest edge of row y lies from where the path puts it, in pixels; edges closer
+    // than five pixels to another are left out.
+    function farthestEdge(polygons, y, rule) {
+        var alpha = ctx.getImageData(0, y, 100, 1).data, edges = edgesAlong(polygons, y + 0.5, rule), most = 0;
+        edges.forEach(function (edge, i) {
+            var start = Math.floor(edge.x) - 2, end = start + 5;
+            if (start < 0 || end > 100 || (i > 0 && edge.x - edges[i - 1].x < 5) ||
+                (i + 1 < edges.length && edges[i + 1].x - edge.x < 5)) {
+                return;
+            }
+            var sum = 0;
+            for (var x = start; x < end; ++x) {
+                sum += alpha[x * 4 + 3] / 255;
+            }
+            most = Math.max(most, Math.abs((edge.rising ? end - sum : start + sum) - edge.x));
+        });
+        return most;
+    }
+    var ways = {
+        "": function (draw, rule) { ctx.fillStyle = "#000"; draw(ctx); ctx.fill(rule); },
+        "gradient": function (draw, rule) {
+            var g = ctx.createLinearGradient(0, 0, 100, 0);
+            g.addColorStop(0, "#000");
+            g.addColorStop(1, "#000");
+            ctx.fillStyle = g;
+            draw(ctx);
+            ctx.fill(rule);
+        },
+        "in a clip": function (draw, rule) {
+            ctx.save();
+            ctx.rect(0, 0, 100, 100);
+            ctx.clip();
+            ctx.beginPath();
+            ctx.fillStyle = "#000";
+            draw(ctx);
+            ctx.fill(rule);
+            ctx.restore();
+        },
+        "as a clip": function (draw, rule) {
+            ctx.save();
+            draw(ctx);
+            ctx.clip(rule);
+            ctx.fillStyle = "#000";
+            ctx.fillRect(0, 0, 100, 100);
+            ctx.restore();
+        }
+    };
+    crossing.forEach(function (figure) {
+        ["nonzero", "evenodd"].forEach(function (rule) {
+            Object.keys(ways).forEach(function (way) {
+                attempt("edges of a crossing fill " + figure[0] + " " + rule + (way ? " " + way : ""), function () {
+                    var rows = figure[2].map(function (y) {
+                        fresh();
+                        ctx.clearRect(0, 0, 100, 100);
+                        ways[way](function (c) { outline(c, figure[1]); }, rule);
+                        return farthestEdge(figure[1], y, rule);
+                    });
+                    return "within a fifth of a pixel " + rows.map(function (off) { return off <= 0.2; }).join(" ");
+                });
+            });
+        });
+    });
+    ctx.fillStyle = "#08f";
+
     attempt("fill unknown rule", function () { fresh(); ctx.rect(0, 0, 10, 10); ctx.fill("winding"); return "drew"; });
     attempt("clip unknown rule", function () { ctx.save(); try { ctx.clip("odd"); } finally { ctx.restore(); } return "clipped"; });
     attempt("fill Path2D unknown rule", function () { ctx.fill(new Path2D(), "bogus"); return "drew"; });

@@ -1,5 +1,6 @@
 // Text and address helpers games lean on: TextEncoder and TextDecoder, URL and URLSearchParams,
-// atob and btoa, and the JSON corners save games meet. Logs "text: ..." lines and "text: done".
+// atob and btoa, the JSON corners save games meet, and canvas font strings. Logs "text: ..." lines
+// and "text: done".
 (function () {
     "use strict";
     var page = comparisonPage("text"), say = page.say, attempt = page.attempt;
@@ -223,5 +224,56 @@
     say("json reviver " + JSON.stringify(JSON.parse("{\"a\":[1,2],\"b\":{\"c\":3}}", function (key, value) {
         return typeof value === "number" ? value * 10 : value;
     })));
+
+    // Canvas fonts as games write them and read them back: keywords in any case and order, sizes
+    // in each unit and keyword (em and % of the canvas's own font: 10px apart from a page, the
+    // page's 16px on one in it), line heights, weights, quoted and unquoted families with escapes,
+    // and values that are none (the font stays as it was). Then whether the text drawn follows.
+    var detached = document.createElement("canvas").getContext("2d");
+    var attached = document.getElementById("stage").getContext("2d");
+    var fonts = [
+        "20px serif", "bold 20px Arial", "bold italic 20px Arial", "Bold 12Px ARIAL", "normal normal normal normal 20px a",
+        "normal normal normal normal normal 20px a", "normal bold normal 12px a", "small-caps bold italic 12px a",
+        "italic small-caps bold condensed 12px a", "oblique 12px a", "ultra-expanded 12px a", "BOLDER 12px a",
+        "lighter 12px a", "100 12px a", "550 12px a", "1000 12px a", "700.0 12px a", "0 12px a", "1001 12px a",
+        "bold bold 12px a", "italic oblique 12px a", "100 200 12px a", "italic 12px", "12px", "12 px a", "-1px a",
+        "+2px a", ".5px a", "12.px a", "0px a", "12pt a", "12.5pt a", "1pc a", "1in a", "1cm a", "10mm a", "4Q a",
+        "1E1PX a", "12e-1px a", "12.345678px a", "13.3333px a", "2rem a", "1em a", "0.1em a", "150% a", "xx-small a",
+        "x-small a", "small a", "medium a", "large a", "x-large a", "xx-large a", "xxx-large a", "larger a", "smaller a",
+        "9999.5px a", "10001px a", "1e5px a", "0.001px a", "16px/2 a", "16px / 20px a", "16px/normal a", "12px/1.5px a",
+        "16px/ a", "12px/-1 a", "12px 'Open Sans'", "12px Open Sans", "12px   Times   New   Roman",
+        "12px \"Times New Roman\" , 'Arial' ,serif", "12px SANS-SERIF", "12px MONOSPACE", "12px System-UI", "12px Math",
+        "12px Emoji", "12px 'serif'", "12px \"sans-serif\"", "12px 'inherit'", "12px inherit", "12px default",
+        "12px inherit Arial", "12px Arial initial", "12px \"1abc\"", "12px Arial 2", "12px Press Start 2P",
+        "bold 48px 'Press Start 2P'", "12px \"a\\\"b\"", "12px 'a\\\\b'", "12px a\\62 c", "12px x\\ y", "12px 'unclosed",
+        "12px \"\"", "12px 'a' 'b'", "12px a 'b'", "12px 'a' b", "12px Arial,", "12px ,Arial", "12px a,,b", "12px Arial!",
+        "12px _x", "12px -x", "12px --x", "12px -webkit-body", "12px \u4e2d\u6587\u5b57\u4f53",
+        "12px '\u4e2d\u6587 \u5b57\u4f53'", "12px x\u00a0y", "italic\t12px\nx", "  12px   Arial  ", "12px x /*c*/",
+        "12px/*c*/x", "12px serif !important", "var(--x) x", "inherit", "initial", "normal 12px normal",
+        "12px/1.5 \"Helvetica Neue\", Helvetica, Arial, sans-serif", "30px Impact, Charcoal, sans-serif"
+    ];
+    fonts.forEach(function (font) {
+        [detached, attached].forEach(function (context) {
+            context.font = "13px Start";
+            context.font = font;
+        });
+        say("font " + JSON.stringify(font) + " " + JSON.stringify(detached.font) +
+            (attached.font !== detached.font ? " in the page " + JSON.stringify(attached.font) : ""));
+    });
+    // The document's font set reads a font as a canvas does.
+    ["xx-large serif", "italic 1em 'Open Sans', serif", "550 12px a\\62 c", "12px Arial 2", "12px inherit", "12px",
+     "bold 12px Arial,"].forEach(function (font) {
+        attempt("fonts.check " + JSON.stringify(font), function () { return document.fonts.check(font); });
+    });
+    attempt("font sizes drawn", function () {
+        function width(font) {
+            detached.font = font;
+            return detached.measureText("MMMM").width;
+        }
+        var base = width("20px serif");
+        return [width("15pt serif") === base, width("2em serif") === base, width("200% serif") === base,
+                Math.abs(width("40px serif") / base - 2) < 0.05, width("20000px serif") === width("10000px serif"),
+                width("nonsense") === width("10000px serif")].join(" ");
+    });
     say("done");
 })();
