@@ -40,8 +40,9 @@ constexpr float kCentreMargin = 1.0f / 256;
 constexpr float kSizeSlack = 1.0f / 1024;
 
 // std::floor without a library call (every quad of a draw asks several times): values from 2^23
-// up are whole, and NaN and the infinities come back as they are.
-float floorOf(float value) {
+// up are whole, and NaN and the infinities come back as they are. Inlined by force: the compiler
+// otherwise split off its body into a call made about ten times a quad.
+[[gnu::always_inline]] inline float floorOf(float value) {
     if (!(std::fabs(value) < 8388608.0f)) {
         return value;
     }
