@@ -157,8 +157,9 @@ TEST_F(WebGLRendering, UploadFlagsFlipRowsAndPremultiplyOnlyRGBABytes) {
 }
 
 // Large vertex uploads reach the draws whole however they are cut on their way to the driver
-// (from the start, of the whole store, at an offset, the store replaced again after a draw): every
-// vertex is one point of a 64 x 32 target, and the points lit are those the script expects.
+// (from the start, of the whole store, at an offset, the store replaced again after a draw, a new
+// store given its data): every vertex is one point of a 64 x 32 target, and the points lit are
+// those the script expects.
 TEST_F(WebGLRendering, LargeVertexUploadsDrawEveryVertexWhereItWasPut) {
     eval(R"(
         var prog = makeProgram(
@@ -216,12 +217,15 @@ TEST_F(WebGLRendering, LargeVertexUploadsDrawEveryVertexWhereItWasPut) {
                 gl.bufferSubData(0x8892, 0, vertices(function (i) { return !firstHalf(i); })); draw();
                 return wrong(all);
             },
+            "a new store with its data": function () {
+                start(); gl.bufferData(0x8892, vertices(firstHalf), 0x88E8); draw(); return wrong(firstHalf);
+            },
         };
         var results = {};
         for (var name in cases) results[name] = cases[name]();
     )");
     for (const char* name : {"the whole store", "a part from the start", "a part at an offset",
-                             "the whole store again after a draw"}) {
+                             "the whole store again after a draw", "a new store with its data"}) {
         EXPECT_EQ(text(std::string("results[\"") + name + "\"]"), "") << name << ": the wrong pixels";
     }
     EXPECT_EQ(eval("gl.getError()"), 0);
