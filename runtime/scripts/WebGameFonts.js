@@ -455,6 +455,9 @@
     // canvas font or document.fonts.load asks for their family, as in a browser.
     var cssDescriptors = { "font-style": "style", "font-weight": "weight", "font-stretch": "stretch",
                            "unicode-range": "unicodeRange", "font-display": "display" };
+    // The elements already read, held here: a mark on the element itself would go with its
+    // wrapper, which the collector may drop and the document make anew (the faces then twice).
+    var readStyles = new Set();
     function sheetFaces() {
         var documentObject = adapter.dom && adapter.dom.document;
         if (!documentObject || typeof documentObject.getElementsByTagName !== "function") {
@@ -463,10 +466,10 @@
         var styles = documentObject.getElementsByTagName("style");
         for (var i = 0; i < styles.length && i < 256; ++i) {
             var element = styles[i];
-            if (element._fontFacesRead) {
+            if (readStyles.has(element)) {
                 continue;
             }
-            element._fontFacesRead = true;
+            readStyles.add(element);
             var text = String(element.textContent || "").replace(/\/\*[\s\S]*?\*\//g, "");
             var rule = /@font-face\s*\{([^}]*)\}/gi, match;
             for (var count = 0; (match = rule.exec(text)) && count < 256; ++count) {
