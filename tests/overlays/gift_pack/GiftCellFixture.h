@@ -28,6 +28,7 @@ protected:
     }
 
     void openWindow(oskit::ui::Size size) {
+        driver.reset();
         oskit::ui::Screen::main().setSize(size);
         window = std::make_shared<oskit::ui::Window>(size, loop);
         window->setBackgroundColor(oskit::ui::Color::hex(0x5B3A29));

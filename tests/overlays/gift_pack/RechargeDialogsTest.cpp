@@ -242,6 +242,8 @@ TEST_F(RechargeDialogsTest, EachTabsBarSitsUnderItsTitleOnEveryWidth) {
             EXPECT_EQ(dialog->title_czhd_view().frame().minX(), (375 - 20) / 2.0 + 28);
         }
     }
+    // The driver's keyboard belongs to the window it drives: it goes first.
+    driver.reset();
     oskit::ui::Screen::main().setSize({540, 960});
     window = std::make_shared<oskit::ui::Window>(oskit::ui::Size{540, 960}, loop);
     window->setBackgroundColor(oskit::ui::Color::hex(0x3A6EA5));

@@ -48,6 +48,7 @@ protected:
     }
 
     void openWindow(Size size) {
+        driver.reset();
         oskit::ui::Screen::main().setSize(size);
         window = std::make_shared<oskit::ui::Window>(size, loop);
         window->setBackgroundColor(oskit::ui::Color::hex(0x3A6EA5));

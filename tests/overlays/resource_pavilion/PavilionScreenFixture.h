@@ -115,6 +115,7 @@ protected:
     }
     // The game's window at `size` and `overlay` presented over it as the shell presents overlays.
     void presentOverGame(oskit::ui::Size size, const std::shared_ptr<oskit::ui::ViewController>& overlay) {
+        driver.reset();
         oskit::ui::Screen::main().setSize(size);
         window = std::make_shared<oskit::ui::Window>(size, loop);
         window->setBackgroundColor(oskit::ui::Color::hex(0x2E7D5B));

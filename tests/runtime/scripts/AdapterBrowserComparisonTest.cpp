@@ -25,6 +25,9 @@ using namespace tavix::pagerun;
 // Headless frames of a page that draws little take microseconds, and pages wait for the network
 // in real time: the run ends at the page's done line (or the run's time-out), not at this.
 constexpr int kPlayerFrameCeiling = 100000000;
+// Only a page that never finishes meets this: the sanitizer build on a loaded machine takes over a
+// minute to start the player and run the adapter page.
+constexpr std::chrono::seconds kPageTimeout{240};
 
 // The runtime plays sound without a tap first; the browser is told to do the same. Every page of
 // the program is shown by one browser (each in a context of its own), started with these.
@@ -82,7 +85,7 @@ TEST_P(AdapterBrowserComparison, PageSeesWhatChromiumSees) {
 
     PageRun run;
     run.directory = out;
-    run.timeout = std::chrono::seconds(60);
+    run.timeout = kPageTimeout;
     run.marker = done;
     // Its own download cache and storage: other players on the machine keep theirs.
     run.environment = {{"TAVIX_DATA_HOME", out + "/player-data"}};
@@ -167,7 +170,7 @@ TEST(AdapterDeepPagesBrowserComparison, DeepPagesLoadAsInChromium) {
         SCOPED_TRACE(page.file);
         PageRun run;
         run.directory = out;
-        run.timeout = std::chrono::seconds(60);
+        run.timeout = kPageTimeout;
         run.marker = "deep: done";
         run.url = server.url(std::string("/d/") + page.file);
         const PageResult browser = sharedChromiumSession(chromium, kBrowserSwitches).show(run);

@@ -214,7 +214,10 @@ TEST_F(WindowedApp, LogsInAsDemo01ByTypingAndChoosesTheMainSubAccount) {
     enterAccount("demo01", "demo123");
     keep("2-account-typed");
     pressLogin();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // The sub-accounts come after the login's reply, later on a loaded machine: a fixed wait
+    // clicked before the list was there.
+    ASSERT_TRUE(waitUntil([&] { return logHas("loginxiao/xiaohao"); }, 60)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     keep("3-sub-accounts");
     clickCard(kCardWidth / 2, kFirstSubAccount);
     ASSERT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
@@ -395,7 +398,8 @@ TEST_F(WindowedApp, SigtermEndsTheAppInEveryStateOfPlay) {
     waitForCard();
     enterAccount("demo01", "demo123");
     pressLogin();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_TRUE(waitUntil([&] { return logHas("loginxiao/xiaohao"); }, 60)) << log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     clickCard(kCardWidth / 2, kFirstSubAccount);
     ASSERT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
     stop("the game logged in");

@@ -4,6 +4,7 @@
 // test's working folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@ namespace {
 using namespace tavix::pagerun;
 
 constexpr const char* kDone = "storage: done";
-constexpr std::chrono::seconds kTimeout{60};
+// Only a visit that never finishes meets this: the sanitizer build on a loaded machine took over a
+// minute and a half to fill the quota and run the page.
+constexpr std::chrono::seconds kTimeout{240};
 // Chromium writes localStorage to its disk a few seconds after a change, so its visits wait
 // before they print their last line (and get ended).
 constexpr int kChromiumWaitMs = 6000;
