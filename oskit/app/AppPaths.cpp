@@ -20,7 +20,7 @@ std::mutex g_pathsMutex;
 std::optional<std::string> g_resourceDirectory;
 std::optional<std::string> g_dataDirectory;
 
-std::string environment(const char* name) {
+std::string appPathsEnvironment(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
 }
@@ -31,7 +31,7 @@ bool isDirectory(const std::string& path) {
 }
 
 std::string homeDirectory() {
-    std::string home = environment("HOME");
+    std::string home = appPathsEnvironment("HOME");
     if (!home.empty()) {
         return home;
     }
@@ -60,7 +60,7 @@ std::string stripTrailingSlashes(std::string path) {
 }
 
 std::string resourceDirectoryFromEnvironment() {
-    std::string fromEnvironment = environment("TAVIX_RESOURCES");
+    std::string fromEnvironment = appPathsEnvironment("TAVIX_RESOURCES");
     if (!fromEnvironment.empty()) {
         return stripTrailingSlashes(fromEnvironment);
     }
@@ -81,11 +81,11 @@ std::string resourceDirectoryFromEnvironment() {
 }
 
 std::string dataDirectoryFromEnvironment() {
-    std::string fromEnvironment = environment("TAVIX_DATA_HOME");
+    std::string fromEnvironment = appPathsEnvironment("TAVIX_DATA_HOME");
     if (!fromEnvironment.empty()) {
         return stripTrailingSlashes(fromEnvironment);
     }
-    std::string xdg = environment("XDG_DATA_HOME");
+    std::string xdg = appPathsEnvironment("XDG_DATA_HOME");
     if (!xdg.empty()) {
         return stripTrailingSlashes(xdg) + "/tavix";
     }

@@ -297,6 +297,16 @@ gl::Image Application::captureFrame() {
     return m_window->readPicture();
 }
 
+gl::Image Application::shownFrame() {
+    // A window surface's picture is undefined once swapped; framebuffer 0 is that surface.
+    if (m_presented == 0 || m_window->framebuffer() == 0) {
+        return captureFrame();
+    }
+    gl::ContextScope scope(*m_root, m_window->surface());
+    m_window->finishPresent();
+    return m_window->readPicture();
+}
+
 void Application::hostTouch(const TouchEvent& event) {
     TouchEvent stamped = event;
     stamped.timestamp = m_loop.clock().now();

@@ -122,6 +122,10 @@ public:
     // Draws one frame with the frame callback and reads it back without presenting it (for a
     // screenshot at exit). The frame does not count as presented.
     gl::Image captureFrame();
+    // The picture the window shows, read back without drawing once a frame was presented and the
+    // window keeps its picture (off-screen storage); otherwise captureFrame(). A stop needs no
+    // more of the game's frames, which a loaded machine makes slow.
+    gl::Image shownFrame();
 
     // --- notifications and input
     using ObserverId = std::uint64_t;

@@ -15,7 +15,7 @@ using oskit::Value;
 
 namespace {
 
-constexpr GiftShopController::SponsorshipRow kSponsorshipRows[] = {
+constexpr GiftShopController::SponsorshipRow kDiscountGiftBagSponsorshipRows[] = {
     {0, 0, "购买", true, GiftShopController::kBuy},
     {1, 1, "已领取", false, GiftShopController::kClaimed},
     {1, 0, "一键领取", true, GiftShopController::kClaim},
@@ -24,7 +24,7 @@ constexpr GiftShopController::SponsorshipRow kSponsorshipRows[] = {
 }  // namespace
 
 DiscountGiftBag::DiscountGiftBag()
-    : GiftShopController({4, kNoMoreItems, kChooseThree, kSponsorshipRows}) {}
+    : GiftShopController({4, kNoMoreItems, kChooseThree, kDiscountGiftBagSponsorshipRows}) {}
 
 DiscountGiftBag::~DiscountGiftBag() = default;
 

@@ -18,7 +18,7 @@ constexpr GiftShopController::SponsorshipRow kSponsorshipRows[] = {
     {1, 0, "一键领取", true, GiftShopController::kClaim},
     {-1, 1, "已领取", false, GiftShopController::kClaim}};
 
-void onTap(oskit::ui::View& view, std::function<void()> action) {
+void discountGiftLayoutOnTap(oskit::ui::View& view, std::function<void()> action) {
     view.setUserInteractionEnabled(true);
     view.addGestureRecognizer(std::make_shared<oskit::ui::TapGestureRecognizer>(
         [action = std::move(action)](oskit::ui::GestureRecognizer&) { action(); }));
@@ -35,8 +35,8 @@ void DiscountGiftLayout::viewDidLoad() {
     GiftShopController::viewDidLoad();
     m_tab = kTimeLimitedTab;
     m_views.build(view(), oskit::ui::Screen::main().size());
-    onTap(m_views.rootColse(), [this] { choseImage(); });
-    onTap(m_views.rootGiftImge(), [this] { rightgiftOnclick(); });
+    discountGiftLayoutOnTap(m_views.rootColse(), [this] { choseImage(); });
+    discountGiftLayoutOnTap(m_views.rootGiftImge(), [this] { rightgiftOnclick(); });
     m_views.ZzlbLqBtn().addAction([this](oskit::ui::Control&) { zzlbOnclick(); }, oskit::ui::TouchUpInside);
     for (oskit::ui::TableView* table : {&m_views.xslbTableView(), &m_views.XglbTableView()}) {
         table->setDelegate(this);

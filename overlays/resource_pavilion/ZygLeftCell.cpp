@@ -10,7 +10,7 @@ using oskit::ui::Rect;
 
 namespace {
 
-constexpr const char* kSelected = "port_gm_resource_button_selected";
+constexpr const char* kZygLeftCellSelected = "port_gm_resource_button_selected";
 constexpr const char* kUnselected = "port_gm_resource_button_unselected";
 
 std::shared_ptr<oskit::ui::Label> whiteLine(Rect frame) {
@@ -59,5 +59,5 @@ void ZygLeftCell::setMdate(const ZygLeftModel& model) {
 
 void ZygLeftCell::setSelected(bool selected, bool animated) {
     TableViewCell::setSelected(selected, animated);
-    PavilionLook::panel(*m_rootView, selected ? kSelected : kUnselected);
+    PavilionLook::panel(*m_rootView, selected ? kZygLeftCellSelected : kUnselected);
 }

@@ -11,7 +11,7 @@ using oskit::ui::ConstraintMaker;
 namespace {
 
 constexpr const char* kSelected = "gm_resource_button_selected";
-constexpr const char* kUnselected = "gm_resource_button_unselected";
+constexpr const char* kZyglandesLeftCellUnselected = "gm_resource_button_unselected";
 
 }  // namespace
 
@@ -21,7 +21,7 @@ ZyglandesLeftCell::ZyglandesLeftCell(std::string reuseIdentifier)
       m_icon(std::make_shared<oskit::ui::ImageView>()),
       m_titleLabel(std::make_shared<oskit::ui::Label>()),
       m_goodPric(std::make_shared<oskit::ui::Label>()) {
-    PavilionLook::panel(*m_bgView, kUnselected);
+    PavilionLook::panel(*m_bgView, kZyglandesLeftCellUnselected);
     contentView().addSubview(m_bgView);
     m_bgView->addSubview(m_icon);
     m_titleLabel->setTextAlignment(oskit::ui::TextAlignment::Center);
@@ -63,5 +63,5 @@ void ZyglandesLeftCell::setZyglbmodel(const GroupModel& model) {
 
 void ZyglandesLeftCell::setSelected(bool selected) {
     CollectionViewCell::setSelected(selected);
-    PavilionLook::panel(*m_bgView, selected ? kSelected : kUnselected);
+    PavilionLook::panel(*m_bgView, selected ? kSelected : kZyglandesLeftCellUnselected);
 }

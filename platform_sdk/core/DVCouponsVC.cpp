@@ -12,7 +12,7 @@ using oskit::Value;
 
 namespace {
 constexpr double kPanelTop = 90;
-constexpr double kHeaderHeight = 48;
+constexpr double kCouponsVCHeaderHeight = 48;
 constexpr double kFooterHeight = 50;
 }  // namespace
 
@@ -69,11 +69,11 @@ void DVCouponsVC::layoutPanel() {
     const double width = std::max(0.0, size.width - 2 * m_left);
     const double height = std::max(0.0, size.height - 2 * kPanelTop);
     m_couponsView->setFrame(Rect(m_left, kPanelTop, width, height));
-    m_titleL->setFrame(Rect(0, 0, width, kHeaderHeight));
-    m_closeBtn->setFrame(Rect(width - 60, 0, 60, kHeaderHeight));
-    m_tableView->setFrame(Rect(0, kHeaderHeight, width, std::max(0.0, height - kHeaderHeight)));
+    m_titleL->setFrame(Rect(0, 0, width, kCouponsVCHeaderHeight));
+    m_closeBtn->setFrame(Rect(width - 60, 0, 60, kCouponsVCHeaderHeight));
+    m_tableView->setFrame(Rect(0, kCouponsVCHeaderHeight, width, std::max(0.0, height - kCouponsVCHeaderHeight)));
     m_boxBtn->setFrame(Rect(0, height - kFooterHeight, width, kFooterHeight));
-    m_emptyL->setFrame(Rect(0, kHeaderHeight, width, std::max(0.0, height - kHeaderHeight - kFooterHeight)));
+    m_emptyL->setFrame(Rect(0, kCouponsVCHeaderHeight, width, std::max(0.0, height - kCouponsVCHeaderHeight - kFooterHeight)));
 }
 
 void DVCouponsVC::loadData() {

@@ -12,13 +12,13 @@ using oskit::net::HttpError;
 
 namespace {
 
-std::mutex g_instanceMutex;
+std::mutex g_netToolMutex;
 std::shared_ptr<QZNNetTool> g_instance;
 
 }  // namespace
 
 std::shared_ptr<QZNNetTool> QZNNetTool::sharedInstance() {
-    std::lock_guard lock(g_instanceMutex);
+    std::lock_guard lock(g_netToolMutex);
     if (!g_instance) {
         g_instance = std::make_shared<QZNNetTool>();
     }
@@ -26,7 +26,7 @@ std::shared_ptr<QZNNetTool> QZNNetTool::sharedInstance() {
 }
 
 void QZNNetTool::distroyInstance() {
-    std::lock_guard lock(g_instanceMutex);
+    std::lock_guard lock(g_netToolMutex);
     g_instance.reset();
 }
 

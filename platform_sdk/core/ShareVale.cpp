@@ -17,7 +17,7 @@ using oskit::Value;
 namespace {
 
 std::mutex g_instanceMutex;
-std::shared_ptr<ShareVale> g_instance;
+std::shared_ptr<ShareVale> g_shareVale;
 
 oskit::UserDefaults standardDefaults() {
     return oskit::UserDefaults(oskit::UserDefaults::standardSuiteName());
@@ -70,15 +70,15 @@ std::string withoutWhitespace(const std::string& text) {
 
 std::shared_ptr<ShareVale> ShareVale::sharedInstance() {
     std::lock_guard lock(g_instanceMutex);
-    if (!g_instance) {
-        g_instance = std::make_shared<ShareVale>();
+    if (!g_shareVale) {
+        g_shareVale = std::make_shared<ShareVale>();
     }
-    return g_instance;
+    return g_shareVale;
 }
 
 void ShareVale::distroyInstance() {
     std::lock_guard lock(g_instanceMutex);
-    g_instance.reset();
+    g_shareVale.reset();
 }
 
 ShareVale::ShareVale() {

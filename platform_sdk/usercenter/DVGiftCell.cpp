@@ -13,9 +13,9 @@ using namespace oskit::ui;
 using oskit::Value;
 
 namespace {
-constexpr double kInset = 15;
+constexpr double kGiftCellInset = 15;
 constexpr double kButtonWidth = 64;
-constexpr double kButtonHeight = 28;
+constexpr double kGiftCellButtonHeight = 28;
 }  // namespace
 
 DVGiftCell::DVGiftCell(std::string reuseIdentifier) : TableViewCell(std::move(reuseIdentifier)) {
@@ -34,7 +34,7 @@ DVGiftCell::DVGiftCell(std::string reuseIdentifier) : TableViewCell(std::move(re
     m_timeL->setNumberOfLines(2);
     m_btn = std::make_shared<Button>();
     m_btn->setFont(Font::system(13));
-    m_btn->setCornerRadius(kButtonHeight / 2);
+    m_btn->setCornerRadius(kGiftCellButtonHeight / 2);
     m_btn->setAccessibilityIdentifier("gift_button");
     m_btn->addTarget(this, &DVGiftCell::doBtnClick, TouchUpInside);
     m_line = std::make_shared<View>();
@@ -97,10 +97,10 @@ void DVGiftCell::claim() {
 void DVGiftCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     const Size size = contentView().bounds().size;
-    const double textWidth = std::max(0.0, size.width - 2 * kInset - kButtonWidth - 12);
-    m_nameL->setFrame(Rect(kInset, 14, textWidth, 22));
-    m_showL->setFrame(Rect(kInset, 40, textWidth, 36));
-    m_timeL->setFrame(Rect(kInset, 78, textWidth, 30));
-    m_btn->setFrame(Rect(size.width - kInset - kButtonWidth, (size.height - kButtonHeight) / 2, kButtonWidth, kButtonHeight));
-    m_line->setFrame(Rect(kInset, size.height - 0.5, std::max(0.0, size.width - 2 * kInset), 0.5));
+    const double textWidth = std::max(0.0, size.width - 2 * kGiftCellInset - kButtonWidth - 12);
+    m_nameL->setFrame(Rect(kGiftCellInset, 14, textWidth, 22));
+    m_showL->setFrame(Rect(kGiftCellInset, 40, textWidth, 36));
+    m_timeL->setFrame(Rect(kGiftCellInset, 78, textWidth, 30));
+    m_btn->setFrame(Rect(size.width - kGiftCellInset - kButtonWidth, (size.height - kGiftCellButtonHeight) / 2, kButtonWidth, kGiftCellButtonHeight));
+    m_line->setFrame(Rect(kGiftCellInset, size.height - 0.5, std::max(0.0, size.width - 2 * kGiftCellInset), 0.5));
 }

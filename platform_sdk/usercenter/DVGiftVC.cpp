@@ -17,7 +17,7 @@ using namespace oskit::ui;
 using oskit::Value;
 
 namespace {
-constexpr double kInset = 12;
+constexpr double kGiftVCInset = 12;
 // The card types: title and tag ("lx" is the tag less 10).
 constexpr std::pair<const char*, int> kTypes[] = {{"新手礼包", 11}, {"独家礼包", 12}, {"VIP礼包", 13}};
 }  // namespace
@@ -83,8 +83,8 @@ void DVGiftVC::layout() {
     }
     const Size size = view().bounds().size;
     m_scrollView->setFrame(Rect(0, 0, size.width, size.height));
-    const double width = std::max(0.0, size.width - 2 * kInset);
-    m_giftView->setFrame(Rect(kInset, kInset, width, kButtonsHeight + m_tableViewH + 6));
+    const double width = std::max(0.0, size.width - 2 * kGiftVCInset);
+    m_giftView->setFrame(Rect(kGiftVCInset, kGiftVCInset, width, kButtonsHeight + m_tableViewH + 6));
     m_btnsView->setFrame(Rect(0, 0, width, kButtonsHeight));
     const double slot = width / static_cast<double>(m_buttons.size());
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
@@ -92,7 +92,7 @@ void DVGiftVC::layout() {
     }
     m_tableView->setFrame(Rect(0, kButtonsHeight, width, m_tableViewH));
     UIViewExtension::setShadowWithRadius(*m_giftView, 10);
-    m_scrollView->setContentSize(Size{size.width, m_giftView->frame().maxY() + kInset});
+    m_scrollView->setContentSize(Size{size.width, m_giftView->frame().maxY() + kGiftVCInset});
 }
 
 void DVGiftVC::markSelected(Button& button, bool selected) {

@@ -7,7 +7,7 @@ using namespace oskit::ui;
 using oskit::Value;
 
 namespace {
-std::string textOf(const Value& value) {
+std::string serverCellTextOf(const Value& value) {
     return value.isString() || value.isNumber() ? value.description() : std::string();
 }
 }  // namespace
@@ -41,8 +41,8 @@ DVServerCell::DVServerCell(std::string reuseIdentifier) : TableViewCell(std::mov
 
 void DVServerCell::setDic(const Value& dic) {
     m_dic = dic;
-    m_serverL->setText(textOf(dic["servername"]));
-    m_timeL->setText(textOf(dic["day"]) + " " + textOf(dic["hour"]));
+    m_serverL->setText(serverCellTextOf(dic["servername"]));
+    m_timeL->setText(serverCellTextOf(dic["day"]) + " " + serverCellTextOf(dic["hour"]));
     const bool open = dic["status"].boolValue();
     m_statusL->setText(open ? kOpenText : kComingText);
     m_statusL->setBackgroundColor(open ? openColour() : UIColorDVHex::colorWithHexString(kAccent));

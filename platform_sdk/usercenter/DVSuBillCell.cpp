@@ -6,7 +6,7 @@
 using namespace oskit::ui;
 
 namespace {
-constexpr double kInset = 12;
+constexpr double kBillCellInset = 12;
 constexpr double kAmountWidth = 110;
 }  // namespace
 
@@ -44,9 +44,9 @@ void DVSuBillCell::setIsGet(bool isGet) {
 void DVSuBillCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     const Size size = contentView().bounds().size;
-    const double textWidth = std::max(0.0, size.width - 2 * kInset - kAmountWidth);
-    m_extL->setFrame(Rect(kInset, 4, textWidth, 20));
-    m_timeL->setFrame(Rect(kInset, 25, textWidth, 16));
-    m_numL->setFrame(Rect(size.width - kInset - kAmountWidth, 0, kAmountWidth, size.height));
-    m_line->setFrame(Rect(kInset, size.height - 0.5, std::max(0.0, size.width - 2 * kInset), 0.5));
+    const double textWidth = std::max(0.0, size.width - 2 * kBillCellInset - kAmountWidth);
+    m_extL->setFrame(Rect(kBillCellInset, 4, textWidth, 20));
+    m_timeL->setFrame(Rect(kBillCellInset, 25, textWidth, 16));
+    m_numL->setFrame(Rect(size.width - kBillCellInset - kAmountWidth, 0, kAmountWidth, size.height));
+    m_line->setFrame(Rect(kBillCellInset, size.height - 0.5, std::max(0.0, size.width - 2 * kBillCellInset), 0.5));
 }

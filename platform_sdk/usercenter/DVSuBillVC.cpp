@@ -17,7 +17,7 @@ using oskit::Value;
 namespace {
 constexpr const char* kAccent = "#6137E7";
 constexpr const char* kInactive = "#999999";
-constexpr double kIndicatorWidth = 30;
+constexpr double kBillVCIndicatorWidth = 30;
 constexpr double kIndicatorHeight = 3;
 constexpr double kArrowSize = 15;
 const Color kDarkGrey = Color::gray(1.0 / 3);
@@ -89,7 +89,7 @@ void DVSuBillVC::makeHeader() {
         m_bgView->addSubview(button);
         (i == 0 ? m_oneBtn : m_twoBtn) = button;
     }
-    m_indicator = std::make_shared<View>(Rect(0, 0, kIndicatorWidth, kIndicatorHeight));
+    m_indicator = std::make_shared<View>(Rect(0, 0, kBillVCIndicatorWidth, kIndicatorHeight));
     m_indicator->setBackgroundColor(UIColorDVHex::colorWithHexString(kAccent));
     m_bgView->addSubview(m_indicator);
     view().addSubview(m_bgView);

@@ -6,7 +6,7 @@
 using namespace oskit::ui;
 
 namespace {
-constexpr double kInset = 12;
+constexpr double kCouponCellInset = 12;
 constexpr double kStubWidth = 110;
 }  // namespace
 
@@ -52,7 +52,7 @@ void DVSuCouponCell::setModel(const DVSuCouponModel& model) {
 void DVSuCouponCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     const Size size = contentView().bounds().size;
-    const Rect card(kInset, kInset / 2, size.width - 2 * kInset, size.height - kInset);
+    const Rect card(kCouponCellInset, kCouponCellInset / 2, size.width - 2 * kCouponCellInset, size.height - kCouponCellInset);
     m_bgPic->setFrame(card);
     m_stub->setFrame(Rect(0, 0, kStubWidth, card.size.height));
     m_moneyL->setFrame(Rect(card.origin.x, card.origin.y + 18, kStubWidth, 40));

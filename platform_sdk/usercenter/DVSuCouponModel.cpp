@@ -4,7 +4,7 @@ using oskit::Value;
 
 namespace {
 
-std::string textOf(const Value& value) {
+std::string couponModelTextOf(const Value& value) {
     return value.isString() || value.isNumber() ? value.description() : std::string();
 }
 
@@ -12,13 +12,13 @@ std::string textOf(const Value& value) {
 
 DVSuCouponModel DVSuCouponModel::fromValue(const Value& dictionary) {
     DVSuCouponModel model;
-    model.gamename = textOf(dictionary["gamename"]);
-    model.time = textOf(dictionary["time"]);
+    model.gamename = couponModelTextOf(dictionary["gamename"]);
+    model.time = couponModelTextOf(dictionary["time"]);
     model.cid = dictionary["cid"];
-    model.coupon_money = textOf(dictionary["coupon_money"]);
-    model.pay_money = textOf(dictionary["pay_money"]);
-    model.is_get = textOf(dictionary["is_get"]);
-    model.end_time = textOf(dictionary["end_time"]);
+    model.coupon_money = couponModelTextOf(dictionary["coupon_money"]);
+    model.pay_money = couponModelTextOf(dictionary["pay_money"]);
+    model.is_get = couponModelTextOf(dictionary["is_get"]);
+    model.end_time = couponModelTextOf(dictionary["end_time"]);
     return model;
 }
 

@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kClaimed = "领取成功";
 constexpr const char* kServerError = "服务器错误";
 
-std::string textOf(const Value& value) {
+std::string couponVCTextOf(const Value& value) {
     return value.isString() || value.isNumber() ? value.description() : std::string();
 }
 
@@ -130,7 +130,7 @@ void DVSuCouponVC::tableViewDidTriggerHeaderRefresh() {
                 return;
             }
             if (!succeeded(reply)) {
-                self->toast(textOf(reply["b"]));
+                self->toast(couponVCTextOf(reply["b"]));
                 return;
             }
             // The whole list comes in one reply: the footer ends it at once.
@@ -174,7 +174,7 @@ void DVSuCouponVC::postClaim(const char* path, const Value& parameters,
                 return;
             }
             if (!succeeded(reply)) {
-                self->toast(textOf(reply["b"]));
+                self->toast(couponVCTextOf(reply["b"]));
                 return;
             }
             self->toast(kClaimed);
@@ -194,7 +194,7 @@ void DVSuCouponVC::didSelectRow(TableView&, IndexPath indexPath) {
     }
     ShareVale& share = *ShareVale::sharedInstance();
     const Value cid = dataSource()[row]["cid"];
-    postClaim(DVPath::kTakeCoupon, withSubAccount(Value::dictionary({{"cid", textOf(cid)}, {"username", share.userName()}})),
+    postClaim(DVPath::kTakeCoupon, withSubAccount(Value::dictionary({{"cid", couponVCTextOf(cid)}, {"username", share.userName()}})),
               [cid, indexPath](DVSuCouponVC& self) {
                   // The list may have been reloaded meanwhile: mark the row only if it is still this coupon.
                   auto& rows = self.dataSource();
@@ -218,7 +218,7 @@ void DVSuCouponVC::getAllCoupons() {
 }
 
 void DVSuCouponVC::goToBox() {
-    const std::string url = textOf(ShareVale::sharedInstance()->iosWapBoxUrl);
+    const std::string url = couponVCTextOf(ShareVale::sharedInstance()->iosWapBoxUrl);
     if (!url.empty()) {
         oskit::UrlOpener::shared().openURL(url);
     }

@@ -6,8 +6,8 @@
 using namespace oskit::ui;
 
 namespace {
-constexpr double kInset = 12;
-constexpr double kStubWidth = 100;
+constexpr double kMyCouponCellInset = 12;
+constexpr double kMyCouponCellStubWidth = 100;
 
 std::shared_ptr<Label> label(const Font& font, const Color& colour) {
     auto made = std::make_shared<Label>();
@@ -57,13 +57,13 @@ void DVSuMyCouponCell::setStatus(const std::string& status) {
 void DVSuMyCouponCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     const Size size = contentView().bounds().size;
-    const Rect card(kInset, kInset / 2, size.width - 2 * kInset, size.height - kInset);
+    const Rect card(kMyCouponCellInset, kMyCouponCellInset / 2, size.width - 2 * kMyCouponCellInset, size.height - kMyCouponCellInset);
     m_bgPic->setFrame(card);
-    m_stub->setFrame(Rect(0, 0, kStubWidth, card.size.height));
-    m_moneyL->setFrame(Rect(card.origin.x, card.origin.y + 16, kStubWidth, 36));
-    m_manL->setFrame(Rect(card.origin.x, card.origin.y + 56, kStubWidth, 18));
-    const double textX = card.origin.x + kStubWidth + 14;
-    const double textWidth = card.size.width - kStubWidth - 24;
+    m_stub->setFrame(Rect(0, 0, kMyCouponCellStubWidth, card.size.height));
+    m_moneyL->setFrame(Rect(card.origin.x, card.origin.y + 16, kMyCouponCellStubWidth, 36));
+    m_manL->setFrame(Rect(card.origin.x, card.origin.y + 56, kMyCouponCellStubWidth, 18));
+    const double textX = card.origin.x + kMyCouponCellStubWidth + 14;
+    const double textWidth = card.size.width - kMyCouponCellStubWidth - 24;
     m_showL->setFrame(Rect(textX, card.origin.y + 12, textWidth, 22));
     m_nameL->setFrame(Rect(textX, card.origin.y + 38, textWidth, 18));
     m_timeL->setFrame(Rect(textX, card.origin.y + 62, textWidth, 18));

@@ -12,7 +12,7 @@ using oskit::Value;
 namespace {
 constexpr const char* kSelected = "#4958A7";
 constexpr double kIndicatorWidth = 40;
-constexpr double kIndicatorHeight = 3;
+constexpr double kMyCouponVCIndicatorHeight = 3;
 }  // namespace
 
 void DVSuMyCouponVC::viewDidLoad() {
@@ -46,7 +46,7 @@ View& DVSuMyCouponVC::topView() {
             m_tabs.push_back(button);
         }
         auto indicator = std::make_shared<View>(
-            Rect(0, kStripHeight - kIndicatorHeight, kIndicatorWidth, kIndicatorHeight));
+            Rect(0, kStripHeight - kMyCouponVCIndicatorHeight, kIndicatorWidth, kMyCouponVCIndicatorHeight));
         indicator->setBackgroundColor(UIColorDVHex::colorWithHexString(kSelected));
         m_topView->addSubview(indicator);
         m_indicator = indicator.get();
@@ -68,7 +68,7 @@ void DVSuMyCouponVC::viewWillLayoutSubviews() {
         m_tabs[i]->setFrame(Rect(static_cast<double>(i) * tabWidth, 0, tabWidth, kStripHeight));
     }
     if (m_indicator && m_nowBtn) {
-        m_indicator->setCenter({m_nowBtn->center().x, kStripHeight - kIndicatorHeight / 2});
+        m_indicator->setCenter({m_nowBtn->center().x, kStripHeight - kMyCouponVCIndicatorHeight / 2});
     }
     const double top = y + kStripHeight;
     tableView().setFrame(Rect(0, top, size.width, std::max(0.0, size.height - top)));

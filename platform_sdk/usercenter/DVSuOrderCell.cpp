@@ -8,11 +8,11 @@ using namespace oskit::ui;
 
 namespace {
 
-constexpr double kInset = 15;
+constexpr double kOrderCellInset = 15;
 constexpr double kIconSide = 60;
-constexpr double kTagHeight = 18;
+constexpr double kOrderCellTagHeight = 18;
 constexpr double kTagGap = 6;
-constexpr double kBadgeHeight = 20;
+constexpr double kOrderCellBadgeHeight = 20;
 // The tags' own colours, in tag order.
 constexpr const char* kTagColors[DVSuOrderCell::kTagCount] = {"#6137E7", "#FF6A4D", "#2DB87D"};
 
@@ -78,22 +78,22 @@ void DVSuOrderCell::setModel(const DVSuOrderModel& model) {
 
 void DVSuOrderCell::layoutBadge() {
     const double width = m_tagL->sizeThatFits({0, 0}).width;
-    m_tagL->setFrame(Rect(contentView().bounds().size.width - kInset - width, 10, width, kBadgeHeight));
+    m_tagL->setFrame(Rect(contentView().bounds().size.width - kOrderCellInset - width, 10, width, kOrderCellBadgeHeight));
 }
 
 void DVSuOrderCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     const Size size = contentView().bounds().size;
-    m_iconView->setFrame(Rect(kInset, (size.height - kIconSide) / 2, kIconSide, kIconSide));
-    const double textX = kInset + kIconSide + 12;
+    m_iconView->setFrame(Rect(kOrderCellInset, (size.height - kIconSide) / 2, kIconSide, kIconSide));
+    const double textX = kOrderCellInset + kIconSide + 12;
     const double badgeRoom = m_tagL->isHidden() ? 0 : m_tagL->sizeThatFits({0, 0}).width + 8;
-    m_nameL->setFrame(Rect(textX, 14, std::max(0.0, size.width - textX - kInset - badgeRoom), 20));
-    m_showL->setFrame(Rect(textX, 38, std::max(0.0, size.width - textX - kInset), 16));
+    m_nameL->setFrame(Rect(textX, 14, std::max(0.0, size.width - textX - kOrderCellInset - badgeRoom), 20));
+    m_showL->setFrame(Rect(textX, 38, std::max(0.0, size.width - textX - kOrderCellInset), 16));
     double x = textX;
     for (int i = 0; i < kTagCount; ++i) {
         Label& tag = tagLabel(i);
         const double width = tag.isHidden() ? 0 : tag.sizeThatFits({0, 0}).width;
-        tag.setFrame(Rect(x, 60, width, kTagHeight));
+        tag.setFrame(Rect(x, 60, width, kOrderCellTagHeight));
         x += tag.isHidden() ? 0 : width + kTagGap;
     }
     if (!m_tagL->isHidden()) {

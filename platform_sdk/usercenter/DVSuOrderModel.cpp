@@ -6,7 +6,7 @@ using oskit::Value;
 
 namespace {
 
-std::string textOf(const Value& value) {
+std::string orderModelTextOf(const Value& value) {
     return value.isString() || value.isNumber() ? value.description() : std::string();
 }
 
@@ -18,17 +18,17 @@ constexpr std::size_t kTagsKept = 3;
 DVSuOrderModel DVSuOrderModel::fromValue(const Value& dictionary) {
     DVSuOrderModel model;
     model.gid = dictionary["id"];
-    model.pic1 = textOf(dictionary["pic1"]);
-    model.welfare = textOf(dictionary["welfare"]);
-    model.booking = textOf(dictionary["booking"]);
-    model.box_discount = textOf(dictionary["box_discount"]);
-    model.downloadnum = textOf(dictionary["downloadnum"]);
-    model.gamesize = textOf(dictionary["gamesize"]);
-    model.gamename = textOf(dictionary["gamename"]);
+    model.pic1 = orderModelTextOf(dictionary["pic1"]);
+    model.welfare = orderModelTextOf(dictionary["welfare"]);
+    model.booking = orderModelTextOf(dictionary["booking"]);
+    model.box_discount = orderModelTextOf(dictionary["box_discount"]);
+    model.downloadnum = orderModelTextOf(dictionary["downloadnum"]);
+    model.gamesize = orderModelTextOf(dictionary["gamesize"]);
+    model.gamename = orderModelTextOf(dictionary["gamename"]);
     const Value& tags = dictionary["fuli"];
     if (tags.isArray()) {
         for (std::size_t i = 0; i < std::min(tags.count(), kTagsKept); ++i) {
-            model.fuli.push_back(textOf(tags.at(i)));
+            model.fuli.push_back(orderModelTextOf(tags.at(i)));
         }
     }
     return model;

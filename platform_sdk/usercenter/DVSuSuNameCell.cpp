@@ -7,7 +7,7 @@ using namespace oskit::ui;
 
 namespace {
 
-constexpr double kInset = 15;
+constexpr double kSuNameCellInset = 15;
 constexpr double kGap = 10;  // above each row's card
 constexpr double kBtnSide = 36;
 constexpr double kTitlesHeight = 30;
@@ -84,11 +84,11 @@ void DVSuSuNameCell::doBtnClick(Control&) {
 void DVSuSuNameCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     const Size size = contentView().bounds().size;
-    const double width = std::max(0.0, size.width - 2 * kInset);
-    m_bgView->setFrame(Rect(kInset, kGap, width, std::max(0.0, size.height - kGap)));
+    const double width = std::max(0.0, size.width - 2 * kSuNameCellInset);
+    m_bgView->setFrame(Rect(kSuNameCellInset, kGap, width, std::max(0.0, size.height - kGap)));
     const double btnY = size.height - m_btnBottom - kBtnSide;
-    m_btn->setFrame(Rect(kInset + width - kBtnSide - 6, btnY, kBtnSide, kBtnSide));
-    const double textX = kInset + 14;
+    m_btn->setFrame(Rect(kSuNameCellInset + width - kBtnSide - 6, btnY, kBtnSide, kBtnSide));
+    const double textX = kSuNameCellInset + 14;
     const Size lastSize = m_lastL->sizeThatFits({0, 0});
     const double nameRoom = std::max(0.0, m_btn->frame().minX() - textX - lastSize.width - 12);
     const double nameWidth = std::min(m_nameL->sizeThatFits({0, 0}).width, nameRoom);

@@ -4,7 +4,7 @@ using oskit::Value;
 
 namespace {
 
-std::string textOf(const Value& value) {
+std::string subNameModelTextOf(const Value& value) {
     return value.isString() || value.isNumber() ? value.description() : std::string();
 }
 
@@ -12,12 +12,12 @@ std::string textOf(const Value& value) {
 
 DVSuSubNameModel DVSuSubNameModel::fromValue(const Value& dictionary) {
     DVSuSubNameModel model;
-    model.rolename = textOf(dictionary["rolename"]);
-    model.zonename = textOf(dictionary["zonename"]);
-    model.rolelevel = textOf(dictionary["rolelevel"]);
-    model.lasttime = textOf(dictionary["lasttime"]);
-    model.nickname = textOf(dictionary["nickname"]);
-    model.username = textOf(dictionary["username"]);
+    model.rolename = subNameModelTextOf(dictionary["rolename"]);
+    model.zonename = subNameModelTextOf(dictionary["zonename"]);
+    model.rolelevel = subNameModelTextOf(dictionary["rolelevel"]);
+    model.lasttime = subNameModelTextOf(dictionary["lasttime"]);
+    model.nickname = subNameModelTextOf(dictionary["nickname"]);
+    model.username = subNameModelTextOf(dictionary["username"]);
     return model;
 }
 

@@ -23,14 +23,14 @@ using oskit::Value;
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kSubNameVCMargin = 15;
 constexpr double kHeaderHeight = 80;
-constexpr double kIconSide = 50;
-constexpr double kButtonHeight = 44;
+constexpr double kSubNameVCIconSide = 50;
+constexpr double kSubNameVCButtonHeight = 44;
 // The buttons' rounded backgrounds: one small picture stretched between its corners.
 constexpr double kButtonCap = 10;
 
-std::string textOf(const Value& value) {
+std::string subNameVCTextOf(const Value& value) {
     return value.isString() || value.isNumber() ? value.description() : std::string();
 }
 
@@ -74,7 +74,7 @@ void DVSuSubNameVC::initUI() {
     m_headerView->setBackgroundColor(Color::white());
     m_headerView->setCornerRadius(10);
     m_iconView = std::make_shared<ImageView>();
-    m_iconView->setCornerRadius(kIconSide / 2);
+    m_iconView->setCornerRadius(kSubNameVCIconSide / 2);
     m_iconView->setClipsToBounds(true);
     m_nameL = std::make_shared<Label>();
     m_nameL->setFont(Font::boldSystem(16));
@@ -82,7 +82,7 @@ void DVSuSubNameVC::initUI() {
     m_headerView->addSubview(m_iconView);
     m_headerView->addSubview(m_nameL);
     UIImageViewDVExtension::setGameIconWithUrlStr(*m_iconView, m_iconUrl, "dv_noPic.png");
-    m_nameL->setText(textOf(ShareVale::sharedInstance()->userName()));
+    m_nameL->setText(subNameVCTextOf(ShareVale::sharedInstance()->userName()));
 
     m_tableView = std::make_shared<TableView>();
     m_tableView->setBackgroundColor(grey);
@@ -115,13 +115,13 @@ void DVSuSubNameVC::layout() {
     // Under the navigation bar: where the view reaches under it, after the bar's room.
     const double top = view().frameInWindow().origin.y > 0 ? 0 : (notched ? 88 : 64);
     const Size size = view().bounds().size;
-    const double inner = std::max(0.0, size.width - 2 * kMargin);
-    m_headerView->setFrame(Rect(kMargin, top + 10, inner, kHeaderHeight));
-    m_iconView->setFrame(Rect(15, (kHeaderHeight - kIconSide) / 2, kIconSide, kIconSide));
-    m_nameL->setFrame(Rect(15 + kIconSide + 12, 0, std::max(0.0, inner - kIconSide - 42), kHeaderHeight));
-    const double logoutY = size.height - (notched ? 34 : 0) - 16 - kButtonHeight;
-    m_logoutBtn->setFrame(Rect(kMargin, logoutY, inner, kButtonHeight));
-    m_addBtn->setFrame(Rect(kMargin, logoutY - 12 - kButtonHeight, inner, kButtonHeight));
+    const double inner = std::max(0.0, size.width - 2 * kSubNameVCMargin);
+    m_headerView->setFrame(Rect(kSubNameVCMargin, top + 10, inner, kHeaderHeight));
+    m_iconView->setFrame(Rect(15, (kHeaderHeight - kSubNameVCIconSide) / 2, kSubNameVCIconSide, kSubNameVCIconSide));
+    m_nameL->setFrame(Rect(15 + kSubNameVCIconSide + 12, 0, std::max(0.0, inner - kSubNameVCIconSide - 42), kHeaderHeight));
+    const double logoutY = size.height - (notched ? 34 : 0) - 16 - kSubNameVCButtonHeight;
+    m_logoutBtn->setFrame(Rect(kSubNameVCMargin, logoutY, inner, kSubNameVCButtonHeight));
+    m_addBtn->setFrame(Rect(kSubNameVCMargin, logoutY - 12 - kSubNameVCButtonHeight, inner, kSubNameVCButtonHeight));
     const double tableY = m_headerView->frame().maxY();
     m_tableView->setFrame(Rect(0, tableY, size.width, std::max(0.0, m_addBtn->frame().minY() - 8 - tableY)));
 }
@@ -239,7 +239,7 @@ void DVSuSubNameVC::addSubNameWithName(const std::string& name) {
             if (DVReply::isSuccess(reply, "code")) {
                 self->loadData();
             } else {
-                self->toast("小号" + textOf(reply["msg"]));
+                self->toast("小号" + subNameVCTextOf(reply["msg"]));
             }
         },
         [weak](const oskit::net::HttpError&) {
@@ -275,7 +275,7 @@ void DVSuSubNameVC::doEditSubNameWithModel(const DVSuSubNameModel& model, const 
             if (DVReply::isSuccess(reply, "a")) {
                 self->loadData();
             } else {
-                self->toast(textOf(reply["b"]));
+                self->toast(subNameVCTextOf(reply["b"]));
             }
         },
         [weak](const oskit::net::HttpError&) {

@@ -7,8 +7,8 @@ using namespace oskit::ui;
 
 namespace {
 
-constexpr double kMargin = 15;
-constexpr double kRowHeight = 48;
+constexpr double kUserSceneMargin = 15;
+constexpr double kUserSceneRowHeight = 48;
 
 Color hex(const char* text) {
     return UIColorDVHex::colorWithHexString(text);
@@ -57,18 +57,18 @@ std::shared_ptr<Button> switchButton(View& parent) {
 // button over the whole row.
 std::shared_ptr<Button> row(View& cardView, double y, const char* title, std::shared_ptr<Label>* titleOut,
                             std::shared_ptr<Label>* valueOut) {
-    auto t = label(cardView, Rect(kMargin, y, 120, kRowHeight), 15, hex("#333333"));
+    auto t = label(cardView, Rect(kUserSceneMargin, y, 120, kUserSceneRowHeight), 15, hex("#333333"));
     t->setText(title);
     if (titleOut) {
         *titleOut = t;
     }
     if (valueOut) {
-        *valueOut = label(cardView, Rect(0, y, 0, kRowHeight), 14, hex("#999999"), TextAlignment::Right);
+        *valueOut = label(cardView, Rect(0, y, 0, kUserSceneRowHeight), 14, hex("#999999"), TextAlignment::Right);
     }
-    auto chevron = label(cardView, Rect(0, y, 12, kRowHeight), 16, hex("#CCCCCC"));
+    auto chevron = label(cardView, Rect(0, y, 12, kUserSceneRowHeight), 16, hex("#CCCCCC"));
     chevron->setText("›");
     chevron->setTag(1000);
-    return clearButton(cardView, Rect(0, y, 0, kRowHeight));
+    return clearButton(cardView, Rect(0, y, 0, kUserSceneRowHeight));
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ DVSuUserScene::DVSuUserScene(View& root) {
 
     userView = card(content);
     iconView = std::make_shared<ImageView>();
-    iconView->setFrame(Rect(kMargin, 15, 60, 60));
+    iconView->setFrame(Rect(kUserSceneMargin, 15, 60, 60));
     iconView->setCornerRadius(30);
     iconView->setClipsToBounds(true);
     userView->addSubview(iconView);
@@ -130,7 +130,7 @@ DVSuUserScene::DVSuUserScene(View& root) {
     }
 
     couponView = card(content);
-    auto couponTitle = label(*couponView, Rect(kMargin, 0, 120, 60), 15, hex("#333333"), TextAlignment::Left, true);
+    auto couponTitle = label(*couponView, Rect(kUserSceneMargin, 0, 120, 60), 15, hex("#333333"), TextAlignment::Left, true);
     couponTitle->setText("我的优惠券");
     couponMoneyL = label(*couponView, Rect(), 22, hex("#FF5A3C"), TextAlignment::Right, true);
     couponNumL = label(*couponView, Rect(), 12, hex("#999999"), TextAlignment::Right);
@@ -157,19 +157,19 @@ DVSuUserScene::DVSuUserScene(View& root) {
 
     infoView = card(content);
     phoneRow = row(*infoView, 0, "手机绑定", &mobileTitleL, &mobileL);
-    rzRow = row(*infoView, kRowHeight, "实名认证", nullptr, &rzL);
-    pwdRow = row(*infoView, 2 * kRowHeight, "修改密码", nullptr, nullptr);
-    subRow = row(*infoView, 3 * kRowHeight, "小号管理", nullptr, nullptr);
+    rzRow = row(*infoView, kUserSceneRowHeight, "实名认证", nullptr, &rzL);
+    pwdRow = row(*infoView, 2 * kUserSceneRowHeight, "修改密码", nullptr, nullptr);
+    subRow = row(*infoView, 3 * kUserSceneRowHeight, "小号管理", nullptr, nullptr);
 
     setView = card(content);
-    auto autoTitle = label(*setView, Rect(kMargin, 0, 150, kRowHeight), 15, hex("#333333"));
+    auto autoTitle = label(*setView, Rect(kUserSceneMargin, 0, 150, kUserSceneRowHeight), 15, hex("#333333"));
     autoTitle->setText("自动登录");
     autoLoginBtn = switchButton(*setView);
-    auto suspendTitle = label(*setView, Rect(kMargin, kRowHeight, 150, kRowHeight), 15, hex("#333333"));
+    auto suspendTitle = label(*setView, Rect(kUserSceneMargin, kUserSceneRowHeight, 150, kUserSceneRowHeight), 15, hex("#333333"));
     suspendTitle->setText("悬浮窗");
     suspendStatusBtn = switchButton(*setView);
     suspendStatusBtn->setSelected(true);
-    auto versionTitle = label(*setView, Rect(kMargin, 2 * kRowHeight, 150, kRowHeight), 15, hex("#333333"));
+    auto versionTitle = label(*setView, Rect(kUserSceneMargin, 2 * kUserSceneRowHeight, 150, kUserSceneRowHeight), 15, hex("#333333"));
     versionTitle->setText("SDK版本");
     versionL = label(*setView, Rect(), 14, hex("#999999"), TextAlignment::Right);
 
@@ -183,15 +183,15 @@ DVSuUserScene::DVSuUserScene(View& root) {
 }
 
 void DVSuUserScene::layout(double width, double payPicLeft) {
-    const double inner = width - 2 * kMargin;
+    const double inner = width - 2 * kUserSceneMargin;
     onePic->setFrame(Rect(0, 0, width, 190));
     twoPic->setFrame(Rect(0, 0, width, 190));
     titleL->setFrame(Rect(60, 30, width - 120, 30));
 
-    userView->setFrame(Rect(kMargin, 72, inner, 176));
+    userView->setFrame(Rect(kUserSceneMargin, 72, inner, 176));
     payPic->setFrame(Rect(88 + payPicLeft - kPayPicAlone, 40, 50, 18));
     copyBtn->setFrame(Rect(std::min(inner - 56, 88 + nameL->sizeThatFits({0, 0}).width + 8), 58, 44, 22));
-    topUpBtn->setFrame(Rect(inner - 64 - kMargin, 18, 64, 28));
+    topUpBtn->setFrame(Rect(inner - 64 - kUserSceneMargin, 18, 64, 28));
     std::shared_ptr<Label> values[] = {ptbL, djqL, xinL};
     const double column = inner / 3;
     for (int i = 0; i < 3; ++i) {
@@ -202,34 +202,34 @@ void DVSuUserScene::layout(double width, double payPicLeft) {
         balanceBtns[i]->setFrame(Rect(column * i, 106, column, 60));
     }
 
-    couponView->setFrame(Rect(kMargin, userView->frame().maxY() + 12, inner, 60));
-    couponMoneyL->setFrame(Rect(inner - 160 - kMargin, 6, 160, 30));
-    couponNumL->setFrame(Rect(inner - 160 - kMargin, 34, 160, 18));
+    couponView->setFrame(Rect(kUserSceneMargin, userView->frame().maxY() + 12, inner, 60));
+    couponMoneyL->setFrame(Rect(inner - 160 - kUserSceneMargin, 6, 160, 30));
+    couponNumL->setFrame(Rect(inner - 160 - kUserSceneMargin, 34, 160, 18));
     couponBtn->setFrame(couponView->bounds());
 
-    btnsView->setFrame(Rect(kMargin, couponView->frame().maxY() + 12, inner, 84));
+    btnsView->setFrame(Rect(kUserSceneMargin, couponView->frame().maxY() + 12, inner, 84));
     const double slot = inner / 4;
     for (int i = 0; i < 4; ++i) {
         shortcutBtns[i]->setFrame(Rect(slot * i, 6, slot, 72));
     }
     msgNumL->setFrame(Rect(slot + slot / 2 + 8, 8, 16, 16));
 
-    infoView->setFrame(Rect(kMargin, btnsView->frame().maxY() + 12, inner, 4 * kRowHeight));
+    infoView->setFrame(Rect(kUserSceneMargin, btnsView->frame().maxY() + 12, inner, 4 * kUserSceneRowHeight));
     for (const auto& sub : infoView->subviews()) {
         if (auto* button = dynamic_cast<Button*>(sub.get())) {
-            button->setFrame(Rect(0, button->frame().origin.y, inner, kRowHeight));
+            button->setFrame(Rect(0, button->frame().origin.y, inner, kUserSceneRowHeight));
         } else if (sub->tag() == 1000) {
-            sub->setFrame(Rect(inner - kMargin - 8, sub->frame().origin.y, 12, kRowHeight));
-        } else if (sub->frame().origin.x != kMargin) {
-            sub->setFrame(Rect(inner - kMargin - 180, sub->frame().origin.y, 160, kRowHeight));
+            sub->setFrame(Rect(inner - kUserSceneMargin - 8, sub->frame().origin.y, 12, kUserSceneRowHeight));
+        } else if (sub->frame().origin.x != kUserSceneMargin) {
+            sub->setFrame(Rect(inner - kUserSceneMargin - 180, sub->frame().origin.y, 160, kUserSceneRowHeight));
         }
     }
 
-    setView->setFrame(Rect(kMargin, infoView->frame().maxY() + 12, inner, 3 * kRowHeight));
-    autoLoginBtn->setFrame(Rect(inner - kMargin - 52, 10, 52, 28));
-    suspendStatusBtn->setFrame(Rect(inner - kMargin - 52, kRowHeight + 10, 52, 28));
-    versionL->setFrame(Rect(inner - kMargin - 160, 2 * kRowHeight, 160, kRowHeight));
+    setView->setFrame(Rect(kUserSceneMargin, infoView->frame().maxY() + 12, inner, 3 * kUserSceneRowHeight));
+    autoLoginBtn->setFrame(Rect(inner - kUserSceneMargin - 52, 10, 52, 28));
+    suspendStatusBtn->setFrame(Rect(inner - kUserSceneMargin - 52, kUserSceneRowHeight + 10, 52, 28));
+    versionL->setFrame(Rect(inner - kUserSceneMargin - 160, 2 * kUserSceneRowHeight, 160, kUserSceneRowHeight));
 
-    logoutBtn->setFrame(Rect(kMargin, setView->frame().maxY() + 20, inner, 46));
+    logoutBtn->setFrame(Rect(kUserSceneMargin, setView->frame().maxY() + 20, inner, 46));
     scrollView->setContentSize(Size{width, logoutBtn->frame().maxY() + 30});
 }

@@ -39,11 +39,11 @@ namespace {
 
 DVSuUserVC::TopUpMaker g_topUpMaker;
 
-Color hex(const char* text) {
+Color userVCHex(const char* text) {
     return UIColorDVHex::colorWithHexString(text);
 }
 
-const Color kDarkGrey = Color::gray(1.0 / 3);
+const Color kUserVCDarkGrey = Color::gray(1.0 / 3);
 
 template <typename PopUp>
 std::shared_ptr<PopUp> loadPopUp(const char* nib) {
@@ -72,7 +72,7 @@ void DVSuUserVC::initUI() {
     m_scene = std::make_unique<DVSuUserScene>(view());
     DVSuUserScene& s = *m_scene;
     s.versionL->setText(DVEndpoints::sdkVersion());
-    s.onePic->setImage(UIImageDVColor::imageWithColor(hex(kHeaderColor)));
+    s.onePic->setImage(UIImageDVColor::imageWithColor(userVCHex(kHeaderColor)));
     s.autoLoginBtn->setSelected(!ShareVale::sharedInstance()->isNotAutoLogin());
     s.suspendStatusBtn->setSelected(!ShareVale::sharedInstance()->isHideSuspend);
     setIsBang(false);
@@ -244,18 +244,18 @@ void DVSuUserVC::setIsBang(bool bound) {
     if (bound) {
         s.mobileTitleL->setText("更换手机号");
         s.mobileL->setText(uinfoText("mobile"));
-        s.mobileL->setTextColor(kDarkGrey);
+        s.mobileL->setTextColor(kUserVCDarkGrey);
     } else {
         s.mobileTitleL->setText("手机绑定");
         s.mobileL->setText("去绑定");
-        s.mobileL->setTextColor(hex(kInactiveColor));
+        s.mobileL->setTextColor(userVCHex(kInactiveColor));
     }
 }
 
 void DVSuUserVC::setIsRz(bool verified) {
     m_isRz = verified;
     m_scene->rzL->setText(verified ? "已认证" : "未认证");
-    m_scene->rzL->setTextColor(verified ? kDarkGrey : hex(kInactiveColor));
+    m_scene->rzL->setTextColor(verified ? kUserVCDarkGrey : userVCHex(kInactiveColor));
 }
 
 void DVSuUserVC::doCopy() {

@@ -6,7 +6,7 @@
 using namespace oskit::ui;
 
 namespace {
-constexpr double kInset = 15;
+constexpr double kUserMsgCellInset = 15;
 constexpr double kIcon = 44;
 constexpr double kDot = 8;
 constexpr double kTimeWidth = 120;
@@ -51,12 +51,12 @@ void DVUserMsgCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     const Size size = contentView().bounds().size;
     const double iconY = (size.height - kIcon) / 2;
-    m_iconView->setFrame(Rect(kInset, iconY, kIcon, kIcon));
-    m_pointView->setFrame(Rect(kInset + kIcon - kDot / 2 - 2, iconY - 2, kDot, kDot));
-    const double textX = kInset + kIcon + 12;
-    const double textWidth = std::max(0.0, size.width - textX - kInset);
+    m_iconView->setFrame(Rect(kUserMsgCellInset, iconY, kIcon, kIcon));
+    m_pointView->setFrame(Rect(kUserMsgCellInset + kIcon - kDot / 2 - 2, iconY - 2, kDot, kDot));
+    const double textX = kUserMsgCellInset + kIcon + 12;
+    const double textWidth = std::max(0.0, size.width - textX - kUserMsgCellInset);
     m_nameL->setFrame(Rect(textX, 12, std::max(0.0, textWidth - kTimeWidth - 8), 22));
-    m_timeL->setFrame(Rect(size.width - kInset - kTimeWidth, 12, kTimeWidth, 22));
+    m_timeL->setFrame(Rect(size.width - kUserMsgCellInset - kTimeWidth, 12, kTimeWidth, 22));
     m_showL->setFrame(Rect(textX, 38, textWidth, 36));
-    m_line->setFrame(Rect(textX, size.height - 0.5, textWidth + kInset, 0.5));
+    m_line->setFrame(Rect(textX, size.height - 0.5, textWidth + kUserMsgCellInset, 0.5));
 }

@@ -22,13 +22,13 @@ using oskit::Value;
 
 namespace {
 
-constexpr double kMargin = 16;
+constexpr double kWelfareVCMargin = 16;
 constexpr double kTitleHeight = 44;
 // Room for a fold button under a table or text.
 constexpr double kButtonRoom = 36;
 constexpr double kCardGap = 12;
 
-std::string textOf(const Value& value) {
+std::string welfareVCTextOf(const Value& value) {
     return value.isString() || value.isNumber() ? value.description() : std::string();
 }
 
@@ -142,30 +142,30 @@ void DVWelfareVC::relayout() {
         return;
     }
     const Size size = view().bounds().size;
-    const double card = size.width - 2 * kMargin;
-    const double inner = card - 2 * kMargin;
+    const double card = size.width - 2 * kWelfareVCMargin;
+    const double inner = card - 2 * kWelfareVCMargin;
     m_content->setFrame(view().bounds());
 
-    m_fanliView->setFrame(Rect(kMargin, 10, card, 96));
-    m_fanliTitle->setFrame(Rect(kMargin, 0, inner, kTitleHeight));
-    m_fanliL->setFrame(Rect(kMargin, kTitleHeight, inner - 96, 40));
-    m_fanliBtn->setFrame(Rect(card - kMargin - 84, kTitleHeight + 5, 84, 30));
+    m_fanliView->setFrame(Rect(kWelfareVCMargin, 10, card, 96));
+    m_fanliTitle->setFrame(Rect(kWelfareVCMargin, 0, inner, kTitleHeight));
+    m_fanliL->setFrame(Rect(kWelfareVCMargin, kTitleHeight, inner - 96, 40));
+    m_fanliBtn->setFrame(Rect(card - kWelfareVCMargin - 84, kTitleHeight + 5, 84, 30));
 
     const double vipTop = m_fanliView->frame().maxY() + kCardGap;
-    m_vipTitle->setFrame(Rect(kMargin, 0, inner, kTitleHeight));
-    m_tableView->setFrame(Rect(kMargin, kTitleHeight, inner, m_tableViewH));
-    m_vipBtn->setFrame(Rect(kMargin, kTitleHeight + m_tableViewH + 3, inner, 30));
-    m_vipView->setFrame(Rect(kMargin, vipTop, card, kTitleHeight + m_tableViewH + m_tableViewBottom + kMargin));
+    m_vipTitle->setFrame(Rect(kWelfareVCMargin, 0, inner, kTitleHeight));
+    m_tableView->setFrame(Rect(kWelfareVCMargin, kTitleHeight, inner, m_tableViewH));
+    m_vipBtn->setFrame(Rect(kWelfareVCMargin, kTitleHeight + m_tableViewH + 3, inner, 30));
+    m_vipView->setFrame(Rect(kWelfareVCMargin, vipTop, card, kTitleHeight + m_tableViewH + m_tableViewBottom + kWelfareVCMargin));
 
     const double fuliTop = m_vipView->frame().maxY() + kCardGap;
-    m_fuliTitle->setFrame(Rect(kMargin, 0, inner, kTitleHeight));
-    m_fuliL->setFrame(Rect(kMargin, kTitleHeight, inner, m_fuliH));
+    m_fuliTitle->setFrame(Rect(kWelfareVCMargin, 0, inner, kTitleHeight));
+    m_fuliL->setFrame(Rect(kWelfareVCMargin, kTitleHeight, inner, m_fuliH));
     // Folded, the text shows its first three lines.
     if (!m_fuliBtn->isHidden() && !m_fuliBtn->isSelected()) {
         m_fuliL->setNumberOfLines(3);
     }
-    m_fuliBtn->setFrame(Rect(kMargin, kTitleHeight + m_fuliH + 3, inner, 30));
-    m_fuliView->setFrame(Rect(kMargin, fuliTop, card, kTitleHeight + m_fuliH + m_fuliBottom));
+    m_fuliBtn->setFrame(Rect(kWelfareVCMargin, kTitleHeight + m_fuliH + 3, inner, 30));
+    m_fuliView->setFrame(Rect(kWelfareVCMargin, fuliTop, card, kTitleHeight + m_fuliH + m_fuliBottom));
 
     m_content->setContentSize({size.width, m_fuliView->frame().maxY() + kCardGap});
     UIViewExtension::setShadowWithRadius(*m_fanliView, 10);
@@ -188,7 +188,7 @@ void DVWelfareVC::loadData() {
                 return;
             }
             if (!DVReply::isSuccess(reply, "a")) {
-                QZNMessage::showMessage(textOf(reply["b"]), self->view());
+                QZNMessage::showMessage(welfareVCTextOf(reply["b"]), self->view());
                 return;
             }
             self->show(reply["c"]);
@@ -205,7 +205,7 @@ double DVWelfareVC::foldedTextHeight() const {
 }
 
 void DVWelfareVC::show(const Value& data) {
-    m_fanliL->setText(textOf(data["fanli"]));
+    m_fanliL->setText(welfareVCTextOf(data["fanli"]));
 
     m_dataSource = {Value::dictionary({{"item1", "等级"}, {"item2", "充值"}})};
     if (data["vipList"].isArray()) {
@@ -215,16 +215,16 @@ void DVWelfareVC::show(const Value& data) {
     }
 
     m_fuliL->setW(view().bounds().size.width - 64);
-    m_fuliL->setText(trimmed(textOf(data["box_content"])));
+    m_fuliL->setText(trimmed(welfareVCTextOf(data["box_content"])));
     if (m_fuliL->rows() < 4) {
         m_fuliH = static_cast<double>(m_fuliL->maxHeight());
         m_fuliBtn->setHidden(true);
-        m_fuliBottom = kMargin;
+        m_fuliBottom = kWelfareVCMargin;
     } else {
         m_fuliH = foldedTextHeight();
         m_fuliBtn->setHidden(false);
         m_fuliBtn->setSelected(false);
-        m_fuliBottom = kButtonRoom + kMargin;
+        m_fuliBottom = kButtonRoom + kWelfareVCMargin;
     }
 
     m_tableViewH = static_cast<double>(m_dataSource.size()) * kRowHeight;

@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kCardOffscreen = -600;
 
-Color hex(const char* text) {
+Color loginVCHex(const char* text) {
     return UIColorDVHex::colorWithHexString(text);
 }
 
@@ -147,8 +147,8 @@ void DVLoginVC::buildCard() {
         auto button = std::make_shared<Button>(Rect(index * width, 0, width, kTabHeight - 2));
         button->setTag(kFirstPageTag + index);
         button->setTitle(titles[index]);
-        button->setTitleColor(hex("#333333"));
-        button->setTitleColor(hex("#6137E7"), Selected);
+        button->setTitleColor(loginVCHex("#333333"));
+        button->setTitleColor(loginVCHex("#6137E7"), Selected);
         button->setFont(Font::boldSystem(15));
         button->addTarget(this, &DVLoginVC::doTypeBtnClick, TouchUpInside);
         m_btnsView->addSubview(button);
@@ -157,10 +157,10 @@ void DVLoginVC::buildCard() {
         }
     }
     auto line = std::make_shared<View>(Rect(0, kTabHeight - 1, kCardWidth, 1));
-    line->setBackgroundColor(hex("#F0F0F0"));
+    line->setBackgroundColor(loginVCHex("#F0F0F0"));
     m_btnsView->addSubview(line);
     m_indicator = std::make_shared<View>(Rect(0, kTabHeight - 3, 30, 3));
-    m_indicator->setBackgroundColor(hex("#6137E7"));
+    m_indicator->setBackgroundColor(loginVCHex("#6137E7"));
     m_indicator->setCornerRadius(1.5);
     m_btnsView->addSubview(m_indicator);
 

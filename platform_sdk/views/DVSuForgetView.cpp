@@ -17,7 +17,7 @@ using namespace oskit::ui;
 
 namespace {
 
-Color hex(const char* text) {
+Color forgetViewHex(const char* text) {
     return UIColorDVHex::colorWithHexString(text);
 }
 
@@ -37,7 +37,7 @@ DVSuForgetView::DVSuForgetView() : View(Rect(0, 0, kWidth, kHeight)) {
     auto close = std::make_shared<Button>(Rect(kWidth - 44, 8, 36, 36));
     close->setTitle("×");
     close->setFont(Font::system(24));
-    close->setTitleColor(hex("#999999"));
+    close->setTitleColor(forgetViewHex("#999999"));
     close->addTarget(this, static_cast<void (DVSuForgetView::*)(Control&)>(&DVSuForgetView::doClose),
                      TouchUpInside);
     addSubview(close);

@@ -14,13 +14,13 @@ namespace {
 using oskit::Value;
 using test::valueReply;
 
-struct Activity {
+struct ListedActivity {
     const char* flag;
     const char* colour;  // the tag's colour, and the banner's
     const char* title;
     const char* date;
 };
-constexpr Activity kPosts[DemoActivities::kActivities] = {
+constexpr ListedActivity kPosts[DemoActivities::kActivities] = {
     {"进行中", "#FF6A4D", "双旦狂欢：登录七天送限定时装", "2026-12-20"},
     {"充值", "#6137E7", "累计充值返利，最高返15%平台币", "2026-12-18"},
     {"新服", "#2DB84C", "双线15服开启，冲级赢大奖", "2026-12-15"},
@@ -49,7 +49,7 @@ std::string bannerPath(int index) {
     return "/demo/activity" + std::to_string(index) + ".png";
 }
 
-std::string pagePath(int index) {
+std::string activitiesPagePath(int index) {
     return std::string(test::FakePlatformServer::kBasePath) + "Sdkdetail/activity/" + std::to_string(index);
 }
 
@@ -64,7 +64,7 @@ DemoActivities::DemoActivities(test::FakePlatformServer& server) : m_server(serv
     m_server.replyWith(DVPath::kGiftCards, [this](const Received& request) { return cards(request); });
     m_server.replyWith(DVPath::kReceiveGiftCard, [this](const Received& request) { return receive(request); });
     for (int i = 0; i < kActivities; ++i) {
-        m_server.page(pagePath(i), std::string(R"html(<!doctype html><html><head><meta charset="utf-8">
+        m_server.page(activitiesPagePath(i), std::string(R"html(<!doctype html><html><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width"><style>body{font:16px/1.6 sans-serif;margin:16px;color:#333}
 h2{font-size:18px}</style><title>)html") + kPosts[i].title + "</title></head><body><h2 style=\"color:" +
                                       kPosts[i].colour + "\">" + kPosts[i].title + "</h2><p>发布时间：" + kPosts[i].date +
@@ -123,7 +123,7 @@ DemoActivities::Reply DemoActivities::activities(const Received& request) {
                                         {"post_title", kPosts[i].title},
                                         {"post_date", kPosts[i].date},
                                         {"pic1", origin + bannerPath(i)},
-                                        {"openurl", origin + pagePath(i)}}));
+                                        {"openurl", origin + activitiesPagePath(i)}}));
     }
     return valueReply(Value::dictionary({{"lists", lists}, {"now_page", page}, {"total_page", pages}}));
 }

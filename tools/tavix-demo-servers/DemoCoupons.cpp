@@ -14,7 +14,7 @@ constexpr const char* kPeriod = "2026.12.01-2027.01.31";
 // The expired coupons ended before the demo's coupons began.
 constexpr const char* kExpiredEnd = "2026-11-30";
 
-Value failure(const char* message) {
+Value couponsFailure(const char* message) {
     return Value::dictionary({{"a", 0}, {"b", message}});
 }
 
@@ -116,7 +116,7 @@ bool DemoCoupons::useWhenPaid(const std::string& user, const std::string& cid, c
 DemoCoupons::Reply DemoCoupons::list(const Received& request) {
     const std::string user = request.parameters["username"].string();
     if (user.empty()) {
-        return valueReply(failure("请先登录"));
+        return valueReply(couponsFailure("请先登录"));
     }
     std::lock_guard lock(m_mutex);
     const std::set<int>& claimed = claimedBy(user);
@@ -134,7 +134,7 @@ DemoCoupons::Reply DemoCoupons::claimOne(const Received& request) {
     const std::string user = request.parameters["username"].string();
     const std::string cidText = request.parameters["cid"].description();
     if (user.empty()) {
-        return valueReply(failure("请先登录"));
+        return valueReply(couponsFailure("请先登录"));
     }
     int cid = 0;
     for (int candidate = 1; candidate <= kCoupons; ++candidate) {
@@ -143,11 +143,11 @@ DemoCoupons::Reply DemoCoupons::claimOne(const Received& request) {
         }
     }
     if (cid == 0) {
-        return valueReply(failure("抵扣券不存在"));
+        return valueReply(couponsFailure("抵扣券不存在"));
     }
     std::lock_guard lock(m_mutex);
     if (!claimedBy(user).insert(cid).second) {
-        return valueReply(failure("已经领取过了"));
+        return valueReply(couponsFailure("已经领取过了"));
     }
     return valueReply(Value::dictionary({{"a", 1}, {"b", "领取成功"}}));
 }
@@ -156,12 +156,12 @@ DemoCoupons::Reply DemoCoupons::claimOne(const Received& request) {
 DemoCoupons::Reply DemoCoupons::claimAll(const Received& request) {
     const std::string user = request.parameters["username"].string();
     if (user.empty()) {
-        return valueReply(failure("请先登录"));
+        return valueReply(couponsFailure("请先登录"));
     }
     std::lock_guard lock(m_mutex);
     std::set<int>& claimed = claimedBy(user);
     if (claimed.size() == static_cast<std::size_t>(kCoupons)) {
-        return valueReply(failure("暂无可领取的抵扣券"));
+        return valueReply(couponsFailure("暂无可领取的抵扣券"));
     }
     for (int cid = 1; cid <= kCoupons; ++cid) {
         claimed.insert(cid);
@@ -176,7 +176,7 @@ DemoCoupons::Reply DemoCoupons::mine(const Received& request) {
     const std::string user = request.parameters["username"].string();
     const std::string status = request.parameters["status"].description();
     if (user.empty()) {
-        return valueReply(failure("请先登录"));
+        return valueReply(couponsFailure("请先登录"));
     }
     Value rows = Value::array({});
     int older = 0;
@@ -194,7 +194,7 @@ DemoCoupons::Reply DemoCoupons::mine(const Received& request) {
     } else if (status == "0") {
         older = 6;
     } else {
-        return valueReply(failure("参数错误"));
+        return valueReply(couponsFailure("参数错误"));
     }
     for (int i = 0; i < older; ++i) {
         rows.append(couponRow(100 + i, coupons()[i % kCoupons], status == "0" ? kExpiredEnd : kEndTime));

@@ -15,13 +15,13 @@ using test::valueReply;
 
 constexpr const char* kCouponRefused = "抵扣券不可用";
 
-std::string text(const Value& value) {
+std::string paymentsText(const Value& value) {
     return value.isString() || value.isNumber() ? value.description() : std::string();
 }
 
 // Whole units of a request amount ("57", "6"); -1 when it is no whole positive number.
 long wholeAmount(const Value& value) {
-    const std::string amount = text(value);
+    const std::string amount = paymentsText(value);
     if (amount.empty() || amount.size() > 9 || amount.find_first_not_of("0123456789") != std::string::npos) {
         return -1;
     }
@@ -83,7 +83,7 @@ void DemoPayments::credit(const std::string& userName, long coins) {
 
 // "zz": the user. Without offers no discount and no subsidy: the price is the order's amount.
 DemoPayments::Reply DemoPayments::payWays(const Received& request) const {
-    const Wallet wallet = walletOf(text(request.parameters["zz"]));
+    const Wallet wallet = walletOf(paymentsText(request.parameters["zz"]));
     return valueReply(Value::dictionary({{"code", 1},
                                          {"data", payWayRows()},
                                          {"djq", wallet.vouchers},
@@ -98,8 +98,8 @@ DemoPayments::Reply DemoPayments::payWays(const Received& request) const {
 // "z": the user, "mm": the order amount. The account's unused coupons from the coupon book, each
 // usable from its threshold on.
 DemoPayments::Reply DemoPayments::coupons(const Received& request) const {
-    const std::string user = text(request.parameters["z"]);
-    const std::int64_t amount = DVPayMoney::micros(text(request.parameters["mm"])).value_or(0);
+    const std::string user = paymentsText(request.parameters["z"]);
+    const std::int64_t amount = DVPayMoney::micros(paymentsText(request.parameters["mm"])).value_or(0);
     Value list = Value::array({});
     for (const DemoCoupons::Coupon& coupon : m_coupons.usableOf(user)) {
         const bool usable = amount >= coupon.least * 1'000'000;
@@ -118,7 +118,7 @@ DemoPayments::Reply DemoPayments::coupons(const Received& request) const {
 // "f": the user; "b": what to pay after discounts (coins for platform coins, whole yuan for
 // vouchers and star coins); "cid": the coupon used.
 DemoPayments::Reply DemoPayments::balanceOrder(const Received& request, Balance balance) {
-    const std::string user = text(request.parameters["f"]);
+    const std::string user = paymentsText(request.parameters["f"]);
     const long price = wholeAmount(request.parameters["b"]);
     static const char* const kShort[] = {"平台币余额不足", "代金券余额不足", "星币余额不足"};
     std::lock_guard lock(m_mutex);
@@ -133,7 +133,7 @@ DemoPayments::Reply DemoPayments::balanceOrder(const Received& request, Balance 
         return valueReply(Value::dictionary({{"z", -4}, {"c", kShort[static_cast<int>(balance)]}}));
     }
     // Nothing is charged for an order naming a coupon the account cannot use.
-    if (const std::string cid = text(request.parameters["cid"]); !cid.empty() && !m_coupons.use(user, cid)) {
+    if (const std::string cid = paymentsText(request.parameters["cid"]); !cid.empty() && !m_coupons.use(user, cid)) {
         return valueReply(Value::dictionary({{"z", -3}, {"c", kCouponRefused}}));
     }
     *funds -= price;
@@ -144,10 +144,10 @@ DemoPayments::Reply DemoPayments::balanceOrder(const Received& request, Balance 
 // signed order text the provider's app takes names them and where the provider confirms the
 // payment (which uses the coupon up); an order the coupon paid in full needs no provider ("z" 11).
 DemoPayments::Reply DemoPayments::appOrder(const Received& request) {
-    const std::string user = text(request.parameters["c"]);
-    const std::string cid = text(request.parameters["cid"]);
-    const std::string number = text(request.parameters["x"]);
-    const bool paidInFull = DVPayMoney::micros(text(request.parameters["b"])).value_or(0) == 0;
+    const std::string user = paymentsText(request.parameters["c"]);
+    const std::string cid = paymentsText(request.parameters["cid"]);
+    const std::string number = paymentsText(request.parameters["x"]);
+    const bool paidInFull = DVPayMoney::micros(paymentsText(request.parameters["b"])).value_or(0) == 0;
     if (!cid.empty() && !(paidInFull ? m_coupons.use(user, cid) : m_coupons.useWhenPaid(user, cid, number))) {
         return valueReply(Value::dictionary({{"z", 0}, {"b", kCouponRefused}}));
     }
@@ -157,8 +157,8 @@ DemoPayments::Reply DemoPayments::appOrder(const Received& request) {
     const std::string kept = "-._~";
     const std::string notify = m_server.origin() + "/h5pay/confirm?order=" + number;
     const std::string order = "out_trade_no=" + oskit::percentEscaped(number, kept) +
-                              "&total_amount=" + oskit::percentEscaped(text(request.parameters["b"]), kept) +
-                              "&subject=" + oskit::percentEscaped(text(request.parameters["l"]), kept) +
+                              "&total_amount=" + oskit::percentEscaped(paymentsText(request.parameters["b"]), kept) +
+                              "&subject=" + oskit::percentEscaped(paymentsText(request.parameters["l"]), kept) +
                               "&notify_url=" + oskit::percentEscaped(notify, kept) + "&sign=demo";
     return valueReply(Value::dictionary({{"z", 1}, {"c", order}}));
 }
@@ -166,10 +166,10 @@ DemoPayments::Reply DemoPayments::appOrder(const Received& request) {
 // "c": the user, "x": the order number, "cid": the coupon, used up once the page is paid. The
 // reply's "data" is the order's payment page.
 DemoPayments::Reply DemoPayments::webOrder(const Received& request) {
-    const std::string user = text(request.parameters["c"]);
-    const std::string cid = text(request.parameters["cid"]);
-    const std::string order = text(request.parameters["x"]);
-    const bool paidInFull = DVPayMoney::micros(text(request.parameters["b"])).value_or(0) == 0;
+    const std::string user = paymentsText(request.parameters["c"]);
+    const std::string cid = paymentsText(request.parameters["cid"]);
+    const std::string order = paymentsText(request.parameters["x"]);
+    const bool paidInFull = DVPayMoney::micros(paymentsText(request.parameters["b"])).value_or(0) == 0;
     if (!paidInFull && (order.empty() || order.find_first_not_of("0123456789") != std::string::npos)) {
         return valueReply(Value::dictionary({{"code", 0}, {"msg", "订单号无效"}}));
     }
@@ -191,7 +191,7 @@ DemoPayments::Reply DemoPayments::webResult(const Received& request) const {
     std::string order;
     {
         std::lock_guard lock(m_mutex);
-        auto found = m_webOrders.find(text(request.parameters["z"]));
+        auto found = m_webOrders.find(paymentsText(request.parameters["z"]));
         if (found != m_webOrders.end()) {
             order = found->second;
         }

@@ -26,7 +26,7 @@ constexpr int kRechargeTiers[] = {6, 68, 128, 328};
 
 enum TierState { kClaimable = 0, kClaimed = 1, kNotEarned = 2 };
 
-Value success(Value data) {
+Value rechargeSuccess(Value data) {
     return FakeOperatorServer::envelope(1, "success", std::move(data));
 }
 
@@ -49,7 +49,7 @@ DemoRecharge::Reply DemoRecharge::items(const Received&) {
     for (int i = 0; i < 4; ++i) {
         list.append(Value::dictionary({{"id", 501 + i}, {"price", prices[i]}, {"click", i == 0 ? 1 : 0}, {"num", 1}}));
     }
-    return valueReply(success(Value::dictionary({{"activity_id", kActivityId},
+    return valueReply(rechargeSuccess(Value::dictionary({{"activity_id", kActivityId},
                                                  {"hasgift", m_chestHoldsGift() ? 1 : 0},
                                                  {"show", list},
                                                  {"intro", "倒计时结束后5秒内连续点击，点得越多返得越多"},
@@ -67,7 +67,7 @@ DemoRecharge::Reply DemoRecharge::report(const Received& request) {
     const int cents = 600 + taps * 50;
     const std::string amount = std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
                                std::to_string(cents % 100);
-    return valueReply(success(Value::dictionary({{"display_goods_num", amount}})));
+    return valueReply(rechargeSuccess(Value::dictionary({{"display_goods_num", amount}})));
 }
 
 Value DemoRecharge::tierList(bool online, int minutes) const {
@@ -90,9 +90,9 @@ DemoRecharge::Reply DemoRecharge::tiers(bool online, const Received& request) {
     std::lock_guard lock(m_mutex);
     const int minutes = request.bodyJson["online_time"].intValue();
     if (online) {
-        return valueReply(success(Value::dictionary({{"online_time", tierList(true, minutes)}})));
+        return valueReply(rechargeSuccess(Value::dictionary({{"online_time", tierList(true, minutes)}})));
     }
-    return valueReply(success(
+    return valueReply(rechargeSuccess(
         Value::dictionary({{"cumulative_amount", tierList(false, minutes)}, {"sum_amount", kSumAmount}})));
 }
 
@@ -117,7 +117,7 @@ DemoRecharge::Reply DemoRecharge::claim(bool all, const Received& request) {
         return valueReply(FakeOperatorServer::envelope(0, "没有可领取的奖励"));
     }
     m_chances += given;
-    return valueReply(success(Value::dictionary({{"click_num", m_chances}})));
+    return valueReply(rechargeSuccess(Value::dictionary({{"click_num", m_chances}})));
 }
 
 }  // namespace tavix::demo

@@ -24,7 +24,7 @@ constexpr Prize kPrizes[] = {
 constexpr std::size_t kPrizeCount = std::size(kPrizes);
 constexpr std::size_t kWinnersShown = 4;
 
-Value success(Value data) {
+Value turntablesSuccess(Value data) {
     return FakeOperatorServer::envelope(1, "success", std::move(data));
 }
 
@@ -82,7 +82,7 @@ DemoTurntables::Reply DemoTurntables::info(Wheel& wheel, bool chest) {
         data.set("current_target_num", kChestTarget);
         data.set("total_played_num", m_played);
     }
-    return valueReply(success(std::move(data)));
+    return valueReply(turntablesSuccess(std::move(data)));
 }
 
 DemoTurntables::Reply DemoTurntables::play(Wheel& wheel, const Received& request, bool chest) {
@@ -111,7 +111,7 @@ DemoTurntables::Reply DemoTurntables::play(Wheel& wheel, const Received& request
     while (wheel.winners.size() > kWinnersShown) {
         wheel.winners.pop_back();
     }
-    return valueReply(success(Value::dictionary({{"goodslist", goods}})));
+    return valueReply(turntablesSuccess(Value::dictionary({{"goodslist", goods}})));
 }
 
 DemoTurntables::Reply DemoTurntables::claimChest() {
@@ -120,7 +120,7 @@ DemoTurntables::Reply DemoTurntables::claimChest() {
         return valueReply(FakeOperatorServer::envelope(0, "宝箱能量未满"));
     }
     m_played -= kChestTarget;
-    return valueReply(success(Value::dictionary({{"goodslist", Value::array({won(0, 100), won(7, 1)})}})));
+    return valueReply(turntablesSuccess(Value::dictionary({{"goodslist", Value::array({won(0, 100), won(7, 1)})}})));
 }
 
 }  // namespace tavix::demo

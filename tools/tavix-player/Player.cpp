@@ -207,7 +207,7 @@ int Player::run() {
     app.runLoop().cancel(signalTimer);
 
     if (!m_options.screenshot.empty() && !m_screenshotWritten && !m_screenshotFailed) {
-        writeScreenshot(app.captureFrame());
+        writeScreenshot(app.shownFrame());
     }
     if (m_screenshotWritten) {
         std::printf("tavix-player: %llu frames, screenshot %s\n",

@@ -21,7 +21,7 @@ Shared2dContext* sharedContext() {
     return host ? host->shared2dContext() : nullptr;
 }
 
-constexpr float kNoSize = 1.1920929e-7f;
+constexpr float kCanvas2dContextNoSize = 1.1920929e-7f;
 
 }  // namespace
 
@@ -461,14 +461,14 @@ void Canvas2dContext::setTextAlign(const std::string& name) {
 }
 
 float Canvas2dContext::measureText(const std::string& text) {
-    if (std::fabs(m_state.fontSize) <= kNoSize || text.empty()) {
+    if (std::fabs(m_state.fontSize) <= kCanvas2dContextNoSize || text.empty()) {
         return 0;
     }
     return font().measureText(text, m_state.bold, m_state.italic, m_state.fontSize);
 }
 
 TextMeasure Canvas2dContext::measureTextBox(const std::string& text) {
-    if (std::fabs(m_state.fontSize) <= kNoSize) {
+    if (std::fabs(m_state.fontSize) <= kCanvas2dContextNoSize) {
         return {};
     }
     return font().measureTextBox(text, m_state.bold, m_state.italic, m_state.fontSize, m_state.textAlign,
@@ -476,7 +476,7 @@ TextMeasure Canvas2dContext::measureTextBox(const std::string& text) {
 }
 
 int32_t Canvas2dContext::fitText(const std::string& text, float maxWidth) {
-    if (std::fabs(m_state.fontSize) <= kNoSize || text.empty()) {
+    if (std::fabs(m_state.fontSize) <= kCanvas2dContextNoSize || text.empty()) {
         return -1;
     }
     return font().fitText(text, m_state.bold, m_state.italic, maxWidth, m_state.fontSize);

@@ -7,9 +7,9 @@ namespace tavix {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kGraphicsNodeTwoPi = 6.2831855f;
 constexpr double kTwoPiDouble = 6.283185307179586;
-constexpr double kHalfPi = 1.5707963705062866;  // the float π/2
+constexpr double kGraphicsNodeHalfPi = 1.5707963705062866;  // the float π/2
 
 }  // namespace
 
@@ -125,7 +125,7 @@ void GraphicsNode::drawRoundRect(float x, float y, float width, float height, fl
         const float hx = std::min(rx, width / 2);
         const float hy = std::min(ry, height / 2);
         if (hx == width / 2 && hy == height / 2) {
-            path.arc(x + hx, y + hy, hx, hy, 0, kTwoPi, false);
+            path.arc(x + hx, y + hy, hx, hy, 0, kGraphicsNodeTwoPi, false);
             return;
         }
         path.moveTo(right, bottom - hy);
@@ -146,7 +146,7 @@ void GraphicsNode::drawRoundRect(float x, float y, float width, float height, fl
 }
 
 void GraphicsNode::drawCircle(float x, float y, float radius) {
-    onPaths([&](GraphicsPath& path) { path.arc(x, y, radius, radius, 0, kTwoPi, false); });
+    onPaths([&](GraphicsPath& path) { path.arc(x, y, radius, radius, 0, kGraphicsNodeTwoPi, false); });
     extend(x - radius - 1, y - radius - 1);
     extend(x + radius + 2, y + radius + 2);
     updatePosition(x + radius, y);
@@ -155,7 +155,7 @@ void GraphicsNode::drawCircle(float x, float y, float radius) {
 
 void GraphicsNode::drawEllipse(float x, float y, float width, float height) {
     onPaths([&](GraphicsPath& path) {
-        path.arc(x + width / 2, y + height / 2, width / 2, height / 2, 0, kTwoPi, false);
+        path.arc(x + width / 2, y + height / 2, width / 2, height / 2, 0, kGraphicsNodeTwoPi, false);
     });
     extend(x - 1, y - 1);
     extend(x + width + 2, y + height + 2);
@@ -277,8 +277,8 @@ void GraphicsNode::arcBounds(float x, float y, float radius, float start, float 
     float maxX = std::max(sx, ex);
     float minY = std::min(sy, ey);
     float maxY = std::max(sy, ey);
-    const double first = std::max(std::ceil(s / kHalfPi), 0.0);
-    const double last = std::trunc(e / kHalfPi);
+    const double first = std::max(std::ceil(s / kGraphicsNodeHalfPi), 0.0);
+    const double last = std::trunc(e / kGraphicsNodeHalfPi);
     if (first <= last) {
         const int count = static_cast<int>(std::min(last - first + 1, 4.0));
         const int firstQuarter = static_cast<int>(std::fmod(first, 4.0));

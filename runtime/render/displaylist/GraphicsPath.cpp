@@ -6,7 +6,7 @@ namespace tavix {
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kGraphicsPathHalfPi = 1.5707964f;
 
 // A float to unsigned conversion that saturates (negative and NaN give 0) instead of being
 // undefined for values a script can send.
@@ -74,12 +74,12 @@ void GraphicsPath::cubicCurveTo(float c1x, float c1y, float c2x, float c2y, floa
 // Quarter-turn segments aligned to multiples of π/2, each a cubic with the usual 4/3·tan(θ/4)
 // handle length.
 void GraphicsPath::arc(float x, float y, float rx, float ry, float start, float end, bool anticlockwise) {
-    float h = std::fmod(start, kHalfPi);
-    if (kHalfPi - h < 0.001f) {
-        h -= kHalfPi;
+    float h = std::fmod(start, kGraphicsPathHalfPi);
+    if (kGraphicsPathHalfPi - h < 0.001f) {
+        h -= kGraphicsPathHalfPi;
     }
     float s = start;
-    float l = anticlockwise ? s - kHalfPi - h : s + kHalfPi - h;
+    float l = anticlockwise ? s - kGraphicsPathHalfPi - h : s + kGraphicsPathHalfPi - h;
     if (anticlockwise ? l < end : l > end) {
         l = end;
     }
@@ -100,7 +100,7 @@ void GraphicsPath::arc(float x, float y, float rx, float ry, float start, float 
         s = l;
         px = qx;
         py = qy;
-        l = anticlockwise ? s - kHalfPi : s + kHalfPi;
+        l = anticlockwise ? s - kGraphicsPathHalfPi : s + kGraphicsPathHalfPi;
         if (anticlockwise ? l < end : l > end) {
             l = end;
         }

@@ -12,7 +12,7 @@ namespace tavix {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kPathExpansionPi = 3.14159265358979323846f;
 
 // Appends vertices to the cache; tracks nothing else.
 struct VertexWriter {
@@ -112,12 +112,12 @@ void roundJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, floa
         const float a0 = std::atan2(-dly0, -dlx0);
         float a1 = std::atan2(-dly1, -dlx1);
         if (a1 > a0) {
-            a1 -= kPi * 2;
+            a1 -= kPathExpansionPi * 2;
         }
         out.put(lx0, ly0, lu, 1);
         out.put(p1.x - dlx0 * rw, p1.y - dly0 * rw, ru, 1);
         const int n =
-            std::clamp(static_cast<int>(std::ceil(((a0 - a1) / kPi) * static_cast<float>(ncap))), 2, ncap);
+            std::clamp(static_cast<int>(std::ceil(((a0 - a1) / kPathExpansionPi) * static_cast<float>(ncap))), 2, ncap);
         for (int i = 0; i < n; ++i) {
             const float u = static_cast<float>(i) / static_cast<float>(n - 1);
             const float a = a0 + u * (a1 - a0);
@@ -132,12 +132,12 @@ void roundJoin(VertexWriter& out, const PathPoint& p0, const PathPoint& p1, floa
         const float a0 = std::atan2(dly0, dlx0);
         float a1 = std::atan2(dly1, dlx1);
         if (a1 < a0) {
-            a1 += kPi * 2;
+            a1 += kPathExpansionPi * 2;
         }
         out.put(p1.x + dlx0 * lw, p1.y + dly0 * lw, lu, 1);
         out.put(rx0, ry0, ru, 1);
         const int n =
-            std::clamp(static_cast<int>(std::ceil(((a1 - a0) / kPi) * static_cast<float>(ncap))), 2, ncap);
+            std::clamp(static_cast<int>(std::ceil(((a1 - a0) / kPathExpansionPi) * static_cast<float>(ncap))), 2, ncap);
         for (int i = 0; i < n; ++i) {
             const float u = static_cast<float>(i) / static_cast<float>(n - 1);
             const float a = a0 + u * (a1 - a0);
@@ -175,7 +175,7 @@ void roundCapStart(VertexWriter& out, const PathPoint& p, float dx, float dy, fl
     const float dlx = dy;
     const float dly = -dx;
     for (int i = 0; i < ncap; ++i) {
-        const float a = static_cast<float>(i) / static_cast<float>(ncap - 1) * kPi;
+        const float a = static_cast<float>(i) / static_cast<float>(ncap - 1) * kPathExpansionPi;
         const float ax = std::cos(a) * w;
         const float ay = std::sin(a) * w;
         out.put(p.x - dlx * ax - dx * ay, p.y - dly * ax - dy * ay, 0, 1);
@@ -191,7 +191,7 @@ void roundCapEnd(VertexWriter& out, const PathPoint& p, float dx, float dy, floa
     out.put(p.x + dlx * w, p.y + dly * w, 0, 1);
     out.put(p.x - dlx * w, p.y - dly * w, 1, 1);
     for (int i = 0; i < ncap; ++i) {
-        const float a = static_cast<float>(i) / static_cast<float>(ncap - 1) * kPi;
+        const float a = static_cast<float>(i) / static_cast<float>(ncap - 1) * kPathExpansionPi;
         const float ax = std::cos(a) * w;
         const float ay = std::sin(a) * w;
         out.put(p.x, p.y, 0.5f, 1);
@@ -473,7 +473,7 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
 void expandStroke(PathCache& cache, float w, LineCap cap, LineJoin join, float miterLimit, float fringeWidth,
                   float tessTol) {
     const float aa = fringeWidth;
-    const int ncap = curveDivisions(w, kPi, tessTol);
+    const int ncap = curveDivisions(w, kPathExpansionPi, tessTol);
     cache.calculateJoins(w, join, miterLimit);
 
     size_t budget = 0;

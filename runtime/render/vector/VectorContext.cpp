@@ -12,7 +12,7 @@ namespace tavix {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kVectorContextPi = 3.14159265358979323846f;
 // The command list of one path may not grow past this many floats (64 MB); later commands are
 // dropped, so a runaway script cannot grow it without bound.
 constexpr size_t kMostCommandFloats = 16u << 20;
@@ -368,23 +368,23 @@ void VectorContext::arc(float cx, float cy, float r, float a0, float a1, Winding
         return;
     }
     if (direction == Winding::Clockwise) {
-        if (std::fabs(da) >= kPi * 2) {
-            da = kPi * 2;
+        if (std::fabs(da) >= kVectorContextPi * 2) {
+            da = kVectorContextPi * 2;
         } else {
             while (da < 0.0f) {
-                da += kPi * 2;
+                da += kVectorContextPi * 2;
             }
         }
     } else {
-        if (std::fabs(da) >= kPi * 2) {
-            da = -kPi * 2;
+        if (std::fabs(da) >= kVectorContextPi * 2) {
+            da = -kVectorContextPi * 2;
         } else {
             while (da > 0.0f) {
-                da -= kPi * 2;
+                da -= kVectorContextPi * 2;
             }
         }
     }
-    const int segments = std::clamp(static_cast<int>(std::fabs(da) / (kPi * 0.5f) + 0.5f), 1, 5);
+    const int segments = std::clamp(static_cast<int>(std::fabs(da) / (kVectorContextPi * 0.5f) + 0.5f), 1, 5);
     const float half = da / static_cast<float>(segments) / 2.0f;
     const float sinHalf = std::sin(half);
     float kappa =
@@ -421,7 +421,7 @@ void VectorContext::arc(float cx, float cy, float r, float a0, float a1, Winding
         ptanx = tanx;
         ptany = tany;
     }
-    const bool wholeCircle = m_commands.empty() && std::fabs(da) >= kPi * 2;
+    const bool wholeCircle = m_commands.empty() && std::fabs(da) >= kVectorContextPi * 2;
     appendCommands(values, count);
     // Under a rotation, uniform scale and translation a circle stays a circle.
     const Transform2D& t = state().transform;
@@ -687,8 +687,8 @@ void VectorContext::fineCircle(PathCache& cache, float x, float y, float radius)
     constexpr float kSagitta = 0.02f;
     constexpr int kMostSides = 1024;
     const float step = std::acos(std::max(0.0f, 1.0f - kSagitta / radius));
-    const int sides = std::clamp(static_cast<int>(std::ceil(2 * kPi / std::max(step, 1e-6f))), 8, kMostSides);
-    const float angle = 2 * kPi / static_cast<float>(sides);
+    const int sides = std::clamp(static_cast<int>(std::ceil(2 * kVectorContextPi / std::max(step, 1e-6f))), 8, kMostSides);
+    const float angle = 2 * kVectorContextPi / static_cast<float>(sides);
     const float reach = 2 * radius / (1 + std::cos(angle * 0.5f));
     cache.clear();
     cache.addPath();

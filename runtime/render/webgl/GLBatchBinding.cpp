@@ -17,7 +17,7 @@ using webglbinding::ArgConverter;
 using webglbinding::method;
 
 template <class T>
-T arg(JSContextRef context, size_t argc, const JSValueRef argv[], size_t index) {
+T batchArg(JSContextRef context, size_t argc, const JSValueRef argv[], size_t index) {
     // By value: a reference would name the converter, gone when this returns.
     static_assert(!std::is_reference_v<T>);
     return ArgConverter<T>(scriptArg(context, argc, argv, index)).get();
@@ -29,8 +29,8 @@ JSValueRef jsFlushCmd(JSContextRef context, JSObjectRef, JSObjectRef thisObject,
     if (!batch) {
         return JSValueMakeUndefined(context);
     }
-    const ByteView view = arg<ByteView>(context, argc, argv, 0);
-    const int32_t words = arg<int32_t>(context, argc, argv, 1);
+    const ByteView view = batchArg<ByteView>(context, argc, argv, 0);
+    const int32_t words = batchArg<int32_t>(context, argc, argv, 1);
     batch->flushCommands(ScriptBufferReader(view.data, view.byteLength), words);
     return JSValueMakeUndefined(context);
 }
@@ -42,7 +42,7 @@ JSValueRef jsCreateBatchObj(JSContextRef context, JSObjectRef, JSObjectRef thisO
         return JSValueMakeUndefined(context);
     }
     const std::vector<ObjectRef<BatchObject>> objects =
-        batch->createBatchObjects(arg<int32_t>(context, argc, argv, 0));
+        batch->createBatchObjects(batchArg<int32_t>(context, argc, argv, 0));
     std::vector<JSValueRef> values;
     values.reserve(objects.size() * 2);
     for (const ObjectRef<BatchObject>& object : objects) {
@@ -60,8 +60,8 @@ JSValueRef jsGetActive(JSContextRef context, JSObjectRef, JSObjectRef thisObject
     if (!batch) {
         return JSValueMakeUndefined(context);
     }
-    auto* program = arg<BatchObject*>(context, argc, argv, 0);
-    const auto index = arg<uint32_t>(context, argc, argv, 1);
+    auto* program = batchArg<BatchObject*>(context, argc, argv, 0);
+    const auto index = batchArg<uint32_t>(context, argc, argv, 1);
     ActiveVariable info;
     (batch->*Query)(program, index, info);
     return webglbinding::toScript(context, info);
@@ -78,7 +78,7 @@ JSValueRef jsGetContextBatchId(JSContextRef context, JSObjectRef, JSObjectRef th
     if (!batch) {
         return JSValueMakeUndefined(context);
     }
-    return makeJsNumber(context, batch->getContextBatchId(arg<CoreObject*>(context, argc, argv, 0)));
+    return makeJsNumber(context, batch->getContextBatchId(batchArg<CoreObject*>(context, argc, argv, 0)));
 }
 
 JSValueRef jsGetBatchObject(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
@@ -87,43 +87,43 @@ JSValueRef jsGetBatchObject(JSContextRef context, JSObjectRef, JSObjectRef thisO
     if (!batch) {
         return JSValueMakeUndefined(context);
     }
-    BatchObject* object = batch->batchObjectFor(arg<CoreObject*>(context, argc, argv, 0));
+    BatchObject* object = batch->batchObjectFor(batchArg<CoreObject*>(context, argc, argv, 0));
     return object ? wrapObject(context, object) : JSValueMakeNull(context);
 }
 
-constexpr JSPropertyAttributes kNone = kJSPropertyAttributeNone;
+constexpr JSPropertyAttributes kBatchNone = kJSPropertyAttributeNone;
 
-const JSStaticFunction kFunctions[] = {
-    {"nativeFlushCmd", jsFlushCmd, kNone},
-    {"nativeCreateBatchObj", jsCreateBatchObj, kNone},
-    {"bindBuffer", method<&GLBatch::bindBuffer>, kNone},
-    {"getActiveAttrib", jsGetActive<&GLBatch::getActiveAttrib>, kNone},
-    {"getActiveUniform", jsGetActive<&GLBatch::getActiveUniform>, kNone},
-    {"getAttachedShaders", jsUndefined, kNone},
-    {"getAttribLocation", method<&GLBatch::getAttribLocation>, kNone},
-    {"getProgramInfoLog", method<&GLBatch::getProgramInfoLog>, kNone},
-    {"getProgramParameter", method<&GLBatch::getProgramParameter>, kNone},
-    {"getShaderInfoLog", method<&GLBatch::getShaderInfoLog>, kNone},
-    {"getShaderParameter", method<&GLBatch::getShaderParameter>, kNone},
-    {"getShaderSource", method<&GLBatch::getShaderSource>, kNone},
-    {"getUniform", method<&GLBatch::getUniform>, kNone},
-    {"getUniformLocation", method<&GLBatch::getUniformLocation>, kNone},
-    {"isBuffer", method<&GLBatch::isBuffer>, kNone},
-    {"isFramebuffer", method<&GLBatch::isFramebuffer>, kNone},
-    {"isProgram", method<&GLBatch::isProgram>, kNone},
-    {"isRenderbuffer", method<&GLBatch::isRenderbuffer>, kNone},
-    {"isShader", method<&GLBatch::isShader>, kNone},
-    {"isTexture", method<&GLBatch::isTexture>, kNone},
-    {"shaderSource", method<&GLBatch::shaderSource>, kNone},
-    {"getContextBatchId", jsGetContextBatchId, kNone},
-    {"getBatchObject", jsGetBatchObject, kNone},
+const JSStaticFunction kBatchFunctions[] = {
+    {"nativeFlushCmd", jsFlushCmd, kBatchNone},
+    {"nativeCreateBatchObj", jsCreateBatchObj, kBatchNone},
+    {"bindBuffer", method<&GLBatch::bindBuffer>, kBatchNone},
+    {"getActiveAttrib", jsGetActive<&GLBatch::getActiveAttrib>, kBatchNone},
+    {"getActiveUniform", jsGetActive<&GLBatch::getActiveUniform>, kBatchNone},
+    {"getAttachedShaders", jsUndefined, kBatchNone},
+    {"getAttribLocation", method<&GLBatch::getAttribLocation>, kBatchNone},
+    {"getProgramInfoLog", method<&GLBatch::getProgramInfoLog>, kBatchNone},
+    {"getProgramParameter", method<&GLBatch::getProgramParameter>, kBatchNone},
+    {"getShaderInfoLog", method<&GLBatch::getShaderInfoLog>, kBatchNone},
+    {"getShaderParameter", method<&GLBatch::getShaderParameter>, kBatchNone},
+    {"getShaderSource", method<&GLBatch::getShaderSource>, kBatchNone},
+    {"getUniform", method<&GLBatch::getUniform>, kBatchNone},
+    {"getUniformLocation", method<&GLBatch::getUniformLocation>, kBatchNone},
+    {"isBuffer", method<&GLBatch::isBuffer>, kBatchNone},
+    {"isFramebuffer", method<&GLBatch::isFramebuffer>, kBatchNone},
+    {"isProgram", method<&GLBatch::isProgram>, kBatchNone},
+    {"isRenderbuffer", method<&GLBatch::isRenderbuffer>, kBatchNone},
+    {"isShader", method<&GLBatch::isShader>, kBatchNone},
+    {"isTexture", method<&GLBatch::isTexture>, kBatchNone},
+    {"shaderSource", method<&GLBatch::shaderSource>, kBatchNone},
+    {"getContextBatchId", jsGetContextBatchId, kBatchNone},
+    {"getBatchObject", jsGetBatchObject, kBatchNone},
     {nullptr, nullptr, 0},
 };
 
 }  // namespace
 
 const JSStaticFunction* glBatchFunctions() {
-    return kFunctions;
+    return kBatchFunctions;
 }
 
 // The wrapper is made here, not by createJSObject: a GLBatch exists only through `new`.

@@ -232,6 +232,28 @@ TEST_F(HeadlessApplication, CaptureFrameDrawsWithoutPresenting) {
     EXPECT_EQ(app.presentedFrameCount(), 0u);
 }
 
+// The shown picture is read without a frame drawn for it once one was presented, after the run
+// too; before any, one is drawn.
+TEST_F(HeadlessApplication, ShownFrameReadsThePresentedPictureWithoutDrawing) {
+    Application app(options(2));
+    int drawn = 0;
+    app.setFrameCallback([&](const FrameTick&) {
+        ++drawn;
+        return clearTo(drawn == 1, drawn == 2, drawn == 3);
+    });
+    const gl::Image first = app.shownFrame();
+    EXPECT_EQ(drawn, 1);
+    ASSERT_EQ(first.width, 32);
+    EXPECT_TRUE(colorNear(first.pixel(16, 16), {255, 0, 0, 255}));
+    app.run();
+    ASSERT_EQ(drawn, 3);
+    ASSERT_EQ(app.presentedFrameCount(), 2u);
+    const gl::Image shown = app.shownFrame();
+    EXPECT_EQ(drawn, 3) << "no frame drawn for it";
+    ASSERT_EQ(shown.height, 48);
+    EXPECT_TRUE(colorNear(shown.pixel(16, 16), {0, 0, 255, 255}));
+}
+
 TEST_F(HeadlessApplication, WithoutACallbackFramesAreBlack) {
     Application app(options(1));
     gl::Image last;

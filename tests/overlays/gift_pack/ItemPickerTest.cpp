@@ -18,9 +18,9 @@ using oskit::ui::Rect;
 using oskit::ui::Size;
 
 // Hears the picks of both forms, noting whether the picker was still shown.
-class Shop : public XslbAdditemPopViewDelegate, public XslbAdditemLandesDelegate {
+class ItemPickerShop : public XslbAdditemPopViewDelegate, public XslbAdditemLandesDelegate {
 public:
-    explicit Shop(oskit::ui::ViewController& root) : m_root(root) {}
+    explicit ItemPickerShop(oskit::ui::ViewController& root) : m_root(root) {}
     void transferData(const GroupModel& model, std::int64_t index) override {
         picks.push_back(model.goodsname.description() + "@" + std::to_string(index));
         stillShown.push_back(m_root.presentedViewController() != nullptr);
@@ -52,7 +52,7 @@ class ItemPickerTest : public GiftCellFixture {
 protected:
     template <typename Picker>
     std::shared_ptr<Picker> present(const Value& items, std::int64_t row) {
-        shop = std::make_shared<Shop>(*window->rootViewController());
+        shop = std::make_shared<ItemPickerShop>(*window->rootViewController());
         auto picker = std::make_shared<Picker>();
         picker->setIndex(row);
         picker->setXslbItemdataArray(items);
@@ -65,7 +65,7 @@ protected:
         return picker;
     }
 
-    std::shared_ptr<Shop> shop;
+    std::shared_ptr<ItemPickerShop> shop;
 };
 
 TEST_F(ItemPickerTest, PortraitKeepsTheRowsCandidatesInThreeColumnsAt375x667) {

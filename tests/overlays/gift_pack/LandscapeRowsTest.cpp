@@ -24,7 +24,7 @@ using oskit::Value;
 using oskit::ui::IndexPath;
 using oskit::ui::Rect;
 
-GroupModel pack(int goodsid, Value price) {
+GroupModel landscapeRowsPack(int goodsid, Value price) {
     return GroupModel::groupModelWithDict(Value::dictionary({{"goodsid", goodsid},
                                                              {"title", "限时礼包" + std::to_string(goodsid)},
                                                              {"goodsname", "礼包"},
@@ -41,7 +41,7 @@ Value goodsList(int count) {
 }
 
 // The landscape shop's side of both tables: the records, and the taps it heard.
-class Shop : public oskit::ui::TableViewDataSource, public GroupLandseCellTableDelegate, public XglbLandesCellDelegate {
+class LandscapeRowsShop : public oskit::ui::TableViewDataSource, public GroupLandseCellTableDelegate, public XglbLandesCellDelegate {
 public:
     int numberOfRows(oskit::ui::TableView&, int) override {
         return static_cast<int>(limited ? packs.size() : groups.size());
@@ -79,7 +79,7 @@ public:
     bool limited = false;
     std::vector<GroupModel> groups;
     std::vector<Value> packs;
-    std::weak_ptr<Shop> self;
+    std::weak_ptr<LandscapeRowsShop> self;
     std::weak_ptr<oskit::ui::TableView> tableView;
     // The tab's title bar the purchase-limited rows line up with.
     std::shared_ptr<oskit::ui::View> titleBar = std::make_shared<oskit::ui::View>(Rect(110, 30, 625, 24));
@@ -114,12 +114,12 @@ protected:
         return *cell;
     }
 
-    std::shared_ptr<Shop> shop = std::make_shared<Shop>();
+    std::shared_ptr<LandscapeRowsShop> shop = std::make_shared<LandscapeRowsShop>();
     std::shared_ptr<oskit::ui::TableView> table;
 };
 
 TEST_F(LandscapeRowsTest, TimeLimitedRowPlacesItsButtonByConstraintsAndOrdersTheExactPrice) {
-    shop->groups = {pack(1, 12.5), pack(2, Value("6"))};
+    shop->groups = {landscapeRowsPack(1, 12.5), landscapeRowsPack(2, Value("6"))};
     showTable<GroupLandseCellTableViewCell>(110);
     auto& row = cellAt<GroupLandseCellTableViewCell>(0);
     EXPECT_EQ(row.xslb_title_layout().text(), "限时礼包1");
@@ -147,7 +147,7 @@ TEST_F(LandscapeRowsTest, TimeLimitedRowPlacesItsButtonByConstraintsAndOrdersThe
 
 TEST_F(LandscapeRowsTest, ASlotChoiceStaysWithItsPackThroughReuseAndConstraintsStayOneSet) {
     for (int i = 0; i < 10; ++i) {
-        shop->groups.push_back(pack(i + 1, 6));
+        shop->groups.push_back(landscapeRowsPack(i + 1, 6));
     }
     shop->groups[0].chooseItem(2, GroupModel::groupModelWithDict(Value::dictionary(
                                       {{"goodsid", "77"}, {"goodsname", "灵石"}, {"goodsnum", 3}})));

@@ -301,14 +301,14 @@ TEST_F(RechargeDialogsTest, ALateTierListOfTheOtherTabIsDropped) {
     EXPECT_TRUE(lastBody(kClaim)["online_time"].isAbsent());
 }
 
-class Shop : public CountDownDelegate {
+class RechargeDialogsShop : public CountDownDelegate {
 public:
     void countdownClick(int) override { ++clicks; }
     int clicks = 0;
 };
 
 TEST_F(RechargeDialogsTest, OnlyTheNoticesConfirmReachesTheShop) {
-    auto shop = std::make_shared<Shop>();
+    auto shop = std::make_shared<RechargeDialogsShop>();
     const struct {
         const char* name;
         void (*press)(oskit::ui::TestDriver&, CountDownViewController&);

@@ -37,7 +37,7 @@ Value packEntry(int id, Value price, int goods, std::int64_t endtime) {
 }
 
 // The shop's side: the packs, configured as the shop does, and the buy taps it heard.
-class Shop : public oskit::ui::TableViewDataSource, public XglbCellTableViewCellDelegate {
+class XglbCellShop : public oskit::ui::TableViewDataSource, public XglbCellTableViewCellDelegate {
 public:
     int numberOfRows(oskit::ui::TableView&, int) override { return static_cast<int>(packs.size()); }
     oskit::ui::TableViewCellPtr cellForRow(oskit::ui::TableView& table, IndexPath indexPath) override {
@@ -57,7 +57,7 @@ public:
     }
 
     std::vector<Value> packs;
-    std::weak_ptr<Shop> self;
+    std::weak_ptr<XglbCellShop> self;
     std::vector<std::string> buys;
 };
 
@@ -74,7 +74,7 @@ protected:
 
     void showTable(std::vector<Value> packs) {
         openWindow({375, 667});
-        shop = std::make_shared<Shop>();
+        shop = std::make_shared<XglbCellShop>();
         shop->self = shop;
         shop->packs = std::move(packs);
         table = showRows<XglbCellTableViewCell>(Rect(21, 100, 333, 300), 140, *shop);
@@ -96,7 +96,7 @@ protected:
         return names;
     }
 
-    std::shared_ptr<Shop> shop;
+    std::shared_ptr<XglbCellShop> shop;
     std::shared_ptr<oskit::ui::TableView> table;
 };
 

@@ -116,7 +116,7 @@ std::array<int, 4> blueBox(const oskit::gl::Image& image, int endRow) {
 // only the view's rows are looked at.)
 TEST(PlayerFrame, ScissorBoxMovesWithTheViewForTheKeyboard) {
     for (const auto& [scale, batched] : {std::pair{1.0, false}, std::pair{2.0, false}, std::pair{2.0, true}}) {
-        SCOPED_TRACE(testing::Message() << scale << (batched ? " batched" : " direct"));
+        SCOPED_TRACE(::testing::Message() << scale << (batched ? " batched" : " direct"));
         HostFixture host(kScissorGame, 32, 48, scale);
         host.front->config().enableGLBatch = batched;
         oskit::gl::Image last;
@@ -285,7 +285,7 @@ TEST(PlayerFrame, FrameThatDrawsNothingKeepsTheLastPicture) {
         bool tickResult;
     };
     for (const Case& c : {Case{1, true}, Case{1, false}, Case{3, true}, Case{3, false}}) {
-        SCOPED_TRACE(testing::Message() << c.drawFrames << " drawn, onTick " << c.tickResult);
+        SCOPED_TRACE(::testing::Message() << c.drawFrames << " drawn, onTick " << c.tickResult);
         HostFixture host(kDrawOnceGame);
         oskit::gl::Image last;
         host.app->addFrameSink([&](const oskit::PresentedFrame& frame) { last = frame.image; });
@@ -367,7 +367,7 @@ TEST(PlayerFrame, DrawingBetweenAnimationFramesIsPresentedAtTheNextRefresh) {
                           Case{"webgl", true, false, true}, Case{"webgl", false, false, false},
                           Case{"2d", true, false, false},
                           Case{"2d", true, true, false}, Case{"2d", false, false, true}}) {
-        SCOPED_TRACE(testing::Message() << c.kind << (c.touch ? " touch" : " timer") << (c.boxAfter ? ", box" : "")
+        SCOPED_TRACE(::testing::Message() << c.kind << (c.touch ? " touch" : " timer") << (c.boxAfter ? ", box" : "")
                                         << (c.everyFrame ? ", every frame" : ""));
         std::string game = kDrawBetweenFramesGame;
         game.replace(game.find("%CONTEXT%"), 9, c.kind);

@@ -107,7 +107,7 @@ TEST(Canvas2dBatch, RandomBuffersStayInsideTheirBytes) {
 }
 
 // One scene of the adapter's own calls, its picture read back whole.
-const char* kScene = R"(
+const char* kCanvas2dBatchScene = R"(
 var ctx = canvas2d(60, 40);
 ctx.fillStyle = '#336699'; ctx.fillRect(0, 0, 60, 40);
 ctx.fillStyle = 'red'; ctx.fillRect(2, 2, 10, 10);
@@ -124,8 +124,8 @@ var picture = Array.prototype.join.call(ctx.getImageData(0, 0, 60, 40).data, ','
 )";
 
 TEST(Canvas2dBatch, BatchedSceneMatchesTheDirectOne) {
-    Canvas2dHost direct(kScene, false);
-    Canvas2dHost batched(kScene, true);
+    Canvas2dHost direct(kCanvas2dBatchScene, false);
+    Canvas2dHost batched(kCanvas2dBatchScene, true);
     const std::string expected = direct.text("picture");
     ASSERT_GT(expected.size(), 1000u);
     EXPECT_EQ(batched.text("picture"), expected);

@@ -25,7 +25,7 @@ using test::Bytes;
 // A stage of every kind of node the setters make, with their content; each buffer the adapter
 // hands over is kept in `streams` (the used words, comma-separated). build() makes it again, so
 // a later frame can check the display list still takes a whole stage.
-const char* kGame = R"(
+const char* kCommandStreamMutationGame = R"(
 var N = tavix_native.NativeDisplayObject, streams = [], update = tavix_native.nrUpdate;
 tavix_native.nrUpdate = function (buffer) {
     streams.push(Array.prototype.join.call(new Uint32Array(buffer, 0, new Int32Array(buffer)[1])));
@@ -67,7 +67,7 @@ class CommandStreamMutation : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        host = std::make_unique<hosttest::HostFixture>(kGame);
+        host = std::make_unique<hosttest::HostFixture>(kCommandStreamMutationGame);
         host->startGame();
         host->ticks(2);
     }

@@ -109,6 +109,7 @@ GLCallRecorder::GLCallRecorder() {
     record<"glTexImage2D">(t.texImage2D);
     record<"glTexParameteri">(t.texParameteri);
     record<"glTexSubImage2D">(t.texSubImage2D);
+    record<"glUniform1f">(t.uniform1f);
     record<"glUniform1i">(t.uniform1i);
     record<"glUniform2fv">(t.uniform2fv);
     record<"glUniform4fv">(t.uniform4fv);
@@ -123,7 +124,20 @@ GLCallRecorder::GLCallRecorder() {
     t.bufferData = [](GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
         recordCall<"glBufferData", void>(target, size, usage);
         const auto* bytes = static_cast<const std::uint8_t*>(data);
-        active().bufferData.assign(bytes, bytes + (data ? size : 0));
+        if (data) {
+            active().bufferData.assign(bytes, bytes + size);
+        } else {
+            active().bufferData.assign(static_cast<std::size_t>(size), 0);
+        }
+    };
+    t.bufferSubData = [](GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+        recordCall<"glBufferSubData", void>(target, offset, size);
+        std::vector<std::uint8_t>& store = active().bufferData;
+        if (offset < 0 || size < 0 || !data || static_cast<std::size_t>(offset) > store.size() ||
+            static_cast<std::size_t>(size) > store.size() - static_cast<std::size_t>(offset)) {
+            return;
+        }
+        std::memcpy(store.data() + offset, data, static_cast<std::size_t>(size));
     };
     t.createShader = [](GLenum type) {
         recordCall<"glCreateShader", void>(type);

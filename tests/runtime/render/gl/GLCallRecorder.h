@@ -61,11 +61,15 @@ public:
     GLint compileStatus = GL_TRUE;
     GLint linkStatus = GL_TRUE;
     std::string infoLog;
-    // The bytes of the last glBufferData (its call is recorded without the data pointer).
+    // The bound buffer's bytes as the last glBufferData (zeros without data) and the
+    // glBufferSubData calls since left them; the calls are recorded without the data pointer. A
+    // range past the end writes nothing, as in GL.
     std::vector<std::uint8_t> bufferData;
     // Names handed out by glGen*, glCreateShader and glCreateProgram, counting up.
     GLuint nextName = 1;
 
+    // The table it installs.
+    const GLFunctions& table() const { return m_table; }
     static GLCallRecorder& active() { return *s_active; }
     void add(std::string line) { m_calls.push_back(std::move(line)); }
 

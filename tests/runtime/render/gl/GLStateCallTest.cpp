@@ -1,8 +1,13 @@
 // The mirror's records and the calls that reach GL, seen through a recording GL table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "runtime/render/gl/GLState.h"
 #include "tests/runtime/render/gl/GLCallRecorder.h"
@@ -406,6 +411,60 @@ TEST_F(GLStateCalls, InfoLogsAreCutToTheWrittenLength) {
     EXPECT_EQ(GLState::getProgramInfoLog(4), "");  // the recorder's program log length is 0
     recorder.infoLog.clear();
     EXPECT_EQ(GLState::getShaderInfoLog(4), "");
+}
+
+// An upload reaches the bound buffer whole and at its offset, in however many pieces it goes:
+// large and small, from the start and past it, up to the end of the store.
+TEST_F(GLStateCalls, BufferSubDataPutsEveryByteAtItsOffset) {
+    const std::size_t store = 3 * GLState::kQueuedUploadBytes + 5;
+    std::vector<std::uint8_t> source(store);
+    for (std::size_t i = 0; i < store; ++i) {
+        source[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    }
+    const struct {
+        std::size_t offset;
+        std::size_t size;
+    } uploads[] = {
+        {0, store},
+        {0, GLState::kQueuedUploadBytes},
+        {0, GLState::kQueuedUploadBytes + 1},
+        {0, 10},
+        {3, store - 3},
+        {GLState::kQueuedUploadBytes - 1, 2 * GLState::kQueuedUploadBytes},
+        {store - 1, 1},
+    };
+    for (const auto& upload : uploads) {
+        SCOPED_TRACE("offset " + std::to_string(upload.offset) + ", " + std::to_string(upload.size) + " bytes");
+        GLState::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(store), nullptr, GL_DYNAMIC_DRAW);
+        recorder.take();
+        GLState::bufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(upload.offset),
+                               static_cast<GLsizeiptr>(upload.size), source.data() + upload.offset);
+        std::vector<std::uint8_t> expected(store, 0);
+        std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(upload.offset), upload.size,
+                    expected.begin() + static_cast<std::ptrdiff_t>(upload.offset));
+        EXPECT_EQ(recorder.bufferData, expected);
+        for (const std::string& call : recorder.take()) {
+            EXPECT_EQ(call.rfind("glBufferSubData(", 0), 0u) << call;
+        }
+    }
+}
+
+// Every entry point of the table is the recorder's: one left at the real function would reach GL
+// with no context current.
+TEST(GLCallRecorderTable, RecordsEveryEntryPoint) {
+    using Entry = void (*)();
+    static_assert(sizeof(GLFunctions) % sizeof(Entry) == 0, "the table holds function pointers only");
+    GLCallRecorder recorder;
+    const auto* recorded = reinterpret_cast<const unsigned char*>(&recorder.table());
+    const auto* real = reinterpret_cast<const unsigned char*>(&realGLFunctions());
+    for (std::size_t i = 0; i < sizeof(GLFunctions) / sizeof(Entry); ++i) {
+        Entry mine = nullptr;
+        Entry theirs = nullptr;
+        std::memcpy(&mine, recorded + i * sizeof(Entry), sizeof(Entry));
+        std::memcpy(&theirs, real + i * sizeof(Entry), sizeof(Entry));
+        EXPECT_NE(mine, theirs) << "entry " << i << " of GLFunctions is not recorded";
+        EXPECT_NE(mine, nullptr) << "entry " << i;
+    }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 using vectortest::RecordingRenderer;
 
 constexpr VectorColor kRed{1, 0, 0, 1};
-constexpr VectorColor kBlue{0, 0, 1, 1};
+constexpr VectorColor kGradientAndStateBlue{0, 0, 1, 1};
 
 std::array<int, 4> texel(const std::vector<uint8_t>& texels, int index) {
     const uint8_t* t = &texels[static_cast<size_t>(index) * 4];
@@ -19,7 +19,7 @@ std::array<int, 4> texel(const std::vector<uint8_t>& texels, int index) {
 }
 
 TEST(VectorGradient, TexelsInterpolateBetweenStops) {
-    const auto texels = gradientTexels({{0, kRed}, {1, kBlue}});
+    const auto texels = gradientTexels({{0, kRed}, {1, kGradientAndStateBlue}});
     ASSERT_EQ(texels.size(), 1024u * 4);
     EXPECT_EQ(texel(texels, 0), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(texel(texels, 512), (std::array<int, 4>{127, 0, 127, 255}));
@@ -27,7 +27,7 @@ TEST(VectorGradient, TexelsInterpolateBetweenStops) {
 }
 
 TEST(VectorGradient, TexelsOutsideTheStopsTakeTheEndColours) {
-    const auto texels = gradientTexels({{0.25f, kRed}, {0.75f, kBlue}});
+    const auto texels = gradientTexels({{0.25f, kRed}, {0.75f, kGradientAndStateBlue}});
     EXPECT_EQ(texel(texels, 0), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(texel(texels, 255), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(texel(texels, 800), (std::array<int, 4>{0, 0, 255, 255}));
@@ -35,8 +35,8 @@ TEST(VectorGradient, TexelsOutsideTheStopsTakeTheEndColours) {
 }
 
 TEST(VectorGradient, StopsAreSortedByOffset) {
-    const auto sorted = gradientTexels({{0, kRed}, {1, kBlue}});
-    const auto unsorted = gradientTexels({{1, kBlue}, {0, kRed}});
+    const auto sorted = gradientTexels({{0, kRed}, {1, kGradientAndStateBlue}});
+    const auto unsorted = gradientTexels({{1, kGradientAndStateBlue}, {0, kRed}});
     EXPECT_EQ(sorted, unsorted);
 }
 
@@ -68,7 +68,7 @@ TEST(VectorGradient, BufferFromScriptIsReadWithinItsLength) {
 TEST(VectorGradient, LinearPaintMapsTheGradientLineOntoTheTexture) {
     RecordingRenderer r;
     // A vertical gradient: the texture coordinate runs along y.
-    const VectorPaint paint = r->linearGradient({{0, kRed}, {1, kBlue}}, 10, 20, 10, 220);
+    const VectorPaint paint = r->linearGradient({{0, kRed}, {1, kGradientAndStateBlue}}, 10, 20, 10, 220);
     const Transform2D inverse = paint.transform.inverse();
     float u, v;
     inverse.apply(10, 20, u, v);
@@ -84,10 +84,10 @@ TEST(VectorGradient, LinearPaintMapsTheGradientLineOntoTheTexture) {
 
 TEST(VectorGradient, SecondGradientKeepsTheFirstTextureUntilTheFrameIsDrawn) {
     RecordingRenderer r;
-    const VectorPaint first = r->linearGradient({{0, kRed}, {1, kBlue}}, 0, 0, 100, 0);
+    const VectorPaint first = r->linearGradient({{0, kRed}, {1, kGradientAndStateBlue}}, 0, 0, 100, 0);
     r->fillPaint(first);
     r->fillRect(0, 0, 50, 50);
-    r->linearGradient({{0, kBlue}, {1, kRed}}, 0, 0, 100, 0);
+    r->linearGradient({{0, kGradientAndStateBlue}, {1, kRed}}, 0, 0, 100, 0);
     EXPECT_TRUE(r.backend->deletedTextures.empty()) << "the queued fill still draws with the first texture";
     r->endFrame(false);
     ASSERT_EQ(r.backend->deletedAtFlush.size(), 1u);
@@ -148,7 +148,7 @@ TEST(VectorState, RestoreBringsBackTheSavedTransformAndPaint) {
     r->fillColor(kRed);
     r->save();
     r->translate(5, 5);
-    r->fillColor(kBlue);
+    r->fillColor(kGradientAndStateBlue);
     r->restore();
     EXPECT_EQ(r->currentTransform(), Transform2D::identity());
     EXPECT_EQ(r->currentFillPaint().inner, kRed);

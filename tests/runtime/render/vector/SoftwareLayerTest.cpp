@@ -20,7 +20,7 @@ using vectortest::kWidth;
 using vectortest::QuadCommand;
 using vectortest::VectorGLTest;
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kSoftwareLayerPi = 3.14159265358979323846f;
 
 class SoftwareLayerTest : public VectorGLTest {
 protected:
@@ -41,7 +41,7 @@ protected:
     void star(float x, float y, float r) {
         renderer->beginPath();
         for (int i = 0; i < 5; ++i) {
-            const float a = static_cast<float>(i) * 4 * kPi / 5;
+            const float a = static_cast<float>(i) * 4 * kSoftwareLayerPi / 5;
             const float px = x + r * std::cos(a), py = y + r * std::sin(a);
             i == 0 ? renderer->moveTo(px, py) : renderer->lineTo(px, py);
         }
@@ -71,7 +71,7 @@ TEST_F(SoftwareLayerTest, ShapesMatchTheirGlDrawing) {
              for (int i = 0; i < 5; ++i) {
                  fillColour(0.8f, 0.2f, 0.1f, i % 2 ? 0.6f : 1);
                  renderer->beginPath();
-                 renderer->arc(20 + static_cast<float>(i) * 35.3f, 40.6f, radii[i], 0, kPi * 2, Winding::Clockwise);
+                 renderer->arc(20 + static_cast<float>(i) * 35.3f, 40.6f, radii[i], 0, kSoftwareLayerPi * 2, Winding::Clockwise);
                  renderer->fill();
              }
          }},
@@ -187,7 +187,7 @@ TEST_F(SoftwareLayerTest, DrawsKeepTheirOrderAcrossTheLayer) {
     renderer->image(std::make_unique<QuadCommand>(backend().textureName(image), 25, 25, 50, 50));
     fillColour(0, 1, 0, 1);
     renderer->beginPath();
-    renderer->arc(50, 50, 8, 0, kPi * 2, Winding::Clockwise);
+    renderer->arc(50, 50, 8, 0, kSoftwareLayerPi * 2, Winding::Clockwise);
     renderer->fill();
     renderer->fillPaint(renderer->linearGradient({{0, {1, 1, 0, 1}}, {1, {1, 1, 0, 1}}}, 0, 0, 10, 0));
     renderer->fillRect(45, 20, 10, 20);
@@ -221,7 +221,7 @@ TEST_F(SoftwareLayerTest, EdgesLargeShapesAndOtherPaintsStillDraw) {
     star(100, 75, 400);
     fillColour(0, 1, 0, 1);
     renderer->beginPath();
-    renderer->arc(-5, 75, 20, 0, kPi * 2, Winding::Clockwise);
+    renderer->arc(-5, 75, 20, 0, kSoftwareLayerPi * 2, Winding::Clockwise);
     renderer->fill();
     renderer->fillRect(190, -10, 50, 30);
     draw();

@@ -20,7 +20,7 @@ using vectortest::Pixel;
 using vectortest::QuadCommand;
 using vectortest::VectorGLTest;
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kVectorGLBackendPi = 3.14159265358979323846f;
 
 TEST_F(VectorGLTest, RectanglesOfOnePaintMergeIntoOneCall) {
     fillColour(1, 0, 0, 1);
@@ -50,7 +50,7 @@ TEST_F(VectorGLTest, RectanglesBetweenFillsOfOneColourKeepTheirPlace) {
             // Polygons of 3 to 8 corners below.
             renderer->beginPath();
             for (int k = 0; k < i + 3; ++k) {
-                const float angle = 2 * kPi * static_cast<float>(k) / static_cast<float>(i + 3);
+                const float angle = 2 * kVectorGLBackendPi * static_cast<float>(k) / static_cast<float>(i + 3);
                 renderer->lineTo(x + 10 + 9 * std::cos(angle), 60 + 9 * std::sin(angle));
             }
             renderer->fill();
@@ -170,7 +170,7 @@ TEST_F(VectorGLTest, WholeCirclesDrawAsDiscsCoveringTheirPixels) {
     renderer->scale(2, 2);
     for (int i = 0; i < 4; ++i) {
         renderer->beginPath();
-        renderer->arc(static_cast<float>(i) * 22, 15.3f, radii[i] / 2, 0, kPi * 2, Winding::Clockwise);
+        renderer->arc(static_cast<float>(i) * 22, 15.3f, radii[i] / 2, 0, kVectorGLBackendPi * 2, Winding::Clockwise);
         renderer->closePath();
         renderer->fill();
     }
@@ -198,7 +198,7 @@ TEST_F(VectorGLTest, WholeCirclesDrawAsDiscsCoveringTheirPixels) {
     renderer->save();
     renderer->transform(1, 0, 0.8f, 1, 0, 0);
     renderer->beginPath();
-    renderer->arc(40, 100, 20, 0, kPi * 2, Winding::Clockwise);
+    renderer->arc(40, 100, 20, 0, kVectorGLBackendPi * 2, Winding::Clockwise);
     renderer->fill();
     renderer->restore();
     draw();
@@ -309,7 +309,7 @@ TEST_F(VectorGLTest, SelfIntersectingStarFillsWithNonzeroWinding) {
     fillColour(0, 1, 0, 0.5f);
     const float cx = 100, cy = 75, r = 70;
     for (int i = 0; i < 5; ++i) {
-        const float a = -kPi / 2 + static_cast<float>(i) * 4 * kPi / 5;
+        const float a = -kVectorGLBackendPi / 2 + static_cast<float>(i) * 4 * kVectorGLBackendPi / 5;
         if (i == 0) {
             renderer->moveTo(cx + r * std::cos(a), cy + r * std::sin(a));
         } else {
@@ -342,8 +342,8 @@ TEST_F(VectorGLTest, OpaqueStarsWithoutTheStencilMatchTheStencilledFill) {
             const int corners = star == 1 ? 10 : 5;
             renderer->beginPath();
             for (int i = 0; i < corners; ++i) {
-                const float a = corners == 5 ? -kPi / 2 + static_cast<float>(i) * 4 * kPi / 5
-                                             : static_cast<float>(i) * 2 * kPi / 10;
+                const float a = corners == 5 ? -kVectorGLBackendPi / 2 + static_cast<float>(i) * 4 * kVectorGLBackendPi / 5
+                                             : static_cast<float>(i) * 2 * kVectorGLBackendPi / 10;
                 const float reach = corners == 10 && i % 2 ? r * 0.45f : r;
                 points.push_back({cx + reach * std::cos(a), cy + reach * std::sin(a)});
                 if (i == 0) {
@@ -432,7 +432,7 @@ TEST_F(VectorGLTest, TranslucentStrokeIsNotDarkerWhereItCrossesItself) {
 TEST_F(VectorGLTest, ClipShowsDrawingOnlyInsideItsShapeUntilRestored) {
     renderer->save();
     renderer->beginPath();
-    renderer->arc(100, 75, 40, 0, kPi * 2, Winding::Clockwise);
+    renderer->arc(100, 75, 40, 0, kVectorGLBackendPi * 2, Winding::Clockwise);
     renderer->clip();
     fillColour(1, 1, 0, 1);
     renderer->fillRect(0, 0, kWidth, kHeight);
@@ -504,7 +504,7 @@ TEST_F(VectorGLTest, FrameDrawnInPartsMatchesTheFrameDrawnAtOnce) {
             fillColour(static_cast<float>(i % 3) / 2, 0.5f, 1 - static_cast<float>(i % 4) / 3, 0.6f);
             renderer->fillRect(x, 20, 30, 30);
             renderer->beginPath();
-            renderer->arc(x + 10, 70, 12, 0, kPi * 2, Winding::Clockwise);
+            renderer->arc(x + 10, 70, 12, 0, kVectorGLBackendPi * 2, Winding::Clockwise);
             renderer->fill();
             renderer->strokeColor({0, 0, 0, 0.5f});
             renderer->strokeWidth(3);
@@ -561,7 +561,7 @@ TEST_F(VectorGLTest, NestedClipsIntersect) {
     renderer->save();
     renderer->beginPath();
     for (int i = 0; i < 5; ++i) {
-        const float angle = static_cast<float>(i) * 4 * kPi / 5;
+        const float angle = static_cast<float>(i) * 4 * kVectorGLBackendPi / 5;
         const float x = 130 + 40 * std::sin(angle);
         const float y = 50 - 40 * std::cos(angle);
         i == 0 ? renderer->moveTo(x, y) : renderer->lineTo(x, y);
@@ -715,7 +715,7 @@ void drawManyCircles(VectorContext& renderer) {
         const float x = 5 + static_cast<float>(i % 60) * 3.2f;
         const float y = 5 + static_cast<float>(i / 60) * 2.8f;
         renderer.moveTo(x + 1.2f, y);
-        renderer.arc(x, y, 1.2f, 0, kPi * 2, Winding::Clockwise);
+        renderer.arc(x, y, 1.2f, 0, kVectorGLBackendPi * 2, Winding::Clockwise);
         renderer.fillColor({0, 1, 0, 1});
         renderer.fill();
     }

@@ -19,7 +19,7 @@ using Pixel = std::array<uint8_t, 4>;
 
 // rgba.png is 3 x 2: red, green, blue over white, half grey, transparent; shown 10 times larger at
 // (4, 4). A 16 x 16 render buffer gets the picture drawn 4 times larger.
-std::string game() {
+std::string frameGame() {
     return std::string(R"(
 var N = tavix_native.NativeDisplayObject;
 var frames = 0, ready = false, textured = false, readBack = null, completed = 0;
@@ -103,7 +103,7 @@ protected:
         setConsoleSink([this](int, const char* tag, const char* text) {
             lines.push_back(std::string(tag) + ":" + text);
         });
-        host = std::make_unique<hosttest::HostFixture>(game(), 64, 64);
+        host = std::make_unique<hosttest::HostFixture>(frameGame(), 64, 64);
         host->startGame();
         ScreenMetrics::setCanvasStyleWidth(ScreenMetrics::getWindowInnerWidth());
         ScreenMetrics::setCanvasStyleHeight(ScreenMetrics::getWindowInnerHeight());
