@@ -199,15 +199,14 @@ public:
     // Like GL, also unbinds the buffer from the current state's bindings and attributes, and drops
     // it from the records of the other states of its share group.
     static void deleteBuffer(GLuint name);
-    // Uploads of at most this many bytes travel inside their command in Mesa's threaded dispatch
-    // (a command holds up to 8 KiB). A larger one, at any offset, makes the calling thread wait
-    // until the driver's thread has run every call queued before, then run it itself (with the
-    // calls not yet handed over): the threads take turns. Larger uploads go in pieces of this size.
-    static constexpr GLsizeiptr kQueuedUploadBytes = 8000;
-    // Replaces `size` bytes of the bound buffer's store from `offset`, in queued pieces.
+    // Uploads of at most this many bytes are queued with the command by Mesa's threaded dispatch
+    // (its commands hold up to 8 KB).
+    static constexpr GLsizeiptr kQueuedUploadBytes = 4096;
+    // Replaces `size` bytes of the bound buffer's store from `offset`. A larger range from the
+    // start goes as a queued piece at offset 0 and the rest after it: the threaded dispatch copies
+    // a range that starts past 0 aside and runs on, but makes the calling thread wait for its
+    // whole queue and upload a large range from 0 itself.
     static void bufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
-    // A new store for the bound buffer; its contents, when given, go up as bufferSubData sends them.
-    static void bufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
     static void drawArrays(GLenum mode, GLint first, GLsizei count);
     static void drawElements(GLenum mode, GLsizei count, GLenum type, const void* offset);
 
@@ -215,6 +214,9 @@ public:
     static void attachShader(GLuint program, GLuint shader) { gl().attachShader(program, shader); }
     static void bindAttribLocation(GLuint program, GLuint index, const GLchar* name) {
         gl().bindAttribLocation(program, index, name);
+    }
+    static void bufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+        gl().bufferData(target, size, data, usage);
     }
     static void clear(GLbitfield mask) { gl().clear(mask); }
     static void compileShader(GLuint shader) { gl().compileShader(shader); }

@@ -248,23 +248,13 @@ void GLState::deleteBuffer(GLuint name) {
 }
 
 void GLState::bufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
-    if (size <= kQueuedUploadBytes || !data) {
+    if (offset != 0 || size <= kQueuedUploadBytes || !data) {
         gl().bufferSubData(target, offset, size, data);
         return;
     }
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (GLsizeiptr done = 0; done < size; done += kQueuedUploadBytes) {
-        gl().bufferSubData(target, offset + done, std::min(kQueuedUploadBytes, size - done), bytes + done);
-    }
-}
-
-void GLState::bufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
-    if (size <= kQueuedUploadBytes || !data) {
-        gl().bufferData(target, size, data, usage);
-        return;
-    }
-    gl().bufferData(target, size, nullptr, usage);
-    bufferSubData(target, 0, size, data);
+    gl().bufferSubData(target, 0, kQueuedUploadBytes, data);
+    gl().bufferSubData(target, kQueuedUploadBytes, size - kQueuedUploadBytes,
+                       static_cast<const unsigned char*>(data) + kQueuedUploadBytes);
 }
 
 void GLState::drawArrays(GLenum mode, GLint first, GLsizei count) {

@@ -4,7 +4,6 @@
 #include "runtime/render/displaylist/TextMeasure.h"
 #include "runtime/render/displaylist/renderer/ProgramCache.h"
 #include "runtime/render/displaylist/renderer/Renderer.h"
-#include "runtime/render/displaylist/renderer/ScratchFloats.h"
 
 #include <GLES2/gl2.h>
 
@@ -121,6 +120,9 @@ private:
     // Quads between pixels may be points when the texture is `smoothed`.
     bool drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset, bool smoothed);
     void drawPoints(size_t first, size_t count);
+    // Sends `bytes` from `data` into a new store of the bound array buffer, in calls a threaded
+    // GL driver queues.
+    void uploadInPieces(const void* data, size_t bytes);
     // Draws `count` of the draw's quads left triangles from quad `first` with `program`.
     void drawTriangleQuads(ProgramRecord& program, size_t first, size_t count);
     // A draw of `texture` joins the queued one when it continues it (same texture, the next
@@ -161,7 +163,7 @@ private:
     // Points of the draw being made, then the vertices of its quads left triangles, and the store
     // they go up in.
     ObjectRef<WebGLBuffer> m_pointBuffer;
-    ScratchFloats m_points;
+    std::vector<float> m_points;
     // Whether the draw's points went up as centres alone, and then the size and texture
     // rectangle they share.
     bool m_pointsCentresOnly = false;

@@ -467,7 +467,7 @@ void OpenGLRenderer::setClipUniforms(ProgramRecord& program) {
                          m_blendSource == GL_ZERO && m_blendDestination == GL_SRC_ALPHA);
 }
 
-// The whole recorded vertex array goes up at once, as a new store: writing into the store
+// The whole recorded vertex array goes up in one call, as a new store: writing into the store
 // the last frame's draws read would wait until the driver has run them. It goes before any draw, or
 // where draws may be points, before the first draw of triangles from it: points and the quads
 // among them go up on their own, and a stage of small bitmaps then never needs the array.

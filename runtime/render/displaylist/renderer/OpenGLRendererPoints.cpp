@@ -228,7 +228,7 @@ PixelBox pointBox(const float* point) {
 
 // The quads left triangles and the points whose pixels come within `reach` of theirs, in order:
 // no other quad can change where a quad left triangles may go.
-void findNearQuads(const float* quads, size_t count, const ScratchFloats& points,
+void findNearQuads(const float* quads, size_t count, const std::vector<float>& points,
                    const std::vector<uint8_t>& ways, int reach, CoveredPixels& covered, int width, int height,
                    std::vector<NearQuad>& near) {
     near.clear();
@@ -301,7 +301,7 @@ void markTriangles(const std::vector<NearQuad>& near, std::vector<uint8_t>& ways
 // after it are points, they are drawn as triangles instead (the pixels two triangles draw, which
 // points stand in for): then they and the quad may go last. `points` keeps the rest in order;
 // false when no point was turned.
-bool demoteCrowdingPoints(size_t count, const std::vector<NearQuad>& near, ScratchFloats& points,
+bool demoteCrowdingPoints(size_t count, const std::vector<NearQuad>& near, std::vector<float>& points,
                           std::vector<uint8_t>& ways, CoveredPixels& covered, int width, int height) {
     if (!covered.start(width, height)) {
         return false;
@@ -346,7 +346,7 @@ bool demoteCrowdingPoints(size_t count, const std::vector<NearQuad>& near, Scrat
 // go last; of the rest, those that no earlier quad overlaps go first. Points crowding the quads
 // left in place are turned into triangles and the quads arranged again, once. `points` holds the
 // draw's points, in order (fewer afterwards); `largestPoint` is the widest of them.
-void arrangeTriangles(const float* quads, size_t count, ScratchFloats& points, float largestPoint,
+void arrangeTriangles(const float* quads, size_t count, std::vector<float>& points, float largestPoint,
                       std::vector<uint8_t>& ways, CoveredPixels& covered, int width, int height,
                       std::vector<NearQuad>& near) {
     // A turned point meets a quad left triangles, and the points it meets in turn lie within
@@ -444,9 +444,7 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     }
     WebGLContext& gl = *m_context.get();
     gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
-    // A new store: writing into the one the last frame's draws read would wait for them.
-    gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_points.size() * sizeof(float)), m_points.data(),
-                     GL_STREAM_DRAW);
+    uploadInPieces(m_points.data(), m_points.size() * sizeof(float));
     gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
     // The quads drawn first, runs of points and of triangles in place in the quads' order (a quad
     // drawn first or last breaks neither), then the quads drawn last.
@@ -487,6 +485,30 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     }
     m_pointQuads += points;
     return true;
+}
+
+// Mesa's threaded GL copies a call's data into its queue only up to about 8 KiB; a larger upload,
+// at any offset, makes the caller wait until the driver's thread has run every call queued before
+// (the last frame's draws) and then run it itself: the two threads take turns every frame. Pieces
+// below that go into the queue and the caller goes on. In alternating runs under load (48-69) the
+// stage of 10,000 bitmaps of 2 pixels (~90 KB of points a frame) ran a median 1.62x WebGL direct
+// in pieces against 1.31x in one call (one call 0.75x the frames/s of pieces over 8 rounds, 0.80x
+// over 6 more).
+void OpenGLRenderer::uploadInPieces(const void* data, size_t bytes) {
+    constexpr size_t kPieceBytes = 8000;
+    WebGLContext& gl = *m_context.get();
+    auto* at = static_cast<uint8_t*>(const_cast<void*>(data));
+    if (bytes <= kPieceBytes) {
+        gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), at, GL_STREAM_DRAW);
+        return;
+    }
+    // A new store: writing into the one the last frame's draws read would wait for them.
+    gl.bufferDataRaw(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+    for (size_t offset = 0; offset < bytes; offset += kPieceBytes) {
+        const size_t piece = std::min(kPieceBytes, bytes - offset);
+        gl.bufferSubData(GL_ARRAY_BUFFER, static_cast<int64_t>(offset),
+                         ByteView{at + offset, piece, kJSTypedArrayTypeUint8Array});
+    }
 }
 
 void OpenGLRenderer::drawTriangleQuads(ProgramRecord& program, size_t first, size_t count) {
