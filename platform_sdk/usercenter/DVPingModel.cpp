@@ -1,4 +1,5 @@
 #include "platform_sdk/usercenter/DVPingModel.h"
+#include "platform_sdk/usercenter/DVValueText.h"
 
 #include "oskit/ui/Screen.h"
 #include "platform_sdk/core/URLEncode.h"
@@ -6,10 +7,6 @@
 using oskit::Value;
 
 namespace {
-
-std::string textOf(const Value& value) {
-    return value.isString() || value.isNumber() ? value.description() : std::string();
-}
 
 // Numbers come as numbers or as their text.
 std::int64_t numberOf(const Value& value) {
@@ -20,18 +17,18 @@ std::int64_t numberOf(const Value& value) {
 
 std::shared_ptr<DVPingModel> DVPingModel::fromValue(const Value& dic) {
     auto model = std::make_shared<DVPingModel>();
-    model->full_name = textOf(dic["full_name"]);
-    model->content = textOf(dic["content"]);
-    model->createtime = textOf(dic["createtime"]);
-    model->plpic = textOf(dic["plpic"]);
-    model->avatar = textOf(dic["avatar"]);
+    model->full_name = dvValueText(dic["full_name"]);
+    model->content = dvValueText(dic["content"]);
+    model->createtime = dvValueText(dic["createtime"]);
+    model->plpic = dvValueText(dic["plpic"]);
+    model->avatar = dvValueText(dic["avatar"]);
     model->number_reply = numberOf(dic["number_reply"]);
     model->good = numberOf(dic["good"]);
     model->isgood = numberOf(dic["isgood"]);
     model->level = numberOf(dic["level"]);
-    model->goldcoin = textOf(dic["goldcoin"]);
+    model->goldcoin = dvValueText(dic["goldcoin"]);
     model->Id = numberOf(dic["id"]);
-    model->vippic = textOf(dic["vippic"]);
+    model->vippic = dvValueText(dic["vippic"]);
     model->paypic = dic["paypic"].isDictionary() ? dic["paypic"] : Value::dictionary({});
     return model;
 }
@@ -49,5 +46,5 @@ bool DVPingModel::hasPayPic() const {
 }
 
 std::string DVPingModel::payPicURL() const {
-    return hasPayPic() ? textOf(paypic["pic"]) : std::string();
+    return hasPayPic() ? dvValueText(paypic["pic"]) : std::string();
 }

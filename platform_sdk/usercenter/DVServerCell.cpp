@@ -1,4 +1,5 @@
 #include "platform_sdk/usercenter/DVServerCell.h"
+#include "platform_sdk/usercenter/DVValueText.h"
 
 #include "platform_sdk/core/UIColorDVHex.h"
 #include "platform_sdk/core/UIImageDVColor.h"
@@ -7,9 +8,6 @@ using namespace oskit::ui;
 using oskit::Value;
 
 namespace {
-std::string serverCellTextOf(const Value& value) {
-    return value.isString() || value.isNumber() ? value.description() : std::string();
-}
 }  // namespace
 
 Color DVServerCell::openColour() {
@@ -41,8 +39,8 @@ DVServerCell::DVServerCell(std::string reuseIdentifier) : TableViewCell(std::mov
 
 void DVServerCell::setDic(const Value& dic) {
     m_dic = dic;
-    m_serverL->setText(serverCellTextOf(dic["servername"]));
-    m_timeL->setText(serverCellTextOf(dic["day"]) + " " + serverCellTextOf(dic["hour"]));
+    m_serverL->setText(dvValueText(dic["servername"]));
+    m_timeL->setText(dvValueText(dic["day"]) + " " + dvValueText(dic["hour"]));
     const bool open = dic["status"].boolValue();
     m_statusL->setText(open ? kOpenText : kComingText);
     m_statusL->setBackgroundColor(open ? openColour() : UIColorDVHex::colorWithHexString(kAccent));

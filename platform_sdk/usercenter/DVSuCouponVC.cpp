@@ -1,4 +1,5 @@
 #include "platform_sdk/usercenter/DVSuCouponVC.h"
+#include "platform_sdk/usercenter/DVValueText.h"
 
 #include "oskit/app/UrlOpener.h"
 #include "oskit/ui/InterfaceRegistry.h"
@@ -21,10 +22,6 @@ namespace {
 
 constexpr const char* kClaimed = "领取成功";
 constexpr const char* kServerError = "服务器错误";
-
-std::string couponVCTextOf(const Value& value) {
-    return value.isString() || value.isNumber() ? value.description() : std::string();
-}
 
 bool succeeded(const Value& reply) {
     return reply["a"].intValue() == 1;
@@ -130,7 +127,7 @@ void DVSuCouponVC::tableViewDidTriggerHeaderRefresh() {
                 return;
             }
             if (!succeeded(reply)) {
-                self->toast(couponVCTextOf(reply["b"]));
+                self->toast(dvValueText(reply["b"]));
                 return;
             }
             // The whole list comes in one reply: the footer ends it at once.
@@ -174,7 +171,7 @@ void DVSuCouponVC::postClaim(const char* path, const Value& parameters,
                 return;
             }
             if (!succeeded(reply)) {
-                self->toast(couponVCTextOf(reply["b"]));
+                self->toast(dvValueText(reply["b"]));
                 return;
             }
             self->toast(kClaimed);
@@ -194,7 +191,7 @@ void DVSuCouponVC::didSelectRow(TableView&, IndexPath indexPath) {
     }
     ShareVale& share = *ShareVale::sharedInstance();
     const Value cid = dataSource()[row]["cid"];
-    postClaim(DVPath::kTakeCoupon, withSubAccount(Value::dictionary({{"cid", couponVCTextOf(cid)}, {"username", share.userName()}})),
+    postClaim(DVPath::kTakeCoupon, withSubAccount(Value::dictionary({{"cid", dvValueText(cid)}, {"username", share.userName()}})),
               [cid, indexPath](DVSuCouponVC& self) {
                   // The list may have been reloaded meanwhile: mark the row only if it is still this coupon.
                   auto& rows = self.dataSource();
@@ -218,7 +215,7 @@ void DVSuCouponVC::getAllCoupons() {
 }
 
 void DVSuCouponVC::goToBox() {
-    const std::string url = couponVCTextOf(ShareVale::sharedInstance()->iosWapBoxUrl);
+    const std::string url = dvValueText(ShareVale::sharedInstance()->iosWapBoxUrl);
     if (!url.empty()) {
         oskit::UrlOpener::shared().openURL(url);
     }

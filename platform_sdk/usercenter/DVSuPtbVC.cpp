@@ -1,4 +1,5 @@
 #include "platform_sdk/usercenter/DVSuPtbVC.h"
+#include "platform_sdk/usercenter/DVValueText.h"
 
 #include "oskit/ui/InterfaceRegistry.h"
 #include "oskit/ui/NavigationController.h"
@@ -39,10 +40,6 @@ public:
 
 Color grey() {
     return Color(220 / 255.0, 220 / 255.0, 220 / 255.0, 1);
-}
-
-std::string ptbVCTextOf(const Value& value) {
-    return value.isString() || value.isNumber() ? value.description() : std::string();
 }
 
 std::shared_ptr<Label> makeLabel(const std::string& text, double size, const Color& colour, bool bold = false) {
@@ -153,12 +150,12 @@ void DVSuPtbVC::initUI() {
     }
     layoutCards();
 
-    UIImageViewDVExtension::setGameIconWithUrlStr(*m_iconView, ptbVCTextOf(m_dataDic["avatar"]), "dv_noPic.png");
+    UIImageViewDVExtension::setGameIconWithUrlStr(*m_iconView, dvValueText(m_dataDic["avatar"]), "dv_noPic.png");
     if (!m_iconView->image()) {
         m_iconView->setImage(UIImageDVColor::sdkImageNamed("dv_noPic.png"));
     }
-    m_nameL->setText(ptbVCTextOf(ShareVale::sharedInstance()->userName()));
-    m_ptbL->setText(ptbVCTextOf(m_dataDic["money"]));
+    m_nameL->setText(dvValueText(ShareVale::sharedInstance()->userName()));
+    m_ptbL->setText(dvValueText(m_dataDic["money"]));
     m_nowBtn = m_alipayBtn.get();
     m_money = kPrices[0];
     m_priceBtn = &priceButton(kFirstPriceTag);
@@ -269,7 +266,7 @@ std::function<void(const Value&)> DVSuPtbVC::refused() {
     return [weak = weakSelf()](const Value& message) {
         if (std::shared_ptr<DVSuPtbVC> self = weak.lock()) {
             ProgressHUD::hideFor(self->view());
-            self->toast(ptbVCTextOf(message));
+            self->toast(dvValueText(message));
         }
     };
 }
@@ -321,7 +318,7 @@ void DVSuPtbVC::payOnWebPage() {
                 return;
             }
             auto page = std::make_shared<DVWebPayVC>();
-            page->setUrl(ptbVCTextOf(server.url));
+            page->setUrl(dvValueText(server.url));
             page->setIsGFWXH5(true);
             page->setTitle("微信支付");
             page->setWebViewCallBack([weak](DVWebPayVC& left) {
@@ -363,7 +360,7 @@ void DVSuPtbVC::doCheckPtb() {
             if (!self || !DVReply::isSuccess(reply, "z")) {
                 return;
             }
-            const std::string balance = ptbVCTextOf(reply["b"]);
+            const std::string balance = dvValueText(reply["b"]);
             self->m_ptbL->setText(balance);
             if (self->m_doRefreshBlock) {
                 self->m_doRefreshBlock(balance);

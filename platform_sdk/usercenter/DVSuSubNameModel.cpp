@@ -1,23 +1,16 @@
 #include "platform_sdk/usercenter/DVSuSubNameModel.h"
+#include "platform_sdk/usercenter/DVValueText.h"
 
 using oskit::Value;
 
-namespace {
-
-std::string subNameModelTextOf(const Value& value) {
-    return value.isString() || value.isNumber() ? value.description() : std::string();
-}
-
-}  // namespace
-
 DVSuSubNameModel DVSuSubNameModel::fromValue(const Value& dictionary) {
     DVSuSubNameModel model;
-    model.rolename = subNameModelTextOf(dictionary["rolename"]);
-    model.zonename = subNameModelTextOf(dictionary["zonename"]);
-    model.rolelevel = subNameModelTextOf(dictionary["rolelevel"]);
-    model.lasttime = subNameModelTextOf(dictionary["lasttime"]);
-    model.nickname = subNameModelTextOf(dictionary["nickname"]);
-    model.username = subNameModelTextOf(dictionary["username"]);
+    model.rolename = dvValueText(dictionary["rolename"]);
+    model.zonename = dvValueText(dictionary["zonename"]);
+    model.rolelevel = dvValueText(dictionary["rolelevel"]);
+    model.lasttime = dvValueText(dictionary["lasttime"]);
+    model.nickname = dvValueText(dictionary["nickname"]);
+    model.username = dvValueText(dictionary["username"]);
     return model;
 }
 

@@ -1,4 +1,5 @@
 #include "platform_sdk/usercenter/DVSuSubNameVC.h"
+#include "platform_sdk/usercenter/DVValueText.h"
 
 #include "oskit/text/TextLayout.h"
 #include "oskit/ui/AlertController.h"
@@ -29,10 +30,6 @@ constexpr double kSubNameVCIconSide = 50;
 constexpr double kSubNameVCButtonHeight = 44;
 // The buttons' rounded backgrounds: one small picture stretched between its corners.
 constexpr double kButtonCap = 10;
-
-std::string subNameVCTextOf(const Value& value) {
-    return value.isString() || value.isNumber() ? value.description() : std::string();
-}
 
 std::shared_ptr<Button> bottomButton(const char* title, const Color& titleColour, ImagePtr background) {
     auto button = std::make_shared<Button>();
@@ -82,7 +79,7 @@ void DVSuSubNameVC::initUI() {
     m_headerView->addSubview(m_iconView);
     m_headerView->addSubview(m_nameL);
     UIImageViewDVExtension::setGameIconWithUrlStr(*m_iconView, m_iconUrl, "dv_noPic.png");
-    m_nameL->setText(subNameVCTextOf(ShareVale::sharedInstance()->userName()));
+    m_nameL->setText(dvValueText(ShareVale::sharedInstance()->userName()));
 
     m_tableView = std::make_shared<TableView>();
     m_tableView->setBackgroundColor(grey);
@@ -239,7 +236,7 @@ void DVSuSubNameVC::addSubNameWithName(const std::string& name) {
             if (DVReply::isSuccess(reply, "code")) {
                 self->loadData();
             } else {
-                self->toast("小号" + subNameVCTextOf(reply["msg"]));
+                self->toast("小号" + dvValueText(reply["msg"]));
             }
         },
         [weak](const oskit::net::HttpError&) {
@@ -275,7 +272,7 @@ void DVSuSubNameVC::doEditSubNameWithModel(const DVSuSubNameModel& model, const 
             if (DVReply::isSuccess(reply, "a")) {
                 self->loadData();
             } else {
-                self->toast(subNameVCTextOf(reply["b"]));
+                self->toast(dvValueText(reply["b"]));
             }
         },
         [weak](const oskit::net::HttpError&) {

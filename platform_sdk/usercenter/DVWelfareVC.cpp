@@ -1,4 +1,5 @@
 #include "platform_sdk/usercenter/DVWelfareVC.h"
+#include "platform_sdk/usercenter/DVValueText.h"
 
 #include <cmath>
 
@@ -27,10 +28,6 @@ constexpr double kTitleHeight = 44;
 // Room for a fold button under a table or text.
 constexpr double kButtonRoom = 36;
 constexpr double kCardGap = 12;
-
-std::string welfareVCTextOf(const Value& value) {
-    return value.isString() || value.isNumber() ? value.description() : std::string();
-}
 
 std::string trimmed(const std::string& text) {
     const char* blanks = " \t\r\n";
@@ -188,7 +185,7 @@ void DVWelfareVC::loadData() {
                 return;
             }
             if (!DVReply::isSuccess(reply, "a")) {
-                QZNMessage::showMessage(welfareVCTextOf(reply["b"]), self->view());
+                QZNMessage::showMessage(dvValueText(reply["b"]), self->view());
                 return;
             }
             self->show(reply["c"]);
@@ -205,7 +202,7 @@ double DVWelfareVC::foldedTextHeight() const {
 }
 
 void DVWelfareVC::show(const Value& data) {
-    m_fanliL->setText(welfareVCTextOf(data["fanli"]));
+    m_fanliL->setText(dvValueText(data["fanli"]));
 
     m_dataSource = {Value::dictionary({{"item1", "等级"}, {"item2", "充值"}})};
     if (data["vipList"].isArray()) {
@@ -215,7 +212,7 @@ void DVWelfareVC::show(const Value& data) {
     }
 
     m_fuliL->setW(view().bounds().size.width - 64);
-    m_fuliL->setText(trimmed(welfareVCTextOf(data["box_content"])));
+    m_fuliL->setText(trimmed(dvValueText(data["box_content"])));
     if (m_fuliL->rows() < 4) {
         m_fuliH = static_cast<double>(m_fuliL->maxHeight());
         m_fuliBtn->setHidden(true);
