@@ -2,6 +2,7 @@
 
 #include "oskit/ui/Label.h"
 #include "platform_sdk/core/UIColorDVHex.h"
+#include "platform_sdk/usercenter/DVValueText.h"
 
 using namespace oskit::ui;
 using oskit::Value;
@@ -23,11 +24,8 @@ Label& DVWelfareVipCell::label(int tag) {
 
 void DVWelfareVipCell::setDic(const Value& dic) {
     m_dic = dic;
-    const auto text = [](const Value& value) {
-        return value.isString() || value.isNumber() ? value.description() : std::string();
-    };
-    label(kLevelTag).setText(text(dic["item1"]));
-    label(kRechargeTag).setText(text(dic["item2"]));
+    label(kLevelTag).setText(dvValueText(dic["item1"]));
+    label(kRechargeTag).setText(dvValueText(dic["item2"]));
 }
 
 void DVWelfareVipCell::setIsFirst(bool isFirst) {
