@@ -61,6 +61,17 @@ Decoded decodeOne(const uint8_t* bytes, long length, size_t* pos, uint32_t* code
     return Decoded::Char;
 }
 
+// One unit, or a surrogate pair above U+FFFF.
+void appendUtf16(std::u16string& units, uint32_t codePoint) {
+    if (codePoint > 0xFFFF) {
+        codePoint -= 0x10000;
+        units.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
+        units.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+    } else {
+        units.push_back(static_cast<char16_t>(codePoint));
+    }
+}
+
 // The length of the well-formed WTF-8 sequence at bytes[pos] (surrogate values allowed, overlong
 // forms and values past U+10FFFF not), with its value; 0 when none starts there.
 size_t wtf8Sequence(std::string_view bytes, size_t pos, uint32_t* codePoint) {
@@ -172,13 +183,7 @@ std::u16string utf8ToUtf16(const char* bytes, long length) {
         if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
             continue;
         }
-        if (codePoint > 0xFFFF) {
-            codePoint -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(codePoint));
-        }
+        appendUtf16(units, codePoint);
     }
     return units;
 }
@@ -210,13 +215,7 @@ std::u16string wtf8ToUtf16(std::string_view bytes) {
             continue;
         }
         pos += length;
-        if (codePoint > 0xFFFF) {
-            codePoint -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(codePoint));
-        }
+        appendUtf16(units, codePoint);
     }
     return units;
 }
