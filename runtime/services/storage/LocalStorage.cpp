@@ -48,11 +48,11 @@ std::optional<std::string> earlierFileKeyOf(const std::string& key) {
 }  // namespace
 
 std::optional<std::string> LocalStorage::valueOf(const std::string& fileKey) const {
-    oskit::Value value = m_defaults.objectForKey(fileKey);
-    if (value.isData()) {
-        return value.bytes();
+    if (std::optional<std::string> text = m_defaults.stringForKey(fileKey)) {
+        return text;
     }
-    return value.isString() ? value.string() : m_defaults.stringForKey(fileKey);
+    oskit::Value value = m_defaults.objectForKey(fileKey);
+    return value.isData() ? std::optional(value.bytes()) : std::nullopt;
 }
 
 std::string LocalStorage::getItemKeyList() {
