@@ -28,7 +28,8 @@ std::string fileKeyOf(const std::string& key) {
 // The key a file key stands for: a marked one's decoded bytes, any other as it is.
 std::string keyOf(const std::string& fileKey) {
     if (fileKey.starts_with(kMarkedKey)) {
-        std::optional<std::string> key = oskit::base64Decode(std::string_view(fileKey).substr(kMarkedKey.size()));
+        std::optional<std::string> key =
+            oskit::base64Decode(std::string_view(fileKey).substr(kMarkedKey.size()));
         if (key && needsMark(*key)) {
             return std::move(*key);
         }

@@ -16,9 +16,9 @@ int storageFileKilobytes(const std::string& path) {
     return kilobytes > INT_MAX ? INT_MAX : static_cast<int>(kilobytes);
 }
 
-std::uint64_t utf16Units(std::string_view utf8) {
+std::uint64_t utf16Units(std::string_view wtf8) {
     std::uint64_t units = 0;
-    for (const char c : utf8) {
+    for (const char c : wtf8) {
         const auto byte = static_cast<unsigned char>(c);
         // Continuation bytes belong to the character their lead byte counted.
         units += (byte & 0xC0) == 0x80 ? 0 : byte >= 0xF0 ? 2 : 1;
@@ -31,9 +31,9 @@ namespace {
 // A key as a browser's JSON.stringify writes it, so that JSON.parse gives the key back exactly and
 // the list is UTF-8: control characters and lone surrogates (ED A0 80 to ED BF BF) as \u escapes.
 void appendJsonString(std::string& out, std::string_view wtf8) {
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(wtf8[k]); };
     out += '"';
     for (size_t i = 0; i < wtf8.size(); ++i) {
-        const auto at = [&](size_t k) { return static_cast<unsigned char>(wtf8[k]); };
         const unsigned char byte = at(i);
         unsigned escape = byte < 0x20 ? byte : 0x10000;
         if (byte == 0xED && i + 2 < wtf8.size() && (at(i + 1) & 0xE0) == 0xA0 && (at(i + 2) & 0xC0) == 0x80) {
@@ -42,12 +42,12 @@ void appendJsonString(std::string& out, std::string_view wtf8) {
         }
         const char* shortForm = byte == '"'    ? "\\\""
                                 : byte == '\\' ? "\\\\"
-                                : byte == '\b'  ? "\\b"
-                                : byte == '\f'  ? "\\f"
-                                : byte == '\n'  ? "\\n"
-                                : byte == '\r'  ? "\\r"
-                                : byte == '\t'  ? "\\t"
-                                                : nullptr;
+                                : byte == '\b' ? "\\b"
+                                : byte == '\f' ? "\\f"
+                                : byte == '\n' ? "\\n"
+                                : byte == '\r' ? "\\r"
+                                : byte == '\t' ? "\\t"
+                                               : nullptr;
         if (shortForm) {
             out += shortForm;
         } else if (escape < 0x10000) {

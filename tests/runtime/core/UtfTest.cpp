@@ -73,7 +73,7 @@ TEST(Utf, Wtf8KeepsEveryUtf16StringExactly) {
     } cases[] = {
         {"empty", u"", ""},
         {"bmp and a pair as in UTF-8", u"a\u00E9\u4E2D\U0001F600", "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
-        {"lone high", u"a\xD800" u"c", "a\xED\xA0\x80" "c"},
+        {"lone high", u"a\xD800z", "a\xED\xA0\x80z"},
         {"lone low", u"\xDFFF", "\xED\xBF\xBF"},
         {"low before high stay two", u"\xDC00\xD800", "\xED\xB0\x80\xED\xA0\x80"},
         {"high at the end", u"x\xDBFF", "x\xED\xAF\xBF"},
@@ -84,7 +84,8 @@ TEST(Utf, Wtf8KeepsEveryUtf16StringExactly) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(utf16ToWtf8(c.units), c.bytes);
         EXPECT_EQ(wtf8ToUtf16(c.bytes), c.units);
-        EXPECT_EQ(isStrictUtf8(c.bytes), utf16ToUtf8(c.units.data(), static_cast<long>(c.units.size())) == c.bytes);
+        EXPECT_EQ(isStrictUtf8(c.bytes),
+                  utf16ToUtf8(c.units.data(), static_cast<long>(c.units.size())) == c.bytes);
     }
     // Every unit value, paired and unpaired, in one string.
     std::u16string all;
@@ -103,7 +104,7 @@ TEST(Utf, Wtf8DecoderReplacesIllFormedBytes) {
         std::string bytes;
         std::u16string units;
     } cases[] = {
-        {"stray continuation", "a\x80" "b", u"a\uFFFD" "b"},
+        {"stray continuation", "a\x80z", u"a\uFFFDz"},
         {"overlong", "\xC1\x81", u"\uFFFD\uFFFD"},
         {"overlong three bytes", "\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"},
         {"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},

@@ -91,7 +91,8 @@ TEST(StorageMutation, DamagedUserDefaultsFilesAnswerEveryReadAndWrite) {
     test::checkMutants(seeds, {}, 300, [&](const Bytes& bytes) {
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
         }
         oskit::UserDefaults::forgetLoadedSuites();
         LocalStorage storage("game.example");

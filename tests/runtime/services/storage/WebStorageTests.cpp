@@ -112,7 +112,8 @@ TEST_F(WebStorageTest, UserDefaultsFilesOfEarlierBuildsStillRead) {
     setOptionString("localStorageDb", "");
     const std::string path = oskit::UserDefaults::suitePath("game.example:8080");
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path) << R"({"best":"1200","name":"\u661f\ud83d\ude00","nul":"a\u0000b","\u0000wtf8:old":"kept"})";
+    std::ofstream(path)
+        << R"({"best":"1200","name":"\u661f\ud83d\ude00","nul":"a\u0000b","\u0000wtf8:old":"kept"})";
     WebStorage::init(kPage);
     eval(R"(
 function get(key) { return JSON.stringify(tavix_native.localStorageGetItem(key)); }
@@ -123,8 +124,10 @@ function keys() { return JSON.stringify(JSON.parse(tavix_native.localStorageGetI
     EXPECT_EQ(text("keys()"), R"(["\u0000wtf8:old","best","name","nul"])");
 
     // Set again, the old entry gives way to the new one; removed, neither is left.
-    eval("tavix_native.localStorageSetItem('\\u0000wtf8:old', 'new'); tavix_native.localStorageSetItem('best', '1300');"
-         "tavix_native.localStorageSetItem('\\ud800', '\\udc00');");
+    eval(
+        "tavix_native.localStorageSetItem('\\u0000wtf8:old', 'new'); "
+        "tavix_native.localStorageSetItem('best', '1300');"
+        "tavix_native.localStorageSetItem('\\ud800', '\\udc00');");
     restart(kPage, true);
     EXPECT_EQ(text("[get('\\u0000wtf8:old'), get('best'), get('\\ud800'), keys()].join()"),
               R"("new","1300","\udc00",["\u0000wtf8:old","best","name","nul","\ud800"])");
