@@ -61,6 +61,57 @@ Decoded decodeOne(const uint8_t* bytes, long length, size_t* pos, uint32_t* code
     return Decoded::Char;
 }
 
+// One unit, or a surrogate pair above U+FFFF.
+void appendUtf16(std::u16string& units, uint32_t codePoint) {
+    if (codePoint > 0xFFFF) {
+        codePoint -= 0x10000;
+        units.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
+        units.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+    } else {
+        units.push_back(static_cast<char16_t>(codePoint));
+    }
+}
+
+// The length of the well-formed WTF-8 sequence at bytes[pos] (surrogate values allowed, overlong
+// forms and values past U+10FFFF not), with its value; 0 when none starts there.
+size_t wtf8Sequence(std::string_view bytes, size_t pos, uint32_t* codePoint) {
+    const auto at = [&](size_t k) { return static_cast<uint8_t>(bytes[pos + k]); };
+    const uint8_t lead = at(0);
+    if (lead < 0x80) {
+        *codePoint = lead;
+        return 1;
+    }
+    size_t length = 0;
+    // The second byte's range is narrower after E0, F0 and F4, which is what rules out overlong
+    // forms and values past U+10FFFF.
+    uint8_t low = 0x80;
+    uint8_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (bytes.size() - pos < length || at(1) < low || at(1) > high) {
+        return 0;
+    }
+    uint32_t value = lead & (0x7Fu >> length);
+    for (size_t k = 1; k < length; ++k) {
+        if ((at(k) & 0xC0) != 0x80) {
+            return 0;
+        }
+        value = (value << 6) | (at(k) & 0x3F);
+    }
+    *codePoint = value;
+    return length;
+}
+
 }  // namespace
 
 int encodeUtf8(uint32_t codePoint, char* output) {
@@ -132,15 +183,53 @@ std::u16string utf8ToUtf16(const char* bytes, long length) {
         if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
             continue;
         }
-        if (codePoint > 0xFFFF) {
-            codePoint -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(codePoint));
-        }
+        appendUtf16(units, codePoint);
     }
     return units;
+}
+
+std::string utf16ToWtf8(std::u16string_view units) {
+    std::string text;
+    text.reserve(units.size());
+    char bytes[4];
+    for (size_t i = 0; i < units.size(); ++i) {
+        uint32_t unit = units[i];
+        if (isHighSurrogate(unit) && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        }
+        text.append(bytes, encodeUtf8(unit, bytes));
+    }
+    return text;
+}
+
+std::u16string wtf8ToUtf16(std::string_view bytes) {
+    std::u16string units;
+    units.reserve(bytes.size());
+    for (size_t pos = 0; pos < bytes.size();) {
+        uint32_t codePoint = 0;
+        const size_t length = wtf8Sequence(bytes, pos, &codePoint);
+        if (length == 0) {
+            units.push_back(u'\uFFFD');
+            ++pos;
+            continue;
+        }
+        pos += length;
+        appendUtf16(units, codePoint);
+    }
+    return units;
+}
+
+bool isStrictUtf8(std::string_view bytes) {
+    for (size_t pos = 0; pos < bytes.size();) {
+        uint32_t codePoint = 0;
+        const size_t length = wtf8Sequence(bytes, pos, &codePoint);
+        if (length == 0 || isHighSurrogate(codePoint) || isLowSurrogate(codePoint)) {
+            return false;
+        }
+        pos += length;
+    }
+    return true;
 }
 
 size_t utf8CharCount(const char* bytes, long length) {

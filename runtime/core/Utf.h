@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tavix {
 
@@ -30,5 +31,16 @@ std::u16string utf8ToUtf16(const char* bytes, long length);
 size_t utf8CharCount(const char* bytes, long length);
 // The first character's code point by the same rules; 0 when a NUL cuts the sequence.
 uint32_t utf8DecodeChar(const char* bytes);
+
+// WTF-8: UTF-8 that also carries lone surrogates, each as its own three-byte sequence (ED A0 80 to
+// ED BF BF), so that any 16-bit string a script holds turns into bytes and back exactly. A valid
+// pair is one four-byte sequence, so a string without lone surrogates gives its plain UTF-8 and one
+// string always gives the same bytes (keys compare as bytes). NUL is a character like any other.
+std::string utf16ToWtf8(std::u16string_view units);
+// The inverse, by length. Bytes stored elsewhere may be damaged: a byte that starts no well-formed
+// sequence gives U+FFFD, as a browser's decoder does.
+std::u16string wtf8ToUtf16(std::string_view bytes);
+// Well-formed UTF-8 with no surrogate values: what a JSON or XML writer takes as it is.
+bool isStrictUtf8(std::string_view bytes);
 
 }  // namespace tavix

@@ -1,13 +1,67 @@
 #include "runtime/services/storage/LocalStorage.h"
 
+#include "oskit/foundation/Base64.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Utf.h"
 #include "runtime/services/storage/StorageKeyList.h"
 
 namespace tavix {
 
+namespace {
+
+// The suite is a JSON file, which holds UTF-8 texts only, so a key or value that is not UTF-8 (one
+// with a lone surrogate) is stored in a form that is: a value as data (the suite's Base64 form), a
+// key, which must stay a text, as this mark and the Base64 of its bytes. Keys that start with the
+// mark are stored marked as well, so every key reads back as itself. Earlier builds wrote every key
+// as a plain text: such a key that starts with the mark is still found under its plain text (and
+// moved to the marked form when set again).
+constexpr std::string_view kMarkedKey("\0wtf8:", 6);
+
+bool needsMark(std::string_view key) {
+    return key.starts_with(kMarkedKey) || !isStrictUtf8(key);
+}
+
+std::string fileKeyOf(const std::string& key) {
+    return needsMark(key) ? std::string(kMarkedKey) + oskit::base64Encode(key) : key;
+}
+
+// The key a file key stands for: a marked one's decoded bytes, any other as it is.
+std::string keyOf(const std::string& fileKey) {
+    if (fileKey.starts_with(kMarkedKey)) {
+        std::optional<std::string> key =
+            oskit::base64Decode(std::string_view(fileKey).substr(kMarkedKey.size()));
+        if (key && needsMark(*key)) {
+            return std::move(*key);
+        }
+    }
+    return fileKey;
+}
+
+// Where an earlier build may have stored a key that starts with the mark: under its plain text,
+// unless that text is the marked form of another key.
+std::optional<std::string> earlierFileKeyOf(const std::string& key) {
+    if (!key.starts_with(kMarkedKey) || !isStrictUtf8(key) || keyOf(key) != key) {
+        return std::nullopt;
+    }
+    return key;
+}
+
+}  // namespace
+
+std::optional<std::string> LocalStorage::valueOf(const std::string& fileKey) const {
+    if (std::optional<std::string> text = m_defaults.stringForKey(fileKey)) {
+        return text;
+    }
+    oskit::Value value = m_defaults.objectForKey(fileKey);
+    return value.isData() ? std::optional(value.bytes()) : std::nullopt;
+}
+
 std::string LocalStorage::getItemKeyList() {
-    return makeStorageKeyList(storageFileKilobytes(oskit::UserDefaults::suitePath(m_identification)),
-                              m_defaults.keys());
+    std::vector<std::string> keys = m_defaults.keys();
+    for (std::string& key : keys) {
+        key = keyOf(key);
+    }
+    return makeStorageKeyList(storageFileKilobytes(oskit::UserDefaults::suitePath(m_identification)), keys);
 }
 
 void LocalStorage::synchronize() {
@@ -17,27 +71,40 @@ void LocalStorage::synchronize() {
 }
 
 void LocalStorage::setItem(const std::string& key, const std::string& value) {
-    m_defaults.setString(key, value);
+    if (std::optional<std::string> earlier = earlierFileKeyOf(key)) {
+        m_defaults.removeObjectForKey(*earlier);
+    }
+    if (isStrictUtf8(value)) {
+        m_defaults.setString(fileKeyOf(key), value);
+    } else {
+        m_defaults.setObject(fileKeyOf(key), oskit::Value::data(value));
+    }
     synchronize();
 }
 
 std::string LocalStorage::getItem(const std::string& key, bool& missing) {
-    std::optional<std::string> value = m_defaults.stringForKey(key);
+    std::optional<std::string> value = valueOf(fileKeyOf(key));
+    if (!value) {
+        if (std::optional<std::string> earlier = earlierFileKeyOf(key)) {
+            value = valueOf(*earlier);
+        }
+    }
     missing = !value;
     return value ? std::move(*value) : std::string();
 }
 
 void LocalStorage::removeItem(const std::string& key) {
-    if (m_defaults.hasObjectForKey(key)) {
-        m_defaults.removeObjectForKey(key);
+    if (std::optional<std::string> earlier = earlierFileKeyOf(key)) {
+        m_defaults.removeObjectForKey(*earlier);
     }
+    m_defaults.removeObjectForKey(fileKeyOf(key));
     synchronize();
 }
 
 std::uint64_t LocalStorage::storedUnits() {
     std::uint64_t units = 0;
-    for (const std::string& key : m_defaults.keys()) {
-        units += storageItemUnits(key, m_defaults.stringForKey(key).value_or(std::string()));
+    for (const std::string& fileKey : m_defaults.keys()) {
+        units += storageItemUnits(keyOf(fileKey), valueOf(fileKey).value_or(std::string()));
     }
     return units;
 }

@@ -3,10 +3,14 @@
 #include "oskit/foundation/UserDefaults.h"
 #include "runtime/services/storage/StorageBackend.h"
 
+#include <optional>
+#include <string>
+
 namespace tavix {
 
 // localStorage in the user-defaults suite named by the game's identification. Every change is
-// synchronized before the call returns.
+// synchronized before the call returns. Any key and value is kept byte for byte (see the source for
+// how texts a JSON file cannot hold are stored).
 class LocalStorage : public StorageBackend {
 public:
     explicit LocalStorage(const std::string& identification)
@@ -22,6 +26,8 @@ public:
 
 private:
     void synchronize();
+    // The value under a key as the suite's file names it; none when missing or of another kind.
+    std::optional<std::string> valueOf(const std::string& fileKey) const;
 
     std::string m_identification;
     oskit::UserDefaults m_defaults;

@@ -6,8 +6,9 @@
 namespace tavix {
 
 // Where localStorage keeps its keys and values: a sqlite file (SqliteStorage) or a user-defaults
-// suite (LocalStorage). Texts are UTF-8 and may hold NULs. A set, remove or clear is on the disk
-// when it returns.
+// suite (LocalStorage). Texts are WTF-8 (runtime/core/Utf.h: UTF-8 that keeps lone surrogates) and
+// may hold NULs; each back end gives back exactly the bytes it was given. A set, remove or clear is
+// on the disk when it returns.
 class StorageBackend {
 public:
     virtual ~StorageBackend() = default;

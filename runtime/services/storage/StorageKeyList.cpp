@@ -1,11 +1,9 @@
 #include "runtime/services/storage/StorageKeyList.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstdio>
 
 namespace tavix {
 
@@ -18,9 +16,9 @@ int storageFileKilobytes(const std::string& path) {
     return kilobytes > INT_MAX ? INT_MAX : static_cast<int>(kilobytes);
 }
 
-std::uint64_t utf16Units(std::string_view utf8) {
+std::uint64_t utf16Units(std::string_view wtf8) {
     std::uint64_t units = 0;
-    for (const char c : utf8) {
+    for (const char c : wtf8) {
         const auto byte = static_cast<unsigned char>(c);
         // Continuation bytes belong to the character their lead byte counted.
         units += (byte & 0xC0) == 0x80 ? 0 : byte >= 0xF0 ? 2 : 1;
@@ -28,22 +26,54 @@ std::uint64_t utf16Units(std::string_view utf8) {
     return units;
 }
 
-std::string makeStorageKeyList(int currentSizeKilobytes, const std::vector<std::string>& keys) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("limitSize");
-    writer.Int(kStorageLimitKilobytes);
-    writer.Key("currentSize");
-    writer.Int(currentSizeKilobytes);
-    writer.Key("keys");
-    writer.StartArray();
-    for (const std::string& key : keys) {
-        writer.String(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+namespace {
+
+// A key as a browser's JSON.stringify writes it, so that JSON.parse gives the key back exactly and
+// the list is UTF-8: control characters and lone surrogates (ED A0 80 to ED BF BF) as \u escapes.
+void appendJsonString(std::string& out, std::string_view wtf8) {
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(wtf8[k]); };
+    out += '"';
+    for (size_t i = 0; i < wtf8.size(); ++i) {
+        const unsigned char byte = at(i);
+        unsigned escape = byte < 0x20 ? byte : 0x10000;
+        if (byte == 0xED && i + 2 < wtf8.size() && (at(i + 1) & 0xE0) == 0xA0 && (at(i + 2) & 0xC0) == 0x80) {
+            escape = 0xD000 | (at(i + 1) & 0x3Fu) << 6 | (at(i + 2) & 0x3Fu);
+            i += 2;
+        }
+        const char* shortForm = byte == '"'    ? "\\\""
+                                : byte == '\\' ? "\\\\"
+                                : byte == '\b' ? "\\b"
+                                : byte == '\f' ? "\\f"
+                                : byte == '\n' ? "\\n"
+                                : byte == '\r' ? "\\r"
+                                : byte == '\t' ? "\\t"
+                                               : nullptr;
+        if (shortForm) {
+            out += shortForm;
+        } else if (escape < 0x10000) {
+            char text[8];
+            std::snprintf(text, sizeof text, "\\u%04x", escape);
+            out += text;
+        } else {
+            out += static_cast<char>(byte);
+        }
     }
-    writer.EndArray();
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    out += '"';
+}
+
+}  // namespace
+
+std::string makeStorageKeyList(int currentSizeKilobytes, const std::vector<std::string>& keys) {
+    std::string out = "{\"limitSize\":" + std::to_string(kStorageLimitKilobytes) +
+                      ",\"currentSize\":" + std::to_string(currentSizeKilobytes) + ",\"keys\":[";
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        appendJsonString(out, keys[i]);
+    }
+    out += "]}";
+    return out;
 }
 
 }  // namespace tavix

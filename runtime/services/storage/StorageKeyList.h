@@ -18,14 +18,15 @@ constexpr int kStorageUnknownSizeKilobytes = 2;
 // The size of the file in whole kilobytes, or kStorageUnknownSizeKilobytes.
 int storageFileKilobytes(const std::string& path);
 
-// The UTF-16 code units of a UTF-8 text (a four-byte sequence is a surrogate pair).
-std::uint64_t utf16Units(std::string_view utf8);
+// The UTF-16 code units of a WTF-8 text (a four-byte sequence is a surrogate pair, a lone
+// surrogate's three bytes one unit).
+std::uint64_t utf16Units(std::string_view wtf8);
 // What an item takes of the quota.
 inline std::uint64_t storageItemUnits(std::string_view key, std::string_view value) {
     return utf16Units(key) + utf16Units(value);
 }
 
-// {"limitSize":10240,"currentSize":N,"keys":[...]}, the keys escaped as JSON strings.
+// {"limitSize":10240,"currentSize":N,"keys":[...]}, the keys (WTF-8) escaped as JSON strings.
 std::string makeStorageKeyList(int currentSizeKilobytes, const std::vector<std::string>& keys);
 
 }  // namespace tavix

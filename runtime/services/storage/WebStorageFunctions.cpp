@@ -5,41 +5,28 @@
 #include "runtime/core/Utf.h"
 #include "runtime/services/storage/WebStorage.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace tavix {
 
 namespace {
 
-// Keys and values pass whole, NUL characters included, so they cross as UTF-16 by length.
+// Keys and values pass whole, NULs and lone surrogates included: a game may keep any 16-bit
+// string (a compressed save) and read back exactly what it stored.
 std::string textArg(const TavixNativeCall& call, size_t index) {
-    const std::u16string text = call.text16(index);
-    return utf16ToUtf8(text.data(), static_cast<long>(text.size()));
+    return utf16ToWtf8(call.text16(index));
 }
 
-// The UTF-8 decoder stops at a NUL, so each NUL-free run is converted on its own.
-std::u16string utf16KeepingNuls(std::string_view text) {
-    std::u16string result;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t nul = std::min(text.find('\0', start), text.size());
-        result += utf8ToUtf16(text.data() + start, static_cast<long>(nul - start));
-        if (nul == text.size()) {
-            break;
-        }
-        result += u'\0';
-        start = nul + 1;
-    }
-    return result;
+JSValueRef wtf8Result(const TavixNativeCall& call, std::string_view wtf8) {
+    return call.textResult(std::u16string_view(wtf8ToUtf16(wtf8)));
 }
 
 JSValueRef itemResult(const TavixNativeCall& call, const std::string& value, bool missing) {
-    return missing ? call.nullResult() : call.textResult(std::u16string_view(utf16KeepingNuls(value)));
+    return missing ? call.nullResult() : wtf8Result(call, value);
 }
 
 JSValueRef localStorageGetItemKeyList(const TavixNativeCall& call) {
-    return call.textResult(std::u16string_view(utf16KeepingNuls(WebStorage::localGetItemKeyList())));
+    return wtf8Result(call, WebStorage::localGetItemKeyList());
 }
 
 // false when the quota refused the item (the adapter throws the browser's QuotaExceededError).

@@ -63,6 +63,64 @@ TEST(Utf, Utf16ToUtf8PairsSurrogatesAndDropsLoneOnes) {
     }
 }
 
+// Any 16-bit string goes to WTF-8 and back unchanged; strings without lone surrogates give their
+// plain UTF-8, so what was stored as UTF-8 before reads the same.
+TEST(Utf, Wtf8KeepsEveryUtf16StringExactly) {
+    const struct {
+        const char* name;
+        std::u16string units;
+        std::string bytes;
+    } cases[] = {
+        {"empty", u"", ""},
+        {"bmp and a pair as in UTF-8", u"a\u00E9\u4E2D\U0001F600", "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+        {"lone high", u"a\xD800z", "a\xED\xA0\x80z"},
+        {"lone low", u"\xDFFF", "\xED\xBF\xBF"},
+        {"low before high stay two", u"\xDC00\xD800", "\xED\xB0\x80\xED\xA0\x80"},
+        {"high at the end", u"x\xDBFF", "x\xED\xAF\xBF"},
+        {"two highs then a low: one lone, one pair", u"\xD83D\xD83D\xDE00", "\xED\xA0\xBD\xF0\x9F\x98\x80"},
+        {"NULs", std::u16string(u"\0a\0\xD800", 4), std::string("\0a\0\xED\xA0\x80", 6)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(utf16ToWtf8(c.units), c.bytes);
+        EXPECT_EQ(wtf8ToUtf16(c.bytes), c.units);
+        EXPECT_EQ(isStrictUtf8(c.bytes),
+                  utf16ToUtf8(c.units.data(), static_cast<long>(c.units.size())) == c.bytes);
+    }
+    // Every unit value, paired and unpaired, in one string.
+    std::u16string all;
+    for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
+        all.push_back(static_cast<char16_t>(unit));
+    }
+    all += u"\xDBFF\xDFFF";
+    EXPECT_EQ(wtf8ToUtf16(utf16ToWtf8(all)), all);
+}
+
+// Stored bytes may be damaged: each byte that starts no well-formed sequence reads as U+FFFD, and
+// nothing is read past the end.
+TEST(Utf, Wtf8DecoderReplacesIllFormedBytes) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::u16string units;
+    } cases[] = {
+        {"stray continuation", "a\x80z", u"a\uFFFDz"},
+        {"overlong", "\xC1\x81", u"\uFFFD\uFFFD"},
+        {"overlong three bytes", "\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"largest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+        {"cut by the end", "a\xE4\xB8", u"a\uFFFD\uFFFD"},
+        {"bad continuation", "\xE4\x41\xAD", u"\uFFFDA\uFFFD"},
+        {"five-byte lead", "\xF8\x88\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"FE FF", "\xFE\xFF", u"\uFFFD\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(wtf8ToUtf16(c.bytes), c.units);
+        EXPECT_EQ(isStrictUtf8(c.bytes), c.units == u"\U0010FFFF");
+    }
+}
+
 TEST(Utf, EncodeUtf8LengthsAtEachBoundary) {
     const struct {
         uint32_t codePoint;

@@ -147,6 +147,14 @@ TEST_F(WAGameFilesTest, StorageKeepsValuesAsJsonAndReportsItsKeys) {
               "set ok {\"errMsg\":\"setStorage:ok\"} | set complete | get ok "
               "{\"errMsg\":\"getStorage:ok\",\"data\":{\"a\":[1,true]}} | get complete");
     EXPECT_EQ(evalText("WAGame.getStorageInfoSync().keys.sort().join()"), "o,s");
+
+    // Keys and texts in values are any 16-bit strings, lone surrogates and NULs included.
+    eval(
+        "WAGame.setStorageSync('\\ud800k', 'a\\udc00'); WAGame.setStorageSync('\\udfff', { s: "
+        "'\\udbff\\u0000' });");
+    EXPECT_EQ(evalText("JSON.stringify([WAGame.getStorageSync('\\ud800k'), WAGame.getStorageSync('\\udfff'),"
+                       " WAGame.getStorageInfoSync().keys.sort()])"),
+              R"(["a\udc00",{"s":"\udbff\u0000"},["o","s","\ud800k","\udfff"]])");
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
-// Damaged localStorage database files read back: mutants of a real sqlite file (its header, pages
-// and records) open or not, and every read and write on them answers, as a value, a miss or a
-// logged failure; never a crash, an over-read or a leak (the sanitizer build checks those).
+// Damaged localStorage files read back: mutants of a real sqlite file (its header, pages and
+// records) and of a real user-defaults file (its JSON, marked keys and Base64 values) open or not,
+// and every read and write on them answers, as a value, a miss or a logged failure; never a crash,
+// an over-read or a leak (the sanitizer build checks those).
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "oskit/app/AppPaths.h"
+#include "oskit/foundation/UserDefaults.h"
+#include "runtime/services/storage/LocalStorage.h"
 #include "runtime/services/storage/SqliteStorage.h"
 #include "tests/support/Mutations.h"
 #include "tests/support/ScratchDirectory.h"
@@ -57,6 +61,58 @@ TEST(StorageMutation, DamagedDatabaseFilesAnswerEveryReadAndWrite) {
     const std::string path = scratch.path() + "/local.db";
     const std::vector<test::Seed> seeds = {{"local.db", seedDatabase(scratch.path() + "/seed.db")}};
     test::checkMutants(seeds, {}, 200, [&](const Bytes& bytes) { return useDatabase(path, bytes); });
+}
+
+// Keys and values a JSON file cannot hold as they are (lone surrogates as WTF-8, bytes that are no
+// UTF-8) beside plain ones.
+const std::vector<std::pair<std::string, std::string>>& suiteItems() {
+    static const std::vector<std::pair<std::string, std::string>> items = {
+        {"best", "1200"},
+        {"save", std::string("lz\xED\xA0\x80\0\xED\xBF\xBF", 9)},
+        {"\xED\xB0\x80key", "\xFF\xFE"},
+        {std::string("\0wtf8:", 6), "marked"},
+        {"", std::string(3000, 'v')},
+    };
+    return items;
+}
+
+TEST(StorageMutation, DamagedUserDefaultsFilesAnswerEveryReadAndWrite) {
+    testsupport::ScratchDirectory scratch("tavix-storage-mutation");
+    oskit::AppPaths::setDataDirectory(scratch.path());
+    const std::string path = oskit::UserDefaults::suitePath("game.example");
+    {
+        oskit::UserDefaults::forgetLoadedSuites();
+        LocalStorage storage("game.example");
+        for (const auto& [key, value] : suiteItems()) {
+            storage.setItem(key, value);
+        }
+    }
+    const std::vector<test::Seed> seeds = {{"suite.json", test::readBytes(path)}};
+    test::checkMutants(seeds, {}, 300, [&](const Bytes& bytes) {
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        }
+        oskit::UserDefaults::forgetLoadedSuites();
+        LocalStorage storage("game.example");
+        storage.getItemKeyList();
+        storage.storedUnits();
+        std::string problem;
+        for (const auto& [key, value] : suiteItems()) {
+            bool missing = false;
+            // The undamaged file gives back every item byte for byte.
+            if (storage.getItem(key, missing) != value && bytes == seeds[0].bytes) {
+                problem = "an item of the undamaged file read back changed";
+            }
+        }
+        storage.setItem("best", "1300");
+        storage.removeItem(suiteItems()[1].first);
+        storage.getItemKeyList();
+        return problem;
+    });
+    oskit::UserDefaults::forgetLoadedSuites();
+    oskit::AppPaths::reset();
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "oskit/foundation/ValueJson.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/services/storage/StorageBackend.h"
 #include "runtime/services/storage/WebStorage.h"
@@ -7,26 +8,42 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
 namespace tavix::test {
 namespace {
 
 constexpr const char* kPage = "http://Game.Example:8080/play/index.html";
 
-// Texts a game may store: quotes, apostrophes, NUL, non-ASCII, SQL and JSON syntax, empty.
+// Texts a game may store: quotes, apostrophes, NUL, non-ASCII, SQL and JSON syntax, empty, and
+// 16-bit strings that are no UTF-16 (a compressed save): lone surrogates, a low one before a high
+// one, and the form the user-defaults file marks keys with. Each is a key with a value of its own
+// and the prefix of a key with an empty value.
 constexpr const char* kSamples = R"(
 var samples = ["it's", 'say "hi"', "nul\u0000inside", "\u00e9\u4e2d\ud83d\ude00", "'); DROP TABLE data; --",
-               "{\"a\":[1]}\\", "", " "];
+               "{\"a\":[1]}\\", "", " ", "\ud800", "a\udc00c", "\udc00\ud800", "x\udbff", "\u0000\udfff\u0000",
+               "\u0000wtf8:", "\u0000wtf8:7aCA"];
 function storeAll(kind) {
-    samples.forEach(function (s, i) { tavix_native[kind + 'SetItem'](s, s + '|' + i); });
+    samples.forEach(function (s, i) {
+        tavix_native[kind + 'SetItem'](s, s + '|' + i);
+        tavix_native[kind + 'SetItem']('empty:' + s, '');
+    });
 }
 function readAll(kind) {
     return samples.map(function (s, i) {
-        var v = tavix_native[kind + 'GetItem'](s);
-        return v === s + '|' + i ? 'ok' : JSON.stringify(v);
+        var v = tavix_native[kind + 'GetItem'](s), e = tavix_native[kind + 'GetItem']('empty:' + s);
+        return v === s + '|' + i && e === '' ? 'ok' : JSON.stringify([v, e]);
     }).join(',');
 }
 var allOk = samples.map(function () { return 'ok'; }).join(',');
+// The key list names every key exactly once, as it was set.
+function keysListed() {
+    var keys = JSON.parse(tavix_native.localStorageGetItemKeyList()).keys;
+    var expected = samples.concat(samples.map(function (s) { return 'empty:' + s; }));
+    return JSON.stringify(keys.sort()) === JSON.stringify(expected.sort()) || JSON.stringify(keys);
+}
 )";
 
 class WebStorageTest : public StorageScriptTest {
@@ -62,6 +79,7 @@ TEST_F(WebStorageTest, LocalValuesRoundTripExactlyAndSurviveARestartInBothBacken
         WebStorage::init(kPage);
         eval("tavix_native.localStorageClear(); storeAll('localStorage');");
         EXPECT_EQ(text("readAll('localStorage')"), text("allOk"));
+        EXPECT_EQ(text("keysListed()"), "true");
         EXPECT_EQ(text("String(tavix_native.localStorageGetItem('absent'))"), "null");
         // The value with a NUL is not the value cut at the NUL.
         EXPECT_EQ(text("var v = tavix_native.localStorageGetItem('nul\\u0000inside'); v.length + ':' + "
@@ -70,6 +88,7 @@ TEST_F(WebStorageTest, LocalValuesRoundTripExactlyAndSurviveARestartInBothBacken
 
         restart(kPage, true);
         EXPECT_EQ(text("readAll('localStorage')"), text("allOk"));
+        EXPECT_EQ(text("keysListed()"), "true");
         eval(
             "tavix_native.localStorageRemoveItem(\"it's\"); tavix_native.localStorageSetItem('', "
             "'replaced');");
@@ -84,6 +103,45 @@ TEST_F(WebStorageTest, LocalValuesRoundTripExactlyAndSurviveARestartInBothBacken
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(dbPath()));
     EXPECT_TRUE(std::filesystem::is_regular_file(oskit::UserDefaults::suitePath("game.example:8080")));
+}
+
+// A user-defaults file of an earlier build: every key and value a plain text, one key even
+// starting with the mark that keys the file cannot hold as they are get now. All read as they were;
+// items that are plain UTF-8 stay plain texts in the file, so an earlier build still reads them.
+TEST_F(WebStorageTest, UserDefaultsFilesOfEarlierBuildsStillRead) {
+    setOptionString("localStorageDb", "");
+    const std::string path = oskit::UserDefaults::suitePath("game.example:8080");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path)
+        << R"({"best":"1200","name":"\u661f\ud83d\ude00","nul":"a\u0000b","\u0000wtf8:old":"kept"})";
+    WebStorage::init(kPage);
+    eval(R"(
+function get(key) { return JSON.stringify(tavix_native.localStorageGetItem(key)); }
+function keys() { return JSON.stringify(JSON.parse(tavix_native.localStorageGetItemKeyList()).keys.sort()); }
+)");
+    EXPECT_EQ(text("[get('best'), get('name'), get('nul'), get('\\u0000wtf8:old')].join()"),
+              "\"1200\",\"\u661f\U0001F600\",\"a\\u0000b\",\"kept\"");
+    EXPECT_EQ(text("keys()"), R"(["\u0000wtf8:old","best","name","nul"])");
+
+    // Set again, the old entry gives way to the new one; removed, neither is left.
+    eval(
+        "tavix_native.localStorageSetItem('\\u0000wtf8:old', 'new'); "
+        "tavix_native.localStorageSetItem('best', '1300');"
+        "tavix_native.localStorageSetItem('\\ud800', '\\udc00');");
+    restart(kPage, true);
+    EXPECT_EQ(text("[get('\\u0000wtf8:old'), get('best'), get('\\ud800'), keys()].join()"),
+              R"("new","1300","\udc00",["\u0000wtf8:old","best","name","nul","\ud800"])");
+    eval("tavix_native.localStorageRemoveItem('\\u0000wtf8:old');");
+    restart(kPage, true);
+    EXPECT_EQ(text("[get('\\u0000wtf8:old'), keys()].join()"), R"(null,["best","name","nul","\ud800"])");
+
+    std::ifstream file(path);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    const std::optional<oskit::Value> values = oskit::valueFromJson(contents.str());
+    ASSERT_TRUE(values);
+    EXPECT_EQ((*values)["best"], oskit::Value("1300"));
+    EXPECT_EQ((*values)["nul"], oskit::Value(std::string("a\0b", 3)));
 }
 
 // localStorage holds 5 Mi UTF-16 code units of keys and values per game. A set that would grow it
@@ -105,12 +163,12 @@ var big = 'x'.repeat(full - 2);
         EXPECT_EQ(text("[set('a', big), set('b', ''), set('c', ''), get('c')].join()"),
                   "undefined,undefined,false,null");
         // A longer value for 'b' is refused and 'b' keeps its own; a shorter 'a' frees a unit,
-        // which a surrogate pair (two units) does not fit.
+        // which a surrogate pair (two units) does not fit and a lone surrogate (one) does.
         EXPECT_EQ(text("[set('b', 'y'), get('b'), set('a', big.slice(1)), set('b', '\\ud83d\\ude00'), "
-                       "set('b', 'y'), get('b')].join()"),
+                       "set('b', '\\udbff'), get('b')].join()"),
                   "false,0,undefined,false,undefined,1");
 
-        // A new process counts what is stored.
+        // A new process counts what is stored, the lone surrogate as one unit.
         restart(kPage, true);
         EXPECT_EQ(text("[set('c', ''), get('a')].join()"), "false," + std::to_string(5 * 1024 * 1024 - 3));
         eval("tavix_native.localStorageRemoveItem('a');");

@@ -26,7 +26,10 @@
         return function (event) { log(where + " failed: " + (event.target.error && event.target.error.name)); };
     }
 
-    var samples = ["it's", 'say "hi"', "nul\u0000in", "\u00e9\u4e2d\ud83d\ude00", "", " "];
+    // Any 16-bit string is kept exactly, in keys and values: lone surrogates (a compressed save
+    // holds them), a low one before a high one, NULs.
+    var samples = ["it's", 'say "hi"', "nul\u0000in", "\u00e9\u4e2d\ud83d\ude00", "", " ", "\ud800", "a\udc00c",
+                   "\udc00\ud800", "x\udbff", "\u0000\udfff\u0000", "\u0000wtf8:7aCA"];
 
     // localStorage takes 5 Mi UTF-16 code units of keys and values; what would grow it past that
     // throws QuotaExceededError (code 22) and changes nothing.
@@ -206,6 +209,8 @@
     function phaseTwo() {
         log("second visit " + localStorage.getItem('say "hi"') + " " + localStorage.length + " session " +
             sessionStorage.getItem("s"));
+        log("second visit values " + samples.map(function (s, i) { return show(localStorage.getItem(s)); }).join());
+        log("second visit keys " + show(Object.keys(localStorage).sort()));
         var request = indexedDB.open("game");
         request.onsuccess = function () {
             var db = request.result;
