@@ -431,14 +431,14 @@
         });
     });
     steps.push(function (done) {
-        // Ten thousand records in one transaction, read back.
+        // Two thousand records in one transaction, read back (how fast: bench_indexeddb).
         inTransaction("many", "plain", "readwrite", function (transaction, track) {
             var plain = transaction.objectStore("plain");
-            for (var i = 0; i < 10000; ++i) {
+            for (var i = 0; i < 2000; ++i) {
                 plain.put({ n: i, name: "record " + i, tags: ["a", i % 7] }, "many " + i);
             }
             track("count", plain.count(IDBKeyRange.bound("many ", "many z")));
-            plain.get("many 9999").onsuccess = function (event) { say("many last " + JSON.stringify(event.target.result)); };
+            plain.get("many 1999").onsuccess = function (event) { say("many last " + JSON.stringify(event.target.result)); };
         }, function () {
             inTransaction("many read", "plain", "readwrite", function (transaction, track) {
                 var plain = transaction.objectStore("plain"), range = IDBKeyRange.bound("many ", "many z");
