@@ -507,6 +507,27 @@
         });
     });
     steps.push(function (done) {
+        // A connection closed while its writer runs lets it finish, and what it wrote is kept.
+        var events = [], transaction = db.transaction("plain", "readwrite"), plain = transaction.objectStore("plain");
+        plain.put("closing", "close key").onsuccess = function () {
+            events.push("put");
+            plain.get("close key").onsuccess = function (event) { events.push("read " + event.target.result); };
+        };
+        transaction.oncomplete = function () { events.push("complete"); };
+        transaction.onabort = function () { events.push("abort " + errorName(transaction)); };
+        db.close();
+        attempt("transaction of a closing connection", function () { return db.transaction("plain"); });
+        var again = indexedDB.open(name);
+        again.onsuccess = function () {
+            db = again.result;
+            db.transaction("plain").objectStore("plain").get("close key").onsuccess = function (event) {
+                say("closed while writing " + events.join(" | ") + " | kept " + event.target.result);
+                done();
+            };
+        };
+        again.onerror = function () { say("reopen " + errorName(again)); done(); };
+    });
+    steps.push(function (done) {
         // A second connection at version 3 while this one stays open: this one hears versionchange;
         // closing it then lets the upgrade go on.
         var events = [];
