@@ -292,7 +292,15 @@
     function succeed(request, result) {
         request.readyState = "done";
         request.result = result;
-        fire(request, "success");
+        return fire(request, "success");
+    }
+
+    // A listener of a request's event that throws aborts its transaction, as in a browser; asked
+    // once the listeners have run.
+    function abortIfThrew(event, transaction) {
+        if (event && event._listenerThrew && transaction && !transaction._finished) {
+            abortTransaction(transaction, fail("A request's event listener threw.", "AbortError"));
+        }
     }
 
     function failRequest(request, error) {
@@ -548,7 +556,7 @@
     function answer(req, produce, blocking) {
         var transaction = req.transaction;
         transaction._pending--;
-        var event = null, error = null;
+        var event = null, error = null, heard = null;
         if (transaction._aborted) {
             failRequest(req, fail("The transaction was aborted.", "AbortError"));
         } else {
@@ -561,10 +569,11 @@
             if (error) {
                 event = failRequest(req, error);
             } else {
-                succeed(req, result);
+                heard = succeed(req, result);
             }
         }
         outside.then(function () {
+            abortIfThrew(event || heard, transaction);
             if (event && !event.defaultPrevented && !transaction._aborted) {
                 abortTransaction(transaction, error);
             }
@@ -843,7 +852,8 @@
                 succeed(req, db);
             }
         });
-        fire(req, "upgradeneeded", { oldVersion: oldVersion, newVersion: newVersion });
+        var upgradeEvent = fire(req, "upgradeneeded", { oldVersion: oldVersion, newVersion: newVersion });
+        outside.then(function () { abortIfThrew(upgradeEvent, upgrade); });
     }
 
     // The versions of the databases opened here, for a deletion's event.
@@ -897,6 +907,7 @@
         request: request,
         enqueue: enqueue,
         succeed: succeed,
+        abortIfThrew: abortIfThrew,
         failRequest: failRequest,
         settleLater: settleLater,
         IDBRequest: IDBRequest,

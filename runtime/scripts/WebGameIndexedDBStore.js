@@ -337,7 +337,8 @@
             if (transaction._aborted) {
                 idb.failRequest(cursor.request, fail("The transaction was aborted.", "AbortError"));
             } else {
-                idb.succeed(cursor.request, moveCursor(cursor, accept, count));
+                var heard = idb.succeed(cursor.request, moveCursor(cursor, accept, count));
+                native._outside.then(function () { idb.abortIfThrew(heard, transaction); });
             }
             idb.settleLater(transaction);
         }

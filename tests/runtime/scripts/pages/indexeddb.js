@@ -453,6 +453,40 @@
         });
     });
     steps.push(function (done) {
+        // A listener that throws aborts the transaction of its request, an upgrade's too.
+        inTransaction("listener threw", "plain", "readwrite", function (transaction, track, events) {
+            var plain = transaction.objectStore("plain");
+            plain.put("thrown", "throw key").onsuccess = function () {
+                events.push("put");
+                throw new Error("a game's fault");
+            };
+            track("put after", plain.put("after", "throw key 2"));
+        }, function () {
+            var events = [], fresh = name + "-throw", request = indexedDB.open(fresh, 2);
+            request.onupgradeneeded = function () {
+                request.result.createObjectStore("s");
+                events.push("upgrade");
+                throw new Error("a game's fault");
+            };
+            function then() {
+                indexedDB.deleteDatabase(fresh).onsuccess = function () {
+                    inTransaction("after a listener threw " + events.join(" | "), "plain", "readonly", function (transaction, track) {
+                        track("get", transaction.objectStore("plain").get("throw key"));
+                    }, done);
+                };
+            }
+            request.onsuccess = function () {
+                events.push("success");
+                request.result.close();
+                then();
+            };
+            request.onerror = function () {
+                events.push("error " + errorName(request));
+                then();
+            };
+        });
+    });
+    steps.push(function (done) {
         var transaction = db.transaction("plain", "readonly"), store = transaction.objectStore("plain");
         setTimeout(function () {
             attempt("a finished transaction", function () { store.get(1); return "taken"; });
