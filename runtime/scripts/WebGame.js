@@ -377,6 +377,8 @@
             reactionWatch.noteResult(result);
             return result;
         } catch (error) {
+            // Marked for whoever dispatched it: IndexedDB aborts the transaction of such a request.
+            event._listenerThrew = true;
             reportError(error);
         }
     }

@@ -292,7 +292,15 @@
     function succeed(request, result) {
         request.readyState = "done";
         request.result = result;
-        fire(request, "success");
+        return fire(request, "success");
+    }
+
+    // A listener of a request's event that throws aborts its transaction, as in a browser; asked
+    // once the listeners have run.
+    function abortIfThrew(event, transaction) {
+        if (event && event._listenerThrew && transaction && !transaction._finished) {
+            abortTransaction(transaction, fail("A request's event listener threw.", "AbortError"));
+        }
     }
 
     function failRequest(request, error) {
@@ -319,6 +327,12 @@
         this._aborted = false;
         this._ended = false;
         this._whenDone = [];
+        // A version change runs alone (the other connections closed first); the rest wait their turn.
+        this._started = mode === "versionchange";
+        if (!this._started) {
+            live.push(this);
+            startReady();
+        }
         settleLater(this);
     }, "IDBTransaction");
 
@@ -349,6 +363,113 @@
         settleLater(this);
     };
 
+    // ---- when transactions run --------------------------------------------------------------
+
+    // Transactions made and not yet ended, in the order they were made. One starts once no earlier
+    // one of its database that shares a store with it is left, unless both only read; writers of
+    // other connections to the database it waits for whole, as each connection keeps its writes in
+    // one transaction of the store's own.
+    var live = [];
+    function sharesStore(a, b) {
+        return a.objectStoreNames.some(function (name) { return b.objectStoreNames.indexOf(name) >= 0; });
+    }
+    function mayStart(transaction) {
+        var name = transaction.db.name, writes = transaction.mode !== "readonly";
+        for (var i = 0; i < live.length; ++i) {
+            var other = live[i];
+            if (other === transaction || other.db.name !== name) {
+                continue;
+            }
+            var earlier = i < live.indexOf(transaction);
+            if (earlier && (writes || other.mode !== "readonly") && sharesStore(other, transaction)) {
+                return false;
+            }
+            if (writes && other._started && other.mode !== "readonly" && other.db !== transaction.db) {
+                return false;
+            }
+        }
+        return true;
+    }
+    function startReady() {
+        live.slice().forEach(function (transaction) {
+            if (!transaction._started && mayStart(transaction)) {
+                begin(transaction);
+            }
+        });
+    }
+
+    // The writes of a connection's running writers share one transaction of the store, so a bulk
+    // of them reaches the disk once; each writer's own undo log takes back its writes alone.
+    function begin(transaction) {
+        transaction._started = true;
+        if (transaction.mode === "readwrite") {
+            var db = transaction.db;
+            if (db._writers++ === 0) {
+                // Without it (the store could not begin one) each write is kept on its own.
+                db._writing = !!db._handle.db_begin();
+            }
+            // Generated keys go back with an aborted transaction, as in a browser.
+            transaction._generators = {};
+            transaction.objectStoreNames.forEach(function (name) {
+                if (db._meta.stores[name]) {
+                    transaction._generators[name] = db._meta.stores[name].next;
+                }
+            });
+        }
+        release(transaction);
+        settleLater(transaction);
+    }
+
+    // The connection's writes reach the disk once its last running writer ends; false when they
+    // could not.
+    function endWrites(db) {
+        return --db._writers !== 0 || !db._writing || !!db._handle.db_commit();
+    }
+
+    function restoreGenerators(transaction) {
+        var db = transaction.db, saved = transaction._generators || {};
+        Object.keys(saved).forEach(function (name) {
+            var meta = db._meta.stores[name];
+            if (meta && meta.next !== saved[name]) {
+                meta.next = saved[name];
+                db._writeMeta({ id: "store:" + name, store: name, autoIncrement: meta.autoIncrement ? 1 : 0,
+                                next: meta.next });
+            }
+        });
+    }
+
+    // Whether the transaction's changes are kept: a writer's reach the disk, an aborted one's are
+    // taken back (an aborted version change's whole, with the schema and the version).
+    function finishWrites(transaction, how) {
+        var db = transaction.db;
+        if (transaction.mode === "versionchange") {
+            if (how === "complete" && db._handle.db_commit()) {
+                return true;
+            }
+            db._handle.db_rollback();
+            transaction._rollBackUpgrade();
+            return how !== "complete";
+        }
+        if (transaction.mode !== "readwrite") {
+            return true;
+        }
+        if (how === "abort") {
+            if (idb.undoWrites) {
+                idb.undoWrites(transaction);
+            }
+            restoreGenerators(transaction);
+            endWrites(db);
+            return true;
+        }
+        if (endWrites(db)) {
+            return true;
+        }
+        // Nothing of the connection's writes since its last commit is kept.
+        db._handle.db_rollback();
+        restoreGenerators(transaction);
+        return false;
+    }
+
     // A transaction ends once no request of it waits any more: it completes, or, when it was
     // aborted, its abort event follows the error events of the requests it cut short. Requests
     // made from a success handler keep it going, as in a browser.
@@ -356,17 +477,24 @@
         outside.then(function () { later(function () { settle(transaction); }); });
     }
     function settle(transaction) {
-        if (transaction._ended || transaction._pending !== 0) {
+        if (transaction._ended || transaction._pending !== 0 || !(transaction._started || transaction._aborted)) {
             return;
         }
         var how = transaction._aborted ? "abort" : "complete";
-        if (how === "abort" && idb.undoWrites) {
-            idb.undoWrites(transaction);
+        if (transaction._started && !finishWrites(transaction, how)) {
+            how = "abort";
+            transaction._aborted = true;
+            transaction.error = fail("The transaction's writes could not be kept.", "UnknownError");
         }
         transaction._ended = true;
         transaction._finished = true;
+        if (live.indexOf(transaction) >= 0) {
+            live.splice(live.indexOf(transaction), 1);
+        }
         fire(transaction, how);
         outside.then(function () {
+            startReady();
+            releaseIfIdle(transaction.db);
             var waiting = transaction._whenDone;
             transaction._whenDone = [];
             waiting.forEach(function (callback) { callback(how); });
@@ -387,7 +515,7 @@
     // call (it reads rows, then changes them) holds back the requests after it until it is done.
     function enqueue(transaction, item) {
         transaction._queue.push(item);
-        while (!transaction._blocked && transaction._queue.length) {
+        while (transaction._started && !transaction._blocked && transaction._queue.length) {
             var next = transaction._queue.shift();
             transaction._blocked = !!next.blocking;
             next.run();
@@ -428,7 +556,7 @@
     function answer(req, produce, blocking) {
         var transaction = req.transaction;
         transaction._pending--;
-        var event = null, error = null;
+        var event = null, error = null, heard = null;
         if (transaction._aborted) {
             failRequest(req, fail("The transaction was aborted.", "AbortError"));
         } else {
@@ -441,10 +569,11 @@
             if (error) {
                 event = failRequest(req, error);
             } else {
-                succeed(req, result);
+                heard = succeed(req, result);
             }
         }
         outside.then(function () {
+            abortIfThrew(event || heard, transaction);
             if (event && !event.defaultPrevented && !transaction._aborted) {
                 abortTransaction(transaction, error);
             }
@@ -474,6 +603,10 @@
         this._handle = handle;
         this._meta = meta;
         this._closed = false;
+        // Closed on the store's side too: after close(), once its transactions have ended.
+        this._released = false;
+        this._writers = 0;
+        this._writing = false;
         this._upgrade = null;
     }, "IDBDatabase");
 
@@ -539,6 +672,9 @@
         if (this._closed) {
             throw fail("The database connection is closing.", "InvalidStateError");
         }
+        if (this._upgrade && !this._upgrade._finished) {
+            throw fail("A version change transaction is running.", "InvalidStateError");
+        }
         names = (typeof names === "string" ? [names] : Array.prototype.slice.call(names || [])).map(String);
         if (names.length === 0) {
             throw fail("The storeNames parameter was empty.", "InvalidAccessError");
@@ -555,12 +691,18 @@
         return new IDBTransaction(this, names, mode);
     };
     IDBDatabase.prototype.close = function () {
-        if (!this._closed) {
-            this._closed = true;
-            this._handle.db_close();
-            connectionClosed(this);
-        }
+        this._closed = true;
+        releaseIfIdle(this);
     };
+    function releaseIfIdle(db) {
+        var busy = live.some(function (transaction) { return transaction.db === db; }) ||
+            (db._upgrade && !db._upgrade._ended);
+        if (db._closed && !db._released && !busy) {
+            db._released = true;
+            db._handle.db_close();
+            connectionClosed(db);
+        }
+    }
 
     // The adapter's records of a database, read before its open request succeeds.
     function readMeta(handle, done) {
@@ -600,7 +742,7 @@
     function connectionClosed(db) {
         openDatabases = openDatabases.filter(function (open) { return open !== db; });
         var ready = waitingUpgrades.filter(function (wait) {
-            return wait.connections.every(function (connection) { return connection._closed; });
+            return wait.connections.every(function (connection) { return connection._released; });
         });
         waitingUpgrades = waitingUpgrades.filter(function (wait) { return ready.indexOf(wait) < 0; });
         ready.forEach(function (wait) { later(wait.run); });
@@ -609,7 +751,7 @@
     // open after their listeners ran block it (blocked, on the request) until they close.
     function afterOthersClose(name, version, req, run) {
         var others = version === undefined ? [] : openDatabases.filter(function (db) {
-            return db.name === name && !db._closed && db.version < version;
+            return db.name === name && !db._released && db.version < version;
         });
         if (!others.length) {
             run();
@@ -622,13 +764,17 @@
                 }
             });
             outside.then(function () {
-                var open = others.filter(function (db) { return !db._closed; });
+                var open = others.filter(function (db) { return !db._released; });
                 if (!open.length) {
                     run();
                     return;
                 }
                 waitingUpgrades.push({ connections: open, run: run });
-                fire(req, "blocked", { oldVersion: open[0].version, newVersion: version });
+                // Connections that closed and still finish their transactions do not block it.
+                var blocking = open.filter(function (db) { return !db._closed; });
+                if (blocking.length) {
+                    fire(req, "blocked", { oldVersion: blocking[0].version, newVersion: version });
+                }
             });
         });
     }
@@ -679,10 +825,18 @@
             succeed(req, db);
             return;
         }
+        // What an aborted upgrade puts back: the store's side rolls back its own transaction.
+        var before = JSON.stringify(meta);
         handle.db_createObjectStore(kMetaStore, { keyPath: "id" });
         db._writeMeta({ id: "version", value: newVersion });
         meta.version = newVersion;
         var upgrade = new IDBTransaction(db, Object.keys(meta.stores), "versionchange");
+        upgrade._rollBackUpgrade = function () {
+            db._meta = JSON.parse(before);
+            db.version = oldVersion;
+            upgrade.objectStoreNames = stringList(Object.keys(db._meta.stores));
+            knownVersions.set(name, oldVersion);
+        };
         db._upgrade = upgrade;
         req.readyState = "done";
         req.result = db;
@@ -692,12 +846,14 @@
             db._upgrade = null;
             if (how === "abort") {
                 db.close();
+                req.result = undefined;
                 failRequest(req, fail("The version change transaction was aborted.", "AbortError"));
             } else {
                 succeed(req, db);
             }
         });
-        fire(req, "upgradeneeded", { oldVersion: oldVersion, newVersion: newVersion });
+        var upgradeEvent = fire(req, "upgradeneeded", { oldVersion: oldVersion, newVersion: newVersion });
+        outside.then(function () { abortIfThrew(upgradeEvent, upgrade); });
     }
 
     // The versions of the databases opened here, for a deletion's event.
@@ -707,7 +863,7 @@
         var req = new IDBOpenDBRequest();
         openDatabases = openDatabases.filter(function (db) {
             if (db.name === name) {
-                db._closed = true;
+                db._closed = db._released = true;
                 return false;
             }
             return true;
@@ -751,6 +907,7 @@
         request: request,
         enqueue: enqueue,
         succeed: succeed,
+        abortIfThrew: abortIfThrew,
         failRequest: failRequest,
         settleLater: settleLater,
         IDBRequest: IDBRequest,

@@ -55,57 +55,52 @@
 
     // ---- undoing an aborted transaction's writes ----------------------------------------------
 
-    // Before a write changes rows, they are read as they are (the store answers in call order, so
-    // the read sees them before the write). An aborted transaction puts them back, last write
-    // first, once every request and every such read of it has been answered.
-    function remember(store, entry, read) {
+    // Before a write changes rows, they are read as they are; an aborted transaction puts them
+    // back, last write first. A version change needs none: the store takes it back whole.
+    function remember(store, entry, text) {
         var transaction = store.transaction;
+        if (transaction.mode === "versionchange") {
+            return;
+        }
         entry.handle = storeHandle(store);
         entry.store = store.name;
         entry.column = keyColumn(store);
+        entry.text = text;
         (transaction._undo = transaction._undo || []).push(entry);
-        transaction._pending++;
-        function answered(text) {
-            entry.rows = text ? [].concat(JSON.parse(text)) : [];
-            transaction._pending--;
-            idb.settleLater(transaction);
-        }
-        read(entry, native._outside.entries({ onSuccess: answered, onError: function () { answered(""); } }));
     }
     function rememberRow(store, key) {
-        remember(store, { key: encodeValue(key) }, function (entry, callback) {
-            entry.handle.store_get(entry.store, callback, entry.column, entry.key);
-        });
+        var encoded = encodeValue(key);
+        remember(store, { key: encoded }, storeHandle(store).store_rowNow(store.name, keyColumn(store), encoded));
     }
     function rememberAllRows(store) {
-        remember(store, { all: true }, function (entry, callback) {
-            entry.handle.store_openCursor(entry.store, callback);
-        });
+        remember(store, { all: true }, storeHandle(store).store_rowsNow(store.name));
     }
     idb.undoWrites = function (transaction) {
         var log = transaction._undo || [];
         transaction._undo = [];
         log.reverse().forEach(function (entry) {
-            if (!entry.all && !entry.rows.length) {
+            var rows = entry.text ? [].concat(JSON.parse(entry.text)) : [];
+            if (!entry.all && !rows.length) {
                 entry.handle.store_delete(entry.store, undefined, entry.key);
             }
-            entry.rows.forEach(function (row) { entry.handle.store_put(entry.store, undefined, entry.column, row); });
+            rows.forEach(function (row) { entry.handle.store_put(entry.store, undefined, entry.column, row); });
         });
     };
 
-    // The next generated key of an auto-increment store; an explicit number at or above it moves
-    // the generator past it, as in a browser.
-    function takeKey(store, explicit) {
+    // The key a write stores under: the given one, or in an auto-increment store without one, the
+    // generator's next.
+    function keyFor(store, explicit) {
+        var meta = store.transaction.db._meta.stores[store.name];
+        return explicit === undefined && meta && meta.autoIncrement ? meta.next : explicit;
+    }
+    // Once a write is taken, a number at or above the generator's next (generated or given) moves
+    // it past, as in a browser; a write refused before then moves nothing.
+    function advanceGenerator(store, key) {
         var db = store.transaction.db, meta = db._meta.stores[store.name];
-        if (!meta || !meta.autoIncrement) {
-            return explicit;
-        }
-        var key = explicit === undefined ? meta.next : explicit;
-        if (typeof key === "number" && key >= meta.next) {
+        if (meta && meta.autoIncrement && typeof key === "number" && key >= meta.next) {
             meta.next = Math.floor(key) + 1;
             db._writeMeta({ id: "store:" + store.name, store: store.name, autoIncrement: 1, next: meta.next });
         }
-        return key;
     }
 
     // A generated key goes into the stored value at a dotted key path: the objects along the path
@@ -123,10 +118,12 @@
         return copy;
     }
 
+    // The row of a write, made when it is asked for: a key the generator gives is the one it would
+    // give now, and the write takes the generator's next when it runs (see generatedAt).
     function recordOf(store, value, key) {
-        var record = {};
+        var record = {}, given = key;
         if (store.keyPath === null) {
-            key = checkKey(takeKey(store, key));
+            key = checkKey(keyFor(store, key));
             record[idb.kOutOfLineKey] = encodeValue(key);
             var encoded = encodeValue(value);
             if (encoded !== undefined) {
@@ -140,7 +137,8 @@
                 throw fail("Evaluating the object store's key path did not yield a value.", "DataError");
             }
             var found = valueAtPath(value, store.keyPath);
-            key = checkKey(takeKey(store, found));
+            given = found;
+            key = checkKey(keyFor(store, found));
             if (found === undefined && store.keyPath.indexOf(".") >= 0) {
                 value = withKeyAt(value, store.keyPath.split("."), key);
             }
@@ -165,7 +163,32 @@
                 record[path] = encodeValue(idb.keyOf(found));
             }
         });
-        return { record: record, key: key };
+        return { record: record, key: key, value: value, generated: given === undefined && key !== undefined };
+    }
+
+    // A generated key is the generator's next when the write runs: writers of a store run one after
+    // another, and an aborted one gives its keys back.
+    function generatedAt(store, made) {
+        var key = keyFor(store, undefined);
+        if (key === made.key) {
+            return;
+        }
+        made.key = key;
+        if (store.keyPath === null) {
+            made.record[idb.kOutOfLineKey] = encodeValue(key);
+            return;
+        }
+        made.record[store.keyPath] = encodeValue(key);
+        var parts = store.keyPath.split(".");
+        if (parts.length > 1) {
+            // The objects along the path are the write's own copies (withKeyAt).
+            var at = made.value;
+            for (var i = 0; i < parts.length - 1; ++i) {
+                at = at[parts[i]];
+            }
+            at[parts[parts.length - 1]] = key;
+            made.record[parts[0]] = encodeValue(made.value[parts[0]]);
+        }
     }
 
     // One row as {key, value}; the members that only carry a dotted path's key are left out.
@@ -314,7 +337,8 @@
             if (transaction._aborted) {
                 idb.failRequest(cursor.request, fail("The transaction was aborted.", "AbortError"));
             } else {
-                idb.succeed(cursor.request, moveCursor(cursor, accept, count));
+                var heard = idb.succeed(cursor.request, moveCursor(cursor, accept, count));
+                native._outside.then(function () { idb.abortIfThrew(heard, transaction); });
             }
             idb.settleLater(transaction);
         }
@@ -406,6 +430,10 @@
         var made = recordOf(store, value, key);
         return request(store.transaction, store, function (callback) {
             var handle = storeHandle(store);
+            if (made.generated) {
+                generatedAt(store, made);
+            }
+            advanceGenerator(store, made.key);
             rememberRow(store, made.key);
             if (method === "add") {
                 handle.store_add(store.name, callback, made.record);

@@ -147,12 +147,40 @@ JSValueRef openCursor(IdbDatabase& db, const TavixNativeCall& call) {
     return call.undefinedResult();
 }
 
+JSValueRef beginWrites(IdbDatabase& db, const TavixNativeCall& call) {
+    return call.boolResult(IndexedDB::begin(db));
+}
+
+JSValueRef commitWrites(IdbDatabase& db, const TavixNativeCall& call) {
+    return call.boolResult(IndexedDB::commit(db));
+}
+
+JSValueRef rollBackWrites(IdbDatabase& db, const TavixNativeCall& call) {
+    IndexedDB::rollback(db);
+    return call.undefinedResult();
+}
+
+JSValueRef rowNow(IdbDatabase& db, const TavixNativeCall& call) {
+    return call.textResult(IndexedDB::rowNow(db, call.text(0), call.text(1), keyArg(call, 2)));
+}
+
+// null when the rows cannot be read.
+JSValueRef rowsNow(IdbDatabase& db, const TavixNativeCall& call) {
+    std::optional<std::string> rows = IndexedDB::rowsNow(db, call.text(0));
+    return rows ? call.textResult(*rows) : JSValueMakeNull(call.context());
+}
+
 constexpr JSPropertyAttributes kMethod = kJSPropertyAttributeNone;
 
 constexpr JSStaticFunction kDatabaseFunctions[] = {
     {"db_createObjectStore", databaseCallback<createObjectStore>, kMethod},
     {"db_deleteObjectStore", databaseCallback<deleteObjectStore>, kMethod},
     {"db_close", databaseCallback<closeDatabase>, kMethod},
+    {"db_begin", databaseCallback<beginWrites>, kMethod},
+    {"db_commit", databaseCallback<commitWrites>, kMethod},
+    {"db_rollback", databaseCallback<rollBackWrites>, kMethod},
+    {"store_rowNow", databaseCallback<rowNow>, kMethod},
+    {"store_rowsNow", databaseCallback<rowsNow>, kMethod},
     {"trans_objectStore", databaseCallback<hasObjectStore>, kMethod},
     {"store_add", databaseCallback<addValue>, kMethod},
     {"store_clear", databaseCallback<clearStore>, kMethod},

@@ -223,7 +223,8 @@ void open(const std::string& name, uint32_t version, CoreObject* callback) {
         }
     }
     const bool upgrade = current < version;
-    if (upgrade && !connection->exec(("PRAGMA user_version = " + std::to_string(version) + ";").c_str())) {
+    if (upgrade && !(connection->exec("BEGIN IMMEDIATE;") &&
+                     connection->exec(("PRAGMA user_version = " + std::to_string(version) + ";").c_str()))) {
         postOpenFailure(callback);
         return;
     }
@@ -403,6 +404,34 @@ void openKeyCursor(IdbDatabase& db, const std::string& store, CoreObject* callba
 
 void openCursor(IdbDatabase& db, const std::string& store, CoreObject* callback) {
     openKeyCursor(db, store, callback, std::string());
+}
+
+bool begin(IdbDatabase& db) {
+    return db.db().handle() && sqlite3_get_autocommit(db.db().handle()) && db.db().exec("BEGIN IMMEDIATE;");
+}
+
+bool commit(IdbDatabase& db) {
+    return db.db().exec("COMMIT;");
+}
+
+void rollback(IdbDatabase& db) {
+    db.db().exec("ROLLBACK;");
+}
+
+std::string rowNow(IdbDatabase& db, const std::string& store, const std::string& keyPath, const IdbValue& key) {
+    if (store.empty() || !hasStoredForm(key)) {
+        return {};
+    }
+    const std::string sql =
+        "SELECT * FROM " + quoteIdentifier(store) + " WHERE " + quoteIdentifier(keyPath) + " = ?1";
+    return selectRows(db.db(), sql, &key, false).value_or(std::string());
+}
+
+std::optional<std::string> rowsNow(IdbDatabase& db, const std::string& store) {
+    if (store.empty()) {
+        return std::nullopt;
+    }
+    return selectRows(db.db(), "SELECT * FROM " + quoteIdentifier(store), nullptr, true);
 }
 
 void closeAll() {

@@ -3,6 +3,7 @@
 #include "runtime/services/storage/IdbValue.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavix {
@@ -19,7 +20,9 @@ class IdbDatabase;
 namespace IndexedDB {
 
 // "onUpgradeNeeded"(database) when `version` is above the file's user_version (which becomes
-// `version`), then "onSuccess"(database). Nothing without a callback.
+// `version`), then "onSuccess"(database). Nothing without a callback. An upgrade leaves a
+// transaction open on the connection: commit() keeps the new version and everything done since,
+// rollback() puts them all back.
 void open(const std::string& name, uint32_t version, CoreObject* callback);
 // Closes the connections to the database, then removes its file.
 void deleteDatabase(const std::string& name);
@@ -53,6 +56,16 @@ void deleteIndex(IdbDatabase& db, const std::string& store, const std::string& i
 void openKeyCursor(IdbDatabase& db, const std::string& store, CoreObject* callback,
                    const std::string& keyPath);
 void openCursor(IdbDatabase& db, const std::string& store, CoreObject* callback);
+
+// A transaction over the connection's writes from now on, so that many writes share one trip to
+// the disk; false when one is open already or it cannot begin.
+bool begin(IdbDatabase& db);
+bool commit(IdbDatabase& db);
+void rollback(IdbDatabase& db);
+// The row whose key-path value equals `key` as its row text, read at once; empty when there is
+// none. The rows of the store as a JSON array of row texts, read at once; nothing on failure.
+std::string rowNow(IdbDatabase& db, const std::string& store, const std::string& keyPath, const IdbValue& key);
+std::optional<std::string> rowsNow(IdbDatabase& db, const std::string& store);
 
 // Closes every open connection (context stop).
 void closeAll();

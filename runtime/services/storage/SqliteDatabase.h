@@ -73,13 +73,17 @@ private:
 };
 
 // BEGIN IMMEDIATE on construction; rolled back unless commit() succeeded, so a statement that
-// fails half-way through an operation leaves nothing of it behind.
+// fails half-way through an operation leaves nothing of it behind. Inside a transaction the owner
+// already began, it is a savepoint of it: its failure undoes its own statements only.
 class SqliteTransaction {
 public:
-    explicit SqliteTransaction(SqliteDatabase& db) : m_db(db), m_open(db.exec("BEGIN IMMEDIATE;")) {}
+    explicit SqliteTransaction(SqliteDatabase& db)
+        : m_db(db),
+          m_nested(db.handle() && !sqlite3_get_autocommit(db.handle())),
+          m_open(db.exec(m_nested ? "SAVEPOINT operation;" : "BEGIN IMMEDIATE;")) {}
     ~SqliteTransaction() {
         if (m_open) {
-            m_db.exec("ROLLBACK;");
+            m_db.exec(m_nested ? "ROLLBACK TO operation; RELEASE operation;" : "ROLLBACK;");
         }
     }
     SqliteTransaction(const SqliteTransaction&) = delete;
@@ -87,7 +91,7 @@ public:
 
     bool began() const { return m_open; }
     bool commit() {
-        if (m_open && m_db.exec("COMMIT;")) {
+        if (m_open && m_db.exec(m_nested ? "RELEASE operation;" : "COMMIT;")) {
             m_open = false;
             return true;
         }
@@ -96,6 +100,7 @@ public:
 
 private:
     SqliteDatabase& m_db;
+    bool m_nested;
     bool m_open;
 };
 

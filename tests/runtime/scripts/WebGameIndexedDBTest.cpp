@@ -162,5 +162,58 @@ TEST_F(WebGameIndexedDBTest, AbortsAndSchemaChangesAcrossVersions) {
               "deleted store NotFoundError");
 }
 
+// A stop (every connection closed at once) keeps what completed and nothing of a writer or an
+// upgrade still running: their writes, stores and version are gone when the database opens again.
+TEST_F(WebGameIndexedDBTest, AStopKeepsCompletedWritesAndDropsRunningOnes) {
+    // A writer that never ends by itself: it reads again from each read's success.
+    eval("var first;"
+         "function keepGoing(store) {"
+         "  store.get(1).onsuccess = function () { finished = true; keepGoing(store); };"
+         "}"
+         "function contents(then) {"
+         "  var r = indexedDB.open('durable');"
+         "  r.onsuccess = function () {"
+         "    var db = r.result;"
+         "    db.transaction('s').objectStore('s').getAll().onsuccess = function (e) {"
+         "      out.push(db.version + ' ' + [].slice.call(db.objectStoreNames) + ' ' + JSON.stringify(e.target.result));"
+         "      db.close();"
+         "      then();"
+         "    };"
+         "  };"
+         "}");
+    run(R"(
+        opened("durable", 1, function (db) { db.createObjectStore("s"); }, function (db) {
+            first = db;
+            var tx = db.transaction("s", "readwrite");
+            tx.objectStore("s").put("kept", 1);
+            tx.oncomplete = function () {
+                var running = db.transaction("s", "readwrite").objectStore("s");
+                running.put("cut", 2);
+                keepGoing(running);
+            };
+        });
+    )");
+    IndexedDB::closeAll();
+    eval("finished = false;");
+    // The old connection closes (its writer ends with an error) before the database opens again.
+    run(R"(
+        first.close();
+        contents(function () {
+            var upgrading = indexedDB.open("durable", 2);
+            upgrading.onupgradeneeded = function () {
+                upgrading.result.createObjectStore("late");
+                upgrading.transaction.objectStore("s").put("in the upgrade", 3);
+                keepGoing(upgrading.transaction.objectStore("s"));
+            };
+            upgrading.onsuccess = function () { out.push("upgrade finished"); };
+        });
+    )");
+    IndexedDB::closeAll();
+    eval("finished = false;");
+    EXPECT_EQ(run("contents(function () { finished = true; });"),
+              "1 s [\"kept\"]\n"
+              "1 s [\"kept\"]");
+}
+
 }  // namespace
 }  // namespace tavix::test

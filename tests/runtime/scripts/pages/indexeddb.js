@@ -3,7 +3,8 @@
 // key ranges, cursors in each direction, what a write refuses, how a refused write or an abort
 // ends its transaction and undoes its writes, values of many types stored and read back (an
 // engine's file system keeps dates and typed arrays), an upgrade that an open connection blocks
-// until it closes, and deleting the database. Logs "indexeddb: ..." lines and "indexeddb: done".
+// until it closes, an upgrade that aborts, writers taking turns, a bulk of records, and deleting the
+// database. Logs "indexeddb: ..." lines and "indexeddb: done".
 (function () {
     "use strict";
     var page = comparisonPage("indexeddb"), say = page.say, attempt = page.attempt, steps = page.steps;
@@ -377,6 +378,115 @@
         });
     });
     steps.push(function (done) {
+        // Writers that share a store run one after another in the order they were made, and readers
+        // made after a writer wait for it. A writer of another store may go on meanwhile: when its
+        // events come among the others' is up to the browser, so they are logged apart.
+        var events = [], aside = [], ended = 0, made = [
+            db.transaction("plain", "readwrite"), db.transaction("plain", "readwrite"), db.transaction("plain"),
+            db.transaction("nested", "readwrite"), db.transaction("plain"), db.transaction(["plain", "nested"])];
+        function store(i) { return made[i].objectStore(i === 3 ? "nested" : "plain"); }
+        store(0).put(1, "turn").onsuccess = function () {
+            events.push("1 put");
+            store(0).put(2, "turn").onsuccess = function () { events.push("1 put again"); };
+        };
+        store(1).get("turn").onsuccess = function (event) {
+            events.push("2 read " + event.target.result);
+            store(1).put(3, "turn");
+        };
+        store(2).get("turn").onsuccess = function (event) { events.push("3 read " + event.target.result); };
+        store(3).count().onsuccess = function () { aside.push("4 count"); };
+        store(4).get("turn").onsuccess = function (event) { events.push("5 read " + event.target.result); };
+        store(5).get("turn").onsuccess = function (event) { aside.push("6 read " + event.target.result); };
+        made.forEach(function (transaction, i) {
+            transaction.oncomplete = function () {
+                (i === 3 || i === 5 ? aside : events).push((i + 1) + " complete");
+                if (++ended === made.length) {
+                    say("in turn " + events.join(" | ") + " || " + aside.join(" | "));
+                    done();
+                }
+            };
+        });
+    });
+    steps.push(function (done) {
+        // Keys an aborted transaction generated (or moved the generator past) are generated again.
+        var events = [];
+        function next(label, then) {
+            inTransaction(label, "auto", "readwrite", function (transaction, track) {
+                track("add", transaction.objectStore("auto").add(label));
+            }, then);
+        }
+        inTransaction("generated then aborted", "auto", "readwrite", function (transaction, track) {
+            var auto = transaction.objectStore("auto");
+            track("add", auto.add("x"));
+            track("given 500", auto.add("y", 500));
+            auto.add("z").onsuccess = function () { transaction.abort(); };
+        }, function () {
+            next("after an abort", function () {
+                inTransaction("generated then refused", "auto", "readwrite", function (transaction, track) {
+                    var auto = transaction.objectStore("auto");
+                    track("add", auto.add("x"));
+                    track("add 1 again", auto.add("again", 1));
+                }, function () { next("after a refusal", done); });
+            });
+        });
+    });
+    steps.push(function (done) {
+        // Two thousand records in one transaction, read back (how fast: bench_indexeddb).
+        inTransaction("many", "plain", "readwrite", function (transaction, track) {
+            var plain = transaction.objectStore("plain");
+            for (var i = 0; i < 2000; ++i) {
+                plain.put({ n: i, name: "record " + i, tags: ["a", i % 7] }, "many " + i);
+            }
+            track("count", plain.count(IDBKeyRange.bound("many ", "many z")));
+            plain.get("many 1999").onsuccess = function (event) { say("many last " + JSON.stringify(event.target.result)); };
+        }, function () {
+            inTransaction("many read", "plain", "readwrite", function (transaction, track) {
+                var plain = transaction.objectStore("plain"), range = IDBKeyRange.bound("many ", "many z");
+                plain.getAll(range).onsuccess = function (event) {
+                    var sum = 0;
+                    event.target.result.forEach(function (value) { sum += value.n; });
+                    say("many read " + event.target.result.length + " " + sum);
+                };
+                track("delete", plain.delete(range));
+                track("count", plain.count(range));
+            }, done);
+        });
+    });
+    steps.push(function (done) {
+        // A listener that throws aborts the transaction of its request, an upgrade's too.
+        inTransaction("listener threw", "plain", "readwrite", function (transaction, track, events) {
+            var plain = transaction.objectStore("plain");
+            plain.put("thrown", "throw key").onsuccess = function () {
+                events.push("put");
+                throw new Error("a game's fault");
+            };
+            track("put after", plain.put("after", "throw key 2"));
+        }, function () {
+            var events = [], fresh = name + "-throw", request = indexedDB.open(fresh, 2);
+            request.onupgradeneeded = function () {
+                request.result.createObjectStore("s");
+                events.push("upgrade");
+                throw new Error("a game's fault");
+            };
+            function then() {
+                indexedDB.deleteDatabase(fresh).onsuccess = function () {
+                    inTransaction("after a listener threw " + events.join(" | "), "plain", "readonly", function (transaction, track) {
+                        track("get", transaction.objectStore("plain").get("throw key"));
+                    }, done);
+                };
+            }
+            request.onsuccess = function () {
+                events.push("success");
+                request.result.close();
+                then();
+            };
+            request.onerror = function () {
+                events.push("error " + errorName(request));
+                then();
+            };
+        });
+    });
+    steps.push(function (done) {
         var transaction = db.transaction("plain", "readonly"), store = transaction.objectStore("plain");
         setTimeout(function () {
             attempt("a finished transaction", function () { store.get(1); return "taken"; });
@@ -431,6 +541,27 @@
         });
     });
     steps.push(function (done) {
+        // A connection closed while its writer runs lets it finish, and what it wrote is kept.
+        var events = [], transaction = db.transaction("plain", "readwrite"), plain = transaction.objectStore("plain");
+        plain.put("closing", "close key").onsuccess = function () {
+            events.push("put");
+            plain.get("close key").onsuccess = function (event) { events.push("read " + event.target.result); };
+        };
+        transaction.oncomplete = function () { events.push("complete"); };
+        transaction.onabort = function () { events.push("abort " + errorName(transaction)); };
+        db.close();
+        attempt("transaction of a closing connection", function () { return db.transaction("plain"); });
+        var again = indexedDB.open(name);
+        again.onsuccess = function () {
+            db = again.result;
+            db.transaction("plain").objectStore("plain").get("close key").onsuccess = function (event) {
+                say("closed while writing " + events.join(" | ") + " | kept " + event.target.result);
+                done();
+            };
+        };
+        again.onerror = function () { say("reopen " + errorName(again)); done(); };
+    });
+    steps.push(function (done) {
         // A second connection at version 3 while this one stays open: this one hears versionchange;
         // closing it then lets the upgrade go on.
         var events = [];
@@ -479,6 +610,88 @@
             say("third connection " + events.join(" | ") + " | error " + errorName(request));
             done();
         };
+    });
+    // An upgrade that aborts (asked to, or by a refused write) leaves the database as it was: its
+    // stores, indexes, records, generated keys and version; the open request fails.
+    function abortedUpgrade(label, change) {
+        steps.push(function (done) {
+            var events = [], old = db, request = indexedDB.open(name, 5);
+            old.onversionchange = function () { old.close(); };
+            request.onupgradeneeded = function (event) {
+                var upgrading = request.result, transaction = request.transaction;
+                var saves = transaction.objectStore("saves");
+                upgrading.createObjectStore("temp");
+                upgrading.deleteObjectStore("plain");
+                saves.createIndex("byExtra", "extra");
+                saves.deleteIndex("byTag");
+                saves.put({ id: 77, name: "upgrade", extra: 1 });
+                transaction.objectStore("nested").add({ where: {} }).onsuccess = function (event) {
+                    events.push("generated " + event.target.result);
+                };
+                attempt("a transaction in an upgrade", function () { return upgrading.transaction("saves"); });
+                events.push("upgrading " + event.oldVersion + "->" + event.newVersion + " " + upgrading.version + " " +
+                    listText(upgrading.objectStoreNames) + " indexes " + listText(saves.indexNames));
+                transaction.onabort = function () {
+                    events.push("abort " + errorName(transaction) + " version " + upgrading.version + " stores " +
+                        listText(upgrading.objectStoreNames) + " indexes " + listText(saves.indexNames) + " request " +
+                        request.readyState + " " + (request.result && request.result.constructor.name));
+                };
+                transaction.oncomplete = function () { events.push("complete"); };
+                change(transaction, saves, events);
+            };
+            request.onsuccess = function () {
+                say(label + " " + events.join(" | ") + " | success");
+                db = request.result;
+                done();
+            };
+            request.onerror = function (event) {
+                events.push("error " + errorName(request) + " " + request.result + " " + request.transaction + " " +
+                    request.readyState + " " + event.defaultPrevented);
+                var again = indexedDB.open(name);
+                again.onsuccess = function () {
+                    db = again.result;
+                    events.push("reopened " + db.version + " " + listText(db.objectStoreNames));
+                    var saves = db.transaction("saves").objectStore("saves");
+                    events.push("indexes " + listText(saves.indexNames));
+                    inTransaction(label + " " + events.join(" | "), ["saves", "nested", "plain"], "readwrite",
+                                  function (transaction, track) {
+                        var saves = transaction.objectStore("saves");
+                        track("get 77", saves.get(77));
+                        track("generated", transaction.objectStore("nested").add({ where: {} }));
+                        track("by tag", saves.index("byTag").getAllKeys("b"));
+                        track("plain count", transaction.objectStore("plain").count());
+                    }, done);
+                };
+                again.onerror = function () { say(label + " reopen " + errorName(again)); done(); };
+            };
+        });
+    }
+    abortedUpgrade("upgrade aborted", function (transaction) { transaction.abort(); });
+    abortedUpgrade("upgrade refused", function (transaction, saves) { saves.add({ id: 1, name: "clash" }); });
+    steps.push(function (done) {
+        // A new database whose first upgrade aborts is still new.
+        var events = [], fresh = name + "-new", request = indexedDB.open(fresh, 3);
+        request.onupgradeneeded = function (event) {
+            events.push("upgrade " + event.oldVersion + "->" + event.newVersion);
+            request.result.createObjectStore("s");
+            request.transaction.abort();
+        };
+        request.onerror = function () {
+            events.push("error " + errorName(request));
+            var again = indexedDB.open(fresh);
+            again.onupgradeneeded = function (event) {
+                events.push("upgrade " + event.oldVersion + "->" + event.newVersion + " " + listText(again.result.objectStoreNames));
+            };
+            again.onsuccess = function () {
+                events.push("opened " + again.result.version);
+                again.result.close();
+                indexedDB.deleteDatabase(fresh).onsuccess = function () {
+                    say("new database " + events.join(" | "));
+                    done();
+                };
+            };
+        };
+        request.onsuccess = function () { say("new database " + events.join(" | ") + " | success"); done(); };
     });
     steps.push(function (done) {
         var older = indexedDB.open(name, 1);

@@ -9,13 +9,16 @@
 namespace tavix::test {
 namespace {
 
-// Callback objects that log "tag:event:result"; an opened database lands in dbs[tag].
+// Callback objects that log "tag:event:result"; an opened database lands in dbs[tag]. An upgrade's
+// transaction is committed at its success unless `hold` keeps it open.
 constexpr const char* kRecorder = R"(
 var log = [], dbs = {};
-function rec(tag) {
+function rec(tag, hold) {
+    var upgraded = false;
     return {
-        onUpgradeNeeded: function (db) { dbs[tag] = db; log.push(tag + ':upgrade'); },
+        onUpgradeNeeded: function (db) { dbs[tag] = db; upgraded = true; log.push(tag + ':upgrade'); },
         onSuccess: function (result) {
+            if (upgraded && !hold) { result.db_commit(); }
             if (result && typeof result === 'object') { dbs[tag] = result; result = 'db'; }
             log.push(tag + ':ok:' + result);
         },
@@ -239,6 +242,32 @@ TEST_F(IndexedDBTest, CursorsComeInKeyOrderAndUniqueIndexesRefuseDuplicates) {
     EXPECT_EQ(run("db.store_openCursor('empty', rec('none'))", 1), "none:error:false");
     eval("db.db_createObjectStore('empty');");
     EXPECT_EQ(run("db.store_openCursor('empty', rec('none'))", 1), "none:ok:[]");
+}
+
+// An upgrade is one transaction with what follows it until commit or rollback: a rollback takes
+// back the version, the stores made and the rows written (each write a savepoint of it). Writes
+// begun apart share one transaction too.
+TEST_F(IndexedDBTest, UpgradesAndBegunWritesCommitOrRollBackWhole) {
+    openDb();
+    eval("dbs.db.db_createObjectStore('s');");
+    EXPECT_EQ(run("idb.open('game', 3, rec('up', true))", 2), "up:upgrade | up:ok:db");
+    eval("var up = dbs.up; up.db_createObjectStore('t'); up.store_add('s', undefined, {id: 9});");
+    EXPECT_EQ(run("up.store_add('s', rec('clash'), {id: 9})", 1), "clash:error:false");
+    EXPECT_EQ(run("up.store_count('s', rec('inside'))", 1), "inside:ok:1");
+    eval("up.db_rollback();");
+    EXPECT_EQ(userVersion("game"), 1);
+    EXPECT_EQ(text("up.trans_objectStore('t')"), "false");
+    EXPECT_EQ(run("up.store_count('s', rec('after'))", 1), "after:ok:0");
+
+    EXPECT_EQ(text("[up.db_begin(), up.db_begin()].join()"), "true,false");
+    eval("up.store_add('s', undefined, {id: 1}); up.store_put('s', undefined, 'id', {id: 2});");
+    EXPECT_EQ(text("up.db_commit()"), "true");
+    EXPECT_EQ(text("up.db_commit()"), "false");
+    eval("up.db_begin(); up.store_delete('s', undefined, 1); up.db_rollback();");
+    EXPECT_EQ(run("up.store_count('s', rec('kept'))", 1), "kept:ok:2");
+    EXPECT_EQ(text("JSON.parse(up.store_rowsNow('s')).length + ' ' + up.store_rowNow('s', 'id', 2) + ' [' + "
+                   "up.store_rowNow('s', 'id', 7) + '] ' + up.store_rowsNow('missing')"),
+              "2 {\"id\":2} [] null");
 }
 
 TEST_F(IndexedDBTest, ClosedAndDeletedDatabasesFailTheirOperations) {
