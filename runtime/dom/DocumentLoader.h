@@ -82,8 +82,8 @@ public:
     // Whether the walk keeps `node` for a later step (where it goes on, where written text goes,
     // the script it fetches or runs).
     bool refersTo(const DomNode* node) const {
-        return node == m_cursor || node == m_insertionParent || node == m_insertionPoint || node == m_fetching ||
-               node == m_running;
+        return node == m_cursor || node == m_insertionParent || node == m_insertionPoint ||
+               node == m_fetching || node == m_running;
     }
 
 private:

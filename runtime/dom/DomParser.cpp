@@ -225,25 +225,15 @@ JSValueRef jsCreateTextNode(JSContextRef context, JSObjectRef, JSObjectRef thisO
     return wrapper ? wrapObject(context, wrapper) : makeJsNull(context);
 }
 
-// The parsed script that runs now, or null.
-JSValueRef jsCurrentScript(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t, const JSValueRef[],
-                           JSValueRef*) {
+// A node the loader names (through `pick`), or null.
+template <DomNode* (DocumentLoader::*pick)() const>
+JSValueRef jsLoaderNode(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t, const JSValueRef[],
+                        JSValueRef*) {
     DomParser* parser = self(thisObject);
     if (!parser) {
         return makeJsUndefined(context);
     }
-    Node* wrapper = parser->loader() ? parser->wrapNode(parser->loader()->runningScript()) : nullptr;
-    return wrapper ? wrapObject(context, wrapper) : makeJsNull(context);
-}
-
-// The page's root element ("html"), or null.
-JSValueRef jsDocumentElement(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t, const JSValueRef[],
-                             JSValueRef*) {
-    DomParser* parser = self(thisObject);
-    if (!parser) {
-        return makeJsUndefined(context);
-    }
-    Node* wrapper = parser->loader() ? parser->wrapNode(parser->loader()->rootElement()) : nullptr;
+    Node* wrapper = parser->loader() ? parser->wrapNode((parser->loader()->*pick)()) : nullptr;
     return wrapper ? wrapObject(context, wrapper) : makeJsNull(context);
 }
 
@@ -268,8 +258,9 @@ constexpr JSStaticFunction kFunctions[] = {
     {"write", jsWrite, kJSPropertyAttributeDontDelete},
     {"createElement", jsCreateElement, kJSPropertyAttributeDontDelete},
     {"createTextNode", jsCreateTextNode, kJSPropertyAttributeDontDelete},
-    {"currentScript", jsCurrentScript, kJSPropertyAttributeDontDelete},
-    {"documentElement", jsDocumentElement, kJSPropertyAttributeDontDelete},
+    // The parsed script that runs now, and the page's root element ("html").
+    {"currentScript", jsLoaderNode<&DocumentLoader::runningScript>, kJSPropertyAttributeDontDelete},
+    {"documentElement", jsLoaderNode<&DocumentLoader::rootElement>, kJSPropertyAttributeDontDelete},
     {"compatMode", jsCompatMode, kJSPropertyAttributeDontDelete},
     {nullptr, nullptr, 0},
 };

@@ -469,7 +469,8 @@
             wrappers.set(chain[i], wrapper);
             if (parent) {
                 hold(parent, wrapper);
-            } else if (parser && typeof parser.documentElement === "function" && parser.documentElement() === chain[i]) {
+            } else if (parser && typeof parser.documentElement === "function" &&
+                       parser.documentElement() === chain[i]) {
                 heldRoot = wrapper;
             }
             parent = wrapper;
