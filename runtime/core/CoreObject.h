@@ -20,6 +20,11 @@ public:
 
     // Makes the script wrapper (script classes call makeWrapper with their class). The base has none.
     virtual void createJSObject(JSContextRef context);
+    // The collector took the wrapper (told outside the collector, while the wrapper's reference
+    // still holds the object); then, once every object collected with it heard so,
+    // afterWrappersCollected. The object may have a new wrapper by then.
+    virtual void wrapperCollected() {}
+    virtual void afterWrappersCollected() {}
 
     void retain() { ++m_refCount; }
     void release();

@@ -101,6 +101,12 @@ void drainFinalizedWrappers() {
         std::vector<CoreObject*> batch;
         batch.swap(g_finalized);
         for (CoreObject* object : batch) {
+            object->wrapperCollected();
+        }
+        for (CoreObject* object : batch) {
+            object->afterWrappersCollected();
+        }
+        for (CoreObject* object : batch) {
             object->release();
         }
     }

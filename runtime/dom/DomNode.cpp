@@ -12,6 +12,7 @@
 namespace tavix {
 
 DomNode::~DomNode() {
+    s_liveCount.fetch_sub(1, std::memory_order_relaxed);
     // The node holds the document's reference to its wrapper; script may keep the wrapper alive
     // longer, as an empty shell.
     if (Node* wrapper = std::exchange(m_wrapper, nullptr)) {

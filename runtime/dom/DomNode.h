@@ -2,6 +2,8 @@
 
 #include <gumbo.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,8 +24,10 @@ public:
         std::string value;
     };
 
-    explicit DomNode(Type type) : m_type(type) {}
+    explicit DomNode(Type type) : m_type(type) { s_liveCount.fetch_add(1, std::memory_order_relaxed); }
     ~DomNode();
+    // Nodes that exist now, in every document: what dropped trees leave.
+    static size_t liveCount() { return s_liveCount.load(std::memory_order_relaxed); }
     DomNode(const DomNode&) = delete;
     DomNode& operator=(const DomNode&) = delete;
 
@@ -111,6 +115,7 @@ private:
     bool m_parserInserted = false;
     bool m_started = false;
     bool m_pending = false;
+    static inline std::atomic<size_t> s_liveCount{0};
 };
 
 }  // namespace tavix

@@ -14,10 +14,15 @@
 #include "runtime/dom/HTMLScriptElement.h"
 #include "runtime/dom/HTMLTextAreaElement.h"
 #include "runtime/dom/HTMLVideoElement.h"
+#include "runtime/dom/Node.h"
 #include "runtime/dom/Text.h"
 #include "runtime/services/files/FileSystem.h"
 
 #include <strings.h>
+
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace tavix {
 
@@ -220,14 +225,15 @@ JSValueRef jsCreateTextNode(JSContextRef context, JSObjectRef, JSObjectRef thisO
     return wrapper ? wrapObject(context, wrapper) : makeJsNull(context);
 }
 
-// The parsed script that runs now, or null.
-JSValueRef jsCurrentScript(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t, const JSValueRef[],
-                           JSValueRef*) {
+// A node the loader names (through `pick`), or null.
+template <DomNode* (DocumentLoader::*pick)() const>
+JSValueRef jsLoaderNode(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t, const JSValueRef[],
+                        JSValueRef*) {
     DomParser* parser = self(thisObject);
     if (!parser) {
         return makeJsUndefined(context);
     }
-    Node* wrapper = parser->loader() ? parser->wrapNode(parser->loader()->runningScript()) : nullptr;
+    Node* wrapper = parser->loader() ? parser->wrapNode((parser->loader()->*pick)()) : nullptr;
     return wrapper ? wrapObject(context, wrapper) : makeJsNull(context);
 }
 
@@ -252,7 +258,9 @@ constexpr JSStaticFunction kFunctions[] = {
     {"write", jsWrite, kJSPropertyAttributeDontDelete},
     {"createElement", jsCreateElement, kJSPropertyAttributeDontDelete},
     {"createTextNode", jsCreateTextNode, kJSPropertyAttributeDontDelete},
-    {"currentScript", jsCurrentScript, kJSPropertyAttributeDontDelete},
+    // The parsed script that runs now, and the page's root element ("html").
+    {"currentScript", jsLoaderNode<&DocumentLoader::runningScript>, kJSPropertyAttributeDontDelete},
+    {"documentElement", jsLoaderNode<&DocumentLoader::rootElement>, kJSPropertyAttributeDontDelete},
     {"compatMode", jsCompatMode, kJSPropertyAttributeDontDelete},
     {nullptr, nullptr, 0},
 };
@@ -310,6 +318,7 @@ void DomParser::write(std::string_view text) {
 
 void DomParser::unload() {
     // Nodes clear their wrappers as they go; the loader's fetch callbacks see it is gone.
+    m_droppedRoots.clear();
     m_loader.reset();
     m_host.reset();
     HTMLCanvasElement::releaseAllContexts();
@@ -415,6 +424,47 @@ void DomParser::removeChild(Node* parent, Node* child) {
         return;
     }
     m_loader->keepDetached(childNode->detach());
+}
+
+void DomParser::nodeWrapperCollected(DomNode* node) {
+    DomNode* root = node;
+    while (root->parent()) {
+        root = root->parent();
+    }
+    if (m_loader && m_loader->isDetachedRoot(root)) {
+        m_droppedRoots.insert(root);
+    }
+}
+
+void DomParser::freeDroppedTrees() {
+    if (m_droppedRoots.empty()) {
+        return;
+    }
+    std::unordered_set<DomNode*> roots = std::exchange(m_droppedRoots, {});
+    for (DomNode* root : roots) {
+        // Script may have put the root into a tree since (it then had a wrapper again).
+        if (m_loader && m_loader->isDetachedRoot(root) && droppedByAll(root)) {
+            m_loader->takeDetached(root);
+        }
+    }
+}
+
+bool DomParser::droppedByAll(DomNode* root) const {
+    std::vector<DomNode*> pending{root};
+    while (!pending.empty()) {
+        DomNode* node = pending.back();
+        pending.pop_back();
+        // A live wrapper is script's way back into the tree; the loader's own steps and its
+        // lists of parsed scripts point into it without one.
+        if ((node->wrapper() && node->wrapper()->wrapper()) || m_loader->refersTo(node) ||
+            (node->parserInserted() && node->isHtml(GUMBO_TAG_SCRIPT))) {
+            return false;
+        }
+        for (const auto& child : node->children()) {
+            pending.push_back(child.get());
+        }
+    }
+    return true;
 }
 
 JSClassRef DomParser::scriptClass() {

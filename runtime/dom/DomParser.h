@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace tavix {
@@ -58,6 +59,11 @@ public:
     // document, its first canvas that may becomes the main canvas.
     void insertChild(Node* parent, Node* child, Node* reference);
     void removeChild(Node* parent, Node* child);
+    // The collector took the wrapper of `node`: when it hangs in no tree of the document, its
+    // tree is looked at by freeDroppedTrees, which frees each such tree that no wrapper, parsed
+    // script or loader step still reaches (script can no longer find it).
+    void nodeWrapperCollected(DomNode* node);
+    void freeDroppedTrees();
 
     static JSClassRef scriptClass();
     static void publish(JSContextRef context, JSObjectRef target);
@@ -67,8 +73,13 @@ private:
     // the main canvas.
     void canvasesJoined(DomNode* inserted);
 
+    // Whether the detached tree under `root` may go.
+    bool droppedByAll(DomNode* root) const;
+
     std::unique_ptr<DomParserHost> m_host;
     std::unique_ptr<DocumentLoader> m_loader;
+    // Roots of detached trees that lost a wrapper since the last freeDroppedTrees.
+    std::unordered_set<DomNode*> m_droppedRoots;
 };
 
 // Fills the DomParser and Node slots of the engine's class list (the Node slot publishes Node, Text

@@ -170,6 +170,18 @@ void Node::createJSObject(JSContextRef context) {
     makeWrapper(context, wrapperClass(), this);
 }
 
+void Node::wrapperCollected() {
+    if (m_document && m_node && !wrapper()) {
+        m_document->nodeWrapperCollected(m_node);
+    }
+}
+
+void Node::afterWrappersCollected() {
+    if (m_document) {
+        m_document->freeDroppedTrees();
+    }
+}
+
 void Node::clearNode() {
     m_node = nullptr;
     m_document = nullptr;

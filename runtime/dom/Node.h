@@ -18,6 +18,9 @@ public:
     ~Node() override;
 
     void createJSObject(JSContextRef context) override;
+    // A detached tree whose wrappers script dropped goes (DomParser::freeDroppedTrees).
+    void wrapperCollected() override;
+    void afterWrappersCollected() override;
     // The node joined a parent through appendChild or insertBefore.
     virtual void onAddToDocument() {}
 

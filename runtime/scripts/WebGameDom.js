@@ -421,17 +421,59 @@
         });
     });
 
+    // One script node per node of the document for the node's whole life, whichever query or
+    // walk found it, so what script set on it stays. The runtime's node object lives as long as
+    // its script node (which holds it); the script nodes of one tree hold each other, parent and
+    // children (`_up` and `_held`), and the page's root is held here: a tree that script or the
+    // document can reach keeps every script node made in it, and a tree both sides dropped goes
+    // as a whole (the runtime then frees its nodes).
     var wrappers = new WeakMap();
+    var heldRoot = null;
+    // A walk up the parents ends here, whatever the tree holds.
+    var kMostSteps = 1000000;
 
-    // One script node per node of the document, whichever query or walk found it.
+    function hold(parent, kid) {
+        kid._up = parent;
+        (parent._held || (parent._held = new Set())).add(kid);
+    }
+    function letGo(kid) {
+        if (kid._up) {
+            kid._up._held.delete(kid);
+            kid._up = null;
+        }
+    }
+    function moved(kid, parent) {
+        letGo(kid);
+        if (parent && parent._tree) {
+            hold(parent, kid);
+        }
+    }
+
     function wrapNode(node) {
         if (!node || typeof node !== "object") {
             return null;
         }
         var wrapper = wrappers.get(node);
-        if (!wrapper) {
-            wrapper = makeNode(node);
-            wrappers.set(node, wrapper);
+        if (wrapper) {
+            return wrapper;
+        }
+        // Its parents get theirs first, from the nearest one that has one (or the root) down.
+        var chain = [node], above = node.parentNode;
+        for (var steps = 0; above && !wrappers.has(above) && steps < kMostSteps; ++steps) {
+            chain.push(above);
+            above = above.parentNode;
+        }
+        var parent = above ? wrappers.get(above) || null : null;
+        for (var i = chain.length - 1; i >= 0; --i) {
+            wrapper = makeNode(chain[i]);
+            wrappers.set(chain[i], wrapper);
+            if (parent) {
+                hold(parent, wrapper);
+            } else if (parser && typeof parser.documentElement === "function" &&
+                       parser.documentElement() === chain[i]) {
+                heldRoot = wrapper;
+            }
+            parent = wrapper;
         }
         return wrapper;
     }
@@ -807,6 +849,7 @@
     hooks.root = function () { return structural("html"); };
     hooks.adopt = adopt;
     hooks.inserted = inserted;
+    hooks.moved = moved;
 
     // What the input and page part needs.
     adapter.dom = {

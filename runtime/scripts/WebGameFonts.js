@@ -455,9 +455,8 @@
     // canvas font or document.fonts.load asks for their family, as in a browser.
     var cssDescriptors = { "font-style": "style", "font-weight": "weight", "font-stretch": "stretch",
                            "unicode-range": "unicodeRange", "font-display": "display" };
-    // The elements already read, held here: a mark on the element itself would go with its
-    // wrapper, which the collector may drop and the document make anew (the faces then twice).
-    var readStyles = new Set();
+    // The elements already read (an element stays the same object for as long as it lives).
+    var readStyles = new WeakSet();
     function sheetFaces() {
         var documentObject = adapter.dom && adapter.dom.document;
         if (!documentObject || typeof documentObject.getElementsByTagName !== "function") {

@@ -25,13 +25,19 @@
         // A node made without the document gets a runtime node of its own (false when it cannot).
         adopt: null,
         // After every insert: the node went into `parent`.
-        inserted: null
+        inserted: null,
+        // A node of the document's tree went into `parent` (null: out of its parent).
+        moved: null
     };
 
     function Node() {
         this._tree = false;
         this._parent = null;
         this._kids = [];
+        // For nodes of the document's tree: the parent's node and the children's nodes made so far
+        // (WebGameDom.js keeps them).
+        this._up = null;
+        this._held = null;
     }
     Node.prototype = Object.create(EventTarget.prototype);
     Node.prototype.constructor = Node;
@@ -155,6 +161,7 @@
             if (parentOf(child) !== parent) {
                 throw hierarchyError("The document refused the node.");
             }
+            hooks.moved(child, parent);
         } else {
             detachLoose(child);
             var index = reference ? parent._kids.indexOf(reference) : -1;
@@ -172,6 +179,7 @@
         }
         if (parent._tree) {
             parent._node.removeChild(child._node);
+            hooks.moved(child, null);
         } else {
             detachLoose(child);
         }

@@ -2,9 +2,14 @@
 // insert, what script sees of the tree is what the runtime's tree holds.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
+#include "runtime/core/WrapperRegistry.h"
+#include "runtime/dom/DomNode.h"
 #include "tests/runtime/host/HostTestSupport.h"
+
+extern "C" void JSSynchronousGarbageCollectForDebugging(JSContextRef context);
 
 namespace tavix {
 namespace {
@@ -130,6 +135,128 @@ TEST(AdapterDom, EveryChangeAndRefusalKeepsScriptAndDocumentInAgreement) {
         EXPECT_EQ(host.evalText(std::string("attempt(function () { ") + step.script + "; })"), step.outcome);
         EXPECT_EQ(host.evalText("check()"), step.tree);
     }
+}
+
+// Full collections with nothing kept for the last frames: whatever script no longer reaches goes.
+void collectEverything(HostFixture& host) {
+    for (int round = 0; round < 3; ++round) {
+        releaseAllKeepAlive();
+        JSSynchronousGarbageCollectForDebugging(host.context()->scriptEngine()->globalContext());
+        drainFinalizedWrappers();
+    }
+}
+
+// Nodes are met again through every route after collections; nothing but the document, or the
+// one detached node a global holds, keeps them. Each setup step reaches its nodes afresh and holds
+// none of them.
+const char* kHeldGame = R"js(
+document.write('<div id="box"><p id="para">t</p><span class="mark"></span><em id="gone"></em></div>');
+document.body.addEventListener("ping", function (e) { window.seenTarget = e.target.foo; });
+(function () {
+    document.getElementById("box").foo = "box";
+    document.getElementById("box").childNodes[0].foo = "para";
+    document.getElementById("para").firstChild.foo = "text";
+    document.querySelector(".mark").foo = "mark";
+    document.getElementById("box").addEventListener("ping", function () { window.heardOnBox = true; });
+    window.marks = new WeakMap([[document.getElementById("para"), "marked"]]);
+
+    var root = document.createElement("section");
+    root.appendChild(document.createElement("i")).foo = "kid of a held root";
+    window.heldRoot = root;
+
+    var top = document.createElement("section");
+    top.foo = "top of a held leaf";
+    window.heldLeaf = top.appendChild(document.createElement("b")).appendChild(document.createElement("u"));
+
+    var gone = document.getElementById("gone");
+    gone.foo = "removed";
+    gone.appendChild(document.createElement("q")).foo = "kid of removed";
+    window.removed = gone.parentNode.removeChild(gone);
+
+    var back = document.createElement("article");
+    back.id = "back";
+    back.appendChild(document.createTextNode("x")).foo = "text of a returned box";
+    document.body.appendChild(back);
+    document.body.removeChild(back);
+    window.returning = back;
+})();
+)js";
+
+TEST(AdapterDom, ElementsKeepTheirPropertiesAndIdentityThroughCollections) {
+    HostFixture host(kHeldGame);
+    host.startGame();
+    ASSERT_EQ(host.evalText("document.getElementById('box').foo"), "box");
+    collectEverything(host);
+    host.evalText("document.body.appendChild(returning); returning = null");
+    collectEverything(host);
+    struct Case {
+        const char* route;
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"by id", "document.getElementById('box').foo", "box"},
+        {"by childNodes", "document.getElementById('box').childNodes[0].foo", "para"},
+        {"a text node by firstChild", "document.getElementById('para').firstChild.foo", "text"},
+        {"by querySelector", "document.querySelector('.mark').foo", "mark"},
+        {"by tag", "document.getElementsByTagName('span')[0].foo", "mark"},
+        {"by parentNode", "document.querySelector('.mark').parentNode.foo", "box"},
+        {"one object by every route",
+         "String(document.getElementById('para') === document.querySelector('#box').firstChild &&"
+         " document.getElementsByTagName('p')[0] === document.getElementById('box').childNodes[0])",
+         "true"},
+        {"by event.target",
+         "document.getElementById('para').dispatchEvent(new Event('ping', { bubbles: true })); seenTarget",
+         "para"},
+        {"its listeners", "String(!!heardOnBox)", "true"},
+        {"a weak map's key", "marks.get(document.getElementById('para'))", "marked"},
+        {"a detached tree held by its root", "heldRoot.firstChild.foo", "kid of a held root"},
+        {"a detached tree held by a leaf", "heldLeaf.parentNode.parentNode.foo", "top of a held leaf"},
+        {"a removed element", "removed.foo", "removed"},
+        {"the child of a removed element", "removed.firstChild.foo", "kid of removed"},
+        {"a box held only while out of the page", "document.getElementById('back').firstChild.foo",
+         "text of a returned box"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.route);
+        EXPECT_EQ(host.evalText(test.script), test.expected);
+    }
+}
+
+// Trees script made and dropped (alone, with children, after a visit to the page) leave nothing;
+// those it holds stay whole.
+TEST(AdapterDom, DroppedTreesAreFreedAndHeldOnesStay) {
+    HostFixture host(kHeldGame);
+    host.startGame();
+    collectEverything(host);
+    const size_t before = DomNode::liveCount();
+    host.evalText(R"js((function () {
+        window.kept = [];
+        for (var i = 0; i < 100000; ++i) {
+            var e = document.createElement("div");
+            e.foo = i;
+            if (i % 10 === 0) {
+                e.appendChild(document.createElement("span")).appendChild(document.createTextNode("t"));
+                document.body.appendChild(e);
+                document.body.removeChild(e);
+            }
+            if (i % 1000 === 0) {
+                kept.push(e);
+            }
+        }
+    })())js");
+    EXPECT_GE(DomNode::liveCount(), before + 110000);
+    collectEverything(host);
+    // 100 kept, each with two nodes below; the collector may keep a few more it found on the
+    // native stack.
+    EXPECT_GE(DomNode::liveCount(), before + 300);
+    EXPECT_LT(DomNode::liveCount(), before + 300 + 30);
+    EXPECT_EQ(host.evalText("kept.every(function (e, n) { return e.foo === n * 1000 &&"
+                            " e.firstChild.firstChild.nodeValue === 't'; })"),
+              "true");
+    host.evalText("kept = null");
+    collectEverything(host);
+    EXPECT_LT(DomNode::liveCount(), before + 30);
 }
 
 }  // namespace

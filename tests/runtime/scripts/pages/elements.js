@@ -115,5 +115,53 @@
     say("removed child " + names(box.childNodes) + " " + first.parentNode);
     box.remove();
     say("removed box " + box.isConnected + " " + document.getElementById("box") + " " + second.isConnected);
-    say("done");
+    box = first = second = label = style = list = null;
+
+    // What script sets on an element stays for the element's life, however it is found again after
+    // collections (none of these elements is held meanwhile), and so do listeners and weak map keys.
+    hud.note = "hud";
+    hud = null;
+    document.getElementById("hud").childNodes[0].note = "first label";
+    document.querySelector("#value").note = "value";
+    document.getElementById("value").firstChild.note = "value text";
+    (function () {
+        var made = document.createElement("p");
+        made.id = "made";
+        made.note = "made";
+        made.appendChild(document.createElement("i")).note = "made kid";
+        document.body.appendChild(made);
+        var loose = document.createElement("section");
+        loose.appendChild(document.createElement("u")).note = "kid of a held box";
+        window.heldBox = loose;
+        var removed = document.body.appendChild(document.createElement("q"));
+        removed.note = "removed";
+        window.heldRemoved = removed.parentNode.removeChild(removed);
+        window.marks = new WeakMap([[document.getElementById("made"), "marked"]]);
+        document.getElementById("made").addEventListener("ping", function () { window.heardOnMade = true; });
+    })();
+    document.body.addEventListener("ping", function (event) { window.pingTarget = event.target.note; });
+    var frames = 0;
+    function churn() {
+        var junk = [];
+        for (var i = 0; i < 20000; ++i) {
+            junk.push({ index: i, text: "junk " + i });
+        }
+        for (i = 0; i < 500; ++i) {
+            document.createElement("div").note = i;
+        }
+        if (++frames < 40) {
+            requestAnimationFrame(churn);
+            return;
+        }
+        document.querySelector("span.label").dispatchEvent(new Event("ping", { bubbles: true }));
+        say("kept through collections " + [
+            document.getElementById("hud").note, document.getElementsByClassName("label")[0].note,
+            document.getElementById("hud").lastChild.note, document.getElementById("value").childNodes[0].note,
+            document.getElementById("made").note, document.querySelector("#made").firstChild.note,
+            heldBox.firstChild.note, heldRemoved.note, window.pingTarget, marks.get(document.getElementById("made")),
+            document.getElementById("made").dispatchEvent(new Event("ping")) && window.heardOnMade,
+            document.getElementById("hud") === document.querySelectorAll("div")[0]].join(" | "));
+        say("done");
+    }
+    requestAnimationFrame(churn);
 })();
