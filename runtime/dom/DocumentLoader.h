@@ -78,7 +78,7 @@ public:
     void keepDetached(std::unique_ptr<DomNode> node);
     // Takes a detached node back before it joins a tree; null when it is not one of them.
     std::unique_ptr<DomNode> takeDetached(DomNode* node);
-    bool isDetachedRoot(const DomNode* node) const { return m_detached.contains(const_cast<DomNode*>(node)); }
+    bool isDetachedRoot(DomNode* node) const { return m_detached.contains(node); }
     // Whether the walk keeps `node` for a later step (where it goes on, where written text goes,
     // the script it fetches or runs).
     bool refersTo(const DomNode* node) const {

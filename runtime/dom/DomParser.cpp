@@ -20,6 +20,9 @@
 
 #include <strings.h>
 
+// Exported by the engine's library, without a public header.
+extern "C" void JSReportExtraMemoryCost(JSContextRef context, size_t size);
+
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -27,6 +30,11 @@
 namespace tavix {
 
 namespace {
+
+// What a node made by script costs natively besides its wrappers (the node, its binding, its
+// place among the detached ones), told to the collector: otherwise it sees only the small
+// wrappers and lets dropped nodes pile up by the million before it collects.
+constexpr size_t kNativeNodeCost = sizeof(DomNode) + 256;
 
 Node* makeWrapperFor(DomParser* document, DomNode* node) {
     if (node->type() == DomNode::Type::Text) {
@@ -354,6 +362,7 @@ Node* DomParser::createElement(const std::string& name) {
         return nullptr;
     }
     std::unique_ptr<DomNode> node = DomNode::makeElement(name);
+    reportNativeCost();
     Node* wrapper = wrapNode(node.get());
     m_loader->keepDetached(std::move(node));
     return wrapper;
@@ -365,9 +374,16 @@ Node* DomParser::createTextNode(const std::string& text) {
     }
     auto node = std::make_unique<DomNode>(DomNode::Type::Text);
     node->setText(text);
+    reportNativeCost();
     Node* wrapper = wrapNode(node.get());
     m_loader->keepDetached(std::move(node));
     return wrapper;
+}
+
+void DomParser::reportNativeCost() {
+    if (JSGlobalContextRef global = context()) {
+        JSReportExtraMemoryCost(global, kNativeNodeCost);
+    }
 }
 
 void DomParser::canvasesJoined(DomNode* inserted) {

@@ -73,6 +73,8 @@ private:
     // the main canvas.
     void canvasesJoined(DomNode* inserted);
 
+    // A node made by script: the collector hears what it costs natively.
+    void reportNativeCost();
     // Whether the detached tree under `root` may go.
     bool droppedByAll(DomNode* root) const;
 

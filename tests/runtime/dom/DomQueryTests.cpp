@@ -1,5 +1,12 @@
 #include "tests/runtime/dom/DomTestSupport.h"
 
+#include "runtime/core/WrapperRegistry.h"
+#include "runtime/dom/DomNode.h"
+
+#include <cstddef>
+
+extern "C" void JSSynchronousGarbageCollectForDebugging(JSContextRef context);
+
 namespace tavix::test {
 namespace {
 
@@ -69,6 +76,57 @@ TEST_F(DomQueryTest, WrappersOutliveTheDocumentAsEmptyShells) {
     EXPECT_EQ(eval("kept.getAttribute('id')"), "null");
     EXPECT_EQ(eval("text.nodeValue"), "null");
     EXPECT_EQ(eval("document.getElementById('main')"), "null");
+}
+
+// A detached tree goes once no wrapper of any of its nodes is left; one node held keeps the whole
+// tree, parents included, and a tree back in the page stays with it.
+TEST_F(DomQueryTest, DetachedTreesGoWhenScriptDropsThemAndStayWhileAnyNodeIsHeld) {
+    auto collect = [this] {
+        for (int round = 0; round < 3; ++round) {
+            releaseAllKeepAlive();
+            JSSynchronousGarbageCollectForDebugging(jsContext());
+            drainFinalizedWrappers();
+        }
+    };
+    collect();
+    const size_t before = DomNode::liveCount();
+    // The collector may keep a few more it found on the native stack.
+    auto expectLive = [before](size_t added, size_t removed) {
+        EXPECT_GE(DomNode::liveCount() + removed, before + added);
+        EXPECT_LT(DomNode::liveCount() + removed, before + added + 30);
+    };
+    eval(R"js((function () {
+        // The runtime's own nodes: appendChild gives nothing back.
+        function add(parent, child) {
+            parent.appendChild(child);
+            return child;
+        }
+        for (var i = 0; i < 1000; ++i) {
+            add(add(document.createElement("div"), document.createElement("b")), document.createTextNode("t"));
+        }
+        globalThis.heldLeaf = add(add(document.createElement("section"), document.createElement("u")),
+                                  document.createElement("i"));
+        globalThis.returning = document.createElement("em");
+        returning.appendChild(document.createElement("q"));
+        var main = document.getElementById("main"), stage = document.getElementById("stage");
+        main.parentNode.removeChild(main);
+        stage.parentNode.removeChild(stage);
+    })())js");
+    collect();
+    EXPECT_EQ(eval("document.getElementById('main') === null && document.getElementById('stage') === null"),
+              "true");
+    // The held leaf's tree (3 nodes) and the held box (2); the page lost #main (6 nodes: its
+    // element, text and comment nodes) and the canvas.
+    expectLive(3 + 2, 6 + 1);
+    EXPECT_EQ(
+        eval("heldLeaf.parentNode.parentNode.tagName + ' ' + heldLeaf.parentNode.parentNode.parentNode"),
+        "SECTION null");
+    eval("document.getElementById('custom').parentNode.appendChild(returning); returning = null");
+    collect();
+    EXPECT_EQ(eval("document.getElementsByTagName('q').length"), "1");
+    eval("heldLeaf = null");
+    collect();
+    expectLive(2, 6 + 1);
 }
 
 TEST_F(DomQueryTest, AppendAndInsertMoveNodes) {
