@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -51,7 +52,9 @@ protected:
     }
 
     // Bitmaps of many sizes and alphas all over the screen and past its edges, overlapping.
+    // Points and triangles taking turns quad by quad: the draws keep every turn.
     void randomScene(ContainerNode& scene, int32_t picture) {
+        renderer->setMostPointRuns(std::numeric_limits<size_t>::max());
         std::mt19937 random(7);
         const float sizes[] = {1, 2, 2, 3, 4, 4, 6, 8, 16};
         for (int i = 0; i < 600; ++i) {
@@ -65,9 +68,9 @@ protected:
 
     // The scene `build` makes in a container of its own, drawn with points and without; the
     // screens must touch the same pixels with colours at most `levels` apart in every channel
-    // (0: equal), and points be drawn exactly when `expectPoints`.
+    // (0: equal), and points be drawn exactly when `expectPoints` (either way when not given).
     // Returns the draw calls of the way with points.
-    size_t expectSameAsTriangles(const std::string& name, bool expectPoints,
+    size_t expectSameAsTriangles(const std::string& name, std::optional<bool> expectPoints,
                                  const std::function<void(ContainerNode&)>& build,
                                  const std::function<oskit::gl::Image()>& read = nullptr, int levels = 0) {
         SCOPED_TRACE(name);
@@ -87,7 +90,9 @@ protected:
         writePng(std::filesystem::current_path() / ("displaylist-points-" + name + ".png"), shots[0]);
         writePng(std::filesystem::current_path() / ("displaylist-triangles-" + name + ".png"), shots[1]);
         EXPECT_EQ(points[1], 0u);
-        EXPECT_EQ(points[0] > 0, expectPoints) << points[0] << " points";
+        if (expectPoints) {
+            EXPECT_EQ(points[0] > 0, *expectPoints) << points[0] << " points";
+        }
         EXPECT_GT(webgltest::distinctColours(shots[1]), 1u) << "drew nothing";
         int differing = 0;
         if (shots[0].width != shots[1].width || shots[0].height != shots[1].height) {
@@ -321,6 +326,31 @@ TEST_F(PointSpriteTest, ThousandsOfBitmapsOfOnePictureAreOneDraw) {
         },
         read);
     EXPECT_EQ(draws, 1u);
+    renderer->activeBuffer(0, 0, 0);
+}
+
+// Bitmaps of 16 pixels crowding a target between pixels, a few with edges on pixel centres (those
+// stay triangles) under and over many others: whatever goes as points, a frame takes a few draws,
+// not one each time points and triangles take turns (2,000 draws a frame on 10,000 of them).
+TEST_F(PointSpriteTest, ACrowdedStageTakesAFewDraws) {
+    const int32_t picture = pattern();
+    constexpr int kWidth = 400;
+    constexpr int kHeight = 300;
+    const auto read = drawToTarget(kWidth, kHeight);
+    const size_t draws = expectSameAsTriangles(
+        "crowded-stage", std::nullopt,
+        [&](ContainerNode& scene) {
+            std::mt19937 random(3);
+            std::uniform_real_distribution<float> fraction(0, 1);
+            for (int i = 0; i < 2500; ++i) {
+                const float fx = i % 40 == 0 ? 0.5f : fraction(random);
+                const float x = static_cast<float>(random() % (kWidth - 17)) + fx;
+                const float y = static_cast<float>(random() % (kHeight - 17)) + fraction(random);
+                square(scene, picture, x, y, 16, 16);
+            }
+        },
+        read, 2);
+    EXPECT_LE(draws, 8u);
     renderer->activeBuffer(0, 0, 0);
 }
 
