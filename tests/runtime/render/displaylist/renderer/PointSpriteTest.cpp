@@ -310,48 +310,49 @@ TEST_F(PointSpriteTest, ALargeStageOfTinyBitmaps) {
     renderer->activeBuffer(0, 0, 0);
 }
 
-// Ten thousand bitmaps of one picture go up and are drawn at once: with a threaded GL driver
-// every further large upload of a frame would make the main thread run the draws queued before it.
-TEST_F(PointSpriteTest, ThousandsOfBitmapsOfOnePictureAreOneDraw) {
+// Stages and the most draws a frame of them takes. Ten thousand bitmaps of one picture go up and
+// are drawn at once: with a threaded GL driver every further large upload of a frame would make
+// the main thread run the draws queued before it. Bitmaps of 16 pixels crowding a target between
+// pixels, a few with edges on pixel centres (those stay triangles) under and over many others,
+// take a few draws whatever goes as points, not one each time points and triangles take turns
+// (2,000 draws a frame on 10,000 of them).
+TEST_F(PointSpriteTest, StagesTakeAFewDraws) {
     const int32_t picture = pattern();
-    constexpr int kWidth = 800;
-    constexpr int kHeight = 600;
-    const auto read = drawToTarget(kWidth, kHeight);
-    const size_t draws = expectSameAsTriangles(
-        "one-draw", true,
-        [&](ContainerNode& scene) {
-            for (int i = 0; i < 10000; ++i) {
-                square(scene, picture, static_cast<float>(i % 390 * 2), static_cast<float>(i / 390 * 2), 2, 2);
-            }
-        },
-        read);
-    EXPECT_EQ(draws, 1u);
-    renderer->activeBuffer(0, 0, 0);
-}
-
-// Bitmaps of 16 pixels crowding a target between pixels, a few with edges on pixel centres (those
-// stay triangles) under and over many others: whatever goes as points, a frame takes a few draws,
-// not one each time points and triangles take turns (2,000 draws a frame on 10,000 of them).
-TEST_F(PointSpriteTest, ACrowdedStageTakesAFewDraws) {
-    const int32_t picture = pattern();
-    constexpr int kWidth = 400;
-    constexpr int kHeight = 300;
-    const auto read = drawToTarget(kWidth, kHeight);
-    const size_t draws = expectSameAsTriangles(
-        "crowded-stage", std::nullopt,
-        [&](ContainerNode& scene) {
-            std::mt19937 random(3);
-            std::uniform_real_distribution<float> fraction(0, 1);
-            for (int i = 0; i < 2500; ++i) {
-                const float fx = i % 40 == 0 ? 0.5f : fraction(random);
-                const float x = static_cast<float>(random() % (kWidth - 17)) + fx;
-                const float y = static_cast<float>(random() % (kHeight - 17)) + fraction(random);
-                square(scene, picture, x, y, 16, 16);
-            }
-        },
-        read, 2);
-    EXPECT_LE(draws, 8u);
-    renderer->activeBuffer(0, 0, 0);
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        std::optional<bool> points;
+        int levels;
+        size_t mostDraws;
+        std::function<void(ContainerNode&, int, int)> build;
+    };
+    const Case cases[] = {
+        {"one-draw", 800, 600, true, 0, 1,
+         [&](ContainerNode& scene, int, int) {
+             for (int i = 0; i < 10000; ++i) {
+                 square(scene, picture, static_cast<float>(i % 390 * 2), static_cast<float>(i / 390 * 2), 2, 2);
+             }
+         }},
+        {"crowded-stage", 400, 300, std::nullopt, 2, 8,
+         [&](ContainerNode& scene, int width, int height) {
+             std::mt19937 random(3);
+             std::uniform_real_distribution<float> fraction(0, 1);
+             for (int i = 0; i < 2500; ++i) {
+                 const float fx = i % 40 == 0 ? 0.5f : fraction(random);
+                 const auto x = static_cast<float>(random() % static_cast<unsigned>(width - 17)) + fx;
+                 const auto y = static_cast<float>(random() % static_cast<unsigned>(height - 17)) + fraction(random);
+                 square(scene, picture, x, y, 16, 16);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        const auto read = drawToTarget(c.width, c.height);
+        const size_t draws = expectSameAsTriangles(
+            c.name, c.points, [&](ContainerNode& scene) { c.build(scene, c.width, c.height); }, read, c.levels);
+        EXPECT_LE(draws, c.mostDraws) << c.name;
+        renderer->activeBuffer(0, 0, 0);
+    }
 }
 
 // The issue's own stage: bitmaps between pixels, smoothed, each in a cell of its own so every
