@@ -83,6 +83,9 @@ public:
     // is most of a tiny bitmap's cost.
     void setPointSpritesEnabled(bool enabled) { m_pointSprites = enabled; }
     bool pointSpritesEnabled() const { return m_pointSprites; }
+    // Runs of points and of triangles a draw may take turns in before short runs of points are
+    // drawn as triangles (each draw costs the driver about a hundred quads' difference).
+    void setMostPointRuns(size_t runs) { m_mostPointRuns = runs; }
     // Quads the executor drew as points since the recording began.
     size_t pointQuads() const { return m_pointQuads; }
 
@@ -184,6 +187,7 @@ private:
     // Where the vertices of the draw's quads left triangles start in the point store (bytes).
     size_t m_triangleBase = 0;
     bool m_pointSprites = false;
+    size_t m_mostPointRuns = 16;
     // The largest point GL draws; points need the scissor and the stencil test off.
     float m_largestPoint = 1;
     bool m_scissorOn = false;

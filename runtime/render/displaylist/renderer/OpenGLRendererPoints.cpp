@@ -297,31 +297,12 @@ void markTriangles(const std::vector<NearQuad>& near, std::vector<uint8_t>& ways
     }
 }
 
-// A quad in place after both passes has quads drawn in place before and after it. Where those
-// after it are points, they are drawn as triangles instead (the pixels two triangles draw, which
-// points stand in for): then they and the quad may go last. `points` keeps the rest in order;
-// false when no point was turned.
-bool demoteCrowdingPoints(size_t count, const std::vector<NearQuad>& near, std::vector<float>& points,
-                          std::vector<uint8_t>& ways, CoveredPixels& covered, int width, int height) {
-    if (!covered.start(width, height)) {
-        return false;
-    }
-    // Turned points are marked apart until their place in `points` is given up.
-    constexpr uint8_t kTurned = 0xFF;
-    bool turned = false;
-    for (const NearQuad& quad : near) {
-        const PixelBox& box = quad.box;
-        if (ways[quad.index] == kTrianglesInPlace && quad.bounded &&
-            static_cast<int64_t>(std::max(box[2] - box[0], 0)) * std::max(box[3] - box[1], 0) <= kLargestMarkedQuad) {
-            covered.cover(box[0], box[1], box[2], box[3]);
-        } else if (ways[quad.index] == kPoint && covered.anyCovered(box[0], box[1], box[2], box[3])) {
-            ways[quad.index] = kTurned;
-            turned = true;
-        }
-    }
-    if (!turned) {
-        return false;
-    }
+// Points turned into triangles are marked apart until their place in the points is given up.
+constexpr uint8_t kTurned = 0xFF;
+
+// Gives up the places of turned points in `points` (the rest keep their order) and draws those
+// quads as triangles in place.
+void dropTurnedPoints(size_t count, std::vector<float>& points, std::vector<uint8_t>& ways) {
     size_t kept = 0;
     size_t point = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -338,7 +319,83 @@ bool demoteCrowdingPoints(size_t count, const std::vector<NearQuad>& near, std::
         }
     }
     points.resize(kept * kPointFloats);
+}
+
+// A quad in place after both passes has quads drawn in place before and after it. Where those
+// after it are points, they are drawn as triangles instead (the pixels two triangles draw, which
+// points stand in for): then they and the quad may go last. `points` keeps the rest in order;
+// false when no point was turned.
+bool demoteCrowdingPoints(size_t count, const std::vector<NearQuad>& near, std::vector<float>& points,
+                          std::vector<uint8_t>& ways, CoveredPixels& covered, int width, int height) {
+    if (!covered.start(width, height)) {
+        return false;
+    }
+    bool turned = false;
+    for (const NearQuad& quad : near) {
+        const PixelBox& box = quad.box;
+        if (ways[quad.index] == kTrianglesInPlace && quad.bounded &&
+            static_cast<int64_t>(std::max(box[2] - box[0], 0)) * std::max(box[3] - box[1], 0) <= kLargestMarkedQuad) {
+            covered.cover(box[0], box[1], box[2], box[3]);
+        } else if (ways[quad.index] == kPoint && covered.anyCovered(box[0], box[1], box[2], box[3])) {
+            ways[quad.index] = kTurned;
+            turned = true;
+        }
+    }
+    if (!turned) {
+        return false;
+    }
+    dropTurnedPoints(count, points, ways);
     return true;
+}
+
+// Where points and quads in place take turns more than a few times, short runs of points between
+// the quads are drawn as triangles too: each draw costs a software driver about as much as a
+// hundred quads drawn as triangles rather than points, and a crowded stage took turns every few
+// quads (2,000 draws a frame for 10,000 bitmaps of 16 pixels). A quad drawn as triangles in place
+// of its point changes no pixel.
+void mergeShortPointRuns(size_t count, size_t mostRuns, std::vector<float>& points, std::vector<uint8_t>& ways) {
+    constexpr size_t kShortRun = 128;
+    size_t runs = 0;
+    uint8_t last = kTrianglesFirst;
+    for (size_t i = 0; i < count; ++i) {
+        if ((ways[i] == kPoint || ways[i] == kTrianglesInPlace) && ways[i] != last) {
+            last = ways[i];
+            ++runs;
+        }
+    }
+    if (runs <= mostRuns) {
+        return;
+    }
+    bool turned = false;
+    size_t runStart = 0;
+    size_t runLength = 0;
+    bool trianglesBefore = false;
+    for (size_t i = 0; i <= count; ++i) {
+        const uint8_t way = i < count ? ways[i] : static_cast<uint8_t>(kTrianglesInPlace);
+        if (way == kPoint) {
+            if (runLength++ == 0) {
+                runStart = i;
+            }
+            continue;
+        }
+        if (way != kTrianglesInPlace) {
+            continue;  // drawn before or after the rest: it breaks no run
+        }
+        const bool trianglesAfter = i < count;
+        if (runLength > 0 && runLength < kShortRun && (trianglesBefore || trianglesAfter)) {
+            for (size_t k = runStart; k < i; ++k) {
+                if (ways[k] == kPoint) {
+                    ways[k] = kTurned;
+                }
+            }
+            turned = true;
+        }
+        runLength = 0;
+        trianglesBefore = trianglesBefore || trianglesAfter;
+    }
+    if (turned) {
+        dropTurnedPoints(count, points, ways);
+    }
 }
 
 // A software rasteriser pays for every draw call, and a few quads between points that must stay
@@ -346,22 +403,41 @@ bool demoteCrowdingPoints(size_t count, const std::vector<NearQuad>& near, std::
 // go last; of the rest, those that no earlier quad overlaps go first. Points crowding the quads
 // left in place are turned into triangles and the quads arranged again, once. `points` holds the
 // draw's points, in order (fewer afterwards); `largestPoint` is the widest of them.
-void arrangeTriangles(const float* quads, size_t count, std::vector<float>& points, float largestPoint,
+// Above this many pixels of near quads a point, and this many in all, arranging them costs the
+// main thread more than the points save the driver (10,000 bitmaps of 16 pixels over 800 x 600:
+// ~260 a point, ~4 ms a frame, and nearly all of them then went as triangles).
+constexpr int64_t kMostNearPixelsPerPoint = 64;
+constexpr int64_t kFewNearPixels = 512 * 512;
+
+// False, arranging nothing, when the quads near the ones left triangles cover too many pixels
+// for the points there are.
+bool arrangeTriangles(const float* quads, size_t count, std::vector<float>& points, float largestPoint,
                       std::vector<uint8_t>& ways, CoveredPixels& covered, int width, int height,
                       std::vector<NearQuad>& near) {
     // A turned point meets a quad left triangles, and the points it meets in turn lie within
     // two point sizes of that quad.
     findNearQuads(quads, count, points, ways, 2 * static_cast<int>(largestPoint), covered, width, height, near);
+    const int64_t mostPixels = std::max(
+        static_cast<int64_t>(points.size() / kPointFloats) * kMostNearPixelsPerPoint, kFewNearPixels);
+    int64_t pixels = 0;
+    for (const NearQuad& quad : near) {
+        const PixelBox& box = quad.box;
+        pixels += quad.bounded ? static_cast<int64_t>(std::max(box[2] - box[0], 0)) * std::max(box[3] - box[1], 0) : 0;
+        if (pixels > mostPixels) {
+            return false;
+        }
+    }
     for (const bool again : {false, true}) {
         markTriangles(near, ways, covered, width, height, true);
         markTriangles(near, ways, covered, width, height, false);
         if (again || !demoteCrowdingPoints(count, near, points, ways, covered, width, height)) {
-            return;
+            return true;
         }
         for (uint8_t& way : ways) {
             way = way == kPoint ? kPoint : kTrianglesInPlace;
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -406,8 +482,11 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
             m_coveredPixels = std::make_unique<CoveredPixels>();
         }
         m_points.resize(points * kPointFloats);
-        arrangeTriangles(drawn, quads, m_points, largestPoint, m_quadWays, *m_coveredPixels,
-                         static_cast<int>(m_viewportWidth), static_cast<int>(m_viewportHeight), m_nearQuads);
+        if (!arrangeTriangles(drawn, quads, m_points, largestPoint, m_quadWays, *m_coveredPixels,
+                              static_cast<int>(m_viewportWidth), static_cast<int>(m_viewportHeight), m_nearQuads)) {
+            return false;
+        }
+        mergeShortPointRuns(quads, m_mostPointRuns, m_points, m_quadWays);
         points = m_points.size() / kPointFloats;
         if (points == 0) {
             return false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -51,7 +52,9 @@ protected:
     }
 
     // Bitmaps of many sizes and alphas all over the screen and past its edges, overlapping.
+    // Points and triangles taking turns quad by quad: the draws keep every turn.
     void randomScene(ContainerNode& scene, int32_t picture) {
+        renderer->setMostPointRuns(std::numeric_limits<size_t>::max());
         std::mt19937 random(7);
         const float sizes[] = {1, 2, 2, 3, 4, 4, 6, 8, 16};
         for (int i = 0; i < 600; ++i) {
@@ -65,9 +68,9 @@ protected:
 
     // The scene `build` makes in a container of its own, drawn with points and without; the
     // screens must touch the same pixels with colours at most `levels` apart in every channel
-    // (0: equal), and points be drawn exactly when `expectPoints`.
+    // (0: equal), and points be drawn exactly when `expectPoints` (either way when not given).
     // Returns the draw calls of the way with points.
-    size_t expectSameAsTriangles(const std::string& name, bool expectPoints,
+    size_t expectSameAsTriangles(const std::string& name, std::optional<bool> expectPoints,
                                  const std::function<void(ContainerNode&)>& build,
                                  const std::function<oskit::gl::Image()>& read = nullptr, int levels = 0) {
         SCOPED_TRACE(name);
@@ -87,7 +90,9 @@ protected:
         writePng(std::filesystem::current_path() / ("displaylist-points-" + name + ".png"), shots[0]);
         writePng(std::filesystem::current_path() / ("displaylist-triangles-" + name + ".png"), shots[1]);
         EXPECT_EQ(points[1], 0u);
-        EXPECT_EQ(points[0] > 0, expectPoints) << points[0] << " points";
+        if (expectPoints) {
+            EXPECT_EQ(points[0] > 0, *expectPoints) << points[0] << " points";
+        }
         EXPECT_GT(webgltest::distinctColours(shots[1]), 1u) << "drew nothing";
         int differing = 0;
         if (shots[0].width != shots[1].width || shots[0].height != shots[1].height) {
@@ -305,23 +310,49 @@ TEST_F(PointSpriteTest, ALargeStageOfTinyBitmaps) {
     renderer->activeBuffer(0, 0, 0);
 }
 
-// Ten thousand bitmaps of one picture go up and are drawn at once: with a threaded GL driver
-// every further large upload of a frame would make the main thread run the draws queued before it.
-TEST_F(PointSpriteTest, ThousandsOfBitmapsOfOnePictureAreOneDraw) {
+// Stages and the most draws a frame of them takes. Ten thousand bitmaps of one picture go up and
+// are drawn at once: with a threaded GL driver every further large upload of a frame would make
+// the main thread run the draws queued before it. Bitmaps of 16 pixels crowding a target between
+// pixels, a few with edges on pixel centres (those stay triangles) under and over many others,
+// take a few draws whatever goes as points, not one each time points and triangles take turns
+// (2,000 draws a frame on 10,000 of them).
+TEST_F(PointSpriteTest, StagesTakeAFewDraws) {
     const int32_t picture = pattern();
-    constexpr int kWidth = 800;
-    constexpr int kHeight = 600;
-    const auto read = drawToTarget(kWidth, kHeight);
-    const size_t draws = expectSameAsTriangles(
-        "one-draw", true,
-        [&](ContainerNode& scene) {
-            for (int i = 0; i < 10000; ++i) {
-                square(scene, picture, static_cast<float>(i % 390 * 2), static_cast<float>(i / 390 * 2), 2, 2);
-            }
-        },
-        read);
-    EXPECT_EQ(draws, 1u);
-    renderer->activeBuffer(0, 0, 0);
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        std::optional<bool> points;
+        int levels;
+        size_t mostDraws;
+        std::function<void(ContainerNode&, int, int)> build;
+    };
+    const Case cases[] = {
+        {"one-draw", 800, 600, true, 0, 1,
+         [&](ContainerNode& scene, int, int) {
+             for (int i = 0; i < 10000; ++i) {
+                 square(scene, picture, static_cast<float>(i % 390 * 2), static_cast<float>(i / 390 * 2), 2, 2);
+             }
+         }},
+        {"crowded-stage", 400, 300, std::nullopt, 2, 8,
+         [&](ContainerNode& scene, int width, int height) {
+             std::mt19937 random(3);
+             std::uniform_real_distribution<float> fraction(0, 1);
+             for (int i = 0; i < 2500; ++i) {
+                 const float fx = i % 40 == 0 ? 0.5f : fraction(random);
+                 const auto x = static_cast<float>(random() % static_cast<unsigned>(width - 17)) + fx;
+                 const auto y = static_cast<float>(random() % static_cast<unsigned>(height - 17)) + fraction(random);
+                 square(scene, picture, x, y, 16, 16);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        const auto read = drawToTarget(c.width, c.height);
+        const size_t draws = expectSameAsTriangles(
+            c.name, c.points, [&](ContainerNode& scene) { c.build(scene, c.width, c.height); }, read, c.levels);
+        EXPECT_LE(draws, c.mostDraws) << c.name;
+        renderer->activeBuffer(0, 0, 0);
+    }
 }
 
 // The issue's own stage: bitmaps between pixels, smoothed, each in a cell of its own so every
