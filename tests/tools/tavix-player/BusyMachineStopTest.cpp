@@ -11,7 +11,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -80,15 +79,14 @@ bool confine(pid_t pid, int cpu) {
 // ends by itself with its screenshot instead of being cut off at the stop grace.
 TEST(TavixPlayer, AStopSlowedOnlyByWaitingForACpuIsNotCutOff) {
     oskit::apptest::TemporaryDirectory directory;
-    const std::string game = directory.path() + "/game";
-    std::filesystem::create_directories(game);
-    std::ofstream(game + "/game.js") << "var frames = 0;"
-                                        "function frame() {"
-                                        "  var x = 0; for (var i = 0; i < 16000000; i++) { x += Math.sqrt(i); }"
-                                        "  if (++frames == 3) { console.log('state: busy ' + (x > 0)); }"
-                                        "  requestAnimationFrame(frame);"
-                                        "}"
-                                        "requestAnimationFrame(frame);";
+    const std::string game =
+        playertest::writeGame(directory.path(), "var frames = 0;"
+                                                "function frame() {"
+                                                "  var x = 0; for (var i = 0; i < 16000000; i++) { x += Math.sqrt(i); }"
+                                                "  if (++frames == 3) { console.log('state: busy ' + (x > 0)); }"
+                                                "  requestAnimationFrame(frame);"
+                                                "}"
+                                                "requestAnimationFrame(frame);");
     const std::string png = directory.path() + "/shot.png";
     cpu_set_t allowed;
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/oskit/app/TestSupport.h"
@@ -14,13 +12,11 @@ namespace {
 // from the runtime's own log call.
 TEST(TavixPlayer, ConsoleLinesKeepTheWholeStringPastANul) {
     oskit::apptest::TemporaryDirectory directory;
-    const std::string game = directory.path() + "/game";
-    std::filesystem::create_directories(game);
-    std::ofstream(game + "/game.js") << "console.log('one\\u0000two');"
-                                        "console.warn('a', 'b\\u0000c\\u0000', 'd');"
-                                        "tavix_native.log(1, 'native\\u0000log');"
-                                        "console.log('\\u0000');"
-                                        "console.log('lines: done');";
+    const std::string game = playertest::writeGame(directory.path(), "console.log('one\\u0000two');"
+                                                                     "console.warn('a', 'b\\u0000c\\u0000', 'd');"
+                                                                     "tavix_native.log(1, 'native\\u0000log');"
+                                                                     "console.log('\\u0000');"
+                                                                     "console.log('lines: done');");
     const playertest::ProcessResult result =
         playertest::runPlayer({"--headless", "--frames", "3", game}, directory.path(), playertest::kSoftware);
     ASSERT_EQ(result.exitCode, 0) << result.err;

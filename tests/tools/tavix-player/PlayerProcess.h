@@ -123,4 +123,12 @@ inline ProcessResult runPlayer(const std::vector<std::string>& arguments, const 
 
 const std::map<std::string, std::optional<std::string>> kSoftware = {{"LIBGL_ALWAYS_SOFTWARE", "1"}};
 
+// A game folder "game" in `directory` whose game.js is `script`; its path.
+inline std::string writeGame(const std::string& directory, const std::string& script) {
+    const std::string game = directory + "/game";
+    std::filesystem::create_directories(game);
+    std::ofstream(game + "/game.js") << script;
+    return game;
+}
+
 }  // namespace playertest
