@@ -74,7 +74,7 @@ double steadyNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void writeLine(int level, const char* text) {
+void writeLine(int level, std::string_view text) {
     std::vector<LogFolder::Line> lines;
     {
         std::lock_guard lock(g_foldMutex);
@@ -82,8 +82,8 @@ void writeLine(int level, const char* text) {
     }
     // Written outside the lock: a console sink may log itself.
     for (const auto& [tag, line] : lines) {
-        logToConsole(currentThreadLogId(), tag.c_str(), line.c_str());
-        writeLogFile(tag.c_str(), line.c_str());
+        logToConsole(currentThreadLogId(), tag.c_str(), line);
+        writeLogFile(tag.c_str(), line);
     }
 }
 
@@ -120,8 +120,8 @@ void logMessage(int level, const char* format, ...) {
     writeLine(level, buffer.data());
 }
 
-void logJsMessage(int level, const char* text) {
-    writeLine(level + kJsLevelOffset, text ? text : "");
+void logJsMessage(int level, std::string_view text) {
+    writeLine(level + kJsLevelOffset, text);
 }
 
 void setLogLevel(int level) {
@@ -147,19 +147,22 @@ void setConsoleSink(ConsoleSink sink) {
     g_sink = std::move(next);
 }
 
-void logToConsole(int thread, const char* tag, const char* text) {
+void logToConsole(int thread, const char* tag, std::string_view text) {
     std::shared_ptr<const ConsoleSink> sink;
     {
         std::lock_guard lock(g_sinkMutex);
         sink = g_sink;
     }
     if (sink) {
-        (*sink)(thread, tag, text);
+        (*sink)(thread, tag, std::string(text).c_str());
         return;
     }
-    // One write per line keeps lines of different threads from tearing.
+    // One write per line keeps lines of different threads from tearing. The text goes by its
+    // length: a NUL in it is the script's, not the line's end.
     FormatBuffer line;
-    line.appendf(":%d:%s:%s\n", thread, tag, text);
+    line.appendf(":%d:%s:", thread, tag);
+    line.append(text.data(), static_cast<long>(text.size()));
+    line.append("\n", 1);
     writeAll(STDERR_FILENO, line.data(), line.length());
 }
 
@@ -196,7 +199,7 @@ void initDebugLogFile() {
     enableLogFile(directory + "/" + name + "-" + "log.txt");
 }
 
-void writeLogFile(const char* tag, const char* text) {
+void writeLogFile(const char* tag, std::string_view text) {
     if (!g_fileEnabled) {
         return;
     }
@@ -213,9 +216,11 @@ void writeLogFile(const char* tag, const char* text) {
     std::tm local{};
     localtime_r(&tv.tv_sec, &local);
     FormatBuffer line;
-    line.appendf("[%04d-%02d-%02d %02d:%02d:%02d.%03d]%s:%s\n", local.tm_year + 1900, local.tm_mon + 1,
+    line.appendf("[%04d-%02d-%02d %02d:%02d:%02d.%03d]%s:", local.tm_year + 1900, local.tm_mon + 1,
                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                 static_cast<int>(tv.tv_usec / 1000), tag, text);
+                 static_cast<int>(tv.tv_usec / 1000), tag);
+    line.append(text.data(), static_cast<long>(text.size()));
+    line.append("\n", 1);
     // Opened per line so lines survive a crash and the file may be removed between lines.
     FileHandle file = openFile(*path, "ab");
     if (!file) {

@@ -79,7 +79,7 @@ void ScriptConsole::handleCall(int index, JSObjectRef thisObject, size_t argc, c
             }
             line += jsValueToStdString(ScriptValue{context, argv[i]});
         }
-        logJsMessage(kMembers[index].level, line.c_str());
+        logJsMessage(kMembers[index].level, line);
     }
     if (m_forwardToSaved && m_savedFunctions[index]) {
         JSValueRef exception = nullptr;

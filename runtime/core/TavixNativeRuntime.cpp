@@ -24,7 +24,7 @@ bool capability(const std::string& name) {
 
 void log(int32_t level, const std::string& text) {
     if (level >= 0 && level <= 3) {
-        logJsMessage(level, text.c_str());
+        logJsMessage(level, text);
     }
 }
 

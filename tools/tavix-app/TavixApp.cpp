@@ -336,8 +336,10 @@ int TavixApp::runUntilQuit() {
     }
     app.runLoop().cancel(signalTimer);
     app.removeObserver(resizeObserver);
+    // The picture the window shows: drawing one more frame for it (the game's scripts, its
+    // drawing, the screens) would be most of a stop's work on a loaded machine.
     if (!m_options.window.screenshot.empty() && !m_screenshotWritten && !m_screenshotFailed) {
-        writeScreenshot(app.captureFrame());
+        writeScreenshot(app.shownFrame());
     }
     if (m_screenshotWritten) {
         std::printf("tavix-app: %llu frames, screenshot %s\n",
@@ -353,7 +355,7 @@ int TavixApp::runUntilQuit() {
 
 int TavixApp::stoppedEarly() {
     if (!m_options.window.screenshot.empty()) {
-        writeScreenshot(m_app->captureFrame());
+        writeScreenshot(m_app->shownFrame());
     }
     const int status = m_screenshotFailed ? 1 : 0;
     player::teardownBegins();

@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "oskit/app/ProcessEnd.h"
+#include "tools/tavix-player/RunQueueWait.h"
 
 namespace tavix::player {
 
@@ -40,18 +42,91 @@ extern "C" void onStopSignal(int number) {
     ::_exit(status);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// How often the watch looks at the threads' waits for a CPU while a limit runs.
+constexpr std::chrono::milliseconds kWaitSample{100};
+
+// How long the process waited for a CPU, sampled: between two samples, the longest wait of one of
+// its threads. Threads wait side by side (the main thread for the GL driver's, that one for a CPU),
+// so their waits would add up to more than the time passed.
+class CpuWait {
+public:
+    // The wait since the last sample (none at the first).
+    Clock::duration sample() {
+        const Clock::time_point now = Clock::now();
+        std::map<pid_t, std::chrono::nanoseconds> waits = runQueueWaits();
+        Clock::duration longest{};
+        if (m_last) {
+            for (const auto& [tid, total] : waits) {
+                const auto before = m_waits.find(tid);
+                // A thread that came since waited only since then.
+                const auto since = before == m_waits.end() ? total : total - before->second;
+                longest = std::max(longest, std::chrono::duration_cast<Clock::duration>(since));
+            }
+            longest = std::min(longest, now - *m_last);
+        }
+        m_last = now;
+        m_waits = std::move(waits);
+        return longest;
+    }
+
+private:
+    std::optional<Clock::time_point> m_last;
+    std::map<pid_t, std::chrono::nanoseconds> m_waits;
+};
+
+// One of the time limits the watch keeps. Its length counts the program's time, running or waiting
+// on something, but not the time it waited for a CPU while it could have run. A stop that hangs
+// (its threads asleep, or one spinning on a free CPU) still ends on time.
+class TimeLimit {
+public:
+    bool running() const { return m_start.has_value(); }
+    void begin(Clock::duration length) {
+        m_start = Clock::now();
+        m_length = length;
+    }
+    void addWait(Clock::duration waited) {
+        if (m_start) {
+            m_waited += waited;
+        }
+    }
+    // When the limit runs out, as far as is known now; nothing before it begins.
+    std::optional<Clock::time_point> end() const {
+        if (!m_start) {
+            return std::nullopt;
+        }
+        return *m_start + std::min(m_length + m_waited, Clock::duration(kWallClockLimit));
+    }
+
+private:
+    std::optional<Clock::time_point> m_start;
+    Clock::duration m_length{};
+    Clock::duration m_waited{};
+};
+
+std::optional<Clock::time_point> earlier(std::optional<Clock::time_point> a, std::optional<Clock::time_point> b) {
+    if (!a || !b) {
+        return a ? a : b;
+    }
+    return std::min(*a, *b);
+}
+
 // The first stop signal gives the program kStopGrace, the teardown kTeardownLimit, whichever ends
 // first; a second signal ends it at once.
 void watch() {
-    using Clock = std::chrono::steady_clock;
-    std::optional<Clock::time_point> deadline;
-    bool signalled = false;
-    bool tearingDown = false;
+    TimeLimit stop;
+    TimeLimit teardown;
+    CpuWait cpuWait;
     for (;;) {
+        std::optional<Clock::time_point> wake = earlier(stop.end(), teardown.end());
+        if (wake) {
+            wake = std::min(*wake, Clock::now() + kWaitSample);
+        }
         int woken = 0;
-        if (deadline) {
+        if (wake) {
             // The steady clock is CLOCK_MONOTONIC.
-            const auto at = deadline->time_since_epoch();
+            const auto at = wake->time_since_epoch();
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(at);
             timespec until{};
             until.tv_sec = static_cast<time_t>(seconds.count());
@@ -71,19 +146,21 @@ void watch() {
         if (signals >= 2) {
             endNow("a second stop signal; exiting now\n", 128 + g_signalNumber.load());
         }
-        if (deadline && Clock::now() >= *deadline) {
-            if (signalled) {
+        const Clock::duration waited = cpuWait.sample();
+        stop.addWait(waited);
+        teardown.addWait(waited);
+        if (signals == 1 && !stop.running()) {
+            stop.begin(kStopGrace);
+        }
+        if (g_teardown.load() && !teardown.running()) {
+            teardown.begin(kTeardownLimit);
+        }
+        const std::optional<Clock::time_point> end = earlier(stop.end(), teardown.end());
+        if (end && Clock::now() >= *end) {
+            if (stop.running()) {
                 endNow("stopping took too long after the signal; exiting now\n", 128 + g_signalNumber.load());
             }
             endNow("the teardown took too long; exiting now\n", 1);
-        }
-        if (signals == 1 && !signalled) {
-            signalled = true;
-            deadline = std::min(deadline.value_or(Clock::time_point::max()), Clock::now() + kStopGrace);
-        }
-        if (g_teardown.load() && !tearingDown) {
-            tearingDown = true;
-            deadline = std::min(deadline.value_or(Clock::time_point::max()), Clock::now() + kTeardownLimit);
         }
     }
 }

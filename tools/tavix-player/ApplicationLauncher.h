@@ -20,11 +20,17 @@ inline constexpr std::chrono::milliseconds kStopGrace{3000};
 // A teardown after a run that ended by itself (the last frame, the window closed) that takes this
 // long is stuck, not slow.
 inline constexpr std::chrono::milliseconds kTeardownLimit{10000};
+// Both limits count the main thread's time, running or waiting on something (a hung thread, a
+// lock, a reply), but not the time it waited for a CPU while it could run: a stop needs a tenth of
+// a second of the CPU, and at a load of 50 a program run at the lowest priority waited seconds for
+// that tenth. A stop that hangs still ends on time. On the wall clock neither outlasts this.
+inline constexpr std::chrono::seconds kWallClockLimit{30};
 
 // Catches SIGINT and SIGTERM from now until the process ends: a game's start may already run its
 // scripts, and the teardown after the run (the runtime, GL, audio, network) may hang as well as the
 // run. A stop signal gives what is left of the program, its teardown and its end included,
-// kStopGrace; past that, or at a second signal, the process ends at once with 128 + the signal.
+// kStopGrace (as counted above); past that, or at a second signal, the process ends at once with
+// 128 + the signal.
 // Call it once, before the program's parts are made.
 void catchStopSignals();
 // Whether SIGINT or SIGTERM came.

@@ -12,6 +12,8 @@
 #include <cctype>
 #include <filesystem>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -154,11 +156,14 @@ TEST_F(Log, DefaultConsoleWritesOneLinePerCallToStderr) {
     dup2(capture, STDERR_FILENO);
     logMessage(LogWarning, "careful %s", "now");
     logJsMessage(3, "broken");
+    // A script's NUL is part of its line.
+    logJsMessage(1, std::string_view("a\0b", 3));
     dup2(saved, STDERR_FILENO);
     close(capture);
     close(saved);
     std::string expected = ":" + std::to_string(m_mainId) + ":WARNING:careful now\n" + ":" +
-                           std::to_string(m_mainId) + ":JS:ERROR:broken\n";
+                           std::to_string(m_mainId) + ":JS:ERROR:broken\n" + ":" + std::to_string(m_mainId) +
+                           ":JS:INFO:" + std::string("a\0b", 3) + "\n";
     EXPECT_EQ(test::readText(capturePath), expected);
 }
 
@@ -177,9 +182,11 @@ TEST_F(LogFile, LineHasLocalTimeStampTagAndText) {
     ASSERT_EQ(logFilePath(), m_dir / "root/log/log.txt");
     logMessage(LogWarning, "first %d", 1);
     logJsMessage(1, "second");
+    logJsMessage(2, std::string_view("third\0line", 10));
     EXPECT_TRUE(matchesShape(test::readText(logFilePath()),
                              "[####-##-## ##:##:##.###]WARNING:first 1\n"
-                             "[####-##-## ##:##:##.###]JS:INFO:second\n"))
+                             "[####-##-## ##:##:##.###]JS:INFO:second\n" +
+                                 std::string("[####-##-## ##:##:##.###]JS:WARNING:third\0line\n", 47)))
         << test::readText(logFilePath());
 }
 

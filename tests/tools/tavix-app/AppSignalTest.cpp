@@ -2,10 +2,16 @@
 
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "tests/support/RefusedPort.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/media/MediaFixtures.h"
@@ -78,6 +84,87 @@ TEST(TavixAppSignals, EndTheAppWithinTheStopGraceInEveryState) {
         ASSERT_TRUE(app.alive()) << c.name << "\n" << app.log();
         const AppProcess::Stop stop = app.stopWith(c.signal);
         EXPECT_EQ(stop.exitCode, 0) << c.name << " (ended after " << stop.seconds << " s)\n" << app.log();
+    }
+}
+
+// SIGTERM ends the app promptly and cleanly while it waits on the outside world: the login request
+// that never gets an answer, a payment whose order the operator's server never answers, the start
+// page's script coming a few bytes at a time, and the alert that the operator's server cannot be
+// reached, up over the game (with its retry pending).
+TEST(TavixAppSignals, EndTheAppWhileItWaitsOnTheOutsideWorld) {
+    tavix::demo::DemoServers servers;
+    std::string error;
+    ASSERT_TRUE(servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
+    // A start page whose script never finishes coming.
+    std::atomic<bool> trickling{false};
+    std::atomic<bool> ending{false};
+    tavix::test::TestHttpServer slowSite;
+    slowSite.server().Get("/qyios.html", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<!DOCTYPE html><html><body><script src=\"slow.js\"></script></body></html>",
+                             "text/html");
+    });
+    slowSite.server().Get("/slow.js", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("text/javascript", [&](size_t, httplib::DataSink& sink) {
+            trickling = true;
+            if (ending) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return sink.write("//\n", 3);
+        });
+    });
+    ASSERT_TRUE(slowSite.start());
+    struct EndTrickle {
+        std::atomic<bool>& ending;
+        ~EndTrickle() { ending = true; }
+    } endTrickle{ending};
+
+    const tavix::demo::DemoOrigins origins = servers.origins();
+    const std::vector<std::string> demo = {"--allow-http",        "--start-page",     origins.startPage,
+                                           "--operator-server",   origins.operatorServer, "--platform-server",
+                                           origins.platformServer, "--channel-server", origins.channelServer};
+    // The app's own login view, filled in and pressed.
+    std::vector<std::string> login = demo;
+    login.insert(login.end(), {"--direct-login", "--test-account", std::string(tavix::demo::DemoServers::kOperatorUser) +
+                                                                       ":" + tavix::demo::DemoServers::kOperatorPassword,
+                               "--press", "登陆"});
+    // Logged in, the game's second button along the bottom ("Pay 6.00").
+    std::vector<std::string> payment = login;
+    payment.insert(payment.end(), {"--press", "@164,918"});
+    std::vector<std::string> download = demo;
+    download[2] = slowSite.url("/qyios.html");
+    std::vector<std::string> unreachable = demo;
+    unreachable[4] = "http://127.0.0.1:" + std::to_string(tavix::test::refusedPort());
+
+    const auto logged = [](const char* line) {
+        return [line](AppProcess& app) { return app.log().find(line) != std::string::npos; };
+    };
+    struct Case {
+        const char* name;
+        // The operator server's path that never answers, if any.
+        const char* stalled;
+        std::vector<std::string> arguments;
+        std::function<bool(AppProcess&)> waiting;
+    };
+    const Case cases[] = {
+        {"the payment's order is not answered", tavix::test::FakeOperatorServer::kCreateOrder, payment,
+         logged("Operator's server: /v1/order/createOrder")},
+        {"the login request hangs", tavix::test::FakeOperatorServer::kUserLogin, login,
+         logged("Operator's server: /v1/user/login")},
+        {"the start page's script is still coming", nullptr, download, [&](AppProcess&) { return trickling.load(); }},
+        {"the unreachable-server alert is up", nullptr, unreachable, logged("showing \"无法连接服务器\"")},
+    };
+    for (const Case& c : cases) {
+        if (c.stalled) {
+            servers.operatorServer().stall(c.stalled, 600);
+        }
+        AppProcess app(c.arguments);
+        ASSERT_TRUE(app.started()) << c.name;
+        ASSERT_TRUE(app.waitFor([&] { return c.waiting(app); })) << c.name << "\n" << app.log();
+        ASSERT_TRUE(app.alive()) << c.name << "\n" << app.log();
+        const AppProcess::Stop stop = app.stopWith(SIGTERM);
+        EXPECT_EQ(stop.exitCode, 0) << c.name << " (ended after " << stop.seconds << " s)\n" << app.log();
+        EXPECT_EQ(app.log().find("exiting now"), std::string::npos) << c.name << "\n" << app.log();
     }
 }
 
