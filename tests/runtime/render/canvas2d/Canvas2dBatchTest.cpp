@@ -218,6 +218,12 @@ var byHand = Array.prototype.join.call(by.getImageData(0, 0, 60, 40).data, ',');
         << "the squeeze drawn by hand differs";
 }
 
+// `at(x, y)`, a pixel of `ctx`, and its whole `picture`.
+const char* kReadBack = R"(
+function at(x, y) { return Array.prototype.join.call(ctx.getImageData(x, y, 1, 1).data, ','); }
+var picture = Array.prototype.join.call(ctx.getImageData(0, 0, ctx.canvas.width, ctx.canvas.height).data, ',');
+)";
+
 // Fills and clips under either rule stay in the batch, each command carrying its rule: an even-odd
 // one ran everything written before it and then called the context directly.
 TEST(Canvas2dBatch, FillRulesStayInTheBatch) {
@@ -231,9 +237,7 @@ for (var frame = 0; frame < 2; ++frame) {
     ctx.fillStyle = 'blue'; ctx.fillRect(0, 0, 20, 40); ctx.restore();
 }
 var settledWhileDrawing = settles;
-function at(x, y) { return Array.prototype.join.call(ctx.getImageData(x, y, 1, 1).data, ','); }
-var picture = Array.prototype.join.call(ctx.getImageData(0, 0, 40, 40).data, ',');
-)";
+)" + std::string(kReadBack);
     const auto at = expectItStaysInTheBatch(scene, {"at(20, 20)", "at(35, 20)", "at(5, 20)", "at(1, 20)"});
     EXPECT_EQ(at[0], "0,255,0,255") << "the nonzero fill covers the hole, the even-odd ones not";
     EXPECT_EQ(at[1], "255,255,255,255");
@@ -255,9 +259,7 @@ for (var frame = 0; frame < 2; ++frame) {
     ctx.fillStyle = 'red'; ctx.fill();
 }
 var settledWhileDrawing = settles;
-function at(x, y) { return Array.prototype.join.call(ctx.getImageData(x, y, 1, 1).data, ','); }
-var picture = Array.prototype.join.call(ctx.getImageData(0, 0, 40, 40).data, ',');
-)";
+)" + std::string(kReadBack);
     const auto at = expectItStaysInTheBatch(scene, {"at(8, 20)", "at(15, 20)", "at(30, 30)", "at(3, 3)"});
     EXPECT_EQ(at[0], "0,255,0,255") << "the ring, filled even-odd";
     EXPECT_EQ(at[1], "0,0,0,0") << "its hole";
@@ -287,9 +289,7 @@ ctx.setTransform(1, 0, 0, 1, 0, 0);
 ctx.translate(5, 5);
 for (var j = 0; j < 3600; ++j) { ctx.rotate(Math.PI / 1800); }
 ctx.fillStyle = 'lime'; ctx.fillRect(0, 0, 10, 10);
-function at(x, y) { return Array.prototype.join.call(ctx.getImageData(x, y, 1, 1).data, ','); }
-var picture = Array.prototype.join.call(ctx.getImageData(0, 0, 20, 20).data, ',');
-)";
+)" + std::string(kReadBack);
     const std::initializer_list<std::string> asked = {
         "quarter",
         "set",
