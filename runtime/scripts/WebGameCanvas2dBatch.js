@@ -66,13 +66,36 @@
             };
         }
     }
-    [[3001, "rotate", 1], [3002, "scale", 2], [3003, "translate", 2], [3004, "transform", 6],
+    [[3002, "scale", 2], [3003, "translate", 2], [3004, "transform", 6],
      [3005, "setTransform", 6], [3006, "save", 0], [3007, "restore", 0], [3011, "beginPath", 0],
      [3012, "closePath", 0], [3013, "moveTo", 2], [3014, "lineTo", 2], [3017, "stroke", 0],
      [3018, "bezierCurveTo", 6], [3019, "quadraticCurveTo", 4], [3028, "nativeSetGlobalAlpha", 1],
      [3030, "nativeSetLineWidth", 1], [3036, "fillRect", 4], [3037, "rect", 4]
     ].forEach(function (row) {
         floats(row[0], row[1], row[2]);
+    });
+
+    // A turn's angle travels in double, in two words (the low one first, as a Float64Array lays
+    // them out): the context turns its matrix in double, and a quarter turn in float is 4e-8 off.
+    var wide = new Float64Array(1), wideWords = new Uint32Array(wide.buffer);
+    var settledRotate = sink.rotate;
+    sink.rotate = function (c, angle) {
+        if (!c._b) { return settledRotate(c, angle); }
+        var at = reserve(c._b, 3);
+        wide[0] = +angle;
+        u32[at] = 3001; u32[at + 1] = wideWords[0]; u32[at + 2] = wideWords[1];
+    };
+    // A Path2D stands in for the current path while it is filled or clipped: the path goes aside
+    // and comes back in the batch as well, so that fill(path) and clip(path) keep it.
+    [[3043, "nativeSetPathAside"], [3044, "nativeBringPathBack"]].forEach(function (row) {
+        var id = row[0], settled = sink[row[1]];
+        if (!settled) {
+            return;
+        }
+        sink[row[1]] = function (c) {
+            if (!c._b) { return settled(c); }
+            u32[reserve(c._b, 1)] = id;
+        };
     });
 
     // fill and clip carry their rule: 1 even-odd, 0 nonzero.

@@ -36,9 +36,10 @@ void drawImage(C& c, const Words& w) {
     }
 }
 
-// Commands 3001-3042 by id - 3001; the unassigned ids never reach here.
-const std::array<Handler, 42> kHandlers = {{
-    [](C& c, const Words& w) { c.rotate(w.f(0)); },
+// Commands 3001-3044 by id - 3001; the unassigned ids never reach here. rotate takes its angle in
+// double, two words.
+const std::array<Handler, 44> kHandlers = {{
+    [](C& c, const Words& w) { c.rotate(w.d(0)); },
     [](C& c, const Words& w) { c.scale(w.f(0), w.f(1)); },
     [](C& c, const Words& w) { c.translate(w.f(0), w.f(1)); },
     [](C& c, const Words& w) { c.transform(w.f(0), w.f(1), w.f(2), w.f(3), w.f(4), w.f(5)); },
@@ -80,6 +81,8 @@ const std::array<Handler, 42> kHandlers = {{
     nullptr,                                                                        // 3040
     [](C& c, const Words& w) { c.setCanvasWidth(w.i(0)); },                         // 3041
     [](C& c, const Words& w) { c.setCanvasHeight(w.i(0)); },                        // 3042
+    [](C& c, const Words&) { c.setPathAside(); },                                   // 3043
+    [](C& c, const Words&) { c.bringPathBack(); },                                  // 3044
 }};
 
 void adoptRecord(CanvasContext* context, std::unique_ptr<BatchContextRecord> record) {
@@ -90,7 +93,7 @@ void adoptRecord(CanvasContext* context, std::unique_ptr<BatchContextRecord> rec
 
 void run(CanvasContext* context, const Batch2dCommand& command) {
     auto* canvas = dynamic_cast<Canvas2dContext*>(context);
-    if (!canvas || command.id < 3001 || command.id > 3042) {
+    if (!canvas || command.id < 3001 || command.id >= 3001 + kHandlers.size()) {
         return;
     }
     const Handler handler = kHandlers[command.id - 3001];

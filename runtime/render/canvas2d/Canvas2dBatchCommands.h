@@ -3,7 +3,7 @@
 namespace tavix {
 
 // Lets the GLBatch executor hand 2D contexts their records and run the batched 2D commands
-// (3001-3042) on them.
+// (3001-3044) on them.
 void installCanvas2dBatchCommands();
 
 }  // namespace tavix

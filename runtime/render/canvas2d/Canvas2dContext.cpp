@@ -150,9 +150,7 @@ void Canvas2dContext::applyState() {
         // Gradient textures are made now, in this canvas's GL context.
         makeCurrent();
     }
-    const Transform2D& m = m_state.matrix;
-    m_renderer->resetTransform();
-    m_renderer->transform(m.a, m.b, m.c, m.d, m.e, m.f);
+    m_renderer->setTransform(drawMatrix());
     m_renderer->globalAlpha(m_state.globalAlpha);
     m_renderer->globalCompositeOperation(m_state.composite - 1);
     applyStyle(m_state.fill, true);
@@ -211,74 +209,67 @@ void Canvas2dContext::drawEarly() {
 
 // ---- state --------------------------------------------------------------------------------------
 
+// The renderer takes the whole matrix after each change rather than the change itself, so that its
+// float copy never drifts from the context's.
+void Canvas2dContext::sendMatrix() {
+    if (m_frameBegun) {
+        sendPendingMove();
+        m_renderer->setTransform(drawMatrix());
+    }
+}
+
 void Canvas2dContext::scale(float x, float y) {
     if (!finiteNumbers(x, y)) {
         return;
     }
-    Transform2D& m = m_state.matrix;
+    PreciseTransform2D& m = m_state.matrix;
     m.a *= x;
     m.b *= x;
     m.c *= y;
     m.d *= y;
-    if (m_frameBegun) {
-        sendPendingMove();
-        m_renderer->scale(x, y);
-    }
+    sendMatrix();
 }
 
-void Canvas2dContext::rotate(float angle) {
+void Canvas2dContext::rotate(double angle) {
     if (!finiteNumbers(angle)) {
         return;
     }
-    Transform2D& m = m_state.matrix;
-    const float cs = std::cos(angle);
-    const float sn = std::sin(angle);
-    const float a = m.a * cs + m.c * sn;
-    const float b = m.b * cs + m.d * sn;
+    PreciseTransform2D& m = m_state.matrix;
+    const double cs = std::cos(angle);
+    const double sn = std::sin(angle);
+    const double a = m.a * cs + m.c * sn;
+    const double b = m.b * cs + m.d * sn;
     m.c = m.c * cs - m.a * sn;
     m.d = m.d * cs - m.b * sn;
     m.a = a;
     m.b = b;
-    if (m_frameBegun) {
-        sendPendingMove();
-        m_renderer->rotate(angle);
-    }
+    sendMatrix();
 }
 
 void Canvas2dContext::translate(float x, float y) {
     if (!finiteNumbers(x, y)) {
         return;
     }
-    Transform2D& m = m_state.matrix;
+    PreciseTransform2D& m = m_state.matrix;
     m.e += m.a * x + m.c * y;
     m.f += m.b * x + m.d * y;
-    if (m_frameBegun) {
-        sendPendingMove();
-        m_renderer->translate(x, y);
-    }
+    sendMatrix();
 }
 
 void Canvas2dContext::transform(float a, float b, float c, float d, float e, float f) {
     if (!finiteNumbers(a, b, c, d, e, f)) {
         return;
     }
-    m_state.matrix = Transform2D{a, b, c, d, e, f}.then(m_state.matrix);
-    if (m_frameBegun) {
-        sendPendingMove();
-        m_renderer->transform(a, b, c, d, e, f);
-    }
+    m_state.matrix = PreciseTransform2D{a, b, c, d, e, f}.then(m_state.matrix);
+    sendMatrix();
 }
 
 void Canvas2dContext::setTransform(float a, float b, float c, float d, float e, float f) {
     if (!finiteNumbers(a, b, c, d, e, f)) {
         return;
     }
-    m_state.matrix = Transform2D{a, b, c, d, e, f};
-    if (m_frameBegun) {
-        sendPendingMove();
-        m_renderer->resetTransform();
-        m_renderer->transform(a, b, c, d, e, f);
-    }
+    m_state.matrix = PreciseTransform2D{a, b, c, d, e, f};
+    sendMatrix();
 }
 
 void Canvas2dContext::save() {

@@ -42,7 +42,8 @@ struct Canvas2dStyle {
 
 // Everything save() keeps and restore() brings back.
 struct Canvas2dDrawState {
-    Transform2D matrix;
+    // In double, as scripts read it back; drawing takes it in float.
+    PreciseTransform2D matrix;
     float globalAlpha = 1;
     int composite = 1;  // 1-26: source-over ... xor, then the blend modes
     Canvas2dStyle fill;
@@ -96,8 +97,10 @@ public:
     // Whether the renderer could be made; without it every drawing call does nothing.
     bool ready() const { return m_renderer != nullptr; }
 
+    // The matrix is kept in double, as browsers keep it; its changes come in float, as browsers
+    // take them, but a turn's angle in double.
     void scale(float x, float y);
-    void rotate(float angle);
+    void rotate(double angle);
     void translate(float x, float y);
     void transform(float a, float b, float c, float d, float e, float f);
     void setTransform(float a, float b, float c, float d, float e, float f);
@@ -143,8 +146,8 @@ public:
     void clipEvenOdd() { clipWith(FillRule::EvenOdd); }
     // Whether the point (canvas pixels) lies inside the current path by the fill rule, or inside
     // its stroke with the current line style, as browsers answer.
-    bool isPointInPath(float x, float y, bool evenOdd);
-    bool isPointInStroke(float x, float y);
+    bool isPointInPath(double x, double y, bool evenOdd);
+    bool isPointInStroke(double x, double y);
     // The current path kept aside (while a Path2D is filled, stroked, clipped or asked about in
     // its place), and brought back.
     void setPathAside();
@@ -209,6 +212,9 @@ private:
     static constexpr size_t kEarlyDrawVertices = 32768;
     void drawEarly();
     void endFrame(bool force);
+    // The matrix drawing takes, and the renderer's transform set to it.
+    Transform2D drawMatrix() const { return m_state.matrix.to<float>(); }
+    void sendMatrix();
     void applyStyle(const Canvas2dStyle& style, bool fill);
     void applyLineStyle();
     void applyState();

@@ -154,9 +154,10 @@ bool Canvas2dContext::culled(float x, float y, float w, float h) const {
     const float xs[4] = {x, x, x + w, x + w};
     const float ys[4] = {y + h, y, y + h, y};
     float minX = 3.4028235e38f, minY = 3.4028235e38f, maxX = -1, maxY = -1;
+    const Transform2D matrix = drawMatrix();
     for (int i = 0; i < 4; ++i) {
         float px, py;
-        m_state.matrix.apply(xs[i], ys[i], px, py);
+        matrix.apply(xs[i], ys[i], px, py);
         minX = std::min(minX, px);
         minY = std::min(minY, py);
         maxX = std::max(maxX, px);
@@ -216,9 +217,10 @@ void Canvas2dContext::queueImage(Image* image, WebGLTexture* texture, float sx, 
     const float us[4] = {left, left, right, right};
     const float vs[4] = {bottom, top, bottom, top};
     Vertex corners[4];
+    const Transform2D matrix = drawMatrix();
     for (int i = 0; i < 4; ++i) {
         float px, py;
-        m_state.matrix.apply(xs[i], ys[i], px, py);
+        matrix.apply(xs[i], ys[i], px, py);
         corners[i] = {px, py, us[i], vs[i]};
     }
     ensureFrame();
@@ -389,17 +391,16 @@ void Canvas2dContext::queueText(const std::string& text, float x, float y, bool 
     const int32_t baseline = m_state.textBaseline | m_textBaselineFlags;
     std::unique_ptr<QueuedDrawCommand> command;
     if (!stroke) {
-        command = canvasFont.makeGlyphCommand(text, m_state.bold, m_state.italic, baseline,
-                                              m_state.textAlign, m_state.matrix, x, y, m_state.fontSize);
+        command = canvasFont.makeGlyphCommand(text, m_state.bold, m_state.italic, baseline, m_state.textAlign,
+                                              drawMatrix(), x, y, m_state.fontSize);
     }
     if (!command) {
-        command =
-            stroke ? canvasFont.makeStrokeTextCommand(text, colour, m_state.bold, m_state.italic,
-                                                      baseline, m_state.textAlign, m_state.matrix,
-                                                      x, y, m_state.fontSize, m_renderer->strokeWidth())
-                   : canvasFont.makeFillTextCommand(text, colour, m_state.bold, m_state.italic,
-                                                    baseline, m_state.textAlign, m_state.matrix,
-                                                    x, y, m_state.fontSize, m_renderer->strokeWidth());
+        command = stroke ? canvasFont.makeStrokeTextCommand(text, colour, m_state.bold, m_state.italic,
+                                                            baseline, m_state.textAlign, drawMatrix(), x, y,
+                                                            m_state.fontSize, m_renderer->strokeWidth())
+                         : canvasFont.makeFillTextCommand(text, colour, m_state.bold, m_state.italic,
+                                                          baseline, m_state.textAlign, drawMatrix(), x, y,
+                                                          m_state.fontSize, m_renderer->strokeWidth());
     }
     if (gradient) {
         m_renderer->paintedText(std::move(command), stroke);

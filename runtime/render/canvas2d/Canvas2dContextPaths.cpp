@@ -4,11 +4,11 @@
 
 namespace tavix {
 
-bool Canvas2dContext::isPointInPath(float x, float y, bool evenOdd) {
+bool Canvas2dContext::isPointInPath(double x, double y, bool evenOdd) {
     return m_renderer && pathContainsPoint(m_renderer->commands(), m_state.matrix, x, y, evenOdd);
 }
 
-bool Canvas2dContext::isPointInStroke(float x, float y) {
+bool Canvas2dContext::isPointInStroke(double x, double y) {
     if (!m_renderer) {
         return false;
     }

@@ -140,7 +140,7 @@ JSValueRef jsGetTransform(JSContextRef context, JSObjectRef, JSObjectRef thisObj
     C* self = privateObject<C>(thisObject);
     TypedArrayOutArg out(scriptArg(context, argc, argv, 0));
     if (self && out.hasData() && out.byteLength() >= 6 * sizeof(double)) {
-        const Transform2D& m = self->state().matrix;
+        const PreciseTransform2D& m = self->state().matrix;
         const double values[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
         std::memcpy(out.data(), values, sizeof values);
     }

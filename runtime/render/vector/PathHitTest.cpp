@@ -265,23 +265,29 @@ bool inStroke(Point p, const SubPath& path, float half, const HitStroke& stroke)
                                           inCap(p, points[count - 1], end, half, stroke.cap));
 }
 
-bool invertible(const Transform2D& t) {
-    const float determinant = t.a * t.d - t.b * t.c;
-    return std::isfinite(determinant) && std::fabs(determinant) >= 1e-6f;
+bool invertible(const PreciseTransform2D& t) {
+    const double determinant = t.a * t.d - t.b * t.c;
+    return std::isfinite(determinant) && std::fabs(determinant) >= 1e-6;
+}
+
+// The point in the path's space, mapped in double as the script gave both.
+Point pointInPath(const PreciseTransform2D& toPath, double x, double y) {
+    double px, py;
+    toPath.apply(x, y, px, py);
+    return {static_cast<float>(px), static_cast<float>(py)};
 }
 
 }  // namespace
 
-bool pathContainsPoint(const std::vector<float>& commands, const Transform2D& transform, float x, float y,
-                       bool evenOdd) {
+bool pathContainsPoint(const std::vector<float>& commands, const PreciseTransform2D& transform, double x,
+                       double y, bool evenOdd) {
     if (!std::isfinite(x) || !std::isfinite(y) || !invertible(transform)) {
         return false;
     }
-    const Transform2D toPath = transform.inverse();
-    Point p;
-    toPath.apply(x, y, p.x, p.y);
+    const PreciseTransform2D toPath = transform.inverse();
+    const Point p = pointInPath(toPath, x, y);
     int winding = 0;
-    for (const SubPath& path : flatten(commands, toPath)) {
+    for (const SubPath& path : flatten(commands, toPath.to<float>())) {
         const size_t count = path.points.size();
         // A point on the outline is inside, except on one that encloses nothing (a line there and
         // back), as in browsers.
@@ -308,16 +314,15 @@ bool pathContainsPoint(const std::vector<float>& commands, const Transform2D& tr
     return evenOdd ? (winding & 1) != 0 : winding != 0;
 }
 
-bool strokeContainsPoint(const std::vector<float>& commands, const Transform2D& transform, float x, float y,
-                         const HitStroke& stroke) {
+bool strokeContainsPoint(const std::vector<float>& commands, const PreciseTransform2D& transform, double x,
+                         double y, const HitStroke& stroke) {
     if (!std::isfinite(x) || !std::isfinite(y) || !invertible(transform) || !(stroke.width > 0)) {
         return false;
     }
-    const Transform2D toPath = transform.inverse();
-    Point p;
-    toPath.apply(x, y, p.x, p.y);
+    const PreciseTransform2D toPath = transform.inverse();
+    const Point p = pointInPath(toPath, x, y);
     const float half = stroke.width / 2;
-    for (const SubPath& path : flatten(commands, toPath)) {
+    for (const SubPath& path : flatten(commands, toPath.to<float>())) {
         if (inStroke(p, path, half, stroke)) {
             return true;
         }

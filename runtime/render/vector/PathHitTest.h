@@ -18,9 +18,9 @@ struct HitStroke {
     float miterLimit = 10;
 };
 
-bool pathContainsPoint(const std::vector<float>& commands, const Transform2D& transform, float x, float y,
-                       bool evenOdd);
-bool strokeContainsPoint(const std::vector<float>& commands, const Transform2D& transform, float x, float y,
-                         const HitStroke& stroke);
+bool pathContainsPoint(const std::vector<float>& commands, const PreciseTransform2D& transform, double x,
+                       double y, bool evenOdd);
+bool strokeContainsPoint(const std::vector<float>& commands, const PreciseTransform2D& transform, double x,
+                         double y, const HitStroke& stroke);
 
 }  // namespace tavix

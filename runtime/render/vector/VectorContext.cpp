@@ -115,6 +115,10 @@ void VectorContext::resetTransform() {
     state().transform = Transform2D::identity();
 }
 
+void VectorContext::setTransform(const Transform2D& transform) {
+    state().transform = transform;
+}
+
 void VectorContext::transform(float a, float b, float c, float d, float e, float f) {
     State& s = state();
     s.transform = Transform2D{a, b, c, d, e, f}.then(s.transform);

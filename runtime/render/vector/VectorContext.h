@@ -46,6 +46,7 @@ public:
 
     // Transforms act on the current transform T as T = M x T (M acts first).
     void resetTransform();
+    void setTransform(const Transform2D& transform);
     void transform(float a, float b, float c, float d, float e, float f);
     void translate(float x, float y);
     void rotate(float angle);

@@ -1,5 +1,7 @@
 #include "runtime/render/webgl/GLBatch.h"
 
+#include <cstring>
+
 #include "runtime/core/CanvasContext.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/ScriptBufferReader.h"
@@ -47,6 +49,14 @@ int32_t Batch2dCommand::i(size_t index) const {
 
 float Batch2dCommand::f(size_t index) const {
     return index < count ? buffer.at<float>(first + index) : 0.0f;
+}
+
+double Batch2dCommand::d(size_t index) const {
+    const uint32_t words[2] = {u(index), u(index + 1)};
+    double value;
+    static_assert(sizeof value == sizeof words);
+    std::memcpy(&value, words, sizeof value);
+    return value;
 }
 
 BatchContextRecord::~BatchContextRecord() {

@@ -38,7 +38,7 @@ private:
     CanvasContext* m_canvas2d = nullptr;
 };
 
-// One 2D command (3001-3042) of a buffer: its id, its argument words (all inside the buffer) and
+// One 2D command (3001-3044) of a buffer: its id, its argument words (all inside the buffer) and
 // its text argument when it has one.
 struct Batch2dCommand {
     uint32_t id;
@@ -50,6 +50,8 @@ struct Batch2dCommand {
     uint32_t u(size_t index) const;
     int32_t i(size_t index) const;
     float f(size_t index) const;
+    // The double in words index and index + 1, in the order a Float64Array lays them out.
+    double d(size_t index) const;
 };
 
 // The 2D side of the batch, which the canvas 2D library installs: it hands 2D contexts their

@@ -380,15 +380,18 @@ const CommandRow kWebGLCommands[99] = {
     {-2, nullptr},  // bindAttribLocation: bid, index, text; run by the walk
 };
 
-// Argument words of the 2D commands 3001-3042 (-1: unknown id; -2: ends with a text, given the
+// Argument words of the 2D commands 3001-3044 (-1: unknown id; -2: ends with a text, given the
 // fixed words before it; 3027 is sized by its first word; fill 3015 and clip 3035 take their fill
-// rule). The canvas 2D library runs them.
-constexpr int k2DArguments[43] = {
-    -1, 1,  2,  2,  6,  6,  0, 0, -1, 3, 4, 0, 0, 2, 2, 1, -1, 0,  6,  4, 6, -1,
-    -2, -1, -2, -2, -1, -3, 1, 1, 1,  1, 1, 3, 4, 1, 4, 4, -2, -2, -1, 1, 1,
+// rule; rotate 3001 takes its angle in double, two words; 3043 and 3044 put the current path aside
+// and bring it back). The canvas 2D library runs them.
+constexpr uint32_t kLast2DCommand = 3044;
+constexpr int k2DArguments[kLast2DCommand - 3000 + 1] = {
+    -1, 2,  2,  2,  6,  6, 0, 0, -1, 3, 4, 0, 0, 2, 2, 1,  -1, 0,  6, 4, 6, -1, -2,
+    -1, -2, -2, -1, -3, 1, 1, 1, 1,  1, 3, 4, 1, 4, 4, -2, -2, -1, 1, 1, 0, 0,
 };
-constexpr int k2DTextPrefix[43] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 0, 0, 0};
+constexpr int k2DTextPrefix[kLast2DCommand - 3000 + 1] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                          0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 0, 0, 0, 0, 0};
 
 }  // namespace
 
@@ -451,7 +454,7 @@ void GLBatch::flushCommands(const ScriptBufferReader& buffer, int64_t words) {
             at = first + length;
             continue;
         }
-        if (id >= 3001 && id <= 3042 && k2DArguments[id - 3000] != -1) {
+        if (id >= 3001 && id <= kLast2DCommand && k2DArguments[id - 3000] != -1) {
             const int kind = k2DArguments[id - 3000];
             size_t length = 0;
             if (kind >= 0) {

@@ -53,6 +53,14 @@ struct ArgConverter<float> {
     float get() const { return value; }
 };
 
+// Doubles for what scripts read back exactly (a 2D context's transform).
+template <>
+struct ArgConverter<double> {
+    double value;
+    explicit ArgConverter(ScriptValue v) : value(jsValueToNumber(v)) {}
+    double get() const { return value; }
+};
+
 template <>
 struct ArgConverter<bool> {
     bool value;

@@ -259,7 +259,7 @@ TEST_F(GLBatchScript, MalformedBuffersOfAnyLengthStayInsideTheirBytes) {
             case 0:
                 return 1 + random() % 98;
             case 1:
-                return 3001 + random() % 42;
+                return 3001 + random() % 44;
             case 2:
                 return 4001 + random() % 5;
             case 3:

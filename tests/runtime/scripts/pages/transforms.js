@@ -217,10 +217,98 @@
         ctx.resetTransform();
         return all(ctx.getTransform());
     });
+    // The transform as scripts read it is kept in double: a quarter turn's cosine is the double's,
+    // not a float's -4e-8, and long chains do not drift; the numbers of the other changes are taken
+    // in float.
+    function exact(m) { return [m.a, m.b, m.c, m.d, m.e, m.f].map(String).join(","); }
+    // Long chains in 9 significant digits, anything below 1e-9 as 0: a float matrix drifts in the
+    // 5th or 6th digit after a few hundred calls.
+    function digits(m) {
+        return [m.a, m.b, m.c, m.d, m.e, m.f].map(function (value) {
+            return Math.abs(value) < 1e-9 ? "0" : value.toPrecision(9);
+        }).join(",");
+    }
+    [["quarter turn", function () { ctx.rotate(Math.PI / 2); }, exact],
+     ["turn, move and scale", function () { ctx.rotate(Math.PI / 6); ctx.translate(0.1, 0.2); ctx.scale(1 / 3, 3); },
+      exact],
+     ["setTransform of thirds", function () { ctx.setTransform(1 / 3, 0.1, 0.2, 2 / 3, 1e-7, 123456.789); }, exact],
+     ["transform of thirds", function () {
+         ctx.translate(10, 20);
+         ctx.transform(1 / 3, 0.1, 0.2, 2 / 3, 1e-7, 0.3);
+     }, exact],
+     ["a DOMMatrix of thirds", function () { ctx.setTransform(new DOMMatrix([1 / 3, 0, 0, 1 / 7, 0.1, 0.7])); }, exact],
+     ["a full turn in 3600 steps", function () {
+         ctx.translate(1000, 1000);
+         for (var i = 0; i < 3600; ++i) {
+             ctx.rotate(Math.PI / 1800);
+         }
+     }, digits],
+     ["a thousand small moves", function () {
+         for (var i = 0; i < 1000; ++i) {
+             ctx.translate(0.1, 0.01);
+             ctx.scale(1.001, 0.999);
+         }
+     }, digits],
+     ["saved and restored in a chain", function () {
+         for (var i = 0; i < 100; ++i) {
+             ctx.save();
+             ctx.rotate(0.1);
+             ctx.translate(1 / 3, 1 / 7);
+         }
+         var deep = digits(ctx.getTransform());
+         for (var j = 0; j < 100; ++j) {
+             ctx.restore();
+         }
+         return deep;
+     }, digits]
+    ].forEach(function (row) {
+        attempt("precise " + row[0], function () {
+            ctx.resetTransform();
+            var extra = row[1]();
+            var seen = row[2](ctx.getTransform());
+            ctx.resetTransform();
+            return extra === undefined ? seen : extra + " then " + seen;
+        });
+    });
+    // Hit tests under a transform: the point goes back through the matrix in double.
+    attempt("isPointInPath under transforms", function () {
+        var answers = [];
+        [[function () { ctx.rotate(Math.PI / 2); }, [[-5, 5], [5, 5], [-0.01, 9.99], [-9.99, 0.01], [0.01, 5]]],
+         [function () { ctx.translate(3, 4); ctx.scale(1 / 3, 1 / 3); }, [[3.01, 4.01], [6.32, 7.3], [6.34, 5], [2.99, 5]]],
+         [function () { ctx.setTransform(2, 0.5, -0.5, 2, 8, 1); }, [[8.1, 1.5], [20, 20], [17, 6], [3.5, 20.5], [7.9, 1]]],
+         [function () {
+             for (var i = 0; i < 3600; ++i) {
+                 ctx.rotate(Math.PI / 1800);
+             }
+             ctx.translate(1e4, 1e4);
+         }, [[10000.01, 10000.01], [9999.99, 10005], [10009.99, 10009.99], [10010.01, 10005]]]
+        ].forEach(function (row) {
+            ctx.resetTransform();
+            row[0]();
+            ctx.beginPath();
+            ctx.rect(0, 0, 10, 10);
+            answers.push(row[1].map(function (p) { return ctx.isPointInPath(p[0], p[1]) ? 1 : 0; }).join(""));
+        });
+        ctx.resetTransform();
+        return answers.join(" ");
+    });
+    attempt("isPointInStroke under a turn", function () {
+        ctx.resetTransform();
+        ctx.translate(8, 8);
+        ctx.rotate(Math.PI / 4);
+        ctx.lineWidth = 2;
+        ctx.beginPath();
+        ctx.moveTo(0, 0);
+        ctx.lineTo(5, 0);
+        var answers = [[9, 8.5], [10, 10], [11.4, 11.4], [12, 12], [9.2, 7.2], [8, 10]].map(function (p) {
+            return ctx.isPointInStroke(p[0], p[1]) ? 1 : 0;
+        });
+        ctx.resetTransform();
+        ctx.lineWidth = 1;
+        return answers.join("");
+    });
     // A click at (12.5, 9.5) on a canvas drawn turned and scaled: the inverse gives the world
-    // place, and a square drawn there lands under the click. (The click is inside a pixel: the
-    // context keeps its transform in single precision, a browser in double, so a place on a
-    // pixel's edge may fall to either side of it.)
+    // place, and a square drawn there lands under the click.
     attempt("click into the world", function () {
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.clearRect(0, 0, 16, 16);
