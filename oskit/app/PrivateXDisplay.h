@@ -12,8 +12,9 @@ class PrivateXDisplay {
 public:
     // Starts the server once and points DISPLAY at it (the engine's processes inherit it); later
     // calls return the same answer. Its display name (":N"), or empty when it could not be started
-    // within `timeoutSeconds` (the reason is logged).
-    static std::string start(double timeoutSeconds = 10);
+    // within `timeoutSeconds` (the reason is logged). The server answers as soon as it is up; the
+    // default allows a machine so loaded that it took over 10 s.
+    static std::string start(double timeoutSeconds = 30);
     // Whether the process was started with a display of a window system (DISPLAY or
     // WAYLAND_DISPLAY), as it was before any private display: only then is anything shown to a person.
     static bool startedWithDisplay();

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "runtime/dom/DocumentLoader.h"
@@ -52,11 +53,19 @@ void prefetchLastPageScripts(Network& network, const std::string& pageUrl, const
         return;
     }
     std::unordered_set<std::string> started;
+    std::unordered_map<std::string, size_t> perHost;
     DocumentLoader::forEachScriptSource(parse.root.get(), url, [&](DomNode*, const std::string& script) {
-        // As many as the page's loader fetches at once; it fetches the rest as those finish.
-        if (started.size() >= ScriptPreloader::kMaxFetches || !started.insert(script).second) {
+        // As many of each host's, and in all, as the page's loader fetches at once; it fetches
+        // the rest as those finish.
+        if (started.size() >= ScriptPreloader::kMaxFetches || started.count(script)) {
             return;
         }
+        size_t& fromHost = perHost[ScriptPreloader::hostOf(script)];
+        if (fromHost >= ScriptPreloader::kMaxFetchesPerHost) {
+            return;
+        }
+        ++fromHost;
+        started.insert(script);
         // The request the page's loader makes for a script, so that its later one joins this download.
         network.request(pageRequest(script, 0, kPageScriptDeadlineMs), std::make_unique<PrefetchListener>());
     });

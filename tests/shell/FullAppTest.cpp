@@ -112,6 +112,9 @@ protected:
         }
         ASSERT_TRUE(run([&] { return count("loginCallBack") > 0; })) << "channel login verified, operator login";
         ASSERT_TRUE(run([&] { return shell.eval("count('goToLogin')") == "1"; }));
+        // The window closes once its fade has run: on a loaded machine it was still there, chooser
+        // and all, when a later step looked for the login window that a logout opens.
+        ASSERT_TRUE(run([] { return loginWindow() == nullptr; })) << "the login window stays after the login";
     }
     // The payment centre while it is open.
     static DVPayVC* payCentre() { return openPayCentre(); }

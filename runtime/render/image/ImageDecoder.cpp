@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/PlatformFiles.h"
@@ -36,6 +38,33 @@ bool isRadianceHdr(const uint8_t* bytes, size_t count) {
         return true;
     }
     return false;
+}
+
+// stb_image grows its buffer to a PNG chunk's stated length before it reads the chunk: a damaged
+// length field of a small file costs an allocation of up to 4 GiB (and a copy of what came
+// before). A chunk longer than what follows it fails there anyway, so such a PNG goes no further.
+// IEND's length is never read. Not a PNG: true.
+bool pngChunksFit(const uint8_t* bytes, size_t count) {
+    static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (count < sizeof kSignature || !std::equal(std::begin(kSignature), std::end(kSignature), bytes)) {
+        return true;
+    }
+    // Each turn moves at least 12 bytes on: the walk ends with the file.
+    size_t at = sizeof kSignature;
+    while (count - at >= 8) {
+        const uint64_t length = (uint64_t{bytes[at]} << 24) | (uint64_t{bytes[at + 1]} << 16) |
+                                (uint64_t{bytes[at + 2]} << 8) | uint64_t{bytes[at + 3]};
+        if (std::equal(bytes + at + 4, bytes + at + 8, "IEND")) {
+            return true;
+        }
+        const uint64_t whole = 12 + length;
+        if (whole > count - at) {
+            noteFailure("a PNG chunk is longer than the file");
+            return false;
+        }
+        at += static_cast<size_t>(whole);
+    }
+    return true;
 }
 
 // False (noted) for a size beyond the budget or none at all.
@@ -128,17 +157,19 @@ Decoded decodeBytes(const uint8_t* bytes, size_t count, int components, bool pre
             return out;
         }
     }
-    out.pixels.reset(
-        stbi_load_from_memory(bytes, static_cast<int>(count), &out.width, &out.height, &stored, components));
-    if (out.pixels) {
-        if (!atHeaderSize(out, header, headerWidth, headerHeight)) {
-            out.pixels.reset();
+    if (pngChunksFit(bytes, count)) {
+        out.pixels.reset(
+            stbi_load_from_memory(bytes, static_cast<int>(count), &out.width, &out.height, &stored, components));
+        if (out.pixels) {
+            if (!atHeaderSize(out, header, headerWidth, headerHeight)) {
+                out.pixels.reset();
+                return out;
+            }
+            out.alpha = stored == 2 || stored == 4;
             return out;
         }
-        out.alpha = stored == 2 || stored == 4;
-        return out;
+        noteFailure(stbi_failure_reason());
     }
-    noteFailure(stbi_failure_reason());
     out.alpha = true;
     if (!pngFirst) {
         out.pixels = decodePngMemory(bytes, count, &out.width, &out.height, components);

@@ -52,10 +52,10 @@ TEST_F(LastPageScriptsTest, ScriptsTheLastCopyNamedAreFetchedBeforeThePage) {
                        "<script src=a.js></script>";
     std::vector<std::string> expected = {"/last/a.js", "/last/b.js"};
     std::string ran = "a | inline | b | a | ";
-    for (size_t i = 0; i < ScriptPreloader::kMaxFetches; ++i) {
+    for (size_t i = 0; i < ScriptPreloader::kMaxFetchesPerHost; ++i) {
         page += "<script src=s" + std::to_string(i) + ".js></script>";
         ran += "s" + std::to_string(i) + " | ";
-        if (expected.size() < ScriptPreloader::kMaxFetches) {
+        if (expected.size() < ScriptPreloader::kMaxFetchesPerHost) {
             expected.push_back("/last/s" + std::to_string(i) + ".js");
         }
     }

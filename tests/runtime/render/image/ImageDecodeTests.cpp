@@ -178,6 +178,36 @@ TEST(ImageDecode, PicturesBeyondThePixelBudgetAreRefusedFromTheirHeader) {
     NativeOptions::clear();
 }
 
+// A small PNG whose chunk claims 1.7 GB: refused before a decoder sizes a buffer by that claim
+// (stb_image grew one to it, which the sanitizer build took seconds over). The end chunk's length
+// is never read, so a damaged one there still decodes.
+TEST(ImageDecode, APngChunkLongerThanTheFileIsRefusedBeforeAnyBufferIsSizedByIt) {
+    const ByteBuffer file = readFile(decodeFixture("grey-alpha.png"));
+    ASSERT_GT(file.size(), 67u);
+    const std::vector<uint8_t> whole(file.data(), file.data() + file.size());
+    struct Case {
+        const char* what;
+        size_t lengthAt;  // the chunk's length field
+        bool decodes;
+    } cases[] = {{"data chunk", 33, false}, {"end chunk", 63, true}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = whole;
+        for (size_t i = 0; i < 4; ++i) {
+            bytes[c.lengthAt + i] = static_cast<uint8_t>(0x67000000u >> (24 - 8 * i));
+        }
+        for (int components : {1, 2, 4}) {
+            int width = 0;
+            int height = 0;
+            PixelBlock pixels = decodeImageMemory(bytes.data(), bytes.size(), &width, &height, GL_UNSIGNED_BYTE,
+                                                  components, false, false);
+            EXPECT_EQ(pixels != nullptr, c.decodes) << c.what << ", " << components << " channels";
+            if (!c.decodes && components < 3) {
+                EXPECT_EQ(lastDecodeFailure(), "a PNG chunk is longer than the file") << c.what;
+            }
+        }
+    }
+}
+
 TEST(ImageDecode, OnlyPicturesThatDecodeWholeCountAsDecoding) {
     for (const char* name : {"truncated.png", "corrupt-idat.png", "truncated.jpg", "rgba.png", "photo.jpg"}) {
         const bool good = std::string(name) == "rgba.png" || std::string(name) == "photo.jpg";

@@ -74,13 +74,19 @@
         });
     });
     steps.push(function (done) {
-        // The long tone: on a loaded machine the pause may come well after 100 ms, and it must
-        // still come before the end.
+        // The long tone (1.2 s), paused once it is under way: on a loaded machine the sound may
+        // take well over 100 ms to start moving (its position stays 0 until the audio device takes
+        // it), and the pause may come late; it must still come before the end.
         var audio = new Audio("tone-long.wav"), events = watch(audio);
         loaded(audio, function () {
             events.take();
             audio.play();
-            setTimeout(function () {
+            var looks = 0;
+            setTimeout(function pauseOnceUnderWay() {
+                if (audio.currentTime === 0 && ++looks < 200) {
+                    setTimeout(pauseOnceUnderWay, 20);
+                    return;
+                }
                 audio.pause();
                 say("paused " + audio.paused + " " + (audio.currentTime > 0 && audio.currentTime < 1.2));
                 setTimeout(function () {
@@ -153,8 +159,18 @@
                     say("changes " + events.take() + " seeking " + audio.seeking + " at " + audio.currentTime.toFixed(2));
                     audio.addEventListener("seeked", function () {
                         setTimeout(function () {
-                            say("seek past the end " + events.take() + " " + state(audio));
-                            done();
+                            // The browser's ended turns true once its decoder is at the end as
+                            // well, which on a loaded machine came after the seeked event's task:
+                            // looked at again until then (a few seconds at most).
+                            var seen = events.take(), looks = 0;
+                            (function atTheEnd() {
+                                if (!audio.ended && ++looks < 200) {
+                                    setTimeout(atTheEnd, 20);
+                                    return;
+                                }
+                                say("seek past the end " + seen + " " + state(audio));
+                                done();
+                            })();
                         }, 0);
                     }, { once: true });
                     audio.currentTime = 5;
