@@ -7,55 +7,12 @@
 // --player names another build's tavix-player (an unchanged one, for a before and after).
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "bench/support/PageBench.h"
-#include "bench/support/Rounds.h"
+#include "bench/support/PagePhases.h"
 #include "tools/page-runner/PageRunner.h"
-
-namespace {
-
-using namespace tavix::pagerun;
-
-constexpr const char* kPrefix = "ls: ";
-// What the page times, as it names them on its line.
-constexpr const char* kPhases[] = {"fill", "walk", "read"};
-constexpr int kPhaseCount = 3;
-
-// The phase times of the page's line; false (with the reason printed) when there is none or the
-// walk did not find every key.
-bool phaseTimes(const PageResult& result, const char* who, int keys, double (&times)[kPhaseCount]) {
-    if (!result.failure.empty()) {
-        std::fprintf(stderr, "%s: %s\n", who, result.failure.c_str());
-        return false;
-    }
-    for (const std::string& line : result.console) {
-        if (line.rfind(kPrefix, 0) != 0) {
-            continue;
-        }
-        if (line.find(" keys=" + std::to_string(keys)) == std::string::npos) {
-            std::fprintf(stderr, "%s: %s\n", who, line.c_str());
-            return false;
-        }
-        for (int phase = 0; phase < kPhaseCount; ++phase) {
-            const std::string name = std::string(kPhases[phase]) + "=";
-            const size_t at = line.find(name);
-            if (at == std::string::npos) {
-                std::fprintf(stderr, "%s: %s\n", who, line.c_str());
-                return false;
-            }
-            times[phase] = std::strtod(line.c_str() + at + name.size(), nullptr);
-        }
-        return true;
-    }
-    std::fprintf(stderr, "%s logged no times\n", who);
-    return false;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     tavix::bench::PageBenchOptions options;
@@ -69,20 +26,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
         return 1;
     }
-    const std::string chromium = findChromium();
-    if (chromium.empty()) {
-        std::fprintf(stderr, "chromium is not installed\n");
-        return 1;
-    }
-    const std::string player = options.player.empty() ? TAVIX_PLAYER_BINARY : options.player;
     const std::string scratch = tavix::bench::makeScratchFolder("tavix-webstorage-bench");
     const int keys = options.counts["keys"];
 
-    PageRun run;
+    tavix::pagerun::PageRun run;
     run.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/index.html?keys=" + std::to_string(keys);
     run.directory = scratch;
-    run.marker = kPrefix;
-    // A walk that reads the whole list on every call takes minutes at 10,000 keys.
+    run.marker = "ls: ";
+    // Each setItem of the player reaches the disk before it returns: 10,000 take minutes on a
+    // loaded machine.
     run.timeout = std::chrono::seconds(120 + keys / 20);
     run.environment = {{"TAVIX_DATA_HOME", scratch + "/player-data"}};
 
@@ -90,33 +42,9 @@ int main(int argc, char** argv) {
                 "%d rounds\n",
                 keys, options.rounds);
     std::fflush(stdout);
-    enum { kPlayer, kChromium, kSides };
-    const char* names[kSides] = {"tavix-player", "chromium"};
-    std::vector<double> times[kSides][kPhaseCount];
-    for (int round = 0; round < options.rounds; ++round) {
-        for (int side : tavix::bench::roundOrder(kSides, round)) {
-            // The player stops at the line; its frames only bound a page that never writes one.
-            const PageResult result =
-                side == kPlayer ? runInPlayer(player, run, 100000000, false) : runInChromium(chromium, run);
-            double measured[kPhaseCount] = {};
-            if (!phaseTimes(result, names[side], keys, measured)) {
-                std::filesystem::remove_all(scratch);
-                return 1;
-            }
-            for (int phase = 0; phase < kPhaseCount; ++phase) {
-                times[side][phase].push_back(measured[phase]);
-            }
-        }
-    }
+    const bool measured = tavix::bench::comparePagePhases(
+        run, options.player.empty() ? TAVIX_PLAYER_BINARY : options.player, options.rounds,
+        {"ls: ", {"fill", "walk", "read"}, " keys=" + std::to_string(keys), ""});
     std::filesystem::remove_all(scratch);
-
-    for (int phase = 0; phase < kPhaseCount; ++phase) {
-        std::printf("%s, ms\n", kPhases[phase]);
-        for (int side = 0; side < kSides; ++side) {
-            tavix::bench::printSpread(names[side], times[side][phase], 1);
-        }
-        tavix::bench::printSpread("tavix-player / chromium",
-                                  tavix::bench::ratios(times[kPlayer][phase], times[kChromium][phase]), 2);
-    }
-    return 0;
+    return measured ? 0 : 1;
 }
