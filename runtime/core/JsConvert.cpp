@@ -194,7 +194,7 @@ std::string_view jsStringToUtf8(JSStringRef string, Utf8Buffer& buffer) {
     if (JSStringGetMaximumUTF8CStringSize(string) <= sizeof buffer.bytes) {
         const size_t written = JSStringGetUTF8CString(string, buffer.bytes, sizeof buffer.bytes);
         // The engine stops at an unpaired surrogate (the text then falls short), where the
-        // conversion below drops the surrogate and goes on.
+        // conversion below writes U+FFFD for it and goes on.
         if (written > 0 && utf16UnitsOfUtf8(buffer.bytes, written - 1) == length) {
             return std::string_view(buffer.bytes, written - 1);
         }

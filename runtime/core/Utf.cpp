@@ -154,17 +154,12 @@ std::string utf16ToUtf8(const char16_t* units, long count) {
     char bytes[6];
     for (size_t i = 0; i < n; ++i) {
         uint32_t unit = units[i];
-        if (isHighSurrogate(unit)) {
-            if (i + 1 < n && isLowSurrogate(units[i + 1])) {
-                uint32_t codePoint = 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-                text.append(bytes, encodeUtf8(codePoint, bytes));
-                ++i;
-            }
-            continue;
-        }
-        // A low surrogate on its own would become invalid UTF-8; drop it like a lone high one.
-        if (isLowSurrogate(unit)) {
-            continue;
+        if (isHighSurrogate(unit) && i + 1 < n && isLowSurrogate(units[i + 1])) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+            // Text that leaves as UTF-8 keeps its length in characters, as a browser's encoder does.
+            unit = 0xFFFD;
         }
         text.append(bytes, encodeUtf8(unit, bytes));
     }

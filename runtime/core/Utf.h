@@ -14,7 +14,8 @@ namespace tavix {
 // like any other (a response or a script's text may hold them). The returned strings carry their
 // length and stay NUL-terminated through c_str().
 
-// A high surrogate followed by a low one gives one code point; unpaired surrogates are dropped.
+// A high surrogate followed by a low one gives one code point; an unpaired surrogate gives U+FFFD
+// (EF BF BD), as a browser writes it wherever a string leaves as UTF-8.
 std::string utf16ToUtf8(const char16_t* units, long count);
 
 // Returns the byte count (1 to 6) and writes the bytes when `output` is given.

@@ -14,6 +14,27 @@
 
     // ---- text encoding -----------------------------------------------------------------------
 
+    // The length of utf8Encode(text), without making the bytes.
+    function utf8Length(text) {
+        text = String(text);
+        var length = 0;
+        for (var i = 0; i < text.length; ++i) {
+            var c = text.charCodeAt(i);
+            if (c < 0x80) {
+                length += 1;
+            } else if (c < 0x800) {
+                length += 2;
+            } else if (c <= 0xDBFF && c >= 0xD800 && (text.charCodeAt(i + 1) & 0xFC00) === 0xDC00) {
+                length += 4;
+                ++i;
+            } else {
+                // A lone surrogate is U+FFFD, three bytes like the rest of the plane.
+                length += 3;
+            }
+        }
+        return length;
+    }
+
     // UTF-8 of a string; lone surrogates become U+FFFD, as a browser's encoder does.
     function utf8Encode(text) {
         text = String(text);
@@ -632,6 +653,7 @@
     // What the network, URL and window parts build on.
     adapter.data = {
         utf8Encode: utf8Encode,
+        utf8Length: utf8Length,
         utf8Decode: function (bytes) { return utf8Decode(bytes, false, false).text; },
         bytesOf: bytesOf,
         binaryString: binaryString,

@@ -151,6 +151,8 @@
                 u8[at++] = 0x80 | ((point >> 6) & 0x3F);
                 u8[at++] = 0x80 | (point & 0x3F);
             } else {
+                // A lone surrogate goes as U+FFFD, as text leaving a browser's script does.
+                c = (c & 0xF800) === 0xD800 ? 0xFFFD : c;
                 u8[at++] = 0xE0 | (c >> 12);
                 u8[at++] = 0x80 | ((c >> 6) & 0x3F);
                 u8[at++] = 0x80 | (c & 0x3F);

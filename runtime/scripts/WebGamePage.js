@@ -524,7 +524,7 @@
         } else {
             this._text = data === undefined || data === null ? "" : String(data);
             // Bytes, as the wire carried them; the scan in script only for text beyond ASCII.
-            loaded = /[^\u0000-\u007f]/.test(this._text) ? utf8Length(this._text) : this._text.length;
+            loaded = /[^\u0000-\u007f]/.test(this._text) ? adapter.data.utf8Length(this._text) : this._text.length;
             if (this.responseType === "json") {
                 this._response = parseJson(this._text);
                 if (typeof this._response === "string") {
@@ -554,23 +554,6 @@
             this._fire("loadend", loaded, total);
         }
     };
-    function utf8Length(text) {
-        var length = 0;
-        for (var i = 0; i < text.length; ++i) {
-            var code = text.charCodeAt(i);
-            if (code < 0x80) {
-                length += 1;
-            } else if (code < 0x800) {
-                length += 2;
-            } else if (code >= 0xd800 && code < 0xdc00 && i + 1 < text.length) {
-                length += 4;
-                ++i;
-            } else {
-                length += 3;
-            }
-        }
-        return length;
-    }
     XMLHttpRequest.prototype._fail = function (type) {
         this._task = -1;
         this._clearResponse();

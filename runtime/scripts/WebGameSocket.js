@@ -14,6 +14,8 @@
 
     var kConnecting = 0, kOpen = 1, kClosing = 2, kClosed = 3;
     var kMaxReasonBytes = 123;
+    // Text goes out as UTF-8 with U+FFFD for each lone surrogate (the native side writes it so).
+    var utf8Length = adapter.data.utf8Length;
 
     function MessageEvent(type, init) {
         Event.call(this, type, init);
@@ -36,10 +38,6 @@
     }
     CloseEvent.prototype = Object.create(Event.prototype);
     CloseEvent.prototype.constructor = CloseEvent;
-
-    function utf8Length(text) {
-        return unescape(encodeURIComponent(text)).length;
-    }
 
     function byteSize(data) {
         if (typeof data === "string") {

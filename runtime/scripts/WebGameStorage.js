@@ -16,6 +16,27 @@
     // lasts through reloads as the values do.
     var kSessionKeys = "\u0000tavix.sessionKeys";
 
+    // A key list is read again only after web storage changed (the runtime counts every change,
+    // whichever script or adapter made it), so a loop over key(i) up to length reads it once.
+    function keyCache(read) {
+        var count = -1, keys = [];
+        return {
+            get: function () {
+                var now = native.webStorageChangeCount ? native.webStorageChangeCount() : -1;
+                if (now < 0 || now !== count) {
+                    keys = read();
+                    count = now;
+                }
+                return keys;
+            },
+            // After a change this script made, with the list as it now stands.
+            update: function (known) {
+                keys = known;
+                count = native.webStorageChangeCount ? native.webStorageChangeCount() : -1;
+            }
+        };
+    }
+
     function localBackend() {
         return {
             get: function (key) { return native.localStorageGetItem(key); },
@@ -28,7 +49,7 @@
             },
             remove: function (key) { native.localStorageRemoveItem(key); },
             clear: function () { native.localStorageClear(); },
-            keys: function () {
+            keys: keyCache(function () {
                 var text = native.localStorageGetItemKeyList();
                 try {
                     var keys = text ? JSON.parse(text).keys : [];
@@ -36,7 +57,7 @@
                 } catch (e) {
                     return [];
                 }
-            }
+            }).get
         };
     }
 
@@ -50,29 +71,31 @@
                 return [];
             }
         }
-        function writeKeys(keys) {
-            native.sessionStorageSetItem(kSessionKeys, JSON.stringify(keys));
+        var cache = keyCache(readKeys);
+        // Changes the item with `store`, then the list in place: taken before the change (which
+        // moves the runtime's count on), it is still this list, and the cache keeps it.
+        function change(key, store, edit) {
+            var keys = cache.get();
+            store();
+            if (edit(keys, keys.indexOf(key))) {
+                native.sessionStorageSetItem(kSessionKeys, JSON.stringify(keys));
+            }
+            cache.update(keys);
         }
         return {
             get: function (key) { return native.sessionStorageGetItem(key); },
             set: function (key, value) {
-                native.sessionStorageSetItem(key, value);
-                var keys = readKeys();
-                if (keys.indexOf(key) < 0) {
-                    keys.push(key);
-                    writeKeys(keys);
-                }
+                change(key, function () { native.sessionStorageSetItem(key, value); }, function (keys, at) {
+                    return at < 0 && keys.push(key) > 0;
+                });
             },
             remove: function (key) {
-                native.sessionStorageRemoveItem(key);
-                var keys = readKeys(), at = keys.indexOf(key);
-                if (at >= 0) {
-                    keys.splice(at, 1);
-                    writeKeys(keys);
-                }
+                change(key, function () { native.sessionStorageRemoveItem(key); }, function (keys, at) {
+                    return at >= 0 && keys.splice(at, 1).length > 0;
+                });
             },
             clear: function () { native.sessionStorageClear(); },
-            keys: readKeys
+            keys: cache.get
         };
     }
 

@@ -1,5 +1,7 @@
 #include "tests/support/HttpTestRoutes.h"
 
+#include "tests/support/HexText.h"
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -104,6 +106,10 @@ void echo(const httplib::Request& request, httplib::Response& response) {
     writeString(writer, request.body);
     writer.EndObject();
     response.set_content(buffer.GetString(), "application/json");
+}
+
+void bodyHex(const httplib::Request& request, httplib::Response& response) {
+    response.set_content(hexOf(request.body), "text/plain");
 }
 
 void upload(const httplib::Request& request, httplib::Response& response) {
@@ -248,6 +254,7 @@ void addHttpTestRoutes(TestHttpServer& server) {
     s.Patch("/echo", echo);
     s.Options("/echo", echo);
     s.Post("/upload", upload);
+    s.Post("/body-hex", bodyHex);
     s.Get("/set-cookie", [](const httplib::Request& request, httplib::Response& response) {
         response.set_header("Set-Cookie", "session=" + request.get_param_value("value") + "; Path=/");
         response.set_content("ok", "text/plain");

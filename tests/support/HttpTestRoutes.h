@@ -29,6 +29,7 @@ std::string testPayload(size_t size);
 // - /nul-text: the text "abc", a NUL, "def".
 // - /gzip-bomb?size=N: N zero bytes, gzip-compressed (about a thousandth of N on the wire).
 // - /echo (GET, POST, PUT, DELETE, PATCH, OPTIONS): JSON of method, target, headers and body.
+// - /body-hex (POST): the bytes of the request body as lower-case hex, two digits a byte.
 // - /upload (POST multipart/form-data): JSON of "fields" and "files" (filename, content).
 // - /set-cookie?value=V sets cookie "session"; /echo shows the Cookie header sent back.
 void addHttpTestRoutes(TestHttpServer& server);

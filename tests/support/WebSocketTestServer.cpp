@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <set>
 
+#include "tests/support/HexText.h"
 #include "tests/support/TestCertificate.h"
 
 namespace tavix::test {
@@ -114,6 +115,9 @@ void serve(Stream& ws, std::mutex& textsMutex, std::vector<std::string>& texts, 
                 ws.write(net::buffer(bytes), ec);
                 floodSent += ec ? 0 : 1;
             }
+        } else if (text && message.rfind("hex ", 0) == 0) {
+            ws.text(true);
+            ws.write(net::buffer(hexOf(std::string_view(message).substr(4))), ec);
         } else if (text && message == "count") {
             ws.text(true);
             ws.write(net::buffer(std::to_string(received)), ec);

@@ -14,6 +14,7 @@ namespace tavix::test {
 //   "close CODE REASON"  closes with that code and reason (CODE 0: a close without status);
 //   "drop"               cuts the connection without a closing handshake;
 //   "big N"              sends a binary message of N bytes (each byte its index mod 256);
+//   "hex TEXT"           answers with the bytes of TEXT as it arrived, in lower-case hex;
 //   "count"              answers with the number of messages received before it on that connection;
 //   "burst N"            sends text messages "b0" .. "b(N-1)" back to back (N at most 100);
 //   "flood N"            sends N binary messages of 1 MiB (N at most 1000), each as soon as the

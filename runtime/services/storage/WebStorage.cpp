@@ -27,11 +27,17 @@ struct State {
     std::string identification;
     // What localStorage holds, in quota units; counted at the first change after init.
     std::optional<std::uint64_t> localUnits;
+    std::uint64_t changes = 0;
 };
 
 State& state() {
     static State instance;
     return instance;
+}
+
+// Counted as the change begins: a list read before it can never pass for one read after.
+void noteChange() {
+    ++state().changes;
 }
 
 // What the key's item takes of the quota now; 0 when there is none.
@@ -53,6 +59,7 @@ std::string WebStorage::identificationOf(const std::string& pageUrl) {
 }
 
 void WebStorage::init(const std::string& pageUrl) {
+    noteChange();
     State& s = state();
     const NativeContext* context = NativeContext::current();
     const int mode = context ? context->runMode() : 0;
@@ -74,6 +81,7 @@ void WebStorage::init(const std::string& pageUrl) {
 }
 
 void WebStorage::shutdown() {
+    noteChange();
     State& s = state();
     s.session = nullptr;
     s.backend.reset();
@@ -93,12 +101,17 @@ StorageBackend* WebStorage::backend() {
     return state().backend.get();
 }
 
+std::uint64_t WebStorage::changeCount() {
+    return state().changes;
+}
+
 std::string WebStorage::localGetItemKeyList() {
     StorageBackend* backend = state().backend.get();
     return backend ? backend->getItemKeyList() : std::string();
 }
 
 bool WebStorage::localSetItem(const std::string& key, const std::string& value) {
+    noteChange();
     State& s = state();
     StorageBackend* backend = s.backend.get();
     if (!backend) {
@@ -125,6 +138,7 @@ std::string WebStorage::localGetItem(const std::string& key, bool& missing) {
 }
 
 void WebStorage::localRemoveItem(const std::string& key) {
+    noteChange();
     State& s = state();
     StorageBackend* backend = s.backend.get();
     if (!backend) {
@@ -137,6 +151,7 @@ void WebStorage::localRemoveItem(const std::string& key) {
 }
 
 void WebStorage::localClear() {
+    noteChange();
     State& s = state();
     if (StorageBackend* backend = s.backend.get()) {
         backend->clear();
@@ -145,6 +160,7 @@ void WebStorage::localClear() {
 }
 
 void WebStorage::sessionSetItem(const std::string& key, const std::string& value) {
+    noteChange();
     if (SessionMap* session = state().session) {
         (*session)[key] = value;
     }
@@ -165,12 +181,14 @@ std::string WebStorage::sessionGetItem(const std::string& key, bool& missing) {
 }
 
 void WebStorage::sessionRemoveItem(const std::string& key) {
+    noteChange();
     if (SessionMap* session = state().session) {
         session->erase(key);
     }
 }
 
 void WebStorage::sessionClear() {
+    noteChange();
     if (SessionMap* session = state().session) {
         session->clear();
     }

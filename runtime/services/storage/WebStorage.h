@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tavix {
@@ -26,6 +27,10 @@ public:
     static std::string identificationOf(const std::string& pageUrl);
     static const std::string& currentIdentification();
     static StorageBackend* backend();
+
+    // Moves on with every call that may change localStorage or sessionStorage (and every init and
+    // shutdown), and never repeats in a process: a script keeps its key lists while it stands still.
+    static std::uint64_t changeCount();
 
     static std::string localGetItemKeyList();
     // False, with nothing stored, when the item would grow localStorage past kStorageQuotaUnits.

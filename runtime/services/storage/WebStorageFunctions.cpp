@@ -25,6 +25,10 @@ JSValueRef itemResult(const TavixNativeCall& call, const std::string& value, boo
     return missing ? call.nullResult() : wtf8Result(call, value);
 }
 
+JSValueRef webStorageChangeCount(const TavixNativeCall& call) {
+    return call.numberResult(static_cast<double>(WebStorage::changeCount()));
+}
+
 JSValueRef localStorageGetItemKeyList(const TavixNativeCall& call) {
     return wtf8Result(call, WebStorage::localGetItemKeyList());
 }
@@ -84,6 +88,7 @@ void installWebStorageFunctions() {
     TavixNativeObject::install("sessionStorageGetItem", tavixNativeCallback<sessionStorageGetItem>);
     TavixNativeObject::install("sessionStorageRemoveItem", tavixNativeCallback<sessionStorageRemoveItem>);
     TavixNativeObject::install("sessionStorageClear", tavixNativeCallback<sessionStorageClear>);
+    TavixNativeObject::install("webStorageChangeCount", tavixNativeCallback<webStorageChangeCount>);
 }
 
 }  // namespace tavix

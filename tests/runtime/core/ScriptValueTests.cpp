@@ -176,15 +176,16 @@ TEST_F(ScriptValueTest, ShortAndLongTextConvertAlike) {
         EXPECT_EQ(jsValueToStdString(ScriptValue{context(), value}), row.text) << row.bytes.substr(0, 20);
         EXPECT_EQ(jsValueToInt32(ScriptValue{context(), eval("s.length")}), row.units) << row.bytes.substr(0, 20);
     }
-    // Unpaired surrogates are dropped on the way out, short text or long.
+    // An unpaired surrogate leaves as U+FFFD, short text or long, as a browser writes it.
     const struct {
         const char* expression;
         std::string text;
     } fromScript[] = {
-        {"'a\\uD800b'", "ab"},
-        {"'x\\uDC00'", "x"},
+        {"'a\\uD800b'", "a\xef\xbf\xbd" "b"},
+        {"'x\\uDC00'", "x\xef\xbf\xbd"},
+        {"'\\uDC00\\uD800'", "\xef\xbf\xbd\xef\xbf\xbd"},
         {"'\\uD83D\\uDE00\\u00ff'", "\xf0\x9f\x98\x80\xc3\xbf"},
-        {"'\\u00e9'.repeat(400) + '\\uD800!'", accented400 + "!"},
+        {"'\\u00e9'.repeat(400) + '\\uD800!'", accented400 + "\xef\xbf\xbd!"},
         {"'q'.repeat(2000)", std::string(2000, 'q')},
     };
     for (const auto& row : fromScript) {

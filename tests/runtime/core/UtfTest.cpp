@@ -40,7 +40,9 @@ TEST(Utf, Utf8ToUtf16LenientRules) {
     }
 }
 
-TEST(Utf, Utf16ToUtf8PairsSurrogatesAndDropsLoneOnes) {
+// A lone surrogate becomes U+FFFD, one for each unit, so text keeps its length in characters as a
+// browser's encoder keeps it.
+TEST(Utf, Utf16ToUtf8PairsSurrogatesAndReplacesLoneOnes) {
     const struct {
         const char* name;
         std::u16string units;
@@ -49,13 +51,15 @@ TEST(Utf, Utf16ToUtf8PairsSurrogatesAndDropsLoneOnes) {
     } cases[] = {
         {"bmp", u"a\u00E9\u4E2D", -1, "a\xC3\xA9\xE4\xB8\xAD"},
         {"pair", u"\U0001F600", -1, "\xF0\x9F\x98\x80"},
-        {"lone high then ascii", u"\xD83Dx", -1, "x"},
-        {"lone high at end", u"x\xD83D", -1, "x"},
-        {"high cut off by count", u"x\U0001F600", 2, "x"},
-        {"two highs then low pair up once", u"\xD83D\xD83D\xDE00", -1, "\xF0\x9F\x98\x80"},
-        {"lone low dropped", u"a\xDE00z", -1, "az"},
+        {"lone high then ascii", u"\xD83Dx", -1, "\xEF\xBF\xBDx"},
+        {"lone high at end", u"x\xD83D", -1, "x\xEF\xBF\xBD"},
+        {"high cut off by count", u"x\U0001F600", 2, "x\xEF\xBF\xBD"},
+        {"two highs then low: one lone, one pair", u"\xD83D\xD83D\xDE00", -1, "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {"lone low", u"a\xDE00z", -1, "a\xEF\xBF\xBDz"},
+        {"low before high stay two", u"\xDC00\xD800", -1, "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"count stops early", u"abcd", 2, "ab"},
         {"count includes NUL units", std::u16string(u"a\0b", 3), 3, std::string("a\0b", 3)},
+        {"NUL next to a lone surrogate", std::u16string(u"\xD800\0", 2), 2, std::string("\xEF\xBF\xBD\0", 4)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

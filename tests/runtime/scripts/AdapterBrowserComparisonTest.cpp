@@ -15,6 +15,7 @@
 #include "tests/support/HttpTestRoutes.h"
 #include "tests/support/RefusedPort.h"
 #include "tests/support/TestHttpServer.h"
+#include "tests/support/WebSocketTestServer.h"
 #include "tools/page-runner/ChromiumSession.h"
 #include "tools/page-runner/PageRunner.h"
 
@@ -82,6 +83,9 @@ TEST_P(AdapterBrowserComparison, PageSeesWhatChromiumSees) {
     ASSERT_TRUE(server.start());
     const int refused = tavix::test::refusedPort();
     ASSERT_GT(refused, 0);
+    // The peer of the pages' WebSockets ("?ws=P"), which also shows the bytes a message arrived as.
+    tavix::test::WebSocketTestServer sockets;
+    ASSERT_TRUE(sockets.start());
 
     PageRun run;
     run.directory = out;
@@ -89,7 +93,8 @@ TEST_P(AdapterBrowserComparison, PageSeesWhatChromiumSees) {
     run.marker = done;
     // Its own download cache and storage: other players on the machine keep theirs.
     run.environment = {{"TAVIX_DATA_HOME", out + "/player-data"}};
-    run.url = server.url("/a/" + std::string(page.file) + "?refused=" + std::to_string(refused));
+    run.url = server.url("/a/" + std::string(page.file) + "?refused=" + std::to_string(refused) +
+                         "&ws=" + std::to_string(sockets.port()));
     const PageResult browser = sharedChromiumSession(chromium, kBrowserSwitches).show(run);
     ASSERT_EQ(browser.failure, "");
     const std::string expected = pageText(browser, prefix);

@@ -73,6 +73,10 @@ TEST_F(WAGameFilesTest, SyncCallsReturnTheirValueOrThrowTheErrorText) {
         {"fsm.writeFileSync('user://user/a.txt', 'h\\u00e9llo', 'utf8')", "returned undefined"},
         {"fsm.readFileSync('user://user/a.txt', 'utf8')", "returned \"h\xC3\xA9llo\""},
         {"fsm.readFileSync('user://user/a.txt', 'hex')", "returned \"68c3a96c6c6f\""},
+        // A lone surrogate is written as U+FFFD, as a browser encodes text; the pair stays whole.
+        {"fsm.writeFileSync('user://user/s.txt', 'a\\ud800b\\udc00\\ud83d\\ude00', 'utf8'),"
+         " fsm.readFileSync('user://user/s.txt', 'hex')",
+         "returned \"61efbfbd62efbfbdf09f9880\""},
         {"fsm.writeFileSync('user://user/b.bin', 'AAEC', 'base64'), fsm.readFileSync('user://user/b.bin', "
          "'base64')",
          "returned \"AAEC\""},

@@ -1,9 +1,11 @@
 // XMLHttpRequest and fetch as games use them: statuses, response types, headers, redirects,
 // failures, aborts, time-outs and the order of events, one case after another. "?refused=P" names a
-// loopback port where nothing listens. Logs "net: ..." lines and "net: done".
+// loopback port where nothing listens; "&ws=P" a WebSocket peer that echoes and answers "hex TEXT"
+// with the bytes TEXT arrived as. Logs "net: ..." lines and "net: done".
 (function () {
     "use strict";
     var refused = (/[?&]refused=(\d+)/.exec(location.search) || [])[1];
+    var socketPort = (/[?&]ws=(\d+)/.exec(location.search) || [])[1];
     var page = comparisonPage("net"), say = page.say, cases = page.steps;
     function show(value) { return JSON.stringify(value); }
 
@@ -312,6 +314,59 @@
         say("response status 99 " + thrown);
         response.json().then(function (value) {
             say("constructed json " + show(value));
+            done();
+        });
+    });
+    // Text with lone surrogates leaves as UTF-8 with U+FFFD (ef bf bd) for each, as the bytes the
+    // servers received show; the valid pair stays one four-byte character.
+    var lone = "a\ud800b\udc00\ud83d\ude00\udfff";
+    function units(text) {
+        return Array.prototype.map.call(String(text), function (ch) { return ch.charCodeAt(0).toString(16); }).join(" ");
+    }
+    cases.push(function (done) {
+        var xhr = new XMLHttpRequest();
+        xhr.open("POST", "/body-hex");
+        xhr.onloadend = function () { say("lone surrogates xhr body " + xhr.status + " " + xhr.responseText); done(); };
+        xhr.send(lone);
+    });
+    cases.push(function (done) {
+        fetch("/body-hex", { method: "POST", body: lone }).then(function (response) {
+            return response.text();
+        }).then(function (hex) {
+            say("lone surrogates fetch body " + hex);
+        }, function (error) {
+            say("lone surrogates fetch rejected " + error.name);
+        }).then(done);
+    });
+    cases.push(function (done) {
+        var xhr = new XMLHttpRequest();
+        xhr.open("GET", "/echo?q=" + lone);
+        xhr.responseType = "json";
+        xhr.onloadend = function () { say("lone surrogates url " + (xhr.response && xhr.response.target)); done(); };
+        xhr.send();
+    });
+    cases.push(function (done) {
+        var socket = new WebSocket("ws://127.0.0.1:" + socketPort + "/"), replies = [];
+        socket.onopen = function () {
+            socket.send("hex " + lone);
+            socket.send(lone);
+            say("lone surrogates socket buffered " + socket.bufferedAmount);
+        };
+        socket.onmessage = function (event) {
+            replies.push(event.data);
+            if (replies.length === 2) {
+                say("lone surrogates socket received " + replies[0] + " echoed " + units(replies[1]));
+                socket.close(1000, "\udc00");
+            }
+        };
+        socket.onclose = function (event) {
+            say("lone surrogates socket closed " + event.code + " " + event.wasClean + " after " + replies.length);
+            done();
+        };
+    });
+    cases.push(function (done) {
+        new Blob([lone]).arrayBuffer().then(function (buffer) {
+            say("lone surrogates blob " + buffer.byteLength + " encoder " + new TextEncoder().encode(lone).length);
             done();
         });
     });

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
 
 namespace tavix::test {
 namespace {
@@ -108,6 +109,33 @@ TEST_F(WebStorageTest, LocalValuesRoundTripExactlyAndSurviveARestartInBothBacken
 // A user-defaults file of an earlier build: every key and value a plain text, one key even
 // starting with the mark that keys the file cannot hold as they are get now. All read as they were;
 // items that are plain UTF-8 stay plain texts in the file, so an earlier build still reads them.
+// Scripts keep their key lists while the count stands still, so every call that may change either
+// storage moves it on, and a restart never brings an earlier count back.
+TEST_F(WebStorageTest, ChangeCountMovesWithEveryChangeAndNeverRepeats) {
+    WebStorage::init(kPage);
+    const char* changes[] = {
+        "tavix_native.localStorageSetItem('k', 'v')",   "tavix_native.localStorageSetItem('k', 'v')",
+        "tavix_native.localStorageRemoveItem('k')",     "tavix_native.localStorageRemoveItem('absent')",
+        "tavix_native.localStorageClear()",             "tavix_native.sessionStorageSetItem('k', 'v')",
+        "tavix_native.sessionStorageRemoveItem('k')",   "tavix_native.sessionStorageClear()",
+    };
+    const char* reads[] = {"tavix_native.localStorageGetItem('k')", "tavix_native.localStorageGetItemKeyList()",
+                           "tavix_native.sessionStorageGetItem('k')"};
+    double last = std::stod(text("String(tavix_native.webStorageChangeCount())"));
+    for (const char* change : changes) {
+        eval(change);
+        const double now = std::stod(text("String(tavix_native.webStorageChangeCount())"));
+        EXPECT_GT(now, last) << change;
+        last = now;
+    }
+    for (const char* read : reads) {
+        eval(read);
+        EXPECT_EQ(std::stod(text("String(tavix_native.webStorageChangeCount())")), last) << read;
+    }
+    restart(kPage, false);
+    EXPECT_GT(std::stod(text("String(tavix_native.webStorageChangeCount())")), last);
+}
+
 TEST_F(WebStorageTest, UserDefaultsFilesOfEarlierBuildsStillRead) {
     setOptionString("localStorageDb", "");
     const std::string path = oskit::UserDefaults::suitePath("game.example:8080");

@@ -80,6 +80,26 @@
         log("key() " + show(viaKey.sort()) + " " + localStorage.key(99));
         localStorage.removeItem(samples[0]);
         log("removed " + localStorage.getItem(samples[0]) + " " + localStorage.length);
+        // Lengths and keys read between changes follow each change, in both storages.
+        var follow = [];
+        [localStorage, sessionStorage].forEach(function (storage) {
+            var before = storage.length;
+            for (var k = 0; k < 3; ++k) {
+                storage.setItem("loop" + k, k);
+                follow.push(storage.length - before, storage.key(storage.length), Object.keys(storage).length - before);
+            }
+            storage.removeItem("loop1");
+            follow.push(storage.length - before, Object.keys(storage).indexOf("loop1"));
+            storage.loop1 = "again";
+            storage.removeItem("loop0");
+            storage.removeItem("loop2");
+            follow.push(storage.length - before, Object.keys(storage).filter(function (key) {
+                return key.indexOf("loop") === 0;
+            }).join());
+            storage.removeItem("loop1");
+            follow.push(storage.length - before);
+        });
+        log("lists follow changes " + show(follow));
         log("type " + (localStorage instanceof Storage) + " " + Object.prototype.toString.call(localStorage));
         try {
             localStorage.setItem("only a key");
