@@ -124,11 +124,15 @@ void DVLoginVC::viewWillDisappear(bool animated) {
 void DVLoginVC::viewDidAppear(bool animated) {
     DVBaseVC::viewDidAppear(animated);
     std::weak_ptr<View> card = m_loginView;
-    View::animateWithSpring(0.5, 0, 0.6, 0.8, AnimationOptions{}, [card] {
-        if (auto view = card.lock()) {
-            view->setTransform(AffineTransform::identity());
-        }
-    });
+    View::animateWithSpring(
+        0.5, 0, 0.6, 0.8, AnimationOptions{},
+        [card] {
+            if (auto view = card.lock()) {
+                view->setTransform(AffineTransform::identity());
+            }
+        },
+        // Said once the card has settled, so a watcher of the log knows the window is readable.
+        [](bool) { oskit::nsLog("The login window is in place"); });
 }
 
 void DVLoginVC::buildCard() {

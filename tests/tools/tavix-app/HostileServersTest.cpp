@@ -79,6 +79,8 @@ TEST_P(HostileServers, ThePlayerSeesTheStateAndTheAppStaysUpAndEndsOnSigterm) {
     } else {
         ASSERT_TRUE(app.waitForLine("The operator's server knows the game")) << app.log();
         EXPECT_TRUE(app.waitFor([&] { return !hostile.paths().empty(); }, 20)) << app.log();
+        // The card springs in after the request: under the sanitizers that can take seconds.
+        EXPECT_TRUE(app.waitForLine("The login window is in place")) << app.log();
     }
     // A few frames show the state.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
