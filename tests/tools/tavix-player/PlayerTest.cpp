@@ -800,16 +800,19 @@ TEST(TavixPlayer, ATeardownThatHangsStillEndsTheProcess) {
                 if (sent == 0 && !testsupport::threadWaitsIn(pid, "pipe_write")) {
                     return;
                 }
-                // The windowed cases signal once the run is over and its summary printed: in the teardown.
-                const bool summaryPrinted =
-                    readAll(directory.path() + "/stdout.txt").find("screenshot") != std::string::npos;
+                // The windowed cases signal once the run is over and its summary printed, and the main
+                // thread waits for the mixer: in the teardown. A signal right after the summary could
+                // come before the player looks for one, which skips the teardown (exit 0).
+                const bool inTeardown =
+                    readAll(directory.path() + "/stdout.txt").find("screenshot") != std::string::npos &&
+                    testsupport::waitChannel(pid, pid).find("futex") != std::string::npos;
                 if (windowed && sent == 0) {
                     if (const ::Window window =
                             testsupport::findWindow(x.get(), DefaultRootWindow(x.get()), "Tavix Player")) {
                         testsupport::askToClose(x.get(), window);
                         sent = 1;
                     }
-                } else if (windowed && summaryPrinted && sent <= c.signals) {
+                } else if (windowed && inTeardown && sent <= c.signals) {
                     ::kill(pid, SIGTERM);
                     ++sent;
                 } else if (!windowed && sent < c.signals) {

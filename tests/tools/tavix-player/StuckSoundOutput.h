@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,6 +46,19 @@ private:
     int m_readEnd = -1;
 };
 
+// What thread `tid` of process `pid` waits for in the kernel (its wait channel); empty once it ended.
+inline std::string waitChannel(pid_t pid, pid_t tid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/wchan";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    char channel[128];
+    const ssize_t got = ::read(fd, channel, sizeof channel);
+    ::close(fd);
+    return got > 0 ? std::string(channel, static_cast<size_t>(got)) : std::string();
+}
+
 // Whether a thread of process `pid` waits in the kernel in a function named with `where` (its
 // wait channel: "pipe_write" is "anon_pipe_write" in some kernels). A process or thread that ends
 // while it is read waits nowhere: its files fail to read (a stream would throw), which is no error.
@@ -53,14 +67,8 @@ inline bool threadWaitsIn(pid_t pid, const std::string& where) {
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     for (std::filesystem::directory_iterator task(tasks, error), end; !error && task != end;
          task.increment(error)) {
-        const int fd = ::open((task->path() / "wchan").c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        char channel[128];
-        const ssize_t got = ::read(fd, channel, sizeof channel);
-        ::close(fd);
-        if (got > 0 && std::string(channel, static_cast<size_t>(got)).find(where) != std::string::npos) {
+        const pid_t tid = static_cast<pid_t>(std::strtol(task->path().filename().c_str(), nullptr, 10));
+        if (waitChannel(pid, tid).find(where) != std::string::npos) {
             return true;
         }
     }
