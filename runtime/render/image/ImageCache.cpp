@@ -119,8 +119,11 @@ GLenum ImageCache::uploadImage(GLenum target, GLint level, GLenum internalFormat
     int height = 0;
     PixelBlock pixels;
     if (image.source() == Image::SourceFile) {
-        texture->path = image.path();
-        texture->hasPath = true;
+        // Only a 2D texture comes back from its file: a cube map's faces come from six, and its name
+        // cannot be bound to the 2D target the swap uploads through.
+        const bool restorable = target == GL_TEXTURE_2D;
+        texture->path = restorable ? image.path() : std::string();
+        texture->hasPath = restorable;
         pixels = decodeTextureFile(image.path(), &width, &height, internalFormat, type, premultiply, flipY);
     } else if (image.source() == Image::SourceMemory) {
         // Pixels from bytes have no file to come back from, so the texture is never unloaded; an
@@ -137,7 +140,7 @@ GLenum ImageCache::uploadImage(GLenum target, GLint level, GLenum internalFormat
     }
     texImage2DChecked(uploadContext(), target, level, static_cast<GLint>(internalFormat), texture->width,
                       texture->height, 0, internalFormat, type, pixels.get());
-    if (image.source() != Image::SourceFile) {
+    if (!texture->hasPath) {
         return GL_NO_ERROR;
     }
     const GLenum error = GLState::getError();

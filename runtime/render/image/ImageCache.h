@@ -14,7 +14,8 @@ class Image;
 struct CachedTexture;
 
 // The live textures of one native context and their low-memory policy. When memory turns low,
-// file-image textures not drawn since their upload are swapped for a 1x1 placeholder; a
+// 2D textures filled from image files and not drawn since their upload are swapped for a 1x1
+// placeholder; a
 // placeholder that is drawn again is decoded from its file and uploaded anew. When memory
 // recovers every placeholder comes back, and while it stays good a placeholder that is drawn comes
 // back at the next frame. Restoring stops after the entry that finds 15 ms spent. Main thread,

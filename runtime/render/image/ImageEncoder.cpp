@@ -27,7 +27,9 @@ constexpr int kPngColorTypes[] = {0, PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_AL
                                   PNG_COLOR_TYPE_RGBA};
 
 void writeToBuffer(png_structp png, png_bytep bytes, png_size_t count) {
-    static_cast<PngOutputBuffer*>(png_get_io_ptr(png))->append(bytes, count);
+    if (!static_cast<PngOutputBuffer*>(png_get_io_ptr(png))->append(bytes, count)) {
+        png_error(png, "out of memory for the PNG");
+    }
 }
 
 void flushNothing(png_structp) {}
@@ -64,11 +66,16 @@ bool writePng(PngWrite& write, bool flipY, const uint8_t* pixels, int width, int
 }
 
 // The pixels at the target size: `pixels` itself when the size matches, else a resized copy held
-// in `resized`; null when resizing fails.
+// in `resized`; null when resizing fails. The target comes from script: one larger than a browser
+// allows a canvas is refused before anything is allocated for it.
 const uint8_t* atTargetSize(const uint8_t* pixels, int width, int height, int components, int targetWidth,
                             int targetHeight, PixelBlock& resized) {
     if (targetWidth == width && targetHeight == height) {
         return pixels;
+    }
+    if (targetWidth < 1 || targetHeight < 1 ||
+        uint64_t(targetWidth) * uint64_t(targetHeight) > kMaxBlankImagePixels) {
+        return nullptr;
     }
     const size_t size = static_cast<size_t>(targetWidth) * targetHeight * components;
     resized.reset(static_cast<uint8_t*>(std::malloc(size)));

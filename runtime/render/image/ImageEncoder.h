@@ -38,8 +38,9 @@ std::string dataUrlPayload(std::string_view text);
 int jpegQuality(double quality);
 
 // Writes the pixels (`components` channels) as a PNG, or as a JPEG of `quality` (0..1), resized to
-// the target size first (a target below 1 keeps that side's size). False when the file could not be
-// written whole (a PNG is then not written at all; a JPEG may leave a partial file).
+// the target size first (a target below 1 keeps that side's size; one over kMaxBlankImagePixels is
+// refused). False when the file could not be written whole (a PNG is then not written at all; a
+// JPEG may leave a partial file).
 bool writeImageFile(const std::string& path, const uint8_t* pixels, int width, int height, bool flipY,
                     int targetWidth, int targetHeight, int components, double quality, bool jpeg);
 

@@ -1,5 +1,6 @@
 #include "runtime/render/image/PngOutputBuffer.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,15 +27,19 @@ bool PngOutputBuffer::reserve(size_t capacity) {
     return true;
 }
 
-void PngOutputBuffer::append(const void* bytes, size_t count) {
+bool PngOutputBuffer::append(const void* bytes, size_t count) {
     if (count == 0) {
-        return;
+        return true;
     }
-    if (count > m_capacity - m_length && !reserve(2 * (m_capacity > count ? m_capacity : count))) {
-        return;
+    if (count > m_capacity - m_length) {
+        const size_t larger = m_capacity > count ? m_capacity : count;
+        if (larger > SIZE_MAX / 2 || !reserve(2 * larger)) {
+            return false;
+        }
     }
     std::memcpy(m_data + m_length, bytes, count);
     m_length += count;
+    return true;
 }
 
 ByteBuffer PngOutputBuffer::take() {

@@ -8,8 +8,9 @@
 namespace tavix {
 
 // The growable memory sink the PNG encoder writes into. A write that does not fit moves the bytes
-// into a block of twice the larger of the capacity and the write; when that allocation fails the
-// write is dropped and the buffer stays as it was.
+// into a block of twice the larger of the capacity and the write. A write that cannot be taken (the
+// allocation fails, or the size could not be doubled) is refused and the buffer stays as it was: the
+// encoder must then fail, as a PNG with a missing piece is no picture.
 class PngOutputBuffer {
 public:
     PngOutputBuffer() = default;
@@ -19,7 +20,7 @@ public:
 
     // Allocates `capacity` bytes up front; false when that fails.
     bool reserve(size_t capacity);
-    void append(const void* bytes, size_t count);
+    [[nodiscard]] bool append(const void* bytes, size_t count);
     // Hands the written bytes over; the buffer is empty afterwards.
     ByteBuffer take();
 

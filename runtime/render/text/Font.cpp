@@ -1,6 +1,7 @@
 #include "runtime/render/text/Font.h"
 
 #include <functional>
+#include <list>
 #include <unordered_map>
 
 #include "runtime/render/text/GlyphAtlas.h"
@@ -13,8 +14,23 @@ namespace {
 // Texts a font keeps laid out; past this many it starts over.
 constexpr size_t kMostShapedTexts = 4096;
 
-std::unordered_map<FontKey, std::unique_ptr<Font>, FontKeyHash>& cache() {
-    static std::unordered_map<FontKey, std::unique_ptr<Font>, FontKeyHash> fonts;
+// The fonts by key, and their keys from the most recently used to the least.
+struct FontCache {
+    struct Entry {
+        std::shared_ptr<Font> font;
+        std::list<FontKey>::iterator use;
+    };
+    std::unordered_map<FontKey, Entry, FontKeyHash> fonts;
+    std::list<FontKey> uses;
+
+    void clear() {
+        fonts.clear();
+        uses.clear();
+    }
+};
+
+FontCache& cache() {
+    static FontCache fonts;
     return fonts;
 }
 
@@ -65,14 +81,19 @@ const ShapedText& Font::shape(const std::string& text) {
 }
 
 Font& lookupFont(const FontKey& key) {
-    auto found = cache().find(key);
-    if (found != cache().end()) {
-        return *found->second;
+    FontCache& fonts = cache();
+    if (auto found = fonts.fonts.find(key); found != fonts.fonts.end()) {
+        fonts.uses.splice(fonts.uses.begin(), fonts.uses, found->second.use);
+        return *found->second.font;
     }
-    auto font = std::make_unique<Font>(key);
-    Font& made = *font;
-    cache().emplace(key, std::move(font));
-    return made;
+    if (fonts.fonts.size() >= kMostCachedFonts) {
+        fonts.fonts.erase(fonts.uses.back());
+        fonts.uses.pop_back();
+    }
+    auto font = std::make_shared<Font>(key);
+    fonts.uses.push_front(key);
+    fonts.fonts.emplace(key, FontCache::Entry{font, fonts.uses.begin()});
+    return *font;
 }
 
 void clearFontCache() {
@@ -85,7 +106,7 @@ void clearFontCache() {
 }
 
 size_t fontCacheSize() {
-    return cache().size();
+    return cache().fonts.size();
 }
 
 }  // namespace tavix

@@ -36,8 +36,9 @@ struct ShapedText {
 };
 
 // A font of the cache: its text line, which measures and draws text in it, and its metrics.
-// Fonts from files hold their custom font.
-class Font {
+// Fonts from files hold their custom font. A queued draw holds its font, so the cache may let go of
+// it first.
+class Font : public std::enable_shared_from_this<Font> {
 public:
     explicit Font(const FontKey& key);
 
@@ -68,7 +69,12 @@ private:
     float m_emAscent = 0;
 };
 
-// The cached font of `key`, made on first use; it lives until clearFontCache.
+// Fonts the cache keeps; past this many the least recently used goes. Each scale a text is drawn
+// at is a key of its own, so a text whose transform animates would otherwise add one a frame.
+constexpr size_t kMostCachedFonts = 256;
+
+// The cached font of `key`, made on first use. The reference holds until the next lookup (which may
+// drop the least recently used font); keep shared_from_this() to hold it longer.
 Font& lookupFont(const FontKey& key);
 // Forgets every cached font, the text texture and the custom-font registry (when the native
 // context stops).

@@ -17,7 +17,7 @@ constexpr int kLargestBitmapSide = 8192;
 
 TextDrawCommand::TextDrawCommand(Font& font, uint32_t rgb, float x, float y, std::string text, bool stroke,
                                  const Transform2D& matrix, int32_t align, int32_t baseline, float scale)
-    : m_font(font),
+    : m_font(font.shared_from_this()),
       m_rgb(rgb),
       m_x(x),
       m_y(y),
@@ -68,7 +68,7 @@ PenOrigin penOrigin(const Font& font, float x, float y, int32_t align, int32_t b
 
 TextDrawCommand::Placement TextDrawCommand::place(int width, int height, float originX, float originY,
                                                   float advance) const {
-    const PenOrigin pen = penOrigin(m_font, m_x, m_y, m_align, m_baseline, advance, m_scale);
+    const PenOrigin pen = penOrigin(*m_font, m_x, m_y, m_align, m_baseline, advance, m_scale);
     return {pen.x - originX / m_scale, pen.y - originY / m_scale, static_cast<float>(width) / m_scale,
             static_cast<float>(height) / m_scale};
 }
@@ -77,12 +77,12 @@ void TextDrawCommand::draw(QuadTarget& target) {
     if (m_text.empty()) {
         return;
     }
-    oskit::text::TextLine& line = m_font.line(m_text);
+    oskit::text::TextLine& line = m_font->line(m_text);
     if (line.glyphCount() == 0) {
         return;
     }
     const oskit::text::TextLine::Box box = line.bounds();
-    const double margin = m_font.strokeSize() * 0.5 + 1;
+    const double margin = m_font->strokeSize() * 0.5 + 1;
     const double left = std::floor(box.left - margin);
     const double top = std::floor(box.top - margin);
     const double right = std::ceil(box.right + margin);
@@ -98,7 +98,7 @@ void TextDrawCommand::draw(QuadTarget& target) {
     uint8_t* pixels = TextTexture::resize(width, height);
     if (!line.draw(pixels, width, height, -left, -top, static_cast<uint8_t>(m_rgb >> 16),
                    static_cast<uint8_t>(m_rgb >> 8), static_cast<uint8_t>(m_rgb), m_stroke,
-                   m_font.strokeSize())) {
+                   m_font->strokeSize())) {
         return;
     }
     const GLuint texture = TextTexture::texture();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "runtime/render/vector/RenderParams.h"
@@ -46,7 +47,7 @@ public:
 
     const std::string& text() const { return m_text; }
     float scale() const { return m_scale; }
-    const Font& font() const { return m_font; }
+    const Font& font() const { return *m_font; }
     bool stroke() const { return m_stroke; }
     uint32_t colour() const { return m_rgb; }
 
@@ -59,7 +60,7 @@ public:
     Placement place(int width, int height, float originX, float originY, float advance) const;
 
 private:
-    Font& m_font;
+    std::shared_ptr<Font> m_font;  // held: the font cache may drop it before this draws
     uint32_t m_rgb;
     float m_x;
     float m_y;

@@ -501,7 +501,8 @@ void WebGLContext::readPixels(GLint x, GLint y, GLsizei width, GLsizei height, G
                 reportError("readPixels", GL_INVALID_OPERATION, "need Uint16Array for type");
                 return;
             }
-            if (!fits(2) || !fits(components * 2)) {
+            // A packed pixel is one 16-bit value, whatever the format's channel count.
+            if (!fits(2)) {
                 reportError("readPixels", GL_INVALID_OPERATION, "buffer size not big enough");
                 return;
             }

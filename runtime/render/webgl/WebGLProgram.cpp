@@ -24,32 +24,35 @@ WebGLProgram::~WebGLProgram() {
     }
 }
 
-bool WebGLProgram::attachShader(const WebGLShader* shader) {
+ObjectRef<WebGLShader>* WebGLProgram::slotOf(const WebGLShader* shader) {
     if (!shader || shader->name() == 0) {
-        return false;
+        return nullptr;
     }
-    const WebGLShader** slot = shader->type() == GL_VERTEX_SHADER     ? &m_vertexShader
-                               : shader->type() == GL_FRAGMENT_SHADER ? &m_fragmentShader
-                                                                      : nullptr;
+    return shader->type() == GL_VERTEX_SHADER     ? &m_vertexShader
+           : shader->type() == GL_FRAGMENT_SHADER ? &m_fragmentShader
+                                                  : nullptr;
+}
+
+bool WebGLProgram::attachShader(WebGLShader* shader) {
+    ObjectRef<WebGLShader>* slot = slotOf(shader);
     if (!slot || *slot) {
         return false;
     }
-    *slot = shader;
+    *slot = ObjectRef<WebGLShader>(shader);
     return true;
 }
 
 bool WebGLProgram::detachShader(const WebGLShader* shader) {
-    if (!shader || shader->name() == 0) {
+    ObjectRef<WebGLShader>* slot = slotOf(shader);
+    if (!slot || slot->get() != shader) {
         return false;
     }
-    const WebGLShader** slot = shader->type() == GL_VERTEX_SHADER     ? &m_vertexShader
-                               : shader->type() == GL_FRAGMENT_SHADER ? &m_fragmentShader
-                                                                      : nullptr;
-    if (!slot || *slot != shader) {
-        return false;
-    }
-    *slot = nullptr;
+    slot->reset();
     return true;
+}
+
+const WebGLShader* WebGLProgram::attachedShader(GLenum type) const {
+    return type == GL_VERTEX_SHADER ? m_vertexShader.get() : type == GL_FRAGMENT_SHADER ? m_fragmentShader.get() : nullptr;
 }
 
 uint32_t WebGLProgram::locationCode(GLint location) {

@@ -4,21 +4,24 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/core/ObjectRef.h"
 #include "runtime/render/webgl/WebGLShader.h"
 
 namespace tavix {
 
-// A program with at most one vertex and one fragment shader attached. The slots hold plain
-// pointers without a reference: they only answer "is one attached", never reach the shader.
+// A program with at most one vertex and one fragment shader attached. An attached shader is held,
+// as a browser holds it: script may drop it and GL still has it attached, and a slot must never
+// name a freed shader (another made at its address would pass for it).
 class WebGLProgram final : public WebGLObject {
 public:
     static WebGLProgram* create();
     ~WebGLProgram() override;
 
     // False for none, a deleted shader, a type other than vertex or fragment, or a filled slot.
-    bool attachShader(const WebGLShader* shader);
+    bool attachShader(WebGLShader* shader);
     // False unless `shader` is the one in the slot of its type.
     bool detachShader(const WebGLShader* shader);
+    const WebGLShader* attachedShader(GLenum type) const;
 
     // Reads the link status and the locations of the active attributes (a matrix takes one per
     // column) after a link.
@@ -36,8 +39,10 @@ public:
 private:
     explicit WebGLProgram(GLuint name);
 
-    const WebGLShader* m_vertexShader = nullptr;
-    const WebGLShader* m_fragmentShader = nullptr;
+    ObjectRef<WebGLShader>* slotOf(const WebGLShader* shader);
+
+    ObjectRef<WebGLShader> m_vertexShader;
+    ObjectRef<WebGLShader> m_fragmentShader;
     void releaseLocationCodes();
 
     bool m_linked = false;

@@ -164,6 +164,35 @@ TEST_F(ImageCacheGL, LowMemorySwapsUndrawnFileTexturesForPlaceholders) {
     EXPECT_TRUE(undrawn->placeholder);
 }
 
+// The low-memory swap works on 2D textures only: a cube map filled from a file has six faces, and
+// binding its name to the 2D target fails, after which the placeholder would land in whatever 2D
+// texture was bound. The cube map keeps its faces and the bound texture its pixels.
+TEST_F(ImageCacheGL, CubeMapsFilledFromFilesStayOutOfTheLowMemorySwap) {
+    CachedTexture* bound = makeTexture();
+    upload(bound, *memoryImage("rgba.png").get());
+    textures.push_back(std::make_unique<CachedTexture>());
+    CachedTexture* cube = textures.back().get();
+    cube->name = GLState::genTexture();
+    cache->addTexture(cube);
+    GLState::bindTexture(GL_TEXTURE_CUBE_MAP, cube->name);
+    cache->setCurrentTexture(cube);
+    const ObjectRef<Image> face = fileImage("rgba.png");
+    for (GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X; target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z; ++target) {
+        cache->uploadImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, *face.get(), false, false);
+    }
+    GLState::bindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    GLState::bindTexture(GL_TEXTURE_2D, bound->name);
+    while (::glGetError() != GL_NO_ERROR) {
+    }
+
+    cache->setLowMemory(true);
+    EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_FALSE(cube->placeholder);
+    EXPECT_FALSE(cube->unloaded);
+    EXPECT_EQ(texel(bound, 0, 0), kRed);
+    EXPECT_EQ(GLState::getBoundTexture(0, GL_TEXTURE_2D), bound->name);
+}
+
 // A draw counts for the textures bound on the units in use, which it may sample, not only for the
 // one bound last: the texture left on unit 0 stays through low memory, the one bound nowhere goes,
 // and a placeholder on unit 0 drawn from unit 1 is queued to come back. The swap leaves the

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,14 +100,29 @@ TEST(DataUrlPayload, TakesTheBase64PartOrTheTextBeforeTheQuery) {
 TEST(PngOutputBuffer, GrowsToTwiceTheLargerOfCapacityAndWrite) {
     PngOutputBuffer buffer;
     const std::vector<uint8_t> bytes(25, 7);
-    buffer.append(bytes.data(), 10);
+    EXPECT_TRUE(buffer.append(bytes.data(), 10));
     EXPECT_EQ(buffer.capacity(), 20u);
-    buffer.append(bytes.data(), 25);
+    EXPECT_TRUE(buffer.append(bytes.data(), 25));
     EXPECT_EQ(buffer.capacity(), 50u);
     EXPECT_EQ(buffer.length(), 35u);
     const ByteBuffer taken = buffer.take();
     EXPECT_EQ(taken.size(), 35u);
     EXPECT_EQ(buffer.length(), 0u);
+}
+
+// A write whose room cannot be made is refused whole (the encoder then fails): doubling a size
+// this large would wrap round to a small block and the copy would run past it.
+TEST(PngOutputBuffer, RefusesAWriteItCannotMakeRoomFor) {
+    PngOutputBuffer buffer;
+    const std::vector<uint8_t> bytes(4, 7);
+    ASSERT_TRUE(buffer.append(bytes.data(), bytes.size()));
+    for (const size_t count : {SIZE_MAX, SIZE_MAX / 2 + 1}) {
+        EXPECT_FALSE(buffer.append(bytes.data(), count)) << count;
+        EXPECT_EQ(buffer.length(), 4u);
+        EXPECT_EQ(buffer.capacity(), 8u);
+    }
+    const ByteBuffer taken = buffer.take();
+    EXPECT_EQ(std::vector<uint8_t>(taken.data(), taken.data() + taken.size()), bytes);
 }
 
 TEST(JpegQuality, MapsScriptQualityToOneToHundred) {
@@ -160,6 +176,28 @@ TEST_F(ScratchFolder, PngFileHoldsThePixelsAtTheTargetSize) {
     EXPECT_EQ(info.height, 4);
     ASSERT_TRUE(readImageInfoFile(path("rgb.png"), info));
     EXPECT_EQ(info.components, 3);
+}
+
+// Target sizes come from script (toTempFilePathSync's destWidth/destHeight): one beyond a browser's
+// largest canvas is refused before its pixels are allocated, and no picture is left behind.
+TEST_F(ScratchFolder, TargetSizeBeyondTheLargestCanvasIsRefused) {
+    const struct {
+        int width;
+        int height;
+    } targets[] = {{100000, 100000}, {INT32_MAX, 2}, {16385, 16384}};
+    for (const auto& target : targets) {
+        const std::string name = "big-" + std::to_string(target.width) + ".png";
+        EXPECT_FALSE(writeImageFile(path(name.c_str()), kPixels.data(), 3, 2, false, target.width, target.height,
+                                    4, 0, false))
+            << target.width;
+        EXPECT_FALSE(std::filesystem::exists(path(name.c_str())));
+        EXPECT_FALSE(writeImageFile(path("big.jpg"), kPixels.data(), 3, 2, false, target.width, target.height, 4,
+                                    0.9, true))
+            << target.width;
+        EXPECT_EQ(encodePngDataUrl(kPixels.data(), 3, 2, false, target.width, target.height),
+                  "data:image/png;base64,")
+            << target.width;
+    }
 }
 
 TEST_F(ScratchFolder, DataUrlGoesIntoThePhotoAlbum) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "oskit/text/FontLibrary.h"
 #include "runtime/render/text/CanvasFont.h"
 #include "runtime/render/text/CustomFont.h"
@@ -127,6 +129,31 @@ TEST_F(CanvasFontTest, FontsAreCachedPerKey) {
     EXPECT_EQ(fontCacheSize(), 2u);
     clearFontCache();
     EXPECT_EQ(fontCacheSize(), 0u);
+}
+
+// A text whose scale animates needs a new font every frame: the cache keeps a bounded number,
+// dropping the least recently used, while a queued draw keeps the font it was made with.
+TEST_F(CanvasFontTest, TheCacheIsBoundedAndQueuedDrawsKeepTheirFont) {
+    CanvasFont font;
+    font.setFontPath("sans-serif");
+    auto queued = font.makeFillTextCommand("Hi", 0xFF0000FF, false, false, 0, 0, Transform2D{2, 0, 0, 2, 0, 0},
+                                           0, 0, 20, 1);
+    const std::weak_ptr<const Font> queuedFont = queued->font().weak_from_this();
+    const std::weak_ptr<const Font> first = lookupFont({100, 0, "sans-serif", false, false}).weak_from_this();
+    std::weak_ptr<const Font> steady;
+    for (size_t frame = 0; frame < kMostCachedFonts + 40; ++frame) {
+        font.measureText("a", false, false, 100 + static_cast<float>(frame) * 0.5f);
+        steady = lookupFont({20, 0, "sans-serif", false, false}).weak_from_this();
+    }
+    EXPECT_EQ(fontCacheSize(), kMostCachedFonts);
+    EXPECT_TRUE(first.expired()) << "the least recently used font goes";
+    EXPECT_FALSE(steady.expired()) << "a font used every frame stays";
+    ASSERT_FALSE(queuedFont.expired());
+    EXPECT_FLOAT_EQ(queued->font().size(), 40);
+    clearFontCache();
+    EXPECT_FALSE(queuedFont.expired()) << "held until the draw is done";
+    queued.reset();
+    EXPECT_TRUE(queuedFont.expired());
 }
 
 TEST_F(CanvasFontTest, ScaledTextIsLaidOutAtTheScaledSize) {

@@ -8,6 +8,8 @@
 #include "runtime/render/webgl/WebGLArgs.h"
 #include "runtime/render/webgl/WebGLExtension.h"
 #include "runtime/render/webgl/WebGLExtensionRegistry.h"
+#include "runtime/render/webgl/WebGLProgram.h"
+#include "runtime/render/webgl/WebGLShader.h"
 #include "tests/runtime/render/webgl/WebGLTestSupport.h"
 
 namespace tavix {
@@ -103,8 +105,9 @@ TEST_F(WebGLEdgeCases, SizeChecksCountRowPaddingOfTheAlignment) {
         {"read-back with padded rows", "gl.readPixels(0, 0, 3, 2, 0x1907, 0x1401, new Uint8Array(21))", ""},
         {"read-back bytes into floats", "gl.readPixels(0, 0, 1, 1, 0x1908, 0x1401, new Float32Array(4))",
          "WebGL.readPixels: Error(GL_INVALID_OPERATION): need Uint8Array for type"},
-        {"read-back 565 needs room for components",
-         "gl.readPixels(0, 0, 2, 2, 0x1907, 0x8363, new Uint16Array(4))",
+        {"read-back 565 takes one 16-bit value a pixel",
+         "gl.readPixels(0, 0, 2, 2, 0x1907, 0x8363, new Uint16Array(4))", ""},
+        {"read-back 565 short of a pixel", "gl.readPixels(0, 0, 2, 2, 0x1907, 0x8363, new Uint16Array(3))",
          "WebGL.readPixels: Error(GL_INVALID_OPERATION): buffer size not big enough"},
         {"attribute index past the table", "gl.enableVertexAttribArray(4096)",
          "WebGL.enableVertexAttribArray: Error(GL_INVALID_VALUE)"},
@@ -233,6 +236,29 @@ TEST_F(WebGLEdgeCases, ImageUploadWithoutAPictureIsRefused) {
         "gl.texImage2D(0x0DE1, 0, 0x1908, 0x1908, 0x1406, null);");
     EXPECT_EQ(eval("gl.getError()"), GL_INVALID_VALUE);
     EXPECT_TRUE(logged("WebGL.texImage2D: Error(GL_INVALID_VALUE): no image"));
+}
+
+// GL keeps a shader attached after script lets go of it: the program holds it, so its slot never
+// names a freed shader; one of each type, and only the attached one detaches.
+TEST_F(WebGLEdgeCases, AProgramHoldsItsAttachedShaders) {
+    eval("var p = gl.createProgram(); var v = gl.createShader(0x8B31); var f = gl.createShader(0x8B30);");
+    auto* program = native<WebGLProgram>("p");
+    auto* vertex = native<WebGLShader>("v");
+    ASSERT_TRUE(program && vertex);
+    const int32_t unattached = vertex->refCount();
+    eval("gl.attachShader(p, v);");
+    EXPECT_EQ(vertex->refCount(), unattached + 1);
+    EXPECT_EQ(program->attachedShader(GL_VERTEX_SHADER), vertex);
+    logLines.clear();
+    eval("gl.attachShader(p, gl.createShader(0x8B31));");
+    EXPECT_TRUE(logged("attachShader error")) << "a second vertex shader";
+    logLines.clear();
+    eval("gl.detachShader(p, f);");
+    EXPECT_TRUE(logged("detachShader error")) << "f was never attached";
+    EXPECT_EQ(program->attachedShader(GL_VERTEX_SHADER), vertex);
+    eval("gl.detachShader(p, v);");
+    EXPECT_EQ(program->attachedShader(GL_VERTEX_SHADER), nullptr);
+    EXPECT_EQ(vertex->refCount(), unattached);
 }
 
 TEST_F(WebGLEdgeCases, NativeReadBackChecksTheDestinationLength) {
