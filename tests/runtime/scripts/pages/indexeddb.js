@@ -758,36 +758,45 @@
                 after.onsuccess = function () {
                     after.result.close();
                     say("deletion blocked " + events.join(" | "));
-                    done();
+                    indexedDB.deleteDatabase(doomed).onsuccess = function () { done(); };
                 };
                 after.onerror = function () { say("deletion blocked " + events.join(" | ") + " | " + errorName(after)); done(); };
             };
         };
     });
-    // A connection closed while its writer runs hears nothing of a deletion but blocks it until
-    // the writer ends (when the blocked event comes among the writer's is up to the browser).
-    steps.push(function (done) {
-        var events = [], blocked = 0, doomed = name + "-closing", first = indexedDB.open(doomed, 1);
-        first.onupgradeneeded = function () { first.result.createObjectStore("s"); };
-        first.onerror = function () { say("deletion after a closing writer open " + errorName(first)); done(); };
-        first.onsuccess = function () {
-            var connection = first.result, transaction = connection.transaction("s", "readwrite");
-            var s = transaction.objectStore("s");
-            connection.onversionchange = function () { events.push("versionchange"); };
-            s.put("a", 1).onsuccess = function () {
-                events.push("put");
-                s.put("b", 2).onsuccess = function () { events.push("put again"); };
+    // A connection closed while its writer runs hears nothing of a deletion or an upgrade but
+    // blocks it until the writer ends (when the blocked event comes among the writer's is up to
+    // the browser).
+    [["deletion", function (doomed) { return indexedDB.deleteDatabase(doomed); }],
+     ["upgrade", function (doomed) { return indexedDB.open(doomed, 2); }]
+    ].forEach(function (row) {
+        steps.push(function (done) {
+            var events = [], blocked = 0, doomed = name + "-closing-" + row[0], first = indexedDB.open(doomed, 1);
+            first.onupgradeneeded = function () { first.result.createObjectStore("s"); };
+            first.onerror = function () { say(row[0] + " after a closing writer open " + errorName(first)); done(); };
+            first.onsuccess = function () {
+                var connection = first.result, transaction = connection.transaction("s", "readwrite");
+                var s = transaction.objectStore("s");
+                connection.onversionchange = function () { events.push("versionchange"); };
+                s.put("a", 1).onsuccess = function () {
+                    events.push("put");
+                    s.put("b", 2).onsuccess = function () { events.push("put again"); };
+                };
+                transaction.oncomplete = function () { events.push("complete"); };
+                connection.close();
+                var change = row[1](doomed);
+                change.onblocked = function (event) { blocked = event.oldVersion + "->" + event.newVersion; };
+                change.onupgradeneeded = function (event) { events.push("upgrade " + event.oldVersion + "->" + event.newVersion); };
+                change.onsuccess = function (event) {
+                    events.push("success " + (row[0] === "upgrade" ? change.result.version : event.oldVersion));
+                    if (change.result) {
+                        change.result.close();
+                    }
+                    say(row[0] + " after a closing writer " + events.join(" | ") + " | blocked " + blocked);
+                    indexedDB.deleteDatabase(doomed).onsuccess = function () { done(); };
+                };
             };
-            transaction.oncomplete = function () { events.push("complete"); };
-            connection.close();
-            var removal = indexedDB.deleteDatabase(doomed);
-            removal.onblocked = function (event) { blocked = event.oldVersion + "->" + event.newVersion; };
-            removal.onsuccess = function (event) {
-                say("deletion after a closing writer " + events.join(" | ") + " | deleted " + event.oldVersion + " | blocked " +
-                    blocked);
-                done();
-            };
-        };
+        });
     });
     // An upgrade blocked by a connection that stays open goes on once it closes; a deletion asked
     // for meanwhile waits its turn, then tells the upgraded connection.
