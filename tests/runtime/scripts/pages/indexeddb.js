@@ -720,49 +720,56 @@
         };
         current.onerror = function () { say("no version " + errorName(current)); done(); };
     });
+    // Two connections to the database `doomed`, made at `version` (`made` fills it in the upgrade).
+    function twoConnections(label, doomed, version, made, then, done) {
+        var first = indexedDB.open(doomed, version);
+        first.onupgradeneeded = function () { made(first.result); };
+        first.onerror = function () { say(label + " open " + errorName(first)); done(); };
+        first.onsuccess = function () {
+            var second = indexedDB.open(doomed);
+            second.onsuccess = function () { then(first.result, second.result); };
+            second.onerror = first.onerror;
+        };
+    }
     // Deleting a database tells its open connections first (versionchange): one closes at once,
     // the other stays open and blocks the deletion (its transactions still run) until it closes;
     // an open made after the deletion waits for it and finds a new database.
     steps.push(function (done) {
-        var events = [], doomed = name + "-doomed", first = indexedDB.open(doomed, 3);
-        first.onupgradeneeded = function () { first.result.createObjectStore("s").put("v", 1); };
-        first.onerror = function () { say("deletion blocked open " + errorName(first)); done(); };
-        first.onsuccess = function () {
-            var one = first.result, second = indexedDB.open(doomed);
-            second.onsuccess = function () {
-                var two = second.result;
-                one.onversionchange = function (event) {
-                    events.push("one heard " + event.oldVersion + "->" + event.newVersion + " " + event.constructor.name);
-                    one.close();
-                };
-                two.onversionchange = function (event) { events.push("two heard " + event.oldVersion + "->" + event.newVersion); };
-                var removal = indexedDB.deleteDatabase(doomed);
-                events.push("asked " + removal.readyState);
-                removal.onblocked = function (event) {
-                    events.push("blocked " + event.oldVersion + "->" + event.newVersion + " " + removal.readyState);
-                    var read = two.transaction("s").objectStore("s").get(1);
-                    read.onsuccess = function () {
-                        events.push("two still reads " + read.result);
-                        two.close();
-                    };
-                };
-                removal.onsuccess = function (event) {
-                    events.push("deleted " + event.oldVersion + "->" + event.newVersion + " " + removal.result + " " +
-                        removal.readyState);
-                };
-                var after = indexedDB.open(doomed, 2);
-                after.onupgradeneeded = function (event) {
-                    events.push("reopened " + event.oldVersion + "->" + event.newVersion + " stores " +
-                        listText(after.result.objectStoreNames));
-                };
-                after.onsuccess = function () {
-                    after.result.close();
-                    say("deletion blocked " + events.join(" | "));
-                    indexedDB.deleteDatabase(doomed).onsuccess = function () { done(); };
-                };
-                after.onerror = function () { say("deletion blocked " + events.join(" | ") + " | " + errorName(after)); done(); };
+        var events = [], doomed = name + "-doomed";
+        twoConnections("deletion blocked", doomed, 3, function (made) {
+            made.createObjectStore("s").put("v", 1);
+        }, function (one, two) {
+            one.onversionchange = function (event) {
+                events.push("one heard " + event.oldVersion + "->" + event.newVersion + " " + event.constructor.name);
+                one.close();
             };
-        };
+            two.onversionchange = function (event) { events.push("two heard " + event.oldVersion + "->" + event.newVersion); };
+            var removal = indexedDB.deleteDatabase(doomed);
+            events.push("asked " + removal.readyState);
+            removal.onblocked = function (event) {
+                events.push("blocked " + event.oldVersion + "->" + event.newVersion + " " + removal.readyState);
+                var read = two.transaction("s").objectStore("s").get(1);
+                read.onsuccess = function () {
+                    events.push("two still reads " + read.result);
+                    two.close();
+                };
+            };
+            removal.onsuccess = function (event) {
+                events.push("deleted " + event.oldVersion + "->" + event.newVersion + " " + removal.result + " " +
+                    removal.readyState);
+            };
+            var after = indexedDB.open(doomed, 2);
+            after.onupgradeneeded = function (event) {
+                events.push("reopened " + event.oldVersion + "->" + event.newVersion + " stores " +
+                    listText(after.result.objectStoreNames));
+            };
+            after.onsuccess = function () {
+                after.result.close();
+                say("deletion blocked " + events.join(" | "));
+                indexedDB.deleteDatabase(doomed).onsuccess = function () { done(); };
+            };
+            after.onerror = function () { say("deletion blocked " + events.join(" | ") + " | " + errorName(after)); done(); };
+        }, done);
     });
     // A connection closed while its writer runs hears nothing of a deletion or an upgrade but
     // blocks it until the writer ends (when the blocked event comes among the writer's is up to
@@ -801,40 +808,35 @@
     // An upgrade blocked by a connection that stays open goes on once it closes; a deletion asked
     // for meanwhile waits its turn, then tells the upgraded connection.
     steps.push(function (done) {
-        var events = [], doomed = name + "-queued", first = indexedDB.open(doomed, 1);
-        first.onerror = function () { say("requests in turn open " + errorName(first)); done(); };
-        first.onsuccess = function () {
-            var a = first.result, second = indexedDB.open(doomed);
-            second.onsuccess = function () {
-                var b = second.result;
-                a.onversionchange = function (event) {
-                    events.push("a heard " + event.oldVersion + "->" + event.newVersion);
-                    a.close();
-                };
-                b.onversionchange = function (event) { events.push("b heard " + event.oldVersion + "->" + event.newVersion); };
-                var upgrade = indexedDB.open(doomed, 2);
-                upgrade.onblocked = function (event) {
-                    events.push("blocked " + event.oldVersion + "->" + event.newVersion);
-                    b.close();
-                };
-                upgrade.onupgradeneeded = function (event) { events.push("upgrade " + event.oldVersion + "->" + event.newVersion); };
-                upgrade.onsuccess = function () {
-                    var upgraded = upgrade.result;
-                    events.push("upgraded " + upgraded.version);
-                    upgraded.onversionchange = function (event) {
-                        events.push("upgraded heard " + event.oldVersion + "->" + event.newVersion);
-                        upgraded.close();
-                    };
-                };
-                upgrade.onerror = function () { events.push("upgrade " + errorName(upgrade)); };
-                var removal = indexedDB.deleteDatabase(doomed);
-                removal.onblocked = function () { events.push("deletion blocked"); };
-                removal.onsuccess = function (event) {
-                    say("requests in turn " + events.join(" | ") + " | deleted " + event.oldVersion + "->" + event.newVersion);
-                    done();
+        var events = [], doomed = name + "-queued";
+        twoConnections("requests in turn", doomed, 1, function () {}, function (a, b) {
+            a.onversionchange = function (event) {
+                events.push("a heard " + event.oldVersion + "->" + event.newVersion);
+                a.close();
+            };
+            b.onversionchange = function (event) { events.push("b heard " + event.oldVersion + "->" + event.newVersion); };
+            var upgrade = indexedDB.open(doomed, 2);
+            upgrade.onblocked = function (event) {
+                events.push("blocked " + event.oldVersion + "->" + event.newVersion);
+                b.close();
+            };
+            upgrade.onupgradeneeded = function (event) { events.push("upgrade " + event.oldVersion + "->" + event.newVersion); };
+            upgrade.onsuccess = function () {
+                var upgraded = upgrade.result;
+                events.push("upgraded " + upgraded.version);
+                upgraded.onversionchange = function (event) {
+                    events.push("upgraded heard " + event.oldVersion + "->" + event.newVersion);
+                    upgraded.close();
                 };
             };
-        };
+            upgrade.onerror = function () { events.push("upgrade " + errorName(upgrade)); };
+            var removal = indexedDB.deleteDatabase(doomed);
+            removal.onblocked = function () { events.push("deletion blocked"); };
+            removal.onsuccess = function (event) {
+                say("requests in turn " + events.join(" | ") + " | deleted " + event.oldVersion + "->" + event.newVersion);
+                done();
+            };
+        }, done);
     });
     page.run();
 })();
