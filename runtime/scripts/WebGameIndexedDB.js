@@ -257,8 +257,9 @@
     IDBVersionChangeEvent.prototype = Object.create(Event.prototype);
     IDBVersionChangeEvent.prototype.constructor = IDBVersionChangeEvent;
 
+    // A request's error and a transaction's abort go on to the transaction and the database.
     function fire(target, type, fields) {
-        var init = { bubbles: type === "error", cancelable: type === "error" };
+        var init = { bubbles: type === "error" || type === "abort", cancelable: type === "error" };
         var event = fields && "oldVersion" in fields ? new IDBVersionChangeEvent(type, init) : new Event(type, init);
         for (var name in fields) {
             event[name] = fields[name];

@@ -838,5 +838,33 @@
             };
         }, done);
     });
+    // A transaction's abort goes on to its database, as a request's error does; complete does not.
+    steps.push(function (done) {
+        var heard = [], bubbles = name + "-bubbles", open = indexedDB.open(bubbles, 1);
+        open.onupgradeneeded = function () { open.result.createObjectStore("s"); };
+        open.onerror = function () { say("bubbling open " + errorName(open)); done(); };
+        open.onsuccess = function () {
+            var connection = open.result;
+            ["error", "abort", "complete"].forEach(function (type) {
+                connection.addEventListener(type, function (event) {
+                    heard.push("database heard " + type + " of " + event.target.constructor.name + " " + event.bubbles + " " +
+                        event.cancelable);
+                });
+            });
+            var failing = connection.transaction("s", "readwrite"), s = failing.objectStore("s");
+            s.add(1, 1);
+            s.add(2, 1);
+            failing.onabort = function () {
+                heard.push("abort " + errorName(failing));
+                var fine = connection.transaction("s", "readwrite");
+                fine.objectStore("s").put(3, 3);
+                fine.oncomplete = function () {
+                    say("bubbling " + heard.join(" | ") + " | complete");
+                    connection.close();
+                    indexedDB.deleteDatabase(bubbles).onsuccess = function () { done(); };
+                };
+            };
+        };
+    });
     page.run();
 })();
