@@ -257,8 +257,9 @@
     IDBVersionChangeEvent.prototype = Object.create(Event.prototype);
     IDBVersionChangeEvent.prototype.constructor = IDBVersionChangeEvent;
 
+    // A request's error and a transaction's abort go on to the transaction and the database.
     function fire(target, type, fields) {
-        var init = { bubbles: type === "error", cancelable: type === "error" };
+        var init = { bubbles: type === "error" || type === "abort", cancelable: type === "error" };
         var event = fields && "oldVersion" in fields ? new IDBVersionChangeEvent(type, init) : new Event(type, init);
         for (var name in fields) {
             event[name] = fields[name];
@@ -326,6 +327,7 @@
         this._finished = false;
         this._aborted = false;
         this._ended = false;
+        this._held = false;
         this._whenDone = [];
         // A version change runs alone (the other connections closed first); the rest wait their turn.
         this._started = mode === "versionchange";
@@ -375,6 +377,9 @@
     }
     function mayStart(transaction) {
         var name = transaction.db.name, writes = transaction.mode !== "readonly";
+        if (writes && transaction.db._held.length) {
+            return false;
+        }
         for (var i = 0; i < live.length; ++i) {
             var other = live[i];
             if (other === transaction || other.db.name !== name) {
@@ -420,12 +425,6 @@
         settleLater(transaction);
     }
 
-    // The connection's writes reach the disk once its last running writer ends; false when they
-    // could not.
-    function endWrites(db) {
-        return --db._writers !== 0 || !db._writing || !!db._handle.db_commit();
-    }
-
     function restoreGenerators(transaction) {
         var db = transaction.db, saved = transaction._generators || {};
         Object.keys(saved).forEach(function (name) {
@@ -438,38 +437,6 @@
         });
     }
 
-    // Whether the transaction's changes are kept: a writer's reach the disk, an aborted one's are
-    // taken back (an aborted version change's whole, with the schema and the version).
-    function finishWrites(transaction, how) {
-        var db = transaction.db;
-        if (transaction.mode === "versionchange") {
-            if (how === "complete" && db._handle.db_commit()) {
-                return true;
-            }
-            db._handle.db_rollback();
-            transaction._rollBackUpgrade();
-            return how !== "complete";
-        }
-        if (transaction.mode !== "readwrite") {
-            return true;
-        }
-        if (how === "abort") {
-            if (idb.undoWrites) {
-                idb.undoWrites(transaction);
-            }
-            restoreGenerators(transaction);
-            endWrites(db);
-            return true;
-        }
-        if (endWrites(db)) {
-            return true;
-        }
-        // Nothing of the connection's writes since its last commit is kept.
-        db._handle.db_rollback();
-        restoreGenerators(transaction);
-        return false;
-    }
-
     // A transaction ends once no request of it waits any more: it completes, or, when it was
     // aborted, its abort event follows the error events of the requests it cut short. Requests
     // made from a success handler keep it going, as in a browser.
@@ -477,20 +444,75 @@
         outside.then(function () { later(function () { settle(transaction); }); });
     }
     function settle(transaction) {
-        if (transaction._ended || transaction._pending !== 0 || !(transaction._started || transaction._aborted)) {
+        if (transaction._ended || transaction._held || transaction._pending !== 0 ||
+            !(transaction._started || transaction._aborted)) {
             return;
         }
+        transaction._finished = true;
         var how = transaction._aborted ? "abort" : "complete";
-        if (transaction._started && !finishWrites(transaction, how)) {
-            how = "abort";
+        if (transaction._started && transaction.mode === "versionchange") {
+            // The store takes an aborted version change back whole, with the schema and the version.
+            if (how === "abort" || !transaction.db._handle.db_commit()) {
+                transaction.db._handle.db_rollback();
+                transaction._rollBackUpgrade();
+                writesLost(transaction);
+            }
+        } else if (transaction._started && transaction.mode === "readwrite") {
+            settleWriter(transaction, how);
+            return;
+        }
+        end(transaction);
+    }
+
+    // The writes of a connection's running writers share one transaction of the store (see
+    // begin), so a writer that is done completes only with the commit that holds its writes: it
+    // waits for the connection's other running writers, and no new writer of the connection starts
+    // meanwhile. When that commit fails, every writer in it aborts.
+    function settleWriter(transaction, how) {
+        var db = transaction.db;
+        if (how === "abort") {
+            if (idb.undoWrites) {
+                idb.undoWrites(transaction);
+            }
+            restoreGenerators(transaction);
+        } else {
+            transaction._held = true;
+            db._held.push(transaction);
+        }
+        if (--db._writers === 0) {
+            var held = db._held;
+            db._held = [];
+            if (db._writing && !db._handle.db_commit()) {
+                // Nothing of the connection's writes since its last commit is kept.
+                db._handle.db_rollback();
+                held.slice().reverse().forEach(restoreGenerators);
+                held.forEach(writesLost);
+            }
+            db._writing = false;
+            held.forEach(function (writer) {
+                writer._held = false;
+                end(writer);
+            });
+        }
+        if (how === "abort") {
+            end(transaction);
+        }
+    }
+
+    function writesLost(transaction) {
+        if (!transaction._aborted) {
             transaction._aborted = true;
             transaction.error = fail("The transaction's writes could not be kept.", "UnknownError");
         }
+    }
+
+    function end(transaction) {
         transaction._ended = true;
         transaction._finished = true;
         if (live.indexOf(transaction) >= 0) {
             live.splice(live.indexOf(transaction), 1);
         }
+        var how = transaction._aborted ? "abort" : "complete";
         fire(transaction, how);
         outside.then(function () {
             startReady();
@@ -607,6 +629,8 @@
         this._released = false;
         this._writers = 0;
         this._writing = false;
+        // Writers that are done and wait for the commit of the connection's shared writes.
+        this._held = [];
         this._upgrade = null;
     }, "IDBDatabase");
 
@@ -737,26 +761,30 @@
     // ---- the factory -------------------------------------------------------------------------
 
     var openDatabases = [];
-    // Upgrades waiting for other connections to the database to close: {connections, run}.
-    var waitingUpgrades = [];
+    // Version changes waiting for other connections to the database to close: {connections, run}.
+    var waitingChanges = [];
     function connectionClosed(db) {
         openDatabases = openDatabases.filter(function (open) { return open !== db; });
-        var ready = waitingUpgrades.filter(function (wait) {
+        var ready = waitingChanges.filter(function (wait) {
             return wait.connections.every(function (connection) { return connection._released; });
         });
-        waitingUpgrades = waitingUpgrades.filter(function (wait) { return ready.indexOf(wait) < 0; });
+        waitingChanges = waitingChanges.filter(function (wait) { return ready.indexOf(wait) < 0; });
         ready.forEach(function (wait) { later(wait.run); });
     }
-    // An upgrade to `version` first tells the other open connections (versionchange); any left
-    // open after their listeners ran block it (blocked, on the request) until they close.
+    // A version change (an upgrade to `version`, or a deletion when `version` is null) first tells
+    // the other open connections (versionchange); any left open after their listeners ran block it
+    // (blocked, on the request) until they close. So do connections closed already that still end
+    // their transactions (they hear nothing): a browser counts them as open when it takes up the
+    // request, even when they are done by the time its blocked event comes.
     function afterOthersClose(name, version, req, run) {
         var others = version === undefined ? [] : openDatabases.filter(function (db) {
-            return db.name === name && !db._released && db.version < version;
+            return db.name === name && !db._released && (version === null || db.version < version);
         });
         if (!others.length) {
             run();
             return;
         }
+        var closing = others.filter(function (db) { return db._closed; });
         later(function () {
             others.forEach(function (db) {
                 if (!db._closed) {
@@ -765,15 +793,47 @@
             });
             outside.then(function () {
                 var open = others.filter(function (db) { return !db._released; });
-                if (!open.length) {
-                    run();
-                    return;
-                }
-                waitingUpgrades.push({ connections: open, run: run });
-                // Connections that closed and still finish their transactions do not block it.
-                var blocking = open.filter(function (db) { return !db._closed; });
+                var blocking = open.length ? open : closing;
                 if (blocking.length) {
                     fire(req, "blocked", { oldVersion: blocking[0].version, newVersion: version });
+                }
+                if (open.length) {
+                    waitingChanges.push({ connections: open, run: run });
+                } else {
+                    outside.then(run);
+                }
+            });
+        });
+    }
+
+    // The open and delete requests of a database name take their turns in the order they were
+    // made, as in a browser: an open made after a deletion waits for it, and a deletion made after
+    // an open sees the connection it made. `work` gets the function that ends its turn.
+    var turns = new Map();
+    function inTurn(name, work) {
+        var queue = turns.get(name);
+        if (!queue) {
+            turns.set(name, queue = []);
+        }
+        queue.push(work);
+        if (queue.length === 1) {
+            takeTurn(name, queue);
+        }
+    }
+    function takeTurn(name, queue) {
+        var ended = false;
+        queue[0](function () {
+            if (ended) {
+                return;
+            }
+            ended = true;
+            // The next request sees what the listeners of this one did.
+            outside.then(function () {
+                queue.shift();
+                if (queue.length) {
+                    takeTurn(name, queue);
+                } else {
+                    turns.delete(name);
                 }
             });
         });
@@ -794,17 +854,27 @@
             }
         }
         var req = new IDBOpenDBRequest();
-        var upgraded = false;
-        afterOthersClose(name, version, req, function () {
-            store.open(name, version === undefined ? 1 : version, outside.entries({
-                onUpgradeNeeded: function () { upgraded = true; },
-                onSuccess: function (handle) {
-                    readMeta(handle, function (meta) { opened(req, handle, name, version, meta, upgraded); });
-                },
-                onError: function () {
-                    failRequest(req, fail("The database could not be opened.", "UnknownError"));
-                }
-            }));
+        inTurn(name, function (turnEnded) {
+            var upgraded = false;
+            afterOthersClose(name, version, req, function () {
+                store.open(name, version === undefined ? 1 : version, outside.entries({
+                    onUpgradeNeeded: function () { upgraded = true; },
+                    onSuccess: function (handle) {
+                        readMeta(handle, function (meta) {
+                            opened(req, handle, name, version, meta, upgraded);
+                            if (!req.transaction) {
+                                turnEnded();
+                            } else {
+                                req.transaction._whenDone.push(turnEnded);
+                            }
+                        });
+                    },
+                    onError: function () {
+                        failRequest(req, fail("The database could not be opened.", "UnknownError"));
+                        turnEnded();
+                    }
+                }));
+            });
         });
         return req;
     };
@@ -819,7 +889,6 @@
         }
         var newVersion = version === undefined ? Math.max(oldVersion, 1) : version;
         var db = new IDBDatabase(handle, name, upgraded ? newVersion : Math.max(oldVersion, newVersion), meta);
-        knownVersions.set(name, db.version);
         openDatabases.push(db);
         if (!upgraded) {
             succeed(req, db);
@@ -835,7 +904,6 @@
             db._meta = JSON.parse(before);
             db.version = oldVersion;
             upgrade.objectStoreNames = stringList(Object.keys(db._meta.stores));
-            knownVersions.set(name, oldVersion);
         };
         db._upgrade = upgrade;
         req.readyState = "done";
@@ -856,25 +924,34 @@
         outside.then(function () { abortIfThrew(upgradeEvent, upgrade); });
     }
 
-    // The versions of the databases opened here, for a deletion's event.
-    var knownVersions = new Map();
+    // The version a database has in its file; 0 when there is none.
+    function storedVersion(name, then) {
+        store.open(name, 0, outside.entries({
+            onSuccess: function (handle) {
+                readMeta(handle, function (meta) {
+                    handle.db_close();
+                    then(meta.version);
+                });
+            },
+            onError: function () { then(0); }
+        }));
+    }
     IDBFactory.prototype.deleteDatabase = function (name) {
+        if (arguments.length < 1) {
+            throw new TypeError("Failed to execute 'deleteDatabase' on 'IDBFactory': 1 argument required, but only 0 present.");
+        }
         name = String(name);
         var req = new IDBOpenDBRequest();
-        openDatabases = openDatabases.filter(function (db) {
-            if (db.name === name) {
-                db._closed = db._released = true;
-                return false;
-            }
-            return true;
-        });
-        store.deleteDatabase(name);
-        var oldVersion = knownVersions.get(name) || 0;
-        knownVersions.delete(name);
-        later(function () {
-            req.readyState = "done";
-            req.result = undefined;
-            fire(req, "success", { oldVersion: oldVersion, newVersion: null });
+        inTurn(name, function (turnEnded) {
+            afterOthersClose(name, null, req, function () {
+                storedVersion(name, function (oldVersion) {
+                    store.deleteDatabase(name);
+                    req.readyState = "done";
+                    req.result = undefined;
+                    fire(req, "success", { oldVersion: oldVersion, newVersion: null });
+                    turnEnded();
+                });
+            });
         });
         return req;
     };

@@ -2,10 +2,12 @@
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/storage/IndexedDB.h"
 #include "runtime/services/storage/IndexedDBScriptClass.h"
+#include "runtime/services/storage/SqliteDatabase.h"
 #include "tests/runtime/scripts/WebGameTestSupport.h"
 #include "tests/support/ScratchDirectory.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace tavix::test {
@@ -35,13 +37,17 @@ protected:
         WebGameTest::TearDown();
         FileSystem::shared().reset();
     }
-    // Runs frames (results, then timers) until the script set `finished`.
-    std::string run(const char* script) {
+    // Runs frames (results, then timers) until the script set `finished`, calling `eachFrame`
+    // after each.
+    std::string run(const char* script, const std::function<void()>& eachFrame = {}) {
         eval(script);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (evalText("String(finished)") != "true" && std::chrono::steady_clock::now() < deadline) {
             tasks.runMainCallbacks();
             frame(16);
+            if (eachFrame) {
+                eachFrame();
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_EQ(evalText("String(finished)"), "true");
@@ -213,6 +219,89 @@ TEST_F(WebGameIndexedDBTest, AStopKeepsCompletedWritesAndDropsRunningOnes) {
     EXPECT_EQ(run("contents(function () { finished = true; });"),
               "1 s [\"kept\"]\n"
               "1 s [\"kept\"]");
+}
+
+// The rows of a store as another connection sees them: what has been committed.
+int64_t committedRows(const std::string& database, const std::string& store) {
+    SqliteDatabase reader;
+    if (!reader.open(IndexedDB::databasePath(database))) {
+        return -1;
+    }
+    SqliteStatement count(reader, "SELECT COUNT(*) FROM " + quoteIdentifier(store));
+    return count.step() ? count.columnInt(0) : -1;
+}
+
+// Writers of one connection that overlap share one commit. Each completes only once that commit
+// is on the disk (another connection sees its rows when its complete event comes); when the
+// commit fails (another connection holds the file locked) every writer in it aborts, none of its
+// rows or generated keys is kept, and the connection goes on working afterwards.
+TEST_F(WebGameIndexedDBTest, WritersSharingACommitCompleteWithItAndAllAbortWhenItFails) {
+    run(R"(
+        var db;
+        // "a" ends after one write while "b" writes and walks its rows (a timer's turn a step).
+        function overlap(label) {
+            var a = db.transaction("a", "readwrite"), b = db.transaction("b", "readwrite"), ended = 0, walking = true;
+            a.objectStore("a").add("x").onsuccess = function (e) { out.push(label + " a key " + e.target.result); };
+            var s = b.objectStore("b");
+            for (var i = 1; i <= 8; ++i) {
+                s.put("y", i);
+            }
+            s.openCursor().onsuccess = function (e) {
+                if (e.target.result) {
+                    e.target.result.continue();
+                } else {
+                    walking = false;
+                }
+            };
+            [["a", a], ["b", b]].forEach(function (pair) {
+                var when = function () { return walking ? " while b walks" : ""; };
+                pair[1].oncomplete = function () {
+                    out.push(label + " " + pair[0] + " complete" + when());
+                    aDone = aDone || pair[0] === "a";
+                    finished = ++ended === 2;
+                };
+                pair[1].onabort = function () {
+                    out.push(label + " " + pair[0] + " abort " + pair[1].error.name + when());
+                    finished = ++ended === 2;
+                };
+            });
+        }
+        var aDone = false;
+        opened("shared", 1, function (d) {
+            d.createObjectStore("a", { autoIncrement: true });
+            d.createObjectStore("b");
+        }, function (d) { db = d; finished = true; });
+    )");
+    {
+        // A reader holds the file: the writers' commit cannot take it.
+        SqliteDatabase reader;
+        ASSERT_TRUE(reader.open(IndexedDB::databasePath("shared")));
+        ASSERT_TRUE(reader.exec("BEGIN;"));
+        SqliteStatement read(reader, "SELECT COUNT(*) FROM sqlite_master");
+        ASSERT_TRUE(read.step());
+        EXPECT_EQ(run("finished = false; overlap('locked');"),
+                  "locked a key 1\n"
+                  "locked a abort UnknownError\n"
+                  "locked b abort UnknownError");
+        read.reset();
+        reader.exec("ROLLBACK;");
+    }
+    EXPECT_EQ(committedRows("shared", "a"), 0);
+    EXPECT_EQ(committedRows("shared", "b"), 0);
+
+    eval("out = [];");
+    int64_t rowsWhenDone = -1;
+    EXPECT_EQ(run("finished = false; overlap('free');",
+                  [&] {
+                      if (rowsWhenDone < 0 && evalText("String(aDone)") == "true") {
+                          rowsWhenDone = committedRows("shared", "a");
+                      }
+                  }),
+              "free a key 1\n"
+              "free a complete\n"
+              "free b complete");
+    EXPECT_EQ(rowsWhenDone, 1);
+    EXPECT_EQ(committedRows("shared", "b"), 8);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // key ranges, cursors in each direction, what a write refuses, how a refused write or an abort
 // ends its transaction and undoes its writes, values of many types stored and read back (an
 // engine's file system keeps dates and typed arrays), an upgrade that an open connection blocks
-// until it closes, an upgrade that aborts, writers taking turns, a bulk of records, and deleting the
-// database. Logs "indexeddb: ..." lines and "indexeddb: done".
+// until it closes, an upgrade that aborts, writers taking turns, a bulk of records, deleting the
+// database, and deletions and upgrades that open connections block until they close. Logs
+// "indexeddb: ..." lines and "indexeddb: done".
 (function () {
     "use strict";
     var page = comparisonPage("indexeddb"), say = page.say, attempt = page.attempt, steps = page.steps;
@@ -718,6 +719,152 @@
             removal.onerror = function () { say("delete " + errorName(removal)); done(); };
         };
         current.onerror = function () { say("no version " + errorName(current)); done(); };
+    });
+    // Two connections to the database `doomed`, made at `version` (`made` fills it in the upgrade).
+    function twoConnections(label, doomed, version, made, then, done) {
+        var first = indexedDB.open(doomed, version);
+        first.onupgradeneeded = function () { made(first.result); };
+        first.onerror = function () { say(label + " open " + errorName(first)); done(); };
+        first.onsuccess = function () {
+            var second = indexedDB.open(doomed);
+            second.onsuccess = function () { then(first.result, second.result); };
+            second.onerror = first.onerror;
+        };
+    }
+    // Deleting a database tells its open connections first (versionchange): one closes at once,
+    // the other stays open and blocks the deletion (its transactions still run) until it closes;
+    // an open made after the deletion waits for it and finds a new database.
+    steps.push(function (done) {
+        var events = [], doomed = name + "-doomed";
+        twoConnections("deletion blocked", doomed, 3, function (made) {
+            made.createObjectStore("s").put("v", 1);
+        }, function (one, two) {
+            one.onversionchange = function (event) {
+                events.push("one heard " + event.oldVersion + "->" + event.newVersion + " " + event.constructor.name);
+                one.close();
+            };
+            two.onversionchange = function (event) { events.push("two heard " + event.oldVersion + "->" + event.newVersion); };
+            var removal = indexedDB.deleteDatabase(doomed);
+            events.push("asked " + removal.readyState);
+            removal.onblocked = function (event) {
+                events.push("blocked " + event.oldVersion + "->" + event.newVersion + " " + removal.readyState);
+                var read = two.transaction("s").objectStore("s").get(1);
+                read.onsuccess = function () {
+                    events.push("two still reads " + read.result);
+                    two.close();
+                };
+            };
+            removal.onsuccess = function (event) {
+                events.push("deleted " + event.oldVersion + "->" + event.newVersion + " " + removal.result + " " +
+                    removal.readyState);
+            };
+            var after = indexedDB.open(doomed, 2);
+            after.onupgradeneeded = function (event) {
+                events.push("reopened " + event.oldVersion + "->" + event.newVersion + " stores " +
+                    listText(after.result.objectStoreNames));
+            };
+            after.onsuccess = function () {
+                after.result.close();
+                say("deletion blocked " + events.join(" | "));
+                indexedDB.deleteDatabase(doomed).onsuccess = function () { done(); };
+            };
+            after.onerror = function () { say("deletion blocked " + events.join(" | ") + " | " + errorName(after)); done(); };
+        }, done);
+    });
+    // A connection closed while its writer runs hears nothing of a deletion or an upgrade but
+    // blocks it until the writer ends (when the blocked event comes among the writer's is up to
+    // the browser).
+    [["deletion", function (doomed) { return indexedDB.deleteDatabase(doomed); }],
+     ["upgrade", function (doomed) { return indexedDB.open(doomed, 2); }]
+    ].forEach(function (row) {
+        steps.push(function (done) {
+            var events = [], blocked = 0, doomed = name + "-closing-" + row[0], first = indexedDB.open(doomed, 1);
+            first.onupgradeneeded = function () { first.result.createObjectStore("s"); };
+            first.onerror = function () { say(row[0] + " after a closing writer open " + errorName(first)); done(); };
+            first.onsuccess = function () {
+                var connection = first.result, transaction = connection.transaction("s", "readwrite");
+                var s = transaction.objectStore("s");
+                connection.onversionchange = function () { events.push("versionchange"); };
+                s.put("a", 1).onsuccess = function () {
+                    events.push("put");
+                    s.put("b", 2).onsuccess = function () { events.push("put again"); };
+                };
+                transaction.oncomplete = function () { events.push("complete"); };
+                connection.close();
+                var change = row[1](doomed);
+                change.onblocked = function (event) { blocked = event.oldVersion + "->" + event.newVersion; };
+                change.onupgradeneeded = function (event) { events.push("upgrade " + event.oldVersion + "->" + event.newVersion); };
+                change.onsuccess = function (event) {
+                    events.push("success " + (row[0] === "upgrade" ? change.result.version : event.oldVersion));
+                    if (change.result) {
+                        change.result.close();
+                    }
+                    say(row[0] + " after a closing writer " + events.join(" | ") + " | blocked " + blocked);
+                    indexedDB.deleteDatabase(doomed).onsuccess = function () { done(); };
+                };
+            };
+        });
+    });
+    // An upgrade blocked by a connection that stays open goes on once it closes; a deletion asked
+    // for meanwhile waits its turn, then tells the upgraded connection.
+    steps.push(function (done) {
+        var events = [], doomed = name + "-queued";
+        twoConnections("requests in turn", doomed, 1, function () {}, function (a, b) {
+            a.onversionchange = function (event) {
+                events.push("a heard " + event.oldVersion + "->" + event.newVersion);
+                a.close();
+            };
+            b.onversionchange = function (event) { events.push("b heard " + event.oldVersion + "->" + event.newVersion); };
+            var upgrade = indexedDB.open(doomed, 2);
+            upgrade.onblocked = function (event) {
+                events.push("blocked " + event.oldVersion + "->" + event.newVersion);
+                b.close();
+            };
+            upgrade.onupgradeneeded = function (event) { events.push("upgrade " + event.oldVersion + "->" + event.newVersion); };
+            upgrade.onsuccess = function () {
+                var upgraded = upgrade.result;
+                events.push("upgraded " + upgraded.version);
+                upgraded.onversionchange = function (event) {
+                    events.push("upgraded heard " + event.oldVersion + "->" + event.newVersion);
+                    upgraded.close();
+                };
+            };
+            upgrade.onerror = function () { events.push("upgrade " + errorName(upgrade)); };
+            var removal = indexedDB.deleteDatabase(doomed);
+            removal.onblocked = function () { events.push("deletion blocked"); };
+            removal.onsuccess = function (event) {
+                say("requests in turn " + events.join(" | ") + " | deleted " + event.oldVersion + "->" + event.newVersion);
+                done();
+            };
+        }, done);
+    });
+    // A transaction's abort goes on to its database, as a request's error does; complete does not.
+    steps.push(function (done) {
+        var heard = [], bubbles = name + "-bubbles", open = indexedDB.open(bubbles, 1);
+        open.onupgradeneeded = function () { open.result.createObjectStore("s"); };
+        open.onerror = function () { say("bubbling open " + errorName(open)); done(); };
+        open.onsuccess = function () {
+            var connection = open.result;
+            ["error", "abort", "complete"].forEach(function (type) {
+                connection.addEventListener(type, function (event) {
+                    heard.push("database heard " + type + " of " + event.target.constructor.name + " " + event.bubbles + " " +
+                        event.cancelable);
+                });
+            });
+            var failing = connection.transaction("s", "readwrite"), s = failing.objectStore("s");
+            s.add(1, 1);
+            s.add(2, 1);
+            failing.onabort = function () {
+                heard.push("abort " + errorName(failing));
+                var fine = connection.transaction("s", "readwrite");
+                fine.objectStore("s").put(3, 3);
+                fine.oncomplete = function () {
+                    say("bubbling " + heard.join(" | ") + " | complete");
+                    connection.close();
+                    indexedDB.deleteDatabase(bubbles).onsuccess = function () { done(); };
+                };
+            };
+        };
     });
     page.run();
 })();
