@@ -418,7 +418,8 @@ void WebGLContext::readPixelsChecked(GLint x, GLint y, GLsizei width, GLsizei he
 
 // The canvas into the texture `texture` bound to `target`'s slot, top row first: a child context
 // copies from its own framebuffer; on the screen the picture is read back, turned right side up and
-// uploaded.
+// uploaded. The picture is the drawing buffer's, whatever framebuffer the game has bound; that
+// binding and the texture binding are put back.
 template <class ChildCopy, class Upload>
 void WebGLContext::copyCanvasInto(uint32_t texture, uint32_t target, ChildCopy childCopy, Upload upload) {
     if (!ready()) {
@@ -427,6 +428,10 @@ void WebGLContext::copyCanvasInto(uint32_t texture, uint32_t target, ChildCopy c
     const GLenum t = cubeMapTarget(target);
     GLState* state = GLState::current();
     const GLuint previous = GLState::getBoundTexture(state->activeUnit, t);
+    const GLuint gameFramebuffer = state->framebuffer;
+    if (gameFramebuffer != m_defaultFramebuffer) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
+    }
     GLState::bindTexture(t, texture);
     screenPictureUsed();
     if (m_glContext->parent()) {
@@ -458,6 +463,9 @@ void WebGLContext::copyCanvasInto(uint32_t texture, uint32_t target, ChildCopy c
         }
     }
     GLState::bindTexture(t, previous);
+    if (gameFramebuffer != m_defaultFramebuffer) {
+        GLState::bindFramebuffer(GL_FRAMEBUFFER, gameFramebuffer);
+    }
 }
 
 namespace {
@@ -500,15 +508,14 @@ CoreObject* WebGLContext::createTexture() {
         return nullptr;
     }
     WebGLTexture* texture = WebGLTexture::create();
-    if (GLState::current()->unitCount() > 0) {
-        GLState::activeTexture(GL_TEXTURE0);
-    }
+    // Made on the game's active unit, whose binding is put back: the game's units stay as it set them.
+    const GLuint previous = GLState::getBoundTexture(GLState::current()->activeUnit, GL_TEXTURE_2D);
     GLState::bindTexture(GL_TEXTURE_2D, texture->name());
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    GLState::bindTexture(GL_TEXTURE_2D, 0);
+    GLState::bindTexture(GL_TEXTURE_2D, previous);
     copyToTexture(texture->name(), GL_TEXTURE_2D, 0, GL_RGBA);
     return texture;
 }

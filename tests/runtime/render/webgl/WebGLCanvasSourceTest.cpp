@@ -126,5 +126,40 @@ TEST(WebGLCanvasSource, WebGLCanvasDrawnInto2dCanvasStaysUpright) {
     EXPECT_EQ(adapter.text("at(3)"), "0,0,255,255");
 }
 
+// Drawing a WebGL canvas into a 2D canvas copies its drawing buffer in the WebGL canvas's own GL
+// context: whatever framebuffer the game has bound there, the picture is the canvas's, and the
+// game's state (its framebuffer, the active unit, what each unit has bound) is as it left it, so its
+// next upload fills the texture it has bound.
+TEST(WebGLCanvasSource, DrawingAWebGLCanvasInto2dTakesItsPictureAndLeavesItsStateAlone) {
+    webgltest::AdapterHost adapter(kUploads, false);
+    adapter.host->ticks(1);
+    adapter.text(
+        "var source = redOverBlueWebGL(); var g = source.getContext('webgl'); g.disable(g.SCISSOR_TEST);"
+        "var t0 = g.createTexture(); g.bindTexture(g.TEXTURE_2D, t0);"
+        "g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, 4, 4, 0, g.RGBA, g.UNSIGNED_BYTE, null);"
+        "var own = g.createFramebuffer(); g.bindFramebuffer(g.FRAMEBUFFER, own);"
+        "g.framebufferTexture2D(g.FRAMEBUFFER, g.COLOR_ATTACHMENT0, g.TEXTURE_2D, t0, 0);"
+        "g.clearColor(0, 1, 0, 1); g.clear(g.COLOR_BUFFER_BIT);"
+        "g.activeTexture(g.TEXTURE1); var t1 = g.createTexture(); g.bindTexture(g.TEXTURE_2D, t1);"
+        "var picture = document.createElement('canvas'); picture.width = 4; picture.height = 4;"
+        "var ctx = picture.getContext('2d'); ctx.drawImage(source, 0, 0);"
+        "function at(y) { return Array.prototype.slice.call(ctx.getImageData(1, y, 1, 1).data).join(); }");
+    EXPECT_EQ(adapter.text("at(0)"), "255,0,0,255") << "the canvas, not the game's framebuffer";
+    EXPECT_EQ(adapter.text("at(3)"), "0,0,255,255");
+    EXPECT_EQ(adapter.text("String(g.getParameter(g.FRAMEBUFFER_BINDING) === own)"), "true");
+    EXPECT_EQ(adapter.text("String(g.getParameter(g.ACTIVE_TEXTURE) - g.TEXTURE0)"), "1");
+    EXPECT_EQ(adapter.text("String(g.getParameter(g.TEXTURE_BINDING_2D) === t1)"), "true");
+    // The upload goes where the game's bindings say: t1, read back through a framebuffer.
+    adapter.text(
+        "g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, 1, 1, 0, g.RGBA, g.UNSIGNED_BYTE, new Uint8Array([9, 8, 7, 255]));"
+        "g.framebufferTexture2D(g.FRAMEBUFFER, g.COLOR_ATTACHMENT0, g.TEXTURE_2D, t1, 0);"
+        "var texel = new Uint8Array(4); g.readPixels(0, 0, 1, 1, g.RGBA, g.UNSIGNED_BYTE, texel);"
+        "g.bindFramebuffer(g.FRAMEBUFFER, null);");
+    EXPECT_EQ(adapter.text("Array.prototype.join.call(texel)"), "9,8,7,255");
+    adapter.text("g.activeTexture(g.TEXTURE0);");
+    EXPECT_EQ(adapter.text("String(g.getParameter(g.TEXTURE_BINDING_2D) === t0)"), "true");
+    EXPECT_EQ(adapter.text("String(g.getError())"), "0");
+}
+
 }  // namespace
 }  // namespace tavix
