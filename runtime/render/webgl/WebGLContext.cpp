@@ -1,6 +1,7 @@
 #include "runtime/render/webgl/WebGLContext.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "runtime/core/CheckedSize.h"
@@ -31,6 +32,38 @@ GLContext* mainGLContext() {
     RenderHost* host = RenderHost::current();
     return host ? host->mainGLContext() : nullptr;
 }
+
+// While it lives, reads of the canvas's picture come from its drawing buffer, whatever framebuffer
+// the game has bound, in tight RGBA rows: a game's pack alignment of 8 pads the rows of an odd width,
+// and GL would write past a buffer sized for tight ones. The game's settings come back afterwards.
+class DrawingBufferRead {
+public:
+    explicit DrawingBufferRead(GLuint drawingBuffer)
+        : m_framebuffer(GLState::current()->framebuffer), m_pack(GLState::current()->packAlignment) {
+        if (m_framebuffer != drawingBuffer) {
+            GLState::bindFramebuffer(GL_FRAMEBUFFER, drawingBuffer);
+            m_rebind = true;
+        }
+        if (m_pack > 4) {
+            GLState::pixelStorei(GL_PACK_ALIGNMENT, 4);
+        }
+    }
+    ~DrawingBufferRead() {
+        if (m_pack > 4) {
+            GLState::pixelStorei(GL_PACK_ALIGNMENT, m_pack);
+        }
+        if (m_rebind) {
+            GLState::bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        }
+    }
+    DrawingBufferRead(const DrawingBufferRead&) = delete;
+    DrawingBufferRead& operator=(const DrawingBufferRead&) = delete;
+
+private:
+    GLuint m_framebuffer;
+    GLint m_pack;
+    bool m_rebind = false;
+};
 
 }  // namespace
 
@@ -300,14 +333,14 @@ std::array<GLint, 2> WebGLContext::screenOrigin() {
 std::vector<uint8_t> WebGLContext::readCanvasPixels(bool& bottomUp, int& readWidth, int& readHeight) {
     readWidth = m_width;
     readHeight = m_height;
-    bottomUp = false;
+    // GL gives the bottom row first, from the screen and from a child's own framebuffer alike.
+    bottomUp = true;
     GLint x = 0, y = 0;
     if (!m_glContext->parent()) {
         readWidth = static_cast<int>(static_cast<float>(m_width) * ScreenMetrics::getCanvasScaleX());
         readHeight = static_cast<int>(static_cast<float>(m_height) * ScreenMetrics::getCanvasScaleY());
         x = screenOrigin()[0];
         y = screenOrigin()[1];
-        bottomUp = true;
     }
     if (readWidth <= 0 || readHeight <= 0) {
         return {};
@@ -315,7 +348,7 @@ std::vector<uint8_t> WebGLContext::readCanvasPixels(bool& bottomUp, int& readWid
     std::vector<uint8_t> pixels(static_cast<size_t>(readWidth) * readHeight * 4);
     screenPictureUsed();
     GLState::flush();
-    // Rows of RGBA bytes are whole words, so the pack alignment never pads them.
+    const DrawingBufferRead read(m_defaultFramebuffer);
     GLState::readPixels(x, y, readWidth, readHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
@@ -347,16 +380,20 @@ std::string WebGLContext::toTempFilePathSync(GLint x, GLint y, GLsizei width, GL
         reportError("toTempFilePathSync", GL_INVALID_OPERATION, "no temporary folder");
         return {};
     }
-    bool bottomUp = false;
+    // The rectangle is the canvas's, from its top-left corner; GL counts rows from the bottom and
+    // gives the bottom row first.
+    const bool bottomUp = true;
     screenPictureUsed();
+    const int64_t fromBottom = int64_t{m_height} - y - height;
     if (!m_glContext->parent()) {
         const float sx = ScreenMetrics::getCanvasScaleX();
         const float sy = ScreenMetrics::getCanvasScaleY();
         x = static_cast<GLint>(sx * static_cast<float>(x) + ScreenMetrics::getCanvasOffsetX());
-        y = static_cast<GLint>(sy * static_cast<float>(y) + ScreenMetrics::getCanvasOffsetYFromBottom());
+        y = static_cast<GLint>(sy * static_cast<float>(fromBottom) + ScreenMetrics::getCanvasOffsetYFromBottom());
         width = static_cast<GLsizei>(sx * static_cast<float>(width));
         height = static_cast<GLsizei>(sy * static_cast<float>(height));
-        bottomUp = true;
+    } else {
+        y = static_cast<GLint>(std::clamp<int64_t>(fromBottom, INT32_MIN, INT32_MAX));
     }
     // The rectangle sizes a buffer of this process: script numbers beyond any drawing buffer are
     // refused rather than allocated.
@@ -367,7 +404,10 @@ std::string WebGLContext::toTempFilePathSync(GLint x, GLint y, GLsizei width, GL
     }
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     GLState::flush();
-    GLState::readPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    {
+        const DrawingBufferRead read(m_defaultFramebuffer);
+        GLState::readPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
     if (!writeImageFile(diskPath, pixels.data(), width, height, bottomUp, destWidth, destHeight, 4, quality,
                         jpeg)) {
         std::error_code ignored;
@@ -418,7 +458,8 @@ void WebGLContext::readPixelsChecked(GLint x, GLint y, GLsizei width, GLsizei he
 
 // The canvas into the texture `texture` bound to `target`'s slot, top row first: a child context
 // copies from its own framebuffer; on the screen the picture is read back, turned right side up and
-// uploaded.
+// uploaded. The picture is the drawing buffer's, whatever framebuffer the game has bound; that
+// binding and the texture binding are put back.
 template <class ChildCopy, class Upload>
 void WebGLContext::copyCanvasInto(uint32_t texture, uint32_t target, ChildCopy childCopy, Upload upload) {
     if (!ready()) {
@@ -427,16 +468,13 @@ void WebGLContext::copyCanvasInto(uint32_t texture, uint32_t target, ChildCopy c
     const GLenum t = cubeMapTarget(target);
     GLState* state = GLState::current();
     const GLuint previous = GLState::getBoundTexture(state->activeUnit, t);
+    const DrawingBufferRead read(m_defaultFramebuffer);
     GLState::bindTexture(t, texture);
     screenPictureUsed();
     if (m_glContext->parent()) {
         childCopy();
     } else if (m_width > 0 && m_height > 0) {
-        const GLint pack = state->packAlignment;
         const GLint unpack = state->unpackAlignment;
-        if (pack > 4) {
-            GLState::pixelStorei(GL_PACK_ALIGNMENT, 4);
-        }
         if (unpack > 4) {
             GLState::pixelStorei(GL_UNPACK_ALIGNMENT, 4);
         }
@@ -450,9 +488,6 @@ void WebGLContext::copyCanvasInto(uint32_t texture, uint32_t target, ChildCopy c
                              pixels.begin() + (m_height - 1 - y) * row);
         }
         upload(pixels.data());
-        if (pack > 4) {
-            GLState::pixelStorei(GL_PACK_ALIGNMENT, pack);
-        }
         if (unpack > 4) {
             GLState::pixelStorei(GL_UNPACK_ALIGNMENT, unpack);
         }
@@ -500,15 +535,14 @@ CoreObject* WebGLContext::createTexture() {
         return nullptr;
     }
     WebGLTexture* texture = WebGLTexture::create();
-    if (GLState::current()->unitCount() > 0) {
-        GLState::activeTexture(GL_TEXTURE0);
-    }
+    // Made on the game's active unit, whose binding is put back: the game's units stay as it set them.
+    const GLuint previous = GLState::getBoundTexture(GLState::current()->activeUnit, GL_TEXTURE_2D);
     GLState::bindTexture(GL_TEXTURE_2D, texture->name());
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     GLState::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    GLState::bindTexture(GL_TEXTURE_2D, 0);
+    GLState::bindTexture(GL_TEXTURE_2D, previous);
     copyToTexture(texture->name(), GL_TEXTURE_2D, 0, GL_RGBA);
     return texture;
 }

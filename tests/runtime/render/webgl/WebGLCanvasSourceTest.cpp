@@ -1,11 +1,18 @@
 // Canvases as texture sources: a 2D canvas and a WebGL canvas, each red over blue, uploaded whole
 // (texImage2D) and into a region (texSubImage2D) with UNPACK_FLIP_Y_WEBGL off and on, directly and
 // through the batched command buffer. The texture's rows are read back through a framebuffer.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
+#include "runtime/core/Base64.h"
+#include "runtime/core/PlatformFiles.h"
+#include "runtime/render/image/ImageDecoder.h"
+#include "runtime/render/image/ImageEncoder.h"
+#include "runtime/services/files/FileRoots.h"
 #include "tests/runtime/render/webgl/AdapterHost.h"
+#include "tests/runtime/render/webgl/ScratchRoots.h"
 #include "tests/support/ColorNear.h"
 
 namespace tavix {
@@ -124,6 +131,99 @@ TEST(WebGLCanvasSource, WebGLCanvasDrawnInto2dCanvasStaysUpright) {
         "function at(y) { return Array.prototype.slice.call(ctx.getImageData(1, y, 1, 1).data).join(); }");
     EXPECT_EQ(adapter.text("at(0)"), "255,0,0,255");
     EXPECT_EQ(adapter.text("at(3)"), "0,0,255,255");
+}
+
+// Drawing a WebGL canvas into a 2D canvas copies its drawing buffer in the WebGL canvas's own GL
+// context: whatever framebuffer the game has bound there, the picture is the canvas's, and the
+// game's state (its framebuffer, the active unit, what each unit has bound) is as it left it, so its
+// next upload fills the texture it has bound.
+TEST(WebGLCanvasSource, DrawingAWebGLCanvasInto2dTakesItsPictureAndLeavesItsStateAlone) {
+    webgltest::AdapterHost adapter(kUploads, false);
+    adapter.host->ticks(1);
+    adapter.text(
+        "var source = redOverBlueWebGL(); var g = source.getContext('webgl'); g.disable(g.SCISSOR_TEST);"
+        "var t0 = g.createTexture(); g.bindTexture(g.TEXTURE_2D, t0);"
+        "g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, 4, 4, 0, g.RGBA, g.UNSIGNED_BYTE, null);"
+        "var own = g.createFramebuffer(); g.bindFramebuffer(g.FRAMEBUFFER, own);"
+        "g.framebufferTexture2D(g.FRAMEBUFFER, g.COLOR_ATTACHMENT0, g.TEXTURE_2D, t0, 0);"
+        "g.clearColor(0, 1, 0, 1); g.clear(g.COLOR_BUFFER_BIT);"
+        "g.activeTexture(g.TEXTURE1); var t1 = g.createTexture(); g.bindTexture(g.TEXTURE_2D, t1);"
+        "var picture = document.createElement('canvas'); picture.width = 4; picture.height = 4;"
+        "var ctx = picture.getContext('2d'); ctx.drawImage(source, 0, 0);"
+        "function at(y) { return Array.prototype.slice.call(ctx.getImageData(1, y, 1, 1).data).join(); }");
+    EXPECT_EQ(adapter.text("at(0)"), "255,0,0,255") << "the canvas, not the game's framebuffer";
+    EXPECT_EQ(adapter.text("at(3)"), "0,0,255,255");
+    EXPECT_EQ(adapter.text("String(g.getParameter(g.FRAMEBUFFER_BINDING) === own)"), "true");
+    EXPECT_EQ(adapter.text("String(g.getParameter(g.ACTIVE_TEXTURE) - g.TEXTURE0)"), "1");
+    EXPECT_EQ(adapter.text("String(g.getParameter(g.TEXTURE_BINDING_2D) === t1)"), "true");
+    // The upload goes where the game's bindings say: t1, read back through a framebuffer.
+    adapter.text(
+        "g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, 1, 1, 0, g.RGBA, g.UNSIGNED_BYTE, new Uint8Array([9, 8, 7, 255]));"
+        "g.framebufferTexture2D(g.FRAMEBUFFER, g.COLOR_ATTACHMENT0, g.TEXTURE_2D, t1, 0);"
+        "var texel = new Uint8Array(4); g.readPixels(0, 0, 1, 1, g.RGBA, g.UNSIGNED_BYTE, texel);"
+        "g.bindFramebuffer(g.FRAMEBUFFER, null);");
+    EXPECT_EQ(adapter.text("Array.prototype.join.call(texel)"), "9,8,7,255");
+    adapter.text("g.activeTexture(g.TEXTURE0);");
+    EXPECT_EQ(adapter.text("String(g.getParameter(g.TEXTURE_BINDING_2D) === t0)"), "true");
+    EXPECT_EQ(adapter.text("String(g.getError())"), "0");
+}
+
+// The canvas's own read-backs (toDataURL, toTempFilePathSync) give its drawing buffer, top row
+// first, in tight RGBA rows whatever the game set: its own framebuffer bound, and a pack alignment
+// of 8, which pads the rows of an odd width (GL would write past a buffer sized for tight rows). A
+// rectangle is the canvas's, from its top-left corner.
+TEST(WebGLCanvasSource, CanvasReadBacksGiveThePictureWhateverTheGameSet) {
+    webgltest::AdapterHost adapter(kUploads, false);
+    webgltest::ScratchRoots roots;
+    adapter.host->ticks(1);
+    adapter.text(
+        "var source = document.createElement('canvas'); source.width = 3; source.height = 2;"
+        "var g = source.getContext('webgl');"
+        "g.clearColor(0, 0, 1, 1); g.clear(g.COLOR_BUFFER_BIT);"
+        "g.enable(g.SCISSOR_TEST); g.scissor(0, 1, 3, 1); g.clearColor(1, 0, 0, 1); g.clear(g.COLOR_BUFFER_BIT);"
+        "g.disable(g.SCISSOR_TEST);"
+        "var t = g.createTexture(); g.bindTexture(g.TEXTURE_2D, t);"
+        "g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, 3, 2, 0, g.RGBA, g.UNSIGNED_BYTE, null);"
+        "var own = g.createFramebuffer(); g.bindFramebuffer(g.FRAMEBUFFER, own);"
+        "g.framebufferTexture2D(g.FRAMEBUFFER, g.COLOR_ATTACHMENT0, g.TEXTURE_2D, t, 0);"
+        "g.clearColor(0, 1, 0, 1); g.clear(g.COLOR_BUFFER_BIT);"
+        "g.pixelStorei(g.PACK_ALIGNMENT, 8);");
+    const std::string url = adapter.text("source.toDataURL()");
+    const std::string payload = dataUrlPayload(url);
+    const std::string urlBytes = base64Decode(payload.data(), payload.size());
+    const ByteBuffer whole = readFile(toDiskPath(adapter.text("g.toTempFilePathSync(0, 0, 3, 2, 3, 2, false, 0)")));
+    const ByteBuffer bottom = readFile(toDiskPath(adapter.text("g.toTempFilePathSync(0, 1, 3, 1, 3, 1, false, 0)")));
+    constexpr uint8_t kRed[] = {255, 0, 0, 255};
+    constexpr uint8_t kBlue[] = {0, 0, 255, 255};
+    const struct {
+        const char* name;
+        const uint8_t* bytes;
+        size_t size;
+        std::vector<const uint8_t*> rows;  // the colour of each row, top first
+    } pictures[] = {
+        {"toDataURL", reinterpret_cast<const uint8_t*>(urlBytes.data()), urlBytes.size(), {kRed, kBlue}},
+        {"toTempFilePathSync", whole.data(), whole.size(), {kRed, kBlue}},
+        {"toTempFilePathSync of the bottom row", bottom.data(), bottom.size(), {kBlue}},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        int width = 0;
+        int height = 0;
+        PixelBlock pixels =
+            decodeImageMemory(picture.bytes, picture.size, &width, &height, GL_UNSIGNED_BYTE, 4, false, false);
+        ASSERT_TRUE(pixels);
+        ASSERT_EQ(width, 3);
+        ASSERT_EQ(height, static_cast<int>(picture.rows.size()));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                const uint8_t* at = pixels.get() + (y * 3 + x) * 4;
+                EXPECT_TRUE(std::equal(at, at + 4, picture.rows[y])) << "x " << x << ", y " << y;
+            }
+        }
+    }
+    EXPECT_EQ(adapter.text("String(g.getParameter(g.FRAMEBUFFER_BINDING) === own)"), "true");
+    EXPECT_EQ(adapter.text("String(g.getParameter(g.PACK_ALIGNMENT))"), "8");
+    EXPECT_EQ(adapter.text("String(g.getError())"), "0");
 }
 
 }  // namespace
