@@ -958,10 +958,34 @@
     IDBFactory.prototype.cmp = function (a, b) {
         return compareKeys(checkKey(a), checkKey(b));
     };
+    // Every database kept on disk, also those of earlier runs and those closed since: the version of
+    // an open connection, else the one in the file. A file left by an upgrade that never completed
+    // holds version 0 and is no database.
     IDBFactory.prototype.databases = function () {
-        var seen = {};
-        openDatabases.forEach(function (db) { seen[db.name] = db.version; });
-        return Promise.resolve(Object.keys(seen).map(function (name) { return { name: name, version: seen[name] }; }));
+        var names = store.databaseNames ? JSON.parse(store.databaseNames()) : [];
+        return new Promise(function (resolve) {
+            var found = [], left = names.length;
+            function listed(name, version) {
+                if (version > 0) {
+                    found.push({ name: name, version: version });
+                }
+                if (--left === 0) {
+                    found.sort(function (a, b) { return a.name < b.name ? -1 : a.name > b.name ? 1 : 0; });
+                    resolve(found);
+                }
+            }
+            if (!left) {
+                resolve(found);
+            }
+            names.forEach(function (name) {
+                var open = openDatabases.filter(function (db) { return db.name === name && !db._closed; });
+                if (open.length) {
+                    listed(name, open[open.length - 1].version);
+                } else {
+                    storedVersion(name, function (version) { listed(name, version); });
+                }
+            });
+        });
     };
 
     // Shared with the object-store part.

@@ -7,6 +7,11 @@
 #include "runtime/services/storage/IndexedDB.h"
 #include "runtime/services/storage/IndexedDBScriptClass.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <string>
+
 namespace tavix {
 
 namespace {
@@ -24,6 +29,24 @@ JSValueRef deleteDatabase(const TavixNativeCall& call) {
     return call.undefinedResult();
 }
 
+// The names of the databases on disk as a JSON array; a name that is not UTF-8 (a file that the
+// store did not make) is left out.
+JSValueRef listDatabases(const TavixNativeCall& call) {
+    std::string json = "[";
+    for (const std::string& name : IndexedDB::databaseNames()) {
+        rapidjson::StringBuffer item;
+        rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+                          rapidjson::kWriteValidateEncodingFlag>
+            writer(item);
+        if (writer.String(name.data(), static_cast<rapidjson::SizeType>(name.size()))) {
+            json += json.size() > 1 ? "," : "";
+            json.append(item.GetString(), item.GetSize());
+        }
+    }
+    json += "]";
+    return call.textResult(json);
+}
+
 JSValueRef compareKeys(const TavixNativeCall& call) {
     return call.numberResult(IndexedDB::cmp(call.text(0), call.text(1)));
 }
@@ -32,6 +55,7 @@ constexpr ScriptFunctionEntry kObjectFunctions[] = {
     {"open", tavixNativeCallback<openDatabase>},
     {"deleteDatabase", tavixNativeCallback<deleteDatabase>},
     {"cmp", tavixNativeCallback<compareKeys>},
+    {"databaseNames", tavixNativeCallback<listDatabases>},
 };
 
 // --- functions of a database object

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavix {
 
@@ -30,6 +31,9 @@ void deleteDatabase(const std::string& name);
 int cmp(const std::string& a, const std::string& b);
 // The file of a database name: any name stays one file inside the databases folder.
 std::string databasePath(const std::string& name);
+// The names of the databases that have a file, in byte order (a database stays listed while its
+// file exists, whether or not a connection to it is open).
+std::vector<std::string> databaseNames();
 
 // Store operations; `db` is never null. Those without a callback report nothing.
 void createObjectStore(IdbDatabase& db, const std::string& store, const std::string& keyPath);

@@ -221,6 +221,28 @@ TEST_F(WebGameIndexedDBTest, AStopKeepsCompletedWritesAndDropsRunningOnes) {
               "1 s [\"kept\"]");
 }
 
+// The database list comes from the disk: a closed database (as one of an earlier run) is on it with
+// the version in its file, an open one with its connection's, and one whose first upgrade aborted
+// is not a database.
+TEST_F(WebGameIndexedDBTest, TheDatabaseListHoldsClosedDatabasesAndNoAbortedOne) {
+    EXPECT_EQ(run(R"(
+        opened("saves", 3, function (db) { db.createObjectStore("s"); }, function (saves) {
+            saves.close();
+            opened("open", 2, function () {}, function () {
+                var aborted = indexedDB.open("aborted", 1);
+                aborted.onupgradeneeded = function () { aborted.transaction.abort(); };
+                aborted.onerror = function () {
+                    indexedDB.databases().then(function (list) {
+                        out.push(JSON.stringify(list));
+                        finished = true;
+                    });
+                };
+            });
+        });
+    )"),
+              R"([{"name":"open","version":2},{"name":"saves","version":3}])");
+}
+
 // The rows of a store as another connection sees them: what has been committed.
 int64_t committedRows(const std::string& database, const std::string& store) {
     SqliteDatabase reader;

@@ -4,8 +4,8 @@
 // ends its transaction and undoes its writes, values of many types stored and read back (an
 // engine's file system keeps dates and typed arrays), an upgrade that an open connection blocks
 // until it closes, an upgrade that aborts, writers taking turns, a bulk of records, deleting the
-// database, and deletions and upgrades that open connections block until they close. Logs
-// "indexeddb: ..." lines and "indexeddb: done".
+// database, deletions and upgrades that open connections block until they close, and the list of
+// databases. Logs "indexeddb: ..." lines and "indexeddb: done".
 (function () {
     "use strict";
     var page = comparisonPage("indexeddb"), say = page.say, attempt = page.attempt, steps = page.steps;
@@ -863,6 +863,34 @@
                     connection.close();
                     indexedDB.deleteDatabase(bubbles).onsuccess = function () { done(); };
                 };
+            };
+        };
+    });
+    // The database list holds every database with a file, open or closed, and loses a deleted one.
+    steps.push(function (done) {
+        var listed = name + "-listed", first = indexedDB.open(listed + "-a", 3);
+        function list(then) {
+            indexedDB.databases().then(function (all) {
+                then(all.filter(function (entry) { return entry.name.indexOf(listed) === 0; })
+                    .map(function (entry) { return entry.name.slice(listed.length) + " v" + entry.version; })
+                    .sort().join(","));
+            }, function (error) { then("failed " + error.name); });
+        }
+        first.onerror = function () { say("databases open " + errorName(first)); done(); };
+        first.onsuccess = function () {
+            var second = indexedDB.open(listed + "-b", 1);
+            second.onerror = function () { say("databases open " + errorName(second)); done(); };
+            second.onsuccess = function () {
+                first.result.close();
+                list(function (both) {
+                    second.result.close();
+                    indexedDB.deleteDatabase(listed + "-a").onsuccess = function () {
+                        list(function (after) {
+                            say("databases " + both + " | after deleting one " + after);
+                            indexedDB.deleteDatabase(listed + "-b").onsuccess = function () { done(); };
+                        });
+                    };
+                });
             };
         };
     });

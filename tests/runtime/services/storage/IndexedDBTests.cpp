@@ -5,6 +5,7 @@
 #include "tests/support/CommaDecimalLocale.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace tavix::test {
 namespace {
@@ -293,6 +294,24 @@ TEST_F(IndexedDBTest, ClosedAndDeletedDatabasesFailTheirOperations) {
     IndexedDB::closeAll();
     EXPECT_EQ(IndexedDB::openConnectionCount(), 0u);
     EXPECT_EQ(run("dbs.fresh.store_openCursor('s', rec('afterStop'))", 1), "afterStop:error:false");
+}
+
+TEST_F(IndexedDBTest, ListsTheDatabasesThatHaveAFileAndNothingElse) {
+    EXPECT_EQ(text("idb.databaseNames()"), "[]");
+    for (const char* name : {"game", "../../outside", "a-journal", ""}) {
+        openDb(name);
+        eval("dbs.db.db_close();");
+    }
+    // Files the store did not make: a side file, a name no escaping gives, one that is not UTF-8,
+    // a folder.
+    const std::filesystem::path databases = scratch / "work/databases";
+    for (const char* stray : {"game-journal", "bad%G1", "%FF"}) {
+        std::ofstream(databases / stray) << "x";
+    }
+    std::filesystem::create_directory(databases / "folder");
+    EXPECT_EQ(text("idb.databaseNames()"), R"(["","../../outside","a-journal","game"])");
+    eval("idb.deleteDatabase('game');");
+    EXPECT_EQ(text("idb.databaseNames()"), R"(["","../../outside","a-journal"])");
 }
 
 }  // namespace
