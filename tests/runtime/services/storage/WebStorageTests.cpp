@@ -157,6 +157,32 @@ TEST_F(WebStorageTest, ChangesAreReadAtOnceAndCommittedInBatchesInBothBackends) 
     }
 }
 
+// A commit that finds the file busy (another program reading it) keeps the batch, still read as it
+// is, and a later commit writes it.
+TEST_F(WebStorageTest, ACommitThatFindsTheFileBusyLosesNothingAndIsTriedAgain) {
+    setOptionString("localStorageDb", "store/local.db");
+    WebStorage::init(kPage);
+    eval("tavix_native.localStorageSetItem('a', '1');");
+    WebStorage::flush();
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(dbPath().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    // The read transaction holds its shared lock until it ends.
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM data;", nullptr, nullptr, nullptr), SQLITE_OK);
+    eval("tavix_native.localStorageSetItem('a', '2'); tavix_native.localStorageSetItem('b', '3');");
+    WebStorage::flush();
+    EXPECT_TRUE(WebStorage::hasPendingChanges());
+    EXPECT_EQ(text("[tavix_native.localStorageGetItem('a'), tavix_native.localStorageGetItem('b')].join()"), "2,3");
+    EXPECT_FALSE(linesWithTag("ERROR").empty());
+    sqlite3_exec(reader, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+
+    WebStorage::flush();
+    EXPECT_FALSE(WebStorage::hasPendingChanges());
+    EXPECT_EQ(committedValue(dbPath(), "", "a"), "2");
+    EXPECT_EQ(committedValue(dbPath(), "", "b"), "3");
+}
+
 // A process killed outright keeps each commit whole and loses only the batch under way; the file
 // is sound for the next run.
 TEST(WebStorageCrash, AKilledProcessKeepsEveryCommitWholeInBothBackends) {
