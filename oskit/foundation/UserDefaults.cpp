@@ -235,14 +235,32 @@ bool UserDefaults::synchronizeAll() {
     return written;
 }
 
+namespace {
+
+// Texts from games need not be valid UTF-8; a bad sequence is written as U+FFFD rather than failing
+// the whole suite.
+std::string fileTextOf(const Json& values) {
+    return values.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> UserDefaults::fileSize() const {
+    std::lock_guard lock(m_suite->mutex);
+    if (m_suite->changed) {
+        return fileTextOf(m_suite->values).size();
+    }
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(m_suite->path, error);
+    return error ? std::nullopt : std::optional<std::uint64_t>(size);
+}
+
 bool UserDefaults::writeIfChanged(Suite& suite) {
     std::lock_guard lock(suite.mutex);
     if (!suite.changed) {
         return true;
     }
-    // Texts from games need not be valid UTF-8; a bad sequence is written as U+FFFD rather than
-    // failing the whole suite.
-    const std::string text = suite.values.dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string text = fileTextOf(suite.values);
     // Login state lives here: only the user reads the folders.
     for (const std::string& folder : {AppPaths::dataDirectory(), AppPaths::libraryDirectory(),
                                       std::filesystem::path(suite.path).parent_path().string()}) {

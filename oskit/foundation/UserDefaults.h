@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ public:
     // Writes the suite's file when it changed since it was read or last written; false when the
     // write failed (the values stay in memory and a later call tries again).
     bool synchronize();
+    // The size in bytes of the suite's file once synchronized: the file's own when nothing changed
+    // since it was read or written (none when it cannot be examined), else what the values take
+    // written out.
+    std::optional<std::uint64_t> fileSize() const;
     // synchronize for every suite this process read or set: what a program ending without its
     // teardown (a stop signal) calls last.
     static bool synchronizeAll();

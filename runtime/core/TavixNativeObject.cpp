@@ -79,6 +79,7 @@ std::array<ScriptFunctionEntry, TavixNativeObject::kFunctionCount> g_functions =
     {"sessionStorageGetItem", bind<returnsNull>},
     {"sessionStorageRemoveItem", bind<returnsUndefined>},
     {"sessionStorageClear", bind<returnsUndefined>},
+    {"sessionStorageGetItemKeyList", bind<returnsEmptyText>},
     {"webStorageChangeCount", bind<returnsMinusOne>},
     {"capability", bind<capability>},
     {"sendFpsLog", bind<sendFpsLog>},

@@ -8,12 +8,12 @@
 
 namespace tavix {
 
-// The script object `tavix_native`: a plain object holding the runtime's 89 functions. Functions
+// The script object `tavix_native`: a plain object holding the runtime's 90 functions. Functions
 // whose service lives in another layer (host, services, rendering) start with a neutral result;
 // that layer installs its callback by name before the script engine starts.
 class TavixNativeObject {
 public:
-    static constexpr size_t kFunctionCount = 89;
+    static constexpr size_t kFunctionCount = 90;
 
     // Makes the object with every function and sets it on the global object as "tavix_native".
     static JSObjectRef create(JSContextRef context);

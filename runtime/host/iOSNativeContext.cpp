@@ -276,6 +276,8 @@ void iOSNativeContext::pause() {
     if (m_splash) {
         m_splash->pause();
     }
+    // A paused app may be ended without another word: what the game stored goes to the disk now.
+    WebStorage::flush();
 }
 
 void iOSNativeContext::resume() {

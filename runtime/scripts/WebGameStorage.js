@@ -11,30 +11,29 @@
     var global = native.global || Function("return this")();
     var DOMException = adapter.base.DOMException;
 
-    // The runtime lists the keys of localStorage; sessionStorage keeps its own list under a key a
-    // game cannot make (a NUL cannot start a key set through the Storage methods), so the list
-    // lasts through reloads as the values do.
-    var kSessionKeys = "\u0000tavix.sessionKeys";
-
     // A key list is read again only after web storage changed (the runtime counts every change,
     // whichever script or adapter made it), so a loop over key(i) up to length reads it once.
     function keyCache(read) {
         var count = -1, keys = [];
-        return {
-            get: function () {
-                var now = native.webStorageChangeCount ? native.webStorageChangeCount() : -1;
-                if (now < 0 || now !== count) {
-                    keys = read();
-                    count = now;
-                }
-                return keys;
-            },
-            // After a change this script made, with the list as it now stands.
-            update: function (known) {
-                keys = known;
-                count = native.webStorageChangeCount ? native.webStorageChangeCount() : -1;
+        return function () {
+            var now = native.webStorageChangeCount ? native.webStorageChangeCount() : -1;
+            if (now < 0 || now !== count) {
+                keys = read();
+                count = now;
             }
+            return keys;
         };
+    }
+
+    // The keys of a list the runtime gave: the JSON array itself, or its `member` when named.
+    function listedKeys(text, member) {
+        try {
+            var parsed = text ? JSON.parse(text) : [];
+            var keys = member ? parsed[member] : parsed;
+            return Array.isArray(keys) ? keys : [];
+        } catch (e) {
+            return [];
+        }
     }
 
     function localBackend() {
@@ -49,53 +48,18 @@
             },
             remove: function (key) { native.localStorageRemoveItem(key); },
             clear: function () { native.localStorageClear(); },
-            keys: keyCache(function () {
-                var text = native.localStorageGetItemKeyList();
-                try {
-                    var keys = text ? JSON.parse(text).keys : [];
-                    return Array.isArray(keys) ? keys : [];
-                } catch (e) {
-                    return [];
-                }
-            }).get
+            keys: keyCache(function () { return listedKeys(native.localStorageGetItemKeyList(), "keys"); })
         };
     }
 
+    // The runtime keeps sessionStorage's keys in the order they were first set.
     function sessionBackend() {
-        function readKeys() {
-            var text = native.sessionStorageGetItem(kSessionKeys);
-            try {
-                var keys = text ? JSON.parse(text) : [];
-                return Array.isArray(keys) ? keys : [];
-            } catch (e) {
-                return [];
-            }
-        }
-        var cache = keyCache(readKeys);
-        // Changes the item with `store`, then the list in place: taken before the change (which
-        // moves the runtime's count on), it is still this list, and the cache keeps it.
-        function change(key, store, edit) {
-            var keys = cache.get();
-            store();
-            if (edit(keys, keys.indexOf(key))) {
-                native.sessionStorageSetItem(kSessionKeys, JSON.stringify(keys));
-            }
-            cache.update(keys);
-        }
         return {
             get: function (key) { return native.sessionStorageGetItem(key); },
-            set: function (key, value) {
-                change(key, function () { native.sessionStorageSetItem(key, value); }, function (keys, at) {
-                    return at < 0 && keys.push(key) > 0;
-                });
-            },
-            remove: function (key) {
-                change(key, function () { native.sessionStorageRemoveItem(key); }, function (keys, at) {
-                    return at >= 0 && keys.splice(at, 1).length > 0;
-                });
-            },
+            set: function (key, value) { native.sessionStorageSetItem(key, value); },
+            remove: function (key) { native.sessionStorageRemoveItem(key); },
             clear: function () { native.sessionStorageClear(); },
-            keys: cache.get
+            keys: keyCache(function () { return listedKeys(native.sessionStorageGetItemKeyList(), ""); })
         };
     }
 

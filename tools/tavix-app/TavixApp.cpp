@@ -28,6 +28,7 @@
 #include "runtime/host/TavixNativeIOS.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/iOSNativeContext.h"
+#include "runtime/services/storage/WebStorage.h"
 #include "shell/AppRegistrations.h"
 #include "shell/ShellSettings.h"
 #include "shell/ViewController.h"
@@ -350,6 +351,9 @@ int TavixApp::runUntilQuit() {
                     m_options.window.screenshot.c_str());
     }
     const int status = m_screenshotFailed ? 1 : 0;
+    // The run is over: what the game stored goes to the disk now, as the teardown that would commit
+    // it is skipped after a stop signal and may hang.
+    WebStorage::flush();
     player::teardownBegins();
     endOnStopSignal(status);
     shutDown();
@@ -371,9 +375,10 @@ void TavixApp::endOnStopSignal(int status) {
         return;
     }
     // Stopped by a signal: what the app keeps is committed as it is written (each change of the
-    // defaults, the keychain, the game's storage), the defaults once more here; the teardown (the
-    // runtime, the web engine, sound, the network's threads, GL) is not waited for, as it can
-    // take longer than the stop's grace on a busy machine.
+    // defaults, the keychain), the defaults once more here and the game's storage, which commits
+    // in batches; the teardown (the runtime, the web engine, sound, the network's threads, GL) is
+    // not waited for, as it can take longer than the stop's grace on a busy machine.
+    WebStorage::flush();
     oskit::UserDefaults::synchronizeAll();
     // The instance's socket goes, so that the next start is the app (not a hand-over to none).
     m_instance.reset();

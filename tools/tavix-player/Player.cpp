@@ -18,6 +18,7 @@
 #include "runtime/host/TavixRTRootView.h"
 #include "runtime/host/iOSNativeContext.h"
 #include "runtime/services/network/DownloadResultJson.h"
+#include "runtime/services/storage/WebStorage.h"
 
 namespace tavix::player {
 
@@ -205,6 +206,9 @@ int Player::run() {
 
     app.runLoop().cancel(trimTimer);
     app.runLoop().cancel(signalTimer);
+    // The run is over: what the game stored goes to the disk now, as the teardown that would commit
+    // it is skipped after a stop signal and may hang.
+    WebStorage::flush();
 
     if (!m_options.screenshot.empty() && !m_screenshotWritten && !m_screenshotFailed) {
         writeScreenshot(app.shownFrame());

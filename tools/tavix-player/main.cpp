@@ -27,9 +27,10 @@ int main(int argc, char** argv) {
         status = player.run();
         teardownBegins();
         if (stopRequested()) {
-            // Stopped by a signal: what must be kept is written by now (the screenshot by the run;
-            // storage, caches and the log as they were written, each write committed), and the
-            // teardown (the runtime, sound, the network's threads, GL) is not waited for.
+            // Stopped by a signal: what must be kept is written by now (the screenshot and the
+            // game's storage by the run; caches and the log as they were written, each write
+            // committed), and the teardown (the runtime, sound, the network's threads, GL) is not
+            // waited for.
             endProgram(status);
         }
     }

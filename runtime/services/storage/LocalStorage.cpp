@@ -56,18 +56,26 @@ std::optional<std::string> LocalStorage::valueOf(const std::string& fileKey) con
     return value.isData() ? std::optional(value.bytes()) : std::nullopt;
 }
 
+LocalStorage::~LocalStorage() {
+    commit();
+}
+
 std::string LocalStorage::getItemKeyList() {
     std::vector<std::string> keys = m_defaults.keys();
     for (std::string& key : keys) {
         key = keyOf(key);
     }
-    return makeStorageKeyList(storageFileKilobytes(oskit::UserDefaults::suitePath(m_identification)), keys);
+    // The size the file has once committed, so that a size read right after a change counts it.
+    const std::optional<std::uint64_t> bytes = m_defaults.fileSize();
+    return makeStorageKeyList(bytes ? storageKilobytes(*bytes) : kStorageUnknownSizeKilobytes, keys);
 }
 
-void LocalStorage::synchronize() {
+bool LocalStorage::commit() {
     if (!m_defaults.synchronize()) {
         logMessage(LogError, "LocalStorage::synchronize fail");
+        return false;
     }
+    return true;
 }
 
 void LocalStorage::setItem(const std::string& key, const std::string& value) {
@@ -79,7 +87,6 @@ void LocalStorage::setItem(const std::string& key, const std::string& value) {
     } else {
         m_defaults.setObject(fileKeyOf(key), oskit::Value::data(value));
     }
-    synchronize();
 }
 
 std::string LocalStorage::getItem(const std::string& key, bool& missing) {
@@ -98,7 +105,6 @@ void LocalStorage::removeItem(const std::string& key) {
         m_defaults.removeObjectForKey(*earlier);
     }
     m_defaults.removeObjectForKey(fileKeyOf(key));
-    synchronize();
 }
 
 std::uint64_t LocalStorage::storedUnits() {
@@ -113,7 +119,6 @@ void LocalStorage::clear() {
     for (const std::string& key : m_defaults.keys()) {
         m_defaults.removeObjectForKey(key);
     }
-    synchronize();
 }
 
 }  // namespace tavix

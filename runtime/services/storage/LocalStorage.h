@@ -8,13 +8,16 @@
 
 namespace tavix {
 
-// localStorage in the user-defaults suite named by the game's identification. Every change is
-// synchronized before the call returns. Any key and value is kept byte for byte (see the source for
-// how texts a JSON file cannot hold are stored).
+// localStorage in the user-defaults suite named by the game's identification. The suite holds its
+// values in memory; a commit synchronizes it (the file is replaced whole, atomically). Any key and
+// value is kept byte for byte (see the source for how texts a JSON file cannot hold are stored).
 class LocalStorage : public StorageBackend {
 public:
     explicit LocalStorage(const std::string& identification)
         : m_identification(identification), m_defaults(identification) {}
+    ~LocalStorage() override;
+    LocalStorage(const LocalStorage&) = delete;
+    LocalStorage& operator=(const LocalStorage&) = delete;
 
     // The same JSON as SqliteStorage's, so the Storage shape's length and key() work here too.
     std::string getItemKeyList() override;
@@ -22,10 +25,10 @@ public:
     std::string getItem(const std::string& key, bool& missing) override;
     void removeItem(const std::string& key) override;
     void clear() override;
+    bool commit() override;
     std::uint64_t storedUnits() override;
 
 private:
-    void synchronize();
     // The value under a key as the suite's file names it; none when missing or of another kind.
     std::optional<std::string> valueOf(const std::string& fileKey) const;
 

@@ -3,6 +3,8 @@
 #include "runtime/core/Log.h"
 #include "runtime/services/storage/StorageKeyList.h"
 
+#include <sys/stat.h>
+
 namespace tavix {
 
 SqliteStorage::SqliteStorage(std::string dbName) : m_dbName(std::move(dbName)) {
@@ -11,6 +13,44 @@ SqliteStorage::SqliteStorage(std::string dbName) : m_dbName(std::move(dbName)) {
         return;
     }
     execSql("CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY, value TEXT);");
+}
+
+SqliteStorage::~SqliteStorage() {
+    commit();
+}
+
+bool SqliteStorage::inBatch() const {
+    return m_db.handle() && !sqlite3_get_autocommit(m_db.handle());
+}
+
+void SqliteStorage::beginBatch() {
+    // A failure shows in the change's own statement, which execSql logs.
+    if (m_db.handle() && !inBatch()) {
+        m_db.exec("BEGIN IMMEDIATE;");
+    }
+}
+
+bool SqliteStorage::commit() {
+    if (!inBatch() || m_db.exec("COMMIT;")) {
+        return true;
+    }
+    logMessage(LogError, "SqliteStorage::commit fail,errCode:%d, errMsg:%s", m_db.lastErrorCode(),
+               m_db.lastError().c_str());
+    // A busy file keeps the transaction for another try; any other failure has rolled it back.
+    return !inBatch();
+}
+
+std::optional<std::uint64_t> SqliteStorage::fileBytes() {
+    struct stat info {};
+    if (::stat(m_dbName.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    // Within a batch the file is not its final size yet; its pages as this connection sees them are.
+    SqliteStatement pages(m_db, "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()");
+    if (pages.step()) {
+        return static_cast<std::uint64_t>(pages.columnInt(0));
+    }
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 void SqliteStorage::execSql(const char* sql, std::initializer_list<std::string_view> texts) {
@@ -38,10 +78,12 @@ std::string SqliteStorage::getItemKeyList() {
     while (statement.step()) {
         keys.push_back(statement.columnText(0));
     }
-    return makeStorageKeyList(storageFileKilobytes(m_dbName), keys);
+    const std::optional<std::uint64_t> bytes = fileBytes();
+    return makeStorageKeyList(bytes ? storageKilobytes(*bytes) : kStorageUnknownSizeKilobytes, keys);
 }
 
 void SqliteStorage::setItem(const std::string& key, const std::string& value) {
+    beginBatch();
     execSql("INSERT OR REPLACE INTO data values(?1, ?2)", {key, value});
 }
 
@@ -60,6 +102,7 @@ std::string SqliteStorage::getItem(const std::string& key, bool& missing) {
 }
 
 void SqliteStorage::removeItem(const std::string& key) {
+    beginBatch();
     execSql("DELETE FROM data WHERE key = ?1", {key});
 }
 
@@ -76,6 +119,7 @@ std::uint64_t SqliteStorage::storedUnits() {
 }
 
 void SqliteStorage::clear() {
+    beginBatch();
     execSql("DELETE FROM data");
 }
 

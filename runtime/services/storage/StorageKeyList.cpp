@@ -1,18 +1,12 @@
 #include "runtime/services/storage/StorageKeyList.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdio>
 
 namespace tavix {
 
-int storageFileKilobytes(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return kStorageUnknownSizeKilobytes;
-    }
-    const auto kilobytes = info.st_size / 1024;
+int storageKilobytes(std::uint64_t bytes) {
+    const std::uint64_t kilobytes = bytes / 1024;
     return kilobytes > INT_MAX ? INT_MAX : static_cast<int>(kilobytes);
 }
 
@@ -26,11 +20,8 @@ std::uint64_t utf16Units(std::string_view wtf8) {
     return units;
 }
 
-namespace {
-
-// A key as a browser's JSON.stringify writes it, so that JSON.parse gives the key back exactly and
-// the list is UTF-8: control characters and lone surrogates (ED A0 80 to ED BF BF) as \u escapes.
-void appendJsonString(std::string& out, std::string_view wtf8) {
+// Lone surrogates are the three bytes ED A0 80 to ED BF BF.
+void appendStorageKeyJson(std::string& out, std::string_view wtf8) {
     const auto at = [&](size_t k) { return static_cast<unsigned char>(wtf8[k]); };
     out += '"';
     for (size_t i = 0; i < wtf8.size(); ++i) {
@@ -61,8 +52,6 @@ void appendJsonString(std::string& out, std::string_view wtf8) {
     out += '"';
 }
 
-}  // namespace
-
 std::string makeStorageKeyList(int currentSizeKilobytes, const std::vector<std::string>& keys) {
     std::string out = "{\"limitSize\":" + std::to_string(kStorageLimitKilobytes) +
                       ",\"currentSize\":" + std::to_string(currentSizeKilobytes) + ",\"keys\":[";
@@ -70,7 +59,7 @@ std::string makeStorageKeyList(int currentSizeKilobytes, const std::vector<std::
         if (i > 0) {
             out += ',';
         }
-        appendJsonString(out, keys[i]);
+        appendStorageKeyJson(out, keys[i]);
     }
     out += "]}";
     return out;

@@ -15,8 +15,8 @@ constexpr int kStorageLimitKilobytes = static_cast<int>(kStorageQuotaUnits * 2 /
 // The key list's size when the store's file cannot be examined.
 constexpr int kStorageUnknownSizeKilobytes = 2;
 
-// The size of the file in whole kilobytes, or kStorageUnknownSizeKilobytes.
-int storageFileKilobytes(const std::string& path);
+// A size in bytes as the key list gives it: whole kilobytes.
+int storageKilobytes(std::uint64_t bytes);
 
 // The UTF-16 code units of a WTF-8 text (a four-byte sequence is a surrogate pair, a lone
 // surrogate's three bytes one unit).
@@ -26,7 +26,11 @@ inline std::uint64_t storageItemUnits(std::string_view key, std::string_view val
     return utf16Units(key) + utf16Units(value);
 }
 
-// {"limitSize":10240,"currentSize":N,"keys":[...]}, the keys (WTF-8) escaped as JSON strings.
+// A key (WTF-8) as a browser's JSON.stringify writes it, so that JSON.parse gives the key back
+// exactly and the text is UTF-8: control characters and lone surrogates as \u escapes.
+void appendStorageKeyJson(std::string& out, std::string_view wtf8);
+
+// {"limitSize":10240,"currentSize":N,"keys":[...]}, the keys written as appendStorageKeyJson does.
 std::string makeStorageKeyList(int currentSizeKilobytes, const std::vector<std::string>& keys);
 
 }  // namespace tavix

@@ -1,11 +1,14 @@
 #include "runtime/services/storage/WebStorage.h"
 
+#include "oskit/app/Application.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/NativeOptions.h"
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/core/Url.h"
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/storage/LocalStorage.h"
+#include "runtime/services/storage/SessionStorage.h"
 #include "runtime/services/storage/SqliteStorage.h"
 #include "runtime/services/storage/StorageKeyList.h"
 
@@ -18,16 +21,25 @@ namespace tavix {
 
 namespace {
 
-using SessionMap = std::map<std::string, std::string>;
+// The delayed commit of a batch, on the loop that was the application's when the batch began.
+struct CommitTimer {
+    oskit::RunLoop* loop = nullptr;
+    std::weak_ptr<const void> loopLifetime;
+    oskit::RunLoop::TimerId id = 0;
+};
 
 struct State {
     std::unique_ptr<StorageBackend> backend;
-    std::map<std::string, SessionMap> sessionMaps;
-    SessionMap* session = nullptr;
+    std::map<std::string, SessionStorage> sessionMaps;
+    SessionStorage* session = nullptr;
     std::string identification;
     // What localStorage holds, in quota units; counted at the first change after init.
     std::optional<std::uint64_t> localUnits;
     std::uint64_t changes = 0;
+    // The batch not yet committed: its changes and the bytes of their keys and values.
+    std::uint64_t pendingChanges = 0;
+    std::uint64_t pendingBytes = 0;
+    std::optional<CommitTimer> commitTimer;
 };
 
 State& state() {
@@ -40,11 +52,81 @@ void noteChange() {
     ++state().changes;
 }
 
+void cancelCommitTimer() {
+    State& s = state();
+    if (s.commitTimer && !s.commitTimer->loopLifetime.expired()) {
+        s.commitTimer->loop->cancel(s.commitTimer->id);
+    }
+    s.commitTimer.reset();
+}
+
+void commitBatch();
+
+void scheduleCommit() {
+    State& s = state();
+    if (s.commitTimer) {
+        return;
+    }
+    oskit::Application* app = oskit::Application::current();
+    oskit::RunLoop& loop = app ? app->runLoop() : oskit::RunLoop::main();
+    CommitTimer timer{&loop, loop.lifetime(), 0};
+    timer.id = loop.postDelayed(WebStorage::kCommitDelaySeconds, [] {
+        state().commitTimer.reset();
+        commitBatch();
+    });
+    s.commitTimer = timer;
+}
+
+// A commit that fails (the file locked by another program, the disk full) is tried again later;
+// what it held stays readable meanwhile.
+void commitBatch() {
+    State& s = state();
+    cancelCommitTimer();
+    if (!s.backend || s.pendingChanges == 0) {
+        return;
+    }
+    if (s.backend->commit()) {
+        s.pendingChanges = 0;
+        s.pendingBytes = 0;
+    } else {
+        logMessage(LogError, "WebStorage: commit failed, %llu changes wait",
+                   static_cast<unsigned long long>(s.pendingChanges));
+        scheduleCommit();
+    }
+}
+
+// After a change to localStorage: a batch that is large commits at once, lest a crash lose much
+// or the batch take much memory; any other waits for the timer.
+void noteLocalChange(std::uint64_t bytes) {
+    State& s = state();
+    ++s.pendingChanges;
+    s.pendingBytes += bytes;
+    if (s.pendingChanges >= WebStorage::kCommitChanges || s.pendingBytes >= WebStorage::kCommitBytes) {
+        commitBatch();
+    } else {
+        scheduleCommit();
+    }
+}
+
 // What the key's item takes of the quota now; 0 when there is none.
 std::uint64_t storedItemUnits(StorageBackend& backend, const std::string& key) {
     bool missing = true;
     const std::string value = backend.getItem(key, missing);
     return missing ? 0 : storageItemUnits(key, value);
+}
+
+void closeBackend() {
+    State& s = state();
+    commitBatch();
+    if (s.pendingChanges > 0) {
+        logMessage(LogError, "WebStorage: %llu changes not committed are lost",
+                   static_cast<unsigned long long>(s.pendingChanges));
+    }
+    cancelCommitTimer();
+    s.pendingChanges = 0;
+    s.pendingBytes = 0;
+    s.backend.reset();
+    s.localUnits.reset();
 }
 
 }  // namespace
@@ -67,8 +149,7 @@ void WebStorage::init(const std::string& pageUrl) {
     s.session = &s.sessionMaps[s.identification];
 
     std::string dbName = getOptionString("localStorageDb", "");
-    s.backend.reset();
-    s.localUnits.reset();
+    closeBackend();
     if (!dbName.empty()) {
         if (!isAbsolutePath(dbName)) {
             dbName = FileSystem::shared().rootPath() + dbName;
@@ -82,10 +163,16 @@ void WebStorage::init(const std::string& pageUrl) {
 
 void WebStorage::shutdown() {
     noteChange();
-    State& s = state();
-    s.session = nullptr;
-    s.backend.reset();
-    s.localUnits.reset();
+    state().session = nullptr;
+    closeBackend();
+}
+
+void WebStorage::flush() {
+    commitBatch();
+}
+
+bool WebStorage::hasPendingChanges() {
+    return state().pendingChanges > 0;
 }
 
 void WebStorage::forgetSessions() {
@@ -128,6 +215,7 @@ bool WebStorage::localSetItem(const std::string& key, const std::string& value) 
     }
     backend->setItem(key, value);
     s.localUnits = after;
+    noteLocalChange(key.size() + value.size());
     return true;
 }
 
@@ -148,6 +236,7 @@ void WebStorage::localRemoveItem(const std::string& key) {
         s.localUnits = *s.localUnits - std::min(storedItemUnits(*backend, key), *s.localUnits);
     }
     backend->removeItem(key);
+    noteLocalChange(key.size());
 }
 
 void WebStorage::localClear() {
@@ -156,40 +245,39 @@ void WebStorage::localClear() {
     if (StorageBackend* backend = s.backend.get()) {
         backend->clear();
         s.localUnits = 0;
+        noteLocalChange(0);
     }
+}
+
+std::string WebStorage::sessionGetItemKeyList() {
+    SessionStorage* session = state().session;
+    return session ? session->keyListJson() : std::string();
 }
 
 void WebStorage::sessionSetItem(const std::string& key, const std::string& value) {
     noteChange();
-    if (SessionMap* session = state().session) {
-        (*session)[key] = value;
+    if (SessionStorage* session = state().session) {
+        session->setItem(key, value);
     }
 }
 
 std::string WebStorage::sessionGetItem(const std::string& key, bool& missing) {
-    missing = true;
-    SessionMap* session = state().session;
-    if (!session) {
-        return {};
-    }
-    auto found = session->find(key);
-    if (found == session->end()) {
-        return {};
-    }
-    missing = false;
-    return found->second;
+    SessionStorage* session = state().session;
+    const std::string* value = session ? session->getItem(key) : nullptr;
+    missing = !value;
+    return value ? *value : std::string();
 }
 
 void WebStorage::sessionRemoveItem(const std::string& key) {
     noteChange();
-    if (SessionMap* session = state().session) {
-        session->erase(key);
+    if (SessionStorage* session = state().session) {
+        session->removeItem(key);
     }
 }
 
 void WebStorage::sessionClear() {
     noteChange();
-    if (SessionMap* session = state().session) {
+    if (SessionStorage* session = state().session) {
         session->clear();
     }
 }

@@ -13,13 +13,29 @@ class StorageBackend;
 // as long as the process, so a reload of the same game sees its session values again.
 // Process-wide state, main thread only. Outside a running context (no back end) gets report
 // missing values and empty texts, and changes are dropped.
+//
+// A change to localStorage is seen by every read at once and reaches the disk in a batch, as in
+// browsers: kCommitDelaySeconds after the first change of the batch (on the application's run
+// loop), at once when the batch grows past kCommitChanges or kCommitBytes, and at flush() and
+// shutdown(). Each commit is atomic: a process killed outright keeps every committed batch whole
+// and loses the changes of the batch under way.
 class WebStorage {
 public:
+    static constexpr double kCommitDelaySeconds = 1.0;
+    static constexpr std::uint64_t kCommitChanges = 1000;
+    static constexpr std::uint64_t kCommitBytes = 1024 * 1024;
+
     // Mode 0 and 2: the start page's URL (its host, with the port, is the identification);
     // mode 1: an empty text (the option "wx.identification" is).
     static void init(const std::string& pageUrl);
-    // Forgets the current session map (it stays for a later init) and closes the back end.
+    // Forgets the current session map (it stays for a later init), commits localStorage's changes
+    // and closes the back end.
     static void shutdown();
+    // Commits localStorage's changes now: where a program may end without its teardown (the end of
+    // its run, a stop signal, a pause that may be the last the app sees).
+    static void flush();
+    // Whether localStorage has changes that are not committed yet.
+    static bool hasPendingChanges();
     // shutdown, and forgets every session map too, as a new process starts without them (tests).
     static void forgetSessions();
 
@@ -41,6 +57,8 @@ public:
     static void localRemoveItem(const std::string& key);
     static void localClear();
 
+    // The keys of sessionStorage in the order they were first set, as a JSON array.
+    static std::string sessionGetItemKeyList();
     static void sessionSetItem(const std::string& key, const std::string& value);
     static std::string sessionGetItem(const std::string& key, bool& missing);
     static void sessionRemoveItem(const std::string& key);

@@ -55,6 +55,11 @@ JSValueRef localStorageClear(const TavixNativeCall& call) {
     return call.undefinedResult();
 }
 
+// The adapter's sessionStorage walks its keys by this list (a JSON array).
+JSValueRef sessionStorageGetItemKeyList(const TavixNativeCall& call) {
+    return wtf8Result(call, WebStorage::sessionGetItemKeyList());
+}
+
 JSValueRef sessionStorageSetItem(const TavixNativeCall& call) {
     WebStorage::sessionSetItem(textArg(call, 0), textArg(call, 1));
     return call.undefinedResult();
@@ -84,6 +89,7 @@ void installWebStorageFunctions() {
     TavixNativeObject::install("localStorageGetItem", tavixNativeCallback<localStorageGetItem>);
     TavixNativeObject::install("localStorageRemoveItem", tavixNativeCallback<localStorageRemoveItem>);
     TavixNativeObject::install("localStorageClear", tavixNativeCallback<localStorageClear>);
+    TavixNativeObject::install("sessionStorageGetItemKeyList", tavixNativeCallback<sessionStorageGetItemKeyList>);
     TavixNativeObject::install("sessionStorageSetItem", tavixNativeCallback<sessionStorageSetItem>);
     TavixNativeObject::install("sessionStorageGetItem", tavixNativeCallback<sessionStorageGetItem>);
     TavixNativeObject::install("sessionStorageRemoveItem", tavixNativeCallback<sessionStorageRemoveItem>);

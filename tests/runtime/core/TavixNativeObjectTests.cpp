@@ -117,6 +117,7 @@ const std::vector<FunctionCase> kFunctionCases = {
     {"sessionStorageGetItem", "'absent'", "null", "null"},
     {"sessionStorageRemoveItem", "'k'", "undefined", "undefined"},
     {"sessionStorageClear", "", "undefined", "undefined"},
+    {"sessionStorageGetItemKeyList", "", "string", "string"},
     {"webStorageChangeCount", "", "number:-1", "number:-1"},
     {"capability", "'Promise'", "boolean:true", "boolean:false"},
     {"sendFpsLog", "'fps 60', 0", "undefined", "undefined"},

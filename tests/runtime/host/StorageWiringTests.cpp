@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "oskit/foundation/UserDefaults.h"
 #include "runtime/services/storage/IndexedDB.h"
 #include "runtime/services/storage/WebStorage.h"
 #include "tests/runtime/host/HostTestSupport.h"
@@ -37,6 +38,35 @@ TEST(StorageWiring, ReloadKeepsStoredValuesAndStopClosesTheStores) {
     host.player()->stop(false);
     EXPECT_EQ(WebStorage::backend(), nullptr);
     EXPECT_EQ(IndexedDB::openConnectionCount(), 0u);
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// localStorage commits its changes on the loop's clock a second after the first, and at once when
+// the app pauses (it may be ended while in the background); reads see them before.
+TEST(StorageWiring, ChangesReachTheDiskOnTheLoopsClockAndAtPause) {
+    HostFixture host("tavix_native.onTick = function () { return true; };");
+    host.startGame();
+    host.ticks(2);
+    const std::string suite = oskit::UserDefaults::suitePath(WebStorage::currentIdentification());
+
+    host.evalText("tavix_native.localStorageSetItem('best', '42')");
+    EXPECT_EQ(host.evalText("tavix_native.localStorageGetItem('best')"), "42");
+    EXPECT_EQ(fileText(suite).find("\"best\""), std::string::npos);
+    host.ticks(30);
+    EXPECT_TRUE(WebStorage::hasPendingChanges());
+    host.ticks(40);
+    EXPECT_FALSE(WebStorage::hasPendingChanges());
+    EXPECT_NE(fileText(suite).find("\"best\":\"42\""), std::string::npos);
+
+    host.evalText("tavix_native.localStorageSetItem('best', '43')");
+    host.player()->pause();
+    EXPECT_FALSE(WebStorage::hasPendingChanges());
+    EXPECT_NE(fileText(suite).find("\"best\":\"43\""), std::string::npos);
+    host.player()->resume();
 }
 
 }  // namespace

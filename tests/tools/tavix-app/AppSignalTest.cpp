@@ -169,7 +169,8 @@ TEST(TavixAppSignals, EndTheAppWhileItWaitsOnTheOutsideWorld) {
 }
 
 // A teardown that hangs (closing the sound output waits for its stuck mixer) keeps no app from
-// ending after SIGTERM: the teardown is not waited for, and the app ends cleanly within the grace.
+// ending after SIGTERM: the teardown is not waited for, and the app ends cleanly within the grace,
+// keeping what the game stored for the next start.
 TEST(TavixAppSignals, ATeardownThatHangsStillEndsTheApp) {
     tavix::demo::DemoServers servers;
     std::string error;
@@ -180,10 +181,15 @@ TEST(TavixAppSignals, ATeardownThatHangsStillEndsTheApp) {
     std::ifstream in(wavPath, std::ios::binary);
     const std::string wav{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     tavix::test::TestHttpServer site;
-    site.server().Get("/qyios.html", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("<!DOCTYPE html><html><body><script>"
-                             "var beep = new Audio('beep.wav'); beep.loop = true; beep.play();"
-                             "</script></body></html>",
+    std::atomic<bool> secondStart{false};
+    site.server().Get("/qyios.html", [&secondStart](const httplib::Request&, httplib::Response& response) {
+        response.set_content(secondStart ? "<!DOCTYPE html><html><body><script>"
+                                           "console.log('kept: ' + localStorage.getItem('kept'));"
+                                           "</script></body></html>"
+                                         : "<!DOCTYPE html><html><body><script>"
+                                           "localStorage.setItem('kept', 'yes');"
+                                           "var beep = new Audio('beep.wav'); beep.loop = true; beep.play();"
+                                           "</script></body></html>",
                              "text/html");
     });
     site.server().Get("/beep.wav", [&wav](const httplib::Request&, httplib::Response& response) {
@@ -193,15 +199,24 @@ TEST(TavixAppSignals, ATeardownThatHangsStillEndsTheApp) {
     testsupport::StuckSoundOutput sound(directory.path());
     ASSERT_TRUE(sound.ready());
     const tavix::demo::DemoOrigins origins = servers.origins();
-    AppProcess app({"--allow-http", "--start-page", site.url("/qyios.html"), "--operator-server",
-                    origins.operatorServer, "--platform-server", origins.platformServer, "--channel-server",
-                    origins.channelServer},
-                   AppProcess::Window::Headless, sound.environment(), {});
-    ASSERT_TRUE(app.started());
-    ASSERT_TRUE(app.waitFor([&] { return testsupport::threadWaitsIn(app.pid(), "pipe_write"); })) << app.log();
-    const AppProcess::Stop stop = app.stopWith(SIGTERM);
-    EXPECT_EQ(stop.exitCode, 0) << app.log();
-    EXPECT_EQ(app.log().find("exiting now"), std::string::npos) << app.log();
+    const std::vector<std::string> arguments = {"--allow-http",        "--start-page",     site.url("/qyios.html"),
+                                                "--operator-server",   origins.operatorServer, "--platform-server",
+                                                origins.platformServer, "--channel-server", origins.channelServer};
+    const std::string dataHome = directory / "data";
+    {
+        AppProcess app(arguments, AppProcess::Window::Headless, sound.environment(), dataHome);
+        ASSERT_TRUE(app.started());
+        ASSERT_TRUE(app.waitFor([&] { return testsupport::threadWaitsIn(app.pid(), "pipe_write"); })) << app.log();
+        const AppProcess::Stop stop = app.stopWith(SIGTERM);
+        EXPECT_EQ(stop.exitCode, 0) << app.log();
+        EXPECT_EQ(app.log().find("exiting now"), std::string::npos) << app.log();
+    }
+    secondStart = true;
+    AppProcess again(arguments, AppProcess::Window::Headless, {}, dataHome);
+    ASSERT_TRUE(again.started());
+    EXPECT_TRUE(again.waitForLine("kept: ")) << again.log();
+    EXPECT_NE(again.log().find("kept: yes"), std::string::npos) << again.log();
+    again.stopWith(SIGTERM);
 }
 
 }  // namespace

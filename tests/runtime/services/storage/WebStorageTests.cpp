@@ -1,14 +1,20 @@
+#include "oskit/dispatch/RunLoop.h"
 #include "oskit/foundation/ValueJson.h"
 #include "runtime/core/NativeOptions.h"
+#include "runtime/services/storage/LocalStorage.h"
+#include "runtime/services/storage/SqliteStorage.h"
 #include "runtime/services/storage/StorageBackend.h"
 #include "runtime/services/storage/WebStorage.h"
 #include "runtime/services/storage/WebStorageFunctions.h"
 #include "tests/runtime/services/storage/StorageTestSupport.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -72,6 +78,150 @@ protected:
     }
     std::string dbPath() const { return scratch / "work/store/local.db"; }
 };
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+// What another program reads of localStorage (the last commit): the value under `key` in the
+// sqlite file at `db`, or in the user-defaults suite at `suite` when `db` is empty.
+std::optional<std::string> committedValue(const std::string& db, const std::string& suite, const std::string& key) {
+    if (db.empty()) {
+        const std::optional<oskit::Value> values = oskit::valueFromJson(readFile(suite));
+        const oskit::Value* value = values ? &(*values)[key] : nullptr;
+        return value && value->isString() ? std::optional(value->string()) : std::nullopt;
+    }
+    sqlite3* connection = nullptr;
+    std::optional<std::string> value;
+    if (sqlite3_open_v2(db.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(connection, "select value from data where key = ?1", -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                                static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(connection);
+    return value;
+}
+
+// Changes are read at once and reach the disk in one commit: a while after the batch began (on the
+// run loop), at once when the batch grows large, and at flush. Another program sees only commits;
+// the key list's size counts what is not committed yet, as a mini game's storage information does.
+TEST_F(WebStorageTest, ChangesAreReadAtOnceAndCommittedInBatchesInBothBackends) {
+    const std::string suite = oskit::UserDefaults::suitePath("game.example:8080");
+    for (const char* db : {"store/local.db", ""}) {
+        SCOPED_TRACE(*db ? "sqlite" : "user defaults");
+        setOptionString("localStorageDb", db);
+        WebStorage::init(kPage);
+        const std::string path = *db ? dbPath() : "";
+        auto committed = [&](const std::string& key) { return committedValue(path, suite, key); };
+        eval("tavix_native.localStorageClear(); tavix_native.localStorageSetItem('a', '1');");
+        WebStorage::flush();
+        EXPECT_EQ(committed("a"), "1");
+
+        eval("tavix_native.localStorageSetItem('a', '2'); tavix_native.localStorageSetItem('b', '3');"
+             "tavix_native.localStorageRemoveItem('b'); tavix_native.localStorageSetItem('c', 'y'.repeat(300000));");
+        EXPECT_EQ(text("[tavix_native.localStorageGetItem('a'), tavix_native.localStorageGetItem('b')].join()"), "2,");
+        EXPECT_GE(std::stoi(text("String(JSON.parse(tavix_native.localStorageGetItemKeyList()).currentSize)")), 290);
+        EXPECT_EQ(committed("a"), "1");
+        EXPECT_TRUE(WebStorage::hasPendingChanges());
+        // The loop's timer; the deadline only guards a hang.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (WebStorage::hasPendingChanges() && std::chrono::steady_clock::now() < deadline) {
+            oskit::RunLoop::main().runOnce(0.05);
+        }
+        EXPECT_EQ(committed("a"), "2");
+        EXPECT_EQ(committed("b"), std::nullopt);
+
+        // Past so many changes, or so many bytes, the batch commits before the call returns.
+        text("for (var i = 0; i < " + std::to_string(WebStorage::kCommitChanges) +
+             "; ++i) tavix_native.localStorageSetItem('k' + i, 'v' + i);");
+        EXPECT_FALSE(WebStorage::hasPendingChanges());
+        EXPECT_EQ(committed("k" + std::to_string(WebStorage::kCommitChanges - 1)),
+                  "v" + std::to_string(WebStorage::kCommitChanges - 1));
+        text("tavix_native.localStorageSetItem('big', 'x'.repeat(" + std::to_string(WebStorage::kCommitBytes) + "));");
+        EXPECT_FALSE(WebStorage::hasPendingChanges());
+        EXPECT_EQ(committed("big").value_or("").size(), WebStorage::kCommitBytes);
+
+        eval("tavix_native.localStorageClear();");
+        EXPECT_EQ(committed("a"), "2");
+        WebStorage::flush();
+        EXPECT_EQ(committed("a"), std::nullopt);
+        WebStorage::shutdown();
+    }
+}
+
+// A commit that finds the file busy (another program reading it) keeps the batch, still read as it
+// is, and a later commit writes it.
+TEST_F(WebStorageTest, ACommitThatFindsTheFileBusyLosesNothingAndIsTriedAgain) {
+    setOptionString("localStorageDb", "store/local.db");
+    WebStorage::init(kPage);
+    eval("tavix_native.localStorageSetItem('a', '1');");
+    WebStorage::flush();
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(dbPath().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    // The read transaction holds its shared lock until it ends.
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM data;", nullptr, nullptr, nullptr), SQLITE_OK);
+    eval("tavix_native.localStorageSetItem('a', '2'); tavix_native.localStorageSetItem('b', '3');");
+    WebStorage::flush();
+    EXPECT_TRUE(WebStorage::hasPendingChanges());
+    EXPECT_EQ(text("[tavix_native.localStorageGetItem('a'), tavix_native.localStorageGetItem('b')].join()"), "2,3");
+    EXPECT_FALSE(linesWithTag("ERROR").empty());
+    sqlite3_exec(reader, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+
+    WebStorage::flush();
+    EXPECT_FALSE(WebStorage::hasPendingChanges());
+    EXPECT_EQ(committedValue(dbPath(), "", "a"), "2");
+    EXPECT_EQ(committedValue(dbPath(), "", "b"), "3");
+}
+
+// A process killed outright keeps each commit whole and loses only the batch under way; the file
+// is sound for the next run.
+TEST(WebStorageCrash, AKilledProcessKeepsEveryCommitWholeInBothBackends) {
+    testsupport::ScratchDirectory scratch("tavix-storage-crash");
+    oskit::AppPaths::setDataDirectory(scratch / "data");
+    oskit::UserDefaults::forgetLoadedSuites();
+    const std::string db = scratch / "local.db";
+    auto open = [&](bool sqlite) -> std::unique_ptr<StorageBackend> {
+        if (sqlite) {
+            return std::make_unique<SqliteStorage>(db);
+        }
+        return std::make_unique<LocalStorage>("crash.example");
+    };
+    for (const bool sqlite : {true, false}) {
+        SCOPED_TRACE(sqlite ? "sqlite" : "user defaults");
+        EXPECT_EXIT(
+            {
+                std::unique_ptr<StorageBackend> backend = open(sqlite);
+                backend->setItem("kept", "1");
+                backend->setItem("also", "2");
+                backend->commit();
+                backend->setItem("kept", "changed");
+                backend->setItem("lost", std::string(100000, 'l'));
+                backend->removeItem("also");
+                std::raise(SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        oskit::UserDefaults::forgetLoadedSuites();
+        std::unique_ptr<StorageBackend> backend = open(sqlite);
+        bool missing = true;
+        EXPECT_EQ(backend->getItem("kept", missing), "1");
+        EXPECT_EQ(backend->getItem("also", missing), "2");
+        backend->getItem("lost", missing);
+        EXPECT_TRUE(missing);
+        EXPECT_EQ(backend->storedUnits(), 4u + 1u + 4u + 1u);
+    }
+    oskit::UserDefaults::forgetLoadedSuites();
+    oskit::AppPaths::reset();
+}
 
 TEST_F(WebStorageTest, LocalValuesRoundTripExactlyAndSurviveARestartInBothBackends) {
     for (const char* db : {"store/local.db", ""}) {
@@ -276,6 +426,16 @@ TEST_F(WebStorageTest, SessionValuesLastThroughReloadsAndStaySeparatePerIdentifi
     restart("https://b.example/", false);
     EXPECT_EQ(text("tavix_native.sessionStorageGetItem(\"it's\")"), "b");
 
+    // The keys in the order each was first set (setting one again keeps its place), through a
+    // reload too, written as JSON.stringify writes them.
+    eval("tavix_native.sessionStorageClear(); ['b', 'a', '\\ud800', 'c\\n', 'a'].forEach(function (k) {"
+         "tavix_native.sessionStorageSetItem(k, k); }); tavix_native.sessionStorageRemoveItem('b');"
+         "tavix_native.sessionStorageSetItem('b', '');");
+    restart("https://b.example/", false);
+    EXPECT_EQ(text("tavix_native.sessionStorageGetItemKeyList()"), R"(["a","\ud800","c\n","b"])");
+    EXPECT_EQ(text("var l = tavix_native.sessionStorageGetItemKeyList(); JSON.stringify(JSON.parse(l)) === l"),
+              "true");
+
     // A mini game is known by the option, not by a page.
     native.setRunMode(1);
     setOptionString("wx.identification", "mini.game");
@@ -293,6 +453,7 @@ TEST_F(WebStorageTest, WithoutARunningContextGetsAreMissingAndChangesAreDropped)
               ",");
     EXPECT_EQ(text("String(tavix_native.localStorageGetItem('k'))"), "null");
     EXPECT_EQ(text("tavix_native.localStorageGetItemKeyList()"), "");
+    EXPECT_EQ(text("tavix_native.sessionStorageGetItemKeyList()"), "");
 }
 
 TEST(WebStorageIdentification, IsTheLowerCasedHostWithItsPortAndWithoutUserInformation) {

@@ -1,12 +1,17 @@
 // Fills localStorage with "?keys=N" items, then walks them as a game listing its saves does: key(i)
-// for every i below length, then getItem of each key. Logs
-// "ls: fill=MS walk=MS read=MS keys=N" (keys: how many the walk found). Each phase runs in slices
-// of a few hundred calls, one task each (a slow side would otherwise meet its script time limit);
-// the times add up the slices alone.
+// for every i below length, then getItem of each key; then fills sessionStorage with as many. Logs
+// "ls: fill=MS walk=MS read=MS sfill=MS keys=N" (keys: how many the walk found). Each phase runs
+// in slices of "?slice=S" calls (250 unless told), one task each: a slow side would otherwise meet
+// its script time limit, and a game writing its save in one task is a slice of thousands. The
+// times add up the slices alone; work a side does between tasks (committing to the disk) is not
+// in them.
 (function () {
     "use strict";
-    var count = Number((/[?&]keys=(\d+)/.exec(location.search) || [])[1] || 10000);
-    var kSlice = 250;
+    function parameter(name, fallback) {
+        return Number((new RegExp("[?&]" + name + "=(\\d+)").exec(location.search) || [])[1] || fallback);
+    }
+    var count = parameter("keys", 10000);
+    var kSlice = Math.max(1, parameter("slice", 250));
     var times = {}, keys = [], found = 0;
 
     // Runs step(i) while more(i), a slice a task, adding the slices' time to `name`; then next().
@@ -25,6 +30,7 @@
     }
 
     localStorage.clear();
+    sessionStorage.clear();
     phase("fill", function (i) { return i < count; }, function (i) {
         localStorage.setItem("save" + i, "slot " + i);
     }, function () {
@@ -34,9 +40,16 @@
             phase("read", function (i) { return i < keys.length; }, function (i) {
                 found += localStorage.getItem(keys[i]) === null ? 0 : 1;
             }, function () {
-                localStorage.clear();
-                console.log("ls: fill=" + times.fill.toFixed(1) + " walk=" + times.walk.toFixed(1) + " read=" +
-                            times.read.toFixed(1) + " keys=" + found);
+                phase("sfill", function (i) { return i < count; }, function (i) {
+                    sessionStorage.setItem("save" + i, "slot " + i);
+                }, function () {
+                    found = sessionStorage.length === count ? found : -1;
+                    localStorage.clear();
+                    sessionStorage.clear();
+                    console.log("ls: fill=" + times.fill.toFixed(1) + " walk=" + times.walk.toFixed(1) +
+                                " read=" + times.read.toFixed(1) + " sfill=" + times.sfill.toFixed(1) +
+                                " keys=" + found);
+                });
             });
         });
     });
