@@ -184,7 +184,10 @@ void initLogFile(bool debugMode, const std::string& logToFileOption, const std::
     if (debugMode) {
         initDebugLogFile();
     } else if (logToFileOption == "true") {
-        enableLogFile(fileSystemRoot + "log" + "/" + "log.txt");
+        // The folder is made here: nothing else makes it, and without it every line would be lost.
+        const std::string directory = fileSystemRoot + "log";
+        makeDirectories(directory);
+        enableLogFile(directory + "/" + "log.txt");
     }
 }
 

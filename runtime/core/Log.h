@@ -40,7 +40,7 @@ int currentThreadLogId();
 
 // Turns file logging on at launch, unless it is on already: in debug mode a dated file under the
 // Documents directory; otherwise, when `logToFileOption` is "true", fileSystemRoot + "log/log.txt"
-// (the root ends with "/").
+// (the root ends with "/"). Either way the folder is made.
 void initLogFile(bool debugMode, const std::string& logToFileOption, const std::string& fileSystemRoot);
 void initDebugLogFile();
 // Appends one time-stamped line to the log file when file logging is on; lost when it cannot open.

@@ -15,10 +15,11 @@ bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
-// The window options tavix-player parses; the app takes no game argument and no player extras.
+// The window and runtime options tavix-player parses; the app takes no game argument and no player
+// extras.
 bool isWindowOption(const std::string& name) {
     return name == "--headless" || name == "--frames" || name == "--screenshot" || name == "--size" ||
-           name == "--scale" || name == "--gl-thread";
+           name == "--scale" || name == "--gl-thread" || name == "--option";
 }
 
 bool takesValue(const std::string& name) {
@@ -180,6 +181,7 @@ std::string appUsage() {
            "  --size WxH              window size in points (default 540x960, smaller to fit the screen)\n"
            "  --scale S               pixels per point (default 1)\n"
            "  --gl-thread yes|no      run GL calls on a driver thread of their own (default yes)\n"
+           "  --option KEY=VALUE      a runtime option for the game (repeatable), e.g. logToFile=true\n"
            "  --start-page URL        the game's start page\n"
            "  --operator-server URL   the game operator's server origin (https://host[:port])\n"
            "  --platform-server URL   the distribution platform's server origin\n"

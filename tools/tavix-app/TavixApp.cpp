@@ -300,6 +300,9 @@ int TavixApp::runUntilQuit() {
     }
     AppRegistrations::registerAll();
     m_delegate = std::make_unique<AppDelegate>();
+    for (const auto& [key, value] : m_options.window.runtimeOptions) {
+        m_delegate->setRuntimeOption(key, value);
+    }
     if (!m_options.caFile.empty()) {
         m_delegate->setRuntimeOption("caFile", m_options.caFile);
     }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "oskit/app/Png.h"
@@ -33,7 +34,7 @@ TEST(AppArguments, SettingsAndWindowOptionsAreReadAndMistakesNamed) {
     ASSERT_TRUE(parseAppArguments({"--headless", "--frames", "5", "--screenshot=s.png", "--allow-http",
                                    "--start-page", "http://127.0.0.1:9/vorat5_bt6/qyios.html", "--operator-server",
                                    "http://127.0.0.1:10", "--platform-server", "https://p.example:8443",
-                                   "--test-account", "demo01:pw:x", "--direct-login"},
+                                   "--test-account", "demo01:pw:x", "--direct-login", "--option=logToFile=true"},
                                   options, error))
         << error;
     EXPECT_TRUE(options.window.headless);
@@ -44,6 +45,8 @@ TEST(AppArguments, SettingsAndWindowOptionsAreReadAndMistakesNamed) {
     EXPECT_EQ(options.testAccount, "demo01");
     EXPECT_EQ(options.testPassword, "pw:x");
     EXPECT_TRUE(options.directLogin);
+    EXPECT_EQ(options.window.runtimeOptions,
+              (std::vector<std::pair<std::string, std::string>>{{"logToFile", "true"}}));
     AppOptions withUrl;
     ASSERT_TRUE(parseAppArguments({"--open-url", "DolvexAliPayScheme3688://safepay?resultStatus=9000", "--demo",
                                    "--box-account", "demo02:a:b"},
@@ -77,6 +80,7 @@ TEST(AppArguments, SettingsAndWindowOptionsAreReadAndMistakesNamed) {
         {{"game-folder"}, "unknown argument"},
         {{"--open-url", "no scheme here"}, "--open-url needs a URL"},
         {{"--open-url", "tavix://x\n--frames"}, "--open-url needs a URL"},
+        {{"--option", "=true"}, "--option needs key=value"},
     };
     for (const Case& c : cases) {
         AppOptions refused;
@@ -218,6 +222,20 @@ TEST(TavixApp, WithoutItsStartPageTheAppStillRunsAndSaysWhy) {
         << err;
     EXPECT_NE(err.find("@onError"), std::string::npos) << err;
     EXPECT_EQ(runApp("--frames", directory.path(), err), 2);
+}
+
+// The app hands --option on to the game's runtime: with logToFile=true its log file is written under
+// the app's data, its folder made on the way.
+TEST(TavixApp, LogToFileOptionWritesTheRuntimesLogUnderTheAppsData) {
+    testsupport::ScratchDirectory directory("tavix-app");
+    std::string err;
+    ASSERT_EQ(runApp("--headless --frames 2 --option logToFile=true --allow-http --start-page "
+                     "http://127.0.0.1:9/vorat5_bt6/qyios.html",
+                     directory.path(), err),
+              0)
+        << err;
+    const std::string text = readAll(directory.path() + "/data/Library/games/log/log.txt");
+    EXPECT_NE(text.find("]ALWAYS:TavixRuntimeVersion:"), std::string::npos) << text << "\n" << err;
 }
 
 // The app started in the background on its own (headless, until SIGTERM), its standard error in
