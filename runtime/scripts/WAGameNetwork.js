@@ -20,9 +20,16 @@
         return "";
     }
 
+    // A lone surrogate leaves as U+FFFD (%EF%BF%BD), as on every other UTF-8 road out of the
+    // runtime; encodeURIComponent alone would throw URIError at it. In a "u" pattern a surrogate
+    // range matches only surrogates that are not half of a pair.
+    function queryComponent(value) {
+        return encodeURIComponent(String(value).replace(/[\uD800-\uDFFF]/gu, "\uFFFD"));
+    }
+
     function formEncode(data) {
         return Object.keys(data).map(function (key) {
-            return encodeURIComponent(key) + "=" + encodeURIComponent(data[key] === undefined ? "" : data[key]);
+            return queryComponent(key) + "=" + queryComponent(data[key] === undefined ? "" : data[key]);
         }).join("&");
     }
 

@@ -161,11 +161,19 @@ TEST(MiniGame, RequestsDownloadsAndSocketsReachTheLocalServers) {
         "});"
         "WAGame.request({ url: http + '/status/404', dataType: 'text',"
         "  success: function (r) { log.push('404 is a success ' + r.statusCode); } });"
-        "WAGame.request({ url: 'http://127.0.0.1:1/none', fail: function (r) { log.push(r.errMsg); } });");
-    const std::string requests = game.waitForLog(4);
+        "WAGame.request({ url: 'http://127.0.0.1:1/none', fail: function (r) { log.push(r.errMsg); } });"
+        // Lone surrogates in a query or a form leave as U+FFFD; a whole pair stays one character.
+        "var lone = { 'k\\udc00': 'a\\ud800b\\ud83d\\ude00' };"
+        "WAGame.request({ url: http + '/echo', data: lone, success: function (r) {"
+        "  log.push('lone query ' + r.data.target); } });"
+        "WAGame.request({ url: http + '/echo', method: 'POST', data: lone,"
+        "  header: { 'content-type': 'application/x-www-form-urlencoded' },"
+        "  success: function (r) { log.push('lone form ' + r.data.body); } });");
+    const std::string requests = game.waitForLog(6);
     for (const char* expected :
          {"get 200 GET /echo?a=1&b=x%20y mini object", "post {\"n\":2} application/json",
-          "404 is a success 404", "request:fail network error"}) {
+          "404 is a success 404", "request:fail network error",
+          "lone query /echo?k%EF%BF%BD=a%EF%BF%BDb%F0%9F%98%80", "lone form k%EF%BF%BD=a%EF%BF%BDb%F0%9F%98%80"}) {
         EXPECT_NE(requests.find(expected), std::string::npos) << expected << " in " << requests;
     }
 
