@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 namespace tavix::pagerun {
 
@@ -13,6 +14,50 @@ using Clock = std::chrono::steady_clock;
 
 // A reply or event larger than this is not from a page we serve (a screenshot is a few MB).
 constexpr size_t kMostMessageBytes = 256u << 20;
+
+// The code unit of the escape "\uXXXX" at `at`, or -1 when there is none there.
+int escapedUnit(std::string_view text, size_t at) {
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') {
+        return -1;
+    }
+    int unit = 0;
+    for (size_t i = at + 2; i < at + 6; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) {
+            return -1;
+        }
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+// The browser writes a string's lone surrogate as an escape ("\ud800"), which the JSON parser
+// refuses, losing the whole message (a console line of the page). Each becomes "\ufffd", as the
+// player prints it; the escape keeps its length, so the text is rewritten in place.
+void replaceLoneSurrogateEscapes(std::string& text, size_t end) {
+    const std::string_view message(text.data(), end);
+    for (size_t at = 0; at < end; ++at) {
+        if (text[at] != '\\') {
+            continue;
+        }
+        const int unit = escapedUnit(message, at);
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            ++at;  // past the escaped character, which may be a backslash
+            continue;
+        }
+        const int next = escapedUnit(message, at + 6);
+        if (unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+            at += 11;  // a whole pair
+            continue;
+        }
+        text.replace(at, 6, "\\ufffd");
+        at += 5;
+    }
+}
 
 }  // namespace
 
@@ -41,6 +86,7 @@ std::optional<DevToolsPipe::Json> DevToolsPipe::receive(Clock::time_point deadli
     while (true) {
         const size_t end = m_buffer.find('\0');
         if (end != std::string::npos) {
+            replaceLoneSurrogateEscapes(m_buffer, end);
             Json message = Json::parse(m_buffer.begin(), m_buffer.begin() + static_cast<long>(end), nullptr, false);
             m_buffer.erase(0, end + 1);
             if (message.is_discarded() || !message.is_object()) {

@@ -8,6 +8,9 @@
         return Array.prototype.map.call(bytes, function (b) { return (b < 16 ? "0" : "") + b.toString(16); }).join("");
     }
 
+    // A console line itself may hold lone surrogates: each prints as U+FFFD, a pair as its character.
+    say("lone surrogates printed a\ud800b\udc00c\ud83d\ude00\udbff");
+
     var encoder = new TextEncoder();
     say("encoder " + encoder.encoding + " " + hex(encoder.encode("a\u00e9\u4e2d\ud83d\ude00")) + " " +
         hex(encoder.encode("x\ud800y")) + " " + encoder.encode().length + " " + (encoder.encode("") instanceof Uint8Array));
