@@ -28,8 +28,8 @@ void setError(std::string* error, std::string text) {
 }
 
 // Screenshots are written as a program stops, where zlib's default level took most of the stop's
-// CPU. Level 2 with the "up" filter on every row costs about a quarter of that (540x960 game
-// frames: ~12 ms against ~48 ms) for files some 15-25 % larger; bench_png_write measures both.
+// CPU. Level 2 with the "up" filter on every row takes a third to a quarter of that CPU on game and
+// screen frames, for files 15-22 % larger; bench_png_write measures both.
 constexpr int kZlibLevel = 2;
 
 void onPngError(png_structp png, png_const_charp text) {
