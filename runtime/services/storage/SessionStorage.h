@@ -1,15 +1,14 @@
 #pragma once
 
-#include <cstdint>
 #include <list>
 #include <map>
 #include <string>
 
 namespace tavix {
 
-// One identification's sessionStorage: its items and the order of their keys, the order in which
-// each key was first set, which key(i) walks as browsers do. Every change costs a lookup, however
-// many keys there are, so a game filling thousands of keys does not rewrite a list per key.
+// One identification's sessionStorage: its items and the order of their keys (the order in which
+// each key was first set), which key(i) walks. Every change costs a lookup, however many keys there
+// are, so a game filling thousands of keys does not rewrite a list per key.
 class SessionStorage {
 public:
     SessionStorage() = default;
@@ -22,7 +21,6 @@ public:
     const std::string* getItem(const std::string& key) const;
     void removeItem(const std::string& key);
     void clear();
-    std::size_t size() const { return m_items.size(); }
     // The keys in their order as a JSON array of strings (see StorageKeyList.h).
     std::string keyListJson() const;
 

@@ -119,7 +119,7 @@ void closeBackend() {
     State& s = state();
     commitBatch();
     if (s.pendingChanges > 0) {
-        logMessage(LogError, "WebStorage: %llu changes not committed are lost",
+        logMessage(LogError, "WebStorage: closing with %llu changes not committed",
                    static_cast<unsigned long long>(s.pendingChanges));
     }
     cancelCommitTimer();
