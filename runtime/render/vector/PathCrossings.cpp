@@ -93,6 +93,21 @@ bool findCrossings(const PathCache& cache, std::vector<Split>& splits) {
     return true;
 }
 
+// Each point of the closed path gets the direction and length of its segment.
+void measureSegments(std::vector<PathPoint>& points, const FlatPath& path) {
+    for (int j = 0; j < path.count; ++j) {
+        PathPoint& p0 = points[static_cast<size_t>(path.first + j)];
+        const PathPoint& p1 = points[static_cast<size_t>(path.first + (j + 1 < path.count ? j + 1 : 0))];
+        p0.dx = p1.x - p0.x;
+        p0.dy = p1.y - p0.y;
+        p0.len = std::hypot(p0.dx, p0.dy);
+        if (p0.len > 1e-6f) {
+            p0.dx /= p0.len;
+            p0.dy /= p0.len;
+        }
+    }
+}
+
 // The paths' points with the crossings put in along their edges, each segment measured again.
 void insertCrossings(PathCache& cache, const std::vector<Split>& splits) {
     std::vector<PathPoint> points;
@@ -115,17 +130,7 @@ void insertCrossings(PathCache& cache, const std::vector<Split>& splits) {
         }
         path.first = first;
         path.count = static_cast<int>(points.size()) - first;
-        for (int j = 0; j < path.count; ++j) {
-            PathPoint& p0 = points[static_cast<size_t>(first + j)];
-            const PathPoint& p1 = points[static_cast<size_t>(first + (j + 1 < path.count ? j + 1 : 0))];
-            p0.dx = p1.x - p0.x;
-            p0.dy = p1.y - p0.y;
-            p0.len = std::hypot(p0.dx, p0.dy);
-            if (p0.len > 1e-6f) {
-                p0.dx /= p0.len;
-                p0.dy /= p0.len;
-            }
-        }
+        measureSegments(points, path);
     }
     cache.points = std::move(points);
 }
@@ -315,17 +320,7 @@ bool outlineCrossingFill(PathCache& cache, bool& loopsMeet) {
         paths.push_back(path);
     }
     for (const FlatPath& path : paths) {
-        for (int j = 0; j < path.count; ++j) {
-            PathPoint& p0 = points[static_cast<size_t>(path.first + j)];
-            const PathPoint& p1 = points[static_cast<size_t>(path.first + (j + 1 < path.count ? j + 1 : 0))];
-            p0.dx = p1.x - p0.x;
-            p0.dy = p1.y - p0.y;
-            p0.len = std::hypot(p0.dx, p0.dy);
-            if (p0.len > 1e-6f) {
-                p0.dx /= p0.len;
-                p0.dy /= p0.len;
-            }
-        }
+        measureSegments(points, path);
     }
     loopsMeet = paths.size() > 1;
     if (!loopsMeet) {
