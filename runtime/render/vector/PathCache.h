@@ -107,6 +107,9 @@ public:
     // one stencil count.
     FillRule fillRule = FillRule::NonZero;
     bool windsOneWay = true;
+    // Of the last expandFill: parts of the fill meet where its edges cross, so fringes of
+    // different edges reach the same pixels there.
+    bool crosses = false;
 
 private:
     struct RawPath {

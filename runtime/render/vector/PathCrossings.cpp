@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace tavix {
@@ -92,6 +93,21 @@ bool findCrossings(const PathCache& cache, std::vector<Split>& splits) {
     return true;
 }
 
+// Each point of the closed path gets the direction and length of its segment.
+void measureSegments(std::vector<PathPoint>& points, const FlatPath& path) {
+    for (int j = 0; j < path.count; ++j) {
+        PathPoint& p0 = points[static_cast<size_t>(path.first + j)];
+        const PathPoint& p1 = points[static_cast<size_t>(path.first + (j + 1 < path.count ? j + 1 : 0))];
+        p0.dx = p1.x - p0.x;
+        p0.dy = p1.y - p0.y;
+        p0.len = std::hypot(p0.dx, p0.dy);
+        if (p0.len > 1e-6f) {
+            p0.dx /= p0.len;
+            p0.dy /= p0.len;
+        }
+    }
+}
+
 // The paths' points with the crossings put in along their edges, each segment measured again.
 void insertCrossings(PathCache& cache, const std::vector<Split>& splits) {
     std::vector<PathPoint> points;
@@ -114,17 +130,7 @@ void insertCrossings(PathCache& cache, const std::vector<Split>& splits) {
         }
         path.first = first;
         path.count = static_cast<int>(points.size()) - first;
-        for (int j = 0; j < path.count; ++j) {
-            PathPoint& p0 = points[static_cast<size_t>(first + j)];
-            const PathPoint& p1 = points[static_cast<size_t>(first + (j + 1 < path.count ? j + 1 : 0))];
-            p0.dx = p1.x - p0.x;
-            p0.dy = p1.y - p0.y;
-            p0.len = std::hypot(p0.dx, p0.dy);
-            if (p0.len > 1e-6f) {
-                p0.dx /= p0.len;
-                p0.dy /= p0.len;
-            }
-        }
+        measureSegments(points, path);
     }
     cache.points = std::move(points);
 }
@@ -141,25 +147,65 @@ bool filledAt(const PathCache& cache, float x, float y) {
     return cache.fillRule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
 }
 
-}  // namespace
-
-bool orientCrossingEdges(PathCache& cache) {
+// The crossings of the fill's edges, when there are some and the paths are small enough for
+// each piece's sides to be asked about against every point.
+bool crossingsToLookAt(const PathCache& cache, std::vector<Split>& splits) {
     size_t pointCount = 0;
     for (const FlatPath& path : cache.paths) {
         pointCount += path.count >= 3 ? static_cast<size_t>(path.count) : 0;
     }
-    // Each piece's sides are asked about against every point: a path past that is not looked at.
     if (pointCount * pointCount > kMostProbeWork) {
         return false;
     }
-    std::vector<Split> splits;
     if (!findCrossings(cache, splits) || splits.empty()) {
         return false;
     }
     pointCount += splits.size();
-    if (pointCount * pointCount > kMostProbeWork) {
+    return pointCount * pointCount <= kMostProbeWork;
+}
+
+}  // namespace
+
+bool crossingFillOutline(const PathCache& cache, std::vector<OutlineEdge>& outline) {
+    std::vector<Split> splits;
+    if (!crossingsToLookAt(cache, splits)) {
         return false;
     }
+    PathCache pieces;
+    pieces.points = cache.points;
+    pieces.paths = cache.paths;
+    pieces.fillRule = cache.fillRule;
+    insertCrossings(pieces, splits);
+    outline.clear();
+    for (const FlatPath& path : pieces.paths) {
+        if (path.count < 3) {
+            continue;
+        }
+        for (int j = 0; j < path.count; ++j) {
+            const PathPoint& p = pieces.points[static_cast<size_t>(path.first + j)];
+            const PathPoint& q = pieces.points[static_cast<size_t>(path.first + (j + 1 < path.count ? j + 1 : 0))];
+            if (!(p.len > 0)) {
+                continue;
+            }
+            const float mx = (p.x + q.x) * 0.5f, my = (p.y + q.y) * 0.5f;
+            const float nx = p.dy * kProbe, ny = -p.dx * kProbe;
+            const bool ahead = filledAt(pieces, mx + nx, my + ny);
+            if (ahead == filledAt(pieces, mx - nx, my - ny)) {
+                continue;
+            }
+            outline.push_back(ahead ? OutlineEdge{p.x, p.y, q.x, q.y} : OutlineEdge{q.x, q.y, p.x, p.y});
+        }
+    }
+    return true;
+}
+
+bool orientCrossingEdges(PathCache& cache) {
+    // Each piece's sides are asked about against every point: a path past that is not looked at.
+    std::vector<Split> splits;
+    if (!crossingsToLookAt(cache, splits)) {
+        return false;
+    }
+    cache.crosses = true;
     // Kept to go back to when every piece has its fill on the usual side (a star under nonzero):
     // the fill then takes no more points than the path has.
     std::vector<PathPoint> points = cache.points;
@@ -191,6 +237,106 @@ bool orientCrossingEdges(PathCache& cache) {
         cache.paths = std::move(paths);
     }
     return flipped;
+}
+
+namespace {
+
+bool samePoint(float ax, float ay, float bx, float by) {
+    return ax == bx && ay == by;
+}
+
+bool startsBefore(const OutlineEdge& a, const OutlineEdge& b) {
+    return a.x0 != b.x0 ? a.x0 < b.x0 : a.y0 < b.y0;
+}
+
+// Of the pieces leaving the end of `in`, the first one met turning from the way back along `in`
+// towards its fill: the other side of the part of the fill that `in` runs along. -1 when none.
+int nextPiece(const std::vector<OutlineEdge>& pieces, const OutlineEdge& in) {
+    const OutlineEdge key{in.x1, in.y1, 0, 0};
+    auto it = std::lower_bound(pieces.begin(), pieces.end(), key, startsBefore);
+    const double backX = static_cast<double>(in.x0) - in.x1, backY = static_cast<double>(in.y0) - in.y1;
+    // The fill lies on the (dy, -dx) side of the piece.
+    const double fillX = -backY, fillY = backX;
+    int best = -1;
+    double bestTurn = 0;
+    for (; it != pieces.end() && samePoint(it->x0, it->y0, in.x1, in.y1); ++it) {
+        const double gx = static_cast<double>(it->x1) - it->x0, gy = static_cast<double>(it->y1) - it->y0;
+        double turn = std::atan2(gx * fillX + gy * fillY, gx * backX + gy * backY);
+        if (turn <= 0) {
+            turn += 2 * 3.14159265358979323846;
+        }
+        if (best < 0 || turn < bestTurn) {
+            best = static_cast<int>(it - pieces.begin());
+            bestTurn = turn;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+bool outlineCrossingFill(PathCache& cache, bool& loopsMeet) {
+    std::vector<OutlineEdge> pieces;
+    if (!crossingFillOutline(cache, pieces)) {
+        return false;
+    }
+    std::sort(pieces.begin(), pieces.end(), startsBefore);
+    std::vector<bool> used(pieces.size(), false);
+    std::vector<PathPoint> points;
+    std::vector<FlatPath> paths;
+    points.reserve(pieces.size());
+    for (size_t start = 0; start < pieces.size(); ++start) {
+        if (used[start]) {
+            continue;
+        }
+        FlatPath path;
+        path.first = static_cast<int>(points.size());
+        path.closed = true;
+        size_t at = start;
+        // Each piece is taken once, so a loop is never longer than all of them.
+        for (size_t steps = 0; steps <= pieces.size(); ++steps) {
+            used[at] = true;
+            PathPoint point;
+            point.x = pieces[at].x0;
+            point.y = pieces[at].y0;
+            point.flags = PointCorner;
+            points.push_back(point);
+            const int next = nextPiece(pieces, pieces[at]);
+            if (next < 0) {
+                return false;
+            }
+            if (static_cast<size_t>(next) == start) {
+                break;
+            }
+            if (used[static_cast<size_t>(next)]) {
+                return false;
+            }
+            at = static_cast<size_t>(next);
+        }
+        path.count = static_cast<int>(points.size()) - path.first;
+        if (path.count < 3 || !samePoint(pieces[at].x1, pieces[at].y1, pieces[start].x0, pieces[start].y0)) {
+            return false;
+        }
+        paths.push_back(path);
+    }
+    for (const FlatPath& path : paths) {
+        measureSegments(points, path);
+    }
+    loopsMeet = paths.size() > 1;
+    if (!loopsMeet) {
+        std::vector<std::pair<float, float>> corners;
+        corners.reserve(points.size());
+        for (const PathPoint& point : points) {
+            corners.emplace_back(point.x, point.y);
+        }
+        std::sort(corners.begin(), corners.end());
+        loopsMeet = std::adjacent_find(corners.begin(), corners.end()) != corners.end();
+    }
+    cache.points = std::move(points);
+    cache.paths = std::move(paths);
+    cache.fillRule = FillRule::NonZero;
+    cache.windsOneWay = true;
+    return true;
 }
 
 }  // namespace tavix

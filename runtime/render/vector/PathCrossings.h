@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "runtime/render/vector/PathCache.h"
 
 namespace tavix {
@@ -11,5 +13,27 @@ namespace tavix {
 // True when some piece was marked; otherwise the paths are left as they were. Paths too large to
 // look at keep the sides their way round gives.
 bool orientCrossingEdges(PathCache& cache);
+
+// A directed piece of the outline of what a fill covers, the fill on its (dy, -dx) side.
+struct OutlineEdge {
+    float x0, y0, x1, y1;
+};
+
+// Where the prepared fill's edges cross, a pixel's area summed with each part's winding is not the
+// part of it the fill covers (a pentagram's middle winds twice, a figure eight's lobes wind
+// against each other). This gives the fill's outline instead: its edges split where they cross,
+// those with the fill on both sides (or neither) left out, the others turned to wind one way, so
+// that everything inside winds once. False when no edges cross, or the paths are too large to
+// look at.
+bool crossingFillOutline(const PathCache& cache, std::vector<OutlineEdge>& outline);
+
+// The prepared fill's paths replaced by its outline, closed: each loop goes round a part of the
+// fill (or a hole in it) without crossing another, turning at a crossing into the corner of the
+// part it goes round, so that a fill's fringes and the inset of its fans follow the fill's edge
+// there as they do at a corner. Everything inside then winds once, under either rule. `loopsMeet`
+// tells whether loops touch at crossings (there are several, or one comes back to a point). False,
+// with the paths as they were, when no edges cross, the paths are too large, or the pieces do not
+// join.
+bool outlineCrossingFill(PathCache& cache, bool& loopsMeet);
 
 }  // namespace tavix

@@ -332,7 +332,14 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
     const bool fringe = w > 0.0f;
     const float woff = 0.5f * aa;
     // Edges that cross change the side their fringe goes part way along.
-    const bool sidesChange = fringe && orientCrossingEdges(cache);
+    // A fill whose edges cross is drawn by its outline; one too large for that has each edge's
+    // fringe put on the side its fill leaves empty.
+    bool loopsMeet = false;
+    const bool outlined = fringe && outlineCrossingFill(cache, loopsMeet);
+    cache.crosses = outlined && loopsMeet;
+    if (fringe && !outlined) {
+        orientCrossingEdges(cache);
+    }
     cache.calculateJoins(w, join, miterLimit);
 
     size_t budget = 0;
@@ -359,7 +366,7 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
             continue;
         }
         // The centre goes first; it is taken out again when some edge does not face it.
-        const bool tryCentre = centreFans && !convex && !sidesChange && cache.paths.size() == 1;
+        const bool tryCentre = centreFans && !convex && !cache.crosses && cache.paths.size() == 1;
         if (tryCentre) {
             float cx = 0, cy = 0;
             for (int j = 0; j < path.count; ++j) {

@@ -13,6 +13,7 @@
 
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/gl/PixelTexture.h"
+#include "runtime/render/vector/PathCrossings.h"
 
 namespace tavix {
 
@@ -471,6 +472,41 @@ void SoftwareLayer::finishShape(const VectorColor& colour, FillRule rule) {
     }
 }
 
+namespace {
+
+// Whether the path turns one way at every corner and goes round once (its direction's x and y
+// change sign at most twice each): such a path cannot cross itself.
+bool convexOnce(const PathCache& cache, const FlatPath& path) {
+    const PathPoint* pts = cache.points.data() + path.first;
+    float turn = 0;
+    int xFlips = 0, yFlips = 0;
+    float lastDx = 0, lastDy = 0;
+    for (int i = 0; i < path.count; ++i) {
+        const PathPoint& a = pts[i];
+        const PathPoint& b = pts[(i + 1) % path.count];
+        const PathPoint& c = pts[(i + 2) % path.count];
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float cross = dx * (c.y - b.y) - dy * (c.x - b.x);
+        if (cross != 0) {
+            if (turn != 0 && (cross > 0) != (turn > 0)) {
+                return false;
+            }
+            turn = cross;
+        }
+        if (dx != 0) {
+            xFlips += lastDx != 0 && (dx > 0) != (lastDx > 0);
+            lastDx = dx;
+        }
+        if (dy != 0) {
+            yFlips += lastDy != 0 && (dy > 0) != (lastDy > 0);
+            lastDy = dy;
+        }
+    }
+    return xFlips <= 2 && yFlips <= 2;
+}
+
+}  // namespace
+
 bool SoftwareLayer::fillPaths(const VectorColor& colour, const PathCache& cache) {
     if (cache.bounds[2] <= 0 || cache.bounds[3] <= 0 || cache.bounds[0] >= static_cast<float>(m_width) ||
         cache.bounds[1] >= static_cast<float>(m_height)) {
@@ -478,6 +514,16 @@ bool SoftwareLayer::fillPaths(const VectorColor& colour, const PathCache& cache)
     }
     if (!beginShape(cache.bounds[0], cache.bounds[1], cache.bounds[2], cache.bounds[3])) {
         return false;
+    }
+    // Summed windings give each pixel its covered part only where nothing winds twice or
+    // against another part: where edges cross, the fill's outline is drawn instead.
+    if ((cache.paths.size() > 1 || (cache.paths.size() == 1 && !convexOnce(cache, cache.paths[0]))) &&
+        crossingFillOutline(cache, m_outline)) {
+        for (const OutlineEdge& edge : m_outline) {
+            addEdge({edge.x0, edge.y0}, {edge.x1, edge.y1});
+        }
+        finishShape(colour, FillRule::NonZero);
+        return true;
     }
     for (const FlatPath& path : cache.paths) {
         for (int i = 0; i < path.count; ++i) {

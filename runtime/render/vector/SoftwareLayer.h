@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/render/vector/PathCache.h"
+#include "runtime/render/vector/PathCrossings.h"
 #include "runtime/render/vector/RenderParams.h"
 #include "runtime/render/vector/VectorPaint.h"
 
@@ -100,6 +101,7 @@ private:
     std::vector<RowCells> m_rowCells;
     int m_shapeX = 0, m_shapeY = 0, m_shapeWidth = 0, m_shapeHeight = 0;
     std::vector<Point> m_scratch;
+    std::vector<OutlineEdge> m_outline;
     std::vector<uint16_t> m_factors;
     std::vector<float> m_mixed;
     std::vector<uint8_t> m_padded;

@@ -314,6 +314,11 @@ void VectorGLBackend::appendPaths(Call& call, const PathCache& cache, bool withF
 
 namespace {
 
+FragmentRecord nearestEdgeRecord(FragmentRecord record) {
+    record.shaderType = static_cast<float>(static_cast<int>(record.shaderType) | ShaderNearestEdge);
+    return record;
+}
+
 // Drawing a set of paths once, through the stencil, looks like drawing them one after another only
 // where overlaps cannot show. Such draws may also swap places, as every pixel they touch ends up
 // that one colour.
@@ -523,7 +528,8 @@ void VectorGLBackend::fill(const VectorPaint& paint, const CompositeState& compo
     key.scissor = scissor;
     key.fringe = fringe;
     const bool evenOdd = cache.fillRule == FillRule::EvenOdd && !direct;
-    key.alone = evenOdd || !cache.windsOneWay;
+    const bool crosses = cache.crosses && !direct && fringe > 0;
+    key.alone = evenOdd || !cache.windsOneWay || crosses;
     Call* call = mergeTarget(key, vertices);
     if (!call) {
         call = &newCall(key.type, &key);
@@ -537,8 +543,16 @@ void VectorGLBackend::fill(const VectorPaint& paint, const CompositeState& compo
         stencil.shaderType = ShaderStencilFill;
         m_uniforms.push_back(stencil);
         m_uniforms.push_back(convertPaint(paint, scissor, fringe, fringe, -1));
+        if (crosses) {
+            call->nearestFringe = true;
+            m_uniforms.push_back(nearestEdgeRecord(m_uniforms.back()));
+        }
     }
-    call->covers.push_back({cache.bounds[0], cache.bounds[1], cache.bounds[2], cache.bounds[3]});
+    // The cover clears the stencil: where fringes cross, it also clears the bit that marks them
+    // drawn, out to where they reach.
+    const float reach = crosses ? 2 * fringe : 0;
+    call->covers.push_back(
+        {cache.bounds[0] - reach, cache.bounds[1] - reach, cache.bounds[2] + reach, cache.bounds[3] + reach});
     appendPaths(*call, cache, true, true);
 }
 
@@ -753,6 +767,7 @@ void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cac
     call.blend = blendFactors(composite);
     call.antialiased = antialiased;
     call.evenOdd = cache.fillRule == FillRule::EvenOdd;
+    call.nearestFringe = antialiased && cache.crosses;
     for (const FlatPath& path : cache.paths) {
         PathRecord record;
         record.fanReversed = path.fanReversed;
@@ -784,6 +799,9 @@ void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cac
     record.shaderType = ShaderStencilFill;
     m_uniforms.push_back(record);
     m_uniforms.push_back(convertPaint(VectorPaint::colour({1, 1, 1, 1}), ScissorState(), 1, 1, -1));
+    if (call.nearestFringe) {
+        m_uniforms.push_back(nearestEdgeRecord(m_uniforms.back()));
+    }
     finishOpenCalls();
     appendViewQuad();
 }

@@ -149,6 +149,9 @@ private:
         bool antialiased = false;
         // Fills and clips: the fans flip the stencil's lowest bit rather than count.
         bool evenOdd = false;
+        // Fills and clips whose edges cross: each pixel takes the fringe of its nearest edge (a
+        // third record, after the paint's, draws the fringe nearest first).
+        bool nearestFringe = false;
         bool finished = false;
     };
     struct PathRecord {
@@ -227,6 +230,9 @@ private:
     // the stencil holds 0 or 1 and the tests after the pass read it either way.
     void countFans(const Call& call, GLuint mask);
     void drawStrip(const Call& call);
+    // The fringes of a nearestFringe call with its `record`, nearest parts first, each pixel once:
+    // where the stencil is clear, the bits of `mark` are turned on.
+    void drawNearestFringes(const Call& call, int record, GLuint mark);
     void drawFill(const Call& call);
     void drawConvexFill(const Call& call);
     void drawStroke(const Call& call);

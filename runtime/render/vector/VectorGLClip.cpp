@@ -176,11 +176,16 @@ void VectorGLBackend::buildClipMask() {
         if (clip.stripIndexCount > 0) {
             GLState::enable(GL_CULL_FACE);
             setBlend(kMultiply);
-            setStencilFunc(GL_EQUAL, 0, 0xff);
-            GLState::stencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
-            setUniforms(clip.uniformOffset + 1, 0);
-            checkError("clip mask fringe");
-            drawStrip(clip);
+            if (clip.nearestFringe) {
+                drawNearestFringes(clip, clip.uniformOffset + 2, 0xff);
+                setStencilMask(0xff);
+            } else {
+                setStencilFunc(GL_EQUAL, 0, 0xff);
+                GLState::stencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+                setUniforms(clip.uniformOffset + 1, 0);
+                checkError("clip mask fringe");
+                drawStrip(clip);
+            }
             GLState::disable(GL_CULL_FACE);
         }
         // Pixels neither wound round nor fringed lose all coverage; the others clear their stencil.

@@ -12,6 +12,8 @@ namespace {
 
 constexpr GLsizei kVertexStride = sizeof(Vertex);
 constexpr GLuint kAllBits = 0xffffffffu;
+// The stencil bits that count a fill's winding when its fringes need the high one.
+constexpr GLuint kCountBits = 0x7f;
 constexpr uint16_t kQuadIndices[6] = {2, 1, 0, 1, 2, 3};
 
 }  // namespace
@@ -205,23 +207,56 @@ void VectorGLBackend::drawFill(const Call& call) {
     GLState::colorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     setUniforms(call.uniformOffset, 0);
     checkError("fill simple");
-    countFans(call, 0xff);
+    // The high bit is kept for the fringes of crossing edges.
+    const GLuint count = call.nearestFringe ? kCountBits : 0xff;
+    countFans(call, count);
     GLState::disable(GL_CULL_FACE);
     drawFans(call);
     GLState::enable(GL_CULL_FACE);
     setStencilMask(0xff);
     GLState::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    setUniforms(call.uniformOffset + 1, call.image);
-    checkError("fill fill");
     // The anti-aliased fringe where the stencil is still clear, then the cover quad over every
     // pixel the fans reached, which also clears the stencil again.
-    setStencilFunc(GL_EQUAL, 0, 0xff);
-    GLState::stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    drawStrip(call);
-    setStencilFunc(GL_NOTEQUAL, 0, 0xff);
+    if (call.nearestFringe) {
+        drawNearestFringes(call, call.uniformOffset + 2, ~kCountBits & 0xff);
+        setStencilMask(0xff);
+        setUniforms(call.uniformOffset + 1, call.image);
+    } else {
+        setUniforms(call.uniformOffset + 1, call.image);
+        checkError("fill fill");
+        setStencilFunc(GL_EQUAL, 0, 0xff);
+        GLState::stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        drawStrip(call);
+    }
+    setStencilFunc(GL_NOTEQUAL, 0, count);
     GLState::stencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
     GLState::drawArrays(GL_TRIANGLES, call.triangleOffset, call.triangleCount);
     GLState::disable(GL_STENCIL_TEST);
+}
+
+// Where the outlines of a fill's parts meet at a crossing, their fringes reach the same pixels,
+// and blending each in full over the others covered such a pixel more than the fill does (a
+// pentagram's inner corners came out up to a quarter too dark). A pixel takes the fringe of the
+// edge nearest to it, as it would at a corner: the fringes go in bands of distance from their
+// edges, nearest first, and the first to reach a pixel marks it. (Blending the parts outside the
+// edges together, as they cover parts of the pixel that lie apart, came out further off.)
+void VectorGLBackend::drawNearestFringes(const Call& call, int record, GLuint mark) {
+    // Distances from the edge in fringe widths; a fringe reaches 1.5 inside its edge.
+    static constexpr float kBands[] = {0.125f, 0.25f, 0.375f, 0.5f, 2.0f};
+    FragmentRecord band = m_uniforms[static_cast<size_t>(record)];
+    if (!useProgramFor(band)) {
+        return;
+    }
+    bindTextureCached(call.image != 0 ? textureName(call.image) : 0);
+    setStencilFunc(GL_EQUAL, 0, 0xff);
+    setStencilMask(mark);
+    GLState::stencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+    checkError("nearest fringes");
+    for (float reach : kBands) {
+        band.strokeThreshold = reach;
+        GLState::uniform4fv(m_program->fragment(), FragmentRecord::kVectors, band.data());
+        drawStrip(call);
+    }
 }
 
 void VectorGLBackend::drawConvexFill(const Call& call) {

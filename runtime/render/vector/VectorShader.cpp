@@ -152,6 +152,13 @@ void main(void) {
     vec2 at = gl_FragCoord.xy / extent;
     gl_FragColor = blendOver(texture2D(tex, at), texture2D(paintTex, at));
 #else
+#ifdef NEAREST_EDGE
+    // A fill's fringe runs from 1.5 fringe widths inside its edge (u = 0) to 0.5 outside (u = 1);
+    // the part nearer its edge than the threshold is kept.
+    if (abs(1.5 - 2.0 * ftcoord.x) >= strokeThr || ftcoord.y <= 0.0) {
+        discard;
+    }
+#endif
     float strokeAlpha = strokeMask();
 #ifdef STROKE_DISCARD
     if (strokeAlpha < strokeThr) {
@@ -269,6 +276,7 @@ constexpr int kDiscardBit = 16;
 constexpr int kScissorBit = 32;
 constexpr int kBoxBit = 64;
 constexpr int kPolygonBit = 128;
+constexpr int kNearestBit = 256;
 
 }  // namespace
 
@@ -278,7 +286,9 @@ int VectorShaderSet::variantOf(const FragmentRecord& record) {
         type = kPlainColour;
     }
     int key = type;
-    if (record.strokeThreshold > -0.5f) {
+    if (static_cast<int>(record.shaderType) & ShaderNearestEdge) {
+        key |= kNearestBit;
+    } else if (record.strokeThreshold > -0.5f) {
         key |= kDiscardBit;
     }
     const bool noScissor = record.scissorExtent[0] == 1 && record.scissorExtent[1] == 1 &&
@@ -361,6 +371,9 @@ VectorShader* VectorShaderSet::variant(int key) {
         }
         if (key & kPolygonBit) {
             options += "#define POLY 1\n";
+        }
+        if (key & kNearestBit) {
+            options += "#define NEAREST_EDGE 1\n";
         }
         auto shader = std::make_unique<VectorShader>();
         if (!shader->build(options.c_str())) {

@@ -53,6 +53,9 @@ enum ShaderType : int {
     // Added to any path paint: a thin convex polygon drawn over the pixels it reaches, its coverage
     // from the polygon's points (the program's polygon uniforms).
     ShaderPolygonCoverage = 128,
+    // Added to a path paint drawing a fill's fringe: it discards the fringe where it lies as far as
+    // the stroke threshold from its edge or farther (in fringe widths), and where it covers nothing.
+    ShaderNearestEdge = 256,
 };
 
 // One program of the vector renderer's GL back end, with its uniform locations. Attribute 0 is
@@ -99,7 +102,7 @@ private:
 // each keeps only the code its records need (llvmpipe pays for every branch of a general one).
 class VectorShaderSet {
 public:
-    static constexpr int kVariants = 256;
+    static constexpr int kVariants = 512;
 
     // Builds the general program the records of plain fills use; false (logged) when it fails.
     bool build(bool edgeAntialias);

@@ -310,6 +310,66 @@
             });
         });
     });
+    // Where edges cross, each pixel by the crossing is covered as much as the fill covers it (the
+    // fringes of both edges once came out there, one over the other: a pentagram's inner corners
+    // up to a quarter too dark): the alpha of every pixel within a pixel and a half of a crossing
+    // against the part of it inside, counted at 8 by 8 points, within 0.15.
+    function crossingsOf(polygons) {
+        var edges = [], found = [];
+        polygons.forEach(function (points) {
+            points.forEach(function (a, i) { edges.push([a, points[(i + 1) % points.length]]); });
+        });
+        edges.forEach(function (a, i) {
+            edges.slice(i + 1).forEach(function (b) {
+                var ax = a[1][0] - a[0][0], ay = a[1][1] - a[0][1], bx = b[1][0] - b[0][0], by = b[1][1] - b[0][1];
+                var d = ax * by - ay * bx, ex = b[0][0] - a[0][0], ey = b[0][1] - a[0][1];
+                var ta = (ex * by - ey * bx) / d, tb = (ex * ay - ey * ax) / d;
+                if (d !== 0 && ta > 1e-6 && ta < 1 - 1e-6 && tb > 1e-6 && tb < 1 - 1e-6) {
+                    found.push([a[0][0] + ta * ax, a[0][1] + ta * ay]);
+                }
+            });
+        });
+        return found;
+    }
+    function windingAt(polygons, x, y) {
+        var winding = 0;
+        polygons.forEach(function (points) {
+            points.forEach(function (a, i) {
+                var b = points[(i + 1) % points.length], side = (b[0] - a[0]) * (y - a[1]) - (x - a[0]) * (b[1] - a[1]);
+                if (a[1] <= y && b[1] > y && side > 0) { ++winding; }
+                if (a[1] > y && b[1] <= y && side < 0) { --winding; }
+            });
+        });
+        return winding;
+    }
+    function crossingError(polygons, rule) {
+        var most = 0;
+        crossingsOf(polygons).forEach(function (c) {
+            var x0 = Math.floor(c[0] - 1), y0 = Math.floor(c[1] - 1);
+            var alpha = ctx.getImageData(x0, y0, 3, 3).data;
+            for (var k = 0; k < 9; ++k) {
+                var x = x0 + k % 3, y = y0 + Math.floor(k / 3), inside = 0;
+                for (var s = 0; s < 64; ++s) {
+                    var w = windingAt(polygons, x + (s % 8 + 0.5) / 8, y + (Math.floor(s / 8) + 0.5) / 8);
+                    inside += (rule === "evenodd" ? (w & 1) !== 0 : w !== 0) ? 1 : 0;
+                }
+                most = Math.max(most, Math.abs(alpha[k * 4 + 3] / 255 - inside / 64));
+            }
+        });
+        return most;
+    }
+    [crossing[0], crossing[2], crossing[3]].forEach(function (figure) {
+        ["nonzero", "evenodd"].forEach(function (rule) {
+            attempt("pixels by the crossings of " + figure[0] + " " + rule, function () {
+                return Object.keys(ways).map(function (way) {
+                    fresh();
+                    ctx.clearRect(0, 0, 100, 100);
+                    ways[way](function (c) { outline(c, figure[1]); }, rule);
+                    return (way || "plain") + " " + (crossingError(figure[1], rule) <= 0.15);
+                }).join(", ");
+            });
+        });
+    });
     ctx.fillStyle = "#08f";
 
     attempt("fill unknown rule", function () { fresh(); ctx.rect(0, 0, 10, 10); ctx.fill("winding"); return "drew"; });
