@@ -1,8 +1,8 @@
 // Audio elements played as game sound code plays them (the browser runs without the tap it would
 // otherwise want first): play() and its promise, the events of a start, a pause, an end and a
 // loop, played again after the end, pause() before the sound has loaded, volume, muted and rate
-// changes and their events, seeks, and a clone. tone.wav lasts 0.25 s. Logs "playback: ..." lines
-// and "playback: done".
+// changes and their events, seeks, a start past the end and a seek past it while playing, and a
+// clone. tone.wav lasts 0.25 s. Logs "playback: ..." lines and "playback: done".
 (function () {
     "use strict";
     var page = comparisonPage("playback"), say = page.say, steps = page.steps;
@@ -178,6 +178,47 @@
             });
             audio.currentTime = 0.1;
             say("seek set " + audio.currentTime.toFixed(2) + " seeking " + audio.seeking);
+        });
+    });
+    // Started with nothing left to play, or put past its end while playing, a sound still ends (a
+    // game waiting for its end goes on). Only the play, pause and end events are compared: the
+    // seek's events follow how far each decoder is at the time.
+    function endEvents(events) {
+        return events.take().split(",").filter(function (type) {
+            return type === "play" || type === "pause" || type === "ended";
+        }).join(",");
+    }
+    function endsOrTimesOut(audio, name, events, done) {
+        var timer = setTimeout(function () {
+            say(name + " never ended " + state(audio));
+            done();
+        }, 10000);
+        after(audio, "ended", function () {
+            clearTimeout(timer);
+            say(name + " " + endEvents(events) + " " + state(audio));
+            done();
+        });
+    }
+    steps.push(function (done) {
+        var audio = new Audio("tone.wav"), events = watch(audio);
+        audio.currentTime = 5;
+        audio.play();
+        endsOrTimesOut(audio, "start past the end", events, done);
+    });
+    steps.push(function (done) {
+        var audio = new Audio("tone-long.wav"), events = watch(audio);
+        loaded(audio, function () {
+            audio.play();
+            var looks = 0;
+            setTimeout(function seekOnceUnderWay() {
+                if (audio.currentTime === 0 && ++looks < 200) {
+                    setTimeout(seekOnceUnderWay, 20);
+                    return;
+                }
+                events.take();
+                audio.currentTime = 5;
+                endsOrTimesOut(audio, "seek past the end while playing", events, done);
+            }, 100);
         });
     });
     steps.push(function (done) {
