@@ -49,6 +49,19 @@
             setTimeout(then, 100);
         });
     }
+    // Plays the sound and calls `then` once it is under way: on a loaded machine the sound may
+    // take well over 100 ms to start moving (its position stays 0 until the audio device takes it).
+    function playUntilUnderWay(audio, then) {
+        audio.play();
+        var looks = 0;
+        setTimeout(function underWay() {
+            if (audio.currentTime === 0 && ++looks < 200) {
+                setTimeout(underWay, 20);
+                return;
+            }
+            then();
+        }, 100);
+    }
 
     steps.push(function (done) {
         var audio = new Audio("tone.wav"), events = watch(audio);
@@ -74,19 +87,12 @@
         });
     });
     steps.push(function (done) {
-        // The long tone (1.2 s), paused once it is under way: on a loaded machine the sound may
-        // take well over 100 ms to start moving (its position stays 0 until the audio device takes
-        // it), and the pause may come late; it must still come before the end.
+        // The long tone (1.2 s), paused once it is under way; the pause may come late, but it must
+        // still come before the end.
         var audio = new Audio("tone-long.wav"), events = watch(audio);
         loaded(audio, function () {
             events.take();
-            audio.play();
-            var looks = 0;
-            setTimeout(function pauseOnceUnderWay() {
-                if (audio.currentTime === 0 && ++looks < 200) {
-                    setTimeout(pauseOnceUnderWay, 20);
-                    return;
-                }
+            playUntilUnderWay(audio, function () {
                 audio.pause();
                 say("paused " + audio.paused + " " + (audio.currentTime > 0 && audio.currentTime < 1.2));
                 setTimeout(function () {
@@ -97,7 +103,7 @@
                         done();
                     }, 50);
                 }, 50);
-            }, 100);
+            });
         });
     });
     steps.push(function (done) {
@@ -208,17 +214,11 @@
     steps.push(function (done) {
         var audio = new Audio("tone-long.wav"), events = watch(audio);
         loaded(audio, function () {
-            audio.play();
-            var looks = 0;
-            setTimeout(function seekOnceUnderWay() {
-                if (audio.currentTime === 0 && ++looks < 200) {
-                    setTimeout(seekOnceUnderWay, 20);
-                    return;
-                }
+            playUntilUnderWay(audio, function () {
                 events.take();
                 audio.currentTime = 5;
                 endsOrTimesOut(audio, "seek past the end while playing", events, done);
-            }, 100);
+            });
         });
     });
     steps.push(function (done) {
