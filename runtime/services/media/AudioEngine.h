@@ -29,9 +29,10 @@ class TavixAudioEngineSessionHandler;
 
 // Plays the sound files of the script's audio elements through OpenAL. A file is decoded once
 // per path into an AudioCache shared by every element that plays it; each element plays through
-// its own AudioPlayer with a source from a pool of 24, on an output opened when a sound first
-// plays. Owned by the context's MediaSystem, driven once per frame by update, paused and resumed
-// with the host and by audio interruptions. Main thread, apart from the streaming threads and post.
+// its own AudioPlayer with a source from a pool of 24 (or silently on the clock while none is
+// free), on an output opened when a sound first plays. Owned by the context's MediaSystem, driven
+// once per frame by update, paused and resumed with the host and by audio interruptions. Main
+// thread, apart from the streaming threads and post.
 class AudioEngine {
 public:
     static constexpr int kMaxSources = 24;

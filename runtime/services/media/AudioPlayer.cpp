@@ -1,5 +1,6 @@
 #include "runtime/services/media/AudioPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/core/Log.h"
@@ -36,6 +37,11 @@ void AudioPlayer::setVolume(float volume) {
 }
 
 void AudioPlayer::setRate(float rate) {
+    if (m_onClock) {
+        // The clock runs on at the new rate from where it is.
+        m_clockFrom = clockPosition();
+        m_clockStart = Clock::now();
+    }
     m_rate = rate;
     if (m_source) {
         alSourcef(m_source, AL_PITCH, rate);
@@ -53,21 +59,23 @@ void AudioPlayer::play(bool resume) {
         m_engine->addPlaying(this);
         return;
     }
-    if (!m_source) {
-        m_source = m_engine->takeSource();
-        if (!m_source) {
-            return;
-        }
-    }
-    const ALenum error = alGetError();
-    if (error != AL_NO_ERROR) {
-        logMessage(LogError, "Audio:play. Error code : %x.", error);
-    }
     if (!m_cache) {
         m_cache = m_engine->findCache(m_path);
         if (!m_cache) {
             return;
         }
+    }
+    if (m_cache->state() == AudioCache::StateFailed) {
+        return;
+    }
+    // With no source free the sound still plays, silently (startPlayback).
+    if (!m_source) {
+        m_source = m_engine->takeSource();
+    }
+    m_sourceRetry = true;
+    const ALenum error = alGetError();
+    if (error != AL_NO_ERROR) {
+        logMessage(LogError, "Audio:play. Error code : %x.", error);
     }
     if (resume) {
         m_seekPending = true;
@@ -98,14 +106,99 @@ void AudioPlayer::queueAllBuffers() {
     alOk(9);
 }
 
+bool AudioPlayer::reachedEnd(float position) const {
+    const double left = static_cast<double>(m_cache->duration()) - position;
+    // A stream keeps the last three frames to itself (runStream).
+    return m_cache->streamed() ? m_cache->sampleRate() * left <= 3 : left <= 1e-7;
+}
+
+void AudioPlayer::startClock(float position) {
+    m_onClock = true;
+    m_playing = true;
+    m_clockFrom = std::clamp(position, 0.0f, m_cache ? m_cache->duration() : 0.0f);
+    m_clockStart = Clock::now();
+}
+
+float AudioPlayer::clockPosition() const {
+    const double elapsed = std::chrono::duration<double>(Clock::now() - m_clockStart).count();
+    const double position = m_clockFrom + static_cast<double>(m_rate) * elapsed;
+    return static_cast<float>(std::min<double>(position, m_cache ? m_cache->duration() : 0.0f));
+}
+
+void AudioPlayer::haltSource() {
+    m_stopped = true;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_wake.notify_all();
+    }
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    m_stopped = false;
+    alSourceStop(m_source);
+    alSourcei(m_source, AL_BUFFER, 0);
+    alGetError();
+    if (m_engine) {
+        m_engine->returnSource(m_source);
+    }
+    m_source = 0;
+    m_streaming = false;
+    m_playing = false;
+}
+
 bool AudioPlayer::startPlayback() {
     if (!m_cache || m_cache->state() != AudioCache::StateReady) {
         logMessage(LogError, "alBuffer isn't ready for playing!");
         return false;
     }
-    if (!m_source) {
-        return false;
+    const float from = m_seekPending ? static_cast<float>(m_position) : 0.0f;
+    if (m_seekPending && !m_loop && reachedEnd(from)) {
+        // Nothing left to play: it ends at the next update rather than never.
+        if (m_source) {
+            haltSource();
+        }
+        m_seekPending = false;
+        startClock(m_cache->duration());
+        return true;
     }
+    if (!m_source && m_engine && m_sourceRetry) {
+        m_source = m_engine->takeSource();
+    }
+    if (m_source && playOnSource()) {
+        return true;
+    }
+    // No source is free (or the one there refused the sound): the sound goes on in silence.
+    if (m_source) {
+        m_sourceRetry = false;
+        haltSource();
+    }
+    m_seekPending = false;
+    startClock(from);
+    return true;
+}
+
+void AudioPlayer::takeFreedSource(float position) {
+    if (!m_sourceRetry || !m_engine || m_engine->paused()) {
+        return;
+    }
+    const ALuint source = m_engine->takeSource();
+    if (!source) {
+        return;
+    }
+    m_source = source;
+    m_onClock = false;
+    m_playing = false;
+    m_position = position;
+    m_seekPending = true;
+    if (!playOnSource()) {
+        m_sourceRetry = false;
+        haltSource();
+        m_seekPending = false;
+        startClock(position);
+    }
+}
+
+bool AudioPlayer::playOnSource() {
     alSourcei(m_source, AL_BUFFER, 0);
     alOk(1);
     alSourcef(m_source, AL_PITCH, m_rate);
@@ -215,6 +308,7 @@ void AudioPlayer::stop() {
     }
     m_cache = nullptr;
     m_playing = false;
+    m_onClock = false;
     m_streaming = false;
 }
 
@@ -249,17 +343,26 @@ void AudioPlayer::release() {
 
 void AudioPlayer::pause(bool keepInPlaying) {
     m_pausedByEngine = keepInPlaying;
-    if (!m_source || !m_cache || !m_cache->decodeDone()) {
-        return;
+    if (m_onClock) {
+        m_position = clockPosition();
+        m_onClock = false;
+        m_playing = false;
+    } else if (m_source) {
+        if (!m_cache || !m_cache->decodeDone()) {
+            return;
+        }
+        m_position = currentTime();
+        releaseSource();
     }
-    m_position = currentTime();
-    releaseSource();
     if (!keepInPlaying && m_engine) {
         m_engine->removePlaying(this);
     }
 }
 
 float AudioPlayer::currentTime() {
+    if (m_onClock) {
+        return clockPosition();
+    }
     if (!m_playing || m_streaming || !m_source) {
         return m_position;
     }
@@ -270,8 +373,20 @@ float AudioPlayer::currentTime() {
 }
 
 bool AudioPlayer::checkEnded() {
-    if (!m_source) {
+    if (m_onClock) {
+        const float position = clockPosition();
+        if (position < m_cache->duration()) {
+            takeFreedSource(position);
+            return false;
+        }
+        m_onClock = false;
+        m_playing = false;
+        m_position = 0;
         return true;
+    }
+    if (!m_source) {
+        // Waiting for its decode or for the host's resume.
+        return false;
     }
     if (!m_playing) {
         return false;
@@ -297,6 +412,11 @@ bool AudioPlayer::setTime(float seconds) {
         m_seekPending = seconds > 1e-7f;
         return false;
     }
+    if (m_onClock) {
+        startClock(seconds);
+        m_position = seconds;
+        return true;
+    }
     if (std::fabs(seconds - m_position) > 1e-7f) {
         m_position = seconds;
         m_seekPending = true;
@@ -304,12 +424,15 @@ bool AudioPlayer::setTime(float seconds) {
     if (m_streaming || !m_source) {
         return true;
     }
-    const float duration = m_cache ? m_cache->duration() : 0;
-    if (seconds > duration) {
-        logMessage(LogError, "Audio:AP time > duration, time:%.2f", seconds);
-        alSourcef(m_source, AL_SEC_OFFSET, duration);
-        alGetError();
+    if (!m_cache) {
         return false;
+    }
+    if (reachedEnd(seconds) && !m_loop) {
+        // The source cannot be put at its end: the sound ends at the next update instead.
+        haltSource();
+        m_seekPending = false;
+        startClock(m_cache->duration());
+        return true;
     }
     alSourcef(m_source, AL_SEC_OFFSET, seconds);
     const ALenum error = alGetError();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -19,8 +20,11 @@ class AudioPlayerOwner;
 
 // One element's playback of a sound: a pooled OpenAL source playing the cache's buffer, or, for
 // a streamed sound, three rotating 0.1 s buffers that a thread of the player's own refills from
-// its own reader. Made by AudioEngine::createPlayer and owned by the element; destroying it
-// stops it and takes it out of the engine. Main thread, except the streaming thread.
+// its own reader. When no source is free, or the sound starts at its end, it plays silently on
+// the wall clock (at its rate) until the duration and ends as an audible one would, so a game
+// waiting for the end hears it; a silent player takes a source as soon as one frees and goes on
+// audibly from where its clock is. Made by AudioEngine::createPlayer and owned by the element;
+// destroying it stops it and takes it out of the engine. Main thread, except the streaming thread.
 class AudioPlayer {
 public:
     AudioPlayer(AudioEngine* engine, AudioPlayerOwner* owner);
@@ -55,6 +59,8 @@ public:
     void setStopped(bool stopped) { m_stopped = stopped; }
     bool pausedByEngine() const { return m_pausedByEngine; }
     bool streaming() const { return m_streaming; }
+    // Playing without a source, on the wall clock.
+    bool silent() const { return m_onClock; }
     ALuint source() const { return m_source; }
     AudioPlayerOwner* owner() const { return m_owner; }
     AudioEngine* engine() const { return m_engine; }
@@ -64,6 +70,19 @@ public:
     bool takeTimeUpdate() { return m_timeUpdatePending.exchange(false); }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // Starts the source on the sound; false when the source refused it.
+    bool playOnSource();
+    // Ends the stream's thread and hands the source back to the pool, keeping the cache and the
+    // position.
+    void haltSource();
+    // Whether a play from `position` has nothing left to play.
+    bool reachedEnd(float position) const;
+    void startClock(float position);
+    float clockPosition() const;
+    // A silent player moves to a source that has come free, going on from `position`.
+    void takeFreedSource(float position);
     bool fillBuffer(int index, const void* data, int64_t bytes, int site);
     void queueAllBuffers();
     void runStream(int64_t startFrame);
@@ -89,6 +108,12 @@ private:
     std::atomic<bool> m_threadDone{false};
     std::string m_path;
     bool m_buffersMade = false;
+    bool m_onClock = false;
+    // Where the clock was started, and when.
+    float m_clockFrom = 0;
+    Clock::time_point m_clockStart{};
+    // Cleared when a freed source refused the sound: this play stays silent then.
+    bool m_sourceRetry = true;
     AudioPlayerOwner* m_owner;
     AudioEngine* m_engine;
 };

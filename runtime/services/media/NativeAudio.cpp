@@ -182,7 +182,8 @@ void NativeAudio::stop() {
     }
     m_playing = false;
     m_playPending = false;
-    if (m_player && !m_player->checkEnded()) {
+    // Also a sound that has just run out: it hands back its source and leaves the playing list.
+    if (m_player) {
         m_player->pause(false);
     }
     event(AudioEventStop);

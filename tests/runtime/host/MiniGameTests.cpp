@@ -140,6 +140,9 @@ TEST(MiniGame, InnerAudioContextPlaysASoundOfThePackage) {
     // A play before the sound is loaded waits, and starts once it can.
     game.run("tone.src = 'sounds/tone.wav'; tone.play();");
     EXPECT_EQ(game.waitForLog(3), "tone Waiting | tone Canplay | tone Ended");
+    // Started past its end, the sound still ends: a game waiting for onEnded goes on.
+    game.run("tone.startTime = 5; tone.play();");
+    EXPECT_EQ(game.waitForLog(2), "tone Play | tone Ended");
     game.run("tone.destroy(); missing.destroy();");
 }
 

@@ -1,8 +1,8 @@
 // Audio elements played as game sound code plays them (the browser runs without the tap it would
 // otherwise want first): play() and its promise, the events of a start, a pause, an end and a
 // loop, played again after the end, pause() before the sound has loaded, volume, muted and rate
-// changes and their events, seeks, and a clone. tone.wav lasts 0.25 s. Logs "playback: ..." lines
-// and "playback: done".
+// changes and their events, seeks, a start past the end and a seek past it while playing, and a
+// clone. tone.wav lasts 0.25 s. Logs "playback: ..." lines and "playback: done".
 (function () {
     "use strict";
     var page = comparisonPage("playback"), say = page.say, steps = page.steps;
@@ -49,6 +49,19 @@
             setTimeout(then, 100);
         });
     }
+    // Plays the sound and calls `then` once it is under way: on a loaded machine the sound may
+    // take well over 100 ms to start moving (its position stays 0 until the audio device takes it).
+    function playUntilUnderWay(audio, then) {
+        audio.play();
+        var looks = 0;
+        setTimeout(function underWay() {
+            if (audio.currentTime === 0 && ++looks < 200) {
+                setTimeout(underWay, 20);
+                return;
+            }
+            then();
+        }, 100);
+    }
 
     steps.push(function (done) {
         var audio = new Audio("tone.wav"), events = watch(audio);
@@ -74,19 +87,12 @@
         });
     });
     steps.push(function (done) {
-        // The long tone (1.2 s), paused once it is under way: on a loaded machine the sound may
-        // take well over 100 ms to start moving (its position stays 0 until the audio device takes
-        // it), and the pause may come late; it must still come before the end.
+        // The long tone (1.2 s), paused once it is under way; the pause may come late, but it must
+        // still come before the end.
         var audio = new Audio("tone-long.wav"), events = watch(audio);
         loaded(audio, function () {
             events.take();
-            audio.play();
-            var looks = 0;
-            setTimeout(function pauseOnceUnderWay() {
-                if (audio.currentTime === 0 && ++looks < 200) {
-                    setTimeout(pauseOnceUnderWay, 20);
-                    return;
-                }
+            playUntilUnderWay(audio, function () {
                 audio.pause();
                 say("paused " + audio.paused + " " + (audio.currentTime > 0 && audio.currentTime < 1.2));
                 setTimeout(function () {
@@ -97,7 +103,7 @@
                         done();
                     }, 50);
                 }, 50);
-            }, 100);
+            });
         });
     });
     steps.push(function (done) {
@@ -178,6 +184,41 @@
             });
             audio.currentTime = 0.1;
             say("seek set " + audio.currentTime.toFixed(2) + " seeking " + audio.seeking);
+        });
+    });
+    // Started with nothing left to play, or put past its end while playing, a sound still ends (a
+    // game waiting for its end goes on). Only the play, pause and end events are compared: the
+    // seek's events follow how far each decoder is at the time.
+    function endEvents(events) {
+        return events.take().split(",").filter(function (type) {
+            return type === "play" || type === "pause" || type === "ended";
+        }).join(",");
+    }
+    function endsOrTimesOut(audio, name, events, done) {
+        var timer = setTimeout(function () {
+            say(name + " never ended " + state(audio));
+            done();
+        }, 10000);
+        after(audio, "ended", function () {
+            clearTimeout(timer);
+            say(name + " " + endEvents(events) + " " + state(audio));
+            done();
+        });
+    }
+    steps.push(function (done) {
+        var audio = new Audio("tone.wav"), events = watch(audio);
+        audio.currentTime = 5;
+        audio.play();
+        endsOrTimesOut(audio, "start past the end", events, done);
+    });
+    steps.push(function (done) {
+        var audio = new Audio("tone-long.wav"), events = watch(audio);
+        loaded(audio, function () {
+            playUntilUnderWay(audio, function () {
+                events.take();
+                audio.currentTime = 5;
+                endsOrTimesOut(audio, "seek past the end while playing", events, done);
+            });
         });
     });
     steps.push(function (done) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -218,25 +219,78 @@ TEST_F(AudioEngineTest, WholeSoundEndsAndNeverSendsTimeUpdates) {
     EXPECT_EQ(owner.count(AudioEventTimeUpdate), 0);
 }
 
-TEST_F(AudioEngineTest, TwentyFifthSoundGetsNoSourceAndNoEnd) {
-    const std::string path = wav("long.wav", 8000, 1, 8000);
-    for (int i = 0; i < 25; ++i) {
+TEST_F(AudioEngineTest, SoundWithNoFreeSourcePlaysSilentlyThenTakesAFreedSourceAndEnds) {
+    const std::string shortPath = wav("short.wav", 8000, 1, 4000);  // 0.5 s
+    // Long enough that the short sounds end, on a starved device thread too, well before it does.
+    const std::string longPath = wav("long.wav", 8000, 1, 32000);  // 4 s
+    for (int i = 0; i < AudioEngine::kMaxSources; ++i) {
+        load(shortPath);
+    }
+    RecordingOwner& late = load(longPath);
+    engine->update(0);
+    engine->update(0);
+    for (int i = 0; i < AudioEngine::kMaxSources; ++i) {
+        owners[i]->player->play(false);
+    }
+    const auto started = Clock::now();
+    late.player->play(false);
+    EXPECT_EQ(engine->sourcesInUse(), AudioEngine::kMaxSources);
+    EXPECT_EQ(engine->playingCount(), 25u);
+    EXPECT_EQ(late.player->source(), 0u);
+    EXPECT_TRUE(late.player->silent());
+    EXPECT_TRUE(late.player->playing());
+    ASSERT_TRUE(pump(5, [&] { return late.player->currentTime() > 0.1f; }));
+    // Once the short sounds have ended it goes on audibly from where its clock was, not from the start.
+    ASSERT_TRUE(pump(10, [&] { return late.player->source() != 0u; }));
+    EXPECT_FALSE(late.player->silent());
+    EXPECT_GT(late.player->currentTime(), 0.3f);
+    ASSERT_TRUE(pump(20, [&] { return late.count(AudioEventEnd) > 0; }));
+    EXPECT_GE(std::chrono::duration<double>(late.endedAt - started).count(), 4 - 0.15);
+    for (auto& owner : owners) {
+        EXPECT_EQ(owner->count(AudioEventEnd), 1);
+    }
+    EXPECT_EQ(engine->sourcesInUse(), 0);
+    EXPECT_EQ(engine->playingCount(), 0u);
+}
+
+TEST_F(AudioEngineTest, SilentSoundsKeepTheirRateAndHostPauseAndEveryOneEnds) {
+    const std::string path = wav("tone.wav", 8000, 1, 16000);  // 2 s
+    for (int i = 0; i < AudioEngine::kMaxSources + 2; ++i) {
         load(path);
     }
     engine->update(0);
     engine->update(0);
+    RecordingOwner& fast = *owners[AudioEngine::kMaxSources];
+    RecordingOwner& slow = *owners[AudioEngine::kMaxSources + 1];
+    fast.player->setRate(2);
     for (auto& owner : owners) {
         owner->player->play(false);
     }
-    EXPECT_EQ(engine->sourcesInUse(), 24);
-    EXPECT_EQ(engine->playingCount(), 24u);
-    EXPECT_EQ(owners.back()->player->source(), 0u);
-    ASSERT_TRUE(pump(3, [&] { return owners.front()->count(AudioEventEnd) > 0; }));
-    pump(0.2, [] { return false; });
-    EXPECT_EQ(owners.back()->count(AudioEventEnd), 0);
-    // The sources went back to the pool: a new play gets one.
-    owners.back()->player->play(false);
-    EXPECT_NE(owners.back()->player->source(), 0u);
+    ASSERT_TRUE(fast.player->silent());
+    ASSERT_TRUE(slow.player->silent());
+    ASSERT_TRUE(pump(5, [&] { return fast.player->currentTime() > 0.2f; }));
+    EXPECT_GT(fast.player->currentTime(), 1.5f * slow.player->currentTime());
+    engine->pause();
+    EXPECT_EQ(engine->playingCount(), owners.size());
+    std::vector<float> kept;
+    for (auto& owner : owners) {
+        kept.push_back(owner->player->currentTime());
+    }
+    pump(0.3, [] { return false; });
+    for (size_t i = 0; i < owners.size(); ++i) {
+        EXPECT_EQ(owners[i]->player->currentTime(), kept[i]) << i;
+        EXPECT_EQ(owners[i]->count(AudioEventEnd), 0) << i;
+    }
+    engine->resume();
+    ASSERT_TRUE(pump(20, [&] {
+        return std::all_of(owners.begin(), owners.end(),
+                           [](auto& owner) { return owner->count(AudioEventEnd) > 0; });
+    }));
+    for (auto& owner : owners) {
+        EXPECT_EQ(owner->count(AudioEventEnd), 1);
+    }
+    EXPECT_EQ(engine->sourcesInUse(), 0);
+    EXPECT_EQ(engine->playingCount(), 0u);
 }
 
 TEST_F(AudioEngineTest, UnreadableFileFailsOnceAndEveryLaterLoadHearsIt) {
@@ -320,16 +374,50 @@ TEST_F(AudioEngineTest, InterruptionsPauseAndResumeUnlessTheHostPausedFirst) {
     EXPECT_TRUE(owner.player->playing());
 }
 
-TEST_F(AudioEngineTest, PlayingFromPastTheEndOfAWholeSoundIsSilentAndNeverEnds) {
-    const std::string path = wav("short.wav", 8000, 1, 800);
+struct EndCase {
+    const char* name;
+    bool streamed;
+    // Where the play starts (before the play) or where the playing sound is put; -1: its duration.
+    float seconds;
+    bool whilePlaying;
+};
+
+class AudioEngineEnd : public AudioEngineTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(AudioEngineEnd, PlayFromAtOrPastTheEndEndsAtTheNextUpdate) {
+    const EndCase& c = GetParam();
+    // 0.1 s whole, or 1.4 s of 192 kHz stereo (just over 1 MiB) streamed.
+    const std::string path =
+        c.streamed ? wav("stream.wav", 192000, 2, 262144 + 6000) : wav("short.wav", 8000, 1, 800);
     RecordingOwner& owner = load(path);
     ASSERT_TRUE(pump(1, [&] { return !owner.events.empty(); }));
-    owner.player->setTime(0.5f);
+    ASSERT_EQ(owner.player->cache()->streamed(), c.streamed);
+    const float seconds = c.seconds < 0 ? owner.player->cache()->duration() : c.seconds;
+    if (!c.whilePlaying) {
+        owner.player->setTime(seconds);
+    }
     owner.player->play(false);
+    if (c.whilePlaying) {
+        owner.player->setTime(seconds);
+    }
+    EXPECT_EQ(engine->sourcesInUse(), 0);
+    engine->update(0);
+    EXPECT_EQ(owner.count(AudioEventEnd), 1);
     EXPECT_FALSE(owner.player->playing());
-    pump(0.3, [] { return false; });
-    EXPECT_EQ(owner.count(AudioEventEnd), 0);
+    EXPECT_EQ(engine->playingCount(), 0u);
+    // Played again from the start, it plays on a source.
+    owner.player->play(false);
+    EXPECT_NE(owner.player->source(), 0u);
+    EXPECT_FALSE(owner.player->silent());
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, AudioEngineEnd,
+                         ::testing::Values(EndCase{"WholePastTheEnd", false, 0.5f, false},
+                                           EndCase{"WholeAtTheEnd", false, -1, false},
+                                           EndCase{"WholePutPastTheEndWhilePlaying", false, 5, true},
+                                           EndCase{"StreamedPastTheEnd", true, 10, false},
+                                           EndCase{"StreamedAtTheEnd", true, -1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AudioEngineTest, PlayerDestroyedWhileWaitingForItsDecodeIsForgotten) {
     const std::string path = wav("tone.wav", 8000, 1, 800);

@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"SeekWhilePlaying", {"a.play()", "~", "log = []; a.currentTime = 0.1"},
                   "Seeking,Waiting,Seeked,Canplay"},
         OrderCase{"SeekWhilePaused", {"a.currentTime = 0.1"}, "Seeking,Seeked"},
+        // Nothing left to play: the end still comes, at the next update.
+        OrderCase{"PlayFromPastTheEnd", {"a.currentTime = 5; a.play()", "~", "log.push(a.paused)"},
+                  "Seeking,Seeked,Play,End,true"},
         OrderCase{"LoadThenPlayBeforeLoaded",
                   {"var b = makeAudio(); b.load(tonePath); b.play(); log.push(b.paused)", "~",
                    "log.push(b.paused)"},
