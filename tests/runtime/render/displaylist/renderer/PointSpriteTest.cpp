@@ -18,6 +18,13 @@ namespace {
 
 class PointSpriteTest : public RendererGLTest {
 protected:
+    // A target to draw on: the screen when its size is kSize, else a render target.
+    struct Target {
+        const char* name;
+        int width;
+        int height;
+    };
+
     // A 32 x 32 picture with no two texels alike and an uneven alpha, so a texel taken from the
     // wrong place or a flipped axis shows.
     int32_t pattern() {
@@ -361,11 +368,6 @@ TEST_F(PointSpriteTest, StagesTakeAFewDraws) {
 // other way: texture coordinates worked out from window positions stay exactly the quads'.
 TEST_F(PointSpriteTest, TwoPixelStagesMatchInEveryTarget) {
     const int32_t picture = pattern();
-    struct Target {
-        const char* name;
-        int width;
-        int height;
-    };
     for (const Target target : {Target{"two-pixels-screen", kSize, kSize}, Target{"two-pixels-odd-target", 333, 187},
                                 Target{"two-pixels-narrow-target", 7, 401}}) {
         for (const bool alike : {true, false}) {
@@ -405,11 +407,6 @@ TEST_F(PointSpriteTest, TwoPixelStagesMatchInEveryTarget) {
 // down). Edges just clear of the pixel centres are there too.
 TEST_F(PointSpriteTest, BetweenPixelsSmoothedTouchTheSamePixels) {
     const int32_t picture = pattern();
-    struct Target {
-        const char* name;
-        int width;
-        int height;
-    };
     for (const Target target : {Target{"between-pixels-screen", kSize, kSize},
                                 Target{"between-pixels-large-stage", 800, 600}}) {
         const auto read = target.width == kSize ? nullptr : drawToTarget(target.width, target.height);
