@@ -173,9 +173,16 @@ bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
     return true;
 }
 
-// Whether the `count` points from `first` share their size and texture rectangle and are all
-// opaque white.
+// Points of one look this wide at most carry their corners exactly enough for the shared program
+// (ShaderTable.cpp); wider ones are drawn each with its own look.
+constexpr float kLargestSharedPoint = 16;
+
+// Whether the `count` points from `first` share their size and texture rectangle, are all opaque
+// white, and are no wider than kLargestSharedPoint.
 bool pointsLookAlike(const float* first, size_t count) {
+    if (count > 0 && first[2] > kLargestSharedPoint) {
+        return false;
+    }
     for (size_t i = 0; i < count; ++i) {
         const float* point = first + i * kPointFloats;
         uint32_t colour;
@@ -450,7 +457,9 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     }
     // A point's size is in screen pixels: the target must not be scaled onto the screen.
     const GLState* state = GLState::current();
-    if (!state || static_cast<float>(state->viewportBox[2]) != m_viewportWidth ||
+    // The shared point program takes the target's pixels for the window's.
+    if (!state || state->viewportBox[0] != 0 || state->viewportBox[1] != 0 ||
+        static_cast<float>(state->viewportBox[2]) != m_viewportWidth ||
         static_cast<float>(state->viewportBox[3]) != m_viewportHeight) {
         return false;
     }
@@ -641,9 +650,13 @@ void OpenGLRenderer::drawPoints(size_t first, size_t count) {
     setUniforms(program, nullptr, -1, -1);
     if (shared) {
         for (const ProgramRecord::Uniform& uniform : program.uniforms) {
-            if (uniform.name == "uTextureRect") {
-                gl.uniform4f(UniformLocation{uniform.location}, look[1], look[2], look[3], look[4]);
-            } else if (uniform.name == "uPointSize") {
+            // The texture coordinates at the bottom left corner on the window, and their steps per
+            // window pixel right and up: coarse coordinates add exactly, and a power of two
+            // divides exactly.
+            if (uniform.name == "uTexture") {
+                gl.uniform4f(UniformLocation{uniform.location}, look[1], look[2] + look[4], look[3] / look[0],
+                             -look[4] / look[0]);
+            } else if (uniform.name == "uPointSize" || uniform.name == "uPointSpan") {
                 gl.uniform1f(UniformLocation{uniform.location}, look[0]);
             }
         }

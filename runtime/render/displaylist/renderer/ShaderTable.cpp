@@ -203,20 +203,46 @@ void main() {
 }
 )";
 
+// Points of one look are placed in the texture by the pixel's window position (gl_FragCoord) and
+// the point's bottom left corner there, not by gl_PointCoord: llvmpipe then sets up nothing per
+// point but its position. The corner travels in the position's depth: x and y modulo the size,
+// each in 4096ths of it (the depth's 24 bits, exact through to gl_FragCoord.z). A corner on whole
+// pixels comes back exactly, and the pixel's place in the point (its own position modulo the size,
+// less the corner's) then is exact, as every step after it. Between pixels a corner moves by up to
+// 1/8192 of the size (1/512 of a pixel at most): a colour moves by a rounding, as it did before.
+// The depth test is never on for the display list's draws.
 const char* const kPointSharedVertexShader = R"(attribute vec2 aVertexPosition;
 uniform float uPointSize;
 uniform vec2 projectionVector;
 void main() {
-    gl_Position = vec4(aVertexPosition / projectionVector + vec2(-1.0, 1.0), 0.0, 1.0);
+    vec2 corner = vec2(aVertexPosition.x, -2.0 * projectionVector.y - aVertexPosition.y) - 0.5 * uPointSize;
+    vec2 part = floor((corner / uPointSize - floor(corner / uPointSize)) * 4096.0 + 0.5);
+    part -= 4096.0 * step(4096.0, part);
+    gl_Position = vec4(aVertexPosition / projectionVector + vec2(-1.0, 1.0),
+                       (part.x * 4096.0 + part.y) / 8388608.0 - 1.0, 1.0);
     gl_PointSize = uPointSize;
 }
 )";
 
-const char* const kPointTextureShared = R"(precision mediump float;
-uniform vec4 uTextureRect;
+// Window positions and the corners need more than mediump's range (an operation on gl_FragCoord
+// alone is mediump whatever the default, which llvmpipe works out in half floats: it is copied
+// first). "uTexture" holds the texture coordinates at the corner and their steps per window pixel
+// right and up; "uPointSpan" is the point's size.
+const char* const kPointTextureShared = R"(#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform vec4 uTexture;
+uniform float uPointSpan;
 uniform sampler2D uSampler;
 void main() {
-    gl_FragColor = texture2D(uSampler, uTextureRect.xy + gl_PointCoord * uTextureRect.zw);
+    vec4 place = gl_FragCoord;
+    float parts = place.z * 4096.0;
+    vec2 corner = vec2(floor(parts), fract(parts) * 4096.0) * (uPointSpan / 4096.0);
+    vec2 across = mod(place.xy, uPointSpan) - corner;
+    across += uPointSpan * step(across, vec2(0.0));
+    gl_FragColor = texture2D(uSampler, uTexture.xy + across * uTexture.zw);
 }
 )";
 

@@ -19,8 +19,10 @@ enum ShaderSlot : int {
     // "texture" for a quad drawn as one GL point: its square takes the texture rectangle
     // "aTextureRect" (left, top, width, height) through gl_PointCoord.
     ShaderPointTexture = 8,
-    // The same for points of one size "uPointSize" and one texture rectangle "uTextureRect", all
-    // opaque white: a point is its centre alone, and nothing varies across it but gl_PointCoord.
+    // The same for points of one size "uPointSize" (also "uPointSpan") up to 16 and one texture
+    // rectangle, all opaque white: a point is its centre alone. "uTexture" holds the texture
+    // coordinates at a point's bottom left corner on the window and their steps per window pixel,
+    // right and up.
     ShaderPointTextureShared = 9,
     ShaderSlotCount = 10,
 };

@@ -18,6 +18,13 @@ namespace {
 
 class PointSpriteTest : public RendererGLTest {
 protected:
+    // A target to draw on: the screen when its size is kSize, else a render target.
+    struct Target {
+        const char* name;
+        int width;
+        int height;
+    };
+
     // A 32 x 32 picture with no two texels alike and an uneven alpha, so a texel taken from the
     // wrong place or a flipped axis shows.
     int32_t pattern() {
@@ -355,16 +362,51 @@ TEST_F(PointSpriteTest, StagesTakeAFewDraws) {
     }
 }
 
+// The benchmark's stage of 2 x 2 bitmaps on whole pixels, out to every edge of the target: one
+// picture many times (its points share their look), and faded, tinted and one-to-one copies
+// (each point its own). On the screen and in render targets of odd sizes, whose rows run the
+// other way: texture coordinates worked out from window positions stay exactly the quads'.
+TEST_F(PointSpriteTest, TwoPixelStagesMatchInEveryTarget) {
+    const int32_t picture = pattern();
+    for (const Target target : {Target{"two-pixels-screen", kSize, kSize}, Target{"two-pixels-odd-target", 333, 187},
+                                Target{"two-pixels-narrow-target", 7, 401}}) {
+        for (const bool alike : {true, false}) {
+            const auto read = target.width == kSize ? nullptr : drawToTarget(target.width, target.height);
+            expectSameAsTriangles(
+                std::string(target.name) + (alike ? "-alike" : "-mixed"), true,
+                [&](ContainerNode& scene) {
+                    std::mt19937 random(13);
+                    const int right = target.width - 2;
+                    const int bottom = target.height - 2;
+                    for (int i = 0; i < 3000; ++i) {
+                        const int corner = i % 500;
+                        const int x = corner < 4 ? (corner % 2) * right : static_cast<int>(random() % (right + 1));
+                        const int y = corner < 4 ? (corner / 2) * bottom : static_cast<int>(random() % (bottom + 1));
+                        BitmapNode* node = square(scene, picture, static_cast<float>(x), static_cast<float>(y), 2, 2);
+                        if (alike) {
+                            continue;
+                        }
+                        if (i % 4 == 1) {
+                            node->setAlpha(static_cast<float>(random() % 256) / 255.0f);
+                        } else if (i % 4 == 2) {
+                            node->setTint(0x40C0FF);
+                        } else if (i % 4 == 3) {
+                            node->setRegion(TextureRegion{5, 9, 2, 2, 0, 0, 32, 32, 2, 2, 0});
+                            node->setSmoothing(i % 8 == 3);
+                        }
+                    }
+                },
+                read);
+            renderer->activeBuffer(0, 0, 0);
+        }
+    }
+}
+
 // The issue's own stage: bitmaps between pixels, smoothed, each in a cell of its own so every
 // pixel shows one bitmap's colour; on the screen and in an 800 x 600 render target (drawn upside
 // down). Edges just clear of the pixel centres are there too.
 TEST_F(PointSpriteTest, BetweenPixelsSmoothedTouchTheSamePixels) {
     const int32_t picture = pattern();
-    struct Target {
-        const char* name;
-        int width;
-        int height;
-    };
     for (const Target target : {Target{"between-pixels-screen", kSize, kSize},
                                 Target{"between-pixels-large-stage", 800, 600}}) {
         const auto read = target.width == kSize ? nullptr : drawToTarget(target.width, target.height);
