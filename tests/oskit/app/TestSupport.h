@@ -92,10 +92,11 @@ public:
             ::close(fds[0]);
             return;
         }
-        // Xvfb writes the display number and a newline once it accepts connections.
+        // Xvfb writes the display number and a newline once it accepts connections: seconds on a
+        // machine loaded by the other test programs starting at the same time, so the wait is long.
         ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
         std::string number;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
             char c;
             const ssize_t n = ::read(fds[0], &c, 1);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,13 +63,16 @@ bool isWhite(const oskit::gl::Image& image, int x, int y) {
     return p[0] > 245 && p[1] > 245 && p[2] > 245;
 }
 
-// Pixels of the toast's black box in the rectangle.
-int blackPixels(const oskit::gl::Image& image, int x0, int y0, int width, int height) {
+// Pixels of the rectangle black in `image` and not in `before`: a toast's black box, where the
+// typed text stays as it was. The box counts until it has faded by a seventh; the progress HUD's box,
+// never more than 80% black, does not.
+int newBlackPixels(const oskit::gl::Image& image, const oskit::gl::Image& before, int x0, int y0, int width,
+                   int height) {
+    const auto black = [](const std::array<std::uint8_t, 4>& p) { return p[0] < 36 && p[1] < 36 && p[2] < 36; };
     int count = 0;
     for (int y = y0; y < y0 + height; ++y) {
         for (int x = x0; x < x0 + width; ++x) {
-            const auto p = image.pixel(x, y);
-            count += p[0] < 8 && p[1] < 8 && p[2] < 8;
+            count += black(image.pixel(x, y)) && !black(before.pixel(x, y));
         }
     }
     return count;
@@ -105,7 +110,7 @@ protected:
         std::string error;
         ASSERT_TRUE(m_servers.start(std::string(TAVIX_BINARY_DIR) + "/sample-games/sample-game", error)) << error;
         ASSERT_TRUE(m_x.start(screenWidth, screenHeight, error)) << error;
-        startApp(extra);
+        ASSERT_NO_FATAL_FAILURE(startApp(extra));
     }
 
     // The app on the demo servers, in a window on the private X server, its state in the scratch
@@ -156,8 +161,8 @@ protected:
 
     oskit::gl::Image shot() { return m_x.screenshot(m_window); }
     // Keeps the window's picture as "windowed-NAME.png" among the test artifacts.
-    oskit::gl::Image keep(const std::string& name) {
-        oskit::gl::Image image = shot();
+    oskit::gl::Image keep(const std::string& name) { return keep(name, shot()); }
+    oskit::gl::Image keep(const std::string& name, oskit::gl::Image image) {
         std::string error;
         EXPECT_TRUE(oskit::writePng(testsupport::artifactPath("windowed-" + name + ".png"), image, &error)) << error;
         return image;
@@ -206,10 +211,10 @@ protected:
 };
 
 TEST_F(WindowedApp, LogsInAsDemo01ByTypingAndChoosesTheMainSubAccount) {
-    launch(1280, 1024, {"--size", "540x960"});
+    ASSERT_NO_FATAL_FAILURE(launch(1280, 1024, {"--size", "540x960"}));
     ASSERT_EQ(m_window.width, 540);
     ASSERT_EQ(m_window.height, 960);
-    waitForCard();
+    ASSERT_NO_FATAL_FAILURE(waitForCard());
     keep("1-login-window");
     enterAccount("demo01", "demo123");
     keep("2-account-typed");
@@ -246,27 +251,35 @@ TEST_F(WindowedApp, LogsInAsDemo01ByTypingAndChoosesTheMainSubAccount) {
 
     // The game's "Log in" logs out: the login window opens again.
     clickHostButton("Log in");
-    waitForCard();
+    ASSERT_NO_FATAL_FAILURE(waitForCard());
     keep("7-logged-out");
     closeAndExpectZero();
 }
 
 TEST_F(WindowedApp, AWrongPasswordShowsTheServersMessageAndTheWindowFitsALowScreen) {
     // 540x960 points do not fit 800 pixels: the window keeps its shape at the screen's height.
-    launch(1280, 800, {});
+    ASSERT_NO_FATAL_FAILURE(launch(1280, 800, {}));
     EXPECT_EQ(m_window.height, 800);
     EXPECT_EQ(m_window.width, 450);
     EXPECT_GE(m_window.y, 0);
-    waitForCard();
+    ASSERT_NO_FATAL_FAILURE(waitForCard());
     enterAccount("demo01", "wrong-password");
+    const oskit::gl::Image typed = shot();
     pressLogin();
-    ASSERT_TRUE(waitUntil([&] { return logHas("账号或密码错误"); }, 30)) << log();
-    // The box is drawn a frame or more after the reply is logged: a loaded machine can take a while.
-    EXPECT_TRUE(waitUntil(
-        [&] { return blackPixels(shot(), m_cardX - m_window.x, m_cardY - m_window.y, kCardWidth, kCardHeight) > 200; },
-        10))
-        << "the message's box on the card";
-    keep("wrong-password");
+    // The box is black for under a second of the wall clock before it fades: every frame the window
+    // shows is looked at, since screenshots on a timer fell between them on a loaded machine.
+    std::optional<oskit::gl::Image> boxed;
+    m_x.watchFrames(m_window.id, m_window, [&](const oskit::gl::Image& frame) {
+        if (newBlackPixels(frame, typed, m_cardX - m_window.x, m_cardY - m_window.y, kCardWidth, kCardHeight) <=
+            200) {
+            return false;
+        }
+        boxed = frame;
+        return true;
+    }, 60);
+    EXPECT_TRUE(waitUntil([&] { return logHas("账号或密码错误"); }, 30)) << log();
+    ASSERT_TRUE(boxed) << "the message's box on the card\n" << log();
+    keep("wrong-password", *boxed);
     closeAndExpectZero();
 }
 
@@ -278,8 +291,8 @@ namespace {
 // hand, and again when the app logs in by itself with the stored account at the next start.
 TEST_F(WindowedApp, TheRealNameFormIsAskedOnTheTypedAndOnTheAutomaticLogin) {
     const std::string asked = "The platform asks for the account's real name";
-    launch(1280, 1024, {"--size", "540x960"});
-    waitForCard();
+    ASSERT_NO_FATAL_FAILURE(launch(1280, 1024, {"--size", "540x960"}));
+    ASSERT_NO_FATAL_FAILURE(waitForCard());
     enterAccount("demo04", "demo000");
     pressLogin();
     ASSERT_TRUE(waitUntil([&] { return logHas(asked); }, 30)) << log();
@@ -293,7 +306,7 @@ TEST_F(WindowedApp, TheRealNameFormIsAskedOnTheTypedAndOnTheAutomaticLogin) {
     ASSERT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
 
     closeAndExpectZero();
-    startApp({"--size", "540x960"});
+    ASSERT_NO_FATAL_FAILURE(startApp({"--size", "540x960"}));
     ASSERT_TRUE(waitUntil([&] { return logHas("login/dologin"); }, 60)) << log();
     EXPECT_TRUE(waitUntil([&] { return logHas(asked); }, 30)) << log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -305,8 +318,8 @@ TEST_F(WindowedApp, TheRealNameFormIsAskedOnTheTypedAndOnTheAutomaticLogin) {
 // account has gets a new account of its own, bound to that phone.
 TEST_F(WindowedApp, ThePhonePageLogsInANewPhoneWithTheDemoCode) {
     const std::string phone = "13700137000";
-    launch(1280, 1024, {"--size", "540x960"});
-    waitForCard();
+    ASSERT_NO_FATAL_FAILURE(launch(1280, 1024, {"--size", "540x960"}));
+    ASSERT_NO_FATAL_FAILURE(waitForCard());
     clickPage(kCardWidth / 2, kFirstField);
     m_x.type(phone);
     // Left of the code field's send button.
@@ -328,8 +341,8 @@ TEST_F(WindowedApp, ThePhonePageLogsInANewPhoneWithTheDemoCode) {
 // The one-tap page proposes a free name; with a password of the player's the account is made,
 // its picture kept in the album, and it logs in at once.
 TEST_F(WindowedApp, AOneTapAccountIsRegisteredByTypingItsPasswordAndLogsIn) {
-    launch(1280, 1024, {"--size", "540x960"});
-    waitForCard();
+    ASSERT_NO_FATAL_FAILURE(launch(1280, 1024, {"--size", "540x960"}));
+    ASSERT_NO_FATAL_FAILURE(waitForCard());
     clickCard(250, kTabHeight / 2);
     clickPage(kCardWidth / 2, kSecondField);
     m_x.type("secret7");
@@ -350,7 +363,7 @@ TEST_F(WindowedApp, AOneTapAccountIsRegisteredByTypingItsPasswordAndLogsIn) {
 // With --direct-login only the app's own login view shows (no platform login window), and a
 // typed operator account logs the game in.
 TEST_F(WindowedApp, TheDirectLoginViewAloneLogsInByTyping) {
-    launch(1280, 1024, {"--size", "540x960", "--direct-login"});
+    ASSERT_NO_FATAL_FAILURE(launch(1280, 1024, {"--size", "540x960", "--direct-login"}));
     // The view's panel: 10 points in from the sides, (height / 2 - 180) high in the middle; five
     // rows: the two fields from the top, the button at the bottom.
     const int panelHeight = m_window.height / 2 - 180;
@@ -383,19 +396,19 @@ TEST_F(WindowedApp, SigtermEndsTheAppInEveryStateOfPlay) {
     const std::vector<std::string> size = {"--size", "540x960"};
     // The stored account logs in by itself; the player chooses the sub-account.
     const auto startLoggedIn = [&] {
-        startApp(size);
+        ASSERT_NO_FATAL_FAILURE(startApp(size));
         ASSERT_TRUE(waitUntil([&] { return logHas("loginxiao/xiaohao"); }, 60)) << log();
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         clickCard(kCardWidth / 2, kFirstSubAccount);
         ASSERT_TRUE(waitUntil([&] { return logHas("Logged in: goToLogin"); }, 30)) << log();
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     };
-    launch(1280, 1024, size);
-    waitForCard();
+    ASSERT_NO_FATAL_FAILURE(launch(1280, 1024, size));
+    ASSERT_NO_FATAL_FAILURE(waitForCard());
     stop("the login window");
 
-    startApp(size);
-    waitForCard();
+    ASSERT_NO_FATAL_FAILURE(startApp(size));
+    ASSERT_NO_FATAL_FAILURE(waitForCard());
     enterAccount("demo01", "demo123");
     pressLogin();
     ASSERT_TRUE(waitUntil([&] { return logHas("loginxiao/xiaohao"); }, 60)) << log();

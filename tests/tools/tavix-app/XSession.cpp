@@ -5,7 +5,10 @@
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -144,6 +147,40 @@ oskit::gl::Image XSession::screenshot(const WindowPlace& place) {
     }
     XDestroyImage(shot);
     return image;
+}
+
+bool XSession::watchFrames(unsigned long windowId, const WindowPlace& place,
+                           const std::function<bool(const oskit::gl::Image&)>& look, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int damageEvent = 0;
+    int damageError = 0;
+    if (!XDamageQueryExtension(m_display, &damageEvent, &damageError)) {
+        return false;
+    }
+    // One report each time the window goes from unchanged to changed; taking the report back
+    // before the screenshot lets the next frame report again.
+    const Damage damage = XDamageCreate(m_display, windowId, XDamageReportNonEmpty);
+    XSync(m_display, False);
+    bool pleased = look(screenshot(place));
+    while (!pleased && std::chrono::steady_clock::now() < end) {
+        bool framed = false;
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            framed = framed || event.type == damageEvent + XDamageNotify;
+        }
+        if (framed) {
+            XDamageSubtract(m_display, damage, None, None);
+            pleased = look(screenshot(place));
+            continue;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd socket{ConnectionNumber(m_display), POLLIN, 0};
+        poll(&socket, 1, static_cast<int>(std::clamp<long long>(left.count(), 1, 200)));
+    }
+    XDamageDestroy(m_display, damage);
+    XSync(m_display, False);
+    return pleased;
 }
 
 }  // namespace testsupport

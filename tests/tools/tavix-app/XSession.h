@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,12 @@ public:
     // The screen's pixels, or those of the rectangle.
     oskit::gl::Image screenshot();
     oskit::gl::Image screenshot(const WindowPlace& place);
+    // Shows `look` the rectangle's pixels now and again after each frame the window `windowId`
+    // puts up, until `look` is pleased (true) or `seconds` pass. A picture that lasts a moment on
+    // the wall clock (a toast that fades) is seen in the frame that shows it, where screenshots on
+    // a timer would fall between frames on a loaded machine.
+    bool watchFrames(unsigned long windowId, const WindowPlace& place,
+                     const std::function<bool(const oskit::gl::Image&)>& look, double seconds);
 
 private:
     void flushAndPause();
