@@ -40,6 +40,7 @@
 #include "runtime/render/text/WebFontFiles.h"
 #include "runtime/services/files/FileRoots.h"
 #include "runtime/services/files/FileSystem.h"
+#include "runtime/services/files/GameFileAccess.h"
 #include "runtime/services/network/DownloadResultJson.h"
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/NetworkStateListener.h"
@@ -76,7 +77,8 @@ double loopSeconds() {
 std::string entryFailure(const std::string& url, int code) {
     rapidjson::Document detail(rapidjson::kObjectType);
     rapidjson::Document::AllocatorType& allocator = detail.GetAllocator();
-    detail.AddMember("url", rapidjson::Value(url.data(), static_cast<rapidjson::SizeType>(url.size()), allocator),
+    detail.AddMember("url",
+                     rapidjson::Value(url.data(), static_cast<rapidjson::SizeType>(url.size()), allocator),
                      allocator);
     detail.AddMember("code", code, allocator);
     return jsonToString(detail);
@@ -324,6 +326,7 @@ void TavixNativePlayer_ios::configureGameRoot(const std::string& libraryDirector
     files.reset();
     files.setArchiveKey(getOptionString("encKey", ""));
     FileRoots::clearRoots();
+    GameFileAccess::setGameFolder(std::string());
     const int mode = getIntOption("runtime.mode", 0);
     m_workDirectory = gameRootPath(getOptionString("cachePath", libraryDirectory), mode);
     std::error_code error;
@@ -403,6 +406,8 @@ void TavixNativePlayer_ios::launchLocalEntry() {
     }
     std::stringstream source;
     source << file.rdbuf();
+    // The game's own folder is one of the places its scripts may read.
+    GameFileAccess::setGameFolder(std::filesystem::absolute(path).parent_path().lexically_normal().string());
     setEntryLocation(m_context.get(), fileUrl(std::filesystem::absolute(path).lexically_normal().string()));
     startEntryDocument(m_context.get(), path);
     m_context->scriptEngine()->runScript(source.str().c_str(), path.c_str(), 0);

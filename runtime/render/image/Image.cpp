@@ -16,6 +16,7 @@
 #include "runtime/render/image/ImageSystem.h"
 #include "runtime/services/cache/CacheText.h"
 #include "runtime/services/files/FileSystem.h"
+#include "runtime/services/files/GameFileAccess.h"
 
 namespace tavix {
 
@@ -226,7 +227,7 @@ void Image::loadByPath(const std::string& path) {
     request->source = path;
     AsyncTaskSystem::post(
         [request] {
-            if (!FileSystem::shared().exists(request->source)) {
+            if (!GameFileAccess::confine(request->source) || !FileSystem::shared().exists(request->source)) {
                 logMessage(LogDebug, "------>>>>>>>>> %s", request->source.c_str());
                 return;
             }

@@ -9,6 +9,7 @@
 #include "runtime/render/text/FontFamilyMap.h"
 #include "runtime/render/text/GlyphRunCommand.h"
 #include "runtime/services/files/FileSystem.h"
+#include "runtime/services/files/GameFileAccess.h"
 #include "runtime/services/network/Network.h"
 
 namespace tavix {
@@ -18,7 +19,7 @@ namespace {
 // The local file a font URL or path stands for, when the download cache or the game's files have
 // it; empty otherwise.
 std::string localFontFile(const std::string& name) {
-    if (FileSystem::shared().exists(name)) {
+    if (GameFileAccess::confine(name) && FileSystem::shared().exists(name)) {
         return name;
     }
     NativeContext* context = NativeContext::current();

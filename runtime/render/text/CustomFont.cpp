@@ -7,6 +7,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/services/files/FileSystem.h"
+#include "runtime/services/files/GameFileAccess.h"
 
 namespace tavix {
 
@@ -51,7 +52,7 @@ std::string CustomFont::familyOf(const std::string& name) {
 }
 
 std::string fontFilePath(const std::string& family) {
-    if (family.empty() || !FileSystem::shared().exists(family)) {
+    if (!GameFileAccess::confine(family) || !FileSystem::shared().exists(family)) {
         return {};
     }
     return family[0] == '/' ? family : getResourcePath() + "/" + family;

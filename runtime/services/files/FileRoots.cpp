@@ -3,6 +3,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/files/FsPath.h"
+#include "runtime/services/files/GameFileAccess.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -137,6 +138,11 @@ bool staticUnzipFile(const std::string& name, std::string& outPath) {
     }
     ByteBuffer bytes = files.readFromArchives(name);
     outPath = FileRoots::packageRoot() + name;
+    // A link left in the package root must not carry the entry out of the game's roots.
+    if (!GameFileAccess::confineForWrite(outPath)) {
+        logMessage(LogError, "staticUnzipFile outside the roots: [%s]", name.c_str());
+        return false;
+    }
     if (!makeParentDirectory(outPath)) {
         logMessage(LogError, "staticUnzipFile makeParentDir fail: [%s]", name.c_str());
         return false;

@@ -4,6 +4,7 @@
 #include "runtime/core/Url.h"
 #include "runtime/services/files/FileRoots.h"
 #include "runtime/services/files/FileSystem.h"
+#include "runtime/services/files/GameFileAccess.h"
 
 #include <sys/stat.h>
 
@@ -14,22 +15,6 @@ namespace tavix {
 namespace {
 
 constexpr int64_t kPackageFileMode = 0100600;
-
-bool hasParentSegment(std::string_view name) {
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t slash = name.find('/', start);
-        size_t end = slash == std::string_view::npos ? name.size() : slash;
-        if (name.substr(start, end - start) == "..") {
-            return true;
-        }
-        if (slash == std::string_view::npos) {
-            break;
-        }
-        start = slash + 1;
-    }
-    return false;
-}
 
 std::optional<FsStat> statDisk(const std::string& path, bool isDirectory) {
     struct stat info {};
@@ -76,7 +61,7 @@ FsPath::FsPath(const std::string& text) : m_name(text), m_diskPath(text) {
         return;
     }
     std::string name = text[0] == '/' ? text.substr(1) : text;
-    if ((!name.empty() && name[0] == '/') || hasParentSegment(name)) {
+    if ((!name.empty() && name[0] == '/') || GameFileAccess::hasParentSegment(name)) {
         return;
     }
     m_kind = FsPathPackage;

@@ -2,6 +2,7 @@
 
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/services/files/FileRoots.h"
+#include "runtime/services/files/GameFileAccess.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -44,7 +45,9 @@ struct DirCloser {
 
 bool isOnDisk(const FsPath& path) {
     const std::string& root = rootOf(path.kind());
-    return !root.empty() && isAbsolutePath(root) && path.diskPath().compare(0, root.size(), root) == 0;
+    // A link inside the root may lead anywhere: the resolved path must stay in the game's roots.
+    return !root.empty() && isAbsolutePath(root) && path.diskPath().compare(0, root.size(), root) == 0 &&
+           GameFileAccess::confineForWrite(path.diskPath());
 }
 
 bool isRootDirectory(const FsPath& path) {

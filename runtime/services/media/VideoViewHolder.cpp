@@ -5,6 +5,7 @@
 #include "oskit/media/VideoPlayer.h"
 #include "oskit/ui/WindowHost.h"
 #include "runtime/core/PlatformFiles.h"
+#include "runtime/services/files/GameFileAccess.h"
 #include "runtime/services/media/NativeVideo.h"
 #include "runtime/services/media/TavixAVPlayerViewController.h"
 #include "runtime/services/media/VideoView.h"
@@ -31,7 +32,10 @@ oskit::ui::ViewController* presenter() {
 
 // Paths that are not absolute are the game's own files, as for sounds.
 std::string filePath(const std::string& path) {
-    return !path.empty() && path[0] == '/' ? path : getResourcePath() + "/" + path;
+    if (!GameFileAccess::confine(path)) {
+        return {};
+    }
+    return path[0] == '/' ? path : getResourcePath() + "/" + path;
 }
 
 }  // namespace

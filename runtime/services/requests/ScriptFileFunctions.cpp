@@ -1,6 +1,7 @@
 #include "runtime/services/requests/ScriptFileFunctions.h"
 
 #include <memory>
+#include <optional>
 
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeContext.h"
@@ -8,6 +9,7 @@
 #include "runtime/core/TavixNativeCall.h"
 #include "runtime/core/TavixNativeObject.h"
 #include "runtime/services/files/FileSystem.h"
+#include "runtime/services/files/GameFileAccess.h"
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/UrlRequestListener.h"
 #include "runtime/services/requests/TavixNativeRequests.h"
@@ -61,7 +63,9 @@ JSValueRef require(const TavixNativeCall& call) {
 }
 
 JSValueRef loadArchive(const TavixNativeCall& call) {
-    return call.boolResult(FileSystem::shared().loadArchive(call.text(0)));
+    // Only a package among the game's own files: any zip on the disk would be readable through it.
+    std::optional<std::string> path = GameFileAccess::confine(call.text(0));
+    return call.boolResult(path && FileSystem::shared().loadArchive(*path));
 }
 
 }  // namespace
@@ -83,7 +87,7 @@ bool runScriptFile(ScriptEngine& engine, const std::string& url) {
         local.charset = TavixNative::localResourceOf(url).charset;
     }
     FileSystem& files = FileSystem::shared();
-    if (!files.exists(local.path)) {
+    if (!GameFileAccess::confine(local.path) || !files.exists(local.path)) {
         logMessage(LogError, "%s does not exist.", local.path.c_str());
         return false;
     }

@@ -43,6 +43,8 @@ tavix_native.onResume = function () { resumes++; };
 // local game root holding `game.js`; the window is `width` x `height` points of `scale` pixels.
 class HostFixture {
 public:
+    static constexpr const char* kFixtureImages = TAVIX_SOURCE_DIR "/tests/fixtures/images";
+
     explicit HostFixture(const std::string& gameScript = kClearGame, double width = 32, double height = 48,
                          double scale = 1.0)
         : m_loop(m_clock) {
@@ -56,7 +58,15 @@ public:
         app = std::make_unique<oskit::Application>(options);
         gameRoot = m_data.path() + "/game";
         std::filesystem::create_directories(gameRoot);
-        std::ofstream(gameRoot + "/game.js") << gameScript;
+        // A game reads only its own files: the fixture images are copied into its folder, and a
+        // script's paths to them lead there.
+        std::filesystem::copy(kFixtureImages, gameRoot + "/images");
+        std::string script = gameScript;
+        for (size_t at = 0; (at = script.find(kFixtureImages, at)) != std::string::npos;) {
+            script.replace(at, std::string(kFixtureImages).size(), gameRoot + "/images");
+            at += gameRoot.size();
+        }
+        std::ofstream(gameRoot + "/game.js") << script;
         front = std::make_unique<TavixNativeIOS>();
         front->setExternalInterface("@onState",
                                     [this](const std::string& v) { events.emplace_back("@onState", v); });

@@ -331,7 +331,9 @@ TEST_F(WebGameNetworkTest, FetchAnswersFromTheServerDataAndBlobUrlsAndStopsWhenA
 }
 
 TEST_F(WebGameNetworkTest, ImagesLoadFromPathsDataUrlsAndTheServer) {
-    const std::string png = std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images/rgba.png";
+    // A game reads its images from its own roots: the fixture is copied into the work directory.
+    const std::string png = workDirectory.string() + "/rgba.png";
+    std::filesystem::copy_file(std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images/rgba.png", png);
     std::ifstream in(png, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "runtime/core/AsyncTaskSystem.h"
 #include "runtime/core/Base64.h"
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/render/image/Image.h"
 #include "runtime/render/image/ImageSystem.h"
+#include "runtime/services/files/GameFileAccess.h"
 #include "tests/runtime/core/ScriptTestSupport.h"
+#include "tests/runtime/services/files/GameFolderSandbox.h"
 
 namespace tavix {
 namespace {
@@ -24,6 +28,8 @@ protected:
     void SetUp() override {
         installImageClass();
         EngineTest::SetUp();
+        // The fixtures stand for the game's own folder: a game reads nothing outside its roots.
+        GameFileAccess::setGameFolder(std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images");
         ImageSystem::setCurrent(&images);
         tasks.init();
         start();
@@ -38,6 +44,7 @@ protected:
     void TearDown() override {
         EngineTest::TearDown();
         ImageSystem::setCurrent(nullptr);
+        GameFileAccess::setGameFolder(std::string());
     }
 
     double evalNumber(const std::string& script) {
@@ -83,8 +90,8 @@ TEST_F(ImageScript, FixturesLoadByPathWithTheirSizes) {
     };
     std::string expected;
     for (const auto& [name, result] : cases) {
-        eval(std::string("track(new tavix_native.Image(), '") + name + "').loadByPath('" + scriptFixture(name) +
-             "');");
+        eval(std::string("track(new tavix_native.Image(), '") + name + "').loadByPath('" +
+             scriptFixture(name) + "');");
         expected += (expected.empty() ? "" : ",") + std::string(name) + ":" + result;
     }
     // Each load reports once; the order of reports follows the workers, so compare as sets.
@@ -100,6 +107,38 @@ TEST_F(ImageScript, FixturesLoadByPathWithTheirSizes) {
         return parts;
     };
     EXPECT_EQ(split(got), split(expected));
+}
+
+// A path outside the game's roots fails as a missing file does: no pixels to read back.
+TEST_F(ImageScript, LoadByPathReadsOnlyTheGamesOwnFiles) {
+    const ByteBuffer png = readFile(scriptFixture("rgba.png"));
+    testing::GameFolderSandbox sandbox("x.png",
+                                       std::string(reinterpret_cast<const char*>(png.data()), png.size()));
+    std::string expected;
+    for (const auto& c : sandbox.cases()) {
+        eval("track(new tavix_native.Image(), '" + c.name + "').loadByPath(" +
+             testing::GameFolderSandbox::scriptLiteral(c.path) + ");");
+        expected += c.name + (c.allowed ? ":load:3x2\n" : ":error\n");
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (evalNumber("results.length") < static_cast<double>(sandbox.cases().size()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        tasks.runMainCallbacks();
+    }
+    EXPECT_EQ(evalString("results.sort().join('\\n') + '\\n'"), [&] {
+        std::vector<std::string> lines;
+        for (size_t start = 0, end; (end = expected.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            lines.push_back(expected.substr(start, end - start));
+        }
+        std::sort(lines.begin(), lines.end());
+        std::string joined;
+        for (const std::string& line : lines) {
+            joined += line + "\n";
+        }
+        return joined;
+    }());
 }
 
 TEST_F(ImageScript, DataUrlLoadsAndEmptyPayloadFails) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "oskit/text/FontLibrary.h"
@@ -7,6 +9,7 @@
 #include "runtime/render/text/CustomFont.h"
 #include "runtime/render/text/Font.h"
 #include "runtime/render/text/FontFamilyMap.h"
+#include "tests/runtime/services/files/GameFolderSandbox.h"
 
 namespace tavix {
 namespace {
@@ -136,8 +139,8 @@ TEST_F(CanvasFontTest, FontsAreCachedPerKey) {
 TEST_F(CanvasFontTest, TheCacheIsBoundedAndQueuedDrawsKeepTheirFont) {
     CanvasFont font;
     font.setFontPath("sans-serif");
-    auto queued = font.makeFillTextCommand("Hi", 0xFF0000FF, false, false, 0, 0, Transform2D{2, 0, 0, 2, 0, 0},
-                                           0, 0, 20, 1);
+    auto queued = font.makeFillTextCommand("Hi", 0xFF0000FF, false, false, 0, 0,
+                                           Transform2D{2, 0, 0, 2, 0, 0}, 0, 0, 20, 1);
     const std::weak_ptr<const Font> queuedFont = queued->font().weak_from_this();
     const std::weak_ptr<const Font> first = lookupFont({100, 0, "sans-serif", false, false}).weak_from_this();
     std::weak_ptr<const Font> steady;
@@ -218,15 +221,21 @@ TEST_F(CanvasFontTest, PageBaselinesPlaceTheLineAsBrowsers) {
     for (const Row row : {Row{TextBaselineTop, f.emAscent()}, Row{TextBaselineHanging, f.ascent() * 0.8f},
                           Row{TextBaselineMiddle, f.emAscent() - 20}, Row{TextBaselineAlphabetic, 0},
                           Row{TextBaselineBottom, -f.descent()}}) {
-        auto command = font.makeFillTextCommand("x", 0xFF, true, false, row.baseline | kTextBaselineAsBrowsers, 0,
-                                                Transform2D(), 10, 100, 40, 1);
+        auto command = font.makeFillTextCommand(
+            "x", 0xFF, true, false, row.baseline | kTextBaselineAsBrowsers, 0, Transform2D(), 10, 100, 40, 1);
         EXPECT_FLOAT_EQ(command->place(40, 40, 0, 30, 10).top + 30, 100 + row.offset) << row.baseline;
     }
 }
 
+std::string monoFontBytes() {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST_F(CanvasFontTest, FontFilesRegisterAndServeByName) {
+    testing::GameFolderSandbox sandbox("mono.ttf", monoFontBytes());
     EXPECT_EQ(loadFontFile("/no/such/font.ttf"), "");
-    const std::string mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    const std::string mono = sandbox.base() + "/game/mono.ttf";
     const std::string name = loadFontFile(mono);
     EXPECT_EQ(name, "DejaVuSansMono");
     CanvasFont byPath;
@@ -236,6 +245,15 @@ TEST_F(CanvasFontTest, FontFilesRegisterAndServeByName) {
     // A monospaced font: "iii" and "MMM" are equally wide.
     EXPECT_FLOAT_EQ(byPath.measureText("iii", false, false, 20), byPath.measureText("MMM", false, false, 20));
     EXPECT_FLOAT_EQ(byName.measureText("iii", false, false, 20), byName.measureText("MMM", false, false, 20));
+}
+
+// A font file outside the game's roots is no font file: the family falls back as for a missing one.
+TEST_F(CanvasFontTest, FontFilesLoadOnlyFromTheGamesRoots) {
+    testing::GameFolderSandbox sandbox("mono.ttf", monoFontBytes());
+    for (const auto& c : sandbox.cases()) {
+        EXPECT_EQ(fontFilePath(c.path).empty(), !c.allowed) << c.name;
+        EXPECT_EQ(loadFontFile(c.path), c.allowed ? "DejaVuSansMono" : "") << c.name;
+    }
 }
 
 }  // namespace

@@ -59,13 +59,14 @@ protected:
     void TearDown() override { host.reset(); }
 
     double eval(const std::string& script) { return host->eval(script.c_str()); }
-    // Loads the fixture image `file` (under tests/fixtures/images) into the script variable
-    // `name`; true once it has loaded. The decode runs on a worker and reports on the main loop.
+    // Loads the fixture image `file` (from tests/fixtures/images, copied into the game's folder)
+    // into the script variable `name`; true once it has loaded. The decode runs on a worker and reports on
+    // the main loop.
     bool loadFixtureImage(const std::string& name, const std::string& file) {
         const std::string loaded = name + "Loaded";
         eval("var " + loaded + " = false; var " + name + " = new tavix_native.Image(); " + name +
-             ".onload = function () { " + loaded + " = true; }; " + name + ".loadByPath('" +
-             std::string(TAVIX_SOURCE_DIR) + "/tests/fixtures/images/" + file + "');");
+             ".onload = function () { " + loaded + " = true; }; " + name + ".loadByPath('" + host->gameRoot +
+             "/images/" + file + "');");
         return waitFor(loaded);
     }
     // Ticks the main loop until the script expression `condition` holds (at most about 2 s, for

@@ -31,6 +31,50 @@ struct TaskCase {
     const char* expected;
 };
 
+// Links a game's roots may hold (a package's files, another program) lead nowhere outside them:
+// through one, a read finds no file and a write has no folder, and nothing outside changes.
+TEST_F(FsTaskTest, LinksOutOfTheRootsLeadNowhere) {
+    const std::string outside = scratch.path() + "outside/";
+    std::filesystem::create_directories(outside + "dir");
+    testing::writeWhole(outside + "secret.txt", "secret");
+    testing::writeWhole(outside + "dir/deep.txt", "deep");
+    std::filesystem::create_symlink(outside + "secret.txt", file("user/link-out"));
+    std::filesystem::create_directory_symlink(outside + "dir", file("user/dir-out"));
+    std::filesystem::create_symlink(outside + "none.txt", file("user/dangling-out"));
+    std::filesystem::create_symlink(file("cache/saved.bin"), file("user/link-in"));
+    const TaskCase cases[] = {
+        {"read a link out", "fs.readFile('user://user/link-out', rec('t'), 0, false)", "t:error:1"},
+        {"read through a linked folder", "fs.readFile('user://user/dir-out/deep.txt', rec('t'), 0, false)",
+         "t:error:1"},
+        {"access a link out", "fs.access('user://user/link-out', rec('t'), false)", "t:error:1"},
+        {"stat a link out", "fs.statFile('user://user/link-out', false, rec('t'), false)", "t:error:1"},
+        {"list a linked folder", "fs.readDir('user://user/dir-out', rec('t'), false)", "t:error:1"},
+        {"copy from a link out", "fs.copyFile('user://user/link-out', 'user://user/c', rec('t'), false)",
+         "t:error:1"},
+        {"write onto a link out", "fs.writeFileString('user://user/link-out', 'x', rec('t'), false)",
+         "t:error:6"},
+        {"write onto a dangling link", "fs.writeFileString('user://user/dangling-out', 'x', rec('t'), false)",
+         "t:error:6"},
+        {"write into a linked folder",
+         "fs.writeFileString('user://user/dir-out/new.txt', 'x', rec('t'), false)", "t:error:6"},
+        {"append to a link out", "fs.appendFileString('user://user/link-out', 'x', rec('t'), false)",
+         "t:error:1"},
+        {"copy into a linked folder",
+         "fs.copyFile('user://user/file.txt', 'user://user/dir-out/c', rec('t'), false)", "t:error:6"},
+        {"make a folder in a linked folder", "fs.mkdir('user://user/dir-out/new', true, rec('t'), false)",
+         "t:error:6"},
+        {"read a link to another root", "fs.readFile('user://user/link-in', rec('t'), 0, false)",
+         "t:ok:saved"},
+    };
+    for (const TaskCase& c : cases) {
+        eval(c.call);
+        EXPECT_EQ(eval("log.length ? log.pop() : 'nothing'"), c.expected) << c.name;
+    }
+    EXPECT_EQ(testing::readWhole(outside + "secret.txt"), "secret");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside + "dir"), {}), 1);
+    EXPECT_FALSE(std::filesystem::exists(outside + "none.txt"));
+}
+
 TEST_F(FsTaskTest, EveryTaskReportsItsErrorCodeOrSuccess) {
     const TaskCase cases[] = {
         {"access a directory", "fs.access('user://user/dir', rec('t'), false)", "t:ok"},

@@ -12,6 +12,7 @@
 #include "oskit/media/AudioSession.h"
 #include "runtime/core/ScriptBundle.h"
 #include "runtime/core/Timers.h"
+#include "runtime/services/files/GameFileAccess.h"
 #include "runtime/services/media/AudioEngine.h"
 #include "runtime/services/media/MediaSystem.h"
 #include "runtime/services/media/NativeAudio.h"
@@ -57,6 +58,8 @@ class MediaEngineTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // The scratch folder is the game's own: its scripts play files from there.
+        GameFileAccess::setGameFolder(dir.path());
         oskit::media::AudioSession::shared().reset();
         installMediaClasses();
         context = std::make_unique<MediaContext>();
@@ -79,6 +82,7 @@ protected:
         context.reset();
         Timers::setCurrent(nullptr);
         timers.reset();
+        GameFileAccess::setGameFolder(std::string());
         EngineTest::TearDown();
     }
     AudioEngine& audio() { return *context->media.engine(); }
@@ -99,7 +103,8 @@ protected:
     }
     // Loads the tone into `name` and waits for its onCanplay; the log starts empty after it.
     void loadTone(const char* name, const std::string& extra = "") {
-        eval(("var " + std::string(name) + " = makeAudio();" + extra + name + ".load('" + tone + "');").c_str());
+        eval(("var " + std::string(name) + " = makeAudio();" + extra + name + ".load('" + tone + "');")
+                 .c_str());
         pump(2);
         eval("log = [];");
     }

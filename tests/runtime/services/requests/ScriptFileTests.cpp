@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/services/requests/ScriptFileFunctions.h"
+#include "tests/runtime/services/files/GameFolderSandbox.h"
 #include "tests/runtime/services/files/ZipMaker.h"
 #include "tests/runtime/services/requests/ScriptRequestFixture.h"
 #include "tests/support/LogCapture.h"
@@ -65,9 +66,9 @@ TEST_F(ScriptFileTest, MissingOrEmptyScriptsRunNothingAndSayWhy) {
 }
 
 TEST_F(ScriptFileTest, LoadArchiveMountsAZipWhoseFilesAreReadByPath) {
-    testing::TempDir folder;
+    // The package is among the game's own files, as a game can only mount those.
     const std::string zip = testing::makeZip(
-        folder.path() + "pack.zip",
+        workDirectory.string() + "/pack.zip",
         {{"data/hello.txt", "inside the pack"}, {"code/extra.js", "var fromPack = 'packed';"}});
     eval(("var zip = '" + zip + "';").c_str());
     EXPECT_EQ(eval("tavix_native.loadArchive(zip + '.missing')"), "false");
@@ -76,6 +77,29 @@ TEST_F(ScriptFileTest, LoadArchiveMountsAZipWhoseFilesAreReadByPath) {
     EXPECT_EQ(log(), "read:success:text[inside the pack]");
     eval("tavix_native.require('code/extra.js')");
     EXPECT_EQ(eval("fromPack"), "packed");
+}
+
+// Scripts and packages outside the game's roots are missing files to require and loadArchive.
+TEST_F(ScriptFileTest, RequireAndLoadArchiveReachOnlyTheGamesRoots) {
+    {
+        testing::GameFolderSandbox sandbox("x.js", "ran += 1;");
+        for (const auto& c : sandbox.cases()) {
+            eval(("var ran = 0; tavix_native.require(" + testing::GameFolderSandbox::scriptLiteral(c.path) +
+                  "); String(ran)")
+                     .c_str());
+            EXPECT_EQ(eval("String(ran)"), c.allowed ? "1" : "0") << c.name;
+        }
+    }
+    testing::TempDir folder;
+    const std::string zip = testing::makeZip(folder.path() + "pack.zip", {{"data/hello.txt", "hello"}});
+    testing::GameFolderSandbox sandbox("x.zip", testing::readWhole(zip));
+    for (const auto& c : sandbox.cases()) {
+        EXPECT_EQ(eval(("String(tavix_native.loadArchive(" +
+                        testing::GameFolderSandbox::scriptLiteral(c.path) + "))")
+                           .c_str()),
+                  c.allowed ? "true" : "false")
+            << c.name;
+    }
 }
 
 }  // namespace
