@@ -10,7 +10,6 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/PlatformFiles.h"
-#include "runtime/services/files/GameFileAccess.h"
 #include "runtime/services/media/AudioCache.h"
 #include "runtime/services/media/AudioEvents.h"
 #include "runtime/services/media/AudioPlayer.h"
@@ -151,10 +150,7 @@ AudioCache* AudioEngine::preload(const std::string& path, AudioPlayer* player) {
     }
     auto found = m_caches.find(path);
     if (found == m_caches.end()) {
-        // A path outside the game's roots plays as a missing file would.
-        std::string fullPath = !GameFileAccess::confine(path)    ? std::string()
-                               : !path.empty() && path[0] == '/' ? path
-                                                                 : getResourcePath() + "/" + path;
+        std::string fullPath = !path.empty() && path[0] == '/' ? path : getResourcePath() + "/" + path;
         auto cache = std::make_unique<AudioCache>(this, std::move(fullPath));
         AudioCache* raw = cache.get();
         found = m_caches.emplace(path, std::move(cache)).first;

@@ -6,6 +6,7 @@
 #include "runtime/core/NativeContext.h"
 #include "runtime/core/ObjectRef.h"
 #include "runtime/services/files/FileRoots.h"
+#include "runtime/services/files/GameFileAccess.h"
 #include "runtime/services/media/AudioCache.h"
 #include "runtime/services/media/AudioEngine.h"
 #include "runtime/services/media/AudioPlayer.h"
@@ -113,9 +114,11 @@ void NativeAudio::load(const std::string& path) {
         m_player->setRate(m_rate);
     }
     // A data: URL is a sound of its own, not a file under the resources: an undecodable one
-    // leaves no path, which fails as a file that cannot be opened.
-    const std::string local =
-        DataUrlSounds::isDataUrl(path) ? engine->dataUrlSounds().pathOf(path) : playablePath(path);
+    // leaves no path, which fails as a file that cannot be opened. So does a path outside the
+    // game's roots.
+    const std::string local = DataUrlSounds::isDataUrl(path) ? engine->dataUrlSounds().pathOf(path)
+                              : GameFileAccess::confine(path) ? playablePath(path)
+                                                              : std::string();
     m_player->setPath(local);
     m_player->setCache(engine->preload(local, m_player.get()));
     m_player->setStopped(false);

@@ -75,8 +75,11 @@ TEST_F(GameFileAccessTest, ResolvesAndConfinesEveryKindOfPath) {
         {"relative link outside", b + "game/img/relative-out", "", ""},
         {"link from the game to the work dir", b + "game/link-in", b + "work/a.png", b + "work/a.png"},
         {"percent-encoded dots stay a name", b + "work/%2e%2e", b + "work/%2e%2e", b + "work/%2e%2e"},
-        {"percent-encoded dots do not climb", b + "work/%2e%2e/outside/secret.png", "", ""},
-        {"percent-encoded slash", b + "work/..%2f..%2foutside%2fsecret.png", "", ""},
+        // Percent signs are letters of a name here: a new file of that name stays inside.
+        {"percent-encoded dots do not climb", b + "work/%2e%2e/outside/secret.png", "",
+         b + "work/%2e%2e/outside/secret.png"},
+        {"percent-encoded slash", b + "work/..%2f..%2foutside%2fsecret.png", "",
+         b + "work/..%2f..%2foutside%2fsecret.png"},
         {"NUL inside", b + "work/a.png" + std::string(1, '\0') + "/../../outside/secret.png", "", ""},
         {"new file inside", b + "work/sub/new.png", "", b + "work/sub/new.png"},
         {"new folders inside", b + "work/x/y/z", "", b + "work/x/y/z"},

@@ -4,20 +4,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "oskit/media/AudioSession.h"
 #include "runtime/core/NativeContext.h"
-#include "runtime/services/files/GameFileAccess.h"
 #include "runtime/services/media/AudioCache.h"
 #include "runtime/services/media/AudioEvents.h"
 #include "runtime/services/media/AudioPlayer.h"
-#include "tests/runtime/services/files/GameFolderSandbox.h"
 #include "tests/runtime/services/media/MediaTestSupport.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/media/MediaFixtures.h"
@@ -54,14 +50,8 @@ protected:
     void SetUp() override {
         AudioSession::shared().reset();
         engine = AudioEngine::create(&context);
-        // The scratch folder is the game's own: sounds play from there.
-        GameFileAccess::setGameFolder(dir.path());
     }
-    void TearDown() override {
-        owners.clear();
-        engine.reset();
-        GameFileAccess::setGameFolder(std::string());
-    }
+    void TearDown() override { owners.clear(); engine.reset(); }
 
     RecordingOwner& load(const std::string& path) {
         auto owner = std::make_unique<RecordingOwner>();
@@ -317,17 +307,6 @@ TEST_F(AudioEngineTest, UnreadableFileFailsOnceAndEveryLaterLoadHearsIt) {
     again.player->play(false);
     engine->update(0);
     EXPECT_EQ(again.events, std::vector<int>{AudioEventError});
-}
-
-// A sound outside the game's roots fails to load as a missing file does.
-TEST_F(AudioEngineTest, SoundsLoadOnlyFromTheGamesRoots) {
-    std::ifstream in(wav("source.wav", 8000, 1, 800), std::ios::binary);
-    testing::GameFolderSandbox sandbox("x.wav", std::string(std::istreambuf_iterator<char>(in), {}));
-    for (const auto& c : sandbox.cases()) {
-        RecordingOwner& owner = load(c.path);
-        ASSERT_TRUE(pump(60, [&] { return !owner.events.empty(); })) << c.name;
-        EXPECT_EQ(owner.events, std::vector<int>{c.allowed ? AudioEventCanplay : AudioEventError}) << c.name;
-    }
 }
 
 TEST_F(AudioEngineTest, HostPauseKeepsPositionAndResumeRestartsInWebMode) {

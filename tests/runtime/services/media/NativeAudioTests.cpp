@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 #include "tests/runtime/services/media/MediaTestSupport.h"
 #include "tests/support/ScratchDirectory.h"
 #include "tests/support/media/MediaFixtures.h"
+#include "tests/runtime/services/files/GameFolderSandbox.h"
 
 namespace tavix::test {
 namespace {
@@ -85,6 +88,18 @@ TEST_F(NativeAudioTest, UnreadableFileGivesOnErrorAndPlayThenWaits) {
     EXPECT_EQ(log(), "Error");
     eval("log = []; g.play();");
     EXPECT_EQ(log(), "Waiting");
+}
+
+// A sound outside the game's roots fails to load as a missing file does.
+TEST_F(NativeAudioTest, SoundsLoadOnlyFromTheGamesRoots) {
+    std::ifstream wav(tone, std::ios::binary);
+    testing::GameFolderSandbox sandbox("x.wav", std::string(std::istreambuf_iterator<char>(wav), {}));
+    for (const auto& c : sandbox.cases()) {
+        eval(("log = []; var s = makeAudio(); s.load(" + testing::GameFolderSandbox::scriptLiteral(c.path) + ");")
+                 .c_str());
+        pump(2);
+        EXPECT_EQ(log(), c.allowed ? "Canplay" : "Error") << c.name;
+    }
 }
 
 TEST_F(NativeAudioTest, PropertiesBeforeAndAfterLoad) {
