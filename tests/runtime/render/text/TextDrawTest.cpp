@@ -163,6 +163,51 @@ TEST_F(TextDrawTest, GlyphsFromTheAtlasMatchTheLineDrawnWhole) {
     EXPECT_EQ(glyphRun->quadCount(), 1u);
 }
 
+// A line's first draw from the atlas gives the pixels its later draws give (later it may come as
+// one block of the atlas), where the atlas's texels do not land one to one on pixels (squeezed,
+// fractional, turned) as where they do.
+TEST_F(TextDrawTest, ALineDrawsAlikeTheFirstTimeAndLater) {
+    font.setFontPath("sans-serif");
+    glyphs = true;
+    struct Row {
+        const char* name;
+        float x, y;
+        Transform2D matrix;
+    };
+    const Row rows[] = {
+        {"whole pixels", 10, 60, Transform2D()},
+        {"scaled as the font", 4, 40, Transform2D{1.5f, 0, 0, 1.5f, 0, 0}},
+        {"squeezed", 0, 0, Transform2D{0.5f, 0, 0, 1, 2, 60}},
+        {"fractional", 10.37f, 60.61f, Transform2D()},
+        {"turned", 20, 40, Transform2D{0.94f, 0.34f, -0.34f, 0.94f, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        clearFontCache();
+        std::vector<uint8_t> drawn[3];
+        for (std::vector<uint8_t>& pixels : drawn) {
+            GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            GLState::clear(GL_COLOR_BUFFER_BIT);
+            renderer->text(font.makeGlyphCommand("Squeezed text", true, false, 0, 0, row.matrix, row.x, row.y,
+                                                 14),
+                           {1, 1, 1, 1});
+            draw();
+            pixels = readAll();
+        }
+        int inked = 0;
+        for (size_t i = 3; i < drawn[0].size(); i += 4) {
+            inked += drawn[0][i] > 0;
+        }
+        EXPECT_GT(inked, 100) << row.name;
+        for (int later = 1; later < 3; ++later) {
+            int differing = 0;
+            for (size_t i = 0; i < drawn[0].size(); ++i) {
+                differing += drawn[0][i] != drawn[later][i];
+            }
+            EXPECT_EQ(differing, 0) << row.name << ": draw " << later + 1 << " against the first";
+        }
+    }
+}
+
 // Upright lines from the atlas drawn on the CPU land on the pixels GL gives them, one line or
 // several overlapping in one command, opaque or translucent; scaled and turned ones stay with GL.
 TEST_F(TextDrawTest, GlyphsDrawnOnTheCpuMatchTheGlDrawing) {
