@@ -18,6 +18,21 @@ namespace {
 using vectortest::kHeight;
 using vectortest::kWidth;
 
+// Where lines are drawn: texels of the atlas on pixel centres or between them.
+struct Placement {
+    const char* name;
+    float x, y;
+    Transform2D matrix;
+};
+const Placement kPlacements[] = {
+    {"whole pixels", 10, 60, Transform2D()},
+    {"fractional", 10.37f, 60.61f, Transform2D()},
+    {"scaled as the font", 4, 40, Transform2D{1.5f, 0, 0, 1.5f, 0, 0}},
+    {"scaled", 5, 30, Transform2D{1.5f, 0, 0, 1.5f, 0, 0}},
+    {"squeezed", 0, 0, Transform2D{0.5f, 0, 0, 1, 2, 60}},
+    {"rotated", 20, 40, Transform2D{0.94f, 0.34f, -0.34f, 0.94f, 0, 0}},
+};
+
 class TextDrawTest : public vectortest::VectorGLTest {
 protected:
     static void SetUpTestSuite() {
@@ -134,18 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, TextDrawBothWays, ::testing::Bool(),
 // positions, scaled and rotated; from the second time on it is one block of the atlas.
 TEST_F(TextDrawTest, GlyphsFromTheAtlasMatchTheLineDrawnWhole) {
     font.setFontPath("sans-serif");
-    struct Row {
-        const char* name;
-        float x, y;
-        Transform2D matrix;
-    };
-    const Row rows[] = {
-        {"whole pixels", 10, 60, Transform2D()},
-        {"fractional", 10.37f, 60.61f, Transform2D()},
-        {"scaled", 5, 30, Transform2D{1.5f, 0, 0, 1.5f, 0, 0}},
-        {"rotated", 20, 40, Transform2D{0.94f, 0.34f, -0.34f, 0.94f, 0, 0}},
-    };
-    for (const Row& row : rows) {
+    for (const Placement& row : kPlacements) {
         std::vector<uint8_t> drawn[2];
         for (int way = 0; way < 2; ++way) {
             glyphs = way == 1;
@@ -168,20 +172,7 @@ TEST_F(TextDrawTest, GlyphsFromTheAtlasMatchTheLineDrawnWhole) {
 // fractional, turned) as where they do.
 TEST_F(TextDrawTest, ALineDrawsAlikeTheFirstTimeAndLater) {
     font.setFontPath("sans-serif");
-    glyphs = true;
-    struct Row {
-        const char* name;
-        float x, y;
-        Transform2D matrix;
-    };
-    const Row rows[] = {
-        {"whole pixels", 10, 60, Transform2D()},
-        {"scaled as the font", 4, 40, Transform2D{1.5f, 0, 0, 1.5f, 0, 0}},
-        {"squeezed", 0, 0, Transform2D{0.5f, 0, 0, 1, 2, 60}},
-        {"fractional", 10.37f, 60.61f, Transform2D()},
-        {"turned", 20, 40, Transform2D{0.94f, 0.34f, -0.34f, 0.94f, 0, 0}},
-    };
-    for (const Row& row : rows) {
+    for (const Placement& row : kPlacements) {
         clearFontCache();
         std::vector<uint8_t> drawn[3];
         for (std::vector<uint8_t>& pixels : drawn) {
