@@ -8,6 +8,21 @@
 
 namespace tavix {
 
+namespace {
+
+// Whether the atlas's texels land one to one on pixel centres: the transform only moves and scales
+// by the font's own scale, and the pen lands on a whole pixel.
+bool texelsOnPixels(const Transform2D& matrix, float scale, const PenOrigin& pen) {
+    if (matrix.a != scale || matrix.d != scale || matrix.b != 0 || matrix.c != 0) {
+        return false;
+    }
+    float x, y;
+    matrix.apply(pen.x, pen.y, x, y);
+    return x == std::floor(x) && y == std::floor(y);
+}
+
+}  // namespace
+
 std::unique_ptr<GlyphRunCommand> GlyphRunCommand::make(Font& font, const std::string& text, float x, float y,
                                                        const Transform2D& matrix, int32_t align,
                                                        int32_t baseline, float scale) {
@@ -42,9 +57,12 @@ std::unique_ptr<GlyphRunCommand> GlyphRunCommand::make(Font& font, const std::st
         }
         command->addQuad(entry.page, corners);
     };
-    // A line that came before is one block: one quad where its glyphs take one each.
+    // A line that came before is one block: one quad where its glyphs take one each. Only where
+    // texels land on pixels: elsewhere filtering the block mixes neighbouring glyphs' coverage,
+    // which glyphs filtered each on its own and blended do not (nor does a browser, drawing each
+    // glyph on its own), so the block would draw other pixels than the line's first draw did.
     GlyphAtlas::Entry line;
-    if (atlas.findLine(shaped.runs, line)) {
+    if (texelsOnPixels(matrix, scale, pen) && atlas.findLine(shaped.runs, line)) {
         addBlock(line, static_cast<float>(line.left), static_cast<float>(line.top));
         return command;
     }

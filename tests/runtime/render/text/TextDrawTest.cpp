@@ -18,6 +18,21 @@ namespace {
 using vectortest::kHeight;
 using vectortest::kWidth;
 
+// Where lines are drawn: texels of the atlas on pixel centres or between them.
+struct Placement {
+    const char* name;
+    float x, y;
+    Transform2D matrix;
+};
+const Placement kPlacements[] = {
+    {"whole pixels", 10, 60, Transform2D()},
+    {"fractional", 10.37f, 60.61f, Transform2D()},
+    {"scaled as the font", 4, 40, Transform2D{1.5f, 0, 0, 1.5f, 0, 0}},
+    {"scaled", 5, 30, Transform2D{1.5f, 0, 0, 1.5f, 0, 0}},
+    {"squeezed", 0, 0, Transform2D{0.5f, 0, 0, 1, 2, 60}},
+    {"rotated", 20, 40, Transform2D{0.94f, 0.34f, -0.34f, 0.94f, 0, 0}},
+};
+
 class TextDrawTest : public vectortest::VectorGLTest {
 protected:
     static void SetUpTestSuite() {
@@ -134,18 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, TextDrawBothWays, ::testing::Bool(),
 // positions, scaled and rotated; from the second time on it is one block of the atlas.
 TEST_F(TextDrawTest, GlyphsFromTheAtlasMatchTheLineDrawnWhole) {
     font.setFontPath("sans-serif");
-    struct Row {
-        const char* name;
-        float x, y;
-        Transform2D matrix;
-    };
-    const Row rows[] = {
-        {"whole pixels", 10, 60, Transform2D()},
-        {"fractional", 10.37f, 60.61f, Transform2D()},
-        {"scaled", 5, 30, Transform2D{1.5f, 0, 0, 1.5f, 0, 0}},
-        {"rotated", 20, 40, Transform2D{0.94f, 0.34f, -0.34f, 0.94f, 0, 0}},
-    };
-    for (const Row& row : rows) {
+    for (const Placement& row : kPlacements) {
         std::vector<uint8_t> drawn[2];
         for (int way = 0; way < 2; ++way) {
             glyphs = way == 1;
@@ -161,6 +165,38 @@ TEST_F(TextDrawTest, GlyphsFromTheAtlasMatchTheLineDrawnWhole) {
     auto* glyphRun = dynamic_cast<GlyphRunCommand*>(command.get());
     ASSERT_TRUE(glyphRun);
     EXPECT_EQ(glyphRun->quadCount(), 1u);
+}
+
+// A line's first draw from the atlas gives the pixels its later draws give (later it may come as
+// one block of the atlas), where the atlas's texels do not land one to one on pixels (squeezed,
+// fractional, turned) as where they do.
+TEST_F(TextDrawTest, ALineDrawsAlikeTheFirstTimeAndLater) {
+    font.setFontPath("sans-serif");
+    for (const Placement& row : kPlacements) {
+        clearFontCache();
+        std::vector<uint8_t> drawn[3];
+        for (std::vector<uint8_t>& pixels : drawn) {
+            GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            GLState::clear(GL_COLOR_BUFFER_BIT);
+            renderer->text(font.makeGlyphCommand("Squeezed text", true, false, 0, 0, row.matrix, row.x, row.y,
+                                                 14),
+                           {1, 1, 1, 1});
+            draw();
+            pixels = readAll();
+        }
+        int inked = 0;
+        for (size_t i = 3; i < drawn[0].size(); i += 4) {
+            inked += drawn[0][i] > 0;
+        }
+        EXPECT_GT(inked, 100) << row.name;
+        for (int later = 1; later < 3; ++later) {
+            int differing = 0;
+            for (size_t i = 0; i < drawn[0].size(); ++i) {
+                differing += drawn[0][i] != drawn[later][i];
+            }
+            EXPECT_EQ(differing, 0) << row.name << ": draw " << later + 1 << " against the first";
+        }
+    }
 }
 
 // Upright lines from the atlas drawn on the CPU land on the pixels GL gives them, one line or

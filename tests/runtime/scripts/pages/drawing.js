@@ -331,5 +331,22 @@
     }
     say("text transformed " + (scaled ? within(scaled[0], 30, 34) + " " + (scaled[2] - scaled[0] > 16) : "no ink") +
         " alpha " + within(inkAlpha, 125, 130));
+    // A line squeezed by the transform draws the same pixels the first time as the next times.
+    function squeezedLine() {
+        t.clearRect(0, 0, 80, 60);
+        t.save();
+        t.font = "bold 14px sans-serif";
+        t.translate(2, 30);
+        t.scale(0.5, 1);
+        t.fillText("Squeezed text", 0, 0);
+        t.restore();
+        return t.getImageData(0, 0, 80, 60).data;
+    }
+    var first = squeezedLine(), again = [squeezedLine(), squeezedLine()], unlike = 0, firstInk = 0;
+    for (var at = 0; at < first.length; ++at) {
+        firstInk += at % 4 === 3 && first[at] > 0;
+        unlike += first[at] !== again[0][at] || first[at] !== again[1][at];
+    }
+    say("squeezed text drawn again alike " + (firstInk > 20) + " " + unlike);
     say("done");
 })();
