@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "runtime/core/Base64.h"
 #include "tools/page-runner/ChildProcess.h"
@@ -19,6 +20,8 @@ using Json = DevToolsPipe::Json;
 
 // A page's last steps (closing it and its context) get at least this long, even past its time-out.
 constexpr std::chrono::seconds kCloseTime{10};
+// How long a browser told to close has to end by itself before its group is ended.
+constexpr std::chrono::seconds kCloseWait{15};
 
 std::string outputEnd(const std::string& text, size_t length = 2000) {
     return text.size() > length ? "..." + text.substr(text.size() - length) : text;
@@ -148,6 +151,13 @@ void ChromiumSession::stop() {
     }
     if (m_pipe) {
         m_pipe->call("Browser.close", Json::object(), "", Clock::now() + std::chrono::seconds(5));
+        // A browser told to close writes its storage out on the way; on a loaded machine that took
+        // more than the few seconds the group's ending allows before it kills, and a second visit
+        // found the first one's data gone. Only a browser that never ends is ended.
+        const auto deadline = Clock::now() + kCloseWait;
+        while (!m_child->exited() && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
     m_child->finish();
     m_pipe.reset();

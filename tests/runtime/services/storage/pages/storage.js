@@ -22,6 +22,11 @@
             log("done");
         }, wait);
     }
+    // An error ends the visit at once with what went wrong, instead of a visit that never prints "done".
+    window.addEventListener("error", function (event) {
+        log("script error: " + event.message);
+        log("done");
+    });
     function fail(where) {
         return function (event) { log(where + " failed: " + (event.target.error && event.target.error.name)); };
     }
