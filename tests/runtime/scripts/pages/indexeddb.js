@@ -785,10 +785,21 @@
                 var connection = first.result, transaction = connection.transaction("s", "readwrite");
                 var s = transaction.objectStore("s");
                 connection.onversionchange = function () { events.push("versionchange"); };
-                s.put("a", 1).onsuccess = function () {
-                    events.push("put");
-                    s.put("b", 2).onsuccess = function () { events.push("put again"); };
+                // A chain of puts keeps the writer running while the request below is taken up: on a
+                // loaded machine Chromium had finished a writer of two puts before it (no blocked).
+                var chain = function (key) {
+                    s.put("v" + key, key).onsuccess = function () {
+                        if (key === 1) {
+                            events.push("put");
+                        }
+                        if (key < 40) {
+                            chain(key + 1);
+                        } else {
+                            events.push("put again");
+                        }
+                    };
                 };
+                chain(1);
                 transaction.oncomplete = function () { events.push("complete"); };
                 connection.close();
                 var change = row[1](doomed);
