@@ -48,7 +48,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(oskit::Value launchOptions) {
     config.clearCache = false;
     config.useCutout = true;
     for (const auto& [key, value] : m_runtimeOptions) {
-        m_native->setOption(key, value);
+        m_native->setStartOption(key, value);
     }
 
     tavix::TavixRTRootView* rootView = m_native->createEAGLView();

@@ -2,6 +2,7 @@
 
 #include "oskit/app/Application.h"
 #include "oskit/dispatch/RunLoop.h"
+#include "oskit/foundation/AsciiCase.h"
 #include "oskit/ui/ViewController.h"
 #include "oskit/ui/Window.h"
 #include "oskit/ui/WindowHost.h"
@@ -92,6 +93,19 @@ void TavixNativeIOS::setOption(const std::string& key, const std::string& value)
         return;
     }
     m_options[key] = value;
+}
+
+void TavixNativeIOS::setStartOption(const std::string& key, const std::string& value) {
+    // Read as the runtime reads its boolean options.
+    const bool yes = oskit::equalsIgnoringAsciiCase(value, "YES") ||
+                     oskit::equalsIgnoringAsciiCase(value, "TRUE") || value == "1";
+    if (key == "nativeGLBatch") {
+        m_config.enableGLBatch = yes;
+    } else if (key == "nativeRender") {
+        m_config.disableNativeRender = !yes;
+    } else {
+        setOption(key, value);
+    }
 }
 
 void TavixNativeIOS::setOption(const std::string& key, std::shared_ptr<oskit::ui::View> view) {

@@ -44,6 +44,9 @@ public:
     std::string getRuntimeVersion() const;
     // Keys other than the view keys land in the option dictionary (a later value replaces one).
     void setOption(const std::string& key, const std::string& value);
+    // An option from whoever starts the program (its command line): "nativeRender" and
+    // "nativeGLBatch" go to the config, which would write over them at start; others as setOption.
+    void setStartOption(const std::string& key, const std::string& value);
     // The view keys: "jsConsole.view" is the script console's view (shown with the option
     // "jsConsole"), "view.childView" a view over the game. Other keys take no view.
     void setOption(const std::string& key, std::shared_ptr<oskit::ui::View> view);

@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "oskit/app/Png.h"
-#include "oskit/foundation/AsciiCase.h"
 #include "tools/tavix-player/ApplicationLauncher.h"
 #include "tools/tavix-player/StartPageStep.h"
 #include "oskit/ui/AlertController.h"
@@ -26,12 +25,6 @@ namespace {
 
 // How often the run loop looks for the first shown frame, after which start-up's heap is trimmed.
 constexpr double kTrimPollSeconds = 0.05;
-
-// An option text read as the runtime reads its boolean options.
-bool isYes(const std::string& value) {
-    return oskit::equalsIgnoringAsciiCase(value, "YES") || oskit::equalsIgnoringAsciiCase(value, "TRUE") ||
-           value == "1";
-}
 
 }  // namespace
 
@@ -79,14 +72,7 @@ bool Player::startGame() {
     m_front = std::make_unique<TavixNativeIOS>();
     m_front->config().showFPS = m_options.fpsBoard;
     for (const auto& [key, value] : m_options.runtimeOptions) {
-        // The front's config wins over same-named options, so these two are set through it.
-        if (key == "nativeGLBatch") {
-            m_front->config().enableGLBatch = isYes(value);
-        } else if (key == "nativeRender") {
-            m_front->config().disableNativeRender = !isYes(value);
-        } else {
-            m_front->setOption(key, value);
-        }
+        m_front->setStartOption(key, value);
     }
     // A game that fails to load (a download error, a missing script) says so.
     m_front->setExternalInterface("@onError", [](const std::string& value) {

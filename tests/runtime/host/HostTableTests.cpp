@@ -31,6 +31,15 @@ TEST(FrontOptions, ConfigIsWrittenOverTheHostsOptions) {
     options = front.buildStartOptions("u");
     EXPECT_EQ(options["loadingTimeout"], "15000");
     EXPECT_EQ(options["transparent"], "1");
+
+    // A program's command line sets the two the config holds through it, so they hold at start.
+    front.setStartOption("nativeRender", "no");
+    front.setStartOption("nativeGLBatch", "true");
+    front.setStartOption("logToFile", "true");
+    options = front.buildStartOptions("u");
+    EXPECT_EQ(options["nativeRender"], "NO");
+    EXPECT_EQ(options["nativeGLBatch"], "YES");
+    EXPECT_EQ(options["logToFile"], "true");
 }
 
 TEST(GameRoot, WorkDirectoryPerRunMode) {
