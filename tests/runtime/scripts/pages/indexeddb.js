@@ -772,8 +772,8 @@
         }, done);
     });
     // A connection closed while its writer runs hears nothing of a deletion or an upgrade but
-    // blocks it until the writer ends (when the blocked event comes among the writer's is up to
-    // the browser).
+    // holds it until the writer ends. Whether a blocked event comes, and when, depends on how far
+    // the writer got when the browser took the request up: only its versions are printed.
     [["deletion", function (doomed) { return indexedDB.deleteDatabase(doomed); }],
      ["upgrade", function (doomed) { return indexedDB.open(doomed, 2); }]
     ].forEach(function (row) {
@@ -785,8 +785,7 @@
                 var connection = first.result, transaction = connection.transaction("s", "readwrite");
                 var s = transaction.objectStore("s");
                 connection.onversionchange = function () { events.push("versionchange"); };
-                // A chain of puts keeps the writer running while the request below is taken up: on a
-                // loaded machine Chromium had finished a writer of two puts before it (no blocked).
+                // A chain of puts keeps the writer running while the request below is taken up.
                 var chain = function (key) {
                     s.put("v" + key, key).onsuccess = function () {
                         if (key === 1) {
@@ -803,7 +802,10 @@
                 transaction.oncomplete = function () { events.push("complete"); };
                 connection.close();
                 var change = row[1](doomed);
-                change.onblocked = function (event) { blocked = event.oldVersion + "->" + event.newVersion; };
+                change.onblocked = function (event) {
+                    blocked = event.oldVersion === 1 && event.newVersion === (row[0] === "upgrade" ? 2 : null)
+                        ? 0 : event.oldVersion + "->" + event.newVersion;
+                };
                 change.onupgradeneeded = function (event) { events.push("upgrade " + event.oldVersion + "->" + event.newVersion); };
                 change.onsuccess = function (event) {
                     events.push("success " + (row[0] === "upgrade" ? change.result.version : event.oldVersion));
