@@ -30,12 +30,17 @@ struct RecordingOwner : AudioPlayerOwner {
     std::vector<int> events;
     int hostPauses = 0;
     Clock::time_point endedAt{};
+    // Run at each end, as an element's listener would.
+    std::function<void()> onEnd;
 
     void audioEvent(AudioPlayer* from, int code) override {
         ASSERT_EQ(from, player.get());
         events.push_back(code);
         if (code == AudioEventEnd) {
             endedAt = Clock::now();
+            if (onEnd) {
+                onEnd();
+            }
         }
     }
     void pauseForHost() override {
@@ -251,6 +256,50 @@ TEST_F(AudioEngineTest, SoundWithNoFreeSourcePlaysSilentlyThenTakesAFreedSourceA
     }
     EXPECT_EQ(engine->sourcesInUse(), 0);
     EXPECT_EQ(engine->playingCount(), 0u);
+}
+
+// With every source taken, a sound started as another ends (an end's listener starting the loop
+// again or the next sound) gets the source that frees, and is heard from its start; the sounds
+// playing silently for want of a source take one only when no new sound did.
+TEST_F(AudioEngineTest, FreedSourceGoesToANewSoundBeforeASilentSoundsTail) {
+    const std::string shortPath = wav("short.wav", 8000, 1, 2400);  // 0.3 s
+    const std::string longPath = wav("long.wav", 8000, 1, 80000);   // 10 s
+    RecordingOwner& looping = load(shortPath);
+    for (int i = 1; i < AudioEngine::kMaxSources; ++i) {
+        load(longPath);
+    }
+    std::vector<RecordingOwner*> silent;
+    for (int i = 0; i < 8; ++i) {
+        silent.push_back(&load(longPath));
+    }
+    engine->update(0);
+    engine->update(0);
+    for (auto& owner : owners) {
+        owner->player->play(false);
+    }
+    for (RecordingOwner* owner : silent) {
+        ASSERT_TRUE(owner->player->silent());
+    }
+    auto silentWithSource = [&] {
+        return std::count_if(silent.begin(), silent.end(),
+                             [](auto* owner) { return owner->player->source() != 0; });
+    };
+    std::vector<bool> restartsHeard;
+    std::vector<long> tailsTaken;
+    looping.onEnd = [&] {
+        if (restartsHeard.size() == 3) {
+            return;
+        }
+        looping.player->play(false);
+        restartsHeard.push_back(looping.player->source() != 0 && !looping.player->silent());
+        tailsTaken.push_back(silentWithSource());
+    };
+    ASSERT_TRUE(pump(8, [&] { return looping.count(AudioEventEnd) == 4; }));
+    EXPECT_EQ(restartsHeard, std::vector<bool>(3, true));
+    EXPECT_EQ(tailsTaken, std::vector<long>(3, 0));
+    // The last end starts nothing: a silent sound goes on audibly on its source at the next update.
+    ASSERT_TRUE(pump(1, [&] { return silentWithSource() == 1; }));
+    EXPECT_EQ(engine->sourcesInUse(), AudioEngine::kMaxSources);
 }
 
 TEST_F(AudioEngineTest, SilentSoundsKeepTheirRateAndHostPauseAndEveryOneEnds) {
