@@ -225,19 +225,11 @@ void AudioEngine::update(double) {
             m_appliedVolume = volume;
         }
     }
-    // Sources freed since the last update that no new sound took go on to sounds playing silently
-    // for want of one. Sources freed at this update stay free until the next: a sound started in
-    // between (an end's listener starting the next sound or the loop again, or the game's next
-    // frame) gets one first, so every new sound is heard from its start, and a silent sound loses
-    // at most one more frame of its tail.
-    for (AudioPlayer* player : m_playingPlayers) {
-        if (sourcesInUse() == m_sourceCount) {
-            break;
-        }
-        if (player->silent() && !player->pausedByEngine()) {
-            player->takeFreeSource();
-        }
-    }
+    // Sources freed at this update stay free until the next: a sound started in between (an
+    // end's listener starting the next sound or the loop again, or the game's next frame) gets
+    // one first, so every new sound is heard from its start, and a silent sound loses at most one
+    // more frame of its tail.
+    giveFreeSourcesToSilentSounds();
     std::vector<std::pair<AudioPlayer*, int>> events;
     for (auto it = m_playingPlayers.begin(); it != m_playingPlayers.end();) {
         AudioPlayer* player = *it;
@@ -264,6 +256,26 @@ void AudioEngine::update(double) {
         if (isLivePlayer(player) && player->owner()) {
             player->owner()->audioEvent(player, code);
         }
+    }
+}
+
+void AudioEngine::giveFreeSourcesToSilentSounds() {
+    if (sourcesInUse() == m_sourceCount) {
+        return;
+    }
+    std::vector<std::pair<float, AudioPlayer*>> silent;
+    for (AudioPlayer* player : m_playingPlayers) {
+        if (player->silent() && !player->pausedByEngine()) {
+            silent.emplace_back(player->secondsLeft(), player);
+        }
+    }
+    // The sounds with the most left to hear go first: a tail about to end gains little.
+    std::sort(silent.begin(), silent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [left, player] : silent) {
+        if (sourcesInUse() == m_sourceCount) {
+            break;
+        }
+        player->takeFreeSource();
     }
 }
 

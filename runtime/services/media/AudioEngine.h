@@ -86,6 +86,9 @@ public:
 
 private:
     void activateAudioSession();
+    // Sources freed since the last update that no new sound took go on to sounds playing silently
+    // for want of one.
+    void giveFreeSourcesToSilentSounds();
 
     bool m_paused = false;
     bool m_audiosPausedForHost = false;

@@ -205,6 +205,13 @@ void AudioPlayer::takeFreeSource() {
     }
 }
 
+float AudioPlayer::secondsLeft() const {
+    if (!m_onClock || !m_cache || !(m_rate > 0)) {
+        return 0;
+    }
+    return (m_cache->duration() - clockPosition()) / m_rate;
+}
+
 bool AudioPlayer::playOnSource() {
     alSourcei(m_source, AL_BUFFER, 0);
     alOk(1);

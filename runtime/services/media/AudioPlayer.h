@@ -45,6 +45,8 @@ public:
     bool checkEnded();
     // A silent player goes on audibly on a source that is free, from where its clock is.
     void takeFreeSource();
+    // How long a silent player plays on, at its rate (0 when its rate holds it still).
+    float secondsLeft() const;
 
     const std::string& path() const { return m_path; }
     void setPath(std::string path) { m_path = std::move(path); }

@@ -302,6 +302,44 @@ TEST_F(AudioEngineTest, FreedSourceGoesToANewSoundBeforeASilentSoundsTail) {
     EXPECT_EQ(engine->sourcesInUse(), AudioEngine::kMaxSources);
 }
 
+// Of the sounds playing silently, a freed source goes to the one with the most left to hear, not
+// to a shorter one's last moments, whether it started before the shorter ones or after them.
+class AudioEngineSilentOrder : public AudioEngineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AudioEngineSilentOrder, FreedSourceGoesToTheSilentSoundWithTheMostLeft) {
+    const bool longestFirst = GetParam();
+    const std::string shortPath = wav("short.wav", 8000, 1, 1600);     // 0.2 s
+    const std::string middlePath = wav("middle.wav", 8000, 1, 16000);  // 2 s
+    const std::string longPath = wav("long.wav", 8000, 1, 80000);      // 10 s
+    RecordingOwner& freeing = load(shortPath);
+    for (int i = 1; i < AudioEngine::kMaxSources; ++i) {
+        load(longPath);
+    }
+    RecordingOwner* longest = longestFirst ? &load(longPath) : nullptr;
+    std::vector<RecordingOwner*> shorter;
+    for (int i = 0; i < 7; ++i) {
+        shorter.push_back(&load(middlePath));
+    }
+    if (!longestFirst) {
+        longest = &load(longPath);
+    }
+    engine->update(0);
+    engine->update(0);
+    for (auto& owner : owners) {
+        owner->player->play(false);
+    }
+    ASSERT_TRUE(longest->player->silent());
+    ASSERT_TRUE(pump(5, [&] { return freeing.count(AudioEventEnd) == 1; }));
+    engine->update(0);
+    EXPECT_NE(longest->player->source(), 0u);
+    for (RecordingOwner* owner : shorter) {
+        EXPECT_EQ(owner->player->source(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, AudioEngineSilentOrder, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "LongestFirst" : "LongestLast"); });
+
 TEST_F(AudioEngineTest, SilentSoundsKeepTheirRateAndHostPauseAndEveryOneEnds) {
     const std::string path = wav("tone.wav", 8000, 1, 16000);  // 2 s
     for (int i = 0; i < AudioEngine::kMaxSources + 2; ++i) {
