@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -306,6 +307,8 @@ std::string AudioFileReader::statusText(long status) {
         return "unsupported or malformed audio format";
     case kNotOpen:
         return "no file open";
+    case kNoFile:
+        return std::strerror(ENOENT);
     default:
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ public:
     static constexpr long kNoDecoder = -1002;
     static constexpr long kBadFormat = -1003;
     static constexpr long kNotOpen = -1004;
+    // What FFmpeg gives for a file that is not there.
+    static constexpr long kNoFile = -ENOENT;
 
     AudioFileReader();
     ~AudioFileReader();

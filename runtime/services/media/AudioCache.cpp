@@ -10,7 +10,8 @@
 
 namespace tavix {
 
-AudioCache::AudioCache(AudioEngine* engine, std::string path) : m_engine(engine), m_path(std::move(path)) {}
+AudioCache::AudioCache(AudioEngine* engine, std::string path, bool refused)
+    : m_engine(engine), m_refused(refused), m_path(std::move(path)) {}
 
 AudioCache::~AudioCache() {
     if (m_buffer != static_cast<ALuint>(-1) && alIsBuffer(m_buffer)) {
@@ -44,10 +45,12 @@ void AudioCache::decode() {
 }
 
 bool AudioCache::decodeFrom(oskit::media::AudioFileReader& reader) {
-    const long opened = reader.open(m_path);
+    const long opened = m_refused ? oskit::media::AudioFileReader::kNoFile : reader.open(m_path);
     if (opened != oskit::media::AudioFileReader::kOk) {
-        logMessage(LogError, "Audio:AC Open FAILED, Error = %ld (%s: %s)", opened, m_path.c_str(),
-                   oskit::media::AudioFileReader::statusText(opened).c_str());
+        if (!m_path.empty()) {
+            logMessage(LogError, "Audio:AC Open FAILED, Error = %ld (%s: %s)", opened, m_path.c_str(),
+                       oskit::media::AudioFileReader::statusText(opened).c_str());
+        }
         return false;
     }
     const oskit::media::PcmFormat fileFormat = reader.fileFormat();

@@ -22,7 +22,8 @@ public:
     // The largest PCM size decoded whole.
     static constexpr int64_t kWholeDecodeLimit = 1048576;
 
-    AudioCache(AudioEngine* engine, std::string path);
+    // A `refused` cache opens nothing and fails as a missing file at `path` does.
+    AudioCache(AudioEngine* engine, std::string path, bool refused = false);
     ~AudioCache();
     AudioCache(const AudioCache&) = delete;
     AudioCache& operator=(const AudioCache&) = delete;
@@ -63,6 +64,7 @@ private:
     void runLoadCallback();
 
     AudioEngine* m_engine;
+    bool m_refused;
     bool m_callbacksPosted = false;
     int32_t m_state = StateNew;
     ALenum m_format = -1;

@@ -50,6 +50,7 @@ bool AudioEngine::openOutput() {
     auto output = std::make_unique<oskit::media::OpenAlOutput>();
     if (!output->device()) {
         m_outputFailed = true;
+        logMessage(LogError, "Audio: no output could be opened; sounds play silently");
         return false;
     }
     m_output = std::move(output);
@@ -150,14 +151,27 @@ AudioCache* AudioEngine::preload(const std::string& path, AudioPlayer* player) {
     }
     auto found = m_caches.find(path);
     if (found == m_caches.end()) {
-        std::string fullPath = !path.empty() && path[0] == '/' ? path : getResourcePath() + "/" + path;
-        auto cache = std::make_unique<AudioCache>(this, std::move(fullPath));
+        const bool refused = !path.empty() && path[0] == '\0';
+        const std::string name = refused ? path.substr(1) : path;
+        std::string fullPath = refused && name.empty()           ? name
+                               : !name.empty() && name[0] == '/' ? name
+                                                                 : getResourcePath() + "/" + name;
+        auto cache = std::make_unique<AudioCache>(this, std::move(fullPath), refused);
         AudioCache* raw = cache.get();
         found = m_caches.emplace(path, std::move(cache)).first;
         post([raw] { raw->decode(); });
     }
     found->second->addLoadWaiter(player);
     return found->second.get();
+}
+
+std::string AudioEngine::refusedPath(const std::string& name) {
+    std::string path(1, '\0');
+    // A NUL of the name would cut the logged line short.
+    for (const char ch : name) {
+        path += ch == '\0' ? std::string("\\0") : std::string(1, ch);
+    }
+    return path;
 }
 
 AudioCache* AudioEngine::findCache(const std::string& path) const {
@@ -211,6 +225,11 @@ void AudioEngine::update(double) {
             m_appliedVolume = volume;
         }
     }
+    // Sources freed at this update stay free until the next: a sound started in between (an
+    // end's listener starting the next sound or the loop again, or the game's next frame) gets
+    // one first, so every new sound is heard from its start, and a silent sound loses at most one
+    // more frame of its tail.
+    giveFreeSourcesToSilentSounds();
     std::vector<std::pair<AudioPlayer*, int>> events;
     for (auto it = m_playingPlayers.begin(); it != m_playingPlayers.end();) {
         AudioPlayer* player = *it;
@@ -237,6 +256,26 @@ void AudioEngine::update(double) {
         if (isLivePlayer(player) && player->owner()) {
             player->owner()->audioEvent(player, code);
         }
+    }
+}
+
+void AudioEngine::giveFreeSourcesToSilentSounds() {
+    if (sourcesInUse() == m_sourceCount) {
+        return;
+    }
+    std::vector<std::pair<float, AudioPlayer*>> silent;
+    for (AudioPlayer* player : m_playingPlayers) {
+        if (player->silent() && !player->pausedByEngine()) {
+            silent.emplace_back(player->secondsLeft(), player);
+        }
+    }
+    // The sounds with the most left to hear go first: a tail about to end gains little.
+    std::sort(silent.begin(), silent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [left, player] : silent) {
+        if (sourcesInUse() == m_sourceCount) {
+            break;
+        }
+        player->takeFreeSource();
     }
 }
 

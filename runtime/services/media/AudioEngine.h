@@ -53,6 +53,10 @@ public:
 
     // The cache of `path`, made (and its decode queued) on first use; null without a player.
     AudioCache* preload(const std::string& path, AudioPlayer* player);
+    // The path to preload for a sound the game may not play (outside its roots, or a data: URL
+    // that gives no sound): its cache opens nothing and fails, logged as a missing file at `name`
+    // is (nothing is logged for an empty name). No file's path holds a NUL, so it names no file.
+    static std::string refusedPath(const std::string& name);
     AudioCache* findCache(const std::string& path) const;
     // The files of the sounds given as data: URLs.
     DataUrlSounds& dataUrlSounds() { return m_dataUrlSounds; }
@@ -82,6 +86,9 @@ public:
 
 private:
     void activateAudioSession();
+    // Sources freed since the last update that no new sound took go on to sounds playing silently
+    // for want of one.
+    void giveFreeSourcesToSilentSounds();
 
     bool m_paused = false;
     bool m_audiosPausedForHost = false;

@@ -50,9 +50,12 @@ void AudioPlayer::setRate(float rate) {
 }
 
 void AudioPlayer::play(bool resume) {
-    if (!m_engine || !m_engine->openOutput()) {
+    if (!m_engine) {
         return;
     }
+    // Without an output the engine has no sources, and the sound plays silently on the clock and
+    // ends as an audible one would: a game waiting for its end goes on.
+    const bool output = m_engine->openOutput();
     m_pausedByEngine = m_engine->paused();
     m_stopped = false;
     if (m_engine->paused()) {
@@ -73,7 +76,7 @@ void AudioPlayer::play(bool resume) {
         m_source = m_engine->takeSource();
     }
     m_sourceRetry = true;
-    const ALenum error = alGetError();
+    const ALenum error = output ? alGetError() : AL_NO_ERROR;
     if (error != AL_NO_ERROR) {
         logMessage(LogError, "Audio:play. Error code : %x.", error);
     }
@@ -177,9 +180,13 @@ bool AudioPlayer::startPlayback() {
     return true;
 }
 
-void AudioPlayer::takeFreedSource(float position) {
-    if (!m_sourceRetry || !m_engine || m_engine->paused()) {
+void AudioPlayer::takeFreeSource() {
+    if (!m_onClock || !m_sourceRetry || !m_engine || m_engine->paused()) {
         return;
+    }
+    const float position = clockPosition();
+    if (position >= m_cache->duration()) {
+        return;  // it ends at this update
     }
     const ALuint source = m_engine->takeSource();
     if (!source) {
@@ -196,6 +203,13 @@ void AudioPlayer::takeFreedSource(float position) {
         m_seekPending = false;
         startClock(position);
     }
+}
+
+float AudioPlayer::secondsLeft() const {
+    if (!m_onClock || !m_cache || !(m_rate > 0)) {
+        return 0;
+    }
+    return (m_cache->duration() - clockPosition()) / m_rate;
 }
 
 bool AudioPlayer::playOnSource() {
@@ -374,9 +388,7 @@ float AudioPlayer::currentTime() {
 
 bool AudioPlayer::checkEnded() {
     if (m_onClock) {
-        const float position = clockPosition();
-        if (position < m_cache->duration()) {
-            takeFreedSource(position);
+        if (clockPosition() < m_cache->duration()) {
             return false;
         }
         m_onClock = false;

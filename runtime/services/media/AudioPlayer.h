@@ -20,11 +20,12 @@ class AudioPlayerOwner;
 
 // One element's playback of a sound: a pooled OpenAL source playing the cache's buffer, or, for
 // a streamed sound, three rotating 0.1 s buffers that a thread of the player's own refills from
-// its own reader. When no source is free, or the sound starts at its end, it plays silently on
-// the wall clock (at its rate) until the duration and ends as an audible one would, so a game
-// waiting for the end hears it; a silent player takes a source as soon as one frees and goes on
-// audibly from where its clock is. Made by AudioEngine::createPlayer and owned by the element;
-// destroying it stops it and takes it out of the engine. Main thread, except the streaming thread.
+// its own reader. When no source is free (or no output could be opened), or the sound starts at
+// its end, it plays silently on the wall clock (at its rate) until the duration and ends as an
+// audible one would, so a game waiting for the end hears it; a silent player takes a source that
+// no new sound took (AudioEngine::update) and goes on audibly from where its clock is. Made by
+// AudioEngine::createPlayer and owned by the element; destroying it stops it and takes it out of
+// the engine. Main thread, except the streaming thread.
 class AudioPlayer {
 public:
     AudioPlayer(AudioEngine* engine, AudioPlayerOwner* owner);
@@ -42,6 +43,10 @@ public:
     bool setTime(float seconds);
     float currentTime();
     bool checkEnded();
+    // A silent player goes on audibly on a source that is free, from where its clock is.
+    void takeFreeSource();
+    // How long a silent player plays on, at its rate (0 when its rate holds it still).
+    float secondsLeft() const;
 
     const std::string& path() const { return m_path; }
     void setPath(std::string path) { m_path = std::move(path); }
@@ -81,8 +86,6 @@ private:
     bool reachedEnd(float position) const;
     void startClock(float position);
     float clockPosition() const;
-    // A silent player moves to a source that has come free, going on from `position`.
-    void takeFreedSource(float position);
     bool fillBuffer(int index, const void* data, int64_t bytes, int site);
     void queueAllBuffers();
     void runStream(int64_t startFrame);

@@ -114,11 +114,15 @@ void NativeAudio::load(const std::string& path) {
         m_player->setRate(m_rate);
     }
     // A data: URL is a sound of its own, not a file under the resources: an undecodable one
-    // leaves no path, which fails as a file that cannot be opened. So does a path outside the
-    // game's roots.
-    const std::string local = DataUrlSounds::isDataUrl(path) ? engine->dataUrlSounds().pathOf(path)
-                              : GameFileAccess::confine(path) ? playablePath(path)
-                                                              : std::string();
+    // fails to load (its reason logged already). A path outside the game's roots, or a package
+    // entry that cannot be extracted, fails as a missing file.
+    const bool dataUrl = DataUrlSounds::isDataUrl(path);
+    std::string local = dataUrl                         ? engine->dataUrlSounds().pathOf(path)
+                        : GameFileAccess::confine(path) ? playablePath(path)
+                                                        : std::string();
+    if (local.empty()) {
+        local = AudioEngine::refusedPath(dataUrl ? std::string() : path);
+    }
     m_player->setPath(local);
     m_player->setCache(engine->preload(local, m_player.get()));
     m_player->setStopped(false);

@@ -1,8 +1,9 @@
 // Audio elements played as game sound code plays them (the browser runs without the tap it would
 // otherwise want first): play() and its promise, the events of a start, a pause, an end and a
 // loop, played again after the end, pause() before the sound has loaded, volume, muted and rate
-// changes and their events, seeks, a start past the end and a seek past it while playing, and a
-// clone. tone.wav lasts 0.25 s. Logs "playback: ..." lines and "playback: done".
+// changes and their events, seeks, a start past the end and a seek past it while playing, a
+// clone, and more sounds at once than there are voices. tone.wav lasts 0.25 s. Logs "playback:
+// ..." lines and "playback: done".
 (function () {
     "use strict";
     var page = comparisonPage("playback"), say = page.say, steps = page.steps;
@@ -233,6 +234,27 @@
             say("clone loaded " + events.take());
             done();
         });
+    });
+    steps.push(function (done) {
+        // More sounds at once than the runtime has voices for: every one plays and ends, none
+        // before its length (1.2 s) has gone by, those without a voice silently on the clock.
+        var count = 30, ended = 0, early = 0, started = Date.now();
+        var timer = setTimeout(finish, 15000);
+        function finish() {
+            clearTimeout(timer);
+            say(count + " at once ended " + ended + " early " + early);
+            done();
+        }
+        for (var i = 0; i < count; ++i) {
+            var audio = new Audio("tone-long.wav");
+            audio.addEventListener("ended", function () {
+                early += Date.now() - started < 1100 ? 1 : 0;
+                if (++ended === count) {
+                    setTimeout(finish, 0);
+                }
+            });
+            audio.play();
+        }
     });
     steps.push(function (done) {
         var audio = new Audio("missing.wav"), events = watch(audio);

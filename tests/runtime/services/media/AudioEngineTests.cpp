@@ -30,12 +30,17 @@ struct RecordingOwner : AudioPlayerOwner {
     std::vector<int> events;
     int hostPauses = 0;
     Clock::time_point endedAt{};
+    // Run at each end, as an element's listener would.
+    std::function<void()> onEnd;
 
     void audioEvent(AudioPlayer* from, int code) override {
         ASSERT_EQ(from, player.get());
         events.push_back(code);
         if (code == AudioEventEnd) {
             endedAt = Clock::now();
+            if (onEnd) {
+                onEnd();
+            }
         }
     }
     void pauseForHost() override {
@@ -252,6 +257,88 @@ TEST_F(AudioEngineTest, SoundWithNoFreeSourcePlaysSilentlyThenTakesAFreedSourceA
     EXPECT_EQ(engine->sourcesInUse(), 0);
     EXPECT_EQ(engine->playingCount(), 0u);
 }
+
+// With every source taken, a sound started as another ends (an end's listener starting the loop
+// again or the next sound) gets the source that frees, and is heard from its start; the sounds
+// playing silently for want of a source take one only when no new sound did.
+TEST_F(AudioEngineTest, FreedSourceGoesToANewSoundBeforeASilentSoundsTail) {
+    const std::string shortPath = wav("short.wav", 8000, 1, 2400);  // 0.3 s
+    const std::string longPath = wav("long.wav", 8000, 1, 80000);   // 10 s
+    RecordingOwner& looping = load(shortPath);
+    for (int i = 1; i < AudioEngine::kMaxSources; ++i) {
+        load(longPath);
+    }
+    std::vector<RecordingOwner*> silent;
+    for (int i = 0; i < 8; ++i) {
+        silent.push_back(&load(longPath));
+    }
+    engine->update(0);
+    engine->update(0);
+    for (auto& owner : owners) {
+        owner->player->play(false);
+    }
+    for (RecordingOwner* owner : silent) {
+        ASSERT_TRUE(owner->player->silent());
+    }
+    auto silentWithSource = [&] {
+        return std::count_if(silent.begin(), silent.end(),
+                             [](auto* owner) { return owner->player->source() != 0; });
+    };
+    std::vector<bool> restartsHeard;
+    std::vector<long> tailsTaken;
+    looping.onEnd = [&] {
+        if (restartsHeard.size() == 3) {
+            return;
+        }
+        looping.player->play(false);
+        restartsHeard.push_back(looping.player->source() != 0 && !looping.player->silent());
+        tailsTaken.push_back(silentWithSource());
+    };
+    ASSERT_TRUE(pump(8, [&] { return looping.count(AudioEventEnd) == 4; }));
+    EXPECT_EQ(restartsHeard, std::vector<bool>(3, true));
+    EXPECT_EQ(tailsTaken, std::vector<long>(3, 0));
+    // The last end starts nothing: a silent sound goes on audibly on its source at the next update.
+    ASSERT_TRUE(pump(1, [&] { return silentWithSource() == 1; }));
+    EXPECT_EQ(engine->sourcesInUse(), AudioEngine::kMaxSources);
+}
+
+// Of the sounds playing silently, a freed source goes to the one with the most left to hear, not
+// to a shorter one's last moments, whether it started before the shorter ones or after them.
+class AudioEngineSilentOrder : public AudioEngineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AudioEngineSilentOrder, FreedSourceGoesToTheSilentSoundWithTheMostLeft) {
+    const bool longestFirst = GetParam();
+    const std::string shortPath = wav("short.wav", 8000, 1, 1600);     // 0.2 s
+    const std::string middlePath = wav("middle.wav", 8000, 1, 16000);  // 2 s
+    const std::string longPath = wav("long.wav", 8000, 1, 80000);      // 10 s
+    RecordingOwner& freeing = load(shortPath);
+    for (int i = 1; i < AudioEngine::kMaxSources; ++i) {
+        load(longPath);
+    }
+    RecordingOwner* longest = longestFirst ? &load(longPath) : nullptr;
+    std::vector<RecordingOwner*> shorter;
+    for (int i = 0; i < 7; ++i) {
+        shorter.push_back(&load(middlePath));
+    }
+    if (!longestFirst) {
+        longest = &load(longPath);
+    }
+    engine->update(0);
+    engine->update(0);
+    for (auto& owner : owners) {
+        owner->player->play(false);
+    }
+    ASSERT_TRUE(longest->player->silent());
+    ASSERT_TRUE(pump(5, [&] { return freeing.count(AudioEventEnd) == 1; }));
+    engine->update(0);
+    EXPECT_NE(longest->player->source(), 0u);
+    for (RecordingOwner* owner : shorter) {
+        EXPECT_EQ(owner->player->source(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, AudioEngineSilentOrder, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "LongestFirst" : "LongestLast"); });
 
 TEST_F(AudioEngineTest, SilentSoundsKeepTheirRateAndHostPauseAndEveryOneEnds) {
     const std::string path = wav("tone.wav", 8000, 1, 16000);  // 2 s

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "oskit/media/AudioSession.h"
+#include "runtime/core/PlatformFiles.h"
 #include "runtime/services/media/AudioEngine.h"
 #include "runtime/services/media/MediaSystem.h"
 #include "tests/runtime/core/ScriptTestSupport.h"
@@ -99,6 +100,62 @@ TEST_F(NativeAudioTest, SoundsLoadOnlyFromTheGamesRoots) {
                  .c_str());
         pump(2);
         EXPECT_EQ(log(), c.allowed ? "Canplay" : "Error") << c.name;
+    }
+}
+
+// The line a refused sound leaves is the one a missing file leaves: it names the path as given,
+// not the resources folder an empty path used to reach ("Is a directory").
+TEST_F(NativeAudioTest, RefusedSoundIsLoggedAsAMissingFile) {
+    std::ifstream wav(tone, std::ios::binary);
+    testing::GameFolderSandbox sandbox("x.wav", std::string(std::istreambuf_iterator<char>(wav), {}));
+    auto openFailures = [this] {
+        std::vector<std::string> found;
+        for (const LogLine& line : linesWithTag("ERROR")) {
+            if (line.text.find("Audio:AC Open FAILED") != std::string::npos) {
+                found.push_back(line.text);
+            }
+        }
+        return found;
+    };
+    auto load = [this](const std::string& path) {
+        eval(("var s = makeAudio(); s.load(" + testing::GameFolderSandbox::scriptLiteral(path) + ");")
+                 .c_str());
+        pump(2);
+    };
+    const std::string absent = sandbox.base() + "/game/absent.wav";
+    load(absent);
+    ASSERT_EQ(openFailures().size(), 1u);
+    const std::string missingLine = openFailures()[0];
+    EXPECT_NE(missingLine.find(absent + ": No such file or directory"), std::string::npos) << missingLine;
+    const std::string outside = sandbox.base() + "/outside/x.wav";
+    struct RefusedCase {
+        const char* name;
+        std::string path;
+        std::string logged;
+    };
+    const std::vector<RefusedCase> cases = {
+        {"absolute outside", outside, outside},
+        {"dot dot out", sandbox.base() + "/game/../outside/x.wav", sandbox.base() + "/game/../outside/x.wav"},
+        {"relative dot dot out", "../../x.wav", getResourcePath() + "/../../x.wav"},
+        {"NUL inside", sandbox.base() + "/game/x.wav" + std::string(1, '\0') + "/../../outside/x.wav",
+         sandbox.base() + "/game/x.wav\\0/../../outside/x.wav"},
+    };
+    for (const RefusedCase& c : cases) {
+        const size_t before = openFailures().size();
+        eval("log = [];");
+        load(c.path);
+        EXPECT_EQ(log(), "Error") << c.name;
+        const std::vector<std::string> failures = openFailures();
+        ASSERT_EQ(failures.size(), before + 1) << c.name;
+        std::string expected = missingLine;
+        expected.replace(expected.find(absent), absent.size(), c.logged);
+        EXPECT_EQ(failures.back(), expected) << c.name;
+        // Loaded again, it fails again without another line, as a missing file does.
+        load(c.path);
+        EXPECT_EQ(openFailures().size(), before + 1) << c.name;
+    }
+    for (const LogLine& line : linesWithTag("ERROR")) {
+        EXPECT_EQ(line.text.find("Is a directory"), std::string::npos) << line.text;
     }
 }
 

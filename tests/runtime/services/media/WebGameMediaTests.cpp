@@ -95,6 +95,10 @@ TEST_F(WebGameMediaTest, DataUrlSoundsPlayAndBadOnesFail) {
                   row.expected);
         eval("a.pause();");
     }
+    // A URL that gives no sound says why, and nothing about a folder tried in its place.
+    for (const LogLine& line : linesWithTag("ERROR")) {
+        EXPECT_EQ(line.text.find("Is a directory"), std::string::npos) << line.text;
+    }
 }
 
 TEST_F(WebGameMediaTest, ElementShapeAndNoWebAudio) {
