@@ -281,8 +281,10 @@ void HttpRequest_oc_impl::didComplete(oskit::net::TransferId id, TransferError e
     TaskResult result = error == TransferError::None       ? TaskResult::Done
                         : error == TransferError::TimedOut ? TaskResult::TimedOut
                                                            : TaskResult::Failed;
+    // Why a transfer failed (refused, reset, no address) is logged where the failure's code alone
+    // (0: no answer) would say nothing.
     if (error != TransferError::None) {
-        logMessage(LogInfo, "Transfer of %s ended: %s", oskit::urlForLog(m_request.url).c_str(),
+        logMessage(LogWarning, "Transfer of %s ended: %s", oskit::urlForLog(m_request.url).c_str(),
                    message.c_str());
     }
     if (id != m_dataTask) {
