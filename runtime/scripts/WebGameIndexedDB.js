@@ -517,6 +517,9 @@
     // How long a writer that is done waits for the others sharing its commit (a browser completes
     // each writer on its own). Writers that end close together still share one trip to the disk.
     var kMostHeldMs = 16;
+    // Setting writes aside reads and writes each row twice on the main thread: running writers
+    // with more writes than this are waited for instead.
+    var kMostSetAside = 1000;
     // The done writers' commit without the running ones: their writes are taken out, the rest
     // committed, and theirs written again in a fresh transaction of the store, so what reaches the
     // disk is whole writers only. Their generators go back and forth with them.
@@ -529,6 +532,12 @@
                 !transaction._held && !transaction._ended;
         });
         var asides = [];
+        var toSetAside = running.reduce(function (sum, transaction) {
+            return sum + (transaction._undo ? transaction._undo.length : 0);
+        }, 0);
+        if (toSetAside > kMostSetAside) {
+            return;
+        }
         if (db._writing) {
             for (var i = 0; i < running.length; ++i) {
                 var redo = idb.setWritesAside ? idb.setWritesAside(running[i]) : null;

@@ -253,10 +253,21 @@ int64_t committedRows(const std::string& database, const std::string& store) {
     return count.step() ? count.columnInt(0) : -1;
 }
 
+// The next generated key of a store as another connection sees it.
+int64_t committedNextKey(const std::string& database, const std::string& store) {
+    SqliteDatabase reader;
+    if (!reader.open(IndexedDB::databasePath(database))) {
+        return -1;
+    }
+    SqliteStatement next(reader, "SELECT next FROM __tavix_meta WHERE id = ?1");
+    next.bindText(1, "store:" + store);
+    return next.step() ? next.columnInt(0) : -1;
+}
+
 // Writers of one connection that overlap share one commit. Each completes only once its writes
 // are on the disk (another connection sees its rows when its complete event comes), but it waits
 // for the others only a short while: then its commit goes without their writes, which are on the
-// disk neither then nor after they abort. When the commit fails (another connection holds the file
+// disk neither then nor after they abort (nor the keys they moved the generator past). When the commit fails (another connection holds the file
 // locked) every writer in it aborts, none of its rows or generated keys is kept, and the connection
 // goes on working afterwards.
 TEST_F(WebGameIndexedDBTest, WritersSharingACommitCompleteWithItAndAllAbortWhenItFails) {
@@ -298,7 +309,7 @@ TEST_F(WebGameIndexedDBTest, WritersSharingACommitCompleteWithItAndAllAbortWhenI
         var aDone = false;
         opened("shared", 1, function (d) {
             d.createObjectStore("a", { autoIncrement: true });
-            d.createObjectStore("b");
+            d.createObjectStore("b", { autoIncrement: true });
         }, function (d) { db = d; finished = true; });
     )");
     {
@@ -323,6 +334,7 @@ TEST_F(WebGameIndexedDBTest, WritersSharingACommitCompleteWithItAndAllAbortWhenI
         eval("out = []; aDone = false;");
         int64_t aRowsWhenDone = -1;
         int64_t bRowsWhenADone = -1;
+        int64_t bNextKeyWhenADone = -1;
         const std::string script = std::string("finished = false; overlap('") + (abortB ? "undone" : "free") +
                                    "', " + (abortB ? "true" : "false") + ");";
         const std::string events =
@@ -330,6 +342,7 @@ TEST_F(WebGameIndexedDBTest, WritersSharingACommitCompleteWithItAndAllAbortWhenI
                 if (aRowsWhenDone < 0 && evalText("String(aDone)") == "true") {
                     aRowsWhenDone = committedRows("shared", "a");
                     bRowsWhenADone = committedRows("shared", "b");
+                    bNextKeyWhenADone = committedNextKey("shared", "b");
                 }
             });
         EXPECT_EQ(events, abortB ? "undone a key 1\n"
@@ -340,7 +353,9 @@ TEST_F(WebGameIndexedDBTest, WritersSharingACommitCompleteWithItAndAllAbortWhenI
                                    "free b complete");
         EXPECT_EQ(aRowsWhenDone, abortB ? 1 : 2);
         EXPECT_EQ(bRowsWhenADone, 0) << "the running writer's rows were set aside";
+        EXPECT_EQ(bNextKeyWhenADone, 1) << "and so was its generator";
         EXPECT_EQ(committedRows("shared", "b"), abortB ? 0 : 8);
+        EXPECT_EQ(committedNextKey("shared", "b"), abortB ? 1 : 9);
     }
 }
 
