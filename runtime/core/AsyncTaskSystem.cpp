@@ -3,7 +3,10 @@
 #include "runtime/core/TaskWorkerPool.h"
 
 #include <chrono>
+#include <cstddef>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace tavix {
 
@@ -33,8 +36,8 @@ bool AsyncTaskSystem::init() {
     return true;
 }
 
-void AsyncTaskSystem::update(float) {
-    runMainCallbacks();
+void AsyncTaskSystem::update(float, const std::function<void()>& dueWork) {
+    runMainCallbacks(dueWork);
 }
 
 void AsyncTaskSystem::post(TaskWorker::Work work, void* data, TaskWorker::Completion completion) {
@@ -53,18 +56,33 @@ bool AsyncTaskSystem::waitForMainCallbacks(std::chrono::microseconds timeout) {
     return TaskWorkerPool::waitForMainCallbacks(timeout);
 }
 
-void AsyncTaskSystem::runMainCallbacks() {
+void AsyncTaskSystem::runMainCallbacks(const std::function<void()>& dueWork) {
     const int64_t start = m_clock();
+    int64_t turnStart = start;
     for (;;) {
         std::vector<std::function<void()>> batch = TaskWorkerPool::takeMainCallbacks();
         if (batch.empty()) {
             return;
         }
-        for (auto& function : batch) {
+        for (size_t i = 0; i < batch.size(); ++i) {
+            // Released as soon as it has run: what it holds may post again.
+            std::function<void()> function = std::move(batch[i]);
             function();
-        }
-        if (m_clock() - start > kFrameBudgetMicros) {
-            return;
+            function = nullptr;
+            const bool more = i + 1 < batch.size();
+            const int64_t now = m_clock();
+            if (now - start > kFrameBudgetMicros) {
+                if (more) {
+                    TaskWorkerPool::returnMainCallbacks(
+                        {std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(i) + 1),
+                         std::make_move_iterator(batch.end())});
+                }
+                return;
+            }
+            if (dueWork && now - turnStart >= kTurnMicros) {
+                dueWork();
+                turnStart = m_clock();
+            }
         }
     }
 }

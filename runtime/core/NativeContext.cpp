@@ -132,7 +132,14 @@ bool NativeContext::frameStep(float dt) {
         return true;
     }
     if (m_asyncTasks) {
-        m_asyncTasks->update(dt);
+        // A long queue of results (a burst of store answers at start-up, say) does not hold back
+        // the timers that fall due meanwhile: as in a browser's event loop, they take their turn
+        // among the queued functions instead of after all of them.
+        m_asyncTasks->update(dt, [this] {
+            if (m_started) {
+                updateTimers();
+            }
+        });
     }
     if (!m_started) {
         return true;

@@ -1,6 +1,7 @@
 #include "runtime/core/TaskWorkerPool.h"
 
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -121,6 +122,22 @@ std::vector<TaskWorkerPool::MainFunction> TaskWorkerPool::takeMainCallbacks() {
         taken.swap(s_pool->m_mainCallbacks);
     }
     return taken;
+}
+
+void TaskWorkerPool::returnMainCallbacks(std::vector<MainFunction> functions) {
+    if (functions.empty()) {
+        return;
+    }
+    {
+        std::lock_guard lock(s_mutex);
+        if (s_pool) {
+            auto& list = s_pool->m_mainCallbacks;
+            list.insert(list.begin(), std::make_move_iterator(functions.begin()),
+                        std::make_move_iterator(functions.end()));
+            functions.clear();
+        }
+    }
+    // Without a pool they are released here, outside the lock.
 }
 
 }  // namespace tavix

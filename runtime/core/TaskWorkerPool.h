@@ -37,6 +37,9 @@ public:
     static bool postToMain(MainFunction function);
     // Takes the whole main-thread list out, leaving an empty one.
     static std::vector<MainFunction> takeMainCallbacks();
+    // Puts functions taken and not run back at the front of the list, ahead of those posted
+    // since, so the posting order holds; dropped without a pool.
+    static void returnMainCallbacks(std::vector<MainFunction> functions);
     // Blocks until the main-thread list holds something or `timeout` passed; whether it does.
     static bool waitForMainCallbacks(std::chrono::microseconds timeout);
 

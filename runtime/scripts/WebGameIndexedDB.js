@@ -467,7 +467,8 @@
     // The writes of a connection's running writers share one transaction of the store (see
     // begin), so a writer that is done completes only with the commit that holds its writes: it
     // waits for the connection's other running writers, and no new writer of the connection starts
-    // meanwhile. When that commit fails, every writer in it aborts.
+    // meanwhile. When that commit fails, every writer in it aborts. The wait is bounded: see
+    // commitHeld.
     function settleWriter(transaction, how) {
         var db = transaction.db;
         if (how === "abort") {
@@ -482,21 +483,102 @@
         if (--db._writers === 0) {
             var held = db._held;
             db._held = [];
-            if (db._writing && !db._handle.db_commit()) {
-                // Nothing of the connection's writes since its last commit is kept.
-                db._handle.db_rollback();
-                held.slice().reverse().forEach(restoreGenerators);
-                held.forEach(writesLost);
-            }
+            commitShared(db, held);
             db._writing = false;
-            held.forEach(function (writer) {
-                writer._held = false;
-                end(writer);
-            });
+            endHeld(held);
+        } else if (how !== "abort" && db._held.length === 1) {
+            var group = ++db._heldGroup;
+            setTimeout(outside.entry(function () {
+                if (db._heldGroup === group) {
+                    commitHeld(db);
+                }
+            }), kMostHeldMs);
         }
         if (how === "abort") {
             end(transaction);
         }
+    }
+
+    function commitShared(db, held) {
+        if (db._writing && !db._handle.db_commit()) {
+            // Nothing of the connection's writes since its last commit is kept.
+            db._handle.db_rollback();
+            held.slice().reverse().forEach(restoreGenerators);
+            held.forEach(writesLost);
+        }
+    }
+    function endHeld(held) {
+        held.forEach(function (writer) {
+            writer._held = false;
+            end(writer);
+        });
+    }
+
+    // How long a writer that is done waits for the others sharing its commit (a browser completes
+    // each writer on its own). Writers that end close together still share one trip to the disk.
+    var kMostHeldMs = 16;
+    // Setting writes aside reads and writes each row twice on the main thread: running writers
+    // with more writes than this are waited for instead.
+    var kMostSetAside = 1000;
+    // The done writers' commit without the running ones: their writes are taken out, the rest
+    // committed, and theirs written again in a fresh transaction of the store, so what reaches the
+    // disk is whole writers only. Their generators go back and forth with them.
+    function commitHeld(db) {
+        if (!db._held.length || db._writers === 0) {
+            return;
+        }
+        var running = live.filter(function (transaction) {
+            return transaction.db === db && transaction._started && transaction.mode === "readwrite" &&
+                !transaction._held && !transaction._ended;
+        });
+        var asides = [];
+        var toSetAside = running.reduce(function (sum, transaction) {
+            return sum + (transaction._undo ? transaction._undo.length : 0);
+        }, 0);
+        if (toSetAside > kMostSetAside) {
+            return;
+        }
+        if (db._writing) {
+            for (var i = 0; i < running.length; ++i) {
+                var redo = idb.setWritesAside ? idb.setWritesAside(running[i]) : null;
+                if (!redo) {
+                    // Rows that cannot be read cannot be set aside: the done writers wait on.
+                    asides.forEach(function (aside) { aside(); });
+                    return;
+                }
+                asides.push(redo, generatorsAside(running[i]));
+            }
+        }
+        var held = db._held;
+        db._held = [];
+        ++db._heldGroup;
+        commitShared(db, held);
+        if (db._writing) {
+            db._writing = !!db._handle.db_begin();
+            asides.forEach(function (aside) { aside(); });
+        }
+        endHeld(held);
+    }
+    // Puts a running writer's generators back to where it found them; the function returned
+    // moves them on again.
+    function generatorsAside(transaction) {
+        var meta = transaction.db._meta.stores, now = {};
+        Object.keys(transaction._generators || {}).forEach(function (name) {
+            if (meta[name]) {
+                now[name] = meta[name].next;
+            }
+        });
+        restoreGenerators(transaction);
+        return function () {
+            Object.keys(now).forEach(function (name) {
+                var store = meta[name];
+                if (store && store.next !== now[name]) {
+                    store.next = now[name];
+                    transaction.db._writeMeta({ id: "store:" + name, store: name,
+                                                autoIncrement: store.autoIncrement ? 1 : 0, next: store.next });
+                }
+            });
+        };
     }
 
     function writesLost(transaction) {
@@ -629,8 +711,10 @@
         this._released = false;
         this._writers = 0;
         this._writing = false;
-        // Writers that are done and wait for the commit of the connection's shared writes.
+        // Writers that are done and wait for the commit of the connection's shared writes, and the
+        // number of the wait, so that a bound set for one ends no later one.
         this._held = [];
+        this._heldGroup = 0;
         this._upgrade = null;
     }, "IDBDatabase");
 

@@ -75,6 +75,36 @@
     function rememberAllRows(store) {
         remember(store, { all: true }, storeHandle(store).store_rowsNow(store.name));
     }
+    // Rows as they were read: every row of the store for an entry of all rows (the store cleared
+    // first), else the entry's one row, or none.
+    function putRows(entry, text) {
+        var rows = text ? [].concat(JSON.parse(text)) : [];
+        if (entry.all) {
+            entry.handle.store_clear(entry.store, undefined);
+        } else if (!rows.length) {
+            entry.handle.store_delete(entry.store, undefined, entry.key);
+        }
+        rows.forEach(function (row) { entry.handle.store_put(entry.store, undefined, entry.column, row); });
+    }
+    // Takes a running transaction's writes out for a while: the rows they touched are read as they
+    // are now, the rows from before put back (last write first). The function returned writes the
+    // rows read again; null (and nothing changed) when they cannot be read.
+    idb.setWritesAside = function (transaction) {
+        var log = (transaction._undo || []).slice(), now = [];
+        for (var i = 0; i < log.length; ++i) {
+            var entry = log[i];
+            var text = entry.all ? entry.handle.store_rowsNow(entry.store) :
+                entry.handle.store_rowNow(entry.store, entry.column, entry.key);
+            if (typeof text !== "string") {
+                return null;
+            }
+            now.push(text);
+        }
+        log.slice().reverse().forEach(function (entry) { putRows(entry, entry.text); });
+        return function () {
+            log.forEach(function (entry, i) { putRows(entry, now[i]); });
+        };
+    };
     idb.undoWrites = function (transaction) {
         var log = transaction._undo || [];
         transaction._undo = [];

@@ -25,7 +25,8 @@ JSValueRef openDatabase(const TavixNativeCall& call) {
 }
 
 JSValueRef deleteDatabase(const TavixNativeCall& call) {
-    IndexedDB::deleteDatabase(call.text(0));
+    ObjectRef<CoreObject> callback = call.object(1);
+    IndexedDB::deleteDatabase(call.text(0), callback.get());
     return call.undefinedResult();
 }
 
@@ -228,6 +229,10 @@ void publishIndexedDB(JSContextRef context, JSObjectRef target) {
 }
 
 }  // namespace
+
+IdbDatabase::~IdbDatabase() {
+    IndexedDB::forgetDatabase(*this);
+}
 
 void IdbDatabase::createJSObject(JSContextRef context) {
     makeWrapper(context, scriptClass(), this);

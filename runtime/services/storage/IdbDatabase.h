@@ -10,12 +10,13 @@ namespace tavix {
 
 // One database a game opened: the script object that `open` delivers and that carries the store
 // functions. The connection belongs to the set of open connections, which closes it on db_close,
-// on deleteDatabase of its name and at context stop; the object may outlive it, and its
-// operations then fail.
+// at context stop and when this object goes; the object may outlive it, and its operations then
+// fail.
 class IdbDatabase : public CoreObject {
 public:
     IdbDatabase(std::shared_ptr<SqliteDatabase> connection, std::string path)
         : m_connection(std::move(connection)), m_path(std::move(path)) {}
+    ~IdbDatabase() override;
 
     // An instance of the script class "indexedDB".
     void createJSObject(JSContextRef context) override;

@@ -17,6 +17,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <set>
 
 namespace tavix::IndexedDB {
@@ -26,11 +28,83 @@ namespace {
 struct OpenConnection {
     std::string path;
     std::shared_ptr<SqliteDatabase> connection;
+    // The script's object of the connection once `open` made it; it clears this as it goes.
+    IdbDatabase* database = nullptr;
 };
 
 std::vector<OpenConnection>& openConnections() {
     static std::vector<OpenConnection> connections;
     return connections;
+}
+
+// A deletion waits for the connections that were open when it was asked for, as a browser's does:
+// each hears "onVersionChange" first, and the caller hears "onBlocked" while any stays open. The
+// opens and deletions of the database asked for meanwhile wait behind it, in call order.
+struct PendingDeletion {
+    uint64_t serial = 0;
+    std::string path;
+    std::vector<std::shared_ptr<SqliteDatabase>> waitFor;
+    ScriptRef<CoreObject> callback;
+    std::vector<std::function<void()>> after;
+};
+
+std::vector<PendingDeletion>& pendingDeletions() {
+    static std::vector<PendingDeletion> deletions;
+    return deletions;
+}
+
+PendingDeletion* pendingDeletionOf(const std::string& path) {
+    for (PendingDeletion& deletion : pendingDeletions()) {
+        if (deletion.path == path) {
+            return &deletion;
+        }
+    }
+    return nullptr;
+}
+
+void removeDatabaseFile(const std::string& path) {
+    if (isRegularFile(path)) {
+        removeFile(path);
+        removeFile(path + "-journal");
+    }
+}
+
+void postDeleted(CoreObject* callback) {
+    if (callback) {
+        AsyncTaskSystem::postToMain([callback = ScriptRef<CoreObject>(callback)] {
+            Variant args[] = {Variant::fromStdString(std::string())};
+            CoreObject::callMethodByKey(callback.get(), VariantUndefined, ScriptKeys::OnSuccess, 1, args);
+        });
+    }
+}
+
+// Completes the deletions whose connections have all closed, then runs what waited behind each;
+// what runs may start another deletion of the same database, which the rest then waits behind.
+// Calls no script: the callbacks hear their results in a later frame step.
+void finishDeletions() {
+    auto& pending = pendingDeletions();
+    for (size_t i = 0; i < pending.size();) {
+        const bool closed = std::none_of(pending[i].waitFor.begin(), pending[i].waitFor.end(),
+                                         [](const auto& connection) { return connection->handle() != nullptr; });
+        if (!closed) {
+            ++i;
+            continue;
+        }
+        PendingDeletion done = std::move(pending[i]);
+        pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+        removeDatabaseFile(done.path);
+        postDeleted(done.callback.get());
+        for (size_t next = 0; next < done.after.size(); ++next) {
+            if (PendingDeletion* again = pendingDeletionOf(done.path)) {
+                std::move(done.after.begin() + static_cast<std::ptrdiff_t>(next), done.after.end(),
+                          std::back_inserter(again->after));
+                break;
+            }
+            done.after[next]();
+        }
+        // What ran may have closed connections or changed the list: look again from the start.
+        i = 0;
+    }
 }
 
 void closeConnection(const std::shared_ptr<SqliteDatabase>& connection) {
@@ -39,6 +113,41 @@ void closeConnection(const std::shared_ptr<SqliteDatabase>& connection) {
                               [&](const OpenConnection& entry) { return entry.connection == connection; }),
                open.end());
     connection->close();
+    finishDeletions();
+}
+
+// Tells the open connections a deletion waits for, then the deletion's caller when any is still
+// open after their listeners ran.
+void announceDeletion(uint64_t serial) {
+    const auto findPending = [serial]() -> PendingDeletion* {
+        for (PendingDeletion& deletion : pendingDeletions()) {
+            if (deletion.serial == serial) {
+                return &deletion;
+            }
+        }
+        return nullptr;
+    };
+    PendingDeletion* pending = findPending();
+    if (!pending) {
+        return;
+    }
+    std::vector<ObjectRef<IdbDatabase>> told;
+    for (const OpenConnection& entry : openConnections()) {
+        if (entry.database && std::find(pending->waitFor.begin(), pending->waitFor.end(), entry.connection) !=
+                                  pending->waitFor.end()) {
+            told.emplace_back(entry.database);
+        }
+    }
+    for (const auto& database : told) {
+        if (database->db().handle()) {
+            CoreObject::callMethod(database.get(), VariantUndefined, "onVersionChange", 0, nullptr);
+        }
+    }
+    pending = findPending();
+    if (pending && pending->callback) {
+        ScriptRef<CoreObject> callback = pending->callback;
+        CoreObject::callMethod(callback.get(), VariantUndefined, "onBlocked", 0, nullptr);
+    }
 }
 
 // --- results
@@ -199,6 +308,12 @@ void open(const std::string& name, uint32_t version, CoreObject* callback) {
     if (!callback) {
         return;
     }
+    if (PendingDeletion* deletion = pendingDeletionOf(databasePath(name))) {
+        deletion->after.push_back([name, version, callback = ScriptRef<CoreObject>(callback)] {
+            open(name, version, callback.get());
+        });
+        return;
+    }
     const std::string& root = FileSystem::shared().rootPath();
     // user_version is a signed 32-bit number in the file.
     if (root.empty() || version > INT32_MAX) {
@@ -228,8 +343,8 @@ void open(const std::string& name, uint32_t version, CoreObject* callback) {
         postOpenFailure(callback);
         return;
     }
-    openConnections().push_back({path, connection});
     auto db = ObjectRef<IdbDatabase>::adopt(new IdbDatabase(connection, path));
+    openConnections().push_back({path, connection, db.get()});
     AsyncTaskSystem::postToMain([callback = ScriptRef<CoreObject>(callback), db, upgrade] {
         Variant args[] = {Variant::fromObject(db.get())};
         if (upgrade) {
@@ -239,22 +354,31 @@ void open(const std::string& name, uint32_t version, CoreObject* callback) {
     });
 }
 
-void deleteDatabase(const std::string& name) {
+void deleteDatabase(const std::string& name, CoreObject* callback) {
     const std::string path = databasePath(name);
-    // A connection left open would go on writing into the removed file and lose it all.
-    std::vector<std::shared_ptr<SqliteDatabase>> toClose;
+    if (PendingDeletion* deletion = pendingDeletionOf(path)) {
+        deletion->after.push_back([name, callback = ScriptRef<CoreObject>(callback)] {
+            deleteDatabase(name, callback.get());
+        });
+        return;
+    }
+    // A connection left open would go on writing into the removed file and lose it all: the
+    // file goes once they have closed.
+    std::vector<std::shared_ptr<SqliteDatabase>> open;
     for (const OpenConnection& entry : openConnections()) {
         if (entry.path == path) {
-            toClose.push_back(entry.connection);
+            open.push_back(entry.connection);
         }
     }
-    for (const auto& connection : toClose) {
-        closeConnection(connection);
+    if (open.empty()) {
+        removeDatabaseFile(path);
+        postDeleted(callback);
+        return;
     }
-    if (isRegularFile(path)) {
-        removeFile(path);
-        removeFile(path + "-journal");
-    }
+    static uint64_t lastSerial = 0;
+    const uint64_t serial = ++lastSerial;
+    pendingDeletions().push_back({serial, path, std::move(open), ScriptRef<CoreObject>(callback), {}});
+    AsyncTaskSystem::postToMain([serial] { announceDeletion(serial); });
 }
 
 int cmp(const std::string& a, const std::string& b) {
@@ -439,6 +563,26 @@ void closeAll() {
     openConnections().clear();
     for (const OpenConnection& entry : connections) {
         entry.connection->close();
+    }
+    // With every connection closed the waiting deletions are done; what waited behind them is
+    // dropped with the stopped context.
+    auto deletions = std::move(pendingDeletions());
+    pendingDeletions().clear();
+    for (const PendingDeletion& deletion : deletions) {
+        removeDatabaseFile(deletion.path);
+    }
+}
+
+void forgetDatabase(IdbDatabase& db) {
+    for (OpenConnection& entry : openConnections()) {
+        if (entry.database == &db) {
+            entry.database = nullptr;
+        }
+    }
+    // Nothing can reach or close the connection any more: left open it would hold back a
+    // deletion of its database for good.
+    if (db.connection()->handle()) {
+        closeConnection(db.connection());
     }
 }
 

@@ -25,8 +25,11 @@ namespace IndexedDB {
 // transaction open on the connection: commit() keeps the new version and everything done since,
 // rollback() puts them all back.
 void open(const std::string& name, uint32_t version, CoreObject* callback);
-// Closes the connections to the database, then removes its file.
-void deleteDatabase(const std::string& name);
+// Removes the database's file once the connections open to it have closed: each first hears
+// "onVersionChange" (a function of its database object) in a later frame step; when any is still
+// open after that, the callback hears "onBlocked", and "onSuccess" with an empty text once the file
+// is gone. Opens and deletions of the database asked for meanwhile wait for it, in call order.
+void deleteDatabase(const std::string& name, CoreObject* callback = nullptr);
 // -1, 0 or 1 by bytes; a proper prefix sorts first.
 int cmp(const std::string& a, const std::string& b);
 // The file of a database name: any name stays one file inside the databases folder.
@@ -71,8 +74,10 @@ void rollback(IdbDatabase& db);
 std::string rowNow(IdbDatabase& db, const std::string& store, const std::string& keyPath, const IdbValue& key);
 std::optional<std::string> rowsNow(IdbDatabase& db, const std::string& store);
 
-// Closes every open connection (context stop).
+// Closes every open connection (context stop); the deletions that waited for them are done.
 void closeAll();
+// A database object going away: no one can close its connection any more, so it is closed.
+void forgetDatabase(IdbDatabase& db);
 size_t openConnectionCount();
 
 }  // namespace IndexedDB

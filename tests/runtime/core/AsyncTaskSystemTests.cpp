@@ -167,7 +167,7 @@ TEST(AsyncTaskSystem, EmptyWorkStillDeliversItsCompletion) {
     EXPECT_TRUE(runUntil(system, [&] { return completed; }));
 }
 
-TEST(AsyncTaskSystem, FunctionPostedFromMainFunctionRunsInSameCallOnlyWithinBudget) {
+TEST(AsyncTaskSystem, FunctionsPastTheBudgetWaitForTheNextCallInPostingOrder) {
     struct Case {
         int64_t elapsed;
         bool sameCall;
@@ -179,21 +179,56 @@ TEST(AsyncTaskSystem, FunctionPostedFromMainFunctionRunsInSameCallOnlyWithinBudg
         AsyncTaskSystem system([&] { return now; });
         ASSERT_TRUE(system.init());
 
-        bool siblingRan = false;
-        bool secondRan = false;
+        std::string ran;
         AsyncTaskSystem::postToMain([&] {
+            ran += "a";
             now += c.elapsed;
-            AsyncTaskSystem::postToMain([&] { secondRan = true; });
+            AsyncTaskSystem::postToMain([&] { ran += "c"; });
         });
-        AsyncTaskSystem::postToMain([&] { siblingRan = true; });
+        AsyncTaskSystem::postToMain([&] { ran += "b"; });
 
         system.runMainCallbacks();
-        // A taken batch always runs to its end, even past the budget.
-        EXPECT_TRUE(siblingRan);
-        EXPECT_EQ(secondRan, c.sameCall);
+        EXPECT_EQ(ran, c.sameCall ? "abc" : "a");
         system.runMainCallbacks();
-        EXPECT_TRUE(secondRan);
+        EXPECT_EQ(ran, "abc");
     }
+}
+
+// A long queue (a burst of results) is cut into turns: the due work runs between two functions
+// whenever they have run a turn's length, and what the frame's budget leaves runs in the next
+// call, ahead of functions posted meanwhile.
+TEST(AsyncTaskSystem, LongQueuesGiveDueWorkTurnsAndKeepTheirOrderAcrossCalls) {
+    int64_t now = 1000000;
+    AsyncTaskSystem system([&] { return now; });
+    ASSERT_TRUE(system.init());
+    std::vector<std::string> ran;
+    constexpr int kQueued = 40;
+    for (int i = 0; i < kQueued; ++i) {
+        AsyncTaskSystem::postToMain([&, i] {
+            ran.push_back(std::to_string(i));
+            now += 1000;
+            if (i == 0) {
+                AsyncTaskSystem::postToMain([&] { ran.push_back("late"); });
+            }
+        });
+    }
+    const auto dueWork = [&] { ran.push_back("due"); };
+    std::vector<std::string> calls;
+    for (int call = 0; call < 5 && !(ran.size() && ran.back() == "late"); ++call) {
+        ran.clear();
+        system.runMainCallbacks(dueWork);
+        std::string joined;
+        for (const std::string& entry : ran) {
+            joined += (joined.empty() ? "" : ",") + entry;
+        }
+        calls.push_back(joined);
+    }
+    const std::vector<std::string> expected = {
+        "0,1,2,3,due,4,5,6,7,due,8,9,10,11,due,12,13,14,15,due,16",
+        "17,18,19,20,due,21,22,23,24,due,25,26,27,28,due,29,30,31,32,due,33",
+        "34,35,36,37,due,38,39,late",
+    };
+    EXPECT_EQ(calls, expected);
 }
 
 // A work that ends while destroy is joining posts to the main thread; that must not hang, and

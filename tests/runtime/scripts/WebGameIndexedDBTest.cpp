@@ -253,15 +253,29 @@ int64_t committedRows(const std::string& database, const std::string& store) {
     return count.step() ? count.columnInt(0) : -1;
 }
 
-// Writers of one connection that overlap share one commit. Each completes only once that commit
-// is on the disk (another connection sees its rows when its complete event comes); when the
-// commit fails (another connection holds the file locked) every writer in it aborts, none of its
-// rows or generated keys is kept, and the connection goes on working afterwards.
+// The next generated key of a store as another connection sees it.
+int64_t committedNextKey(const std::string& database, const std::string& store) {
+    SqliteDatabase reader;
+    if (!reader.open(IndexedDB::databasePath(database))) {
+        return -1;
+    }
+    SqliteStatement next(reader, "SELECT next FROM __tavix_meta WHERE id = ?1");
+    next.bindText(1, "store:" + store);
+    return next.step() ? next.columnInt(0) : -1;
+}
+
+// Writers of one connection that overlap share one commit. Each completes only once its writes
+// are on the disk (another connection sees its rows when its complete event comes), but it waits
+// for the others only a short while: then its commit goes without their writes, which are on the
+// disk neither then nor after they abort (nor the keys they moved the generator past). When the commit fails (another connection holds the file
+// locked) every writer in it aborts, none of its rows or generated keys is kept, and the connection
+// goes on working afterwards.
 TEST_F(WebGameIndexedDBTest, WritersSharingACommitCompleteWithItAndAllAbortWhenItFails) {
     run(R"(
         var db;
-        // "a" ends after one write while "b" writes and walks its rows (a timer's turn a step).
-        function overlap(label) {
+        // "a" ends after one write while "b" writes and walks its rows (a timer's turn a step), and
+        // aborts at the end of its walk when `abortB` is set.
+        function overlap(label, abortB) {
             var a = db.transaction("a", "readwrite"), b = db.transaction("b", "readwrite"), ended = 0, walking = true;
             a.objectStore("a").add("x").onsuccess = function (e) { out.push(label + " a key " + e.target.result); };
             var s = b.objectStore("b");
@@ -273,6 +287,9 @@ TEST_F(WebGameIndexedDBTest, WritersSharingACommitCompleteWithItAndAllAbortWhenI
                     e.target.result.continue();
                 } else {
                     walking = false;
+                    if (abortB) {
+                        b.abort();
+                    }
                 }
             };
             [["a", a], ["b", b]].forEach(function (pair) {
@@ -283,7 +300,8 @@ TEST_F(WebGameIndexedDBTest, WritersSharingACommitCompleteWithItAndAllAbortWhenI
                     finished = ++ended === 2;
                 };
                 pair[1].onabort = function () {
-                    out.push(label + " " + pair[0] + " abort " + pair[1].error.name + when());
+                    var error = pair[1].error ? pair[1].error.name : "asked for";
+                    out.push(label + " " + pair[0] + " abort " + error + when());
                     finished = ++ended === 2;
                 };
             });
@@ -291,11 +309,11 @@ TEST_F(WebGameIndexedDBTest, WritersSharingACommitCompleteWithItAndAllAbortWhenI
         var aDone = false;
         opened("shared", 1, function (d) {
             d.createObjectStore("a", { autoIncrement: true });
-            d.createObjectStore("b");
+            d.createObjectStore("b", { autoIncrement: true });
         }, function (d) { db = d; finished = true; });
     )");
     {
-        // A reader holds the file: the writers' commit cannot take it.
+        // A reader holds the file: the writers' commits cannot take it.
         SqliteDatabase reader;
         ASSERT_TRUE(reader.open(IndexedDB::databasePath("shared")));
         ASSERT_TRUE(reader.exec("BEGIN;"));
@@ -303,7 +321,7 @@ TEST_F(WebGameIndexedDBTest, WritersSharingACommitCompleteWithItAndAllAbortWhenI
         ASSERT_TRUE(read.step());
         EXPECT_EQ(run("finished = false; overlap('locked');"),
                   "locked a key 1\n"
-                  "locked a abort UnknownError\n"
+                  "locked a abort UnknownError while b walks\n"
                   "locked b abort UnknownError");
         read.reset();
         reader.exec("ROLLBACK;");
@@ -311,19 +329,34 @@ TEST_F(WebGameIndexedDBTest, WritersSharingACommitCompleteWithItAndAllAbortWhenI
     EXPECT_EQ(committedRows("shared", "a"), 0);
     EXPECT_EQ(committedRows("shared", "b"), 0);
 
-    eval("out = [];");
-    int64_t rowsWhenDone = -1;
-    EXPECT_EQ(run("finished = false; overlap('free');",
-                  [&] {
-                      if (rowsWhenDone < 0 && evalText("String(aDone)") == "true") {
-                          rowsWhenDone = committedRows("shared", "a");
-                      }
-                  }),
-              "free a key 1\n"
-              "free a complete\n"
-              "free b complete");
-    EXPECT_EQ(rowsWhenDone, 1);
-    EXPECT_EQ(committedRows("shared", "b"), 8);
+    for (const bool abortB : {true, false}) {
+        SCOPED_TRACE(abortB ? "b aborts" : "b completes");
+        eval("out = []; aDone = false;");
+        int64_t aRowsWhenDone = -1;
+        int64_t bRowsWhenADone = -1;
+        int64_t bNextKeyWhenADone = -1;
+        const std::string script = std::string("finished = false; overlap('") + (abortB ? "undone" : "free") +
+                                   "', " + (abortB ? "true" : "false") + ");";
+        const std::string events =
+            run(script.c_str(), [&] {
+                if (aRowsWhenDone < 0 && evalText("String(aDone)") == "true") {
+                    aRowsWhenDone = committedRows("shared", "a");
+                    bRowsWhenADone = committedRows("shared", "b");
+                    bNextKeyWhenADone = committedNextKey("shared", "b");
+                }
+            });
+        EXPECT_EQ(events, abortB ? "undone a key 1\n"
+                                   "undone a complete while b walks\n"
+                                   "undone b abort asked for"
+                                 : "free a key 2\n"
+                                   "free a complete while b walks\n"
+                                   "free b complete");
+        EXPECT_EQ(aRowsWhenDone, abortB ? 1 : 2);
+        EXPECT_EQ(bRowsWhenADone, 0) << "the running writer's rows were set aside";
+        EXPECT_EQ(bNextKeyWhenADone, 1) << "and so was its generator";
+        EXPECT_EQ(committedRows("shared", "b"), abortB ? 0 : 8);
+        EXPECT_EQ(committedNextKey("shared", "b"), abortB ? 1 : 9);
+    }
 }
 
 }  // namespace

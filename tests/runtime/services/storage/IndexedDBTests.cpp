@@ -23,7 +23,8 @@ function rec(tag, hold) {
             if (result && typeof result === 'object') { dbs[tag] = result; result = 'db'; }
             log.push(tag + ':ok:' + result);
         },
-        onError: function (error) { log.push(tag + ':error:' + error); }
+        onError: function (error) { log.push(tag + ':error:' + error); },
+        onBlocked: function () { log.push(tag + ':blocked'); }
     };
 }
 var idb = tavix_native.indexedDB;
@@ -284,7 +285,9 @@ TEST_F(IndexedDBTest, ClosedAndDeletedDatabasesFailTheirOperations) {
     // A database object of another class does nothing.
     EXPECT_EQ(text("String(first.store_count.call({}, 's', rec('x')))"), "undefined");
 
-    eval("idb.deleteDatabase('game');");
+    // The deletion closes nothing itself: the open connection hears of it and closes.
+    eval("second.onVersionChange = function () { this.db_close(); };");
+    EXPECT_EQ(run("idb.deleteDatabase('game', rec('delete'))", 1), "delete:ok:");
     EXPECT_FALSE(std::filesystem::exists(IndexedDB::databasePath("game")));
     EXPECT_EQ(IndexedDB::openConnectionCount(), 0u);
     EXPECT_EQ(run("second.store_count('s', rec('deleted'))", 1), "deleted:error:false");
@@ -294,6 +297,64 @@ TEST_F(IndexedDBTest, ClosedAndDeletedDatabasesFailTheirOperations) {
     IndexedDB::closeAll();
     EXPECT_EQ(IndexedDB::openConnectionCount(), 0u);
     EXPECT_EQ(run("dbs.fresh.store_openCursor('s', rec('afterStop'))", 1), "afterStop:error:false");
+}
+
+// A deletion waits for the connections open when it was asked for, as a browser's does: each
+// hears onVersionChange; one still open then blocks it (onBlocked) until it closes. Opens and
+// deletions asked for meanwhile wait behind it in call order; the file stays until it is done.
+TEST_F(IndexedDBTest, DeletionWaitsForOpenConnectionsAfterTellingThem) {
+    struct Case {
+        const char* name;
+        int connections;
+        // Run by each connection's onVersionChange, with `this` the database object.
+        const char* onChange;
+        // Asked for right after the deletion.
+        const char* meanwhile;
+        const char* untilBlocked;
+        // Run once the log shows the deletion blocked.
+        const char* thenRun;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no connection: done at once", 0, "", "", "", "", "del:ok:"},
+        {"closed by its listener", 2, "this.db_close()", "", "", "",
+         "c0:versionchange | c1:versionchange | del:ok:"},
+        {"one left open blocks until closed", 2, "if (this === dbs.c0) this.db_close()",
+         "idb.open('game', 1, rec('late')); idb.deleteDatabase('game', rec('again'))",
+         "c0:versionchange | c1:versionchange | del:blocked", "dbs.c1.db_close()",
+         "c0:versionchange | c1:versionchange | del:blocked | del:ok: | late:upgrade | late:ok:db | "
+         "again:blocked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eval("log = []; dbs = {};");
+        logged = 0;
+        for (int i = 0; i < c.connections; ++i) {
+            const std::string tag = "c" + std::to_string(i);
+            run("idb.open('game', 1, rec('" + tag + "'))", i == 0 ? 2 : 1);
+            eval(("dbs." + tag + ".onVersionChange = function () { log.push('" + tag + ":versionchange'); " +
+                  c.onChange + "; };")
+                     .c_str());
+        }
+        eval("log = [];");
+        logged = 0;
+        const std::filesystem::path file = IndexedDB::databasePath("game");
+        ASSERT_EQ(std::filesystem::exists(file), c.connections > 0);
+        eval("idb.deleteDatabase('game', rec('del'));");
+        EXPECT_EQ(std::filesystem::exists(file), c.connections > 0);
+        eval(c.meanwhile);
+        std::string seen;
+        if (*c.untilBlocked) {
+            seen = run("", 3);
+            EXPECT_EQ(seen, c.untilBlocked);
+            EXPECT_TRUE(std::filesystem::exists(file)) << "the file stays while the deletion is blocked";
+            seen += " | " + run(c.thenRun, 4);
+        } else {
+            seen = run("", c.connections + 1);
+        }
+        EXPECT_EQ(seen, c.expected);
+        IndexedDB::closeAll();
+    }
 }
 
 TEST_F(IndexedDBTest, ListsTheDatabasesThatHaveAFileAndNothingElse) {
