@@ -112,8 +112,9 @@ std::uint64_t storedItemUnits(const BufferedStorage& backend, const std::string&
 void closeBackend() {
     State& s = state();
     cancelCommitTimer();
-    if (s.backend && !s.backend->close(WebStorage::kFinalCommitTimeout)) {
-        logMessage(LogError, "WebStorage: closed with changes not committed");
+    // What is not on the disk by then is dropped, and logged by the writer.
+    if (s.backend) {
+        s.backend->close(WebStorage::kFinalCommitTimeout);
     }
     s.pendingChanges = 0;
     s.pendingBytes = 0;
