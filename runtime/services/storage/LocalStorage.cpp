@@ -5,6 +5,8 @@
 #include "runtime/core/Utf.h"
 #include "runtime/services/storage/StorageKeyList.h"
 
+#include <sys/stat.h>
+
 namespace tavix {
 
 namespace {
@@ -113,6 +115,53 @@ std::uint64_t LocalStorage::storedUnits() {
         units += storageItemUnits(keyOf(fileKey), valueOf(fileKey).value_or(std::string()));
     }
     return units;
+}
+
+std::optional<std::map<std::string, std::string>> LocalStorage::readItems() {
+    std::map<std::string, std::string> items;
+    for (const std::string& fileKey : m_defaults.keys()) {
+        std::optional<std::string> value = valueOf(fileKey);
+        if (!value) {
+            continue;
+        }
+        std::string key = keyOf(fileKey);
+        // A key under its earlier plain text gives way to the same key marked, as getItem does.
+        if (key == fileKey) {
+            items.emplace(std::move(key), std::move(*value));
+        } else {
+            items.insert_or_assign(std::move(key), std::move(*value));
+        }
+    }
+    return items;
+}
+
+bool LocalStorage::writeBatch(const StorageBatch& batch) {
+    // The suite holds the changes in memory until the synchronize writes its file whole, and a
+    // batch written again after a failure gives the same values.
+    if (batch.cleared) {
+        clear();
+    }
+    for (const auto& [key, value] : batch.items) {
+        if (value) {
+            setItem(key, *value);
+        } else {
+            removeItem(key);
+        }
+    }
+    return commit();
+}
+
+std::optional<std::uint64_t> LocalStorage::estimatedFileBytes(std::uint64_t itemBytes,
+                                                              bool uncommitted) const {
+    // The file is rewritten whole: with changes under way its size is about what the items take.
+    if (uncommitted) {
+        return itemBytes;
+    }
+    struct stat info {};
+    if (::stat(m_path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 void LocalStorage::clear() {

@@ -14,7 +14,9 @@ namespace tavix {
 class LocalStorage : public StorageBackend {
 public:
     explicit LocalStorage(const std::string& identification)
-        : m_identification(identification), m_defaults(identification) {}
+        : m_identification(identification),
+          m_path(oskit::UserDefaults::suitePath(identification)),
+          m_defaults(identification) {}
     ~LocalStorage() override;
     LocalStorage(const LocalStorage&) = delete;
     LocalStorage& operator=(const LocalStorage&) = delete;
@@ -27,12 +29,16 @@ public:
     void clear() override;
     bool commit() override;
     std::uint64_t storedUnits() override;
+    std::optional<std::map<std::string, std::string>> readItems() override;
+    bool writeBatch(const StorageBatch& batch) override;
+    std::optional<std::uint64_t> estimatedFileBytes(std::uint64_t itemBytes, bool uncommitted) const override;
 
 private:
     // The value under a key as the suite's file names it; none when missing or of another kind.
     std::optional<std::string> valueOf(const std::string& fileKey) const;
 
     std::string m_identification;
+    const std::string m_path;
     oskit::UserDefaults m_defaults;
 };
 

@@ -5,6 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace tavix {
 
 SqliteStorage::SqliteStorage(std::string dbName) : m_dbName(std::move(dbName)) {
@@ -12,7 +15,24 @@ SqliteStorage::SqliteStorage(std::string dbName) : m_dbName(std::move(dbName)) {
         logMessage(LogError, "sqlite3_open fail,dbName:%s", m_dbName.c_str());
         return;
     }
+    sqlite3_busy_handler(m_db.handle(), &SqliteStorage::waitWhileBusy, this);
     execSql("CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY, value TEXT);");
+}
+
+int SqliteStorage::waitWhileBusy(void* storage, int tries) {
+    // Short naps, so that a lock given up soon is taken soon and a close is not held up.
+    constexpr std::chrono::milliseconds kNap{5};
+    auto* self = static_cast<SqliteStorage*>(storage);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0) {
+        self->m_busySince = now;
+    }
+    const auto waited = now - self->m_busySince;
+    if (self->m_stopWaiting.load() || waited >= kBusyTimeout) {
+        return 0;
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kNap, kBusyTimeout - waited));
+    return 1;
 }
 
 SqliteStorage::~SqliteStorage() {
@@ -53,9 +73,9 @@ std::optional<std::uint64_t> SqliteStorage::fileBytes() {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-void SqliteStorage::execSql(const char* sql, std::initializer_list<std::string_view> texts) {
+bool SqliteStorage::execSql(const char* sql, std::initializer_list<std::string_view> texts) {
     if (!m_db.handle()) {
-        return;
+        return false;
     }
     SqliteStatement statement(m_db, sql);
     int index = 1;
@@ -66,7 +86,9 @@ void SqliteStorage::execSql(const char* sql, std::initializer_list<std::string_v
         // The statement text holds placeholders only: keys and values are never logged.
         logMessage(LogError, "SqliteStorage::execSql fail,errCode:%d, errMsg:%s, sql:%s",
                    m_db.lastErrorCode(), m_db.lastError().c_str(), sql);
+        return false;
     }
+    return true;
 }
 
 std::string SqliteStorage::getItemKeyList() {
@@ -116,6 +138,53 @@ std::uint64_t SqliteStorage::storedUnits() {
         units += storageItemUnits(statement.columnText(0), statement.columnText(1));
     }
     return units;
+}
+
+std::optional<std::map<std::string, std::string>> SqliteStorage::readItems() {
+    if (!m_db.handle()) {
+        return std::nullopt;
+    }
+    std::map<std::string, std::string> items;
+    SqliteStatement statement(m_db, "select key, value from data");
+    while (statement.step()) {
+        items.insert_or_assign(statement.columnText(0), statement.columnText(1));
+    }
+    if (!statement.done()) {
+        logMessage(LogError, "SqliteStorage::readItems fail,errCode:%d, errMsg:%s", m_db.lastErrorCode(),
+                   m_db.lastError().c_str());
+        return std::nullopt;
+    }
+    return items;
+}
+
+bool SqliteStorage::writeBatch(const StorageBatch& batch) {
+    if (!m_db.handle()) {
+        return false;
+    }
+    // Rolled back unless every statement and the commit succeeded.
+    SqliteTransaction transaction(m_db);
+    bool written = transaction.began() && (!batch.cleared || execSql("DELETE FROM data"));
+    for (auto item = batch.items.begin(); written && item != batch.items.end(); ++item) {
+        written = item->second
+                      ? execSql("INSERT OR REPLACE INTO data values(?1, ?2)", {item->first, *item->second})
+                      : execSql("DELETE FROM data WHERE key = ?1", {item->first});
+    }
+    if (written && transaction.commit()) {
+        return true;
+    }
+    logMessage(LogError, "SqliteStorage::writeBatch fail,errCode:%d, errMsg:%s", m_db.lastErrorCode(),
+               m_db.lastError().c_str());
+    return false;
+}
+
+std::optional<std::uint64_t> SqliteStorage::estimatedFileBytes(std::uint64_t itemBytes, bool) const {
+    struct stat info {};
+    if (::stat(m_dbName.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    // The file holds at least the items' bytes once they are written; it does not shrink when
+    // items go.
+    return std::max(static_cast<std::uint64_t>(info.st_size), itemBytes);
 }
 
 void SqliteStorage::clear() {

@@ -7,6 +7,7 @@
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/core/Url.h"
 #include "runtime/services/files/FileSystem.h"
+#include "runtime/services/storage/BufferedStorage.h"
 #include "runtime/services/storage/LocalStorage.h"
 #include "runtime/services/storage/SessionStorage.h"
 #include "runtime/services/storage/SqliteStorage.h"
@@ -29,7 +30,7 @@ struct CommitTimer {
 };
 
 struct State {
-    std::unique_ptr<StorageBackend> backend;
+    std::unique_ptr<BufferedStorage> backend;
     std::map<std::string, SessionStorage> sessionMaps;
     SessionStorage* session = nullptr;
     std::string identification;
@@ -77,22 +78,15 @@ void scheduleCommit() {
     s.commitTimer = timer;
 }
 
-// A commit that fails (the file locked by another program, the disk full) is tried again later;
-// what it held stays readable meanwhile.
+// Hands the batch to the writer thread, which tries a failed write again by itself.
 void commitBatch() {
     State& s = state();
     cancelCommitTimer();
-    if (!s.backend || s.pendingChanges == 0) {
-        return;
+    if (s.backend) {
+        s.backend->commit();
     }
-    if (s.backend->commit()) {
-        s.pendingChanges = 0;
-        s.pendingBytes = 0;
-    } else {
-        logMessage(LogError, "WebStorage: commit failed, %llu changes wait",
-                   static_cast<unsigned long long>(s.pendingChanges));
-        scheduleCommit();
-    }
+    s.pendingChanges = 0;
+    s.pendingBytes = 0;
 }
 
 // After a change to localStorage: a batch that is large commits at once, lest a crash lose much
@@ -109,7 +103,7 @@ void noteLocalChange(std::uint64_t bytes) {
 }
 
 // What the key's item takes of the quota now; 0 when there is none.
-std::uint64_t storedItemUnits(StorageBackend& backend, const std::string& key) {
+std::uint64_t storedItemUnits(const BufferedStorage& backend, const std::string& key) {
     bool missing = true;
     const std::string value = backend.getItem(key, missing);
     return missing ? 0 : storageItemUnits(key, value);
@@ -117,12 +111,11 @@ std::uint64_t storedItemUnits(StorageBackend& backend, const std::string& key) {
 
 void closeBackend() {
     State& s = state();
-    commitBatch();
-    if (s.pendingChanges > 0) {
-        logMessage(LogError, "WebStorage: closing with %llu changes not committed",
-                   static_cast<unsigned long long>(s.pendingChanges));
-    }
     cancelCommitTimer();
+    // What is not on the disk by then is dropped, and logged by the writer.
+    if (s.backend) {
+        s.backend->close(WebStorage::kFinalCommitTimeout);
+    }
     s.pendingChanges = 0;
     s.pendingBytes = 0;
     s.backend.reset();
@@ -155,9 +148,9 @@ void WebStorage::init(const std::string& pageUrl) {
             dbName = FileSystem::shared().rootPath() + dbName;
         }
         makeParentDirectories(dbName);
-        s.backend = std::make_unique<SqliteStorage>(dbName);
+        s.backend = std::make_unique<BufferedStorage>(std::make_unique<SqliteStorage>(dbName));
     } else {
-        s.backend = std::make_unique<LocalStorage>(s.identification);
+        s.backend = std::make_unique<BufferedStorage>(std::make_unique<LocalStorage>(s.identification));
     }
 }
 
@@ -167,12 +160,20 @@ void WebStorage::shutdown() {
     closeBackend();
 }
 
-void WebStorage::flush() {
+bool WebStorage::flush(std::chrono::milliseconds timeout) {
+    State& s = state();
     commitBatch();
+    if (s.backend && !s.backend->flush(timeout)) {
+        logMessage(LogError, "WebStorage: changes not committed within %lld ms; they are tried again later",
+                   static_cast<long long>(timeout.count()));
+        return false;
+    }
+    return true;
 }
 
 bool WebStorage::hasPendingChanges() {
-    return state().pendingChanges > 0;
+    State& s = state();
+    return s.backend && s.backend->hasUncommittedChanges();
 }
 
 void WebStorage::forgetSessions() {
@@ -184,7 +185,7 @@ const std::string& WebStorage::currentIdentification() {
     return state().identification;
 }
 
-StorageBackend* WebStorage::backend() {
+BufferedStorage* WebStorage::backend() {
     return state().backend.get();
 }
 
@@ -193,14 +194,14 @@ std::uint64_t WebStorage::changeCount() {
 }
 
 std::string WebStorage::localGetItemKeyList() {
-    StorageBackend* backend = state().backend.get();
+    BufferedStorage* backend = state().backend.get();
     return backend ? backend->getItemKeyList() : std::string();
 }
 
 bool WebStorage::localSetItem(const std::string& key, const std::string& value) {
     noteChange();
     State& s = state();
-    StorageBackend* backend = s.backend.get();
+    BufferedStorage* backend = s.backend.get();
     if (!backend) {
         return true;
     }
@@ -221,14 +222,14 @@ bool WebStorage::localSetItem(const std::string& key, const std::string& value) 
 
 std::string WebStorage::localGetItem(const std::string& key, bool& missing) {
     missing = true;
-    StorageBackend* backend = state().backend.get();
+    BufferedStorage* backend = state().backend.get();
     return backend ? backend->getItem(key, missing) : std::string();
 }
 
 void WebStorage::localRemoveItem(const std::string& key) {
     noteChange();
     State& s = state();
-    StorageBackend* backend = s.backend.get();
+    BufferedStorage* backend = s.backend.get();
     if (!backend) {
         return;
     }
@@ -242,7 +243,7 @@ void WebStorage::localRemoveItem(const std::string& key) {
 void WebStorage::localClear() {
     noteChange();
     State& s = state();
-    if (StorageBackend* backend = s.backend.get()) {
+    if (BufferedStorage* backend = s.backend.get()) {
         backend->clear();
         s.localUnits = 0;
         noteLocalChange(0);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 namespace tavix {
 
-class StorageBackend;
+class BufferedStorage;
 
 // The script's localStorage and sessionStorage. localStorage lives in the back end that init
 // chooses (a sqlite file when the option "localStorageDb" names one, else the user-defaults suite
@@ -14,26 +15,32 @@ class StorageBackend;
 // Process-wide state, main thread only. Outside a running context (no back end) gets report
 // missing values and empty texts, and changes are dropped.
 //
-// A change to localStorage is seen by every read at once and reaches the disk in a batch, as in
-// browsers: kCommitDelaySeconds after the first change of the batch (on the application's run
-// loop), at once when the batch grows past kCommitChanges or kCommitBytes, and at flush() and
-// shutdown(). Each commit is atomic: a process killed outright keeps every committed batch whole
-// and loses the changes of the batch under way.
+// A change to localStorage is seen by every read at once (reads are served from memory) and
+// reaches the disk in a batch, as in browsers: kCommitDelaySeconds after the first change of the
+// batch (on the application's run loop), at once when the batch grows past kCommitChanges or
+// kCommitBytes, and at flush() and shutdown(). The disk is written on a thread of its own
+// (StorageWriter), so the main thread waits for it only at flush() and shutdown(), at most
+// kFinalCommitTimeout. Each commit is atomic: a process killed outright keeps every committed
+// batch whole and loses the changes of the batch under way.
 class WebStorage {
 public:
     static constexpr double kCommitDelaySeconds = 1.0;
     static constexpr std::uint64_t kCommitChanges = 1000;
     static constexpr std::uint64_t kCommitBytes = 1024 * 1024;
+    // How long a flush or shutdown waits for the disk: well inside a stop signal's grace and an
+    // app's time after it goes to the background.
+    static constexpr std::chrono::milliseconds kFinalCommitTimeout{1500};
 
     // Mode 0 and 2: the start page's URL (its host, with the port, is the identification);
     // mode 1: an empty text (the option "wx.identification" is).
     static void init(const std::string& pageUrl);
     // Forgets the current session map (it stays for a later init), commits localStorage's changes
-    // and closes the back end.
+    // (waiting up to kFinalCommitTimeout) and closes the back end.
     static void shutdown();
-    // Commits localStorage's changes now: where a program may end without its teardown (the end of
-    // its run, a stop signal, a pause that may be the last the app sees).
-    static void flush();
+    // Commits localStorage's changes now and waits until they are on the disk, at most `timeout`:
+    // where a program may end without its teardown (the end of its run, a stop signal, a pause
+    // that may be the last the app sees). True when they are.
+    static bool flush(std::chrono::milliseconds timeout = kFinalCommitTimeout);
     // Whether localStorage has changes that are not committed yet.
     static bool hasPendingChanges();
     // shutdown, and forgets every session map too, as a new process starts without them (tests).
@@ -42,7 +49,7 @@ public:
     // The host of a URL as storage uses it: lower-cased, with its port, without user information.
     static std::string identificationOf(const std::string& pageUrl);
     static const std::string& currentIdentification();
-    static StorageBackend* backend();
+    static BufferedStorage* backend();
 
     // Moves on with every call that may change localStorage or sessionStorage (and every init and
     // shutdown), and never repeats in a process: a script keeps its key lists while it stands still.

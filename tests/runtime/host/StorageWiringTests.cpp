@@ -5,6 +5,9 @@
 #include "runtime/services/storage/WebStorage.h"
 #include "tests/runtime/host/HostTestSupport.h"
 
+#include <chrono>
+#include <thread>
+
 namespace tavix::hosttest {
 namespace {
 
@@ -59,6 +62,11 @@ TEST(StorageWiring, ChangesReachTheDiskOnTheLoopsClockAndAtPause) {
     host.ticks(30);
     EXPECT_TRUE(WebStorage::hasPendingChanges());
     host.ticks(40);
+    // The timer handed the batch to the writer thread; the deadline only guards a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (WebStorage::hasPendingChanges() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     EXPECT_FALSE(WebStorage::hasPendingChanges());
     EXPECT_NE(fileText(suite).find("\"best\":\"42\""), std::string::npos);
 

@@ -1,6 +1,7 @@
 #include "oskit/dispatch/RunLoop.h"
 #include "oskit/foundation/ValueJson.h"
 #include "runtime/core/NativeOptions.h"
+#include "runtime/services/storage/BufferedStorage.h"
 #include "runtime/services/storage/LocalStorage.h"
 #include "runtime/services/storage/SqliteStorage.h"
 #include "runtime/services/storage/StorageBackend.h"
@@ -18,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace tavix::test {
 namespace {
@@ -77,6 +79,21 @@ protected:
         WebStorage::init(url);
     }
     std::string dbPath() const { return scratch / "work/store/local.db"; }
+    // Waits for the writer thread alone (the run loop does not run); the deadline only guards a hang.
+    static bool waitUntilCommitted() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (WebStorage::hasPendingChanges() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return !WebStorage::hasPendingChanges();
+    }
+    size_t errorsWith(const std::string& text) const {
+        size_t count = 0;
+        for (const auto& line : linesWithTag("ERROR")) {
+            count += line.text.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
 };
 
 std::string readFile(const std::string& path) {
@@ -84,6 +101,20 @@ std::string readFile(const std::string& path) {
     std::stringstream contents;
     contents << file.rdbuf();
     return contents.str();
+}
+
+// The value under `key` as a connection to the sqlite file sees it.
+std::optional<std::string> valueIn(sqlite3* connection, const std::string& key) {
+    sqlite3_stmt* statement = nullptr;
+    std::optional<std::string> value;
+    sqlite3_prepare_v2(connection, "select value from data where key = ?1", -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                            static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+    }
+    sqlite3_finalize(statement);
+    return value;
 }
 
 // What another program reads of localStorage (the last commit): the value under `key` in the
@@ -97,21 +128,15 @@ std::optional<std::string> committedValue(const std::string& db, const std::stri
     sqlite3* connection = nullptr;
     std::optional<std::string> value;
     if (sqlite3_open_v2(db.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(connection, "select value from data where key = ?1", -1, &statement, nullptr);
-        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(statement) == SQLITE_ROW) {
-            value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
-                                static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
-        }
-        sqlite3_finalize(statement);
+        value = valueIn(connection, key);
     }
     sqlite3_close(connection);
     return value;
 }
 
 // Changes are read at once and reach the disk in one commit: a while after the batch began (on the
-// run loop), at once when the batch grows large, and at flush. Another program sees only commits;
+// run loop), at once when the batch grows large (on the writer thread, without the loop), and at
+// flush, which returns once they are on the disk. Another program sees only commits;
 // the key list's size counts what is not committed yet, as a mini game's storage information does.
 TEST_F(WebStorageTest, ChangesAreReadAtOnceAndCommittedInBatchesInBothBackends) {
     const std::string suite = oskit::UserDefaults::suitePath("game.example:8080");
@@ -139,48 +164,112 @@ TEST_F(WebStorageTest, ChangesAreReadAtOnceAndCommittedInBatchesInBothBackends) 
         EXPECT_EQ(committed("a"), "2");
         EXPECT_EQ(committed("b"), std::nullopt);
 
-        // Past so many changes, or so many bytes, the batch commits before the call returns.
+        // Past so many changes, or so many bytes, the batch goes to the writer before the call returns.
         text("for (var i = 0; i < " + std::to_string(WebStorage::kCommitChanges) +
              "; ++i) tavix_native.localStorageSetItem('k' + i, 'v' + i);");
-        EXPECT_FALSE(WebStorage::hasPendingChanges());
+        EXPECT_TRUE(waitUntilCommitted());
         EXPECT_EQ(committed("k" + std::to_string(WebStorage::kCommitChanges - 1)),
                   "v" + std::to_string(WebStorage::kCommitChanges - 1));
         text("tavix_native.localStorageSetItem('big', 'x'.repeat(" + std::to_string(WebStorage::kCommitBytes) + "));");
-        EXPECT_FALSE(WebStorage::hasPendingChanges());
+        EXPECT_TRUE(waitUntilCommitted());
         EXPECT_EQ(committed("big").value_or("").size(), WebStorage::kCommitBytes);
 
         eval("tavix_native.localStorageClear();");
         EXPECT_EQ(committed("a"), "2");
-        WebStorage::flush();
+        EXPECT_TRUE(WebStorage::flush());
         EXPECT_EQ(committed("a"), std::nullopt);
         WebStorage::shutdown();
     }
 }
 
-// A commit that finds the file busy (another program reading it) keeps the batch, still read as it
-// is, and a later commit writes it.
-TEST_F(WebStorageTest, ACommitThatFindsTheFileBusyLosesNothingAndIsTriedAgain) {
+// Another program's lock on the sqlite file: a commit waits for it (the busy time-out) on the
+// writer thread, so that a write lock held a moment costs nothing; reads and changes go on meanwhile,
+// a flush waits no longer than it is told, and the batch is written once the lock is gone.
+TEST_F(WebStorageTest, AnotherProgramsLockDelaysCommitsButNeverTheGameOrAFlushPastItsTimeOut) {
     setOptionString("localStorageDb", "store/local.db");
     WebStorage::init(kPage);
     eval("tavix_native.localStorageSetItem('a', '1');");
-    WebStorage::flush();
+    ASSERT_TRUE(WebStorage::flush());
 
-    sqlite3* reader = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(dbPath().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    // The read transaction holds its shared lock until it ends.
-    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM data;", nullptr, nullptr, nullptr), SQLITE_OK);
-    eval("tavix_native.localStorageSetItem('a', '2'); tavix_native.localStorageSetItem('b', '3');");
-    WebStorage::flush();
+    const struct {
+        const char* name;
+        const char* lock;  // what the other connection runs
+        bool releasedSoon;
+    } cases[] = {
+        {"a writer, for a moment", "BEGIN IMMEDIATE;", true},
+        {"a writer, past the flush's time-out", "BEGIN IMMEDIATE;", false},
+        {"a reader, past the flush's time-out", "BEGIN; SELECT count(*) FROM data;", false},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string value = std::to_string(++round);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(dbPath().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.lock, nullptr, nullptr, nullptr), SQLITE_OK);
+        const size_t errorsBefore = linesWithTag("ERROR").size();
+        text("tavix_native.localStorageSetItem('a', '" + value + "'); tavix_native.localStorageSetItem('b', '" +
+             value + "');");
+        if (c.releasedSoon) {
+            std::thread release([other] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+            });
+            // The release comes long before the writer's busy time-out ends and the flush gives up.
+            EXPECT_TRUE(WebStorage::flush(std::chrono::milliseconds(4000)));
+            release.join();
+            EXPECT_EQ(linesWithTag("ERROR").size(), errorsBefore);
+        } else {
+            const auto begun = std::chrono::steady_clock::now();
+            EXPECT_FALSE(WebStorage::flush(std::chrono::milliseconds(200)));
+            EXPECT_LT(std::chrono::steady_clock::now() - begun, SqliteStorage::kBusyTimeout);
+            EXPECT_TRUE(WebStorage::hasPendingChanges());
+            EXPECT_GT(errorsWith("not committed within"), 0u);
+            text("tavix_native.localStorageSetItem('c', '" + value + "');");
+            EXPECT_EQ(text("['a', 'b', 'c'].map(tavix_native.localStorageGetItem).join()"),
+                      value + "," + value + "," + value);
+            // A new connection could not read while the writer waits to commit: the lock holder's does.
+            EXPECT_EQ(valueIn(other, "a"), std::to_string(round - 1));
+            sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+            // Written by the writer within its busy time-out, without another call.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (committedValue(dbPath(), "", "b") != value && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_EQ(committedValue(dbPath(), "", "b"), value);
+            EXPECT_NE(committedValue(dbPath(), "", "c"), value);
+            EXPECT_TRUE(WebStorage::flush());
+            EXPECT_EQ(committedValue(dbPath(), "", "c"), value);
+        }
+        sqlite3_close(other);
+        EXPECT_EQ(committedValue(dbPath(), "", "a"), value);
+        EXPECT_EQ(committedValue(dbPath(), "", "b"), value);
+    }
+}
+
+// A write that fails (here the user-defaults file cannot replace the folder in its place) keeps its
+// changes, readable meanwhile, and is tried again after a pause that grows with each failure, not
+// over and over; a flush tries at once.
+TEST_F(WebStorageTest, AFailedCommitIsTriedAgainWithGrowingPausesAndAtFlush) {
+    setOptionString("localStorageDb", "");
+    WebStorage::init(kPage);
+    const std::string suite = oskit::UserDefaults::suitePath("game.example:8080");
+    std::filesystem::create_directories(suite);
+    eval("tavix_native.localStorageSetItem('a', '1');");
+    EXPECT_FALSE(WebStorage::flush());
+    EXPECT_EQ(errorsWith("write failed"), 1u);
+    // Tried again after one second, then after two more: a busy machine makes fewer tries, never more.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(3500);
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_LE(errorsWith("write failed"), 3u);
     EXPECT_TRUE(WebStorage::hasPendingChanges());
-    EXPECT_EQ(text("[tavix_native.localStorageGetItem('a'), tavix_native.localStorageGetItem('b')].join()"), "2,3");
-    EXPECT_FALSE(linesWithTag("ERROR").empty());
-    sqlite3_exec(reader, "COMMIT;", nullptr, nullptr, nullptr);
-    sqlite3_close(reader);
+    EXPECT_EQ(text("tavix_native.localStorageGetItem('a')"), "1");
 
-    WebStorage::flush();
-    EXPECT_FALSE(WebStorage::hasPendingChanges());
-    EXPECT_EQ(committedValue(dbPath(), "", "a"), "2");
-    EXPECT_EQ(committedValue(dbPath(), "", "b"), "3");
+    std::filesystem::remove(suite);
+    EXPECT_TRUE(WebStorage::flush());
+    EXPECT_EQ(committedValue("", suite, "a"), "1");
 }
 
 // A process killed outright keeps each commit whole and loses only the batch under way; the file
@@ -218,6 +307,58 @@ TEST(WebStorageCrash, AKilledProcessKeepsEveryCommitWholeInBothBackends) {
         backend->getItem("lost", missing);
         EXPECT_TRUE(missing);
         EXPECT_EQ(backend->storedUnits(), 4u + 1u + 4u + 1u);
+    }
+    oskit::UserDefaults::forgetLoadedSuites();
+    oskit::AppPaths::reset();
+}
+
+// The writer thread's commit is as atomic as the old one: a process killed while it writes (at
+// several moments after the hand-over) leaves a file with the whole batch or none of it.
+TEST(WebStorageCrash, AProcessKilledWhileTheWriterWritesKeepsTheBatchWholeOrNotAtAll) {
+    testsupport::ScratchDirectory scratch("tavix-storage-crash");
+    oskit::AppPaths::setDataDirectory(scratch / "data");
+    const std::string db = scratch / "local.db";
+    auto open = [&](bool sqlite) -> std::unique_ptr<StorageBackend> {
+        if (sqlite) {
+            return std::make_unique<SqliteStorage>(db);
+        }
+        return std::make_unique<LocalStorage>("crash.example");
+    };
+    constexpr int kItems = 300;
+    for (const bool sqlite : {true, false}) {
+        for (const int delayMicroseconds : {0, 100, 1000, 5000}) {
+            SCOPED_TRACE(std::string(sqlite ? "sqlite" : "user defaults") + ", killed after " +
+                         std::to_string(delayMicroseconds) + " us");
+            std::filesystem::remove(db);
+            std::filesystem::remove(oskit::UserDefaults::suitePath("crash.example"));
+            oskit::UserDefaults::forgetLoadedSuites();
+            EXPECT_EXIT(
+                {
+                    BufferedStorage storage(open(sqlite));
+                    for (int i = 0; i < kItems; ++i) {
+                        storage.setItem("k" + std::to_string(i), "first");
+                    }
+                    if (!storage.flush(std::chrono::seconds(20))) {
+                        std::_Exit(1);
+                    }
+                    for (int i = 0; i < kItems; ++i) {
+                        storage.setItem("k" + std::to_string(i), std::string(1000, 's'));
+                    }
+                    storage.removeItem("k0");
+                    storage.commit();
+                    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
+                    std::raise(SIGKILL);
+                },
+                ::testing::KilledBySignal(SIGKILL), "");
+            oskit::UserDefaults::forgetLoadedSuites();
+            std::optional<std::map<std::string, std::string>> items = open(sqlite)->readItems();
+            ASSERT_TRUE(items);
+            const bool second = !items->contains("k0");
+            EXPECT_EQ(items->size(), second ? kItems - 1u : kItems);
+            for (const auto& [key, value] : *items) {
+                EXPECT_EQ(value, second ? std::string(1000, 's') : "first") << key;
+            }
+        }
     }
     oskit::UserDefaults::forgetLoadedSuites();
     oskit::AppPaths::reset();
