@@ -144,6 +144,10 @@ std::optional<WalkEnd> openDeepestFolder(const std::string& path) {
     return walkFromRoots(currentRoots(), path, WalkTarget::DeepestFolder);
 }
 
+std::string nameOfOpenFile(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
 }  // namespace GameFileAccess
 
 }  // namespace tavix
