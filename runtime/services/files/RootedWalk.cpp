@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -71,11 +72,16 @@ std::optional<std::pair<const WalkRoot*, std::string>> findRoot(const std::vecto
 }
 
 int openBeneathByKernel(int folder, const std::string& relative, int flags, mode_t mode) {
+#ifndef SYS_openat2
+    errno = ENOSYS;
+    return -1;
+#else
     open_how how{};
     how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
     how.mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode : 0;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     return static_cast<int>(::syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof(how)));
+#endif
 }
 
 // The kernel's answer, or none when the walk of our own must decide: the kernel lacks the call, a
