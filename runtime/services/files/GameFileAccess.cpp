@@ -144,6 +144,10 @@ std::optional<WalkEnd> openDeepestFolder(const std::string& path) {
     return walkFromRoots(currentRoots(), path, WalkTarget::DeepestFolder);
 }
 
+bool startsInARoot(const std::string& path) {
+    return isUsablePath(path) && startsInRoots(currentRoots(), path);
+}
+
 std::string nameOfOpenFile(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }

@@ -38,6 +38,9 @@ std::optional<WalkEnd> openParent(const std::string& path);
 // The deepest folder of the path that exists, opened the same way, and the names still missing.
 std::optional<WalkEnd> openDeepestFolder(const std::string& path);
 
+// Whether an absolute path, as written, begins in a root: a game's path that passed confine() does.
+bool startsInARoot(const std::string& path);
+
 // For code that opens a file by name itself (a library): a name of the open file that leads to it
 // alone, whatever happens to its path; valid while the descriptor stays open.
 std::string nameOfOpenFile(int fd);

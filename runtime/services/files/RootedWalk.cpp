@@ -147,6 +147,10 @@ std::optional<WalkEnd> refuse() {
 
 }  // namespace
 
+bool startsInRoots(const std::vector<WalkRoot>& roots, const std::string& path) {
+    return findRoot(roots, path).has_value();
+}
+
 void setKernelBeneathLookup(bool allowed) {
     g_kernelLookup = allowed;
 }

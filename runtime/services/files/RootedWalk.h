@@ -42,6 +42,9 @@ struct WalkEnd {
 std::optional<WalkEnd> walkFromRoots(const std::vector<WalkRoot>& roots, const std::string& path,
                                      WalkTarget target, int flags = O_RDONLY, mode_t mode = 0);
 
+// Whether the path, taken as written, begins in one of the roots' folders.
+bool startsInRoots(const std::vector<WalkRoot>& roots, const std::string& path);
+
 // Whether a walk may first ask the kernel to resolve the path beneath the root in one call
 // (openat2); turned off when the kernel lacks it, and by tests of the walk itself.
 void setKernelBeneathLookup(bool allowed);
