@@ -16,6 +16,7 @@
 #include "runtime/render/image/PixelOps.h"
 #include "runtime/render/image/PngDecoder.h"
 #include "runtime/services/files/FileSystem.h"
+#include "runtime/services/files/GameFileAccess.h"
 
 namespace tavix {
 
@@ -158,8 +159,8 @@ Decoded decodeBytes(const uint8_t* bytes, size_t count, int components, bool pre
         }
     }
     if (pngChunksFit(bytes, count)) {
-        out.pixels.reset(
-            stbi_load_from_memory(bytes, static_cast<int>(count), &out.width, &out.height, &stored, components));
+        out.pixels.reset(stbi_load_from_memory(bytes, static_cast<int>(count), &out.width, &out.height,
+                                               &stored, components));
         if (out.pixels) {
             if (!atHeaderSize(out, header, headerWidth, headerHeight)) {
                 out.pixels.reset();
@@ -177,14 +178,25 @@ Decoded decodeBytes(const uint8_t* bytes, size_t count, int components, bool pre
     return out;
 }
 
+// A game's picture (its path begins in a root) is opened by walking from the root, so that a link
+// swapped in after the load's check cannot lead out; the runtime's own pictures open as named.
+// O_NONBLOCK: a FIFO in place of a picture must not stall the open.
+UniqueFd openPicture(const std::string& path) {
+    if (GameFileAccess::startsInARoot(path)) {
+        return GameFileAccess::open(path, O_RDONLY | O_NONBLOCK);
+    }
+    return UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+}
+
 // The whole file in one read, or an empty buffer when it does not open or read. Decoding from
 // memory spares stb_image's small buffered reads through stdio.
 ByteBuffer readWholeFile(const std::string& path) {
     ByteBuffer bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    UniqueFd file = openPicture(path);
+    if (!file) {
         return bytes;
     }
+    const int fd = file.get();
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
         static_cast<uint64_t>(info.st_size) <= static_cast<uint64_t>(INT32_MAX)) {
@@ -204,8 +216,12 @@ ByteBuffer readWholeFile(const std::string& path) {
             bytes.adopt(block, done);
         }
     }
-    ::close(fd);
     return bytes;
+}
+
+// Mounted packages and the bundle hold relative names only; an absolute path was the file itself.
+ByteBuffer readFromPackagesOrBundle(const std::string& path) {
+    return isAbsolutePath(path) ? ByteBuffer() : FileSystem::shared().readText(path, true);
 }
 
 // The steps every decode ends with, in the decoded block: premultiply (not for pictures without
@@ -256,7 +272,10 @@ bool readImageInfoMemory(const uint8_t* bytes, size_t count, ImageInfo& info) {
 }
 
 bool readImageInfoFile(const std::string& path, ImageInfo& info) {
-    if (FileHandle file = openFile(path, "rb")) {
+    UniqueFd picture = openPicture(path);
+    FileHandle file(picture ? ::fdopen(picture.get(), "rb") : nullptr);
+    if (file) {
+        picture.release();
         const long position = std::ftell(file.get());
         if (stbi_is_hdr_from_file(file.get())) {
             noteFailure("Radiance HDR pictures are not decoded");
@@ -271,7 +290,7 @@ bool readImageInfoFile(const std::string& path, ImageInfo& info) {
     } else {
         noteFailure("can't fopen");
     }
-    const ByteBuffer bytes = FileSystem::shared().readText(path, true);
+    const ByteBuffer bytes = readFromPackagesOrBundle(path);
     return !bytes.isEmpty() && readImageInfoMemory(bytes.data(), bytes.size(), info);
 }
 
@@ -298,7 +317,7 @@ PixelBlock decodeImageFile(const std::string& path, int* outWidth, int* outHeigh
     if (bytes.isEmpty()) {
         noteFailure("can't fopen");
         // Not on disk: the file system also finds files in mounted packages and the bundle.
-        bytes = FileSystem::shared().readText(path, true);
+        bytes = readFromPackagesOrBundle(path);
     }
     Decoded decoded = decodeBytes(bytes.data(), bytes.size(), components, premultiply, flipY);
     if (!decoded.pixels) {
@@ -328,9 +347,10 @@ PixelBlock decodeForTexture(const uint8_t* bytes, size_t count, int* outWidth, i
     }
     const int width = decoded.width;
     const int height = decoded.height;
-    PixelBlock pixels = direct ? finish(std::move(decoded), type, components, premultiply, flipY)
-                               : packRgbaPixels(finish(std::move(decoded), GL_UNSIGNED_BYTE, 4, premultiply, flipY),
-                                                width, height, format, type);
+    PixelBlock pixels =
+        direct ? finish(std::move(decoded), type, components, premultiply, flipY)
+               : packRgbaPixels(finish(std::move(decoded), GL_UNSIGNED_BYTE, 4, premultiply, flipY), width,
+                                height, format, type);
     if (pixels) {
         *outWidth = width;
         *outHeight = height;
@@ -340,22 +360,23 @@ PixelBlock decodeForTexture(const uint8_t* bytes, size_t count, int* outWidth, i
 
 }  // namespace
 
-PixelBlock decodeTextureMemory(const uint8_t* bytes, size_t count, int* outWidth, int* outHeight, GLenum format,
-                               GLenum type, bool premultiply, bool flipY) {
+PixelBlock decodeTextureMemory(const uint8_t* bytes, size_t count, int* outWidth, int* outHeight,
+                               GLenum format, GLenum type, bool premultiply, bool flipY) {
     return decodeForTexture(bytes, count, outWidth, outHeight, format, type, premultiply, flipY);
 }
 
-PixelBlock decodeTextureFile(const std::string& path, int* outWidth, int* outHeight, GLenum format, GLenum type,
-                             bool premultiply, bool flipY) {
+PixelBlock decodeTextureFile(const std::string& path, int* outWidth, int* outHeight, GLenum format,
+                             GLenum type, bool premultiply, bool flipY) {
     if (path.empty()) {
         return nullptr;
     }
     ByteBuffer bytes = readWholeFile(path);
     if (bytes.isEmpty()) {
         noteFailure("can't fopen");
-        bytes = FileSystem::shared().readText(path, true);
+        bytes = readFromPackagesOrBundle(path);
     }
-    return decodeForTexture(bytes.data(), bytes.size(), outWidth, outHeight, format, type, premultiply, flipY);
+    return decodeForTexture(bytes.data(), bytes.size(), outWidth, outHeight, format, type, premultiply,
+                            flipY);
 }
 
 namespace {
@@ -383,7 +404,7 @@ bool imageMemoryDecodes(const uint8_t* bytes, size_t count, const ImageInfo& inf
 bool imageFileDecodes(const std::string& path, const ImageInfo& info) {
     ByteBuffer bytes = readWholeFile(path);
     if (bytes.isEmpty()) {
-        bytes = FileSystem::shared().readText(path, true);
+        bytes = readFromPackagesOrBundle(path);
     }
     return !bytes.isEmpty() && decodesAtHeaderSize(bytes.data(), bytes.size(), info);
 }

@@ -4,9 +4,8 @@
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/files/FsPath.h"
 #include "runtime/services/files/GameFileAccess.h"
+#include "runtime/services/files/GameFiles.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <sys/time.h>
 
 #include <cstdio>
@@ -30,10 +29,6 @@ Roots& roots() {
 }
 
 int32_t g_tempCounter = 0;
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
 
 // An entry name from a package may only land under the package root.
 bool isSafeEntryName(const std::string& name) {
@@ -79,33 +74,6 @@ const std::string& subpacksRoot() {
 
 }  // namespace FileRoots
 
-// lstat, so a symbolic link is removed itself and never followed out of the root.
-bool removePath(const std::string& path, bool recursive) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        return false;
-    }
-    if (!S_ISDIR(info.st_mode) || !recursive) {
-        return std::remove(path.c_str()) == 0;
-    }
-    {
-        std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
-        if (!dir) {
-            return false;
-        }
-        while (dirent* entry = readdir(dir.get())) {
-            std::string name = entry->d_name;
-            if (name == "." || name == "..") {
-                continue;
-            }
-            if (!removePath(path + "/" + name, true)) {
-                return false;
-            }
-        }
-    }
-    return std::remove(path.c_str()) == 0;
-}
-
 std::string parentDirectory(const std::string& text) {
     if (text.empty()) {
         return {};
@@ -123,7 +91,7 @@ std::string parentDirectory(const std::string& text) {
 
 bool makeParentDirectory(const std::string& path) {
     std::string parent = parentDirectory(path);
-    if (!FileSystem::shared().makeDirs(parent)) {
+    if (!GameFiles::makeDirectories(parent)) {
         logMessage(LogError, "mkdir [%s] failed", parent.c_str());
         return false;
     }
@@ -147,7 +115,7 @@ bool staticUnzipFile(const std::string& name, std::string& outPath) {
         logMessage(LogError, "staticUnzipFile makeParentDir fail: [%s]", name.c_str());
         return false;
     }
-    if (!files.writeFile(outPath, bytes.data(), bytes.size())) {
+    if (!GameFiles::write(outPath, bytes.data(), bytes.size())) {
         logMessage(LogError, "staticUnzipFile writeFile fail: [%s]", name.c_str());
         return false;
     }

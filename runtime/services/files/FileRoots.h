@@ -23,7 +23,6 @@ const std::string& subpacksRoot();
 
 }  // namespace FileRoots
 
-bool removePath(const std::string& path, bool recursive);
 // The text before its last '/', a trailing '/' skipped first; empty for "abc" and "/abc".
 std::string parentDirectory(const std::string& text);
 bool makeParentDirectory(const std::string& path);

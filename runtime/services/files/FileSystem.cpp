@@ -77,6 +77,11 @@ ByteBuffer FileSystem::readText(const std::string& path, bool binary, const std:
     } else {
         buffer = readResourceFile(path);
     }
+    return decodeText(std::move(buffer), binary, charset, path);
+}
+
+ByteBuffer FileSystem::decodeText(ByteBuffer buffer, bool binary, const std::string& charset,
+                                  const std::string& path) {
     if (binary || buffer.isEmpty()) {
         return buffer;
     }

@@ -32,6 +32,9 @@ public:
     // marks are honoured and the text is converted from `charset` (UTF-8 when empty) to UTF-8.
     ByteBuffer readText(const std::string& path, bool binary, const std::string& charset = std::string());
     ByteBuffer readFromArchives(const std::string& name);
+    // readText's handling of a file's bytes read elsewhere; `path` only names it in the log.
+    static ByteBuffer decodeText(ByteBuffer buffer, bool binary, const std::string& charset,
+                                 const std::string& path);
 
     bool exists(const std::string& path);
     // The bytes readText(path, true) would give, found the same way without reading; 0 if none.

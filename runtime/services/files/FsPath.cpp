@@ -5,6 +5,7 @@
 #include "runtime/services/files/FileRoots.h"
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/files/GameFileAccess.h"
+#include "runtime/services/files/GameFiles.h"
 
 #include <sys/stat.h>
 
@@ -17,10 +18,11 @@ namespace {
 constexpr int64_t kPackageFileMode = 0100600;
 
 std::optional<FsStat> statDisk(const std::string& path, bool isDirectory) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    std::optional<struct stat> status = GameFiles::status(path);
+    if (!status) {
         return std::nullopt;
     }
+    const struct stat& info = *status;
     FsStat result;
     result.mode = info.st_mode;
     result.size = info.st_size;
@@ -76,7 +78,7 @@ bool FsPath::exists() const {
         case FsPathUser:
         case FsPathCache:
         case FsPathTmp:
-            return isRegularFile(m_diskPath);
+            return GameFiles::isRegularFile(m_diskPath);
         default:
             return false;
     }
@@ -87,7 +89,7 @@ bool FsPath::isDirectory() const {
         case FsPathUser:
         case FsPathCache:
         case FsPathTmp:
-            return tavix::isDirectory(m_diskPath);
+            return GameFiles::isDirectory(m_diskPath);
         default:
             return false;
     }
@@ -99,8 +101,11 @@ ByteBuffer FsPath::readAll(bool binary) const {
             return FileSystem::shared().readFromArchives(m_name);
         case FsPathUser:
         case FsPathCache:
-        case FsPathTmp:
-            return FileSystem::shared().readText(m_diskPath, binary);
+        case FsPathTmp: {
+            std::optional<ByteBuffer> bytes = GameFiles::read(m_diskPath);
+            return bytes ? FileSystem::decodeText(std::move(*bytes), binary, std::string(), m_diskPath)
+                         : ByteBuffer();
+        }
         default:
             return {};
     }

@@ -3,13 +3,13 @@
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/services/files/FileSystem.h"
 
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 namespace tavix {
 
@@ -35,26 +35,24 @@ std::optional<std::string> realPath(const std::string& path) {
     return std::string(resolved.get());
 }
 
-bool isInside(const std::string& resolved, const std::string& root) {
-    if (root.empty() || !isAbsolutePath(root)) {
-        return false;
+// The roots of the moment, each resolved too: the work directory may sit behind a link of the user's.
+std::vector<WalkRoot> currentRoots() {
+    std::vector<WalkRoot> roots;
+    for (std::string given :
+         {FileSystem::shared().rootPath(), getResourcePath(), GameFileAccess::gameFolder()}) {
+        if (!isAbsolutePath(given)) {
+            continue;
+        }
+        std::optional<std::string> resolved = realPath(given);
+        if (resolved && *resolved != "/") {
+            roots.push_back({std::move(given), std::move(*resolved)});
+        }
     }
-    // The root itself is resolved too: the work directory may sit behind a link of the user's.
-    std::optional<std::string> base = realPath(root);
-    if (!base) {
-        return false;
-    }
-    if (*base == "/") {
-        return false;
-    }
-    return resolved == *base ||
-           (resolved.size() > base->size() && resolved.compare(0, base->size(), *base) == 0 &&
-            resolved[base->size()] == '/');
+    return roots;
 }
 
-bool isInsideARoot(const std::string& resolved) {
-    return isInside(resolved, FileSystem::shared().rootPath()) || isInside(resolved, getResourcePath()) ||
-           isInside(resolved, GameFileAccess::gameFolder());
+bool isUsablePath(const std::string& path) {
+    return !path.empty() && path.find('\0') == std::string::npos && isAbsolutePath(path);
 }
 
 }  // namespace
@@ -97,45 +95,61 @@ std::optional<std::string> confine(const std::string& path) {
         }
         return path;
     }
-    std::optional<std::string> resolved = realPath(path);
-    if (!resolved || !isInsideARoot(*resolved)) {
-        return std::nullopt;
-    }
-    return resolved;
+    UniqueFd file = open(path, O_PATH);
+    return file ? pathOfOpenFile(file.get()) : std::nullopt;
 }
 
 std::optional<std::string> confineForWrite(const std::string& path) {
-    if (path.empty() || path.find('\0') != std::string::npos || !isAbsolutePath(path)) {
+    if (!isUsablePath(path)) {
         return std::nullopt;
     }
-    std::string existing = path;
-    while (existing.size() > 1 && existing.back() == '/') {
-        existing.pop_back();
+    if (UniqueFd file = open(path, O_PATH)) {
+        return pathOfOpenFile(file.get());
     }
     // The names that do not exist yet are taken as written; the part that exists (links and all)
-    // is resolved. A name that exists as a link, even one to nothing, counts as existing.
-    std::string missing;
-    struct stat info {};
-    while (::lstat(existing.c_str(), &info) != 0) {
-        const size_t slash = existing.rfind('/');
-        const std::string name = existing.substr(slash + 1);
-        if (name == "." || name == "..") {
-            return std::nullopt;
-        }
-        if (!name.empty()) {
-            missing = "/" + name + missing;
-        }
-        existing.resize(slash == 0 ? 1 : slash);
-    }
-    std::optional<std::string> resolved = realPath(existing);
-    if (!resolved) {
+    // is resolved. A name that exists as a link, even one to nothing, is followed.
+    std::optional<WalkEnd> deepest = errno == ENOENT ? openDeepestFolder(path) : std::nullopt;
+    std::optional<std::string> folder = deepest ? pathOfOpenFile(deepest->fd.get()) : std::nullopt;
+    if (!folder) {
         return std::nullopt;
     }
-    std::string result = *resolved == "/" && !missing.empty() ? missing : *resolved + missing;
-    if (!isInsideARoot(result)) {
+    for (const std::string& name : deepest->names) {
+        *folder += "/" + name;
+    }
+    return folder;
+}
+
+UniqueFd open(const std::string& path, int flags, mode_t mode) {
+    if (!isUsablePath(path)) {
+        errno = ENOENT;
+        return UniqueFd();
+    }
+    std::optional<WalkEnd> end = walkFromRoots(currentRoots(), path, WalkTarget::File, flags, mode);
+    return end ? std::move(end->fd) : UniqueFd();
+}
+
+std::optional<WalkEnd> openParent(const std::string& path) {
+    if (!isUsablePath(path)) {
+        errno = ENOENT;
         return std::nullopt;
     }
-    return result;
+    return walkFromRoots(currentRoots(), path, WalkTarget::Parent);
+}
+
+std::optional<WalkEnd> openDeepestFolder(const std::string& path) {
+    if (!isUsablePath(path)) {
+        errno = ENOENT;
+        return std::nullopt;
+    }
+    return walkFromRoots(currentRoots(), path, WalkTarget::DeepestFolder);
+}
+
+bool startsInARoot(const std::string& path) {
+    return isUsablePath(path) && startsInRoots(currentRoots(), path);
+}
+
+std::string nameOfOpenFile(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 }  // namespace GameFileAccess

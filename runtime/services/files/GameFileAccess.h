@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/services/files/RootedWalk.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,7 +10,9 @@ namespace tavix {
 
 // Which files a game's script may name. A game reaches its own folder, the work directory (the
 // download cache, its mini-game roots, temporary and saved files) and the bundle's resources, and
-// nothing else on the disk. Every path a script gives goes through confine() before it is opened.
+// nothing else on the disk. A file a script names is opened through open() or openParent(), which
+// walk from the root's folder, so that a link another process swaps in after a check cannot lead
+// out; confine() is for names handed on to code that opens them itself.
 // Thread-safe: image and sound loads ask from worker threads.
 namespace GameFileAccess {
 
@@ -25,6 +29,21 @@ std::optional<std::string> confine(const std::string& path);
 // confine() for a file or folder that may not exist yet (a write, a new folder): the part of the
 // path that exists is resolved, and the names after it may not be "." or "..".
 std::optional<std::string> confineForWrite(const std::string& path);
+
+// The file or folder an absolute path names, opened when it lies inside a root; an invalid
+// descriptor (errno set, ENOENT for a refusal) otherwise. `flags` are open(2) flags.
+UniqueFd open(const std::string& path, int flags, mode_t mode = 0);
+// The folder holding the path's last name, opened the same way, and that name, not followed.
+std::optional<WalkEnd> openParent(const std::string& path);
+// The deepest folder of the path that exists, opened the same way, and the names still missing.
+std::optional<WalkEnd> openDeepestFolder(const std::string& path);
+
+// Whether an absolute path, as written, begins in a root: a game's path that passed confine() does.
+bool startsInARoot(const std::string& path);
+
+// For code that opens a file by name itself (a library): a name of the open file that leads to it
+// alone, whatever happens to its path; valid while the descriptor stays open.
+std::string nameOfOpenFile(int fd);
 
 // Whether a "/"-separated name has a ".." segment.
 bool hasParentSegment(std::string_view name);

@@ -3,8 +3,10 @@
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/services/files/FileRoots.h"
 #include "runtime/services/files/GameFileAccess.h"
+#include "runtime/services/files/GameFiles.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -74,30 +76,33 @@ std::optional<FsStat> statDirectoryEntry(const std::string& directory, const std
     if (name.size() >= 3 && name.compare(name.size() - 3, 3, ".js") == 0) {
         return std::nullopt;
     }
-    struct stat info {};
     const std::string path = directory + (directory.empty() || directory.back() != '/' ? "/" : "") + name;
-    if (::stat(path.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+    std::optional<struct stat> status = GameFiles::status(path);
+    if (!status || !(S_ISREG(status->st_mode) || S_ISDIR(status->st_mode))) {
         return std::nullopt;
     }
     FsStat result;
-    result.mode = info.st_mode;
-    result.size = info.st_size;
-    result.lastAccessedTime = info.st_atime;
-    result.lastModifiedTime = info.st_mtime;
-    result.isDirectory = S_ISDIR(info.st_mode);
+    result.mode = status->st_mode;
+    result.size = status->st_size;
+    result.lastAccessedTime = status->st_atime;
+    result.lastModifiedTime = status->st_mtime;
+    result.isDirectory = S_ISDIR(status->st_mode);
     return result;
 }
 
 DirectoryListing listDirectory(const std::string& diskPath) {
     DirectoryListing listing;
-    std::unique_ptr<DIR, DirCloser> dir(diskPath.empty() ? nullptr : opendir(diskPath.c_str()));
+    // The folder opened is the one checked; fdopendir owns the descriptor from then on.
+    UniqueFd folder = GameFileAccess::open(diskPath, O_RDONLY | O_DIRECTORY);
+    std::unique_ptr<DIR, DirCloser> dir(folder ? ::fdopendir(folder.get()) : nullptr);
     if (!dir) {
-        const int error = diskPath.empty() ? ENOENT : errno;
+        const int error = errno;
         listing.error = error == ENOENT    ? FsNoSuchFileOrDirectory
                         : error == ENOTDIR ? FsNotADirectory
                                            : FsPermissionDenied;
         return listing;
     }
+    folder.release();
     while (dirent* entry = readdir(dir.get())) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..") {

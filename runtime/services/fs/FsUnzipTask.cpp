@@ -1,5 +1,5 @@
 #include "runtime/services/files/FileRoots.h"
-#include "runtime/services/files/FileSystem.h"
+#include "runtime/services/files/GameFiles.h"
 #include "runtime/services/files/ZipArchive.h"
 #include "runtime/services/fs/FsDisk.h"
 #include "runtime/services/fs/FsTasks.h"
@@ -73,7 +73,7 @@ void FsUnzipTask::run() {
             continue;
         }
         const std::string out = directory + name;
-        if (!makeParentDirectory(out) || !FileSystem::shared().writeFile(out, entry->data(), entry->size())) {
+        if (!makeParentDirectory(out) || !GameFiles::write(out, entry->data(), entry->size())) {
             if (error() == FsOk) {
                 setError(FsPermissionDenied);
             }

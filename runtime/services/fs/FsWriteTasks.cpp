@@ -2,17 +2,13 @@
 // saved file and copy.
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/services/files/FileRoots.h"
-#include "runtime/services/files/FileSystem.h"
+#include "runtime/services/files/GameFiles.h"
 #include "runtime/services/fs/FsDisk.h"
 #include "runtime/services/fs/FsTasks.h"
 
 namespace tavix {
 
 namespace {
-
-FileSystem& files() {
-    return FileSystem::shared();
-}
 
 bool isUserOnDisk(const FsPath& path) {
     return path.kind() == FsPathUser && isOnDisk(path);
@@ -26,14 +22,14 @@ void FsAppendTask::run() {
         setError(FsIllegalOperationOnDirectory);
     } else if (!fsExists(path)) {
         setError(FsNoSuchFileOrDirectory);
-    } else if (!isOnDisk(path) || !files().appendFile(path.diskPath(), m_data.data(), m_data.size())) {
+    } else if (!isOnDisk(path) || !GameFiles::append(path.diskPath(), m_data.data(), m_data.size())) {
         setError(FsPermissionDenied);
     }
 }
 
 void FsWriteTask::run() {
     const FsPath path(m_path);
-    if (!isOnDisk(path) || !files().writeFile(path.diskPath(), m_data.data(), m_data.size())) {
+    if (!isOnDisk(path) || !GameFiles::write(path.diskPath(), m_data.data(), m_data.size())) {
         setError(FsPermissionDenied);
     }
 }
@@ -43,11 +39,11 @@ void FsMkdirTask::run() {
     const std::string& disk = path.diskPath();
     if (!isUserOnDisk(path)) {
         setError(FsPermissionDenied);
-    } else if (!m_recursive && !files().isDirectory(parentDirectory(disk))) {
+    } else if (!m_recursive && !GameFiles::isDirectory(parentDirectory(disk))) {
         setError(FsNoSuchFileOrDirectory);
-    } else if (isRegularFile(disk) || isDirectory(disk)) {
+    } else if (GameFiles::status(disk)) {
         setError(FsFileAlreadyExists);
-    } else if (!files().makeDirs(disk)) {
+    } else if (!GameFiles::makeDirectories(disk)) {
         setError(FsPermissionDenied);
     }
 }
@@ -61,7 +57,7 @@ void FsRmdirTask::run() {
     } else if (isRootDirectory(path)) {
         // Without its root every later user path would fail.
         setError(FsOperationNotPermitted);
-    } else if (!removePath(path.diskPath(), m_recursive)) {
+    } else if (!GameFiles::remove(path.diskPath(), m_recursive)) {
         setError(FsDirectoryNotEmpty);
     }
 }
@@ -75,7 +71,7 @@ void FsRenameTask::run() {
         setError(FsPermissionDenied);
     } else if (isRootDirectory(from)) {
         setError(FsOperationNotPermitted);
-    } else if (!isOnDisk(from) || !files().renameFile(from.diskPath(), to.diskPath())) {
+    } else if (!isOnDisk(from) || !GameFiles::rename(from.diskPath(), to.diskPath())) {
         setError(FsPermissionDenied);
     }
 }
@@ -93,7 +89,7 @@ void FsSaveFileTask::run() {
     if (!m_savedPath.empty()) {
         const FsPath requested(m_savedPath);
         if (isUserOnDisk(requested)) {
-            if (!files().renameFile(temp.diskPath(), requested.diskPath())) {
+            if (!GameFiles::rename(temp.diskPath(), requested.diskPath())) {
                 setError(FsPermissionDenied);
             }
             return;
@@ -107,7 +103,7 @@ void FsSaveFileTask::run() {
     const std::string relative = temp.diskPath().substr(FileRoots::tmpRoot().size());
     m_savedPath = std::string(FileRoots::kScheme) + "cache/" + relative;
     const FsPath saved(m_savedPath);
-    if (!isOnDisk(saved) || !files().renameFile(temp.diskPath(), saved.diskPath())) {
+    if (!isOnDisk(saved) || !GameFiles::rename(temp.diskPath(), saved.diskPath())) {
         setError(FsNoSuchFileOrDirectory);
     }
 }
@@ -125,14 +121,14 @@ void FsUnlinkTask::run() {
     const FsPath path(m_path);
     if (!fsExists(path)) {
         setError(fsIsDirectory(path) ? FsOperationNotPermitted : FsNoSuchFileOrDirectory);
-    } else if (path.kind() == FsPathPackage || !files().removeFile(path.diskPath())) {
+    } else if (path.kind() == FsPathPackage || !GameFiles::remove(path.diskPath(), false)) {
         setError(FsPermissionDenied);
     }
 }
 
 void FsRemoveSavedFileTask::run() {
     const FsPath path(m_path);
-    if (path.kind() != FsPathCache || !fsExists(path) || !files().removeFile(path.diskPath())) {
+    if (path.kind() != FsPathCache || !fsExists(path) || !GameFiles::remove(path.diskPath(), false)) {
         setError(FsFileNotExist);
     }
 }
@@ -148,12 +144,12 @@ void FsCopyFileTask::run() {
         setError(FsPermissionDenied);
         return;
     }
-    if (!isDirectory(parentDirectory(destination.diskPath()))) {
+    if (!GameFiles::isDirectory(parentDirectory(destination.diskPath()))) {
         setError(FsNoSuchFileOrDirectory);
         return;
     }
     const ByteBuffer bytes = source.readAll(true);
-    if (!files().writeFile(destination.diskPath(), bytes.data(), bytes.size())) {
+    if (!GameFiles::write(destination.diskPath(), bytes.data(), bytes.size())) {
         setError(FsPermissionDenied);
     }
 }

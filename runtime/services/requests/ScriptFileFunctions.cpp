@@ -5,11 +5,13 @@
 
 #include "runtime/core/Log.h"
 #include "runtime/core/NativeContext.h"
+#include "runtime/core/PlatformFiles.h"
 #include "runtime/core/ScriptEngine.h"
 #include "runtime/core/TavixNativeCall.h"
 #include "runtime/core/TavixNativeObject.h"
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/files/GameFileAccess.h"
+#include "runtime/services/files/GameFiles.h"
 #include "runtime/services/network/Network.h"
 #include "runtime/services/network/UrlRequestListener.h"
 #include "runtime/services/requests/TavixNativeRequests.h"
@@ -64,8 +66,30 @@ JSValueRef require(const TavixNativeCall& call) {
 
 JSValueRef loadArchive(const TavixNativeCall& call) {
     // Only a package among the game's own files: any zip on the disk would be readable through it.
-    std::optional<std::string> path = GameFileAccess::confine(call.text(0));
-    return call.boolResult(path && FileSystem::shared().loadArchive(*path));
+    const std::string name = call.text(0);
+    if (!isAbsolutePath(name)) {
+        return call.boolResult(GameFileAccess::confine(name) && FileSystem::shared().loadArchive(name));
+    }
+    // The zip reader opens the package by name: it is given the file the check opened.
+    UniqueFd file = GameFileAccess::open(name, O_RDONLY);
+    return call.boolResult(file &&
+                           FileSystem::shared().loadArchive(GameFileAccess::nameOfOpenFile(file.get())));
+}
+
+// A script of the game's own; an absolute path is read from the file the check opened.
+std::optional<ByteBuffer> readScriptSource(const std::string& path, const std::string& charset) {
+    FileSystem& files = FileSystem::shared();
+    if (!isAbsolutePath(path)) {
+        if (!GameFileAccess::confine(path) || !files.exists(path)) {
+            return std::nullopt;
+        }
+        return files.readText(path, false, charset);
+    }
+    std::optional<ByteBuffer> bytes = GameFiles::read(path);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return FileSystem::decodeText(std::move(*bytes), false, charset, path);
 }
 
 }  // namespace
@@ -86,12 +110,12 @@ bool runScriptFile(ScriptEngine& engine, const std::string& url) {
         // The charset comes with the response just stored.
         local.charset = TavixNative::localResourceOf(url).charset;
     }
-    FileSystem& files = FileSystem::shared();
-    if (!GameFileAccess::confine(local.path) || !files.exists(local.path)) {
+    std::optional<ByteBuffer> read = readScriptSource(local.path, local.charset);
+    if (!read) {
         logMessage(LogError, "%s does not exist.", local.path.c_str());
         return false;
     }
-    ByteBuffer text = files.readText(local.path, false, local.charset);
+    ByteBuffer text = std::move(*read);
     if (text.isEmpty()) {
         logMessage(LogError, "%s is empty.", local.path.c_str());
         return false;

@@ -2,6 +2,7 @@
 
 #include "runtime/services/files/FileRoots.h"
 #include "runtime/services/files/FileSystem.h"
+#include "runtime/services/files/GameFiles.h"
 #include "tests/runtime/services/files/ZipMaker.h"
 
 #include <gtest/gtest.h>
@@ -178,11 +179,11 @@ TEST_F(FsPathTest, RecursiveRemovalDoesNotFollowLinks) {
     writeWhole(work.path() + "outside/keep.txt", "keep");
     writeWhole(work.path() + "user/d/sub/f.txt", "f");
     ASSERT_EQ(symlink((work.path() + "outside").c_str(), (work.path() + "user/d/link").c_str()), 0);
-    EXPECT_FALSE(removePath(work.path() + "user/d", false)) << "not empty";
-    EXPECT_TRUE(removePath(work.path() + "user/d", true));
+    EXPECT_FALSE(GameFiles::remove(work.path() + "user/d", false)) << "not empty";
+    EXPECT_TRUE(GameFiles::remove(work.path() + "user/d", true));
     EXPECT_FALSE(std::filesystem::exists(work.path() + "user/d"));
     EXPECT_TRUE(std::filesystem::exists(work.path() + "outside/keep.txt"));
-    EXPECT_FALSE(removePath(work.path() + "user/d", true));
+    EXPECT_FALSE(GameFiles::remove(work.path() + "user/d", true));
 }
 
 }  // namespace

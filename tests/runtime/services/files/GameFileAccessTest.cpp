@@ -42,6 +42,7 @@ protected:
     void TearDown() override {
         files.reset();
         GameFileAccess::setGameFolder(std::string());
+        setKernelBeneathLookup(true);
     }
 
     TempDir base;
@@ -75,9 +76,8 @@ TEST_F(GameFileAccessTest, ResolvesAndConfinesEveryKindOfPath) {
         {"relative link outside", b + "game/img/relative-out", "", ""},
         {"link from the game to the work dir", b + "game/link-in", b + "work/a.png", b + "work/a.png"},
         {"percent-encoded dots stay a name", b + "work/%2e%2e", b + "work/%2e%2e", b + "work/%2e%2e"},
-        // Percent signs are letters of a name here: a new file of that name stays inside.
-        {"percent-encoded dots do not climb", b + "work/%2e%2e/outside/secret.png", "",
-         b + "work/%2e%2e/outside/secret.png"},
+        // Percent signs are letters of a name here; "%2e%2e" is a file, so nothing can go below it.
+        {"percent-encoded dots do not climb", b + "work/%2e%2e/outside/secret.png", "", ""},
         {"percent-encoded slash", b + "work/..%2f..%2foutside%2fsecret.png", "",
          b + "work/..%2f..%2foutside%2fsecret.png"},
         {"NUL inside", b + "work/a.png" + std::string(1, '\0') + "/../../outside/secret.png", "", ""},
@@ -91,11 +91,15 @@ TEST_F(GameFileAccessTest, ResolvesAndConfinesEveryKindOfPath) {
         {"package name starting up", "../c.png", "", ""},
         {"empty", "", "", ""},
     };
-    for (const Case& c : cases) {
-        std::optional<std::string> read = GameFileAccess::confine(c.path);
-        std::optional<std::string> write = GameFileAccess::confineForWrite(c.path);
-        EXPECT_EQ(read.value_or(std::string()), c.read) << c.name;
-        EXPECT_EQ(write.value_or(std::string()), c.write) << c.name;
+    // The kernel's lookup beneath a root and the walk of our own must agree.
+    for (bool kernel : {true, false}) {
+        setKernelBeneathLookup(kernel);
+        for (const Case& c : cases) {
+            std::optional<std::string> read = GameFileAccess::confine(c.path);
+            std::optional<std::string> write = GameFileAccess::confineForWrite(c.path);
+            EXPECT_EQ(read.value_or(std::string()), c.read) << c.name << (kernel ? " (kernel)" : " (walk)");
+            EXPECT_EQ(write.value_or(std::string()), c.write) << c.name << (kernel ? " (kernel)" : " (walk)");
+        }
     }
 }
 

@@ -63,6 +63,19 @@ TEST_F(FsTaskTest, LinksOutOfTheRootsLeadNowhere) {
          "fs.copyFile('user://user/file.txt', 'user://user/dir-out/c', rec('t'), false)", "t:error:6"},
         {"make a folder in a linked folder", "fs.mkdir('user://user/dir-out/new', true, rec('t'), false)",
          "t:error:6"},
+        {"rename out of a linked folder",
+         "fs.renameFile('user://user/dir-out/deep.txt', 'user://user/got', rec('t'), false)", "t:error:1"},
+        {"rename into a linked folder",
+         "fs.renameFile('user://user/file.txt', 'user://user/dir-out/moved', rec('t'), false)", "t:error:6"},
+        {"unlink through a linked folder", "fs.unlink('user://user/dir-out/deep.txt', rec('t'), false)",
+         "t:error:1"},
+        {"remove a linked folder's contents", "fs.rmdir('user://user/dir-out/', true, rec('t'), false)",
+         "t:error:1"},
+        // A folder's listing with stats leaves out what its links lead to outside.
+        {"stat a folder holding links out",
+         "fs.statFile('user://user', true, { onSuccess: function (t) { log.push(JSON.parse(t).filter("
+         "function (x) { return typeof x === 'string'; }).sort().join()); } }, false)",
+         "/,blank.txt,dir,empty,file.txt,link-in,one"},
         {"read a link to another root", "fs.readFile('user://user/link-in', rec('t'), 0, false)",
          "t:ok:saved"},
     };
