@@ -74,7 +74,7 @@ void GlyphAtlas::markDirty(Page& page, int top, int bottom) {
     }
 }
 
-bool GlyphAtlas::findLine(const std::vector<oskit::text::GlyphRun>& runs, Entry& out) {
+bool GlyphAtlas::findLine(const std::vector<oskit::text::GlyphRun>& runs, bool atOnce, Entry& out) {
     std::string key;
     size_t glyphs = 0;
     for (const oskit::text::GlyphRun& run : runs) {
@@ -95,9 +95,10 @@ bool GlyphAtlas::findLine(const std::vector<oskit::text::GlyphRun>& runs, Entry&
         out = found->second;
         return true;
     }
-    // A line drawn once (a changing number, a message) takes no room.
+    // A line drawn once (a changing number, a message) takes no room, unless it must be a block
+    // from the first draw on.
     constexpr size_t kMostSeenLines = 8192;
-    if (m_seenLines.insert(std::hash<std::string>()(key)).second) {
+    if (!atOnce && m_seenLines.insert(std::hash<std::string>()(key)).second) {
         if (m_seenLines.size() > kMostSeenLines) {
             m_seenLines.clear();
         }

@@ -18,7 +18,8 @@ namespace tavix {
 // filtering never reaches a neighbour. When every page is full, glyphs not kept yet are refused
 // (their line is drawn whole) until no queued text holds the atlas, and then it starts over.
 // A line that comes again (a label, a score drawn every frame) is kept as one block composed of
-// its glyphs, so it draws as one quad. Main thread only.
+// its glyphs, so it draws as one quad; a line placed where texels miss pixel centres is kept the
+// first time, as its block draws other pixels than its glyphs there. Main thread only.
 class GlyphAtlas {
 public:
     static constexpr int kPageSize = 1024;
@@ -55,10 +56,10 @@ public:
     // one too large, or no room).
     bool find(const oskit::text::GlyphFace& face, uint32_t glyph, Entry& out);
     // The block of a whole line of shaped glyphs (origins on whole pixels, as a line of glyph quads
-    // places them), made of the kept glyphs the second time the line comes; false the first time,
-    // and when it cannot be kept (too long, a glyph not kept, no room). Its (left, top) is from the
-    // line's origin.
-    bool findLine(const std::vector<oskit::text::GlyphRun>& runs, Entry& out);
+    // places them), made of the kept glyphs the second time the line comes, or the first time with
+    // `atOnce`; false before that, and when it cannot be kept (too long, a glyph not kept, no room).
+    // Its (left, top) is from the line's origin.
+    bool findLine(const std::vector<oskit::text::GlyphRun>& runs, bool atOnce, Entry& out);
     size_t lineCount() const { return m_lines.size(); }
     // The texture of `page` with what changed of it uploaded (made on first use); a GL context of
     // the runtime's share group must be current.

@@ -169,17 +169,16 @@ TEST_F(TextDrawTest, GlyphsFromTheAtlasMatchTheLineDrawnWhole) {
 
 // A line's first draw from the atlas gives the pixels its later draws give (later it may come as
 // one block of the atlas), where the atlas's texels do not land one to one on pixels (squeezed,
-// fractional, turned) as where they do.
+// fractional, turned) as where they do. Each row draws a line of its own, new to the atlas.
 TEST_F(TextDrawTest, ALineDrawsAlikeTheFirstTimeAndLater) {
     font.setFontPath("sans-serif");
     for (const Placement& row : kPlacements) {
-        clearFontCache();
+        const std::string text = std::string("Squeezed text ") + row.name;
         std::vector<uint8_t> drawn[3];
         for (std::vector<uint8_t>& pixels : drawn) {
             GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
             GLState::clear(GL_COLOR_BUFFER_BIT);
-            renderer->text(font.makeGlyphCommand("Squeezed text", true, false, 0, 0, row.matrix, row.x, row.y,
-                                                 14),
+            renderer->text(font.makeGlyphCommand(text, true, false, 0, 0, row.matrix, row.x, row.y, 14),
                            {1, 1, 1, 1});
             draw();
             pixels = readAll();
