@@ -18,8 +18,9 @@ namespace tavix {
 // filtering never reaches a neighbour. When every page is full, glyphs not kept yet are refused
 // (their line is drawn whole) until no queued text holds the atlas, and then it starts over.
 // A line that comes again (a label, a score drawn every frame) is kept as one block composed of
-// its glyphs, so it draws as one quad; a line placed where texels miss pixel centres is kept the
-// first time, as its block draws other pixels than its glyphs there. Main thread only.
+// its glyphs, so it draws as one quad; a line placed where texels miss pixel centres, or whose
+// glyphs ink one texel, is kept the first time, as its block draws other pixels than its glyphs
+// would. Main thread only.
 class GlyphAtlas {
 public:
     static constexpr int kPageSize = 1024;
