@@ -74,7 +74,7 @@ void GlyphAtlas::markDirty(Page& page, int top, int bottom) {
     }
 }
 
-bool GlyphAtlas::findLine(const std::vector<oskit::text::GlyphRun>& runs, Entry& out) {
+bool GlyphAtlas::findLine(const std::vector<oskit::text::GlyphRun>& runs, bool atOnce, Entry& out) {
     std::string key;
     size_t glyphs = 0;
     for (const oskit::text::GlyphRun& run : runs) {
@@ -95,16 +95,26 @@ bool GlyphAtlas::findLine(const std::vector<oskit::text::GlyphRun>& runs, Entry&
         out = found->second;
         return true;
     }
-    // A line drawn once (a changing number, a message) takes no room.
+    if (m_full) {
+        return false;
+    }
+    std::vector<Placed>& placed = m_placed;
+    if (!placeGlyphs(runs, placed)) {
+        return false;
+    }
+    // A line drawn once (a changing number, a message) takes no room, unless it must be a block
+    // from the first draw on: placed between pixel centres, or with glyphs inking one texel.
     constexpr size_t kMostSeenLines = 8192;
-    if (m_seenLines.insert(std::hash<std::string>()(key)).second) {
+    if (!atOnce && m_seenLines.insert(std::hash<std::string>()(key)).second) {
         if (m_seenLines.size() > kMostSeenLines) {
             m_seenLines.clear();
         }
-        return false;
+        if (!inkMeets(placed)) {
+            return false;
+        }
     }
     Entry entry;
-    if (m_full || !composeLine(runs, entry)) {
+    if (!composeLine(placed, entry)) {
         return false;
     }
     m_lines.emplace(std::move(key), entry);
@@ -112,38 +122,65 @@ bool GlyphAtlas::findLine(const std::vector<oskit::text::GlyphRun>& runs, Entry&
     return true;
 }
 
-// The line's block: the union of its glyphs' blocks (each with its clear border), every glyph laid
-// over the others as its quad would blend over theirs.
-bool GlyphAtlas::composeLine(const std::vector<oskit::text::GlyphRun>& runs, Entry& out) {
-    struct Placed {
-        Entry entry;
-        int x, y;  // from the line's origin
-    };
-    std::vector<Placed> placed;
-    int left = 0, top = 0, right = 0, bottom = 0;
+bool GlyphAtlas::placeGlyphs(const std::vector<oskit::text::GlyphRun>& runs, std::vector<Placed>& placed) {
+    placed.clear();
     for (const oskit::text::GlyphRun& run : runs) {
         for (const oskit::text::PlacedGlyph& glyph : run.glyphs) {
             Entry entry;
             if (!find(run.face, glyph.glyph, entry)) {
                 return false;
             }
-            if (entry.page < 0) {
+            if (entry.page >= 0) {
+                placed.push_back({entry, static_cast<int>(std::lround(glyph.x)) + entry.left,
+                                  static_cast<int>(std::lround(glyph.y)) + entry.top});
+            }
+        }
+    }
+    return true;
+}
+
+// Where two glyphs ink one texel, blending each glyph's coverage on its own rounds to other values
+// than blending their union once.
+bool GlyphAtlas::inkMeets(const std::vector<Placed>& placed) const {
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Placed& a = placed[i];
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            const Placed& b = placed[j];
+            const int left = std::max(a.x, b.x), right = std::min(a.x + a.entry.width, b.x + b.entry.width);
+            const int top = std::max(a.y, b.y), bottom = std::min(a.y + a.entry.height, b.y + b.entry.height);
+            if (left >= right || top >= bottom) {
                 continue;
             }
-            const int x = static_cast<int>(std::lround(glyph.x)) + entry.left;
-            const int y = static_cast<int>(std::lround(glyph.y)) + entry.top;
-            if (placed.empty()) {
-                left = x, top = y, right = x + entry.width, bottom = y + entry.height;
-            } else {
-                left = std::min(left, x), top = std::min(top, y);
-                right = std::max(right, x + entry.width), bottom = std::max(bottom, y + entry.height);
+            for (int y = top; y < bottom; ++y) {
+                const uint8_t* rowA = texelAt(a.entry.page, a.entry.x + left - a.x, a.entry.y + y - a.y);
+                const uint8_t* rowB = texelAt(b.entry.page, b.entry.x + left - b.x, b.entry.y + y - b.y);
+                for (int x = 0; x < right - left; ++x) {
+                    if (rowA[x] && rowB[x]) {
+                        return true;
+                    }
+                }
             }
-            placed.push_back({entry, x, y});
         }
+    }
+    return false;
+}
+
+// The line's block: the union of its glyphs' blocks (each with its clear border), every glyph laid
+// over the others as its quad would blend over theirs.
+bool GlyphAtlas::composeLine(const std::vector<Placed>& placed, Entry& out) {
+    if (placed.empty()) {
+        return false;
+    }
+    int left = placed.front().x, top = placed.front().y;
+    int right = left + placed.front().entry.width, bottom = top + placed.front().entry.height;
+    for (const Placed& glyph : placed) {
+        left = std::min(left, glyph.x), top = std::min(top, glyph.y);
+        right = std::max(right, glyph.x + glyph.entry.width);
+        bottom = std::max(bottom, glyph.y + glyph.entry.height);
     }
     const int width = right - left;
     const int height = bottom - top;
-    if (placed.empty() || width > kLongestLine || height > kLargestGlyph) {
+    if (width > kLongestLine || height > kLargestGlyph) {
         return false;
     }
     Entry line;

@@ -18,7 +18,9 @@ namespace tavix {
 // filtering never reaches a neighbour. When every page is full, glyphs not kept yet are refused
 // (their line is drawn whole) until no queued text holds the atlas, and then it starts over.
 // A line that comes again (a label, a score drawn every frame) is kept as one block composed of
-// its glyphs, so it draws as one quad. Main thread only.
+// its glyphs, so it draws as one quad; a line placed where texels miss pixel centres, or whose
+// glyphs ink one texel, is kept the first time, as its block draws other pixels than its glyphs
+// would. Main thread only.
 class GlyphAtlas {
 public:
     static constexpr int kPageSize = 1024;
@@ -55,10 +57,10 @@ public:
     // one too large, or no room).
     bool find(const oskit::text::GlyphFace& face, uint32_t glyph, Entry& out);
     // The block of a whole line of shaped glyphs (origins on whole pixels, as a line of glyph quads
-    // places them), made of the kept glyphs the second time the line comes; false the first time,
-    // and when it cannot be kept (too long, a glyph not kept, no room). Its (left, top) is from the
-    // line's origin.
-    bool findLine(const std::vector<oskit::text::GlyphRun>& runs, Entry& out);
+    // places them), made of the kept glyphs the second time the line comes, or the first time with
+    // `atOnce` or where two of its glyphs ink one texel; false before that, and when it cannot be
+    // kept (too long, a glyph not kept, no room). Its (left, top) is from the line's origin.
+    bool findLine(const std::vector<oskit::text::GlyphRun>& runs, bool atOnce, Entry& out);
     size_t lineCount() const { return m_lines.size(); }
     // The texture of `page` with what changed of it uploaded (made on first use); a GL context of
     // the runtime's share group must be current.
@@ -96,10 +98,23 @@ private:
         bool drawn = false;  // the texture was handed out for drawing since its last upload
     };
 
+    // A kept glyph of a line, its block's top-left corner from the line's origin.
+    struct Placed {
+        Entry entry;
+        int x, y;
+    };
+
     GlyphAtlas() = default;
     bool place(int width, int height, int& page, int& x, int& y);
     void markDirty(Page& page, int top, int bottom);
-    bool composeLine(const std::vector<oskit::text::GlyphRun>& runs, Entry& out);
+    // The line's inked glyphs; false when one cannot be kept.
+    bool placeGlyphs(const std::vector<oskit::text::GlyphRun>& runs, std::vector<Placed>& placed);
+    bool inkMeets(const std::vector<Placed>& placed) const;
+    const uint8_t* texelAt(int page, int x, int y) const {
+        return &m_pages[static_cast<size_t>(page)]
+                    .texels[static_cast<size_t>(y) * kPageSize + static_cast<size_t>(x)];
+    }
+    bool composeLine(const std::vector<Placed>& placed, Entry& out);
     static bool placeInPage(Page& page, int width, int height, int& x, int& y);
     void startOver();
     void hold() { ++m_holds; }
@@ -113,6 +128,7 @@ private:
     // seen once (a line is kept when it comes again).
     std::unordered_map<std::string, Entry> m_lines;
     std::unordered_set<size_t> m_seenLines;
+    std::vector<Placed> m_placed;  // kept for its room
     int m_holds = 0;
     bool m_full = false;
 };

@@ -57,12 +57,12 @@ std::unique_ptr<GlyphRunCommand> GlyphRunCommand::make(Font& font, const std::st
         }
         command->addQuad(entry.page, corners);
     };
-    // A line that came before is one block: one quad where its glyphs take one each. Only where
-    // texels land on pixels: elsewhere filtering the block mixes neighbouring glyphs' coverage,
-    // which glyphs filtered each on its own and blended do not (nor does a browser, drawing each
-    // glyph on its own), so the block would draw other pixels than the line's first draw did.
+    // A line that came before is one block: one quad where its glyphs take one each. Where texels
+    // miss pixel centres, filtering the block mixes neighbouring glyphs' coverage, which glyphs
+    // filtered each on its own and blended do not: there the line is a block from its first draw
+    // on, so that every draw gives the same pixels.
     GlyphAtlas::Entry line;
-    if (texelsOnPixels(matrix, scale, pen) && atlas.findLine(shaped.runs, line)) {
+    if (atlas.findLine(shaped.runs, !texelsOnPixels(matrix, scale, pen), line)) {
         addBlock(line, static_cast<float>(line.left), static_cast<float>(line.top));
         return command;
     }

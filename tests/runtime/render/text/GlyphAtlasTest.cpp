@@ -100,21 +100,21 @@ TEST_F(GlyphAtlasTest, HugeGlyphsAreRefusedAndBlankOnesTakeNoRoom) {
     EXPECT_FALSE(shaped(20, "a\xf4\x8f\xbf\xbd").hasGlyphs);
 }
 
-// A line is kept as one block the second time it comes, covering all its glyphs; lines drawn once
-// and lines too long for a block take no room.
+// A line is kept as one block the second time it comes (or the first, asked for at once), covering
+// all its glyphs; lines drawn once and lines too long for a block take no room.
 TEST_F(GlyphAtlasTest, LinesComeAsOneBlockTheSecondTime) {
     GlyphAtlas& atlas = GlyphAtlas::shared();
     GlyphAtlas::Hold hold;
     const ShapedText& score = shaped(20, "Score: 42");
     GlyphAtlas::Entry line;
-    EXPECT_FALSE(atlas.findLine(score.runs, line)) << "the first time";
-    ASSERT_TRUE(atlas.findLine(score.runs, line)) << "the second time";
+    EXPECT_FALSE(atlas.findLine(score.runs, false, line)) << "the first time";
+    ASSERT_TRUE(atlas.findLine(score.runs, false, line)) << "the second time";
     EXPECT_EQ(atlas.lineCount(), 1u);
     ASSERT_GE(line.page, 0);
     EXPECT_GT(static_cast<float>(line.width), score.advance - 2);
     EXPECT_LT(line.top, 0) << "the block reaches above the baseline";
     GlyphAtlas::Entry again;
-    ASSERT_TRUE(atlas.findLine(score.runs, again));
+    ASSERT_TRUE(atlas.findLine(score.runs, false, again));
     EXPECT_EQ(again.x, line.x);
     EXPECT_EQ(again.y, line.y);
     // Its glyphs do not share its texels.
@@ -128,14 +128,25 @@ TEST_F(GlyphAtlasTest, LinesComeAsOneBlockTheSecondTime) {
 
     for (int i = 0; i < 50; ++i) {
         GlyphAtlas::Entry changing;
-        EXPECT_FALSE(atlas.findLine(shaped(20, ("Score: " + std::to_string(100 + i)).c_str()).runs, changing));
+        EXPECT_FALSE(
+            atlas.findLine(shaped(20, ("Score: " + std::to_string(100 + i)).c_str()).runs, false, changing));
     }
     const std::string longLine(GlyphAtlas::kMostLineGlyphs + 1, 'x');
     for (int i = 0; i < 2; ++i) {
         GlyphAtlas::Entry refused;
-        EXPECT_FALSE(atlas.findLine(shaped(20, longLine.c_str()).runs, refused));
+        EXPECT_FALSE(atlas.findLine(shaped(20, longLine.c_str()).runs, i == 1, refused));
     }
     EXPECT_EQ(atlas.lineCount(), 1u);
+
+    // Asked for at once (a line whose glyphs would draw other pixels than its block), a line is
+    // kept the first time, and found as such later.
+    const ShapedText& now = shaped(20, "Score: 43");
+    GlyphAtlas::Entry first, later;
+    ASSERT_TRUE(atlas.findLine(now.runs, true, first));
+    ASSERT_TRUE(atlas.findLine(now.runs, false, later));
+    EXPECT_EQ(atlas.lineCount(), 2u);
+    EXPECT_EQ(later.x, first.x);
+    EXPECT_EQ(later.y, first.y);
 }
 
 }  // namespace

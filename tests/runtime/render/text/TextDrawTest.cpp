@@ -169,32 +169,36 @@ TEST_F(TextDrawTest, GlyphsFromTheAtlasMatchTheLineDrawnWhole) {
 
 // A line's first draw from the atlas gives the pixels its later draws give (later it may come as
 // one block of the atlas), where the atlas's texels do not land one to one on pixels (squeezed,
-// fractional, turned) as where they do.
+// fractional, turned) as where they do, drawn by GL or on the CPU. Each case draws a line of its
+// own, new to the atlas.
 TEST_F(TextDrawTest, ALineDrawsAlikeTheFirstTimeAndLater) {
     font.setFontPath("sans-serif");
-    for (const Placement& row : kPlacements) {
-        clearFontCache();
-        std::vector<uint8_t> drawn[3];
-        for (std::vector<uint8_t>& pixels : drawn) {
-            GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            GLState::clear(GL_COLOR_BUFFER_BIT);
-            renderer->text(font.makeGlyphCommand("Squeezed text", true, false, 0, 0, row.matrix, row.x, row.y,
-                                                 14),
-                           {1, 1, 1, 1});
-            draw();
-            pixels = readAll();
-        }
-        int inked = 0;
-        for (size_t i = 3; i < drawn[0].size(); i += 4) {
-            inked += drawn[0][i] > 0;
-        }
-        EXPECT_GT(inked, 100) << row.name;
-        for (int later = 1; later < 3; ++later) {
-            int differing = 0;
-            for (size_t i = 0; i < drawn[0].size(); ++i) {
-                differing += drawn[0][i] != drawn[later][i];
+    for (int cpu = 0; cpu < 2; ++cpu) {
+        backend().setSoftwareRaster(cpu == 1);
+        for (const Placement& row : kPlacements) {
+            const std::string name = std::string(row.name) + (cpu ? " on the CPU" : "");
+            const std::string text = "Squeezed text " + name;
+            std::vector<uint8_t> drawn[3];
+            for (std::vector<uint8_t>& pixels : drawn) {
+                GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+                GLState::clear(GL_COLOR_BUFFER_BIT);
+                renderer->text(font.makeGlyphCommand(text, true, false, 0, 0, row.matrix, row.x, row.y, 14),
+                               {1, 1, 1, 1});
+                draw();
+                pixels = readAll();
             }
-            EXPECT_EQ(differing, 0) << row.name << ": draw " << later + 1 << " against the first";
+            int inked = 0;
+            for (size_t i = 3; i < drawn[0].size(); i += 4) {
+                inked += drawn[0][i] > 0;
+            }
+            EXPECT_GT(inked, 100) << name;
+            for (int later = 1; later < 3; ++later) {
+                int differing = 0;
+                for (size_t i = 0; i < drawn[0].size(); ++i) {
+                    differing += drawn[0][i] != drawn[later][i];
+                }
+                EXPECT_EQ(differing, 0) << name << ": draw " << later + 1 << " against the first";
+            }
         }
     }
 }
