@@ -94,6 +94,11 @@ void Biz::doGiftorider(const Value& activityId, const Value& goodsId, const Valu
 
 int Biz::giftPay(const Value& reply) {
     const Value& data = reply["data"];
+    // A free order is claimed, never paid: its goods and amount were not held against the order.
+    if (data["is_free"].description() == "1") {
+        oskit::nsLogText("giftPay: the order is free; nothing is paid: " + data["orderid"].description());
+        return -1;
+    }
     // The exact amount, fraction and all; an amount that is not money is never paid.
     const std::optional<Money> amount = Money::fromValue(data["amount"]);
     if (!amount) {

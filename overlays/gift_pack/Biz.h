@@ -36,7 +36,8 @@ public:
                       const std::string& subids, oskit::ui::View* toView, Success tsuccess, Failure failue);
     // Starts the channel's payment of an accepted order from its reply's "data": the role fields,
     // the goods, the server's order id and the exact amount. The channel's result: 0 when the
-    // payment started; -1 without paying when the amount is not money.
+    // payment started; -1 without paying when the amount is not money, the order has no usable id
+    // or the order is free (a free order is claimed: its goods and amount were never checked).
     int giftPay(const oskit::Value& reply);
 
     // The order body: the fifteen keys, a role field never stored left out.

@@ -91,16 +91,22 @@ void load(std::weak_ptr<Shop> weak, const char* path, const oskit::Value& body,
         std::move(refused), failed);
 }
 
-// Orders through Biz; `paid` gets the reply. The shop lives until then: the reply may come after
-// it closed, and it still pays and waits for the payment's result. Failures do nothing.
+// Orders through Biz; `paid` gets the reply, or `refused` is told the order came to nothing (the
+// server refused it, or no usable reply came). The shop lives until then: the reply may come after
+// it closed, and it still pays and waits for the payment's result.
 template <typename Shop>
 void order(std::shared_ptr<Shop> shop, const oskit::Value& activity, const oskit::Value& goods,
            const oskit::Value& amount, const std::string& subids,
-           std::function<void(Shop&, const oskit::Value&)> paid) {
+           std::function<void(Shop&, const oskit::Value&)> paid, std::function<void(Shop&)> refused = {}) {
+    std::shared_ptr<Shop> refusing = shop;
     Biz::sharedInstance().doGiftorider(
         activity, goods, amount, subids, nullptr,
         [shop = std::move(shop), paid = std::move(paid)](const oskit::Value& reply) { paid(*shop, reply); },
-        [](const oskit::Value&) {});
+        [shop = std::move(refusing), refused = std::move(refused)](const oskit::Value&) {
+            if (refused) {
+                refused(*shop);
+            }
+        });
 }
 
 }  // namespace GiftRequests

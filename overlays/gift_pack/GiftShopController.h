@@ -146,6 +146,8 @@ protected:
     std::int32_t m_tab = kTimeLimitedTab;
     std::int32_t m_hasgift = 0;
     std::int32_t m_zzlbIsPay = 0;
+    // The sponsorship's order is on its way (until its reply or its failure).
+    bool m_sponsorOrdering = false;
     std::int32_t m_itempost = 0;
     oskit::Value m_xslbActivityId;
     std::vector<GroupModel> m_xslbData;
@@ -177,7 +179,8 @@ private:
     void showSponsorship(const std::vector<oskit::Value>& packs);
     // Orders through Biz; `paid` runs on the reply (the shop may be closed by then).
     void order(const oskit::Value& activity, const oskit::Value& goods, const oskit::Value& amount,
-               const std::string& subids, std::function<void(GiftShopController&, const oskit::Value&)> paid);
+               const std::string& subids, std::function<void(GiftShopController&, const oskit::Value&)> paid,
+               std::function<void(GiftShopController&)> refused = {});
 
     Form m_form;
 };

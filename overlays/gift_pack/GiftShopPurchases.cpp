@@ -66,8 +66,10 @@ void GiftShopController::fillPackRow(XglbCellTableViewCell& cell, std::size_t ro
 
 void GiftShopController::order(const Value& activity, const Value& goods, const Value& amount,
                                const std::string& subids,
-                               std::function<void(GiftShopController&, const Value&)> paid) {
-    GiftRequests::order<GiftShopController>(selfAs<GiftShopController>(), activity, goods, amount, subids, std::move(paid));
+                               std::function<void(GiftShopController&, const Value&)> paid,
+                               std::function<void(GiftShopController&)> refused) {
+    GiftRequests::order<GiftShopController>(selfAs<GiftShopController>(), activity, goods, amount, subids,
+                                            std::move(paid), std::move(refused));
 }
 
 void GiftShopController::invoiceRecordsListCellBtnClick(oskit::ui::Button&, const std::string& lable01,
@@ -93,15 +95,24 @@ void GiftShopController::zzlbOnclick() {
     if (m_zzlbIsPay != kBuy) {
         return;
     }
-    order(std::to_string(m_zzActivityId.intValue()), std::to_string(m_zzGoodsId.intValue()), m_zzPrice, "",
-          [](GiftShopController& shop, const Value& reply) {
-              if (reply["data"]["is_free"].description() == "1") {
-                  shop.getzzlbDatalingqu();
-                  return;
-              }
-              shop.m_orders.pay(reply);
-              shop.close();
-          });
+    // The shop stays open until the reply: another tap meanwhile would pay the same pack twice.
+    if (m_sponsorOrdering) {
+        oskit::nsLogText("gift shop: the sponsorship's order is on its way; this tap orders nothing");
+        return;
+    }
+    m_sponsorOrdering = true;
+    order(
+        std::to_string(m_zzActivityId.intValue()), std::to_string(m_zzGoodsId.intValue()), m_zzPrice, "",
+        [](GiftShopController& shop, const Value& reply) {
+            shop.m_sponsorOrdering = false;
+            if (reply["data"]["is_free"].description() == "1") {
+                shop.getzzlbDatalingqu();
+                return;
+            }
+            shop.m_orders.pay(reply);
+            shop.close();
+        },
+        [](GiftShopController& shop) { shop.m_sponsorOrdering = false; });
 }
 
 void GiftShopController::getzzlbDatalingqu() {

@@ -156,8 +156,10 @@ TEST_F(BizTest, AnOrderTheServerChangedIsNeitherReportedNorPaid) {
     } cases[] = {{"g1", "0.01", "0", false},
                  {"g2", "6.50", "0", false},
                  {"g1", "6.5", "0", true},
-                 // A free pack is claimed, not paid: its amount is not compared.
-                 {"g1", "0", "1", true}};
+                 // A free pack is claimed, not paid: its amount is not compared, and a caller that
+                 // pays whatever comes back pays nothing for it.
+                 {"g1", "0", "1", true},
+                 {"g1", "999", "1", true}};
     for (const auto& c : cases) {
         server.replyWith(FakeOperatorServer::kOrderGift, [&](const FakeOperatorServer::Received& received) {
             Value body = received.bodyJson;
@@ -165,10 +167,12 @@ TEST_F(BizTest, AnOrderTheServerChangedIsNeitherReportedNorPaid) {
             body.set("amount", c.amount);
             return tavix::test::valueReply(FakeOperatorServer::orderGiftReply(body, "GF7", c.isFree));
         });
-        EXPECT_EQ(order(1, "g1", "6.50", "").size(), c.reported ? 1u : 0u)
+        EXPECT_EQ(order(1, "g1", "6.50", "", true).size(), c.reported ? 1u : 0u)
             << c.goods << " " << c.amount.description();
     }
-    EXPECT_TRUE(channel.payments.empty());
+    // Only the order that agrees, and is not free, is paid, at the amount asked.
+    ASSERT_EQ(channel.payments.size(), 1u);
+    EXPECT_EQ(channel.payments[0].payment.amount.text(), "6.50");
 }
 
 TEST_F(BizTest, AnAmountThatIsNotMoneyIsNeverPaid) {

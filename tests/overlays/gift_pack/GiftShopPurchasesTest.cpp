@@ -197,6 +197,40 @@ TEST_F(GiftShopPurchasesTest, TheSponsorshipPackIsPaidOrClaimedWhenTheOrderSaysI
     EXPECT_EQ(server.count(Server::kOrderGift), 2u);
 }
 
+// A second tap while the sponsorship's order is on its way must not start a second payment of
+// the same pack; a refused order lets the next tap order again.
+TEST_F(GiftShopPurchasesTest, TheSponsorshipPackIsOrderedOnceWhileItsOrderIsOnItsWay) {
+    openWindow({375, 667});
+    shop = openShop();
+    ASSERT_TRUE(oneMore(GiftPath::kSponsorActInfo, [&] { driver->tap(shop->tabButton(2)); }));
+    // Every order the server took has had its reply handled.
+    auto settled = [&] {
+        std::size_t replies = 0;
+        for (const std::string& line : logLines()) {
+            replies += line.rfind("orderGift reply ", 0) == 0;
+        }
+        return replies > 0 && replies == server.count(Server::kOrderGift);
+    };
+
+    server.reply(Server::kOrderGift, Server::envelope(0, "busy"));
+    driver->tap(shop->zzlb_btn_pay());
+    driver->tap(shop->zzlb_btn_pay());
+    ASSERT_TRUE(pumpUntil(settled));
+    EXPECT_EQ(server.count(Server::kOrderGift), 1u);
+    EXPECT_TRUE(channel.payments.empty());
+    EXPECT_TRUE(somethingShown()) << "a refused sponsorship order leaves the shop open";
+
+    ordersFreeFor("none");
+    driver->tap(shop->zzlb_btn_pay());
+    driver->tap(shop->zzlb_btn_pay());
+    driver->tap(shop->zzlb_btn_pay());
+    ASSERT_TRUE(pumpUntil([&] { return settled() && !channel.payments.empty(); }));
+    animate();
+    EXPECT_EQ(server.count(Server::kOrderGift), 2u) << "the taps after the refusal order once";
+    EXPECT_EQ(channel.payments.size(), 1u);
+    EXPECT_FALSE(somethingShown()) << "a paid sponsorship closes the shop";
+}
+
 TEST_F(GiftShopPurchasesTest, APurchaseLimitedPackOrdersItsExactPriceAndClosesTheShop) {
     openWindow({375, 667});
     shop = openShop();
