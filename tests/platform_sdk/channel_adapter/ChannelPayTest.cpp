@@ -162,6 +162,26 @@ TEST_F(ChannelPayTest, TwoPaymentsAskedTogetherEachEndWithOneResult) {
     EXPECT_EQ(results, (std::map<std::string, int>{{"cp-2", 1}, {"cp-77", 1}}));
 }
 
+// However many payments are refused while one is open, the open one is still followed and its
+// result reaches the game (answered orders make room first).
+TEST_F(ChannelPayTest, ManyRefusedPaymentsDoNotCrowdOutTheOpenOrder) {
+    ChannelSDK::shared().pay(product, role);
+    DVPayVC& centre = payCentre();
+    constexpr std::size_t kRefused = 40;
+    for (std::size_t i = 0; i < kRefused; ++i) {
+        product.productOrderID = "cp-busy-" + std::to_string(i);
+        ChannelSDK::shared().pay(product, role);
+    }
+    ASSERT_TRUE(pump([&] { return count(ChannelSDKRechargeNotification) == kRefused; }));
+    ASSERT_TRUE(driver->tap(centre.payBtn()));
+    ASSERT_TRUE(pump([&] { return count(ChannelSDKRechargeNotification) == kRefused + 1; }));
+    drain();
+    EXPECT_EQ(count(ChannelSDKRechargeNotification), kRefused + 1);
+    EXPECT_TRUE(logged("is no longer followed"));
+    EXPECT_EQ(lastRecharge(),
+              Value::dictionary({{"error", 0}, {"msg", "pay success"}, {"orderId", "CH1"}, {"cpOrderId", "cp-77"}}));
+}
+
 // A refusal is the order's result: the centre closes on it, so no payment can follow for the order.
 TEST_F(ChannelPayTest, ARefusalEndsTheOrderWithOneResult) {
     server.reply(DVPath::kCoinOrder, Value::dictionary({{"z", -4}, {"c", "平台币余额不足"}}));
