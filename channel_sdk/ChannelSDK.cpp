@@ -1,5 +1,7 @@
 #include "channel_sdk/ChannelSDK.h"
 
+#include <algorithm>
+
 #include "channel_sdk/ChannelAdapterRegistry.h"
 #include "channel_sdk/ChannelConfigFile.h"
 #include "channel_sdk/ChannelSDKSettings.h"
@@ -177,9 +179,6 @@ int ChannelSDK::pay(const ChannelProductInfo& product, const ChannelRoleInfo& ro
         oskit::nsLog("%sa payment of %s is refused", kLogPrefix, product.amount.text().c_str());
         return -1;
     }
-    // A new payment supersedes one still open: a late result of the old one is not this one's.
-    const std::uint64_t serial = ++m_paySerial;
-    m_pendingOrder.reset();
     oskit::Value fields = oskit::Value::dictionary({
         {"uid", ChannelSDKServer::field(m_userId)},
         {"cp_order_id", product.productOrderID},
@@ -191,15 +190,15 @@ int ChannelSDK::pay(const ChannelProductInfo& product, const ChannelRoleInfo& ro
         {"extra", product.extrasParams},
     });
     m_server->createOrder(productCode(), productKey(), std::move(fields),
-                          [this, serial, product, role](const ChannelSDKServer::Reply& reply) {
-                              orderOpened(reply, serial, product, role);
+                          [this, product, role](const ChannelSDKServer::Reply& reply) {
+                              orderOpened(reply, product, role);
                           });
     return 0;
 }
 
-void ChannelSDK::orderOpened(const ChannelSDKServer::Reply& reply, std::uint64_t serial,
-                             const ChannelProductInfo& product, const ChannelRoleInfo& role) {
-    if (serial != m_paySerial || !m_adapter) {
+void ChannelSDK::orderOpened(const ChannelSDKServer::Reply& reply, const ChannelProductInfo& product,
+                             const ChannelRoleInfo& role) {
+    if (!m_adapter) {
         return;
     }
     const std::string orderId = text(reply.data["order_id"]);
@@ -212,30 +211,49 @@ void ChannelSDK::orderOpened(const ChannelSDKServer::Reply& reply, std::uint64_t
         }
         return;
     }
-    m_pendingOrder = PendingOrder{orderId, product.productOrderID};
+    keepOpenOrder(PendingOrder{orderId, product.productOrderID});
     m_adapter->updateOrderData(reply.data);
     m_adapter->buy(orderId, product, role);
+}
+
+void ChannelSDK::keepOpenOrder(PendingOrder order) {
+    // An order of the same id (the channel's server gave it twice) is the new one from now on.
+    std::erase_if(m_openOrders, [&](const PendingOrder& open) { return open.orderId == order.orderId; });
+    if (m_openOrders.size() >= kMaxOpenOrders) {
+        auto answered = std::find_if(m_openOrders.begin(), m_openOrders.end(),
+                                     [](const PendingOrder& open) { return open.failureReported; });
+        if (answered == m_openOrders.end()) {
+            // The adapter never answered the oldest: it ends here, as not paid, rather than never.
+            answered = m_openOrders.begin();
+            postRecharge(kPaymentNotMade, "pay fail", answered->orderId, answered->cpOrderId);
+        }
+        oskit::nsLog("%sorder \"%s\" is no longer followed", kLogPrefix, answered->orderId.c_str());
+        m_openOrders.erase(answered);
+    }
+    m_openOrders.push_back(std::move(order));
 }
 
 void ChannelSDK::adapterRecharge(const oskit::Notification& notification) {
     const oskit::Value& info = notification.userInfo;
     const std::string orderId = text(info["orderId"]);
-    if (!m_pendingOrder || m_pendingOrder->orderId != orderId) {
-        oskit::nsLog("%sa payment result for order \"%s\", which is not the open order, is ignored", kLogPrefix,
+    const auto open = std::find_if(m_openOrders.begin(), m_openOrders.end(),
+                                   [&](const PendingOrder& order) { return order.orderId == orderId; });
+    if (orderId.empty() || open == m_openOrders.end()) {
+        oskit::nsLog("%sa payment result for order \"%s\", which is not an open order, is ignored", kLogPrefix,
                      orderId.c_str());
         return;
     }
     const bool paid = info["error"].integerValue() == 0 && !info["error"].isAbsent();
-    const PendingOrder order = *m_pendingOrder;
+    const PendingOrder order = *open;
     if (paid) {
-        m_pendingOrder.reset();
+        m_openOrders.erase(open);
         postRecharge(0, "pay success", order.orderId, order.cpOrderId);
         return;
     }
     // The payment centre also reports refusals it stays open after (the player may pay another
     // way): the game hears the first failure, and still hears a payment that follows.
     if (!order.failureReported) {
-        m_pendingOrder->failureReported = true;
+        open->failureReported = true;
         postRecharge(kPaymentNotMade, "pay fail", order.orderId, order.cpOrderId);
     }
 }
@@ -309,8 +327,7 @@ void ChannelSDK::reset() {
     m_userName = oskit::Value();
     m_loginAttempt = 0;
     m_quietLogout = false;
-    m_paySerial = 0;
-    m_pendingOrder.reset();
+    m_openOrders.clear();
     m_alerts = nullptr;
     m_terminate = nullptr;
 }

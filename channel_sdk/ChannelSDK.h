@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "channel_sdk/ChannelAdapterProtocol.h"
 #include "channel_sdk/ChannelRecords.h"
@@ -100,6 +101,8 @@ private:
         std::string cpOrderId;
         bool failureReported = false;
     };
+    // Takes a new open order, making room when the list is full.
+    void keepOpenOrder(PendingOrder order);
 
     void observeAdapter();
     void adapterInit(const oskit::Notification& notification);
@@ -107,7 +110,7 @@ private:
     void adapterLogout(const oskit::Notification& notification);
     void adapterRecharge(const oskit::Notification& notification);
     void loginVerified(const ChannelSDKServer::Reply& reply, std::uint64_t attempt);
-    void orderOpened(const ChannelSDKServer::Reply& reply, std::uint64_t serial, const ChannelProductInfo& product,
+    void orderOpened(const ChannelSDKServer::Reply& reply, const ChannelProductInfo& product,
                      const ChannelRoleInfo& role);
     void postRecharge(std::int64_t error, const std::string& message, const std::string& orderId,
                       const std::string& cpOrderId);
@@ -130,10 +133,11 @@ private:
     std::uint64_t m_loginAttempt = 0;
     // The logout the SDK itself asks for after a login its server refused: not the player's.
     bool m_quietLogout = false;
-    // Counts payments; an order reply answers only the latest, and only the pending order's result
-    // is reported.
-    std::uint64_t m_paySerial = 0;
-    std::optional<PendingOrder> m_pendingOrder;
+    // The orders handed to the adapter, oldest first: each result goes to the order it names, so a
+    // payment started while another is open takes nothing from it (the adapter refuses or pays each
+    // on its own). Orders already answered are the first to go when the list is full.
+    static constexpr std::size_t kMaxOpenOrders = 32;
+    std::vector<PendingOrder> m_openOrders;
     oskit::AlertPresenter* m_alerts = nullptr;
     std::function<void()> m_terminate;
 };

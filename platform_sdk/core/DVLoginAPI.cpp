@@ -1,5 +1,6 @@
 #include "platform_sdk/core/DVLoginAPI.h"
 
+#include "oskit/foundation/Log.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/DVRequest.h"
 #include "platform_sdk/core/QZNSdpNetTool.h"
@@ -163,8 +164,18 @@ void DVLoginAPI::LonginOutSendToService() {
     request.set("f", session->appID());
     request.set("h", session->version());
     request.set("d", liveAdvertisingId());
+    // A login made before the answer came (another account, say) keeps its name: the requests of
+    // that session go with it.
     postEncoded(
-        DVPath::kLogout, request, [](const Value&) { store()->setUserName(Value("")); }, nullptr);
+        DVPath::kLogout, request,
+        [loggedOut = session->userName()](const Value&) {
+            if (store()->userName() != loggedOut) {
+                oskit::nsLog("A logout answered after another login leaves that login's name");
+                return;
+            }
+            store()->setUserName(Value(""));
+        },
+        nullptr);
 }
 
 void DVLoginAPI::SetRoleInfoWithInfoDic(const Value& role, std::function<void()> success, MessageFailure failed) {

@@ -165,11 +165,18 @@ std::shared_ptr<DVPayVC> DVPayVC::loadToPayVCWithroleid(
         order.fail(DVReply::kServerErrorText, kNotSentCode);
         return nullptr;
     }
-    QZNHelperBtn::hide();
     screen->m_orderSerial = order.serial;
     auto navigation = std::make_shared<DVBaseNav>(screen);
     navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
-    window->rootViewController()->present(navigation, true);
+    // A root that shows another screen already (the user centre, an overlay) presents nothing: the
+    // order ends now rather than wait, unseen, for a centre that never came.
+    if (!window->rootViewController()->present(navigation, true)) {
+        oskit::nsLog("The payment centre cannot open over the screen the game's window shows");
+        screen->m_closed = true;
+        order.fail(DVReply::kServerErrorText, kNotSentCode);
+        return nullptr;
+    }
+    QZNHelperBtn::hide();
     return screen;
 }
 

@@ -324,17 +324,25 @@ void QZNHelperBtn::startTimer() {
     oskit::RunLoop& loop = window() ? window()->runLoop() : oskit::RunLoop::main();
     m_timer.addTimer(loop, kReportInterval, [this] { reportOnlineTime(); });
     m_hasTimer = true;
+    ++m_session;
 }
 
 void QZNHelperBtn::stopTimer() {
     m_timer.cancel();
     m_hasTimer = false;
+    ++m_session;
 }
 
 void QZNHelperBtn::reportOnlineTime() {
     std::weak_ptr<QZNHelperBtn> weak = std::static_pointer_cast<QZNHelperBtn>(shared_from_this());
-    DVLoginAPI::doUploadUserOlineTimeBlock([weak](const oskit::Value&) {
+    DVLoginAPI::doUploadUserOlineTimeBlock([weak, session = m_session](const oskit::Value&) {
         if (const std::shared_ptr<QZNHelperBtn> button = weak.lock()) {
+            // The limit of an account that has logged out since (perhaps for another one) is not
+            // the player's of now.
+            if (button->m_session != session) {
+                oskit::nsLog("The online-time limit of an ended session is ignored");
+                return;
+            }
             // Cancelled but kept: a later logout still finds it and clears it.
             button->m_timer.cancel();
             button->showLimitScreen();

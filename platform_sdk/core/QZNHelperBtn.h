@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -116,6 +117,9 @@ private:
     int m_touchCount = 0;
     oskit::LoopTimer m_timer;
     bool m_hasTimer = false;
+    // Counts the timer's starts and stops: a report's answer counts only while the session that
+    // sent it still runs.
+    std::uint64_t m_session = 0;
     FailedBlock m_failedBlock;
     LoginResult m_loginData;
     std::string m_imageName;

@@ -1,5 +1,6 @@
 #include "platform_sdk/usercenter/DVGiftVC.h"
 
+#include "oskit/foundation/Log.h"
 #include "oskit/ui/InterfaceRegistry.h"
 #include "oskit/ui/LayoutCallbackView.h"
 #include "oskit/ui/Screen.h"
@@ -120,6 +121,7 @@ void DVGiftVC::loadData() {
     parameters.set("xiaohao_id", share.xiaohao_id);
     parameters.set("lx", Value(m_nowBtn->tag() - 10));
     std::weak_ptr<DVGiftVC> weak = std::static_pointer_cast<DVGiftVC>(shared_from_this());
+    const std::uint64_t load = ++m_loads;
     auto serverError = [weak] {
         if (auto self = weak.lock()) {
             QZNMessage::showMessage(std::string(DVReply::kServerErrorText), self->view());
@@ -127,9 +129,13 @@ void DVGiftVC::loadData() {
     };
     QZNSdpNetTool::sharedTool().PostWithURLString(
         DVPath::kGiftCards, parameters,
-        [weak, serverError](const Value& reply) {
+        [weak, serverError, load](const Value& reply) {
             auto self = weak.lock();
             if (!self) {
+                return;
+            }
+            if (load != self->m_loads) {
+                oskit::nsLog("Gift cards asked for before the ones shown are dropped");
                 return;
             }
             // Anything but a list (an error object, say) keeps the old cards.
@@ -142,7 +148,11 @@ void DVGiftVC::loadData() {
             self->m_tableView->reloadData();
             self->layout();
         },
-        [serverError](const oskit::net::HttpError&) { serverError(); });
+        [weak, serverError, load](const oskit::net::HttpError&) {
+            if (auto self = weak.lock(); self && load == self->m_loads) {
+                serverError();
+            }
+        });
 }
 
 TableViewCellPtr DVGiftVC::cellForRow(TableView& table, IndexPath indexPath) {

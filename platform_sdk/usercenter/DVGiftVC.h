@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -60,4 +61,7 @@ private:
     oskit::ui::Button* m_nowBtn = nullptr;
     double m_tableViewH = 0;
     std::vector<oskit::Value> m_dataSource;
+    // Counts the card requests: only the latest one's reply is shown (an earlier one may be of
+    // another type and come last).
+    std::uint64_t m_loads = 0;
 };

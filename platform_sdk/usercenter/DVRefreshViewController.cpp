@@ -1,5 +1,6 @@
 #include "platform_sdk/usercenter/DVRefreshViewController.h"
 
+#include "oskit/foundation/Log.h"
 #include "oskit/ui/LayoutCallbackView.h"
 #include "oskit/ui/Screen.h"
 #include "oskit/ui/TableViewCell.h"
@@ -212,17 +213,30 @@ void DVRefreshViewController::loadStatusPage(const std::string& path, Value para
 
 void DVRefreshViewController::sendPage(const std::string& path, Value parameters, bool first, Taker take) {
     const std::int32_t asked = first ? 1 : advancePage();
+    if (first) {
+        ++m_listRequest;
+    }
     parameters.set("pagecode", Value(asked));
     std::weak_ptr<DVRefreshViewController> weak = weakAs<DVRefreshViewController>();
+    // A list asked for since (a tab switched quickly, say) may answer first: a later reply of an
+    // earlier list would replace or extend it with rows of another filter.
+    const auto current = [weak, list = m_listRequest]() -> std::shared_ptr<DVRefreshViewController> {
+        std::shared_ptr<DVRefreshViewController> self = weak.lock();
+        if (self && self->m_listRequest != list) {
+            oskit::nsLog("A page of a list asked for before the one shown is dropped");
+            return nullptr;
+        }
+        return self;
+    };
     QZNSdpNetTool::sharedTool().PostWithURLString(
         path, parameters,
-        [weak, first, take = std::move(take)](const Value& reply) {
-            if (auto self = weak.lock()) {
+        [current, first, take = std::move(take)](const Value& reply) {
+            if (auto self = current()) {
                 take(*self, reply, first);
             }
         },
-        [weak, first, asked](const oskit::net::HttpError&) {
-            if (auto self = weak.lock()) {
+        [current, first, asked](const oskit::net::HttpError&) {
+            if (auto self = current()) {
                 self->pageFailed(first, asked);
             }
         });

@@ -121,6 +121,9 @@ private:
     std::vector<oskit::Value> m_dataSource;
     std::int32_t m_page = 0;
     std::int32_t m_totalPage = 0;
+    // Counts first-page requests: the replies of an earlier list (another filter, a pull-down
+    // since) are not this list's.
+    std::uint64_t m_listRequest = 0;
     bool m_showRefreshHeader = false;
     bool m_showRefreshFooter = false;
     std::shared_ptr<oskit::ui::View> m_defaultFooterView;

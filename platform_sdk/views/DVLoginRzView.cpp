@@ -69,19 +69,29 @@ void DVLoginRzView::doCommit() {
         QZNMessage::showMessage(std::string("请输入身份证号"), *this);
         return;
     }
+    // One verification at a time: a second tap would lead on twice.
+    if (m_verifying) {
+        return;
+    }
+    m_verifying = true;
     std::weak_ptr<View> weak = weak_from_this();
     DVLoginAPI::postRealNameToServerWithRealName(
         oskit::Value(name), oskit::Value(number),
-        [weak](const rzResult& result) {
+        [weak, shown = m_shown](const rzResult& result) {
             auto self = std::static_pointer_cast<DVLoginRzView>(weak.lock());
             if (!self) {
                 return;
             }
+            self->m_verifying = false;
             ShareVale::sharedInstance()->setIsRz(result.rzStatus);
             if (self->m_loginData) {
                 self->m_loginData->isMustRZ = result.isMustRZ;
                 self->m_loginData->lmitTime = result.lmitTime;
                 self->m_loginData->rzStatus = result.rzStatus;
+            }
+            // Closed while the verification was on its way: the close has led on already.
+            if (shown != self->m_shown) {
+                return;
             }
             if (self->m_rzBlock) {
                 std::function<void()> block = self->m_rzBlock;
@@ -89,9 +99,12 @@ void DVLoginRzView::doCommit() {
             }
             self->finish();
         },
-        [weak](const oskit::Value& message) {
-            if (auto self = weak.lock()) {
-                DVFailureToast(*self, message);
+        [weak, shown = m_shown](const oskit::Value& message) {
+            if (auto self = std::static_pointer_cast<DVLoginRzView>(weak.lock())) {
+                self->m_verifying = false;
+                if (shown == self->m_shown) {
+                    DVFailureToast(*self, message);
+                }
             }
         });
 }
@@ -107,6 +120,7 @@ void DVLoginRzView::doClose() {
 
 void DVLoginRzView::finish() {
     auto keep = shared_from_this();
+    ++m_shown;
     DVFormStyle::dismiss(*this, m_isShowCover, {m_nameF.get(), m_codeF.get()});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +72,10 @@ private:
     std::function<void()> m_goToDetail;
     std::function<void(const std::string&)> m_goToReceive;
     bool m_isShowCover = false;
+    // A verification is on its way; the form's showings so far (a reply belongs to the one it was
+    // sent from).
+    bool m_verifying = false;
+    std::uint64_t m_shown = 0;
     double m_rzBtnLeft = kCommitLeftBeside;
     std::shared_ptr<oskit::ui::Label> m_titleL;
     std::shared_ptr<oskit::ui::Label> m_tipL;

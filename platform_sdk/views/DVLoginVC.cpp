@@ -313,12 +313,25 @@ void DVLoginVC::quickLogin() {
     pwdLoginWithName(DVTextOf(session->userName()), DVTextOf(session->passWord()));
 }
 
+std::string DVLoginVC::refusalCode(const oskit::Value& code) {
+    const std::string text = DVTextOf(code);
+    // The codes the SDK reports of its own (a logout from the user centre above all, on which the
+    // caller logs the player out) never come from a login reply: such a reply is no usable one.
+    const std::int32_t value = oskit::Value(text).intValue();
+    if (text.empty() || value == -8 || value == -9 || value == -10) {
+        return DVReply::kTransportFailureCode;
+    }
+    return text;
+}
+
 void DVLoginVC::loginFailed(const oskit::Value& message, const oskit::Value& code) {
     hideProgress();
-    oskit::nsLog("The platform refused the login: %s (code %s)", DVFailureText(message).c_str(),
-                 DVTextOf(code).c_str());
+    const std::string reported = refusalCode(code);
+    oskit::nsLog("The platform refused the login: %s (code %s, reported as %s)", DVFailureText(message).c_str(),
+                 DVTextOf(code).c_str(), reported.c_str());
     DVFailureToast(*m_loginView, message);
-    loginFailedMessage(DVTextOf(message), DVTextOf(code));
+    // Without a usable reply the message is the one of a failed request, as the toast shows it.
+    loginFailedMessage(DVTextOf(code).empty() ? DVFailureText(message) : DVTextOf(message), reported);
 }
 
 void DVLoginVC::loginFailedMessage(const std::string& message, const std::string& code) {

@@ -121,6 +121,9 @@ private:
     DVLoginAPI::Failure refused();
     void loginSucceeded(const LoginResult& result);
     void loginFailed(const oskit::Value& message, const oskit::Value& code);
+    // The code a refused login hands on: the server's, or "501" when it gave none or one of the
+    // codes the SDK reports itself ("-8", "-9", "-10").
+    static std::string refusalCode(const oskit::Value& code);
     void registered(const std::string& name, const std::string& pwd);
     void photoSaved(bool saved);
     void showNotice(const std::string& content);

@@ -1,5 +1,7 @@
 #include "tests/platform_sdk/channel_adapter/ChannelChainFixture.h"
 
+#include <map>
+
 #include "oskit/ui/NavigationController.h"
 
 namespace {
@@ -124,6 +126,14 @@ TEST_F(ChannelPayTest, ASecondOrderWhileTheCentreIsOpenIsRefusedAndEachResultNam
     EXPECT_EQ(results[1].userInfo["orderId"], Value("CH1"));
     EXPECT_EQ(results[1].userInfo["cpOrderId"], Value("cp-77"));
     EXPECT_EQ(results[1].userInfo["error"], Value(0));
+    // The game hears each order once: the refused second one, and the first one paid.
+    const auto reportedToGame = postedNamed(ChannelSDKRechargeNotification);
+    ASSERT_EQ(reportedToGame.size(), 2u);
+    EXPECT_EQ(reportedToGame[0].userInfo,
+              Value::dictionary({{"error", ChannelSDK::kPaymentNotMade}, {"msg", "pay fail"}, {"orderId", "CH2"},
+                                 {"cpOrderId", "cp-2"}}));
+    EXPECT_EQ(reportedToGame[1].userInfo,
+              Value::dictionary({{"error", 0}, {"msg", "pay success"}, {"orderId", "CH1"}, {"cpOrderId", "cp-77"}}));
 
     // A result naming an order the channel has not open is dropped.
     const std::size_t reported = count(ChannelSDKRechargeNotification);
@@ -131,7 +141,45 @@ TEST_F(ChannelPayTest, ASecondOrderWhileTheCentreIsOpenIsRefusedAndEachResultNam
         ChannelAdapterRechargeNotification, nullptr,
         Value::dictionary({{"error", 0}, {"orderId", "CH9"}, {"cpOrderId", "cp-2"}, {"msg", "recharge message"}}));
     EXPECT_EQ(count(ChannelSDKRechargeNotification), reported);
-    EXPECT_TRUE(logged("not the open order"));
+    EXPECT_TRUE(logged("not an open order"));
+}
+
+// Two payments asked for before the channel opened either order: each order still ends with one
+// result to the game (one is paid or cancelled in the centre, the other refused as busy).
+TEST_F(ChannelPayTest, TwoPaymentsAskedTogetherEachEndWithOneResult) {
+    ChannelSDK::shared().pay(product, role);
+    product.productOrderID = "cp-2";
+    ChannelSDK::shared().pay(product, role);
+    ASSERT_TRUE(pump([&] { return count(ChannelSDKRechargeNotification) > 0; }));
+    payCentre().popAction();  // the open one is left with the back button
+    ASSERT_TRUE(pump([&] { return count(ChannelSDKRechargeNotification) > 1; }));
+    drain();
+    std::map<std::string, int> results;
+    for (const auto& posted : postedNamed(ChannelSDKRechargeNotification)) {
+        EXPECT_EQ(posted.userInfo["error"], Value(ChannelSDK::kPaymentNotMade));
+        ++results[posted.userInfo["cpOrderId"].description()];
+    }
+    EXPECT_EQ(results, (std::map<std::string, int>{{"cp-2", 1}, {"cp-77", 1}}));
+}
+
+// However many payments are refused while one is open, the open one is still followed and its
+// result reaches the game (answered orders make room first).
+TEST_F(ChannelPayTest, ManyRefusedPaymentsDoNotCrowdOutTheOpenOrder) {
+    ChannelSDK::shared().pay(product, role);
+    DVPayVC& centre = payCentre();
+    constexpr std::size_t kRefused = 40;
+    for (std::size_t i = 0; i < kRefused; ++i) {
+        product.productOrderID = "cp-busy-" + std::to_string(i);
+        ChannelSDK::shared().pay(product, role);
+    }
+    ASSERT_TRUE(pump([&] { return count(ChannelSDKRechargeNotification) == kRefused; }));
+    ASSERT_TRUE(driver->tap(centre.payBtn()));
+    ASSERT_TRUE(pump([&] { return count(ChannelSDKRechargeNotification) == kRefused + 1; }));
+    drain();
+    EXPECT_EQ(count(ChannelSDKRechargeNotification), kRefused + 1);
+    EXPECT_TRUE(logged("is no longer followed"));
+    EXPECT_EQ(lastRecharge(),
+              Value::dictionary({{"error", 0}, {"msg", "pay success"}, {"orderId", "CH1"}, {"cpOrderId", "cp-77"}}));
 }
 
 // A refusal is the order's result: the centre closes on it, so no payment can follow for the order.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -381,6 +384,55 @@ TEST_F(OnlineTimeTest, ALimitRepliedTwiceCoversOnce) {
         covers += dynamic_cast<DVGameOverView*>(view.get()) ? 1 : 0;
     }
     EXPECT_EQ(covers, 1);
+}
+
+// A limit answered only after its session ended (a logout, or a logout and another login) is not
+// the player's of now: nothing covers the game and the new session's reports go on.
+TEST_F(OnlineTimeTest, ALimitAnsweredAfterTheSessionEndedCoversNothing) {
+    const std::string ignored = "The online-time limit of an ended session is ignored";
+    const auto ignoredCount = [&] {
+        const std::vector<std::string> lines = logLines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(ignored) != std::string::npos; });
+    };
+    QZNHelperBtn& button = QZNHelperBtn::shared();
+    for (const bool loginAgain : {false, true}) {
+        SCOPED_TRACE(loginAgain ? "logout, then another login" : "logout");
+        // The report's answer is held until the session has ended.
+        std::mutex gateMutex;
+        std::condition_variable gate;
+        bool asked = false;
+        bool released = false;
+        server.replyWith(DVPath::kOnlineTime, [&](const tavix::test::FakePlatformServer::Received&) {
+            std::unique_lock lock(gateMutex);
+            asked = true;
+            gate.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
+            tavix::test::FakePlatformServer::Reply reply;
+            reply.value = oskit::Value::dictionary({{"z", -2}, {"b", "今日游戏时间已用完"}});
+            return reply;
+        });
+        const auto before = ignoredCount();
+        button.startTimer();
+        loop.advance(120);
+        ASSERT_TRUE(pumpUntil([&] {
+            std::lock_guard lock(gateMutex);
+            return asked;
+        }));
+        button.stopTimer();
+        if (loginAgain) {
+            button.startTimer();
+        }
+        {
+            std::lock_guard lock(gateMutex);
+            released = true;
+        }
+        gate.notify_all();
+        EXPECT_TRUE(pumpUntil([&] { return ignoredCount() > before; }));
+        settle();
+        EXPECT_EQ(coverOn(*window), nullptr);
+        EXPECT_EQ(button.isTimerRunning(), loginAgain);
+        button.stopTimer();
+    }
 }
 
 TEST_F(FloatingButtonTest, ButtonOverTheGameScreenLooksRight) {

@@ -327,6 +327,14 @@ TEST_F(LoginAPI, TheLogoutReportEmptiesTheUserNameWheneverABodyComes) {
     server.reply(DVPath::kLogout, Value::dictionary({{"z", 0}, {"b", "失败"}}), 500);
     DVLoginAPI::LonginOutSendToService();
     EXPECT_TRUE(runUntil([&] { return session->userName() == Value(""); }));
+
+    // Another account logged in before the answer came: its name stays for its session.
+    session->setUserName(Value("alice"));
+    server.stall(DVPath::kLogout, 0.3, Value::dictionary({{"z", 1}}));
+    DVLoginAPI::LonginOutSendToService();
+    session->setUserName(Value("bob"));
+    EXPECT_TRUE(runUntil([&] { return logged("A logout answered after another login"); }));
+    EXPECT_EQ(session->userName(), Value("bob"));
 }
 
 TEST_F(LoginAPI, TheOnlineTimeReportCallsTheLimitOnlyForMinusTwo) {

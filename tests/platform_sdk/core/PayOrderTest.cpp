@@ -224,6 +224,30 @@ TEST_F(PayOrder, ACentreGoneWithoutClosingIsAnsweredAtTheNextOpening) {
     EXPECT_TRUE(secondOutcomes.empty());
 }
 
+// A game window that shows another screen (the user centre, an overlay) cannot show the centre:
+// the order fails at once instead of waiting unseen, and holds up no later order.
+TEST_F(PayOrder, AnOrderTheCentreCannotOpenForFailsAtOnce) {
+    QZNHelperBtn::show();
+    auto other = std::make_shared<oskit::ui::ViewController>();
+    ASSERT_TRUE(window->rootViewController()->present(other, false));
+    settle();
+    EXPECT_EQ(openSecond(), nullptr);
+    ASSERT_EQ(secondOutcomes.size(), 1u);
+    EXPECT_EQ(secondOutcomes[0].block, "failure");
+    EXPECT_EQ(secondOutcomes[0].code, DVPayVC::kNotSentCode);
+    EXPECT_EQ(secondOutcomes[0].money, "12.00");
+    EXPECT_EQ(window->rootViewController()->presentedViewController(), other.get());
+    EXPECT_FALSE(QZNHelperBtn::isHidden()) << "no centre opened to hide it for";
+    settle();
+    EXPECT_EQ(secondOutcomes.size(), 1u);
+
+    window->rootViewController()->dismiss(false);
+    settle();
+    server.reply(DVPath::kPayWays, payWays({row(1, "平台币")}));
+    EXPECT_NE(openSecond(), nullptr);
+    EXPECT_EQ(secondOutcomes.size(), 1u);
+}
+
 TEST_F(PayOrder, AnAmountThatIsNoNumberFailsTheOrderOnce) {
     EXPECT_EQ(openSecond("abc"), nullptr);
     settle();

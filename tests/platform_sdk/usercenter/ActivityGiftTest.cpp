@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "oskit/app/Pasteboard.h"
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/core/ShareVale.h"
@@ -189,6 +193,42 @@ TEST_F(ActivityGiftTest, ATypeChangeSendsItsLxAndSizesTheTableAndAReplyThatIsNoL
             driver->advance(3);
         }
     }
+}
+
+// A type tapped while the former type's cards are on their way: when they come last they are
+// dropped, and the table keeps the cards of the type that is selected.
+TEST_F(ActivityGiftTest, CardsOfATypeLeftBeforeTheyCameAreDropped) {
+    server.reply(DVPath::kGiftCards, Value::array({card(1, false)}));
+    auto page = std::make_shared<DVGiftVC>();
+    expectRequest(DVPath::kGiftCards, [&] { show(page); });
+    std::mutex gateMutex;
+    std::condition_variable gate;
+    bool released = false;
+    server.replyWith(DVPath::kGiftCards, [&](const tavix::test::FakePlatformServer::Received& request) {
+        tavix::test::FakePlatformServer::Reply reply;
+        if (request.parameters["lx"].description() == "3") {
+            reply.value = Value::array({card(5, false)});
+            return reply;
+        }
+        std::unique_lock lock(gateMutex);
+        gate.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
+        reply.value = Value::array({card(2, false), card(3, false), card(4, true)});
+        return reply;
+    });
+    expectRequest(DVPath::kGiftCards, [&] { ASSERT_TRUE(driver->tap(page->typeButton(1))); });
+    expectRequest(DVPath::kGiftCards, [&] { ASSERT_TRUE(driver->tap(page->typeButton(2))); });
+    ASSERT_TRUE(pumpUntil([&] { return page->dataSource().size() == 1 && page->dataSource()[0] == card(5, false); }));
+    {
+        std::lock_guard lock(gateMutex);
+        released = true;
+    }
+    gate.notify_all();
+    EXPECT_TRUE(pumpUntil([&] { return logged("Gift cards asked for before the ones shown are dropped"); }));
+    settle();
+    EXPECT_EQ(page->nowBtn(), &page->typeButton(2));
+    ASSERT_EQ(page->dataSource().size(), 1u);
+    EXPECT_EQ(page->dataSource()[0], card(5, false));
+    EXPECT_EQ(page->tableViewH(), DVGiftVC::kRowHeight);
 }
 
 // The welfare centre's 活动 and 礼包 titles show the registered pages with the demo's data.

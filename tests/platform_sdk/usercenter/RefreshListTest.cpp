@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "platform_sdk/core/DVEndpoints.h"
 #include "platform_sdk/usercenter/DVRefreshViewController.h"
 #include "tests/platform_sdk/usercenter/UserCentrePageFixture.h"
@@ -14,13 +19,15 @@ class ScriptedListPage : public DVRefreshViewController {
 public:
     static constexpr const char* kPath = DVPath::kMyCoupons;
     int headerLoads = 0;
+    // The page's filter, as a tab of a real page sets it.
+    std::string status = "1";
 
     void tableViewDidTriggerHeaderRefresh() override {
         ++headerLoads;
-        loadListPage(kPath, Value::dictionary({{"status", "1"}}), true);
+        loadListPage(kPath, Value::dictionary({{"status", status}}), true);
     }
     void tableViewDidTriggerFooterRefresh() override {
-        loadListPage(kPath, Value::dictionary({{"status", "1"}}), false);
+        loadListPage(kPath, Value::dictionary({{"status", status}}), false);
     }
     int numberOfRows(TableView&, int) override { return static_cast<int>(dataSource().size()); }
     TableViewCellPtr cellForRow(TableView& table, IndexPath indexPath) override {
@@ -151,6 +158,52 @@ TEST_F(RefreshListTest, AFailedNextPageIsAskedForAgain) {
     EXPECT_EQ(page.page(), 2);
     EXPECT_EQ(page.dataSource().size(), 25u);
     EXPECT_EQ(page.refreshFooter()->state(), RefreshFooter::State::Idle);
+}
+
+// A filter changed while the former list's pages are on their way: when they come last they are
+// dropped, and the list shows the new filter's rows only.
+TEST_F(RefreshListTest, RepliesOfAnEarlierListAreDropped) {
+    ScriptedListPage& page = open(listPage(20, 1, 3));
+    // The former filter's pages are held until the new list has come.
+    std::mutex gateMutex;
+    std::condition_variable gate;
+    bool released = false;
+    server.replyWith(ScriptedListPage::kPath, [&](const tavix::test::FakePlatformServer::Received& request) {
+        tavix::test::FakePlatformServer::Reply reply;
+        if (request.parameters["status"].description() == "2") {
+            reply.value = listPage(3, 1, 1);
+            return reply;
+        }
+        std::unique_lock lock(gateMutex);
+        gate.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
+        reply.value = request.parameters["pagecode"].description() == "1" ? listPage(20, 1, 3) : listPage(20, 2, 3);
+        return reply;
+    });
+    scrollToEnd(page);  // the former list's second page
+    ASSERT_TRUE(pumpUntil([&] { return requests() == 2; }));
+    page.tableViewDidTriggerHeaderRefresh();  // the former list again (a pull-down)
+    page.status = "2";
+    page.tableViewDidTriggerHeaderRefresh();
+    ASSERT_TRUE(pumpUntil([&] { return page.dataSource().size() == 3; }));
+    const std::size_t dropped = logLines().size();
+    {
+        std::lock_guard lock(gateMutex);
+        released = true;
+    }
+    gate.notify_all();
+    const auto droppedCount = [&] {
+        const std::vector<std::string> lines = logLines();
+        return std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(std::min(dropped, lines.size())),
+                             lines.end(), [](const std::string& line) {
+                                 return line.find("asked for before the one shown is dropped") != std::string::npos;
+                             });
+    };
+    EXPECT_TRUE(pumpUntil([&] { return droppedCount() == 2; }));
+    settle();
+    EXPECT_EQ(page.dataSource().size(), 3u);
+    EXPECT_EQ(page.page(), 1);
+    EXPECT_EQ(page.totalPage(), 1);
+    EXPECT_EQ(page.refreshFooter()->state(), RefreshFooter::State::NoMoreData);
 }
 
 TEST_F(RefreshListTest, ControlsAreMadeOnceAndTheFinishWaitsOneTurn) {

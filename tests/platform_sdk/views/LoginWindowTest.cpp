@@ -222,6 +222,30 @@ TEST_F(LoginScreenTest, FailureCodes) {
          },
          [](DVLoginVC& s) { s.pwdLoginWithName("alice", "pw"); },
          {"服务器错误", "501"}},
+        // A refusal may not pass for the user centre's logout (or another code of the SDK's own):
+        // the caller would log the player out while the window still waits for a login.
+        {"password refused with the logout's code",
+         [](tavix::test::FakePlatformServer& server) {
+             server.reply("login/dologin", Value::dictionary({{"z", "-9"}, {"x", "注销"}}));
+         },
+         [](DVLoginVC& s) { s.pwdLoginWithName("alice", "pw"); },
+         {"注销", "501"}},
+        {"password refused with the logout's code as a number",
+         [](tavix::test::FakePlatformServer& server) {
+             server.reply("login/dologin", Value::dictionary({{"z", -9}, {"x", "账号异常"}}));
+         },
+         [](DVLoginVC& s) { s.pwdLoginWithName("alice", "pw"); },
+         {"账号异常", "501"}},
+        {"phone refused with the update's code",
+         [](tavix::test::FakePlatformServer& server) {
+             server.reply("Login/telregister", Value::dictionary({{"z", " -10"}, {"x", "验证码错误"}}));
+         },
+         [](DVLoginVC& s) { s.phoneLoginWithNumber("13800138000", "1234"); },
+         {"验证码错误", "501"}},
+        {"password, a reply without code or message",
+         [](tavix::test::FakePlatformServer& server) { server.reply("login/dologin", Value::dictionary({})); },
+         [](DVLoginVC& s) { s.pwdLoginWithName("alice", "pw"); },
+         {"服务器错误", "501"}},
         {"phone refused",
          [](tavix::test::FakePlatformServer& server) {
              server.reply("Login/telregister", Value::dictionary({{"z", 4}, {"x", "验证码错误"}}));

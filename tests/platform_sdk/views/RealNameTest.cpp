@@ -121,6 +121,35 @@ TEST_F(RealNameTest, ARefusalOrNoReplyKeepsTheFormFilled) {
     }
 }
 
+// The form leads on once per showing: a second tap while the verification is on its way sends
+// nothing, and a verification that comes after the player closed the form (which led on already)
+// only records the status.
+TEST_F(RealNameTest, AVerificationLeadsOnOncePerShowing) {
+    server.stall(DVPath::kRealNameCheck, 0.5,
+                 Value::dictionary({{"z", 1}, {"b", "认证成功"}, {"frz", 0}, {"nrz", "2"}, {"lmit", "5400"}}));
+    show(false);
+    fill("张三", "110101199003077777");
+    driver->tap(form->commitBtn());
+    driver->tap(form->commitBtn());
+    ASSERT_TRUE(pumpUntil([&] { return rzCalls > 0; }));
+    answered(DVPath::kRealNameCheck);
+    EXPECT_EQ(server.count(DVPath::kRealNameCheck), 1u);
+    EXPECT_EQ(rzCalls, 1);
+    EXPECT_FALSE(onCard());
+
+    ShareVale::sharedInstance()->setIsRz(Value("0"));
+    show(false);
+    fill("张三", "110101199003077777");
+    driver->tap(form->commitBtn());
+    driver->tap(form->closeBtn());
+    EXPECT_EQ(rzCalls, 2);
+    ASSERT_TRUE(pumpUntil([&] { return ShareVale::sharedInstance()->isRz() == Value("2"); }));
+    answered(DVPath::kRealNameCheck, 2);
+    EXPECT_EQ(rzCalls, 2);
+    EXPECT_EQ(loginData->rzStatus, Value("2"));
+    EXPECT_FALSE(onCard());
+}
+
 TEST_F(RealNameTest, ClosingLeadsOnInTheLoginChainButOnlyRemovesTheCoverElsewhere) {
     show(false);
     fill("张", "11");
