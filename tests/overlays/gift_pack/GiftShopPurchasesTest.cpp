@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "oskit/ui/AlertController.h"
 #include "overlays/gift_pack/PopDialog.h"
 #include "tests/overlays/gift_pack/GiftShopFixture.h"
@@ -212,18 +215,34 @@ TEST_F(GiftShopPurchasesTest, TheSponsorshipPackIsOrderedOnceWhileItsOrderIsOnIt
         return replies > 0 && replies == server.count(Server::kOrderGift);
     };
 
-    server.reply(Server::kOrderGift, Server::envelope(0, "busy"));
+    // The refusal waits until both taps are in: handled between them (a tap runs the loop), it
+    // would rightly let the second tap order again.
+    std::promise<void> tapped;
+    std::shared_future<void> bothTapped = tapped.get_future().share();
+    server.replyWith(Server::kOrderGift, [bothTapped](const Server::Received&) {
+        bothTapped.wait_for(std::chrono::seconds(10));
+        return tavix::test::valueReply(Server::envelope(0, "busy"));
+    });
     driver->tap(shop->zzlb_btn_pay());
     driver->tap(shop->zzlb_btn_pay());
+    tapped.set_value();
     ASSERT_TRUE(pumpUntil(settled));
     EXPECT_EQ(server.count(Server::kOrderGift), 1u);
     EXPECT_TRUE(channel.payments.empty());
     EXPECT_TRUE(somethingShown()) << "a refused sponsorship order leaves the shop open";
 
     ordersFreeFor("none");
+    std::promise<void> tappedAgain;
+    std::shared_future<void> allTapped = tappedAgain.get_future().share();
+    server.replyWith(Server::kOrderGift, [allTapped, paid = server.scripted(Server::kOrderGift)](
+                                             const Server::Received& received) {
+        allTapped.wait_for(std::chrono::seconds(10));
+        return paid(received);
+    });
     driver->tap(shop->zzlb_btn_pay());
     driver->tap(shop->zzlb_btn_pay());
     driver->tap(shop->zzlb_btn_pay());
+    tappedAgain.set_value();
     ASSERT_TRUE(pumpUntil([&] { return settled() && !channel.payments.empty(); }));
     animate();
     EXPECT_EQ(server.count(Server::kOrderGift), 2u) << "the taps after the refusal order once";
