@@ -192,14 +192,16 @@ JSValueRef jsPutImageData(JSContextRef context, JSObjectRef, JSObjectRef thisObj
 JSValueRef jsRunPath(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
                      const JSValueRef argv[], JSValueRef*) {
     if (C* self = privateObject<C>(thisObject)) {
+        // The numbers first: converting them can run script that shrinks the buffer under the words.
+        const int32_t count = arg<int32_t>(context, argc, argv, 1);
+        const int32_t then = arg<int32_t>(context, argc, argv, 2);
         ScriptBufferReader words;
         if (argc < 1 || !findPathWordBuffer(argv[0], words)) {
             const ByteView view = arg<ByteView>(context, argc, argv, 0);
             words = ScriptBufferReader(view.type == kJSTypedArrayTypeFloat64Array ? view.data : nullptr,
                                        view.byteLength);
         }
-        const int32_t then = arg<int32_t>(context, argc, argv, 2);
-        runPathWords(*self, words, arg<int32_t>(context, argc, argv, 1),
+        runPathWords(*self, words, count,
                      then >= 1 && then <= 5 ? static_cast<PathThen>(then) : PathThen::Nothing);
     }
     return JSValueMakeUndefined(context);

@@ -169,6 +169,9 @@ TEST(Canvas2dAdapter, NativeCallsTakeTheirArraysAfterTheOtherArguments) {
         "var s = shrinking('text'); n.nativeMeasureText(s.arg, new Float64Array(s.buffer)); s.buffer.byteLength",
         "var s = shrinking(1); n.nativePutImageData(new Uint8Array(s.buffer), s.arg, 1, 0, 0, 0, 0, 1, 1);"
         " s.buffer.byteLength",
+        // A rectangle of path words, filled: the emptied words must not draw it.
+        "var s = shrinking(6); new Float64Array(s.buffer).set([1, 7, 0, 0, 4, 4]);"
+        " n.nativeRunPath(new Float64Array(s.buffer), s.arg, 1); s.buffer.byteLength",
     };
     for (const char* call : calls) {
         SCOPED_TRACE(call);
