@@ -1,6 +1,8 @@
 #include "runtime/core/JsConvert.h"
 
 #include "runtime/core/ExceptionText.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/ScriptKeys.h"
 #include "runtime/core/Utf.h"
 #include "runtime/core/ValueBits.h"
 
@@ -87,6 +89,19 @@ JSType jsValueType(ScriptValue value) {
 
 bool jsValueIsArray(ScriptValue value) {
     return isJsObject(value) && JSValueIsArray(value.context, value.value);
+}
+
+std::optional<uint32_t> plainArrayLength(ScriptValue value) {
+    if (!jsValueIsArray(value)) {
+        return std::nullopt;
+    }
+    const uint32_t length = jsValueToUint32(value.get(ScriptKeys::get(ScriptKeys::Length)));
+    if (length > kMaxPlainArrayElements) {
+        logMessage(LogError, "An array of %u elements is refused (at most %u are taken).", length,
+                   kMaxPlainArrayElements);
+        return std::nullopt;
+    }
+    return length;
 }
 
 // Every engine call takes the engine's lock, and WebGL calls convert several arguments each: the

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,13 @@ bool hasIsArray();
 bool isJsObject(ScriptValue value);
 JSType jsValueType(ScriptValue value);
 bool jsValueIsArray(ScriptValue value);
+// The most elements native code copies out of (or back into) a plain script array. Its "length" is
+// only the script's claim: a sparse array claims up to 2^32 - 1 while holding nothing, and copying
+// that one element at a time would hold the main thread for many minutes.
+constexpr uint32_t kMaxPlainArrayElements = 1u << 20;
+// The "length" of a plain script array; none for anything else and, logged, for a length past
+// kMaxPlainArrayElements.
+std::optional<uint32_t> plainArrayLength(ScriptValue value);
 // NaN and -0 are false.
 bool jsValueToBool(ScriptValue value);
 // As script converts: null (and a missing value) gives 0, undefined NaN; objects and strings go

@@ -107,15 +107,17 @@ JSValueRef btoa_atob(const TavixNativeCall& call) {
 // bytes are a chunk of a stream: a character cut off at their end is left out and pending[0] says
 // how many bytes it has.
 JSValueRef decodeCharset(const TavixNativeCall& call) {
-    TypedArrayArg bytes(call.arg(0));
+    // Converting the name may run script that resizes the buffers: they are taken after it.
     const std::string charset = call.text(1);
+    const bool fatal = call.boolean(2);
+    TypedArrayArg bytes(call.arg(0));
     const TypedArrayOutArg pendingOut(call.arg(3));
     const bool streaming = pendingOut.elementCode() == ElementInt32 && pendingOut.byteLength() >= sizeof(int32_t);
     const char* data = bytes.hasData() ? static_cast<const char*>(bytes.data()) : nullptr;
     static const char kNothing = 0;
     size_t pending = 0;
     std::optional<std::u16string> text = decodeToUtf16(data ? data : &kNothing, data ? bytes.byteLength() : 0,
-                                                       charset.c_str(), call.boolean(2), streaming ? &pending : nullptr);
+                                                       charset.c_str(), fatal, streaming ? &pending : nullptr);
     if (streaming) {
         // The converter never holds more than one character's few bytes.
         const int32_t held = static_cast<int32_t>(pending);

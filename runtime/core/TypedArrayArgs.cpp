@@ -1,24 +1,11 @@
 #include "runtime/core/TypedArrayArgs.h"
 
 #include "runtime/core/JsConvert.h"
-#include "runtime/core/ScriptKeys.h"
 
 #include <cstdlib>
 #include <type_traits>
 
 namespace tavix {
-
-namespace {
-
-// The "length" of a plain script array; 0 for anything else.
-uint32_t plainArrayLength(ScriptValue value) {
-    if (!jsValueIsArray(value)) {
-        return 0;
-    }
-    return jsValueToUint32(value.get(ScriptKeys::get(ScriptKeys::Length)));
-}
-
-}  // namespace
 
 int elementCodeOf(JSTypedArrayType type) {
     switch (type) {
@@ -69,11 +56,11 @@ NumberArrayArg<T, Type, Code>::NumberArrayArg(ScriptValue value) {
     if (type != kJSTypedArrayTypeNone) {
         return;
     }
-    uint32_t length = plainArrayLength(value);
+    const uint32_t length = plainArrayLength(value).value_or(0);
     if (length == 0) {
         return;
     }
-    // A script can claim any length; an allocation that fails gives no data.
+    // An allocation that fails gives no data.
     m_data = std::calloc(length, sizeof(T));
     if (!m_data) {
         return;
@@ -111,7 +98,7 @@ Uint8ArrayArg::Uint8ArrayArg(ScriptValue value) : m_context(value.context) {
     if (type != kJSTypedArrayTypeNone) {
         return;
     }
-    uint32_t length = plainArrayLength(value);
+    const uint32_t length = plainArrayLength(value).value_or(0);
     if (length == 0) {
         return;
     }

@@ -97,10 +97,11 @@ Variant typedArrayView(ScriptValue value, JSTypedArrayType type, uint32_t kind) 
 }
 
 Variant objectArrayOf(ScriptValue value) {
-    if (!jsValueIsArray(value)) {
+    const std::optional<uint32_t> claimed = plainArrayLength(value);
+    if (!claimed) {
         return Variant();
     }
-    uint32_t length = jsValueToUint32(value.get(ScriptKeys::get(ScriptKeys::Length)));
+    const uint32_t length = *claimed;
     if (length == 0) {
         return Variant::fromObjectArray(nullptr, 0, true);
     }

@@ -123,11 +123,16 @@ JSValueRef jsGetTextWidth(JSContextRef context, JSObjectRef, JSObjectRef thisObj
 JSValueRef jsMeasureText(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
                          const JSValueRef argv[], JSValueRef*) {
     C* self = privateObject<C>(thisObject);
-    TypedArrayOutArg out(scriptArg(context, argc, argv, 1));
-    if (!self || !out.hasData() || out.byteLength() < 10 * sizeof(double)) {
+    if (!self) {
         return JSValueMakeUndefined(context);
     }
-    const TextMeasure m = self->measureTextBox(text(context, argc, argv, 0));
+    // The text first: converting it can run script that shrinks the buffer under the array.
+    const std::string measured = text(context, argc, argv, 0);
+    TypedArrayOutArg out(scriptArg(context, argc, argv, 1));
+    if (!out.hasData() || out.byteLength() < 10 * sizeof(double)) {
+        return JSValueMakeUndefined(context);
+    }
+    const TextMeasure m = self->measureTextBox(measured);
     const double values[10] = {m.width,      m.inkLeft,     m.inkRight,   m.inkAscent, m.inkDescent,
                                m.fontAscent, m.fontDescent, m.alphabetic, m.hanging,   m.ideographic};
     std::memcpy(out.data(), values, sizeof values);
@@ -151,11 +156,14 @@ JSValueRef jsGetTransform(JSContextRef context, JSObjectRef, JSObjectRef thisObj
 JSValueRef jsGetImageData(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
                           const JSValueRef argv[], JSValueRef*) {
     if (C* self = privateObject<C>(thisObject)) {
+        // The numbers first: converting them can run script that shrinks the buffer under the array.
+        int32_t n[4];
+        for (size_t i = 0; i < 4; ++i) {
+            n[i] = arg<int32_t>(context, argc, argv, i);
+        }
         TypedArrayOutArg out(scriptArg(context, argc, argv, 4));
         if (out.hasData()) {
-            self->readPixels(arg<int32_t>(context, argc, argv, 0), arg<int32_t>(context, argc, argv, 1),
-                             arg<int32_t>(context, argc, argv, 2), arg<int32_t>(context, argc, argv, 3),
-                             static_cast<uint8_t*>(out.data()), out.byteLength());
+            self->readPixels(n[0], n[1], n[2], n[3], static_cast<uint8_t*>(out.data()), out.byteLength());
         }
     }
     return JSValueMakeUndefined(context);
@@ -165,12 +173,13 @@ JSValueRef jsGetImageData(JSContextRef context, JSObjectRef, JSObjectRef thisObj
 JSValueRef jsPutImageData(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
                           const JSValueRef argv[], JSValueRef*) {
     if (C* self = privateObject<C>(thisObject)) {
+        // The numbers first: converting them can run script that shrinks the buffer under the bytes.
+        int32_t n[8];
+        for (size_t i = 0; i < 8; ++i) {
+            n[i] = arg<int32_t>(context, argc, argv, i + 1);
+        }
         TypedArrayArg bytes(scriptArg(context, argc, argv, 0));
         if (bytes.hasData()) {
-            int32_t n[8];
-            for (size_t i = 0; i < 8; ++i) {
-                n[i] = arg<int32_t>(context, argc, argv, i + 1);
-            }
             self->putImageData(static_cast<const uint8_t*>(bytes.data()), bytes.byteLength(), n[0], n[1],
                                n[2], n[3], n[4], n[5], n[6], n[7]);
         }
@@ -183,14 +192,16 @@ JSValueRef jsPutImageData(JSContextRef context, JSObjectRef, JSObjectRef thisObj
 JSValueRef jsRunPath(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argc,
                      const JSValueRef argv[], JSValueRef*) {
     if (C* self = privateObject<C>(thisObject)) {
+        // The numbers first: converting them can run script that shrinks the buffer under the words.
+        const int32_t count = arg<int32_t>(context, argc, argv, 1);
+        const int32_t then = arg<int32_t>(context, argc, argv, 2);
         ScriptBufferReader words;
         if (argc < 1 || !findPathWordBuffer(argv[0], words)) {
             const ByteView view = arg<ByteView>(context, argc, argv, 0);
             words = ScriptBufferReader(view.type == kJSTypedArrayTypeFloat64Array ? view.data : nullptr,
                                        view.byteLength);
         }
-        const int32_t then = arg<int32_t>(context, argc, argv, 2);
-        runPathWords(*self, words, arg<int32_t>(context, argc, argv, 1),
+        runPathWords(*self, words, count,
                      then >= 1 && then <= 5 ? static_cast<PathThen>(then) : PathThen::Nothing);
     }
     return JSValueMakeUndefined(context);

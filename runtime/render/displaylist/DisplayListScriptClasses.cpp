@@ -35,10 +35,14 @@ JSValueRef jsAddCompressTextureData(JSContextRef context, JSObjectRef, JSObjectR
     if (!data) {
         return JSValueMakeUndefined(context);
     }
+    // The numbers first: converting them can run script that shrinks the buffer under the bytes.
+    int32_t n[4];
+    for (size_t i = 0; i < 4; ++i) {
+        n[i] = jsValueToInt32(scriptArg(context, argc, argv, i + 1));
+    }
     const TypedArrayArg bytes(scriptArg(context, argc, argv, 0));
-    auto intArg = [&](size_t index) { return jsValueToInt32(scriptArg(context, argc, argv, index)); };
-    data->addCompressTextureData(static_cast<const uint8_t*>(bytes.data()), bytes.byteLength(), intArg(1),
-                                 intArg(2), intArg(3), intArg(4));
+    data->addCompressTextureData(static_cast<const uint8_t*>(bytes.data()), bytes.byteLength(), n[0], n[1], n[2],
+                                 n[3]);
     return JSValueMakeUndefined(context);
 }
 

@@ -64,9 +64,13 @@ JSValueRef jsPoint(const TavixNativeCall& call) {
 }
 
 JSValueRef jsGetPixels(const TavixNativeCall& call) {
+    // The numbers first: converting them can run script that shrinks the buffer under the target.
+    const int32_t x = call.int32(0);
+    const int32_t y = call.int32(1);
+    const int32_t width = call.int32(2);
+    const int32_t height = call.int32(3);
     const TypedArrayOutArg target(call.arg(4));
-    nrGetPixels(call.int32(0), call.int32(1), call.int32(2), call.int32(3),
-                static_cast<uint8_t*>(target.data()), target.byteLength());
+    nrGetPixels(x, y, width, height, static_cast<uint8_t*>(target.data()), target.byteLength());
     return call.undefinedResult();
 }
 

@@ -15,10 +15,11 @@ namespace {
 constexpr const char* kPngDataUrlStart = "data:image/png;base64,";
 
 // The pixels are the script's bytes: only a size whose RGBA rows all lie inside them is encoded.
+// The sizes convert first: that can run script, which can shrink the buffer under the pixels.
 JSValueRef toDataUrl(const TavixNativeCall& call) {
-    TypedArrayArg pixels(call.arg(0));
     const int32_t width = call.int32(1);
     const int32_t height = call.int32(2);
+    TypedArrayArg pixels(call.arg(0));
     const uint64_t needed = width > 0 && height > 0 ? uint64_t(width) * uint64_t(height) * 4u : 0;
     if (needed == 0 || needed > pixels.byteLength()) {
         return call.textResult(kPngDataUrlStart);

@@ -29,8 +29,9 @@ JSValueRef jsFlushCmd(JSContextRef context, JSObjectRef, JSObjectRef thisObject,
     if (!batch) {
         return JSValueMakeUndefined(context);
     }
-    const ByteView view = batchArg<ByteView>(context, argc, argv, 0);
+    // The count first: converting it can run script that shrinks the buffer under the view.
     const int32_t words = batchArg<int32_t>(context, argc, argv, 1);
+    const ByteView view = batchArg<ByteView>(context, argc, argv, 0);
     batch->flushCommands(ScriptBufferReader(view.data, view.byteLength), words);
     return JSValueMakeUndefined(context);
 }

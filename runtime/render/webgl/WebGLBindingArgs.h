@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -114,25 +115,34 @@ struct ArgConverter<const std::string&> {
     const std::string& get() const { return value; }
 };
 
+// The two below may hold views of the script's bytes. They are taken when the call reads them,
+// after every argument has been converted: converting a later argument can run script, and that
+// script can shrink a resizable buffer under a view taken before it.
 template <>
 struct ArgConverter<const Variant&> {
-    Variant value;
-    explicit ArgConverter(ScriptValue v) : value(jsValueToVariant(v)) {}
-    const Variant& get() const { return value; }
+    ScriptValue source;
+    mutable std::optional<Variant> value;
+    explicit ArgConverter(ScriptValue v) : source(v) {}
+    const Variant& get() const {
+        if (!value) {
+            value.emplace(jsValueToVariant(source));
+        }
+        return *value;
+    }
 };
 
 template <>
 struct ArgConverter<ByteView> {
-    ByteView value;
-    explicit ArgConverter(ScriptValue v) {
-        const JSTypedArrayType type = typedArrayType(v);
+    ScriptValue source;
+    explicit ArgConverter(ScriptValue v) : source(v) {}
+    ByteView get() const {
+        const JSTypedArrayType type = typedArrayType(source);
         if (type == kJSTypedArrayTypeNone) {
-            return;
+            return ByteView{};
         }
-        const TypedArrayData data = getTypedArrayData(v, type);
-        value = ByteView{data.bytes, data.bytes ? data.byteLength : 0, type};
+        const TypedArrayData data = getTypedArrayData(source, type);
+        return ByteView{data.bytes, data.bytes ? data.byteLength : 0, type};
     }
-    ByteView get() const { return value; }
 };
 
 template <>

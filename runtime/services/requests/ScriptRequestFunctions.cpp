@@ -20,12 +20,13 @@ struct RequestArguments {
         if (call.count() > 2) {
             request.headersJson = call.text(2);
         }
-        if (call.raw(3)) {
-            request.body = jsValueToVariant(call.arg(3));
-        }
         request.binary = call.boolean(4);
         request.callback = callback.get();
         request.timeout = call.uint32(6);
+        // Last: converting the others can run script that shrinks the buffer under a body view.
+        if (call.raw(3)) {
+            request.body = jsValueToVariant(call.arg(3));
+        }
     }
 
     ObjectRef<CoreObject> callback;

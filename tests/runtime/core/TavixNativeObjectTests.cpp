@@ -233,6 +233,21 @@ TEST_F(TavixNativeTest, BtoaAtobWorksOnLatin1CodePoints) {
               "\xC3\xA9");
 }
 
+// Converting the charset name runs script, which can shrink a resizable buffer under the bytes or
+// the pending count: the call must see both as they are once the other arguments are converted.
+TEST_F(TavixNativeTest, DecodeCharsetTakesItsBuffersAfterConvertingTheCharset) {
+    eval("var bytes = new ArrayBuffer(65536, {maxByteLength: 131072}); new Uint8Array(bytes).fill(0x41);"
+         "var held = new ArrayBuffer(65536, {maxByteLength: 131072}); var pending = new Int32Array(held);"
+         "pending[0] = 7;"
+         "var shrink = {toString() { bytes.resize(2); held.resize(0); return 'utf-8'; }};");
+    EXPECT_EQ(evalText("tavix_native.decodeCharset(new Uint8Array(bytes), shrink, false, pending)"), "AA");
+    EXPECT_EQ(evalText("pending.length + ',' + held.byteLength"), "0,0");
+    // Unshrunk, the same call still decodes a stream chunk and reports the cut-off bytes.
+    EXPECT_EQ(evalText("var p = new Int32Array(1);"
+                       "tavix_native.decodeCharset(new Uint8Array([0x41, 0xe4, 0xb8]), 'utf-8', false, p) + p[0]"),
+              "A2");
+}
+
 TEST_F(TavixNativeTest, SystemInfoKeepsItsMemberOrderAndScreenFacts) {
     TavixNative::setScreenFacts({"landscapeLeft", 375, 812, true, 44});
     setOptionString("systemLanguage", "en");

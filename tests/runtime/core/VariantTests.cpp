@@ -211,5 +211,42 @@ TEST_F(VariantTest, Uint8ArgumentWritesBackIntoPlainArrays) {
     EXPECT_FALSE(Uint8ArrayArg(ScriptValue{context(), eval("new Int8Array(2)")}).hasData());
 }
 
+// A plain array's "length" is only the script's claim: a sparse array can claim 2^32 - 1 while
+// holding nothing, and copying that element by element would hold the main thread for minutes.
+// Past the bound every plain-array argument is refused at once; up to it, holes still convert.
+TEST_F(VariantTest, PlainArraysPastTheElementBoundAreRefusedUnread) {
+    start();
+    const std::string setup =
+        "var reads = 0;"
+        "function claim(n) { var a = []; Object.defineProperty(a, 0, {get() { ++reads; return 3; }});"
+        "  a.length = n; return a; }"
+        "var atBound = claim(" + std::to_string(kMaxPlainArrayElements) + ");"
+        "var pastBound = claim(" + std::to_string(kMaxPlainArrayElements + 1) + ");"
+        "var huge = claim(4294967295);";
+    eval(setup.c_str());
+    for (const char* name : {"pastBound", "huge"}) {
+        SCOPED_TRACE(name);
+        const ScriptValue value{context(), eval(name)};
+        EXPECT_FALSE(Int32ArrayArg(value).hasData());
+        EXPECT_FALSE(Float32ArrayArg(value).hasData());
+        {
+            Uint8ArrayArg out(value);
+            EXPECT_FALSE(out.hasData());
+            EXPECT_FALSE(out.isPlainArray());
+        }
+        EXPECT_TRUE(jsValueToVariantAs(VariantObjectArray, value).isUndefined());
+    }
+    // Nothing was read from the refused arrays, and nothing was written back into them.
+    EXPECT_EQ(evalText("String(reads)"), "0");
+    EXPECT_EQ(evalText("huge.length + ':' + Object.getOwnPropertyNames(huge).join()"), "4294967295:0,length");
+
+    Int32ArrayArg ints(ScriptValue{context(), eval("atBound")});
+    ASSERT_EQ(ints.count(), size_t{kMaxPlainArrayElements});
+    EXPECT_EQ(ints.bytes().at<int32_t>(0), 3);
+    EXPECT_EQ(ints.bytes().at<int32_t>(kMaxPlainArrayElements - 1), 0);
+    Variant objects = jsValueToVariantAs(VariantObjectArray, ScriptValue{context(), eval("[{}, null]")});
+    EXPECT_EQ(objects.count(), 2u);
+}
+
 }  // namespace
 }  // namespace tavix::test

@@ -154,5 +154,31 @@ TEST(Canvas2dAdapter, ImageDataHasTheBrowsersShape) {
     EXPECT_EQ(h.text("error(function () { ctx.getImageData(0, 0, 0, 5); })"), "IndexSizeError");
 }
 
+// The native side reached directly: converting a number or the text runs script, which can shrink
+// a resizable buffer under the array the call reads or writes. The call takes the array as it is
+// once the other arguments are converted, so nothing is read or written past its end.
+TEST(Canvas2dAdapter, NativeCallsTakeTheirArraysAfterTheOtherArguments) {
+    Canvas2dHost h(
+        "var ctx = canvas2d(4, 4); ctx.fillStyle = 'red'; ctx.fillRect(0, 0, 4, 4);"
+        "var n = tavix_native._adapter.canvas2d.nativeOf(ctx);"
+        "function shrinking(value) { var b = new ArrayBuffer(4096, {maxByteLength: 8192});"
+        "  var shrink = function () { b.resize(0); return value; };"
+        "  return {buffer: b, arg: {valueOf: shrink, toString: shrink}}; }");
+    const char* calls[] = {
+        "var s = shrinking(4); n.nativeGetImageData(0, 0, s.arg, 4, new Uint8Array(s.buffer)); s.buffer.byteLength",
+        "var s = shrinking('text'); n.nativeMeasureText(s.arg, new Float64Array(s.buffer)); s.buffer.byteLength",
+        "var s = shrinking(1); n.nativePutImageData(new Uint8Array(s.buffer), s.arg, 1, 0, 0, 0, 0, 1, 1);"
+        " s.buffer.byteLength",
+        // A rectangle of path words, filled: the emptied words must not draw it.
+        "var s = shrinking(6); new Float64Array(s.buffer).set([1, 7, 0, 0, 4, 4]);"
+        " n.nativeRunPath(new Float64Array(s.buffer), s.arg, 1); s.buffer.byteLength",
+    };
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(h.text(call), "0");
+    }
+    EXPECT_EQ(h.pixel("ctx", 0, 0), "255,0,0,255") << "no pixel came from the emptied buffer";
+}
+
 }  // namespace
 }  // namespace tavix

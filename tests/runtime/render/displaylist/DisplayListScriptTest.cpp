@@ -215,6 +215,25 @@ TEST_F(DisplayListScript, RenderingCalls) {
     EXPECT_GT(number("new tavix_native.NativeRenderBuffer().nativeId"), 0);
 }
 
+// Converting a number runs script, which can shrink a resizable buffer under the array the call
+// reads or writes: the call takes the array as it is once the numbers are converted.
+TEST_F(DisplayListScript, ArraysAreTakenAfterTheNumbersConvert) {
+    eval(
+        "tavix_native.nrInit(); tavix_native.nrActiveBuffer(3, 64, 32);"
+        "function shrinking(value) { var b = new ArrayBuffer(4096, {maxByteLength: 8192});"
+        "  return {buffer: b, arg: {valueOf() { b.resize(0); return value; }}}; }"
+        "var px = shrinking(0); tavix_native.nrGetPixels(px.arg, 0, 1, 1, new Uint8Array(px.buffer));"
+        "var data = new tavix_native.NativeBitmapData(); var packed = shrinking(4);"
+        "data.addCompressTextureData(new Uint8Array(packed.buffer), packed.arg, 4, 1, 0x8D64);");
+    EXPECT_EQ(evalText("px.buffer.byteLength + ',' + packed.buffer.byteLength"), "0,0");
+    const BitmapDataEntry* entry =
+        TavixNative::displayList()->bitmapData(static_cast<int32_t>(number("data.nativeId")));
+    ASSERT_NE(entry, nullptr);
+    if (entry->compressedData()) {
+        EXPECT_TRUE(entry->compressedData()->bytes.empty()) << "no byte came from the emptied buffer";
+    }
+}
+
 // Under a locale that writes "1,5": the game splits the answer at its one comma.
 TEST_F(DisplayListScript, PointConversions) {
     test::CommaDecimalLocale comma;

@@ -77,7 +77,11 @@ TEST_F(ImageScriptFunctions, ToDataUrlRefusesSizesTheBytesDoNotHold) {
                              "tavix_native.toDataUrl(new Uint8Array(16), -2, -2)",
                              "tavix_native.toDataUrl(new Uint8Array(16), 65536, 65536)",
                              "tavix_native.toDataUrl(new Uint8Array(16), 0, 4)",
-                             "tavix_native.toDataUrl({}, 1, 1)", "tavix_native.toDataUrl()"}) {
+                             "tavix_native.toDataUrl({}, 1, 1)", "tavix_native.toDataUrl()",
+                             // Converting the width shrinks the pixels' buffer: 64 x 64 no longer fits.
+                             "var grown = new ArrayBuffer(16384, {maxByteLength: 32768});"
+                             "tavix_native.toDataUrl(new Uint8Array(grown),"
+                             " {valueOf() { grown.resize(4); return 64; }}, 64)"}) {
         SCOPED_TRACE(call);
         EXPECT_EQ(evalText(call), kPngPrefix);
     }

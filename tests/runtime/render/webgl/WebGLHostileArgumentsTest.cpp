@@ -232,6 +232,22 @@ TEST_F(WebGLHostileArguments, BufferDataStaysInsideItsBufferAndTarget) {
     expectErrors(cases, std::size(cases));
 }
 
+// Converting a later argument runs script, which can shrink the resizable buffer under an earlier
+// one: the call must take the bytes as they are once every argument is converted.
+TEST_F(WebGLHostileArguments, BytesAreTakenAfterTheArgumentsAfterThemConvert) {
+    eval("var b = gl.createBuffer(); gl.bindBuffer(0x8892, b);"
+         "var data = new ArrayBuffer(65536, {maxByteLength: 131072});"
+         "gl.bufferData(0x8892, new Uint8Array(data), {valueOf() { data.resize(8); return 0x88E4; }});");
+    EXPECT_EQ(eval("gl.getBufferParameter(0x8892, 0x8764)"), 8) << "BUFFER_SIZE";
+    // A batched draw with an unknown mode, emptied by the conversion of its word count: nothing runs.
+    eval("var stream = new ArrayBuffer(4096, {maxByteLength: 8192}); var w = new Int32Array(stream);"
+         "w.set([4001, cid, 33, 99, 0, 3]); while (gl.getError() !== 0) {}"
+         "batch.nativeFlushCmd(stream, {valueOf() { stream.resize(0); return 6; }});");
+    EXPECT_EQ(eval("gl.getError()"), GL_NO_ERROR);
+    eval("stream.resize(24); w.set([4001, cid, 33, 99, 0, 3]); batch.nativeFlushCmd(stream, 6)");
+    EXPECT_EQ(eval("gl.getError()"), GL_INVALID_ENUM);
+}
+
 TEST_F(WebGLHostileArguments, StoreNamesUniformArraysAndHugeBuffersAnswerTheirErrors) {
     eval(R"(
         var prog = makeProgram("attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }",

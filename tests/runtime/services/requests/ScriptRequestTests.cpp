@@ -112,6 +112,15 @@ TEST_F(ScriptRequestTest, BodiesAndMethodsReachTheServerWhole) {
                   c.expected);
         EXPECT_EQ(eval("echoed.headers['X-Probe']"), "yes");
     }
+    // Converting the time-out runs script that shrinks the body's buffer: the request sends what
+    // the buffer holds once every argument is converted.
+    eval("log = []; var echoed = null; var grown = new ArrayBuffer(4096, {maxByteLength: 8192});"
+         "new Uint8Array(grown).fill(65);"
+         "tavix_native.httpRequest(base + 'echo', 'POST', '{}', new Uint8Array(grown), false,"
+         " { onSuccess: function(url, text) { echoed = JSON.parse(text); log.push('ok'); } },"
+         " {valueOf() { grown.resize(2); return 0; }});");
+    ASSERT_TRUE(runUntilLogged(1));
+    EXPECT_EQ(eval("echoed.body"), "AA");
 }
 
 // The server never answers: the abort is all the request can end with (a server that answers its
