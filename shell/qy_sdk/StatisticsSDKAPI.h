@@ -165,6 +165,8 @@ private:
     }
     oskit::RunLoop& loop();
     void onLoginReply(const oskit::Value& reply);
+    // Whether a reply to the login request `serial` is still the one the game waits for.
+    bool isCurrentLogin(std::uint64_t serial) const { return serial == m_loginSerial; }
     void onOrderReply(std::uint64_t serial, const oskit::Value& reply);
     void onOrderRequestFailed(std::uint64_t serial, const std::string& reason);
     GameOrder* openOrder(std::uint64_t serial);
@@ -192,6 +194,9 @@ private:
     int m_initFailures = 0;
     oskit::RunLoop::TimerId m_initRetry = 0;
     std::string m_netMode;
+    // Counts operator logins sent and channel logouts: a reply answers only the latest login, and
+    // none after a logout.
+    std::uint64_t m_loginSerial = 0;
     // Whether a role report is on its way, and the reports waiting for it to end.
     bool m_roleInFlight = false;
     std::optional<oskit::Value> m_pendingCreation;
