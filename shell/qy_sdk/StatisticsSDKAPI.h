@@ -94,7 +94,8 @@ public:
     // (amount, types) goes on to the channel's payment. Every order handed in ends with exactly one
     // "creatOrderCallBack" naming its "cp_orderid": refused at once when its amount is not money
     // or another order is still open (one at a time), failed when the request fails or the reply
-    // is refused or does not match, else the payment's result.
+    // is refused or does not match, else the payment's result. The open order handed in again
+    // (same "cp_orderid") is no new order and has no result of its own.
     void doCreateOrderNo(oskit::Value orderRequest);
     // Whether a game order is open (handed in, without its result yet).
     bool hasOpenOrder() const { return m_gameOrder.has_value(); }

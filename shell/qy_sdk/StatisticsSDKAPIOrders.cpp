@@ -88,6 +88,12 @@ void StatisticsSDKAPI::doCreateOrderNo(Value orderRequest) {
         post(ShellNotification::kCreatOrderCallBack, OrderCallBackInfo::failed(cpOrderid, OrderCallBackInfo::kBadAmount));
         return;
     }
+    if (m_gameOrder && !cpOrderid.isAbsent() && cpOrderid.description() == m_gameOrder->cpOrderid.description()) {
+        // The open order asked for again (a second tap): its one result answers this too; a
+        // refusal here would give the game a failure and then the payment for the same order.
+        gameServiceLog(this, "doCreateOrderNo: " + cpOrderid.description() + " is the open order already");
+        return;
+    }
     if (m_gameOrder) {
         // One intent, one order: a second "pay" while one is open would charge twice.
         gameServiceLog(this, "doCreateOrderNo: an order is still open; this one is refused");

@@ -299,6 +299,27 @@ TEST_F(StatisticsSDKAPIOrders, OneOrderAtATimeEachWithOneResult) {
                                                 {"cp_orderid", "cp-3"}}));
 }
 
+// The game asking again to pay the order that is open (a second tap on its buy button) is the same
+// order: it is not refused, since the game would then hear two results for it, a failure and the
+// payment's; the open order's one result answers both.
+TEST_F(StatisticsSDKAPIOrders, ARepeatedPayOfTheOpenOrderIsNoSecondOrderAndGetsNoResultOfItsOwn) {
+    start();
+    client->doCreateOrderNo(order("cp-1", "6.00"));
+    client->doCreateOrderNo(order("cp-1", "6.00"));
+    server.reply(ScriptedOperator::replyOf("1", "ok", createdData(801, "6.00")));
+    client->doCreateOrderNo(order("cp-1", "6.00"));
+    EXPECT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(channel.payments.size(), 1u);
+    EXPECT_TRUE(heard("creatOrderCallBack").empty());
+    channelPosts("ChannelSDKRechargeNotification", recharge(0, "ch-1", "801"));
+    ASSERT_EQ(heard("creatOrderCallBack").size(), 1u);
+    EXPECT_EQ(heard("creatOrderCallBack")[0]["cp_orderid"], Value("cp-1"));
+    EXPECT_EQ(heard("creatOrderCallBack")[0]["code"], Value(0));
+    // Once it has its result, the same id may be paid again, as a new order.
+    client->doCreateOrderNo(order("cp-1", "6.00"));
+    EXPECT_EQ(server.requests.size(), 2u);
+}
+
 TEST_F(StatisticsSDKAPIOrders, ResultsAfterAnOrderEndedOrOfAnotherPayment) {
     const auto& posted = firstOrderCancelled();
     ASSERT_EQ(posted.size(), 1u);
