@@ -161,6 +161,8 @@ void AppDelegate::loginCallBack(const oskit::Notification& notification) {
 }
 
 void AppDelegate::logoutCallBack(const oskit::Notification&) {
+    // A login still held for the game's readiness is the account the player just left.
+    m_needToCallTavixLogin = false;
     sendToGame("reloadWin", "");
     openLogin();
 }

@@ -22,8 +22,8 @@ public:
         // Posts the private parameters to the path; the reply {code, msg, data, time} or the
         // failure arrives on the main queue.
         std::function<void(const std::string& path, const oskit::Value& params, Success, Failure)> post;
-        // Stores a text under a key of the shell's persistent state.
-        std::function<void(const std::string& key, const std::string& value)> store;
+        // Stores a text under a key of the shell's persistent state (Absent removes it).
+        std::function<void(const std::string& key, const oskit::Value& value)> store;
     };
     // The app's services (the operator's server client and the shell's state); a test may put its
     // own in place (empty Services restores the app's).

@@ -274,8 +274,33 @@ void StatisticsSDKAPI::channelLoginResult(const Notification& notification) {
 }
 
 void StatisticsSDKAPI::doLoginWithData(const Value& channelLoginInfo) {
-    operatorServer().post(QYPath::kChannelLogin, channelLoginInfo, whileAlive(&StatisticsSDKAPI::onLoginReply),
-                          whileAlive(&StatisticsSDKAPI::onLoginFailed));
+    const std::uint64_t serial = ++m_loginSerial;
+    std::weak_ptr<StatisticsSDKAPI*> self = m_self;
+    // The player may log out, or log in again, before the reply comes: the game then waits for
+    // another account, and the old one's token must not be stored over it.
+    auto current = [self, serial]() -> StatisticsSDKAPI* {
+        auto client = self.lock();
+        if (!client || !*client) {
+            return nullptr;
+        }
+        if (!(*client)->isCurrentLogin(serial)) {
+            gameServiceLog(*client, "channelLogin: the reply of an earlier login is dropped");
+            return nullptr;
+        }
+        return *client;
+    };
+    operatorServer().post(
+        QYPath::kChannelLogin, channelLoginInfo,
+        [current](const Value& reply) {
+            if (StatisticsSDKAPI* client = current()) {
+                client->onLoginReply(reply);
+            }
+        },
+        [current](const std::string& reason) {
+            if (StatisticsSDKAPI* client = current()) {
+                client->onLoginFailed(reason);
+            }
+        });
 }
 
 void StatisticsSDKAPI::onLoginFailed(const std::string& reason) {
@@ -309,5 +334,6 @@ void StatisticsSDKAPI::sdkLoginOut() {
 }
 
 void StatisticsSDKAPI::channelLogoutResult(const Notification&) {
+    ++m_loginSerial;
     post(ShellNotification::kLogoutCallBack, LogoutCallBackInfo::make());
 }

@@ -94,7 +94,8 @@ public:
     // (amount, types) goes on to the channel's payment. Every order handed in ends with exactly one
     // "creatOrderCallBack" naming its "cp_orderid": refused at once when its amount is not money
     // or another order is still open (one at a time), failed when the request fails or the reply
-    // is refused or does not match, else the payment's result.
+    // is refused or does not match, else the payment's result. The open order handed in again
+    // (same "cp_orderid") is no new order and has no result of its own.
     void doCreateOrderNo(oskit::Value orderRequest);
     // Whether a game order is open (handed in, without its result yet).
     bool hasOpenOrder() const { return m_gameOrder.has_value(); }
@@ -165,6 +166,8 @@ private:
     }
     oskit::RunLoop& loop();
     void onLoginReply(const oskit::Value& reply);
+    // Whether a reply to the login request `serial` is still the one the game waits for.
+    bool isCurrentLogin(std::uint64_t serial) const { return serial == m_loginSerial; }
     void onOrderReply(std::uint64_t serial, const oskit::Value& reply);
     void onOrderRequestFailed(std::uint64_t serial, const std::string& reason);
     GameOrder* openOrder(std::uint64_t serial);
@@ -192,6 +195,9 @@ private:
     int m_initFailures = 0;
     oskit::RunLoop::TimerId m_initRetry = 0;
     std::string m_netMode;
+    // Counts operator logins sent and channel logouts: a reply answers only the latest login, and
+    // none after a logout.
+    std::uint64_t m_loginSerial = 0;
     // Whether a role report is on its way, and the reports waiting for it to end.
     bool m_roleInFlight = false;
     std::optional<oskit::Value> m_pendingCreation;

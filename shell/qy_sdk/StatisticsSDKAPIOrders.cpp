@@ -1,6 +1,8 @@
 // Orders and payment results of the game-service client: one game order at a time, from the
 // game's hand-over to its one result.
 
+#include <charconv>
+
 #include "platform_sdk/core/LogDescription.h"
 #include "shell/qy_sdk/GameServiceLog.h"
 #include "shell/qy_sdk/QYPaths.h"
@@ -27,6 +29,24 @@ constexpr const char* kScalarMembers[] = {"goods_id",   "goods_name", "server_na
 // The value's "%@" text; the empty text when it is absent.
 std::string textOf(const Value& value) {
     return value.isAbsent() ? std::string() : value.description();
+}
+
+// A whole number, or the decimal text of one; nothing for anything else (a missing value read as
+// 0 would pass for a payment).
+std::optional<std::int64_t> wholeNumber(const Value& value) {
+    if (value.isInteger()) {
+        return value.integerValue();
+    }
+    if (!value.isString()) {
+        return std::nullopt;
+    }
+    const std::string& text = value.string();
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return number;
 }
 
 bool isScalar(const Value& value) {
@@ -66,6 +86,12 @@ void StatisticsSDKAPI::doCreateOrderNo(Value orderRequest) {
     if (!amount) {
         gameServiceLog(this, "doCreateOrderNo: the amount is not money; no order is made");
         post(ShellNotification::kCreatOrderCallBack, OrderCallBackInfo::failed(cpOrderid, OrderCallBackInfo::kBadAmount));
+        return;
+    }
+    if (m_gameOrder && !cpOrderid.isAbsent() && cpOrderid.description() == m_gameOrder->cpOrderid.description()) {
+        // The open order asked for again (a second tap): its one result answers this too; a
+        // refusal here would give the game a failure and then the payment for the same order.
+        gameServiceLog(this, "doCreateOrderNo: " + cpOrderid.description() + " is the open order already");
         return;
     }
     if (m_gameOrder) {
@@ -175,10 +201,11 @@ void StatisticsSDKAPI::onOrderReply(std::uint64_t serial, const Value& reply) {
 void StatisticsSDKAPI::channelRechargeResult(const Notification& notification) {
     const Value& userInfo = notification.userInfo;
     gameServiceLog(this, "充值结果" + m_amount.description());
-    const int error = userInfo["error"].intValue();
-    if (error != 0 && error != -400 && error != -401) {
+    const std::optional<std::int64_t> errorValue = wholeNumber(userInfo["error"]);
+    if (!errorValue || (*errorValue != 0 && *errorValue != -400 && *errorValue != -401)) {
         return;
     }
+    const std::int64_t error = *errorValue;
     const bool paid = error == 0;
     const std::string cpOrderId = textOf(userInfo["cpOrderId"]);
     if (m_gameOrder && !m_gameOrder->operatorOrderId.empty() && m_gameOrder->operatorOrderId == cpOrderId) {

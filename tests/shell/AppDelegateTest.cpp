@@ -252,6 +252,26 @@ TEST(Bridge, RepeatLoginLogsOutAndTheLogoutReloadsTheGameThenOffersANewLogin) {
     EXPECT_EQ(shell.client.calls.back(), "sdkLogin");
 }
 
+// A login held for the game's readiness belongs to the account the player then logged out of:
+// the game, once ready, is not logged in with it.
+TEST(Bridge, ALogoutDropsALoginHeldForTheGamesReadiness) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.launch());
+    shell.gameSends("initSdk", "");
+    post("initCallBack", kInitReply);
+    post("loginCallBack", kLoginReply);
+    ASSERT_TRUE(shell.delegate->needToCallTavixLogin());
+    post("logoutCallBack", Value::dictionary({{"code", "1"}, {"msg", "Success"}}));
+    EXPECT_FALSE(shell.delegate->needToCallTavixLogin());
+    shell.gameSends("tavixIsReady", "");
+    shell.tick();
+    EXPECT_EQ(shell.eval("count('goToLogin')"), "0");
+    // The next login is the game's.
+    post("loginCallBack", Value::dictionary({{"code", "1"}, {"uid", "43"}, {"token", "T43"}}));
+    shell.tick();
+    EXPECT_EQ(shell.eval("JSON.parse(last('goToLogin')).uid"), "43");
+}
+
 TEST(Bridge, PayAndRoleValuesBecomeRecordsOrAreRefusedWithALogLine) {
     ShellFixture shell;
     ASSERT_TRUE(shell.launch());

@@ -50,8 +50,8 @@ protected:
                                    Login::Failure failure) {
                                 posts.push_back({path, params, std::move(success), std::move(failure)});
                             },
-                            [this](const std::string& key, const std::string& value) {
-                                stored.emplace_back(key, value);
+                            [this](const std::string& key, const Value& value) {
+                                stored.emplace_back(key, value.isAbsent() ? "(removed)" : value.description());
                             }});
     }
     void TearDown() override {
@@ -198,6 +198,28 @@ TEST_F(LoginView, ARefusalPostsAndClosesWithoutStoringAndATransportFailureKeepsT
     EXPECT_EQ(heard, 1);
     EXPECT_TRUE(stored.empty());
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// A success whose token or uid is missing or of another kind than a text or a whole number
+// leaves no such value stored for later requests to send: neither the text "(null)" nor a
+// dictionary's printout, nor the previous account's token.
+TEST_F(LoginView, ASuccessWithoutAUsableTokenOrUidStoresNoneOfThem) {
+    const Value cases[] = {Value::dictionary({{"uid", Value::dictionary({{"id", 7}})}}),
+                           Value::dictionary({{"uid", 7}, {"token", true}}), Value("not a dictionary")};
+    for (const Value& data : cases) {
+        stored.clear();
+        posts.clear();
+        auto login = show();
+        fill(*login, "ann", "secret");
+        driver->tap(*login->BtnLogin);
+        ASSERT_EQ(posts.size(), 1u);
+        posts[0].success(Value::dictionary({{"code", "1"}, {"msg", "ok"}, {"data", data}}));
+        driver->settle();
+        const bool uidUsable = data.isDictionary() && data["uid"].isInteger();
+        EXPECT_EQ(stored, (std::vector<std::pair<std::string, std::string>>{
+                              {"QYToken", "(removed)"}, {"uid", uidUsable ? "7" : "(removed)"}}))
+            << data.description();
+    }
 }
 
 TEST_F(LoginView, AReplyAfterTheViewHasGoneIsDropped) {

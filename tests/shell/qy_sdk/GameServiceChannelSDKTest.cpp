@@ -145,5 +145,56 @@ TEST_F(GameServiceChannelSDK, StartLoginAndAPaidOrderRunThroughTheChannelSDK) {
                                                                  {"cp_orderid", "cp-5"}}));
 }
 
+// Another payment through the channel (an overlay's pack) while the game's order is at the payment
+// centre, and one more asked for before the channel's server opened it: the game's order still
+// ends once, with its own payment's result.
+TEST_F(GameServiceChannelSDK, AGameOrderEndsOnceWhateverOtherPaymentsTheChannelTakesMeanwhile) {
+    client->applicationDidFinishLaunching(nullptr, Value(), FakeChannelServer::kProductKey,
+                                          FakeChannelServer::kProductCode, "3688", kChannelKey);
+    ASSERT_TRUE(runUntil([&] { return heard["initCallBack"].size() == 1; }));
+    client->sdkLogin();
+    ASSERT_TRUE(runUntil([&] { return heard["loginCallBack"].size() == 1; }));
+    client->doCreateOrderNo(Value::dictionary({{"cp_orderid", "cp-7"},
+                                               {"amount", "6.50"},
+                                               {"goods_id", "gem6"},
+                                               {"goods_name", "Gem Pack"},
+                                               {"extra", "cp-7"}}));
+    ASSERT_TRUE(runUntil([&] { return adapter->purchases.size() == 1; }));
+    const std::string gameOrder = adapter->purchases[0].orderId;
+
+    GameServicePayment gift;
+    gift.goodsId = "gift1";
+    gift.productName = "Gift";
+    gift.amount = *Money::parse("1.00");
+    for (const char* id : {"gift-a", "gift-b"}) {
+        gift.gameOrderId = id;
+        ASSERT_EQ(GameServiceChannel::process().pay(gift, GameServiceRole{}), 0);
+    }
+    ASSERT_TRUE(runUntil([&] { return adapter->purchases.size() == 3; }))
+        << adapter->purchases.size() << " reached the payment centre";
+    EXPECT_TRUE(client->hasOpenOrder());
+
+    // The other payments end first; then the player pays the game's order.
+    for (std::size_t i = 1; i < 3; ++i) {
+        oskit::NotificationCenter::defaultCenter().post(
+            ChannelAdapterRechargeNotification, nullptr,
+            Value::dictionary({{"error", 0}, {"msg", "paid"}, {"orderId", adapter->purchases[i].orderId}}));
+    }
+    oskit::NotificationCenter::defaultCenter().post(
+        ChannelAdapterRechargeNotification, nullptr,
+        Value::dictionary({{"error", 0}, {"msg", "paid"}, {"orderId", gameOrder}}));
+    ASSERT_TRUE(runUntil([&] { return !client->hasOpenOrder(); }));
+    std::vector<Value> gameResults;
+    for (const Value& result : heard["creatOrderCallBack"]) {
+        if (!result["cp_orderid"].isAbsent()) {
+            gameResults.push_back(result);
+        }
+    }
+    ASSERT_EQ(gameResults.size(), 1u);
+    EXPECT_EQ(gameResults[0]["cp_orderid"], Value("cp-7"));
+    EXPECT_EQ(gameResults[0]["code"], Value(0));
+    EXPECT_EQ(gameResults[0]["amount"], Value("6.50"));
+}
+
 }  // namespace
 }  // namespace gameservice_test

@@ -235,6 +235,37 @@ TEST_F(StatisticsSDKAPIOrders, PaymentResultsByErrorValue) {
     }
 }
 
+// Only an error that is a whole number says how a payment ended: a result without one, or with a
+// text, fraction, boolean or a number whose low bits read 0, is no payment and ends nothing.
+TEST_F(StatisticsSDKAPIOrders, AResultWhoseErrorIsNoWholeNumberIsNoPayment) {
+    const Value errors[] = {Value(), Value("abc"), Value(""), Value(0.5), Value(-400.5), Value(false),
+                            Value(std::int64_t{1} << 32), Value::null(), Value::array({0})};
+    for (const Value& error : errors) {
+        GameServiceWorld world;
+        world.start();
+        world.client->doCreateOrderNo(order("cp-1"));
+        world.server.reply(ScriptedOperator::replyOf("1", "ok", createdData(80123, "6.50")));
+        Value info = Value::dictionary({{"orderId", "ch-1"}, {"cpOrderId", 80123}});
+        info.set("error", error);
+        world.channelPosts("ChannelSDKRechargeNotification", info);
+        EXPECT_TRUE(world.heard("creatOrderCallBack").empty()) << error.description();
+        EXPECT_TRUE(world.client->hasOpenOrder()) << error.description();
+        // The channel's real answer still ends the order.
+        world.channelPosts("ChannelSDKRechargeNotification", recharge(-400, "ch-1", 80123));
+        ASSERT_EQ(world.heard("creatOrderCallBack").size(), 1u) << error.description();
+        EXPECT_EQ(world.heard("creatOrderCallBack")[0]["code"], Value(1)) << error.description();
+    }
+    // A decimal text of a whole number is read as that number.
+    GameServiceWorld world;
+    world.start();
+    world.client->doCreateOrderNo(order("cp-1"));
+    world.server.reply(ScriptedOperator::replyOf("1", "ok", createdData(80123, "6.50")));
+    world.channelPosts("ChannelSDKRechargeNotification",
+                       Value::dictionary({{"error", "0"}, {"orderId", "ch-1"}, {"cpOrderId", 80123}}));
+    ASSERT_EQ(world.heard("creatOrderCallBack").size(), 1u);
+    EXPECT_EQ(world.heard("creatOrderCallBack")[0]["code"], Value(0));
+}
+
 TEST_F(StatisticsSDKAPIOrders, OneOrderAtATimeEachWithOneResult) {
     start();
     client->doCreateOrderNo(order("cp-1", "6.00"));
@@ -266,6 +297,27 @@ TEST_F(StatisticsSDKAPIOrders, OneOrderAtATimeEachWithOneResult) {
                                                 {"amount", "30.00"},
                                                 {"code", 1},
                                                 {"cp_orderid", "cp-3"}}));
+}
+
+// The game asking again to pay the order that is open (a second tap on its buy button) is the same
+// order: it is not refused, since the game would then hear two results for it, a failure and the
+// payment's; the open order's one result answers both.
+TEST_F(StatisticsSDKAPIOrders, ARepeatedPayOfTheOpenOrderIsNoSecondOrderAndGetsNoResultOfItsOwn) {
+    start();
+    client->doCreateOrderNo(order("cp-1", "6.00"));
+    client->doCreateOrderNo(order("cp-1", "6.00"));
+    server.reply(ScriptedOperator::replyOf("1", "ok", createdData(801, "6.00")));
+    client->doCreateOrderNo(order("cp-1", "6.00"));
+    EXPECT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(channel.payments.size(), 1u);
+    EXPECT_TRUE(heard("creatOrderCallBack").empty());
+    channelPosts("ChannelSDKRechargeNotification", recharge(0, "ch-1", "801"));
+    ASSERT_EQ(heard("creatOrderCallBack").size(), 1u);
+    EXPECT_EQ(heard("creatOrderCallBack")[0]["cp_orderid"], Value("cp-1"));
+    EXPECT_EQ(heard("creatOrderCallBack")[0]["code"], Value(0));
+    // Once it has its result, the same id may be paid again, as a new order.
+    client->doCreateOrderNo(order("cp-1", "6.00"));
+    EXPECT_EQ(server.requests.size(), 2u);
 }
 
 TEST_F(StatisticsSDKAPIOrders, ResultsAfterAnOrderEndedOrOfAnotherPayment) {

@@ -277,6 +277,39 @@ TEST_F(StatisticsSDKAPIStart, LogoutPostsTheFixedRecordWhateverTheChannelSaid) {
     EXPECT_EQ(heard("logoutCallBack")[0], Value::dictionary({{"code", "1"}, {"msg", "Success"}}));
 }
 
+// An operator login still on its way when the player logs out, or when a newer channel login
+// follows, is not the account the game is asked to log in: its reply (or failure) reaches no one
+// and stores nothing; the latest login's reply is the one heard.
+TEST_F(StatisticsSDKAPIStart, ALoginOvertakenByALogoutOrANewerLoginIsNotHeardNorStored) {
+    const Value oldLogin =
+        ScriptedOperator::replyOf("1", "ok", Value::dictionary({{"uid", 11}, {"token", "old-token"}}));
+    {
+        GameServiceWorld world;
+        world.startAndAnnounce();
+        world.channelPosts("ChannelSDKLoginNotification", Value::dictionary({{"error", 0}, {"user_token", "a"}}));
+        world.channelPosts("ChannelSDKLogoutNotification", Value::dictionary({{"msg", "logout"}}));
+        world.server.reply(oldLogin);
+        EXPECT_TRUE(world.heard("loginCallBack").empty());
+        EXPECT_EQ(world.server.stored.count("QYToken"), 0u);
+        EXPECT_EQ(world.server.stored.count("uid"), 0u);
+    }
+    {
+        GameServiceWorld world;
+        world.startAndAnnounce();
+        world.channelPosts("ChannelSDKLoginNotification", Value::dictionary({{"error", 0}, {"user_token", "a"}}));
+        const std::size_t first = world.server.requests.size() - 1;
+        world.channelPosts("ChannelSDKLoginNotification", Value::dictionary({{"error", 0}, {"user_token", "b"}}));
+        world.server.reply(
+            ScriptedOperator::replyOf("1", "ok", Value::dictionary({{"uid", 22}, {"token", "new-token"}})));
+        world.server.reply(oldLogin, static_cast<int>(first));
+        world.server.fail("late", static_cast<int>(first));
+        ASSERT_EQ(world.heard("loginCallBack").size(), 1u);
+        EXPECT_EQ(world.heard("loginCallBack")[0]["uid"], Value(22));
+        EXPECT_EQ(world.server.stored["QYToken"], Value("new-token"));
+        EXPECT_EQ(world.server.stored["uid"], Value("22"));
+    }
+}
+
 TEST_F(StatisticsSDKAPIStart, RepliesAfterTheClientIsGoneAreDropped) {
     startAndAnnounce();
     channelPosts("ChannelSDKLoginNotification", Value::dictionary({{"error", 0}, {"user_token", "t"}}));
