@@ -122,11 +122,11 @@ private:
     // Whether vertices [first, end) of the upload range are all opaque white.
     bool verticesAreOpaqueWhite(size_t first, size_t end) const;
     void drawTexture(WebGLTexture* texture, int32_t triangles, size_t offset);
-    // Draws the quads of a plain texture draw, those a point covers alike as points and the rest
-    // as triangles with `program`, every pixel seeing its quads in their order; false (nothing
-    // drawn) when no quad may be a point.
+    // Draws the quads of a plain texture draw (the texture bound), those a point covers alike as
+    // points and the rest as triangles with the texture program, every pixel seeing its quads in
+    // their order; false (nothing drawn) when no quad may be a point.
     // Quads between pixels may be points when the texture is `smoothed`.
-    bool drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset, bool smoothed);
+    bool drawQuadsAsPoints(int32_t triangles, size_t offset, bool smoothed);
     // The draw's `quads` as points of one look from the centres the walk tagged them with.
     void drawTaggedPoints(const float* centres, size_t quads, const PointLook& look);
     void drawPoints(size_t first, size_t count);

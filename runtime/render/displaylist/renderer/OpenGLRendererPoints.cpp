@@ -463,8 +463,7 @@ const Renderer::PointLook* commonLook(const uint32_t* tags, const float* centres
 
 }  // namespace
 
-bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset,
-                                       bool smoothed) {
+bool OpenGLRenderer::drawQuadsAsPoints(int32_t triangles, size_t offset, bool smoothed) {
     if (!m_pointSprites || m_customIndices || m_scissorOn || m_stencilOn || offset % 6 != 0 ||
         triangles <= 0 || triangles % 2 != 0) {
         return false;
@@ -501,9 +500,11 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     m_quadWays.assign(quads, kTrianglesInPlace);
     size_t points = 0;
     float largestPoint = 0;
-    // The look every point so far took from the walk's tags; null once one came another way.
+    // Whether the points so far are all opaque white of one look no wider than a shared point
+    // (checked as they are written: a pass over them afterwards cost as much again), and the look
+    // of the first from the walk's tags, which others from the same tags share by its address.
+    bool alike = true;
     const PointLook* firstLook = nullptr;
-    bool tagsAlone = true;
     for (size_t i = 0; i < quads; ++i, quad += kFloatsPerQuad) {
         float* point = m_points.data() + points * kPointFloats;
         const uint32_t tag = tags ? tags[i] : 0;
@@ -514,11 +515,17 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
             std::memcpy(point + 2, look->data(), sizeof *look);
             const uint32_t white = 0xFFFFFFFFu;
             std::memcpy(point + 7, &white, sizeof white);
-            firstLook = points == 0 ? look : firstLook;
-            tagsAlone = tagsAlone && look == firstLook;
             ++m_taggedPointQuads;
+            if (points == 0) {
+                firstLook = look;
+            } else if (look != firstLook) {
+                alike = alike && sameLook(point + 2, m_points.data() + 2);
+            }
         } else if (quadAsPoint(quad, limits, point)) {
-            tagsAlone = false;
+            uint32_t colour;
+            std::memcpy(&colour, point + 7, sizeof colour);
+            alike = alike && colour == 0xFFFFFFFFu &&
+                    (points == 0 ? point[2] <= kLargestSharedPoint : sameLook(point + 2, m_points.data() + 2));
         } else {
             continue;
         }
@@ -530,6 +537,7 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
         return false;
     }
     const float* drawn = vertexArray() + m_rangeFrom + firstQuad * kFloatsPerQuad;
+    const size_t pointsFound = points;
     if (points < quads) {
         if (!m_coveredPixels) {
             m_coveredPixels = std::make_unique<CoveredPixels>();
@@ -548,7 +556,8 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     // Points that all look alike (the usual stage of one small bitmap many times) go up as their
     // centres alone: a quarter of the bytes, which a threaded GL driver copies on the caller's
     // thread (a call this large waits for the driver's queue and runs there).
-    m_pointsCentresOnly = tagsAlone || pointsLookAlike(m_points.data(), points);
+    // Points of other looks may have gone to triangles since.
+    m_pointsCentresOnly = alike || (points < pointsFound && pointsLookAlike(m_points.data(), points));
     if (m_pointsCentresOnly) {
         std::memcpy(m_pointLook.data(), m_points.data() + 2, sizeof m_pointLook);
         for (size_t i = 1; i < points; ++i) {
@@ -564,6 +573,10 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     m_points.resize(pointFloats);
     m_triangleBase = pointFloats * sizeof(float);
     size_t ofWay[4] = {};
+    // The quads left triangles draw with the plain program where they are all opaque white (the
+    // other multiplies by a white of exactly 1: the same pixels); the points' quads are not looked
+    // at, which saved reading the whole draw's vertices.
+    ProgramRecord* program = nullptr;
     if (points < quads) {
         for (const uint8_t way : {kTrianglesFirst, kTrianglesInPlace, kTrianglesLast}) {
             for (size_t i = 0; i < quads; ++i) {
@@ -573,6 +586,14 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
                 }
             }
         }
+        const size_t base = m_triangleBase / sizeof(float);
+        bool white = true;
+        for (size_t at = base; at < m_points.size() && white; at += kFloatsPerVertex) {
+            uint32_t colour;
+            std::memcpy(&colour, m_points.data() + at + 4, sizeof colour);
+            white = colour == 0xFFFFFFFFu;
+        }
+        program = &clipped(m_programs->getProgram(white ? ShaderTexturePlain : ShaderTexture));
     }
     WebGLContext& gl = *m_context.get();
     gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
@@ -581,7 +602,7 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     // The quads drawn first, runs of points and of triangles in place in the quads' order (a quad
     // drawn first or last breaks neither), then the quads drawn last.
     if (ofWay[kTrianglesFirst] > 0) {
-        drawTriangleQuads(program, 0, ofWay[kTrianglesFirst]);
+        drawTriangleQuads(*program, 0, ofWay[kTrianglesFirst]);
     }
     size_t point = 0;
     size_t pointRun = 0;
@@ -595,7 +616,7 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     };
     auto drawTriangleRun = [&] {
         if (triangleRun > 0) {
-            drawTriangleQuads(program, triangle - triangleRun, triangleRun);
+            drawTriangleQuads(*program, triangle - triangleRun, triangleRun);
             triangleRun = 0;
         }
     };
@@ -613,7 +634,7 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     drawTriangleRun();
     drawPointRun();
     if (ofWay[kTrianglesLast] > 0) {
-        drawTriangleQuads(program, ofWay[kTrianglesFirst] + ofWay[kTrianglesInPlace], ofWay[kTrianglesLast]);
+        drawTriangleQuads(*program, ofWay[kTrianglesFirst] + ofWay[kTrianglesInPlace], ofWay[kTrianglesLast]);
     }
     m_pointQuads += points;
     return true;
