@@ -64,16 +64,24 @@ ContainerNode* DisplayNode::asContainer() {
     return hasChildren() ? static_cast<ContainerNode*>(this) : nullptr;
 }
 
+[[gnu::always_inline]] inline void DisplayNode::markChanged() {
+    const DisplayNode* parent = m_parent;
+    if (parent && parent->m_dirty && !m_maskOwner && !m_contentOwner) {
+        return;
+    }
+    markDirty(false);
+}
+
 // ---- transform
 
 void DisplayNode::setX(float x) {
     m_x = x;
-    markDirty(false);
+    markChanged();
 }
 
 void DisplayNode::setY(float y) {
     m_y = y;
-    markDirty(false);
+    markChanged();
     if (m_parent && (m_parent->m_childrenSortMode == 1 || m_parent->m_childrenSortMode == 2)) {
         m_parent->placeByY(*this);
     }
@@ -93,21 +101,21 @@ void DisplayNode::setRotation(float degrees) {
     m_rotation = degrees;
     m_matrixDirty = true;
     updateHasTransform();
-    markDirty(false);
+    markChanged();
 }
 
 void DisplayNode::setScaleX(float value) {
     m_scaleX = value;
     m_matrixDirty = true;
     updateHasTransform();
-    markDirty(false);
+    markChanged();
 }
 
 void DisplayNode::setScaleY(float value) {
     m_scaleY = value;
     m_matrixDirty = true;
     updateHasTransform();
-    markDirty(false);
+    markChanged();
 }
 
 // Setting a skew discards the rotation folded into it.
@@ -119,7 +127,7 @@ void DisplayNode::setSkewX(float degrees) {
     m_skewX = normaliseDegrees(degrees) * kRadiansPerDegree;
     m_matrixDirty = true;
     updateHasTransform();
-    markDirty(false);
+    markChanged();
 }
 
 void DisplayNode::setSkewY(float degrees) {
@@ -130,7 +138,7 @@ void DisplayNode::setSkewY(float degrees) {
     m_skewY = normaliseDegrees(degrees) * kRadiansPerDegree;
     m_matrixDirty = true;
     updateHasTransform();
-    markDirty(false);
+    markChanged();
 }
 
 // Decomposes into scale and skew so later setters start from the matrix; marks nothing.
@@ -245,27 +253,27 @@ void DisplayNode::setHeight(float value) {
 
 void DisplayNode::setAlpha(float value) {
     m_alpha = value;
-    markDirty(false);
+    markChanged();
 }
 
 void DisplayNode::setAnchorOffsetX(float value) {
     m_anchorOffsetX = value;
-    markDirty(false);
+    markChanged();
 }
 
 void DisplayNode::setAnchorOffsetY(float value) {
     m_anchorOffsetY = value;
-    markDirty(false);
+    markChanged();
 }
 
 void DisplayNode::setVisible(bool value) {
     m_visible = value;
-    markDirty(false);
+    markChanged();
 }
 
 void DisplayNode::setBlendMode(int32_t value) {
     m_blendMode = value;
-    markDirty(false);
+    markChanged();
 }
 
 void DisplayNode::setMaskRect(const Rect& rect) {

@@ -46,8 +46,10 @@ struct NodeCache {
 // One node of the native display list, mirroring a display object of the game's engine. Commands
 // of the display-list buffer change it; the render walk reads it. Nodes live in the process-wide
 // node table, which owns them; links between nodes (parent, children, mask partners) are not owned
-// and are cleared on both sides when a node goes. Main thread only.
-class DisplayNode {
+// and are cleared on both sides when a node goes. Main thread only. A node starts on a cache line:
+// what a setter and its change mark read and write of it (links, flags, x and y) then lie in one
+// line, which a frame moving thousands of nodes fetches once a node instead of twice for half.
+class alignas(64) DisplayNode {
 public:
     // Most nodes enter the node table and get an id; nodes owned by another node (a sprite's
     // graphics) stay out of it, so no script id can reach them.
@@ -185,6 +187,9 @@ private:
     friend class ContainerNode;
 
     void updateHasTransform();
+    // markDirty(false) for the setters, inlined: most changes find the parent marked already (by
+    // a sibling's change) and the node nobody's mask or content, and have nothing more to mark.
+    void markChanged();
     void setStageFlagOnSubtree(bool onStage);
 
     // Ordered by use: what the render walk and the per-frame setters read of every node comes

@@ -130,6 +130,10 @@ bool measure(const tavix::bench::PageBenchOptions& options, int port, const std:
     if (ways == 4) {
         tavix::bench::printSpread("other build's native / direct", tavix::bench::ratios(fps[3], fps[1]), 2);
         tavix::bench::printSpread("native / other build's native", tavix::bench::ratios(fps[0], fps[3]), 2);
+        // The main thread's own work, round by round: what a change to the display list's walk or
+        // executor moves, with less of the machine's load in it than the frame rate has.
+        tavix::bench::printSpread("main thread CPU: native / other build's",
+                                  tavix::bench::ratios(cpu[0][kMainThread], cpu[3][kMainThread]), 2);
     }
     std::fflush(stdout);
     return true;

@@ -137,6 +137,8 @@ void OpenGLRenderer::begin() {
     m_blendAtBegin = blendMode();
     m_drawCalls = 0;
     m_pointQuads = 0;
+    m_taggedPointQuads = 0;
+    setPointTagging(m_pointSprites && m_pointTagsUsed);
     Renderer::begin();
 }
 

@@ -86,8 +86,13 @@ public:
     // Runs of points and of triangles a draw may take turns in before short runs of points are
     // drawn as triangles (each draw costs the driver about a hundred quads' difference).
     void setMostPointRuns(size_t runs) { m_mostPointRuns = runs; }
-    // Quads the executor drew as points since the recording began.
+    // Quads the executor drew as points since the recording began, and how many points it took
+    // from the walk's tags without reading their quads (a few may go as triangles after all).
     size_t pointQuads() const { return m_pointQuads; }
+    size_t taggedPointQuads() const { return m_taggedPointQuads; }
+    // Whether the walk tags quads drawable as points (on by default; off, the executor reads every
+    // quad back), from the next recording on.
+    void setPointTagsUsed(bool used) { m_pointTagsUsed = used; }
 
 protected:
     void executeRecording() override;
@@ -117,11 +122,13 @@ private:
     // Whether vertices [first, end) of the upload range are all opaque white.
     bool verticesAreOpaqueWhite(size_t first, size_t end) const;
     void drawTexture(WebGLTexture* texture, int32_t triangles, size_t offset);
-    // Draws the quads of a plain texture draw, those a point covers alike as points and the rest
-    // as triangles with `program`, every pixel seeing its quads in their order; false (nothing
-    // drawn) when no quad may be a point.
+    // Draws the quads of a plain texture draw (the texture bound), those a point covers alike as
+    // points and the rest as triangles with the texture program, every pixel seeing its quads in
+    // their order; false (nothing drawn) when no quad may be a point.
     // Quads between pixels may be points when the texture is `smoothed`.
-    bool drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset, bool smoothed);
+    bool drawQuadsAsPoints(int32_t triangles, size_t offset, bool smoothed);
+    // The draw's `quads` as points of one look from the centres the walk tagged them with.
+    void drawTaggedPoints(const float* centres, size_t quads, const PointLook& look);
     void drawPoints(size_t first, size_t count);
     // Sends `bytes` from `data` into a new store of the bound array buffer, in calls a threaded
     // GL driver queues.
@@ -193,6 +200,8 @@ private:
     bool m_scissorOn = false;
     bool m_stencilOn = false;
     size_t m_pointQuads = 0;
+    size_t m_taggedPointQuads = 0;
+    bool m_pointTagsUsed = true;
     ObjectRef<Canvas2dContext> m_textContext;
     std::unique_ptr<TextAtlas> m_textAtlas;
     bool m_textAtlasEnabled = true;

@@ -263,20 +263,20 @@ void OpenGLRenderer::drawTexture(WebGLTexture* texture, int32_t triangles, size_
     }
     WebGLContext& gl = *m_context.get();
     WebGLTexture* mask = texture->alphaMask();
-    ShaderSlot slot = ShaderEtcAlpha;
-    if (!mask) {
-        slot = drawIsOpaqueWhite(offset, triangles * 3) ? ShaderTexturePlain : ShaderTexture;
-    }
-    ProgramRecord& program = clipped(m_programs->getProgram(slot));
     if (mask) {
         gl.activeTexture(GL_TEXTURE1);
         gl.bindTexture(GL_TEXTURE_2D, mask);
         gl.activeTexture(GL_TEXTURE0);
     }
     gl.bindTexture(GL_TEXTURE_2D, texture);
-    if (!mask && drawQuadsAsPoints(program, triangles, offset, texture->smoothing())) {
+    if (!mask && drawQuadsAsPoints(triangles, offset, texture->smoothing())) {
         return;
     }
+    ShaderSlot slot = ShaderEtcAlpha;
+    if (!mask) {
+        slot = drawIsOpaqueWhite(offset, triangles * 3) ? ShaderTexturePlain : ShaderTexture;
+    }
+    ProgramRecord& program = clipped(m_programs->getProgram(slot));
     useProgram(program);
     setUniforms(program, nullptr, -1, -1);
     drawElements(triangles * 3, offset);

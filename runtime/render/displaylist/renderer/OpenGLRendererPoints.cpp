@@ -11,6 +11,7 @@
 // no earlier quad does, so a few of them do not cut a draw into a run each.
 #include "runtime/render/displaylist/renderer/OpenGLRenderer.h"
 #include "runtime/render/displaylist/renderer/CoveredPixels.h"
+#include "runtime/render/displaylist/renderer/QuadPoint.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/webgl/WebGLBuffer.h"
 #include "runtime/render/webgl/WebGLContext.h"
@@ -26,38 +27,11 @@ namespace {
 // Whole pixels [left, right) x [top, bottom): left, top, right, bottom.
 using PixelBox = std::array<int, 4>;
 
+using namespace quadpoint;
+
 // A point: centre x, y, size, texture left, top, width, height, colour (four bytes).
 constexpr size_t kPointFloats = 8;
 constexpr GLsizei kPointStride = kPointFloats * sizeof(float);
-// Above this, a quad's two triangles cost no more set-up than the pixels they fill.
-constexpr float kLargestPointQuad = 64;
-// Both set-ups snap edges to 1/256 of a pixel, each after its own rounding: an edge near a pixel
-// centre may touch the pixel one way and not the other. They were seen to differ up to 1/512 off
-// the centre; twice that leaves room for the rounding of positions far from the origin.
-constexpr float kCentreMargin = 1.0f / 256;
-// Between pixels a quad's sides carry the rounding of its position: this far from a whole
-// size they still are one.
-constexpr float kSizeSlack = 1.0f / 1024;
-
-// std::floor without a library call (every quad of a draw asks several times): values from 2^23
-// up are whole, and NaN and the infinities come back as they are. Inlined by force: the compiler
-// otherwise split off its body into a call made about ten times a quad.
-[[gnu::always_inline]] inline float floorOf(float value) {
-    if (!(std::fabs(value) < 8388608.0f)) {
-        return value;
-    }
-    const auto truncated = static_cast<float>(static_cast<int32_t>(value));
-    return truncated > value ? truncated - 1 : truncated;
-}
-
-bool whole(float value) {
-    return value == floorOf(value);
-}
-
-// Whether an edge between pixels stays clear of the pixel centres (NaN does not).
-bool clearOfCentres(float edge) {
-    return std::fabs(edge - floorOf(edge) - 0.5f) >= kCentreMargin;
-}
 
 // Texture coordinates with few enough bits that both ways of working out a pixel's coordinate
 // (across the triangle, or along gl_PointCoord) are exact, so both sample the same texels with
@@ -107,75 +81,38 @@ struct PointLimits {
     ExactAxis v;
 };
 
-// Writes the point of the quad at `quad` (its four vertices) into `out`; false when a point
-// would not cover the same pixels with the same texels (between pixels: nearly the same weights).
-bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
-    constexpr size_t kFloatsPerVertex = Renderer::kFloatsPerVertex;
-    const float* v0 = quad;
-    const float* v1 = quad + kFloatsPerVertex;
-    const float* v2 = quad + 2 * kFloatsPerVertex;
-    const float* v3 = quad + 3 * kFloatsPerVertex;
-    // A quad that is no point mostly shows at its first corner, before the rest of it is read.
-    const bool cornerOnGrid = whole(v0[0]) && whole(v0[1]);
-    if (!cornerOnGrid && !(limits.betweenPixels && clearOfCentres(v0[0]) && clearOfCentres(v0[1]))) {
+// Writes the point of a quad of `shape` into `out`; false when the target, GL or the texture
+// coordinates do not let a point cover the same pixels with the same texels.
+bool pointOfShape(const Shape& shape, PointLimits& limits, float* out) {
+    if (shape.size > limits.largest) {
         return false;
     }
-    // Corners around the rectangle from v0, texture axes along the target's (NaN fails here too).
-    if (v0[1] != v1[1] || v1[0] != v2[0] || v2[1] != v3[1] || v3[0] != v0[0] || v0[3] != v1[3] ||
-        v1[2] != v2[2] || v2[3] != v3[3] || v3[2] != v0[2]) {
+    if (shape.left < 0 || shape.top < 0 || shape.left + shape.width > limits.width ||
+        shape.top + shape.height > limits.height) {
         return false;
     }
-    if (std::memcmp(v0 + 4, v1 + 4, sizeof(float)) != 0 || std::memcmp(v0 + 4, v2 + 4, sizeof(float)) != 0 ||
-        std::memcmp(v0 + 4, v3 + 4, sizeof(float)) != 0) {
+    if (!limits.u.across(shape.texture[0], shape.texture[2], shape.left, shape.size) ||
+        !limits.v.across(shape.texture[1], shape.texture[3], shape.top, shape.size)) {
         return false;
     }
-    // Mirrored quads (render targets draw upside down) too: gl_PointCoord runs from the left and
-    // the top of the target.
-    const bool leftFirst = v0[0] < v1[0];
-    const bool topFirst = v0[1] < v3[1];
-    const float left = leftFirst ? v0[0] : v1[0];
-    const float top = topFirst ? v0[1] : v3[1];
-    const float width = std::fabs(v1[0] - v0[0]);
-    const float height = std::fabs(v3[1] - v0[1]);
-    const float size = floorOf(width + 0.5f);
-    if (!(size >= 1) || size > limits.largest || size > kLargestPointQuad) {
-        return false;
-    }
-    const auto pixels = static_cast<uint32_t>(size);
-    if ((pixels & (pixels - 1)) != 0) {
-        return false;
-    }
-    const bool onGrid = cornerOnGrid && width == size && height == size && whole(left) && whole(top);
-    if (!onGrid && !(limits.betweenPixels && std::fabs(width - size) <= kSizeSlack &&
-                     std::fabs(height - size) <= kSizeSlack && clearOfCentres(left) &&
-                     clearOfCentres(left + width) && clearOfCentres(top) && clearOfCentres(top + height))) {
-        return false;
-    }
-    if (left < 0 || top < 0 || left + width > limits.width || top + height > limits.height) {
-        return false;
-    }
-    const float textureLeft = leftFirst ? v0[2] : v1[2];
-    const float textureTop = topFirst ? v0[3] : v3[3];
-    const float textureWidth = leftFirst ? v1[2] - v0[2] : v0[2] - v1[2];
-    const float textureHeight = topFirst ? v3[3] - v0[3] : v0[3] - v3[3];
-    if (!limits.u.across(textureLeft, textureWidth, left, size) ||
-        !limits.v.across(textureTop, textureHeight, top, size)) {
-        return false;
-    }
-    out[0] = left + width * 0.5f;
-    out[1] = top + height * 0.5f;
-    out[2] = size;
-    out[3] = textureLeft;
-    out[4] = textureTop;
-    out[5] = textureWidth;
-    out[6] = textureHeight;
-    std::memcpy(out + 7, v0 + 4, sizeof(float));
+    out[0] = centreX(shape);
+    out[1] = centreY(shape);
+    out[2] = shape.size;
+    std::memcpy(out + 3, shape.texture, sizeof shape.texture);
+    std::memcpy(out + 7, &shape.colour, sizeof(float));
     return true;
 }
 
-// Points of one look this wide at most carry their corners exactly enough for the shared program
-// (ShaderTable.cpp); wider ones are drawn each with its own look.
-constexpr float kLargestSharedPoint = 16;
+// Writes the point of the quad at `quad` (its four vertices) into `out`; false when a point
+// would not cover the same pixels with the same texels (between pixels: nearly the same weights).
+bool quadAsPoint(const float* quad, PointLimits& limits, float* out) {
+    Shape shape;
+    const Placement placement = shapeOf(quad, shape);
+    if (placement == kNoPoint || (placement == kBetweenPixels && !limits.betweenPixels)) {
+        return false;
+    }
+    return pointOfShape(shape, limits, out);
+}
 
 // Whether the `count` points from `first` share their size and texture rectangle, are all opaque
 // white, and are no wider than kLargestSharedPoint.
@@ -187,7 +124,7 @@ bool pointsLookAlike(const float* first, size_t count) {
         const float* point = first + i * kPointFloats;
         uint32_t colour;
         std::memcpy(&colour, point + 7, sizeof colour);
-        if (colour != 0xFFFFFFFFu || std::memcmp(point + 2, first + 2, 5 * sizeof(float)) != 0) {
+        if (colour != 0xFFFFFFFFu || !sameLook(point + 2, first + 2)) {
             return false;
         }
     }
@@ -447,10 +384,86 @@ bool arrangeTriangles(const float* quads, size_t count, std::vector<float>& poin
     return true;
 }
 
+// Between pixels a point's sides are known from its centre to a rounding: one this close to the
+// target's edge is looked at in its quad. On whole pixels the centre gives them exactly.
+constexpr float kEdgeMargin = 1.0f / 64;
+// Up to this size of target the roundings stay far below kEdgeMargin.
+constexpr float kLargestMarginTarget = 8192;
+
+// Whether the point of a tagged quad lies inside the target, from its centre alone; false when
+// that does not tell.
+[[gnu::always_inline]] inline bool centreInside(const float* centre, float half, bool between, float width,
+                                                float height) {
+    const float margin = between ? kEdgeMargin : 0;
+    return centre[0] - half >= margin && centre[1] - half >= margin && centre[0] + half <= width - margin &&
+           centre[1] + half <= height - margin;
+}
+
+// The looks of a draw's tagged quads, each checked once against the target, GL and the texture:
+// what a tagged quad's point needs besides lying inside the target.
+class TaggedLooks {
+public:
+    TaggedLooks(const Renderer& recording, PointLimits& limits) : m_recording(recording), m_limits(limits) {}
+
+    // The look of `tag` when its points may be drawn anywhere inside the target; null otherwise.
+    const Renderer::PointLook* accept(uint32_t tag) {
+        if ((tag & 1) != 0 && !(m_limits.betweenPixels && m_limits.width <= kLargestMarginTarget &&
+                                m_limits.height <= kLargestMarginTarget)) {
+            return nullptr;
+        }
+        const uint32_t number = tag >> 1;
+        if (number != m_number) {
+            m_number = number;
+            m_look = m_recording.pointLook(tag);
+            // A point inside the target ends at most a pixel past its side: the texture
+            // coordinates that far out are exact for every point nearer the origin.
+            if (m_look) {
+                const float size = (*m_look)[0];
+                if (!(size <= m_limits.largest) ||
+                    !m_limits.u.across((*m_look)[1], (*m_look)[3], m_limits.width + 1 - size, size) ||
+                    !m_limits.v.across((*m_look)[2], (*m_look)[4], m_limits.height + 1 - size, size)) {
+                    m_look = nullptr;
+                }
+            }
+        }
+        return m_look;
+    }
+
+private:
+    const Renderer& m_recording;
+    PointLimits& m_limits;
+    uint32_t m_number = 0;
+    const Renderer::PointLook* m_look = nullptr;
+};
+
+// The one look of a draw whose quads the walk all tagged with it, when they all lie inside the
+// target; null otherwise.
+const Renderer::PointLook* commonLook(const uint32_t* tags, const float* centres, size_t quads, TaggedLooks& looks,
+                                      const PointLimits& limits) {
+    const uint32_t number = tags[0] >> 1;
+    uint32_t between = 0;
+    for (size_t i = 0; i < quads; ++i) {
+        if ((tags[i] >> 1) != number) {
+            return nullptr;
+        }
+        between |= tags[i] & 1;
+    }
+    const Renderer::PointLook* look = number != 0 ? looks.accept(number << 1 | between) : nullptr;
+    if (!look) {
+        return nullptr;
+    }
+    const float half = (*look)[0] * 0.5f;
+    for (size_t i = 0; i < quads; ++i) {
+        if (!centreInside(centres + 2 * i, half, between != 0, limits.width, limits.height)) {
+            return nullptr;
+        }
+    }
+    return look;
+}
+
 }  // namespace
 
-bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles, size_t offset,
-                                       bool smoothed) {
+bool OpenGLRenderer::drawQuadsAsPoints(int32_t triangles, size_t offset, bool smoothed) {
     if (!m_pointSprites || m_customIndices || m_scissorOn || m_stencilOn || offset % 6 != 0 ||
         triangles <= 0 || triangles % 2 != 0) {
         return false;
@@ -469,23 +482,62 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
         return false;
     }
     const float* quad = vertexArray() + m_rangeFrom + firstQuad * kFloatsPerQuad;
+    PointLimits limits{m_largestPoint, m_viewportWidth, m_viewportHeight, smoothed, {}, {}};
+    TaggedLooks looks(*this, limits);
+    // The walk's tags of the draw's quads, when it tagged them and they start on a quad's place.
+    const size_t firstSlot = (m_rangeFrom + firstQuad * kFloatsPerQuad - 1) / kFloatsPerQuad;
+    const bool tagged = pointTagging() && (m_rangeFrom + firstQuad * kFloatsPerQuad - 1) % kFloatsPerQuad == 0 &&
+                        firstSlot + quads <= kQuadSlots;
+    const uint32_t* tags = tagged ? pointTags() + firstSlot : nullptr;
+    const float* centres = tagged ? pointCentres() + 2 * firstSlot : nullptr;
+    // Every quad tagged with one look and inside the target: the tags' centres go up as they
+    // stand, and the quads are not read at all.
+    if (const PointLook* look = tags ? commonLook(tags, centres, quads, looks, limits) : nullptr) {
+        drawTaggedPoints(centres, quads, *look);
+        return true;
+    }
     m_points.resize(quads * kPointFloats);
     m_quadWays.assign(quads, kTrianglesInPlace);
-    PointLimits limits{m_largestPoint, m_viewportWidth, m_viewportHeight, smoothed, {}, {}};
     size_t points = 0;
     float largestPoint = 0;
+    // Whether the points so far are all opaque white of one look no wider than a shared point
+    // (checked as they are written: a pass over them afterwards cost as much again), and the look
+    // of the first from the walk's tags, which others from the same tags share by its address.
+    bool alike = true;
+    const PointLook* firstLook = nullptr;
     for (size_t i = 0; i < quads; ++i, quad += kFloatsPerQuad) {
         float* point = m_points.data() + points * kPointFloats;
-        if (quadAsPoint(quad, limits, point)) {
-            m_quadWays[i] = kPoint;
-            largestPoint = std::max(largestPoint, point[2]);
-            ++points;
+        const uint32_t tag = tags ? tags[i] : 0;
+        const PointLook* look = tag != 0 ? looks.accept(tag) : nullptr;
+        if (look && centreInside(centres + 2 * i, (*look)[0] * 0.5f, (tag & 1) != 0, limits.width, limits.height)) {
+            point[0] = centres[2 * i];
+            point[1] = centres[2 * i + 1];
+            std::memcpy(point + 2, look->data(), sizeof *look);
+            const uint32_t white = 0xFFFFFFFFu;
+            std::memcpy(point + 7, &white, sizeof white);
+            ++m_taggedPointQuads;
+            if (points == 0) {
+                firstLook = look;
+            } else if (look != firstLook) {
+                alike = alike && sameLook(point + 2, m_points.data() + 2);
+            }
+        } else if (quadAsPoint(quad, limits, point)) {
+            uint32_t colour;
+            std::memcpy(&colour, point + 7, sizeof colour);
+            alike = alike && colour == 0xFFFFFFFFu &&
+                    (points == 0 ? point[2] <= kLargestSharedPoint : sameLook(point + 2, m_points.data() + 2));
+        } else {
+            continue;
         }
+        m_quadWays[i] = kPoint;
+        largestPoint = std::max(largestPoint, point[2]);
+        ++points;
     }
     if (points == 0) {
         return false;
     }
     const float* drawn = vertexArray() + m_rangeFrom + firstQuad * kFloatsPerQuad;
+    const size_t pointsFound = points;
     if (points < quads) {
         if (!m_coveredPixels) {
             m_coveredPixels = std::make_unique<CoveredPixels>();
@@ -504,7 +556,8 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     // Points that all look alike (the usual stage of one small bitmap many times) go up as their
     // centres alone: a quarter of the bytes, which a threaded GL driver copies on the caller's
     // thread (a call this large waits for the driver's queue and runs there).
-    m_pointsCentresOnly = pointsLookAlike(m_points.data(), points);
+    // Points of other looks may have gone to triangles since.
+    m_pointsCentresOnly = alike || (points < pointsFound && pointsLookAlike(m_points.data(), points));
     if (m_pointsCentresOnly) {
         std::memcpy(m_pointLook.data(), m_points.data() + 2, sizeof m_pointLook);
         for (size_t i = 1; i < points; ++i) {
@@ -520,6 +573,10 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     m_points.resize(pointFloats);
     m_triangleBase = pointFloats * sizeof(float);
     size_t ofWay[4] = {};
+    // The quads left triangles draw with the plain program where they are all opaque white (the
+    // other multiplies by a white of exactly 1: the same pixels); the points' quads are not looked
+    // at, which saved reading the whole draw's vertices.
+    ProgramRecord* program = nullptr;
     if (points < quads) {
         for (const uint8_t way : {kTrianglesFirst, kTrianglesInPlace, kTrianglesLast}) {
             for (size_t i = 0; i < quads; ++i) {
@@ -529,6 +586,14 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
                 }
             }
         }
+        const size_t base = m_triangleBase / sizeof(float);
+        bool white = true;
+        for (size_t at = base; at < m_points.size() && white; at += kFloatsPerVertex) {
+            uint32_t colour;
+            std::memcpy(&colour, m_points.data() + at + 4, sizeof colour);
+            white = colour == 0xFFFFFFFFu;
+        }
+        program = &clipped(m_programs->getProgram(white ? ShaderTexturePlain : ShaderTexture));
     }
     WebGLContext& gl = *m_context.get();
     gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
@@ -537,7 +602,7 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     // The quads drawn first, runs of points and of triangles in place in the quads' order (a quad
     // drawn first or last breaks neither), then the quads drawn last.
     if (ofWay[kTrianglesFirst] > 0) {
-        drawTriangleQuads(program, 0, ofWay[kTrianglesFirst]);
+        drawTriangleQuads(*program, 0, ofWay[kTrianglesFirst]);
     }
     size_t point = 0;
     size_t pointRun = 0;
@@ -551,7 +616,7 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     };
     auto drawTriangleRun = [&] {
         if (triangleRun > 0) {
-            drawTriangleQuads(program, triangle - triangleRun, triangleRun);
+            drawTriangleQuads(*program, triangle - triangleRun, triangleRun);
             triangleRun = 0;
         }
     };
@@ -569,10 +634,22 @@ bool OpenGLRenderer::drawQuadsAsPoints(ProgramRecord& program, int32_t triangles
     drawTriangleRun();
     drawPointRun();
     if (ofWay[kTrianglesLast] > 0) {
-        drawTriangleQuads(program, ofWay[kTrianglesFirst] + ofWay[kTrianglesInPlace], ofWay[kTrianglesLast]);
+        drawTriangleQuads(*program, ofWay[kTrianglesFirst] + ofWay[kTrianglesInPlace], ofWay[kTrianglesLast]);
     }
     m_pointQuads += points;
     return true;
+}
+
+void OpenGLRenderer::drawTaggedPoints(const float* centres, size_t quads, const PointLook& look) {
+    m_pointsCentresOnly = true;
+    m_pointLook = look;
+    WebGLContext& gl = *m_context.get();
+    gl.bindBuffer(GL_ARRAY_BUFFER, m_pointBuffer.get());
+    uploadInPieces(centres, quads * 2 * sizeof(float));
+    gl.bindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.get());
+    drawPoints(0, quads);
+    m_pointQuads += quads;
+    m_taggedPointQuads += quads;
 }
 
 // Mesa's threaded GL copies a call's data into its queue only up to about 8 KiB; a larger upload,

@@ -92,6 +92,7 @@ void Renderer::begin() {
     m_vertexIndex = 1;
     m_floatsSinceUpload = 1;
     m_indexIndex = 1;
+    m_pointLooks.clear();
     write({RenderIndexMode, 0});
     m_indexModeFlag = m_commandsUsed - 1;
     writeUploadPair();

@@ -4,6 +4,7 @@
 #include "runtime/render/displaylist/NativeRenderer.h"
 #include "runtime/render/displaylist/renderer/RenderState.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -143,6 +144,24 @@ public:
     // false (nothing recorded) when the mesh is larger than the empty arrays.
     bool drawMesh(const std::vector<float>& uvs, const std::vector<float>& vertices,
                   const std::vector<float>& indices, bool rotated, const Quad& region);
+    // ---- quads as points
+    // Opaque white quads of a size the shared point program draws are marked as they are
+    // recorded, so the executor need not read them back: by quad (its first vertex at
+    // 1 + quad * kFloatsPerQuad) a tag, 0 for none, else twice the number of the quad's look plus
+    // one between pixels (quadpoint::kBetweenPixels), and the point's centre. Looks (size, then the
+    // texture rectangle: left, top, width, height) are numbered from 1 in the recording.
+    using PointLook = std::array<float, 5>;
+    static constexpr size_t kQuadSlots = kVertexFloats / kFloatsPerQuad;
+    // Whether the walk marks quads (off: every tag reads 0).
+    bool pointTagging() const { return m_pointTags != nullptr && m_tagPoints; }
+    const uint32_t* pointTags() const { return m_pointTags.get(); }
+    const float* pointCentres() const { return m_pointCentres.get(); }
+    // The look a tag names; null when it names none of this recording's.
+    const PointLook* pointLook(uint32_t tag) const {
+        const size_t number = tag >> 1;
+        return number >= 1 && number <= m_pointLooks.size() ? &m_pointLooks[number - 1] : nullptr;
+    }
+
     // The vertex colour of the current state: premultiplied RGBA bytes.
     uint32_t vertexColour() const;
     static uint32_t vertexColour(float alpha, int32_t tint);
@@ -166,6 +185,8 @@ protected:
     virtual bool rasteriseGraphics(GraphicsNode&) { return true; }
 
     DisplayList* displayList() const { return m_list; }
+    // Marks quads drawable as points from now on (the executor draws points).
+    void setPointTagging(bool on);
     // The recording is executed and a new one begins, keeping the walk's state.
     void restartRecording();
 
@@ -177,6 +198,8 @@ private:
     void grow(size_t needed);
     void patchUploadPair();
     void writeVertex(float x, float y, float u, float v, uint32_t colour);
+    // Tags the quad just written from `at` in the vertex array.
+    void tagPoint(size_t at, uint32_t colour);
 
     DisplayList* m_list;
     std::vector<int32_t> m_commands;
@@ -193,6 +216,10 @@ private:
     std::unique_ptr<uint16_t[]> m_indices;
     size_t m_indexIndex = 1;
     int32_t m_blendMode = 0;
+    bool m_tagPoints = false;
+    std::unique_ptr<uint32_t[]> m_pointTags;
+    std::unique_ptr<float[]> m_pointCentres;
+    std::vector<PointLook> m_pointLooks;
     std::unique_ptr<RenderState> m_screenState;
     RenderState* m_state = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "runtime/render/displaylist/DisplayList.h"
 #include "runtime/render/displaylist/DisplayTables.h"
 #include "runtime/render/displaylist/RenderBuffer.h"
+#include "runtime/render/displaylist/renderer/QuadPoint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,38 @@ void Renderer::writeVertex(float x, float y, float u, float v, uint32_t colour) 
     at[3] = v;
     std::memcpy(at + 4, &colour, sizeof colour);
     m_vertexIndex += kFloatsPerVertex;
+}
+
+void Renderer::setPointTagging(bool on) {
+    m_tagPoints = on;
+    if (on && !m_pointTags) {
+        m_pointTags = std::make_unique<uint32_t[]>(kQuadSlots);
+        m_pointCentres = std::make_unique<float[]>(2 * kQuadSlots);
+    }
+}
+
+// Worked out here from the vertices just written, which are still in the cache: the executor
+// reads them back only for quads left untagged.
+void Renderer::tagPoint(size_t at, uint32_t colour) {
+    // Past a mesh quads no longer start on a quad's place; a frame with a mesh draws no points.
+    if ((at - 1) % kFloatsPerQuad != 0) {
+        return;
+    }
+    const size_t slot = (at - 1) / kFloatsPerQuad;
+    uint32_t tag = 0;
+    quadpoint::Shape shape;
+    const quadpoint::Placement placement =
+        colour == 0xFFFFFFFFu ? quadpoint::shapeOf(m_vertices.get() + at, shape) : quadpoint::kNoPoint;
+    if (placement != quadpoint::kNoPoint && shape.size <= quadpoint::kLargestSharedPoint) {
+        const PointLook look{shape.size, shape.texture[0], shape.texture[1], shape.texture[2], shape.texture[3]};
+        if (m_pointLooks.empty() || !quadpoint::sameLook(look.data(), m_pointLooks.back().data())) {
+            m_pointLooks.push_back(look);
+        }
+        tag = static_cast<uint32_t>(m_pointLooks.size() * 2) + (placement == quadpoint::kBetweenPixels ? 1 : 0);
+        m_pointCentres[2 * slot] = quadpoint::centreX(shape);
+        m_pointCentres[2 * slot + 1] = quadpoint::centreY(shape);
+    }
+    m_pointTags[slot] = tag;
 }
 
 void Renderer::drawQuad(bool rotated, float sx, float sy, float sw, float sh, float dx, float dy, float dw,
@@ -82,10 +115,14 @@ void Renderer::drawQuad(bool rotated, float sx, float sy, float sw, float sh, fl
     }
     const uint32_t colour = vertexColour();
     const uint16_t first = static_cast<uint16_t>((m_floatsSinceUpload - 1) / kFloatsPerVertex);
+    const size_t at = m_vertexIndex;
     writeVertex(tx, ty, u[0], v[0], colour);
     writeVertex(m.a * dw + tx, m.b * dw + ty, u[1], v[1], colour);
     writeVertex(m.a * dw + m.c * dh + tx, m.b * dw + m.d * dh + ty, u[2], v[2], colour);
     writeVertex(m.c * dh + tx, m.d * dh + ty, u[3], v[3], colour);
+    if (m_tagPoints) {
+        tagPoint(at, colour);
+    }
     uint16_t* index = m_indices.get() + m_indexIndex;
     index[0] = first;
     index[1] = static_cast<uint16_t>(first + 1);

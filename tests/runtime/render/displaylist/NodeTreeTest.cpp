@@ -217,6 +217,15 @@ TEST_F(NodeTree, DirtyMarksStopAtTheFirstMarkedAncestor) {
     EXPECT_FALSE(top->dirty());  // the walk stopped at the marked middle
     leaf->markDirty(true);
     EXPECT_TRUE(leaf->dirty());
+    // A mask's move marks the node it masks, however marked its own parent is already.
+    DisplayNode* owner = make(NodeTypeContainer);
+    top->addChildAt(*owner, 1);
+    owner->setMask(leaf);
+    owner->clearDirty();
+    top->clearDirty();
+    leaf->setY(2);
+    EXPECT_TRUE(owner->dirty());
+    EXPECT_TRUE(top->dirty());
 }
 
 TEST_F(NodeTree, StageMembershipFollowsTheSubtree) {

@@ -3,6 +3,7 @@
 // byte; between pixels they must touch the same pixels, with colours a rounding apart.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -438,6 +439,104 @@ TEST_F(PointSpriteTest, BetweenPixelsSmoothedTouchTheSamePixels) {
             },
             read, 2);
         renderer->activeBuffer(0, 0, 0);
+    }
+}
+
+// The walk tags the quads a point may draw as it records them, and the executor then takes their
+// points from the tags without reading the quads back. Drawn from the tags and from the quads, every
+// stage must give the same points and the same bytes, between pixels too: one picture many times
+// out to every edge (one draw straight from the tags), between pixels with edges near the pixel
+// centres and near the target's sides, looks and colours changing from bitmap to bitmap, sharp
+// bitmaps between pixels, and stages longer than one upload range and than one recording.
+TEST_F(PointSpriteTest, PointsFromTheWalksTagsMatchPointsReadFromTheQuads) {
+    const int32_t picture = pattern();
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        int count;
+        // Every point from the tags (else some at least).
+        bool allTagged;
+        std::function<void(BitmapNode&, int, std::mt19937&)> vary;
+    };
+    const auto noChange = [](BitmapNode&, int, std::mt19937&) {};
+    const Case cases[] = {
+        {"tags-one-look-screen", kSize, kSize, 2000, true, noChange},
+        {"tags-one-look-odd-target", 333, 187, 3000, true, noChange},
+        {"tags-between-pixels", 200, 150, 3000, false,
+         [](BitmapNode& node, int i, std::mt19937& random) {
+             std::uniform_real_distribution<float> fraction(0, 1);
+             // A few edges just off a pixel centre, and a few just inside and just outside the
+             // target's sides.
+             const float fx = i % 17 == 0 ? 0.5f - 1.0f / 2048 : fraction(random);
+             const float fy = i % 23 == 0 ? 0.5f + 1.0f / 300 : fraction(random);
+             const float sides[] = {1.0f / 128, -1.0f / 128, 198 - 1.0f / 128, 198 + 1.0f / 128};
+             node.setX(i % 11 == 0 ? sides[i / 11 % 4] : std::floor(node.x()) + fx);
+             node.setY(i % 31 == 0 ? sides[i / 31 % 2] : std::floor(node.y()) + fy);
+         }},
+        {"tags-mixed-looks", 200, 150, 3000, false,
+         [](BitmapNode& node, int i, std::mt19937& random) {
+             if (i % 5 == 1) {
+                 node.setRegion(TextureRegion{8, 4, 2, 2, 0, 0, 32, 32, 2, 2, 0});
+             } else if (i % 5 == 2) {
+                 node.setAlpha(static_cast<float>(random() % 256) / 255.0f);
+             } else if (i % 5 == 3) {
+                 node.setX(node.x() + 0.3f);
+                 node.setSmoothing(i % 2 == 0);
+             } else if (i % 5 == 4) {
+                 node.setWidth(4);
+                 node.setHeight(4);
+             }
+         }},
+        // Past 16,383 quads a second upload range begins; past twice that a second recording.
+        {"tags-two-ranges", 400, 300, 20000, true, noChange},
+        {"tags-two-recordings", 400, 300, 36000, true, noChange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        oskit::gl::Image shots[2];
+        size_t points[2] = {};
+        size_t tagged[2] = {};
+        for (const bool tags : {true, false}) {
+            renderer->setPointTagsUsed(tags);
+            const auto read = c.width == kSize ? nullptr : drawToTarget(c.width, c.height);
+            ContainerNode* scene = container(*stage);
+            std::mt19937 random(21);
+            for (int i = 0; i < c.count; ++i) {
+                BitmapNode* node =
+                    square(*scene, picture, static_cast<float>(random() % static_cast<unsigned>(c.width - 1)),
+                           static_cast<float>(random() % static_cast<unsigned>(c.height - 1)), 2, 2);
+                c.vary(*node, i, random);
+            }
+            render();
+            points[tags ? 0 : 1] = renderer->pointQuads();
+            tagged[tags ? 0 : 1] = renderer->taggedPointQuads();
+            shots[tags ? 0 : 1] = read ? read() : screen();
+            stage->removeChild(*scene);
+            renderer->activeBuffer(0, 0, 0);
+        }
+        renderer->setPointTagsUsed(true);
+        EXPECT_GT(points[0], 0u);
+        EXPECT_EQ(points[0], points[1]);
+        EXPECT_EQ(tagged[1], 0u);
+        if (c.allTagged) {
+            EXPECT_EQ(tagged[0], points[0]);
+        } else {
+            EXPECT_GT(tagged[0], 0u);
+        }
+        ASSERT_EQ(shots[0].width, shots[1].width);
+        ASSERT_EQ(shots[0].height, shots[1].height);
+        EXPECT_GT(webgltest::distinctColours(shots[0]), 1u) << "drew nothing";
+        int differing = 0;
+        for (int y = 0; y < shots[0].height; ++y) {
+            for (int x = 0; x < shots[0].width; ++x) {
+                if (shots[0].pixel(x, y) != shots[1].pixel(x, y) && ++differing <= 5) {
+                    ADD_FAILURE() << "at " << x << "," << y << ": from tags " << text(shots[0].pixel(x, y))
+                                  << ", from quads " << text(shots[1].pixel(x, y));
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
     }
 }
 
