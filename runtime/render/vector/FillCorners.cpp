@@ -1,0 +1,145 @@
+#include "runtime/render/vector/FillCorners.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace tavix {
+
+namespace {
+
+// Corners turning less than about 15 degrees, or tips sharper than that, keep the plain fringe:
+// the first are close enough, the second would need patches many pixels long.
+constexpr float kLeastTurnSine = 0.26f;
+
+// The direction of the edge into `p1` is p0's, of the edge out of it p1's. The cross product of
+// the two is negative where the path turns towards the fill (the fill lies on the left: x right,
+// y down).
+float turnOf(const PathPoint& p0, const PathPoint& p1) {
+    return p0.dx * p1.dy - p0.dy * p1.dx;
+}
+
+// The point lying `a` outside the line of the edge into p1 and `b` outside the line of the edge
+// out of it.
+Vertex pointAt(const PathPoint& p0, const PathPoint& p1, float a, float b, float u, float v) {
+    // Inward normals of the two edges.
+    const float nx0 = p0.dy, ny0 = -p0.dx;
+    const float nx1 = p1.dy, ny1 = -p1.dx;
+    const float det = nx0 * ny1 - ny0 * nx1;
+    const float x = (-a * ny1 + b * ny0) / det;
+    const float y = (a * nx1 - b * nx0) / det;
+    return Vertex{p1.x + x, p1.y + y, u, v};
+}
+
+// How far back along the edge into p1 (`back`) and on along the edge out of it (`on`) the
+// vertices of p1's join reach.
+struct Reach {
+    float back = 0, on = 0;
+};
+
+void reachOf(const PathPoint& p0, const PathPoint& p1, const Vertex& v, Reach& reach) {
+    const float x = v.x - p1.x, y = v.y - p1.y;
+    reach.back = std::max(reach.back, -(x * p0.dx + y * p0.dy));
+    reach.on = std::max(reach.on, x * p1.dx + y * p1.dy);
+}
+
+Reach patchReach(const PathPoint& p0, const PathPoint& p1, float lw, float rw, float half) {
+    const float side = turnOf(p0, p1) < 0 ? -half : half;
+    Reach reach;
+    for (const Vertex& v : {pointAt(p0, p1, -lw, side, 0, 0), pointAt(p0, p1, rw, side, 0, 0),
+                            pointAt(p0, p1, side, -lw, 0, 0), pointAt(p0, p1, side, rw, 0, 0),
+                            pointAt(p0, p1, half, half, 0, 0), pointAt(p0, p1, -half, -half, 0, 0),
+                            pointAt(p0, p1, half, -half, 0, 0), pointAt(p0, p1, -half, half, 0, 0)}) {
+        reachOf(p0, p1, v, reach);
+    }
+    return reach;
+}
+
+// The plain join's reach: its vertices lie along the miter vector, at most the wider fringe side
+// out (a bevel's lie closer).
+Reach joinReach(const PathPoint& p0, const PathPoint& p1, float lw, float rw) {
+    const float w = std::max(lw, rw);
+    Reach reach;
+    reachOf(p0, p1, Vertex{p1.x + p1.dmx * w, p1.y + p1.dmy * w, 0, 0}, reach);
+    reachOf(p0, p1, Vertex{p1.x - p1.dmx * w, p1.y - p1.dmy * w, 0, 0}, reach);
+    return reach;
+}
+
+}  // namespace
+
+std::vector<bool> patchedCorners(const PathPoint* pts, int count, const std::vector<bool>& usable, float lw, float rw,
+                                 float half) {
+    std::vector<bool> patched(static_cast<size_t>(count), false);
+    std::vector<Reach> reach(static_cast<size_t>(count));
+    for (int j = 0; j < count; ++j) {
+        const PathPoint& p0 = pts[j == 0 ? count - 1 : j - 1];
+        const PathPoint& p1 = pts[j];
+        const float turn = turnOf(p0, p1);
+        // A reflex corner bevelled on the fill's side has no point of its own inside (the fan goes
+        // round it), which the patch's edges would need.
+        const bool bevelledInside = turn > 0 && (p1.flags & PointBevel);
+        const bool candidate = usable[static_cast<size_t>(j)] && (p1.flags & PointCorner) && !bevelledInside &&
+                               std::abs(turn) >= kLeastTurnSine && p0.len > 0 && p1.len > 0;
+        patched[static_cast<size_t>(j)] = candidate;
+        reach[static_cast<size_t>(j)] = candidate ? patchReach(p0, p1, lw, rw, half) : joinReach(p0, p1, lw, rw);
+    }
+    // Each edge holds its two ends' joins apart.
+    std::vector<bool> fits(static_cast<size_t>(count), true);
+    for (int j = 0; j < count; ++j) {
+        const int next = j + 1 == count ? 0 : j + 1;
+        if (reach[static_cast<size_t>(j)].on + reach[static_cast<size_t>(next)].back > pts[j].len) {
+            fits[static_cast<size_t>(j)] = false;
+            fits[static_cast<size_t>(next)] = false;
+        }
+    }
+    for (int j = 0; j < count; ++j) {
+        patched[static_cast<size_t>(j)] = patched[static_cast<size_t>(j)] && fits[static_cast<size_t>(j)];
+    }
+    return patched;
+}
+
+void putPatchedJoin(std::vector<Vertex>& out, const PathPoint& p0, const PathPoint& p1, float lw, float rw, float lu,
+                    float ru, float half) {
+    // A convex corner's fringes end where the other edge's line lies half a fringe inside; a
+    // reflex one's where it lies half a fringe outside.
+    const float side = turnOf(p0, p1) < 0 ? -half : half;
+    const Vertex endInner = pointAt(p0, p1, -lw, side, lu, 1);
+    const Vertex startInner = pointAt(p0, p1, side, -lw, lu, 1);
+    out.push_back(endInner);
+    out.push_back(pointAt(p0, p1, rw, side, ru, 1));
+    // Pairs of one point each: every triangle between the two fringes has no area.
+    out.push_back(endInner);
+    out.push_back(endInner);
+    out.push_back(startInner);
+    out.push_back(startInner);
+    out.push_back(startInner);
+    out.push_back(pointAt(p0, p1, side, rw, ru, 1));
+}
+
+void putCornerPatch(std::vector<Vertex>& out, const PathPoint& p0, const PathPoint& p1, float half, float fringeWidth) {
+    const Vertex sides{p0.dx, p0.dy, p1.dx, p1.dy};
+    for (const auto& [a, b] : {std::pair{-half, -half}, std::pair{half, -half}, std::pair{half, half},
+                               std::pair{-half, half}}) {
+        Vertex corner = pointAt(p0, p1, a, b, 0, 0);
+        corner.u = (corner.x - p1.x) / fringeWidth;
+        corner.v = (corner.y - p1.y) / fringeWidth;
+        out.push_back(corner);
+        out.push_back(sides);
+    }
+}
+
+// The corner's two edges, drawn 64 pixels out from its point and closed, make a triangle that
+// holds every pixel a patch reaches (a patch lies within a few pixels of its point); its area in
+// the pixel comes from the side areas (Green's theorem). Towards the fill that is the fill's part;
+// a reflex corner's triangle is the notch the fill leaves empty.
+const char* const kCornerCoverageGlsl = R"(
+float cornerCoverage(vec2 at, vec4 sides) {
+    vec2 point = vec2(0.5, 0.5) - at;
+    vec2 back = point - 64.0 * sides.xy;
+    vec2 on = point + 64.0 * sides.zw;
+    float part = min(abs(sideArea(back, point) + sideArea(point, on) + sideArea(on, back)), 1.0);
+    return sides.x * sides.w - sides.y * sides.z < 0.0 ? part : 1.0 - part;
+}
+)";
+
+}  // namespace tavix
