@@ -103,14 +103,13 @@ void putPatchedJoin(std::vector<Vertex>& out, const PathPoint& p0, const PathPoi
     // A convex corner's fringes end where the other edge's line lies half a fringe inside; a
     // reflex one's where it lies half a fringe outside.
     const float side = turnOf(p0, p1) < 0 ? -half : half;
-    const Vertex endInner = pointAt(p0, p1, -lw, side, lu, 1);
+    const Vertex endOuter = pointAt(p0, p1, rw, side, ru, 1);
     const Vertex startInner = pointAt(p0, p1, side, -lw, lu, 1);
-    out.push_back(endInner);
-    out.push_back(pointAt(p0, p1, rw, side, ru, 1));
-    // Pairs of one point each: every triangle between the two fringes has no area.
-    out.push_back(endInner);
-    out.push_back(endInner);
-    out.push_back(startInner);
+    out.push_back(pointAt(p0, p1, -lw, side, lu, 1));
+    out.push_back(endOuter);
+    // The last point of the one and the first of the other again: the triangles between the two
+    // fringes have no area, and the pairs after them keep their places.
+    out.push_back(endOuter);
     out.push_back(startInner);
     out.push_back(startInner);
     out.push_back(pointAt(p0, p1, side, rw, ru, 1));
@@ -118,9 +117,17 @@ void putPatchedJoin(std::vector<Vertex>& out, const PathPoint& p0, const PathPoi
 
 void putCornerPatch(std::vector<Vertex>& out, const PathPoint& p0, const PathPoint& p1, float half, float fringeWidth) {
     const Vertex sides{p0.dx, p0.dy, p1.dx, p1.dy};
-    for (const auto& [a, b] : {std::pair{-half, -half}, std::pair{half, -half}, std::pair{half, half},
-                               std::pair{-half, half}}) {
-        Vertex corner = pointAt(p0, p1, a, b, 0, 0);
+    Vertex corners[4] = {pointAt(p0, p1, -half, -half, 0, 0), pointAt(p0, p1, half, -half, 0, 0),
+                         pointAt(p0, p1, half, half, 0, 0), pointAt(p0, p1, -half, half, 0, 0)};
+    // The patch's triangles (corners 0 1 2 and 0 2 3) face the way a fringe's first triangle does
+    // (clockwise on the canvas, y down), or they would be culled: a reflex corner's come the other
+    // way round.
+    const float turn = (corners[1].x - corners[0].x) * (corners[2].y - corners[0].y) -
+                       (corners[1].y - corners[0].y) * (corners[2].x - corners[0].x);
+    if (turn > 0) {
+        std::swap(corners[1], corners[3]);
+    }
+    for (Vertex& corner : corners) {
         corner.u = (corner.x - p1.x) / fringeWidth;
         corner.v = (corner.y - p1.y) / fringeWidth;
         out.push_back(corner);

@@ -22,7 +22,7 @@ std::vector<bool> patchedCorners(const PathPoint* pts, int count, const std::vec
                                  float half);
 
 // The fringe at patched point `p1` (coming from `p0`): the pair ending the edge into it on the
-// patch's side, degenerate pairs past the patch, and the pair starting the edge out of it.
+// patch's side, a degenerate pair past the patch, and the pair starting the edge out of it.
 void putPatchedJoin(std::vector<Vertex>& out, const PathPoint& p0, const PathPoint& p1, float lw, float rw, float lu,
                     float ru, float half);
 

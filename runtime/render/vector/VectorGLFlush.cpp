@@ -209,12 +209,9 @@ void VectorGLBackend::drawCorners(const Call& call) {
     setUniforms(call.uniformOffset + 2, call.image);
     checkError("fill corners");
     useBuffers(call.baseVertex, true);
-    // A patch's two triangles face either way, as its corner turns.
-    GLState::disable(GL_CULL_FACE);
     const size_t size = m_indexType == GL_UNSIGNED_INT ? 4 : 2;
     GLState::drawElements(GL_TRIANGLES, call.cornerIndexCount, m_indexType,
                           reinterpret_cast<const void*>(static_cast<uintptr_t>(call.cornerIndexOffset) * size));
-    GLState::enable(GL_CULL_FACE);
     useBuffers(call.baseVertex);
 }
 

@@ -120,7 +120,8 @@ class FillCornerTest : public VectorGLTest {
 protected:
     // The largest difference between a pixel's coverage (its alpha) and the exact area inside
     // `polygon`, over the pixels round it; `where` names the worst pixel.
-    double worstPixel(const std::vector<Point>& polygon, Paint paint, std::string& where) {
+    // Flipped frames put canvas row 0 at the framebuffer's top.
+    double worstPixel(const std::vector<Point>& polygon, Paint paint, bool flip, std::string& where) {
         GLState::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         GLState::clear(GL_COLOR_BUFFER_BIT);
         const double alpha = paint == Paint::Translucent ? 0.6 : 1;
@@ -137,12 +138,15 @@ protected:
         }
         renderer->closePath();
         renderer->fill();
-        draw();
+        renderer->endFrame(flip);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        renderer->beginFrame(kWidth, kHeight, 1);
         const std::vector<uint8_t> pixels = readAll();
         double worst = 0;
         for (int py = 0; py < kHeight; ++py) {
             for (int px = 0; px < kWidth; ++px) {
-                const double drawn = pixels[(static_cast<size_t>(py) * kWidth + px) * 4 + 3] / 255.0 / alpha;
+                const size_t row = static_cast<size_t>(flip ? kHeight - 1 - py : py);
+                const double drawn = pixels[(row * kWidth + static_cast<size_t>(px)) * 4 + 3] / 255.0 / alpha;
                 const double apart = std::abs(drawn - pixelArea(polygon, px, py));
                 if (apart > worst) {
                     worst = apart;
@@ -160,10 +164,13 @@ TEST_F(FillCornerTest, CornersCoverTheirExactArea) {
         for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{0.25, 0.0}, std::pair{0.5, 0.5},
                                      std::pair{0.3, 0.7}}) {
             for (Paint paint : {Paint::Opaque, Paint::Translucent, Paint::Gradient}) {
+                // One flipped frame a paint is enough: the coverage is worked out in canvas pixels.
+                const bool flip = dx == 0.5;
                 std::string where;
-                const double worst = worstPixel(moved(figure.points, dx, dy), paint, where);
+                const double worst = worstPixel(moved(figure.points, dx, dy), paint, flip, where);
                 EXPECT_LE(worst, 0.1) << figure.name << " moved by " << dx << ", " << dy << ", "
-                                      << kPaintNames[static_cast<int>(paint)] << ": at " << where;
+                                      << kPaintNames[static_cast<int>(paint)] << (flip ? " flipped" : "")
+                                      << ": at " << where;
             }
         }
     }

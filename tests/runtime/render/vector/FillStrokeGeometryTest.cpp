@@ -41,8 +41,8 @@ TEST(VectorGeometry, ConvexRectangleFillHasFanAndFringe) {
     EXPECT_TRUE(draw.paths[0].convex);
     EXPECT_EQ(draw.paths[0].fillCount, 4);
     // Each square corner ends one edge's fringe and starts the next one's by a patch over the
-    // pixels both edges cross: a pair ending, two pairs of no area, a pair starting.
-    EXPECT_EQ(draw.paths[0].strokeCount, 4 * 4 * 2 + 2) << "four pairs per corner and the first pair again";
+    // pixels both edges cross: a pair ending, a pair of no area, a pair starting.
+    EXPECT_EQ(draw.paths[0].strokeCount, 3 * 4 * 2 + 2) << "three pairs per corner and the first pair again";
     EXPECT_EQ(draw.paths[0].cornerCount, 4 * 8) << "a patch per corner, its four corners paired";
     // The fan sits half a pixel inside the edge, the fringe reaches half a pixel outside.
     const Box box = strokeBox(draw);
