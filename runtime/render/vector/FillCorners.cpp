@@ -1,6 +1,7 @@
 #include "runtime/render/vector/FillCorners.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -98,27 +99,66 @@ std::vector<bool> patchedCorners(const PathPoint* pts, int count, const std::vec
     return patched;
 }
 
+namespace {
+
+// The patch's corners, in turn round it: the pixels within `half` of both lines. Its edges are the
+// ends of the two fringes and of the fan, made of the very same vertices, so the rasteriser leaves
+// no gap between them. The corner nearest the fill is the fan's own point (insetPoint). A reflex
+// corner's fringes end where the fan's edges run on past them: there the patch and the fringes
+// reach a 64th of a pixel into the fan, which the stencil masks or the paint hides, so that
+// rounding makes an overlap there, never a gap.
+std::array<Vertex, 4> patchCorners(const PathPoint& p0, const PathPoint& p1, float half) {
+    const Vertex fan = insetPoint(p1, half);
+    const Vertex outer = pointAt(p0, p1, half, half, 0, 0);
+    if (turnOf(p0, p1) < 0) {
+        return {fan, pointAt(p0, p1, half, -half, 0, 0), outer, pointAt(p0, p1, -half, half, 0, 0)};
+    }
+    const float into = half * (1 + 1.0f / 32);
+    return {fan, pointAt(p0, p1, half, -into, 0, 0), outer, pointAt(p0, p1, -into, half, 0, 0)};
+}
+
+}  // namespace
+
+Vertex insetPoint(const PathPoint& p, float half) {
+    return Vertex{p.x + p.dmx * half, p.y + p.dmy * half, 0.5f, 1};
+}
+
 void putPatchedJoin(std::vector<Vertex>& out, const PathPoint& p0, const PathPoint& p1, float lw, float rw, float lu,
                     float ru, float half) {
     // A convex corner's fringes end where the other edge's line lies half a fringe inside; a
-    // reflex one's where it lies half a fringe outside.
-    const float side = turnOf(p0, p1) < 0 ? -half : half;
-    const Vertex endOuter = pointAt(p0, p1, rw, side, ru, 1);
-    const Vertex startInner = pointAt(p0, p1, side, -lw, lu, 1);
-    out.push_back(pointAt(p0, p1, -lw, side, lu, 1));
+    // reflex one's where it lies half a fringe outside. Each ends on an edge of the patch (rw is
+    // half a fringe), its inner point taking the u of its depth.
+    const std::array<Vertex, 4> patch = patchCorners(p0, p1, half);
+    const bool convex = turnOf(p0, p1) < 0;
+    auto withUv = [](Vertex v, float u) {
+        v.u = u;
+        v.v = 1;
+        return v;
+    };
+    // The u of a point by its depth inside the edge running along `edge`'s direction: lu at lw
+    // inside, ru at rw outside.
+    const auto uAt = [&](const Vertex& v, const PathPoint& edge) {
+        const float depth = (v.x - p1.x) * edge.dy - (v.y - p1.y) * edge.dx;
+        return lu + (lw - depth) / (lw + rw) * (ru - lu);
+    };
+    const Vertex endInner = withUv(convex ? patch[0] : patch[3], 0);
+    const Vertex endOuter = withUv(convex ? patch[1] : patch[2], ru);
+    const Vertex startInner = withUv(convex ? patch[0] : patch[1], 0);
+    const Vertex startOuter = withUv(convex ? patch[3] : patch[2], ru);
+    out.push_back(withUv(endInner, uAt(endInner, p0)));
     out.push_back(endOuter);
     // The last point of the one and the first of the other again: the triangles between the two
     // fringes have no area, and the pairs after them keep their places.
     out.push_back(endOuter);
-    out.push_back(startInner);
-    out.push_back(startInner);
-    out.push_back(pointAt(p0, p1, side, rw, ru, 1));
+    const Vertex start = withUv(startInner, uAt(startInner, p1));
+    out.push_back(start);
+    out.push_back(start);
+    out.push_back(startOuter);
 }
 
 void putCornerPatch(std::vector<Vertex>& out, const PathPoint& p0, const PathPoint& p1, float half, float fringeWidth) {
     const Vertex sides{p0.dx, p0.dy, p1.dx, p1.dy};
-    Vertex corners[4] = {pointAt(p0, p1, -half, -half, 0, 0), pointAt(p0, p1, half, -half, 0, 0),
-                         pointAt(p0, p1, half, half, 0, 0), pointAt(p0, p1, -half, half, 0, 0)};
+    std::array<Vertex, 4> corners = patchCorners(p0, p1, half);
     // The patch's triangles (corners 0 1 2 and 0 2 3) face the way a fringe's first triangle does
     // (clockwise on the canvas, y down), or they would be culled: a reflex corner's come the other
     // way round.

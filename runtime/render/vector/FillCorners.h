@@ -21,6 +21,10 @@ namespace tavix {
 std::vector<bool> patchedCorners(const PathPoint* pts, int count, const std::vector<bool>& usable, float lw, float rw,
                                  float half);
 
+// The fan's point at `p`: half a fringe inside along the miter vector. Fan and patch take it from
+// here, so they share it to the last bit.
+Vertex insetPoint(const PathPoint& p, float half);
+
 // The fringe at patched point `p1` (coming from `p0`): the pair ending the edge into it on the
 // patch's side, a degenerate pair past the patch, and the pair starting the edge out of it.
 void putPatchedJoin(std::vector<Vertex>& out, const PathPoint& p0, const PathPoint& p1, float lw, float rw, float lu,

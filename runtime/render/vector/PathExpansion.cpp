@@ -397,13 +397,13 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
                     const float dlx1 = p1.dy;
                     const float dly1 = -p1.dx;
                     if (p1.flags & PointLeft) {
-                        out.put(p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, 0.5f, 1);
+                        cache.vertices.push_back(insetPoint(p1, woff));
                     } else {
                         out.put(p1.x + dlx0 * woff, p1.y + dly0 * woff, 0.5f, 1);
                         out.put(p1.x + dlx1 * woff, p1.y + dly1 * woff, 0.5f, 1);
                     }
                 } else {
-                    out.put(p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, 0.5f, 1);
+                    cache.vertices.push_back(insetPoint(p1, woff));
                 }
                 p0 = &p1;
             }

@@ -161,11 +161,15 @@ protected:
 
 TEST_F(FillCornerTest, CornersCoverTheirExactArea) {
     for (const Figure& figure : figures()) {
-        for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{0.25, 0.0}, std::pair{0.5, 0.5},
-                                     std::pair{0.3, 0.7}}) {
+        // A grid of sub-pixel places: where a fringe, the fan and a corner's patch met with a
+        // gap from rounding, some of them put a pixel's centre in it, drawn not at all.
+        for (int place = 0; place < 25; ++place) {
+            // The first puts the tips on pixel centres.
+            const double shift = place == 0 ? 0 : 1;
+            const double dx = (place % 5) / 5.0 + 0.03 * shift, dy = (place / 5) / 5.0 + 0.07 * shift;
             for (Paint paint : {Paint::Opaque, Paint::Translucent, Paint::Gradient}) {
-                // One flipped frame a paint is enough: the coverage is worked out in canvas pixels.
-                const bool flip = dx == 0.5;
+                // Some flipped frames are enough: the coverage is worked out in canvas pixels.
+                const bool flip = place % 4 == 1;
                 std::string where;
                 const double worst = worstPixel(moved(figure.points, dx, dy), paint, flip, where);
                 EXPECT_LE(worst, 0.1) << figure.name << " moved by " << dx << ", " << dy << ", "
