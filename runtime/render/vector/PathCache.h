@@ -48,6 +48,9 @@ struct FlatPath {
     int fillOffset = 0, fillCount = 0;
     int strokeOffset = 0, strokeCount = 0;
     int clipOffset = 0, clipCount = 0;
+    // A fill's corner patches (FillCorners.h): eight vertices each, every corner followed by the
+    // directions of the corner's edges.
+    int cornerOffset = 0, cornerCount = 0;
     Winding winding = Winding::CounterClockwise;
     bool convex = false;
     // The fill's first vertex is a centre that every edge turns the same way round: the fan from

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/render/vector/FillCorners.h"
 #include "runtime/render/vector/PathCrossings.h"
 
 namespace tavix {
@@ -327,7 +328,7 @@ std::vector<bool> edgesRunBack(const PathPoint* pts, int count) {
 }  // namespace
 
 void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, float fringeWidth,
-                bool centreFans) {
+                bool centreFans, bool cornerPatches) {
     const float aa = fringeWidth;
     const bool fringe = w > 0.0f;
     const float woff = 0.5f * aa;
@@ -360,6 +361,8 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
         path.fillCount = 0;
         path.strokeOffset = out.size();
         path.strokeCount = 0;
+        path.cornerOffset = out.size();
+        path.cornerCount = 0;
         path.centreFan = false;
         // A path of fewer than three points encloses nothing; a browser paints nothing for it.
         if (path.count < 3) {
@@ -394,13 +397,13 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
                     const float dlx1 = p1.dy;
                     const float dly1 = -p1.dx;
                     if (p1.flags & PointLeft) {
-                        out.put(p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, 0.5f, 1);
+                        cache.vertices.push_back(insetPoint(p1, woff));
                     } else {
                         out.put(p1.x + dlx0 * woff, p1.y + dly0 * woff, 0.5f, 1);
                         out.put(p1.x + dlx1 * woff, p1.y + dly1 * woff, 0.5f, 1);
                     }
                 } else {
-                    out.put(p1.x + p1.dmx * woff, p1.y + p1.dmy * woff, 0.5f, 1);
+                    cache.vertices.push_back(insetPoint(p1, woff));
                 }
                 p0 = &p1;
             }
@@ -434,10 +437,28 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
                 lw = woff;
                 lu = 0.5f;
             }
+            std::vector<bool> patched;
+            if (cornerPatches && !cache.crosses) {
+                // Joins where the fill changes sides or an edge runs back keep their own shape.
+                std::vector<bool> usable(static_cast<size_t>(path.count));
+                for (int j = 0; j < path.count; ++j) {
+                    const size_t next = static_cast<size_t>(j + 1 == path.count ? 0 : j + 1);
+                    const PathPoint& before = pts[j == 0 ? path.count - 1 : j - 1];
+                    const uint8_t sides = PointFlipped | PointSideChange;
+                    usable[static_cast<size_t>(j)] = !runBack[static_cast<size_t>(j)] && !runBack[next] &&
+                                                     !(pts[j].flags & sides) && !(before.flags & sides);
+                }
+                patched = patchedCorners(pts, path.count, usable, lw, rw, woff);
+            }
             const PathPoint* p0 = &pts[path.count - 1];
             for (int j = 0; j < path.count; ++j) {
                 const PathPoint& p1 = pts[j];
                 const int edgeStart = out.size();
+                if (!patched.empty() && patched[static_cast<size_t>(j)]) {
+                    putPatchedJoin(cache.vertices, *p0, p1, lw, rw, lu, ru, woff);
+                    p0 = &p1;
+                    continue;
+                }
                 if (runBack[static_cast<size_t>(j)]) {
                     // The edge's quad with no coverage, joined to its neighbours by quads of no area.
                     out.put(p0->x + p0->dmx * lw, p0->y + p0->dmy * lw, lu, 0);
@@ -472,8 +493,15 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
             const Vertex second = cache.vertices[path.strokeOffset + 1];
             cache.vertices.push_back(first);
             cache.vertices.push_back(second);
+            path.strokeCount = out.size() - path.strokeOffset;
+            path.cornerOffset = out.size();
+            for (int j = 0; j < static_cast<int>(patched.size()); ++j) {
+                if (patched[static_cast<size_t>(j)]) {
+                    putCornerPatch(cache.vertices, pts[j == 0 ? path.count - 1 : j - 1], pts[j], woff, aa);
+                }
+            }
+            path.cornerCount = out.size() - path.cornerOffset;
         }
-        path.strokeCount = out.size() - path.strokeOffset;
     }
 }
 
@@ -501,6 +529,7 @@ void expandStroke(PathCache& cache, float w, LineCap cap, LineJoin join, float m
         path.fillCount = 0;
         path.strokeOffset = out.size();
         path.strokeCount = 0;
+        path.cornerCount = 0;
         if (path.count < 2) {
             continue;
         }
@@ -566,6 +595,7 @@ void expandClip(PathCache& cache) {
     for (FlatPath& path : cache.paths) {
         const PathPoint* pts = cache.points.data() + path.first;
         path.clipOffset = out.size();
+        path.cornerCount = 0;
         for (int j = 0; j < path.count; ++j) {
             out.put(pts[j].x, pts[j].y, 0.5f, 1);
         }

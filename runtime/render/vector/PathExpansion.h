@@ -13,9 +13,10 @@ constexpr float kFillMiterLimit = 2.4f;
 // Fill fans and, with `w` > 0, their anti-aliasing fringes of width `w`; fills use miter joins
 // with limit 2.4. `fringeWidth` is the renderer's one-pixel width. With `centreFans` (a paint that
 // hides overlaps), a lone concave path that goes round a centre point one way, as a star does,
-// gets a fan from that centre (see FlatPath::centreFan).
+// gets a fan from that centre (see FlatPath::centreFan). With `cornerPatches`, corners whose
+// pixels one edge's fringe would cover wrongly get patches of their own (FillCorners.h).
 void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, float fringeWidth,
-                bool centreFans = false);
+                bool centreFans = false, bool cornerPatches = false);
 
 // Strokes of half width `w` with caps and joins; `tessTol` sets how finely round parts divide.
 void expandStroke(PathCache& cache, float w, LineCap cap, LineJoin join, float miterLimit, float fringeWidth,

@@ -7,10 +7,7 @@ namespace tavix {
 
 // Green's theorem over the pixel [0, 1] x [0, 1]: the area inside is the sum over the sides of the
 // integral of clamp(y, 0, 1) along each side's part within 0 <= x <= 1, signed by its direction.
-const char* const kPolygonCoverageGlsl = R"(
-uniform vec2 polygon[9];
-uniform int polygonSides;
-
+const char* const kSideAreaGlsl = R"(
 // The integral of clamp(t, 0, 1) from 0.
 float rampIntegral(float t) {
     return t <= 0.0 ? 0.0 : t < 1.0 ? 0.5 * t * t : t - 0.5;
@@ -29,6 +26,11 @@ float sideArea(vec2 a, vec2 b) {
                                       : (rampIntegral(y1) - rampIntegral(y0)) / slope;
     return b.x > a.x ? area : -area;
 }
+)";
+
+const char* const kPolygonCoverageGlsl = R"(
+uniform vec2 polygon[9];
+uniform int polygonSides;
 
 float polygonCoverage(vec2 centre) {
     vec2 corner = centre - vec2(0.5, 0.5);

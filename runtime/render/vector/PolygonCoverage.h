@@ -8,10 +8,15 @@ namespace tavix {
 // Convex polygons of at most this many sides take their coverage from the polygon itself.
 constexpr int kMostPolygonSides = 8;
 
+// GLSL (ES 1.00) of `float sideArea(vec2 a, vec2 b)`: the signed part of the pixel [0, 1] x [0, 1]
+// one side of a polygon adds (its points in pixels from the pixel's corner); summed over a closed
+// polygon, the area of the pixel inside it, signed by the way it goes round.
+extern const char* const kSideAreaGlsl;
+
 // GLSL (ES 1.00) of `float polygonCoverage(vec2 centre)`: the area of the pixel around `centre`
 // inside the polygon of the uniforms `polygon` (its points, the first again after the last, in
 // pixels) and `polygonSides`. Exact, however thin the polygon: a shape under two pixels across has
-// both sides in one pixel, which one coverage per side cannot give.
+// both sides in one pixel, which one coverage per side cannot give. Needs kSideAreaGlsl.
 extern const char* const kPolygonCoverageGlsl;
 
 struct PolygonPoint {

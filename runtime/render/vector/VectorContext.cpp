@@ -531,10 +531,10 @@ void VectorContext::fillPreparedPaths(PathCache& cache, const VectorPaint& paint
     const bool antialias = m_backend->edgeAntialias();
     // A fan from the centre covers twice where the path winds round twice: only nonzero fills it so.
     expandFill(cache, antialias ? m_fringeWidth : 0.0f, LineJoin::Miter, kFillMiterLimit, m_fringeWidth,
-               overlapsHidden(paint, composite) && cache.fillRule == FillRule::NonZero);
+               overlapsHidden(paint, composite) && cache.fillRule == FillRule::NonZero, true);
     m_backend->fill(paint, composite, state().scissor, m_fringeWidth, cache);
     for (const FlatPath& path : cache.paths) {
-        m_fillTriangles += std::max(0, path.fillCount - 2) + std::max(0, path.strokeCount - 2);
+        m_fillTriangles += std::max(0, path.fillCount - 2) + std::max(0, path.strokeCount - 2) + path.cornerCount / 4;
         m_drawCalls += 2;
     }
 }

@@ -307,6 +307,15 @@ void VectorGLBackend::appendPaths(Call& call, const PathCache& cache, bool withF
             m_vertices.insert(m_vertices.end(), cache.vertices.begin() + path.strokeOffset,
                               cache.vertices.begin() + path.strokeOffset + path.strokeCount);
         }
+        if (withFill && path.cornerCount > 0) {
+            if ((m_vertices.size() - static_cast<size_t>(call.baseVertex)) % 2 != 0) {
+                m_vertices.push_back(m_vertices.back());
+            }
+            record.cornerOffset = static_cast<int>(m_vertices.size());
+            record.cornerCount = path.cornerCount;
+            m_vertices.insert(m_vertices.end(), cache.vertices.begin() + path.cornerOffset,
+                              cache.vertices.begin() + path.cornerOffset + path.cornerCount);
+        }
         call.paths.push_back(static_cast<int>(m_paths.size()));
         m_paths.push_back(record);
     }
@@ -480,6 +489,20 @@ void VectorGLBackend::finishCall(Call& call) {
         }
         call.stripIndexCount = static_cast<int>(m_indices.size()) - call.stripIndexOffset;
     }
+    if (call.type == CallFill || call.type == CallConvexFill) {
+        call.cornerIndexOffset = static_cast<int>(m_indices.size());
+        for (int index : call.paths) {
+            const PathRecord& path = m_paths[static_cast<size_t>(index)];
+            // Two vertices' room a corner, four corners a patch.
+            const uint32_t first = (static_cast<uint32_t>(path.cornerOffset) - base) / 2;
+            for (uint32_t patch = 0; patch < static_cast<uint32_t>(path.cornerCount) / 8; ++patch) {
+                for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) {
+                    m_indices.push_back(first + patch * 4 + corner);
+                }
+            }
+        }
+        call.cornerIndexCount = static_cast<int>(m_indices.size()) - call.cornerIndexOffset;
+    }
     if (call.type == CallFill) {
         // Every fill of the call is covered by its own bounds, not all by their union: far fewer
         // pixels to test when the paths lie apart. A pixel two covers share is drawn once, as the
@@ -502,7 +525,8 @@ namespace {
 int fillVertexCount(const PathCache& cache) {
     int count = 0;
     for (const FlatPath& path : cache.paths) {
-        count += path.fillCount + path.strokeCount;
+        // A path's corner patches may take one vertex more to start on an even offset.
+        count += path.fillCount + path.strokeCount + (path.cornerCount > 0 ? path.cornerCount + 1 : 0);
     }
     return count;
 }
@@ -546,6 +570,11 @@ void VectorGLBackend::fill(const VectorPaint& paint, const CompositeState& compo
         if (crosses) {
             call->nearestFringe = true;
             m_uniforms.push_back(nearestEdgeRecord(m_uniforms.back()));
+        } else {
+            // Crossing fills have no corner patches: their third record draws the fringes.
+            FragmentRecord corners = m_uniforms.back();
+            corners.shaderType = static_cast<float>(static_cast<int>(corners.shaderType) | ShaderCornerCoverage);
+            m_uniforms.push_back(corners);
         }
     }
     // The cover clears the stencil: where fringes cross, it also clears the bit that marks them

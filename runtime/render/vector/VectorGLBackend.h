@@ -136,6 +136,10 @@ private:
         int fillIndexCount = 0;
         int stripIndexOffset = 0;
         int stripIndexCount = 0;
+        // Fills: triangles of the corner patches, whose vertices come in pairs (see FillCorners.h),
+        // drawn with the call's third record.
+        int cornerIndexOffset = 0;
+        int cornerIndexCount = 0;
         int baseVertex = 0;
         // Thin polygons: where their points (closed, in pixels) start in m_polygonPoints, and sides.
         int polygonOffset = 0;
@@ -160,6 +164,8 @@ private:
         bool fanReversed = false;  // its fan's triangles go the other way round
         int strokeOffset = 0;
         int strokeCount = 0;
+        int cornerOffset = 0;  // paired vertices, on an even offset from the call's base
+        int cornerCount = 0;
     };
     // An off-screen colour texture of the view's size, drawn with the target's stencil.
     struct Layer {
@@ -230,6 +236,8 @@ private:
     // the stencil holds 0 or 1 and the tests after the pass read it either way.
     void countFans(const Call& call, GLuint mask);
     void drawStrip(const Call& call);
+    // The corner patches of a fill call, in the stencil state the strip left.
+    void drawCorners(const Call& call);
     // The fringes of a nearestFringe call with its `record`, nearest parts first, each pixel once:
     // where the stencil is clear, the bits of `mark` are turned on.
     void drawNearestFringes(const Call& call, int record, GLuint mark);

@@ -96,7 +96,9 @@ void VectorGLBackend::useBuffers(int baseVertex, bool paired) {
     GLState::vertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
                                  reinterpret_cast<const void*>(offset + 2 * sizeof(float)));
     if (paired) {
-        GLState::vertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+        // All four floats of the second vertex: a rectangle's half sizes take two, a corner
+        // patch's edge directions four.
+        GLState::vertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                                      reinterpret_cast<const void*>(offset + sizeof(Vertex)));
     }
     if (paired != m_bufferPaired) {
@@ -200,6 +202,19 @@ void VectorGLBackend::drawStrip(const Call& call) {
     }
 }
 
+void VectorGLBackend::drawCorners(const Call& call) {
+    if (call.cornerIndexCount == 0) {
+        return;
+    }
+    setUniforms(call.uniformOffset + 2, call.image);
+    checkError("fill corners");
+    useBuffers(call.baseVertex, true);
+    const size_t size = m_indexType == GL_UNSIGNED_INT ? 4 : 2;
+    GLState::drawElements(GL_TRIANGLES, call.cornerIndexCount, m_indexType,
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(call.cornerIndexOffset) * size));
+    useBuffers(call.baseVertex);
+}
+
 void VectorGLBackend::drawFill(const Call& call) {
     useBuffers(call.baseVertex);
     GLState::enable(GL_STENCIL_TEST);
@@ -227,6 +242,10 @@ void VectorGLBackend::drawFill(const Call& call) {
         setStencilFunc(GL_EQUAL, 0, 0xff);
         GLState::stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
         drawStrip(call);
+        if (call.cornerIndexCount > 0) {
+            drawCorners(call);
+            setUniforms(call.uniformOffset + 1, call.image);
+        }
     }
     setStencilFunc(GL_NOTEQUAL, 0, count);
     GLState::stencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
@@ -265,6 +284,7 @@ void VectorGLBackend::drawConvexFill(const Call& call) {
     checkError("convex fill");
     drawFans(call);
     drawStrip(call);
+    drawCorners(call);
 }
 
 void VectorGLBackend::drawStroke(const Call& call) {

@@ -116,9 +116,9 @@ void VectorGLBackend::drawWholeCanvas(size_t first, size_t count) {
 
 std::array<float, 4> VectorGLBackend::callReach(const Call& call, std::array<float, 4> reach) const {
     // Rectangles keep each corner's half size in the vertex after it.
-    const size_t step = call.type == CallRect ? 2 : 1;
-    const auto addRange = [&](int offset, int count) {
-        for (int k = 0; k < count; k += static_cast<int>(step)) {
+    const int rectangleStep = call.type == CallRect ? 2 : 1;
+    const auto addRange = [&](int offset, int count, int step) {
+        for (int k = 0; k < count; k += step) {
             const Vertex& v = m_vertices[static_cast<size_t>(offset + k)];
             reach[0] = std::min(reach[0], v.x);
             reach[1] = std::min(reach[1], v.y);
@@ -128,8 +128,10 @@ std::array<float, 4> VectorGLBackend::callReach(const Call& call, std::array<flo
     };
     for (int index : call.paths) {
         const PathRecord& path = m_paths[static_cast<size_t>(index)];
-        addRange(path.fillOffset, path.fillCount);
-        addRange(path.strokeOffset, path.strokeCount);
+        addRange(path.fillOffset, path.fillCount, rectangleStep);
+        addRange(path.strokeOffset, path.strokeCount, 1);
+        // Corner patches keep their edges' directions in the vertex after each corner.
+        addRange(path.cornerOffset, path.cornerCount, 2);
     }
     for (const auto& cover : call.covers) {
         reach = {std::min(reach[0], cover[0]), std::min(reach[1], cover[1]), std::max(reach[2], cover[2]),

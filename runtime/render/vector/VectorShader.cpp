@@ -6,6 +6,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/render/gl/GLState.h"
 #include "runtime/render/vector/BlendModes.h"
+#include "runtime/render/vector/FillCorners.h"
 #include "runtime/render/vector/PolygonCoverage.h"
 #include "runtime/render/vector/RectangleCoverage.h"
 
@@ -28,10 +29,17 @@ varying vec2 fpos;
 attribute vec2 halfSize;
 varying vec2 fhalf;
 #endif
+#ifdef CORNER
+attribute vec4 cornerSides;
+varying vec4 fsides;
+#endif
 void main(void) {
     ftcoord = tcoord;
 #if SHADER_TYPE == 10 || defined(BOX)
     fhalf = halfSize;
+#endif
+#ifdef CORNER
+    fsides = cornerSides;
 #endif
     fpos = vertex;
     float y = 2.0 * vertex.y / viewSize.y - 1.0;
@@ -65,6 +73,9 @@ varying vec2 fpos;
 #if SHADER_TYPE == 10 || defined(BOX)
 varying vec2 fhalf;
 #endif
+#ifdef CORNER
+varying vec4 fsides;
+#endif
 #define scissorMat mat3(frag[0].xyz, frag[1].xyz, frag[2].xyz)
 #define paintMat mat3(frag[3].xyz, frag[4].xyz, frag[5].xyz)
 #define innerCol frag[6]
@@ -92,12 +103,15 @@ float scissorMask(vec2 p) {
 }
 
 // Coverage across a stroke or fringe, and along a butt cap's anti-aliased end; of a painted
-// rectangle or thin polygon, the part of the pixel inside it (ftcoord: the pixel's centre).
+// rectangle or thin polygon, the part of the pixel inside it (ftcoord: the pixel's centre); of a
+// fill's corner patch, the part inside the corner (ftcoord: the centre from the corner's point).
 float strokeMask() {
 #ifdef BOX
     return rectangleCoverage(ftcoord, fhalf);
 #elif defined(POLY)
     return polygonCoverage(ftcoord);
+#elif defined(CORNER)
+    return cornerCoverage(ftcoord, fsides);
 #elif defined(EDGE_AA)
     return min(1.0, (1.0 - abs(ftcoord.x * 2.0 - 1.0)) * strokeMult) * min(1.0, ftcoord.y);
 #else
@@ -233,9 +247,10 @@ bool VectorShader::build(const char* options) {
     bool vertexOk = false;
     bool fragmentOk = false;
     m_vertexShader = compile(GL_VERTEX_SHADER, "vert", options, kVertexBody, vertexOk);
-    const std::string fragment = std::string(kFragmentPrologue) + kRectangleCoverageGlsl + "#ifdef POLY\n" +
-                                 kPolygonCoverageGlsl + "#endif\n#ifdef BLEND_MODE\n" + kBlendModeGlsl +
-                                 "#endif\n" + kFragmentBody;
+    const std::string fragment = std::string(kFragmentPrologue) + kRectangleCoverageGlsl +
+                                 "#if defined(POLY) || defined(CORNER)\n" + kSideAreaGlsl + "#endif\n#ifdef POLY\n" +
+                                 kPolygonCoverageGlsl + "#endif\n#ifdef CORNER\n" + kCornerCoverageGlsl +
+                                 "#endif\n#ifdef BLEND_MODE\n" + kBlendModeGlsl + "#endif\n" + kFragmentBody;
     m_fragmentShader = compile(GL_FRAGMENT_SHADER, "frag", options, fragment.c_str(), fragmentOk);
     if (!vertexOk || !fragmentOk) {
         return false;
@@ -246,6 +261,7 @@ bool VectorShader::build(const char* options) {
     GLState::bindAttribLocation(m_program, 0, "vertex");
     GLState::bindAttribLocation(m_program, 1, "tcoord");
     GLState::bindAttribLocation(m_program, 2, "halfSize");
+    GLState::bindAttribLocation(m_program, 2, "cornerSides");
     GLState::linkProgram(m_program);
     GLint linked = 0;
     GLState::getProgramiv(m_program, GL_LINK_STATUS, &linked);
@@ -277,6 +293,7 @@ constexpr int kScissorBit = 32;
 constexpr int kBoxBit = 64;
 constexpr int kPolygonBit = 128;
 constexpr int kNearestBit = 256;
+constexpr int kCornerBit = 512;
 
 }  // namespace
 
@@ -302,6 +319,9 @@ int VectorShaderSet::variantOf(const FragmentRecord& record) {
     }
     if (static_cast<int>(record.shaderType) & ShaderPolygonCoverage) {
         key |= kPolygonBit;
+    }
+    if (static_cast<int>(record.shaderType) & ShaderCornerCoverage) {
+        key |= kCornerBit;
     }
     return key;
 }
@@ -374,6 +394,9 @@ VectorShader* VectorShaderSet::variant(int key) {
         }
         if (key & kNearestBit) {
             options += "#define NEAREST_EDGE 1\n";
+        }
+        if (key & kCornerBit) {
+            options += "#define CORNER 1\n";
         }
         auto shader = std::make_unique<VectorShader>();
         if (!shader->build(options.c_str())) {

@@ -56,6 +56,9 @@ enum ShaderType : int {
     // Added to a path paint drawing a fill's fringe: it discards the fringe where it lies as far as
     // the stroke threshold from its edge or farther (in fringe widths), and where it covers nothing.
     ShaderNearestEdge = 256,
+    // Added to a path paint drawing a fill's corner patches: each pixel takes the part of it inside
+    // the corner (attribute 2 the directions of the corner's edges, tcoord the offset from its point).
+    ShaderCornerCoverage = 512,
 };
 
 // One program of the vector renderer's GL back end, with its uniform locations. Attribute 0 is
@@ -102,7 +105,7 @@ private:
 // each keeps only the code its records need (llvmpipe pays for every branch of a general one).
 class VectorShaderSet {
 public:
-    static constexpr int kVariants = 512;
+    static constexpr int kVariants = 1024;
 
     // Builds the general program the records of plain fills use; false (logged) when it fails.
     bool build(bool edgeAntialias);

@@ -40,7 +40,10 @@ TEST(VectorGeometry, ConvexRectangleFillHasFanAndFringe) {
     ASSERT_EQ(draw.paths.size(), 1u);
     EXPECT_TRUE(draw.paths[0].convex);
     EXPECT_EQ(draw.paths[0].fillCount, 4);
-    EXPECT_EQ(draw.paths[0].strokeCount, 4 * 2 + 2) << "a pair per corner and the first pair again";
+    // Each square corner ends one edge's fringe and starts the next one's by a patch over the
+    // pixels both edges cross: a pair ending, a pair of no area, a pair starting.
+    EXPECT_EQ(draw.paths[0].strokeCount, 3 * 4 * 2 + 2) << "three pairs per corner and the first pair again";
+    EXPECT_EQ(draw.paths[0].cornerCount, 4 * 8) << "a patch per corner, its four corners paired";
     // The fan sits half a pixel inside the edge, the fringe reaches half a pixel outside.
     const Box box = strokeBox(draw);
     EXPECT_FLOAT_EQ(box.minX, 9.5f);
