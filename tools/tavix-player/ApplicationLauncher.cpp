@@ -47,35 +47,6 @@ using Clock = std::chrono::steady_clock;
 // How often the watch looks at the threads' waits for a CPU while a limit runs.
 constexpr std::chrono::milliseconds kWaitSample{100};
 
-// How long the process waited for a CPU, sampled: between two samples, the longest wait of one of
-// its threads. Threads wait side by side (the main thread for the GL driver's, that one for a CPU),
-// so their waits would add up to more than the time passed.
-class CpuWait {
-public:
-    // The wait since the last sample (none at the first).
-    Clock::duration sample() {
-        const Clock::time_point now = Clock::now();
-        std::map<pid_t, std::chrono::nanoseconds> waits = runQueueWaits();
-        Clock::duration longest{};
-        if (m_last) {
-            for (const auto& [tid, total] : waits) {
-                const auto before = m_waits.find(tid);
-                // A thread that came since waited only since then.
-                const auto since = before == m_waits.end() ? total : total - before->second;
-                longest = std::max(longest, std::chrono::duration_cast<Clock::duration>(since));
-            }
-            longest = std::min(longest, now - *m_last);
-        }
-        m_last = now;
-        m_waits = std::move(waits);
-        return longest;
-    }
-
-private:
-    std::optional<Clock::time_point> m_last;
-    std::map<pid_t, std::chrono::nanoseconds> m_waits;
-};
-
 // One of the time limits the watch keeps. Its length counts the program's time, running or waiting
 // on something, but not the time it waited for a CPU while it could have run. A stop that hangs
 // (its threads asleep, or one spinning on a free CPU) still ends on time.
@@ -117,7 +88,7 @@ std::optional<Clock::time_point> earlier(std::optional<Clock::time_point> a, std
 void watch() {
     TimeLimit stop;
     TimeLimit teardown;
-    CpuWait cpuWait;
+    CpuWaitClock cpuWait(kWallClockLimit);
     for (;;) {
         std::optional<Clock::time_point> wake = earlier(stop.end(), teardown.end());
         if (wake) {
@@ -146,7 +117,8 @@ void watch() {
         if (signals >= 2) {
             endNow("a second stop signal; exiting now\n", 128 + g_signalNumber.load());
         }
-        const Clock::duration waited = cpuWait.sample();
+        std::map<pid_t, std::chrono::nanoseconds> waits = runQueueWaits();
+        const Clock::duration waited = cpuWait.sample(Clock::now(), waits);
         stop.addWait(waited);
         teardown.addWait(waited);
         if (signals == 1 && !stop.running()) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -62,6 +63,42 @@ std::map<pid_t, std::chrono::nanoseconds> runQueueWaits() {
     }
     ::closedir(tasks);
     return waits;
+}
+
+CpuWaitClock::Clock::duration CpuWaitClock::sample(Clock::time_point now, const Waits& totals) {
+    if (!m_first) {
+        m_first = now;
+        m_totals = totals;
+        return {};
+    }
+    // The longest of the threads' waits that ended since the last sample. A thread that came since
+    // then waited only since then.
+    std::chrono::nanoseconds longest{};
+    for (const auto& [tid, total] : totals) {
+        const auto before = m_totals.find(tid);
+        longest = std::max(longest, before == m_totals.end() ? total : total - before->second);
+    }
+    m_totals = totals;
+    // It ended at the latest now, so it covers the stretch up to now; where that overlaps what is
+    // counted already (the waits of other threads, or the same wait's start seen through another
+    // thread), the overlap is not counted twice.
+    const Clock::time_point floor = std::max(*m_first, now - m_horizon);
+    while (!m_counted.empty() && m_counted.front().second <= floor) {
+        m_counted.pop_front();
+    }
+    Clock::time_point start = now - std::min(std::chrono::duration_cast<Clock::duration>(longest), now - floor);
+    if (start >= now) {
+        return {};
+    }
+    Clock::duration added = now - start;
+    while (!m_counted.empty() && m_counted.back().second > start) {
+        const auto [from, to] = m_counted.back();
+        added -= std::min(to, now) - std::max(from, start);
+        start = std::min(start, from);
+        m_counted.pop_back();
+    }
+    m_counted.emplace_back(start, now);
+    return added;
 }
 
 }  // namespace tavix::player
