@@ -232,6 +232,20 @@ TEST_F(AudioEngineTest, AGamesSoundIsReadFromTheFileOpenedAtItsLoad) {
     ASSERT_TRUE(pump(1, [&] { return !planted.events.empty(); }));
     EXPECT_EQ(planted.events, std::vector<int>{AudioEventError});
 
+    // The file is handed on by a name without its extension: the container is found from its bytes.
+    for (const char* name : {"game/tone.ogg", "game/tone.mp3"}) {
+        testsupport::EncodedMedia media;
+        media.rate = 22050;
+        media.channels = 1;
+        media.frames = 4410;
+        if (!testsupport::writeEncodedMedia(dir / name, media)) {
+            continue;
+        }
+        RecordingOwner& encoded = load(dir / name);
+        ASSERT_TRUE(pump(1, [&] { return !encoded.events.empty(); })) << name;
+        EXPECT_EQ(encoded.events, std::vector<int>{AudioEventCanplay}) << name;
+    }
+
     // Streamed: each play opens the sound again.
     const std::string path = wav("game/stream.wav", 192000, 2, 262144 + 6000);
     RecordingOwner& owner = load(path);
