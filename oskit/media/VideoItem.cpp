@@ -1,6 +1,10 @@
 #include "oskit/media/VideoItem.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 #include "oskit/media/MediaVolume.h"
@@ -37,8 +41,30 @@ OpenAlOutput* VideoSoundDevice::get() {
 
 VideoSoundDevice::~VideoSoundDevice() = default;
 
+namespace {
+
+// -1 where the file cannot be opened (the decoder then reports why) or open files have no names.
+int openHeld(const std::string& path) {
+    static const bool namesOfOpenFiles = ::access("/proc/self/fd", X_OK) == 0;
+    if (!namesOfOpenFiles || path.empty()) {
+        return -1;
+    }
+    // O_NONBLOCK: a FIFO does not stall the caller here (the worker's own open waits for it).
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
 VideoItem::VideoItem(std::string path, std::shared_ptr<VideoSoundDevice> sound, Reports reports)
-    : m_path(std::move(path)), m_soundDevice(std::move(sound)), m_reports(std::move(reports)) {
+    : m_path(std::move(path)),
+      m_file(openHeld(m_path)),
+      m_readPath(m_file >= 0 ? "/proc/self/fd/" + std::to_string(m_file) : m_path),
+      m_soundDevice(std::move(sound)),
+      m_reports(std::move(reports)) {
     m_worker = std::thread([this] { run(); });
 }
 
@@ -49,6 +75,9 @@ VideoItem::~VideoItem() {
     }
     m_wake.notify_all();
     m_worker.join();
+    if (m_file >= 0) {
+        ::close(m_file);
+    }
 }
 
 void VideoItem::setPlaying(bool playing) {
@@ -133,7 +162,7 @@ void VideoItem::fail(std::unique_lock<std::mutex>& hold, const std::string& reas
 
 void VideoItem::run() {
     VideoDecoder decoder;
-    long status = decoder.open(m_path);
+    long status = decoder.open(m_readPath);
     if (status != VideoDecoder::kOk) {
         std::unique_lock<std::mutex> hold(m_lock);
         fail(hold, VideoDecoder::statusText(status));
@@ -171,7 +200,7 @@ void VideoItem::run() {
             // A file that cannot seek is read again from its start.
             status = decoder.seek(from);
             if (status != VideoDecoder::kOk) {
-                status = decoder.open(m_path);
+                status = decoder.open(m_readPath);
             }
             hold.lock();
             end = from;

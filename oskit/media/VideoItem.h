@@ -62,6 +62,11 @@ private:
     void fail(std::unique_lock<std::mutex>& hold, const std::string& reason);
 
     const std::string m_path;
+    // The file, opened once as the item is made; the decoder reads it through m_readPath, also
+    // when it opens it again to start over, so a path that leads elsewhere meanwhile (or a name of
+    // an open file of the caller's, which the caller may close) does not change what plays.
+    const int m_file;
+    const std::string m_readPath;
     const std::shared_ptr<VideoSoundDevice> m_soundDevice;
     const Reports m_reports;
 

@@ -11,6 +11,8 @@ struct FormPart {
     std::string name;
     std::string value;
     std::string filePath;
+    // The file name the part carries; empty: the last name of filePath.
+    std::string fileName{};
 };
 
 // What one transfer sends. The URL must already be percent-encoded; it is used as given.

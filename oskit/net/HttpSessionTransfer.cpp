@@ -230,7 +230,8 @@ bool HttpSession::Transfer::setMethodAndBody() {
             curl_mime_name(field, part.name.c_str());
             if (part.filePath.empty()) {
                 curl_mime_data(field, part.value.data(), part.value.size());
-            } else if (curl_mime_filedata(field, part.filePath.c_str()) != CURLE_OK) {
+            } else if (curl_mime_filedata(field, part.filePath.c_str()) != CURLE_OK ||
+                       (!part.fileName.empty() && curl_mime_filename(field, part.fileName.c_str()) != CURLE_OK)) {
                 std::snprintf(errorText, sizeof errorText, "cannot read %s", part.filePath.c_str());
                 return false;
             }

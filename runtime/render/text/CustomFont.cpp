@@ -1,6 +1,10 @@
 #include "runtime/render/text/CustomFont.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 #include "oskit/text/FontLibrary.h"
@@ -8,6 +12,7 @@
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/files/GameFileAccess.h"
+#include "runtime/services/files/UniqueFd.h"
 
 namespace tavix {
 
@@ -24,6 +29,38 @@ std::map<std::string, std::string>& knownNames() {
     return names;
 }
 
+// Game font files held open for the font library; each stays open for good, as its registration.
+constexpr size_t kMaxHeldFontFiles = 256;
+
+// The name the font library is given for a font file. The library reads the file by name whenever
+// it needs glyphs, for the process's life: a game's file is opened once within the game's roots and
+// the library is given a name of that open file, so a link put in place of the game's path
+// meanwhile does not change what it reads. Empty for a game's path that cannot be opened so (or
+// is no regular file), which fails as a missing file.
+std::string nameForLibrary(const std::string& path) {
+    if (!GameFileAccess::startsInARoot(path)) {
+        return path;
+    }
+    static std::mutex lock;
+    static std::map<std::string, UniqueFd> held;
+    std::lock_guard<std::mutex> hold(lock);
+    if (auto found = held.find(path); found != held.end()) {
+        return GameFileAccess::nameOfOpenFile(found->second.get());
+    }
+    if (held.size() >= kMaxHeldFontFiles) {
+        return {};
+    }
+    // O_NONBLOCK keeps a FIFO in the font's place from stalling the open.
+    UniqueFd file = GameFileAccess::open(path, O_RDONLY | O_NONBLOCK);
+    struct stat info {};
+    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return {};
+    }
+    std::string name = GameFileAccess::nameOfOpenFile(file.get());
+    held.emplace(path, std::move(file));
+    return name;
+}
+
 }  // namespace
 
 std::shared_ptr<CustomFont> CustomFont::lookup(const std::string& path) {
@@ -31,7 +68,8 @@ std::shared_ptr<CustomFont> CustomFont::lookup(const std::string& path) {
         return found->second;
     }
     oskit::text::FontLibrary::RegisteredFont registered;
-    if (!oskit::text::FontLibrary::registerFontFile(path, registered)) {
+    const std::string libraryName = nameForLibrary(path);
+    if (libraryName.empty() || !oskit::text::FontLibrary::registerFontFile(libraryName, registered)) {
         logMessage(LogError, "Failed to load font: %s", path.c_str());
         return nullptr;
     }

@@ -5,9 +5,13 @@
 #include "runtime/core/Url.h"
 #include "runtime/services/files/FileRoots.h"
 #include "runtime/services/files/FileSystem.h"
+#include "runtime/services/files/GameFileAccess.h"
 #include "runtime/services/fs/FsDisk.h"
 #include "runtime/services/fs/FsTransferListeners.h"
 #include "runtime/services/network/Network.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -74,6 +78,7 @@ int32_t startFileDownload(const std::string& url, const std::string& filePath, c
     info.type = GetToFile;
     RequestInfo::setHeadersFromJson(info, headersJson);
     info.savePath = localPath;
+    info.gamePath = true;
     return network->request(std::move(info), std::make_unique<DownloadFileListener>(
                                                  callback, std::move(scriptPath), checkStatus));
 }
@@ -113,6 +118,7 @@ void downloadSubpack(const std::string& url, CoreObject* callback) {
     info.url = url;
     info.type = GetToFile;
     info.savePath = path;
+    info.gamePath = true;
     network->request(std::move(info), std::make_unique<SubpackDownloadListener>(callback));
 }
 
@@ -123,12 +129,19 @@ int32_t uploadFile(const std::string& url, const std::string& filePath, const st
     }
     const FsPath path(filePath);
     std::string localPath;
+    std::shared_ptr<UniqueFd> opened;
     if (path.kind() == FsPathPackage) {
         if (!staticUnzipFile(path.name(), localPath)) {
             localPath.clear();
         }
-    } else if (fsExists(path)) {
-        localPath = path.diskPath();
+    } else if (isOnDisk(path)) {
+        // The file the check opens is the one sent: a link swapped in for its path later leads
+        // nowhere. O_NONBLOCK keeps a FIFO in its place from stalling the open.
+        opened = std::make_shared<UniqueFd>(GameFileAccess::open(path.diskPath(), O_RDONLY | O_NONBLOCK));
+        struct stat info {};
+        if (*opened && ::fstat(opened->get(), &info) == 0 && S_ISREG(info.st_mode)) {
+            localPath = path.diskPath();
+        }
     }
     // Only a file of the game's own is sent, never one named by a path outside its roots.
     Network* network = currentNetwork();
@@ -140,6 +153,7 @@ int32_t uploadFile(const std::string& url, const std::string& filePath, const st
     info.url = url;
     info.type = Upload;
     info.savePath = localPath;
+    info.uploadFile = std::move(opened);
     info.uploadName = fieldName;
     info.body.copy(formDataJson.c_str(), formDataJson.size() + 1);
     RequestInfo::setHeadersFromJson(info, headersJson);

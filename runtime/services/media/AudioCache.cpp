@@ -1,9 +1,13 @@
 #include "runtime/services/media/AudioCache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <utility>
 
 #include "runtime/core/Log.h"
+#include "runtime/services/files/GameFileAccess.h"
 #include "runtime/services/media/AudioEngine.h"
 #include "runtime/services/media/AudioEvents.h"
 #include "runtime/services/media/AudioPlayer.h"
@@ -11,7 +15,28 @@
 namespace tavix {
 
 AudioCache::AudioCache(AudioEngine* engine, std::string path, bool refused)
-    : m_engine(engine), m_refused(refused), m_path(std::move(path)) {}
+    : m_engine(engine), m_refused(refused), m_path(std::move(path)), m_readPath(m_path) {
+    if (m_refused || !GameFileAccess::startsInARoot(m_path)) {
+        return;
+    }
+    // O_NONBLOCK keeps a FIFO in the sound's place from stalling the open.
+    m_file = GameFileAccess::open(m_path, O_RDONLY | O_NONBLOCK);
+    struct stat info {};
+    if (!m_file || ::fstat(m_file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_file.reset();
+        m_refused = true;
+        return;
+    }
+    m_readPath = GameFileAccess::nameOfOpenFile(m_file.get());
+}
+
+std::string AudioCache::readPathHeld(UniqueFd& holder) const {
+    if (!m_file) {
+        return m_readPath;
+    }
+    holder.reset(::fcntl(m_file.get(), F_DUPFD_CLOEXEC, 0));
+    return holder ? GameFileAccess::nameOfOpenFile(holder.get()) : std::string();
+}
 
 AudioCache::~AudioCache() {
     if (m_buffer != static_cast<ALuint>(-1) && alIsBuffer(m_buffer)) {
@@ -45,7 +70,7 @@ void AudioCache::decode() {
 }
 
 bool AudioCache::decodeFrom(oskit::media::AudioFileReader& reader) {
-    const long opened = m_refused ? oskit::media::AudioFileReader::kNoFile : reader.open(m_path);
+    const long opened = m_refused ? oskit::media::AudioFileReader::kNoFile : reader.open(m_readPath);
     if (opened != oskit::media::AudioFileReader::kOk) {
         if (!m_path.empty()) {
             logMessage(LogError, "Audio:AC Open FAILED, Error = %ld (%s: %s)", opened, m_path.c_str(),

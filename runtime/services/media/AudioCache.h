@@ -7,6 +7,7 @@
 #include <AL/al.h>
 
 #include "oskit/media/AudioFileReader.h"
+#include "runtime/services/files/UniqueFd.h"
 
 namespace tavix {
 
@@ -22,7 +23,10 @@ public:
     // The largest PCM size decoded whole.
     static constexpr int64_t kWholeDecodeLimit = 1048576;
 
-    // A `refused` cache opens nothing and fails as a missing file at `path` does.
+    // A `refused` cache opens nothing and fails as a missing file at `path` does. A path in the
+    // game's roots is opened here, by walking from its root, and that open file is what is read:
+    // a link swapped in for the path later leads nowhere. Anything but a regular file there, or a
+    // path the walk refuses, fails as a missing file.
     AudioCache(AudioEngine* engine, std::string path, bool refused = false);
     ~AudioCache();
     AudioCache(const AudioCache&) = delete;
@@ -39,6 +43,9 @@ public:
     bool decodeDone() const { return m_decodeDone; }
     bool streamed() const { return m_framesPerChunk != 0; }
     const std::string& path() const { return m_path; }
+    // For a reader on another thread, which the cache may not outlive: a name of the file opened
+    // at the start (or the path itself outside the roots), valid while `holder` stays open.
+    std::string readPathHeld(UniqueFd& holder) const;
     ALenum format() const { return m_format; }
     int32_t sampleRate() const { return m_sampleRate; }
     // The sound's OpenAL buffer (opening the output when the decoded samples still wait for it).
@@ -65,6 +72,7 @@ private:
 
     AudioEngine* m_engine;
     bool m_refused;
+    UniqueFd m_file;
     bool m_callbacksPosted = false;
     int32_t m_state = StateNew;
     ALenum m_format = -1;
@@ -77,6 +85,8 @@ private:
     uint32_t m_bytesPerChunk = 0;
     uint32_t m_framesPerChunk = 0;
     std::string m_path;
+    // The name readers open: the file opened at the start, or the path itself.
+    std::string m_readPath;
     bool m_decodeDone = false;
     int64_t m_pcmBytes = 0;
     int64_t m_lengthFrames = 0;

@@ -21,7 +21,8 @@ constexpr auto kRefillInterval = std::chrono::milliseconds(75);
 void AudioPlayer::runStream(int64_t startFrame) {
     currentThreadLogId();
     // What the thread needs of the cache, copied while the main thread waits in startPlayback.
-    const std::string path = m_cache->path();
+    UniqueFd held;
+    const std::string path = m_cache->readPathHeld(held);
     const oskit::media::PcmFormat format = m_cache->clientFormat();
     const double rate = format.sampleRate;
     const float duration = m_cache->duration();

@@ -10,6 +10,9 @@
 #include "runtime/services/media/TavixAVPlayerViewController.h"
 #include "runtime/services/media/VideoView.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace tavix {
 
 namespace {
@@ -59,7 +62,13 @@ void VideoViewHolder::setFilePath(const std::string& path) {
         m_controller->setPlayer(m_player);
         m_controller->setShowsPlaybackControls(true);
     }
-    m_player->load(filePath(path));
+    // The player is handed the file opened within the game's roots, which it opens again itself
+    // before this one closes; anything but a regular file fails as a missing file.
+    const std::string resolved = filePath(path);
+    UniqueFd file = resolved.empty() ? UniqueFd() : GameFileAccess::open(resolved, O_RDONLY | O_NONBLOCK);
+    struct stat info {};
+    const bool regular = file && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
+    m_player->load(regular ? GameFileAccess::nameOfOpenFile(file.get()) : std::string());
 }
 
 void VideoViewHolder::addObservers() {

@@ -1,6 +1,7 @@
 #include "runtime/services/network/DownloadFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -8,8 +9,6 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
-
-#include "runtime/core/PlatformFiles.h"
 
 namespace tavix {
 
@@ -35,21 +34,26 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-int openRetrying(const char* path, int flags) {
+std::string nameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int openRetrying(int folder, const char* name, int flags) {
     int fd = -1;
     do {
-        fd = ::open(path, flags, 0666);
+        fd = ::openat(folder, name, flags, 0666);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
-// Links the open file `fd` under `path`; fails with EEXIST when the name is taken.
-bool linkOpenFile(int fd, const std::string& path) {
+// Links the open file `fd` as `name` in `folder`; fails with EEXIST when the name is taken.
+bool linkOpenFile(int fd, int folder, const std::string& name) {
     // Older kernels refuse the descriptor without a capability (ENOENT); once the /proc link has
     // worked after such a refusal, the descriptor is not tried again.
     static std::atomic<bool> byDescriptor{true};
     if (byDescriptor.load(std::memory_order_relaxed)) {
-        if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+        if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) {
             return true;
         }
         if (errno != ENOENT && errno != EPERM) {
@@ -58,28 +62,36 @@ bool linkOpenFile(int fd, const std::string& path) {
     }
     char link[32];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    if (::linkat(AT_FDCWD, link, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (::linkat(AT_FDCWD, link, folder, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         return false;
     }
     byDescriptor.store(false, std::memory_order_relaxed);
     return true;
 }
 
-// The temporary names held by bodies of this process.
-class TempPaths {
-public:
-    std::string claim(const std::string& base) {
-        std::lock_guard lock(m_lock);
-        std::string path = base;
-        for (int n = 2; m_inUse.count(path) != 0; ++n) {
-            path = base + std::to_string(n);
-        }
-        m_inUse.insert(path);
-        return path;
+// Removes a file, or an empty folder, by its name in `folder`; a link goes itself.
+bool removeName(int folder, const std::string& name) {
+    if (::unlinkat(folder, name.c_str(), 0) == 0) {
+        return true;
     }
-    void release(const std::string& path) {
+    return (errno == EISDIR || errno == EPERM) && ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+// The temporary names held by bodies of this process, each with its folder's key.
+class TempNames {
+public:
+    std::string claim(const std::string& folderKey, const std::string& base) {
         std::lock_guard lock(m_lock);
-        m_inUse.erase(path);
+        std::string name = base;
+        for (int n = 2; m_inUse.count(folderKey + '/' + name) != 0; ++n) {
+            name = base + std::to_string(n);
+        }
+        m_inUse.insert(folderKey + '/' + name);
+        return name;
+    }
+    void release(const std::string& folderKey, const std::string& name) {
+        std::lock_guard lock(m_lock);
+        m_inUse.erase(folderKey + '/' + name);
     }
 
 private:
@@ -87,9 +99,9 @@ private:
     std::set<std::string> m_inUse;
 };
 
-TempPaths& tempPaths() {
-    static TempPaths paths;
-    return paths;
+TempNames& tempNames() {
+    static TempNames names;
+    return names;
 }
 
 }  // namespace
@@ -99,9 +111,27 @@ void DownloadFile::allowNamelessFiles(bool allowed) {
 }
 
 bool DownloadFile::create(const std::string& path) {
+    UniqueFd folder(openRetrying(AT_FDCWD, folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) {
+        close();
+        return false;
+    }
+    return createIn(std::move(folder), nameOf(path));
+}
+
+bool DownloadFile::createIn(UniqueFd folder, const std::string& name) {
     close();
+    struct stat info {};
+    if (!folder || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        ::fstat(folder.get(), &info) != 0) {
+        errno = ENOENT;
+        return false;
+    }
+    m_folder = std::move(folder);
+    m_name = name;
+    m_folderKey = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
     if (namelessFilesUsable()) {
-        m_fd = openRetrying(folderOf(path).c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC);
+        m_fd = openRetrying(m_folder.get(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC);
         if (m_fd >= 0) {
             m_nameless = true;
             return true;
@@ -112,11 +142,16 @@ bool DownloadFile::create(const std::string& path) {
         }
     }
     m_nameless = false;
-    m_tempPath = tempPaths().claim(path + kTempSuffix);
-    m_fd = openRetrying(m_tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
+    m_tempName = tempNames().claim(m_folderKey, m_name + kTempSuffix);
+    // A link under the temporary name is not followed but replaced, like a body left behind.
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+    m_fd = openRetrying(m_folder.get(), m_tempName.c_str(), flags);
+    if (m_fd < 0 && errno == ELOOP && ::unlinkat(m_folder.get(), m_tempName.c_str(), 0) == 0) {
+        m_fd = openRetrying(m_folder.get(), m_tempName.c_str(), flags | O_EXCL);
+    }
     if (m_fd < 0) {
         const int error = errno;
-        releaseTempPath();
+        releaseTempName();
         errno = error;
         return false;
     }
@@ -145,28 +180,27 @@ bool DownloadFile::write(const std::uint8_t* bytes, std::size_t size) {
     return true;
 }
 
-bool DownloadFile::publish(const std::string& path) {
+bool DownloadFile::publish() {
     if (m_fd < 0) {
         errno = EBADF;
         return false;
     }
     bool placed = false;
     if (m_nameless) {
-        placed = linkInPlace(path);
+        placed = linkInPlace();
     } else {
         closeDescriptor();
-        placed = replaceWithTempFile(path);
+        placed = replaceWithTempFile();
     }
     const int error = errno;
-    closeDescriptor();
-    releaseTempPath();
+    close();
     errno = error;
     return placed;
 }
 
-bool DownloadFile::linkInPlace(const std::string& path) {
+bool DownloadFile::linkInPlace() {
     // A new file: the name is all it needs.
-    if (linkOpenFile(m_fd, path)) {
+    if (linkOpenFile(m_fd, m_folder.get(), m_name)) {
         return true;
     }
     if (errno != EEXIST) {
@@ -174,41 +208,45 @@ bool DownloadFile::linkInPlace(const std::string& path) {
     }
     // The name is taken: the body takes a temporary name and replaces the file in one rename. A
     // file of that name that no body of this process holds is one an interrupted download left.
-    m_tempPath = tempPaths().claim(path + kTempSuffix);
-    bool linked = linkOpenFile(m_fd, m_tempPath);
-    if (!linked && errno == EEXIST && ::unlink(m_tempPath.c_str()) == 0) {
-        linked = linkOpenFile(m_fd, m_tempPath);
+    m_tempName = tempNames().claim(m_folderKey, m_name + kTempSuffix);
+    bool linked = linkOpenFile(m_fd, m_folder.get(), m_tempName);
+    if (!linked && errno == EEXIST && removeName(m_folder.get(), m_tempName)) {
+        linked = linkOpenFile(m_fd, m_folder.get(), m_tempName);
     }
-    return linked && replaceWithTempFile(path);
+    return linked && replaceWithTempFile();
 }
 
 // rename replaces a file in one step; only what it cannot replace (an empty directory) is removed
 // first. Unlinking up front would cost a second name look-up per download in a large directory.
-bool DownloadFile::replaceWithTempFile(const std::string& path) {
-    if (renameFile(m_tempPath, path)) {
+bool DownloadFile::replaceWithTempFile() {
+    const int folder = m_folder.get();
+    if (::renameat(folder, m_tempName.c_str(), folder, m_name.c_str()) == 0) {
         return true;
     }
-    removeFile(path);
-    if (renameFile(m_tempPath, path)) {
+    removeName(folder, m_name);
+    if (::renameat(folder, m_tempName.c_str(), folder, m_name.c_str()) == 0) {
         return true;
     }
     const int error = errno;
-    removeFile(m_tempPath);
+    ::unlinkat(folder, m_tempName.c_str(), 0);
     errno = error;
     return false;
 }
 
 void DownloadFile::discard() {
     closeDescriptor();
-    if (!m_nameless && !m_tempPath.empty()) {
-        removeFile(m_tempPath);
+    if (!m_nameless && !m_tempName.empty() && m_folder) {
+        ::unlinkat(m_folder.get(), m_tempName.c_str(), 0);
     }
-    releaseTempPath();
+    close();
 }
 
 void DownloadFile::close() {
     closeDescriptor();
-    releaseTempPath();
+    releaseTempName();
+    m_folder.reset();
+    m_name.clear();
+    m_folderKey.clear();
 }
 
 void DownloadFile::closeDescriptor() {
@@ -218,10 +256,10 @@ void DownloadFile::closeDescriptor() {
     }
 }
 
-void DownloadFile::releaseTempPath() {
-    if (!m_tempPath.empty()) {
-        tempPaths().release(m_tempPath);
-        m_tempPath.clear();
+void DownloadFile::releaseTempName() {
+    if (!m_tempName.empty()) {
+        tempNames().release(m_folderKey, m_tempName);
+        m_tempName.clear();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/core/JsonText.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/TextTrim.h"
+#include "runtime/services/files/GameFileAccess.h"
 #include "runtime/services/network/HttpTask.h"
 #include "runtime/services/network/RequestUrl.h"
 
@@ -100,7 +101,14 @@ std::vector<oskit::net::FormPart> uploadForm(const RequestInfo& info) {
             logMessage(LogWarning, "Upload form data is not a JSON object; sent without fields");
         }
     }
-    form.push_back({info.uploadName, {}, info.savePath});
+    if (info.uploadFile) {
+        // The open file is read, under the name the game gave it.
+        const size_t slash = info.savePath.rfind('/');
+        form.push_back({info.uploadName, {}, GameFileAccess::nameOfOpenFile(info.uploadFile->get()),
+                        slash == std::string::npos ? info.savePath : info.savePath.substr(slash + 1)});
+    } else {
+        form.push_back({info.uploadName, {}, info.savePath});
+    }
     return form;
 }
 

@@ -6,6 +6,8 @@
 #include "oskit/foundation/UrlForLog.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Url.h"
+#include "runtime/services/files/GameFileAccess.h"
+#include "runtime/services/files/GameFiles.h"
 #include "runtime/services/network/HttpRequest_oc_impl.h"
 
 namespace tavix {
@@ -55,8 +57,8 @@ bool HttpTask::openTempFile() {
     }
     if (!filePath.empty()) {
         // Downloads mostly go into folders that exist: the folders are made only when missing.
-        if (!file.create(filePath) && errno == ENOENT && makeParentDirectories(filePath)) {
-            file.create(filePath);
+        if (!createFile() && errno == ENOENT && makeFolderOfFile()) {
+            createFile();
         }
     }
     if (!file) {
@@ -64,6 +66,28 @@ bool HttpTask::openTempFile() {
         return false;
     }
     return true;
+}
+
+// A path the game chose (a download's or a sub-package's) was checked when the download was asked
+// for: its folder is opened by walking from the game's roots, so a link swapped in since cannot
+// lead the body out. The cache's own paths are the runtime's.
+bool HttpTask::createFile() {
+    if (!request.gamePath) {
+        return file.create(filePath);
+    }
+    std::optional<WalkEnd> folder = GameFileAccess::openParent(filePath);
+    if (!folder) {
+        return false;
+    }
+    return file.createIn(std::move(folder->fd), folder->names.front());
+}
+
+bool HttpTask::makeFolderOfFile() {
+    if (!request.gamePath) {
+        return makeParentDirectories(filePath);
+    }
+    const size_t slash = filePath.rfind('/');
+    return slash != std::string::npos && slash > 0 && GameFiles::makeDirectories(filePath.substr(0, slash));
 }
 
 void HttpTask::onStatus(long code) {
@@ -159,7 +183,7 @@ void HttpTask::onComplete(TaskResult outcome) {
             // A cache download asks the cache, which keeps a good copy over an error body.
             if (request.savePath.empty() && callback && callback->keepsCachedCopy(filePath, status)) {
                 file.discard();
-            } else if (!file.publish(filePath)) {
+            } else if (!file.publish()) {
                 logMessage(LogError, "Could not place the body of %s at %s",
                            oskit::urlForLog(request.url).c_str(), filePath.c_str());
                 outcome = TaskResult::Failed;

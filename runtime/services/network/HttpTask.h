@@ -106,6 +106,9 @@ public:
     DownloadFile file;
 
 private:
+    // Make the file's body and the folders above it (openTempFile).
+    bool createFile();
+    bool makeFolderOfFile();
     void takeRedirect();
     // Whether `more` bytes may join `held` under maxMemoryBody; logs when not.
     bool withinMemoryLimit(std::uint64_t held, size_t more) const;

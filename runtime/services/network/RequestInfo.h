@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/core/ByteBuffer.h"
+#include "runtime/services/files/UniqueFd.h"
 
 namespace tavix {
 
@@ -43,6 +45,11 @@ struct RequestInfo {
     std::uint64_t maxMemoryBody = UINT64_MAX;
     // An explicit file for the response; for an upload, the file sent.
     std::string savePath;
+    // Whether savePath is a path the game chose: it is then opened by walking from the game's
+    // roots, never by name, so that a link swapped in after the check cannot lead out of them.
+    bool gamePath = false;
+    // An upload of a game's file: the file the check opened, which is the one sent.
+    std::shared_ptr<UniqueFd> uploadFile;
     // The form field name of an upload's file.
     std::string uploadName;
     // The method text of type Other ("DELETE", "PATCH" ...).

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "tests/oskit/media/VideoTestSupport.h"
 
@@ -141,6 +146,28 @@ TEST_F(VideoPlayerTest, ANewFileDropsTheOldOnesReports) {
     testsupport::runLoopUntil(loop, [] { return false; }, 0.2);
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(ready, 1);
+}
+
+// What plays is the file there at the load: a file put in its place right after, or the close of
+// the caller's open file whose name was given, changes nothing.
+TEST_F(VideoPlayerTest, TheFileThereAtTheLoadIsTheOnePlayed) {
+    const std::string path = dir / "swapped.mp4";
+    std::filesystem::copy_file(video, path);
+    player.load(path);
+    std::filesystem::rename(path, dir / "kept.mp4");
+    dir.write("swapped.mp4", std::string(5000, 'z'));
+    ASSERT_TRUE(waitForReport());
+    EXPECT_EQ(ready, 1) << failure;
+    EXPECT_EQ(failed, 0);
+
+    ready = 0;
+    const int fd = ::open(video.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    player.load("/proc/self/fd/" + std::to_string(fd));
+    ::close(fd);
+    ASSERT_TRUE(waitForReport());
+    EXPECT_EQ(ready, 1) << failure;
+    EXPECT_EQ(failed, 0);
 }
 
 }  // namespace

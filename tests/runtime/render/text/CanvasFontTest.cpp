@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -245,6 +248,26 @@ TEST_F(CanvasFontTest, FontFilesRegisterAndServeByName) {
     // A monospaced font: "iii" and "MMM" are equally wide.
     EXPECT_FLOAT_EQ(byPath.measureText("iii", false, false, 20), byPath.measureText("MMM", false, false, 20));
     EXPECT_FLOAT_EQ(byName.measureText("iii", false, false, 20), byName.measureText("MMM", false, false, 20));
+}
+
+// The font library reads a font file by name whenever it needs glyphs, long after the check: the
+// name it is given leads to the file opened at the check, not through a link put in its place.
+TEST_F(CanvasFontTest, TheFontLibraryReadsTheFileOpenedAtTheCheck) {
+    const std::string bytes = monoFontBytes();
+    testing::GameFolderSandbox sandbox("mono.ttf", bytes);
+    const std::string mono = sandbox.base() + "/game/mono.ttf";
+    ASSERT_EQ(loadFontFile(mono), "DejaVuSansMono");
+    FcFontSet* added = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
+    ASSERT_TRUE(added && added->nfont > 0);
+    FcChar8* file = nullptr;
+    ASSERT_EQ(FcPatternGetString(added->fonts[added->nfont - 1], FC_FILE, 0, &file), FcResultMatch);
+    const std::string registered = reinterpret_cast<const char*>(file);
+
+    std::filesystem::rename(mono, sandbox.base() + "/game/moved.ttf");
+    std::ofstream(sandbox.base() + "/outside/mono.ttf", std::ios::binary) << "not the game's font";
+    std::filesystem::create_symlink(sandbox.base() + "/outside/mono.ttf", mono);
+    std::ifstream in(registered, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == bytes) << registered;
 }
 
 // A font file outside the game's roots is no font file: the family falls back as for a missing one.

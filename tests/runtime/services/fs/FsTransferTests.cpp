@@ -47,6 +47,52 @@ TEST_F(FsTransferTest, DownloadFileIntoAUserPathOrATemporaryFile) {
     EXPECT_EQ(logged(2), "404:header:404 | 404:ok:" + file("user/dl/missing") + ":user://user/dl/missing");
 }
 
+// What a download's listener heard last.
+class LastOutcome : public UrlRequestListener {
+public:
+    explicit LastOutcome(std::shared_ptr<std::string> outcome) : m_outcome(std::move(outcome)) {}
+    void onSuccess(const std::string&, const std::string& filePath) override { *m_outcome = "ok:" + filePath; }
+    void onSuccess(const std::string&, const std::uint8_t*, size_t, bool) override { *m_outcome = "ok"; }
+    void onError(const std::string&) override { *m_outcome = "error"; }
+    void onTimeout(const std::string&) override { *m_outcome = "timeout"; }
+    void onHeader(const std::string&, std::int32_t) override {}
+
+private:
+    std::shared_ptr<std::string> m_outcome;
+};
+
+// A download's path is checked when the game asks; a link swapped in for one of its folders after
+// that (planted here before the request, which skips the check) leads the body nowhere outside the
+// roots, nor makes a missing folder there.
+TEST_F(FsTransferTest, ADownloadFollowsNoLinkOutOfTheRootsMadeAfterItsCheck) {
+    auto download = [this](const std::string& relative) {
+        RequestInfo info;
+        info.url = server.url("/bytes?size=5");
+        info.type = GetToFile;
+        info.savePath = file(relative);
+        info.gamePath = true;
+        auto outcome = std::make_shared<std::string>();
+        context.network()->request(std::move(info), std::make_unique<LastOutcome>(outcome));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (outcome->empty() && std::chrono::steady_clock::now() < deadline) {
+            tasks.runMainCallbacks();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return *outcome;
+    };
+    const std::string outside = scratch.path() + "outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(file("user"));
+    std::filesystem::create_directory_symlink(outside, file("user/out"));
+    for (const char* relative : {"user/out/x.bin", "user/out/new/x.bin"}) {
+        EXPECT_EQ(download(relative), "error") << relative;
+        EXPECT_TRUE(std::filesystem::is_empty(outside)) << relative;
+    }
+    // Inside the roots a missing folder is still made.
+    EXPECT_EQ(download("user/made/x.bin"), "ok:" + file("user/made/x.bin"));
+    EXPECT_EQ(testing::readWhole(file("user/made/x.bin")).size(), 5u);
+}
+
 TEST_F(FsTransferTest, DownloadsThatCannotStartFailAtOnce) {
     struct Case {
         const char* name;
@@ -142,11 +188,17 @@ TEST_F(FsTransferTest, SubPackagesComeFromTheArchiveTheSubpacksRootOrTheNetwork)
     EXPECT_FALSE(std::filesystem::exists(file("subpacks/404")));
 }
 
+// The file sent is the one the check opened, under its own name: a link put in its place at once
+// (which another process may do while the transfer waits) is not read.
 TEST_F(FsTransferTest, UploadSendsTheFileAndTheFormFields) {
     write("user/score.txt", "12345");
+    const std::string secret = scratch.path() + "secret";
+    testing::writeWhole(secret, "outside");
     eval(
         "fs.uploadFile(base + 'upload', 'user://user/score.txt', 'file', '{\"X-Token\":\"t\"}',"
         " '{\"name\":\"me\",\"level\":3}', rec('up'))");
+    std::filesystem::rename(file("user/score.txt"), file("user/moved.txt"));
+    std::filesystem::create_symlink(secret, file("user/score.txt"));
     const std::string lines = logged(2);
     // An upload's head reaches the game without its status.
     EXPECT_EQ(lines.substr(0, 26), "up:header:undefined | up:o") << lines;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "oskit/media/AudioSession.h"
 #include "runtime/core/NativeContext.h"
+#include "runtime/services/files/GameFileAccess.h"
 #include "runtime/services/media/AudioCache.h"
 #include "runtime/services/media/AudioEvents.h"
 #include "runtime/services/media/AudioPlayer.h"
@@ -211,6 +213,51 @@ TEST_F(AudioEngineTest, StreamedSoundEndsOnlyAfterItsStreamDrains) {
     EXPECT_GE(owner.count(AudioEventTimeUpdate), 2);
     EXPECT_EQ(engine->sourcesInUse(), 0);
     EXPECT_EQ(engine->playingCount(), 0u);
+}
+
+// A game's sound is read from the file opened when it was loaded, by every stream of it: a link
+// put in place of its path later, even one to a file outside the game's roots, is not read. A
+// link out that is there at the load fails as a missing file.
+TEST_F(AudioEngineTest, AGamesSoundIsReadFromTheFileOpenedAtItsLoad) {
+    std::filesystem::create_directories(dir / "game");
+    std::filesystem::create_directories(dir / "outside");
+    GameFileAccess::setGameFolder(dir / "game");
+    struct ForgetFolder {
+        ~ForgetFolder() { GameFileAccess::setGameFolder(std::string()); }
+    } forget;
+    // A good sound, short: one a player could hear.
+    const std::string outsideFile = wav("outside/short.wav", 8000, 1, 800);
+    std::filesystem::create_symlink(outsideFile, dir / "game/planted.wav");
+    RecordingOwner& planted = load(dir / "game/planted.wav");
+    ASSERT_TRUE(pump(1, [&] { return !planted.events.empty(); }));
+    EXPECT_EQ(planted.events, std::vector<int>{AudioEventError});
+
+    // The file is handed on by a name without its extension: the container is found from its bytes.
+    for (const char* name : {"game/tone.ogg", "game/tone.mp3"}) {
+        testsupport::EncodedMedia media;
+        media.rate = 22050;
+        media.channels = 1;
+        media.frames = 4410;
+        if (!testsupport::writeEncodedMedia(dir / name, media)) {
+            continue;
+        }
+        RecordingOwner& encoded = load(dir / name);
+        ASSERT_TRUE(pump(1, [&] { return !encoded.events.empty(); })) << name;
+        EXPECT_EQ(encoded.events, std::vector<int>{AudioEventCanplay}) << name;
+    }
+
+    // Streamed: each play opens the sound again.
+    const std::string path = wav("game/stream.wav", 192000, 2, 262144 + 6000);
+    RecordingOwner& owner = load(path);
+    ASSERT_TRUE(pump(1, [&] { return !owner.events.empty(); }));
+    ASSERT_TRUE(owner.player->cache()->streamed());
+    std::filesystem::rename(path, dir / "game/moved.wav");
+    std::filesystem::create_symlink(outsideFile, path);
+    const float duration = owner.player->cache()->duration();
+    const auto started = Clock::now();
+    owner.player->play(false);
+    ASSERT_TRUE(pump(duration + 2, [&] { return owner.count(AudioEventEnd) > 0; }));
+    EXPECT_GE(std::chrono::duration<double>(owner.endedAt - started).count(), duration - 0.15);
 }
 
 TEST_F(AudioEngineTest, WholeSoundEndsAndNeverSendsTimeUpdates) {

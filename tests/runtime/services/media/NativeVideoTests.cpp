@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "oskit/app/Application.h"
@@ -68,6 +70,15 @@ TEST_F(VideoElementTest, AFileThatCannotPlayGivesAnError) {
     EXPECT_EQ(fired(), "error");
     EXPECT_FALSE(presented()) << "play before canplay does nothing";
     EXPECT_EQ(evalText("v.duration"), "0");
+}
+
+// A FIFO in a video's place fails as a missing file at once, where its open stalled the player.
+TEST_F(VideoElementTest, AFifoInPlaceOfAVideoGivesAnError) {
+    const std::string fifo = dir / "fifo.mp4";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    eval(("var v = makeVideo('" + fifo + "'); v.load();").c_str());
+    ASSERT_TRUE(waitForEvents(1));
+    EXPECT_EQ(fired(), "error");
 }
 
 TEST_F(VideoElementTest, ASecondLoadKeepsLoadedSoPlayStartsTheNewFileWhenReady) {

@@ -36,7 +36,7 @@ TEST(DownloadFileTest, ABodyAppearsOnlyWholeAndUnderItsName) {
     ASSERT_TRUE(file.rewind());
     ASSERT_TRUE(writeText(file, "body"));
     EXPECT_FALSE(std::filesystem::exists(path));
-    ASSERT_TRUE(file.publish(path));
+    ASSERT_TRUE(file.publish());
     EXPECT_FALSE(file);
     EXPECT_EQ(readFileText(path), "body");
     EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"game.bin"});
@@ -52,7 +52,7 @@ TEST(DownloadFileTest, ReplacesWhatIsThereInOneStep) {
     DownloadFile file;
     ASSERT_TRUE(file.create(path));
     ASSERT_TRUE(writeText(file, "new body"));
-    ASSERT_TRUE(file.publish(path));
+    ASSERT_TRUE(file.publish());
     EXPECT_EQ(readFileText(path), "new body");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "old body");
     EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"game.bin"});
@@ -61,7 +61,7 @@ TEST(DownloadFileTest, ReplacesWhatIsThereInOneStep) {
     std::filesystem::create_directory(folder);
     ASSERT_TRUE(file.create(folder));
     ASSERT_TRUE(writeText(file, "file now"));
-    ASSERT_TRUE(file.publish(folder));
+    ASSERT_TRUE(file.publish());
     EXPECT_EQ(readFileText(folder), "file now");
 }
 
@@ -73,7 +73,7 @@ TEST(DownloadFileTest, DiscardLeavesNothingAndAMissingFolderSaysSo) {
     file.discard();
     EXPECT_FALSE(file);
     EXPECT_TRUE(namesIn(scratch.path()).empty());
-    EXPECT_FALSE(file.publish(scratch / "dropped"));
+    EXPECT_FALSE(file.publish());
 
     EXPECT_FALSE(file.create(scratch / "missing/file"));
     EXPECT_EQ(errno, ENOENT);
@@ -96,8 +96,8 @@ TEST(DownloadFileTest, NamedBodiesOfOneFileAtOnceEachTakeTheirOwnName) {
     EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"sound.mp3#temp", "sound.mp3#temp2"}));
     ASSERT_TRUE(writeText(first, "one"));
     ASSERT_TRUE(writeText(second, "two"));
-    ASSERT_TRUE(second.publish(path));
-    ASSERT_TRUE(first.publish(path));
+    ASSERT_TRUE(second.publish());
+    ASSERT_TRUE(first.publish());
     EXPECT_EQ(readFileText(path), "one");
 
     DownloadFile interrupted;
@@ -107,9 +107,41 @@ TEST(DownloadFileTest, NamedBodiesOfOneFileAtOnceEachTakeTheirOwnName) {
     EXPECT_EQ(readFileText(path + "#temp"), "part");
     ASSERT_TRUE(first.create(path));
     ASSERT_TRUE(writeText(first, "whole"));
-    ASSERT_TRUE(first.publish(path));
+    ASSERT_TRUE(first.publish());
     EXPECT_EQ(readFileText(path), "whole");
     EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"sound.mp3"});
+}
+
+// Every name is made in the folder opened when the body was: a link swapped in for the folder's
+// path meanwhile, or planted under the temporary name, leads nothing elsewhere.
+TEST(DownloadFileTest, NamesAreMadeInTheFolderOpenedFirst) {
+    ScratchDir scratch;
+    const std::string outside = scratch / "outside";
+    std::filesystem::create_directory(outside);
+    const std::string folder = scratch / "game";
+    std::filesystem::create_directory(folder);
+    scratch.write("game/save.bin", "old");
+    DownloadFile file;
+    ASSERT_TRUE(file.create(folder + "/save.bin"));
+    ASSERT_TRUE(writeText(file, "new"));
+    std::filesystem::rename(folder, scratch / "moved");
+    std::filesystem::create_directory_symlink(outside, folder);
+    ASSERT_TRUE(file.publish());
+    EXPECT_TRUE(namesIn(outside).empty());
+    EXPECT_EQ(readFileText(scratch / "moved/save.bin"), "new");
+
+    struct NamedBodies {
+        NamedBodies() { DownloadFile::allowNamelessFiles(false); }
+        ~NamedBodies() { DownloadFile::allowNamelessFiles(true); }
+    } named;
+    const std::string victim = scratch.write("outside/victim", "keep");
+    std::filesystem::create_symlink(victim, scratch / "moved/save.bin#temp");
+    ASSERT_TRUE(file.create(scratch / "moved/save.bin"));
+    ASSERT_TRUE(writeText(file, "named"));
+    ASSERT_TRUE(file.publish());
+    EXPECT_EQ(readFileText(victim), "keep");
+    EXPECT_EQ(readFileText(scratch / "moved/save.bin"), "named");
+    EXPECT_EQ(namesIn(scratch / "moved"), std::vector<std::string>{"save.bin"});
 }
 
 }  // namespace
