@@ -206,6 +206,28 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
     }
 }
 
+void UserDefaults::applyChanges(const std::vector<Change>& changes, bool removeAll) {
+    // Converted before taking the lock, so that a synchronize waits only for the changes.
+    std::vector<std::optional<Json>> values;
+    values.reserve(changes.size());
+    for (const Change& change : changes) {
+        values.push_back(change.value.isAbsent() ? std::nullopt : std::optional<Json>(jsonOf(change.value)));
+    }
+    std::lock_guard lock(m_suite->mutex);
+    if (removeAll && !m_suite->values.empty()) {
+        m_suite->values = Json::object();
+        m_suite->changed = true;
+    }
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (values[i]) {
+            m_suite->values[changes[i].key] = std::move(*values[i]);
+            m_suite->changed = true;
+        } else if (m_suite->values.erase(changes[i].key) != 0) {
+            m_suite->changed = true;
+        }
+    }
+}
+
 std::vector<std::string> UserDefaults::keys() const {
     std::lock_guard lock(m_suite->mutex);
     std::vector<std::string> keys;

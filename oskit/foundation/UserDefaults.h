@@ -34,6 +34,14 @@ public:
     std::int64_t integerForKey(const std::string& key) const;
     bool boolForKey(const std::string& key) const;
     void removeObjectForKey(const std::string& key);
+    // One change of a batch: the key set to the value, or removed where the value is absent.
+    struct Change {
+        std::string key;
+        Value value;
+    };
+    // Makes the changes as one step, in order, after removing every key when `removeAll`: a
+    // synchronize from another thread writes all of them or none.
+    void applyChanges(const std::vector<Change>& changes, bool removeAll = false);
     // Every key of the suite, in the file's order (sorted).
     std::vector<std::string> keys() const;
     // Writes the suite's file when it changed since it was read or last written; false when the

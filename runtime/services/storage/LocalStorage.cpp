@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 namespace tavix {
 
 namespace {
@@ -48,6 +50,20 @@ std::optional<std::string> earlierFileKeyOf(const std::string& key) {
     return key;
 }
 
+// A value as the suite keeps it: a text when it is UTF-8, else data.
+oskit::Value fileValueOf(const std::string& value) {
+    return isStrictUtf8(value) ? oskit::Value(value) : oskit::Value::data(value);
+}
+
+// The suite's changes that set (or, with none, remove) a key, the key's earlier form gone too.
+void addChanges(std::vector<oskit::UserDefaults::Change>& changes, const std::string& key,
+                const std::optional<std::string>& value) {
+    if (std::optional<std::string> earlier = earlierFileKeyOf(key)) {
+        changes.push_back({std::move(*earlier), oskit::Value()});
+    }
+    changes.push_back({fileKeyOf(key), value ? fileValueOf(*value) : oskit::Value()});
+}
+
 }  // namespace
 
 std::optional<std::string> LocalStorage::valueOf(const std::string& fileKey) const {
@@ -81,14 +97,9 @@ bool LocalStorage::commit() {
 }
 
 void LocalStorage::setItem(const std::string& key, const std::string& value) {
-    if (std::optional<std::string> earlier = earlierFileKeyOf(key)) {
-        m_defaults.removeObjectForKey(*earlier);
-    }
-    if (isStrictUtf8(value)) {
-        m_defaults.setString(fileKeyOf(key), value);
-    } else {
-        m_defaults.setObject(fileKeyOf(key), oskit::Value::data(value));
-    }
+    std::vector<oskit::UserDefaults::Change> changes;
+    addChanges(changes, key, value);
+    m_defaults.applyChanges(changes);
 }
 
 std::string LocalStorage::getItem(const std::string& key, bool& missing) {
@@ -103,10 +114,9 @@ std::string LocalStorage::getItem(const std::string& key, bool& missing) {
 }
 
 void LocalStorage::removeItem(const std::string& key) {
-    if (std::optional<std::string> earlier = earlierFileKeyOf(key)) {
-        m_defaults.removeObjectForKey(*earlier);
-    }
-    m_defaults.removeObjectForKey(fileKeyOf(key));
+    std::vector<oskit::UserDefaults::Change> changes;
+    addChanges(changes, key, std::nullopt);
+    m_defaults.applyChanges(changes);
 }
 
 std::uint64_t LocalStorage::storedUnits() {
@@ -136,18 +146,15 @@ std::optional<std::map<std::string, std::string>> LocalStorage::readItems() {
 }
 
 bool LocalStorage::writeBatch(const StorageBatch& batch) {
-    // The suite holds the changes in memory until the synchronize writes its file whole, and a
-    // batch written again after a failure gives the same values.
-    if (batch.cleared) {
-        clear();
-    }
+    // The batch goes into the suite in one step: a synchronize from another thread (the last one
+    // at a stop signal, while this writer is still at work) writes all of it or none. A batch
+    // written again after a failure gives the same values.
+    std::vector<oskit::UserDefaults::Change> changes;
+    changes.reserve(batch.items.size());
     for (const auto& [key, value] : batch.items) {
-        if (value) {
-            setItem(key, *value);
-        } else {
-            removeItem(key);
-        }
+        addChanges(changes, key, value);
     }
+    m_defaults.applyChanges(changes, batch.cleared);
     return commit();
 }
 
@@ -165,9 +172,7 @@ std::optional<std::uint64_t> LocalStorage::estimatedFileBytes(std::uint64_t item
 }
 
 void LocalStorage::clear() {
-    for (const std::string& key : m_defaults.keys()) {
-        m_defaults.removeObjectForKey(key);
-    }
+    m_defaults.applyChanges({}, true);
 }
 
 }  // namespace tavix

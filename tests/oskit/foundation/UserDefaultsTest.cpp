@@ -1,14 +1,18 @@
 #include "oskit/app/AppPaths.h"
 #include "oskit/foundation/AtomicFile.h"
 #include "oskit/foundation/UserDefaults.h"
+#include "oskit/foundation/ValueJson.h"
 #include "tests/oskit/foundation/ScratchAppDataTest.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace oskit {
 namespace {
@@ -45,6 +49,59 @@ TEST_F(UserDefaultsTest, SynchronizeAllWritesEveryChangedSuite) {
     UserDefaults::forgetLoadedSuites();
     EXPECT_EQ(UserDefaults("one").stringForKey("a"), "1");
     EXPECT_EQ(UserDefaults("two").stringForKey("b"), "2");
+}
+
+// A stop signal's last synchronize may come while another thread changes the suite: a batch
+// reaches the file whole or not at all, one that first removes every key too. Batch n sets every
+// "k" key to n, and "extra" as well when n is odd; an even one removes every key first.
+TEST_F(UserDefaultsTest, ASynchronizeRacingABatchWritesAllOfItOrNone) {
+    constexpr int kKeys = 40;
+    UserDefaults defaults("race");
+    std::atomic<bool> stop{false};
+    std::atomic<int> batches{0};
+    std::thread writer([&] {
+        for (int n = 1; n < 10'000'000 && !stop; ++n) {
+            std::vector<UserDefaults::Change> changes;
+            for (int k = 0; k < kKeys; ++k) {
+                changes.push_back({"k" + std::to_string(k), Value(static_cast<long long>(n))});
+            }
+            if (n % 2 == 1) {
+                changes.push_back({"extra", Value(static_cast<long long>(n))});
+            }
+            defaults.applyChanges(changes, n % 2 == 0);
+            ++batches;
+        }
+    });
+    // The writer ends however the test does.
+    struct Ender {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~Ender() {
+            stop = true;
+            thread.join();
+        }
+    } ender{stop, writer};
+    // Each check once the writer has moved on, so that the two interleave even on one processor
+    // (the deadline only guards a hang).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int partial = 0;
+    for (int sync = 0; sync < 500; ++sync) {
+        for (const int seen = batches; batches == seen && std::chrono::steady_clock::now() < deadline;) {
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(UserDefaults::synchronizeAll());
+        std::ifstream file(UserDefaults::suitePath("race"));
+        const std::optional<Value> values = valueFromJson(std::string(std::istreambuf_iterator<char>(file), {}));
+        ASSERT_TRUE(values && values->isDictionary());
+        const std::int64_t n = (*values)["k0"].integerValue();
+        int same = 0;
+        for (int k = 0; k < kKeys; ++k) {
+            same += (*values)["k" + std::to_string(k)].integerValue() == n ? 1 : 0;
+        }
+        const bool extraRight = n % 2 == 1 ? (*values)["extra"].integerValue() == n : (*values)["extra"].isAbsent();
+        partial += n > 0 && same == kKeys && extraRight ? 0 : 1;
+    }
+    EXPECT_EQ(partial, 0) << "of 500 files written";
 }
 
 TEST_F(UserDefaultsTest, EverySuiteNameGetsItsOwnFileInsideThePreferencesFolder) {

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -360,6 +361,62 @@ TEST(WebStorageCrash, AProcessKilledWhileTheWriterWritesKeepsTheBatchWholeOrNotA
             }
         }
     }
+    oskit::UserDefaults::forgetLoadedSuites();
+    oskit::AppPaths::reset();
+}
+
+// At a stop signal whose flush timed out, the app synchronizes every user-defaults suite while the
+// writer may be applying a batch: the file gets all of the batch or none. Batch n sets every "k"
+// item to n, and "extra" as well when n is odd; an even one is a clear first.
+TEST(WebStorageStop, ASynchronizeRacingTheWritersBatchWritesAllOfItOrNone) {
+    testsupport::ScratchDirectory scratch("tavix-storage-stop");
+    oskit::AppPaths::setDataDirectory(scratch / "data");
+    oskit::UserDefaults::forgetLoadedSuites();
+    constexpr int kItems = 40;
+    LocalStorage storage("stop.example");
+    std::atomic<bool> stop{false};
+    std::atomic<int> batches{0};
+    std::thread writer([&] {
+        for (int n = 1; n < 10'000'000 && !stop; ++n) {
+            StorageBatch batch;
+            batch.cleared = n % 2 == 0;
+            for (int i = 0; i < kItems; ++i) {
+                batch.items["k" + std::to_string(i)] = std::to_string(n);
+            }
+            if (n % 2 == 1) {
+                batch.items["extra"] = std::to_string(n);
+            }
+            storage.writeBatch(batch);
+            ++batches;
+        }
+    });
+    // Checked from the first batch on, while the writer goes on (the deadline only guards a hang).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (batches == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    int partial = 0;
+    for (int sync = 0; sync < 2000; ++sync) {
+        oskit::UserDefaults::synchronizeAll();
+        std::ifstream file(oskit::UserDefaults::suitePath("stop.example"));
+        const std::optional<oskit::Value> values =
+            oskit::valueFromJson(std::string(std::istreambuf_iterator<char>(file), {}));
+        if (!values || !values->isDictionary()) {
+            ++partial;
+            continue;
+        }
+        const std::string n = (*values)["k0"].string();
+        int same = 0;
+        for (int i = 0; i < kItems; ++i) {
+            same += (*values)["k" + std::to_string(i)].string() == n ? 1 : 0;
+        }
+        const bool odd = !n.empty() && (n.back() - '0') % 2 == 1;
+        const bool extraRight = odd ? (*values)["extra"].string() == n : (*values)["extra"].isAbsent();
+        partial += !n.empty() && same == kItems && extraRight ? 0 : 1;
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(partial, 0) << "of 2000 files written";
     oskit::UserDefaults::forgetLoadedSuites();
     oskit::AppPaths::reset();
 }
