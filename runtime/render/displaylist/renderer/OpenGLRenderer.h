@@ -4,6 +4,7 @@
 #include "runtime/render/displaylist/TextMeasure.h"
 #include "runtime/render/displaylist/renderer/ProgramCache.h"
 #include "runtime/render/displaylist/renderer/Renderer.h"
+#include "runtime/render/displaylist/renderer/ScratchFloats.h"
 
 #include <GLES2/gl2.h>
 
@@ -173,7 +174,7 @@ private:
     // Points of the draw being made, then the vertices of its quads left triangles, and the store
     // they go up in.
     ObjectRef<WebGLBuffer> m_pointBuffer;
-    std::vector<float> m_points;
+    ScratchFloats m_points;
     // Whether the draw's points went up as centres alone, and then the size and texture
     // rectangle they share.
     bool m_pointsCentresOnly = false;

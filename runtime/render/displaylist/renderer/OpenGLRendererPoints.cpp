@@ -172,7 +172,7 @@ PixelBox pointBox(const float* point) {
 
 // The quads left triangles and the points whose pixels come within `reach` of theirs, in order:
 // no other quad can change where a quad left triangles may go.
-void findNearQuads(const float* quads, size_t count, const std::vector<float>& points,
+void findNearQuads(const float* quads, size_t count, const ScratchFloats& points,
                    const std::vector<uint8_t>& ways, int reach, CoveredPixels& covered, int width, int height,
                    std::vector<NearQuad>& near) {
     near.clear();
@@ -246,7 +246,7 @@ constexpr uint8_t kTurned = 0xFF;
 
 // Gives up the places of turned points in `points` (the rest keep their order) and draws those
 // quads as triangles in place.
-void dropTurnedPoints(size_t count, std::vector<float>& points, std::vector<uint8_t>& ways) {
+void dropTurnedPoints(size_t count, ScratchFloats& points, std::vector<uint8_t>& ways) {
     size_t kept = 0;
     size_t point = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -269,7 +269,7 @@ void dropTurnedPoints(size_t count, std::vector<float>& points, std::vector<uint
 // after it are points, they are drawn as triangles instead (the pixels two triangles draw, which
 // points stand in for): then they and the quad may go last. `points` keeps the rest in order;
 // false when no point was turned.
-bool demoteCrowdingPoints(size_t count, const std::vector<NearQuad>& near, std::vector<float>& points,
+bool demoteCrowdingPoints(size_t count, const std::vector<NearQuad>& near, ScratchFloats& points,
                           std::vector<uint8_t>& ways, CoveredPixels& covered, int width, int height) {
     if (!covered.start(width, height)) {
         return false;
@@ -297,7 +297,7 @@ bool demoteCrowdingPoints(size_t count, const std::vector<NearQuad>& near, std::
 // hundred quads drawn as triangles rather than points, and a crowded stage took turns every few
 // quads (2,000 draws a frame for 10,000 bitmaps of 16 pixels). A quad drawn as triangles in place
 // of its point changes no pixel.
-void mergeShortPointRuns(size_t count, size_t mostRuns, std::vector<float>& points, std::vector<uint8_t>& ways) {
+void mergeShortPointRuns(size_t count, size_t mostRuns, ScratchFloats& points, std::vector<uint8_t>& ways) {
     constexpr size_t kShortRun = 128;
     size_t runs = 0;
     uint8_t last = kTrianglesFirst;
@@ -355,7 +355,7 @@ constexpr int64_t kFewNearPixels = 512 * 512;
 
 // False, arranging nothing, when the quads near the ones left triangles cover too many pixels
 // for the points there are.
-bool arrangeTriangles(const float* quads, size_t count, std::vector<float>& points, float largestPoint,
+bool arrangeTriangles(const float* quads, size_t count, ScratchFloats& points, float largestPoint,
                       std::vector<uint8_t>& ways, CoveredPixels& covered, int width, int height,
                       std::vector<NearQuad>& near) {
     // A turned point meets a quad left triangles, and the points it meets in turn lie within

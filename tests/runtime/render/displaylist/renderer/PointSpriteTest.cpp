@@ -547,6 +547,30 @@ TEST_F(PointSpriteTest, AScaledScreenKeepsTriangles) {
     expectSameAsTriangles("scaled-screen", false, [&](ContainerNode& scene) { randomScene(scene, picture); });
 }
 
+// The points' scratch outlives a frame and is not cleared between draws: after a frame of many
+// points of many looks, a draw of fewer points among triangles draws its own points alone.
+TEST_F(PointSpriteTest, FewerPointsAfterMoreDrawOnlyTheirOwn) {
+    const int32_t picture = pattern();
+    ContainerNode* crowd = container(*stage);
+    std::mt19937 random(3);
+    for (int i = 0; i < 3000; ++i) {
+        BitmapNode* node = square(*crowd, picture, static_cast<float>(random() % (kSize - 2)),
+                                  static_cast<float>(random() % (kSize - 2)), 2, 2);
+        node->setAlpha(static_cast<float>(random() % 200 + 40) / 255.0f);
+    }
+    render();
+    EXPECT_GT(renderer->pointQuads(), 2000u);
+    stage->removeChild(*crowd);
+    expectSameAsTriangles("after-more-points", true, [&](ContainerNode& scene) {
+        for (int cell = 0; cell < 7 * 7; ++cell) {
+            const auto x = static_cast<float>(cell % 7 * 9);
+            const auto y = static_cast<float>(cell / 7 * 9);
+            square(scene, picture, x, y, 2, 2);
+            square(scene, picture, x + 1, y + 3, 4, 3)->setAlpha(0.5f);
+        }
+    });
+}
+
 // Quads a point would draw differently stay triangles.
 TEST_F(PointSpriteTest, OtherQuadsStayTriangles) {
     const int32_t picture = pattern();
