@@ -50,6 +50,18 @@ int threadsNamed(const std::string& name) {
     return count;
 }
 
+// Threads named `name` left once joined threads are gone: the kernel removes a thread's entry a
+// moment after it wakes the join, so a joined thread can still be listed right after the join.
+int threadsNamedAfterJoin(const std::string& name) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int count = threadsNamed(name);
+    while (count > 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = threadsNamed(name);
+    }
+    return count;
+}
+
 TEST(TaskWorkerPool, PostGoesToFirstWorkerWithStrictlyShortestQueue) {
     struct Case {
         const char* name;
@@ -267,7 +279,7 @@ TEST(TaskWorkerPool, DestroyWaitsForRunningWorkAndDropsItsCompletion) {
 
     EXPECT_TRUE(workFinished);
     EXPECT_EQ(token.use_count(), 1) << "queued work or main-thread function kept alive";
-    EXPECT_EQ(threadsNamed("TavixAsyncTask"), 0);
+    EXPECT_EQ(threadsNamedAfterJoin("TavixAsyncTask"), 0);
 
     AsyncTaskSystem next;
     ASSERT_TRUE(next.init());
@@ -331,7 +343,7 @@ TEST(AsyncTaskSystem, WorkerThreadsAreNamedTavixAsyncTask) {
         ran.wait();
         EXPECT_EQ(threadsNamed("TavixAsyncTask"), 4);
     }
-    EXPECT_EQ(threadsNamed("TavixAsyncTask"), 0);
+    EXPECT_EQ(threadsNamedAfterJoin("TavixAsyncTask"), 0);
 }
 
 }  // namespace
