@@ -164,13 +164,8 @@ bool crossingsToLookAt(const PathCache& cache, std::vector<Split>& splits) {
     return pointCount * pointCount <= kMostProbeWork;
 }
 
-}  // namespace
-
-bool crossingFillOutline(const PathCache& cache, std::vector<OutlineEdge>& outline) {
-    std::vector<Split> splits;
-    if (!crossingsToLookAt(cache, splits)) {
-        return false;
-    }
+// The fill's outline (crossingFillOutline) from the crossings `splits` of its edges.
+void outlineAtSplits(const PathCache& cache, const std::vector<Split>& splits, std::vector<OutlineEdge>& outline) {
     PathCache pieces;
     pieces.points = cache.points;
     pieces.paths = cache.paths;
@@ -196,16 +191,11 @@ bool crossingFillOutline(const PathCache& cache, std::vector<OutlineEdge>& outli
             outline.push_back(ahead ? OutlineEdge{p.x, p.y, q.x, q.y} : OutlineEdge{q.x, q.y, p.x, p.y});
         }
     }
-    return true;
 }
 
-bool orientCrossingEdges(PathCache& cache) {
-    // Each piece's sides are asked about against every point: a path past that is not looked at.
-    std::vector<Split> splits;
-    if (!crossingsToLookAt(cache, splits)) {
-        return false;
-    }
-    cache.crosses = true;
+// Splits the fill's edges at the crossings `splits` and marks each piece whose fill lies on its
+// right (PointFlipped, its direction reversed); the paths stay as they were when no piece is.
+void orientAtSplits(PathCache& cache, const std::vector<Split>& splits) {
     // Kept to go back to when every piece has its fill on the usual side (a star under nonzero):
     // the fill then takes no more points than the path has.
     std::vector<PathPoint> points = cache.points;
@@ -236,10 +226,7 @@ bool orientCrossingEdges(PathCache& cache) {
         cache.points = std::move(points);
         cache.paths = std::move(paths);
     }
-    return flipped;
 }
-
-namespace {
 
 bool samePoint(float ax, float ay, float bx, float by) {
     return ax == bx && ay == by;
@@ -273,13 +260,13 @@ int nextPiece(const std::vector<OutlineEdge>& pieces, const OutlineEdge& in) {
     return best;
 }
 
-}  // namespace
-
-bool outlineCrossingFill(PathCache& cache, bool& loopsMeet) {
-    std::vector<OutlineEdge> pieces;
-    if (!crossingFillOutline(cache, pieces)) {
-        return false;
-    }
+// The fill's paths replaced by the loops its outline `pieces` close into: each goes round a part
+// of the fill (or a hole in it) without crossing another, turning at a crossing into the corner of
+// the part it goes round, so that the fill's fringes and the inset of its fans follow its edge
+// there as they do at a corner. Everything inside then winds once, under either rule. `loopsMeet`
+// tells whether loops touch at crossings (there are several, or one comes back to a point). False,
+// with the paths as they were, when the pieces do not join.
+bool closeOutline(PathCache& cache, std::vector<OutlineEdge>& pieces, bool& loopsMeet) {
     std::sort(pieces.begin(), pieces.end(), startsBefore);
     std::vector<bool> used(pieces.size(), false);
     std::vector<PathPoint> points;
@@ -337,6 +324,35 @@ bool outlineCrossingFill(PathCache& cache, bool& loopsMeet) {
     cache.fillRule = FillRule::NonZero;
     cache.windsOneWay = true;
     return true;
+}
+
+}  // namespace
+
+bool crossingFillOutline(const PathCache& cache, std::vector<OutlineEdge>& outline) {
+    std::vector<Split> splits;
+    if (!crossingsToLookAt(cache, splits)) {
+        return false;
+    }
+    outlineAtSplits(cache, splits, outline);
+    return true;
+}
+
+void prepareCrossingFill(PathCache& cache) {
+    cache.crosses = false;
+    // Each piece's sides are asked about against every point: a path past that is not looked at.
+    std::vector<Split> splits;
+    if (!crossingsToLookAt(cache, splits)) {
+        return;
+    }
+    std::vector<OutlineEdge> pieces;
+    outlineAtSplits(cache, splits, pieces);
+    bool loopsMeet = false;
+    if (closeOutline(cache, pieces, loopsMeet)) {
+        cache.crosses = loopsMeet;
+        return;
+    }
+    cache.crosses = true;
+    orientAtSplits(cache, splits);
 }
 
 }  // namespace tavix

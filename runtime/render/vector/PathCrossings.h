@@ -6,14 +6,6 @@
 
 namespace tavix {
 
-// A fill's anti-aliased fringe goes on the side of each edge the fill leaves empty. Where edges
-// cross (a star, a figure eight, sub-paths over one another), that side changes part way along an
-// edge, which no way round the sub-path gives. This splits the prepared fill's edges where they
-// cross and marks each piece whose fill lies on its right (PointFlipped, its direction reversed).
-// True when some piece was marked; otherwise the paths are left as they were. Paths too large to
-// look at keep the sides their way round gives.
-bool orientCrossingEdges(PathCache& cache);
-
 // A directed piece of the outline of what a fill covers, the fill on its (dy, -dx) side.
 struct OutlineEdge {
     float x0, y0, x1, y1;
@@ -27,13 +19,19 @@ struct OutlineEdge {
 // look at.
 bool crossingFillOutline(const PathCache& cache, std::vector<OutlineEdge>& outline);
 
-// The prepared fill's paths replaced by its outline, closed: each loop goes round a part of the
-// fill (or a hole in it) without crossing another, turning at a crossing into the corner of the
-// part it goes round, so that a fill's fringes and the inset of its fans follow the fill's edge
-// there as they do at a corner. Everything inside then winds once, under either rule. `loopsMeet`
-// tells whether loops touch at crossings (there are several, or one comes back to a point). False,
-// with the paths as they were, when no edges cross, the paths are too large, or the pieces do not
-// join.
-bool outlineCrossingFill(PathCache& cache, bool& loopsMeet);
+// A fill's anti-aliased fringe goes on the side of each edge the fill leaves empty. Where edges
+// cross (a star, a figure eight, sub-paths over one another), that side changes part way along an
+// edge, which no way round the sub-path gives. This prepares such a fill for its fringes, its
+// crossings found once:
+// - its paths are replaced by its outline, closed: each loop goes round a part of the fill (or a
+//   hole in it) without crossing another, turning at a crossing into the corner of the part it
+//   goes round, so that a fill's fringes and the inset of its fans follow the fill's edge there
+//   as they do at a corner. Everything inside then winds once, under either rule. `crosses` tells
+//   whether loops touch at crossings (there are several, or one comes back to a point).
+// - where the outline's pieces do not join into loops, its edges are split where they cross and
+//   each piece whose fill lies on its right is marked (PointFlipped, its direction reversed);
+//   `crosses` is set, and the paths stay as they were when no piece is marked.
+// Paths with no crossings, or too large to look at, stay as they are, `crosses` cleared.
+void prepareCrossingFill(PathCache& cache);
 
 }  // namespace tavix

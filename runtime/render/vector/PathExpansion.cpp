@@ -333,13 +333,10 @@ void expandFill(PathCache& cache, float w, LineJoin join, float miterLimit, floa
     const bool fringe = w > 0.0f;
     const float woff = 0.5f * aa;
     // Edges that cross change the side their fringe goes part way along.
-    // A fill whose edges cross is drawn by its outline; one too large for that has each edge's
-    // fringe put on the side its fill leaves empty.
-    bool loopsMeet = false;
-    const bool outlined = fringe && outlineCrossingFill(cache, loopsMeet);
-    cache.crosses = outlined && loopsMeet;
-    if (fringe && !outlined) {
-        orientCrossingEdges(cache);
+    if (fringe) {
+        prepareCrossingFill(cache);
+    } else {
+        cache.crosses = false;
     }
     cache.calculateJoins(w, join, miterLimit);
 

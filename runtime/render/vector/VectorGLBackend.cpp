@@ -323,8 +323,9 @@ void VectorGLBackend::appendPaths(Call& call, const PathCache& cache, bool withF
 
 namespace {
 
-FragmentRecord nearestEdgeRecord(FragmentRecord record) {
-    record.shaderType = static_cast<float>(static_cast<int>(record.shaderType) | ShaderNearestEdge);
+// `record` with the added shader type `added` (ShaderNearestEdge, ShaderCornerCoverage).
+FragmentRecord withAddedShader(FragmentRecord record, ShaderType added) {
+    record.shaderType = static_cast<float>(static_cast<int>(record.shaderType) | added);
     return record;
 }
 
@@ -569,12 +570,10 @@ void VectorGLBackend::fill(const VectorPaint& paint, const CompositeState& compo
         m_uniforms.push_back(convertPaint(paint, scissor, fringe, fringe, -1));
         if (crosses) {
             call->nearestFringe = true;
-            m_uniforms.push_back(nearestEdgeRecord(m_uniforms.back()));
+            m_uniforms.push_back(withAddedShader(m_uniforms.back(), ShaderNearestEdge));
         } else {
             // Crossing fills have no corner patches: their third record draws the fringes.
-            FragmentRecord corners = m_uniforms.back();
-            corners.shaderType = static_cast<float>(static_cast<int>(corners.shaderType) | ShaderCornerCoverage);
-            m_uniforms.push_back(corners);
+            m_uniforms.push_back(withAddedShader(m_uniforms.back(), ShaderCornerCoverage));
         }
     }
     // The cover clears the stencil: where fringes cross, it also clears the bit that marks them
@@ -829,7 +828,7 @@ void VectorGLBackend::clip(const CompositeState& composite, const PathCache& cac
     m_uniforms.push_back(record);
     m_uniforms.push_back(convertPaint(VectorPaint::colour({1, 1, 1, 1}), ScissorState(), 1, 1, -1));
     if (call.nearestFringe) {
-        m_uniforms.push_back(nearestEdgeRecord(m_uniforms.back()));
+        m_uniforms.push_back(withAddedShader(m_uniforms.back(), ShaderNearestEdge));
     }
     finishOpenCalls();
     appendViewQuad();

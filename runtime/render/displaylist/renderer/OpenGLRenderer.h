@@ -120,6 +120,8 @@ private:
     void drawPattern(int32_t indices, size_t offset);
     // Whether every vertex the draw of `indexCount` indices at `offset` uses is opaque white.
     bool drawIsOpaqueWhite(size_t offset, int32_t indexCount);
+    // Whether the `count` vertices from `vertices` are all opaque white.
+    static bool opaqueWhite(const float* vertices, size_t count);
     // Whether vertices [first, end) of the upload range are all opaque white.
     bool verticesAreOpaqueWhite(size_t first, size_t end) const;
     void drawTexture(WebGLTexture* texture, int32_t triangles, size_t offset);

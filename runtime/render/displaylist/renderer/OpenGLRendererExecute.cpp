@@ -230,12 +230,8 @@ void OpenGLRenderer::drawPattern(int32_t indices, size_t offset) {
     }
 }
 
-bool OpenGLRenderer::verticesAreOpaqueWhite(size_t first, size_t end) const {
-    if (end * kFloatsPerVertex > m_rangeFloats) {
-        return false;
-    }
-    const float* vertices = vertexArray() + m_rangeFrom;
-    for (size_t vertex = first; vertex < end; ++vertex) {
+bool OpenGLRenderer::opaqueWhite(const float* vertices, size_t count) {
+    for (size_t vertex = 0; vertex < count; ++vertex) {
         uint32_t colour;
         std::memcpy(&colour, vertices + vertex * kFloatsPerVertex + 4, sizeof colour);
         if (colour != 0xFFFFFFFFu) {
@@ -243,6 +239,13 @@ bool OpenGLRenderer::verticesAreOpaqueWhite(size_t first, size_t end) const {
         }
     }
     return true;
+}
+
+bool OpenGLRenderer::verticesAreOpaqueWhite(size_t first, size_t end) const {
+    if (end * kFloatsPerVertex > m_rangeFloats) {
+        return false;
+    }
+    return first >= end || opaqueWhite(vertexArray() + m_rangeFrom + first * kFloatsPerVertex, end - first);
 }
 
 bool OpenGLRenderer::drawIsOpaqueWhite(size_t offset, int32_t indexCount) {

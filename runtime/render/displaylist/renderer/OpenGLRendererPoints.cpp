@@ -587,12 +587,7 @@ bool OpenGLRenderer::drawQuadsAsPoints(int32_t triangles, size_t offset, bool sm
             }
         }
         const size_t base = m_triangleBase / sizeof(float);
-        bool white = true;
-        for (size_t at = base; at < m_points.size() && white; at += kFloatsPerVertex) {
-            uint32_t colour;
-            std::memcpy(&colour, m_points.data() + at + 4, sizeof colour);
-            white = colour == 0xFFFFFFFFu;
-        }
+        const bool white = opaqueWhite(m_points.data() + base, (m_points.size() - base) / kFloatsPerVertex);
         program = &clipped(m_programs->getProgram(white ? ShaderTexturePlain : ShaderTexture));
     }
     WebGLContext& gl = *m_context.get();
