@@ -1,13 +1,13 @@
 #include "runtime/services/media/AudioCache.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <utility>
 
 #include "runtime/core/Log.h"
 #include "runtime/services/files/GameFileAccess.h"
+#include "runtime/services/files/GameFiles.h"
 #include "runtime/services/media/AudioEngine.h"
 #include "runtime/services/media/AudioEvents.h"
 #include "runtime/services/media/AudioPlayer.h"
@@ -19,11 +19,8 @@ AudioCache::AudioCache(AudioEngine* engine, std::string path, bool refused)
     if (m_refused || !GameFileAccess::startsInARoot(m_path)) {
         return;
     }
-    // O_NONBLOCK keeps a FIFO in the sound's place from stalling the open.
-    m_file = GameFileAccess::open(m_path, O_RDONLY | O_NONBLOCK);
-    struct stat info {};
-    if (!m_file || ::fstat(m_file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        m_file.reset();
+    m_file = GameFiles::openRegular(m_path);
+    if (!m_file) {
         m_refused = true;
         return;
     }
