@@ -15,21 +15,21 @@
 namespace tavix {
 
 AudioCache::AudioCache(AudioEngine* engine, std::string path, bool refused)
-    : m_engine(engine), m_refused(refused), m_path(std::move(path)), m_readPath(m_path) {
+    : m_engine(engine), m_refused(refused), m_path(std::move(path)) {
     if (m_refused || !GameFileAccess::startsInARoot(m_path)) {
         return;
     }
     m_file = GameFiles::openRegular(m_path);
-    if (!m_file) {
-        m_refused = true;
-        return;
-    }
-    m_readPath = GameFileAccess::nameOfOpenFile(m_file.get());
+    m_refused = !m_file;
+}
+
+std::string AudioCache::readPath() const {
+    return m_file ? GameFileAccess::nameOfOpenFile(m_file.get()) : m_path;
 }
 
 std::string AudioCache::readPathHeld(UniqueFd& holder) const {
     if (!m_file) {
-        return m_readPath;
+        return m_path;
     }
     holder.reset(::fcntl(m_file.get(), F_DUPFD_CLOEXEC, 0));
     return holder ? GameFileAccess::nameOfOpenFile(holder.get()) : std::string();
@@ -67,7 +67,7 @@ void AudioCache::decode() {
 }
 
 bool AudioCache::decodeFrom(oskit::media::AudioFileReader& reader) {
-    const long opened = m_refused ? oskit::media::AudioFileReader::kNoFile : reader.open(m_readPath);
+    const long opened = m_refused ? oskit::media::AudioFileReader::kNoFile : reader.open(readPath());
     if (opened != oskit::media::AudioFileReader::kOk) {
         if (!m_path.empty()) {
             logMessage(LogError, "Audio:AC Open FAILED, Error = %ld (%s: %s)", opened, m_path.c_str(),
