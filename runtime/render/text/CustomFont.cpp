@@ -1,8 +1,5 @@
 #include "runtime/render/text/CustomFont.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -12,7 +9,7 @@
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/services/files/FileSystem.h"
 #include "runtime/services/files/GameFileAccess.h"
-#include "runtime/services/files/UniqueFd.h"
+#include "runtime/services/files/GameFiles.h"
 
 namespace tavix {
 
@@ -50,10 +47,8 @@ std::string nameForLibrary(const std::string& path) {
     if (held.size() >= kMaxHeldFontFiles) {
         return {};
     }
-    // O_NONBLOCK keeps a FIFO in the font's place from stalling the open.
-    UniqueFd file = GameFileAccess::open(path, O_RDONLY | O_NONBLOCK);
-    struct stat info {};
-    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    UniqueFd file = GameFiles::openRegular(path);
+    if (!file) {
         return {};
     }
     std::string name = GameFileAccess::nameOfOpenFile(file.get());

@@ -151,16 +151,8 @@ bool FileSystem::writeFile(const std::string& path, const void* bytes, size_t si
     return tavix::writeFile(path, bytes, size);
 }
 
-bool FileSystem::appendFile(const std::string& path, const void* bytes, size_t size) {
-    return tavix::appendFile(path, bytes, size);
-}
-
 bool FileSystem::removeFile(const std::string& path) {
     return tavix::removeFile(path);
-}
-
-bool FileSystem::renameFile(const std::string& from, const std::string& to) {
-    return tavix::renameFile(from, to);
 }
 
 bool FileSystem::makeDirs(const std::string& path) {

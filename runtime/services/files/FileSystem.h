@@ -44,9 +44,7 @@ public:
     ZipEntryStat archiveEntryInfo(const std::string& name) { return m_archives.entryInfo(name); }
 
     bool writeFile(const std::string& path, const void* bytes, size_t size);
-    bool appendFile(const std::string& path, const void* bytes, size_t size);
     bool removeFile(const std::string& path);
-    bool renameFile(const std::string& from, const std::string& to);
     bool makeDirs(const std::string& path);
     bool makeParentDirs(const std::string& path);
 

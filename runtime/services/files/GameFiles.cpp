@@ -19,25 +19,11 @@ namespace {
 // Folders below the one removed; each level holds a descriptor open.
 constexpr int kMaxRemoveDepth = 128;
 
-// O_NONBLOCK keeps a FIFO planted in a root from stalling the open; only regular files pass.
-UniqueFd openRegular(const std::string& path, int flags) {
-    UniqueFd file = GameFileAccess::open(path, flags | O_NONBLOCK, 0666);
-    struct stat info {};
-    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return UniqueFd();
-    }
-    const int status = ::fcntl(file.get(), F_GETFL);
-    if (status < 0 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
-        return UniqueFd();
-    }
-    return file;
-}
-
 bool putBytes(const std::string& path, int flags, const void* bytes, size_t size) {
     if (!bytes && size > 0) {
         return false;
     }
-    UniqueFd file = openRegular(path, O_WRONLY | O_CREAT | flags);
+    UniqueFd file = GameFiles::openRegular(path, O_WRONLY | O_CREAT | flags);
     if (!file) {
         return false;
     }
@@ -110,6 +96,20 @@ bool removeEntry(int parent, const std::string& name, bool recursive, int depth)
 }  // namespace
 
 namespace GameFiles {
+
+// O_NONBLOCK keeps a FIFO planted in a root from stalling the open; only regular files pass.
+UniqueFd openRegular(const std::string& path, int flags) {
+    UniqueFd file = GameFileAccess::open(path, flags | O_NONBLOCK, 0666);
+    struct stat info {};
+    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return UniqueFd();
+    }
+    const int status = ::fcntl(file.get(), F_GETFL);
+    if (status < 0 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+        return UniqueFd();
+    }
+    return file;
+}
 
 std::optional<struct stat> status(const std::string& path) {
     UniqueFd file = GameFileAccess::open(path, O_PATH);

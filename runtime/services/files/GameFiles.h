@@ -1,7 +1,9 @@
 #pragma once
 
 #include "runtime/core/ByteBuffer.h"
+#include "runtime/services/files/UniqueFd.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -14,6 +16,10 @@ namespace tavix {
 // folder it opens around the last name, so none can be led out of the roots by a link swapped in
 // meanwhile. A refused path fails as a missing one would. Thread-safe.
 namespace GameFiles {
+
+// The regular file the path names, opened with open(2) `flags` (0666 when it is made); invalid
+// for anything else, and a FIFO put in its place does not stall the open.
+UniqueFd openRegular(const std::string& path, int flags = O_RDONLY);
 
 // The status of the file or folder (a link in the last name followed).
 std::optional<struct stat> status(const std::string& path);

@@ -5,13 +5,10 @@
 #include "runtime/core/Url.h"
 #include "runtime/services/files/FileRoots.h"
 #include "runtime/services/files/FileSystem.h"
-#include "runtime/services/files/GameFileAccess.h"
+#include "runtime/services/files/GameFiles.h"
 #include "runtime/services/fs/FsDisk.h"
 #include "runtime/services/fs/FsTransferListeners.h"
 #include "runtime/services/network/Network.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <memory>
 
@@ -136,10 +133,9 @@ int32_t uploadFile(const std::string& url, const std::string& filePath, const st
         }
     } else if (isOnDisk(path)) {
         // The file the check opens is the one sent: a link swapped in for its path later leads
-        // nowhere. O_NONBLOCK keeps a FIFO in its place from stalling the open.
-        opened = std::make_shared<UniqueFd>(GameFileAccess::open(path.diskPath(), O_RDONLY | O_NONBLOCK));
-        struct stat info {};
-        if (*opened && ::fstat(opened->get(), &info) == 0 && S_ISREG(info.st_mode)) {
+        // nowhere.
+        opened = std::make_shared<UniqueFd>(GameFiles::openRegular(path.diskPath()));
+        if (*opened) {
             localPath = path.diskPath();
         }
     }

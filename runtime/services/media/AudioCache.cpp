@@ -1,13 +1,13 @@
 #include "runtime/services/media/AudioCache.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <utility>
 
 #include "runtime/core/Log.h"
 #include "runtime/services/files/GameFileAccess.h"
+#include "runtime/services/files/GameFiles.h"
 #include "runtime/services/media/AudioEngine.h"
 #include "runtime/services/media/AudioEvents.h"
 #include "runtime/services/media/AudioPlayer.h"
@@ -15,24 +15,21 @@
 namespace tavix {
 
 AudioCache::AudioCache(AudioEngine* engine, std::string path, bool refused)
-    : m_engine(engine), m_refused(refused), m_path(std::move(path)), m_readPath(m_path) {
+    : m_engine(engine), m_refused(refused), m_path(std::move(path)) {
     if (m_refused || !GameFileAccess::startsInARoot(m_path)) {
         return;
     }
-    // O_NONBLOCK keeps a FIFO in the sound's place from stalling the open.
-    m_file = GameFileAccess::open(m_path, O_RDONLY | O_NONBLOCK);
-    struct stat info {};
-    if (!m_file || ::fstat(m_file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        m_file.reset();
-        m_refused = true;
-        return;
-    }
-    m_readPath = GameFileAccess::nameOfOpenFile(m_file.get());
+    m_file = GameFiles::openRegular(m_path);
+    m_refused = !m_file;
+}
+
+std::string AudioCache::readPath() const {
+    return m_file ? GameFileAccess::nameOfOpenFile(m_file.get()) : m_path;
 }
 
 std::string AudioCache::readPathHeld(UniqueFd& holder) const {
     if (!m_file) {
-        return m_readPath;
+        return m_path;
     }
     holder.reset(::fcntl(m_file.get(), F_DUPFD_CLOEXEC, 0));
     return holder ? GameFileAccess::nameOfOpenFile(holder.get()) : std::string();
@@ -70,7 +67,7 @@ void AudioCache::decode() {
 }
 
 bool AudioCache::decodeFrom(oskit::media::AudioFileReader& reader) {
-    const long opened = m_refused ? oskit::media::AudioFileReader::kNoFile : reader.open(m_readPath);
+    const long opened = m_refused ? oskit::media::AudioFileReader::kNoFile : reader.open(readPath());
     if (opened != oskit::media::AudioFileReader::kOk) {
         if (!m_path.empty()) {
             logMessage(LogError, "Audio:AC Open FAILED, Error = %ld (%s: %s)", opened, m_path.c_str(),

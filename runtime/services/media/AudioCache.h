@@ -69,6 +69,8 @@ private:
     bool makeBuffer();
     void postLoadCallback();
     void runLoadCallback();
+    // The name readers open: the file opened at the start, or the path itself.
+    std::string readPath() const;
 
     AudioEngine* m_engine;
     bool m_refused;
@@ -85,8 +87,6 @@ private:
     uint32_t m_bytesPerChunk = 0;
     uint32_t m_framesPerChunk = 0;
     std::string m_path;
-    // The name readers open: the file opened at the start, or the path itself.
-    std::string m_readPath;
     bool m_decodeDone = false;
     int64_t m_pcmBytes = 0;
     int64_t m_lengthFrames = 0;
