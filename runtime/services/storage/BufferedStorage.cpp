@@ -36,7 +36,7 @@ std::string BufferedStorage::getItemKeyList() {
     }
     const std::optional<std::uint64_t> bytes =
         m_writer->backend().estimatedFileBytes(m_itemBytes, hasUncommittedChanges());
-    return makeStorageKeyList(bytes ? storageKilobytes(*bytes) : kStorageUnknownSizeKilobytes, keys);
+    return makeStorageKeyList(storageKilobytes(bytes), keys);
 }
 
 void BufferedStorage::setItem(const std::string& key, const std::string& value) {

@@ -1,5 +1,6 @@
 #include "runtime/services/storage/IndexedDB.h"
 
+#include "oskit/foundation/PercentEscape.h"
 #include "runtime/services/files/FileSystem.h"
 
 #include <algorithm>
@@ -15,36 +16,9 @@ namespace {
 // A listing stops here: a folder filled by something else must not stall the main thread.
 constexpr size_t kMaxListedFiles = 10000;
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The name a database file was made for; none for a file name that no escaping gives.
 std::optional<std::string> unescapedName(const std::string& file) {
-    if (file == "%") {
-        return std::string();
-    }
-    std::string name;
-    for (size_t i = 0; i < file.size(); ++i) {
-        if (file[i] != '%') {
-            name += file[i];
-            continue;
-        }
-        const int high = i + 2 < file.size() ? hexValue(file[i + 1]) : -1;
-        const int low = high >= 0 ? hexValue(file[i + 2]) : -1;
-        if (low < 0) {
-            return std::nullopt;
-        }
-        name += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return name;
+    return file == "%" ? std::optional<std::string>(std::string()) : oskit::percentDecoded(file);
 }
 
 }  // namespace

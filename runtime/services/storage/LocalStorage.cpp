@@ -5,8 +5,6 @@
 #include "runtime/core/Utf.h"
 #include "runtime/services/storage/StorageKeyList.h"
 
-#include <sys/stat.h>
-
 #include <vector>
 
 namespace tavix {
@@ -85,7 +83,7 @@ std::string LocalStorage::getItemKeyList() {
     }
     // The size the file has once committed, so that a size read right after a change counts it.
     const std::optional<std::uint64_t> bytes = m_defaults.fileSize();
-    return makeStorageKeyList(bytes ? storageKilobytes(*bytes) : kStorageUnknownSizeKilobytes, keys);
+    return makeStorageKeyList(storageKilobytes(bytes), keys);
 }
 
 bool LocalStorage::commit() {
@@ -161,14 +159,7 @@ bool LocalStorage::writeBatch(const StorageBatch& batch) {
 std::optional<std::uint64_t> LocalStorage::estimatedFileBytes(std::uint64_t itemBytes,
                                                               bool uncommitted) const {
     // The file is rewritten whole: with changes under way its size is about what the items take.
-    if (uncommitted) {
-        return itemBytes;
-    }
-    struct stat info {};
-    if (::stat(m_path.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint64_t>(info.st_size);
+    return uncommitted ? std::optional(itemBytes) : storageFileBytes(m_path);
 }
 
 void LocalStorage::clear() {

@@ -3,8 +3,6 @@
 #include "runtime/core/Log.h"
 #include "runtime/services/storage/StorageKeyList.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <thread>
 
@@ -61,8 +59,8 @@ bool SqliteStorage::commit() {
 }
 
 std::optional<std::uint64_t> SqliteStorage::fileBytes() {
-    struct stat info {};
-    if (::stat(m_dbName.c_str(), &info) != 0) {
+    const std::optional<std::uint64_t> bytes = storageFileBytes(m_dbName);
+    if (!bytes) {
         return std::nullopt;
     }
     // Within a batch the file is not its final size yet; its pages as this connection sees them are.
@@ -70,7 +68,7 @@ std::optional<std::uint64_t> SqliteStorage::fileBytes() {
     if (pages.step()) {
         return static_cast<std::uint64_t>(pages.columnInt(0));
     }
-    return static_cast<std::uint64_t>(info.st_size);
+    return bytes;
 }
 
 bool SqliteStorage::execSql(const char* sql, std::initializer_list<std::string_view> texts) {
@@ -101,7 +99,7 @@ std::string SqliteStorage::getItemKeyList() {
         keys.push_back(statement.columnText(0));
     }
     const std::optional<std::uint64_t> bytes = fileBytes();
-    return makeStorageKeyList(bytes ? storageKilobytes(*bytes) : kStorageUnknownSizeKilobytes, keys);
+    return makeStorageKeyList(storageKilobytes(bytes), keys);
 }
 
 void SqliteStorage::setItem(const std::string& key, const std::string& value) {
@@ -178,13 +176,13 @@ bool SqliteStorage::writeBatch(const StorageBatch& batch) {
 }
 
 std::optional<std::uint64_t> SqliteStorage::estimatedFileBytes(std::uint64_t itemBytes, bool) const {
-    struct stat info {};
-    if (::stat(m_dbName.c_str(), &info) != 0) {
+    const std::optional<std::uint64_t> bytes = storageFileBytes(m_dbName);
+    if (!bytes) {
         return std::nullopt;
     }
     // The file holds at least the items' bytes once they are written; it does not shrink when
     // items go.
-    return std::max(static_cast<std::uint64_t>(info.st_size), itemBytes);
+    return std::max(*bytes, itemBytes);
 }
 
 void SqliteStorage::clear() {

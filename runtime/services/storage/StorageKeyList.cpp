@@ -1,12 +1,25 @@
 #include "runtime/services/storage/StorageKeyList.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdio>
 
 namespace tavix {
 
-int storageKilobytes(std::uint64_t bytes) {
-    const std::uint64_t kilobytes = bytes / 1024;
+std::optional<std::uint64_t> storageFileBytes(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+int storageKilobytes(std::optional<std::uint64_t> bytes) {
+    if (!bytes) {
+        return kStorageUnknownSizeKilobytes;
+    }
+    const std::uint64_t kilobytes = *bytes / 1024;
     return kilobytes > INT_MAX ? INT_MAX : static_cast<int>(kilobytes);
 }
 

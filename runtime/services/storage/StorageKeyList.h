@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,10 @@ constexpr int kStorageLimitKilobytes = static_cast<int>(kStorageQuotaUnits * 2 /
 // The key list's size when the store's file cannot be examined.
 constexpr int kStorageUnknownSizeKilobytes = 2;
 
-// A size in bytes as the key list gives it: whole kilobytes.
-int storageKilobytes(std::uint64_t bytes);
+// The size of the store's file; none when it cannot be examined.
+std::optional<std::uint64_t> storageFileBytes(const std::string& path);
+// A size in bytes as the key list gives it: whole kilobytes, or kStorageUnknownSizeKilobytes for none.
+int storageKilobytes(std::optional<std::uint64_t> bytes);
 
 // The UTF-16 code units of a WTF-8 text (a four-byte sequence is a surrogate pair, a lone
 // surrogate's three bytes one unit).

@@ -363,10 +363,10 @@ TEST_F(IndexedDBTest, ListsTheDatabasesThatHaveAFileAndNothingElse) {
         openDb(name);
         eval("dbs.db.db_close();");
     }
-    // Files the store did not make: a side file, a name no escaping gives, one that is not UTF-8,
-    // a folder.
+    // Files the store did not make: a side file, a name no escaping gives, one in lower-case
+    // escapes (the store writes upper-case), one that is not UTF-8, a folder.
     const std::filesystem::path databases = scratch / "work/databases";
-    for (const char* stray : {"game-journal", "bad%G1", "%FF"}) {
+    for (const char* stray : {"game-journal", "bad%G1", "a%2djournal", "%FF"}) {
         std::ofstream(databases / stray) << "x";
     }
     std::filesystem::create_directory(databases / "folder");
