@@ -6,12 +6,10 @@
 #include "oskit/ui/WindowHost.h"
 #include "runtime/core/PlatformFiles.h"
 #include "runtime/services/files/GameFileAccess.h"
+#include "runtime/services/files/GameFiles.h"
 #include "runtime/services/media/NativeVideo.h"
 #include "runtime/services/media/TavixAVPlayerViewController.h"
 #include "runtime/services/media/VideoView.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace tavix {
 
@@ -65,10 +63,8 @@ void VideoViewHolder::setFilePath(const std::string& path) {
     // The player is handed the file opened within the game's roots, which it opens again itself
     // before this one closes; anything but a regular file fails as a missing file.
     const std::string resolved = filePath(path);
-    UniqueFd file = resolved.empty() ? UniqueFd() : GameFileAccess::open(resolved, O_RDONLY | O_NONBLOCK);
-    struct stat info {};
-    const bool regular = file && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
-    m_player->load(regular ? GameFileAccess::nameOfOpenFile(file.get()) : std::string());
+    UniqueFd file = resolved.empty() ? UniqueFd() : GameFiles::openRegular(resolved);
+    m_player->load(file ? GameFileAccess::nameOfOpenFile(file.get()) : std::string());
 }
 
 void VideoViewHolder::addObservers() {
