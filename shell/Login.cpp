@@ -156,14 +156,9 @@ void Login::replied(const oskit::Value& reply) {
         }
         // Observers of the notification still see the previous token and uid.
         oskit::NotificationCenter::defaultCenter().post(ShellNotification::kLoginCallBack, nullptr, userInfo);
-        // Only a text or a whole number is a token or a uid; anything else (or nothing) removes
-        // the stored one rather than leave "(null)", a printout or the previous account's.
-        auto text = [](const oskit::Value& value) {
-            return value.isString() || value.isInteger() ? oskit::Value(value.description()) : oskit::Value();
-        };
         if (const Services& current = services(); current.store) {
-            current.store(PreservationData::kToken, text(data["token"]));
-            current.store(PreservationData::kUid, text(data["uid"]));
+            current.store(PreservationData::kToken, PreservationData::loginText(data["token"]));
+            current.store(PreservationData::kUid, PreservationData::loginText(data["uid"]));
         }
     } else {
         oskit::NotificationCenter::defaultCenter().post(ShellNotification::kLoginCallBack, nullptr, userInfo);

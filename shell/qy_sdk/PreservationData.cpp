@@ -34,6 +34,10 @@ void moveTokenOutOfDefaults() {
 
 }  // namespace
 
+Value PreservationData::loginText(const Value& value) {
+    return value.isString() || value.isInteger() ? Value(value.description()) : Value();
+}
+
 void PreservationData::saveNSStringValueWith(const Value& value, const std::string& key) {
     saveNSStringValues({{key, value}});
 }

@@ -21,6 +21,10 @@ public:
     // The value under `key`, or no value (Absent).
     static oskit::Value loadNSStringValueWithKey(const std::string& key);
     static void removeNSStringValueWithKey(const std::string& key);
+    // A login reply's token or uid as it is stored: a text or a whole number as its text; anything
+    // else (or nothing) as no value, which removes the stored one rather than keep "(null)", a
+    // printout or the previous account's.
+    static oskit::Value loginText(const oskit::Value& value);
 
     // The keys in use.
     static constexpr const char* kToken = "QYToken";

@@ -319,13 +319,9 @@ void StatisticsSDKAPI::onLoginReply(const Value& reply) {
     if (!isOperatorSuccess(reply)) {
         return;
     }
-    // A value the reply lacks is removed, never stored as the text "(null)"; one of another kind
-    // than a text or a whole number is no uid or token and is removed the same way.
-    auto text = [](const Value& value) {
-        return value.isString() || value.isInteger() ? Value(value.description()) : Value();
-    };
     const Value& data = reply["data"];
-    operatorServer().save({{PreservationData::kToken, text(data["token"])}, {PreservationData::kUid, text(data["uid"])}});
+    operatorServer().save({{PreservationData::kToken, PreservationData::loginText(data["token"])},
+                           {PreservationData::kUid, PreservationData::loginText(data["uid"])}});
     gameServiceLog(this, "The operator's server logged in user " + data["uid"].description());
 }
 

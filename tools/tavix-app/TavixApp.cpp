@@ -375,10 +375,11 @@ void TavixApp::endOnStopSignal(int status) {
         return;
     }
     // Stopped by a signal: what the app keeps is committed as it is written (each change of the
-    // defaults, the keychain), the defaults once more here and the game's storage, which commits
-    // in batches; the teardown (the runtime, the web engine, sound, the network's threads, GL) is
-    // not waited for, as it can take longer than the stop's grace on a busy machine.
-    WebStorage::flush();
+    // defaults, the keychain), the defaults once more here; the game's storage was flushed at the
+    // end of the run (a second flush would wait for a locked file as long again, past the stop's
+    // grace), and none is made before the run. The teardown (the runtime, the web engine, sound,
+    // the network's threads, GL) is not waited for, as it can take longer than the stop's grace on
+    // a busy machine.
     oskit::UserDefaults::synchronizeAll();
     // The instance's socket goes, so that the next start is the app (not a hand-over to none).
     m_instance.reset();

@@ -128,7 +128,7 @@ float AudioPlayer::clockPosition() const {
     return static_cast<float>(std::min<double>(position, m_cache ? m_cache->duration() : 0.0f));
 }
 
-void AudioPlayer::haltSource() {
+void AudioPlayer::endStreamThread() {
     m_stopped = true;
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -137,6 +137,10 @@ void AudioPlayer::haltSource() {
     if (m_thread.joinable()) {
         m_thread.join();
     }
+}
+
+void AudioPlayer::haltSource() {
+    endStreamThread();
     m_stopped = false;
     alSourceStop(m_source);
     alSourcei(m_source, AL_BUFFER, 0);
@@ -303,14 +307,7 @@ void AudioPlayer::stop() {
     if (m_stopped) {
         return;
     }
-    m_stopped = true;
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_wake.notify_all();
-    }
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
+    endStreamThread();
     if (m_source) {
         alSourceStop(m_source);
         alOk(11);

@@ -79,6 +79,8 @@ private:
 
     // Starts the source on the sound; false when the source refused it.
     bool playOnSource();
+    // Marks the player stopped, wakes the stream's thread and waits for it to end.
+    void endStreamThread();
     // Ends the stream's thread and hands the source back to the pool, keeping the cache and the
     // position.
     void haltSource();
