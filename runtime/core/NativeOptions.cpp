@@ -70,13 +70,14 @@ int getIntOption(const std::string& key, int defaultValue) {
     return static_cast<int>(number);
 }
 
+bool isYesOption(const std::string& value) {
+    return oskit::equalsIgnoringAsciiCase(value, "YES") || oskit::equalsIgnoringAsciiCase(value, "TRUE") ||
+           value == "1";
+}
+
 bool getBoolOption(const std::string& key, bool defaultValue) {
     std::optional<std::string> value = findOption(key);
-    if (!value) {
-        return defaultValue;
-    }
-    return oskit::equalsIgnoringAsciiCase(*value, "YES") || oskit::equalsIgnoringAsciiCase(*value, "TRUE") ||
-           *value == "1";
+    return value ? isYesOption(*value) : defaultValue;
 }
 
 }  // namespace tavix

@@ -19,6 +19,8 @@ std::string getOptionString(const std::string& key, const std::string& defaultVa
 // The value's leading decimal integer read like atoi (0 when it does not begin with one).
 int getIntOption(const std::string& key, int defaultValue);
 // True for "YES" or "TRUE" in any case, or exactly "1"; false for any other value.
+bool isYesOption(const std::string& value);
+// The option's value read by isYesOption; `defaultValue` when it is not set.
 bool getBoolOption(const std::string& key, bool defaultValue);
 
 }  // namespace tavix

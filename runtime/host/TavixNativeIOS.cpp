@@ -2,11 +2,11 @@
 
 #include "oskit/app/Application.h"
 #include "oskit/dispatch/RunLoop.h"
-#include "oskit/foundation/AsciiCase.h"
 #include "oskit/ui/ViewController.h"
 #include "oskit/ui/Window.h"
 #include "oskit/ui/WindowHost.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/NativeOptions.h"
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/TavixRTRootView.h"
 
@@ -96,9 +96,7 @@ void TavixNativeIOS::setOption(const std::string& key, const std::string& value)
 }
 
 void TavixNativeIOS::setStartOption(const std::string& key, const std::string& value) {
-    // Read as the runtime reads its boolean options.
-    const bool yes = oskit::equalsIgnoringAsciiCase(value, "YES") ||
-                     oskit::equalsIgnoringAsciiCase(value, "TRUE") || value == "1";
+    const bool yes = isYesOption(value);
     if (key == "nativeGLBatch") {
         m_config.enableGLBatch = yes;
     } else if (key == "nativeRender") {
