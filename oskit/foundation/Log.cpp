@@ -3,10 +3,13 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace oskit {
@@ -15,6 +18,30 @@ namespace {
 
 std::mutex g_mutex;
 std::function<void(const std::string&)> g_sink;
+
+bool verboseFromEnvironment() {
+    const char* value = std::getenv("TAVIX_VERBOSE");
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
+std::atomic<bool>& verboseFlag() {
+    static std::atomic<bool> flag{verboseFromEnvironment()};
+    return flag;
+}
+
+std::string formatText(const char* format, va_list arguments) {
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (length > 0) {
+        std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, arguments);
+        text.assign(buffer.data(), static_cast<std::size_t>(length));
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -42,19 +69,23 @@ void nsLogText(const std::string& text) {
 void nsLog(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    va_list copy;
-    va_copy(copy, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (length > 0) {
-        std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, arguments);
-        text.assign(buffer.data(), static_cast<std::size_t>(length));
-    }
+    std::string text = formatText(format, arguments);
     va_end(arguments);
     nsLogText(text);
 }
+
+void nsLogDebug(const char* format, ...) {
+    if (!isVerboseLog()) return;
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = formatText(format, arguments);
+    va_end(arguments);
+    nsLogText(text);
+}
+
+void setVerboseLog(bool on) { verboseFlag().store(on, std::memory_order_relaxed); }
+
+bool isVerboseLog() { return verboseFlag().load(std::memory_order_relaxed); }
 
 void setLogSink(std::function<void(const std::string&)> sink) {
     std::lock_guard lock(g_mutex);

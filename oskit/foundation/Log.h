@@ -10,6 +10,13 @@ namespace oskit {
 void nsLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void nsLogText(const std::string& text);
 
+// A diagnostic line: written as nsLog writes, but only at the debug level (off by default; turned on
+// by setVerboseLog or by the environment variable TAVIX_VERBOSE set to anything but "0" or empty).
+// The default log keeps one line per event; what helps only a developer goes here.
+void nsLogDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void setVerboseLog(bool on);
+bool isVerboseLog();
+
 // Receives each line's text (without the time stamp); null restores standard error.
 void setLogSink(std::function<void(const std::string&)> sink);
 

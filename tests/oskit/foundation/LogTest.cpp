@@ -1,0 +1,31 @@
+#include "oskit/foundation/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SinkCapture {
+    std::vector<std::string> lines;
+    SinkCapture() {
+        oskit::setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~SinkCapture() {
+        oskit::setLogSink(nullptr);
+        oskit::setVerboseLog(false);
+    }
+};
+
+TEST(NsLog, DebugLinesAppearOnlyAtTheDebugLevel) {
+    SinkCapture capture;
+    oskit::setVerboseLog(false);
+    oskit::nsLog("event %d", 1);
+    oskit::nsLogDebug("detail %s", "hidden");
+    oskit::setVerboseLog(true);
+    oskit::nsLogDebug("detail %s", "shown");
+    EXPECT_EQ(capture.lines, (std::vector<std::string>{"event 1", "detail shown"}));
+}
+
+}  // namespace
