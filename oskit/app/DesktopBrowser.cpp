@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -16,6 +18,10 @@ namespace oskit {
 namespace {
 
 constexpr std::size_t kLongestUrl = 64 * 1024;
+// How long xdg-open has to tell whether a browser took the link: without one it ends at once with
+// a failure; where it runs the browser itself it is still running then, the link handed on.
+constexpr auto kXdgOpenVerdict = std::chrono::seconds(3);
+constexpr auto kXdgOpenPoll = std::chrono::milliseconds(20);
 
 bool launchWithGio(const std::string& url) {
     GError* error = nullptr;
@@ -30,7 +36,9 @@ bool launchWithGio(const std::string& url) {
     return launched;
 }
 
-bool launchWithXdgOpen(const std::string& url) {
+}  // namespace
+
+bool DesktopBrowser::openWithXdgOpen(const std::string& url) {
     std::string program = "xdg-open";
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -39,15 +47,32 @@ bool launchWithXdgOpen(const std::string& url) {
         std::fprintf(stderr, "DesktopBrowser: xdg-open could not be started\n");
         return false;
     }
-    // xdg-open hands the URL to the browser and ends; it is reaped off the caller's thread.
+    // Started is not opened: its exit status says whether it found a browser for the link.
+    const auto end = std::chrono::steady_clock::now() + kXdgOpenVerdict;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid) {
+            const bool opened = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (!opened) {
+                std::fprintf(stderr, "DesktopBrowser: xdg-open found no browser for the link (status %d)\n",
+                             WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            }
+            return opened;
+        }
+        if (ended < 0 && errno != EINTR) {
+            std::fprintf(stderr, "DesktopBrowser: xdg-open's outcome is unknown\n");
+            return false;
+        }
+        std::this_thread::sleep_for(kXdgOpenPoll);
+    }
+    // Still running: it runs the browser with the link. It is reaped off the caller's thread.
     std::thread([pid] {
         int status = 0;
         ::waitpid(pid, &status, 0);
     }).detach();
     return true;
 }
-
-}  // namespace
 
 bool DesktopBrowser::isAcceptable(const std::string& url) {
     const std::string scheme = UrlOpener::schemeOf(url);
@@ -69,7 +94,7 @@ bool DesktopBrowser::open(const std::string& url) {
         std::fprintf(stderr, "DesktopBrowser: refused a link that is not a plain http(s) URL\n");
         return false;
     }
-    return launchWithGio(url) || launchWithXdgOpen(url);
+    return launchWithGio(url) || openWithXdgOpen(url);
 }
 
 }  // namespace oskit

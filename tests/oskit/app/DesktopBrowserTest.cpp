@@ -93,13 +93,36 @@ TEST_F(DesktopBrowserTest, LinksOpenedInTheAppReachTheDesktopsBrowserWholeAndAsO
 }
 
 TEST_F(DesktopBrowserTest, OtherSchemesAndUnsafeTextNeverReachTheHandler) {
-    for (const std::string& url : std::vector<std::string>{"file:///etc/passwd", "javascript:alert(1)", "https://a.example/\nsecond",
+    for (const std::string& url :
+         std::vector<std::string>{"file:///etc/passwd", "javascript:alert(1)", "https://a.example/\nsecond",
                                   "-https://a.example", "https://" + std::string(70 * 1024, 'a')}) {
         EXPECT_FALSE(DesktopBrowser::open(url)) << url.substr(0, 40);
     }
     // The handler ran for none of them: the next link is the first it sees.
     ASSERT_TRUE(DesktopBrowser::open("http://127.0.0.1:9/after"));
     EXPECT_EQ(opened(1), "http://127.0.0.1:9/after\n");
+}
+
+// The fallback counts a link as opened only when xdg-open took it: one that found no browser
+// (status 3, as on a machine without any) is a failure, never "opened".
+TEST_F(DesktopBrowserTest, XdgOpenIsOpenedOnlyWhenItFoundABrowser) {
+    struct Case {
+        const char* name;
+        int status;
+        bool opened;
+    } cases[] = {{"found", 0, true}, {"none", 3, false}, {"failed", 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        apptest::TemporaryDirectory bin{"tavix-xdg"};
+        const std::string script =
+            bin.write("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + desktop() / "opened" + "\nexit " +
+                                      std::to_string(c.status) + "\n");
+        ::chmod(script.c_str(), 0755);
+        apptest::ScopedEnvironment path{"PATH", bin.path() + ":/usr/bin:/bin"};
+        std::filesystem::remove(desktop() / "opened");
+        EXPECT_EQ(DesktopBrowser::openWithXdgOpen("https://a.example/x?y=1 z"), c.opened);
+        EXPECT_EQ(opened(1), "https://a.example/x?y=1 z\n");
+    }
 }
 
 }  // namespace
