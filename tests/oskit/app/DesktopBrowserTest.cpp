@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -86,7 +87,7 @@ private:
 };
 
 TEST_F(DesktopBrowserTest, LinksOpenedInTheAppReachTheDesktopsBrowserWholeAndAsOneArgument) {
-    UrlOpener::shared().setBrowser(DesktopBrowser::open);
+    UrlOpener::shared().setBrowser([](const std::string& link) { return DesktopBrowser::open(link); });
     const std::string url = "https://box.example/wap?u=alice&next=%2Fpay;touch /tmp/x $(id)";
     EXPECT_TRUE(UrlOpener::shared().openURL(url));
     EXPECT_EQ(opened(1), url + "\n");
@@ -120,7 +121,10 @@ TEST_F(DesktopBrowserTest, XdgOpenIsOpenedOnlyWhenItFoundABrowser) {
         ::chmod(script.c_str(), 0755);
         apptest::ScopedEnvironment path{"PATH", bin.path() + ":/usr/bin:/bin"};
         std::filesystem::remove(desktop() / "opened");
-        EXPECT_EQ(DesktopBrowser::openWithXdgOpen("https://a.example/x?y=1 z"), c.opened);
+        std::promise<bool> outcome;
+        DesktopBrowser::openWithXdgOpen("https://a.example/x?y=1 z",
+                                        [&](bool opened) { outcome.set_value(opened); });
+        EXPECT_EQ(outcome.get_future().get(), c.opened);
         EXPECT_EQ(opened(1), "https://a.example/x?y=1 z\n");
     }
 }
