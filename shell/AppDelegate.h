@@ -91,6 +91,8 @@ private:
     // Sends an order's result to the game ("creatOrderCallBack") and tells the player about an
     // order that failed before the payment centre could.
     void sendOrderResult(const oskit::Value& result);
+    // A toast over the game about an order, unless one is still showing.
+    void showOrderMessage(const std::string& text);
     void reportRole(const std::string& value);
     void exitGame();
     void sendToGame(const std::string& name, const std::string& value);
