@@ -17,6 +17,7 @@
 #include "oskit/web/WebView.h"
 #include "runtime/host/ScreenAdapter.h"
 #include "runtime/host/TavixRTRootView.h"
+#include "tools/tavix-app/AppParts.h"
 #include "tools/tavix-app/BoxAppConfirm.h"
 #include "tools/tavix-app/ProviderConfirm.h"
 #include "tools/tavix-app/ScreensSettled.h"
@@ -29,7 +30,6 @@
 #include "runtime/host/TavixNativePlayer_ios.h"
 #include "runtime/host/iOSNativeContext.h"
 #include "runtime/services/storage/WebStorage.h"
-#include "shell/AppRegistrations.h"
 #include "shell/ShellSettings.h"
 #include "shell/ViewController.h"
 #include "shell/qy_sdk/QYSettings.h"
@@ -299,7 +299,7 @@ int TavixApp::runUntilQuit() {
     if (!oskit::ui::WebView::isAvailable()) {
         std::fprintf(stderr, "tavix-app: no web engine: the platform's web pages will not load\n");
     }
-    AppRegistrations::registerAll();
+    registerAppParts();
     m_delegate = std::make_unique<AppDelegate>();
     for (const auto& [key, value] : m_options.window.runtimeOptions) {
         m_delegate->setRuntimeOption(key, value);
