@@ -7,7 +7,6 @@
 #include "overlays/gift_pack/GiftPaths.h"
 #include "overlays/gift_pack/GiftRequests.h"
 #include "overlays/gift_pack/GiftShopController.h"
-#include "overlays/gift_pack/XglbModel.h"
 
 using oskit::Value;
 
@@ -53,13 +52,6 @@ GroupCell::SelectBlock GiftShopController::slotChoice(std::size_t row) {
         }
         shop->packTable().reloadData();
     };
-}
-
-void GiftShopController::fillPackRow(XglbCellTableViewCell& cell, std::size_t row) {
-    cell.setCollectionViewOffsetX(0);
-    cell.setXglbmodel(XglbModel::XglbWithDict(m_xglbData[row]));
-    cell.setDelegate(selfAs<XglbCellTableViewCellDelegate>());
-    cell.setItemmodel(m_xglbData[row]["goods_list"]);
 }
 
 // --- purchases

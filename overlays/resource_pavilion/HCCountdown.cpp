@@ -152,6 +152,33 @@ std::string HCCountdown::privilegeText(std::int64_t seconds) {
            twoDigits(parts.second) + "秒";
 }
 
+std::int64_t HCCountdown::secondsBetween(const std::string& now, const std::string& deadline) {
+    const oskit::DateFormatter formatter("yy-MM-dd HH:mm:ss");
+    return formatter.dateFromString(deadline).value_or(0) - formatter.dateFromString(now).value_or(0);
+}
+
+std::int64_t HCCountdown::deadlineFrom(std::int64_t now, std::int64_t deadline) {
+    return now + secondsBetween(dateWithTimeStamp(now), dateWithTimeStamp(deadline));
+}
+
+std::string HCCountdown::elapsedText(const std::string& start, const std::string& end) {
+    const oskit::DateFormatter formatter(kPattern);
+    const std::int64_t seconds =
+        formatter.dateFromString(end).value_or(0) - formatter.dateFromString(start).value_or(0);
+    const Parts p = partsOf(seconds);
+    char text[128];
+    if (p.day != 0) {
+        std::snprintf(text, sizeof text, "耗时%ld天%ld小时%ld分%ld秒", p.day, p.hour, p.minute, p.second);
+    } else if (p.hour != 0) {
+        std::snprintf(text, sizeof text, "耗时%ld小时%ld分%ld秒", p.hour, p.minute, p.second);
+    } else if (p.minute == 0) {
+        std::snprintf(text, sizeof text, "耗时%ld秒", p.second);
+    } else {
+        std::snprintf(text, sizeof text, "耗时%ld分%ld秒", p.minute, p.second);
+    }
+    return text;
+}
+
 std::int64_t HCCountdown::secondsShown(double deadline, double now) {
     // A tick a little late still belongs to its second; one a whole second late skips one.
     return static_cast<std::int64_t>(std::ceil(deadline - now - 1e-9)) - 1;

@@ -253,7 +253,8 @@ void ResourcePavilion::onZygInfo(const Value& data) {
     m_views.zyg_right_root_title->setText(GiftBundle::text(root["goodsname"]));
     oskit::ui::ImageLoader::shared().setImage(*m_views.zyg_right_root_image, GiftBundle::text(root["icon"]), nullptr);
     m_views.zyg_right_collection->reloadData();
-    m_deadline = data["end_time"].integerValue();
+    m_deadline = HCCountdown::deadlineFrom(HCCountdown::timeStampWithDate(oskit::WallClock::now()),
+                                           data["end_time"].integerValue());
     m_views.zyg_right_root_goods_num->setText(m_hasRoot ? integerText(root["goodsnum"]) : std::string());
     m_countdown = std::make_unique<HCCountdown>(m_loop);
     m_countdown->destoryTimer();

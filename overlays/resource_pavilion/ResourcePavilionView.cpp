@@ -5,17 +5,18 @@
 #include "oskit/foundation/Log.h"
 #include "oskit/ui/GestureRecognizer.h"
 #include "oskit/ui/ImageLoader.h"
+#include "oskit/ui/LayoutConstraint.h"
 #include "oskit/ui/Toast.h"
 #include "oskit/ui/Window.h"
 #include "overlays/gift_pack/GiftBundle.h"
+#include "overlays/gift_pack/GroupModel.h"
 #include "overlays/gift_pack/PopLandesDialog.h"
 #include "overlays/gift_pack/UIColorAddition.h"
-#include "oskit/ui/LayoutConstraint.h"
-#include "overlays/gift_pack/GroupModel.h"
 #include "overlays/resource_pavilion/PavilionEntries.h"
 #include "overlays/resource_pavilion/PavilionPurchase.h"
 #include "overlays/resource_pavilion/PavilionRequests.h"
 #include "overlays/resource_pavilion/WhileAlive.h"
+#include "overlays/resource_pavilion/ZygLeftModel.h"
 #include "overlays/resource_pavilion/ZyglandesLeftCell.h"
 
 using Wheel = PavilionWheels::Wheel;
@@ -134,7 +135,7 @@ void ResourcePavilionView::onZygList(const oskit::Value& data) {
     if (m_zygleft.empty()) {
         return;
     }
-    m_views.ZygBtnPay->setTitle(m_zygleft[0]["price"].description() + "元购买");
+    m_views.ZygBtnPay->setTitle(ZygLeftModel::shownPrice(m_zygleft[0]["price"]) + "元购买");
     // Until the first activity's detail comes, the button shows that activity's price: a tap
     // meanwhile must not order the activity shown before at another price.
     m_hasRoot = false;

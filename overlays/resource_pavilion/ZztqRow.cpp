@@ -114,7 +114,8 @@ void ZztqRow::setMZztqdate(const ZztqModel& model) {
     }
     m_sublistGoodsnameLabel->setText(daily);
 
-    m_deadline = model.endTime();
+    m_deadline =
+        HCCountdown::deadlineFrom(HCCountdown::timeStampWithDate(oskit::WallClock::now()), model.endTime());
     m_activeTimer =
         oskit::Timer::scheduled(m_loop, 1.0, true, [this](oskit::Timer&) { activeCountDownAction(); });
     // The first tick runs before the fill returns, so the row never shows a blank count-down.

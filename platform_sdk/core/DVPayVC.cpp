@@ -334,9 +334,10 @@ void DVPayVC::viewWillAppear(bool animated) {
 void DVPayVC::initUI() {
     DVPendingOrder& order = pendingOrder();
     m_productNameL->setText(order.productName);
-    m_amountL->setText("订单金额：" + order.money + "元");
+    m_amountL->setText("订单金额：" + DVPayMoney::yuanText(order.money) + "元");
     order.realMoney = DVPayMoney::timesFloorZero(order.money, m_discount);
-    showPrices(order.money + "元", order.realMoney + "元", m_discount);
+    showPrices(DVPayMoney::yuanText(order.money) + "元", DVPayMoney::yuanText(order.realMoney) + "元",
+               m_discount);
 }
 
 void DVPayVC::showPrices(const std::string& linePrice, const std::string& realPrice, double factor) {
@@ -467,9 +468,11 @@ void DVPayVC::setPayViewWithPayStyle(std::int64_t style, bool isSupprotBillion) 
         showPrices(DVPayMoney::coinsRounded(order.money) + "平台币",
                    DVPayMoney::coinsRoundedUp(order.realMoney) + "平台币", m_finalDiscount);
     } else if (style == DVPayStyle::kVouchers || style == DVPayStyle::kStarCoins) {
-        showPrices(order.money + "元", DVPayMoney::yuanRoundedUp(order.realMoney) + "元", m_finalDiscount);
+        showPrices(DVPayMoney::yuanText(order.money) + "元",
+                   DVPayMoney::yuanText(DVPayMoney::yuanRoundedUp(order.realMoney)) + "元", m_finalDiscount);
     } else {
-        showPrices(order.money + "元", order.realMoney + "元", m_finalDiscount);
+        showPrices(DVPayMoney::yuanText(order.money) + "元", DVPayMoney::yuanText(order.realMoney) + "元",
+                   m_finalDiscount);
     }
 }
 
@@ -521,7 +524,8 @@ void DVPayVC::chooseCoupon(const DVCouponsModel& coupon) {
         showPrices(DVPayMoney::coinsRounded(order.money) + "平台币",
                    DVPayMoney::coinsRoundedUp(order.realMoney) + "平台币", m_finalDiscount);
     } else {
-        showPrices(order.money + "元", order.realMoney + "元", m_finalDiscount);
+        showPrices(DVPayMoney::yuanText(order.money) + "元", DVPayMoney::yuanText(order.realMoney) + "元",
+                   m_finalDiscount);
     }
 }
 

@@ -122,10 +122,22 @@ public:
         calls.push_back("openURL " + url);
         return false;
     }
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::string& token) override {
+        calls.push_back("didRegisterForRemoteNotificationsWithDeviceToken " + token);
+    }
+    void didFailToRegisterForRemoteNotificationsWithError(const std::string& error) override {
+        calls.push_back("didFailToRegisterForRemoteNotificationsWithError " + error);
+    }
+    bool continueUserActivity(const oskit::Value& activity, const RestorationHandler& handler) override {
+        calls.push_back("continueUserActivity " + activity["activityType"].description());
+        restorationHandlers.push_back(handler);
+        return false;
+    }
 
     std::vector<std::string> calls;
     std::vector<oskit::Value> orders;
     std::vector<oskit::Value> roles;
+    std::vector<RestorationHandler> restorationHandlers;
 };
 
 // A headless app on virtual time (the front makes its window and view layer), a local game folder as the start page, a

@@ -22,10 +22,10 @@
 #include "runtime/host/TavixRTRootView.h"
 #include "runtime/host/iOSNativeContext.h"
 #include "runtime/services/storage/WebStorage.h"
-#include "shell/AppRegistrations.h"
 #include "shell/ShellSettings.h"
 #include "shell/ViewController.h"
 #include "shell/qy_sdk/QYSettings.h"
+#include "tools/tavix-app/AppParts.h"
 #include "tools/tavix-app/BoxAppConfirm.h"
 #include "tools/tavix-app/BrowserHandOver.h"
 #include "tools/tavix-app/ProviderConfirm.h"
@@ -297,7 +297,7 @@ int TavixApp::runUntilQuit() {
     if (!oskit::ui::WebView::isAvailable()) {
         std::fprintf(stderr, "tavix-app: no web engine: the platform's web pages will not load\n");
     }
-    AppRegistrations::registerAll();
+    registerAppParts();
     m_delegate = std::make_unique<AppDelegate>();
     for (const auto& [key, value] : m_options.window.runtimeOptions) {
         m_delegate->setRuntimeOption(key, value);

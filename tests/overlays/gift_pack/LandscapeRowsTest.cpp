@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "oskit/foundation/Log.h"
 #include "oskit/foundation/WallClock.h"
 #include "oskit/ui/LayoutConstraint.h"
 #include "oskit/ui/TableView.h"
@@ -247,6 +248,16 @@ TEST_F(LandscapeRowsTest, ProductCellShowsAButtonPerProductAndNumbersItsTaps) {
     }
     EXPECT_EQ(cell.button(1).currentTitle(), "ttt");
     EXPECT_EQ(cell.clickButton(cell.button(1)), 9);
+
+    // A tap reaches clickButton through the button's action; the index is a debug line only.
+    std::vector<std::string> lines;
+    oskit::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    cell.button(3).sendActions(oskit::ui::TouchUpInside);
+    oskit::setVerboseLog(true);
+    cell.button(3).sendActions(oskit::ui::TouchUpInside);
+    oskit::setVerboseLog(false);
+    oskit::setLogSink(nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{"click button by 11"}));
 }
 
 }  // namespace
