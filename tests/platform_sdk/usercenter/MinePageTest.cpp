@@ -252,7 +252,7 @@ TEST_F(MinePageTest, TheCouponCardOpensTheCouponCentreWithTheDemosCoupons) {
 // The three balances open their records; the message shortcut opens the demo's messages, and
 // each confirmed read lowers the badge until it goes.
 TEST_F(MinePageTest, TheBalancesOpenTheirRecordsAndTheBadgeFollowsReadMessages) {
-    tavix::demo::DemoRecords::serve(server);
+    tavix::demo::DemoRecords records(server);
     tavix::demo::DemoMessages messages(server);
     setHome("", "3", 0, "");
     DVSuUserVC* mine = openMine();
