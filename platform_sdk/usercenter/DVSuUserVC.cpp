@@ -345,7 +345,7 @@ void DVSuUserVC::goToSubNameVC() {
 void DVSuUserVC::goToTopUp() {
     NavigationController* navigation = navigationController();
     if (!g_topUpMaker || !navigation) {
-        oskit::nsLog("DVSuPtbVC 暂未开放");
+        oskit::nsLog("The top-up page cannot open: %s", g_topUpMaker ? "no navigation controller" : "not registered");
         return;
     }
     const oskit::Value data =
