@@ -345,7 +345,8 @@ void DVSuUserVC::goToSubNameVC() {
 void DVSuUserVC::goToTopUp() {
     NavigationController* navigation = navigationController();
     if (!g_topUpMaker || !navigation) {
-        oskit::nsLog("The top-up page cannot open: %s", g_topUpMaker ? "no navigation controller" : "not registered");
+        oskit::nsLog("The top-up page cannot open: %s",
+                     g_topUpMaker ? "no navigation controller" : "not registered");
         return;
     }
     const oskit::Value data =
