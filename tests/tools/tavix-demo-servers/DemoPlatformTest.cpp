@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <optional>
 
 #include <httplib.h>
@@ -191,6 +192,32 @@ TEST_F(DemoPlatformTest, AddedSubAccountsJoinTheList) {
     EXPECT_EQ(full["code"].integerValue(), 0);
     EXPECT_EQ(full["msg"], Value("小号数量已达上限"));
     EXPECT_EQ(demo.subAccountsOf("demo01").size(), tavix::demo::DemoPlatform::kMostSubAccounts);
+
+    // The chooser and the user centre's page mark the sub-account the last login chose (the main
+    // one before any choice); a sub-account of another account is refused and changes nothing.
+    const auto lastUsed = [&](const char* user) {
+        std::vector<std::string> marked;
+        const Value chooser = ask(DVPath::kLoginSubAccounts, Value::dictionary({{"z", user}}));
+        const Value page = ask(DVPath::kMySubAccounts, Value::dictionary({{"username", user}}));
+        for (const Value* rows : {&chooser["data"], &page["c"]}) {
+            for (const Value& row : rows->array()) {
+                if (row["lasttime"].boolValue()) {
+                    marked.push_back(row["username"].description());
+                }
+            }
+        }
+        return marked;
+    };
+    const auto choose = [&](const char* user, const char* sub) {
+        return askForm(DVPath::kSubAccountCheck, Value::dictionary({{"username", user}, {"xh", sub}}))["a"]
+            .intValue();
+    };
+    EXPECT_EQ(lastUsed("demo01"), (std::vector<std::string>{"demo01", "demo01"}));
+    EXPECT_EQ(choose("demo01", "demo01-3"), 1);
+    EXPECT_EQ(lastUsed("demo01"), (std::vector<std::string>{"demo01-3", "demo01-3"}));
+    EXPECT_EQ(choose("demo01", "demo02"), 0);
+    EXPECT_EQ(lastUsed("demo01"), (std::vector<std::string>{"demo01-3", "demo01-3"}));
+    EXPECT_EQ(lastUsed("demo02"), (std::vector<std::string>{"demo02", "demo02"}));
 }
 
 // Every pay way of the payment centre can be tried: the balance ways use up the account's coins,
@@ -506,6 +533,19 @@ TEST_F(DemoPlatformTest, PhonesLogInAndResetPasswordsWithTheDemoCode) {
     EXPECT_EQ(phoneLogin("13900139000", kCode), "in:13900139000");
     EXPECT_EQ(phoneLogin("13900139000", kCode), "in:13900139000") << "the same account again";
     EXPECT_EQ(demo.userCentre().phoneOf("13900139000"), "13900139000");
+    // The new account is named by its masked phone and has no real name until it gives one.
+    const auto home = [&] {
+        return ask(DVPath::kUserHome, Value::dictionary({{"username", "13900139000"}}))["c"]["uinfo"];
+    };
+    EXPECT_EQ(home()["nicename"], Value("139****9000"));
+    EXPECT_FALSE(home()["id_card"].boolValue());
+    ShareVale::sharedInstance()->setUserName(Value("13900139000"));
+    bool verified = false;
+    DVLoginAPI::postRealNameToServerWithRealName(
+        Value("张三"), Value("11010119900307001X"), [&](const rzResult&) { verified = true; },
+        [](const Value&) {});
+    ASSERT_TRUE(runUntil([&] { return verified; }));
+    EXPECT_TRUE(home()["id_card"].boolValue());
 
     EXPECT_EQ(sendCode("13812345678", "5"), DemoUserCentre::kNoAccountForPhone);
     EXPECT_EQ(reset("13812345678", kCode, "newpass1"), DemoUserCentre::kNoAccountForPhone);
@@ -568,6 +608,61 @@ TEST_F(DemoPlatformTest, MessagesGiftCardsAndRecordsFollowTheAccount) {
     EXPECT_EQ(askForm(DVPath::kVoucherIncomeRecords,
                       Value::dictionary({{"username", "demo02"}, {"screen", 0}}))["c"]["total_page"],
               Value(tavix::demo::DemoRecords::kPages));
+}
+
+// The money records show what the player did: a payment from a balance heads its book (of that
+// account only), a top-up heads the coin income; no record is dated after now, newest first; and a
+// page opening with "screen" 0 lists the source its menu names then, the first.
+TEST_F(DemoPlatformTest, RecordsListWhatTheAccountDidAndNothingLaterThanNow) {
+    const auto records = [&](const char* path, const char* user, int screen, int page) {
+        return askForm(path,
+                       Value::dictionary({{"username", user}, {"screen", screen}, {"pagecode", page}}))["c"];
+    };
+    const struct {
+        const char* order;
+        const char* price;
+        const char* book;
+        const char* remark;
+    } payments[] = {{DVPath::kCoinOrder, "57", DVPath::kCoinSpendingRecords, "游戏消费-60 元宝"},
+                    {DVPath::kVoucherOrder, "6", DVPath::kVoucherSpendingRecords, "游戏充值"},
+                    {DVPath::kStarCoinOrder, "4", DVPath::kStarCoinSpendingRecords, "游戏消费-60 元宝"}};
+    for (const auto& paid : payments) {
+        SCOPED_TRACE(paid.order);
+        ASSERT_EQ(
+            ask(paid.order, Value::dictionary({{"f", "demo01"}, {"b", paid.price}, {"k", "60 元宝"}}))["z"],
+            Value(1));
+        const Value first = records(paid.book, "demo01", 0, 1)["lists"].at(0);
+        EXPECT_EQ(first["remark"], Value(paid.remark));
+        EXPECT_EQ(first["money"], Value(paid.price));
+        EXPECT_NE(records(paid.book, "demo02", 0, 1)["lists"].at(0), first);
+    }
+    demo.payments().credit("demo01", 300);
+    const Value topUp = records(DVPath::kCoinIncomeRecords, "demo01", 0, 1)["lists"].at(0);
+    EXPECT_EQ(topUp["remark"], Value("平台币充值"));
+    EXPECT_EQ(topUp["money"], Value("300"));
+
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char nowText[32];
+    std::strftime(nowText, sizeof nowText, "%Y-%m-%d %H:%M", &local);
+    for (const char* path :
+         {DVPath::kCoinIncomeRecords, DVPath::kCoinSpendingRecords, DVPath::kStarCoinIncomeRecords,
+          DVPath::kStarCoinSpendingRecords, DVPath::kVoucherIncomeRecords, DVPath::kVoucherSpendingRecords}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(records(path, "demo01", 0, 1), records(path, "demo01", 1, 1));
+        std::string previous = nowText;
+        const Value firstPage = records(path, "demo01", 0, 1);
+        ASSERT_GE(firstPage["total_page"].intValue(), 1);
+        for (std::int64_t page = 1; page <= firstPage["total_page"].intValue(); ++page) {
+            const Value rows = records(path, "demo01", 0, static_cast<int>(page))["lists"];
+            for (const Value& row : rows.array()) {
+                const std::string time = row["time"].description();
+                EXPECT_LE(time, previous) << "after " << previous;
+                previous = time;
+            }
+        }
+    }
 }
 
 // The strategy tab's data: a posted review is kept and listed first by time, a reply joins its
