@@ -51,7 +51,7 @@ void DiscountGiftBag::addlabel() {
     m_image = GiftBundle::picture("port_gm_store_bg");
     m_imagetow = GiftBundle::picture("port_gm_store_bg2");
     const GiftShopFrames f = GiftShopFrames::forScreen(W, H);
-    oskit::nsLog("gift shop: %.0f points high, layout set %.0f", H, f.set);
+    oskit::nsLogDebug("gift shop: %.0f points high, layout set %.0f", H, f.set);
 
     m_containerView = std::make_shared<oskit::ui::StackView>();
     m_containerView->setFrame(f.containerView);
@@ -125,7 +125,7 @@ void DiscountGiftBag::addlabel() {
         // Without the bundle's picture the content area is a light card, so the texts stay legible.
         m_background->setBackgroundColor(UIColorAddition::colorWithRed(253, 241, 214));
     }
-    oskit::nsLog("kd= %i", static_cast<int>(W));
+    oskit::nsLogDebug("kd= %i", static_cast<int>(W));
 
     onTap(*m_close, [this] { choseImage(); });
     onTap(*m_counterAdd, [this] { towxdc(); });

@@ -28,6 +28,6 @@ void ProductCell::resetButtonWithArray(const oskit::Value& products) {
 
 std::int64_t ProductCell::clickButton(const oskit::ui::Button& button) {
     const std::int64_t index = m_row * 4 + (button.tag() - kFirstTag);
-    oskit::nsLog("click button by %lld", static_cast<long long>(index));
+    oskit::nsLogDebug("click button by %lld", static_cast<long long>(index));
     return index;
 }

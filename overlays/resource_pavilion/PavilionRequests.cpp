@@ -37,15 +37,16 @@ Value PavilionRequests::parameters(bool role, bool uid) {
 void PavilionRequests::send(const char* path, const Value& parameters, Data done, bool logFailure) {
     QYNetWorkManager::shareManager().post(
         path, parameters,
-        [done = std::move(done)](const ServerReply& reply) {
-            oskit::nsLogText(reply.value().description());
+        [path, done = std::move(done)](const ServerReply& reply) {
+            oskit::nsLog("pavilion reply %s %s", path, reply.codeText().c_str());
+            oskit::nsLogDebug("%s", reply.value().description().c_str());
             if (reply.isSuccess() && done) {
                 done(reply.data());
             }
         },
-        [logFailure](const oskit::net::HttpError& error, const Value& reply) {
+        [path, logFailure](const oskit::net::HttpError& error, const Value& reply) {
             if (logFailure) {
-                oskit::nsLog("---%s", error.text().c_str());
+                oskit::nsLog("pavilion reply %s failed: %s", path, error.text().c_str());
             }
         });
 }

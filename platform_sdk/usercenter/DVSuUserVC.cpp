@@ -286,7 +286,7 @@ void DVSuUserVC::pushScene(const std::string& identifier, const std::function<vo
     std::shared_ptr<ViewController> page = InterfaceRegistry::shared().instantiateController(kStoryboard, identifier);
     NavigationController* navigation = navigationController();
     if (!page || !navigation) {
-        oskit::nsLog("%s 暂未开放", identifier.c_str());
+        oskit::nsLogDebug("%s 暂未开放", identifier.c_str());
         return;
     }
     if (setUp) {
@@ -341,7 +341,7 @@ void DVSuUserVC::goToSubNameVC() {
 void DVSuUserVC::goToTopUp() {
     NavigationController* navigation = navigationController();
     if (!g_topUpMaker || !navigation) {
-        oskit::nsLog("DVSuPtbVC 暂未开放");
+        oskit::nsLogDebug("DVSuPtbVC 暂未开放");
         return;
     }
     const oskit::Value data =

@@ -19,11 +19,11 @@ bool startsWith(const std::string& text, const char* prefix) {
 // extras.
 bool isWindowOption(const std::string& name) {
     return name == "--headless" || name == "--frames" || name == "--screenshot" || name == "--size" ||
-           name == "--scale" || name == "--gl-thread" || name == "--option";
+           name == "--scale" || name == "--gl-thread" || name == "--option" || name == "--verbose";
 }
 
 bool takesValue(const std::string& name) {
-    return name != "--headless";
+    return name != "--headless" && name != "--verbose";
 }
 
 }  // namespace
@@ -181,6 +181,7 @@ std::string appUsage() {
            "  --size WxH              window size in points (default 540x960, smaller to fit the screen)\n"
            "  --scale S               pixels per point (default 1)\n"
            "  --gl-thread yes|no      run GL calls on a driver thread of their own (default yes)\n"
+           "  --verbose               log diagnostic lines too (as TAVIX_VERBOSE=1 does)\n"
            "  --option KEY=VALUE      a runtime option for the game (repeatable), e.g. logToFile=true\n"
            "  --start-page URL        the game's start page\n"
            "  --operator-server URL   the game operator's server origin (https://host[:port])\n"
@@ -201,7 +202,8 @@ std::string appUsage() {
            "                          --press @X,Y presses that point (in points) of the topmost window\n"
            "                          once nothing moves (the game's buttons), --press @S waits S seconds\n"
            "  --start-timeout S       with --frames: how long to wait for the start page (default 20)\n"
-           "  --request-timeout S     every request to the servers fails after S seconds in all (default 30)\n"
+           "  --request-timeout S     every request to the servers fails after S seconds in all (default "
+           "30)\n"
            "  --help                  this text\n";
 }
 

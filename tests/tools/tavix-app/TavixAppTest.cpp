@@ -31,15 +31,17 @@ namespace {
 TEST(AppArguments, SettingsAndWindowOptionsAreReadAndMistakesNamed) {
     AppOptions options;
     std::string error;
-    ASSERT_TRUE(parseAppArguments({"--headless", "--frames", "5", "--screenshot=s.png", "--allow-http",
-                                   "--start-page", "http://127.0.0.1:9/vorat5_bt6/qyios.html", "--operator-server",
-                                   "http://127.0.0.1:10", "--platform-server", "https://p.example:8443",
-                                   "--test-account", "demo01:pw:x", "--direct-login", "--option=logToFile=true"},
-                                  options, error))
+    ASSERT_TRUE(parseAppArguments(
+        {"--headless", "--frames", "5", "--screenshot=s.png", "--allow-http", "--start-page",
+         "http://127.0.0.1:9/vorat5_bt6/qyios.html", "--operator-server", "http://127.0.0.1:10",
+         "--platform-server", "https://p.example:8443", "--test-account", "demo01:pw:x", "--direct-login",
+         "--option=logToFile=true", "--verbose"},
+        options, error))
         << error;
     EXPECT_TRUE(options.window.headless);
     EXPECT_TRUE(options.window.glThread);  // the player's default, measured the faster frame loop
     EXPECT_EQ(options.window.frames, 5);
+    EXPECT_TRUE(options.window.verbose);
     EXPECT_EQ(options.window.screenshot, "s.png");
     EXPECT_EQ(options.operatorServer, "http://127.0.0.1:10");
     EXPECT_EQ(options.testAccount, "demo01");
