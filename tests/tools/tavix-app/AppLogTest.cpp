@@ -85,7 +85,7 @@ TEST(AppLog, TheDefaultLogOfASessionIsOneLinePerEventAndNoDiagnostics) {
     for (const auto& [text, count] : repeats) {
         EXPECT_LE(count, 4) << text;
     }
-    EXPECT_LT(all.size(), 150u) << log;
+    EXPECT_LT(all.size(), 100u) << log;
     // The events are there.
     for (const char* event : {"Logged in: goToLogin", "Order result: creatOrderCallBack", "pavilion reply"}) {
         EXPECT_NE(log.find(event), std::string::npos) << event << "\n" << log;

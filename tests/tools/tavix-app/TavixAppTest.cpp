@@ -197,6 +197,9 @@ TEST(TavixApp, HeadlessTheLoginWindowsAgreementPageLoadsIntoTheScreenshot) {
     EXPECT_NE(err.find("pressed \"《用户协议》\""), std::string::npos) << err;
     // The picture waited for the page, not for a time-out.
     EXPECT_EQ(err.find("did not settle"), std::string::npos) << err;
+    // Neither the app nor the processes it started for the page (the X server, the web engine's)
+    // provoked the GL driver's notice about an option set in the environment.
+    EXPECT_EQ(err.find("ATTENTION"), std::string::npos) << err;
     const oskit::gl::Image image = oskit::readPng(png);
     ASSERT_EQ(image.width, 540);
     // The agreement page over the game: mostly white, with the page's dark grey letters and its
