@@ -8,12 +8,12 @@
 #include "oskit/ui/AlertController.h"
 #include "oskit/ui/Toast.h"
 #include "oskit/ui/Window.h"
+#include "platform_sdk/core/LogSummary.h"
 #include "runtime/host/TavixNativeIOS.h"
 #include "runtime/services/network/DownloadResultJson.h"
 #include "shell/AppDelegate.h"
 #include "shell/GameServiceClient.h"
 #include "shell/Login.h"
-#include "shell/ViewController.h"
 #include "shell/ShellRecords.h"
 #include "shell/ShellSettings.h"
 #include "shell/ViewController.h"
@@ -222,7 +222,7 @@ void AppDelegate::pay(const std::string& value) {
         return;
     }
     if (std::optional<oskit::Value> game = oskit::valueFromJson(value)) {
-        oskit::nsLog("pay: game_orderid %s", (*game)["game_orderid"].description().c_str());
+        oskit::nsLog("pay: game_orderid %s", logSummary((*game)["game_orderid"]).c_str());
     }
     gameServiceClient().doCreateOrderNo(*order);
 }

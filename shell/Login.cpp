@@ -10,10 +10,11 @@
 #include "oskit/ui/Toast.h"
 #include "oskit/ui/Window.h"
 #include "platform_sdk/core/LogDescription.h"
+#include "platform_sdk/core/LogSummary.h"
 #include "shell/ShellSettings.h"
 #include "shell/qy_sdk/PreservationData.h"
-#include "shell/qy_sdk/ShellNotifications.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
+#include "shell/qy_sdk/ShellNotifications.h"
 
 using oskit::ui::Color;
 using oskit::ui::Rect;
@@ -136,12 +137,12 @@ void Login::LoginBtnOnclick(oskit::ui::Control&) {
                 self->replied(reply);
             }
         },
-        [](const oskit::Value& error) { oskit::nsLog("LOGIN-- %s", loggable(error).c_str()); });
+        [](const oskit::Value& error) { oskit::nsLog("LOGIN-- %s", logSummary(error).c_str()); });
 }
 
 void Login::replied(const oskit::Value& reply) {
     const std::string code = reply["code"].description();
-    oskit::nsLog("DENGL %s", loggable(reply).c_str());
+    oskit::nsLog("DENGL %s", logSummary(reply).c_str());
     const oskit::Value& data = reply["data"];
     oskit::Value userInfo = oskit::Value::dictionary({});
     userInfo.set("code", reply["code"]);
@@ -150,7 +151,7 @@ void Login::replied(const oskit::Value& reply) {
         userInfo.set(key, data[key]);
     }
     if (code == "1") {
-        oskit::nsLog("login suss-----%s", loggable(oskit::Value::dictionary({{"data", data}})).c_str());
+        oskit::nsLogDebug("login suss-----%s", loggable(oskit::Value::dictionary({{"data", data}})).c_str());
         if (oskit::ui::Window* window = view().window()) {
             oskit::ui::Toast::show(*window, "登陆成功！", 1.0);
         }
@@ -188,10 +189,10 @@ bool Login::textFieldShouldReturn(oskit::ui::TextField& field) {
 }
 
 void Login::textFieldDidBeginEditing(oskit::ui::TextField&) {
-    oskit::nsLog("Login: editing");
+    oskit::nsLogDebug("Login: editing");
 }
 
 bool Login::textFieldShouldClear(oskit::ui::TextField&) {
-    oskit::nsLog("Login: field cleared");
+    oskit::nsLogDebug("Login: field cleared");
     return true;
 }

@@ -213,7 +213,7 @@ oskit::ui::TableViewCellPtr DiscountGiftBag::cellForRow(oskit::ui::TableView& ta
 }
 
 void DiscountGiftBag::didSelectRow(oskit::ui::TableView&, oskit::ui::IndexPath indexPath) {
-    oskit::nsLogText("gift shop row " + std::to_string(indexPath.row));
+    oskit::nsLogDebug("gift shop row %d", indexPath.row);
 }
 
 int DiscountGiftBag::numberOfItems(oskit::ui::CollectionView&, int) {

@@ -202,7 +202,7 @@ void DiscountGiftBag::djs2() {
 }
 
 void DiscountGiftBag::endTapWindow() {
-    oskit::nsLogText("结束倒计时");
+    oskit::nsLogDebug("结束倒计时");
     m_progress->setProgress(0);
     m_countdownBadge->setHidden(true);
     m_progress->setHidden(true);

@@ -73,7 +73,7 @@ void GiftShopController::invoiceRecordsListCellBtnClick(oskit::ui::Button&, cons
         return;
     }
     order(m_xslbActivityId, goodsid, amount, subids, [](GiftShopController& shop, const Value& reply) {
-        oskit::nsLogText("--" + reply.description() + "--");
+        oskit::nsLogDebug("--%s--", reply.description().c_str());
         shop.m_orders.pay(reply);
     });
     close();

@@ -24,7 +24,7 @@ HCCountdown::HCCountdown(oskit::RunLoop& loop) : m_loop(loop) {}
 HCCountdown::~HCCountdown() {
     // A count-down must not outlive its owner: it would tick into a closed screen for days.
     destoryTimer();
-    oskit::nsLog("%s dealloc", "HCCountdown");
+    oskit::nsLogDebug("%s dealloc", "HCCountdown");
 }
 
 std::int64_t HCCountdown::timeStampWithDate(double date) {
@@ -71,9 +71,9 @@ void HCCountdown::pleaseInsertStarTimeo(const std::string& start, const std::str
     const std::int64_t rest = later - addMonths(months);
     const long sign = backwards ? -1 : 1;
     const Parts parts = partsOf(rest);
-    oskit::nsLog("两个时间相差%ld年%ld月%ld日%ld小时%ld分钟%ld秒", sign * static_cast<long>(months / 12),
-                 sign * static_cast<long>(months % 12), sign * parts.day, sign * parts.hour, sign * parts.minute,
-                 sign * parts.second);
+    oskit::nsLogDebug("两个时间相差%ld年%ld月%ld日%ld小时%ld分钟%ld秒", sign * static_cast<long>(months / 12),
+                      sign * static_cast<long>(months % 12), sign * parts.day, sign * parts.hour,
+                      sign * parts.minute, sign * parts.second);
 }
 
 void HCCountdown::start(std::function<void()> tick) {
@@ -98,7 +98,7 @@ void HCCountdown::countDownWithStratTimeStamp(std::int64_t start, std::int64_t f
     }
     const std::string startText = dateWithTimeStamp(start);
     const std::string finishText = dateWithTimeStamp(finish);
-    oskit::nsLog("timeStrWithSpam = %s-----%s", startText.c_str(), finishText.c_str());
+    oskit::nsLogDebug("timeStrWithSpam = %s-----%s", startText.c_str(), finishText.c_str());
     pleaseInsertStarTimeo(startText, finishText);
     if (finish == start) {
         return;

@@ -105,7 +105,7 @@ void LandscapePavilionViews::buildFrame(oskit::ui::View& into) {
     rootZztqView = std::make_shared<oskit::ui::View>();
     title_vip_jy = label(12, Color::black());
     title_zyg_zp_num = label(12, red());
-    oskit::nsLog("ziyuange");
+    oskit::nsLogDebug("ziyuange");
 
     GiftBundle::setLayerPicture(*rootViewImg, "gm_resource_bg", UIColorAddition::colorWithRed(250, 230, 190));
     rootView->addSubview(rootViewImg);
@@ -254,7 +254,7 @@ void LandscapePavilionViews::buildResources() {
     line(*zyg_info_mrlq, 0, 40, zyg_info_ljlq_info->bottomAnchor(), 5, 15);
     line(*zyg_info_mrlq_info, 27, 10, zyg_info_mrlq->bottomAnchor(), 2, 40);
     GiftBundle::setLayerPicture(*ZygrightView, "port_gm_resource_zyg_item_bg", Color::clear());
-    oskit::nsLog("%i----", static_cast<int>(rootZygView->frame().size.width));
+    oskit::nsLogDebug("%i----", static_cast<int>(rootZygView->frame().size.width));
 }
 
 void LandscapePavilionViews::buildPrivileges() {

@@ -38,8 +38,9 @@ void PavilionRequests::send(const char* path, const Value& parameters, Data done
                             Refused refused) {
     QYNetWorkManager::shareManager().post(
         path, parameters,
-        [done = std::move(done), refused = std::move(refused)](const ServerReply& reply) {
-            oskit::nsLogText(reply.value().description());
+        [path, done = std::move(done), refused = std::move(refused)](const ServerReply& reply) {
+            oskit::nsLog("pavilion reply %s %s", path, reply.codeText().c_str());
+            oskit::nsLogDebug("%s", reply.value().description().c_str());
             if (reply.isSuccess()) {
                 if (done) {
                     done(reply.data());
@@ -49,9 +50,9 @@ void PavilionRequests::send(const char* path, const Value& parameters, Data done
                 refused(msg.isString() && !msg.string().empty() ? msg.string() : std::string(kNoReason));
             }
         },
-        [logFailure](const oskit::net::HttpError& error, const Value& reply) {
+        [path, logFailure](const oskit::net::HttpError& error, const Value& reply) {
             if (logFailure) {
-                oskit::nsLog("---%s", error.text().c_str());
+                oskit::nsLog("pavilion reply %s failed: %s", path, error.text().c_str());
             }
         });
 }

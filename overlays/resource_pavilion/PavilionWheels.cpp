@@ -56,7 +56,7 @@ void PavilionWheels::show(Wheel wheel, const oskit::Value& data) {
         s.views.winners->setText(winners);
     }
     if (wheel == Wheel::Super) {
-        oskit::nsLog("--%s--", winners.c_str());
+        oskit::nsLogDebug("--%s--", winners.c_str());
     }
     if (wheel == Wheel::Super && m_form == Form::Portrait) {
         const std::int32_t target = data["current_target_num"].intValue();
@@ -157,7 +157,7 @@ void PavilionWheels::tapChest() {
 
 void PavilionWheels::openOdds(Wheel wheel, oskit::ui::ViewController& from) {
     if (m_form == Form::Landscape && wheel == Wheel::Welfare) {
-        oskit::nsLog("点击了问号");
+        oskit::nsLogDebug("点击了问号");
     }
     PizViewController::open(from, state(wheel).prizes);
 }

@@ -130,7 +130,7 @@ void ResourcePavilionView::getZygData() {
 
 void ResourcePavilionView::onZygList(const oskit::Value& data) {
     m_zygleft = PavilionEntries::dictionaries(data["list"]);
-    oskit::nsLog("%s", data.description().c_str());
+    oskit::nsLogDebug("%s", data.description().c_str());
     // An empty list leaves the detail as it was: there is no first activity to show.
     if (m_zygleft.empty()) {
         return;
@@ -222,7 +222,7 @@ void ResourcePavilionView::receiveSourceGift() {
 
 void ResourcePavilionView::zztqItemImageClick(const ZztqModel& model) {
     const std::optional<oskit::Value> root = model.mainGoods();
-    oskit::nsLogText("---99--" + (root ? root->description() : std::string("(null)")));
+    oskit::nsLogDebug("---99--%s", root ? root->description().c_str() : "no main goods");
     m_purchase->buyOrClaim(model, [this, activityId = model.activity_id] { ReceivePrivilegeGif(activityId); });
 }
 

@@ -46,7 +46,7 @@ std::string ZygLeftCell::priceText(const oskit::Value& price) {
 void ZygLeftCell::setMdate(const ZygLeftModel& model) {
     m_model = model;
     const std::string title = GiftBundle::text(model.title);
-    oskit::nsLog("%s", title.c_str());
+    oskit::nsLogDebug("%s", title.c_str());
     oskit::ui::ImageLoader::shared().setImage(*m_iconImg, GiftBundle::text(model.logo), nullptr);
     m_titleLabel->setText(title);
     m_priceLabel->setText(priceText(model.price));

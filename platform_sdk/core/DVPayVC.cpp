@@ -9,15 +9,15 @@
 #include "oskit/ui/LayoutCallbackView.h"
 #include "oskit/ui/ProgressHUD.h"
 #include "oskit/ui/Window.h"
+#include "platform_sdk/core/DVBaseNav.h"
 #include "platform_sdk/core/DVCouponsVC.h"
 #include "platform_sdk/core/DVEndpoints.h"
-#include "platform_sdk/core/DVBaseNav.h"
 #include "platform_sdk/core/DVPayCell.h"
 #include "platform_sdk/core/DVPayMoney.h"
 #include "platform_sdk/core/DVPayStyle.h"
 #include "platform_sdk/core/DVReply.h"
 #include "platform_sdk/core/DVRequest.h"
-#include "platform_sdk/core/LogDescription.h"
+#include "platform_sdk/core/LogSummary.h"
 #include "platform_sdk/core/QZNHelperBtn.h"
 #include "platform_sdk/core/QZNMessage.h"
 #include "platform_sdk/core/QZNWindowManager.h"
@@ -74,7 +74,7 @@ double discountFactor(const Value& value) {
         return 1;
     }
     if (!(factor > 0 && factor <= 1)) {
-        oskit::nsLog("A discount factor that is no discount is read as none");
+        oskit::nsLogDebug("A discount factor that is no discount is read as none");
         return 1;
     }
     return factor;
@@ -106,7 +106,7 @@ DVPendingOrder* DVPayVC::orderNumbered(std::uint64_t serial) {
     }
     DVPendingOrder& order = pendingOrder();
     if (order.serial != serial) {
-        oskit::nsLog("A payment result of an order the payment centre no longer has open is dropped");
+        oskit::nsLogDebug("A payment result of an order the payment centre no longer has open is dropped");
         return nullptr;
     }
     return &order;
@@ -367,7 +367,7 @@ void DVPayVC::loadData() {
     DVRequest::postEncoded(
         DVPath::kPayWays, request,
         [weak](const Value& reply) {
-            oskit::nsLogText("结果 = " + LogDescription::descriptionWithLocale(reply));
+            oskit::nsLogText("结果 = " + logSummary(reply));
             if (std::shared_ptr<DVPayVC> self = weak.lock()) {
                 ProgressHUD::hideFor(self->view());
                 self->m_loadingPayWays = false;

@@ -18,7 +18,7 @@ DVWebPayVC::~DVWebPayVC() {
     if (m_webView) {
         m_webView->setDelegate(nullptr);
     }
-    oskit::nsLog("web销毁了");
+    oskit::nsLogDebug("web销毁了");
 }
 
 void DVWebPayVC::viewDidLoad() {
@@ -117,7 +117,7 @@ bool DVWebPayVC::shouldStartLoad(WebView&, const std::string& url) {
 }
 
 void DVWebPayVC::didStartLoad(WebView&) {
-    oskit::nsLog("开始加载");
+    oskit::nsLogDebug("开始加载");
 }
 
 void DVWebPayVC::didFinishLoad(WebView&) {

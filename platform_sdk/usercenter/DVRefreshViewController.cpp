@@ -237,7 +237,7 @@ void DVRefreshViewController::sendPage(const std::string& path, Value parameters
     const auto current = [weak, list = m_listRequest]() -> std::shared_ptr<DVRefreshViewController> {
         std::shared_ptr<DVRefreshViewController> self = weak.lock();
         if (self && self->m_listRequest != list) {
-            oskit::nsLog("A page of a list asked for before the one shown is dropped");
+            oskit::nsLogDebug("A page of a list asked for before the one shown is dropped");
             return nullptr;
         }
         return self;

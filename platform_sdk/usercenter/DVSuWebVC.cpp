@@ -121,7 +121,7 @@ bool DVSuWebVC::shouldStartLoad(WebView&, const std::string& url) {
 }
 
 void DVSuWebVC::didStartLoad(WebView&) {
-    oskit::nsLog("开始加载");
+    oskit::nsLogDebug("开始加载");
 }
 
 void DVSuWebVC::didFinishLoad(WebView&) {

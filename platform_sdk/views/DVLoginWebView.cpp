@@ -77,7 +77,7 @@ bool DVLoginWebView::shouldStartLoad(WebView&, const std::string&) {
 }
 
 void DVLoginWebView::didStartLoad(WebView&) {
-    oskit::nsLogText("开始加载");
+    oskit::nsLogDebug("开始加载");
 }
 
 void DVLoginWebView::didFinishLoad(WebView&) {

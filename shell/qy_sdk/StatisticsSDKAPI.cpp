@@ -5,6 +5,7 @@
 
 #include "channel_sdk/ChannelSDK.h"
 #include "oskit/foundation/UserDefaults.h"
+#include "platform_sdk/core/LogSummary.h"
 #include "shell/qy_sdk/ChannelLoginInfo.h"
 #include "shell/qy_sdk/GameServiceLog.h"
 #include "shell/qy_sdk/PreservationData.h"
@@ -244,7 +245,7 @@ void StatisticsSDKAPI::onInitReply(const Value& reply) {
             operatorServer().save({{PreservationData::kGameId, gameId}});
         }
     } else {
-        gameServiceLog(this, "The operator's server refused the game's start: " + reply["msg"].description());
+        gameServiceLog(this, "The operator's server refused the game's start: " + logSummary(reply["msg"]));
     }
     post(ShellNotification::kInitCallBack, InitCallBackInfo::fromReply(reply));
 }
@@ -260,7 +261,7 @@ void StatisticsSDKAPI::channelLoginResult(const Notification& notification) {
         // The channel login failed or its server did not verify it: the game hears of it, so it
         // does not wait for a login that will not come.
         const Value& msg = notification.userInfo["msg"];
-        gameServiceLog(this, "channel login failed: " + msg.description());
+        gameServiceLog(this, "channel login failed: " + logSummary(msg));
         post(ShellNotification::kLoginCallBack,
              LoginCallBackInfo::fromReply(Value::dictionary(
                  {{"code", notification.userInfo["error"]}, {"msg", msg.isString() ? msg : Value("登录失败")}})));
@@ -312,7 +313,7 @@ void StatisticsSDKAPI::onLoginFailed(const std::string& reason) {
 
 void StatisticsSDKAPI::onLoginReply(const Value& reply) {
     if (!isOperatorSuccess(reply)) {
-        gameServiceLog(this, "The operator's server refused the login: " + reply["msg"].description());
+        gameServiceLog(this, "The operator's server refused the login: " + logSummary(reply["msg"]));
     }
     // Listeners run inside the post, before the token and uid are stored.
     post(ShellNotification::kLoginCallBack, LoginCallBackInfo::fromReply(reply));
@@ -322,7 +323,7 @@ void StatisticsSDKAPI::onLoginReply(const Value& reply) {
     const Value& data = reply["data"];
     operatorServer().save({{PreservationData::kToken, PreservationData::loginText(data["token"])},
                            {PreservationData::kUid, PreservationData::loginText(data["uid"])}});
-    gameServiceLog(this, "The operator's server logged in user " + data["uid"].description());
+    gameServiceLog(this, "The operator's server logged in user " + logSummary(data["uid"]));
 }
 
 void StatisticsSDKAPI::sdkLoginOut() {

@@ -46,6 +46,7 @@ protected:
         // The source is copied on each draw: the count lives outside it.
         RandomSource::setSource([n = std::make_shared<unsigned>(0)] { return *n += 97; });
         setLogSink([this](const std::string& line) { log.push_back(line); });
+        oskit::setVerboseLog(true);
         Login::setServices({[this](const std::string& path, const Value& params, Login::Success success,
                                    Login::Failure failure) {
                                 posts.push_back({path, params, std::move(success), std::move(failure)});
@@ -57,6 +58,7 @@ protected:
     void TearDown() override {
         Login::setServices({});
         setLogSink(nullptr);
+        oskit::setVerboseLog(false);
         RandomSource::reset();
         ShellSettings::reset();
     }

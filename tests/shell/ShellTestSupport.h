@@ -169,6 +169,8 @@ public:
             std::lock_guard lock(m_logMutex);
             m_log.push_back(line);
         });
+        // The tests read the diagnostic lines too.
+        oskit::setVerboseLog(true);
         delegate = std::make_unique<AppDelegate>();
         delegate->observe(*app);
         app->start();
@@ -178,6 +180,7 @@ public:
         delegate.reset();
         app.reset();
         oskit::setLogSink(nullptr);
+        oskit::setVerboseLog(false);
         setGameServiceClient(nullptr);
         tavix::NativeOptions::clear();
         ShellSettings::reset();

@@ -20,11 +20,11 @@ bool startsWith(const std::string& text, const char* prefix) {
 // extras.
 bool isWindowOption(const std::string& name) {
     return name == "--headless" || name == "--frames" || name == "--screenshot" || name == "--size" ||
-           name == "--scale" || name == "--gl-thread" || name == "--option";
+           name == "--scale" || name == "--gl-thread" || name == "--option" || name == "--verbose";
 }
 
 bool takesValue(const std::string& name) {
-    return name != "--headless";
+    return name != "--headless" && name != "--verbose";
 }
 
 }  // namespace
@@ -188,6 +188,7 @@ std::string appUsage() {
            "  --size WxH              window size in points (default 540x960, smaller to fit the screen)\n"
            "  --scale S               pixels per point (default 1)\n"
            "  --gl-thread yes|no      run GL calls on a driver thread of their own (default yes)\n"
+           "  --verbose               log diagnostic lines too (as TAVIX_VERBOSE=1 does)\n"
            "  --option KEY=VALUE      a runtime option for the game (repeatable), e.g. logToFile=true\n"
            "  --start-page URL        the game's start page\n"
            "  --chat-page URL         the customer-service chat page (the Mine page's 智能客服)\n"

@@ -25,9 +25,11 @@ protected:
     void SetUp() override {
         oskit::TimeZone::setCurrent(oskit::TimeZone::fixed(8 * 3600));
         oskit::setLogSink([this](const std::string& line) { log.push_back(line); });
+        oskit::setVerboseLog(true);
     }
     void TearDown() override {
         oskit::setLogSink(nullptr);
+        oskit::setVerboseLog(false);
         oskit::TimeZone::setCurrent(std::nullopt);
         oskit::WallClock::reset();
     }

@@ -35,12 +35,13 @@ TEST(AppArguments, SettingsAndWindowOptionsAreReadAndMistakesNamed) {
         {"--headless", "--frames", "5", "--screenshot=s.png", "--allow-http", "--start-page",
          "http://127.0.0.1:9/vorat5_bt6/qyios.html", "--operator-server", "http://127.0.0.1:10",
          "--platform-server", "https://p.example:8443", "--test-account", "demo01:pw:x", "--direct-login",
-         "--option=logToFile=true", "--chat-page", "http://127.0.0.1:10/webchatbot/h5chat.html"},
+         "--option=logToFile=true", "--chat-page", "http://127.0.0.1:10/webchatbot/h5chat.html", "--verbose"},
         options, error))
         << error;
     EXPECT_TRUE(options.window.headless);
     EXPECT_TRUE(options.window.glThread);  // the player's default, measured the faster frame loop
     EXPECT_EQ(options.window.frames, 5);
+    EXPECT_TRUE(options.window.verbose);
     EXPECT_EQ(options.window.screenshot, "s.png");
     EXPECT_EQ(options.operatorServer, "http://127.0.0.1:10");
     EXPECT_EQ(options.chatPage, "http://127.0.0.1:10/webchatbot/h5chat.html");
@@ -199,6 +200,9 @@ TEST(TavixApp, HeadlessTheLoginWindowsAgreementPageLoadsIntoTheScreenshot) {
     EXPECT_NE(err.find("pressed \"《用户协议》\""), std::string::npos) << err;
     // The picture waited for the page, not for a time-out.
     EXPECT_EQ(err.find("did not settle"), std::string::npos) << err;
+    // Neither the app nor the processes it started for the page (the X server, the web engine's)
+    // provoked the GL driver's notice about an option set in the environment.
+    EXPECT_EQ(err.find("ATTENTION"), std::string::npos) << err;
     const oskit::gl::Image image = oskit::readPng(png);
     ASSERT_EQ(image.width, 540);
     // The agreement page over the game: mostly white, with the page's dark grey letters and its
