@@ -67,7 +67,9 @@ TEST_F(ResourcePavilionViewTest, ThePanelsInsetsSwitchAbove667PointsAndTheEdgesW
         open({c.width, c.height});
         const LandscapePavilionViews& v = pavilion->views();
         EXPECT_EQ(frame(*v.rootView), c.panel);
-        EXPECT_EQ(frame(*v.rootViewImg), Rect(c.panel.origin.x + 10, 20, c.panel.size.width - 10, c.height));
+        // The background ends at the screen's bottom.
+        EXPECT_EQ(frame(*v.rootViewImg),
+                  Rect(c.panel.origin.x + 10, 20, c.panel.size.width - 10, c.height - 20));
         EXPECT_EQ(frame(*v.rootZygView), c.tab);
         EXPECT_EQ(frame(*v.rootColse), Rect(c.panel.origin.x + c.panel.size.width - 75, 30, 45, 45));
         // Tab buttons have no horizontal place: the panel's left edge.
