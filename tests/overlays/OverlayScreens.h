@@ -115,8 +115,8 @@ inline oskit::ui::Rect cellsFrame(const oskit::ui::ScrollView& list) {
                                       : oskit::ui::Rect();
 }
 
-// Walks the visible views under `root` (not hidden, not transparent), front to back by depth
-// first order, each after its superview.
+// Walks the visible views under `root` (not hidden, not transparent) back to front: a view before
+// its subviews, earlier subviews (lower ones) first.
 inline void walkVisible(oskit::ui::View& root, const std::function<void(const Seen&)>& visit) {
     struct Frame {
         oskit::ui::View* view;
