@@ -286,10 +286,18 @@ oskit::ui::TableViewCellPtr ResourcePavilionView::cellForRow(oskit::ui::TableVie
             make.width().equalTo(pane.widthAnchor());
             make.height().equalTo(135);
         });
-        cell->btn_isbug().makeConstraints([&](oskit::ui::ConstraintMaker& make) {
+        oskit::ui::Button& button = cell->btn_isbug();
+        button.makeConstraints([&](oskit::ui::ConstraintMaker& make) {
             make.size().equalTo(oskit::ui::Size{120, 40});
             make.top().equalTo(root.topAnchor()).offset(47);
             make.right().equalTo(root.rightAnchor()).offset(-10);
+        });
+        // The count-down stands over the button, as in portrait: placed from the screen's width it
+        // would lie past the pane's right edge, out of sight.
+        cell->djs_label().makeConstraints([&](oskit::ui::ConstraintMaker& make) {
+            make.size().equalTo(oskit::ui::Size{100, 15});
+            make.centerX().equalTo(button.centerXAnchor());
+            make.bottom().equalTo(button.topAnchor()).offset(-5);
         });
     }
     return cell;
