@@ -6,6 +6,7 @@
 #include "oskit/ui/LayoutConstraint.h"
 #include "oskit/ui/Screen.h"
 #include "overlays/gift_pack/GiftBundle.h"
+#include "overlays/gift_pack/GiftCellViews.h"
 #include "overlays/gift_pack/UIColorAddition.h"
 
 using oskit::ui::Color;
@@ -105,14 +106,16 @@ void LandscapePavilionViews::buildFrame(oskit::ui::View& into) {
     rootZztqView = std::make_shared<oskit::ui::View>();
     title_vip_jy = label(12, Color::black());
     title_zyg_zp_num = label(12, red());
+    // Pure red reads on nothing lighter than near black.
+    GiftCellViews::darkPlate(*title_zyg_zp_num);
     oskit::nsLog("ziyuange");
 
     GiftBundle::setLayerPicture(*rootViewImg, "gm_resource_bg", UIColorAddition::colorWithRed(250, 230, 190));
     rootView->addSubview(rootViewImg);
     into.addSubview(rootView);
     for (const auto& view : std::initializer_list<std::shared_ptr<oskit::ui::View>>{
-             rootColse, ZygBtn, FlzpBtn, CjzpBtn, ZztqpBtn, rootZygView, rootFlzpView, rootCjzpView, rootZztqView,
-             title_zyg_zp_num, title_vip_jy}) {
+             rootColse, ZygBtn, FlzpBtn, CjzpBtn, ZztqpBtn, rootZygView, rootFlzpView, rootCjzpView,
+             rootZztqView, title_zyg_zp_num, title_vip_jy}) {
         rootView->addSubview(view);
     }
 
@@ -182,7 +185,9 @@ void LandscapePavilionViews::buildResources() {
     // Its edges make it wider than its 65 points: the goods picture keeps its shape inside.
     zyg_info_img->setContentMode(oskit::ui::ContentMode::ScaleAspectFit);
     zyg_info_mrlq = label(14, red(), oskit::ui::TextAlignment::Center);
+    GiftCellViews::darkPlate(*zyg_info_mrlq);
     zyg_info_ljlq = label(14, red(), oskit::ui::TextAlignment::Center);
+    GiftCellViews::darkPlate(*zyg_info_ljlq);
     zyg_info_ljlq_info = label(10, brown());
     zyg_info_mrlq_info = label(10, brown());
     zyg_info_ljlq->setText("立即领取");
@@ -200,7 +205,8 @@ void LandscapePavilionViews::buildResources() {
     rootZygView->addSubview(ZygrightView);
     ZygleftView->addSubview(ZygBtnPay);
     for (const auto& view : std::initializer_list<std::shared_ptr<oskit::ui::View>>{
-             zyg_info_title, zyg_info_img, zyg_info_mrlq, zyg_info_ljlq, zyg_info_ljlq_info, zyg_info_mrlq_info}) {
+             zyg_info_title, zyg_info_img, zyg_info_mrlq, zyg_info_ljlq, zyg_info_ljlq_info,
+             zyg_info_mrlq_info}) {
         ZygrightView->addSubview(view);
     }
     ZygrightCollection = std::make_shared<oskit::ui::CollectionView>(
@@ -269,7 +275,8 @@ void LandscapePavilionViews::buildPrivileges() {
     });
 }
 
-LandscapeWheelViews LandscapePavilionViews::buildWheel(const std::shared_ptr<oskit::ui::View>& tab, bool super) {
+LandscapeWheelViews LandscapePavilionViews::buildWheel(const std::shared_ptr<oskit::ui::View>& tab,
+                                                       bool super) {
     LandscapeWheelViews w;
     w.tab = tab;
     GiftBundle::setLayerPicture(*tab, "gm_resource_cjzp_bg", Color::clear());
