@@ -45,20 +45,12 @@ void setCount(oskit::ui::Label& count, const std::string& text, const Rect& plat
     count.setFrame(Rect(plate.maxX() - kInset - width, plate.maxY() - kInset - height, width, height));
 }
 
-namespace {
-void setPlate(oskit::ui::Label& label, const oskit::ui::Color& colour) {
-    label.setBackgroundColor(colour);
-    label.setCornerRadius(3);
-    label.setClipsToBounds(true);
-}
-}  // namespace
-
 void darkPlate(oskit::ui::Label& label) {
-    setPlate(label, UIColorAddition::colorWithRed(26, 16, 10));
+    label.setTextPlateColor(UIColorAddition::colorWithRed(26, 16, 10));
 }
 
 void lightPlate(oskit::ui::Label& label) {
-    setPlate(label, oskit::ui::Color::white());
+    label.setTextPlateColor(oskit::ui::Color::white());
 }
 
 std::shared_ptr<oskit::ui::View> plate(Rect frame, const std::string& name) {

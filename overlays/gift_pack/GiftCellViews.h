@@ -24,8 +24,8 @@ std::shared_ptr<oskit::ui::Label> countLabel(oskit::ui::Rect frame);
 // Shows `text` on the count badge `count`, sized to the text and held in the lower right corner of
 // `plate` (the icon frame's rectangle in the badge's superview); an empty count shows no badge.
 void setCount(oskit::ui::Label& count, const std::string& text, const oskit::ui::Rect& plate);
-// A plate under a label whose colour no panel behind it reads against: near black under pure red,
-// khaki and grey-green, white under crimson.
+// A plate right under a label's text, for colours no panel behind them reads against: near black
+// under pure red, khaki and cyan, white under crimson.
 void darkPlate(oskit::ui::Label& label);
 void lightPlate(oskit::ui::Label& label);
 // A view whose layer shows the bundle picture `name`, clipped (a plain plate when it is missing).
