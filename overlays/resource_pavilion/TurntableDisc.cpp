@@ -65,33 +65,31 @@ void TurntableDisc::place(Slot& slot, std::size_t i, const oskit::Value& prize, 
     const Point centre{height / 2, height / 2};
 
     // The name reaches outward from the centre along its sector.
+    const auto placeName = [&](oskit::ui::View& view) {
+        view.setTransform(AffineTransform());
+        view.setAnchorPoint({0.5, 0.5});
+        view.setFrame(Rect(0, 200, M_PI * height / 8, 3 * height / 5 + 12));
+        view.setAnchorPoint(m_look.labelAnchor);
+        view.setCenter(centre);
+        view.setTransform(turn);
+    };
     oskit::ui::Label& label = *slot.label;
-    label.setTransform(AffineTransform());
-    label.setAnchorPoint({0.5, 0.5});
-    label.setFrame(Rect(0, 200, M_PI * height / 8, 3 * height / 5 + 12));
-    label.setAnchorPoint(m_look.labelAnchor);
-    label.setCenter(centre);
+    placeName(label);
     label.setText(GiftBundle::text(prize["goods_name"]));
     label.setTextColor(m_look.text);
     label.setTextAlignment(oskit::ui::TextAlignment::Center);
     label.setFont(oskit::ui::Font::boldSystem(12));
-    label.setTransform(turn);
     if (slot.plate) {
         // The plate takes the name's place and turn, and draws a pill of the text's size at its
         // middle, where the label draws the text.
         const oskit::ui::Size text = label.sizeThatFits({label.bounds().size.width, 0});
         oskit::ui::View& plate = *slot.plate;
-        plate.setTransform(AffineTransform());
-        plate.setAnchorPoint({0.5, 0.5});
-        plate.setFrame(Rect(0, 200, M_PI * height / 8, 3 * height / 5 + 12));
-        plate.setAnchorPoint(m_look.labelAnchor);
-        plate.setCenter(centre);
+        placeName(plate);
         plate.setContentMode(oskit::ui::ContentMode::Center);
         plate.setContents(text.width > 0 ? oskit::ui::Image::filled(
                                                {std::ceil(text.width) + 6, std::ceil(text.height) + 2},
                                                m_look.namePlate.r, m_look.namePlate.g, m_look.namePlate.b, 1)
                                          : nullptr);
-        plate.setTransform(turn);
     }
 
     // The icon hangs below its anchor, which sits on the centre.
