@@ -11,10 +11,20 @@
 using oskit::text::Font;
 using oskit::ui::Rect;
 
+namespace {
+
+// A slot is as wide as a third of the row: its frame keeps its rounded corners and border at any
+// width, as the square picture stretched whole did not.
+oskit::ui::ImagePtr stretchable(const oskit::ui::ImagePtr& frame) {
+    return frame ? frame->resizableImage(oskit::ui::EdgeInsets{12, 12, 12, 12}) : nullptr;
+}
+
+}  // namespace
+
 GroupCell::GroupCell(std::string reuseIdentifier)
     : TableViewCell(std::move(reuseIdentifier)),
-      m_image3(GiftBundle::picture("gm_store_prop_bg")),
-      m_imageItem(GiftBundle::picture("gm_store_prop_normal_bg")) {
+      m_image3(stretchable(GiftBundle::picture("gm_store_prop_bg"))),
+      m_imageItem(stretchable(GiftBundle::picture("gm_store_prop_normal_bg"))) {
     const double W = oskit::ui::Screen::main().size().width;
     const double S = W - 210;  // the stack's width
     // The row reports through its own controls; a tap elsewhere on it is no choice.
