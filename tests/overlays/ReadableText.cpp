@@ -161,12 +161,13 @@ bool showsText(const View& view) {
     return text.find_first_not_of(" \t\n") != std::string::npos;
 }
 
-void walk(View& view, View& root, std::vector<Reading>& readings) {
+void walk(View& view, View& root, const View* only, std::vector<Reading>& readings) {
     if (view.isHidden() || view.presentationAlpha() <= 0.01) {
         return;
     }
     TextColour colour;
-    if (showsText(view) && textColour(view, colour) && !colour.get().isClear()) {
+    const bool wanted = only == nullptr || &view == only || view.isDescendantOf(*only);
+    if (wanted && showsText(view) && textColour(view, colour) && !colour.get().isClear()) {
         const Rect shown = visibleRect(view, root);
         if (!shown.isEmpty()) {
             readings.push_back(read(view, root, colour, shown));
@@ -175,7 +176,7 @@ void walk(View& view, View& root, std::vector<Reading>& readings) {
     // A copy: nothing here changes the tree, but a drawing may run a pending layout.
     const std::vector<std::shared_ptr<View>> subviews = view.subviews();
     for (const auto& subview : subviews) {
-        walk(*subview, root, readings);
+        walk(*subview, root, only, readings);
     }
 }
 
@@ -187,10 +188,10 @@ double contrastRatio(const Color& a, const Color& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-std::vector<Reading> readTexts(View& root) {
+std::vector<Reading> readTexts(View& root, const View* only) {
     root.layoutIfNeeded();
     std::vector<Reading> readings;
-    walk(root, root, readings);
+    walk(root, root, only, readings);
     return readings;
 }
 

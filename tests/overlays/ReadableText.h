@@ -26,9 +26,10 @@ struct Reading {
 // The contrast ratio of two opaque colours (WCAG: lighter + 0.05 over darker + 0.05).
 double contrastRatio(const oskit::ui::Color& a, const oskit::ui::Color& b);
 
-// Every visible text under `root` (a window, or any view of one), back to front. Texts that lie
-// wholly outside the window or their clipping views are left out.
-std::vector<Reading> readTexts(oskit::ui::View& root);
+// Every visible text under `root` (a window, or any view of one), back to front; with `only`, the
+// texts inside that view alone (the front dialog's, whose dimmed background hides the rest).
+// Texts that lie wholly outside the window or their clipping views are left out.
+std::vector<Reading> readTexts(oskit::ui::View& root, const oskit::ui::View* only = nullptr);
 
 // The texts that read worse than `minimum` or that show less than `minimumShown` of their glyphs,
 // one line each ("text" at (x, y): contrast C, shown S), for a test's failure message; empty when

@@ -21,6 +21,7 @@
 #include "overlays/gift_pack/Biz.h"
 #include "overlays/gift_pack/DiscountGiftBag.h"
 #include "overlays/gift_pack/DiscountGiftLayout.h"
+#include "overlays/gift_pack/GroupCell.h"
 #include "overlays/resource_pavilion/ResourcePavilion.h"
 #include "overlays/resource_pavilion/ResourcePavilionView.h"
 #include "shell/qy_sdk/QYNetWorkManager.h"
@@ -126,7 +127,9 @@ protected:
             driver->settle();
             EXPECT_TRUE(
                 driver->writePng(testsupport::artifactPath("demo_" + form + "_" + step.name + ".png")));
-            const std::vector<readabletext::Reading> readings = readabletext::readTexts(*window);
+            // The front controller's texts: a dialog dims what lies behind it.
+            const std::vector<readabletext::Reading> readings =
+                readabletext::readTexts(*window, &driver->presentedChain().back()->view());
             EXPECT_FALSE(readings.empty());
             EXPECT_EQ(readabletext::unreadable(readings), "");
         }
@@ -147,7 +150,22 @@ TEST_F(DemoOverlayScreensTest, GiftShopTextsReadOnEveryScreen) {
         auto shop = make<DiscountGiftBag>();
         walk("gift_shop_" + sizeName(size),
              {{"tab1", [&] { present(size, shop); }, Server::kTimeActInfo},
-              {"tab2", [&] { driver->tap(shop->tabButton(2)); }, Server::kSponsorActInfo},
+              {"tab1_picker",
+               [&] {
+                   auto* row = dynamic_cast<GroupCell*>(shop->mTableview().cellForRow({0, 0}).get());
+                   ASSERT_NE(row, nullptr);
+                   driver->tap(row->xslb_item_img(1));
+               },
+               ""},
+              {"tab2",
+               [&] {
+                   if (shop->presentedViewController()) {
+                       shop->presentedViewController()->dismiss(false);
+                       driver->settle();
+                   }
+                   driver->tap(shop->tabButton(2));
+               },
+               Server::kSponsorActInfo},
               {"tab3", [&] { driver->tap(shop->tabButton(3)); }, Server::kPurchaseLimitActList},
               {"tab4", [&] { driver->tap(shop->tabButton(4)); }, "/v1/game/infinitepayactivity"}});
     }
